@@ -1,0 +1,48 @@
+# Shared helpers for the area libraries, their tests and the benchmarks.
+
+set(VIMSEL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+if(VIMSEL_WERROR)
+  list(APPEND VIMSEL_WARNINGS -Werror)
+endif()
+
+function(vimsel_warnings target)
+  target_compile_options(${target} PRIVATE ${VIMSEL_WARNINGS})
+  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY)
+endfunction()
+
+# vimsel_area(<area> [DEPS <targets>...])
+# Builds every .cpp/.h below src/<area>/ into the static library vimsel_<area>.
+function(vimsel_area area)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  add_library(vimsel_${area} STATIC ${sources})
+  target_include_directories(vimsel_${area} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(vimsel_${area} PUBLIC ${ARG_DEPS})
+  vimsel_warnings(vimsel_${area})
+endfunction()
+
+# vimsel_tests(<area> [LIBS <targets>...] [XVFB <test names>...])
+# Each tst_<name>.cpp in the current folder becomes one Qt Test executable and
+# one CTest test named <area>.<name>. Tests listed under XVFB need a real X
+# server and carry the label "xvfb"; every other test runs headless.
+function(vimsel_tests area)
+  cmake_parse_arguments(ARG "" "" "LIBS;XVFB" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
+  foreach(source IN LISTS tests)
+    get_filename_component(base "${source}" NAME_WE)
+    string(REGEX REPLACE "^tst_" "" name "${base}")
+    set(target tst_${area}_${name})
+    add_executable(${target} "${source}")
+    target_link_libraries(${target} PRIVATE Qt6::Test vimsel_testsupport ${ARG_LIBS})
+    vimsel_warnings(${target})
+    add_test(NAME ${area}.${name} COMMAND ${target})
+    if(name IN_LIST ARG_XVFB)
+      set_tests_properties(${area}.${name} PROPERTIES LABELS xvfb)
+    else()
+      set_tests_properties(${area}.${name} PROPERTIES LABELS headless
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+    endif()
+    set_tests_properties(${area}.${name} PROPERTIES TIMEOUT 300)
+  endforeach()
+endfunction()

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace vimsel::platform {
+
+// Generic-password items of one service, keyed by name. Calls block and may
+// come from any thread. An absent item and an unreachable or locked keyring
+// are told apart; there is never a plaintext fallback.
+class KeychainService {
+public:
+    enum class Status { Found, NotFound, Unavailable };
+
+    struct ReadResult {
+        Status status = Status::NotFound;
+        QString value;
+    };
+
+    virtual ~KeychainService() = default;
+
+    virtual ReadResult read(const QString& service, const QString& name) = 0;
+    // Replaces the item's data, or creates the item with `label`.
+    virtual bool write(const QString& service, const QString& name, const QString& value,
+                       const QString& label) = 0;
+    virtual void remove(const QString& service, const QString& name) = 0;
+};
+
+} // namespace vimsel::platform

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace vimsel::platform {
+
+class KeychainService;
+
+// The platform services chosen at start-up, handed to the areas that need
+// them. Tests fill it with fakes.
+struct Platform {
+    KeychainService* keychain = nullptr;
+};
+
+} // namespace vimsel::platform
