@@ -58,6 +58,21 @@ std::optional<qint64> readInt64(const QJsonValue& value)
     return qint64(number);
 }
 
+std::optional<quint64> readUInt64(const QJsonValue& value)
+{
+    if (const std::optional<qint64> number = readInt64(value))
+        return *number < 0 ? std::nullopt : std::optional<quint64>(quint64(*number));
+    if (!value.isDouble())
+        return std::nullopt;
+    // Whole numbers from 2^63 up to 2^64 exist only as doubles.
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::trunc(number) != number)
+        return std::nullopt;
+    if (number < 9223372036854775808.0 || number >= 18446744073709551616.0)
+        return std::nullopt;
+    return quint64(number);
+}
+
 std::optional<double> readDouble(const QJsonValue& value)
 {
     if (!value.isDouble())
@@ -106,6 +121,13 @@ std::optional<QStringList> readStringList(const QJsonValue& value)
 QJsonArray stringArray(const QStringList& list)
 {
     return QJsonArray::fromStringList(list);
+}
+
+QJsonValue uint64Value(quint64 number)
+{
+    if (number <= quint64(std::numeric_limits<qint64>::max()))
+        return QJsonValue(qint64(number));
+    return QJsonValue(double(number));
 }
 
 } // namespace vimsel::json

@@ -24,6 +24,8 @@ std::optional<QString> readString(const QJsonValue& value);
 std::optional<bool> readBool(const QJsonValue& value);
 // A finite number with no fractional part, within the range of qint64.
 std::optional<qint64> readInt64(const QJsonValue& value);
+// A finite whole number from 0 up to the range of quint64.
+std::optional<quint64> readUInt64(const QJsonValue& value);
 std::optional<double> readDouble(const QJsonValue& value);
 std::optional<QDateTime> readDate(const QJsonValue& value);
 // A string in UUID form (either letter case); the nil UUID is accepted.
@@ -32,6 +34,21 @@ std::optional<QUuid> readUuid(const QJsonValue& value);
 std::optional<QStringList> readStringList(const QJsonValue& value);
 
 QJsonArray stringArray(const QStringList& list);
+QJsonValue uint64Value(quint64 number);
+
+// Reads a field that may be left out: a missing or null value gives an empty
+// inner value, a present one that does not read gives no value at all.
+template <typename Read>
+auto readOptional(const QJsonValue& value, Read read) -> std::optional<decltype(read(value))>
+{
+    using Inner = decltype(read(value));
+    if (value.isUndefined() || value.isNull())
+        return Inner{};
+    Inner inner = read(value);
+    if (!inner)
+        return std::nullopt;
+    return inner;
+}
 
 // Reads an array whose every element must decode; one bad element fails all.
 template <typename Record, typename Decode>

@@ -17,6 +17,9 @@ private Q_SLOTS:
     void int64();
     void uuids_data();
     void uuids();
+    void uint64_data();
+    void uint64();
+    void optionalFields();
 };
 
 void TestJsonCoding::referenceDates()
@@ -77,6 +80,47 @@ void TestJsonCoding::uuids()
     QCOMPARE(id.has_value(), readable);
     if (readable)
         QCOMPARE(json::uuidText(*id), text.toUpper());
+}
+
+void TestJsonCoding::uint64_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<quint64>("value");
+
+    QTest::newRow("zero") << QByteArray("[0]") << true << quint64(0);
+    QTest::newRow("modifier bits") << QByteArray("[1966080]") << true << quint64(0x1E0000);
+    QTest::newRow("above int64") << QByteArray("[18446744073709549568]") << true
+                                 << quint64(18446744073709549568ULL);
+    QTest::newRow("negative") << QByteArray("[-1]") << false << quint64(0);
+    QTest::newRow("fraction") << QByteArray("[1.5]") << false << quint64(0);
+    QTest::newRow("beyond uint64") << QByteArray("[1e20]") << false << quint64(0);
+    QTest::newRow("string") << QByteArray("[\"1\"]") << false << quint64(0);
+}
+
+void TestJsonCoding::uint64()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, readable);
+    QFETCH(quint64, value);
+    const std::optional<quint64> read = json::readUInt64(QJsonDocument::fromJson(json).array().at(0));
+    QCOMPARE(read.has_value(), readable);
+    if (readable) {
+        QCOMPARE(*read, value);
+        QCOMPARE(json::readUInt64(json::uint64Value(value)), read);
+    }
+}
+
+void TestJsonCoding::optionalFields()
+{
+    const QJsonObject object{{"text", "a"}, {"null", QJsonValue::Null}, {"number", 2}};
+    QCOMPARE(json::readOptional(object.value(u"missing"), json::readString),
+             std::optional<std::optional<QString>>(std::optional<QString>()));
+    QCOMPARE(json::readOptional(object.value(u"null"), json::readString),
+             std::optional<std::optional<QString>>(std::optional<QString>()));
+    QCOMPARE(json::readOptional(object.value(u"text"), json::readString),
+             std::optional<std::optional<QString>>(QStringLiteral("a")));
+    QCOMPARE(json::readOptional(object.value(u"number"), json::readString), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestJsonCoding)

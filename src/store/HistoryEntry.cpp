@@ -1,0 +1,56 @@
+#include "store/HistoryEntry.h"
+
+namespace vimsel {
+
+std::optional<HistoryEntry> HistoryEntry::fromJson(const QJsonValue& value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    const auto id = json::readUuid(object.value(u"id"));
+    const auto date = json::readDate(object.value(u"date"));
+    const auto mode = json::readEnum<DictationMode>(object.value(u"mode"));
+    const auto appName = json::readString(object.value(u"appName"));
+    const auto bundleID = json::readString(object.value(u"bundleID"));
+    const auto raw = json::readString(object.value(u"raw"));
+    const auto text = json::readString(object.value(u"text"));
+    const auto engine = json::readEnum<CleanupEngineKind>(object.value(u"engine"));
+    const auto audioSeconds = json::readDouble(object.value(u"audioSeconds"));
+    const auto instruction = json::readOptional(object.value(u"instruction"), json::readString);
+    if (!id || !date || !mode || !appName || !bundleID || !raw || !text || !engine || !audioSeconds
+        || !instruction)
+        return std::nullopt;
+
+    HistoryEntry entry;
+    entry.id = *id;
+    entry.date = *date;
+    entry.mode = *mode;
+    entry.appName = *appName;
+    entry.bundleID = *bundleID;
+    entry.raw = *raw;
+    entry.text = *text;
+    entry.engine = *engine;
+    entry.audioSeconds = *audioSeconds;
+    entry.instruction = *instruction;
+    return entry;
+}
+
+QJsonObject HistoryEntry::toJson() const
+{
+    QJsonObject object{
+        {"id", json::uuidText(id)},
+        {"date", json::referenceSeconds(date)},
+        {"mode", rawValue(mode)},
+        {"appName", appName},
+        {"bundleID", bundleID},
+        {"raw", raw},
+        {"text", text},
+        {"engine", rawValue(engine)},
+        {"audioSeconds", audioSeconds},
+    };
+    if (instruction)
+        object.insert(u"instruction", *instruction);
+    return object;
+}
+
+} // namespace vimsel
