@@ -2,12 +2,14 @@
 
 namespace vimsel::platform {
 
+class FileTrash;
 class KeychainService;
 
 // The platform services chosen at start-up, handed to the areas that need
 // them. Tests fill it with fakes.
 struct Platform {
     KeychainService* keychain = nullptr;
+    FileTrash* trash = nullptr;
 };
 
 } // namespace vimsel::platform

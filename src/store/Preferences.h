@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <mutex>
+
+namespace vimsel {
+
+// The user's preferences: small named values kept apart from the data
+// folder, in an INI file. An absent key reads as false, the empty string or
+// an invalid value. Every change is written to disk at once. Callable from
+// any thread.
+class Preferences {
+public:
+    explicit Preferences(const QString& filePath);
+    ~Preferences();
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+    QString filePath() const;
+
+    bool boolValue(const QString& key) const;
+    void setBool(const QString& key, bool value);
+    QString stringValue(const QString& key) const;
+    void setString(const QString& key, const QString& value);
+    QVariant value(const QString& key) const;
+    void setValue(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+
+    // The process-wide preferences at preferencesFilePath(), made on first use.
+    static Preferences& shared();
+
+private:
+    mutable std::mutex m_mutex;
+    std::unique_ptr<QSettings> m_settings;
+};
+
+// $VIMSEL_CONFIG_DIR/preferences.conf when that is set, else
+// $XDG_CONFIG_HOME/vimsel/preferences.conf (~/.config/vimsel/...).
+QString preferencesFilePath();
+
+} // namespace vimsel

@@ -1,0 +1,122 @@
+#include "store/Recording.h"
+
+#include "store/DataFolder.h"
+#include "store/JsonCoding.h"
+#include "store/Preferences.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace vimsel {
+
+namespace {
+
+const QLatin1String idKey("id");
+const QLatin1String meetingIdKey("meetingID");
+const QLatin1String dateKey("date");
+const QLatin1String fileNameKey("fileName");
+const QLatin1String folderPathKey("folderPath");
+const QLatin1String statusKey("status");
+const QLatin1String videoRemovedKey("videoRemoved");
+
+// Absent or null gives none; a value of another kind fails the record.
+template <typename T, typename Read>
+bool readOptional(const QJsonObject& object, QLatin1String key, Read read, std::optional<T>& out)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return true;
+    out = read(value);
+    return out.has_value();
+}
+
+template <typename T, typename Write>
+void writeOptional(QJsonObject& object, QLatin1String key, const std::optional<T>& value, Write write)
+{
+    if (value)
+        object.insert(key, write(*value));
+    else
+        object.remove(key);
+}
+
+} // namespace
+
+std::optional<Recording> Recording::fromJson(const QJsonValue& value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    Recording recording;
+    recording.json = value.toObject();
+    const QJsonObject& object = recording.json;
+    const std::optional<QUuid> id = json::readUuid(object.value(idKey));
+    const std::optional<QDateTime> date = json::readDate(object.value(dateKey));
+    const std::optional<QString> fileName = json::readString(object.value(fileNameKey));
+    if (!id || !date || !fileName)
+        return std::nullopt;
+    recording.id = *id;
+    recording.date = *date;
+    recording.fileName = *fileName;
+    if (!readOptional(object, meetingIdKey, json::readUuid, recording.meetingID)
+        || !readOptional(object, folderPathKey, json::readString, recording.folderPath)
+        || !readOptional(object, statusKey, json::readString, recording.status)
+        || !readOptional(object, videoRemovedKey, json::readBool, recording.videoRemoved))
+        return std::nullopt;
+    return recording;
+}
+
+QJsonObject Recording::toJson() const
+{
+    QJsonObject out = json;
+    out.insert(idKey, json::uuidText(id));
+    // The stored number may be finer than a millisecond; keep it while the
+    // date is unchanged.
+    if (json::readDate(json.value(dateKey)) != date)
+        out.insert(dateKey, json::referenceSeconds(date));
+    out.insert(fileNameKey, fileName);
+    writeOptional(out, meetingIdKey, meetingID, json::uuidText);
+    writeOptional(out, folderPathKey, folderPath, [](const QString& text) { return text; });
+    writeOptional(out, statusKey, status, [](const QString& text) { return text; });
+    writeOptional(out, videoRemovedKey, videoRemoved, [](bool flag) { return flag; });
+    return out;
+}
+
+QString Recording::fileUrl(const Preferences& preferences) const
+{
+    const QString folder = folderPath ? *folderPath : folderUrl(preferences);
+    return QDir(folder).filePath(fileName);
+}
+
+QString Recording::folderUrl(const Preferences& preferences)
+{
+    const QString chosen = preferences.stringValue(QString::fromLatin1(recordingsFolderKey));
+    if (!chosen.isEmpty() && QFileInfo(chosen).isDir())
+        return chosen;
+    QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    if (videos.isEmpty())
+        videos = QDir::homePath() + QStringLiteral("/Videos");
+    const QString folder = QDir(videos).filePath(QStringLiteral("Vimsel"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString Recording::thumbnailsFolder(const QString& directory)
+{
+    const QString folder = QDir(directory).filePath(QStringLiteral("thumbnails"));
+    ensurePrivateFolder(folder);
+    return folder;
+}
+
+QString Recording::thumbnailPath(const QString& directory, const QUuid& id)
+{
+    return QDir(thumbnailsFolder(directory)).filePath(json::uuidText(id) + QStringLiteral(".jpg"));
+}
+
+bool Recording::operator==(const Recording& other) const
+{
+    return id == other.id && meetingID == other.meetingID && date == other.date
+        && fileName == other.fileName && folderPath == other.folderPath && status == other.status
+        && videoRemoved == other.videoRemoved && toJson() == other.toJson();
+}
+
+} // namespace vimsel

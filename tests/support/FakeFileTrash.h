@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/FileTrash.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace vimsel::test {
+
+// A trash folder of the test's own: moved files land in `folder` (which must
+// exist), and every request is recorded, the failed ones included.
+class FakeFileTrash final : public platform::FileTrash {
+public:
+    explicit FakeFileTrash(QString folder) : m_folder(std::move(folder)) {}
+
+    bool moveToTrash(const QString& path) override
+    {
+        requested.append(path);
+        const QString target = QDir(m_folder).filePath(
+            QString::number(requested.size()) + QLatin1Char('-') + QFileInfo(path).fileName());
+        if (!QFile::rename(path, target))
+            return false;
+        moved.append(path);
+        return true;
+    }
+
+    QStringList requested;
+    QStringList moved;
+
+private:
+    QString m_folder;
+};
+
+} // namespace vimsel::test
