@@ -1,0 +1,153 @@
+#include "platform/speechrec/PocketSphinxModel.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <pocketsphinx.h>
+
+namespace vimsel::platform {
+
+namespace {
+// Only a handful of idle decoders are kept per language; more would hold
+// hundreds of megabytes for a burst that is over.
+constexpr std::size_t maxIdleDecoders = 3;
+
+bool startsWith(const QString& path, std::initializer_list<QByteArrayView> magics)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(32);
+    for (QByteArrayView magic : magics)
+        if (head.startsWith(magic))
+            return true;
+    return false;
+}
+
+// The engine ends the whole process on a model file it cannot parse, so
+// files that are plainly not models are never handed to it.
+bool looksLikeModel(const PocketSphinxModel::Files& files)
+{
+    const QString am = files.acousticModel + QLatin1Char('/');
+    return startsWith(am + QStringLiteral("mdef"), {"BMDF", "0.3"})
+           && startsWith(am + QStringLiteral("means"), {"s3\n"})
+           && startsWith(am + QStringLiteral("variances"), {"s3\n"})
+           && startsWith(am + QStringLiteral("transition_matrices"), {"s3\n"})
+           && startsWith(files.languageModel, {"Trie Language Model", "Darpa Trie LM", "\\data\\"})
+           && QFileInfo(files.dictionary).size() > 0;
+}
+
+std::mutex& loadMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+} // namespace
+
+LocaleParts LocaleParts::parse(const QString& identifier)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^([A-Za-z]{2,3})(?:[-_](?:[A-Za-z]{4}[-_])?([A-Za-z]{2}|[0-9]{3}))?(?:[-_.@].*)?$"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch match = pattern.match(identifier.trimmed());
+    if (!match.hasMatch())
+        return {};
+    return {match.captured(1).toLower(), match.captured(2).toUpper()};
+}
+
+QString LocaleParts::identifier() const
+{
+    return region.isEmpty() ? language : language + QLatin1Char('-') + region;
+}
+
+PocketSphinxModel::PocketSphinxModel(QString localeId, Files files)
+    : m_localeId(std::move(localeId)), m_files(std::move(files))
+{
+}
+
+PocketSphinxModel::~PocketSphinxModel()
+{
+    for (ps_decoder_t* decoder : m_idle)
+        ps_free(decoder);
+}
+
+std::vector<std::shared_ptr<PocketSphinxModel>> PocketSphinxModel::scan(const QString& root)
+{
+    std::vector<std::shared_ptr<PocketSphinxModel>> models;
+    const QDir dir(root);
+    const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        const LocaleParts parts = LocaleParts::parse(name);
+        if (parts.language.isEmpty())
+            continue;
+        const QDir folder(dir.filePath(name));
+        Files files;
+        files.acousticModel = folder.filePath(name);
+        files.languageModel = folder.filePath(name + QStringLiteral(".lm.bin"));
+        const QStringList dicts = folder.entryList({QStringLiteral("*.dict")}, QDir::Files, QDir::Name);
+        if (dicts.isEmpty())
+            continue;
+        files.dictionary = folder.filePath(dicts.first());
+        if (!looksLikeModel(files))
+            continue;
+        models.push_back(std::make_shared<PocketSphinxModel>(parts.identifier(), files));
+    }
+    return models;
+}
+
+bool PocketSphinxModel::isUsable() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_failed;
+}
+
+ps_decoder_t* PocketSphinxModel::lease()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_idle.empty()) {
+            ps_decoder_t* decoder = m_idle.back();
+            m_idle.pop_back();
+            return decoder;
+        }
+    }
+    // The library's configuration and logging are global: load one at a time.
+    std::lock_guard load(loadMutex());
+    const QByteArray hmm = QFile::encodeName(m_files.acousticModel);
+    const QByteArray lm = QFile::encodeName(m_files.languageModel);
+    const QByteArray dict = QFile::encodeName(m_files.dictionary);
+    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm",
+                                   lm.constData(), "-dict", dict.constData(), "-logfn",
+                                   "/dev/null", nullptr);
+    ps_decoder_t* decoder = config ? ps_init(config) : nullptr;
+    if (decoder) {
+        const int rate = int(cmd_ln_int32_r(config, "-frate"));
+        std::lock_guard lock(m_mutex);
+        if (rate > 0)
+            m_frameRate = rate;
+    }
+    if (config)
+        cmd_ln_free_r(config); // the decoder keeps its own reference
+    if (!decoder) {
+        std::lock_guard lock(m_mutex);
+        m_failed = true;
+    }
+    return decoder;
+}
+
+void PocketSphinxModel::giveBack(ps_decoder_t* decoder)
+{
+    if (!decoder)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_idle.size() < maxIdleDecoders) {
+            m_idle.push_back(decoder);
+            return;
+        }
+    }
+    ps_free(decoder);
+}
+
+} // namespace vimsel::platform

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+struct ps_decoder_s;
+
+namespace vimsel::platform {
+
+// One installed PocketSphinx language: a folder "<lang>-<region>" under the
+// model root holding the acoustic model folder of the same name, the
+// "<name>.lm.bin" language model and a pronunciation dictionary (*.dict).
+// Decoders are expensive to load (about 100 MB each), so idle ones are kept
+// for the life of the process and lent to one task at a time.
+class PocketSphinxModel : public std::enable_shared_from_this<PocketSphinxModel> {
+public:
+    struct Files {
+        QString acousticModel;
+        QString languageModel;
+        QString dictionary;
+    };
+
+    PocketSphinxModel(QString localeId, Files files);
+    ~PocketSphinxModel();
+
+    // Every model found under `root`, sorted by locale.
+    static std::vector<std::shared_ptr<PocketSphinxModel>> scan(const QString& root);
+
+    const QString& localeId() const { return m_localeId; }
+    const Files& files() const { return m_files; }
+    // False once a decoder failed to load from these files.
+    bool isUsable() const;
+
+    // An idle decoder or a newly loaded one; null when loading fails. Blocks
+    // while loading; call it off the main thread.
+    ps_decoder_s* lease();
+    void giveBack(ps_decoder_s* decoder);
+    // The engine's frames per second.
+    int frameRate() const { return m_frameRate; }
+
+private:
+    QString m_localeId;
+    Files m_files;
+    mutable std::mutex m_mutex;
+    std::vector<ps_decoder_s*> m_idle;
+    bool m_failed = false;
+    int m_frameRate = 100;
+};
+
+// "en-us", "en_US.UTF-8" and "en-US" all read as {"en", "US"}.
+struct LocaleParts {
+    QString language;
+    QString region;
+    static LocaleParts parse(const QString& identifier);
+    QString identifier() const;
+};
+
+} // namespace vimsel::platform

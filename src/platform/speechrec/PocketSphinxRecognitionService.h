@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/speechrec/SpeechRecognitionService.h"
+
+#include <memory>
+#include <vector>
+
+namespace vimsel::platform {
+
+class PocketSphinxModel;
+
+// On-device recognition with PocketSphinx. A language is supported when its
+// model files are installed under the model root; the permission is always
+// granted (there is no system prompt on Linux).
+class PocketSphinxRecognitionService final : public SpeechRecognitionService {
+public:
+    explicit PocketSphinxRecognitionService(QString modelRoot = defaultModelRoot());
+    ~PocketSphinxRecognitionService() override;
+
+    // $VIMSEL_SPEECH_MODELS when set, else Debian's model folder.
+    static QString defaultModelRoot();
+
+    SpeechAuthorization authorizationStatus() override;
+    void requestAuthorization(std::function<void(SpeechAuthorization)> done) override;
+    std::shared_ptr<SpeechRecognizer> recognizer(const QString& localeId) override;
+    QStringList supportedLocales() override;
+    bool offersAnalyzer() override;
+    QString analyzerLocale(const QString& localeId) override;
+    QStringList analyzerSupportedLocales() override;
+    QStringList analyzerInstalledLocales() override;
+
+private:
+    std::shared_ptr<PocketSphinxModel> model(const QString& localeId) const;
+
+    std::vector<std::shared_ptr<PocketSphinxModel>> m_models;
+};
+
+} // namespace vimsel::platform

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+
+namespace vimsel::platform {
+
+// One recognised word, times in seconds from the beginning of the task's audio.
+struct RecognizedWord {
+    QString text;
+    double start = 0;
+    double duration = 0;
+};
+
+// A stretch of speech between two pauses that the engine has committed.
+struct RecognizedPhrase {
+    QString text;
+    QList<RecognizedWord> words;
+};
+
+// Everything a task has heard so far: committed phrases in order, then the
+// current guess for the phrase still being spoken.
+struct SpeechTaskResult {
+    QList<RecognizedPhrase> phrases;
+    QString partial;
+    bool isFinal = false;
+
+    // Phrases and the partial guess joined with single blanks.
+    QString text() const;
+    QString committedText() const;
+    QList<RecognizedWord> words() const;
+};
+
+// One call of a task's handler: a result, or the error that ended the task.
+struct SpeechTaskUpdate {
+    std::optional<SpeechTaskResult> result;
+    std::optional<QString> error;
+};
+
+using SpeechTaskHandler = std::function<void(const SpeechTaskUpdate&)>;
+
+struct SpeechTaskOptions {
+    bool partialResults = true;
+    // Hints for words the user is likely to say; an engine may ignore them.
+    QStringList contextualStrings;
+};
+
+// One recognition over a stream of audio. The handler runs on the engine's
+// own thread, never on the caller's; it is not called after cancel().
+// Dropping a task that was not ended cancels it.
+class SpeechRecognitionTask {
+public:
+    virtual ~SpeechRecognitionTask() = default;
+
+    // Mono 16-bit samples at the recogniser's sample rate; any thread, never blocks.
+    virtual void append(std::span<const std::int16_t> samples) = 0;
+    // No more audio: the task finishes what it holds and reports a final result.
+    virtual void endAudio() = 0;
+    virtual void cancel() = 0;
+};
+
+} // namespace vimsel::platform

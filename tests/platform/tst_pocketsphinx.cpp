@@ -1,0 +1,250 @@
+#include "platform/speechrec/PocketSphinxRecognitionService.h"
+#include "platform/speechrec/SpeechRecognizer.h"
+
+#include "SpeechClips.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+
+using namespace vimsel;
+using namespace vimsel::platform;
+
+namespace {
+
+// Collects a task's updates from the engine's thread.
+struct Collector {
+    std::mutex mutex;
+    std::condition_variable changed;
+    QList<SpeechTaskUpdate> updates;
+
+    SpeechTaskHandler handler()
+    {
+        return [this](const SpeechTaskUpdate& update) {
+            std::lock_guard lock(mutex);
+            updates.append(update);
+            changed.notify_all();
+        };
+    }
+
+    // The final result or the error; nullopt after the time limit.
+    std::optional<SpeechTaskUpdate> waitForEnd(int seconds = 60)
+    {
+        std::unique_lock lock(mutex);
+        const bool ended = changed.wait_for(lock, std::chrono::seconds(seconds), [&] {
+            return !updates.isEmpty()
+                   && (updates.last().error || (updates.last().result && updates.last().result->isFinal));
+        });
+        if (!ended)
+            return std::nullopt;
+        return updates.last();
+    }
+
+    QList<SpeechTaskUpdate> snapshot()
+    {
+        std::lock_guard lock(mutex);
+        return updates;
+    }
+};
+
+void feed(SpeechRecognitionTask& task, const std::vector<std::int16_t>& samples, std::size_t piece = 1024)
+{
+    for (std::size_t at = 0; at < samples.size(); at += piece)
+        task.append(std::span(samples).subspan(at, std::min(piece, samples.size() - at)));
+}
+
+QString recognise(SpeechRecognizer& recognizer, const std::vector<std::int16_t>& samples,
+                  bool partials = false)
+{
+    Collector collector;
+    auto task = recognizer.startTask({partials, {}}, collector.handler());
+    feed(*task, samples);
+    task->endAudio();
+    const auto end = collector.waitForEnd();
+    if (!end || !end->result)
+        return QStringLiteral("<no result>");
+    return end->result->text();
+}
+
+} // namespace
+
+class TestPocketSphinx : public QObject {
+    Q_OBJECT
+
+private:
+    PocketSphinxRecognitionService m_service;
+    QList<test::SpeechClip> m_clips;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_clips = test::libriVoxClips();
+        QVERIFY2(!m_clips.isEmpty(), "pocketsphinx-testdata is not installed");
+        QVERIFY2(m_service.recognizer(QStringLiteral("en-US")), "pocketsphinx-en-us is not installed");
+    }
+
+    void localeLookup_data()
+    {
+        QTest::addColumn<QString>("identifier");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("exact") << "en-US" << "en-US";
+        QTest::newRow("posix form") << "en_US.UTF-8" << "en-US";
+        QTest::newRow("bare language") << "en" << "en-US";
+        QTest::newRow("other region") << "en-GB" << "";
+        QTest::newRow("other language") << "fr-FR" << "";
+        QTest::newRow("nonsense") << "??" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void localeLookup()
+    {
+        QFETCH(QString, identifier);
+        QFETCH(QString, found);
+        const auto recognizer = m_service.recognizer(identifier);
+        QCOMPARE(recognizer ? recognizer->localeId() : QString(), found);
+        QCOMPARE(m_service.analyzerLocale(identifier), found);
+    }
+
+    void emptyModelRootHasNoLanguages()
+    {
+        QTemporaryDir empty;
+        PocketSphinxRecognitionService service(empty.path());
+        QVERIFY(service.supportedLocales().isEmpty());
+        QVERIFY(!service.recognizer(QStringLiteral("en-US")));
+    }
+
+    // Our decoding loop must hear as well as the engine's own program.
+    void wordErrorRateMatchesReferenceDecoder()
+    {
+        auto recognizer = m_service.recognizer(QStringLiteral("en-US"));
+        QStringList references;
+        QStringList ours;
+        QStringList theirs;
+        for (const test::SpeechClip& clip : m_clips) {
+            const test::WavSamples wav = test::readWav(clip.wavPath);
+            QCOMPARE(wav.sampleRate, 16000);
+            references.append(clip.transcript);
+            ours.append(recognise(*recognizer, wav.samples));
+            const QString reference = test::referenceDecoderText(clip.wavPath);
+            QVERIFY2(!reference.isNull(), "pocketsphinx_continuous could not run");
+            theirs.append(reference);
+        }
+        const double ourRate = test::wordErrorRate(references, ours);
+        const double theirRate = test::wordErrorRate(references, theirs);
+        qInfo("word error rate: ours %.1f%%, pocketsphinx_continuous %.1f%%", ourRate * 100,
+              theirRate * 100);
+        QVERIFY2(ourRate <= theirRate + 0.05, qPrintable(ours.join(QStringLiteral(" | "))));
+    }
+
+    // Two clips in one task: two phrases, word times on the task's clock.
+    void phrasesCarryWordTimes()
+    {
+        auto recognizer = m_service.recognizer(QStringLiteral("en-US"));
+        const test::WavSamples first = test::readWav(m_clips[1].wavPath);
+        const test::WavSamples second = test::readWav(m_clips[4].wavPath);
+        // A second of room noise between the two readings.
+        std::vector<std::int16_t> joined = first.samples;
+        std::srand(7);
+        for (int i = 0; i < 16000; ++i)
+            joined.push_back(std::int16_t(std::rand() % 61 - 30));
+        const double secondStarts = double(joined.size()) / 16000;
+        joined.insert(joined.end(), second.samples.begin(), second.samples.end());
+
+        Collector collector;
+        auto task = recognizer->startTask({false, {}}, collector.handler());
+        feed(*task, joined, 4096);
+        task->endAudio();
+        const auto end = collector.waitForEnd();
+        QVERIFY(end && end->result);
+        const SpeechTaskResult& result = *end->result;
+        QVERIFY2(result.phrases.size() >= 2, qPrintable(result.text()));
+        double previous = -1;
+        for (const RecognizedPhrase& phrase : result.phrases) {
+            QStringList words;
+            for (const RecognizedWord& word : phrase.words) {
+                QVERIFY(word.start >= previous);
+                QVERIFY(word.duration > 0);
+                previous = word.start;
+                words.append(word.text);
+            }
+            QCOMPARE(words.join(QLatin1Char(' ')), phrase.text);
+        }
+        const RecognizedWord last = result.phrases.last().words.last();
+        QVERIFY(last.start > secondStarts);
+        QVERIFY(last.start + last.duration <= double(joined.size()) / 16000 + 0.05);
+        QVERIFY(result.phrases.first().words.first().start < secondStarts);
+    }
+
+    void partialGuessesOnlyWhenAsked()
+    {
+        auto recognizer = m_service.recognizer(QStringLiteral("en-US"));
+        const test::WavSamples wav = test::readWav(m_clips[0].wavPath);
+        for (const bool partials : {true, false}) {
+            Collector collector;
+            auto task = recognizer->startTask({partials, {}}, collector.handler());
+            feed(*task, wav.samples);
+            task->endAudio();
+            QVERIFY(collector.waitForEnd());
+            bool sawGuess = false;
+            for (const SpeechTaskUpdate& update : collector.snapshot())
+                sawGuess = sawGuess || (update.result && !update.result->partial.isEmpty());
+            QCOMPARE(sawGuess, partials);
+            QVERIFY(collector.snapshot().last().result->partial.isEmpty());
+        }
+    }
+
+    void silenceGivesEmptyFinalText()
+    {
+        auto recognizer = m_service.recognizer(QStringLiteral("en-US"));
+        QCOMPARE(recognise(*recognizer, std::vector<std::int16_t>(16000, 0)), QString());
+        QCOMPARE(recognise(*recognizer, {}), QString());
+    }
+
+    // After cancel() returns the handler is silent, and the decoder goes back
+    // to the pool for the next task.
+    void cancelSilencesTheHandler()
+    {
+        auto recognizer = m_service.recognizer(QStringLiteral("en-US"));
+        const test::WavSamples wav = test::readWav(m_clips[0].wavPath);
+        for (int round = 0; round < 3; ++round) {
+            Collector collector;
+            auto task = recognizer->startTask({true, {}}, collector.handler());
+            feed(*task, wav.samples);
+            QThread::msleep(50 * round);
+            task->cancel();
+            const qsizetype seen = collector.snapshot().size();
+            task->endAudio();
+            QThread::msleep(300);
+            QCOMPARE(collector.snapshot().size(), seen);
+        }
+        const QString text = recognise(*recognizer, test::readWav(m_clips[1].wavPath).samples);
+        QVERIFY2(test::normalizedWords(text).contains(QStringLiteral("man")), qPrintable(text));
+    }
+
+    // The engine would end the process on these files; they are not offered.
+    void filesThatAreNotModelsAreNotOffered()
+    {
+        QTemporaryDir root;
+        QDir dir(root.path());
+        QVERIFY(dir.mkpath(QStringLiteral("en-us/en-us")));
+        for (const char* name : {"en-us/en-us/mdef", "en-us/en-us/means", "en-us/en-us/variances",
+                                 "en-us/en-us/transition_matrices", "en-us/en-us.lm.bin",
+                                 "en-us/words.dict"}) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a model\n");
+        }
+        PocketSphinxRecognitionService service(root.path());
+        QVERIFY(service.supportedLocales().isEmpty());
+        QVERIFY(!service.recognizer(QStringLiteral("en-US")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPocketSphinx)
+#include "tst_pocketsphinx.moc"
