@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QList>
+#include <QVariantMap>
+
+namespace vimsel::platform {
+
+// The desktop's own keyboard shortcuts, one string-keyed entry each with
+// "enabled" (a number) and "value" holding "parameters": [character,
+// key code, modifier flags].
+class SystemShortcutList {
+public:
+    virtual ~SystemShortcutList() = default;
+
+    virtual QList<QVariantMap> entries() = 0;
+};
+
+} // namespace vimsel::platform

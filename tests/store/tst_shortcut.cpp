@@ -1,0 +1,238 @@
+#include "FakeKeyboardLayout.h"
+#include "FakeSystemShortcutList.h"
+#include "platform/systemshortcuts/EmptySystemShortcutList.h"
+#include "store/KeyNames.h"
+#include "store/Shortcut.h"
+#include "store/SystemHotKeys.h"
+
+#include <QJsonDocument>
+#include <QSet>
+#include <QTest>
+
+using namespace vimsel;
+using Kind = ShortcutTrigger::Kind;
+
+Q_DECLARE_METATYPE(ShortcutTrigger::Kind)
+
+namespace {
+
+constexpr quint64 ctrl = modifierFlag::control;
+constexpr quint64 opt = modifierFlag::option;
+constexpr quint64 shift = modifierFlag::shift;
+constexpr quint64 cmd = modifierFlag::command;
+
+QVariantMap systemEntry(const QVariant& enabled, const QVariantList& parameters)
+{
+    return QVariantMap{{"enabled", enabled}, {"value", QVariantMap{{"parameters", parameters}, {"type", "standard"}}}};
+}
+
+} // namespace
+
+class TestShortcut : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void displayName_data();
+    void displayName();
+    void keyNamesOutsideTheLayoutRange();
+    void decoding_data();
+    void decoding();
+    void defaultsAreStableAndStoredAsGiven();
+    void holdActions();
+    void systemHotKeyMatches_data();
+    void systemHotKeyMatches();
+    void firstConflictLooksAtKeyTriggersOnly();
+
+private:
+    // A French-like layout: the key at the US "A" position types "q".
+    test::FakeKeyboardLayout m_layout{{{0, "q"}, {1, "s"}, {12, "a"}, {18, "&"}}};
+};
+
+void TestShortcut::initTestCase()
+{
+    installKeyboardLayout(&m_layout);
+}
+
+void TestShortcut::cleanupTestCase()
+{
+    installKeyboardLayout(nullptr);
+}
+
+void TestShortcut::displayName_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<qint64>("code");
+    QTest::addColumn<quint64>("modifiers");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("chord of all four") << Kind::chord << qint64(0) << quint64(0x1E0000) << "⌃⌥⇧⌘";
+    QTest::newRow("chord pressed command first") << Kind::chord << qint64(0) << (cmd | ctrl) << "⌃⌘";
+    QTest::newRow("empty chord") << Kind::chord << qint64(0) << quint64(0) << "";
+    QTest::newRow("layout letter") << Kind::key << qint64(0) << (ctrl | opt) << "⌃⌥Q";
+    QTest::newRow("layout symbol") << Kind::key << qint64(18) << shift << "⇧&";
+    QTest::newRow("no layout text") << Kind::key << qint64(50) << quint64(0) << "Key 50";
+    QTest::newRow("esc whatever the layout") << Kind::key << qint64(53) << ctrl << "⌃Esc";
+    QTest::newRow("forward delete") << Kind::key << qint64(117) << quint64(0) << "⌦";
+    QTest::newRow("other flag bits ignored") << Kind::key << qint64(121) << (cmd | 0x800000) << "⌘Page Down";
+    QTest::newRow("middle button") << Kind::mouse << qint64(2) << quint64(0) << "Middle mouse button";
+    QTest::newRow("button 0") << Kind::mouse << qint64(0) << quint64(0) << "Mouse button 1";
+    QTest::newRow("button 4 with command") << Kind::mouse << qint64(4) << cmd << "⌘Mouse button 5";
+    QTest::newRow("right command alone") << Kind::modifier << qint64(54) << quint64(0x10) << "Right ⌘";
+    QTest::newRow("caps lock") << Kind::modifier << qint64(57) << quint64(0) << "Key 57";
+    QTest::newRow("double-tap fn") << Kind::doubleTap << qint64(63) << quint64(0) << "Double-tap fn";
+    QTest::newRow("triple-tap left control") << Kind::tripleTap << qint64(59) << quint64(0) << "Triple-tap Left ⌃";
+}
+
+void TestShortcut::displayName()
+{
+    QFETCH(Kind, kind);
+    QFETCH(qint64, code);
+    QFETCH(quint64, modifiers);
+    QFETCH(QString, name);
+    QCOMPARE((ShortcutTrigger{kind, code, modifiers}.displayName()), name);
+}
+
+void TestShortcut::keyNamesOutsideTheLayoutRange()
+{
+    const qsizetype asked = m_layout.asked().size();
+    QCOMPARE(keyName(-1), QStringLiteral("Key -1"));
+    QCOMPARE(keyName(65536), QStringLiteral("Key 65536")); // must not wrap to 0 ("Q")
+    QCOMPARE(m_layout.asked().size(), asked);
+    QCOMPARE(keyName(65535), QStringLiteral("Key 65535"));
+    QCOMPARE(m_layout.asked().mid(asked), QList<quint16>{65535});
+
+    installKeyboardLayout(nullptr);
+    QCOMPARE(keyName(0), QStringLiteral("Key 0"));
+    QCOMPARE(keyName(49), QStringLiteral("Space"));
+    installKeyboardLayout(&m_layout);
+}
+
+void TestShortcut::decoding_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("readable");
+
+    const QByteArray id = "\"id\":\"0C247A3E-C36C-495A-93FC-E621E1F86E5F\"";
+    QTest::newRow("talk chord")
+        << "{" + id + ",\"action\":\"talk\",\"trigger\":{\"kind\":\"chord\",\"code\":0,\"modifiers\":786432}}" << true;
+    QTest::newRow("mouse with command")
+        << "{" + id + ",\"action\":\"pasteLast\",\"trigger\":{\"kind\":\"mouse\",\"code\":4,\"modifiers\":1048576}}"
+        << true;
+    QTest::newRow("without modifiers")
+        << "{" + id + ",\"action\":\"talk\",\"trigger\":{\"kind\":\"chord\",\"code\":0}}" << false;
+    QTest::newRow("unknown action")
+        << "{" + id + ",\"action\":\"dance\",\"trigger\":{\"kind\":\"chord\",\"code\":0,\"modifiers\":0}}" << false;
+    QTest::newRow("unknown kind")
+        << "{" + id + ",\"action\":\"talk\",\"trigger\":{\"kind\":\"pedal\",\"code\":0,\"modifiers\":0}}" << false;
+    QTest::newRow("negative modifiers")
+        << "{" + id + ",\"action\":\"talk\",\"trigger\":{\"kind\":\"key\",\"code\":0,\"modifiers\":-1}}" << false;
+    QTest::newRow("fractional code")
+        << "{" + id + ",\"action\":\"talk\",\"trigger\":{\"kind\":\"key\",\"code\":0.5,\"modifiers\":0}}" << false;
+    QTest::newRow("code as text")
+        << "{" + id + ",\"action\":\"talk\",\"trigger\":{\"kind\":\"key\",\"code\":\"0\",\"modifiers\":0}}" << false;
+    QTest::newRow("without id")
+        << QByteArray("{\"action\":\"talk\",\"trigger\":{\"kind\":\"chord\",\"code\":0,\"modifiers\":0}}") << false;
+    QTest::newRow("trigger not an object") << "{" + id + ",\"action\":\"talk\",\"trigger\":[]}" << false;
+}
+
+void TestShortcut::decoding()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, readable);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const std::optional<Shortcut> shortcut = Shortcut::fromJson(document.object());
+    QCOMPARE(shortcut.has_value(), readable);
+    if (readable) {
+        QCOMPARE(shortcut->toJson(), document.object());
+        QCOMPARE(Shortcut::fromJson(shortcut->toJson()), shortcut);
+    }
+}
+
+void TestShortcut::defaultsAreStableAndStoredAsGiven()
+{
+    const QList<Shortcut> first = Shortcut::defaults();
+    QCOMPARE(Shortcut::defaults(), first);
+    QCOMPARE(first.size(), 3);
+    QCOMPARE(QSet<QUuid>({first[0].id, first[1].id, first[2].id}).size(), 3);
+
+    QCOMPARE(first[0].action, ShortcutAction::talk);
+    QCOMPARE(first[0].trigger.toJson(),
+             (QJsonObject{{"kind", "chord"}, {"code", 0}, {"modifiers", 786432}}));
+    QCOMPARE(first[0].trigger.displayName(), QStringLiteral("⌃⌥"));
+    QCOMPARE(first[1].action, ShortcutAction::typePrompt);
+    QCOMPARE(first[1].trigger.displayName(), QStringLiteral("Double-tap Left ⌃"));
+    QCOMPARE(first[2].action, ShortcutAction::handsFreeTalk);
+    QCOMPARE(first[2].trigger.displayName(), QStringLiteral("Triple-tap Left ⌃"));
+
+    const QList<Shortcut>& former = Shortcut::formerDefaults();
+    QCOMPARE(former.size(), 7);
+    QCOMPARE(former.first().trigger, (ShortcutTrigger{Kind::key, 0, ctrl | opt}));
+    QCOMPARE(former.last().action, ShortcutAction::openHome);
+    QCOMPARE(former.last().trigger, (ShortcutTrigger{Kind::key, 0, 0x140000}));
+    QCOMPARE(Shortcut::formerDefaults().first().id, former.first().id);
+}
+
+void TestShortcut::holdActions()
+{
+    QSet<ShortcutAction> held;
+    for (ShortcutAction action : allCases<ShortcutAction>()) {
+        QVERIFY(!title(action).isEmpty());
+        if (isHold(action))
+            held.insert(action);
+    }
+    QCOMPARE(allCases<ShortcutAction>().size(), 12);
+    QCOMPARE(held, (QSet<ShortcutAction>{ShortcutAction::dictate, ShortcutAction::command, ShortcutAction::talk,
+                                         ShortcutAction::writeFromScreen}));
+}
+
+void TestShortcut::systemHotKeyMatches_data()
+{
+    QTest::addColumn<QVariantMap>("entry");
+    QTest::addColumn<bool>("matches");
+
+    // Key code 49 (Space) with Command.
+    const QVariantList params{32, 49, 1048576};
+    QTest::newRow("enabled") << systemEntry(true, params) << true;
+    QTest::newRow("enabled as number") << systemEntry(1, params) << true;
+    QTest::newRow("disabled") << systemEntry(false, params) << false;
+    QTest::newRow("enabled as text") << systemEntry("1", params) << false;
+    QTest::newRow("two parameters") << systemEntry(true, QVariantList{49, 1048576}) << false;
+    QTest::newRow("parameter as text") << systemEntry(true, QVariantList{32, "49", 1048576}) << false;
+    QTest::newRow("function-key bit as well") << systemEntry(true, QVariantList{32, 49, 1048576 | 0x800000}) << true;
+    QTest::newRow("shift as well") << systemEntry(true, QVariantList{32, 49, 1048576 | 0x20000}) << false;
+    QTest::newRow("other key") << systemEntry(true, QVariantList{32, 50, 1048576}) << false;
+    QTest::newRow("numbers as doubles") << systemEntry(true, QVariantList{32.0, 49.0, 1048576.0}) << true;
+    QTest::newRow("no value") << QVariantMap{{"enabled", true}} << false;
+    QTest::newRow("value not a dictionary")
+        << QVariantMap{{"enabled", true}, {"value", QVariantList{32, 49, 1048576}}} << false;
+}
+
+void TestShortcut::systemHotKeyMatches()
+{
+    QFETCH(QVariantMap, entry);
+    QFETCH(bool, matches);
+    QCOMPARE(vimsel::systemHotKeyMatches(entry, 49, cmd), matches);
+}
+
+void TestShortcut::firstConflictLooksAtKeyTriggersOnly()
+{
+    test::FakeSystemShortcutList system;
+    system.list = {systemEntry(true, QVariantList{65535, 0, ctrl | opt}),
+                   systemEntry(true, QVariantList{32, 49, cmd})};
+    const Shortcut chord{QUuid::createUuid(), ShortcutAction::talk, {Kind::chord, 0, ctrl | opt}};
+    const Shortcut spotlight{QUuid::createUuid(), ShortcutAction::typePrompt, {Kind::key, 49, cmd}};
+    const Shortcut letter{QUuid::createUuid(), ShortcutAction::openHome, {Kind::key, 0, ctrl | opt}};
+
+    QCOMPARE(firstSystemShortcutConflict({chord}, system), std::nullopt);
+    QCOMPARE(firstSystemShortcutConflict({chord, spotlight, letter}, system), std::optional<Shortcut>(spotlight));
+
+    platform::EmptySystemShortcutList none;
+    QCOMPARE(firstSystemShortcutConflict({spotlight, letter}, none), std::nullopt);
+}
+
+QTEST_GUILESS_MAIN(TestShortcut)
+#include "tst_shortcut.moc"

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/SystemShortcutList.h"
+
+namespace vimsel::test {
+
+// A system shortcut list that answers with the entries it was given.
+class FakeSystemShortcutList final : public platform::SystemShortcutList {
+public:
+    QList<QVariantMap> list;
+
+    QList<QVariantMap> entries() override { return list; }
+};
+
+} // namespace vimsel::test
