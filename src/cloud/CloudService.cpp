@@ -1,0 +1,39 @@
+#include "cloud/CloudService.h"
+
+#include "cloud/TextCut.h"
+
+namespace vimsel {
+
+CloudService::CloudService(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void CloudService::prefillSignIn(const QString& email)
+{
+    const QString trimmed = email.trimmed();
+    if (!trimmed.contains(QLatin1Char('@')) || characterCount(trimmed) > 254)
+        return;
+    if (m_signInPrefill == trimmed)
+        return;
+    m_signInPrefill = trimmed;
+    Q_EMIT signInPrefillChanged();
+}
+
+void CloudService::setAccount(std::optional<CloudAccount> account)
+{
+    if (m_account == account)
+        return;
+    m_account = std::move(account);
+    Q_EMIT accountChanged();
+}
+
+void CloudService::setBrowserSignIn(const QString& text)
+{
+    if (m_browserSignIn == text)
+        return;
+    m_browserSignIn = text;
+    Q_EMIT browserSignInChanged();
+}
+
+} // namespace vimsel

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "cloud/CloudAccount.h"
+#include "cloud/CloudMemory.h"
+#include "cloud/CloudResult.h"
+#include "cloud/ConnectedAccount.h"
+#include "cloud/ConnectedApp.h"
+#include "cloud/LibrarySkill.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace vimsel {
+
+// The account's cloud API as the rest of the system sees it: the account
+// and sign-in state the views show, and one operation per request family.
+// VimselCloud is the real client; tests of other areas may use FakeCloud.
+// Main thread only; results arrive on the main thread.
+class CloudService : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool hasAccount READ hasAccount NOTIFY accountChanged)
+    Q_PROPERTY(QString accountEmail READ accountEmail NOTIFY accountChanged)
+    Q_PROPERTY(QString browserSignIn READ browserSignIn NOTIFY browserSignInChanged)
+    Q_PROPERTY(QString signInPrefill READ signInPrefillText NOTIFY signInPrefillChanged)
+
+public:
+    explicit CloudService(QObject* parent = nullptr);
+
+    // The signed-in account as last read from the server.
+    const std::optional<CloudAccount>& account() const { return m_account; }
+    bool hasAccount() const { return m_account.has_value(); }
+    QString accountEmail() const { return m_account ? m_account->email : QString(); }
+    // The status line of a browser sign-in; empty when idle.
+    const QString& browserSignIn() const { return m_browserSignIn; }
+    // An address handed in by a link, for the code sign-in form.
+    const std::optional<QString>& signInPrefill() const { return m_signInPrefill; }
+    QString signInPrefillText() const { return m_signInPrefill.value_or(QString()); }
+
+    // The stored account token, when there is a non-empty one.
+    virtual std::optional<QString> storedToken() const = 0;
+    // Whether cloud AI, and cloud agent work, may be offered. Never waits.
+    bool canUseAI() const { return storedToken().has_value(); }
+    bool canUseAgent() const { return storedToken().has_value(); }
+
+    // Account
+    virtual QCoro::Task<CloudResult<void>> refreshAccount() = 0;
+    // Ends the session on the server when it can, always on this machine.
+    virtual QCoro::Task<> signOut() = 0;
+    virtual QCoro::Task<CloudResult<void>> deleteAccount() = 0;
+
+    // Diagnostics and agent models
+    virtual QCoro::Task<CloudResult<void>> sendDiagnostics(QString kind, QString version,
+                                                           QString report) = 0;
+    // The agent model slug; a fixed fallback whenever the answer is unusable.
+    virtual QCoro::Task<QString> agentModels() = 0;
+
+    // Sign-in
+    virtual void startBrowserSignIn(bool createAccount) = 0;
+    virtual QCoro::Task<CloudResult<void>> completeBrowserSignIn(QUrl url) = 0;
+    QCoro::Task<CloudResult<void>> finishBrowserSignIn(QUrl url) { return completeBrowserSignIn(std::move(url)); }
+    // Publishes a trimmed address with an "@" of at most 254 characters.
+    void prefillSignIn(const QString& email);
+    virtual QString deviceID() = 0;
+    // The code when the server hands it back (a development server).
+    virtual QCoro::Task<CloudResult<std::optional<QString>>> startCodeSignIn(QString email,
+                                                                             bool createAccount) = 0;
+    virtual QCoro::Task<CloudResult<void>> verifyCode(QString email, QString code) = 0;
+
+    // Assistant memory
+    virtual QCoro::Task<CloudResult<CloudMemory>> fetchMemory() = 0;
+    virtual QCoro::Task<CloudResult<MemoryPut>> putMemory(CloudMemory memory, qint64 baseVersion) = 0;
+
+    // Skills library
+    virtual QCoro::Task<CloudResult<QList<LibrarySkill>>> skills() = 0;
+
+    // Connected apps
+    virtual QCoro::Task<CloudResult<QList<ConnectedApp>>> appsCatalog() = 0;
+    virtual QCoro::Task<CloudResult<QList<ConnectedAccount>>> fetchAppAccounts() = 0;
+    virtual QCoro::Task<CloudResult<AppConnection>> connectApp(QString slug, std::optional<QString> alias,
+                                                               std::optional<QString> replacing) = 0;
+    virtual QCoro::Task<CloudResult<void>> disconnectApp(QString id) = 0;
+    virtual QCoro::Task<CloudResult<void>> saveAppSettings(bool writes) = 0;
+
+Q_SIGNALS:
+    void accountChanged();
+    void browserSignInChanged();
+    void signInPrefillChanged();
+
+protected:
+    void setAccount(std::optional<CloudAccount> account);
+    void setBrowserSignIn(const QString& text);
+
+private:
+    std::optional<CloudAccount> m_account;
+    QString m_browserSignIn;
+    std::optional<QString> m_signInPrefill;
+};
+
+} // namespace vimsel

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "store/DictationEnums.h"
+
+namespace vimsel {
+
+// The dictation engine settings that follow the account's sign-in state.
+struct EngineChoice {
+    CleanupEngineKind cleanup = CleanupEngineKind::basic;
+    CleanupEngineKind command = CleanupEngineKind::vimsel;
+    TranscriptionEngine transcription = TranscriptionEngine::apple;
+
+    // Signed out, cloud engines give way to the defaults; signed in, the
+    // clean-up (unless rules only) and command engines become the cloud.
+    EngineChoice aligned(bool signedIn, bool onDeviceModelAvailable) const;
+
+    bool operator==(const EngineChoice&) const = default;
+};
+
+} // namespace vimsel

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "AccountPeer.h"
+#include "TempDataFolder.h"
+
+#include "cloud/VimselCloud.h"
+#include "platform/KeychainService.h"
+#include "store/Keychain.h"
+#include "store/Preferences.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTest>
+#include <QTemporaryDir>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+namespace vimsel::test {
+
+// An in-memory keyring that can refuse writes.
+class MemoryKeyring : public platform::KeychainService {
+public:
+    ReadResult read(const QString&, const QString& name) override
+    {
+        if (!items.contains(name))
+            return {Status::NotFound, {}};
+        return {Status::Found, items.value(name)};
+    }
+    bool write(const QString&, const QString& name, const QString& value, const QString&) override
+    {
+        if (refuseWrites)
+            return false;
+        items.insert(name, value);
+        return true;
+    }
+    void remove(const QString&, const QString& name) override
+    {
+        ++removes;
+        items.remove(name);
+    }
+
+    QHash<QString, QString> items;
+    bool refuseWrites = false;
+    int removes = 0;
+};
+
+// A VimselCloud speaking to a loopback AccountPeer, with every hook recorded.
+struct CloudFixture {
+    TempDataFolder data;
+    AccountPeer peer;
+    MemoryKeyring keyring;
+    QTemporaryDir prefsDir;
+    std::unique_ptr<Preferences> preferences;
+
+    QString base;
+    EngineChoice engines{CleanupEngineKind::apple, CleanupEngineKind::apple, TranscriptionEngine::cloudWhisper};
+    int engineWrites = 0;
+    int resets = 0;
+    int reloads = 0;
+    int pulls = 0;
+    int pushCancels = 0;
+    QList<QUrl> opened;
+    QList<std::chrono::milliseconds> pauses;
+    QDateTime clock = QDateTime(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC);
+    std::optional<QString> machineID = QStringLiteral("0123456789abcdef0123456789abcdef");
+    bool randomWorks = true;
+
+    std::unique_ptr<VimselCloud> cloud;
+
+    CloudFixture()
+        : preferences(std::make_unique<Preferences>(prefsDir.filePath(QStringLiteral("preferences.conf"))))
+        , base(peer.baseUrl())
+    {
+        Keychain::install(&keyring);
+        cloud = make();
+    }
+
+    ~CloudFixture() { Keychain::install(nullptr); }
+
+    std::unique_ptr<VimselCloud> make()
+    {
+        CloudContext context;
+        context.cloudURL = [this] { return base; };
+        context.accountSite = QStringLiteral("https://vimsel.test");
+        context.openURL = [this](const QUrl& url) { opened.append(url); };
+        context.engines = [this] { return engines; };
+        context.setEngines = [this](const EngineChoice& choice) {
+            engines = choice;
+            ++engineWrites;
+        };
+        context.resetConnectedApps = [this] { ++resets; };
+        context.reloadConnectedApps = [this] { ++reloads; };
+        context.pullMemory = [this]() -> QCoro::Task<> {
+            ++pulls;
+            co_return;
+        };
+        context.cancelMemoryPush = [this] { ++pushCancels; };
+        context.platformIdentifier = [this] { return machineID; };
+        context.hostName = [] { return QStringLiteral("desk-01"); };
+        context.preferences = preferences.get();
+        context.randomBytes = [this](QByteArray& bytes) {
+            if (!randomWorks)
+                return false;
+            for (qsizetype i = 0; i < bytes.size(); ++i)
+                bytes[i] = char(std::rand());
+            return true;
+        };
+        context.now = [this] { return clock; };
+        context.pause = [this](std::chrono::milliseconds ms) -> QCoro::Task<> {
+            pauses.append(ms);
+            co_return;
+        };
+        return std::make_unique<VimselCloud>(std::move(context));
+    }
+
+    static QString tokenName() { return QString::fromLatin1(Keychain::accountTokenName); }
+
+    void storeToken(const QString& token = QStringLiteral("tok-123"))
+    {
+        QVERIFY(Keychain::write(token, tokenName()));
+    }
+    std::optional<QString> token() const { return keyring.items.contains(tokenName()) ? std::optional(keyring.items.value(tokenName())) : std::nullopt; }
+
+    // A base on which nothing listens.
+    static QString deadBase()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = probe.serverPort();
+        probe.close();
+        return QStringLiteral("http://127.0.0.1:%1").arg(port);
+    }
+};
+
+} // namespace vimsel::test
