@@ -1,12 +1,12 @@
 #include "store/DiagnosticLog.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Vimsel"));
-    QGuiApplication::setOrganizationDomain(QStringLiteral("vimsel.com"));
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vimsel"));
+    QApplication::setOrganizationDomain(QStringLiteral("vimsel.com"));
     vimsel::diagnosticLog(QStringLiteral("launch: started"));
     return 0;
 }

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "store/mark/MarkAnimator.h"
+#include "store/mark/MarkLayout.h"
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QQuickPaintedItem>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+namespace vimsel {
+
+// The live mark for views: shows a state with its motion, or a still picture
+// while boards are rendered into pictures or Reduce Motion is on.
+class MarkItem : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Mark)
+    Q_PROPERTY(Kind state READ kind WRITE setKind NOTIFY stateChanged)
+    Q_PROPERTY(int done READ done WRITE setDone NOTIFY stateChanged)
+    Q_PROPERTY(int steps READ steps WRITE setSteps NOTIFY stateChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(QColor accentRing READ accentRing WRITE setAccentRing NOTIFY colorChanged)
+    Q_PROPERTY(bool still READ still WRITE setStill NOTIFY stillChanged)
+    Q_PROPERTY(QRectF crop READ crop WRITE setCrop NOTIFY cropChanged)
+
+public:
+    enum class Kind { Working, Idle, Intro, Listening, Speaking, Thinking, Control };
+    Q_ENUM(Kind)
+
+    explicit MarkItem(QQuickItem* parent = nullptr);
+
+    Kind kind() const { return Kind(int(m_state.kind)); }
+    int done() const { return m_state.done; }
+    int steps() const { return m_state.steps; }
+    MarkState markState() const { return m_state; }
+    QColor color() const { return m_color; }
+    QColor accentRing() const { return m_accent; }
+    bool still() const { return m_still; }
+    QRectF crop() const { return m_crop; }
+
+    void setKind(Kind kind);
+    void setDone(int done);
+    void setSteps(int steps);
+    void setMarkState(const MarkState& state);
+    void setColor(const QColor& color);
+    // An invalid colour means no accent: the ring takes `color`.
+    void setAccentRing(const QColor& color);
+    void setStill(bool still);
+    void setCrop(const QRectF& crop);
+
+    const MarkAnimator& animator() const { return m_animator; }
+
+    void paint(QPainter* painter) override;
+
+Q_SIGNALS:
+    void stateChanged();
+    void colorChanged();
+    void stillChanged();
+    void cropChanged();
+
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+
+private:
+    double now() const;
+    void applyState();
+    void updateStillness();
+    void relayout();
+    void scheduleFrame();
+
+    MarkState m_state = MarkState::idle();
+    QColor m_color = Qt::white;
+    QColor m_accent;
+    bool m_still = false;
+    QRectF m_crop = MarkLayout::defaultCrop();
+    MarkLayout m_layout;
+    QSizeF m_laidOutSize;
+    MarkAnimator m_animator;
+    bool m_applied = false;
+    QElapsedTimer m_clock;
+    QTimer m_frame;
+};
+
+} // namespace vimsel
