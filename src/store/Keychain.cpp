@@ -1,6 +1,7 @@
 #include "store/Keychain.h"
 
 #include "platform/KeychainService.h"
+#include "store/DiagnosticLog.h"
 
 #include <QHash>
 
@@ -11,9 +12,16 @@ namespace vimsel {
 
 namespace {
 
+struct Entry {
+    std::optional<QString> value;
+    // Set by this process's own write or delete: a read that was already
+    // asking the keyring must not replace it with what the keyring had.
+    bool fromChange = false;
+};
+
 struct Cache {
     std::mutex mutex;
-    QHash<QString, std::optional<QString>> entries;
+    QHash<QString, Entry> entries;
 };
 
 Cache& cache()
@@ -23,10 +31,17 @@ Cache& cache()
 }
 
 std::atomic<platform::KeychainService*> g_backend{nullptr};
+std::atomic<bool> g_loggedUnavailable{false};
 
 QString serviceName()
 {
     return QString::fromLatin1(Keychain::service);
+}
+
+void setChanged(const QString& name, std::optional<QString> value)
+{
+    std::lock_guard lock(cache().mutex);
+    cache().entries.insert(name, Entry{std::move(value), true});
 }
 
 } // namespace
@@ -44,35 +59,42 @@ std::optional<QString> Keychain::read(const QString& name)
         std::lock_guard lock(cache().mutex);
         const auto it = cache().entries.constFind(name);
         if (it != cache().entries.constEnd())
-            return *it;
+            return it->value;
+    }
+    platform::KeychainService* backend = g_backend;
+    if (!backend)
+        return std::nullopt;
+
+    const auto result = backend->read(serviceName(), name);
+    std::lock_guard lock(cache().mutex);
+    const auto it = cache().entries.constFind(name);
+    if (it != cache().entries.constEnd() && it->fromChange)
+        return it->value;
+
+    using Status = platform::KeychainService::Status;
+    if (result.status == Status::Unavailable) {
+        // Not remembered: the item becomes readable once the keyring unlocks.
+        if (!g_loggedUnavailable.exchange(true))
+            diagnosticLog(QStringLiteral("keychain: keyring unavailable"));
+        return std::nullopt;
     }
     std::optional<QString> value;
-    if (platform::KeychainService* backend = g_backend) {
-        const auto result = backend->read(serviceName(), name);
-        if (result.status == platform::KeychainService::Status::Found)
-            value = result.value;
-    }
-    std::lock_guard lock(cache().mutex);
-    cache().entries.insert(name, value);
+    if (result.status == Status::Found)
+        value = result.value;
+    cache().entries.insert(name, Entry{value, false});
     return value;
 }
 
 bool Keychain::write(const QString& value, const QString& name)
 {
-    {
-        std::lock_guard lock(cache().mutex);
-        cache().entries.insert(name, value);
-    }
+    setChanged(name, value);
     platform::KeychainService* backend = g_backend;
     return backend && backend->write(serviceName(), name, value, QString::fromLatin1(label));
 }
 
 void Keychain::remove(const QString& name)
 {
-    {
-        std::lock_guard lock(cache().mutex);
-        cache().entries.insert(name, std::nullopt);
-    }
+    setChanged(name, std::nullopt);
     if (platform::KeychainService* backend = g_backend)
         backend->remove(serviceName(), name);
 }

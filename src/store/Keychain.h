@@ -13,7 +13,10 @@ class KeychainService;
 // The system's secrets as strings under names, in items of the service
 // "com.vimsel.app", with a process-wide cache in front: apart from two
 // simultaneous first reads, a name reaches the keyring at most once per
-// process. Callable from any thread.
+// process. A read while the keyring is locked or absent gives no value and
+// is not remembered, so the item is seen once the keyring is back. A write
+// or delete shows in the cache at once, whatever the keyring answers.
+// Callable from any thread.
 class Keychain {
 public:
     static constexpr const char* service = "com.vimsel.app";
