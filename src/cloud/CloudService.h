@@ -3,9 +3,11 @@
 #include "cloud/CloudAccount.h"
 #include "cloud/CloudMemory.h"
 #include "cloud/CloudResult.h"
+#include "cloud/CompletionRequest.h"
 #include "cloud/ConnectedAccount.h"
 #include "cloud/ConnectedApp.h"
 #include "cloud/LibrarySkill.h"
+#include "store/Skill.h"
 
 #include <QList>
 #include <QObject>
@@ -54,6 +56,9 @@ public:
     virtual QCoro::Task<> signOut() = 0;
     virtual QCoro::Task<CloudResult<void>> deleteAccount() = 0;
 
+    // AI completion: the whole answer text.
+    virtual QCoro::Task<CloudResult<QString>> complete(CompletionRequest request) = 0;
+
     // Diagnostics and agent models
     virtual QCoro::Task<CloudResult<void>> sendDiagnostics(QString kind, QString version,
                                                            QString report) = 0;
@@ -78,6 +83,8 @@ public:
 
     // Skills library
     virtual QCoro::Task<CloudResult<QList<LibrarySkill>>> skills() = 0;
+    // One library entry in full, as a new skill of the user's.
+    virtual QCoro::Task<CloudResult<Skill>> skill(QString slug) = 0;
 
     // Connected apps
     virtual QCoro::Task<CloudResult<QList<ConnectedApp>>> appsCatalog() = 0;

@@ -65,6 +65,8 @@ public:
     QCoro::Task<> signOut() override;
     QCoro::Task<CloudResult<void>> deleteAccount() override;
 
+    QCoro::Task<CloudResult<QString>> complete(CompletionRequest request) override;
+
     QCoro::Task<CloudResult<void>> sendDiagnostics(QString kind, QString version,
                                                    QString report) override;
     QCoro::Task<QString> agentModels() override;
@@ -80,6 +82,7 @@ public:
     QCoro::Task<CloudResult<MemoryPut>> putMemory(CloudMemory memory, qint64 baseVersion) override;
 
     QCoro::Task<CloudResult<QList<LibrarySkill>>> skills() override;
+    QCoro::Task<CloudResult<Skill>> skill(QString slug) override;
 
     QCoro::Task<CloudResult<QList<ConnectedApp>>> appsCatalog() override;
     QCoro::Task<CloudResult<QList<ConnectedAccount>>> fetchAppAccounts() override;

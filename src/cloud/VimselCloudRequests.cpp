@@ -1,4 +1,4 @@
-// Assistant memory, the skills library and connected apps.
+// AI completion, assistant memory, the skills library and connected apps.
 #include "cloud/VimselCloud.h"
 
 #include "cloud/TextCut.h"
@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QUuid>
 
 namespace vimsel {
 
@@ -53,6 +54,21 @@ CloudFailure statusFailure(int status, const QJsonObject& reply)
 
 } // namespace
 
+QCoro::Task<CloudResult<QString>> VimselCloud::complete(CompletionRequest request)
+{
+    // Built now: later changes to the caller's connectors do not matter.
+    CloudResult<Request> prepared = prepare("POST", QStringLiteral("/v1/ai/complete"), 180, request.body());
+    if (!prepared)
+        co_return prepared.error();
+    CloudResult<QJsonObject> reply = co_await send(std::move(prepared).value());
+    if (!reply)
+        co_return reply.error();
+    const QJsonValue text = reply->value(QLatin1String("text"));
+    if (!text.isString())
+        co_return CloudFailure::server(500, QStringLiteral("empty reply"));
+    co_return text.toString();
+}
+
 QCoro::Task<CloudResult<CloudMemory>> VimselCloud::fetchMemory()
 {
     CloudResult<RawReply> answer = co_await rawRequest("GET", QStringLiteral("/v1/memory"), std::nullopt);
@@ -94,6 +110,33 @@ QCoro::Task<CloudResult<QList<LibrarySkill>>> VimselCloud::skills()
     if (!reply)
         co_return reply.error();
     co_return decodeEach<LibrarySkill>(objectArray(reply.value(), "items", 500));
+}
+
+QCoro::Task<CloudResult<Skill>> VimselCloud::skill(QString slug)
+{
+    if (!LibrarySkill::isValidSlug(slug))
+        co_return CloudFailure::server(400, QStringLiteral("bad skill"));
+    CloudResult<Request> request = prepare("GET", QStringLiteral("/v1/skills/") + slug, 30, std::nullopt);
+    if (!request)
+        co_return request.error();
+    CloudResult<QJsonObject> reply = co_await send(std::move(request).value());
+    if (!reply)
+        co_return reply.error();
+    const QJsonValue name = reply->value(QLatin1String("name"));
+    const QJsonValue content = reply->value(QLatin1String("content"));
+    if (!name.isString() || !content.isString() || content.toString().isEmpty())
+        co_return CloudFailure::server(500, QStringLiteral("empty skill"));
+    Skill skill;
+    skill.id = QUuid::createUuid();
+    skill.name = leadingCharacters(name.toString(), 80);
+    skill.summary = leadingCharacters(reply->value(QLatin1String("summary")).toString(), 200);
+    skill.instructions = leadingCharacters(content.toString(), 60000);
+    skill.apps = stringList(QStringLiteral("apps"), reply.value());
+    skill.sites = stringList(QStringLiteral("sites"), reply.value());
+    skill.uses = {Skill::Use::talk, Skill::Use::agent};
+    skill.enabled = true;
+    skill.builtIn = false;
+    co_return skill;
 }
 
 QCoro::Task<CloudResult<QList<ConnectedApp>>> VimselCloud::appsCatalog()

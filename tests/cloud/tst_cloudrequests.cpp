@@ -32,6 +32,9 @@ private Q_SLOTS:
     void memoryPut();
     void memorySignedOutAndBadAddress();
     void skillsList();
+    void skillSlugs_data();
+    void skillSlugs();
+    void skillDetail();
     void appDecoding_data();
     void appDecoding();
     void accountDecoding_data();
@@ -167,6 +170,81 @@ void TestCloudRequests::skillsList()
 
     QCOMPARE(QCoro::waitFor(f.cloud->skills()).value().size(), 0);
     QCOMPARE(QCoro::waitFor(f.cloud->skills()).value().size(), 0);
+}
+
+void TestCloudRequests::skillSlugs_data()
+{
+    QTest::addColumn<QString>("slug");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("plain") << "write-better-2" << true;
+    QTest::newRow("80") << QString(80, 'a') << true;
+    QTest::newRow("81") << QString(81, 'a') << false;
+    QTest::newRow("capital") << "Write" << false;
+    QTest::newRow("underscore") << "write_better" << false;
+    QTest::newRow("space") << "write better" << false;
+    QTest::newRow("line break") << "write\n" << false;
+    QTest::newRow("path") << "../me" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestCloudRequests::skillSlugs()
+{
+    QFETCH(QString, slug);
+    QFETCH(bool, accepted);
+    CloudFixture f;
+    f.storeToken();
+    f.peer.on("GET", "/v1/skills/" + slug, Reply::json(200, QJsonObject{{"name", "N"}, {"content", "C"}}));
+    const auto result = QCoro::waitFor(f.cloud->skill(slug));
+    if (accepted) {
+        QVERIFY(result);
+        QCOMPARE(f.peer.requests().value(0).path, "/v1/skills/" + slug);
+    } else {
+        QCOMPARE(result.error(), CloudError(CloudFailure::server(400, "bad skill")));
+        QCOMPARE(f.peer.requests().size(), 0);
+    }
+}
+
+void TestCloudRequests::skillDetail()
+{
+    CloudFixture f;
+    f.storeToken();
+    QJsonArray apps;
+    for (int i = 0; i < 25; ++i)
+        apps.append(QStringLiteral("com.example.app%1").arg(i));
+    apps[1] = QString(150, 'a');
+    f.peer.on("GET", "/v1/skills/full",
+              Reply::json(200, QJsonObject{{"name", QString(90, 'n')},
+                                           {"summary", QString(250, 's')},
+                                           {"content", QString(70000, 'c')},
+                                           {"apps", apps},
+                                           {"sites", "example.com"}}));
+    f.peer.on("GET", "/v1/skills/nameless", Reply::json(200, QJsonObject{{"name", ""}, {"content", "Do it."}}));
+    f.peer.on("GET", "/v1/skills/empty", Reply::json(200, QJsonObject{{"name", "N"}, {"content", ""}}));
+    f.peer.on("GET", "/v1/skills/unnamed", Reply::json(200, QJsonObject{{"content", "C"}}));
+
+    const auto full = QCoro::waitFor(f.cloud->skill("full"));
+    QVERIFY(full);
+    QCOMPARE(full->name, QString(80, 'n'));
+    QCOMPARE(full->summary, QString(200, 's'));
+    QCOMPARE(full->instructions.size(), 60000);
+    QCOMPARE(full->apps.size(), 20);
+    QCOMPARE(full->apps[0], QStringLiteral("com.example.app0"));
+    QCOMPARE(full->apps[1], QString(120, 'a'));
+    QVERIFY(full->sites.isEmpty());
+    QCOMPARE(full->uses, (QSet<Skill::Use>{Skill::Use::talk, Skill::Use::agent}));
+    QVERIFY(full->enabled);
+    QVERIFY(!full->builtIn);
+
+    const auto again = QCoro::waitFor(f.cloud->skill("full"));
+    QVERIFY(again->id != full->id);
+
+    const auto nameless = QCoro::waitFor(f.cloud->skill("nameless"));
+    QCOMPARE(nameless->name, QString());
+    QCOMPARE(nameless->instructions, QStringLiteral("Do it."));
+    QCOMPARE(nameless->summary, QString());
+    const CloudError empty = CloudFailure::server(500, "empty skill");
+    QCOMPARE(QCoro::waitFor(f.cloud->skill("empty")).error(), empty);
+    QCOMPARE(QCoro::waitFor(f.cloud->skill("unnamed")).error(), empty);
 }
 
 void TestCloudRequests::appDecoding_data()
