@@ -1,0 +1,35 @@
+#include "store/QuietPolicy.h"
+
+namespace vimsel {
+
+namespace {
+
+QuietSources& installed()
+{
+    static QuietSources sources;
+    return sources;
+}
+
+} // namespace
+
+bool shouldStayQuiet(const QuietSources& sources)
+{
+    const QuietPreferences preferences = sources.preferences ? sources.preferences() : QuietPreferences{};
+    if (preferences.quietOnCalls && sources.onCall && sources.onCall())
+        return true;
+    if (preferences.quietInFocus)
+        return sources.focusState && sources.focusState().value_or(false);
+    return false;
+}
+
+void installQuietSources(QuietSources sources)
+{
+    installed() = std::move(sources);
+}
+
+bool shouldStayQuiet()
+{
+    return shouldStayQuiet(installed());
+}
+
+} // namespace vimsel
