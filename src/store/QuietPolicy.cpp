@@ -1,5 +1,7 @@
 #include "store/QuietPolicy.h"
 
+#include "store/Settings.h"
+
 namespace vimsel {
 
 namespace {
@@ -11,6 +13,11 @@ QuietSources& installed()
 }
 
 } // namespace
+
+QuietPreferences QuietPreferences::from(const Settings& settings)
+{
+    return {settings.quietOnCalls, settings.quietInFocus};
+}
 
 bool shouldStayQuiet(const QuietSources& sources)
 {

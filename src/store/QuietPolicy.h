@@ -5,10 +5,14 @@
 
 namespace vimsel {
 
+struct Settings;
+
 // The two preferences the quiet rule reads from the settings.
 struct QuietPreferences {
     bool quietOnCalls = false;
     bool quietInFocus = false;
+
+    static QuietPreferences from(const Settings& settings);
 };
 
 // Where the quiet rule takes its facts from. Each source is asked only when

@@ -1,6 +1,7 @@
 #include "FakeFocusStatus.h"
 #include "store/FocusMonitor.h"
 #include "store/QuietPolicy.h"
+#include "store/Settings.h"
 
 #include <QTest>
 
@@ -80,7 +81,9 @@ void TestQuietPolicy::processWideRuleReadsTheFocusMonitor()
     status.authorization = platform::FocusStatus::Authorization::Denied;
     FocusMonitor monitor(status);
     installFocusMonitor(&monitor);
-    installQuietSources({[] { return QuietPreferences{true, true}; }, [] { return false; },
+    Settings settings;
+    settings.quietOnCalls = false;
+    installQuietSources({[&] { return QuietPreferences::from(settings); }, [] { return true; },
                          currentFocusState});
     // Without access the Focus never holds anything back.
     QVERIFY(!shouldStayQuiet());
@@ -91,6 +94,12 @@ void TestQuietPolicy::processWideRuleReadsTheFocusMonitor()
     installFocusMonitor(&allowed);
     QVERIFY(shouldStayQuiet());
     QCOMPARE(status.reads, 1);
+
+    // The preferences are read from the settings at each decision.
+    settings.quietInFocus = false;
+    QVERIFY(!shouldStayQuiet());
+    settings.quietOnCalls = true;
+    QVERIFY(shouldStayQuiet());
 
     installQuietSources({});
     installFocusMonitor(nullptr);
