@@ -1,4 +1,4 @@
-#include "platform/KeychainService.h"
+#include "FakeKeychain.h"
 #include "store/Connector.h"
 #include "store/JsonCoding.h"
 #include "store/Keychain.h"
@@ -6,43 +6,13 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMutex>
 #include <QTest>
+
+#include <memory>
 
 using namespace vimsel;
 
 namespace {
-
-// An in-memory keyring that remembers which names were read and removed.
-class MemoryKeyring final : public platform::KeychainService {
-public:
-    ReadResult read(const QString&, const QString& name) override
-    {
-        QMutexLocker lock(&mutex);
-        reads.append(name);
-        const auto it = items.constFind(name);
-        if (it == items.constEnd())
-            return {Status::NotFound, {}};
-        return {Status::Found, *it};
-    }
-    bool write(const QString&, const QString& name, const QString& value, const QString&) override
-    {
-        QMutexLocker lock(&mutex);
-        items.insert(name, value);
-        return true;
-    }
-    void remove(const QString&, const QString& name) override
-    {
-        QMutexLocker lock(&mutex);
-        removes.append(name);
-        items.remove(name);
-    }
-
-    QMutex mutex;
-    QHash<QString, QString> items;
-    QStringList reads;
-    QStringList removes;
-};
 
 const QString connectorId = QStringLiteral("5B1D3C4E-0F6A-4B7C-8D9E-A0B1C2D3E4F5");
 
@@ -82,20 +52,24 @@ private Q_SLOTS:
     void removeSecrets();
 
 private:
-    MemoryKeyring m_keyring;
+    void put(const QString& name, const QString& value)
+    {
+        m_keyring->putItem(QString::fromLatin1(Keychain::service), name, value);
+    }
+
+    std::unique_ptr<test::FakeKeychain> m_keyring;
 };
 
 void TestConnector::init()
 {
-    m_keyring.items.clear();
-    m_keyring.reads.clear();
-    m_keyring.removes.clear();
-    Keychain::install(&m_keyring);
+    m_keyring = std::make_unique<test::FakeKeychain>();
+    Keychain::install(m_keyring.get());
 }
 
 void TestConnector::cleanup()
 {
     Keychain::install(nullptr);
+    m_keyring.reset();
 }
 
 void TestConnector::decoding_data()
@@ -227,14 +201,15 @@ void TestConnector::resolvedToken()
     QCOMPARE(connector.keychainKey(), "connector." + connectorId);
     QCOMPARE(connector.resolvedToken(), std::nullopt);
 
-    m_keyring.items.insert("connector." + connectorId, "from-keyring");
-    Keychain::install(&m_keyring); // clear the cache
+    put("connector." + connectorId, "from-keyring");
+    Keychain::install(m_keyring.get()); // clear the cache
     QCOMPARE(connector.resolvedToken(), std::optional<QString>("from-keyring"));
 
-    m_keyring.reads.clear();
+    Keychain::install(m_keyring.get());
+    const int reads = m_keyring->reads(connector.keychainKey());
     connector.accountToken = QString();
     QCOMPARE(connector.resolvedToken(), std::optional<QString>(QString()));
-    QVERIFY(m_keyring.reads.isEmpty());
+    QCOMPARE(m_keyring->reads(connector.keychainKey()), reads);
 
     connector.accountToken.reset();
     Keychain::write(QString(), connector.keychainKey());
@@ -249,14 +224,14 @@ void TestConnector::resolvedEnvironment()
     connector.secretEnvironmentKeys = numbered("S", 64) + QStringList{"LATE"};
     connector.secretEnvironmentKeys[0] = QStringLiteral("SHARED");
     connector.secretEnvironmentKeys[1] = QStringLiteral("EMPTY");
-    m_keyring.items.insert(connector.environmentItemName("SHARED"), "secret");
-    m_keyring.items.insert(connector.environmentItemName("EMPTY"), "");
-    m_keyring.items.insert(connector.environmentItemName("S63"), "last");
-    m_keyring.items.insert(connector.environmentItemName("LATE"), "never");
+    put(connector.environmentItemName("SHARED"), "secret");
+    put(connector.environmentItemName("EMPTY"), "");
+    put(connector.environmentItemName("S63"), "last");
+    put(connector.environmentItemName("LATE"), "never");
 
     const QMap<QString, QString> environment = connector.resolvedEnvironment();
     QCOMPARE(environment, (QMap<QString, QString>{{"PLAIN", "1"}, {"SHARED", "secret"}, {"S63", "last"}}));
-    QVERIFY(!m_keyring.reads.contains(connector.environmentItemName("LATE")));
+    QCOMPARE(m_keyring->reads(connector.environmentItemName("LATE")), 0);
     QCOMPARE(connector.environmentItemName("SHARED"), connector.keychainKey() + ".environment.SHARED");
 }
 
@@ -264,17 +239,23 @@ void TestConnector::removeSecrets()
 {
     Connector connector;
     connector.secretEnvironmentKeys = numbered("S", 65);
+    for (const QString& name : {connector.keychainKey(), connector.oauthItemName(),
+                                connector.environmentItemName("S00"), connector.environmentItemName("S64")})
+        put(name, "secret");
     const quint64 generation = MCPAuthStorage::shared().generation(connector.keychainKey());
 
     connector.removeSecrets();
 
     QCOMPARE(MCPAuthStorage::shared().generation(connector.keychainKey()), generation + 1);
-    QCOMPARE(m_keyring.removes.size(), 66);
-    QCOMPARE(m_keyring.removes[0], connector.keychainKey());
-    QCOMPARE(m_keyring.removes[1], connector.keychainKey() + ".oauth");
-    QCOMPARE(m_keyring.removes[2], connector.environmentItemName("S00"));
-    QCOMPARE(m_keyring.removes.last(), connector.environmentItemName("S63"));
-    QVERIFY(!m_keyring.removes.contains(connector.environmentItemName("S64")));
+    const QString service = QString::fromLatin1(Keychain::service);
+    QCOMPARE(connector.oauthItemName(), connector.keychainKey() + ".oauth");
+    QVERIFY(!m_keyring->item(service, connector.keychainKey()));
+    QVERIFY(!m_keyring->item(service, connector.oauthItemName()));
+    QVERIFY(!m_keyring->item(service, connector.environmentItemName("S00")));
+    QCOMPARE(m_keyring->removes(connector.environmentItemName("S63")), 1);
+    // Past the first 64 names nothing is touched.
+    QCOMPARE(m_keyring->removes(connector.environmentItemName("S64")), 0);
+    QVERIFY(m_keyring->item(service, connector.environmentItemName("S64")));
 }
 
 QTEST_GUILESS_MAIN(TestConnector)
