@@ -5,7 +5,6 @@
 #include "cloud/Pkce.h"
 #include "cloud/TextCut.h"
 #include "store/Keychain.h"
-#include "store/Preferences.h"
 
 #include <QJsonDocument>
 #include <QNetworkReply>
@@ -55,8 +54,6 @@ void fillDefaults(CloudContext& context)
         context.platformIdentifier = [] { return platformUUID(); };
     if (!context.hostName)
         context.hostName = [] { return DeviceIdentity::systemHostName(); };
-    if (!context.preferences)
-        context.preferences = &Preferences::shared();
     if (!context.randomBytes)
         context.randomBytes = [](QByteArray& bytes) { return Pkce::secureRandomBytes(bytes); };
     if (!context.now)

@@ -47,10 +47,11 @@ QString VimselCloud::deviceID()
     if (const std::optional<QString> platform = m_context.platformIdentifier(); platform && !platform->isEmpty())
         return DeviceIdentity::derivedID(*platform);
     const QString key = QString::fromLatin1(deviceIDKey);
-    if (const QString stored = m_context.preferences->stringValue(key); !stored.isEmpty())
+    Preferences& preferences = m_context.preferences ? *m_context.preferences : Preferences::shared();
+    if (const QString stored = preferences.stringValue(key); !stored.isEmpty())
         return stored;
     const QString made = json::uuidText(QUuid::createUuid());
-    m_context.preferences->setString(key, made);
+    preferences.setString(key, made);
     return made;
 }
 
@@ -161,6 +162,11 @@ QCoro::Task<CloudResult<void>> VimselCloud::loadAccountAfterSignIn()
             if (m_context.pullMemory)
                 co_await m_context.pullMemory();
             co_return {};
+        }
+        if (loaded.error().isSignedOut()) {
+            // The server turned the new token down: signed out, not loading.
+            storeBrowserFailure(loaded.error());
+            co_return loaded.error();
         }
         setBrowserSignIn(attempt < 3 ? QStringLiteral("Signed in. Loading your account\u2026")
                                      : QStringLiteral("Signed in, but your account didn't load: ")

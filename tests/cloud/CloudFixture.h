@@ -1,10 +1,10 @@
 #pragma once
 
 #include "AccountPeer.h"
+#include "FakeKeychain.h"
 #include "TempDataFolder.h"
 
 #include "cloud/VimselCloud.h"
-#include "platform/KeychainService.h"
 #include "store/Keychain.h"
 #include "store/Preferences.h"
 
@@ -20,38 +20,11 @@
 
 namespace vimsel::test {
 
-// An in-memory keyring that can refuse writes.
-class MemoryKeyring : public platform::KeychainService {
-public:
-    ReadResult read(const QString&, const QString& name) override
-    {
-        if (!items.contains(name))
-            return {Status::NotFound, {}};
-        return {Status::Found, items.value(name)};
-    }
-    bool write(const QString&, const QString& name, const QString& value, const QString&) override
-    {
-        if (refuseWrites)
-            return false;
-        items.insert(name, value);
-        return true;
-    }
-    void remove(const QString&, const QString& name) override
-    {
-        ++removes;
-        items.remove(name);
-    }
-
-    QHash<QString, QString> items;
-    bool refuseWrites = false;
-    int removes = 0;
-};
-
 // A VimselCloud speaking to a loopback AccountPeer, with every hook recorded.
 struct CloudFixture {
     TempDataFolder data;
     AccountPeer peer;
-    MemoryKeyring keyring;
+    FakeKeychain keyring;
     QTemporaryDir prefsDir;
     std::unique_ptr<Preferences> preferences;
 
@@ -122,7 +95,12 @@ struct CloudFixture {
     {
         QVERIFY(Keychain::write(token, tokenName()));
     }
-    std::optional<QString> token() const { return keyring.items.contains(tokenName()) ? std::optional(keyring.items.value(tokenName())) : std::nullopt; }
+    // The token as the keyring holds it, behind the cache.
+    std::optional<QString> token() const
+    {
+        const auto item = keyring.item(QString::fromLatin1(Keychain::service), tokenName());
+        return item ? std::optional(item->value) : std::nullopt;
+    }
 
     // A base on which nothing listens.
     static QString deadBase()

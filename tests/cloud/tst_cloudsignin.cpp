@@ -66,6 +66,7 @@ private Q_SLOTS:
     void handoffFailures_data();
     void handoffFailures();
     void accountLoadRetries();
+    void rejectedNewTokenEndsTheSignIn();
     void prefill_data();
     void prefill();
     void deviceIdentity();
@@ -281,7 +282,7 @@ void TestCloudSignIn::handoffFailures()
     QFETCH(bool, keychainRefuses);
     QFETCH(QString, description);
     CloudFixture f;
-    f.keyring.refuseWrites = keychainRefuses;
+    f.keyring.setFailWrites(keychainRefuses);
     f.peer.on("POST", "/v1/auth/handoff", Reply::raw(status, body, "application/json"));
     f.cloud->startBrowserSignIn(false);
     const QString state = stateOf(f.opened.value(0));
@@ -294,7 +295,7 @@ void TestCloudSignIn::handoffFailures()
     QCOMPARE(status_.size(), 2); // "Finishing sign-in…", then the failure
     QVERIFY(!f.token());
     QVERIFY(!f.cloud->canUseAI());
-    QCOMPARE(f.keyring.removes, keychainRefuses ? 1 : 0);
+    QCOMPARE(f.keyring.removes(CloudFixture::tokenName()), keychainRefuses ? 1 : 0);
     QCOMPARE(f.cloud->browserState(), std::optional(state));
     QCOMPARE(f.peer.requestsTo("GET", "/v1/me").size(), 0);
 }
@@ -329,6 +330,21 @@ void TestCloudSignIn::accountLoadRetries()
     QCOMPARE(g.pauses.size(), 1);
     QCOMPARE(g.pulls, 1);
     QCOMPARE(g.cloud->accountEmail(), QStringLiteral("a@b.c"));
+}
+
+void TestCloudSignIn::rejectedNewTokenEndsTheSignIn()
+{
+    CloudFixture f;
+    f.peer.on("POST", "/v1/auth/handoff", Reply::json(200, QJsonObject{{"token", "tok-new"}}));
+    f.peer.on("GET", "/v1/me", Reply::json(401, QJsonObject{}));
+    f.cloud->startBrowserSignIn(false);
+    const auto result = QCoro::waitFor(f.cloud->completeBrowserSignIn(linkFor(stateOf(f.opened.value(0)))));
+    QVERIFY(result.error().isSignedOut());
+    QCOMPARE(f.cloud->browserSignIn(), QStringLiteral("Couldn't finish signing in: ") + result.error().description());
+    QVERIFY(!f.token());
+    QCOMPARE(f.peer.requestsTo("GET", "/v1/me").size(), 1);
+    QVERIFY(f.pauses.isEmpty());
+    QCOMPARE(f.pulls, 0);
 }
 
 void TestCloudSignIn::prefill_data()

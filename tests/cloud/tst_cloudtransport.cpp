@@ -28,6 +28,7 @@ private Q_SLOTS:
     void rawRequestReadsAnyStatus();
     void transportFailuresPassThrough();
     void cookiesAreNeitherKeptNorSent();
+    void chunkedReplies();
     void redirectsStayOnTheOrigin();
     void failureTexts_data();
     void failureTexts();
@@ -291,6 +292,22 @@ void TestCloudTransport::cookiesAreNeitherKeptNorSent()
     QVERIFY(QCoro::waitFor(f.cloud->refreshAccount()));
     QCOMPARE(f.peer.requests().size(), 2);
     QVERIFY(!f.peer.requests()[1].header("Cookie"));
+}
+
+void TestCloudTransport::chunkedReplies()
+{
+    CloudFixture f;
+    f.storeToken();
+    Reply pieces = Reply::raw(200, QByteArray(), "application/json");
+    pieces.chunks = {{R"({"email":"ch)", 0}, {R"(unk@example.com"})", 50}};
+    Reply broken = pieces;
+    broken.unterminated = true;
+    f.peer.on("GET", "/v1/me", pieces);
+    f.peer.on("GET", "/v1/me", broken);
+    QVERIFY(QCoro::waitFor(f.cloud->refreshAccount()));
+    QCOMPARE(f.cloud->accountEmail(), QStringLiteral("chunk@example.com"));
+    const CloudResult<void> cut = QCoro::waitFor(f.cloud->refreshAccount());
+    QVERIFY(cut.error().transport());
 }
 
 void TestCloudTransport::redirectsStayOnTheOrigin()
