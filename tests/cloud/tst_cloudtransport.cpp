@@ -195,7 +195,8 @@ void TestCloudTransport::unauthorisedEndsSession()
     CloudFixture f;
     f.storeToken();
     f.peer.on("GET", "/v1/me", Reply::json(200, QJsonObject{{"email", "a@b.c"}}));
-    f.peer.on("GET", "/v1/me", Reply::json(401, QJsonObject{{"error", "expired"}}));
+    f.peer.on("GET", "/v1/me", Reply::json(401, QJsonObject{{"error", "expired"}})
+                                   .withHeader("WWW-Authenticate", R"(Bearer realm="api")"));
     QVERIFY(QCoro::waitFor(f.cloud->refreshAccount()));
     QVERIFY(f.cloud->account());
     QCOMPARE(f.engines.cleanup, CleanupEngineKind::vimsel);
