@@ -20,17 +20,6 @@ const QLatin1String folderPathKey("folderPath");
 const QLatin1String statusKey("status");
 const QLatin1String videoRemovedKey("videoRemoved");
 
-// Absent or null gives none; a value of another kind fails the record.
-template <typename T, typename Read>
-bool readOptional(const QJsonObject& object, QLatin1String key, Read read, std::optional<T>& out)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return true;
-    out = read(value);
-    return out.has_value();
-}
-
 template <typename T, typename Write>
 void writeOptional(QJsonObject& object, QLatin1String key, const std::optional<T>& value, Write write)
 {
@@ -52,16 +41,19 @@ std::optional<Recording> Recording::fromJson(const QJsonValue& value)
     const std::optional<QUuid> id = json::readUuid(object.value(idKey));
     const std::optional<QDateTime> date = json::readDate(object.value(dateKey));
     const std::optional<QString> fileName = json::readString(object.value(fileNameKey));
-    if (!id || !date || !fileName)
+    const auto meetingID = json::readOptional(object.value(meetingIdKey), json::readUuid);
+    const auto folderPath = json::readOptional(object.value(folderPathKey), json::readString);
+    const auto status = json::readOptional(object.value(statusKey), json::readString);
+    const auto videoRemoved = json::readOptional(object.value(videoRemovedKey), json::readBool);
+    if (!id || !date || !fileName || !meetingID || !folderPath || !status || !videoRemoved)
         return std::nullopt;
     recording.id = *id;
     recording.date = *date;
     recording.fileName = *fileName;
-    if (!readOptional(object, meetingIdKey, json::readUuid, recording.meetingID)
-        || !readOptional(object, folderPathKey, json::readString, recording.folderPath)
-        || !readOptional(object, statusKey, json::readString, recording.status)
-        || !readOptional(object, videoRemovedKey, json::readBool, recording.videoRemoved))
-        return std::nullopt;
+    recording.meetingID = *meetingID;
+    recording.folderPath = *folderPath;
+    recording.status = *status;
+    recording.videoRemoved = *videoRemoved;
     return recording;
 }
 

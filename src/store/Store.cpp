@@ -1,0 +1,323 @@
+#include "store/Store.h"
+
+#include "platform/FileTrash.h"
+#include "platform/trash/XdgFileTrash.h"
+#include "store/DataFolder.h"
+#include "store/DiagnosticLog.h"
+#include "store/JsonCoding.h"
+#include "store/Preferences.h"
+#include "store/SerialQueue.h"
+#include "store/StoreBackups.h"
+#include "store/StoreMigrations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+#include <algorithm>
+
+namespace vimsel {
+
+namespace {
+
+SerialQueue& saveQueue()
+{
+    // The log is made first so that it outlives the queue's last jobs.
+    DiagnosticLog::shared();
+    static SerialQueue queue("vimsel.store.save");
+    return queue;
+}
+
+template <typename Record>
+QList<Record> loadList(const StoreFile& file)
+{
+    const std::optional<QJsonValue> json = file.readJson();
+    if (!json)
+        return {};
+    std::optional<QList<Record>> list = json::readArray<Record>(*json, &Record::fromJson);
+    if (!list) {
+        file.markUnreadable();
+        return {};
+    }
+    return std::move(*list);
+}
+
+// The list is copied here; encoding and writing happen on the queue.
+template <typename Record>
+void queueListSave(const StoreFile& file, const QList<Record>& list)
+{
+    saveQueue().async([file, list] {
+        const QJsonArray array = json::writeArray(list, [](const Record& record) { return record.toJson(); });
+        file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    });
+}
+
+} // namespace
+
+Store::Store(const QString& directory, Services services, QObject* parent)
+    : QObject(parent)
+    , m_directory(QDir::cleanPath(directory))
+    , m_preferences(services.preferences)
+    , m_trash(services.trash)
+    , m_onDeviceModelAvailable(services.onDeviceModelAvailable)
+    , m_settingsFile(m_directory, QStringLiteral("settings.json"))
+    , m_historyFile(m_directory, QStringLiteral("history.json"))
+    , m_meetingsFile(m_directory, QStringLiteral("meetings.json"))
+    , m_recordingsFile(m_directory, QStringLiteral("recordings.json"))
+{
+    m_settingsSave.setSingleShot(true);
+    m_settingsSave.setInterval(settingsSaveDelayMs);
+    connect(&m_settingsSave, &QTimer::timeout, this, &Store::saveSettings);
+
+    ensurePrivateFolder(m_directory);
+    load();
+    backup(QStringLiteral("launch"));
+    migrate();
+}
+
+Store::~Store()
+{
+    if (m_settingsSave.isActive())
+        saveSettings();
+    flush();
+}
+
+Store& Store::shared()
+{
+    // Lives until the process ends; never replaced.
+    static platform::XdgFileTrash trash;
+    static Store* store = new Store(dataFolderPath(), Services{Preferences::shared(), trash});
+    return *store;
+}
+
+void Store::load()
+{
+    if (const std::optional<QJsonValue> json = m_settingsFile.readJson()) {
+        if (std::optional<Settings> settings = Settings::fromJson(*json))
+            m_settings = std::move(*settings);
+        else
+            m_settingsFile.markUnreadable();
+    }
+    m_history = loadList<HistoryEntry>(m_historyFile);
+    m_meetings = loadList<Meeting>(m_meetingsFile);
+    m_recordings = loadList<Recording>(m_recordingsFile);
+}
+
+void Store::migrate()
+{
+    Settings settings = m_settings;
+    migrateDefaultShortcuts(settings);
+    migrateAccountAddress(settings);
+    migrateOrbCursor(settings, m_preferences);
+    const Settings beforeArrow = settings;
+    migrateArrowCursor(settings, m_preferences);
+    setSettings(settings);
+    if (!(settings == beforeArrow))
+        saveSettings();
+
+    for (Recording& recording : m_recordings)
+        recording.status.reset();
+
+    migrateEngines(settings, m_onDeviceModelAvailable);
+    setSettings(settings);
+}
+
+void Store::setSettings(const Settings& settings)
+{
+    const bool changed = !(settings == m_settings);
+    m_settings = settings;
+    Q_EMIT settingsChanged();
+    if (changed)
+        scheduleSave();
+}
+
+void Store::setHistory(const QList<HistoryEntry>& history)
+{
+    m_history = history;
+    Q_EMIT historyChanged();
+}
+
+void Store::setMeetings(const QList<Meeting>& meetings)
+{
+    m_meetings = meetings;
+    Q_EMIT meetingsChanged();
+}
+
+void Store::setRecordings(const QList<Recording>& recordings)
+{
+    m_recordings = recordings;
+    Q_EMIT recordingsChanged();
+}
+
+void Store::scheduleSave()
+{
+    m_settingsSave.start();
+}
+
+void Store::saveSettings()
+{
+    const QByteArray bytes = QJsonDocument(m_settings.toJson()).toJson(QJsonDocument::Indented);
+    saveQueue().async([file = m_settingsFile, bytes] { file.write(bytes); });
+}
+
+void Store::saveHistory()
+{
+    queueListSave(m_historyFile, m_history);
+}
+
+void Store::saveMeetings()
+{
+    queueListSave(m_meetingsFile, m_meetings);
+}
+
+void Store::saveRecordings()
+{
+    queueListSave(m_recordingsFile, m_recordings);
+}
+
+void Store::backup(const QString& reason)
+{
+    saveQueue().async([backups = StoreBackups(m_directory), reason, now = QDateTime::currentDateTime()] {
+        backups.backup(reason, now);
+    });
+}
+
+void Store::flush() const
+{
+    saveQueue().waitUntilIdle();
+}
+
+void Store::addHistory(const HistoryEntry& entry)
+{
+    if (!m_settings.keepHistory)
+        return;
+    m_history.prepend(entry);
+    if (m_history.size() > historyLimit)
+        m_history.resize(historyLimit);
+    Q_EMIT historyChanged();
+    saveHistory();
+}
+
+void Store::deleteHistory(const QSet<QUuid>& ids)
+{
+    m_history.removeIf([&ids](const HistoryEntry& entry) { return ids.contains(entry.id); });
+    Q_EMIT historyChanged();
+    saveHistory();
+}
+
+void Store::learnWord(const QString& word, const QString& soundsLike)
+{
+    const QString lower = word.toLower();
+    const bool known = std::any_of(m_settings.vocabulary.cbegin(), m_settings.vocabulary.cend(),
+                                   [&lower](const VocabEntry& entry) { return entry.term.toLower() == lower; });
+    if (known)
+        return;
+    Settings settings = m_settings;
+    VocabEntry entry;
+    entry.term = word;
+    entry.soundsLike = soundsLike;
+    entry.autoLearned = true;
+    settings.vocabulary.append(entry);
+    setSettings(settings);
+}
+
+WritingStyle Store::appStyle(const std::optional<QString>& bundleID) const
+{
+    if (bundleID) {
+        for (const AppStyleRule& rule : m_settings.appStyles) {
+            if (rule.bundleID == *bundleID)
+                return rule.style;
+        }
+    }
+    return m_settings.defaultStyle;
+}
+
+std::optional<Recording> Store::recording(const QUuid& id) const
+{
+    for (const Recording& recording : m_recordings) {
+        if (recording.id == id)
+            return recording;
+    }
+    return std::nullopt;
+}
+
+void Store::updateMeeting(const Meeting& meeting)
+{
+    for (Meeting& stored : m_meetings) {
+        if (stored.id == meeting.id) {
+            stored = meeting;
+            Q_EMIT meetingsChanged();
+            saveMeetings();
+            return;
+        }
+    }
+}
+
+void Store::deleteMeeting(const QUuid& id)
+{
+    backup(QStringLiteral("before-delete"));
+    m_meetings.removeIf([&id](const Meeting& meeting) { return meeting.id == id; });
+    Q_EMIT meetingsChanged();
+    saveMeetings();
+}
+
+void Store::deleteRecording(const QUuid& id)
+{
+    const std::optional<Recording> found = recording(id);
+    if (!found)
+        return;
+    backup(QStringLiteral("before-delete"));
+    m_trash.moveToTrash(found->fileUrl(m_preferences));
+    QFile::remove(Recording::thumbnailPath(m_directory, id));
+    m_recordings.removeIf([&id](const Recording& recording) { return recording.id == id; });
+    Q_EMIT recordingsChanged();
+    saveRecordings();
+}
+
+void Store::removeVideo(const QUuid& recordingID)
+{
+    const std::optional<Recording> found = recording(recordingID);
+    if (!found || found->isVideoRemoved())
+        return;
+    m_trash.moveToTrash(found->fileUrl(m_preferences));
+    for (Recording& recording : m_recordings) {
+        if (recording.id == recordingID) {
+            recording.videoRemoved = true;
+            break;
+        }
+    }
+    Q_EMIT recordingsChanged();
+    saveRecordings();
+}
+
+qint64 Store::videoBytes() const
+{
+    qint64 total = 0;
+    for (const Recording& recording : m_recordings) {
+        if (recording.isVideoRemoved())
+            continue;
+        const QFileInfo file(recording.fileUrl(m_preferences));
+        if (file.isFile())
+            total += file.size();
+    }
+    return total;
+}
+
+void Store::applyVideoRetention(const QDateTime& now)
+{
+    const qint64 days = m_settings.videoRetentionDays;
+    if (days < 1)
+        return;
+    // Beyond about 8,000 years every date is inside the period; the clamp
+    // keeps the arithmetic in range.
+    const qint64 seconds = std::min<qint64>(days, 3'000'000) * 86'400;
+    const QDateTime cutOff = now.addSecs(-seconds);
+    const QList<Recording> snapshot = m_recordings;
+    for (const Recording& recording : snapshot) {
+        if (!recording.isVideoRemoved() && recording.date < cutOff)
+            removeVideo(recording.id);
+    }
+}
+
+} // namespace vimsel

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "store/HistoryEntry.h"
+#include "store/Meeting.h"
+#include "store/Recording.h"
+#include "store/Settings.h"
+#include "store/StoreFile.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+#include <QUuid>
+
+#include <optional>
+
+namespace vimsel {
+
+class Preferences;
+
+namespace platform {
+class FileTrash;
+}
+
+// The one owner of the user's settings, the dictation history, the meetings
+// and the recordings, kept in the data folder as settings.json,
+// history.json, meetings.json and recordings.json. Creation loads the files,
+// backs up the meetings and recordings, and brings older settings up to
+// date. Every property change is signalled. Settings are written 0.4 s after
+// the last change that altered them; the lists whenever their save is
+// asked for. All writes run in order on the "vimsel.store.save" queue; the
+// main thread only encodes settings and copies lists. Main thread only.
+class Store : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int historyLimit = 5000;
+    static constexpr int settingsSaveDelayMs = 400;
+
+    struct Services {
+        Preferences& preferences;
+        platform::FileTrash& trash;
+        // Whether the on-device language model can clean up text here.
+        bool onDeviceModelAvailable = false;
+    };
+
+    Store(const QString& directory, Services services, QObject* parent = nullptr);
+    // Writes a settings save still pending, and waits for every queued write.
+    ~Store() override;
+
+    // The process-wide store over dataFolderPath(), made on first use.
+    static Store& shared();
+
+    // The data folder every stored file of the system is built from.
+    const QString& directory() const { return m_directory; }
+
+    const Settings& settings() const { return m_settings; }
+    // Signals; schedules the settings save only when the value differs.
+    void setSettings(const Settings& settings);
+
+    const QList<HistoryEntry>& history() const { return m_history; }
+    void setHistory(const QList<HistoryEntry>& history);
+    const QList<Meeting>& meetings() const { return m_meetings; }
+    void setMeetings(const QList<Meeting>& meetings);
+    const QList<Recording>& recordings() const { return m_recordings; }
+    void setRecordings(const QList<Recording>& recordings);
+
+    // (Re)starts the 0.4 s settings-save delay.
+    void scheduleSave();
+    bool isSaveScheduled() const { return m_settingsSave.isActive(); }
+    // Encodes the settings now (pretty-printed, keys sorted) and queues the write.
+    void saveSettings();
+    void saveHistory();
+    void saveMeetings();
+    void saveRecordings();
+    // Queues copies of meetings.json and recordings.json into "backups".
+    void backup(const QString& reason);
+    // Blocks until every write queued so far is on disk.
+    void flush() const;
+
+    // Record operations; none reports a failure.
+    void addHistory(const HistoryEntry& entry);
+    void deleteHistory(const QSet<QUuid>& ids);
+    void learnWord(const QString& word, const QString& soundsLike);
+    WritingStyle appStyle(const std::optional<QString>& bundleID) const;
+    std::optional<Recording> recording(const QUuid& id) const;
+    void updateMeeting(const Meeting& meeting);
+    void deleteMeeting(const QUuid& id);
+    void deleteRecording(const QUuid& id);
+    void removeVideo(const QUuid& recordingID);
+    qint64 videoBytes() const;
+    void applyVideoRetention(const QDateTime& now = QDateTime::currentDateTimeUtc());
+
+Q_SIGNALS:
+    void settingsChanged();
+    void historyChanged();
+    void meetingsChanged();
+    void recordingsChanged();
+
+private:
+    void load();
+    void migrate();
+
+    QString m_directory;
+    Preferences& m_preferences;
+    platform::FileTrash& m_trash;
+    bool m_onDeviceModelAvailable;
+    StoreFile m_settingsFile;
+    StoreFile m_historyFile;
+    StoreFile m_meetingsFile;
+    StoreFile m_recordingsFile;
+
+    Settings m_settings;
+    QList<HistoryEntry> m_history;
+    QList<Meeting> m_meetings;
+    QList<Recording> m_recordings;
+    QTimer m_settingsSave;
+};
+
+} // namespace vimsel
