@@ -1,0 +1,245 @@
+#include "speech/RecognizerTranscriber.h"
+
+#include "platform/speechrec/SpeechRecognitionService.h"
+#include "platform/speechrec/SpeechRecognizer.h"
+#include "speech/AudioConverter.h"
+#include "speech/AudioLevel.h"
+#include "speech/CancellationError.h"
+#include "speech/EngineAudio.h"
+#include "speech/MainThread.h"
+#include "speech/OnDeviceSpeech.h"
+#include "speech/PCMRecorder.h"
+#include "speech/RecognitionResults.h"
+#include "speech/TranscriberError.h"
+#include "store/DiagnosticLog.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+
+#include <mutex>
+
+namespace vimsel {
+
+// Hands the current recognition task to the microphone tap.
+class RecognizerTranscriber::RequestSink {
+public:
+    void set(std::shared_ptr<platform::SpeechRecognitionTask> task)
+    {
+        std::lock_guard lock(m_mutex);
+        m_task = std::move(task);
+    }
+    std::shared_ptr<platform::SpeechRecognitionTask> current() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_task;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::shared_ptr<platform::SpeechRecognitionTask> m_task;
+};
+
+namespace {
+
+struct TapContext {
+    float gain = 1.0f;
+    SpeechCapture::LevelHandler level;
+    std::shared_ptr<PCMRecorder> recorder;
+    std::unique_ptr<AudioConverter> recordingConverter;
+    std::unique_ptr<AudioConverter> engineConverter;
+    std::shared_ptr<RecognizerTranscriber::RequestSink> sink;
+
+    void processTapBuffer(const AudioBuffer& input)
+    {
+        AudioBuffer buffer = input;
+        if (gain != 1.0f)
+            applyGain(buffer, gain);
+        if (level)
+            level(audioLevel(buffer));
+        if (recorder && recordingConverter)
+            if (const auto recorded = convertStreaming(buffer, *recordingConverter))
+                recorder->append(*recorded);
+        if (sink && engineConverter) {
+            // Converted even while no task is current, so the converter's
+            // state stays continuous across rotations.
+            const auto converted = convertStreaming(buffer, *engineConverter);
+            if (const auto task = sink->current(); task && converted)
+                appendToTask(*task, *converted);
+        }
+    }
+};
+
+} // namespace
+
+RecognizerTranscriber::RecognizerTranscriber(platform::SpeechRecognitionService& service, QObject* parent,
+                                             int finalTextLimitMs, std::function<Clock::time_point()> clock)
+    : SpeechCapture(parent), m_service(service), m_finalTextLimitMs(finalTextLimitMs), m_clock(std::move(clock)),
+      m_rotatedAt(m_clock())
+{
+}
+
+RecognizerTranscriber::~RecognizerTranscriber()
+{
+    stopEverything();
+}
+
+QCoro::Task<void> RecognizerTranscriber::start(QString localeID, QStringList vocabulary, QString deviceUID,
+                                               CaptureOptions options)
+{
+    stopEverything();
+    const qint64 generation = m_generation;
+    QPointer<RecognizerTranscriber> self(this);
+    auto current = [&self, generation] { return self && self->m_generation == generation; };
+
+    std::shared_ptr<platform::SpeechRecognizer> recognizer;
+    try {
+        recognizer = co_await onDeviceRecognizer(m_service, localeID);
+    } catch (const std::exception& error) {
+        if (!options.recordAudio)
+            throw;
+        diagnosticLog(QStringLiteral("dictation: no on-device recognizer (") + errorDescription(error)
+                      + QStringLiteral("); recording for Vimsel Cloud"));
+    }
+    if (!current())
+        throw CancellationError();
+
+    MicrophoneEngine::Opened opened = co_await MicrophoneEngine::open(
+        [deviceUID](MicrophoneInput& input) { MicrophoneEngine::selectInputDevice(input, deviceUID); }, 4.0);
+    if (!current())
+        throw CancellationError();
+
+    auto context = std::make_shared<TapContext>();
+    context->gain = options.gain;
+    context->level = onLevel();
+    std::shared_ptr<PCMRecorder> recorder;
+    if (options.recordAudio) {
+        recorder = std::make_shared<PCMRecorder>();
+        context->recorder = recorder;
+        context->recordingConverter = AudioConverter::create(opened.format, PCMRecorder::format());
+    }
+    std::shared_ptr<RequestSink> sink;
+    if (recognizer) {
+        sink = std::make_shared<RequestSink>();
+        context->sink = sink;
+        context->engineConverter = AudioConverter::create(opened.format, engineAudioFormat(recognizer->sampleRate()));
+        if (!context->engineConverter)
+            throw TranscriberError::noMicrophone();
+    }
+
+    co_await MicrophoneEngine::start(opened, 1024,
+                                     [context](const AudioBuffer& buffer) { context->processTapBuffer(buffer); });
+    if (!current()) {
+        opened.engine->removeTapAndStop();
+        throw CancellationError();
+    }
+    m_mic = std::move(opened);
+    m_recognizer = std::move(recognizer);
+    m_sink = std::move(sink);
+    m_recorder = std::move(recorder);
+    m_vocabulary = vocabulary.mid(0, maxContextualStrings);
+    m_liveText = options.liveText;
+    m_rotations = 0;
+    m_reportedStop = false;
+    m_startedAt = m_clock();
+    startRecognitionTask(QString(), generation);
+}
+
+void RecognizerTranscriber::startRecognitionTask(const QString& prefix, qint64 generation)
+{
+    if (!m_recognizer || !m_sink)
+        return;
+    QPointer<RecognizerTranscriber> self(this);
+    auto results = std::make_shared<RecognitionResults>(
+        prefix, m_liveText ? onLiveText() : TextHandler(), [self, generation] {
+            postToMainThread([self, generation] {
+                if (self)
+                    self->rotate(generation);
+            });
+        });
+    std::weak_ptr<RecognitionResults> weak = results;
+    std::shared_ptr<platform::SpeechRecognitionTask> task =
+        m_recognizer->startTask({true, m_vocabulary}, [weak](const platform::SpeechTaskUpdate& update) {
+            if (const auto alive = weak.lock())
+                alive->handle(update);
+        });
+    m_sink->set(task);
+    m_task = std::move(task);
+    m_results = std::move(results);
+    m_rotatedAt = m_clock();
+}
+
+void RecognizerTranscriber::rotate(qint64 generation)
+{
+    if (generation != m_generation || !m_mic || !m_results)
+        return;
+    const bool lastedLongEnough = m_clock() - m_rotatedAt > std::chrono::seconds(1);
+    if (m_rotations < maxRotations && lastedLongEnough) {
+        ++m_rotations;
+        startRecognitionTask(m_results->combinedText(), generation);
+        return;
+    }
+    // The rest of the take is not recognised; say so rather than lose it unseen.
+    if (!m_reportedStop) {
+        m_reportedStop = true;
+        diagnosticLog(QStringLiteral("dictation: recognition stopped early (%1); the rest of the take is %2")
+                          .arg(lastedLongEnough ? QStringLiteral("%1 restarts").arg(m_rotations)
+                                                : QStringLiteral("a task ended within 1 s"),
+                               m_recorder ? QStringLiteral("recorded but not transcribed")
+                                          : QStringLiteral("not transcribed")));
+    }
+    m_sink->set(nullptr);
+}
+
+QCoro::Task<SpeechCapture::Result> RecognizerTranscriber::finish()
+{
+    if (!m_mic)
+        throw TranscriberError::notRunning();
+    const qint64 generation = m_generation;
+    QPointer<RecognizerTranscriber> self(this);
+    Result result;
+    if (m_startedAt)
+        result.seconds = std::chrono::duration<double>(m_clock() - *m_startedAt).count();
+    m_mic->engine->removeTapAndStop();
+    m_mic.reset();
+    if (m_task)
+        m_task->endAudio();
+    QString text;
+    if (const std::shared_ptr<RecognitionResults> results = m_results)
+        text = co_await results->wait(m_finalTextLimitMs);
+    if (!self || self->m_generation != generation)
+        throw CancellationError();
+    if (m_recorder)
+        result.audio = m_recorder->finish();
+    if (m_task)
+        m_task->cancel();
+    clearTake();
+    result.text = text.trimmed();
+    co_return result;
+}
+
+void RecognizerTranscriber::stopEverything()
+{
+    ++m_generation;
+    if (m_mic)
+        m_mic->engine->removeTapAndStop();
+    m_mic.reset();
+    if (m_task)
+        m_task->cancel();
+    if (m_results)
+        m_results->giveUp();
+    clearTake();
+}
+
+void RecognizerTranscriber::clearTake()
+{
+    m_recognizer.reset();
+    if (m_sink)
+        m_sink->set(nullptr);
+    m_sink.reset();
+    m_task.reset();
+    m_results.reset();
+    m_recorder.reset();
+    m_startedAt.reset();
+}
+
+} // namespace vimsel
