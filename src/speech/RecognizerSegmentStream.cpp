@@ -332,7 +332,8 @@ QList<MeetingSegment> RecognizerSegmentStream::meetingSegments(const QList<Recog
             continue;
         const double s = start + word.start;
         const double e = s + word.duration;
-        if (!segments.isEmpty() && s - segments.last().end < mergeGap) {
+        // The tolerance keeps a gap of exactly 0.7 s from reading as 0.6999….
+        if (!segments.isEmpty() && s - segments.last().end < mergeGap - 1e-9) {
             MeetingSegment& last = segments.last();
             last.text += QLatin1Char(' ') + text;
             last.end = std::max(last.end, e);
