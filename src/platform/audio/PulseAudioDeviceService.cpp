@@ -1,0 +1,330 @@
+#include "platform/audio/PulseAudioDeviceService.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <pulse/pulseaudio.h>
+
+#include <chrono>
+
+namespace vimsel::platform {
+
+namespace {
+
+constexpr auto queryDeadline = std::chrono::seconds(2);
+
+QString property(pa_proplist* list, const char* key)
+{
+    const char* value = list ? pa_proplist_gets(list, key) : nullptr;
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+AudioDeviceService::PortType portType(uint32_t type)
+{
+    switch (type) {
+    case PA_DEVICE_PORT_TYPE_UNKNOWN:
+        return AudioDeviceService::PortType::Unknown;
+    case PA_DEVICE_PORT_TYPE_SPEAKER:
+        return AudioDeviceService::PortType::Speaker;
+    case PA_DEVICE_PORT_TYPE_HEADPHONES:
+        return AudioDeviceService::PortType::Headphones;
+    case PA_DEVICE_PORT_TYPE_HEADSET:
+        return AudioDeviceService::PortType::Headset;
+    default:
+        return AudioDeviceService::PortType::Other;
+    }
+}
+
+// One blocking conversation with the server: connect, run operations until
+// they finish, all within a deadline.
+class Session {
+public:
+    Session()
+    {
+        m_loop = pa_mainloop_new();
+        m_context = pa_context_new(pa_mainloop_get_api(m_loop), "Vimsel");
+        m_deadline = std::chrono::steady_clock::now() + queryDeadline;
+        if (!m_context || pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            return;
+        while (true) {
+            const pa_context_state_t state = pa_context_get_state(m_context);
+            if (state == PA_CONTEXT_READY) {
+                m_ready = true;
+                return;
+            }
+            if (!PA_CONTEXT_IS_GOOD(state) || !iterate())
+                return;
+        }
+    }
+
+    ~Session()
+    {
+        if (m_context) {
+            pa_context_disconnect(m_context);
+            pa_context_unref(m_context);
+        }
+        pa_mainloop_free(m_loop);
+    }
+
+    bool ready() const { return m_ready; }
+    pa_context* context() { return m_context; }
+
+    // Runs the loop until the operation is done; false past the deadline.
+    bool wait(pa_operation* operation)
+    {
+        if (!operation)
+            return false;
+        bool done = true;
+        while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
+            if (!iterate()) {
+                pa_operation_cancel(operation);
+                done = false;
+                break;
+            }
+        }
+        pa_operation_unref(operation);
+        return done;
+    }
+
+private:
+    bool iterate()
+    {
+        const auto left = m_deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero())
+            return false;
+        const auto usec = std::chrono::duration_cast<std::chrono::microseconds>(left).count();
+        if (pa_mainloop_prepare(m_loop, int(usec)) < 0 || pa_mainloop_poll(m_loop) < 0
+            || pa_mainloop_dispatch(m_loop) < 0)
+            return false;
+        return true;
+    }
+
+    pa_mainloop* m_loop = nullptr;
+    pa_context* m_context = nullptr;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_ready = false;
+};
+
+template <class Info>
+AudioDeviceService::Device deviceOf(const Info* info)
+{
+    AudioDeviceService::Device device;
+    device.index = info->index;
+    device.name = QString::fromUtf8(info->name);
+    device.description = QString::fromUtf8(info->description ? info->description : info->name);
+    device.channels = info->channel_map.channels;
+    device.bus = property(info->proplist, PA_PROP_DEVICE_BUS);
+    device.formFactor = property(info->proplist, PA_PROP_DEVICE_FORM_FACTOR);
+    if (info->active_port) {
+        device.activePortDescription = QString::fromUtf8(info->active_port->description);
+        device.activePortType = portType(info->active_port->type);
+    }
+    return device;
+}
+
+} // namespace
+
+// The long-lived connection that delivers change events.
+struct PulseAudioDeviceService::Watcher {
+    pa_threaded_mainloop* loop = nullptr;
+    pa_context* context = nullptr;
+    PulseAudioDeviceService* owner = nullptr;
+
+    ~Watcher()
+    {
+        if (!loop)
+            return;
+        pa_threaded_mainloop_stop(loop);
+        if (context) {
+            pa_context_disconnect(context);
+            pa_context_unref(context);
+        }
+        pa_threaded_mainloop_free(loop);
+    }
+
+    static void onState(pa_context* context, void* data)
+    {
+        auto* self = static_cast<Watcher*>(data);
+        if (pa_context_get_state(context) == PA_CONTEXT_READY) {
+            pa_context_set_subscribe_callback(context, &Watcher::onEvent, self);
+            pa_operation* op = pa_context_subscribe(
+                context, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER), nullptr,
+                nullptr);
+            if (op)
+                pa_operation_unref(op);
+        }
+    }
+
+    static void onEvent(pa_context*, pa_subscription_event_type_t type, uint32_t, void* data)
+    {
+        auto* self = static_cast<Watcher*>(data);
+        const int facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+        const int kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+        if (facility == PA_SUBSCRIPTION_EVENT_SOURCE && kind != PA_SUBSCRIPTION_EVENT_CHANGE)
+            self->owner->notify(Watched::Devices);
+        else if (facility == PA_SUBSCRIPTION_EVENT_SERVER)
+            self->owner->notify(Watched::DefaultInput);
+    }
+
+    bool start()
+    {
+        loop = pa_threaded_mainloop_new();
+        if (!loop)
+            return false;
+        context = pa_context_new(pa_threaded_mainloop_get_api(loop), "Vimsel watch");
+        if (!context)
+            return false;
+        pa_context_set_state_callback(context, &Watcher::onState, this);
+        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            return false;
+        return pa_threaded_mainloop_start(loop) >= 0;
+    }
+};
+
+PulseAudioDeviceService::PulseAudioDeviceService() = default;
+
+PulseAudioDeviceService::~PulseAudioDeviceService()
+{
+    m_watcher.reset();
+}
+
+QList<AudioDeviceService::Device> PulseAudioDeviceService::sources()
+{
+    QList<Device> devices;
+    Session session;
+    if (!session.ready())
+        return devices;
+    auto callback = [](pa_context*, const pa_source_info* info, int eol, void* data) {
+        if (eol || !info)
+            return;
+        Device device = deviceOf(info);
+        device.isMonitor = info->monitor_of_sink != PA_INVALID_INDEX;
+        static_cast<QList<Device>*>(data)->append(device);
+    };
+    if (!session.wait(pa_context_get_source_info_list(session.context(), callback, &devices)))
+        return {};
+    return devices;
+}
+
+std::optional<AudioDeviceService::Output> PulseAudioDeviceService::defaultOutput()
+{
+    Session session;
+    if (!session.ready())
+        return std::nullopt;
+    QByteArray sinkName;
+    auto serverCallback = [](pa_context*, const pa_server_info* info, void* data) {
+        if (info && info->default_sink_name)
+            *static_cast<QByteArray*>(data) = info->default_sink_name;
+    };
+    if (!session.wait(pa_context_get_server_info(session.context(), serverCallback, &sinkName)) || sinkName.isEmpty())
+        return std::nullopt;
+    std::optional<Output> output;
+    auto sinkCallback = [](pa_context*, const pa_sink_info* info, int eol, void* data) {
+        if (eol || !info)
+            return;
+        Output out;
+        out.device = deviceOf(info);
+        out.muted = info->mute != 0;
+        if (info->volume.channels > 0)
+            out.volume = float(double(pa_cvolume_max(&info->volume)) / double(PA_VOLUME_NORM));
+        *static_cast<std::optional<Output>*>(data) = out;
+    };
+    if (!session.wait(pa_context_get_sink_info_by_name(session.context(), sinkName.constData(), sinkCallback, &output)))
+        return std::nullopt;
+    return output;
+}
+
+int PulseAudioDeviceService::addWatch(Watched what, std::function<void()> handler)
+{
+    std::lock_guard guard(m_lock);
+    if (!m_watcher) {
+        auto watcher = std::make_unique<Watcher>();
+        watcher->owner = this;
+        if (!watcher->start())
+            return 0;
+        m_watcher = std::move(watcher);
+    }
+    const int id = m_nextWatch++;
+    m_watches.emplace(id, std::make_pair(what, std::move(handler)));
+    return id;
+}
+
+void PulseAudioDeviceService::removeWatch(int id)
+{
+    std::lock_guard guard(m_lock);
+    m_watches.erase(id);
+}
+
+void PulseAudioDeviceService::notify(Watched what)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    // Handlers run on the main thread, and only while still registered.
+    QMetaObject::invokeMethod(
+        app,
+        [this, what] {
+            std::vector<std::function<void()>> handlers;
+            {
+                std::lock_guard guard(m_lock);
+                for (const auto& [id, watch] : m_watches) {
+                    if (watch.first == what)
+                        handlers.push_back(watch.second);
+                }
+            }
+            for (auto& handler : handlers)
+                handler();
+        },
+        Qt::QueuedConnection);
+}
+
+std::optional<AudioDeviceService::EchoCanceller> PulseAudioDeviceService::loadEchoCanceller(const QString& source,
+                                                                                          const QString& sink)
+{
+    Session session;
+    if (!session.ready())
+        return std::nullopt;
+    static std::atomic<int> counter{0};
+    const QString suffix = QString::number(qint64(getpid())) + QLatin1Char('_') + QString::number(++counter);
+    EchoCanceller canceller;
+    canceller.source = QStringLiteral("vimsel_echo_source_") + suffix;
+    canceller.sink = QStringLiteral("vimsel_echo_sink_") + suffix;
+    QString arguments = QStringLiteral("aec_method=webrtc use_master_format=1 source_name=%1 sink_name=%2 "
+                                       "source_properties=device.description=Vimsel\\ echo\\ cancelled\\ input "
+                                       "sink_properties=device.description=Vimsel\\ echo\\ cancelled\\ output")
+                            .arg(canceller.source, canceller.sink);
+    // Device names come from the server itself; anything else is refused
+    // so a name cannot smuggle in further module arguments.
+    auto safeName = [](const QString& name) {
+        for (QChar c : name) {
+            if (!(c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('_') || c == QLatin1Char('-')
+                  || c == QLatin1Char(':')))
+                return false;
+        }
+        return true;
+    };
+    if (!safeName(source) || !safeName(sink))
+        return std::nullopt;
+    if (!source.isEmpty())
+        arguments += QStringLiteral(" source_master=") + source;
+    if (!sink.isEmpty())
+        arguments += QStringLiteral(" sink_master=") + sink;
+    uint32_t index = PA_INVALID_INDEX;
+    auto callback = [](pa_context*, uint32_t idx, void* data) { *static_cast<uint32_t*>(data) = idx; };
+    const QByteArray args = arguments.toUtf8();
+    if (!session.wait(pa_context_load_module(session.context(), "module-echo-cancel", args.constData(), callback, &index))
+        || index == PA_INVALID_INDEX)
+        return std::nullopt;
+    canceller.module = index;
+    return canceller;
+}
+
+void PulseAudioDeviceService::unloadModule(quint32 module)
+{
+    Session session;
+    if (!session.ready())
+        return;
+    session.wait(pa_context_unload_module(session.context(), module, nullptr, nullptr));
+}
+
+} // namespace vimsel::platform

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/audio/AudioDeviceService.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace vimsel::platform {
+
+// The devices of the PulseAudio server (also PipeWire's pulse server) named
+// by the usual environment. Each query uses a short-lived connection with a
+// deadline; watches share one connection on a thread of its own.
+class PulseAudioDeviceService : public AudioDeviceService {
+public:
+    PulseAudioDeviceService();
+    ~PulseAudioDeviceService() override;
+
+    QList<Device> sources() override;
+    std::optional<Output> defaultOutput() override;
+    int addWatch(Watched what, std::function<void()> handler) override;
+    void removeWatch(int id) override;
+    std::optional<EchoCanceller> loadEchoCanceller(const QString& source, const QString& sink) override;
+    void unloadModule(quint32 module) override;
+
+private:
+    struct Watcher;
+    void notify(Watched what);
+
+    std::mutex m_lock;
+    int m_nextWatch = 1;
+    std::map<int, std::pair<Watched, std::function<void()>>> m_watches;
+    std::unique_ptr<Watcher> m_watcher;
+};
+
+} // namespace vimsel::platform

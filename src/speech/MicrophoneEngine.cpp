@@ -1,0 +1,198 @@
+#include "speech/MicrophoneEngine.h"
+
+#include "speech/AudioDevice.h"
+#include "speech/TranscriberError.h"
+#include "platform/audio/AudioDeviceService.h"
+#include "store/DiagnosticLog.h"
+
+#include <QCoreApplication>
+#include <QMediaDevices>
+#include <QRunnable>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace vimsel {
+
+namespace {
+
+// Steps of every take share a few threads: a sound server that hangs can
+// tie up at most this many, and later steps wait for a free one while their
+// time limit runs.
+constexpr int maximumStepThreads = 4;
+
+QThreadPool& stepThreads()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(maximumStepThreads);
+        p->setExpiryTimeout(30'000);
+        return p;
+    }();
+    return *pool;
+}
+
+std::optional<QAudioDevice> qtInput(const QString& id)
+{
+    const QList<QAudioDevice> inputs = QMediaDevices::audioInputs();
+    for (const QAudioDevice& device : inputs) {
+        if (QString::fromUtf8(device.id()) == id)
+            return device;
+    }
+    return std::nullopt;
+}
+
+// A sink's monitor is no microphone: when the default input is one, take
+// the first real input instead; false when there is none.
+bool avoidMonitor(MicrophoneInput& input)
+{
+    platform::AudioDeviceService* service = AudioDevice::service();
+    const QAudioDevice current = input.device();
+    if (!service || current.isNull())
+        return true;
+    const QString id = QString::fromUtf8(current.id());
+    const QList<platform::AudioDeviceService::Device> sources = service->sources();
+    const bool monitor = std::any_of(sources.begin(), sources.end(),
+                                     [&id](const auto& source) { return source.name == id && source.isMonitor; });
+    if (!monitor)
+        return true;
+    for (const AudioDevice& device : AudioDevice::inputDevices()) {
+        if (const auto qt = qtInput(device.uid)) {
+            input.setDevice(*qt);
+            return true;
+        }
+    }
+    return false;
+}
+
+double secondsSince(MicrophoneEngine::Clock::time_point start)
+{
+    return std::chrono::duration<double>(MicrophoneEngine::Clock::now() - start).count();
+}
+
+} // namespace
+
+MicrophoneEngine::Timeout::Timeout()
+    : DescribedError(QStringLiteral(
+          "The microphone didn't answer in time. Try again; if it keeps happening, quit and reopen Vimsel."))
+{
+}
+
+QString MicrophoneEngine::limitText(double limit)
+{
+    QString text = QString::number(limit, 'g', 15);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString MicrophoneEngine::secondsText(double seconds)
+{
+    return QString::asprintf("%.1f s", seconds);
+}
+
+void MicrophoneEngine::launchOwnThread(const QString& label, std::function<void()> body)
+{
+    const QString name = QStringLiteral("vimsel.microphone.") + label;
+    stepThreads().start([name, body = std::move(body)] {
+        QThread* current = QThread::currentThread();
+        const QString previous = current->objectName();
+        current->setObjectName(name);
+        // The kernel keeps 15 characters of a thread's name.
+        pthread_setname_np(pthread_self(), name.right(15).toUtf8().constData());
+        body();
+        current->setObjectName(previous);
+    });
+}
+
+void MicrophoneEngine::scheduleTimeout(double limit, std::function<void()> fire)
+{
+    const auto ms = std::chrono::milliseconds(qint64(std::max(0.0, limit) * 1000.0));
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        fire();
+        return;
+    }
+    QTimer::singleShot(ms, Qt::PreciseTimer, app, std::move(fire));
+}
+
+void MicrophoneEngine::logGaveUp(const QString& label, double limit)
+{
+    diagnosticLog(QStringLiteral("microphone: ") + label + QStringLiteral(" gave up after ") + limitText(limit)
+                  + QStringLiteral(" s"));
+}
+
+QCoro::Task<MicrophoneEngine::Opened> MicrophoneEngine::open(Configure configure, double limit, CancelToken cancel)
+{
+    const Clock::time_point startedAt = Clock::now();
+    auto work = [configure = std::move(configure)]() -> Opened {
+        auto input = std::make_shared<MicrophoneInput>();
+        if (configure)
+            configure(*input);
+        const AudioFormat format = avoidMonitor(*input) ? input->outputFormat() : AudioFormat{};
+        if (!(format.sampleRate > 0) || format.channelCount < 1)
+            throw TranscriberError::noMicrophone();
+        return Opened{std::move(input), format};
+    };
+    auto late = [startedAt](Opened) {
+        diagnosticLog(QStringLiteral("microphone: opened ") + secondsText(secondsSince(startedAt))
+                      + QStringLiteral(" after the take gave up"));
+    };
+    // Operands of co_await are named: g++ 12 may destroy temporaries in a
+    // co_await expression twice.
+    const QString label = QStringLiteral("open");
+    QCoro::Task<Opened> step = onOwnThread<Opened>(label, limit, std::move(work), std::move(late), std::move(cancel));
+    Opened opened = co_await std::move(step);
+    logSlowOpen(QStringLiteral("opened"), startedAt);
+    co_return opened;
+}
+
+void MicrophoneEngine::selectInputDevice(MicrophoneInput& input, const QString& deviceUID)
+{
+    if (deviceUID.isEmpty() || !AudioDevice::lookup(deviceUID))
+        return;
+    if (const auto device = qtInput(deviceUID))
+        input.setDevice(*device);
+}
+
+void MicrophoneEngine::startTap(MicrophoneInput& input, const AudioFormat& format, qsizetype bufferFrames,
+                                MicrophoneInput::TapBlock block)
+{
+    input.startTap(format, bufferFrames, std::move(block));
+}
+
+QCoro::Task<void> MicrophoneEngine::start(Opened opened, qsizetype bufferFrames, MicrophoneInput::TapBlock block,
+                                          CancelToken cancel)
+{
+    const Clock::time_point startedAt = Clock::now();
+    std::shared_ptr<MicrophoneInput> engine = opened.engine;
+    auto work = [engine, format = opened.format, bufferFrames, block = std::move(block)]() mutable {
+        startTap(*engine, format, bufferFrames, std::move(block));
+    };
+    auto late = [engine, startedAt] { stopLateStart(*engine, startedAt); };
+    const QString label = QStringLiteral("start");
+    QCoro::Task<void> step = onOwnThread<void>(label, 4.0, std::move(work), std::move(late), std::move(cancel));
+    co_await std::move(step);
+    logSlowOpen(QStringLiteral("started"), startedAt);
+}
+
+void MicrophoneEngine::stopLateStart(MicrophoneInput& input, Clock::time_point startedAt)
+{
+    input.removeTapAndStop();
+    diagnosticLog(QStringLiteral("microphone: started ") + secondsText(secondsSince(startedAt))
+                  + QStringLiteral(" after the take gave up; stopped again"));
+}
+
+void MicrophoneEngine::logSlowOpen(const QString& label, Clock::time_point startedAt)
+{
+    const double seconds = secondsSince(startedAt);
+    if (seconds > 1.0)
+        diagnosticLog(QStringLiteral("microphone: ") + label + QStringLiteral(" after ") + secondsText(seconds));
+}
+
+} // namespace vimsel
