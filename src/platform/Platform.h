@@ -2,6 +2,7 @@
 
 namespace vimsel::platform {
 
+class AudioDeviceService;
 class FileTrash;
 class KeychainService;
 
@@ -10,6 +11,7 @@ class KeychainService;
 struct Platform {
     KeychainService* keychain = nullptr;
     FileTrash* trash = nullptr;
+    AudioDeviceService* audio = nullptr;
 };
 
 } // namespace vimsel::platform
