@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -85,9 +86,12 @@ void TestCrashSafety::killedMidSaveLeavesWholeFiles()
     // No launch ever found a file it could not read.
     const QStringList kept = QDir(data + "/backups").entryList({"*.unreadable-*"}, QDir::Files);
     QVERIFY2(kept.isEmpty(), qPrintable(kept.join(", ")));
-    // Nothing but the store's own files is left in the folder.
-    const QStringList files = QDir(data).entryList(QDir::Files | QDir::Hidden);
-    QCOMPARE(files, names);
+    // Besides the store's files there may only be a replacement whose link
+    // was made but not yet renamed over the file when the kill came.
+    const QRegularExpression leftover("^(history|meetings|recordings|settings)\\.json\\.\\w{6}$",
+                                      QRegularExpression::UseUnicodePropertiesOption);
+    for (const QString& file : QDir(data).entryList(QDir::Files | QDir::Hidden))
+        QVERIFY2(names.contains(file) || leftover.match(file).hasMatch(), qPrintable(file));
 }
 
 QTEST_GUILESS_MAIN(TestCrashSafety)

@@ -198,7 +198,11 @@ void TestStore::unreadableFileKeptBeforeFirstSave()
         store->saveSettings();
         store->saveHistory();
     }
-    const QStringList kept = fixture.backups().filter(QRegularExpression("^" + QRegularExpression::escape(name) + "\\.unreadable-"));
+    QStringList kept;
+    for (const QString& backup : fixture.backups()) {
+        if (backup.startsWith(name + ".unreadable-"))
+            kept.append(backup);
+    }
     QCOMPARE(kept.size(), 1);
     QCOMPARE(fixture.read("backups/" + kept[0]), content);
     QJsonParseError error{};
@@ -457,7 +461,9 @@ void TestStore::meetings()
     QCOMPARE(store->meetings(), QList<Meeting>{renamed});
     QCOMPARE(store->recordings().size(), 1);
     QCOMPARE(fixture.readJson("meetings.json").array().size(), 1);
-    const QStringList deleted = fixture.backups().filter(QRegularExpression("^meetings-.*-before-delete\\.json$"));
+    const QRegularExpression beforeDelete("^meetings-.*-before-delete\\.json$",
+                                          QRegularExpression::UseUnicodePropertiesOption);
+    const QStringList deleted = fixture.backups().filter(beforeDelete);
     QCOMPARE(deleted.size(), 1);
     QCOMPARE(QJsonDocument::fromJson(fixture.read("backups/" + deleted[0])).array().size(), 2);
     QVERIFY(fixture.backups().size() > backupsBefore);
@@ -491,7 +497,11 @@ void TestStore::deleteRecording()
     QVERIFY(store->recordings().isEmpty());
     store->flush();
     QCOMPARE(fixture.read("recordings.json"), QByteArray("[]"));
-    QCOMPARE(fixture.backups().filter("-before-delete").size() >= 1, true);
+    // The second deletion backed up the list the first one had saved.
+    const QStringList backups = fixture.backups();
+    QVERIFY(std::any_of(backups.cbegin(), backups.cend(), [](const QString& name) {
+        return name.startsWith("recordings-") && name.endsWith("-before-delete.json");
+    }));
 
     // An unknown id does nothing at all.
     const quint64 saved = test::fileInode(fixture.file("recordings.json"));

@@ -104,8 +104,16 @@ void TestStoreBackups::keepsTheTwentyNewestOfEachList()
         backups.backup(launch % 5 == 0 ? "before-delete" : "launch", start.addSecs(launch * 61));
 
     const QStringList names = backupNames(folder);
-    const QStringList meetings = names.filter(QRegularExpression("^meetings-"));
-    const QStringList recordings = names.filter(QRegularExpression("^recordings-"));
+    const auto withPrefix = [&names](const QString& prefix) {
+        QStringList out;
+        for (const QString& name : names) {
+            if (name.startsWith(prefix))
+                out.append(name);
+        }
+        return out;
+    };
+    const QStringList meetings = withPrefix("meetings-");
+    const QStringList recordings = withPrefix("recordings-");
     QCOMPARE(meetings.size(), StoreBackups::keptPerList);
     QCOMPARE(recordings.size(), StoreBackups::keptPerList);
     // The five oldest went, whatever their reason.
