@@ -1,28 +1,15 @@
 #include "store/Connector.h"
 
+#include "store/Graphemes.h"
 #include "store/JsonCoding.h"
 #include "store/Keychain.h"
 #include "store/MCPAuthStorage.h"
-
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
 namespace vimsel {
 
 namespace {
-
-// The first `count` user-perceived characters.
-QString leadingCharacters(const QString& text, qsizetype count)
-{
-    if (text.size() <= count)
-        return text;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype seen = 0;
-    while (seen < count && finder.toNextBoundary() != -1)
-        ++seen;
-    return seen < count ? text : text.left(finder.position());
-}
 
 // Absent or null gives `fallback`; a present value must read.
 template <typename T, typename Read>
@@ -41,7 +28,7 @@ std::optional<QStringList> readCutList(const QJsonValue& value, qsizetype itemLe
         return std::nullopt;
     QStringList out;
     for (const QString& item : list->mid(0, Connector::maxListLength))
-        out.append(leadingCharacters(item, itemLength));
+        out.append(Graphemes::left(item, itemLength));
     return out;
 }
 
@@ -61,8 +48,8 @@ std::optional<QMap<QString, QString>> readEnvironment(const QJsonValue& value)
               [](const auto& a, const auto& b) { return a.first < b.first; });
     QMap<QString, QString> out;
     for (const auto& [name, text] : entries.mid(0, Connector::maxListLength))
-        out.insert(leadingCharacters(name, Connector::maxKeyLength),
-                   leadingCharacters(text, Connector::maxValueLength));
+        out.insert(Graphemes::left(name, Connector::maxKeyLength),
+                   Graphemes::left(text, Connector::maxValueLength));
     return out;
 }
 
@@ -71,7 +58,7 @@ std::optional<QString> readCutString(const QJsonValue& value, qsizetype length)
     std::optional<QString> text = json::readString(value);
     if (!text)
         return std::nullopt;
-    return leadingCharacters(*text, length);
+    return Graphemes::left(*text, length);
 }
 
 } // namespace
