@@ -43,6 +43,46 @@ bool isBuiltIn(const Device& device)
         && device.description.contains(QLatin1String("microphone"), Qt::CaseInsensitive);
 }
 
+// Names as a file manager orders them: runs of digits by their value, the
+// rest without regard to case, then by the locale's collation.
+int compareNames(const QString& a, const QString& b, const QCollator& collator)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ei = i;
+            qsizetype ej = j;
+            while (ei < a.size() && a[ei].isDigit())
+                ++ei;
+            while (ej < b.size() && b[ej].isDigit())
+                ++ej;
+            QString da = a.mid(i, ei - i);
+            QString db = b.mid(j, ej - j);
+            while (da.size() > 1 && da.startsWith(QLatin1Char('0')))
+                da.remove(0, 1);
+            while (db.size() > 1 && db.startsWith(QLatin1Char('0')))
+                db.remove(0, 1);
+            if (da.size() != db.size())
+                return da.size() < db.size() ? -1 : 1;
+            if (const int c = da.compare(db))
+                return c;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const qsizetype si = i;
+        const qsizetype sj = j;
+        while (i < a.size() && !a[i].isDigit())
+            ++i;
+        while (j < b.size() && !b[j].isDigit())
+            ++j;
+        if (const int c = collator.compare(a.mid(si, i - si), b.mid(sj, j - sj)))
+            return c;
+    }
+    return (a.size() - i > 0) - (b.size() - j > 0);
+}
+
 } // namespace
 
 void AudioDevice::install(platform::AudioDeviceService* service)
@@ -78,12 +118,11 @@ QList<InputDeviceEntry> listInputDevices()
     for (const Device& device : inputSources())
         entries.append({device.name, device.description, isBuiltIn(device)});
     QCollator collator;
-    collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(entries.begin(), entries.end(), [&collator](const InputDeviceEntry& a, const InputDeviceEntry& b) {
         if (a.isBuiltIn != b.isBuiltIn)
             return a.isBuiltIn;
-        return collator.compare(a.name, b.name) < 0;
+        return compareNames(a.name, b.name, collator) < 0;
     });
     return entries;
 }

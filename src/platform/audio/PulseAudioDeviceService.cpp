@@ -290,8 +290,8 @@ std::optional<AudioDeviceService::EchoCanceller> PulseAudioDeviceService::loadEc
     canceller.source = QStringLiteral("vimsel_echo_source_") + suffix;
     canceller.sink = QStringLiteral("vimsel_echo_sink_") + suffix;
     QString arguments = QStringLiteral("aec_method=webrtc use_master_format=1 source_name=%1 sink_name=%2 "
-                                       "source_properties=device.description=Vimsel\\ echo\\ cancelled\\ input "
-                                       "sink_properties=device.description=Vimsel\\ echo\\ cancelled\\ output")
+                                       "source_properties=\"device.description='Vimsel echo-cancelled input'\" "
+                                       "sink_properties=\"device.description='Vimsel echo-cancelled output'\"")
                             .arg(canceller.source, canceller.sink);
     // Device names come from the server itself; anything else is refused
     // so a name cannot smuggle in further module arguments.

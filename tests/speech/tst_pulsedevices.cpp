@@ -1,0 +1,102 @@
+#include "PulseFixture.h"
+#include "platform/audio/PulseAudioDeviceService.h"
+#include "speech/AudioDevice.h"
+#include "speech/InputWatchToken.h"
+
+#include <QTest>
+
+using namespace vimsel;
+
+// The sound-server backend against a real private server.
+class TestPulseDevices : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void listsTheMicrophoneOnly();
+    void outputStateFollowsMuteAndVolume();
+    void watchSeesNewInputs();
+    void echoCancellerComesAndGoes();
+
+private:
+    std::unique_ptr<test::PulseFixture> m_pulse;
+    std::unique_ptr<platform::PulseAudioDeviceService> m_service;
+};
+
+void TestPulseDevices::initTestCase()
+{
+    m_pulse = std::make_unique<test::PulseFixture>();
+    if (!m_pulse->isRunning())
+        QSKIP(qPrintable("no sound server: " + m_pulse->errorString()));
+    m_service = std::make_unique<platform::PulseAudioDeviceService>();
+    AudioDevice::install(m_service.get());
+}
+
+void TestPulseDevices::cleanupTestCase()
+{
+    AudioDevice::install(nullptr);
+}
+
+void TestPulseDevices::listsTheMicrophoneOnly()
+{
+    const QList<InputDeviceEntry> inputs = listInputDevices();
+    QCOMPARE(inputs.size(), 1);
+    QCOMPARE(inputs[0].uid, QString(test::PulseFixture::microphoneName));
+    QCOMPARE(inputs[0].name, QString(test::PulseFixture::microphoneDescription));
+    QVERIFY(AudioDevice::lookup(test::PulseFixture::microphoneName).has_value());
+    QVERIFY(!AudioDevice::lookup(QString(test::PulseFixture::speakerName) + ".monitor").has_value());
+}
+
+void TestPulseDevices::outputStateFollowsMuteAndVolume()
+{
+    const QString sink = test::PulseFixture::speakerName;
+    QVERIFY(!outputIsSilent());
+    QVERIFY(!outputIsHeadphones());
+    QVERIFY(m_pulse->pactl({"set-sink-mute", sink, "1"}));
+    QVERIFY(outputIsSilent());
+    QVERIFY(m_pulse->pactl({"set-sink-mute", sink, "0"}));
+    QVERIFY(m_pulse->pactl({"set-sink-volume", sink, "4%"}));
+    QVERIFY(outputIsSilent());
+    QVERIFY(m_pulse->pactl({"set-sink-volume", sink, "6%"}));
+    QVERIFY(!outputIsSilent());
+    QVERIFY(m_pulse->pactl({"set-sink-volume", sink, "100%"}));
+}
+
+void TestPulseDevices::watchSeesNewInputs()
+{
+    int changes = 0;
+    InputWatchToken token([&changes] { ++changes; });
+    token.registerProperty(InputWatchToken::Watched::Devices);
+    token.registerProperty(InputWatchToken::Watched::DefaultInput);
+    QCOMPARE(token.registrationCount(), 2);
+    QTest::qWait(300); // the watch connection subscribes
+    const int module = m_pulse->loadModule(
+        "module-remap-source", QString("source_name=second_mic master=%1.monitor").arg(test::PulseFixture::feedSinkName));
+    QVERIFY(module >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(changes > 0, 10000);
+    QCOMPARE(listInputDevices().size(), 2);
+    QVERIFY(m_pulse->unloadModule(module));
+    QTRY_COMPARE_WITH_TIMEOUT(listInputDevices().size(), 1, 10000);
+}
+
+void TestPulseDevices::echoCancellerComesAndGoes()
+{
+    const auto canceller = m_service->loadEchoCanceller(test::PulseFixture::microphoneName,
+                                                        test::PulseFixture::speakerName);
+    if (!canceller)
+        QSKIP("this server has no echo canceller");
+    QString sources;
+    QVERIFY(m_pulse->pactl({"list", "short", "sources"}, &sources));
+    QVERIFY(sources.contains(canceller->source));
+    // Our own filter is not offered as a microphone.
+    QCOMPARE(listInputDevices().size(), 1);
+    m_service->unloadModule(canceller->module);
+    QVERIFY(m_pulse->pactl({"list", "short", "sources"}, &sources));
+    QVERIFY(!sources.contains(canceller->source));
+    // Names that are not the server's own are refused.
+    QVERIFY(!m_service->loadEchoCanceller("mic source_master=x", {}));
+}
+
+QTEST_GUILESS_MAIN(TestPulseDevices)
+#include "tst_pulsedevices.moc"
