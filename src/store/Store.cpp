@@ -43,6 +43,19 @@ QList<Record> loadList(const StoreFile& file)
     return std::move(*list);
 }
 
+// Whether a list or map stored in settings.json was not taken as it stood
+// (one bad element drops a whole list), so the next save would lose it.
+bool settingsDroppedStoredLists(const QJsonValue& stored, const Settings& decoded)
+{
+    const QJsonObject object = stored.toObject();
+    const QJsonObject written = decoded.toJson();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if ((it->isArray() || it->isObject()) && written.contains(it.key()) && written.value(it.key()) != *it)
+            return true;
+    }
+    return false;
+}
+
 // The list is copied here; encoding and writing happen on the queue.
 template <typename Record>
 void queueListSave(const StoreFile& file, const QList<Record>& list)
@@ -94,10 +107,13 @@ Store& Store::shared()
 void Store::load()
 {
     if (const std::optional<QJsonValue> json = m_settingsFile.readJson()) {
-        if (std::optional<Settings> settings = Settings::fromJson(*json))
+        if (std::optional<Settings> settings = Settings::fromJson(*json)) {
+            if (settingsDroppedStoredLists(*json, *settings))
+                m_settingsFile.markUnreadable();
             m_settings = std::move(*settings);
-        else
+        } else {
             m_settingsFile.markUnreadable();
+        }
     }
     m_history = loadList<HistoryEntry>(m_historyFile);
     m_meetings = loadList<Meeting>(m_meetingsFile);

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void unreadableFileKeptBeforeFirstSave_data();
     void unreadableFileKeptBeforeFirstSave();
 
+    void ownSettingsAreNeverKeptAside();
     void settingsSavedOnceAfterABurst();
     void equalSettingsScheduleNothing();
     void pendingSettingsWrittenOnClose();
@@ -162,6 +163,10 @@ void TestStore::unreadableFileKeptBeforeFirstSave_data()
 
     QTest::newRow("settings not JSON") << "settings.json" << QByteArray("{\"triggerKey\": \"fn\",");
     QTest::newRow("settings not an object") << "settings.json" << QByteArray("[\"fn\"]");
+    QTest::newRow("settings list with a bad element")
+        << "settings.json" << QByteArray("{\"connectors\": [{\"name\": 5}], \"shortcutDefaultsVersion\": 6}");
+    QTest::newRow("settings shortcut dropped")
+        << "settings.json" << QByteArray("{\"customShortcuts\": [{\"action\": \"nonsense\"}], \"shortcutDefaultsVersion\": 6}");
     QTest::newRow("history bad entry") << "history.json"
                                        << QByteArray("[{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\"}]");
     QTest::newRow("history an object") << "history.json" << QByteArray("{\"entries\":[]}");
@@ -211,6 +216,26 @@ void TestStore::unreadableFileKeptBeforeFirstSave()
     // Once replaced, further saves keep nothing more aside.
     fixture.open(true)->saveSettings();
     QCOMPARE(fixture.backups().filter(".unreadable-").size(), 1);
+}
+
+void TestStore::ownSettingsAreNeverKeptAside()
+{
+    test::StoreFixture fixture;
+    {
+        auto store = fixture.open(true);
+        Settings settings = store->settings();
+        settings.vocabulary.append(VocabEntry{QUuid::createUuid(), "Vimsel", "vim sell", true});
+        Routine routine;
+        routine.weekdays = {7, 1, 4};
+        settings.routines.append(routine);
+        settings.builtInSkillState.insert("writing", false);
+        settings.speechSpeed = 1.25;
+        store->setSettings(settings);
+        store->saveSettings();
+    }
+    for (int round = 0; round < 2; ++round)
+        fixture.open(true)->saveSettings();
+    QVERIFY(fixture.backups().filter(".unreadable-").isEmpty());
 }
 
 void TestStore::settingsSavedOnceAfterABurst()
