@@ -1,6 +1,6 @@
 #include "cloud/LibrarySkill.h"
 
-#include "cloud/TextCut.h"
+#include "store/TextCut.h"
 
 namespace vimsel {
 
