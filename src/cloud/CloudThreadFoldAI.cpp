@@ -23,7 +23,7 @@ QString CloudThreadFoldAI::instructions() const
 
 QString CloudThreadFoldAI::unavailableText()
 {
-    return QStringLiteral("Sign in to Vimsel to use the AI.");
+    return CloudFailure::signedOut().description();
 }
 
 QCoro::Task<ThreadFoldAI::Reply> CloudThreadFoldAI::complete(QString system, QString user)
