@@ -1,6 +1,6 @@
 #include "cloud/CloudService.h"
 
-#include "store/TextCut.h"
+#include "cloud/TextCut.h"
 
 namespace vimsel {
 

@@ -1,6 +1,6 @@
 #include "cloud/CompletionRequest.h"
 
-#include "store/TextCut.h"
+#include "cloud/TextCut.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>

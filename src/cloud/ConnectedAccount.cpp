@@ -1,7 +1,7 @@
 #include "cloud/ConnectedAccount.h"
 
 #include "cloud/ConnectedApp.h"
-#include "store/TextCut.h"
+#include "cloud/TextCut.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "cloud/ConnectedApp.h"
 
-#include "store/TextCut.h"
+#include "cloud/TextCut.h"
 #include "store/JsonCoding.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "cloud/LibrarySkill.h"
 
-#include "store/TextCut.h"
+#include "cloud/TextCut.h"
 
 namespace vimsel {
 

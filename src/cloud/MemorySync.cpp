@@ -5,7 +5,8 @@
 #include "store/JsonCoding.h"
 #include "store/Memory.h"
 #include "store/Preferences.h"
-#include "store/TextCut.h"
+#include "store/Graphemes.h"
+#include "store/TextTrim.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,9 +76,9 @@ qint64 MemorySync::storedVersion() const
 
 CloudMemory MemorySync::syncSnapshot() const
 {
-    return CloudMemory{storedVersion(), leadingCharacters(m_memory.readProfile(), profileLimit),
-                       leadingCharacters(m_memory.readProject(), projectLimit),
-                       leadingCharacters(m_memory.thread().exportText(), threadLimit)};
+    return CloudMemory{storedVersion(), Graphemes::left(m_memory.readProfile(), profileLimit),
+                       Graphemes::left(m_memory.readProject(), projectLimit),
+                       Graphemes::left(m_memory.thread().exportText(), threadLimit)};
 }
 
 bool MemorySync::hasContent(const CloudMemory& memory)

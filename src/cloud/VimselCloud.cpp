@@ -3,7 +3,7 @@
 #include "cloud/CloudAddress.h"
 #include "cloud/DeviceIdentity.h"
 #include "cloud/Pkce.h"
-#include "store/TextCut.h"
+#include "cloud/TextCut.h"
 #include "store/Keychain.h"
 
 #include <QJsonDocument>

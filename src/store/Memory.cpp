@@ -3,7 +3,8 @@
 #include "store/DataFolder.h"
 #include "store/JsonCoding.h"
 #include "store/Preferences.h"
-#include "store/TextCut.h"
+#include "store/Graphemes.h"
+#include "store/TextTrim.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -187,7 +188,7 @@ QList<ChatMessage> Memory::chatHistory(int last) const
     QList<ChatMessage> messages;
     for (const Exchange& exchange : recent.mid(std::max<qsizetype>(0, recent.size() - last))) {
         messages.append({QStringLiteral("user"),
-                         exchange.placePrefix() + leadingCharacters(exchange.question, Exchange::textLimit)});
+                         exchange.placePrefix() + Graphemes::left(exchange.question, Exchange::textLimit)});
         messages.append({QStringLiteral("assistant"), exchange.answerWithNotes()});
     }
     return messages;
@@ -199,7 +200,7 @@ std::optional<QString> Memory::profileBlock(qsizetype limit) const
     if (profile.isEmpty())
         return std::nullopt;
     return QStringLiteral("What you know about the user (follow their preferences):\n")
-        + leadingCharacters(profile, limit);
+        + Graphemes::left(profile, limit);
 }
 
 std::optional<QString> Memory::projectBlock() const
@@ -207,7 +208,7 @@ std::optional<QString> Memory::projectBlock() const
     const QString project = readProject().trimmed();
     if (project.isEmpty())
         return std::nullopt;
-    return QStringLiteral("The user's current project:\n") + leadingCharacters(project, projectLimit);
+    return QStringLiteral("The user's current project:\n") + Graphemes::left(project, projectLimit);
 }
 
 std::optional<QString> Memory::promptSection() const
@@ -238,7 +239,7 @@ std::optional<QString> Memory::promptSections() const
         QStringList entries;
         for (const Exchange& exchange : recent.mid(std::max<qsizetype>(0, recent.size() - promptHistory))) {
             entries.append(QStringLiteral("User: ") + exchange.placePrefix()
-                           + leadingCharacters(exchange.question, Exchange::textLimit) + QStringLiteral("\nYou: ")
+                           + Graphemes::left(exchange.question, Exchange::textLimit) + QStringLiteral("\nYou: ")
                            + exchange.answerWithNotes());
         }
         blocks.append(QStringLiteral("Recent conversation (oldest first):\n") + entries.join(QLatin1Char('\n')));

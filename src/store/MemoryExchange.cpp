@@ -1,13 +1,13 @@
 #include "store/MemoryExchange.h"
 
 #include "store/JsonCoding.h"
-#include "store/TextCut.h"
+#include "store/Graphemes.h"
 
 namespace vimsel {
 
 QString MemoryExchange::answerWithNotes() const
 {
-    QString text = leadingCharacters(answer, textLimit);
+    QString text = Graphemes::left(answer, textLimit);
     if (shown)
         text += QStringLiteral(" [showed: ") + *shown + QLatin1Char(']');
     if (seen)

@@ -2,7 +2,7 @@
 
 #include "store/DiagnosticLog.h"
 #include "store/Memory.h"
-#include "store/TextCut.h"
+#include "store/Graphemes.h"
 #include "store/ThreadFoldAI.h"
 
 #include <QDir>
@@ -71,9 +71,9 @@ QString TalkThread::foldPrompt(const QString& summary, const QList<MemoryExchang
 {
     QStringList entries;
     for (const MemoryExchange& turn : turns) {
-        const QString question = turn.placePrefix() + leadingCharacters(turn.question, MemoryExchange::textLimit);
-        entries.append(QStringLiteral("User: ") + leadingCharacters(question, entryLimit) + QStringLiteral("\nVimsel: ")
-                       + leadingCharacters(turn.answerWithNotes(), entryLimit));
+        const QString question = turn.placePrefix() + Graphemes::left(turn.question, MemoryExchange::textLimit);
+        entries.append(QStringLiteral("User: ") + Graphemes::left(question, entryLimit) + QStringLiteral("\nVimsel: ")
+                       + Graphemes::left(turn.answerWithNotes(), entryLimit));
     }
     return QStringLiteral("Summary so far:\n") + (summary.isEmpty() ? QStringLiteral("(none)") : summary)
         + QStringLiteral("\n\nNew turns (oldest first):\n") + entries.join(QLatin1Char('\n'));
@@ -112,7 +112,7 @@ QCoro::Task<> TalkThread::fold(QList<MemoryExchange> turns, State state)
         endFold();
         co_return;
     }
-    m_file.write(State{leadingCharacters(summary, summaryLimit), newThrough}.encode());
+    m_file.write(State{Graphemes::left(summary, summaryLimit), newThrough}.encode());
     m_memory.markChanged();
     diagnosticLog(QStringLiteral("talk: folded ") + QString::number(turns.size())
                   + QStringLiteral(" turns into the thread summary"));

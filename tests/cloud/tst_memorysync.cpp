@@ -4,7 +4,7 @@
 
 #include "cloud/MemorySync.h"
 #include "store/Memory.h"
-#include "store/TextCut.h"
+#include "store/Graphemes.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -400,7 +400,7 @@ void TestMemorySync::snapshotCutsToLimits()
     f.prefs().setValue(QLatin1String(MemorySync::versionKey), 9);
     const CloudMemory snapshot = f.sync->syncSnapshot();
     QCOMPARE(snapshot.version, 9);
-    QCOMPARE(characterCount(snapshot.profile), 24000);
+    QCOMPARE(Graphemes::count(snapshot.profile), 24000);
     QCOMPARE(snapshot.profile.size(), 48000);
     QCOMPARE(snapshot.project.size(), 8000);
     QCOMPARE(snapshot.thread, QString());

@@ -1,4 +1,4 @@
-#include "store/TextCut.h"
+#include "cloud/TextCut.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -28,43 +28,6 @@ qsizetype characterCount(const QString& text)
     while (finder.toNextBoundary() >= 0)
         ++count;
     return count;
-}
-
-namespace {
-
-bool isLineBreak(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
-bool isSpace(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-template <typename Test>
-QString trimmedBy(const QString& text, Test test)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && test(text.at(start)))
-        ++start;
-    while (end > start && test(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
-
-QString trimmedLineBreaks(const QString& text)
-{
-    return trimmedBy(text, isLineBreak);
-}
-
-QString trimmedSpaces(const QString& text)
-{
-    return trimmedBy(text, isSpace);
 }
 
 bool matchesWhole(const QString& text, const QString& pattern)

@@ -8,12 +8,6 @@ namespace vimsel {
 QString leadingCharacters(const QString& text, qsizetype count);
 qsizetype characterCount(const QString& text);
 
-// `text` without line breaks (LF, CR, VT, FF, NEL, LS, PS) at either end.
-QString trimmedLineBreaks(const QString& text);
-// `text` without spaces and tabs (white space other than line breaks) at
-// either end.
-QString trimmedSpaces(const QString& text);
-
 // True when the whole of `text` matches `pattern` (no trailing line break
 // slips through as it would with "$").
 bool matchesWhole(const QString& text, const QString& pattern);
