@@ -3,6 +3,7 @@
 #include "platform/KeyboardLayout.h"
 
 #include <atomic>
+#include <limits>
 
 namespace vimsel {
 
@@ -82,6 +83,16 @@ QString keyName(qint64 code)
         }
     }
     return codeName(code);
+}
+
+QString mouseButtonText(qint64 code)
+{
+    if (code == 2)
+        return QStringLiteral("Middle mouse button");
+    const QString number = code == std::numeric_limits<qint64>::max()
+        ? QString::number(quint64(code) + 1)
+        : QString::number(code + 1);
+    return QStringLiteral("Mouse button ") + number;
 }
 
 const QHash<qint64, quint64>& modifierDeviceFlags()

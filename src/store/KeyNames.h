@@ -44,6 +44,10 @@ QString modifierKeyName(qint64 code);
 // for the key in upper case, else "Key " and the code in decimal.
 QString keyName(qint64 code);
 
+// "Middle mouse button" for button 2, else "Mouse button " and the button
+// number plus one.
+QString mouseButtonText(qint64 code);
+
 // The device-dependent bit set while each modifier key is down.
 const QHash<qint64, quint64>& modifierDeviceFlags();
 

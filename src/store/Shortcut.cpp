@@ -4,7 +4,6 @@
 
 #include <QHashFunctions>
 
-#include <limits>
 
 namespace vimsel {
 
@@ -52,14 +51,8 @@ QString ShortcutTrigger::displayName() const
         return modifierSymbols(modifiers) + keyName(code);
     case Kind::modifier:
         return modifierKeyName(code);
-    case Kind::mouse: {
-        if (code == 2)
-            return modifierSymbols(modifiers) + QStringLiteral("Middle mouse button");
-        const QString number = code == std::numeric_limits<qint64>::max()
-            ? QString::number(quint64(code) + 1)
-            : QString::number(code + 1);
-        return modifierSymbols(modifiers) + QStringLiteral("Mouse button ") + number;
-    }
+    case Kind::mouse:
+        return modifierSymbols(modifiers) + mouseButtonText(code);
     case Kind::doubleTap:
         return QStringLiteral("Double-tap ") + modifierKeyName(code);
     case Kind::tripleTap:

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "store/Shortcut.h"
+
+#include <QStringList>
+
+#include <optional>
+
+namespace vimsel {
+
+struct Settings;
+
+// A caption of a trigger: an optional leading word ("Double-tap", no
+// trailing space) shown before the key caps.
+struct CaptionParts {
+    std::optional<QString> word;
+    QStringList keyCaps;
+
+    bool operator==(const CaptionParts&) const = default;
+};
+
+// One label per key cap, for compact drawings: modifier symbols then the
+// key name ("esc" for Esc); a modifier key without its side; nothing for
+// mouse buttons and taps.
+QStringList keyCaps(const ShortcutTrigger& trigger);
+
+// The key caps of the first shortcut for `action` in `settings`; none when
+// there is no such shortcut or it has no key caps.
+std::optional<QStringList> shortcutKeyCaps(ShortcutAction action, const Settings& settings);
+// The same over the shared store's settings.
+std::optional<QStringList> shortcutKeyCaps(ShortcutAction action);
+
+// The modifier glyphs of the first Talk shortcut, never empty ("⌃", "⌥"
+// when it has none).
+QStringList talkKeyCaps(const Settings& settings);
+
+// A trigger for caption lines that mix words and key caps; names keep
+// their side and "Esc" its case.
+CaptionParts captionParts(const ShortcutTrigger& trigger);
+
+} // namespace vimsel
