@@ -1,6 +1,6 @@
 #include "cloud/CloudService.h"
 
-#include "cloud/TextCut.h"
+#include "store/Graphemes.h"
 
 namespace vimsel {
 
@@ -12,7 +12,7 @@ CloudService::CloudService(QObject* parent)
 void CloudService::prefillSignIn(const QString& email)
 {
     const QString trimmed = email.trimmed();
-    if (!trimmed.contains(QLatin1Char('@')) || characterCount(trimmed) > 254)
+    if (!trimmed.contains(QLatin1Char('@')) || Graphemes::count(trimmed) > 254)
         return;
     if (m_signInPrefill == trimmed)
         return;

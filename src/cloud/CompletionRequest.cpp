@@ -1,6 +1,6 @@
 #include "cloud/CompletionRequest.h"
 
-#include "cloud/TextCut.h"
+#include "store/Graphemes.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -11,7 +11,7 @@ QString CompletionRequest::wireName(const QString& name)
 {
     static const QRegularExpression outside(QStringLiteral("[^a-z0-9_-]"),
                                             QRegularExpression::UseUnicodePropertiesOption);
-    const QString wire = leadingCharacters(name.toLower().replace(outside, QStringLiteral("-")), 40);
+    const QString wire = Graphemes::left(name.toLower().replace(outside, QStringLiteral("-")), 40);
     return wire.isEmpty() ? QStringLiteral("connector") : wire;
 }
 

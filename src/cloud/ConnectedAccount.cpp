@@ -1,7 +1,8 @@
 #include "cloud/ConnectedAccount.h"
 
 #include "cloud/ConnectedApp.h"
-#include "cloud/TextCut.h"
+#include "cloud/WholeMatch.h"
+#include "store/Graphemes.h"
 
 #include <QRegularExpression>
 
@@ -13,7 +14,7 @@ std::optional<QString> cutString(const QJsonValue& value, qsizetype count)
 {
     if (!value.isString())
         return std::nullopt;
-    return leadingCharacters(value.toString(), count);
+    return Graphemes::left(value.toString(), count);
 }
 
 } // namespace
@@ -28,10 +29,10 @@ std::optional<ConnectedAccount> ConnectedAccount::fromJson(const QJsonObject& ob
     account.id = id;
     account.slug = slug;
     const QJsonValue name = object.value(QLatin1String("name"));
-    account.name = leadingCharacters(name.isString() ? name.toString() : slug, 60);
+    account.name = Graphemes::left(name.isString() ? name.toString() : slug, 60);
     account.alias = cutString(object.value(QLatin1String("alias")), 40);
     account.displayName = cutString(object.value(QLatin1String("display_name")), 120);
-    account.status = leadingCharacters(object.value(QLatin1String("status")).toString(), 20).toUpper();
+    account.status = Graphemes::left(object.value(QLatin1String("status")).toString(), 20).toUpper();
     const QJsonValue created = object.value(QLatin1String("created_at"));
     if (created.isString())
         account.createdAt = readInternetDate(created.toString());

@@ -1,6 +1,7 @@
 #include "cloud/ConnectedApp.h"
 
-#include "cloud/TextCut.h"
+#include "cloud/WholeMatch.h"
+#include "store/Graphemes.h"
 #include "store/JsonCoding.h"
 
 #include <QJsonArray>
@@ -17,8 +18,8 @@ std::optional<ConnectedApp> ConnectedApp::fromJson(const QJsonObject& object)
         return std::nullopt;
     ConnectedApp app;
     app.slug = slug;
-    app.name = leadingCharacters(name, 60);
-    app.description = leadingCharacters(object.value(QLatin1String("description")).toString(), 200);
+    app.name = Graphemes::left(name, 60);
+    app.description = Graphemes::left(object.value(QLatin1String("description")).toString(), 200);
 
     const QJsonValue logo = object.value(QLatin1String("logo"));
     if (logo.isString()) {
@@ -29,7 +30,7 @@ std::optional<ConnectedApp> ConnectedApp::fromJson(const QJsonObject& object)
 
     if (const auto categories = json::readStringList(object.value(QLatin1String("categories")))) {
         for (const QString& category : categories->mid(0, 4))
-            app.categories.append(leadingCharacters(category, 30));
+            app.categories.append(Graphemes::left(category, 30));
     }
 
     app.managedAuth = object.value(QLatin1String("managed_auth")).toBool(false);

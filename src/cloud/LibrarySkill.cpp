@@ -1,6 +1,7 @@
 #include "cloud/LibrarySkill.h"
 
-#include "cloud/TextCut.h"
+#include "cloud/WholeMatch.h"
+#include "store/Graphemes.h"
 
 namespace vimsel {
 
@@ -12,8 +13,8 @@ std::optional<LibrarySkill> LibrarySkill::fromJson(const QJsonObject& object)
         return std::nullopt;
     LibrarySkill skill;
     skill.slug = slug.toString();
-    skill.name = leadingCharacters(name.toString(), 80);
-    skill.summary = leadingCharacters(object.value(QLatin1String("summary")).toString(), 200);
+    skill.name = Graphemes::left(name.toString(), 80);
+    skill.summary = Graphemes::left(object.value(QLatin1String("summary")).toString(), 200);
     return skill;
 }
 

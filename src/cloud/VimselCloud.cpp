@@ -3,7 +3,7 @@
 #include "cloud/CloudAddress.h"
 #include "cloud/DeviceIdentity.h"
 #include "cloud/Pkce.h"
-#include "cloud/TextCut.h"
+#include "store/Graphemes.h"
 #include "store/Keychain.h"
 
 #include <QJsonDocument>
@@ -199,7 +199,7 @@ QStringList VimselCloud::stringList(const QString& key, const QJsonObject& reply
         if (!element.isString())
             return {};
         if (out.size() < 20)
-            out.append(leadingCharacters(element.toString(), 120));
+            out.append(Graphemes::left(element.toString(), 120));
     }
     return out;
 }

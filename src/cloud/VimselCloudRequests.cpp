@@ -1,7 +1,7 @@
 // AI completion, assistant memory, the skills library and connected apps.
 #include "cloud/VimselCloud.h"
 
-#include "cloud/TextCut.h"
+#include "store/Graphemes.h"
 #include "store/JsonCoding.h"
 
 #include <QJsonArray>
@@ -128,9 +128,9 @@ QCoro::Task<CloudResult<Skill>> VimselCloud::skill(QString slug)
         co_return CloudFailure::server(500, QStringLiteral("empty skill"));
     Skill skill;
     skill.id = QUuid::createUuid();
-    skill.name = leadingCharacters(name.toString(), 80);
-    skill.summary = leadingCharacters(reply->value(QLatin1String("summary")).toString(), 200);
-    skill.instructions = leadingCharacters(content.toString(), 60000);
+    skill.name = Graphemes::left(name.toString(), 80);
+    skill.summary = Graphemes::left(reply->value(QLatin1String("summary")).toString(), 200);
+    skill.instructions = Graphemes::left(content.toString(), 60000);
     skill.apps = stringList(QStringLiteral("apps"), reply.value());
     skill.sites = stringList(QStringLiteral("sites"), reply.value());
     skill.uses = {Skill::Use::talk, Skill::Use::agent};
@@ -168,7 +168,7 @@ QCoro::Task<CloudResult<AppConnection>> VimselCloud::connectApp(QString slug, st
         co_return CloudFailure::server(0, QStringLiteral("Unknown app"));
     QJsonObject body{{"slug", slug}};
     if (alias && !alias->isEmpty())
-        body.insert(QLatin1String("alias"), leadingCharacters(*alias, 40));
+        body.insert(QLatin1String("alias"), Graphemes::left(*alias, 40));
     if (replacing && ConnectedAccount::isValidID(*replacing))
         body.insert(QLatin1String("replace"), *replacing);
     CloudResult<Request> request = prepare("POST", QStringLiteral("/v1/apps/connect"), 40, body);

@@ -3,7 +3,7 @@
 
 #include "cloud/DeviceIdentity.h"
 #include "cloud/Pkce.h"
-#include "cloud/TextCut.h"
+#include "store/Graphemes.h"
 #include "store/DiagnosticLog.h"
 #include "store/JsonCoding.h"
 #include "store/Keychain.h"
@@ -110,7 +110,7 @@ QCoro::Task<CloudResult<void>> VimselCloud::completeBrowserSignIn(QUrl url)
     const QUrlQuery query(url);
     const std::optional<QString> code = firstQueryValue(query, QStringLiteral("code"));
     if (url.host() != QLatin1String("auth") || !code || !code->startsWith(QLatin1String("hc_"))
-        || characterCount(*code) > 199) {
+        || Graphemes::count(*code) > 199) {
         const CloudError error = CloudFailure::auth(QStringLiteral("That link isn't a Vimsel sign-in link."));
         storeBrowserFailure(error);
         co_return error;

@@ -6,22 +6,11 @@
 #include "speech/MainThread.h"
 #include "speech/PCMRecorder.h"
 #include "store/DiagnosticLog.h"
+#include "store/Graphemes.h"
 
 #include <QPointer>
-#include <QTextBoundaryFinder>
 
 namespace vimsel {
-
-namespace {
-qsizetype characterCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
-} // namespace
 
 CloudUtteranceRecognizer::CloudUtteranceRecognizer(CloudTranscriber& cloud, const AudioFormat& format,
                                                    QString language, QObject* parent)
@@ -68,7 +57,7 @@ QCoro::Task<> CloudUtteranceRecognizer::upload(QByteArray wav, UtteranceCompleti
     if (!self || self->m_cancelled || self->m_upload != upload)
         co_return;
     if (outcome.text) {
-        diagnosticLog(QStringLiteral("hands-free: cloud ears heard %1 characters").arg(characterCount(*outcome.text)));
+        diagnosticLog(QStringLiteral("hands-free: cloud ears heard %1 characters").arg(Graphemes::count(*outcome.text)));
         completion(*outcome.text);
     } else {
         completion(std::make_exception_ptr(

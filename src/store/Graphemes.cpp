@@ -22,6 +22,8 @@ QString Graphemes::left(const QString& text, qsizetype n)
 {
     if (n <= 0)
         return QString();
+    if (text.size() <= n) // never more characters than UTF-16 units
+        return text;
     const QList<qsizetype> offsets = boundaries(text);
     if (n >= offsets.size() - 1)
         return text;
@@ -32,6 +34,8 @@ QString Graphemes::right(const QString& text, qsizetype n)
 {
     if (n <= 0)
         return QString();
+    if (text.size() <= n)
+        return text;
     const QList<qsizetype> offsets = boundaries(text);
     if (n >= offsets.size() - 1)
         return text;
