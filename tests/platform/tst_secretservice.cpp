@@ -3,6 +3,8 @@
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "store/Keychain.h"
 
+#include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
 
@@ -29,6 +31,7 @@ private Q_SLOTS:
     void callsFromManyThreads();
     void lockedKeyringIsUnavailableUntilUnlocked();
     void stoppedKeyringIsUnavailable();
+    void silentKeyringTimesOut();
 
 private:
     std::unique_ptr<test::TempDataFolder> m_folder;
@@ -146,6 +149,24 @@ void TestSecretService::stoppedKeyringIsUnavailable()
     QCOMPARE(m_keychain->read(service, name).status, Status::Unavailable);
     QCOMPARE(m_keychain->read(service, "connector.NEVER").status, Status::Unavailable);
     QVERIFY(!m_keychain->write(service, name, "lost", label));
+}
+
+void TestSecretService::silentKeyringTimesOut()
+{
+    // This process takes the Secret Service's name but cannot answer while
+    // the test waits in read(): the keyring never replies.
+    QObject silent;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QVERIFY(bus.registerObject("/org/freedesktop/secrets", &silent, QDBusConnection::ExportAllContents));
+    QVERIFY(bus.registerService("org.freedesktop.secrets"));
+    platform::SecretServiceKeychain impatient(std::chrono::milliseconds(1500));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(impatient.read(service, "connector.9D50").status, Status::Unavailable);
+    QVERIFY(clock.elapsed() >= 1400);
+    QVERIFY(clock.elapsed() < 20000);
+    bus.unregisterService("org.freedesktop.secrets");
+    bus.unregisterObject("/org/freedesktop/secrets");
 }
 
 QTEST_GUILESS_MAIN(TestSecretService)
