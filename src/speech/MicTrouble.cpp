@@ -91,7 +91,7 @@ void MicTrouble::show()
     NotchPresenter* notch = m_services.notch;
     if (notch)
         notch->present(this, view(), NotchPresenter::Slot::Notice, kind(), closeIt);
-    auto* life = new NotchLife(lifeSeconds, closeIt, this);
+    auto* life = new NotchLife(lifeSeconds, std::nullopt, closeIt, this);
     if (notch && notch->hovered())
         life->setHeld(true);
     if (notch)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "speech/NotchLife.h"
+#include "store/services/NotchLife.h"
 #include "speech/NotchPresenter.h"
 
 #include <QColor>
