@@ -1,18 +1,30 @@
 #pragma once
 
+#include "store/MeetingSegment.h"
+
+#include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
+#include <QString>
 #include <QUuid>
 
 #include <optional>
 
 namespace vimsel {
 
-// A stored meeting. The store reads only `id`; every other key of the stored
-// object is kept in `json` as it was read and written back unchanged.
+// A stored meeting. The store needs only `id`; the other typed fields are
+// those the AI tasks read, taken from the stored object when they decode and
+// left at their defaults otherwise. Every key of the stored object is kept
+// in `json` and written back unchanged unless its typed field was changed.
 struct Meeting {
     QUuid id;
-    // The object as stored; `toJson` writes `id` over its "id" key.
+    QDateTime date;
+    QString title;
+    QList<MeetingSegment> segments;
+    // The meeting's notes; none until they are written.
+    std::optional<QString> summary;
+    // The object as stored.
     QJsonObject json;
 
     // Fails unless the value is an object with an "id" in UUID form.

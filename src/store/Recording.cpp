@@ -19,6 +19,14 @@ const QLatin1String fileNameKey("fileName");
 const QLatin1String folderPathKey("folderPath");
 const QLatin1String statusKey("status");
 const QLatin1String videoRemovedKey("videoRemoved");
+const QLatin1String titleKey("title");
+const QLatin1String segmentsKey("segments");
+const QLatin1String summaryKey("summary");
+
+std::optional<QList<TranscriptSegment>> readSegments(const QJsonValue& value)
+{
+    return json::readArray<TranscriptSegment>(value, TranscriptSegment::fromJson);
+}
 
 template <typename T, typename Write>
 void writeOptional(QJsonObject& object, QLatin1String key, const std::optional<T>& value, Write write)
@@ -45,7 +53,11 @@ std::optional<Recording> Recording::fromJson(const QJsonValue& value)
     const auto folderPath = json::readOptional(object.value(folderPathKey), json::readString);
     const auto status = json::readOptional(object.value(statusKey), json::readString);
     const auto videoRemoved = json::readOptional(object.value(videoRemovedKey), json::readBool);
-    if (!id || !date || !fileName || !meetingID || !folderPath || !status || !videoRemoved)
+    const auto title = json::readOptional(object.value(titleKey), json::readString);
+    const auto segments = json::readOptional(object.value(segmentsKey), readSegments);
+    const auto summary = json::readOptional(object.value(summaryKey), json::readString);
+    if (!id || !date || !fileName || !meetingID || !folderPath || !status || !videoRemoved || !title || !segments
+        || !summary)
         return std::nullopt;
     recording.id = *id;
     recording.date = *date;
@@ -54,6 +66,9 @@ std::optional<Recording> Recording::fromJson(const QJsonValue& value)
     recording.folderPath = *folderPath;
     recording.status = *status;
     recording.videoRemoved = *videoRemoved;
+    recording.title = title->value_or(QString());
+    recording.segments = *segments;
+    recording.summary = *summary;
     return recording;
 }
 
@@ -70,6 +85,15 @@ QJsonObject Recording::toJson() const
     writeOptional(out, folderPathKey, folderPath, [](const QString& text) { return text; });
     writeOptional(out, statusKey, status, [](const QString& text) { return text; });
     writeOptional(out, videoRemovedKey, videoRemoved, [](bool flag) { return flag; });
+    if (!title.isEmpty() || json.contains(titleKey))
+        out.insert(titleKey, title);
+    // Rewritten only when changed, so the stored numbers stay as they were.
+    const auto storedSegments = json::readOptional(json.value(segmentsKey), readSegments);
+    if (!storedSegments || *storedSegments != segments)
+        writeOptional(out, segmentsKey, segments, [](const QList<TranscriptSegment>& list) {
+            return json::writeArray(list, [](const TranscriptSegment& s) { return s.toJson(); });
+        });
+    writeOptional(out, summaryKey, summary, [](const QString& text) { return text; });
     return out;
 }
 
@@ -108,7 +132,8 @@ bool Recording::operator==(const Recording& other) const
 {
     return id == other.id && meetingID == other.meetingID && date == other.date
         && fileName == other.fileName && folderPath == other.folderPath && status == other.status
-        && videoRemoved == other.videoRemoved && toJson() == other.toJson();
+        && videoRemoved == other.videoRemoved && title == other.title && segments == other.segments
+        && summary == other.summary && toJson() == other.toJson();
 }
 
 } // namespace vimsel

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "store/TranscriptSegment.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <QUuid>
 
@@ -21,9 +24,15 @@ struct Recording {
     std::optional<QUuid> meetingID;
     QDateTime date;
     QString fileName;
+    // Empty when the stored object has none.
+    QString title;
     std::optional<QString> folderPath;
     std::optional<QString> status;
     std::optional<bool> videoRemoved;
+    // The transcript; none until the recording has been transcribed.
+    std::optional<QList<TranscriptSegment>> segments;
+    // The notes written by the AI.
+    std::optional<QString> summary;
     // The object as stored; `toJson` writes the typed fields over it.
     QJsonObject json;
 

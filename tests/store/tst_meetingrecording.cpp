@@ -1,5 +1,6 @@
 #include "ScopedEnv.h"
 #include "TempDataFolder.h"
+#include "store/Chapter.h"
 #include "store/JsonCoding.h"
 #include "store/Meeting.h"
 #include "store/Preferences.h"
@@ -22,6 +23,10 @@ private Q_SLOTS:
     void recordingDecoding();
     void recordingKeepsOtherKeysAndDropsNone();
     void recordingFiles();
+    void meetingTypedFields();
+    void recordingTranscript();
+    void segmentAndChapterDecoding_data();
+    void segmentAndChapterDecoding();
 };
 
 static QJsonValue parse(const QByteArray& json)
@@ -74,6 +79,11 @@ void TestMeetingRecording::recordingDecoding_data()
     QTest::newRow("date as text") << QByteArray(R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","date":"1","fileName":"a"})") << false;
     QTest::newRow("videoRemoved as text") << "{" + base + R"(,"videoRemoved":"yes"})" << false;
     QTest::newRow("meetingID not a uuid") << "{" + base + R"(,"meetingID":"m1"})" << false;
+    QTest::newRow("transcript and notes") << "{" + base + R"(,"title":"Demo","summary":"Notes.",
+        "segments":[{"start":0,"end":1.5,"text":"Hi"}]})" << true;
+    QTest::newRow("title a number") << "{" + base + R"(,"title":5})" << false;
+    QTest::newRow("summary a list") << "{" + base + R"(,"summary":["x"]})" << false;
+    QTest::newRow("segment without end") << "{" + base + R"(,"segments":[{"start":0,"text":"Hi"}]})" << false;
 }
 
 void TestMeetingRecording::recordingDecoding()
@@ -131,6 +141,85 @@ void TestMeetingRecording::recordingFiles()
     QCOMPARE(Recording::thumbnailPath(folder.path(), recording.id),
              folder.file("thumbnails/E621E1F8-C36C-495A-93FC-0C247A3E6E5F.jpg"));
     QVERIFY(QFileInfo(folder.file("thumbnails")).isDir());
+}
+
+void TestMeetingRecording::meetingTypedFields()
+{
+    const QJsonValue stored = parse(R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","date":760000000.5,
+        "title":"Weekly","duration":61,"attendees":["Ann"],
+        "segments":[{"speaker":"You","start":1,"end":2,"text":"Hello"},{"speaker":"Ann","start":3,"end":4,"text":"Hi"}]})");
+    std::optional<Meeting> meeting = Meeting::fromJson(stored);
+    QVERIFY(meeting);
+    QCOMPARE(meeting->title, QStringLiteral("Weekly"));
+    QCOMPARE(meeting->date, json::fromReferenceSeconds(760000000.5));
+    QCOMPARE(meeting->segments.size(), 2);
+    QCOMPARE(meeting->segments[1], (MeetingSegment{"Ann", 3, 4, "Hi"}));
+    QVERIFY(!meeting->summary);
+    QCOMPARE(meeting->toJson(), stored.toObject());
+
+    meeting->summary = QStringLiteral("Notes.");
+    meeting->segments.removeFirst();
+    const QJsonObject written = meeting->toJson();
+    QCOMPARE(written["summary"], QJsonValue("Notes."));
+    QCOMPARE(written["segments"].toArray().size(), 1);
+    QCOMPARE(written["attendees"], stored["attendees"]);
+    QCOMPARE(Meeting::fromJson(written)->summary, meeting->summary);
+
+    // A segment list that does not decode reads as empty and is kept as stored.
+    const QJsonValue odd = parse(R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","segments":[{"speaker":"Ann"}]})");
+    meeting = Meeting::fromJson(odd);
+    QVERIFY(meeting->segments.isEmpty());
+    QVERIFY(!meeting->date.isValid());
+    QCOMPARE(meeting->toJson(), odd.toObject());
+}
+
+void TestMeetingRecording::recordingTranscript()
+{
+    const QJsonValue stored = parse(R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","date":1,"fileName":"a.mp4",
+        "title":"Demo","summary":"Notes.","segments":[{"start":0.25,"end":1,"text":"Hi","speaker":"x"}]})");
+    std::optional<Recording> recording = Recording::fromJson(stored);
+    QVERIFY(recording);
+    QCOMPARE(recording->title, QStringLiteral("Demo"));
+    QCOMPARE(recording->summary, std::optional<QString>("Notes."));
+    QCOMPARE(recording->segments, (std::optional<QList<TranscriptSegment>>({{0.25, 1, "Hi"}})));
+    // Unchanged, the stored segments are written back as they were.
+    QCOMPARE(recording->toJson(), stored.toObject());
+
+    recording->segments->append({1, 2, "there"});
+    recording->summary.reset();
+    const QJsonObject written = recording->toJson();
+    QVERIFY(!written.contains("summary"));
+    QCOMPARE(written["segments"].toArray().last().toObject(), (QJsonObject{{"start", 1}, {"end", 2}, {"text", "there"}}));
+    QCOMPARE(Recording::fromJson(written)->segments->size(), 2);
+
+    Recording untitled = *Recording::fromJson(parse(R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","date":1,"fileName":"a"})"));
+    QVERIFY(!untitled.toJson().contains("title"));
+    QVERIFY(!untitled.segments);
+}
+
+void TestMeetingRecording::segmentAndChapterDecoding_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("segment");
+    QTest::addColumn<bool>("chapter");
+    QTest::newRow("segment") << QByteArray(R"({"start":1,"end":2,"text":"a"})") << true << false;
+    QTest::newRow("chapter") << QByteArray(R"({"start":90,"title":"Intro"})") << false << true;
+    QTest::newRow("both") << QByteArray(R"({"start":1,"end":2,"text":"a","title":"t"})") << true << true;
+    QTest::newRow("start as text") << QByteArray(R"({"start":"1","end":2,"text":"a","title":"t"})") << false << false;
+    QTest::newRow("not an object") << QByteArray("[1]") << false << false;
+}
+
+void TestMeetingRecording::segmentAndChapterDecoding()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, segment);
+    QFETCH(bool, chapter);
+    const QJsonValue value = parse(json);
+    QCOMPARE(TranscriptSegment::fromJson(value).has_value(), segment);
+    QCOMPARE(Chapter::fromJson(value).has_value(), chapter);
+    if (segment)
+        QCOMPARE(TranscriptSegment::fromJson(TranscriptSegment::fromJson(value)->toJson()), TranscriptSegment::fromJson(value));
+    QCOMPARE(qHash(TranscriptSegment{0.0, 1, "a"}), qHash(TranscriptSegment{-0.0, 1, "a"}));
 }
 
 QTEST_GUILESS_MAIN(TestMeetingRecording)

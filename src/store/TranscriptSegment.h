@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QHashFunctions>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace vimsel {
+
+// A timed piece of a transcript that is not a meeting's (recordings, files).
+struct TranscriptSegment {
+    // Seconds from the start of the audio.
+    double start = 0;
+    double end = 0;
+    QString text;
+
+    // Strict: "start", "end" and "text" are required; other keys are ignored.
+    static std::optional<TranscriptSegment> fromJson(const QJsonValue& value);
+    QJsonObject toJson() const;
+
+    bool operator==(const TranscriptSegment&) const = default;
+};
+
+size_t qHash(const TranscriptSegment& segment, size_t seed = 0);
+
+} // namespace vimsel
