@@ -34,6 +34,13 @@ struct CloudContext {
     std::function<void(const EngineChoice&)> setEngines;
     bool onDeviceModelAvailable = false;
 
+    // The natural-voice settings: Settings.elevenVoiceID (default empty) and
+    // Settings.vimselVoice (default "alloy"); the setter stores a new
+    // elevenVoiceID through the Store.
+    std::function<QString()> elevenVoiceID;
+    std::function<QString()> vimselVoice;
+    std::function<void(const QString&)> setElevenVoiceID;
+
     // Connected apps: forget everything; reload the accounts, then the catalog.
     std::function<void()> resetConnectedApps;
     std::function<void()> reloadConnectedApps;

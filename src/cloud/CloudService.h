@@ -2,13 +2,16 @@
 
 #include "cloud/CloudAccount.h"
 #include "cloud/CloudMemory.h"
+#include "cloud/CloudRequest.h"
 #include "cloud/CloudResult.h"
+#include "cloud/CloudVoice.h"
 #include "cloud/CompletionRequest.h"
 #include "cloud/ConnectedAccount.h"
 #include "cloud/ConnectedApp.h"
 #include "cloud/LibrarySkill.h"
 #include "store/Skill.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -16,6 +19,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 namespace vimsel {
@@ -32,6 +36,9 @@ class CloudService : public QObject {
     Q_PROPERTY(QString signInPrefill READ signInPrefillText NOTIFY signInPrefillChanged)
 
 public:
+    // Gets each piece of a streamed answer as it arrives.
+    using DeltaHandler = std::function<void(const QString&)>;
+
     explicit CloudService(QObject* parent = nullptr);
 
     // The signed-in account as last read from the server.
@@ -58,6 +65,32 @@ public:
 
     // AI completion: the whole answer text.
     virtual QCoro::Task<CloudResult<QString>> complete(CompletionRequest request) = 0;
+
+    // Streamed replies: each piece goes to `onDelta` as it arrives; the
+    // result is the whole answer. streamTalk also reports web searches.
+    virtual QCoro::Task<CloudResult<QString>> streamTalk(QString path, QJsonObject body,
+                                                         std::function<void()> onSearch,
+                                                         DeltaHandler onDelta) = 0;
+    virtual QCoro::Task<CloudResult<QString>> stream(QString path, QJsonObject body, DeltaHandler onDelta) = 0;
+    // A completion streamed from /v1/ai/stream (no effort, no task id); where
+    // that answers 404, the one-shot completion, handed on as one piece.
+    virtual QCoro::Task<CloudResult<QString>> streamCompletion(CompletionRequest request,
+                                                               DeltaHandler onDelta) = 0;
+
+    // Cloud transcription of a whole WAV file: the trimmed text.
+    virtual QCoro::Task<CloudResult<QString>> transcribe(QByteArray wav, QString language, QString prompt) = 0;
+
+    // Natural voices
+    // The speech request for one line (the player sends it and reads the
+    // MP3 stream); none when signed out or the address is unusable.
+    virtual std::optional<CloudRequest> speak(const QString& text, double speed) const = 0;
+    // No value when the voice works, else the sentence for the user.
+    virtual QCoro::Task<std::optional<QString>> checkVoice(QString voiceID) = 0;
+    virtual QCoro::Task<CloudResult<CloudVoiceList>> fetchVoices() = 0;
+    // Forgets the sign-in here, as a refused token does.
+    virtual void clearSession() = 0;
+    // The chosen voice is not available: use the service's default.
+    virtual void fallBackToDefaultVoice() = 0;
 
     // Diagnostics and agent models
     virtual QCoro::Task<CloudResult<void>> sendDiagnostics(QString kind, QString version,

@@ -168,14 +168,33 @@ QCoro::Task<CloudResult<VimselCloud::RawReply>> VimselCloud::rawRequest(QByteArr
 CloudFailure VimselCloud::failure(int status, const QJsonObject& reply)
 {
     if (status == 401) {
-        Keychain::remove(tokenName());
-        setAccount(std::nullopt);
-        if (m_context.resetConnectedApps)
-            m_context.resetConnectedApps();
-        alignEngines(false);
+        clearSession();
         return CloudFailure::signedOut();
     }
     return CloudFailure::server(status, stringMember(reply, "error").value_or(QString()));
+}
+
+void VimselCloud::clearSession()
+{
+    Keychain::remove(tokenName());
+    setAccount(std::nullopt);
+    if (m_context.resetConnectedApps)
+        m_context.resetConnectedApps();
+    alignEngines(false);
+}
+
+CloudResult<VimselCloud::Request> VimselCloud::prepareSignedIn(QByteArray method, const QString& path,
+                                                               int timeoutSeconds,
+                                                               const std::optional<QJsonObject>& body) const
+{
+    CloudResult<Request> request = prepare(std::move(method), path, timeoutSeconds, body);
+    if (!request) {
+        const CloudFailure* failure = request.error().failure();
+        if (failure && failure->kind() == CloudFailure::Kind::Server
+            && failure->message() == QLatin1String(CloudAddress::badAddress))
+            return CloudFailure::signedOut();
+    }
+    return request;
 }
 
 void VimselCloud::alignEngines(bool signedIn)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cloud/CloudContext.h"
+#include "cloud/CloudRequest.h"
 #include "cloud/CloudService.h"
 
 #include <QDateTime>
@@ -20,12 +21,7 @@ public:
     using Account = CloudAccount;
 
     // A request ready to send: built by prepare().
-    struct Request {
-        QByteArray method;
-        QString path; // under the API base, e.g. "/v1/me"
-        QNetworkRequest request;
-        QByteArray body;
-    };
+    using Request = CloudRequest;
 
     struct RawReply {
         int status = 0;
@@ -67,6 +63,24 @@ public:
 
     QCoro::Task<CloudResult<QString>> complete(CompletionRequest request) override;
 
+    QCoro::Task<CloudResult<QString>> streamTalk(QString path, QJsonObject body, std::function<void()> onSearch,
+                                                 DeltaHandler onDelta) override;
+    QCoro::Task<CloudResult<QString>> stream(QString path, QJsonObject body, DeltaHandler onDelta) override;
+    QCoro::Task<CloudResult<QString>> streamCompletion(CompletionRequest request, DeltaHandler onDelta) override;
+
+    QCoro::Task<CloudResult<QString>> transcribe(QByteArray wav, QString language, QString prompt) override;
+
+    std::optional<CloudRequest> speak(const QString& text, double speed) const override;
+    // The voice members of a speech request: the account's own voice by
+    // name for provider "openai", else a well-formed chosen voice id.
+    QJsonObject voiceFields() const;
+    // Settings.elevenVoiceID when it is exactly 20 ASCII letters and digits.
+    std::optional<QString> chosenElevenVoiceID() const;
+    QCoro::Task<std::optional<QString>> checkVoice(QString voiceID) override;
+    QCoro::Task<CloudResult<CloudVoiceList>> fetchVoices() override;
+    void clearSession() override;
+    void fallBackToDefaultVoice() override;
+
     QCoro::Task<CloudResult<void>> sendDiagnostics(QString kind, QString version,
                                                    QString report) override;
     QCoro::Task<QString> agentModels() override;
@@ -102,6 +116,12 @@ private:
     };
 
     QCoro::Task<CloudResult<HttpReply>> transmit(Request request);
+    // Like prepare(), for the requests that fail with `signedOut` where the
+    // address does not parse.
+    CloudResult<Request> prepareSignedIn(QByteArray method, const QString& path, int timeoutSeconds,
+                                         const std::optional<QJsonObject>& body) const;
+    QCoro::Task<CloudResult<QString>> readEvents(QString path, QJsonObject body, std::function<void()> onSearch,
+                                                 DeltaHandler onDelta);
     void localSignOut();
     void storeBrowserFailure(const CloudError& error);
     QCoro::Task<CloudResult<void>> loadAccountAfterSignIn();

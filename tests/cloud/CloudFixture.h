@@ -40,6 +40,9 @@ struct CloudFixture {
     QDateTime clock = QDateTime(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC);
     std::optional<QString> machineID = QStringLiteral("0123456789abcdef0123456789abcdef");
     bool randomWorks = true;
+    QString elevenVoiceID;
+    QString vimselVoice = QStringLiteral("alloy");
+    int voiceWrites = 0;
 
     std::unique_ptr<VimselCloud> cloud;
 
@@ -63,6 +66,12 @@ struct CloudFixture {
         context.setEngines = [this](const EngineChoice& choice) {
             engines = choice;
             ++engineWrites;
+        };
+        context.elevenVoiceID = [this] { return elevenVoiceID; };
+        context.vimselVoice = [this] { return vimselVoice; };
+        context.setElevenVoiceID = [this](const QString& id) {
+            elevenVoiceID = id;
+            ++voiceWrites;
         };
         context.resetConnectedApps = [this] { ++resets; };
         context.reloadConnectedApps = [this] { ++reloads; };

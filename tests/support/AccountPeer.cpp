@@ -194,6 +194,13 @@ bool AccountPeer::waitForRequests(int count, int timeoutMs)
     return true;
 }
 
+void AccountPeer::dropConnections()
+{
+    const QList<QTcpSocket*> sockets = findChildren<QTcpSocket*>();
+    for (QTcpSocket* socket : sockets)
+        socket->abort();
+}
+
 void AccountPeer::accept()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {

@@ -82,6 +82,8 @@ public:
     QList<Request> requests() const { return m_requests; }
     QList<Request> requestsTo(const QByteArray& method, const QString& path) const;
     void clearRequests() { m_requests.clear(); }
+    // Drops every open connection at once, mid-reply or not.
+    void dropConnections();
     // Waits until `count` requests in all have arrived.
     bool waitForRequests(int count, int timeoutMs = 10000);
 

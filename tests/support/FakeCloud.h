@@ -51,6 +51,17 @@ public:
     FakeOperation<CloudResult<void>> onDeleteAccount{CloudFailure::signedOut()};
     qsizetype signOuts = 0;
     FakeOperation<CloudResult<QString>, CompletionRequest> onComplete{CloudFailure::signedOut()};
+    FakeOperation<CloudResult<QString>, QString, QJsonObject> onStreamTalk{CloudFailure::signedOut()};
+    FakeOperation<CloudResult<QString>, QString, QJsonObject> onStream{CloudFailure::signedOut()};
+    FakeOperation<CloudResult<QString>, CompletionRequest> onStreamCompletion{CloudFailure::signedOut()};
+    // Pieces handed to the streams' callbacks before they answer.
+    QStringList streamPieces;
+    FakeOperation<CloudResult<QString>, QByteArray, QString, QString> onTranscribe{CloudFailure::signedOut()};
+    FakeOperation<std::optional<CloudRequest>, QString, double> onSpeak{std::nullopt};
+    FakeOperation<std::optional<QString>, QString> onCheckVoice{QStringLiteral("Sign in to Vimsel first.")};
+    FakeOperation<CloudResult<CloudVoiceList>> onFetchVoices{CloudFailure::signedOut()};
+    qsizetype sessionClears = 0;
+    qsizetype voiceFallbacks = 0;
     FakeOperation<CloudResult<void>, QString, QString, QString> onSendDiagnostics{CloudFailure::signedOut()};
     FakeOperation<QString> onAgentModels{QStringLiteral("gpt-6-luna")};
     QList<bool> browserSignInStarts;
@@ -87,6 +98,43 @@ public:
     {
         co_return onComplete(request);
     }
+    QCoro::Task<CloudResult<QString>> streamTalk(QString path, QJsonObject body, std::function<void()> onSearch,
+                                                 DeltaHandler onDelta) override
+    {
+        (void)onSearch;
+        for (const QString& piece : std::as_const(streamPieces))
+            onDelta(piece);
+        co_return onStreamTalk(path, body);
+    }
+    QCoro::Task<CloudResult<QString>> stream(QString path, QJsonObject body, DeltaHandler onDelta) override
+    {
+        for (const QString& piece : std::as_const(streamPieces))
+            onDelta(piece);
+        co_return onStream(path, body);
+    }
+    QCoro::Task<CloudResult<QString>> streamCompletion(CompletionRequest request, DeltaHandler onDelta) override
+    {
+        for (const QString& piece : std::as_const(streamPieces))
+            onDelta(piece);
+        co_return onStreamCompletion(request);
+    }
+    QCoro::Task<CloudResult<QString>> transcribe(QByteArray wav, QString language, QString prompt) override
+    {
+        co_return onTranscribe(wav, language, prompt);
+    }
+    std::optional<CloudRequest> speak(const QString& text, double speed) const override
+    {
+        return const_cast<FakeCloud*>(this)->onSpeak(text, speed);
+    }
+    QCoro::Task<std::optional<QString>> checkVoice(QString voiceID) override { co_return onCheckVoice(voiceID); }
+    QCoro::Task<CloudResult<CloudVoiceList>> fetchVoices() override { co_return onFetchVoices(); }
+    void clearSession() override
+    {
+        ++sessionClears;
+        token.reset();
+        setAccount(std::nullopt);
+    }
+    void fallBackToDefaultVoice() override { ++voiceFallbacks; }
     QCoro::Task<CloudResult<void>> sendDiagnostics(QString kind, QString version, QString report) override
     {
         co_return onSendDiagnostics(kind, version, report);
