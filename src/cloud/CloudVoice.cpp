@@ -1,6 +1,6 @@
 #include "cloud/CloudVoice.h"
 
-#include "cloud/TextCut.h"
+#include "store/Graphemes.h"
 
 #include <QJsonArray>
 
@@ -10,7 +10,7 @@ std::optional<CloudVoice> CloudVoice::fromJson(const QJsonObject& object)
 {
     const QJsonValue id = object.value(QLatin1String("id"));
     const QJsonValue name = object.value(QLatin1String("name"));
-    if (!id.isString() || id.toString().isEmpty() || characterCount(id.toString()) > 40)
+    if (!id.isString() || id.toString().isEmpty() || Graphemes::count(id.toString()) > 40)
         return std::nullopt;
     if (!name.isString() || name.toString().isEmpty())
         return std::nullopt;
@@ -40,8 +40,8 @@ std::optional<CloudVoice> CloudVoice::fromJson(const QJsonObject& object)
             preview = url;
     }
 
-    return CloudVoice{id.toString(), leadingCharacters(name.toString(), 40),
-                      leadingCharacters(description, 90), preview};
+    return CloudVoice{id.toString(), Graphemes::left(name.toString(), 40),
+                      Graphemes::left(description, 90), preview};
 }
 
 QString CloudVoice::capitalized(const QString& text)
@@ -73,7 +73,7 @@ CloudVoiceList CloudVoiceList::fromReply(const QJsonObject& reply)
     CloudVoiceList list;
     const QJsonValue defaultID = reply.value(QLatin1String("default_id"));
     if (defaultID.isString())
-        list.defaultID = leadingCharacters(defaultID.toString(), 40);
+        list.defaultID = Graphemes::left(defaultID.toString(), 40);
 
     const QJsonValue voices = reply.value(QLatin1String("voices"));
     QJsonArray entries;

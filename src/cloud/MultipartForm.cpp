@@ -1,6 +1,6 @@
 #include "cloud/MultipartForm.h"
 
-#include "cloud/TextCut.h"
+#include "store/Graphemes.h"
 
 #include <QUuid>
 
@@ -37,7 +37,7 @@ QByteArray MultipartForm::transcriptionBody(const QByteArray& wav, const QString
     if (!language.isEmpty())
         appendFormField(QStringLiteral("language"), language, body, boundary);
     if (!prompt.isEmpty())
-        appendFormField(QStringLiteral("prompt"), leadingCharacters(prompt, promptCharacters), body, boundary);
+        appendFormField(QStringLiteral("prompt"), Graphemes::left(prompt, promptCharacters), body, boundary);
     body += "--";
     body += mark;
     body += "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"audio.wav\"\r\n"

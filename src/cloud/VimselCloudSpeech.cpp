@@ -3,7 +3,8 @@
 
 #include "cloud/MultipartForm.h"
 #include "cloud/ReplyWatch.h"
-#include "cloud/TextCut.h"
+#include "cloud/WholeMatch.h"
+#include "store/Graphemes.h"
 #include "store/DiagnosticLog.h"
 
 #include <QJsonDocument>
@@ -61,7 +62,7 @@ QJsonObject VimselCloud::voiceFields() const
 
 std::optional<CloudRequest> VimselCloud::speak(const QString& text, double speed) const
 {
-    QJsonObject body{{QLatin1String("text"), leadingCharacters(text, 2000)},
+    QJsonObject body{{QLatin1String("text"), Graphemes::left(text, 2000)},
                      {QLatin1String("speed"), speechSpeed(speed)},
                      {QLatin1String("format"), QStringLiteral("mp3_44100_64")}};
     const QJsonObject voice = voiceFields();

@@ -12,14 +12,9 @@ const QLatin1String titleKey("title");
 const QLatin1String segmentsKey("segments");
 const QLatin1String summaryKey("summary");
 
-struct Typed {
-    QDateTime date;
-    QString title;
-    QList<MeetingSegment> segments;
-    std::optional<QString> summary;
-};
+} // namespace
 
-Typed readTyped(const QJsonObject& object)
+Meeting::Typed Meeting::readTyped(const QJsonObject& object)
 {
     Typed typed;
     typed.date = json::readDate(object.value(dateKey)).value_or(QDateTime());
@@ -29,8 +24,6 @@ Typed readTyped(const QJsonObject& object)
     typed.summary = json::readString(object.value(summaryKey));
     return typed;
 }
-
-} // namespace
 
 std::optional<Meeting> Meeting::fromJson(const QJsonValue& value)
 {
@@ -42,11 +35,11 @@ std::optional<Meeting> Meeting::fromJson(const QJsonValue& value)
     if (!id)
         return std::nullopt;
     meeting.id = *id;
-    Typed typed = readTyped(meeting.json);
-    meeting.date = typed.date;
-    meeting.title = std::move(typed.title);
-    meeting.segments = std::move(typed.segments);
-    meeting.summary = std::move(typed.summary);
+    meeting.m_read = readTyped(meeting.json);
+    meeting.date = meeting.m_read.date;
+    meeting.title = meeting.m_read.title;
+    meeting.segments = meeting.m_read.segments;
+    meeting.summary = meeting.m_read.summary;
     return meeting;
 }
 
@@ -54,9 +47,9 @@ QJsonObject Meeting::toJson() const
 {
     QJsonObject out = json;
     out.insert(idKey, json::uuidText(id));
-    // A field is written only when it no longer says what the stored object
-    // says, so keys that did not decode survive untouched.
-    const Typed stored = readTyped(json);
+    // Keys that did not decode, or that a caller set in `json`, survive
+    // while their typed field is unchanged.
+    const Typed& stored = m_read;
     if (date != stored.date) {
         if (date.isValid())
             out.insert(dateKey, json::referenceSeconds(date));

@@ -16,7 +16,8 @@ namespace vimsel {
 // A stored meeting. The store needs only `id`; the other typed fields are
 // those the AI tasks read, taken from the stored object when they decode and
 // left at their defaults otherwise. Every key of the stored object is kept
-// in `json` and written back unchanged unless its typed field was changed.
+// in `json`; a typed field is written over its key only once it no longer
+// holds what was read (or, for a meeting made here, its default).
 struct Meeting {
     QUuid id;
     QDateTime date;
@@ -32,6 +33,18 @@ struct Meeting {
     QJsonObject toJson() const;
 
     bool operator==(const Meeting& other) const;
+
+private:
+    struct Typed {
+        QDateTime date;
+        QString title;
+        QList<MeetingSegment> segments;
+        std::optional<QString> summary;
+    };
+    static Typed readTyped(const QJsonObject& object);
+
+    // The typed fields as read.
+    Typed m_read;
 };
 
 } // namespace vimsel

@@ -69,6 +69,7 @@ std::optional<Recording> Recording::fromJson(const QJsonValue& value)
     recording.title = title->value_or(QString());
     recording.segments = *segments;
     recording.summary = *summary;
+    recording.m_read = {recording.title, recording.segments, recording.summary};
     return recording;
 }
 
@@ -85,15 +86,14 @@ QJsonObject Recording::toJson() const
     writeOptional(out, folderPathKey, folderPath, [](const QString& text) { return text; });
     writeOptional(out, statusKey, status, [](const QString& text) { return text; });
     writeOptional(out, videoRemovedKey, videoRemoved, [](bool flag) { return flag; });
-    if (!title.isEmpty() || json.contains(titleKey))
+    if (title != m_read.title)
         out.insert(titleKey, title);
-    // Rewritten only when changed, so the stored numbers stay as they were.
-    const auto storedSegments = json::readOptional(json.value(segmentsKey), readSegments);
-    if (!storedSegments || *storedSegments != segments)
+    if (segments != m_read.segments)
         writeOptional(out, segmentsKey, segments, [](const QList<TranscriptSegment>& list) {
             return json::writeArray(list, [](const TranscriptSegment& s) { return s.toJson(); });
         });
-    writeOptional(out, summaryKey, summary, [](const QString& text) { return text; });
+    if (summary != m_read.summary)
+        writeOptional(out, summaryKey, summary, [](const QString& text) { return text; });
     return out;
 }
 

@@ -58,6 +58,16 @@ struct Recording {
     static QString thumbnailPath(const QString& directory, const QUuid& id);
 
     bool operator==(const Recording& other) const;
+
+private:
+    // The title, transcript and notes as read: each is written over its key
+    // only once it no longer holds that, so a key set in `json` survives.
+    struct Read {
+        QString title;
+        std::optional<QList<TranscriptSegment>> segments;
+        std::optional<QString> summary;
+    };
+    Read m_read;
 };
 
 } // namespace vimsel

@@ -1,5 +1,6 @@
 #include "CloudFixture.h"
 
+#include "cloud/AccountTranscriber.h"
 #include "cloud/MultipartForm.h"
 
 #include <QJsonArray>
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void replies_data();
     void replies();
     void signedOut();
+    void forTheRecognisers();
 };
 
 void TestCloudTranscribe::initTestCase()
@@ -210,6 +212,21 @@ void TestCloudTranscribe::signedOut()
     f.base = CloudFixture::deadBase();
     QVERIFY(QCoro::waitFor(f.cloud->transcribe(sampleWav(), "", "")).error().transport());
     QCOMPARE(f.peer.requests().size(), 0);
+}
+
+void TestCloudTranscribe::forTheRecognisers()
+{
+    CloudFixture f;
+    AccountTranscriber transcriber(*f.cloud);
+    const auto signedOut = QCoro::waitFor(transcriber.transcribe(sampleWav(), "", ""));
+    QVERIFY(!signedOut.text);
+    QCOMPARE(signedOut.error, QStringLiteral("Sign in to Vimsel (Settings \u203A Account) to use Vimsel AI."));
+
+    f.storeToken();
+    f.peer.on("POST", "/v1/ai/transcribe", Reply::json(200, QJsonObject{{"text", " Hi. "}}));
+    const auto heard = QCoro::waitFor(transcriber.transcribe(sampleWav(), "en", ""));
+    QCOMPARE(heard.text, std::optional<QString>("Hi."));
+    QVERIFY(heard.error.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCloudTranscribe)

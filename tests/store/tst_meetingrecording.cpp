@@ -165,6 +165,13 @@ void TestMeetingRecording::meetingTypedFields()
     QCOMPARE(written["attendees"], stored["attendees"]);
     QCOMPARE(Meeting::fromJson(written)->summary, meeting->summary);
 
+    // A key a caller sets in the stored object survives while its field is
+    // unchanged; a changed field wins.
+    meeting->json["title"] = "Renamed";
+    QCOMPARE(meeting->toJson()["title"], QJsonValue("Renamed"));
+    meeting->title = QStringLiteral("Retitled");
+    QCOMPARE(meeting->toJson()["title"], QJsonValue("Retitled"));
+
     // A segment list that does not decode reads as empty and is kept as stored.
     const QJsonValue odd = parse(R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","segments":[{"speaker":"Ann"}]})");
     meeting = Meeting::fromJson(odd);
@@ -195,6 +202,10 @@ void TestMeetingRecording::recordingTranscript()
     Recording untitled = *Recording::fromJson(parse(R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","date":1,"fileName":"a"})"));
     QVERIFY(!untitled.toJson().contains("title"));
     QVERIFY(!untitled.segments);
+    untitled.json["summary"] = "Set by hand.";
+    QCOMPARE(untitled.toJson()["summary"], QJsonValue("Set by hand."));
+    untitled.title = QStringLiteral("Named");
+    QCOMPARE(untitled.toJson()["title"], QJsonValue("Named"));
 }
 
 void TestMeetingRecording::segmentAndChapterDecoding_data()
