@@ -10,6 +10,21 @@ function(vimsel_warnings target)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY)
 endfunction()
 
+# AUTOMOC does not rerun when a glob brings in a new header. When the
+# target's file list changed since the last configure, drop moc's time stamp
+# so that the next build runs it again.
+function(vimsel_watch_sources target)
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+  set(previous "")
+  if(EXISTS "${list_file}")
+    file(READ "${list_file}" previous)
+  endif()
+  if(NOT previous STREQUAL "${ARGN}")
+    file(WRITE "${list_file}" "${ARGN}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+  endif()
+endfunction()
+
 # vimsel_area(<area> [DEPS <targets>...])
 # Builds every .cpp/.h below src/<area>/ into the static library vimsel_<area>.
 function(vimsel_area area)
@@ -17,6 +32,7 @@ function(vimsel_area area)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   add_library(vimsel_${area} STATIC ${sources})
+  vimsel_watch_sources(vimsel_${area} ${sources})
   target_include_directories(vimsel_${area} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(vimsel_${area} PUBLIC ${ARG_DEPS})
   vimsel_warnings(vimsel_${area})

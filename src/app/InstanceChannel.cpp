@@ -1,0 +1,143 @@
+#include "app/InstanceChannel.h"
+
+#include "store/DataFolder.h"
+#include "store/DiagnosticLog.h"
+
+#include <QDir>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QPointer>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace vimsel {
+
+namespace {
+
+constexpr int waitMs = 3000;
+const QByteArray endLine = "end\n";
+
+bool peerIsThisUser(const QLocalSocket& socket)
+{
+    struct ucred credentials {};
+    socklen_t length = sizeof(credentials);
+    const int fd = int(socket.socketDescriptor());
+    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == getuid();
+}
+
+} // namespace
+
+QString InstanceChannel::defaultSocketPath()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString folder = !runtime.isEmpty() && QDir(runtime).exists()
+                               ? QDir(runtime).filePath(QStringLiteral("vimsel"))
+                               : QDir(dataFolderPath()).filePath(QStringLiteral("run"));
+    return QDir(folder).filePath(QStringLiteral("instance"));
+}
+
+InstanceChannel::InstanceChannel(QString socketPath, QObject* parent)
+    : QObject(parent)
+    , m_path(std::move(socketPath))
+{
+}
+
+InstanceChannel::~InstanceChannel() = default;
+
+InstanceChannel::Role InstanceChannel::claim(const QStringList& links)
+{
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!ensurePrivateFolder(folder))
+        return Role::Failed;
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10000);
+    if (!lock.tryLock(waitMs))
+        return Role::Failed;
+    if (forward(links))
+        return Role::Forwarded;
+    return listen() ? Role::Primary : Role::Failed;
+}
+
+bool InstanceChannel::forward(const QStringList& links)
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_path);
+    if (!socket.waitForConnected(waitMs))
+        return false;
+    QByteArray message;
+    if (links.isEmpty())
+        message += "reopen\n";
+    for (const QString& link : links)
+        message += "open " + link.toUtf8() + '\n';
+    message += endLine;
+    if (message.size() > maxMessageBytes)
+        message = "reopen\n" + endLine;
+    socket.write(message);
+    if (!socket.waitForBytesWritten(waitMs))
+        return false;
+    QByteArray reply;
+    while (!reply.contains('\n') && socket.waitForReadyRead(waitMs))
+        reply += socket.readAll();
+    return reply.startsWith("ok\n");
+}
+
+bool InstanceChannel::listen()
+{
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // Nothing answered on the socket: what is left there is stale.
+    QLocalServer::removeServer(m_path);
+    if (!m_server->listen(m_path)) {
+        diagnosticLog(QStringLiteral("launch: instance socket failed: ") + m_server->errorString());
+        m_server.reset();
+        return false;
+    }
+    connect(m_server.get(), &QLocalServer::newConnection, this, &InstanceChannel::accept);
+    return true;
+}
+
+void InstanceChannel::accept()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        if (!peerIsThisUser(*socket)) {
+            diagnosticLog(QStringLiteral("launch: refused an instance message from another user"));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto* buffer = new QByteArray;
+        connect(socket, &QObject::destroyed, [buffer] { delete buffer; });
+        QPointer<QLocalSocket> guard(socket);
+        QTimer::singleShot(waitMs, socket, [guard] {
+            if (guard)
+                guard->abort();
+        });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
+            *buffer += socket->readAll();
+            if (buffer->size() > maxMessageBytes) {
+                diagnosticLog(QStringLiteral("launch: dropped an oversized instance message"));
+                socket->abort();
+                return;
+            }
+            if (!buffer->endsWith(endLine))
+                return;
+            const QList<QByteArray> lines = buffer->split('\n');
+            socket->write("ok\n");
+            socket->flush();
+            socket->disconnectFromServer();
+            for (const QByteArray& line : lines) {
+                if (line == "reopen")
+                    Q_EMIT reopenRequested();
+                else if (line.startsWith("open "))
+                    Q_EMIT linkReceived(QString::fromUtf8(line.mid(5)));
+            }
+        });
+    }
+}
+
+} // namespace vimsel
