@@ -1,6 +1,6 @@
 #include "app/CrashReports.h"
 
-#include "app/DiagnosticsSender.h"
+#include "cloud/CloudService.h"
 #include "store/DiagnosticLog.h"
 #include "store/services/NotchLife.h"
 #include "store/services/NotchServices.h"
@@ -113,26 +113,22 @@ QCoro::Task<CrashReports::SendResult> CrashReports::send(std::optional<QString> 
     // The log gets every line written so far before its tail is read.
     DiagnosticLog::shared().flush();
     const QString report = m_files.makeReport(crash);
-    if (!m_deps.sender)
+    if (!m_deps.cloud)
         co_return SendResult{false, QStringLiteral("Couldn't send it: the account isn't available.")};
 
-    const DiagnosticsOutcome outcome =
-        co_await m_deps.sender->sendDiagnostics(kind, version, report);
-    switch (outcome.kind) {
-    case DiagnosticsOutcome::Kind::Sent:
+    const CloudResult<void> result = co_await m_deps.cloud->sendDiagnostics(kind, version, report);
+    if (result) {
         diagnosticLog(QStringLiteral("diagnostics: sent ") +
                       (isCrash ? QStringLiteral("crash report") : QStringLiteral("log")));
         co_return SendResult{true, sentMessage};
-    case DiagnosticsOutcome::Kind::SignedOut:
-        co_return SendResult{false, signInMessage};
-    case DiagnosticsOutcome::Kind::Server:
-        if (outcome.status == 429)
-            co_return SendResult{false, limitMessage};
-        break;
-    case DiagnosticsOutcome::Kind::Failed:
-        break;
     }
-    co_return SendResult{false, QStringLiteral("Couldn't send it: ") + outcome.description};
+    const CloudError& error = result.error();
+    if (error.isSignedOut())
+        co_return SendResult{false, signInMessage};
+    if (const CloudFailure* failure = error.failure();
+        failure && failure->kind() == CloudFailure::Kind::Server && failure->status() == 429)
+        co_return SendResult{false, limitMessage};
+    co_return SendResult{false, QStringLiteral("Couldn't send it: ") + error.description()};
 }
 
 void CrashReports::show()

@@ -15,7 +15,7 @@
 
 namespace vimsel {
 
-class DiagnosticsSender;
+class CloudService;
 class NotchStack;
 
 // Notices at launch that the previous run did not quit through a normal
@@ -39,7 +39,7 @@ public:
     };
 
     struct Dependencies {
-        DiagnosticsSender* sender = nullptr;
+        CloudService* cloud = nullptr;
         NotchStack* notch = nullptr;
         // Makes the card's panel for these reports (once per process).
         std::function<QWindow*(CrashReports&)> makePanel;

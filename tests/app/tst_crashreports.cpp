@@ -3,7 +3,7 @@
 
 #include "app/CrashReports.h"
 #include "app/CrashSignalHandler.h"
-#include "app/DiagnosticsSender.h"
+#include "FakeCloud.h"
 #include "store/DiagnosticLog.h"
 
 #include <QCoroTimer>
@@ -20,25 +20,23 @@
 using namespace vimsel;
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(vimsel::DiagnosticsOutcome)
 
 namespace {
 
-class FakeSender : public DiagnosticsSender {
+// Answers like FakeCloud, a moment later, as a real request would.
+class SlowCloud : public test::FakeCloud {
 public:
-    QCoro::Task<DiagnosticsOutcome> sendDiagnostics(QString kind, QString version,
-                                                    QString report) override
+    QCoro::Task<CloudResult<void>> sendDiagnostics(QString kind, QString version,
+                                                   QString report) override
     {
-        sent.append({kind, version, report});
         co_await QCoro::sleepFor(20ms);
-        co_return outcome;
+        co_return onSendDiagnostics(kind, version, report);
     }
 
-    struct Sent {
-        QString kind, version, report;
-    };
-    QList<Sent> sent;
-    DiagnosticsOutcome outcome = DiagnosticsOutcome::sent();
+    void answer(CloudResult<void> result) { onSendDiagnostics.answerWith(std::move(result)); }
+    QString kind(qsizetype i) const { return std::get<0>(onSendDiagnostics.calls()[i]); }
+    QString version(qsizetype i) const { return std::get<1>(onSendDiagnostics.calls()[i]); }
+    QString report(qsizetype i) const { return std::get<2>(onSendDiagnostics.calls()[i]); }
 };
 
 void writeFile(const QString& path, const QByteArray& content)
@@ -97,14 +95,14 @@ class TestCrashReports : public QObject {
     std::unique_ptr<test::TempDataFolder> m_dataFolder;
     std::unique_ptr<Support> m_folder;
     std::unique_ptr<test::FakeNotchStack> m_notch;
-    std::unique_ptr<FakeSender> m_sender;
+    std::unique_ptr<SlowCloud> m_cloud;
     QList<QWindow*> m_panels;
     int m_accountOpened = 0;
 
     std::unique_ptr<CrashReports> makeReports(int showDelayMs = 0)
     {
         CrashReports::Dependencies deps;
-        deps.sender = m_sender.get();
+        deps.cloud = m_cloud.get();
         deps.notch = m_notch.get();
         deps.makePanel = [this](CrashReports&) {
             m_panels.append(new QWindow);
@@ -132,7 +130,7 @@ private Q_SLOTS:
     {
         m_folder = std::make_unique<Support>();
         m_notch = std::make_unique<test::FakeNotchStack>();
-        m_sender = std::make_unique<FakeSender>();
+        m_cloud = std::make_unique<SlowCloud>();
         m_accountOpened = 0;
     }
 
@@ -281,34 +279,42 @@ private Q_SLOTS:
 
     void sendOutcomes_data()
     {
-        QTest::addColumn<DiagnosticsOutcome>("outcome");
+        QTest::addColumn<int>("outcome");
         QTest::addColumn<bool>("success");
         QTest::addColumn<QString>("message");
         QTest::addColumn<CrashReports::Stage>("stage");
 
-        QTest::newRow("sent") << DiagnosticsOutcome::sent() << true << "Sent. Thank you."
-                              << CrashReports::Stage::Sent;
+        QTest::newRow("sent") << 0 << true << "Sent. Thank you." << CrashReports::Stage::Sent;
         QTest::newRow("signed out")
-            << DiagnosticsOutcome{DiagnosticsOutcome::Kind::SignedOut, 401, {}} << false
-            << "Sign in to Vimsel (Settings \u203a Account) to send reports."
+            << 1 << false << "Sign in to Vimsel (Settings \u203a Account) to send reports."
             << CrashReports::Stage::SignedOut;
-        QTest::newRow("limit") << DiagnosticsOutcome{DiagnosticsOutcome::Kind::Server, 429, "slow"}
-                               << false << "Enough reports for today, thank you."
+        QTest::newRow("limit") << 2 << false << "Enough reports for today, thank you."
                                << CrashReports::Stage::Limit;
-        QTest::newRow("server") << DiagnosticsOutcome{DiagnosticsOutcome::Kind::Server, 500, "Boom"}
-                                << false << "Couldn't send it: Boom" << CrashReports::Stage::Failed;
-        QTest::newRow("transport")
-            << DiagnosticsOutcome{DiagnosticsOutcome::Kind::Failed, 0, "The host is unreachable"}
-            << false << "Couldn't send it: The host is unreachable" << CrashReports::Stage::Failed;
+        QTest::newRow("server") << 3 << false << "Couldn't send it: Vimsel Cloud error 500: Boom"
+                                << CrashReports::Stage::Failed;
+        QTest::newRow("transport") << 4 << false << "Couldn't send it: Host unreachable"
+                                   << CrashReports::Stage::Failed;
+    }
+
+    static CloudResult<void> outcome(int which)
+    {
+        switch (which) {
+        case 1: return CloudFailure::signedOut();
+        case 2: return CloudFailure::server(429, QStringLiteral("slow down"));
+        case 3: return CloudFailure::server(500, QStringLiteral("Boom"));
+        case 4:
+            return TransportError{QNetworkReply::HostNotFoundError, QStringLiteral("Host unreachable")};
+        default: return {};
+        }
     }
 
     void sendOutcomes()
     {
-        QFETCH(DiagnosticsOutcome, outcome);
+        QFETCH(int, outcome);
         QFETCH(bool, success);
         QFETCH(QString, message);
         QFETCH(CrashReports::Stage, stage);
-        m_sender->outcome = outcome;
+        m_cloud->answer(TestCrashReports::outcome(outcome));
 
         // The settings window's button: a log report.
         auto reports = makeReports();
@@ -322,9 +328,9 @@ private Q_SLOTS:
         QTRY_VERIFY(done);
         QCOMPARE(result.success, success);
         QCOMPARE(result.message, message);
-        QCOMPARE(m_sender->sent.last().kind, QStringLiteral("log"));
-        QCOMPARE(m_sender->sent.last().version, QStringLiteral("1.2 (34)"));
-        QVERIFY(m_sender->sent.last().report.startsWith(QStringLiteral("--- diagnostics.log")));
+        QCOMPARE(m_cloud->kind(0), QStringLiteral("log"));
+        QCOMPARE(m_cloud->version(0), QStringLiteral("1.2 (34)"));
+        QVERIFY(m_cloud->report(0).startsWith(QStringLiteral("--- diagnostics.log")));
         if (success)
             QCOMPARE(lastLogLine().section(QLatin1Char(' '), 1),
                      QStringLiteral("diagnostics: sent log"));
@@ -333,7 +339,6 @@ private Q_SLOTS:
         const QDateTime launch = QDateTime::currentDateTimeUtc().addSecs(-60);
         m_folder->writeFile(QStringLiteral("running"), launch.toString(Qt::ISODate).toUtf8());
         writeFile(crashPath(QStringLiteral("Vimsel-a.crash")), "crash");
-        m_sender->sent.clear();
         reports->checkPreviousLaunch();
         QTRY_COMPARE(reports->stage(), CrashReports::Stage::Offer);
         QTRY_VERIFY(reports->life());
@@ -344,9 +349,9 @@ private Q_SLOTS:
         QVERIFY(reports->look().working);
         QVERIFY(!reports->life());
         QTRY_COMPARE(reports->stage(), stage);
-        QCOMPARE(m_sender->sent.size(), 1);
-        QCOMPARE(m_sender->sent[0].kind, QStringLiteral("crash"));
-        QVERIFY(m_sender->sent[0].report.startsWith(QStringLiteral("Vimsel-a.crash\ncrash\n\n---")));
+        QCOMPARE(m_cloud->onSendDiagnostics.count(), 2);
+        QCOMPARE(m_cloud->kind(1), QStringLiteral("crash"));
+        QVERIFY(m_cloud->report(1).startsWith(QStringLiteral("Vimsel-a.crash\ncrash\n\n---")));
         QVERIFY(reports->life());
         QCOMPARE(reports->life()->total(), success ? 3.0 : 8.0);
         QCOMPARE(reports->pending().has_value(), !success);
@@ -369,14 +374,14 @@ private Q_SLOTS:
         QCOMPARE(look.textLines, 3);
 
         // A long failure message is cut to 160 characters.
-        m_sender->outcome = {DiagnosticsOutcome::Kind::Failed, 0, QString(300, QLatin1Char('e'))};
+        m_cloud->answer(TransportError{QNetworkReply::UnknownNetworkError, QString(300, QLatin1Char('e'))});
         reports->runMainAction();
         QTRY_COMPARE(reports->stage(), CrashReports::Stage::Failed);
         look = reports->look();
         QCOMPARE(look.text.size(), 160);
         QCOMPARE(look.mainButton, QStringLiteral("Try again"));
 
-        m_sender->outcome = {DiagnosticsOutcome::Kind::SignedOut, 401, {}};
+        m_cloud->answer(CloudFailure::signedOut());
         reports->runMainAction();
         QTRY_COMPARE(reports->stage(), CrashReports::Stage::SignedOut);
         QCOMPARE(reports->look().mainButton, QStringLiteral("Sign in"));
