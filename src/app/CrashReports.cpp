@@ -1,11 +1,11 @@
 #include "app/CrashReports.h"
 
 #include "cloud/CloudService.h"
+#include "cloud/TextCut.h"
 #include "store/DiagnosticLog.h"
 #include "store/services/NotchLife.h"
 #include "store/services/NotchServices.h"
 
-#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QWindow>
 
@@ -19,17 +19,6 @@ const QString sentMessage = QStringLiteral("Sent. Thank you.");
 const QString signInMessage =
     QStringLiteral("Sign in to Vimsel (Settings \u203a Account) to send reports.");
 const QString limitMessage = QStringLiteral("Enough reports for today, thank you.");
-
-// The first `count` user-perceived characters of `text`.
-QString leadingCharacters(const QString& text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    while (seen < count && finder.toNextBoundary() >= 0)
-        ++seen;
-    const qsizetype end = finder.position() < 0 ? text.size() : finder.position();
-    return text.left(end);
-}
 
 } // namespace
 

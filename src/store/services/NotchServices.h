@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/services/StartableService.h"
+
 #include <QObject>
 #include <QRectF>
 #include <QSizeF>
@@ -50,18 +52,10 @@ Q_SIGNALS:
 };
 
 // The drawn notch for screens without a camera housing.
-class VirtualNotch {
-public:
-    virtual ~VirtualNotch() = default;
-    virtual void start() = 0;
-};
+class VirtualNotch : public StartableService {};
 
 // The drop targets shown while a file is dragged.
-class NotchDrop {
-public:
-    virtual ~NotchDrop() = default;
-    virtual void start() = 0;
-};
+class NotchDrop : public StartableService {};
 
 class HomePanel {
 public:

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace vimsel {
+
+// The welcome tour's music.
+class TourMusic {
+public:
+    virtual ~TourMusic() = default;
+    virtual void setWanted(bool wanted) = 0;
+    virtual void stop() = 0;
+};
+
+// Short interface sounds.
+class SoundCues {
+public:
+    enum class Cue { pen };
+
+    virtual ~SoundCues() = default;
+    virtual void play(Cue cue, double volume) = 0;
+};
+
+} // namespace vimsel
