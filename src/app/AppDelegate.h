@@ -1,0 +1,132 @@
+#pragma once
+
+#include "app/AppServices.h"
+#include "store/Settings.h"
+#include "store/mark/OrbMark.h"
+#include "store/services/SettingsNavigation.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+namespace vimsel {
+
+class HotkeyDispatch;
+class MeetingHooks;
+class MenuActions;
+
+// The application delegate: owns the long-lived controllers, builds and
+// starts every service in one fixed order when launching finishes, joins
+// them with callbacks, and takes the quit path. Main thread only.
+class AppDelegate : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AppDelegate(AppServices services, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    const AppServices& services() const { return m_services; }
+    Store& store() { return *m_services.store; }
+    const Settings& settings() const;
+
+    // Made on first use and kept for the life of the delegate.
+    DictationController& controller();
+    MeetingRecorder& meetings();
+    MeetingVideoRecorder& video();
+    RecordingPipeline& pipeline();
+    LibraryServer& library();
+    MeetingDetector& detector();
+    MeetingVideoDirector& videoDirector();
+    TabRecordingReceiver& tabReceiver();
+    AssistantController& assistant();
+    RoutineRunner& routines();
+    HotkeyMonitor& hotkeys() { return *m_hotkeys; }
+    SettingsNavigation& navigation() { return m_navigation; }
+    WindowHost& windows() { return *m_windows; }
+    StatusItem* statusItem() { return m_statusItem.get(); }
+    HotkeyDispatch& hotkeyDispatch() { return *m_hotkeyDispatch; }
+    MenuActions& menuActions() { return *m_menuActions; }
+    MeetingHooks& meetingHooks() { return *m_meetingHooks; }
+    QObject* flowBar() { return m_flowBar.get(); }
+
+    // Launch, in the fixed order; once.
+    void applicationDidFinishLaunching();
+    // The quit path: waits for a meeting being recorded to be saved, then
+    // writes the settings, marks a clean exit and ends the event loop.
+    void requestQuit();
+    // Writes the settings and marks a clean exit; once.
+    void applicationWillTerminate();
+    bool terminated() const { return m_terminated; }
+
+    void showSettings(SettingsNavigation::Tab tab);
+    void showWelcome();
+    Q_INVOKABLE void showOnboardingAgain();
+
+    // The tray item and its refresh timer.
+    void installStatusItem();
+    void updateStatusIcon(std::optional<DictationController::Phase> phase = std::nullopt);
+    std::optional<OrbMark::MenuBarState> statusIconState() const { return m_statusIconState; }
+    // The state the tray shows for a phase: dictation first, then a meeting,
+    // then a missing permission.
+    static OrbMark::MenuBarState menuBarState(const DictationController::Phase& phase, bool meeting,
+                                              bool tapInstalled);
+
+    void scheduleFocusRequest(int attempt);
+    bool isPointerAtNotch();
+    void pointerMoved();
+    // What the menu reads when it opens.
+    MenuInputs menuInputs();
+
+Q_SIGNALS:
+    // The event loop may end now.
+    void quitReady();
+
+private:
+    void subscribe();
+    void watchStatusInputs();
+    void applySettings(const Settings& settings, bool first);
+    QCoro::Task<> refreshAccountAndMemory();
+    QCoro::Task<> stopMeetingThenQuit();
+    void applyVideoRetention();
+    void runNotchDwell();
+
+    AppServices m_services;
+    SettingsNavigation m_navigation;
+    std::unique_ptr<HotkeyMonitor> m_hotkeys;
+    std::unique_ptr<WindowHost> m_windows;
+
+    std::unique_ptr<DictationController> m_controller;
+    std::unique_ptr<MeetingRecorder> m_meetings;
+    std::unique_ptr<MeetingVideoRecorder> m_video;
+    std::unique_ptr<RecordingPipeline> m_pipeline;
+    std::unique_ptr<LibraryServer> m_library;
+    std::unique_ptr<MeetingDetector> m_detector;
+    std::unique_ptr<MeetingVideoDirector> m_videoDirector;
+    std::unique_ptr<TabRecordingReceiver> m_tabReceiver;
+    std::unique_ptr<AssistantController> m_assistant;
+    std::unique_ptr<RoutineRunner> m_routines;
+    std::unique_ptr<QObject> m_flowBar;
+    std::unique_ptr<StatusItem> m_statusItem;
+
+    std::unique_ptr<HotkeyDispatch> m_hotkeyDispatch;
+    std::unique_ptr<MeetingHooks> m_meetingHooks;
+    std::unique_ptr<MenuActions> m_menuActions;
+
+    QTimer m_retentionTimer;
+    QTimer m_statusIconTimer;
+    QTimer m_notchDwell;
+    bool m_statusIconMeeting = false;
+    std::optional<OrbMark::MenuBarState> m_statusIconState;
+    std::optional<Settings> m_lastSettings;
+    std::optional<bool> m_lastCompanionCursor;
+    std::optional<QString> m_lastLocaleID;
+    bool m_launched = false;
+    bool m_quitting = false;
+    bool m_terminated = false;
+};
+
+} // namespace vimsel

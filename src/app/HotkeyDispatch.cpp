@@ -1,0 +1,290 @@
+#include "app/HotkeyDispatch.h"
+
+#include "app/AppDelegate.h"
+#include "app/MenuActions.h"
+#include "platform/InputAccess.h"
+#include "store/DiagnosticLog.h"
+#include "store/Store.h"
+
+#include <QCoreApplication>
+
+#include <unistd.h>
+
+namespace vimsel {
+
+namespace {
+
+QString flag(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+HotkeyDispatch::HotkeyDispatch(AppDelegate& app)
+    : m_app(app)
+    , m_weak(&app)
+{
+    m_retry.setInterval(2000);
+    QObject::connect(&m_retry, &QTimer::timeout, &app, [this] { retryTick(); });
+}
+
+void HotkeyDispatch::configureShortcuts()
+{
+    HotkeyMonitor& hotkeys = m_app.hotkeys();
+    hotkeys.shortcuts = m_app.settings().customShortcuts;
+    QPointer<AppDelegate> weak = m_weak;
+    hotkeys.shortcutHandler = [weak](ShortcutAction action, bool pressed, double heldFor) {
+        if (weak)
+            weak->hotkeyDispatch().handleShortcut(action, pressed, heldFor);
+    };
+    hotkeys.shortcutCancel = [weak](ShortcutAction action) {
+        if (weak)
+            weak->hotkeyDispatch().cancelShortcut(action);
+    };
+    if (m_app.services().setShortcutRecorderHooks) {
+        m_app.services().setShortcutRecorderHooks(
+            [weak](HotkeyMonitor::Capture capture) {
+                if (weak)
+                    weak->hotkeys().capture = std::move(capture);
+            },
+            [weak] {
+                if (weak)
+                    weak->hotkeys().capture = nullptr;
+            });
+    }
+}
+
+void HotkeyDispatch::configureTriggers()
+{
+    HotkeyMonitor& hotkeys = m_app.hotkeys();
+    hotkeys.triggers = m_app.settings().triggerKeys();
+    QPointer<AppDelegate> weak = m_weak;
+    hotkeys.handler = [weak](const HotkeyMonitor::Event& event) {
+        if (weak)
+            weak->hotkeyDispatch().handleHotkeyEvent(event);
+    };
+    hotkeys.isActive = [weak] {
+        if (!weak)
+            return false;
+        return weak->hotkeyDispatch().hasSomethingToCancel();
+    };
+}
+
+void HotkeyDispatch::startHotkeys()
+{
+    const bool started = m_app.hotkeys().start();
+    logPermissionState(started ? QStringLiteral("hotkey tap started")
+                               : QStringLiteral("hotkey tap failed"));
+    if (started)
+        return;
+    if (m_app.settings().hasCompletedOnboarding && m_app.services().inputAccess)
+        m_app.services().inputAccess->prompt();
+    m_retry.stop();
+    m_attempts = 0;
+    m_retry.start();
+}
+
+void HotkeyDispatch::retryTick()
+{
+    ++m_attempts;
+    if (m_app.hotkeys().start()) {
+        logPermissionState(QStringLiteral("hotkey tap started"));
+        m_retry.stop();
+        m_app.controller().showMessage(QStringLiteral("Ready \u2013 hold ") +
+                                           m_app.settings().triggerKeysTitle() +
+                                           QStringLiteral(" to dictate"),
+                                       false);
+        return;
+    }
+    if (m_attempts % 15 == 1)
+        logPermissionState(QStringLiteral("hotkey tap retry failed"));
+}
+
+void HotkeyDispatch::logPermissionState(const QString& event)
+{
+    platform::InputAccess* access = m_app.services().inputAccess;
+    const auto check = [access](bool (platform::InputAccess::*test)()) {
+        return access && (access->*test)();
+    };
+    const int mic = m_app.services().microphoneStatus ? m_app.services().microphoneStatus() : 0;
+    diagnosticLog(event + QStringLiteral(" | ax=") + flag(check(&platform::InputAccess::trusted)) +
+                  QStringLiteral(" listen=") + flag(check(&platform::InputAccess::canListen)) +
+                  QStringLiteral(" post=") + flag(check(&platform::InputAccess::canPost)) +
+                  QStringLiteral(" mic=") + QString::number(mic) + QStringLiteral(" screen=") +
+                  flag(check(&platform::InputAccess::canCaptureScreen)) + QStringLiteral(" pid=") +
+                  QString::number(::getpid()) + QStringLiteral(" path=") +
+                  QCoreApplication::applicationFilePath());
+}
+
+void HotkeyDispatch::handleHotkeyEvent(const HotkeyMonitor::Event& event)
+{
+    if (event.kind != HotkeyMonitor::Event::Kind::cancel) {
+        m_app.controller().handle(event);
+        return;
+    }
+    AssistantController& assistant = m_app.assistant();
+    const auto state = assistant.state().kind;
+    if (state == AssistantController::State::Kind::listening) {
+        assistant.cancelListening();
+        return;
+    }
+    if (state != AssistantController::State::Kind::idle) {
+        assistant.stopEverything();
+        return;
+    }
+    DictationController& dictation = m_app.controller();
+    if (!somethingOnScreen()) {
+        dictation.handle(event);
+        return;
+    }
+    // A running take is cancelled before the screen is cleared.
+    if (dictation.phase().kind == DictationController::Phase::Kind::recording)
+        dictation.handle(event);
+    else if (m_app.services().clearTray)
+        m_app.services().clearTray->clearEverything();
+}
+
+bool HotkeyDispatch::somethingOnScreen()
+{
+    const AppServices& s = m_app.services();
+    if (s.clearTray && s.clearTray->hasMarks())
+        return true;
+    if (s.drawingBoard && (s.drawingBoard->isDrawing() || s.drawingBoard->hasMarks()))
+        return true;
+    if (s.screenOverlay && s.screenOverlay->markCount() > 0)
+        return true;
+    for (const CardPanelOwner* card : {static_cast<const CardPanelOwner*>(s.resultCard),
+                                       static_cast<const CardPanelOwner*>(s.suggestionStrip)}) {
+        if (card && card->panel() && s.notch && s.notch->holds(card->panel()))
+            return true;
+    }
+    return false;
+}
+
+bool HotkeyDispatch::hasSomethingToCancel()
+{
+    const AppServices& s = m_app.services();
+    if (m_weak) {
+        if (m_app.controller().phase().kind == DictationController::Phase::Kind::recording)
+            return true;
+        if (!m_app.assistant().isIdle())
+            return true;
+    }
+    if (s.drawingBoard && s.drawingBoard->isDrawing())
+        return true;
+    if (s.drawingBoard && s.drawingBoard->hasMarks())
+        return true;
+    if (s.screenOverlay && s.screenOverlay->markCount() > 0)
+        return true;
+    if (s.clearTray && s.clearTray->hasMarks())
+        return true;
+    for (const CardPanelOwner* card : {static_cast<const CardPanelOwner*>(s.resultCard),
+                                       static_cast<const CardPanelOwner*>(s.suggestionStrip)}) {
+        if (card && card->panel() && s.notch && s.notch->holds(card->panel()))
+            return true;
+    }
+    return false;
+}
+
+void HotkeyDispatch::handleShortcut(ShortcutAction action, bool isDown, double heldFor)
+{
+    using Event = HotkeyMonitor::Event;
+    using PhaseKind = DictationController::Phase::Kind;
+    const AppServices& s = m_app.services();
+    switch (action) {
+    case ShortcutAction::dictate:
+    case ShortcutAction::command:
+        m_app.controller().handle(isDown ? Event::triggerDown(action == ShortcutAction::command, false)
+                                         : Event::triggerUp(heldFor));
+        return;
+    case ShortcutAction::talk:
+    case ShortcutAction::writeFromScreen:
+        if (isDown)
+            m_app.assistant().startListening(action == ShortcutAction::writeFromScreen);
+        else
+            m_app.assistant().stopListening();
+        return;
+    default:
+        break;
+    }
+    if (!isDown)
+        return; // the rest act on press only
+    switch (action) {
+    case ShortcutAction::handsFree: {
+        DictationController& dictation = m_app.controller();
+        const PhaseKind phase = dictation.phase().kind;
+        if (phase == PhaseKind::recording)
+            dictation.finish();
+        else if (phase != PhaseKind::processing)
+            dictation.begin(DictationMode::dictation, true);
+        return;
+    }
+    case ShortcutAction::handsFreeTalk:
+        m_app.assistant().toggleHandsFree();
+        return;
+    case ShortcutAction::pointAndAsk:
+        togglePen();
+        return;
+    case ShortcutAction::typePrompt:
+        if (s.textPrompt)
+            s.textPrompt->show();
+        return;
+    case ShortcutAction::handOff:
+        if (s.handOff)
+            s.handOff->beginRegionPick();
+        return;
+    case ShortcutAction::openHome:
+        m_app.showSettings(SettingsNavigation::Tab::home);
+        return;
+    case ShortcutAction::pasteLast:
+        m_app.controller().pasteLast();
+        return;
+    case ShortcutAction::meetingNotes:
+        m_app.menuActions().toggleMeeting();
+        return;
+    default:
+        return;
+    }
+}
+
+void HotkeyDispatch::cancelShortcut(ShortcutAction action)
+{
+    switch (action) {
+    case ShortcutAction::dictate:
+    case ShortcutAction::command:
+        m_app.controller().handle(HotkeyMonitor::Event::of(HotkeyMonitor::Event::Kind::cancel));
+        return;
+    case ShortcutAction::talk:
+    case ShortcutAction::writeFromScreen:
+        m_app.assistant().cancelListening();
+        return;
+    default:
+        return;
+    }
+}
+
+void HotkeyDispatch::togglePen()
+{
+    DrawingBoard* board = m_app.services().drawingBoard;
+    if (!board)
+        return;
+    if (board->isDrawing())
+        board->penAway(10, false);
+    else
+        board->penOut(false);
+    if (!board->isDrawing())
+        return;
+    QString talk = QStringLiteral("Talk");
+    for (const Shortcut& shortcut : m_app.settings().customShortcuts) {
+        if (shortcut.action == ShortcutAction::talk) {
+            talk = shortcut.trigger.displayName();
+            break;
+        }
+    }
+    m_app.controller().showMessage(QStringLiteral("Draw to point \u00b7 then hold ") + talk +
+                                       QStringLiteral(" and ask \u00b7 Esc clears"),
+                                   false);
+}
+
+} // namespace vimsel

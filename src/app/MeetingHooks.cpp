@@ -1,0 +1,248 @@
+#include "app/MeetingHooks.h"
+
+#include "app/AppDelegate.h"
+#include "cloud/CloudService.h"
+#include "cloud/TextCut.h"
+#include "store/DiagnosticLog.h"
+#include "store/JsonCoding.h"
+#include "store/Store.h"
+
+#include <QJsonArray>
+
+namespace vimsel {
+
+namespace {
+
+// A JSON array of strings only.
+std::optional<QStringList> stringList(const QJsonValue& value)
+{
+    return json::readStringList(value);
+}
+
+void show(AppDelegate& app, const QString& text)
+{
+    app.controller().showMessage(text, false);
+}
+
+} // namespace
+
+MeetingHooks::MeetingHooks(AppDelegate& app)
+    : m_app(app)
+    , m_weak(&app)
+{
+}
+
+void MeetingHooks::recover(std::optional<Meeting> recovered)
+{
+    recoverRecordings(recovered.has_value());
+}
+
+QCoro::Task<> MeetingHooks::recoverRecordings(bool meetingRecovered)
+{
+    QPointer<AppDelegate> weak = m_weak;
+    QList<Recording> recordings;
+    if (RecordingRecovery* recovery = m_app.services().recordingRecovery)
+        recordings = co_await recovery->recoverAll();
+    if (!weak)
+        co_return;
+    for (const Recording& recording : recordings)
+        weak->pipeline().transcribe(recording);
+    if (!meetingRecovered && recordings.isEmpty())
+        co_return;
+    show(*weak, QStringLiteral("Recovered an interrupted recording \u2013 it's in your library"));
+    diagnosticLog(QStringLiteral("recovered meeting=") +
+                  (meetingRecovered ? QStringLiteral("true") : QStringLiteral("false")) +
+                  QStringLiteral(" videos=") + QString::number(recordings.size()));
+}
+
+void MeetingHooks::install()
+{
+    QPointer<AppDelegate> weak = m_weak;
+    MeetingDetector& detector = m_app.detector();
+    detector.isBusy = [weak] {
+        if (!weak)
+            return false;
+        return weak->controller().isBusy() ||
+               weak->video().state() != MeetingVideoRecorder::State::idle ||
+               weak->meetings().isRecording() || !weak->assistant().isIdle();
+    };
+    detector.start();
+
+    LibraryServer& library = m_app.library();
+    library.extensionHandler = [weak](const QString& kind, const QJsonObject& payload) {
+        if (!weak)
+            return QJsonObject{{QStringLiteral("ok"), false}};
+        return weak->meetingHooks().handleExtension(kind, payload);
+    };
+    m_app.meetings().director = &m_app.videoDirector();
+    library.start();
+
+    MeetingRecorder& meetings = m_app.meetings();
+    meetings.onFinished = [weak](const std::optional<Meeting>& meeting) {
+        if (weak)
+            weak->meetingHooks().meetingFinished(meeting);
+    };
+    meetings.onStarted = [weak] {
+        if (weak)
+            weak->meetingHooks().meetingStarted();
+    };
+
+    TabRecordingReceiver& tabs = m_app.tabReceiver();
+    tabs.currentMeetingID = [weak]() -> std::optional<QUuid> {
+        if (!weak)
+            return std::nullopt;
+        return weak->meetingHooks().tabMeetingID();
+    };
+    tabs.onStart = [weak](const std::optional<QString>& title) {
+        if (weak)
+            weak->meetingHooks().tabStarted(title);
+    };
+    tabs.onFinished = [weak](const Recording& recording) {
+        if (weak)
+            weak->meetingHooks().tabFinished(recording);
+    };
+    library.tabHandler = [weak](const QJsonObject& message) {
+        if (!weak)
+            return QJsonObject{{QStringLiteral("ok"), false}};
+        return weak->tabReceiver().handle(message);
+    };
+}
+
+QJsonObject MeetingHooks::handleExtension(const QString& kind, const QJsonObject& payload)
+{
+    if (kind != QStringLiteral("meet"))
+        return QJsonObject{{QStringLiteral("ok"), false}};
+    const QString event = payload.value(QStringLiteral("event")).toString();
+    std::optional<QString> title;
+    if (const QString t = payload.value(QStringLiteral("title")).toString(); !t.isEmpty())
+        title = t;
+
+    MeetingRecorder& meetings = m_app.meetings();
+    const QJsonValue participants = payload.value(QStringLiteral("participants"));
+    if (event == QStringLiteral("joined")) {
+        if (const auto names = stringList(participants))
+            meetings.attendees = *names;
+        m_app.detector().handleMeetTabEvent(event, title);
+    } else if (event == QStringLiteral("left")) {
+        m_app.detector().handleMeetTabEvent(event, title);
+    } else if (event == QStringLiteral("presenting")) {
+        m_app.videoDirector().extensionPresenting = json::readBool(payload.value(QStringLiteral("active")));
+    } else if (event == QStringLiteral("participants")) {
+        if (const auto names = stringList(participants); names && !names->isEmpty())
+            meetings.attendees = *names;
+    } else if (event == QStringLiteral("caption")) {
+        const QJsonValue speaker = payload.value(QStringLiteral("speaker"));
+        const QJsonValue text = payload.value(QStringLiteral("text"));
+        if (meetings.isRecording() && !meetings.isPaused() && speaker.isString() && text.isString() &&
+            !text.toString().isEmpty())
+            addCaption(speaker.toString(), text.toString());
+    }
+    return QJsonObject{{QStringLiteral("ok"), true},
+                       {QStringLiteral("recording"), meetings.isRecording()},
+                       {QStringLiteral("autoDetect"), m_app.settings().autoDetectMeetings}};
+}
+
+void MeetingHooks::addCaption(const QString& speaker, const QString& text)
+{
+    QList<MeetingRecorder::CaptionLine>& lines = m_app.meetings().captionLines;
+    if (!lines.isEmpty()) {
+        MeetingRecorder::CaptionLine& last = lines.last();
+        // A caption that grows from the same speaker replaces its line.
+        if (last.speaker == speaker && text.startsWith(leadingCharacters(last.text, 20))) {
+            last.text = text;
+            return;
+        }
+    }
+    lines.append({QDateTime::currentDateTimeUtc(), speaker, text});
+}
+
+void MeetingHooks::meetingStarted()
+{
+    const Settings& settings = m_app.settings();
+    if (settings.copyRecordingNotice) {
+        if (m_app.services().setClipboardText)
+            m_app.services().setClipboardText(settings.recordingNoticeText);
+        show(m_app, QStringLiteral("Recording \u2013 notice copied, paste it in the chat"));
+    } else if (settings.recordingReminder) {
+        show(m_app, QStringLiteral("Recording \u2013 let people know"));
+    }
+}
+
+void MeetingHooks::meetingFinished(const std::optional<Meeting>& meeting)
+{
+    if (!meeting) {
+        show(m_app, QStringLiteral("Meeting stopped \u2013 nothing was said"));
+        return;
+    }
+    const bool notesNow = m_app.settings().autoSummarize && m_app.services().cloud &&
+                          m_app.services().cloud->canUseAI();
+    show(m_app, notesNow ? QStringLiteral("Meeting saved \u2013 writing notes\u2026")
+                         : QStringLiteral("Meeting saved"));
+    std::optional<Recording> linked;
+    for (const Recording& recording : m_app.store().recordings()) {
+        if (recording.meetingID == meeting->id) {
+            linked = recording;
+            break;
+        }
+    }
+    openWatchPage(linked ? linked->id : meeting->id);
+    if (notesNow) {
+        if (linked)
+            m_app.pipeline().summarizeRecording(*linked);
+        else
+            m_app.pipeline().summarizeMeeting(*meeting);
+    } else if (MeetingNotesExport* notes = m_app.services().notesExport) {
+        notes->exportMeeting(*meeting);
+    }
+}
+
+std::optional<QUuid> MeetingHooks::tabMeetingID()
+{
+    MeetingRecorder& meetings = m_app.meetings();
+    if (!meetings.isRecording())
+        return std::nullopt;
+    return meetings.currentMeetingID();
+}
+
+void MeetingHooks::tabStarted(const std::optional<QString>& title)
+{
+    startTabNotes(title);
+}
+
+QCoro::Task<> MeetingHooks::startTabNotes(std::optional<QString> title)
+{
+    QPointer<AppDelegate> weak = m_weak;
+    if (m_app.meetings().isRecording()) {
+        // The tab films itself: the meeting window no longer needs to be.
+        co_await m_app.videoDirector().stopVideo();
+        co_return;
+    }
+    m_app.meetings().appHint = QStringLiteral("Google Meet");
+    co_await m_app.meetings().start(title, false);
+    Q_UNUSED(weak);
+}
+
+void MeetingHooks::tabFinished(const Recording& recording)
+{
+    if (m_app.meetings().isRecording()) {
+        show(m_app, QStringLiteral("Meet tab video saved"));
+        return;
+    }
+    m_app.pipeline().transcribe(recording);
+    openWatchPage(recording.id);
+}
+
+void MeetingHooks::openWatchPage(const QUuid& id)
+{
+    const std::optional<QUrl> base = m_app.library().baseURL();
+    if (!base || !m_app.services().openUrl)
+        return;
+    QUrl page = *base;
+    QString path = page.path();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    page.setPath(path + QStringLiteral("watch/") + json::uuidText(id));
+    m_app.services().openUrl(page);
+}
+
+} // namespace vimsel

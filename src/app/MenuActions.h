@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/StatusMenuModel.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QStringList>
+
+namespace vimsel {
+
+class AppDelegate;
+
+// What the delegate does for a menu pick, a reopen, a "vimsel" link and the
+// capture-visibility preference. Main thread only.
+class MenuActions {
+public:
+    explicit MenuActions(AppDelegate& app);
+
+    void perform(const MenuRow& row);
+    void toggleDictation();
+    // Starts or stops meeting notes in a task; returns at once.
+    void toggleMeeting();
+    void toggleMeetingPause();
+    void openLibrary();
+    void pickStyle(const QString& choice);
+    void pickMode(const QString& choice);
+    void pickEngine(const QString& choice);
+    void pickLanguage(const QString& choice);
+    void checkForUpdates();
+    void relaunchToUpdate();
+
+    // A launch again with no link: the home panel when no window shows.
+    // True when a window is visible.
+    bool reopen();
+    // Links handed to the application, in order.
+    void openLinks(const QStringList& links);
+    // Reads "showInRecordings" and applies it to the windows.
+    void applyCaptureVisibility();
+
+private:
+    QCoro::Task<> runMeetingToggle();
+    QCoro::Task<> finishBrowserSignIn(QUrl url);
+    void openLink(const QString& link);
+
+    AppDelegate& m_app;
+    QPointer<AppDelegate> m_weak;
+};
+
+} // namespace vimsel
