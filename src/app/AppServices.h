@@ -30,7 +30,6 @@
 namespace vimsel {
 
 class CloudService;
-class CrashReports;
 class Preferences;
 class Store;
 
@@ -46,7 +45,6 @@ struct AppServices {
     Store* store = nullptr;
     Preferences* preferences = nullptr;
     CloudService* cloud = nullptr;
-    CrashReports* crashReports = nullptr;
     platform::InputAccess* inputAccess = nullptr;
 
     // Made for the delegate, on first use.
@@ -111,6 +109,9 @@ struct AppServices {
     std::function<std::unique_ptr<OnboardingFlow>()> makeOnboardingFlow;
 
     // Calls without an object of their own.
+    // The crash reports' launch check, and the clean-exit mark at the end.
+    std::function<void()> checkPreviousLaunch;
+    std::function<void()> markCleanExit;
     std::function<void()> registerBrandFonts;
     std::function<void()> startConnectivity;
     std::function<bool()> isOnline;

@@ -1,7 +1,7 @@
 #include "app/CrashReports.h"
 
 #include "cloud/CloudService.h"
-#include "cloud/TextCut.h"
+#include "store/Graphemes.h"
 #include "store/DiagnosticLog.h"
 #include "store/services/NotchLife.h"
 #include "store/services/NotchServices.h"
@@ -66,7 +66,7 @@ CrashReportLook CrashReports::look() const
                                    "keeps happening.");
         break;
     case Stage::Failed:
-        look.text = leadingCharacters(m_failedMessage, 160);
+        look.text = Graphemes::left(m_failedMessage, 160);
         look.showsNotNow = true;
         look.mainButton = QStringLiteral("Try again");
         look.mainAction = CrashReportLook::Action::Send;

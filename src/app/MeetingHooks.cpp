@@ -2,7 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "cloud/CloudService.h"
-#include "cloud/TextCut.h"
+#include "store/Graphemes.h"
 #include "store/DiagnosticLog.h"
 #include "store/JsonCoding.h"
 #include "store/Store.h"
@@ -148,7 +148,7 @@ void MeetingHooks::addCaption(const QString& speaker, const QString& text)
     if (!lines.isEmpty()) {
         MeetingRecorder::CaptionLine& last = lines.last();
         // A caption that grows from the same speaker replaces its line.
-        if (last.speaker == speaker && text.startsWith(leadingCharacters(last.text, 20))) {
+        if (last.speaker == speaker && text.startsWith(Graphemes::left(last.text, 20))) {
             last.text = text;
             return;
         }

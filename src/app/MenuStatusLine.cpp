@@ -1,6 +1,6 @@
 #include "app/MenuStatusLine.h"
 
-#include "cloud/TextCut.h"
+#include "store/Graphemes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +47,7 @@ QList<MenuStatusLine::Part> MenuStatusLine::parts(const Inputs& in)
                                         : QStringLiteral("Taking notes \u00b7 ");
         text += menuElapsedText(in.meetingElapsed);
         if (in.appHint)
-            text += QStringLiteral(" \u00b7 ") + leadingCharacters(*in.appHint, 32);
+            text += QStringLiteral(" \u00b7 ") + Graphemes::left(*in.appHint, 32);
         return {Part::recordingDot(), Part::ofText(text)};
     }
     if (in.dictationRecording && in.handsFree)

@@ -1,6 +1,6 @@
 #include "app/StatusMenuModel.h"
 
-#include "cloud/TextCut.h"
+#include "store/Graphemes.h"
 #include "store/JsonCoding.h"
 
 #include <QLocale>
@@ -141,7 +141,7 @@ QList<MenuRow> StatusMenuModel::build(const MenuInputs& in)
         recording ? QStringLiteral("Stop dictation") : QStringLiteral("Start hands-free dictation"),
         recording ? trigger : QStringLiteral("Double-tap ") + trigger};
     const std::pair<QString, QString> style{QStringLiteral("Style"), styleTitle(s.defaultStyle)};
-    const std::pair<QString, QString> mode{QStringLiteral("Mode"), leadingCharacters(modeName(s), 24)};
+    const std::pair<QString, QString> mode{QStringLiteral("Mode"), Graphemes::left(modeName(s), 24)};
     const std::pair<QString, QString> cleanup{
         QStringLiteral("Cleanup"), s.cleanupEngine == CleanupEngineKind::apple
                                        ? QStringLiteral("Apple on-device")

@@ -1,0 +1,538 @@
+#include "app/AppDelegate.h"
+
+#include "app/HotkeyDispatch.h"
+#include "app/MeetingHooks.h"
+#include "app/MenuActions.h"
+#include "cloud/CloudService.h"
+#include "platform/InputAccess.h"
+#include "store/Store.h"
+#include "store/services/AppNotifications.h"
+
+#include <QCoreApplication>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QStyle>
+#include <QScreen>
+
+namespace vimsel {
+
+namespace {
+
+using PhaseKind = DictationController::Phase::Kind;
+using StateKind = AssistantController::State::Kind;
+
+CompanionCursor::Mode cursorMode(StateKind state)
+{
+    switch (state) {
+    case StateKind::thinking:
+    case StateKind::agent:
+        return CompanionCursor::Mode::thinking;
+    case StateKind::answer:
+    case StateKind::walkthrough:
+    case StateKind::confirm:
+    case StateKind::question:
+        return CompanionCursor::Mode::speaking;
+    case StateKind::listening:
+        return CompanionCursor::Mode::listening;
+    case StateKind::agentFailed:
+    case StateKind::message:
+    case StateKind::idle:
+        return CompanionCursor::Mode::idle;
+    }
+    return CompanionCursor::Mode::idle;
+}
+
+template <typename T, typename Make>
+T& lazily(std::unique_ptr<T>& slot, Make make)
+{
+    if (!slot)
+        slot = make();
+    return *slot;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(AppServices services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+{
+    if (!m_services.after) {
+        m_services.after = [](int ms, QObject* context, std::function<void()> work) {
+            QTimer::singleShot(ms, context, std::move(work));
+        };
+    }
+    m_hotkeys = m_services.makeHotkeys();
+    m_windows = m_services.makeWindows(m_navigation);
+    m_hotkeyDispatch = std::make_unique<HotkeyDispatch>(*this);
+    m_meetingHooks = std::make_unique<MeetingHooks>(*this);
+    m_menuActions = std::make_unique<MenuActions>(*this);
+    m_notchDwell.setSingleShot(true);
+    m_notchDwell.setInterval(140);
+    connect(&m_notchDwell, &QTimer::timeout, this, [this] { runNotchDwell(); });
+}
+
+AppDelegate::~AppDelegate()
+{
+    // The hooks point into the controllers; drop them first.
+    m_hotkeys->handler = nullptr;
+    m_hotkeys->shortcutHandler = nullptr;
+    m_hotkeys->shortcutCancel = nullptr;
+    m_hotkeys->capture = nullptr;
+    m_hotkeys->isActive = nullptr;
+}
+
+const Settings& AppDelegate::settings() const
+{
+    return m_services.store->settings();
+}
+
+DictationController& AppDelegate::controller()
+{
+    return lazily(m_controller, [this] { return m_services.makeDictation(store()); });
+}
+
+MeetingRecorder& AppDelegate::meetings()
+{
+    return lazily(m_meetings, [this] { return m_services.makeMeetingRecorder(store()); });
+}
+
+MeetingVideoRecorder& AppDelegate::video()
+{
+    return lazily(m_video, [this] { return m_services.makeVideoRecorder(store()); });
+}
+
+RecordingPipeline& AppDelegate::pipeline()
+{
+    return lazily(m_pipeline, [this] { return m_services.makePipeline(store()); });
+}
+
+LibraryServer& AppDelegate::library()
+{
+    return lazily(m_library, [this] { return m_services.makeLibraryServer(store(), pipeline()); });
+}
+
+MeetingDetector& AppDelegate::detector()
+{
+    return lazily(m_detector, [this] { return m_services.makeDetector(store(), meetings()); });
+}
+
+MeetingVideoDirector& AppDelegate::videoDirector()
+{
+    return lazily(m_videoDirector, [this] { return m_services.makeVideoDirector(video()); });
+}
+
+TabRecordingReceiver& AppDelegate::tabReceiver()
+{
+    return lazily(m_tabReceiver, [this] { return m_services.makeTabReceiver(store()); });
+}
+
+AssistantController& AppDelegate::assistant()
+{
+    return lazily(m_assistant, [this] { return m_services.makeAssistant(store()); });
+}
+
+RoutineRunner& AppDelegate::routines()
+{
+    return lazily(m_routines, [this] { return m_services.makeRoutines(store(), assistant()); });
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    if (m_launched)
+        return;
+    m_launched = true;
+    const AppServices& s = m_services;
+    QPointer<AppDelegate> weak(this);
+
+    // 1–2: the brand fonts; every window is drawn light.
+    if (s.registerBrandFonts)
+        s.registerBrandFonts();
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        app->setPalette(app->style()->standardPalette());
+
+    // 3–4
+    if (settings().hasCompletedOnboarding && settings().quietInFocus)
+        scheduleFocusRequest(0);
+    setCurrentInkName(settings().inkTheme);
+
+    // 5–8: the result deck, the notch stack following the assistant, the
+    // crash check and the updater.
+    if (s.createResultDeck)
+        s.createResultDeck();
+    s.notch->watch(assistant());
+    if (s.checkPreviousLaunch)
+        s.checkPreviousLaunch();
+    s.updater->start();
+
+    // 9–11
+    s.after(1000, this, [weak] {
+        if (weak)
+            weak->menuActions().applyCaptureVisibility();
+    });
+    if (s.startConnectivity)
+        s.startConnectivity();
+    s.connectorSuggestions->start();
+    s.meetingCountdown->start();
+    s.skillResearch->start();
+    s.virtualNotch->start();
+    s.browserSetup->refreshCopy();
+    s.notchDrop->start();
+    s.helperDock->start();
+    s.stickyCards->load();
+
+    // 12–15: the hooks between services.
+    s.peepPrompt->watch(detector());
+    setScreenStepRunner([weak](const QString& task, bool confirmRisky,
+                               std::function<void(bool, const QString&)> completion) {
+        if (!weak) {
+            completion(false, QStringLiteral("Vimsel isn't ready"));
+            return;
+        }
+        weak->assistant().runAgent(task, confirmRisky, std::move(completion));
+    });
+    s.jobs->onProgress = [weak](const QUuid&, const QString& line) {
+        if (weak)
+            weak->assistant().showJobProgress(line);
+    };
+    s.daySuggestions->onReady = [weak](const QVariantList& suggestions) {
+        if (weak && weak->services().suggestionOffer)
+            weak->services().suggestionOffer->show(suggestions);
+    };
+    s.daySuggestions->start();
+
+    // 16–18: delayed work and the morning brief after a wake.
+    s.after(3000, this, [weak] {
+        if (!weak)
+            return;
+        weak->services().whatsNew->showIfUpdated();
+        weak->assistant().offerInterruptedQuestion();
+    });
+    s.after(6000, this, [weak] {
+        if (weak)
+            weak->services().homePanel->showMorningBrief();
+    });
+    if (s.watchWake) {
+        s.watchWake([weak] {
+            if (!weak)
+                return;
+            weak->services().after(2000, weak, [weak] {
+                if (weak)
+                    weak->services().homePanel->showMorningBrief();
+            });
+        });
+    }
+
+    // 19–21: the tray item, the controllers and the island bar, the shortcuts.
+    installStatusItem();
+    controller();
+    meetings();
+    video();
+    detector();
+    videoDirector();
+    assistant();
+    if (s.makeFlowBar)
+        m_flowBar = s.makeFlowBar({controller(), store(), meetings(), video(), detector(),
+                                   videoDirector(), assistant()});
+    m_hotkeyDispatch->configureShortcuts();
+
+    // 22–26
+    if (s.cloud && s.cloud->storedToken())
+        refreshAccountAndMemory();
+    if (s.loadPromptBundle)
+        s.loadPromptBundle();
+    s.textPrompt->onSubmit = [weak](const QString& text) {
+        if (weak)
+            weak->assistant().askTyped(text);
+    };
+    routines().start();
+    if (s.watchPointer) {
+        s.watchPointer([weak] {
+            if (weak)
+                weak->pointerMoved();
+        });
+    }
+
+    // 27–29: recovery, the meeting hooks, video retention.
+    m_meetingHooks->recover(s.meetingRecovery ? s.meetingRecovery->recoverInterrupted(store())
+                                              : std::nullopt);
+    m_meetingHooks->install();
+    applyVideoRetention();
+    m_retentionTimer.setInterval(21600 * 1000);
+    connect(&m_retentionTimer, &QTimer::timeout, this, &AppDelegate::applyVideoRetention);
+    m_retentionTimer.start();
+
+    // 30–31
+    m_hotkeyDispatch->configureTriggers();
+    m_hotkeyDispatch->startHotkeys();
+
+    // 32–34: subscriptions.
+    subscribe();
+    s.talkAI->prewarmOffline();
+    watchStatusInputs();
+
+    // 35–37
+    if (settings().hasCompletedOnboarding && s.microphoneStatus && s.microphoneStatus() == 0 &&
+        s.requestMicrophone)
+        s.requestMicrophone();
+    connect(&AppNotifications::shared(), &AppNotifications::showOnboarding, this,
+            &AppDelegate::showOnboardingAgain);
+
+    // 38: last, the window to show, if any.
+    if (!settings().hasCompletedOnboarding)
+        showWelcome();
+    else if (!(s.inputAccess && s.inputAccess->trusted()))
+        showSettings(SettingsNavigation::Tab::permissions);
+}
+
+void AppDelegate::subscribe()
+{
+    // Each delivers its current value at once.
+    applySettings(settings(), true);
+    connect(m_services.store, &Store::settingsChanged, this,
+            [this] { applySettings(settings(), false); });
+    auto followAssistant = [this] {
+        if (m_services.companionCursor)
+            m_services.companionCursor->setMode(cursorMode(assistant().state().kind));
+    };
+    followAssistant();
+    connect(&assistant(), &AssistantController::stateChanged, this, followAssistant);
+}
+
+void AppDelegate::applySettings(const Settings& current, bool first)
+{
+    if (!first && m_lastSettings && *m_lastSettings == current)
+        return;
+    m_lastSettings = current;
+    m_hotkeys->triggers = current.triggerKeys();
+    m_hotkeys->shortcuts = current.customShortcuts;
+    if (m_lastCompanionCursor != current.companionCursor) {
+        m_lastCompanionCursor = current.companionCursor;
+        if (m_services.companionCursor)
+            m_services.companionCursor->setEnabled(current.companionCursor);
+    }
+    if (m_lastLocaleID != current.localeID) {
+        m_lastLocaleID = current.localeID;
+        // Runs on its own; nothing waits for it or reads its outcome.
+        if (m_services.prepareSpeech)
+            m_services.prepareSpeech(current.localeID);
+    }
+}
+
+void AppDelegate::watchStatusInputs()
+{
+    auto refresh = [this] {
+        m_statusIconMeeting = meetings().isRecording() ||
+                              video().state() != MeetingVideoRecorder::State::idle;
+        updateStatusIcon(controller().phase());
+    };
+    refresh();
+    connect(&controller(), &DictationController::phaseChanged, this, refresh);
+    connect(&meetings(), &MeetingRecorder::recordingChanged, this, refresh);
+    connect(&video(), &MeetingVideoRecorder::stateChanged, this, refresh);
+}
+
+QCoro::Task<> AppDelegate::refreshAccountAndMemory()
+{
+    QPointer<AppDelegate> weak(this);
+    CloudService* cloud = m_services.cloud;
+    MemorySync* memory = m_services.memory;
+    (void)co_await cloud->refreshAccount();
+    if (!weak)
+        co_return;
+    if (memory)
+        co_await memory->pullFromCloud();
+}
+
+void AppDelegate::applyVideoRetention()
+{
+    store().applyVideoRetention();
+}
+
+void AppDelegate::installStatusItem()
+{
+    if (m_statusItem)
+        return;
+    m_statusItem = m_services.makeStatusItem();
+    m_statusItem->setState(OrbMark::MenuBarState::Ready);
+    QPointer<AppDelegate> weak(this);
+    m_statusItem->buildMenu = [weak]() -> QList<MenuRow> {
+        if (!weak)
+            return {};
+        return StatusMenuModel::build(weak->menuInputs());
+    };
+    m_statusItem->onPick = [weak](const MenuRow& row) {
+        if (weak)
+            weak->menuActions().perform(row);
+    };
+    m_statusIconTimer.setInterval(3000);
+    connect(&m_statusIconTimer, &QTimer::timeout, this, [this] { updateStatusIcon(); });
+    m_statusIconTimer.start();
+}
+
+OrbMark::MenuBarState AppDelegate::menuBarState(const DictationController::Phase& phase,
+                                                bool meeting, bool tapInstalled)
+{
+    if (phase.kind == PhaseKind::recording)
+        return OrbMark::MenuBarState::Dictating;
+    if (phase.kind == PhaseKind::processing)
+        return OrbMark::MenuBarState::Writing;
+    if (meeting)
+        return OrbMark::MenuBarState::Recording;
+    if (!tapInstalled)
+        return OrbMark::MenuBarState::Permission;
+    return OrbMark::MenuBarState::Ready;
+}
+
+void AppDelegate::updateStatusIcon(std::optional<DictationController::Phase> phase)
+{
+    const DictationController::Phase current = phase ? *phase : controller().phase();
+    const OrbMark::MenuBarState state =
+        menuBarState(current, m_statusIconMeeting, m_hotkeys->tapInstalled());
+    if (m_statusIconState == state)
+        return;
+    m_statusIconState = state;
+    if (m_statusItem)
+        m_statusItem->setState(state);
+}
+
+MenuInputs AppDelegate::menuInputs()
+{
+    const AppServices& s = m_services;
+    MenuInputs in;
+    in.settings = settings();
+    in.accountLoaded = s.cloud && s.cloud->hasAccount();
+    in.signedIn = s.cloud && s.cloud->storedToken().has_value();
+    in.phase = controller().phase();
+    in.handsFree = controller().handsFree();
+    in.lastResult = controller().lastResult();
+    MeetingRecorder& recorder = meetings();
+    in.meetingRecording = recorder.isRecording();
+    in.meetingPaused = recorder.isPaused();
+    in.appHint = recorder.appHint;
+    in.meetingElapsed = recorder.elapsed(QDateTime::currentDateTimeUtc());
+    in.tapInstalled = m_hotkeys->tapInstalled();
+    in.online = s.isOnline ? s.isOnline() : true;
+    in.onDeviceModelAvailable = s.onDeviceModelAvailable && s.onDeviceModelAvailable();
+    if (s.updater) {
+        in.updaterStarted = s.updater->started();
+        in.waitingVersion = s.updater->waitingVersion();
+        in.updateChecking = s.updater->checking();
+        in.canCheckForUpdates = s.updater->canCheck();
+    }
+    if (s.talkKeyCaps)
+        in.talkKeyCaps = s.talkKeyCaps(in.settings);
+    return in;
+}
+
+void AppDelegate::scheduleFocusRequest(int attempt)
+{
+    QPointer<AppDelegate> weak(this);
+    m_services.after(attempt == 0 ? 20000 : 30000, this, [weak, attempt] {
+        if (!weak)
+            return;
+        const bool quiet = !weak->controller().isBusy() && weak->assistant().isIdle() &&
+                           !weak->meetings().isRecording();
+        if (quiet) {
+            if (weak->services().requestFocusAuthorization)
+                weak->services().requestFocusAuthorization();
+            return;
+        }
+        if (attempt <= 19)
+            weak->scheduleFocusRequest(attempt + 1);
+    });
+}
+
+bool AppDelegate::isPointerAtNotch()
+{
+    if (!assistant().isIdle() || controller().phase().kind != PhaseKind::idle)
+        return false;
+    const QPoint pointer = m_services.pointer ? m_services.pointer() : QPoint();
+    QScreen* screen = nullptr;
+    for (QScreen* candidate : QGuiApplication::screens()) {
+        if (candidate->geometry().contains(pointer)) {
+            screen = candidate;
+            break;
+        }
+    }
+    if (!screen)
+        return false;
+    // Linux screens have no camera housing: only a drawn notch counts.
+    if (!settings().virtualNotch)
+        return false;
+    const QRectF notch = notchRect(*screen);
+    const double line = notch.top() + 0.6 * notch.height();
+    return pointer.y() < line &&
+           std::abs(pointer.x() - notch.center().x()) < std::max(notch.width() / 2, 110.0);
+}
+
+void AppDelegate::pointerMoved()
+{
+    if (!isPointerAtNotch()) {
+        m_notchDwell.stop();
+        return;
+    }
+    if (!m_notchDwell.isActive())
+        m_notchDwell.start();
+}
+
+void AppDelegate::runNotchDwell()
+{
+    if (!isPointerAtNotch())
+        return;
+    JobManager* jobs = m_services.jobs;
+    const bool jobsToShow = jobs && (jobs->hasRunningJobs() || jobs->hasRecentlyFinished());
+    if (jobsToShow || !settings().quickPeek)
+        m_services.homePanel->show(false, HomePanel::Page::Home);
+    else
+        assistant().showHoldHint();
+}
+
+void AppDelegate::showSettings(SettingsNavigation::Tab tab)
+{
+    m_windows->showSettings(tab);
+}
+
+void AppDelegate::showWelcome()
+{
+    m_windows->showWelcome();
+}
+
+void AppDelegate::showOnboardingAgain()
+{
+    showWelcome();
+}
+
+void AppDelegate::requestQuit()
+{
+    if (m_quitting || m_terminated)
+        return;
+    m_quitting = true;
+    if (!meetings().isRecording()) {
+        applicationWillTerminate();
+        return;
+    }
+    stopMeetingThenQuit();
+}
+
+QCoro::Task<> AppDelegate::stopMeetingThenQuit()
+{
+    QPointer<AppDelegate> weak(this);
+    // No time limit: the meeting is saved and handed on first.
+    co_await meetings().stop();
+    if (weak)
+        weak->applicationWillTerminate();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    m_services.store->saveSettings();
+    m_services.store->flush();
+    if (m_services.markCleanExit)
+        m_services.markCleanExit();
+    Q_EMIT quitReady();
+}
+
+} // namespace vimsel

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "app/AppServices.h"
+
+#include <QString>
+
+#include <functional>
+
+// Stand-ins for features that are not built yet. None pretends to work:
+// each does nothing, answers "none", or says that its feature is not
+// available yet.
+namespace vimsel::unavailable {
+
+// Shows a short message to the user (the tray's notification bubble).
+using Notify = std::function<void(const QString& text)>;
+
+class Dictation final : public DictationController {
+public:
+    explicit Dictation(Notify notify) : m_notify(std::move(notify)) {}
+    Phase phase() const override { return Phase::idle(); }
+    bool handsFree() const override { return false; }
+    std::optional<QString> lastResult() const override { return std::nullopt; }
+    void handle(const HotkeyMonitor::Event&) override {}
+    void begin(DictationMode, bool) override;
+    void finish() override {}
+    void pasteLast() override;
+    void showMessage(const QString& text, bool isProblem) override;
+
+private:
+    Notify m_notify;
+};
+
+class Hotkeys final : public HotkeyMonitor {
+public:
+    bool start() override { return false; }
+    bool tapInstalled() const override { return false; }
+};
+
+class Assistant final : public AssistantController {
+public:
+    explicit Assistant(Notify notify) : m_notify(std::move(notify)) {}
+    State state() const override { return State::idle(); }
+    void startListening(bool) override;
+    void stopListening() override {}
+    void cancelListening() override {}
+    void toggleHandsFree() override;
+    void stopEverything() override {}
+    void askTyped(const QString&) override;
+    void runAgent(const QString&, bool, AgentCompletion completion) override;
+    void showJobProgress(const QString&) override {}
+    void offerInterruptedQuestion() override {}
+    void showHoldHint() override {}
+
+private:
+    Notify m_notify;
+};
+
+class Meetings final : public MeetingRecorder {
+public:
+    bool isRecording() const override { return false; }
+    bool isPaused() const override { return false; }
+    std::optional<QString> error() const override { return m_error; }
+    QUuid currentMeetingID() const override { return {}; }
+    double elapsed(const QDateTime&) const override { return 0; }
+    QCoro::Task<> start(std::optional<QString>, std::optional<bool>) override;
+    QCoro::Task<std::optional<Meeting>> stop() override;
+    void pause() override {}
+    void resume() override {}
+
+private:
+    std::optional<QString> m_error;
+};
+
+class Video final : public MeetingVideoRecorder {
+public:
+    State state() const override { return State::idle; }
+};
+
+class Director final : public MeetingVideoDirector {
+public:
+    QCoro::Task<> stopVideo() override;
+};
+
+class Detector final : public MeetingDetector {
+public:
+    void start() override {}
+    void handleMeetTabEvent(const QString&, const std::optional<QString>&) override {}
+};
+
+class TabRecordings final : public TabRecordingReceiver {
+public:
+    QJsonObject handle(const QJsonObject&) override;
+};
+
+class Library final : public LibraryServer {
+public:
+    void start() override {}
+    std::optional<QUrl> baseURL() const override { return std::nullopt; }
+};
+
+class Pipeline final : public RecordingPipeline {
+public:
+    QCoro::Task<> transcribe(Recording) override;
+    QCoro::Task<> summarizeRecording(Recording) override;
+    QCoro::Task<> summarizeMeeting(Meeting) override;
+};
+
+class Recovery final : public RecordingRecovery, public MeetingRecovery {
+public:
+    QCoro::Task<QList<Recording>> recoverAll() override;
+    std::optional<Meeting> recoverInterrupted(Store&) override { return std::nullopt; }
+};
+
+class Updater final : public AppUpdater {
+public:
+    void start() override {}
+    bool started() const override { return false; }
+    std::optional<QString> waitingVersion() const override { return std::nullopt; }
+    bool checking() const override { return false; }
+    bool canCheck() const override { return false; }
+    void checkForUpdates() override {}
+    bool installNow() override { return false; }
+    QString versionText() const override;
+};
+
+// Every start-only service, and the rest that have nothing to show.
+class Quiet final : public ConnectorSuggestions,
+                    public SkillResearch,
+                    public HelperDock,
+                    public MeetingCountdown,
+                    public VirtualNotch,
+                    public NotchDrop,
+                    public RoutineRunner {
+public:
+    void start() override {}
+};
+
+class Suggestions final : public DaySuggestions {
+public:
+    void start() override {}
+};
+
+class Silent final : public WhatsNewCard,
+                     public BrowserSetup,
+                     public StickyCards,
+                     public PeepPrompt,
+                     public JobManager,
+                     public SuggestionOffer,
+                     public MemorySync,
+                     public CompanionCursor,
+                     public TalkAI,
+                     public DrawingBoard,
+                     public ScreenOverlay,
+                     public ClearTray,
+                     public HandOff,
+                     public ResultCard,
+                     public SuggestionStrip,
+                     public MeetingNotesExport,
+                     public TourMusic,
+                     public OnboardingFlow {
+public:
+    void showIfUpdated() override {}
+    void refreshCopy() override {}
+    void load() override {}
+    void watch(MeetingDetector&) override {}
+    bool hasRunningJobs() const override { return false; }
+    bool hasRecentlyFinished() const override { return false; }
+    void show(const QVariantList&) override {}
+    QCoro::Task<> pullFromCloud() override;
+    void setEnabled(bool) override {}
+    void setMode(CompanionCursor::Mode) override {}
+    void prewarmOffline() override {}
+    bool isDrawing() const override { return false; }
+    bool hasMarks() const override { return false; }
+    void penOut(bool) override {}
+    void penAway(double, bool) override {}
+    int markCount() const override { return 0; }
+    void clearEverything() override {}
+    void beginRegionPick() override {}
+    QWindow* panel() const override { return nullptr; }
+    void exportMeeting(const Meeting&) override {}
+    void setWanted(bool) override {}
+    void stop() override {}
+    void startAtWelcome() override {}
+    void restoreProgress() override {}
+    void setPersists(bool) override {}
+    void setWindow(QWindow*) override {}
+    void clearMovedForStep() override {}
+};
+
+class TypedQuestion final : public TextPromptPanel {
+public:
+    explicit TypedQuestion(Notify notify) : m_notify(std::move(notify)) {}
+    void show() override;
+
+private:
+    Notify m_notify;
+};
+
+// Meeting links open the Meetings page until meetings can be found.
+class Links final : public MeetingLinks {
+public:
+    explicit Links(std::function<void()> openMeetingsPage) : m_open(std::move(openMeetingsPage)) {}
+    void openWatchLink(const QUuid&) override
+    {
+        if (m_open)
+            m_open();
+    }
+
+private:
+    std::function<void()> m_open;
+};
+
+} // namespace vimsel::unavailable
