@@ -16,7 +16,7 @@ MarkItem::MarkItem(QQuickItem* parent)
 {
     m_clock.start();
     m_frame.setSingleShot(true);
-    connect(&m_frame, &QTimer::timeout, this, [this] { update(); });
+    connect(&m_frame, &QTimer::timeout, this, &MarkItem::frame);
     setAntialiasing(true);
 }
 
@@ -62,7 +62,7 @@ void MarkItem::applyState()
 {
     m_animator.apply(m_state, now(), m_applied);
     m_applied = true;
-    update();
+    frame();
 }
 
 void MarkItem::setColor(const QColor& color)
@@ -71,7 +71,7 @@ void MarkItem::setColor(const QColor& color)
         return;
     m_color = color;
     Q_EMIT colorChanged();
-    update();
+    frame();
 }
 
 void MarkItem::setAccentRing(const QColor& color)
@@ -80,7 +80,7 @@ void MarkItem::setAccentRing(const QColor& color)
         return;
     m_accent = color;
     Q_EMIT colorChanged();
-    update();
+    frame();
 }
 
 void MarkItem::setStill(bool still)
@@ -98,7 +98,7 @@ void MarkItem::updateStillness()
     const bool wanted = m_still || reduceMotion();
     if (wanted != m_animator.still()) {
         m_animator.setStill(wanted, now());
-        update();
+        frame();
     }
 }
 
@@ -122,7 +122,7 @@ void MarkItem::itemChange(ItemChange change, const ItemChangeData& value)
 {
     QQuickPaintedItem::itemChange(change, value);
     if (change == ItemVisibleHasChanged || change == ItemSceneChange)
-        scheduleFrame();
+        frame();
 }
 
 void MarkItem::relayout()
@@ -134,20 +134,31 @@ void MarkItem::relayout()
     m_layout = MarkLayout::fit(QRectF(QPointF(0, 0), size), m_crop);
     // Every new layout shows the state again without animation.
     m_animator.setBoost(m_layout.boost, now());
+    frame();
+}
+
+void MarkItem::frame()
+{
+    updateStillness();
+    {
+        QMutexLocker lock(&m_drawLock);
+        m_pose = m_animator.poseAt(now());
+        m_drawLayout = m_layout;
+    }
     update();
+    scheduleFrame();
 }
 
 void MarkItem::paint(QPainter* painter)
 {
-    updateStillness();
+    QMutexLocker lock(&m_drawLock);
     const std::optional<QColor> accent =
         m_accent.isValid() ? std::optional<QColor>(m_accent) : std::nullopt;
     if (rendersStill()) {
         MarkPainter::drawStill(*painter, m_state, m_color, accent, m_crop, QSizeF(width(), height()));
         return;
     }
-    MarkPainter::paint(*painter, m_layout, m_animator.poseAt(now()), m_color, accent);
-    scheduleFrame();
+    MarkPainter::paint(*painter, m_drawLayout, m_pose, m_color, accent);
 }
 
 void MarkItem::scheduleFrame()

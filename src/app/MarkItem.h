@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QQuickPaintedItem>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
@@ -68,6 +69,8 @@ private:
     void applyState();
     void updateStillness();
     void relayout();
+    // On the GUI thread: the pose to draw now, and the next frame.
+    void frame();
     void scheduleFrame();
 
     MarkState m_state = MarkState::idle();
@@ -81,6 +84,10 @@ private:
     bool m_applied = false;
     QElapsedTimer m_clock;
     QTimer m_frame;
+    // What paint() draws; it may run on the render thread.
+    mutable QMutex m_drawLock;
+    MarkPose m_pose;
+    MarkLayout m_drawLayout;
 };
 
 } // namespace vimsel

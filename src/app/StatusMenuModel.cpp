@@ -221,6 +221,7 @@ QList<MenuRow> StatusMenuModel::build(const MenuInputs& in)
 
     // The quick settings.
     MenuRow styleRow = item(style.first, MenuAction::none);
+    styleRow.isSubmenu = true;
     styleRow.rowTitle = twoColumn(style);
     for (WritingStyle option : {WritingStyle::formal, WritingStyle::casual, WritingStyle::veryCasual}) {
         MenuRow entry = item(styleTitle(option), MenuAction::pickStyle);
@@ -231,6 +232,7 @@ QList<MenuRow> StatusMenuModel::build(const MenuInputs& in)
     rows.append(styleRow);
 
     MenuRow modeRow = item(mode.first, MenuAction::none);
+    modeRow.isSubmenu = true;
     modeRow.rowTitle = twoColumn(mode);
     MenuRow automatic = item(QStringLiteral("Automatic (by app)"), MenuAction::pickMode);
     automatic.checked = !s.forcedModeID.has_value();
@@ -246,6 +248,7 @@ QList<MenuRow> StatusMenuModel::build(const MenuInputs& in)
     rows.append(modeRow);
 
     MenuRow cleanupRow = item(cleanup.first, MenuAction::none);
+    cleanupRow.isSubmenu = true;
     cleanupRow.rowTitle = twoColumn(cleanup);
     for (CleanupEngineKind engine : availableCleanupEngines(in.onDeviceModelAvailable)) {
         MenuRow entry = item(title(engine), MenuAction::pickEngine);
@@ -256,6 +259,7 @@ QList<MenuRow> StatusMenuModel::build(const MenuInputs& in)
     rows.append(cleanupRow);
 
     MenuRow languageRow = item(language.first, MenuAction::none);
+    languageRow.isSubmenu = true;
     languageRow.rowTitle = twoColumn(language);
     languageRow.submenu = languageEntries(in);
     rows.append(languageRow);

@@ -59,6 +59,7 @@ struct MenuRow {
     bool checked = false;
     QString represented;               // the choice a quick-settings entry carries
     QString keyEquivalent;             // portable key text, e.g. "Ctrl+Q"
+    bool isSubmenu = false;            // the quick-settings rows, even when empty
     QList<MenuRow> submenu;
     QList<MenuStatusLine::Part> statusParts;
     QString accessibleLabel;

@@ -1,12 +1,73 @@
+#include "app/AppDelegate.h"
+#include "app/CrashSignalHandler.h"
+#include "app/DesktopEntry.h"
+#include "app/InstanceChannel.h"
+#include "app/MenuActions.h"
+#include "app/ShellComposition.h"
+#include "app/TerminationSignals.h"
+#include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
+#include "store/Preferences.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
 
 int main(int argc, char* argv[])
 {
+    using namespace vimsel;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vimsel"));
     QApplication::setOrganizationDomain(QStringLiteral("vimsel.com"));
-    vimsel::diagnosticLog(QStringLiteral("launch: started"));
-    return 0;
+    QApplication::setApplicationVersion(QStringLiteral(VIMSEL_VERSION));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // A second launch hands its links (or a reopen) to the running one.
+    QStringList links;
+    for (const QString& argument : app.arguments().mid(1)) {
+        if (!argument.startsWith(QLatin1Char('-')))
+            links << argument;
+    }
+    InstanceChannel channel(InstanceChannel::defaultSocketPath());
+    const InstanceChannel::Role role = channel.claim(links);
+    if (role == InstanceChannel::Role::Forwarded)
+        return 0;
+
+    ensurePrivateFolder(dataFolderPath());
+    diagnosticLog(QStringLiteral("launch: started"));
+    if (role == InstanceChannel::Role::Failed)
+        diagnosticLog(QStringLiteral("launch: couldn't check for a running instance"));
+    CrashSignalHandler::install(QDir(dataFolderPath()).filePath(QStringLiteral("crashes")),
+                                QApplication::applicationVersion());
+    TerminationSignals termination;
+
+    // Building the delegate loads every stored file before the event loop.
+    ShellComposition composition;
+    AppDelegate delegate(composition.services());
+    composition.attach(delegate);
+
+    QObject::connect(&channel, &InstanceChannel::linkReceived, &delegate,
+                     [&delegate](const QString& link) { delegate.menuActions().openLinks({link}); });
+    QObject::connect(&channel, &InstanceChannel::reopenRequested, &delegate,
+                     [&delegate] { delegate.menuActions().reopen(); });
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &delegate,
+                     [&delegate](int) { delegate.requestQuit(); });
+    QObject::connect(&delegate, &AppDelegate::quitReady, &app, &QApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&app, &QApplication::aboutToQuit, &delegate,
+                     [&delegate] { delegate.applicationWillTerminate(); });
+
+    DesktopEntry::install(QApplication::applicationFilePath());
+    // "showInDock": a taskbar entry from the start; else the tray alone.
+    if (Preferences::shared().boolValue(QStringLiteral("showInDock")))
+        composition.home().showInTaskbar();
+
+    QTimer::singleShot(0, &delegate, [&delegate, links] {
+        delegate.applicationDidFinishLaunching();
+        if (!links.isEmpty())
+            delegate.menuActions().openLinks(links);
+    });
+    return app.exec();
 }

@@ -1,0 +1,70 @@
+#include "app/DesktopEntry.h"
+
+#include "store/DiagnosticLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace vimsel {
+
+namespace {
+
+// Desktop-entry quoting of an Exec argument.
+QString quoted(const QString& path)
+{
+    QString escaped = path;
+    for (const char* special : {"\\", "\"", "`", "$"})
+        escaped.replace(QLatin1String(special), QLatin1String("\\") + QLatin1String(special));
+    escaped.replace(QStringLiteral("%"), QStringLiteral("%%"));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+} // namespace
+
+QString DesktopEntry::contents(const QString& executable)
+{
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=Vimsel\n"
+                          "Comment=Voice-first assistant\n"
+                          "Exec=%1 %u\n"
+                          "Terminal=false\n"
+                          "NoDisplay=false\n"
+                          "Categories=Utility;\n"
+                          "MimeType=x-scheme-handler/vimsel;\n"
+                          "StartupNotify=false\n")
+        .arg(quoted(executable));
+}
+
+QString DesktopEntry::folder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("applications"));
+}
+
+bool DesktopEntry::install(const QString& executable)
+{
+    const QString path = QDir(folder()).filePath(QString::fromLatin1(fileName));
+    const QByteArray wanted = contents(executable).toUtf8();
+    QFile current(path);
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == wanted)
+        return true;
+    current.close();
+    QDir().mkpath(folder());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(wanted) != wanted.size() || !file.commit()) {
+        diagnosticLog(QStringLiteral("launch: couldn't write the desktop file"));
+        return false;
+    }
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (!xdgMime.isEmpty())
+        QProcess::startDetached(xdgMime, {QStringLiteral("default"), QString::fromLatin1(fileName),
+                                          QStringLiteral("x-scheme-handler/vimsel")});
+    diagnosticLog(QStringLiteral("launch: registered the vimsel link scheme"));
+    return true;
+}
+
+} // namespace vimsel

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/AppServices.h"
+#include "app/DesktopSettings.h"
+#include "app/stubs/UnavailableServices.h"
+#include "app/views/HomeWindowPanel.h"
+#include "app/views/TopCardStack.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+
+#include <memory>
+
+namespace vimsel {
+
+class AppDelegate;
+class CrashReports;
+class FocusMonitor;
+class TrayStatusItem;
+class VimselCloud;
+class WakeWatcher;
+
+namespace platform {
+class FocusStatus;
+class KeychainService;
+class SpeechRecognitionService;
+class InputAccess;
+} // namespace platform
+
+// The composition root: builds every service of the running application,
+// the real ones where they exist and the stand-ins of features not built
+// yet, and hands them to the application delegate.
+class ShellComposition : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ShellComposition(QObject* parent = nullptr);
+    ~ShellComposition() override;
+
+    AppServices services();
+    // Joins what needs the delegate (the home window's menu, the crash
+    // card's sign-in); call once the delegate exists.
+    void attach(AppDelegate& delegate);
+
+    QQmlEngine& engine() { return m_engine; }
+    HomeWindowPanel& home() { return m_home; }
+    TopCardStack& cards() { return m_cards; }
+    CrashReports& crashReports() { return *m_crashReports; }
+    TrayStatusItem* tray() const { return m_tray; }
+
+    // A short notice: the tray's bubble, or the home window without a tray.
+    void notify(const QString& text);
+
+private:
+    std::unique_ptr<StatusItem> makeStatusItem();
+
+    QQmlEngine m_engine;
+    std::unique_ptr<platform::KeychainService> m_keychain;
+    std::unique_ptr<platform::InputAccess> m_input;
+    std::unique_ptr<platform::FocusStatus> m_focusStatus;
+    std::unique_ptr<FocusMonitor> m_focus;
+    std::unique_ptr<platform::SpeechRecognitionService> m_speech;
+    std::unique_ptr<VimselCloud> m_cloud;
+    DesktopSettings m_desktop;
+    TopCardStack m_cards;
+    HomeWindowPanel m_home;
+    std::unique_ptr<CrashReports> m_crashReports;
+    std::unique_ptr<WakeWatcher> m_wake;
+
+    unavailable::Updater m_updater;
+    unavailable::Quiet m_quiet;
+    unavailable::Suggestions m_suggestions;
+    unavailable::Silent m_silent;
+    unavailable::Recovery m_recovery;
+    std::unique_ptr<unavailable::TypedQuestion> m_typedQuestion;
+    std::unique_ptr<unavailable::Links> m_links;
+
+    QPointer<AppDelegate> m_delegate;
+    TrayStatusItem* m_tray = nullptr;
+};
+
+} // namespace vimsel

@@ -1,0 +1,184 @@
+#include "app/TrayStatusItem.h"
+
+#include "app/MenuStatusLineWidget.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QKeySequence>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QWidgetAction>
+
+namespace vimsel {
+
+namespace {
+
+QIcon markIcon(OrbMark::MenuBarState state, const QColor& ink)
+{
+    QIcon icon;
+    for (qreal ratio : {1.0, 2.0})
+        icon.addPixmap(QPixmap::fromImage(OrbMark::menuBarImage(state, ratio, ink)));
+    return icon;
+}
+
+// The warning triangle of the permission row, in the accent orange.
+QIcon warningIcon()
+{
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor orange(255, 106, 43);
+    QPainterPath triangle;
+    triangle.moveTo(8, 1.5);
+    triangle.lineTo(15, 14.5);
+    triangle.lineTo(1, 14.5);
+    triangle.closeSubpath();
+    painter.setPen(QPen(orange, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(triangle);
+    painter.setPen(QPen(orange, 1.6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(8, 6), QPointF(8, 9.5));
+    painter.drawPoint(QPointF(8, 12));
+    painter.end();
+    return QIcon(QPixmap::fromImage(image));
+}
+
+QIcon symbol(const QString& name)
+{
+    if (name == QStringLiteral("exclamationmark.triangle"))
+        return warningIcon();
+    if (name == QStringLiteral("person"))
+        return QIcon::fromTheme(QStringLiteral("avatar-default-symbolic"),
+                                QIcon::fromTheme(QStringLiteral("user-identity")));
+    return {};
+}
+
+QPalette menuPalette(bool dark)
+{
+    if (!dark)
+        return QApplication::style()->standardPalette();
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(43, 43, 48));
+    palette.setColor(QPalette::WindowText, QColor(236, 236, 240));
+    palette.setColor(QPalette::Base, QColor(58, 58, 64));
+    palette.setColor(QPalette::Text, QColor(236, 236, 240));
+    palette.setColor(QPalette::ButtonText, QColor(236, 236, 240));
+    palette.setColor(QPalette::Highlight, QColor(255, 106, 43));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(140, 140, 150));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(140, 140, 150));
+    return palette;
+}
+
+} // namespace
+
+TrayStatusItem::TrayStatusItem(std::function<bool()> darkMenu, QObject* parent)
+    : QObject(parent)
+    , m_darkMenu(std::move(darkMenu))
+{
+    m_menu.setToolTipsVisible(true);
+    m_tray.setContextMenu(&m_menu);
+    connect(&m_menu, &QMenu::aboutToShow, this, &TrayStatusItem::rebuild);
+    // A plain click opens the menu too, where the tray reports it.
+    connect(&m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
+        if (why == QSystemTrayIcon::Trigger && !m_menu.isVisible())
+            m_menu.popup(QCursor::pos());
+    });
+    rebuild();
+}
+
+TrayStatusItem::~TrayStatusItem()
+{
+    m_tray.hide();
+}
+
+bool TrayStatusItem::available() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+QColor TrayStatusItem::ink()
+{
+    const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    if (desktop.contains(QStringLiteral("KDE"), Qt::CaseInsensitive))
+        return QGuiApplication::palette().color(QPalette::WindowText);
+    return Qt::white;
+}
+
+void TrayStatusItem::setState(OrbMark::MenuBarState state)
+{
+    m_tray.setIcon(markIcon(state, ink()));
+    m_tray.setToolTip(OrbMark::accessibilityDescription(state));
+    if (!m_tray.isVisible())
+        m_tray.show();
+}
+
+void TrayStatusItem::notify(const QString& text)
+{
+    m_tray.showMessage(QStringLiteral("Vimsel"), text, m_tray.icon(), 6000);
+}
+
+void TrayStatusItem::rebuild()
+{
+    m_menu.clear();
+    m_menu.setPalette(menuPalette(m_darkMenu && m_darkMenu()));
+    fill(m_menu, buildMenu ? buildMenu() : QList<MenuRow>());
+}
+
+void TrayStatusItem::fill(QMenu& menu, const QList<MenuRow>& rows)
+{
+    for (const MenuRow& row : rows) {
+        switch (row.kind) {
+        case MenuRow::Kind::separator:
+            menu.addSeparator();
+            continue;
+        case MenuRow::Kind::statusLine: {
+            auto* action = new QWidgetAction(&menu);
+            action->setDefaultWidget(new MenuStatusLineWidget(row.statusParts));
+            action->setText(row.accessibleLabel); // what a tray drawing its own menu shows
+            action->setEnabled(false);
+            menu.addAction(action);
+            continue;
+        }
+        case MenuRow::Kind::item:
+            break;
+        }
+        QString text = row.title;
+        if (row.rowTitle && !row.rowTitle->detail.isEmpty())
+            text = row.rowTitle->title + QLatin1Char('\t') + row.rowTitle->detail;
+        if (row.isSubmenu) {
+            QMenu* sub = menu.addMenu(text);
+            fill(*sub, row.submenu);
+            continue;
+        }
+        QAction* action = menu.addAction(text);
+        action->setEnabled(row.enabled && row.action != MenuAction::none);
+        if (row.checked || row.action == MenuAction::pickStyle || row.action == MenuAction::pickMode ||
+            row.action == MenuAction::pickEngine || row.action == MenuAction::pickLanguage) {
+            action->setCheckable(true);
+            action->setChecked(row.checked);
+        }
+        if (!row.icon.isEmpty())
+            action->setIcon(symbol(row.icon));
+        if (row.headerTitle) {
+            QFont bold = action->font();
+            bold.setWeight(QFont::DemiBold);
+            action->setFont(bold);
+        }
+        if (!row.subtitle.isEmpty())
+            action->setToolTip(row.subtitle);
+        if (!row.keyEquivalent.isEmpty()) {
+            action->setShortcut(QKeySequence(row.keyEquivalent, QKeySequence::PortableText));
+            action->setShortcutVisibleInContextMenu(true);
+        }
+        const MenuRow picked = row;
+        connect(action, &QAction::triggered, this, [this, picked] {
+            if (onPick)
+                onPick(picked);
+        });
+    }
+}
+
+} // namespace vimsel

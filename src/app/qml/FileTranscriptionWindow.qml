@@ -1,0 +1,19 @@
+import QtQuick
+import QtQuick.Window
+import Vimsel.App
+
+// The "Transcribe a file" window; its view comes with file transcription.
+Window {
+    id: window
+    required property WindowLook look
+    title: "Transcribe a file"
+    width: 680
+    height: 560
+    color: look.background
+
+    PlaceholderPage {
+        anchors.fill: parent
+        heading: "Transcribe a file"
+        text: "Transcribing files isn't available yet."
+    }
+}

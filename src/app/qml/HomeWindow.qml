@@ -1,0 +1,120 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Window
+import Vimsel.App
+
+// The home window: the status line and the menu's commands, for desktops
+// without a tray and for a taskbar presence.
+Window {
+    id: window
+    required property HomeModel model
+    title: "Vimsel"
+    width: 420
+    height: 640
+    minimumWidth: 360
+    minimumHeight: 360
+    color: Qt.rgba(251 / 255, 251 / 255, 248 / 255, 1)
+    onVisibleChanged: if (visible) model.refresh()
+
+    Timer {
+        interval: 2000
+        running: window.visible
+        repeat: true
+        onTriggered: window.model.refresh()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 12
+
+        RowLayout {
+            spacing: 12
+            Mark {
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
+                state: Mark.Idle
+                color: Qt.rgba(0.1, 0.1, 0.12, 1)
+                accentRing: Qt.rgba(1, 106 / 255, 43 / 255, 1)
+            }
+            ColumnLayout {
+                spacing: 2
+                Text {
+                    text: "Vimsel"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 18
+                    font.weight: Font.DemiBold
+                }
+                Text {
+                    objectName: "status"
+                    text: window.model.status
+                    textFormat: Text.PlainText
+                    color: Qt.rgba(0, 0, 0, 0.55)
+                    font.pixelSize: 12
+                }
+            }
+        }
+
+        Text {
+            objectName: "note"
+            visible: window.model.note.length > 0
+            Layout.fillWidth: true
+            text: window.model.note
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Qt.rgba(0.6, 0.25, 0.05, 1)
+            font.pixelSize: 12
+        }
+
+        Text {
+            objectName: "message"
+            visible: window.model.message.length > 0
+            Layout.fillWidth: true
+            text: window.model.message
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+        }
+
+        ListView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            spacing: 2
+            model: window.model.rows
+            section.property: "section"
+            section.delegate: Text {
+                required property string section
+                text: section
+                textFormat: Text.PlainText
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+                color: Qt.rgba(0, 0, 0, 0.5)
+                topPadding: 10
+            }
+            delegate: ItemDelegate {
+                required property var modelData
+                required property int index
+                width: ListView.view.width
+                enabled: modelData.enabled
+                highlighted: modelData.checked
+                contentItem: RowLayout {
+                    Text {
+                        Layout.fillWidth: true
+                        text: (modelData.checked ? "\u2713 " : "") + modelData.title
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        opacity: modelData.enabled ? 1 : 0.45
+                    }
+                    Text {
+                        text: modelData.detail
+                        textFormat: Text.PlainText
+                        color: Qt.rgba(0, 0, 0, 0.5)
+                    }
+                }
+                onClicked: window.model.pick(index)
+            }
+        }
+    }
+}

@@ -1,0 +1,21 @@
+import QtQuick
+import QtQuick.Window
+import Vimsel.App
+
+// The settings window; its pages come with the settings views.
+Window {
+    id: window
+    required property WindowLook look
+    title: "Settings"
+    width: 820
+    height: 640
+    minimumWidth: 780
+    minimumHeight: 480
+    color: look.background
+
+    PlaceholderPage {
+        anchors.fill: parent
+        heading: window.look.pageTitle
+        text: "This page isn't available yet."
+    }
+}

@@ -1,0 +1,80 @@
+#include "app/views/HomeModel.h"
+
+#include <QVariantMap>
+
+namespace vimsel {
+
+HomeModel::HomeModel(QObject* parent)
+    : QObject(parent)
+{
+}
+
+QVariantList HomeModel::rows() const
+{
+    QVariantList list;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const MenuRow& row = m_entries[i];
+        const bool twoColumn = row.rowTitle && !row.rowTitle->detail.isEmpty();
+        list.append(QVariantMap{{QStringLiteral("title"), twoColumn ? row.rowTitle->title : row.title},
+                                {QStringLiteral("detail"), twoColumn ? row.rowTitle->detail : row.subtitle},
+                                {QStringLiteral("enabled"), row.enabled && row.action != MenuAction::none},
+                                {QStringLiteral("checked"), row.checked},
+                                {QStringLiteral("section"), m_sections[i]}});
+    }
+    return list;
+}
+
+void HomeModel::setNote(const QString& note)
+{
+    if (note == m_note)
+        return;
+    m_note = note;
+    Q_EMIT changed();
+}
+
+void HomeModel::showMessage(const QString& text)
+{
+    m_message = text;
+    Q_EMIT messageChanged();
+}
+
+void HomeModel::refresh()
+{
+    m_entries.clear();
+    m_sections.clear();
+    m_status.clear();
+    const QList<MenuRow> rows = buildMenu ? buildMenu() : QList<MenuRow>();
+    for (const MenuRow& row : rows) {
+        switch (row.kind) {
+        case MenuRow::Kind::separator:
+            continue;
+        case MenuRow::Kind::statusLine:
+            m_status = row.accessibleLabel;
+            continue;
+        case MenuRow::Kind::item:
+            break;
+        }
+        if (row.isSubmenu) {
+            for (const MenuRow& entry : row.submenu) {
+                m_entries << entry;
+                m_sections << row.title;
+            }
+            continue;
+        }
+        m_entries << row;
+        m_sections << QString();
+    }
+    Q_EMIT changed();
+}
+
+void HomeModel::pick(int index)
+{
+    if (index < 0 || index >= m_entries.size())
+        return;
+    const MenuRow row = m_entries[index];
+    if (onPick && row.enabled)
+        onPick(row);
+    refresh();
+}
+
+} // namespace vimsel

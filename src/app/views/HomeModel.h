@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/StatusMenuModel.h"
+
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+namespace vimsel {
+
+// What the home window shows: the status line and the menu's commands as
+// buttons, so that Vimsel stays usable where the desktop has no tray.
+class HomeModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application")
+    Q_PROPERTY(QString status READ status NOTIFY changed)
+    Q_PROPERTY(QString note READ note NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+
+public:
+    explicit HomeModel(QObject* parent = nullptr);
+
+    std::function<QList<MenuRow>()> buildMenu;
+    std::function<void(const MenuRow&)> onPick;
+
+    QString status() const { return m_status; }
+    QString note() const { return m_note; }
+    QString message() const { return m_message; }
+    // Each row: "title", "detail", "enabled", "checked", "section" (the
+    // submenu it belongs to, empty at the top).
+    QVariantList rows() const;
+
+    void setNote(const QString& note);
+    void showMessage(const QString& text);
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void pick(int index);
+
+Q_SIGNALS:
+    void changed();
+    void messageChanged();
+
+private:
+    QString m_status;
+    QString m_note;
+    QString m_message;
+    QList<MenuRow> m_entries;
+    QList<QString> m_sections;
+};
+
+} // namespace vimsel

@@ -1,0 +1,68 @@
+#include "app/views/HomeWindowPanel.h"
+
+#include "store/DiagnosticLog.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+
+namespace vimsel {
+
+HomeWindowPanel::HomeWindowPanel(QQmlEngine& engine)
+    : m_engine(engine)
+{
+}
+
+HomeWindowPanel::~HomeWindowPanel()
+{
+    delete m_window;
+}
+
+void HomeWindowPanel::build()
+{
+    if (m_window)
+        return;
+    QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/App/qml/HomeWindow.qml")));
+    QObject* made = !component.isReady() ? nullptr : component.createWithInitialProperties(
+        {{QStringLiteral("model"), QVariant::fromValue(&m_model)}});
+    m_window = qobject_cast<QQuickWindow*>(made);
+    if (!m_window) {
+        diagnosticLog(QStringLiteral("windows: the home window failed to load: ") +
+                      component.errorString().simplified());
+        delete made;
+    }
+}
+
+void HomeWindowPanel::show(bool, Page)
+{
+    build();
+    if (!m_window)
+        return;
+    m_model.refresh();
+    m_window->showNormal();
+    m_window->raise();
+    m_window->requestActivate();
+}
+
+void HomeWindowPanel::toggle()
+{
+    if (m_window && m_window->isVisible() && m_window->windowState() != Qt::WindowMinimized) {
+        m_window->hide();
+        return;
+    }
+    show(true, Page::Home);
+}
+
+void HomeWindowPanel::showInTaskbar()
+{
+    build();
+    if (m_window && !m_window->isVisible())
+        m_window->showMinimized();
+}
+
+void HomeWindowPanel::hide()
+{
+    if (m_window)
+        m_window->hide();
+}
+
+} // namespace vimsel

@@ -1,0 +1,245 @@
+#include "app/views/ShellWindows.h"
+
+#include "app/views/WindowLook.h"
+#include "store/DiagnosticLog.h"
+#include "store/Preferences.h"
+#include "store/Store.h"
+#include "store/services/OnboardingServices.h"
+#include "store/services/VoiceServices.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QScreen>
+
+namespace vimsel {
+
+namespace {
+
+const QString qmlFolder = QStringLiteral("qrc:/qt/qml/Vimsel/App/qml/");
+
+QScreen* screenAt(const QPoint& point)
+{
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->geometry().contains(point))
+            return screen;
+    }
+    return QGuiApplication::primaryScreen();
+}
+
+void front(QQuickWindow* window)
+{
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->requestActivate();
+}
+
+} // namespace
+
+ShellWindows::ShellWindows(Inputs inputs, QObject* parent)
+    : QObject(parent)
+    , m_in(std::move(inputs))
+    , m_look(std::make_unique<WindowLook>(m_in.navigation))
+{
+}
+
+ShellWindows::~ShellWindows()
+{
+    saveSettingsFrame();
+    delete m_settings;
+    delete m_welcome;
+    delete m_file;
+}
+
+QQuickWindow* ShellWindows::build(const QString& file)
+{
+    QQmlComponent component(m_in.engine, QUrl(qmlFolder + file));
+    QObject* made = !component.isReady() ? nullptr : component.createWithInitialProperties(
+        {{QStringLiteral("look"), QVariant::fromValue(m_look.get())}});
+    auto* window = qobject_cast<QQuickWindow*>(made);
+    if (!window) {
+        diagnosticLog(QStringLiteral("windows: ") + file + QStringLiteral(" failed to load: ") +
+                      component.errorString().simplified());
+        delete made;
+    }
+    return window;
+}
+
+void ShellWindows::watchClose(QQuickWindow* window, Window which)
+{
+    connect(window, &QWindow::visibleChanged, this, [this, which](bool visible) {
+        if (!visible)
+            windowClosed(which);
+    });
+}
+
+QQuickWindow* ShellWindows::window(Window which) const
+{
+    switch (which) {
+    case Window::settings:
+        return m_settings;
+    case Window::welcome:
+        return m_welcome;
+    case Window::fileTranscription:
+        return m_file;
+    }
+    return nullptr;
+}
+
+void ShellWindows::showSettings(SettingsNavigation::Tab tab)
+{
+    m_in.navigation->setTab(tab);
+    if (!m_settings) {
+        m_settings = build(QStringLiteral("SettingsWindow.qml"));
+        if (!m_settings)
+            return;
+        watchClose(m_settings, Window::settings);
+        restoreSettingsFrame();
+    }
+    if (m_in.setRegular)
+        m_in.setRegular(true);
+    front(m_settings);
+}
+
+void ShellWindows::restoreSettingsFrame()
+{
+    const QString saved = m_in.preferences
+                              ? m_in.preferences->stringValue(QString::fromLatin1(settingsFrameKey))
+                              : QString();
+    const QStringList parts = saved.split(QLatin1Char(' '));
+    bool ok = parts.size() == 4;
+    int values[4] = {0, 0, 0, 0};
+    for (int i = 0; ok && i < 4; ++i)
+        values[i] = parts[i].toInt(&ok);
+    if (ok) {
+        const QSize size = QSize(values[2], values[3]).expandedTo(m_settings->minimumSize());
+        m_settings->setGeometry(QRect(QPoint(values[0], values[1]), size));
+        return;
+    }
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        m_settings->setPosition(area.center() - QPoint(m_settings->width() / 2, m_settings->height() / 2));
+    }
+}
+
+void ShellWindows::saveSettingsFrame()
+{
+    if (!m_settings || !m_in.preferences)
+        return;
+    const QRect frame = m_settings->geometry();
+    m_in.preferences->setString(QString::fromLatin1(settingsFrameKey),
+                                QStringLiteral("%1 %2 %3 %4")
+                                    .arg(frame.x())
+                                    .arg(frame.y())
+                                    .arg(frame.width())
+                                    .arg(frame.height()));
+}
+
+void ShellWindows::showWelcome()
+{
+    if (m_welcome) {
+        QQuickWindow* previous = m_welcome;
+        previous->close();
+        previous->deleteLater();
+        m_welcome = nullptr;
+    }
+    const bool completed = m_in.store && m_in.store->settings().hasCompletedOnboarding;
+    m_flow = m_in.makeOnboardingFlow ? m_in.makeOnboardingFlow() : nullptr;
+    if (m_flow) {
+        m_flow->startAtWelcome();
+        if (!completed)
+            m_flow->restoreProgress();
+        m_flow->setPersists(true);
+    }
+    m_welcome = build(QStringLiteral("WelcomeWindow.qml"));
+    if (!m_welcome)
+        return;
+    watchClose(m_welcome, Window::welcome);
+    connect(m_welcome, SIGNAL(finished()), this, SLOT(finishWelcome()));
+    if (m_flow) {
+        m_flow->setWindow(m_welcome);
+        m_flow->clearMovedForStep();
+    }
+    QScreen* screen = screenAt(m_in.pointer ? m_in.pointer() : QPoint());
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        m_welcome->setPosition(area.center().x() - m_welcome->width() / 2,
+                               area.center().y() - m_welcome->height() / 2);
+    }
+    if (m_in.setRegular)
+        m_in.setRegular(true);
+    front(m_welcome);
+    const QRect frame = screen ? screen->geometry() : QRect();
+    diagnosticLog(QStringLiteral("welcome: window shown on a %1x%2 screen")
+                      .arg(frame.width())
+                      .arg(frame.height()));
+}
+
+void ShellWindows::finishWelcome()
+{
+    if (m_welcome)
+        m_welcome->close();
+    if (m_in.store && m_in.store->settings().quietInFocus && m_in.requestFocusAuthorization)
+        m_in.requestFocusAuthorization();
+}
+
+void ShellWindows::showFileTranscription()
+{
+    if (!m_file) {
+        m_file = build(QStringLiteral("FileTranscriptionWindow.qml"));
+        if (!m_file)
+            return;
+        watchClose(m_file, Window::fileTranscription);
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            m_file->setPosition(area.center() - QPoint(m_file->width() / 2, m_file->height() / 2));
+        }
+    }
+    if (m_in.setRegular)
+        m_in.setRegular(true);
+    front(m_file);
+}
+
+bool ShellWindows::isVisible(Window which) const
+{
+    QQuickWindow* shown = window(which);
+    return shown && shown->isVisible();
+}
+
+void ShellWindows::bringToFront(Window which)
+{
+    front(window(which));
+}
+
+void ShellWindows::activate()
+{
+    // Activation goes with the window brought to the front.
+}
+
+void ShellWindows::applyCaptureVisibility(bool visible)
+{
+    // The desktop decides what screen recordings show; nothing to apply.
+    if (!visible && !m_captureNoted) {
+        m_captureNoted = true;
+        diagnosticLog(QStringLiteral("windows: hiding windows from screen recordings isn't available here"));
+    }
+}
+
+void ShellWindows::windowClosed(Window which)
+{
+    if (which == Window::settings)
+        saveSettingsFrame();
+    if (which == Window::welcome && m_in.tourMusic) {
+        m_in.tourMusic->setWanted(false);
+        m_in.tourMusic->stop();
+    }
+    const bool anyLeft = isVisible(Window::settings) || isVisible(Window::fileTranscription) ||
+                         isVisible(Window::welcome);
+    const bool showInDock = m_in.preferences && m_in.preferences->boolValue(QStringLiteral("showInDock"));
+    if (!anyLeft && !showInDock && m_in.setRegular)
+        m_in.setRegular(false);
+}
+
+} // namespace vimsel

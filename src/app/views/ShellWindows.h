@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/WindowHost.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QQuickWindow>
+
+#include <functional>
+#include <memory>
+
+class QQmlEngine;
+
+namespace vimsel {
+
+class OnboardingFlow;
+class Preferences;
+class Store;
+class TourMusic;
+class WindowLook;
+
+// The settings, welcome and file-transcription windows. The settings and
+// file windows are built once and hidden when closed; the welcome window is
+// built anew on every show.
+class ShellWindows : public QObject, public WindowHost {
+    Q_OBJECT
+
+public:
+    static constexpr const char* settingsFrameKey = "VimselSettings";
+
+    struct Inputs {
+        QQmlEngine* engine = nullptr;
+        SettingsNavigation* navigation = nullptr;
+        Preferences* preferences = nullptr;
+        Store* store = nullptr;
+        TourMusic* tourMusic = nullptr;
+        std::function<std::unique_ptr<OnboardingFlow>()> makeOnboardingFlow;
+        std::function<void()> requestFocusAuthorization;
+        std::function<QPoint()> pointer;
+        // Regular: the application shows in the taskbar; accessory: tray only.
+        std::function<void(bool regular)> setRegular;
+    };
+
+    explicit ShellWindows(Inputs inputs, QObject* parent = nullptr);
+    ~ShellWindows() override;
+
+    void showSettings(SettingsNavigation::Tab tab) override;
+    void showWelcome() override;
+    void showFileTranscription() override;
+    bool isVisible(Window window) const override;
+    void bringToFront(Window window) override;
+    void activate() override;
+    void applyCaptureVisibility(bool visible) override;
+
+    QQuickWindow* window(Window which) const;
+
+public Q_SLOTS:
+    // The welcome flow's finish action.
+    void finishWelcome();
+
+private:
+    QQuickWindow* build(const QString& file);
+    void watchClose(QQuickWindow* window, Window which);
+    void windowClosed(Window which);
+    void saveSettingsFrame();
+    void restoreSettingsFrame();
+
+    Inputs m_in;
+    std::unique_ptr<WindowLook> m_look;
+    QPointer<QQuickWindow> m_settings;
+    QPointer<QQuickWindow> m_welcome;
+    QPointer<QQuickWindow> m_file;
+    std::unique_ptr<OnboardingFlow> m_flow;
+    bool m_captureNoted = false;
+};
+
+} // namespace vimsel
