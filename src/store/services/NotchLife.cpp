@@ -17,7 +17,7 @@ NotchLife::NotchLife(double total, std::optional<double> afterHover, std::functi
 
 int NotchLife::secondsLeft() const
 {
-    return int(std::ceil(std::max(m_remaining, 0.0)));
+    return std::max(0, int(std::ceil(m_remaining - 1e-9)));
 }
 
 void NotchLife::setHeld(bool held)

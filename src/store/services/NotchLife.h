@@ -8,15 +8,20 @@
 namespace vimsel {
 
 // The countdown of one notch card. The notch stack's ticker lowers
-// `remaining` while the life is not held and ends it at zero.
+// `remaining` while the life is not held (the pointer over the cards); at
+// zero its end action runs once.
 class NotchLife : public QObject {
     Q_OBJECT
     Q_PROPERTY(double total READ total CONSTANT)
     Q_PROPERTY(double remaining READ remaining NOTIFY remainingChanged)
     Q_PROPERTY(int secondsLeft READ secondsLeft NOTIFY remainingChanged)
-    Q_PROPERTY(bool held READ held NOTIFY heldChanged)
+    Q_PROPERTY(bool held READ held WRITE setHeld NOTIFY heldChanged)
 
 public:
+    NotchLife(double total, std::function<void()> onEnd, QObject* parent = nullptr)
+        : NotchLife(total, std::nullopt, std::move(onEnd), parent)
+    {
+    }
     NotchLife(double total, std::optional<double> afterHover, std::function<void()> onEnd,
               QObject* parent = nullptr);
 
