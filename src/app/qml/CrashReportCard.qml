@@ -6,7 +6,13 @@ import Vimsel.App
 Rectangle {
     id: card
     required property CrashReports reports
-    readonly property var look: reports.look
+    // Bindings may run once before `reports` is set.
+    readonly property var look: reports ? reports.look : ({
+        kind: "", kindColor: "white", title: "", text: "", textLines: 1, textColor: "white",
+        showsCheck: false, closable: false, closeLabel: "", showsCountdown: false,
+        showsNotNow: false, mainButton: "", working: false
+    })
+    readonly property var life: reports ? reports.life : null
 
     width: 400
     implicitWidth: 400
@@ -40,8 +46,8 @@ Rectangle {
             }
             Text {
                 objectName: "secondsLeft"
-                visible: card.look.showsCountdown && card.reports.life !== null
-                text: card.reports.life ? card.reports.life.secondsLeft + "s" : ""
+                visible: card.look.showsCountdown && card.life !== null
+                text: card.life ? card.life.secondsLeft + "s" : ""
                 textFormat: Text.PlainText
                 color: Qt.rgba(1, 1, 1, 0.45)
                 font.pixelSize: 11

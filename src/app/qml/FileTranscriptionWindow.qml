@@ -9,7 +9,7 @@ Window {
     title: "Transcribe a file"
     width: 680
     height: 560
-    color: look.background
+    color: look ? look.background : "#fbfbf8"
 
     PlaceholderPage {
         anchors.fill: parent

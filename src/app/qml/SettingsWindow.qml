@@ -11,11 +11,11 @@ Window {
     height: 640
     minimumWidth: 780
     minimumHeight: 480
-    color: look.background
+    color: look ? look.background : "#fbfbf8"
 
     PlaceholderPage {
         anchors.fill: parent
-        heading: window.look.pageTitle
+        heading: window.look ? window.look.pageTitle : ""
         text: "This page isn't available yet."
     }
 }

@@ -16,7 +16,7 @@ Window {
     minimumHeight: 640
     maximumWidth: 800
     maximumHeight: 640
-    color: look.background
+    color: look ? look.background : "#fbfbf8"
 
     PlaceholderPage {
         anchors.fill: parent

@@ -19,7 +19,16 @@ CardPanel::CardPanel(QQmlEngine& engine, const QUrl& source, const QVariantMap& 
     setColor(Qt::transparent);
     resize(400, 120);
     QQmlComponent component(&engine, source);
-    QObject* made = !component.isReady() ? nullptr : component.createWithInitialProperties(properties);
+    QObject* made = nullptr;
+    if (component.isReady()) {
+        // The card's required properties are set before its bindings run.
+        made = component.beginCreate(engine.rootContext());
+        if (made) {
+            for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+                made->setProperty(it.key().toUtf8().constData(), it.value());
+            component.completeCreate();
+        }
+    }
     m_card = qobject_cast<QQuickItem*>(made);
     if (!m_card) {
         m_error = component.errorString();
