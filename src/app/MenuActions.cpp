@@ -226,6 +226,7 @@ void MenuActions::openLink(const QString& text)
         diagnosticLog(QStringLiteral("links: ignored a link (") + link.note + QLatin1Char(')'));
         return;
     case ShellLink::Kind::Meeting:
+        diagnosticLog(QStringLiteral("links: opening a meeting link"));
         if (!link.meetingID) {
             diagnosticLog(QStringLiteral("links: ") + link.note);
             m_app.showSettings(Tab::meetings);
