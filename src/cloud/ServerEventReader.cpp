@@ -1,9 +1,10 @@
 #include "cloud/ServerEventReader.h"
 
+#include "cloud/JsonText.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
-#include <cmath>
 
 namespace vimsel {
 
@@ -28,21 +29,6 @@ std::optional<QJsonObject> parseObject(QByteArrayView payload)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object();
-}
-
-QString plainText(const QJsonValue& value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 9.0e15)
-            return QString::number(static_cast<qint64>(number));
-        return QString::number(number, 'g', 17);
-    }
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return QStringLiteral("?");
 }
 
 } // namespace
@@ -118,8 +104,7 @@ CloudResult<QString> ServerEventReader::result() const
 QString ServerEventReader::describePrompt(const QJsonObject& prompt)
 {
     auto part = [&prompt](const char* key) {
-        const QJsonValue value = prompt.value(QLatin1String(key));
-        return value.isUndefined() || value.isNull() ? QStringLiteral("?") : plainText(value);
+        return plainJsonText(prompt.value(QLatin1String(key)));
     };
     return QStringLiteral("talk: prompt ") + part("profile") + QStringLiteral(" v") + part("version")
         + QStringLiteral(" core v") + part("core_version");

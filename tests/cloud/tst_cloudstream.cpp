@@ -1,6 +1,7 @@
 #include "CloudFixture.h"
 
 #include "cloud/ServerEventReader.h"
+#include "cloud/TalkRequest.h"
 #include "LogTail.h"
 
 #include <QJsonArray>
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void completionStream();
     void completionFallsBackOn404();
     void completionFallbackFails();
+    void talkBody();
 
 private:
     QTemporaryDir m_logFolder;
@@ -424,6 +426,42 @@ void TestCloudStream::completionFallbackFails()
     const auto other = QCoro::waitFor(g.cloud->streamCompletion({"talk", "s", "p", std::nullopt, 10, std::nullopt, {}, std::nullopt}, {}));
     QCOMPARE(other.error().description(), QStringLiteral("Vimsel Cloud error 500: boom"));
     QCOMPARE(g.peer.requestsTo("POST", "/v1/ai/complete").size(), 0);
+}
+
+void TestCloudStream::talkBody()
+{
+    TalkRequest turn;
+    turn.profile = "talk";
+    turn.question = "What is this?";
+    turn.screenshot = QByteArray("\xFF\xD8\xFF");
+    for (int i = 1; i <= 25; ++i)
+        turn.history.append({i % 2 ? "user" : "assistant", QStringLiteral("entry %1").arg(i)});
+    turn.history[24].text = QString(9000, 'x');
+    turn.profileBlock = QString(40010, 'p');
+    turn.deeper = true;
+    QJsonObject body = turn.body();
+    const QJsonArray history = body["history"].toArray();
+    QCOMPARE(history.size(), 20);
+    QCOMPARE(history[0].toObject(), (QJsonObject{{"role", "assistant"}, {"text", "entry 6"}}));
+    QCOMPARE(history[19].toObject()["text"].toString().size(), 8000);
+    QCOMPARE(body["profile_block"].toString().size(), 40000);
+    QCOMPARE(body["turn"].toObject(),
+             (QJsonObject{{"text", "What is this?"},
+                          {"image", QJsonObject{{"media_type", "image/jpeg"}, {"data", "/9j/"}}}}));
+    QCOMPARE(body["max_tokens"], QJsonValue(2000));
+    QCOMPARE(body["deeper"], QJsonValue(true));
+    QVERIFY(!body.contains("fast"));
+    QCOMPARE(body["web_search"], QJsonValue(true));
+
+    TalkRequest sketch;
+    sketch.profile = "talk.sketch";
+    sketch.fast = true;
+    body = sketch.body();
+    QCOMPARE(QStringList(body.keys()), (QStringList{"fast", "history", "max_tokens", "profile", "turn"}));
+    QCOMPARE(body["max_tokens"], QJsonValue(8000));
+    QCOMPARE(body["turn"].toObject()["image"].toObject()["data"], QJsonValue(""));
+    sketch.profile = "write";
+    QVERIFY(!sketch.body().contains("web_search"));
 }
 
 QTEST_GUILESS_MAIN(TestCloudStream)

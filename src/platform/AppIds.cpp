@@ -1,0 +1,55 @@
+#include "platform/AppIds.h"
+
+#include <QHash>
+
+namespace vimsel::platform {
+
+namespace {
+
+const QHash<QString, QStringList>& table()
+{
+    static const QHash<QString, QStringList> ids{
+        {QStringLiteral("com.microsoft.VSCode"),
+         {QStringLiteral("code"), QStringLiteral("code-oss"), QStringLiteral("code-url-handler"),
+          QStringLiteral("com.visualstudio.code"), QStringLiteral("visual-studio-code"),
+          QStringLiteral("codium"), QStringLiteral("vscodium")}},
+        {QStringLiteral("com.todesktop.230313mzl4w4u92"), {QStringLiteral("cursor")}},
+        {QStringLiteral("com.apple.Terminal"),
+         {QStringLiteral("org.gnome.Terminal"), QStringLiteral("gnome-terminal"),
+          QStringLiteral("gnome-terminal-server"), QStringLiteral("org.gnome.Console"), QStringLiteral("kgx"),
+          QStringLiteral("org.kde.konsole"), QStringLiteral("konsole"), QStringLiteral("xfce4-terminal"),
+          QStringLiteral("xterm"), QStringLiteral("uxterm"), QStringLiteral("alacritty"),
+          QStringLiteral("kitty"), QStringLiteral("foot"), QStringLiteral("terminator"),
+          QStringLiteral("tilix"), QStringLiteral("com.gexperts.tilix"), QStringLiteral("wezterm"),
+          QStringLiteral("org.wezfurlong.wezterm")}},
+        {QStringLiteral("dev.warp.Warp"), {QStringLiteral("dev.warp.warp"), QStringLiteral("warp-terminal")}},
+        {QStringLiteral("com.exafunction.windsurf"), {QStringLiteral("windsurf")}},
+        {QStringLiteral("dev.zed.Zed"), {QStringLiteral("dev.zed.zed"), QStringLiteral("zed")}},
+        {QStringLiteral("com.jetbrains."), {QStringLiteral("jetbrains-")}},
+        {QStringLiteral("com.mitchellh.ghostty"), {QStringLiteral("com.mitchellh.ghostty"), QStringLiteral("ghostty")}},
+        {QStringLiteral("com.sublimetext."),
+         {QStringLiteral("sublime_text"), QStringLiteral("sublime-text"), QStringLiteral("com.sublimetext.")}},
+    };
+    return ids;
+}
+
+} // namespace
+
+QStringList AppIds::linuxIDs(const QString& bundleID)
+{
+    return table().value(bundleID);
+}
+
+bool AppIds::matchesPrefix(const QString& appID, const QString& bundleIDPrefix)
+{
+    if (appID.startsWith(bundleIDPrefix))
+        return true;
+    for (const QString& id : table().value(bundleIDPrefix)) {
+        const bool family = id.endsWith(QLatin1Char('-')) || id.endsWith(QLatin1Char('.'));
+        if (family ? appID.startsWith(id, Qt::CaseInsensitive) : appID.compare(id, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace vimsel::platform
