@@ -1,6 +1,7 @@
 #include "store/mark/MarkAnimator.h"
 #include "store/mark/MarkLayout.h"
 #include "store/mark/MarkPainter.h"
+#include "store/mark/MarkShape.h"
 #include "store/mark/OrbMark.h"
 
 #include <QImage>
@@ -324,6 +325,17 @@ private Q_SLOTS:
         QVERIFY(qAlpha(permission.pixel(caretX, px(6))) > 200);
         QCOMPARE(qAlpha(permission.pixel(caretX, px(13.3))), 0);
         QVERIFY(qAlpha(permission.pixel(caretX, px(15.4))) > 200);
+    }
+
+    void shapes()
+    {
+        // 124 x 56 holds the default crop at one unit, centred.
+        const QRectF rect(0, 0, 124, 56);
+        const QRectF ring = MarkShape{MarkShape::Part::ring}.path(rect).boundingRect();
+        QCOMPARE(ring, QRectF(31 + 4, 8, 40, 40));
+        const QRectF caret = MarkShape{MarkShape::Part::caret}.path(rect).boundingRect();
+        QCOMPARE(caret.left(), 31 + 58.0);
+        QCOMPARE(caret.height(), 48.0);
     }
 
     void vectorPath()
