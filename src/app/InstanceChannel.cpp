@@ -57,17 +57,23 @@ InstanceChannel::Role InstanceChannel::claim(const QStringList& links)
     lock.setStaleLockTime(10000);
     if (!lock.tryLock(waitMs))
         return Role::Failed;
-    if (forward(links))
+    switch (forward(links)) {
+    case Delivery::Delivered:
         return Role::Forwarded;
+    case Delivery::Unanswered:
+        return Role::Unanswered;
+    case Delivery::NoInstance:
+        break;
+    }
     return listen() ? Role::Primary : Role::Failed;
 }
 
-bool InstanceChannel::forward(const QStringList& links)
+InstanceChannel::Delivery InstanceChannel::forward(const QStringList& links)
 {
     QLocalSocket socket;
     socket.connectToServer(m_path);
     if (!socket.waitForConnected(waitMs))
-        return false;
+        return Delivery::NoInstance;
     QByteArray message;
     if (links.isEmpty())
         message += "reopen\n";
@@ -78,11 +84,11 @@ bool InstanceChannel::forward(const QStringList& links)
         message = "reopen\n" + endLine;
     socket.write(message);
     if (!socket.waitForBytesWritten(waitMs))
-        return false;
+        return Delivery::Unanswered;
     QByteArray reply;
     while (!reply.contains('\n') && socket.waitForReadyRead(waitMs))
         reply += socket.readAll();
-    return reply.startsWith("ok\n");
+    return reply.startsWith("ok\n") ? Delivery::Delivered : Delivery::Unanswered;
 }
 
 bool InstanceChannel::listen()

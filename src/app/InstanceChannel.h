@@ -26,7 +26,9 @@ public:
     explicit InstanceChannel(QString socketPath, QObject* parent = nullptr);
     ~InstanceChannel() override;
 
-    enum class Role { Primary, Forwarded, Failed };
+    // Unanswered: an instance listens but did not take the message; this
+    // launch must not take its place.
+    enum class Role { Primary, Forwarded, Unanswered, Failed };
     // Becomes the listening instance, or, when one runs, forwards `links`
     // (none: a reopen) to it. The election is serialised by a lock file.
     Role claim(const QStringList& links);
@@ -38,7 +40,8 @@ Q_SIGNALS:
     void reopenRequested();
 
 private:
-    bool forward(const QStringList& links);
+    enum class Delivery { NoInstance, Delivered, Unanswered };
+    Delivery forward(const QStringList& links);
     bool listen();
     void accept();
     void read(QLocalSocket* socket);

@@ -18,8 +18,10 @@
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
 #include "store/FocusMonitor.h"
+#include "store/KeyCaps.h"
 #include "store/Keychain.h"
 #include "store/Preferences.h"
+#include "store/ShortcutRecorder.h"
 #include "store/Store.h"
 
 #include <QClipboard>
@@ -189,6 +191,10 @@ AppServices ShellComposition::services()
     s.prepareSpeech = [this](QString locale) -> QCoro::Task<> {
         co_await prepareOnDeviceSpeech(*m_speech, std::move(locale), false);
     };
+    s.setShortcutRecorderHooks = shortcutRecorderHooks(ShortcutRecorder::shared());
+    s.talkKeyCaps = [](const Settings& settings) {
+        return shortcutKeyCaps(ShortcutAction::talk, settings).value_or(QStringList());
+    };
     s.onDeviceModelAvailable = [] { return false; };
     // Linux grants the microphone to every application of the user.
     s.microphoneStatus = [] { return 3; };
@@ -199,6 +205,20 @@ AppServices ShellComposition::services()
         m_wake = std::make_unique<WakeWatcher>(std::move(woke));
     };
     return s;
+}
+
+std::function<void(std::function<void(HotkeyMonitor::Capture)>, std::function<void()>)>
+ShellComposition::shortcutRecorderHooks(ShortcutRecorder& recorder)
+{
+    QPointer<ShortcutRecorder> weak(&recorder);
+    return [weak](std::function<void(HotkeyMonitor::Capture)> begin, std::function<void()> end) {
+        if (!weak)
+            return;
+        weak->setBeginCapture([begin](ShortcutRecorder::Completion completion) {
+            begin([completion](const std::optional<ShortcutTrigger>& trigger) { completion(trigger); });
+        });
+        weak->setEndCapture(std::move(end));
+    };
 }
 
 void ShellComposition::attach(AppDelegate& delegate)

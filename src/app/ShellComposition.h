@@ -17,6 +17,7 @@ namespace vimsel {
 class AppDelegate;
 class CrashReports;
 class FocusMonitor;
+class ShortcutRecorder;
 class TrayStatusItem;
 class VimselCloud;
 class WakeWatcher;
@@ -51,6 +52,10 @@ public:
 
     // A short notice: the tray's bubble, or the home window without a tray.
     void notify(const QString& text);
+
+    // Lends the hotkeys to the recorder while it records a shortcut.
+    static std::function<void(std::function<void(HotkeyMonitor::Capture)>, std::function<void()>)>
+    shortcutRecorderHooks(ShortcutRecorder& recorder);
 
 private:
     std::unique_ptr<StatusItem> makeStatusItem();

@@ -35,6 +35,10 @@ int main(int argc, char* argv[])
     const InstanceChannel::Role role = channel.claim(links);
     if (role == InstanceChannel::Role::Forwarded)
         return 0;
+    if (role == InstanceChannel::Role::Unanswered) {
+        diagnosticLog(QStringLiteral("launch: another instance runs but does not answer"));
+        return 1;
+    }
 
     ensurePrivateFolder(dataFolderPath());
     diagnosticLog(QStringLiteral("launch: started"));

@@ -434,6 +434,7 @@ struct ShellRig {
     QList<QUrl> opened;
     QString clipboard;
     QStringList preparedLocales;
+    std::function<void(std::function<void(HotkeyMonitor::Capture)>, std::function<void()>)> recorderHooks;
     // Delayed work, by delay, for the test to run.
     QList<std::pair<int, std::function<void()>>> delayed;
 
@@ -579,7 +580,11 @@ struct ShellRig {
             log << QStringLiteral("speech.prepare ") + locale;
             co_return;
         };
-        s.setShortcutRecorderHooks = [this](auto, auto) { log << QStringLiteral("shortcutRecorder.hooks"); };
+        s.setShortcutRecorderHooks = [this](auto begin, auto end) {
+            log << QStringLiteral("shortcutRecorder.hooks");
+            if (recorderHooks)
+                recorderHooks(std::move(begin), std::move(end));
+        };
         s.microphoneStatus = [this] { return microphone; };
         s.requestMicrophone = [this] { log << QStringLiteral("microphone.request"); };
         s.openUrl = [this](const QUrl& url) {

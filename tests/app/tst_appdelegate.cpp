@@ -5,6 +5,8 @@
 #include "app/HotkeyDispatch.h"
 #include "app/MeetingHooks.h"
 #include "app/MenuActions.h"
+#include "app/ShellComposition.h"
+#include "store/ShortcutRecorder.h"
 #include "store/DiagnosticLog.h"
 #include "store/services/AppNotifications.h"
 
@@ -437,6 +439,35 @@ private Q_SLOTS:
         rig->assistant->setState(State::of(State::Kind::listening));
         QCOMPARE(rig->log, QStringList({"cursor.setMode " + QString::number(int(CompanionCursor::Mode::speaking)),
                                         "cursor.setMode " + QString::number(int(CompanionCursor::Mode::listening))}));
+    }
+
+    void shortcutRecording()
+    {
+        std::unique_ptr<ShortcutRecorder> recorder;
+        auto [rig, app] = launch(onboarded(), [&recorder](ShellRig& r) {
+            recorder = std::make_unique<ShortcutRecorder>(*r.store);
+            r.recorderHooks = ShellComposition::shortcutRecorderHooks(*recorder);
+        });
+        QVERIFY(!rig->hotkeys->capture);
+        recorder->start(ShortcutAction::typePrompt);
+        QVERIFY(rig->hotkeys->capture);
+        recorder->cancel();
+        QVERIFY(!rig->hotkeys->capture);
+
+        // A captured trigger is bound and reaches the monitor at once.
+        recorder->start(ShortcutAction::typePrompt);
+        HotkeyMonitor::Capture capture = rig->hotkeys->capture;
+        rig->hotkeys->capture = nullptr; // the monitor clears the hook before calling it
+        ShortcutTrigger trigger;
+        trigger.kind = ShortcutTrigger::Kind::key;
+        trigger.code = 0x11;
+        trigger.modifiers = 0x40000;
+        capture(trigger);
+        const auto bound = std::find_if(rig->hotkeys->shortcuts.cbegin(), rig->hotkeys->shortcuts.cend(),
+                                        [&](const Shortcut& s) { return s.trigger == trigger; });
+        QVERIFY(bound != rig->hotkeys->shortcuts.cend());
+        QCOMPARE(bound->action, ShortcutAction::typePrompt);
+        app.reset();
     }
 
     void statusIcon_data()

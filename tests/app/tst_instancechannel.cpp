@@ -1,6 +1,8 @@
 #include "app/InstanceChannel.h"
 
 #include <QFile>
+#include <QDir>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -61,6 +63,17 @@ private Q_SLOTS:
         stale.close();
         InstanceChannel next(socketPath());
         QCOMPARE(next.claim({QStringLiteral("vimsel://signin")}), InstanceChannel::Role::Primary);
+    }
+
+    void silentInstanceIsNotReplaced()
+    {
+        // Something listens on the socket but never answers.
+        QDir().mkpath(QFileInfo(socketPath()).absolutePath());
+        QLocalServer mute;
+        QLocalServer::removeServer(socketPath());
+        QVERIFY(mute.listen(socketPath()));
+        QCOMPARE(launchAgain({QStringLiteral("vimsel://signin")}), InstanceChannel::Role::Unanswered);
+        QVERIFY(mute.isListening());
     }
 
     void oversizedMessageIsDropped()
