@@ -7,6 +7,7 @@
 #include "app/WakeWatcher.h"
 #include "app/views/CardPanel.h"
 #include "app/views/ShellWindows.h"
+#include "cloud/PromptBundle.h"
 #include "cloud/VimselCloud.h"
 #include "platform/focus/LinuxFocusStatus.h"
 #include "platform/input/X11InputAccess.h"
@@ -57,6 +58,13 @@ ShellComposition::ShellComposition(QObject* parent)
     };
     context.preferences = &Preferences::shared();
     m_cloud = std::make_unique<VimselCloud>(context);
+
+    PromptBundle::Context prompts;
+    prompts.cloudURL = [] { return Store::shared().settings().cloudURL; };
+    prompts.token = [this] { return m_cloud->storedToken(); };
+    prompts.directory = dataFolderPath();
+    prompts.keys = PromptKeys::builtIn();
+    m_promptBundle = std::make_unique<PromptBundle>(prompts);
 
     CrashReports::Dependencies crash;
     crash.cloud = m_cloud.get();
@@ -188,6 +196,7 @@ AppServices ShellComposition::services()
     s.startConnectivity = [] { Connectivity::State::shared().start(); };
     s.isOnline = [] { return Connectivity::isOnline(); };
     s.requestFocusAuthorization = [] { requestFocusAuthorization(); };
+    s.loadPromptBundle = [this] { m_promptBundle->loadCache(); };
     s.prepareSpeech = [this](QString locale) -> QCoro::Task<> {
         co_await prepareOnDeviceSpeech(*m_speech, std::move(locale), false);
     };

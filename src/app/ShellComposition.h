@@ -17,6 +17,7 @@ namespace vimsel {
 class AppDelegate;
 class CrashReports;
 class FocusMonitor;
+class PromptBundle;
 class ShortcutRecorder;
 class TrayStatusItem;
 class VimselCloud;
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<FocusMonitor> m_focus;
     std::unique_ptr<platform::SpeechRecognitionService> m_speech;
     std::unique_ptr<VimselCloud> m_cloud;
+    std::unique_ptr<PromptBundle> m_promptBundle;
     DesktopSettings m_desktop;
     TopCardStack m_cards;
     HomeWindowPanel m_home;
