@@ -59,6 +59,7 @@ private:
     State m_state = State::reading;
     Event m_event = Event::none;
     QByteArray m_partial;
+    QByteArray m_scratch;
     bool m_skipLineFeed = false;
     QString m_answer;
     std::optional<QString> m_final;

@@ -77,6 +77,8 @@ private Q_SLOTS:
     void initTestCase();
     void everyByteBoundary();
     void throughThePeerByteByByte();
+    void deltaPayloads_data();
+    void deltaPayloads();
     void events_data();
     void events();
     void errorReplies_data();
@@ -137,6 +139,64 @@ void TestCloudStream::throughThePeerByteByByte()
                                                            [&](const QString& text) { deltas.append(text); }));
     QCOMPARE(result.value(), fixtureAnswer);
     QCOMPARE(deltas, fixtureDeltas);
+}
+
+void TestCloudStream::deltaPayloads_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    const QList<std::pair<const char*, QByteArray>> rows{
+        {"plain", R"({"text":"plain"})"},
+        {"spaced", R"( {"text" : "spaced" } )"},
+        {"escapes", R"({"text":"a\"b\\c\/d\b\f\n\r\t"})"},
+        {"unicode escapes", R"({"text":"\u00e9\u4E2D\u0000x"})"},
+        {"surrogate pair", R"({"text":"\ud83d\ude00"})"},
+        {"lone surrogate", R"({"text":"\ud83d"})"},
+        {"raw utf-8", "{\"text\":\"caf\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80\"}"},
+        {"truncated utf-8", "{\"text\":\"\xC3\"}"},
+        {"overlong utf-8", "{\"text\":\"\xC0\xAF\"}"},
+        {"encoded surrogate", "{\"text\":\"\xED\xA0\x80\"}"},
+        {"beyond unicode", "{\"text\":\"\xF4\x90\x80\x80\"}"},
+        {"raw tab", "{\"text\":\"a\tb\"}"},
+        {"raw control", "{\"text\":\"a\x01b\"}"},
+        {"repeated text", R"({"text":"x","text":"y"})"},
+        {"other member first", R"({"other":"v","text":"t"})"},
+        {"number member", R"({"n":1,"text":"t"})"},
+        {"nested member", R"({"text":"t","meta":{"a":1}})"},
+        {"text a number", R"({"text":5})"},
+        {"text null", R"({"text":null})"},
+        {"empty object", "{}"},
+        {"garbage after", R"({"text":"a"} x)"},
+        {"two closings", R"({"text":"a"}})"},
+        {"trailing comma", R"({"text":"a",})"},
+        {"other letter case", R"({"TEXT":"a"})"},
+        {"unterminated", R"({"text":"a)"},
+        {"unclosed object", R"({"text":"a")"},
+        {"escaped key", R"({"te\u0078t":"escaped key"})"},
+        {"bad escape", R"({"text":"\x"})"},
+        {"short unicode escape", R"({"text":"\u12"})"},
+        {"empty", ""},
+        {"array", R"(["text"])"},
+        {"non-ascii key", "{\"t\xC3\xA9xt\":\"v\",\"text\":\"w\"}"},
+        {"empty text", R"({"text":""})"},
+    };
+    for (const auto& [name, payload] : rows)
+        QTest::newRow(name) << payload;
+}
+
+void TestCloudStream::deltaPayloads()
+{
+    QFETCH(QByteArray, payload);
+    // Whatever shortcut the reader takes, it hands on what a JSON parser reads.
+    QStringList expected;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(payload, &error);
+    if (error.error == QJsonParseError::NoError && document.isObject() && document.object().value("text").isString())
+        expected.append(document.object().value("text").toString());
+    QStringList deltas;
+    ServerEventReader reader([&deltas](const QString& text) { deltas.append(text); });
+    reader.feed("event: delta\ndata: " + payload + "\n");
+    QCOMPARE(deltas, expected);
+    QCOMPARE(reader.answer(), expected.join(QString()));
 }
 
 void TestCloudStream::events_data()
