@@ -1,0 +1,211 @@
+#include "speech/LiveTranscriber.h"
+#include "speech/RecognizerTranscriber.h"
+#include "speech/OnDeviceSpeech.h"
+#include "speech/TranscriberError.h"
+
+#include "platform/audio/PulseAudioDeviceService.h"
+#include "platform/speechrec/PocketSphinxRecognitionService.h"
+#include "speech/AudioDevice.h"
+#include "store/DiagnosticLog.h"
+
+#include "FakeSpeechRecognitionService.h"
+#include "PulseFixture.h"
+#include "SpeechClips.h"
+#include "TaskResult.h"
+#include "TempDataFolder.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+
+using namespace vimsel;
+
+namespace {
+
+QString failureOf(test::TaskResult<void> result)
+{
+    return errorDescription(result.error);
+}
+
+// A steady clock the test moves by hand.
+struct ManualClock {
+    std::shared_ptr<std::atomic<qint64>> ms = std::make_shared<std::atomic<qint64>>(0);
+    std::function<RecognizerTranscriber::Clock::time_point()> function() const
+    {
+        return [state = ms] { return RecognizerTranscriber::Clock::time_point(std::chrono::milliseconds(state->load())); };
+    }
+    void advance(qint64 by) { *ms += by; }
+};
+
+} // namespace
+
+class TestTranscribers : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::PulseFixture> m_pulse;
+    std::unique_ptr<test::TempDataFolder> m_data;
+    std::unique_ptr<platform::PulseAudioDeviceService> m_devices;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_data = std::make_unique<test::TempDataFolder>();
+        m_pulse = std::make_unique<test::PulseFixture>();
+        if (!m_pulse->isRunning())
+            QSKIP(qPrintable(QStringLiteral("no sound server: ") + m_pulse->errorString()));
+        m_devices = std::make_unique<platform::PulseAudioDeviceService>();
+        AudioDevice::install(m_devices.get());
+    }
+
+    void cleanupTestCase()
+    {
+        AudioDevice::install(nullptr);
+        m_devices.reset();
+    }
+
+    // Read speech played into the test microphone, through both takes.
+    void transcribeRealSpeech_data()
+    {
+        QTest::addColumn<bool>("analyzer");
+        QTest::newRow("live transcriber") << true;
+        QTest::newRow("recogniser transcriber") << false;
+    }
+
+    void transcribeRealSpeech()
+    {
+        QFETCH(bool, analyzer);
+        platform::PocketSphinxRecognitionService service;
+        std::unique_ptr<SpeechCapture> capture;
+        if (analyzer)
+            capture = std::make_unique<LiveTranscriber>(service);
+        else
+            capture = std::make_unique<RecognizerTranscriber>(service);
+        std::atomic<int> levels = 0;
+        QStringList live;
+        capture->setOnLevel([&](float) { ++levels; });
+        capture->setOnLiveText([&](const QString& text) { live.append(text); });
+
+        QStringList references;
+        QStringList ours;
+        QStringList theirs;
+        const QList<test::SpeechClip> clips = test::libriVoxClips();
+        QVERIFY(!clips.isEmpty());
+        for (const test::SpeechClip& clip : clips) {
+            const auto started = test::runTask(capture->start(QStringLiteral("en-US"), {}, QString(), {true, true, 1.0f}));
+            QVERIFY2(!started.error, qPrintable(errorDescription(started.error)));
+            QVERIFY(m_pulse->play(clip.wavPath));
+            // Keep the event loop turning while the clip plays.
+            const test::WavSamples wav = test::readWav(clip.wavPath);
+            QTest::qWait(int(wav.samples.size() / 16) + 800);
+            const auto finished = test::runTask(capture->finish());
+            QVERIFY2(!finished.error, qPrintable(errorDescription(finished.error)));
+            references.append(clip.transcript);
+            ours.append(finished.value->text);
+            theirs.append(test::referenceDecoderText(clip.wavPath));
+            QVERIFY(finished.value->seconds > 1.0);
+            QVERIFY(finished.value->audio && finished.value->audio->size() > 16000);
+        }
+        const double ourRate = test::wordErrorRate(references, ours);
+        const double theirRate = test::wordErrorRate(references, theirs);
+        qInfo("%s through the microphone: word error rate %.1f%%, pocketsphinx_continuous %.1f%%",
+              analyzer ? "live transcriber" : "recogniser transcriber", ourRate * 100, theirRate * 100);
+        QVERIFY2(ourRate <= theirRate + 0.05, qPrintable(ours.join(QStringLiteral(" | "))));
+        QVERIFY(levels > 100);
+        QVERIFY(!live.isEmpty());
+    }
+
+    void finishWithoutTakeFails()
+    {
+        test::FakeSpeechRecognitionService service;
+        LiveTranscriber live(service);
+        RecognizerTranscriber recognizer(service);
+        QCOMPARE(errorDescription(test::runTask(live.finish()).error), QStringLiteral("Recording was not running."));
+        QCOMPARE(errorDescription(test::runTask(recognizer.finish()).error),
+                 QStringLiteral("Recording was not running."));
+        live.cancel();
+        QCOMPARE(live.generation(), 1); // on an idle transcriber cancel only counts
+    }
+
+    void unsupportedLanguage()
+    {
+        test::FakeSpeechRecognitionService service;
+        LiveTranscriber live(service);
+        QCOMPARE(failureOf(test::runTask(live.start(QStringLiteral("xx-YY"), {}, {}, {}))),
+                 QStringLiteral("Apple's on-device transcriber does not support xx-YY."));
+
+        RecognizerTranscriber recognizer(service);
+        QCOMPARE(failureOf(test::runTask(recognizer.start(QStringLiteral("xx-YY"), {}, {}, {false, false, 1.0f}))),
+                 QStringLiteral("Speech recognition failed: ") + onDeviceModelMissingMessage(QStringLiteral("xx-YY")));
+        // With its audio asked for, the take records for the cloud instead.
+        QVERIFY(!test::runTask(recognizer.start(QStringLiteral("xx-YY"), {}, {}, {false, true, 1.0f})).error);
+        QTest::qWait(300);
+        const auto finished = test::runTask(recognizer.finish());
+        QVERIFY(finished.value);
+        QCOMPARE(finished.value->text, QString());
+        QVERIFY(finished.value->audio && finished.value->audio->size() > 44);
+        DiagnosticLog::shared().flush();
+        const QByteArray log = m_data->readFile(QStringLiteral("diagnostics.log"));
+        QCOMPARE(log.count("dictation: no on-device recognizer (Speech recognition failed: The on-device speech model for xx-YY"), 1);
+        QVERIFY(log.contains("); recording for Vimsel Cloud"));
+    }
+
+    // Rotation: an ended task gives way to a new one with the text so far as
+    // prefix, but not when it lasted a second or less.
+    void rotation()
+    {
+        test::FakeSpeechRecognitionService service;
+        service.languages.insert(QStringLiteral("en-US"), {});
+        ManualClock clock;
+        RecognizerTranscriber transcriber(service, nullptr, 500, clock.function());
+        QStringList live;
+        transcriber.setOnLiveText([&](const QString& text) { live.append(text); });
+        QStringList vocabulary;
+        for (int i = 0; i < 150; ++i)
+            vocabulary.append(QStringLiteral("term%1").arg(i));
+        QVERIFY(!test::runTask(transcriber.start(QStringLiteral("en-US"), vocabulary, {}, {true, false, 1.0f})).error);
+        QCOMPARE(service.tasks().size(), 1);
+        QCOMPARE(service.lastTask()->options.contextualStrings, vocabulary.mid(0, 100));
+
+        clock.advance(1500);
+        service.lastTask()->deliverText({QStringLiteral("hello")}, {}, true);
+        QTRY_COMPARE(service.tasks().size(), 2);
+        QCOMPARE(transcriber.rotations(), 1);
+        QTRY_VERIFY(!service.lastTask()->samples().empty());
+
+        // Ends 0.5 s after it started: not rotated, and the log says so.
+        clock.advance(500);
+        service.lastTask()->deliverText({QStringLiteral("world")}, {}, true);
+        QTest::qWait(100);
+        QCOMPARE(service.tasks().size(), 2);
+        QCOMPARE(live.last(), QStringLiteral("hello world"));
+        const auto finished = test::runTask(transcriber.finish());
+        QCOMPARE(finished.value->text, QStringLiteral("hello world"));
+        DiagnosticLog::shared().flush();
+        QVERIFY(m_data->readFile(QStringLiteral("diagnostics.log")).contains("dictation: recognition stopped early"));
+    }
+
+    void finishWaitsBoundedAndCancelWins()
+    {
+        test::FakeSpeechRecognitionService service;
+        service.languages.insert(QStringLiteral("en-US"), {});
+        RecognizerTranscriber transcriber(service, nullptr, 400);
+        QVERIFY(!test::runTask(transcriber.start(QStringLiteral("en-US"), {}, {}, {})).error);
+        service.lastTask()->deliverText({}, QStringLiteral("  partial words\n"), false);
+        QElapsedTimer timer;
+        timer.start();
+        const auto finished = test::runTask(transcriber.finish());
+        QVERIFY(timer.elapsed() >= 350);
+        QCOMPARE(finished.value->text, QStringLiteral("partial words"));
+
+        QVERIFY(!test::runTask(transcriber.start(QStringLiteral("en-US"), {}, {}, {})).error);
+        QTimer::singleShot(100, &transcriber, [&] { transcriber.cancel(); });
+        QCOMPARE(errorDescription(test::runTask(transcriber.finish()).error),
+                 QStringLiteral("The operation was cancelled."));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTranscribers)
+#include "tst_transcribers.moc"
