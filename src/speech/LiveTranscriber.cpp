@@ -136,8 +136,14 @@ QCoro::Task<void> LiveTranscriber::start(QString localeID, QStringList vocabular
     }
     const AudioFormat analyzerFormat = *cached;
 
-    MicrophoneEngine::Opened opened = co_await MicrophoneEngine::open(
-        [deviceUID](MicrophoneInput& input) { MicrophoneEngine::selectInputDevice(input, deviceUID); }, 4.0);
+    // Every co_await operand is a named local: g++ 12 builds a lambda or a
+    // braced temporary inside a co_await expression in one place and
+    // destroys it in another, so a captured shared_ptr loses a reference.
+    MicrophoneEngine::Configure configure = [deviceUID](MicrophoneInput& input) {
+        MicrophoneEngine::selectInputDevice(input, deviceUID);
+    };
+    QCoro::Task<MicrophoneEngine::Opened> opening = MicrophoneEngine::open(std::move(configure), 4.0);
+    MicrophoneEngine::Opened opened = co_await std::move(opening);
     if (!current())
         throw CancellationError();
 
@@ -172,7 +178,9 @@ QCoro::Task<void> LiveTranscriber::start(QString localeID, QStringList vocabular
     context->task = take->task;
 
     try {
-        co_await MicrophoneEngine::start(opened, 1024, [context](const AudioBuffer& buffer) { context->tap(buffer); });
+        MicrophoneInput::TapBlock tap = [context](const AudioBuffer& buffer) { context->tap(buffer); };
+        QCoro::Task<void> starting = MicrophoneEngine::start(opened, 1024, std::move(tap));
+        co_await std::move(starting);
     } catch (...) {
         take->task->cancel();
         throw;
@@ -201,7 +209,8 @@ QCoro::Task<SpeechCapture::Result> LiveTranscriber::finish()
     m_mic.reset();
     const std::shared_ptr<Take> take = m_take;
     take->task->endAudio();
-    const QString text = co_await take->finalText.future();
+    QFuture<QString> finalText = take->finalText.future();
+    const QString text = co_await finalText;
     if (!self || self->m_generation != generation)
         throw CancellationError();
     if (m_recorder)

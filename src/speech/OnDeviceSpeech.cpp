@@ -82,7 +82,9 @@ QCoro::Task<bool> authorizeRecognizer(platform::SpeechRecognitionService& servic
     const SpeechAuthorization status = service.authorizationStatus();
     if (status != SpeechAuthorization::NotDetermined)
         co_return status == SpeechAuthorization::Authorized;
-    co_return co_await requestAuthorization(service) == SpeechAuthorization::Authorized;
+    QCoro::Task<SpeechAuthorization> asking = requestAuthorization(service);
+    const SpeechAuthorization answer = co_await std::move(asking);
+    co_return answer == SpeechAuthorization::Authorized;
 }
 
 QCoro::Task<std::shared_ptr<platform::SpeechRecognizer>>
@@ -91,7 +93,8 @@ onDeviceRecognizer(platform::SpeechRecognitionService& service, QString language
     std::shared_ptr<platform::SpeechRecognizer> recognizer = service.recognizer(language);
     if (!recognizer || !recognizer->supportsOnDeviceRecognition())
         throw TranscriberError::failed(onDeviceModelMissingMessage(language));
-    if (!co_await authorizeRecognizer(service))
+    QCoro::Task<bool> authorizing = authorizeRecognizer(service);
+    if (!co_await std::move(authorizing))
         throw TranscriberError::failed(speechPermissionMessage());
     if (!recognizer->isAvailable())
         throw TranscriberError::failed(speechBusyMessage());
@@ -118,7 +121,8 @@ QCoro::Task<bool> prepareOnDeviceSpeech(platform::SpeechRecognitionService& serv
         throw TranscriberError::failed(speechPermissionMessage());
     if (!askPermission)
         co_return true;
-    if (co_await authorizeRecognizer(service))
+    QCoro::Task<bool> authorizing = authorizeRecognizer(service);
+    if (co_await std::move(authorizing))
         co_return true;
     throw TranscriberError::failed(speechPermissionMessage());
 }
@@ -172,7 +176,8 @@ transcriptionLanguageCode(platform::SpeechRecognitionService& service, Transcrip
         co_return settings.whisperLanguage;
     if (isRefused(service.authorizationStatus()))
         co_return languageCode(localeId);
-    if (co_await onDeviceModelInstalled(service, localeId))
+    QCoro::Task<bool> checking = onDeviceModelInstalled(service, localeId);
+    if (co_await std::move(checking))
         co_return std::nullopt;
     co_return languageCode(localeId);
 }

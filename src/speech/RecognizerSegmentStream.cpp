@@ -283,8 +283,10 @@ QCoro::Task<> RecognizerSegmentStream::drain(bool final)
             core->close();
         chunks = core->pending;
     }
-    for (const auto& chunk : chunks)
-        co_await chunk->wait(core->drainWaitMs);
+    for (const auto& chunk : chunks) {
+        QFuture<void> waiting = chunk->wait(core->drainWaitMs);
+        co_await waiting;
+    }
     std::lock_guard lock(core->mutex);
     std::erase_if(core->pending, [&](const std::shared_ptr<Chunk>& chunk) {
         return std::find(chunks.begin(), chunks.end(), chunk) != chunks.end();
@@ -294,7 +296,8 @@ QCoro::Task<> RecognizerSegmentStream::drain(bool final)
 QCoro::Task<QList<MeetingSegment>> RecognizerSegmentStream::finish()
 {
     const std::shared_ptr<Core> core = d;
-    co_await drain(true);
+    QCoro::Task<> draining = drain(true);
+    co_await std::move(draining);
     QList<MeetingSegment> sorted;
     {
         std::lock_guard lock(core->mutex);

@@ -92,8 +92,12 @@ QCoro::Task<void> RecognizerTranscriber::start(QString localeID, QStringList voc
     auto current = [&self, generation] { return self && self->m_generation == generation; };
 
     std::shared_ptr<platform::SpeechRecognizer> recognizer;
+    // Every co_await operand is a named local: g++ 12 builds a lambda or a
+    // braced temporary inside a co_await expression in one place and
+    // destroys it in another, so a captured shared_ptr loses a reference.
     try {
-        recognizer = co_await onDeviceRecognizer(m_service, localeID);
+        QCoro::Task<std::shared_ptr<platform::SpeechRecognizer>> lookup = onDeviceRecognizer(m_service, localeID);
+        recognizer = co_await std::move(lookup);
     } catch (const std::exception& error) {
         if (!options.recordAudio)
             throw;
@@ -103,8 +107,11 @@ QCoro::Task<void> RecognizerTranscriber::start(QString localeID, QStringList voc
     if (!current())
         throw CancellationError();
 
-    MicrophoneEngine::Opened opened = co_await MicrophoneEngine::open(
-        [deviceUID](MicrophoneInput& input) { MicrophoneEngine::selectInputDevice(input, deviceUID); }, 4.0);
+    MicrophoneEngine::Configure configure = [deviceUID](MicrophoneInput& input) {
+        MicrophoneEngine::selectInputDevice(input, deviceUID);
+    };
+    QCoro::Task<MicrophoneEngine::Opened> opening = MicrophoneEngine::open(std::move(configure), 4.0);
+    MicrophoneEngine::Opened opened = co_await std::move(opening);
     if (!current())
         throw CancellationError();
 
@@ -126,8 +133,9 @@ QCoro::Task<void> RecognizerTranscriber::start(QString localeID, QStringList voc
             throw TranscriberError::noMicrophone();
     }
 
-    co_await MicrophoneEngine::start(opened, 1024,
-                                     [context](const AudioBuffer& buffer) { context->processTapBuffer(buffer); });
+    MicrophoneInput::TapBlock tap = [context](const AudioBuffer& buffer) { context->processTapBuffer(buffer); };
+    QCoro::Task<void> starting = MicrophoneEngine::start(opened, 1024, std::move(tap));
+    co_await std::move(starting);
     if (!current()) {
         opened.engine->removeTapAndStop();
         throw CancellationError();
@@ -204,8 +212,10 @@ QCoro::Task<SpeechCapture::Result> RecognizerTranscriber::finish()
     if (m_task)
         m_task->endAudio();
     QString text;
-    if (const std::shared_ptr<RecognitionResults> results = m_results)
-        text = co_await results->wait(m_finalTextLimitMs);
+    if (const std::shared_ptr<RecognitionResults> results = m_results) {
+        QFuture<QString> finalText = results->wait(m_finalTextLimitMs);
+        text = co_await finalText;
+    }
     if (!self || self->m_generation != generation)
         throw CancellationError();
     if (m_recorder)
