@@ -166,6 +166,13 @@ AudioFormat MicrophoneInput::outputFormat() const
     format.channelCount = preferred.channelCount();
     format.sampleType = sampleTypeOf(preferred.sampleFormat());
     format.interleaved = true;
+    // Float samples at the device's own rate and channels, as a system input
+    // node hands them out: the gain of a take scales float samples only. The
+    // sound server converts.
+    QAudioFormat floats = preferred;
+    floats.setSampleFormat(QAudioFormat::Float);
+    if (current.isFormatSupported(floats))
+        format.sampleType = AudioFormat::SampleType::Float32;
     if (format.sampleRate > 0 && format.channelCount > 0 && format.sampleType == AudioFormat::SampleType::Unknown)
         format.sampleType = AudioFormat::SampleType::Int16;
     return format;

@@ -36,8 +36,8 @@ public:
 
     void setDevice(const QAudioDevice& device);
     QAudioDevice device() const;
-    // The device's own format, as the tap delivers it; invalid (rate 0)
-    // without a device.
+    // The format the tap delivers: the device's rate and channels, float
+    // samples where the device takes them; invalid (rate 0) without a device.
     AudioFormat outputFormat() const;
 
     // Opens the capture stream in `format` and calls `block` with buffers

@@ -52,7 +52,8 @@ struct TapContext {
     void processTapBuffer(const AudioBuffer& input)
     {
         AudioBuffer buffer = input;
-        if (gain != 1.0f)
+        // Float buffers only; others are left as they are.
+        if (gain != 1.0f && buffer.format().sampleType == AudioFormat::SampleType::Float32)
             applyGain(buffer, gain);
         if (level)
             level(audioLevel(buffer));

@@ -1,6 +1,7 @@
 #include "speech/LiveTranscriber.h"
 #include "speech/RecognizerTranscriber.h"
 #include "speech/OnDeviceSpeech.h"
+#include "speech/PCMRecorder.h"
 #include "speech/TranscriberError.h"
 
 #include "platform/audio/PulseAudioDeviceService.h"
@@ -14,10 +15,14 @@
 #include "TaskResult.h"
 #include "TempDataFolder.h"
 
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 
+#include <QtEndian>
+
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 using namespace vimsel;
@@ -27,6 +32,29 @@ namespace {
 QString failureOf(test::TaskResult<void> result)
 {
     return errorDescription(result.error);
+}
+
+// The RMS (full scale 1) of the loudest 100 ms of a 16 kHz WAV recording.
+double loudestRms(const QByteArray& wav)
+{
+    const qsizetype samples = (wav.size() - 44) / 2;
+    double loudest = 0;
+    for (qsizetype start = 0; start + 1600 <= samples; start += 800) {
+        double sum = 0;
+        for (qsizetype i = start; i < start + 1600; ++i) {
+            const double value = qFromLittleEndian<qint16>(wav.constData() + 44 + i * 2) / 32768.0;
+            sum += value * value;
+        }
+        loudest = std::max(loudest, std::sqrt(sum / 1600));
+    }
+    return loudest;
+}
+
+std::unique_ptr<SpeechCapture> makeCapture(bool analyzer, platform::SpeechRecognitionService& service)
+{
+    if (analyzer)
+        return std::make_unique<LiveTranscriber>(service);
+    return std::make_unique<RecognizerTranscriber>(service);
 }
 
 // A steady clock the test moves by hand.
@@ -78,11 +106,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, analyzer);
         platform::PocketSphinxRecognitionService service;
-        std::unique_ptr<SpeechCapture> capture;
-        if (analyzer)
-            capture = std::make_unique<LiveTranscriber>(service);
-        else
-            capture = std::make_unique<RecognizerTranscriber>(service);
+        const std::unique_ptr<SpeechCapture> capture = makeCapture(analyzer, service);
         std::atomic<int> levels = 0;
         QStringList live;
         capture->setOnLevel([&](float) { ++levels; });
@@ -115,6 +139,52 @@ private Q_SLOTS:
         QVERIFY2(ourRate <= theirRate + 0.05, qPrintable(ours.join(QStringLiteral(" | "))));
         QVERIFY(levels > 100);
         QVERIFY(!live.isEmpty());
+    }
+
+    // Whisper mode: a quiet tone through the test microphone is recorded and
+    // metered four times as loud with a gain of 4.
+    void whisperGain_data() { transcribeRealSpeech_data(); }
+
+    void whisperGain()
+    {
+        QFETCH(bool, analyzer);
+        // 1.5 s of 440 Hz at amplitude 0.05 (rms about -29 dBFS).
+        QByteArray samples;
+        for (int i = 0; i < 24000; ++i) {
+            const auto value = qint16(std::lround(0.05 * 32767 * std::sin(2 * M_PI * 440 * i / 16000.0)));
+            samples.append(reinterpret_cast<const char*>(&value), 2); // little-endian host
+        }
+        const QString tone = m_pulse->folder() + QStringLiteral("/tone.wav");
+        QFile file(tone);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(PCMRecorder::wavFile(samples)) > 0);
+        file.close();
+
+        platform::PocketSphinxRecognitionService service;
+        const std::unique_ptr<SpeechCapture> capture = makeCapture(analyzer, service);
+        double rms[2] = {};
+        float level[2] = {};
+        const float gains[2] = {1.0f, 4.0f};
+        for (int take = 0; take < 2; ++take) {
+            auto loudest = std::make_shared<std::atomic<float>>(0.0f);
+            capture->setOnLevel([loudest](float value) {
+                if (value > *loudest)
+                    *loudest = value;
+            });
+            QVERIFY(!test::runTask(capture->start(QStringLiteral("en-US"), {}, {}, {false, true, gains[take]})).error);
+            QVERIFY(m_pulse->play(tone));
+            QVERIFY(m_pulse->waitForPlayback());
+            QTest::qWait(300);
+            const auto finished = test::runTask(capture->finish());
+            QVERIFY2(finished.value && finished.value->audio, qPrintable(errorDescription(finished.error)));
+            rms[take] = loudestRms(*finished.value->audio);
+            level[take] = *loudest;
+        }
+        QVERIFY2(rms[0] > 0.02 && rms[0] < 0.05, qPrintable(QString::number(rms[0])));
+        QVERIFY2(std::abs(rms[1] / rms[0] - 4.0) < 0.4, qPrintable(QString::number(rms[1] / rms[0])));
+        // The meter is linear in decibels: 4 times is 12 dB, 12/45 of its scale.
+        const float expected = level[0] + float(20 * std::log10(4.0) / 45);
+        QVERIFY2(std::abs(level[1] - expected) < 0.03f,
+                 qPrintable(QStringLiteral("%1 then %2").arg(level[0]).arg(level[1])));
     }
 
     void finishWithoutTakeFails()
