@@ -1,6 +1,7 @@
 #include "speech/MicTrouble.h"
 
 #include "speech/AudioDevice.h"
+#include "store/Store.h"
 
 #include <QPointer>
 
@@ -14,6 +15,8 @@ MicTrouble::MicTrouble(Services services, QObject* parent)
     , m_services(std::move(services))
     , m_shownAt(-std::numeric_limits<double>::infinity())
 {
+    if (!m_services.microphoneUID)
+        m_services.microphoneUID = [] { return Store::shared().settings().microphoneUID; };
     if (!m_services.now) {
         m_services.now = [] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -77,7 +80,7 @@ void MicTrouble::noteSilentTake()
 
 void MicTrouble::show()
 {
-    const QString uid = m_services.microphoneUID ? m_services.microphoneUID() : QString();
+    const QString uid = m_services.microphoneUID();
     const QString name = microphoneName(uid);
     if (name != m_microphone) {
         m_microphone = name;

@@ -31,7 +31,8 @@ class MicTrouble : public QObject {
 public:
     struct Services {
         NotchPresenter* notch = nullptr;
-        std::function<QString()> microphoneUID;      // the chosen input; empty: the default
+        // The chosen input, empty for the default; none: the stored setting.
+        std::function<QString()> microphoneUID;
         std::function<void()> showGeneralSettings;   // the settings window on its General page
         std::function<double()> now;                 // seconds on a steady clock
     };

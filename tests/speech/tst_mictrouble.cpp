@@ -1,4 +1,7 @@
 #include "FakeAudioDeviceService.h"
+#include "ScopedEnv.h"
+#include "TempDataFolder.h"
+#include "store/Store.h"
 #include "speech/AudioDevice.h"
 #include "speech/MicTrouble.h"
 
@@ -48,6 +51,7 @@ private Q_SLOTS:
     void silentTakes();
     void namesTheMicrophone_data();
     void namesTheMicrophone();
+    void namesTheStoredChoice();
     void cardGoesAfterThirtySeconds();
     void pointerOverTheStackHoldsTheCountdown();
     void buttonsAndClearAll();
@@ -138,6 +142,22 @@ void TestMicTrouble::namesTheMicrophone()
     QCOMPARE(m_notch.slot, NotchPresenter::Slot::Notice);
     QCOMPARE(m_notch.label, QStringLiteral("Mic trouble"));
     QCOMPARE(m_notch.view, MicTrouble::view());
+}
+
+// Without a provider the card reads the chosen microphone from the store.
+void TestMicTrouble::namesTheStoredChoice()
+{
+    // The process-wide store lives on; so must its folders.
+    static test::TempDataFolder data;
+    static test::ScopedEnv config("VIMSEL_CONFIG_DIR", data.file(QStringLiteral("config")).toUtf8());
+    Settings settings = Store::shared().settings();
+    settings.microphoneUID = QStringLiteral("usb_mic");
+    Store::shared().setSettings(settings);
+    MicTrouble::Services services = this->services();
+    services.microphoneUID = nullptr;
+    MicTrouble trouble(services);
+    trouble.show();
+    QCOMPARE(trouble.microphone(), QStringLiteral("Desk Mic"));
 }
 
 void TestMicTrouble::cardGoesAfterThirtySeconds()
