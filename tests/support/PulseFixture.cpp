@@ -79,12 +79,14 @@ bool PulseFixture::start(const Options& options)
     QStringList script;
     script << QStringLiteral("load-module module-native-protocol-unix auth-anonymous=1 socket=%1")
                   .arg(m_dir.filePath(QStringLiteral("run/native")));
-    script << QStringLiteral("load-module module-null-sink sink_name=%1 rate=48000 channels=2 "
+    // No rewinds: the server's echo canceller on a rewinding null sink can
+    // abort the whole server under load.
+    script << QStringLiteral("load-module module-null-sink sink_name=%1 rate=48000 channels=2 norewinds=1 "
                              "sink_properties=\"device.description='Test Speaker'\"")
                   .arg(QLatin1String(speakerName));
     script << QStringLiteral("set-default-sink %1").arg(QLatin1String(speakerName));
     if (options.withMicrophone) {
-        script << QStringLiteral("load-module module-null-sink sink_name=%1 rate=%2 channels=%3 "
+        script << QStringLiteral("load-module module-null-sink sink_name=%1 rate=%2 channels=%3 norewinds=1 "
                                  "sink_properties=\"device.description='Test Feed'\"")
                       .arg(QLatin1String(feedSinkName))
                       .arg(options.microphoneRate)
