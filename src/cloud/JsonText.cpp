@@ -22,4 +22,16 @@ QString plainJsonText(const QJsonValue& value)
     return QStringLiteral("?");
 }
 
+std::optional<QByteArray> base64Member(const QJsonObject& object, const char* key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (!value.isString())
+        return std::nullopt;
+    QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return std::move(decoded.decoded);
+}
+
 } // namespace vimsel

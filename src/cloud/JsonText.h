@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+
+#include <optional>
 
 namespace vimsel {
 
@@ -9,5 +13,9 @@ namespace vimsel {
 // number as its digits, other numbers in short form, true or false; "?"
 // for anything else (missing, null, arrays, objects).
 QString plainJsonText(const QJsonValue& value);
+
+// The string member `key` decoded as strict base64; none when it is missing,
+// not a string or not valid base64.
+std::optional<QByteArray> base64Member(const QJsonObject& object, const char* key);
 
 } // namespace vimsel

@@ -23,18 +23,6 @@ namespace vimsel {
 
 namespace {
 
-std::optional<QByteArray> base64Member(const QJsonObject& document, const char* key)
-{
-    const QJsonValue value = document.value(QLatin1String(key));
-    if (!value.isString())
-        return std::nullopt;
-    QByteArray::FromBase64Result decoded =
-        QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    return std::move(decoded.decoded);
-}
-
 // "bundle_version" as a comparable version: a whole number, or text such
 // as "12" or "2025.3.1". None for anything else.
 std::optional<QVersionNumber> versionOf(const QJsonValue& value)

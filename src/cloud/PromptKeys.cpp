@@ -1,5 +1,6 @@
 #include "cloud/PromptKeys.h"
 
+#include "cloud/JsonText.h"
 #include "cloud/KeyPieces.h"
 
 #include <QFile>
@@ -7,22 +8,6 @@
 #include <QJsonObject>
 
 namespace vimsel {
-
-namespace {
-
-std::optional<QByteArray> base64Member(const QJsonObject& object, const char* key)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (!value.isString())
-        return std::nullopt;
-    QByteArray::FromBase64Result decoded =
-        QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    return std::move(decoded.decoded);
-}
-
-} // namespace
 
 std::optional<PromptKeys> PromptKeys::fromJson(const QByteArray& text)
 {
