@@ -13,4 +13,9 @@ bool TransportError::isTimeout() const
     return code == QNetworkReply::TimeoutError || code == QNetworkReply::OperationCanceledError;
 }
 
+TransportError TransportError::cancelled()
+{
+    return TransportError{QNetworkReply::OperationCanceledError, QStringLiteral("Cancelled")};
+}
+
 } // namespace vimsel

@@ -16,6 +16,9 @@ struct TransportError {
     bool isNetwork() const;
     bool isTimeout() const;
 
+    // The work was dropped: its client went away before the answer.
+    static TransportError cancelled();
+
     bool operator==(const TransportError&) const = default;
 };
 

@@ -134,7 +134,7 @@ QCoro::Task<CloudResult<QJsonObject>> VimselCloud::send(Request request)
     if (!answer)
         co_return answer.error();
     if (!self)
-        co_return TransportError{QNetworkReply::OperationCanceledError, QStringLiteral("Cancelled")};
+        co_return TransportError::cancelled();
 
     const int status = answer->status;
     const QJsonObject reply = replyObject(answer->body);
@@ -151,6 +151,16 @@ QCoro::Task<CloudResult<QJsonObject>> VimselCloud::send(Request request)
     QString message = stringMember(reply, "error")
                           .value_or(strictUtf8(answer->body.left(200)).value_or(QString()));
     co_return CloudFailure::server(status, std::move(message));
+}
+
+QCoro::Task<CloudResult<QJsonObject>> VimselCloud::call(QByteArray method, QString path, int timeoutSeconds,
+                                                        std::optional<QJsonObject> body,
+                                                        Authorization authorization)
+{
+    CloudResult<Request> request = prepare(std::move(method), path, timeoutSeconds, body, authorization);
+    if (!request)
+        co_return request.error();
+    co_return co_await send(std::move(request).value());
 }
 
 QCoro::Task<CloudResult<VimselCloud::RawReply>> VimselCloud::rawRequest(QByteArray method, QString path,

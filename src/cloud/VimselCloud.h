@@ -47,6 +47,10 @@ public:
     // Sends a prepared request and gives the reply object of a 2xx answer;
     // other answers become failures (a 401 outside sign-in signs out).
     QCoro::Task<CloudResult<QJsonObject>> send(Request request);
+    // prepare() and send() in one step.
+    QCoro::Task<CloudResult<QJsonObject>> call(QByteArray method, QString path, int timeoutSeconds,
+                                               std::optional<QJsonObject> body,
+                                               Authorization authorization = Authorization::Bearer);
     // Any status with its reply object; a 401 is only a status here.
     QCoro::Task<CloudResult<RawReply>> rawRequest(QByteArray method, QString path,
                                                   std::optional<QJsonObject> body);

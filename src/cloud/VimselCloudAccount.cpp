@@ -10,15 +10,6 @@
 
 namespace vimsel {
 
-namespace {
-
-TransportError cancelled()
-{
-    return TransportError{QNetworkReply::OperationCanceledError, QStringLiteral("Cancelled")};
-}
-
-} // namespace
-
 QCoro::Task<CloudResult<void>> VimselCloud::refreshAccount()
 {
     QPointer<VimselCloud> self(this);
@@ -28,12 +19,9 @@ QCoro::Task<CloudResult<void>> VimselCloud::refreshAccount()
             m_context.resetConnectedApps();
         co_return {};
     }
-    CloudResult<Request> request = prepare("GET", QStringLiteral("/v1/me"), 30, std::nullopt);
-    if (!request)
-        co_return request.error();
-    CloudResult<QJsonObject> reply = co_await send(std::move(request).value());
+    CloudResult<QJsonObject> reply = co_await call("GET", QStringLiteral("/v1/me"), 30, std::nullopt);
     if (!self)
-        co_return cancelled();
+        co_return TransportError::cancelled();
     if (!reply)
         co_return reply.error();
     setAccount(CloudAccount::fromReply(reply.value()));
@@ -57,13 +45,10 @@ QCoro::Task<> VimselCloud::signOut()
     QPointer<VimselCloud> self(this);
     if (m_context.resetConnectedApps)
         m_context.resetConnectedApps();
-    CloudResult<Request> request = prepare("POST", QStringLiteral("/v1/auth/logout"), 30, QJsonObject());
-    if (request) {
-        // Whatever the server says, the session ends here.
-        (void)co_await send(std::move(request).value());
-        if (!self)
-            co_return;
-    }
+    // Whatever the server says, the session ends here.
+    (void)co_await call("POST", QStringLiteral("/v1/auth/logout"), 30, QJsonObject());
+    if (!self)
+        co_return;
     localSignOut();
 }
 
@@ -72,12 +57,9 @@ QCoro::Task<CloudResult<void>> VimselCloud::deleteAccount()
     QPointer<VimselCloud> self(this);
     if (m_context.resetConnectedApps)
         m_context.resetConnectedApps();
-    CloudResult<Request> request = prepare("DELETE", QStringLiteral("/v1/me"), 30, std::nullopt);
-    if (!request)
-        co_return request.error();
-    CloudResult<QJsonObject> reply = co_await send(std::move(request).value());
+    CloudResult<QJsonObject> reply = co_await call("DELETE", QStringLiteral("/v1/me"), 30, std::nullopt);
     if (!self)
-        co_return cancelled();
+        co_return TransportError::cancelled();
     if (!reply)
         co_return reply.error();
     localSignOut();
@@ -87,10 +69,7 @@ QCoro::Task<CloudResult<void>> VimselCloud::deleteAccount()
 QCoro::Task<CloudResult<void>> VimselCloud::sendDiagnostics(QString kind, QString version, QString report)
 {
     const QJsonObject body{{"kind", kind}, {"version", version}, {"report", report}};
-    CloudResult<Request> request = prepare("POST", QStringLiteral("/v1/diagnostics"), 60, body);
-    if (!request)
-        co_return request.error();
-    CloudResult<QJsonObject> reply = co_await send(std::move(request).value());
+    CloudResult<QJsonObject> reply = co_await call("POST", QStringLiteral("/v1/diagnostics"), 60, body);
     if (!reply)
         co_return reply.error();
     co_return {};

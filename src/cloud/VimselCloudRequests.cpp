@@ -13,11 +13,6 @@ namespace vimsel {
 
 namespace {
 
-TransportError cancelled()
-{
-    return TransportError{QNetworkReply::OperationCanceledError, QStringLiteral("Cancelled")};
-}
-
 // The objects of an array member, looking at no more than `limit`; empty
 // when the member is not an array of objects.
 QList<QJsonObject> objectArray(const QJsonObject& reply, const char* key, qsizetype limit)
@@ -57,10 +52,7 @@ CloudFailure statusFailure(int status, const QJsonObject& reply)
 QCoro::Task<CloudResult<QString>> VimselCloud::complete(CompletionRequest request)
 {
     // Built now: later changes to the caller's connectors do not matter.
-    CloudResult<Request> prepared = prepare("POST", QStringLiteral("/v1/ai/complete"), 180, request.body());
-    if (!prepared)
-        co_return prepared.error();
-    CloudResult<QJsonObject> reply = co_await send(std::move(prepared).value());
+    CloudResult<QJsonObject> reply = co_await call("POST", QStringLiteral("/v1/ai/complete"), 180, request.body());
     if (!reply)
         co_return reply.error();
     const QJsonValue text = reply->value(QLatin1String("text"));
@@ -103,10 +95,7 @@ QCoro::Task<CloudResult<MemoryPut>> VimselCloud::putMemory(CloudMemory memory, q
 
 QCoro::Task<CloudResult<QList<LibrarySkill>>> VimselCloud::skills()
 {
-    CloudResult<Request> request = prepare("GET", QStringLiteral("/v1/skills"), 30, std::nullopt);
-    if (!request)
-        co_return request.error();
-    CloudResult<QJsonObject> reply = co_await send(std::move(request).value());
+    CloudResult<QJsonObject> reply = co_await call("GET", QStringLiteral("/v1/skills"), 30, std::nullopt);
     if (!reply)
         co_return reply.error();
     co_return decodeEach<LibrarySkill>(objectArray(reply.value(), "items", 500));
@@ -116,10 +105,7 @@ QCoro::Task<CloudResult<Skill>> VimselCloud::skill(QString slug)
 {
     if (!LibrarySkill::isValidSlug(slug))
         co_return CloudFailure::server(400, QStringLiteral("bad skill"));
-    CloudResult<Request> request = prepare("GET", QStringLiteral("/v1/skills/") + slug, 30, std::nullopt);
-    if (!request)
-        co_return request.error();
-    CloudResult<QJsonObject> reply = co_await send(std::move(request).value());
+    CloudResult<QJsonObject> reply = co_await call("GET", QStringLiteral("/v1/skills/") + slug, 30, std::nullopt);
     if (!reply)
         co_return reply.error();
     const QJsonValue name = reply->value(QLatin1String("name"));
@@ -141,10 +127,7 @@ QCoro::Task<CloudResult<Skill>> VimselCloud::skill(QString slug)
 
 QCoro::Task<CloudResult<QList<ConnectedApp>>> VimselCloud::appsCatalog()
 {
-    CloudResult<Request> request = prepare("GET", QStringLiteral("/v1/apps/catalog"), 40, std::nullopt);
-    if (!request)
-        co_return request.error();
-    CloudResult<QJsonObject> reply = co_await send(std::move(request).value());
+    CloudResult<QJsonObject> reply = co_await call("GET", QStringLiteral("/v1/apps/catalog"), 40, std::nullopt);
     if (!reply)
         co_return reply.error();
     co_return decodeEach<ConnectedApp>(objectArray(reply.value(), "apps", 600));
@@ -152,10 +135,7 @@ QCoro::Task<CloudResult<QList<ConnectedApp>>> VimselCloud::appsCatalog()
 
 QCoro::Task<CloudResult<QList<ConnectedAccount>>> VimselCloud::fetchAppAccounts()
 {
-    CloudResult<Request> request = prepare("GET", QStringLiteral("/v1/apps/accounts"), 30, std::nullopt);
-    if (!request)
-        co_return request.error();
-    CloudResult<QJsonObject> reply = co_await send(std::move(request).value());
+    CloudResult<QJsonObject> reply = co_await call("GET", QStringLiteral("/v1/apps/accounts"), 30, std::nullopt);
     if (!reply)
         co_return reply.error();
     co_return decodeEach<ConnectedAccount>(objectArray(reply.value(), "accounts", 1000));
@@ -171,10 +151,7 @@ QCoro::Task<CloudResult<AppConnection>> VimselCloud::connectApp(QString slug, st
         body.insert(QLatin1String("alias"), Graphemes::left(*alias, 40));
     if (replacing && ConnectedAccount::isValidID(*replacing))
         body.insert(QLatin1String("replace"), *replacing);
-    CloudResult<Request> request = prepare("POST", QStringLiteral("/v1/apps/connect"), 40, body);
-    if (!request)
-        co_return request.error();
-    CloudResult<QJsonObject> reply = co_await send(std::move(request).value());
+    CloudResult<QJsonObject> reply = co_await call("POST", QStringLiteral("/v1/apps/connect"), 40, body);
     if (!reply)
         co_return reply.error();
 
@@ -193,11 +170,8 @@ QCoro::Task<CloudResult<void>> VimselCloud::disconnectApp(QString id)
 {
     if (!ConnectedAccount::isValidID(id))
         co_return CloudFailure::server(0, QStringLiteral("Bad account id"));
-    CloudResult<Request> request =
-        prepare("DELETE", QStringLiteral("/v1/apps/accounts/") + id, 30, std::nullopt);
-    if (!request)
-        co_return request.error();
-    CloudResult<QJsonObject> reply = co_await send(std::move(request).value());
+    CloudResult<QJsonObject> reply =
+        co_await call("DELETE", QStringLiteral("/v1/apps/accounts/") + id, 30, std::nullopt);
     if (!reply)
         co_return reply.error();
     co_return {};
@@ -206,13 +180,10 @@ QCoro::Task<CloudResult<void>> VimselCloud::disconnectApp(QString id)
 QCoro::Task<CloudResult<void>> VimselCloud::saveAppSettings(bool writes)
 {
     QPointer<VimselCloud> self(this);
-    CloudResult<Request> request =
-        prepare("POST", QStringLiteral("/v1/apps/settings"), 40, QJsonObject{{"writes", writes}});
-    if (!request)
-        co_return request.error();
-    CloudResult<QJsonObject> reply = co_await send(std::move(request).value());
+    const QJsonObject body{{"writes", writes}};
+    CloudResult<QJsonObject> reply = co_await call("POST", QStringLiteral("/v1/apps/settings"), 40, body);
     if (!self)
-        co_return cancelled();
+        co_return TransportError::cancelled();
     if (!reply)
         co_return reply.error();
     if (std::optional<CloudAccount> changed = account()) {

@@ -18,11 +18,6 @@ namespace vimsel {
 
 namespace {
 
-TransportError cancelled()
-{
-    return TransportError{QNetworkReply::OperationCanceledError, QStringLiteral("Cancelled")};
-}
-
 std::optional<QString> firstQueryValue(const QUrlQuery& query, const QString& key)
 {
     for (const auto& item : query.queryItems(QUrl::FullyDecoded)) {
@@ -138,7 +133,7 @@ QCoro::Task<CloudResult<void>> VimselCloud::completeBrowserSignIn(QUrl url)
     }
     CloudResult<QJsonObject> reply = co_await send(std::move(request).value());
     if (!self)
-        co_return cancelled();
+        co_return TransportError::cancelled();
     CloudResult<void> kept = reply ? keepToken(reply.value()) : CloudResult<void>(reply.error());
     if (!kept) {
         storeBrowserFailure(kept.error());
@@ -183,11 +178,8 @@ QCoro::Task<CloudResult<std::optional<QString>>> VimselCloud::startCodeSignIn(QS
 {
     const QJsonObject body{{"email", email},
                            {"intent", createAccount ? QStringLiteral("signup") : QStringLiteral("signin")}};
-    CloudResult<Request> request =
-        prepare("POST", QStringLiteral("/v1/auth/start"), 30, body, Authorization::None);
-    if (!request)
-        co_return request.error();
-    CloudResult<QJsonObject> reply = co_await send(std::move(request).value());
+    CloudResult<QJsonObject> reply =
+        co_await call("POST", QStringLiteral("/v1/auth/start"), 30, body, Authorization::None);
     if (!reply)
         co_return reply.error();
     const QJsonValue devCode = reply->value(QLatin1String("dev_code"));
@@ -201,20 +193,17 @@ QCoro::Task<CloudResult<void>> VimselCloud::verifyCode(QString email, QString co
                            {"code", code},
                            {"device_name", deviceName()},
                            {"device_id", deviceID()}};
-    CloudResult<Request> request =
-        prepare("POST", QStringLiteral("/v1/auth/verify"), 30, body, Authorization::None);
-    if (!request)
-        co_return request.error();
-    CloudResult<QJsonObject> reply = co_await send(std::move(request).value());
+    CloudResult<QJsonObject> reply =
+        co_await call("POST", QStringLiteral("/v1/auth/verify"), 30, body, Authorization::None);
     if (!self)
-        co_return cancelled();
+        co_return TransportError::cancelled();
     if (!reply)
         co_return reply.error();
     if (CloudResult<void> kept = keepToken(reply.value()); !kept)
         co_return kept.error();
     CloudResult<void> loaded = co_await refreshAccount();
     if (!self)
-        co_return cancelled();
+        co_return TransportError::cancelled();
     if (!loaded)
         co_return loaded.error();
     if (m_context.pullMemory)

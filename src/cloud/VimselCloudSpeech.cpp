@@ -110,10 +110,7 @@ QCoro::Task<std::optional<QString>> VimselCloud::checkVoice(QString voiceID)
 
 QCoro::Task<CloudResult<CloudVoiceList>> VimselCloud::fetchVoices()
 {
-    CloudResult<Request> request = prepare("GET", QStringLiteral("/v1/voices"), 30, std::nullopt);
-    if (!request)
-        co_return request.error();
-    CloudResult<QJsonObject> reply = co_await send(std::move(request).value());
+    CloudResult<QJsonObject> reply = co_await call("GET", QStringLiteral("/v1/voices"), 30, std::nullopt);
     if (!reply)
         co_return reply.error();
     co_return CloudVoiceList::fromReply(reply.value());

@@ -18,11 +18,6 @@ namespace {
 // An error reply is read only this far (and one byte beyond).
 constexpr qsizetype errorBodyLimit = 4096;
 
-TransportError cancelled()
-{
-    return TransportError{QNetworkReply::OperationCanceledError, QStringLiteral("Cancelled")};
-}
-
 int statusOf(const QNetworkReply* reply)
 {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -91,7 +86,7 @@ QCoro::Task<CloudResult<QString>> VimselCloud::readEvents(QString path, QJsonObj
     });
     co_await watch.wait();
     if (!self || !watch.reply())
-        co_return cancelled();
+        co_return TransportError::cancelled();
     // Nothing more is read; deleting the reply drops the transfer.
     QObject::disconnect(reply, &QNetworkReply::readyRead, &watch, nullptr);
     reply->deleteLater();
@@ -138,14 +133,14 @@ QCoro::Task<CloudResult<QString>> VimselCloud::streamCompletion(CompletionReques
 
     CloudResult<QString> streamed = co_await stream(QStringLiteral("/v1/ai/stream"), request.body(), onDelta);
     if (!self)
-        co_return cancelled();
+        co_return TransportError::cancelled();
     const CloudFailure* failed = streamed.ok() ? nullptr : streamed.error().failure();
     if (!failed || failed->kind() != CloudFailure::Kind::Server || failed->status() != 404)
         co_return streamed;
 
     CloudResult<QString> answer = co_await complete(std::move(request));
     if (!self)
-        co_return cancelled();
+        co_return TransportError::cancelled();
     if (answer && onDelta)
         onDelta(answer.value());
     co_return answer;
