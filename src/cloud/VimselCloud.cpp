@@ -3,6 +3,7 @@
 #include "cloud/CloudAddress.h"
 #include "cloud/DeviceIdentity.h"
 #include "cloud/Pkce.h"
+#include "cloud/ReplyWatch.h"
 #include "store/Graphemes.h"
 #include "store/Keychain.h"
 
@@ -11,7 +12,6 @@
 #include <QPointer>
 #include <QStringDecoder>
 
-#include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
 
 namespace vimsel {
@@ -116,7 +116,11 @@ CloudResult<VimselCloud::Request> VimselCloud::prepare(QByteArray method, const 
 QCoro::Task<CloudResult<VimselCloud::HttpReply>> VimselCloud::transmit(Request request)
 {
     QNetworkReply* reply = m_network.sendCustomRequest(request.request, request.method, request.body);
-    co_await reply;
+    // The reply goes with the manager when this client is deleted mid-request.
+    ReplyWatch watch(reply, ReplyWatch::Until::finished);
+    co_await watch.wait();
+    if (!watch.reply())
+        co_return TransportError::cancelled();
     reply->deleteLater();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const TransportError error{reply->error(), reply->errorString()};

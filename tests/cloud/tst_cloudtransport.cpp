@@ -1,3 +1,4 @@
+#include "AwaitTask.h"
 #include "CloudFixture.h"
 
 #include "cloud/CloudAddress.h"
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void signInFamilyIsThePathUnderTheBase();
     void rawRequestReadsAnyStatus();
     void transportFailuresPassThrough();
+    void deletedMidRequestEnds();
     void cookiesAreNeitherKeptNorSent();
     void chunkedReplies();
     void redirectsStayOnTheOrigin();
@@ -282,6 +284,29 @@ void TestCloudTransport::transportFailuresPassThrough()
     QVERIFY(late.error().transport());
     QVERIFY(late.error().transport()->isTimeout());
     QVERIFY(f.token());
+}
+
+void TestCloudTransport::deletedMidRequestEnds()
+{
+    CloudFixture f;
+    f.storeToken();
+    f.peer.on("GET", "/v1/me", Reply::json(200, QJsonObject{}).withDelay(30000));
+    f.peer.on("GET", "/v1/memory", Reply::json(200, QJsonObject{}).withDelay(30000));
+    QCoro::Task<CloudResult<void>> account = f.cloud->refreshAccount();
+    QCoro::Task<CloudResult<VimselCloud::RawReply>> raw =
+        f.cloud->rawRequest("GET", QStringLiteral("/v1/memory"), std::nullopt);
+    QVERIFY(f.peer.waitForRequests(2));
+
+    // Both waits end, cancelled, once the client is gone.
+    f.cloud.reset();
+    const CloudResult<void> accountEnded = awaitTask(std::move(account), 20000);
+    QVERIFY(!accountEnded);
+    QVERIFY(accountEnded.error().transport());
+    QCOMPARE(*accountEnded.error().transport(), TransportError::cancelled());
+    const CloudResult<VimselCloud::RawReply> rawEnded = awaitTask(std::move(raw), 20000);
+    QVERIFY(!rawEnded);
+    QVERIFY(rawEnded.error().transport());
+    QCOMPARE(rawEnded.error().transport()->code, QNetworkReply::OperationCanceledError);
 }
 
 void TestCloudTransport::cookiesAreNeitherKeptNorSent()
