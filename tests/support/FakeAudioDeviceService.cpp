@@ -1,7 +1,5 @@
 #include "FakeAudioDeviceService.h"
 
-#include <QCoreApplication>
-
 namespace vimsel::test {
 
 platform::AudioDeviceService::Device FakeAudioDeviceService::input(const QString& name, const QString& description,
@@ -31,18 +29,17 @@ std::optional<platform::AudioDeviceService::Output> FakeAudioDeviceService::defa
 
 int FakeAudioDeviceService::addWatch(Watched what, std::function<void()> handler)
 {
-    std::lock_guard guard(m_lock);
-    if (watchesFail)
-        return 0;
-    const int id = m_nextId++;
-    m_watches.emplace(id, std::make_pair(what, std::move(handler)));
-    return id;
+    {
+        std::lock_guard guard(m_lock);
+        if (watchesFail)
+            return 0;
+    }
+    return m_watches.add(what, std::move(handler));
 }
 
 void FakeAudioDeviceService::removeWatch(int id)
 {
-    std::lock_guard guard(m_lock);
-    m_watches.erase(id);
+    m_watches.remove(id);
 }
 
 std::optional<platform::AudioDeviceService::EchoCanceller>
@@ -63,27 +60,12 @@ void FakeAudioDeviceService::unloadModule(quint32 module)
 
 void FakeAudioDeviceService::fire(Watched what)
 {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [this, what] {
-            std::vector<std::function<void()>> handlers;
-            {
-                std::lock_guard guard(m_lock);
-                for (const auto& [id, watch] : m_watches) {
-                    if (watch.first == what)
-                        handlers.push_back(watch.second);
-                }
-            }
-            for (auto& handler : handlers)
-                handler();
-        },
-        Qt::QueuedConnection);
+    m_watches.deliver(what);
 }
 
 int FakeAudioDeviceService::watchCount() const
 {
-    std::lock_guard guard(m_lock);
-    return int(m_watches.size());
+    return m_watches.size();
 }
 
 } // namespace vimsel::test

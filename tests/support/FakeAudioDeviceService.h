@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/audio/AudioDeviceService.h"
+#include "platform/audio/AudioWatchList.h"
 
-#include <map>
 #include <mutex>
 
 namespace vimsel::test {
@@ -33,9 +33,8 @@ public:
     int watchCount() const;
 
 private:
-    mutable std::mutex m_lock;
-    int m_nextId = 1;
-    std::map<int, std::pair<Watched, std::function<void()>>> m_watches;
+    std::mutex m_lock;
+    platform::AudioWatchList m_watches;
 };
 
 } // namespace vimsel::test

@@ -244,38 +244,17 @@ int PulseAudioDeviceService::addWatch(Watched what, std::function<void()> handle
             return 0;
         m_watcher = std::move(watcher);
     }
-    const int id = m_nextWatch++;
-    m_watches.emplace(id, std::make_pair(what, std::move(handler)));
-    return id;
+    return m_watches.add(what, std::move(handler));
 }
 
 void PulseAudioDeviceService::removeWatch(int id)
 {
-    std::lock_guard guard(m_lock);
-    m_watches.erase(id);
+    m_watches.remove(id);
 }
 
 void PulseAudioDeviceService::notify(Watched what)
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return;
-    // Handlers run on the main thread, and only while still registered.
-    QMetaObject::invokeMethod(
-        app,
-        [this, what] {
-            std::vector<std::function<void()>> handlers;
-            {
-                std::lock_guard guard(m_lock);
-                for (const auto& [id, watch] : m_watches) {
-                    if (watch.first == what)
-                        handlers.push_back(watch.second);
-                }
-            }
-            for (auto& handler : handlers)
-                handler();
-        },
-        Qt::QueuedConnection);
+    m_watches.deliver(what);
 }
 
 std::optional<AudioDeviceService::EchoCanceller> PulseAudioDeviceService::loadEchoCanceller(const QString& source,

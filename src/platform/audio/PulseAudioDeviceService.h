@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/audio/AudioDeviceService.h"
+#include "platform/audio/AudioWatchList.h"
 
-#include <map>
 #include <memory>
 #include <mutex>
 
@@ -27,9 +27,8 @@ private:
     struct Watcher;
     void notify(Watched what);
 
-    std::mutex m_lock;
-    int m_nextWatch = 1;
-    std::map<int, std::pair<Watched, std::function<void()>>> m_watches;
+    AudioWatchList m_watches;
+    std::mutex m_lock; // guards m_watcher
     std::unique_ptr<Watcher> m_watcher;
 };
 
