@@ -164,27 +164,13 @@ bool HotkeyDispatch::somethingOnScreen()
 
 bool HotkeyDispatch::hasSomethingToCancel()
 {
-    const AppServices& s = m_app.services();
     if (m_weak) {
         if (m_app.controller().phase().kind == DictationController::Phase::Kind::recording)
             return true;
         if (!m_app.assistant().isIdle())
             return true;
     }
-    if (s.drawingBoard && s.drawingBoard->isDrawing())
-        return true;
-    if (s.drawingBoard && s.drawingBoard->hasMarks())
-        return true;
-    if (s.screenOverlay && s.screenOverlay->markCount() > 0)
-        return true;
-    if (s.clearTray && s.clearTray->hasMarks())
-        return true;
-    for (const CardPanelOwner* card : {static_cast<const CardPanelOwner*>(s.resultCard),
-                                       static_cast<const CardPanelOwner*>(s.suggestionStrip)}) {
-        if (card && card->panel() && s.notch && s.notch->holds(card->panel()))
-            return true;
-    }
-    return false;
+    return somethingOnScreen();
 }
 
 void HotkeyDispatch::handleShortcut(ShortcutAction action, bool isDown, double heldFor)

@@ -153,6 +153,12 @@ QList<MenuRow> StatusMenuModel::build(const MenuInputs& in)
     auto twoColumn = [tab](const std::pair<QString, QString>& pair) {
         return MenuRowTitle{pair.first, pair.second, tab};
     };
+    auto submenu = [&twoColumn](const std::pair<QString, QString>& pair) {
+        MenuRow row = item(pair.first, MenuAction::none);
+        row.isSubmenu = true;
+        row.rowTitle = twoColumn(pair);
+        return row;
+    };
 
     QList<MenuRow> rows;
 
@@ -220,9 +226,7 @@ QList<MenuRow> StatusMenuModel::build(const MenuInputs& in)
     rows.append(MenuRow::separator());
 
     // The quick settings.
-    MenuRow styleRow = item(style.first, MenuAction::none);
-    styleRow.isSubmenu = true;
-    styleRow.rowTitle = twoColumn(style);
+    MenuRow styleRow = submenu(style);
     for (WritingStyle option : {WritingStyle::formal, WritingStyle::casual, WritingStyle::veryCasual}) {
         MenuRow entry = item(styleTitle(option), MenuAction::pickStyle);
         entry.represented = rawValue(option);
@@ -231,9 +235,7 @@ QList<MenuRow> StatusMenuModel::build(const MenuInputs& in)
     }
     rows.append(styleRow);
 
-    MenuRow modeRow = item(mode.first, MenuAction::none);
-    modeRow.isSubmenu = true;
-    modeRow.rowTitle = twoColumn(mode);
+    MenuRow modeRow = submenu(mode);
     MenuRow automatic = item(QStringLiteral("Automatic (by app)"), MenuAction::pickMode);
     automatic.checked = !s.forcedModeID.has_value();
     modeRow.submenu.append(automatic);
@@ -247,9 +249,7 @@ QList<MenuRow> StatusMenuModel::build(const MenuInputs& in)
     }
     rows.append(modeRow);
 
-    MenuRow cleanupRow = item(cleanup.first, MenuAction::none);
-    cleanupRow.isSubmenu = true;
-    cleanupRow.rowTitle = twoColumn(cleanup);
+    MenuRow cleanupRow = submenu(cleanup);
     for (CleanupEngineKind engine : availableCleanupEngines(in.onDeviceModelAvailable)) {
         MenuRow entry = item(title(engine), MenuAction::pickEngine);
         entry.represented = rawValue(engine);
@@ -258,9 +258,7 @@ QList<MenuRow> StatusMenuModel::build(const MenuInputs& in)
     }
     rows.append(cleanupRow);
 
-    MenuRow languageRow = item(language.first, MenuAction::none);
-    languageRow.isSubmenu = true;
-    languageRow.rowTitle = twoColumn(language);
+    MenuRow languageRow = submenu(language);
     languageRow.submenu = languageEntries(in);
     rows.append(languageRow);
 
