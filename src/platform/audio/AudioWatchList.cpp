@@ -8,16 +8,16 @@ namespace vimsel::platform {
 
 int AudioWatchList::add(Watched what, std::function<void()> handler)
 {
-    std::lock_guard guard(m_lock);
-    const int id = m_nextId++;
-    m_watches.emplace(id, std::make_pair(what, std::move(handler)));
+    std::lock_guard guard(m_state->lock);
+    const int id = m_state->nextId++;
+    m_state->watches.emplace(id, std::make_pair(what, std::move(handler)));
     return id;
 }
 
 void AudioWatchList::remove(int id)
 {
-    std::lock_guard guard(m_lock);
-    m_watches.erase(id);
+    std::lock_guard guard(m_state->lock);
+    m_state->watches.erase(id);
 }
 
 void AudioWatchList::deliver(Watched what)
@@ -27,11 +27,14 @@ void AudioWatchList::deliver(Watched what)
         return;
     QMetaObject::invokeMethod(
         app,
-        [this, what] {
+        [weak = std::weak_ptr<State>(m_state), what] {
+            const std::shared_ptr<State> state = weak.lock();
+            if (!state)
+                return;
             std::vector<std::function<void()>> handlers;
             {
-                std::lock_guard guard(m_lock);
-                for (const auto& [id, watch] : m_watches) {
+                std::lock_guard guard(state->lock);
+                for (const auto& [id, watch] : state->watches) {
                     if (watch.first == what)
                         handlers.push_back(watch.second);
                 }
@@ -44,8 +47,8 @@ void AudioWatchList::deliver(Watched what)
 
 int AudioWatchList::size() const
 {
-    std::lock_guard guard(m_lock);
-    return int(m_watches.size());
+    std::lock_guard guard(m_state->lock);
+    return int(m_state->watches.size());
 }
 
 } // namespace vimsel::platform

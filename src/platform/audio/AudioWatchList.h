@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace vimsel::platform {
@@ -17,14 +18,17 @@ public:
     int add(Watched what, std::function<void()> handler);
     void remove(int id);
     // Queues the handlers of `what` on the main thread; each runs only if
-    // still registered by then.
+    // still registered by then, and none once the list is gone.
     void deliver(Watched what);
     int size() const;
 
 private:
-    mutable std::mutex m_lock;
-    int m_nextId = 1;
-    std::map<int, std::pair<Watched, std::function<void()>>> m_watches;
+    struct State {
+        std::mutex lock;
+        int nextId = 1;
+        std::map<int, std::pair<Watched, std::function<void()>>> watches;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
 } // namespace vimsel::platform
