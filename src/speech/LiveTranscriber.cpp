@@ -4,11 +4,11 @@
 #include "platform/speechrec/SpeechRecognizer.h"
 #include "speech/AnalyzerResults.h"
 #include "speech/AudioConverter.h"
-#include "speech/AudioLevel.h"
 #include "speech/CancellationError.h"
 #include "speech/EngineAudio.h"
 #include "speech/MainThread.h"
 #include "speech/PCMRecorder.h"
+#include "speech/TakeTap.h"
 #include "speech/TranscriberError.h"
 
 #include <QCoroFuture>
@@ -73,26 +73,13 @@ struct LiveTranscriber::Take {
 namespace {
 
 // What the microphone tap works with, fixed when the take starts.
-struct TapContext {
-    float gain = 1.0f;
-    SpeechCapture::LevelHandler level;
-    std::shared_ptr<PCMRecorder> recorder;
-    std::unique_ptr<AudioConverter> recordingConverter;
+struct TapContext : TakeTap {
     std::unique_ptr<AudioConverter> analyzerConverter;
     std::shared_ptr<platform::SpeechRecognitionTask> task;
 
     void tap(const AudioBuffer& input)
     {
-        AudioBuffer buffer = input;
-        // Float buffers only; others are left as they are.
-        if (gain != 1.0f && buffer.format().sampleType == AudioFormat::SampleType::Float32)
-            applyGain(buffer, gain);
-        if (level)
-            level(audioLevel(buffer));
-        if (recorder && recordingConverter)
-            if (const auto recorded = convertStreaming(buffer, *recordingConverter))
-                recorder->append(*recorded);
-        if (const auto analysed = convertStreaming(buffer, *analyzerConverter))
+        if (const auto analysed = convertStreaming(take(input), *analyzerConverter))
             appendToTask(*task, *analysed);
     }
 };
@@ -140,10 +127,7 @@ QCoro::Task<void> LiveTranscriber::start(QString localeID, QStringList vocabular
     // Every co_await operand is a named local: g++ 12 builds a lambda or a
     // braced temporary inside a co_await expression in one place and
     // destroys it in another, so a captured shared_ptr loses a reference.
-    MicrophoneEngine::Configure configure = [deviceUID](MicrophoneInput& input) {
-        MicrophoneEngine::selectInputDevice(input, deviceUID);
-    };
-    QCoro::Task<MicrophoneEngine::Opened> opening = MicrophoneEngine::open(std::move(configure), 4.0);
+    QCoro::Task<MicrophoneEngine::Opened> opening = MicrophoneEngine::openDevice(deviceUID, 4.0);
     MicrophoneEngine::Opened opened = co_await std::move(opening);
     if (!current())
         throw CancellationError();

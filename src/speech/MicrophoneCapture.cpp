@@ -45,10 +45,7 @@ QCoro::Task<void> MicrophoneCapture::start(QString localeID, QStringList vocabul
 
     // Operands of co_await are named: g++ 12 may destroy temporaries in a
     // co_await expression twice.
-    MicrophoneEngine::Configure configure = [deviceUID](MicrophoneInput& input) {
-        MicrophoneEngine::selectInputDevice(input, deviceUID);
-    };
-    QCoro::Task<MicrophoneEngine::Opened> opening = MicrophoneEngine::open(std::move(configure), 4.0);
+    QCoro::Task<MicrophoneEngine::Opened> opening = MicrophoneEngine::openDevice(deviceUID, 4.0);
     MicrophoneEngine::Opened opened = co_await std::move(opening);
     if (!current())
         throw CancellationError();

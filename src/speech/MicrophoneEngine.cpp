@@ -127,6 +127,11 @@ void MicrophoneEngine::logGaveUp(const QString& label, double limit)
                   + QStringLiteral(" s"));
 }
 
+QCoro::Task<MicrophoneEngine::Opened> MicrophoneEngine::openDevice(const QString& deviceUID, double limit)
+{
+    return open([deviceUID](MicrophoneInput& input) { selectInputDevice(input, deviceUID); }, limit);
+}
+
 QCoro::Task<MicrophoneEngine::Opened> MicrophoneEngine::open(Configure configure, double limit, CancelToken cancel)
 {
     const Clock::time_point startedAt = Clock::now();

@@ -55,6 +55,10 @@ public:
     // device (its error ends the step), and reads the device's format:
     // TranscriberError::noMicrophone without a usable one.
     static QCoro::Task<Opened> open(Configure configure, double limit = 4.0, CancelToken cancel = {});
+    // open() on the device with that id, when it is an input; else on the
+    // default input. A plain function, so no lambda is built inside the
+    // caller's co_await.
+    static QCoro::Task<Opened> openDevice(const QString& deviceUID, double limit = 4.0);
     // The device with that id, when it is an input; else the default input.
     static void selectInputDevice(MicrophoneInput& input, const QString& deviceUID);
     static void startTap(MicrophoneInput& input, const AudioFormat& format, qsizetype bufferFrames,

@@ -3,13 +3,13 @@
 #include "platform/speechrec/SpeechRecognitionService.h"
 #include "platform/speechrec/SpeechRecognizer.h"
 #include "speech/AudioConverter.h"
-#include "speech/AudioLevel.h"
 #include "speech/CancellationError.h"
 #include "speech/EngineAudio.h"
 #include "speech/MainThread.h"
 #include "speech/OnDeviceSpeech.h"
 #include "speech/PCMRecorder.h"
 #include "speech/RecognitionResults.h"
+#include "speech/TakeTap.h"
 #include "speech/TranscriberError.h"
 #include "store/DiagnosticLog.h"
 
@@ -41,25 +41,13 @@ private:
 
 namespace {
 
-struct TapContext {
-    float gain = 1.0f;
-    SpeechCapture::LevelHandler level;
-    std::shared_ptr<PCMRecorder> recorder;
-    std::unique_ptr<AudioConverter> recordingConverter;
+struct TapContext : TakeTap {
     std::unique_ptr<AudioConverter> engineConverter;
     std::shared_ptr<RecognizerTranscriber::RequestSink> sink;
 
     void processTapBuffer(const AudioBuffer& input)
     {
-        AudioBuffer buffer = input;
-        // Float buffers only; others are left as they are.
-        if (gain != 1.0f && buffer.format().sampleType == AudioFormat::SampleType::Float32)
-            applyGain(buffer, gain);
-        if (level)
-            level(audioLevel(buffer));
-        if (recorder && recordingConverter)
-            if (const auto recorded = convertStreaming(buffer, *recordingConverter))
-                recorder->append(*recorded);
+        const AudioBuffer buffer = take(input);
         if (sink && engineConverter) {
             // Converted even while no task is current, so the converter's
             // state stays continuous across rotations.
@@ -108,10 +96,7 @@ QCoro::Task<void> RecognizerTranscriber::start(QString localeID, QStringList voc
     if (!current())
         throw CancellationError();
 
-    MicrophoneEngine::Configure configure = [deviceUID](MicrophoneInput& input) {
-        MicrophoneEngine::selectInputDevice(input, deviceUID);
-    };
-    QCoro::Task<MicrophoneEngine::Opened> opening = MicrophoneEngine::open(std::move(configure), 4.0);
+    QCoro::Task<MicrophoneEngine::Opened> opening = MicrophoneEngine::openDevice(deviceUID, 4.0);
     MicrophoneEngine::Opened opened = co_await std::move(opening);
     if (!current())
         throw CancellationError();
