@@ -1,5 +1,5 @@
 #include "CloudFixture.h"
-#include "LogLines.h"
+#include "LogTail.h"
 #include "MemoryAccount.h"
 
 #include "cloud/MemorySync.h"
@@ -305,7 +305,7 @@ void TestMemorySync::failuresAreLogged()
     else
         f.push();
     const QString prefix = pull ? QStringLiteral("memory: pull failed: ") : QStringLiteral("memory: push failed: ");
-    const QString line = logMessages().last();
+    const QString line = LogTail::all().last();
     QVERIFY2(line.startsWith(prefix), qPrintable(line));
     if (!description.isEmpty())
         QCOMPARE(line, prefix + description);
@@ -346,7 +346,7 @@ void TestMemorySync::anotherAccountSetsMemoryAside()
     QVERIFY(keptProfile.open(QIODevice::ReadOnly));
     QCOMPARE(keptProfile.readAll(), QByteArray("Ann's profile"));
 
-    QVERIFY(logMessages().contains(QStringLiteral("memory: set aside another account's memory before syncing this one")));
+    QVERIFY(LogTail::all().contains(QStringLiteral("memory: set aside another account's memory before syncing this one")));
     QCOMPARE(f.owner(), QStringLiteral("bob@example.com"));
     QVERIFY(f.memory->thread().generation() > generation);
     // Bob's memory then fills the empty folder; nothing of Ann's goes up.

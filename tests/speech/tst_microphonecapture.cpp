@@ -1,3 +1,4 @@
+#include "LogTail.h"
 #include "AwaitTask.h"
 #include "PulseFixture.h"
 #include "TempDataFolder.h"
@@ -10,6 +11,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <optional>
 #include <QThread>
 #include <QtEndian>
 
@@ -73,13 +76,13 @@ private Q_SLOTS:
     void lateOpenIsReleasedAndLogged();
 
 private:
-    QStringList newLogLines();
 
     std::unique_ptr<test::TempDataFolder> m_folder;
     std::unique_ptr<test::PulseFixture> m_pulse;
     std::unique_ptr<platform::PulseAudioDeviceService> m_devices;
     QString m_speech;
-    qsizetype m_seenLines = 0;
+    // Made once the test folder is in place, which the shared log then keeps.
+    std::optional<test::LogTail> m_log;
 };
 
 void TestMicrophoneCapture::initTestCase()
@@ -93,26 +96,12 @@ void TestMicrophoneCapture::initTestCase()
     AudioDevice::install(m_devices.get());
     m_speech = m_pulse->speech("Hello there. This sentence is heard through the test microphone.", "speech.wav");
     QVERIFY(!m_speech.isEmpty());
-    newLogLines();
+    m_log.emplace();
 }
 
 void TestMicrophoneCapture::cleanupTestCase()
 {
     AudioDevice::install(nullptr);
-}
-
-QStringList TestMicrophoneCapture::newLogLines()
-{
-    DiagnosticLog::shared().flush();
-    QFile file(DiagnosticLog::shared().filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QStringList all = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-    QStringList fresh;
-    for (qsizetype i = m_seenLines; i < all.size(); ++i)
-        fresh << all[i].section(' ', 1);
-    m_seenLines = all.size();
-    return fresh;
 }
 
 void TestMicrophoneCapture::recordsSpeechAsWav_data()
@@ -210,7 +199,7 @@ void TestMicrophoneCapture::secondStartSupersedesTheFirst()
 
 void TestMicrophoneCapture::lateOpenIsReleasedAndLogged()
 {
-    newLogLines();
+    m_log->takeNew();
     auto open = MicrophoneEngine::open(
         [](MicrophoneInput& input) {
             QThread::msleep(1500);
@@ -224,9 +213,9 @@ void TestMicrophoneCapture::lateOpenIsReleasedAndLogged()
         failure = errorDescription(error);
     }
     QCOMPARE(failure, MicrophoneEngine::Timeout().description());
-    QCOMPARE(newLogLines(), QStringList{"microphone: open gave up after 0.5 s"});
+    QCOMPARE(m_log->takeNew(), QStringList{"microphone: open gave up after 0.5 s"});
     QStringList late;
-    QTRY_VERIFY_WITH_TIMEOUT(!(late += newLogLines()).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!(late += m_log->takeNew()).isEmpty(), 10000);
     QCOMPARE(late.size(), 1);
     QVERIFY2(QRegularExpression("^microphone: opened 1\\.[5-9] s after the take gave up$").match(late[0]).hasMatch(),
              qPrintable(late[0]));

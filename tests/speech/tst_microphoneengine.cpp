@@ -1,3 +1,4 @@
+#include "LogTail.h"
 #include "AwaitTask.h"
 #include "TempDataFolder.h"
 #include "speech/MicrophoneEngine.h"
@@ -5,6 +6,8 @@
 #include "store/DiagnosticLog.h"
 
 #include <QTest>
+
+#include <optional>
 #include <QThread>
 
 #include <atomic>
@@ -13,27 +16,6 @@ using namespace vimsel;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Lines logged since the last call, without their time stamps.
-class LogReader {
-public:
-    QStringList newLines()
-    {
-        DiagnosticLog::shared().flush();
-        QFile file(DiagnosticLog::shared().filePath());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QStringList all = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-        QStringList fresh;
-        for (qsizetype i = m_seen; i < all.size(); ++i)
-            fresh << all[i].section(' ', 1);
-        m_seen = all.size();
-        return fresh;
-    }
-
-private:
-    qsizetype m_seen = 0;
-};
 
 template <class T>
 QString failureOf(QCoro::Task<T>&& task)
@@ -74,14 +56,15 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<test::TempDataFolder> m_folder;
-    LogReader m_log;
+    // Made once the test folder is in place, which the shared log then keeps.
+    std::optional<test::LogTail> m_log;
 };
 
 void TestMicrophoneEngine::initTestCase()
 {
     m_folder = std::make_unique<test::TempDataFolder>();
     diagnosticLog("test: begin");
-    m_log.newLines();
+    m_log.emplace();
 }
 
 void TestMicrophoneEngine::workWithinTheLimitReturnsItsValue()
@@ -92,7 +75,7 @@ void TestMicrophoneEngine::workWithinTheLimitReturnsItsValue()
     QCOMPARE(test::awaitTask(std::move(task)), 7);
     QTest::qWait(800); // the timer fires and changes nothing
     QCOMPARE(late.load(), 0);
-    QCOMPARE(m_log.newLines(), QStringList());
+    QCOMPARE(m_log->takeNew(), QStringList());
 }
 
 void TestMicrophoneEngine::lateSuccessIsHandedOver()
@@ -104,7 +87,7 @@ void TestMicrophoneEngine::lateSuccessIsHandedOver()
         "open", 0.3, [] { QThread::msleep(900); return 5; }, [&late](int value) { late = value; });
     QCOMPARE(failureOf(std::move(task)), timeoutText());
     QVERIFY(clock.elapsed() < 850);
-    QCOMPARE(m_log.newLines(), QStringList{"microphone: open gave up after 0.3 s"});
+    QCOMPARE(m_log->takeNew(), QStringList{"microphone: open gave up after 0.3 s"});
     QTRY_COMPARE_WITH_TIMEOUT(late.load(), 5, 10000);
 }
 
@@ -122,7 +105,7 @@ void TestMicrophoneEngine::lateFailureLeavesNoTrace()
     QCOMPARE(failureOf(std::move(task)), timeoutText());
     QTRY_VERIFY_WITH_TIMEOUT(ran.load(), 10000);
     QTest::qWait(100);
-    QCOMPARE(m_log.newLines(), QStringList{"microphone: start gave up after 0.2 s"});
+    QCOMPARE(m_log->takeNew(), QStringList{"microphone: start gave up after 0.2 s"});
 }
 
 void TestMicrophoneEngine::workErrorReachesTheCaller()
@@ -194,7 +177,7 @@ void TestMicrophoneEngine::slowStepLog()
     QFETCH(int, agoMs);
     QFETCH(QStringList, expected);
     MicrophoneEngine::logSlowOpen("opened", MicrophoneEngine::Clock::now() - std::chrono::milliseconds(agoMs));
-    QCOMPARE(m_log.newLines(), expected);
+    QCOMPARE(m_log->takeNew(), expected);
 }
 
 void TestMicrophoneEngine::limitText_data()

@@ -1,4 +1,4 @@
-#include "LogLines.h"
+#include "LogTail.h"
 #include "MemoryFixture.h"
 
 #include <QSignalSpy>
@@ -123,7 +123,7 @@ void TestTalkThread::foldsOldestTurns()
     QCOMPARE(f.memory->recentExchanges().first().question, QStringLiteral("q5"));
     QCOMPARE(changed.size(), 1);
     QVERIFY(!f.memory->thread().isFolding());
-    QCOMPARE(logMessages().last(), QStringLiteral("talk: folded 5 turns into the thread summary"));
+    QCOMPARE(LogTail::all().last(), QStringLiteral("talk: folded 5 turns into the thread summary"));
 
     // The next fold carries the summary so far and starts after it.
     f.ai.reply.text = QStringLiteral("Trip, then packing.");
@@ -204,7 +204,7 @@ void TestTalkThread::failureWaitsTenMinutes()
     const QDateTime failedAt = f.clock;
     f.memory->record(QStringLiteral("q10"), QStringLiteral("a10"), std::nullopt, std::nullopt, std::nullopt);
     QCOMPARE(f.memory->thread().notBefore(), failedAt.addSecs(600));
-    QCOMPARE(logMessages().last(), QStringLiteral("talk: thread fold failed: The AI service timed out."));
+    QCOMPARE(LogTail::all().last(), QStringLiteral("talk: thread fold failed: The AI service timed out."));
     QVERIFY(!f.memory->thread().isFolding());
     QVERIFY(!QFile::exists(f.path(threadFile)));
 
@@ -246,7 +246,7 @@ void TestTalkThread::resultDropped()
         f.memory->thread().importText(QString::fromUtf8(downloaded.encode()));
     const QByteArray before = f.read(threadFile);
     const qint64 changes = f.memory->changeCount();
-    const qsizetype logLines = logMessages().size();
+    const qsizetype logLines = LogTail::all().size();
 
     QSignalSpy finished(&f.memory->thread(), &TalkThread::foldFinished);
     f.ai.release();
@@ -254,7 +254,7 @@ void TestTalkThread::resultDropped()
     QVERIFY(!f.memory->thread().isFolding());
     QCOMPARE(f.read(threadFile), before);
     QCOMPARE(f.memory->changeCount(), changes);
-    QCOMPARE(logMessages().size(), logLines);
+    QCOMPARE(LogTail::all().size(), logLines);
     // Nothing waits: the next exchange may fold at once.
     QCOMPARE(f.memory->thread().notBefore(), TalkThreadState::distantPast());
 }

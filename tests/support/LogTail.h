@@ -9,29 +9,25 @@
 
 namespace vimsel::test {
 
-// The lines the process-wide diagnostics log receives from the moment the
-// tail is made, without their time stamps.
+// The messages of the process-wide diagnostics log, without their time
+// stamps: those received since the tail was made, since the last take, or
+// all of them.
 class LogTail {
 public:
-    LogTail()
-    {
-        DiagnosticLog::shared().flush();
-        m_from = QFileInfo(DiagnosticLog::shared().filePath()).size();
-    }
+    LogTail() { m_from = end(); }
 
-    QStringList lines() const
+    QStringList lines() const { return messagesFrom(m_from); }
+
+    // The messages since the previous call (or since the tail was made).
+    QStringList takeNew()
     {
-        DiagnosticLog::shared().flush();
-        QFile file(DiagnosticLog::shared().filePath());
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_from))
-            return {};
-        QStringList out;
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            if (!line.isEmpty())
-                out.append(QString::fromUtf8(line).section(QLatin1Char(' '), 1));
-        }
+        const qint64 to = end();
+        QStringList out = messagesFrom(m_from);
+        m_from = to;
         return out;
     }
+
+    static QStringList all() { return messagesFrom(0); }
 
     // The shared log keeps the folder of its first use for the whole
     // process: call this from initTestCase with a folder that outlives the
@@ -45,6 +41,26 @@ public:
     }
 
 private:
+    static qint64 end()
+    {
+        DiagnosticLog::shared().flush();
+        return QFileInfo(DiagnosticLog::shared().filePath()).size();
+    }
+
+    static QStringList messagesFrom(qint64 offset)
+    {
+        DiagnosticLog::shared().flush();
+        QFile file(DiagnosticLog::shared().filePath());
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
+            return {};
+        QStringList out;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (!line.isEmpty())
+                out.append(QString::fromUtf8(line).section(QLatin1Char(' '), 1));
+        }
+        return out;
+    }
+
     qint64 m_from = 0;
 };
 
