@@ -30,7 +30,7 @@ public:
     ~AppDelegate() override;
 
     const AppServices& services() const { return m_services; }
-    Store& store() { return *m_services.store; }
+    Store& store() { return *m_services.shell.store; }
     const Settings& settings() const;
 
     // Made on first use and kept for the life of the delegate.

@@ -121,25 +121,25 @@ std::unique_ptr<StatusItem> ShellComposition::makeStatusItem()
 AppServices ShellComposition::services()
 {
     AppServices s;
-    s.store = &Store::shared();
-    s.preferences = &Preferences::shared();
-    s.cloud = m_cloud.get();
-    s.inputAccess = m_input.get();
+    s.shell.store = &Store::shared();
+    s.shell.preferences = &Preferences::shared();
+    s.cloud.service = m_cloud.get();
+    s.shell.inputAccess = m_input.get();
 
     const auto notifier = [this](const QString& text) { notify(text); };
-    s.makeDictation = [notifier](Store&) { return std::make_unique<unavailable::Dictation>(notifier); };
-    s.makeMeetingRecorder = [](Store&) { return std::make_unique<unavailable::Meetings>(); };
-    s.makeVideoRecorder = [](Store&) { return std::make_unique<unavailable::Video>(); };
-    s.makePipeline = [](Store&) { return std::make_unique<unavailable::Pipeline>(); };
-    s.makeLibraryServer = [](Store&, RecordingPipeline&) { return std::make_unique<unavailable::Library>(); };
-    s.makeDetector = [](Store&, MeetingRecorder&) { return std::make_unique<unavailable::Detector>(); };
-    s.makeVideoDirector = [](MeetingVideoRecorder&) { return std::make_unique<unavailable::Director>(); };
-    s.makeTabReceiver = [](Store&) { return std::make_unique<unavailable::TabRecordings>(); };
-    s.makeAssistant = [notifier](Store&) { return std::make_unique<unavailable::Assistant>(notifier); };
-    s.makeRoutines = [](Store&, AssistantController&) { return std::make_unique<unavailable::Quiet>(); };
-    s.makeHotkeys = [] { return std::make_unique<unavailable::Hotkeys>(); };
-    s.makeStatusItem = [this] { return makeStatusItem(); };
-    s.makeWindows = [this](SettingsNavigation& navigation) {
+    s.dictation.makeController = [notifier](Store&) { return std::make_unique<unavailable::Dictation>(notifier); };
+    s.meetings.makeRecorder = [](Store&) { return std::make_unique<unavailable::Meetings>(); };
+    s.meetings.makeVideoRecorder = [](Store&) { return std::make_unique<unavailable::Video>(); };
+    s.recordings.makePipeline = [](Store&) { return std::make_unique<unavailable::Pipeline>(); };
+    s.server.makeLibraryServer = [](Store&, RecordingPipeline&) { return std::make_unique<unavailable::Library>(); };
+    s.meetings.makeDetector = [](Store&, MeetingRecorder&) { return std::make_unique<unavailable::Detector>(); };
+    s.meetings.makeVideoDirector = [](MeetingVideoRecorder&) { return std::make_unique<unavailable::Director>(); };
+    s.meetings.makeTabReceiver = [](Store&) { return std::make_unique<unavailable::TabRecordings>(); };
+    s.talk.makeAssistant = [notifier](Store&) { return std::make_unique<unavailable::Assistant>(notifier); };
+    s.results.makeRoutines = [](Store&, AssistantController&) { return std::make_unique<unavailable::Quiet>(); };
+    s.dictation.makeHotkeys = [] { return std::make_unique<unavailable::Hotkeys>(); };
+    s.shell.makeStatusItem = [this] { return makeStatusItem(); };
+    s.shell.makeWindows = [this](SettingsNavigation& navigation) {
         ShellWindows::Inputs in;
         in.engine = &m_engine;
         in.navigation = &navigation;
@@ -158,58 +158,58 @@ AppServices ShellComposition::services()
         return std::make_unique<ShellWindows>(in);
     };
 
-    s.notch = &m_cards;
-    s.updater = &m_updater;
-    s.whatsNew = &m_silent;
-    s.homePanel = &m_home;
-    s.connectorSuggestions = &m_quiet;
-    s.meetingCountdown = &m_quiet;
-    s.skillResearch = &m_quiet;
-    s.virtualNotch = &m_quiet;
-    s.browserSetup = &m_silent;
-    s.notchDrop = &m_quiet;
-    s.helperDock = &m_quiet;
-    s.stickyCards = &m_silent;
-    s.peepPrompt = &m_silent;
-    s.jobs = &m_silent;
-    s.daySuggestions = &m_suggestions;
-    s.suggestionOffer = &m_silent;
-    s.textPrompt = m_typedQuestion.get();
-    s.companionCursor = &m_silent;
-    s.talkAI = &m_silent;
-    s.drawingBoard = &m_silent;
-    s.screenOverlay = &m_silent;
-    s.clearTray = &m_silent;
-    s.handOff = &m_silent;
-    s.resultCard = &m_silent;
-    s.suggestionStrip = &m_silent;
-    s.meetingLinks = m_links.get();
-    s.meetingRecovery = &m_recovery;
-    s.recordingRecovery = &m_recovery;
-    s.notesExport = &m_silent;
-    s.tourMusic = &m_silent;
+    s.notch.stack = &m_cards;
+    s.updates.updater = &m_updater;
+    s.updates.whatsNew = &m_silent;
+    s.notch.homePanel = &m_home;
+    s.connectors.connectorSuggestions = &m_quiet;
+    s.meetings.meetingCountdown = &m_quiet;
+    s.connectors.skillResearch = &m_quiet;
+    s.notch.virtualNotch = &m_quiet;
+    s.server.browserSetup = &m_silent;
+    s.notch.notchDrop = &m_quiet;
+    s.helpers.helperDock = &m_quiet;
+    s.panels.stickyCards = &m_silent;
+    s.panels.peepPrompt = &m_silent;
+    s.jobs.manager = &m_silent;
+    s.results.daySuggestions = &m_suggestions;
+    s.results.suggestionOffer = &m_silent;
+    s.screen.textPrompt = m_typedQuestion.get();
+    s.screen.companionCursor = &m_silent;
+    s.actions.talkAI = &m_silent;
+    s.screen.drawingBoard = &m_silent;
+    s.screen.screenOverlay = &m_silent;
+    s.panels.clearTray = &m_silent;
+    s.panels.handOff = &m_silent;
+    s.cards.resultCard = &m_silent;
+    s.cards.suggestionStrip = &m_silent;
+    s.meetings.meetingLinks = m_links.get();
+    s.meetings.meetingRecovery = &m_recovery;
+    s.recordings.recordingRecovery = &m_recovery;
+    s.recordings.notesExport = &m_silent;
+    s.voice.tourMusic = &m_silent;
 
-    s.checkPreviousLaunch = [this] { m_crashReports->checkPreviousLaunch(); };
-    s.markCleanExit = [this] { m_crashReports->markCleanExit(); };
-    s.registerBrandFonts = [] { registerBrandFonts(); };
-    s.startConnectivity = [] { Connectivity::State::shared().start(); };
-    s.isOnline = [] { return Connectivity::isOnline(); };
-    s.requestFocusAuthorization = [] { requestFocusAuthorization(); };
-    s.loadPromptBundle = [this] { m_promptBundle->loadCache(); };
-    s.prepareSpeech = [this](QString locale) -> QCoro::Task<> {
+    s.shell.checkPreviousLaunch = [this] { m_crashReports->checkPreviousLaunch(); };
+    s.shell.markCleanExit = [this] { m_crashReports->markCleanExit(); };
+    s.shell.registerBrandFonts = [] { registerBrandFonts(); };
+    s.shell.startConnectivity = [] { Connectivity::State::shared().start(); };
+    s.shell.isOnline = [] { return Connectivity::isOnline(); };
+    s.shell.requestFocusAuthorization = [] { requestFocusAuthorization(); };
+    s.cloud.loadPromptBundle = [this] { m_promptBundle->loadCache(); };
+    s.speech.prepare = [this](QString locale) -> QCoro::Task<> {
         co_await prepareOnDeviceSpeech(*m_speech, std::move(locale), false);
     };
-    s.setShortcutRecorderHooks = shortcutRecorderHooks(ShortcutRecorder::shared());
-    s.talkKeyCaps = [](const Settings& settings) {
+    s.shell.setShortcutRecorderHooks = shortcutRecorderHooks(ShortcutRecorder::shared());
+    s.talk.talkKeyCaps = [](const Settings& settings) {
         return shortcutKeyCaps(ShortcutAction::talk, settings).value_or(QStringList());
     };
-    s.onDeviceModelAvailable = [] { return false; };
+    s.actions.onDeviceModelAvailable = [] { return false; };
     // Linux grants the microphone to every application of the user.
-    s.microphoneStatus = [] { return 3; };
-    s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    s.setClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
-    s.pointer = [] { return QCursor::pos(); };
-    s.watchWake = [this](std::function<void()> woke) {
+    s.shell.microphoneStatus = [] { return 3; };
+    s.shell.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    s.shell.setClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+    s.shell.pointer = [] { return QCursor::pos(); };
+    s.shell.watchWake = [this](std::function<void()> woke) {
         m_wake = std::make_unique<WakeWatcher>(std::move(woke));
     };
     return s;
