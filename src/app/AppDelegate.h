@@ -44,6 +44,8 @@ public:
     TabRecordingReceiver& tabReceiver();
     AssistantController& assistant();
     RoutineRunner& routines();
+    // Whether the meeting detector, once made, reports a call.
+    bool onCall() const { return m_detector && m_detector->reportsCall(); }
     HotkeyMonitor& hotkeys() { return *m_hotkeys; }
     SettingsNavigation& navigation() { return m_navigation; }
     WindowHost& windows() { return *m_windows; }

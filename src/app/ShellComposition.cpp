@@ -7,21 +7,32 @@
 #include "app/WakeWatcher.h"
 #include "app/views/CardPanel.h"
 #include "app/views/ShellWindows.h"
+#include "cloud/CloudThreadFoldAI.h"
+#include "cloud/MemorySync.h"
 #include "cloud/PromptBundle.h"
+#include "cloud/PromptTemplates.h"
 #include "cloud/VimselCloud.h"
 #include "kit/BrandFonts.h"
+#include "platform/audio/PulseAudioDeviceService.h"
+#include "platform/connectivity/LinuxNetworkPathMonitor.h"
 #include "platform/focus/LinuxFocusStatus.h"
 #include "platform/input/X11InputAccess.h"
+#include "platform/keyboard/XkbKeyboardLayout.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
+#include "platform/trash/XdgFileTrash.h"
+#include "speech/AudioDevice.h"
 #include "speech/OnDeviceSpeech.h"
 #include "store/Connectivity.h"
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
 #include "store/FocusMonitor.h"
 #include "store/KeyCaps.h"
+#include "store/KeyNames.h"
 #include "store/Keychain.h"
+#include "store/Memory.h"
 #include "store/Preferences.h"
+#include "store/QuietPolicy.h"
 #include "store/ShortcutRecorder.h"
 #include "store/Store.h"
 
@@ -37,6 +48,17 @@ ShellComposition::ShellComposition(QObject* parent)
     , m_home(m_engine)
 {
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+
+    // The desktop's services, before anything reads the store or the network.
+    m_trash = std::make_unique<platform::XdgFileTrash>();
+    Store::installTrash(*m_trash);
+    Connectivity::install(std::make_unique<platform::LinuxNetworkPathMonitor>());
+    m_keyboard = platform::XkbKeyboardLayout::forDisplay();
+    if (!m_keyboard)
+        diagnosticLog(QStringLiteral("launch: no X keyboard layout; key names fall back to their codes"));
+    installKeyboardLayout(m_keyboard.get());
+    m_audio = std::make_unique<platform::PulseAudioDeviceService>();
+    AudioDevice::install(m_audio.get());
 
     m_keychain = std::make_unique<platform::SecretServiceKeychain>();
     Keychain::install(m_keychain.get());
@@ -57,7 +79,24 @@ ShellComposition::ShellComposition(QObject* parent)
         Store::shared().setSettings(settings);
     };
     context.preferences = &Preferences::shared();
+    context.elevenVoiceID = [] { return Store::shared().settings().elevenVoiceID; };
+    context.vimselVoice = [] { return Store::shared().settings().vimselVoice; };
+    context.setElevenVoiceID = [](const QString& id) {
+        Settings settings = Store::shared().settings();
+        settings.elevenVoiceID = id;
+        Store::shared().setSettings(settings);
+    };
+    context.pullMemory = [this]() -> QCoro::Task<> { return m_memorySync->pullFromCloud(); };
+    context.cancelMemoryPush = [this] { m_memorySync->cancelPush(); };
     m_cloud = std::make_unique<VimselCloud>(context);
+
+    m_foldAI = std::make_unique<CloudThreadFoldAI>(*m_cloud, [](const QString& id) {
+        return PromptTemplates::builtIn().render(id);
+    });
+    Memory::Services memory{dataFolderPath(), Preferences::shared(), {}, m_foldAI.get(), {}};
+    memory.memoryEnabled = [] { return Store::shared().settings().memoryEnabled; };
+    m_memory = std::make_unique<Memory>(memory);
+    m_memorySync = std::make_unique<MemorySync>(MemorySync::Services{*m_memory, *m_cloud});
 
     PromptBundle::Context prompts;
     prompts.cloudURL = [] { return Store::shared().settings().cloudURL; };
@@ -92,8 +131,11 @@ ShellComposition::ShellComposition(QObject* parent)
 
 ShellComposition::~ShellComposition()
 {
+    installQuietSources({});
     installFocusMonitor(nullptr);
     Keychain::install(nullptr);
+    AudioDevice::install(nullptr);
+    installKeyboardLayout(nullptr);
 }
 
 void ShellComposition::notify(const QString& text)
@@ -196,6 +238,7 @@ AppServices ShellComposition::services()
     s.shell.isOnline = [] { return Connectivity::isOnline(); };
     s.shell.requestFocusAuthorization = [] { requestFocusAuthorization(); };
     s.cloud.loadPromptBundle = [this] { m_promptBundle->loadCache(); };
+    s.cloud.pullMemory = [this]() -> QCoro::Task<> { return m_memorySync->pullFromCloud(); };
     s.speech.prepare = [this](QString locale) -> QCoro::Task<> {
         co_await prepareOnDeviceSpeech(*m_speech, std::move(locale), false);
     };
@@ -233,6 +276,11 @@ void ShellComposition::attach(AppDelegate& delegate)
 {
     m_delegate = &delegate;
     QPointer<AppDelegate> weak(&delegate);
+    QuietSources quiet;
+    quiet.preferences = [] { return QuietPreferences::from(Store::shared().settings()); };
+    quiet.onCall = [weak] { return weak && weak->onCall(); };
+    quiet.focusState = [] { return currentFocusState(); };
+    installQuietSources(std::move(quiet));
     m_home.model().buildMenu = [weak]() -> QList<MenuRow> {
         if (!weak)
             return {};

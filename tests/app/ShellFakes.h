@@ -165,6 +165,8 @@ class FakeDetector : public MeetingDetector, public LoggingFake {
 public:
     explicit FakeDetector(CallLog& log) : LoggingFake(log, QStringLiteral("detector")) {}
     void start() override { note(QStringLiteral("start")); }
+    bool reportsCall() const override { return onCall; }
+    bool onCall = false;
     void handleMeetTabEvent(const QString& event, const std::optional<QString>& title) override
     {
         note(QStringLiteral("tab ") + event + QLatin1Char(' ') + title.value_or(QStringLiteral("-")));

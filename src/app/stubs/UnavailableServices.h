@@ -84,6 +84,7 @@ public:
 class Detector final : public MeetingDetector {
 public:
     void start() override {}
+    bool reportsCall() const override { return false; }
     void handleMeetTabEvent(const QString&, const std::optional<QString>&) override {}
 };
 
