@@ -67,6 +67,11 @@ ShellComposition::ShellComposition(QObject* parent)
     m_focus = std::make_unique<FocusMonitor>(*focusStatus);
     m_focusStatus = std::move(focusStatus);
     installFocusMonitor(m_focus.get());
+    QuietSources quiet;
+    quiet.preferences = [] { return QuietPreferences::from(Store::shared().settings()); };
+    quiet.onCall = [this] { return m_delegate && m_delegate->onCall(); };
+    quiet.focusState = [] { return currentFocusState(); };
+    installQuietSources(std::move(quiet));
     m_speech = std::make_unique<platform::PocketSphinxRecognitionService>();
 
     CloudContext context;
@@ -276,11 +281,7 @@ void ShellComposition::attach(AppDelegate& delegate)
 {
     m_delegate = &delegate;
     QPointer<AppDelegate> weak(&delegate);
-    QuietSources quiet;
-    quiet.preferences = [] { return QuietPreferences::from(Store::shared().settings()); };
-    quiet.onCall = [weak] { return weak && weak->onCall(); };
-    quiet.focusState = [] { return currentFocusState(); };
-    installQuietSources(std::move(quiet));
+
     m_home.model().buildMenu = [weak]() -> QList<MenuRow> {
         if (!weak)
             return {};
