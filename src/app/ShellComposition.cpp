@@ -4,7 +4,6 @@
 #include "app/CrashReports.h"
 #include "app/MenuActions.h"
 #include "app/TrayStatusItem.h"
-#include "app/WakeWatcher.h"
 #include "app/views/CardPanel.h"
 #include "app/views/ShellWindows.h"
 #include "cloud/CloudThreadFoldAI.h"
@@ -13,14 +12,17 @@
 #include "cloud/PromptTemplates.h"
 #include "cloud/VimselCloud.h"
 #include "kit/BrandFonts.h"
+#include "kit/mark/ReduceMotion.h"
 #include "platform/audio/PulseAudioDeviceService.h"
 #include "platform/connectivity/LinuxNetworkPathMonitor.h"
+#include "platform/desktop/PortalDesktopAppearance.h"
 #include "platform/focus/LinuxFocusStatus.h"
 #include "platform/input/X11InputAccess.h"
 #include "platform/keyboard/XkbKeyboardLayout.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
 #include "platform/trash/XdgFileTrash.h"
+#include "platform/wake/LogindWakeSignals.h"
 #include "speech/AudioDevice.h"
 #include "speech/OnDeviceSpeech.h"
 #include "store/Connectivity.h"
@@ -59,6 +61,9 @@ ShellComposition::ShellComposition(QObject* parent)
     installKeyboardLayout(m_keyboard.get());
     m_audio = std::make_unique<platform::PulseAudioDeviceService>();
     AudioDevice::install(m_audio.get());
+    m_desktop = std::make_unique<platform::PortalDesktopAppearance>();
+    connect(m_desktop.get(), &platform::DesktopAppearance::changed, this,
+            [this] { setReduceMotion(m_desktop->reducesMotion()); });
 
     m_keychain = std::make_unique<platform::SecretServiceKeychain>();
     Keychain::install(m_keychain.get());
@@ -154,7 +159,7 @@ void ShellComposition::notify(const QString& text)
 
 std::unique_ptr<StatusItem> ShellComposition::makeStatusItem()
 {
-    auto tray = std::make_unique<TrayStatusItem>([this] { return m_desktop.prefersDark(); });
+    auto tray = std::make_unique<TrayStatusItem>([this] { return m_desktop->prefersDark(); });
     m_tray = tray.get();
     if (!tray->available()) {
         diagnosticLog(QStringLiteral("launch: the desktop has no system tray; showing the home window"));
@@ -258,7 +263,8 @@ AppServices ShellComposition::services()
     s.shell.setClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     s.shell.pointer = [] { return QCursor::pos(); };
     s.shell.watchWake = [this](std::function<void()> woke) {
-        m_wake = std::make_unique<WakeWatcher>(std::move(woke));
+        m_wake = std::make_unique<platform::LogindWakeSignals>();
+        connect(m_wake.get(), &platform::WakeSignals::woke, this, std::move(woke));
     };
     return s;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/AppServices.h"
-#include "app/DesktopSettings.h"
 #include "app/stubs/UnavailableServices.h"
 #include "app/views/HomeWindowPanel.h"
 #include "app/views/TopCardStack.h"
@@ -24,16 +23,17 @@ class PromptBundle;
 class ShortcutRecorder;
 class TrayStatusItem;
 class VimselCloud;
-class WakeWatcher;
 
 namespace platform {
 class AudioDeviceService;
+class DesktopAppearance;
 class FileTrash;
 class FocusStatus;
 class KeyboardLayout;
 class KeychainService;
 class SpeechRecognitionService;
 class InputAccess;
+class WakeSignals;
 } // namespace platform
 
 // The composition root: builds every service of the running application,
@@ -81,11 +81,11 @@ private:
     std::unique_ptr<Memory> m_memory;
     std::unique_ptr<MemorySync> m_memorySync;
     std::unique_ptr<PromptBundle> m_promptBundle;
-    DesktopSettings m_desktop;
+    std::unique_ptr<platform::DesktopAppearance> m_desktop;
     TopCardStack m_cards;
     HomeWindowPanel m_home;
     std::unique_ptr<CrashReports> m_crashReports;
-    std::unique_ptr<WakeWatcher> m_wake;
+    std::unique_ptr<platform::WakeSignals> m_wake;
 
     unavailable::Updater m_updater;
     unavailable::Quiet m_quiet;
