@@ -293,6 +293,7 @@ void ShellComposition::attach(AppDelegate& delegate)
             return {};
         return StatusMenuModel::build(weak->menuInputs());
     };
+    connect(&delegate, &AppDelegate::menuInputsChanged, &m_home.model(), &HomeModel::refresh);
     m_home.model().onPick = [weak](const MenuRow& row) {
         if (weak)
             weak->menuActions().perform(row);
