@@ -1,6 +1,7 @@
 #include "app/TrayStatusItem.h"
 
 #include "app/MenuStatusLineWidget.h"
+#include "kit/BrandColors.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -65,7 +66,7 @@ QPalette menuPalette(bool dark)
     palette.setColor(QPalette::Base, QColor(58, 58, 64));
     palette.setColor(QPalette::Text, QColor(236, 236, 240));
     palette.setColor(QPalette::ButtonText, QColor(236, 236, 240));
-    palette.setColor(QPalette::Highlight, QColor(255, 106, 43));
+    palette.setColor(QPalette::Highlight, BrandColors::accent());
     palette.setColor(QPalette::HighlightedText, Qt::white);
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor(140, 140, 150));
     palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(140, 140, 150));
