@@ -86,7 +86,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("hotkey tap")), 20000);
         QVERIFY(QFile::exists(path(QStringLiteral("data/running"))));
         QVERIFY(QFile::exists(path(QStringLiteral("run/vimsel/instance"))));
-        QVERIFY(QFile::exists(path(QStringLiteral("share/applications/vimsel.desktop"))));
+        QFile entry(path(QStringLiteral("share/applications/vimsel.desktop")));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QByteArray entryText = entry.readAll();
+        // A plain path, so that launchers reading Exec by hand run it.
+        QVERIFY2(entryText.contains("\nExec=" VIMSEL_BINARY " %u\n"), entryText.constData());
+        QVERIFY(entryText.contains("\nIcon=vimsel\n"));
+        for (const char* icon : {"scalable/apps/vimsel.svg", "256x256/apps/vimsel.png",
+                                 "symbolic/apps/vimsel-ready-symbolic.svg"})
+            QVERIFY2(QFile::exists(path(QStringLiteral("share/icons/hicolor/")) + QLatin1String(icon)), icon);
 
         const QString link = QStringLiteral("vimsel://meetings/6F9619FF-8B86-D011-B42D-00C04FC964FF");
         QCOMPARE(launchAgain(environment(), {link}), 0);
