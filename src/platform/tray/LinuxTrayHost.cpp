@@ -50,6 +50,13 @@ LinuxTrayHost::~LinuxTrayHost()
 
 bool LinuxTrayHost::recoloursSymbolicIcons()
 {
+    if (!m_recolours)
+        m_recolours = askStatusNotifierHost();
+    return *m_recolours;
+}
+
+bool LinuxTrayHost::askStatusNotifierHost()
+{
     // The same test Qt makes before it chooses a StatusNotifierItem.
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(watcherService))

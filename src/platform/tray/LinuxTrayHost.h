@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 struct xcb_connection_t;
 
 namespace vimsel::platform {
@@ -20,10 +22,14 @@ public:
     LinuxTrayHost(const LinuxTrayHost&) = delete;
     LinuxTrayHost& operator=(const LinuxTrayHost&) = delete;
 
+    // Asked once: Qt picks its kind of tray once per process too.
     bool recoloursSymbolicIcons() override;
     std::optional<QColor> textColour() override;
 
 private:
+    bool askStatusNotifierHost();
+
+    std::optional<bool> m_recolours;
     xcb_connection_t* m_connection = nullptr;
     int m_screen = 0;
 };
