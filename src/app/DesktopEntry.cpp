@@ -1,7 +1,6 @@
 #include "app/DesktopEntry.h"
 
 #include "app/AppIcons.h"
-
 #include "store/DiagnosticLog.h"
 
 #include <QDir>

@@ -24,8 +24,6 @@ struct TrayInk {
     static TrayInk choose(platform::TrayHost& host, const QPalette& desktop);
     // "vimsel-ready-symbolic", … the names the icons are installed under.
     static QString iconName(OrbMark::MenuBarState state);
-
-    bool operator==(const TrayInk&) const = default;
 };
 
 } // namespace vimsel

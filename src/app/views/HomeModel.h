@@ -36,7 +36,6 @@ public:
     // the top).
     QVariantList rows() const;
 
-    void setNote(const QString& note);
     // Without a tray the window is the only way in: its note says how to
     // come back after closing it.
     void setTrayMissing(bool missing);
@@ -50,6 +49,8 @@ Q_SIGNALS:
     void messageChanged();
 
 private:
+    void setNote(const QString& note);
+
     QString m_status;
     QString m_note;
     QString m_message;

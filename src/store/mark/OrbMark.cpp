@@ -34,14 +34,14 @@ QPainterPath stroked(const QPainterPath& path, double width)
     return stroker.createStroke(path);
 }
 
-OrbMark::Shape ring(const Grid& g, double width = gridStroke)
+OrbMark::Shape ring(const Grid& g)
 {
     QPainterPath circle;
     circle.addEllipse(g.square(2.6, 4.7, 10.6));
-    return {stroked(circle, width * g.k), 1};
+    return {stroked(circle, gridStroke * g.k), 1};
 }
 
-OrbMark::Shape ringInside(const Grid& g)
+OrbMark::Shape innerRing(const Grid& g)
 {
     QPainterPath circle;
     circle.addEllipse(g.square(6, 8.1, 3.8));
@@ -117,7 +117,7 @@ QList<OrbMark::Shape> OrbMark::menuBarShapes(MenuBarState state, const QRectF& r
     case MenuBarState::Ready:
         return {ring(g), caret(g, 16.3, 1)};
     case MenuBarState::Dictating:
-        return {ring(g), ringInside(g), caret(g, 16.3, 0.4)};
+        return {ring(g), innerRing(g), caret(g, 16.3, 0.4)};
     case MenuBarState::Writing: {
         // Three quarters of the ring, from 270° to 180° counter-clockwise
         // (in the grid's y-down terms), leaving the top-left quarter open.
