@@ -38,7 +38,7 @@ public:
 
 private:
     bool somethingOnScreen();
-    // " | ax=… screen=…" without the separator: what a retry compares.
+    // "ax=… screen=…": the part of the permission-state line a retry compares.
     QString permissionStates();
     void togglePen();
 
