@@ -90,13 +90,13 @@ Window {
             delegate: ItemDelegate {
                 required property var modelData
                 required property int index
+                objectName: "row"
                 width: ListView.view.width
                 enabled: modelData.enabled
-                highlighted: modelData.checked
                 contentItem: RowLayout {
                     Text {
                         Layout.fillWidth: true
-                        text: (modelData.checked ? "\u2713 " : "") + modelData.title
+                        text: modelData.label
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         opacity: modelData.enabled ? 1 : 0.45

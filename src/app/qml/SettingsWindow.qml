@@ -16,7 +16,7 @@ Window {
 
     PlaceholderPage {
         anchors.fill: parent
-        heading: window.look ? window.look.pageTitle : ""
-        text: "This page isn't available yet."
+        heading: window.look ? window.look.heading : ""
+        text: window.look ? window.look.placeholder : ""
     }
 }

@@ -30,6 +30,6 @@ Window {
         anchors.bottom: parent.bottom
         anchors.margins: 24
         text: "Close"
-        onClicked: window.close()
+        onClicked: window.finished()
     }
 }
