@@ -1,4 +1,5 @@
 #include "AwaitTask.h"
+#include "FakeSpeechRecognitionService.h"
 #include "PulseFixture.h"
 #include "TempDataFolder.h"
 #include "platform/audio/PulseAudioDeviceService.h"
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void echoCancellerIsLoadedAndReleased();
     void digitalSilenceIsReportedOnce();
     void missingDeviceAtStart();
+    void refusedRecognitionNamesThePlaceToAllowIt();
     void deviceThatDisappearsStopsListening();
     void stopDuringTheOpenEndsSilently();
 
@@ -140,6 +142,21 @@ void TestConversationListener::missingDeviceAtStart()
     QVERIFY(!listener.isListening());
     QCOMPARE(events, QList<Event>{Event::failed("The selected microphone is no longer available. Choose another "
                                                 "microphone in Vimsel Settings.")});
+}
+
+void TestConversationListener::refusedRecognitionNamesThePlaceToAllowIt()
+{
+    test::FakeSpeechRecognitionService speech;
+    speech.status = platform::SpeechAuthorization::Denied;
+    ConversationListener::Services refused;
+    refused.speech = &speech;
+    ConversationListener listener(refused);
+    QList<Event> events;
+    listener.onEvent = [&events](const Event& e) { events << e; };
+    test::awaitTask(listener.start("en-US", QString(), std::nullopt));
+    QVERIFY(!listener.isListening());
+    QCOMPARE(events, QList<Event>{Event::failed("Allow Speech Recognition and Microphone access in your desktop's "
+                                                "Privacy settings to use hands-free mode.")});
 }
 
 void TestConversationListener::deviceThatDisappearsStopsListening()
