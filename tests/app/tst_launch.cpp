@@ -69,7 +69,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X server (run under xvfb-run)");
+            VIMSEL_MISSING_PREREQUISITE("needs an X server (run under xvfb-run)");
         QVERIFY(QDir().mkpath(path(QStringLiteral("run"))));
         QVERIFY(QFile::setPermissions(path(QStringLiteral("run")),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -131,3 +131,4 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestLaunch)
 #include "tst_launch.moc"
+#include "Prerequisite.h"

@@ -80,7 +80,7 @@ void TestKeyCodes::matchesTheUsLayout()
     xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
     if (!keymap) {
         xkb_context_unref(context);
-        QSKIP("no XKB data to compile a US layout");
+        VIMSEL_MISSING_PREREQUISITE("no XKB data to compile a US layout");
     }
     xkb_state* state = xkb_state_new(keymap);
     int compared = 0;
@@ -114,3 +114,4 @@ void TestKeyCodes::codesOutsideTheTable()
 
 QTEST_GUILESS_MAIN(TestKeyCodes)
 #include "tst_keycodes.moc"
+#include "Prerequisite.h"

@@ -44,7 +44,7 @@ void TestSecretService::initTestCase()
     m_folder = std::make_unique<test::TempDataFolder>();
     m_daemon = std::make_unique<test::KeyringDaemon>();
     if (!m_daemon->start())
-        QSKIP(qPrintable("no private keyring for this test: " + m_daemon->error()));
+        VIMSEL_MISSING_PREREQUISITE(qPrintable("no private keyring for this test: " + m_daemon->error()));
     m_keychain = std::make_unique<platform::SecretServiceKeychain>();
 }
 
@@ -171,3 +171,4 @@ void TestSecretService::silentKeyringTimesOut()
 
 QTEST_GUILESS_MAIN(TestSecretService)
 #include "tst_secretservice.moc"
+#include "Prerequisite.h"

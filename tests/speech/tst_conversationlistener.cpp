@@ -57,7 +57,7 @@ void TestConversationListener::initTestCase()
     m_folder = std::make_unique<test::TempDataFolder>();
     m_pulse = std::make_unique<test::PulseFixture>();
     if (!m_pulse->isRunning())
-        QSKIP(qPrintable("no sound server: " + m_pulse->errorString()));
+        VIMSEL_MISSING_PREREQUISITE(qPrintable("no sound server: " + m_pulse->errorString()));
     m_devices = std::make_unique<platform::PulseAudioDeviceService>();
     AudioDevice::install(m_devices.get());
     m_speech = m_pulse->speech("Turn on the lights in the kitchen, please.", "speech.wav");
@@ -83,7 +83,7 @@ void TestConversationListener::echoCancellerIsLoadedAndReleased()
     test::awaitTask(listener.start("en-US", {}, QString()));
     QVERIFY(listener.isListening());
     if (listener.echoReferenceSink().isEmpty())
-        QSKIP("this server has no echo canceller");
+        VIMSEL_MISSING_PREREQUISITE("this server has no echo canceller");
     listener.stop();
     QString sources;
     QVERIFY(m_pulse->pactl({"list", "short", "sources"}, &sources));
@@ -202,3 +202,4 @@ void TestConversationListener::stopDuringTheOpenEndsSilently()
 
 QTEST_GUILESS_MAIN(TestConversationListener)
 #include "tst_conversationlistener.moc"
+#include "Prerequisite.h"

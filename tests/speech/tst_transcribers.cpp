@@ -83,7 +83,7 @@ private Q_SLOTS:
         m_data = std::make_unique<test::TempDataFolder>();
         m_pulse = std::make_unique<test::PulseFixture>();
         if (!m_pulse->isRunning())
-            QSKIP(qPrintable(QStringLiteral("no sound server: ") + m_pulse->errorString()));
+            VIMSEL_MISSING_PREREQUISITE(qPrintable(QStringLiteral("no sound server: ") + m_pulse->errorString()));
         m_devices = std::make_unique<platform::PulseAudioDeviceService>();
         AudioDevice::install(m_devices.get());
     }
@@ -279,3 +279,4 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestTranscribers)
 #include "tst_transcribers.moc"
+#include "Prerequisite.h"
