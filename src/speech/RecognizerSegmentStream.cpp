@@ -78,6 +78,8 @@ public:
 
     void endAudio()
     {
+        if (m_task && m_converter)
+            flushToTask(*m_task, *m_converter);
         if (m_task)
             m_task->endAudio();
     }
