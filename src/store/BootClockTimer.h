@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -13,7 +14,8 @@ namespace vimsel {
 // A one-shot timer on the continuous clock (CLOCK_BOOTTIME): time the
 // machine spends suspended counts towards the delay, which QTimer's
 // monotonic clock leaves out. Fires on the thread it lives in, which needs
-// an event loop.
+// an event loop. Without a timer on that clock (no file descriptor left)
+// it falls back to a monotonic QTimer.
 class BootClockTimer : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +38,8 @@ private:
 
     int m_fd = -1;
     QSocketNotifier* m_notifier = nullptr;
+    // Used only when the system gives no continuous-clock timer.
+    QTimer m_fallback;
     bool m_active = false;
 };
 
