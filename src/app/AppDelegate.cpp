@@ -5,6 +5,7 @@
 #include "app/MenuActions.h"
 #include "cloud/CloudService.h"
 #include "platform/InputAccess.h"
+#include "store/Keychain.h"
 #include "store/Store.h"
 #include "store/services/AppNotifications.h"
 
@@ -236,8 +237,10 @@ void AppDelegate::applicationDidFinishLaunching()
     m_hotkeyDispatch->configureShortcuts();
 
     // 22–26
-    if (s.cloud && s.cloud->storedToken())
+    if (s.cloud && s.cloud->storedToken()) {
+        m_accountRefreshed = true;
         refreshAccountAndMemory();
+    }
     if (s.loadPromptBundle)
         s.loadPromptBundle();
     s.textPrompt->onSubmit = [weak](const QString& text) {
@@ -329,6 +332,16 @@ void AppDelegate::watchStatusInputs()
     connect(&controller(), &DictationController::phaseChanged, this, refresh);
     connect(&meetings(), &MeetingRecorder::recordingChanged, this, refresh);
     connect(&video(), &MeetingVideoRecorder::stateChanged, this, refresh);
+}
+
+void AppDelegate::keychainAnswered(const QString& name)
+{
+    const AppServices& s = m_services;
+    if (!m_launched || m_accountRefreshed || name != QLatin1String(Keychain::accountTokenName) || !s.cloud
+        || !s.cloud->storedToken())
+        return;
+    m_accountRefreshed = true;
+    refreshAccountAndMemory();
 }
 
 QCoro::Task<> AppDelegate::refreshAccountAndMemory()

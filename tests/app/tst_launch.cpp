@@ -1,3 +1,5 @@
+#include "Prerequisite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -131,4 +133,3 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestLaunch)
 #include "tst_launch.moc"
-#include "Prerequisite.h"

@@ -1,4 +1,5 @@
 #include "platform/KeyCodes.h"
+#include "Prerequisite.h"
 
 #include <QSet>
 #include <QTest>
@@ -114,4 +115,3 @@ void TestKeyCodes::codesOutsideTheTable()
 
 QTEST_GUILESS_MAIN(TestKeyCodes)
 #include "tst_keycodes.moc"
-#include "Prerequisite.h"

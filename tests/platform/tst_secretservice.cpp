@@ -2,6 +2,7 @@
 #include "TempDataFolder.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "store/Keychain.h"
+#include "Prerequisite.h"
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
@@ -171,4 +172,3 @@ void TestSecretService::silentKeyringTimesOut()
 
 QTEST_GUILESS_MAIN(TestSecretService)
 #include "tst_secretservice.moc"
-#include "Prerequisite.h"

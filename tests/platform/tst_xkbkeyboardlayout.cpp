@@ -1,6 +1,7 @@
 #include "platform/keyboard/XkbKeyboardLayout.h"
 #include "store/KeyNames.h"
 #include "store/Shortcut.h"
+#include "Prerequisite.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -143,4 +144,3 @@ void TestXkbKeyboardLayout::displayLayoutIsReadOnEveryCall()
 
 QTEST_GUILESS_MAIN(TestXkbKeyboardLayout)
 #include "tst_xkbkeyboardlayout.moc"
-#include "Prerequisite.h"

@@ -5,6 +5,7 @@
 #include "platform/audio/PulseAudioDeviceService.h"
 #include "speech/AudioDevice.h"
 #include "speech/ConversationListener.h"
+#include "Prerequisite.h"
 
 #include <QTest>
 #include <QTimer>
@@ -202,4 +203,3 @@ void TestConversationListener::stopDuringTheOpenEndsSilently()
 
 QTEST_GUILESS_MAIN(TestConversationListener)
 #include "tst_conversationlistener.moc"
-#include "Prerequisite.h"

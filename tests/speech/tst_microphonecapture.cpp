@@ -7,6 +7,7 @@
 #include "speech/MicrophoneCapture.h"
 #include "speech/TranscriberError.h"
 #include "store/DiagnosticLog.h"
+#include "Prerequisite.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -223,4 +224,3 @@ void TestMicrophoneCapture::lateOpenIsReleasedAndLogged()
 
 QTEST_GUILESS_MAIN(TestMicrophoneCapture)
 #include "tst_microphonecapture.moc"
-#include "Prerequisite.h"

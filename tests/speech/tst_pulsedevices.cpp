@@ -2,6 +2,7 @@
 #include "platform/audio/PulseAudioDeviceService.h"
 #include "speech/AudioDevice.h"
 #include "speech/InputWatchToken.h"
+#include "Prerequisite.h"
 
 #include <QTest>
 
@@ -100,4 +101,3 @@ void TestPulseDevices::echoCancellerComesAndGoes()
 
 QTEST_GUILESS_MAIN(TestPulseDevices)
 #include "tst_pulsedevices.moc"
-#include "Prerequisite.h"

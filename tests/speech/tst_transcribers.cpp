@@ -10,6 +10,7 @@
 #include "store/DiagnosticLog.h"
 
 #include "FakeSpeechRecognitionService.h"
+#include "Prerequisite.h"
 #include "PulseFixture.h"
 #include "SpeechClips.h"
 #include "TaskResult.h"
@@ -279,4 +280,3 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestTranscribers)
 #include "tst_transcribers.moc"
-#include "Prerequisite.h"
