@@ -140,6 +140,11 @@ void askLater(Cache& c, const QString& name)
 
 } // namespace
 
+void Keychain::install(platform::KeychainService* backend)
+{
+    install(backend, Options());
+}
+
 void Keychain::install(platform::KeychainService* backend, Options options)
 {
     bool replaced = false;

@@ -50,7 +50,8 @@ public:
     // The keyring behind the cache, set at start-up (tests install a fake).
     // Installing clears the cache and follows the keyring's change signal.
     // Without a keyring every read gives no value and every write fails.
-    static void install(platform::KeychainService* backend, Options options = {});
+    static void install(platform::KeychainService* backend);
+    static void install(platform::KeychainService* backend, Options options);
 
     static std::optional<QString> read(const QString& name);
     static bool write(const QString& value, const QString& name);

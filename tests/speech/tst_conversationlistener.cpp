@@ -36,6 +36,7 @@ class TestConversationListener : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
+    void speechBecomesUtterances_data();
     void speechBecomesUtterances();
     void echoCancellerIsLoadedAndReleased();
     void digitalSilenceIsReportedOnce();
@@ -91,13 +92,25 @@ void TestConversationListener::echoCancellerIsLoadedAndReleased()
     QVERIFY(!sources.contains("vimsel_echo"));
 }
 
+void TestConversationListener::speechBecomesUtterances_data()
+{
+    QTest::addColumn<bool>("echo");
+    QTest::newRow("plain microphone") << false;
+    // The canceller must neither swallow the speech nor turn the
+    // microphone down.
+    QTest::newRow("echo cancelled") << true;
+}
+
 void TestConversationListener::speechBecomesUtterances()
 {
-    ConversationListener listener(services());
+    QFETCH(bool, echo);
+    ConversationListener listener(services(echo));
     QList<Event> events;
     listener.onEvent = [&events](const Event& e) { events << e; };
     test::awaitTask(listener.start("en-US", {}, QString()));
     QVERIFY(listener.isListening());
+    if (echo && listener.echoReferenceSink().isEmpty())
+        VIMSEL_MISSING_PREREQUISITE("this server has no echo canceller");
     QVERIFY(m_pulse->play(m_speech));
     QVERIFY(m_pulse->waitForPlayback());
     auto count = [&events](Event::Kind kind) {
@@ -113,6 +126,9 @@ void TestConversationListener::speechBecomesUtterances()
     QVERIFY(started < heard);
     QVERIFY(heard->text.startsWith("heard ") && heard->text.endsWith(" frames"));
     QVERIFY(heard->text.section(' ', 1, 1).toInt() > 48000 * 0.35);
+    QString volume;
+    QVERIFY(m_pulse->pactl({"get-source-volume", test::PulseFixture::microphoneName}, &volume));
+    QVERIFY2(volume.contains("100%"), qPrintable(volume));
     listener.stop();
     QVERIFY(!listener.isListening());
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include "Prerequisite.h"
 
 #include <QByteArray>
 #include <QTest>
@@ -22,5 +21,5 @@ inline bool prerequisitesRequired()
         const QByteArray vimselMissing = QByteArray(message);                                           \
         if (vimsel::test::prerequisitesRequired())                                                      \
             QFAIL(("missing prerequisite: " + vimselMissing).constData());                              \
-        VIMSEL_MISSING_PREREQUISITE(vimselMissing.constData());                                                               \
+        QSKIP(vimselMissing.constData());                                                               \
     } while (false)
