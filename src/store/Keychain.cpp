@@ -158,15 +158,16 @@ void Keychain::install(platform::KeychainService* backend, Options options)
         c.backend = backend;
         ++c.generation;
         c.options = std::move(options);
-        if (backend)
-            for (const QString& name : c.options.prefetch)
-                askLater(c, name);
     }
     // No worker still holds the keyring that was replaced once this returns.
     if (replaced)
         readQueue().waitUntilIdle();
-    if (backend)
-        backend->watchChanges(&Keychain::keyringChanged);
+    if (!backend)
+        return;
+    backend->watchChanges(&Keychain::keyringChanged);
+    std::lock_guard lock(cache().mutex);
+    for (const QString& name : cache().options.prefetch)
+        askLater(cache(), name);
 }
 
 void Keychain::keyringChanged()
