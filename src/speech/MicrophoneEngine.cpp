@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QMediaDevices>
-#include <QRunnable>
 #include <QThread>
 #include <QTimer>
 
