@@ -9,6 +9,7 @@
 #include "notch/api/NotchGeometry.h"
 #include "platform/InputAccess.h"
 #include "screen/api/InkName.h"
+#include "store/Keychain.h"
 #include "store/Store.h"
 
 #include <QCoreApplication>
@@ -239,8 +240,10 @@ void AppDelegate::applicationDidFinishLaunching()
     m_hotkeyDispatch->configureShortcuts();
 
     // 22–26
-    if (s.cloud.service && s.cloud.service->storedToken())
+    if (s.cloud.service && s.cloud.service->storedToken()) {
+        m_accountRefreshed = true;
         refreshAccountAndMemory();
+    }
     if (s.cloud.loadPromptBundle)
         s.cloud.loadPromptBundle();
     s.screen.textPrompt->onSubmit = [weak](const QString& text) {
@@ -343,6 +346,16 @@ void AppDelegate::watchStatusInputs()
         connect(m_services.cloud.service, &CloudService::accountChanged, this, menuChanged);
     if (m_services.updates.updater)
         connect(m_services.updates.updater, &AppUpdater::changed, this, menuChanged);
+}
+
+void AppDelegate::keychainAnswered(const QString& name)
+{
+    const AppServices& s = m_services;
+    if (!m_launched || m_accountRefreshed || name != QLatin1String(Keychain::accountTokenName) || !s.cloud.service
+        || !s.cloud.service->storedToken())
+        return;
+    m_accountRefreshed = true;
+    refreshAccountAndMemory();
 }
 
 QCoro::Task<> AppDelegate::refreshAccountAndMemory()

@@ -65,6 +65,9 @@ public:
     bool terminated() const { return m_terminated; }
 
     void showSettings(SettingsNavigation::Tab tab);
+    // The keyring answered for a name the main thread could not wait for:
+    // a sign-in token found after launch refreshes the account then.
+    void keychainAnswered(const QString& name);
     void showWelcome();
     Q_INVOKABLE void showOnboardingAgain();
 
@@ -130,6 +133,7 @@ private:
     std::optional<bool> m_lastCompanionCursor;
     std::optional<QString> m_lastLocaleID;
     bool m_launched = false;
+    bool m_accountRefreshed = false;
     bool m_quitting = false;
     bool m_terminated = false;
 };
