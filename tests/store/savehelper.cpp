@@ -25,20 +25,23 @@ public:
     bool moveToTrash(const QString&) override { return false; }
 };
 
-// One meeting with a 2 MB transcript per round, each backed up under a
-// time stamp of its own.
+// One meeting with a 4 MB transcript, changed and backed up under a time
+// stamp of its own in every round; nearly all the time goes to the copy.
 int backUpForever(const QString& directory)
 {
     QDir().mkpath(directory);
     const StoreFile meetings(directory, QStringLiteral("meetings.json"));
     const StoreBackups backups(directory);
+    const QJsonArray list{QJsonObject{{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                      {QStringLiteral("transcript"), QString(1 << 22, QLatin1Char('a'))}}};
+    QByteArray bytes = QJsonDocument(list).toJson(QJsonDocument::Compact);
+    const qsizetype letter = bytes.indexOf("aaaa");
     std::printf("ready\n");
     std::fflush(stdout);
     const QDateTime start = QDateTime::currentDateTime().addYears(-1);
     for (qint64 round = 0;; ++round) {
-        const QJsonArray list{QJsonObject{{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                                          {QStringLiteral("transcript"), QString(1 << 21, QLatin1Char('a' + round % 26))}}};
-        meetings.write(QJsonDocument(list).toJson(QJsonDocument::Compact));
+        bytes[letter + round % 1000] = char('b' + round % 20);
+        meetings.write(bytes);
         backups.backup(QStringLiteral("launch"), start.addSecs(round));
     }
 }

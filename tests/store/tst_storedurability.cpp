@@ -346,7 +346,7 @@ void TestStoreDurability::killedBackupsAreWholeOrAbsent()
     test::TempDataFolder folder;
     const QString data = folder.file("data");
     QRandomGenerator random(20250601);
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 20; ++round) {
         QProcess helper;
         helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         helper.start(QStringLiteral(STORE_SAVE_HELPER), {data, folder.file("config/preferences.conf"), "backups"});
