@@ -29,7 +29,62 @@ QString kindOf(mode_t mode)
     return QStringLiteral("a device");
 }
 
+// A regular file opened for reading without blocking or following a link;
+// -1 for anything else.
+int openRegular(const QString& path, struct stat& info)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Up to `size` bytes; fewer only at the end of the file. -1 on an error.
+ssize_t readBlock(int fd, char* data, size_t size)
+{
+    size_t filled = 0;
+    while (filled < size) {
+        const ssize_t n = ::read(fd, data + filled, size - filled);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        filled += size_t(n);
+    }
+    return ssize_t(filled);
+}
+
 } // namespace
+
+bool SafeFileReader::sameContent(const QString& first, const QString& second)
+{
+    struct stat firstInfo {};
+    struct stat secondInfo {};
+    const int a = openRegular(first, firstInfo);
+    const int b = a < 0 ? -1 : openRegular(second, secondInfo);
+    bool same = b >= 0 && firstInfo.st_size == secondInfo.st_size;
+    constexpr size_t block = 1 << 20;
+    QByteArray left(block, Qt::Uninitialized);
+    QByteArray right(block, Qt::Uninitialized);
+    while (same) {
+        const ssize_t n = readBlock(a, left.data(), block);
+        const ssize_t m = readBlock(b, right.data(), block);
+        same = n >= 0 && n == m && std::memcmp(left.constData(), right.constData(), size_t(n)) == 0;
+        if (n < ssize_t(block))
+            break;
+    }
+    if (a >= 0)
+        ::close(a);
+    if (b >= 0)
+        ::close(b);
+    return same;
+}
 
 SafeFileReader::Result SafeFileReader::read(const QString& path, qint64 cap, bool tighten)
 {

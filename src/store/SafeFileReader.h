@@ -24,6 +24,10 @@ public:
     // With `tighten`, a file readable or writable by others is made 0600.
     static Result read(const QString& path, qint64 cap, bool tighten = false);
 
+    // Whether both paths are regular files (opened as read() does) with the
+    // same bytes; compared a block at a time.
+    static bool sameContent(const QString& first, const QString& second);
+
     // Makes the regular file or folder at `path` private (0600 or 0700)
     // without following a link; other kinds are left as they are.
     static void makePrivate(const QString& path);

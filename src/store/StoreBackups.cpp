@@ -73,17 +73,14 @@ void StoreBackups::backup(const QString& reason, const QDateTime& now) const
     for (const QString& list : listNames()) {
         const qint64 limit = list == QLatin1String("meetings") ? StoreFile::meetingsByteLimit
                                                                : StoreFile::recordingsByteLimit;
-        const SafeFileReader::Result source =
-            SafeFileReader::read(QDir(m_directory).filePath(list + QStringLiteral(".json")), limit);
-        if (!source.isRead() || source.bytes.size() <= 2)
-            continue;
+        const QString path = QDir(m_directory).filePath(list + QStringLiteral(".json"));
         // Nothing changed since the newest copy: no new one.
         const QString newest = newestBackup(list);
-        if (!newest.isEmpty() && QFileInfo(newest).size() == source.bytes.size()) {
-            const SafeFileReader::Result copy = SafeFileReader::read(newest, limit);
-            if (copy.isRead() && copy.bytes == source.bytes)
-                continue;
-        }
+        if (!newest.isEmpty() && SafeFileReader::sameContent(path, newest))
+            continue;
+        const SafeFileReader::Result source = SafeFileReader::read(path, limit);
+        if (!source.isRead() || source.bytes.size() <= 2)
+            continue;
         const QString name = fileName(list, stamp, reason);
         QString error;
         if (!SafeFileWriter::write(QDir(folder()).filePath(name), source.bytes, SafeFileWriter::privateMode, &error))
