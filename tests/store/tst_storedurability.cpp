@@ -110,6 +110,7 @@ void TestStoreDurability::fullDiskKeepsEveryFile()
     test::SmallDisk disk(fixture.dataPath);
     const QByteArray history = historyJson(40);
     fixture.write("history.json", history);
+    fixture.write("meetings.json", meetingsJson(1, 3000));
     auto store = fixture.open();
     Settings settings = store->settings();
     settings.videoRetentionDays = 12;
@@ -120,6 +121,9 @@ void TestStoreDurability::fullDiskKeepsEveryFile()
     QVERIFY(savedSettings.size() > 2048);
     MemoryFile memory(fixture.file("profile.md"), fixture.dataPath);
     QVERIFY(memory.write(QByteArray(4096, 'm')));
+    const QStringList launchBackup = fixture.backups();
+    QCOMPARE(launchBackup.size(), 1);
+    fixture.write("meetings.json", meetingsJson(2, 3000));
 
     test::LogTail log;
     disk.fill();
@@ -135,15 +139,19 @@ void TestStoreDurability::fullDiskKeepsEveryFile()
     QCOMPARE(fixture.read("settings.json"), savedSettings);
     QCOMPARE(fixture.read("history.json"), history);
     QCOMPARE(fixture.read("profile.md"), QByteArray(4096, 'm'));
-    QCOMPARE(fixture.backups(), QStringList{});
+    QCOMPARE(fixture.backups(), launchBackup);
+    QVERIFY(fixture.read("backups/" + launchBackup[0]).contains("round 1"));
     // Nothing half-written is left behind.
+    const QStringList expected{"backups", "history.json", "meetings.json", "profile.md", "settings.json", ".filler"};
     for (const QString& name : namesIn(fixture.dataPath))
-        QVERIFY2(QStringList({"backups", "history.json", "profile.md", "settings.json", ".filler"}).contains(name),
-                 qPrintable(name));
+        QVERIFY2(expected.contains(name), qPrintable(name));
     const QStringList lines = log.lines();
     QCOMPARE(lines.count("store: could not save settings.json"), 1);
     QCOMPARE(lines.count("store: could not save history.json"), 1);
     QCOMPARE(lines.filter(QRegularExpression("^memory: could not save profile\\.md \\(.+\\)$")).size(), 1);
+    QCOMPARE(lines.filter(QRegularExpression("^store: could not write the backup meetings-.+-before-delete\\.json \\(.+\\)$"))
+                 .size(),
+             1);
 
     // With room again, the next save goes through.
     store->saveSettings();
