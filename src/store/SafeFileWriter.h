@@ -7,10 +7,10 @@ namespace vimsel {
 
 // Replaces a whole file atomically: the bytes go to a new file beside it,
 // which is flushed and synced to disk before it is renamed over the old one;
-// the folder is synced after the rename. A link, FIFO or directory at the
-// path is replaced, never followed or written through. On any failure (a
-// full disk, a read-only folder) the old file stays exactly as it was and
-// nothing is left behind.
+// the folder is synced after the rename. A link or FIFO at the path is
+// replaced, never followed or written through (a folder there fails the
+// write). On any failure (a full disk, a read-only folder) the old file
+// stays exactly as it was and nothing is left behind.
 class SafeFileWriter {
 public:
     static constexpr unsigned privateMode = 0600;
