@@ -97,11 +97,17 @@ QStringList backupFiles()
     return out;
 }
 
+// The last launch's backup step, from the Store's creation to its end.
+double g_backupMs = 0;
+
 void launch()
 {
     Store store(g_folder->data, Store::Services{*g_folder->preferences, *g_folder->trash, true});
     benchmark::DoNotOptimize(store.meetings().size());
+    QElapsedTimer timer;
+    timer.start();
     store.flush(); // the launch backup
+    g_backupMs = double(timer.nsecsElapsed()) / 1e6;
 }
 
 qint64 bareRead()
@@ -157,8 +163,9 @@ int main(int argc, char** argv)
     const double bare = medianMs([] { benchmark::DoNotOptimize(bareRead()); });
     const double load = medianMs(launch);
     const qint64 bytes = QFileInfo(QDir(folder.data).filePath(QStringLiteral("meetings.json"))).size();
-    std::printf("meetings.json %.1f MB: launch %.1f ms, bare read and parse %.1f ms, ratio %.2f (target <= 1.50); "
-                "backup copies written by the launches: %s (target none)\n",
-                double(bytes) / 1e6, load, bare, load / bare, backupFiles() == backupsBefore ? "none" : "some");
+    std::printf("meetings.json %.1f MB: launch %.1f ms (of which the backup check %.1f ms), bare read and parse "
+                "%.1f ms, ratio %.2f (target <= 1.50); backup copies written by the launches: %s (target none)\n",
+                double(bytes) / 1e6, load, g_backupMs, bare, load / bare,
+                backupFiles() == backupsBefore ? "none" : "some");
     return 0;
 }
