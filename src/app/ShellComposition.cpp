@@ -42,6 +42,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGuiApplication>
 
 namespace vimsel {
@@ -167,6 +168,19 @@ void ShellComposition::notify(const QString& text)
         return;
     }
     m_home.model().showMessage(text);
+}
+
+void ShellComposition::noticeReadOnlyDataFolder()
+{
+    const Store& store = Store::shared();
+    if (store.isReadOnly())
+        notify(readOnlyNotice(store.directory()));
+}
+
+QString ShellComposition::readOnlyNotice(const QString& folder)
+{
+    return QStringLiteral("Vimsel can't save to its data folder %1, so changes will be lost when it quits.")
+        .arg(QDir::toNativeSeparators(folder));
 }
 
 std::unique_ptr<StatusItem> ShellComposition::makeStatusItem()

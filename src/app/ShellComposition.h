@@ -61,6 +61,10 @@ public:
 
     // A short notice: the tray's bubble, or the home window without a tray.
     void notify(const QString& text);
+    // Once the shell is up: says once that nothing will be saved when the
+    // data folder is read-only, naming the folder.
+    void noticeReadOnlyDataFolder();
+    static QString readOnlyNotice(const QString& folder);
 
     // Lends the hotkeys to the recorder while it records a shortcut.
     static std::function<void(std::function<void(HotkeyMonitor::Capture)>, std::function<void()>)>
