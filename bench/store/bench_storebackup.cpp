@@ -8,6 +8,7 @@
 #include "store/Preferences.h"
 #include "store/Store.h"
 #include "store/StoreBackups.h"
+#include "MedianTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -132,20 +133,6 @@ void BM_LaunchWithCurrentBackup(benchmark::State& state)
 }
 BENCHMARK(BM_LaunchWithCurrentBackup)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-template <typename Work>
-double medianMs(Work work, int runs = 9)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -160,8 +147,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const double bare = medianMs([] { benchmark::DoNotOptimize(bareRead()); });
-    const double load = medianMs(launch);
+    const double bare = bench::medianMs([] { benchmark::DoNotOptimize(bareRead()); }, 9);
+    const double load = bench::medianMs(launch, 9);
     const qint64 bytes = QFileInfo(QDir(folder.data).filePath(QStringLiteral("meetings.json"))).size();
     std::printf("meetings.json %.1f MB: launch %.1f ms (of which the backup check %.1f ms), bare read and parse "
                 "%.1f ms, ratio %.2f (target <= 1.50); backup copies written by the launches: %s (target none)\n",
