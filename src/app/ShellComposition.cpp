@@ -9,8 +9,11 @@
 #include "app/views/ShellWindows.h"
 #include "cloud/PromptBundle.h"
 #include "cloud/VimselCloud.h"
+#include "dictation/LiveHotkeyMonitor.h"
+#include "dictation/SteadyHotkeyClock.h"
 #include "platform/focus/LinuxFocusStatus.h"
 #include "platform/input/X11InputAccess.h"
+#include "platform/input/X11KeyWatch.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
 #include "speech/OnDeviceSpeech.h"
@@ -137,7 +140,10 @@ AppServices ShellComposition::services()
     s.makeTabReceiver = [](Store&) { return std::make_unique<unavailable::TabRecordings>(); };
     s.makeAssistant = [notifier](Store&) { return std::make_unique<unavailable::Assistant>(notifier); };
     s.makeRoutines = [](Store&, AssistantController&) { return std::make_unique<unavailable::Quiet>(); };
-    s.makeHotkeys = [] { return std::make_unique<unavailable::Hotkeys>(); };
+    s.makeHotkeys = [this]() -> std::unique_ptr<HotkeyMonitor> {
+        return std::make_unique<LiveHotkeyMonitor>(std::make_unique<SteadyHotkeyClock>(),
+                                                   std::make_unique<platform::X11KeyWatch>(&m_postedKeys));
+    };
     s.makeStatusItem = [this] { return makeStatusItem(); };
     s.makeWindows = [this](SettingsNavigation& navigation) {
         ShellWindows::Inputs in;

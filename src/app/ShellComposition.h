@@ -5,6 +5,7 @@
 #include "app/stubs/UnavailableServices.h"
 #include "app/views/HomeWindowPanel.h"
 #include "app/views/TopCardStack.h"
+#include "platform/input/PostedKeys.h"
 
 #include <QObject>
 #include <QPointer>
@@ -64,6 +65,8 @@ private:
     QQmlEngine m_engine;
     std::unique_ptr<platform::KeychainService> m_keychain;
     std::unique_ptr<platform::InputAccess> m_input;
+    // Our own synthetic keys, so that the key watch lets them pass.
+    platform::PostedKeys m_postedKeys;
     std::unique_ptr<platform::FocusStatus> m_focusStatus;
     std::unique_ptr<FocusMonitor> m_focus;
     std::unique_ptr<platform::SpeechRecognitionService> m_speech;

@@ -69,7 +69,8 @@ void LiveHotkeyMonitor::observeOnWatchThread(const Event& event)
 {
     if (event.source == Event::Source::ours || logSoftwareEvent(event))
         return;
-    QMetaObject::invokeMethod(&m_context, [this, event] { observe(event); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_context, [this, event, epoch = m_gate.read().epoch] { observe(event, epoch); }, Qt::QueuedConnection);
 }
 
 bool LiveHotkeyMonitor::decideOnWatchThread(const Event& event)
@@ -116,8 +117,11 @@ void LiveHotkeyMonitor::catchUp(const Event& event, int epoch)
     m_decider.recover(event.time, &event);
 }
 
-void LiveHotkeyMonitor::observe(const Event& event)
+void LiveHotkeyMonitor::observe(const Event& event, int epoch)
 {
+    // Handling any event sent after the last miss shows the main thread
+    // has caught up.
+    m_gate.caughtUp(epoch);
     m_decider.process(event);
 }
 

@@ -39,8 +39,8 @@ public:
     // Main thread: a grabbed event that passed while the main thread was
     // stalled.
     void catchUp(const Event& event, int epoch);
-    // Main thread: an event that only passes.
-    void observe(const Event& event);
+    // Main thread: an event that only passes, sent under `epoch`.
+    void observe(const Event& event, int epoch);
 
     // What the watch must grab now.
     QList<platform::KeyWatch::Grab> wantedGrabs();

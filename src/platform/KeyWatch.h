@@ -44,6 +44,8 @@ public:
     // holds is left out and named by takenGrabs(). Any thread.
     virtual void setGrabs(const QList<Grab>& grabs) = 0;
     virtual QList<Grab> takenGrabs() const = 0;
+    // The grabs in force now.
+    virtual QList<Grab> activeGrabs() const = 0;
     // While on, the whole keyboard is taken: no key reaches any
     // application, and every event arrives through `observe`.
     virtual void setKeyboardTaken(bool taken) = 0;

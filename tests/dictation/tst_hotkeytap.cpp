@@ -60,6 +60,7 @@ private Q_SLOTS:
     void lateAnswerIsRecoveredNotEmitted();
     void answerThatExpiresWhileDecidingIsUndone();
     void missedAnswerStallsUntilTheMainThreadCatchesUp();
+    void observedEventAfterAMissReopensTheGate();
     void lostReleaseOfTheTriggerEndsTheHold();
     void ourEventsAndOtherProgramsKeysPass();
     void grabsFollowTheConfiguration();
@@ -142,7 +143,7 @@ void TestHotkeyTap::missedAnswerStallsUntilTheMainThreadCatchesUp()
 {
     Tap tap;
     QVERIFY(tap.monitor.start());
-    tap.monitor.observe(tap.event("+rctrl@0"));
+    tap.monitor.observe(tap.event("+rctrl@0"), 0);
     QCOMPARE(tap.log, QStringList{"down(cmd=0,def=1)"});
 
     // The main thread is busy: the watch waits its 100 ms and lets it pass.
@@ -161,10 +162,21 @@ void TestHotkeyTap::missedAnswerStallsUntilTheMainThreadCatchesUp()
     QVERIFY(!tap.monitor.decider().triggerDown());
 }
 
+void TestHotkeyTap::observedEventAfterAMissReopensTheGate()
+{
+    Tap tap;
+    QVERIFY(tap.monitor.start());
+    QCOMPARE(tap.watch->decideOnThread(tap.event("+k53@0.1")), false);
+    tap.watch->observeOnThread(tap.event("-k53@0.2"));
+    QVERIFY(tap.monitor.gate().read().stalled);
+    QCoreApplication::processEvents();
+    QVERIFY(!tap.monitor.gate().read().stalled);
+}
+
 void TestHotkeyTap::lostReleaseOfTheTriggerEndsTheHold()
 {
     Tap tap;
-    tap.monitor.observe(tap.event("+rctrl@0"));
+    tap.monitor.observe(tap.event("+rctrl@0"), 0);
     tap.monitor.catchUp(tap.event("-rctrl@1.25"), 0);
     QCOMPARE(tap.log, (QStringList{"down(cmd=0,def=1)", "up(1.25)"}));
 }
@@ -173,7 +185,7 @@ void TestHotkeyTap::ourEventsAndOtherProgramsKeysPass()
 {
     Tap tap;
     QVERIFY(tap.monitor.start());
-    tap.monitor.observe(tap.event("+rctrl@0"));
+    tap.monitor.observe(tap.event("+rctrl@0"), 0);
     LogTail log;
     platform::InputEvent ours = tap.event("+k9@0.1");
     ours.source = Source::ours;

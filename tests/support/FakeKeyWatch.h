@@ -29,6 +29,7 @@ public:
         grabs = wanted;
     }
     QList<Grab> takenGrabs() const override { return {}; }
+    QList<Grab> activeGrabs() const override { return currentGrabs(); }
     void setKeyboardTaken(bool taken) override { keyboardTaken = taken; }
 
     // A grabbed event, decided on a thread of its own as the watch's thread

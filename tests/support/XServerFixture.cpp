@@ -2,7 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
-#include <QThread>
+#include <QRandomGenerator>
 
 namespace vimsel::test {
 
@@ -29,7 +29,7 @@ void stop(std::unique_ptr<QProcess>& process)
 
 } // namespace
 
-XServerFixture::XServerFixture(Options options)
+XServerFixture::XServerFixture(bool nested)
 {
     m_hadPreviousDisplay = qEnvironmentVariableIsSet("DISPLAY");
     m_previousDisplay = qgetenv("DISPLAY");
@@ -40,7 +40,7 @@ XServerFixture::XServerFixture(Options options)
                                 {}, m_outer);
     if (!m_outerServer)
         return;
-    if (options.nested) {
+    if (nested) {
         m_innerServer = startServer(QStringLiteral("Xephyr"),
                                     {QStringLiteral("-screen"), QStringLiteral("1024x700"), QStringLiteral("-nolisten"),
                                      QStringLiteral("tcp"), QStringLiteral("-retro")},
@@ -48,22 +48,12 @@ XServerFixture::XServerFixture(Options options)
         if (!m_innerServer)
             return;
     }
-    if (options.windowManager) {
-        m_windowManager = std::make_unique<QProcess>();
-        m_windowManager->setProcessEnvironment(environmentFor(display()));
-        m_windowManager->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!m_windowManager->waitForStarted(5000) || !waitForWindowManager()) {
-            m_error = QStringLiteral("openbox did not start");
-            return;
-        }
-    }
     qputenv("DISPLAY", display());
     m_running = true;
 }
 
 XServerFixture::~XServerFixture()
 {
-    stop(m_windowManager);
     stop(m_innerServer);
     stop(m_outerServer);
     if (m_hadPreviousDisplay)
@@ -75,42 +65,35 @@ XServerFixture::~XServerFixture()
 std::unique_ptr<QProcess> XServerFixture::startServer(const QString& program, const QStringList& arguments,
                                                       const QByteArray& parentDisplay, QByteArray& display)
 {
-    auto server = std::make_unique<QProcess>();
-    if (!parentDisplay.isEmpty())
-        server->setProcessEnvironment(environmentFor(parentDisplay));
-    // The server picks a free display and writes its number to stdout.
-    server->start(program, QStringList{QStringLiteral("-displayfd"), QStringLiteral("1")} + arguments);
-    if (!server->waitForStarted(5000)) {
-        m_error = program + QStringLiteral(" is not installed");
-        return nullptr;
-    }
-    QByteArray number;
-    const QDeadlineTimer deadline(15000);
-    while (!number.contains('\n') && !deadline.hasExpired() && server->state() == QProcess::Running) {
-        server->waitForReadyRead(200);
-        number += server->readAllStandardOutput();
-    }
-    if (!number.contains('\n')) {
+    // Servers that pick their own display in parallel unlink each other's
+    // sockets; a server given a taken display stops at its lock file
+    // instead, so numbers are tried at random until one is free. The
+    // server writes the number to stdout once it is ready.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const QByteArray number = QByteArray::number(QRandomGenerator::global()->bounded(100, 30000));
+        auto server = std::make_unique<QProcess>();
+        if (!parentDisplay.isEmpty())
+            server->setProcessEnvironment(environmentFor(parentDisplay));
+        server->start(program, QStringList{QLatin1Char(':') + QString::fromLatin1(number), QStringLiteral("-displayfd"),
+                                           QStringLiteral("1")} + arguments);
+        if (!server->waitForStarted(5000)) {
+            m_error = program + QStringLiteral(" is not installed");
+            return nullptr;
+        }
+        QByteArray written;
+        const QDeadlineTimer deadline(15000);
+        while (!written.contains('\n') && !deadline.hasExpired() && server->state() == QProcess::Running) {
+            server->waitForReadyRead(200);
+            written += server->readAllStandardOutput();
+        }
+        if (written.trimmed() == number) {
+            display = ':' + number;
+            return server;
+        }
         m_error = program + QStringLiteral(" did not start: ") + QString::fromLocal8Bit(server->readAllStandardError());
         stop(server);
-        return nullptr;
     }
-    display = ':' + number.trimmed();
-    return server;
-}
-
-bool XServerFixture::waitForWindowManager()
-{
-    // openbox owns the WM_S0 selection once it manages the screen.
-    const QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        QByteArray out;
-        if (run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, &out)
-            && out.contains("window id"))
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
+    return nullptr;
 }
 
 bool XServerFixture::run(const QString& program, const QStringList& arguments, QByteArray* output) const

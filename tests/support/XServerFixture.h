@@ -8,20 +8,14 @@
 
 namespace vimsel::test {
 
-// A private X server for one test process: Xvfb on a free display, with
-// openbox when asked. Nested, a Xephyr server runs as a window inside it:
+// A private X server for one test process: Xvfb on a free display. Nested, a Xephyr server runs as a window inside it:
 // keys posted with XTest to the outer server while the pointer is over that
 // window reach the inner server from Xephyr's own keyboard, which is not
 // the synthetic-input device. The test works on display(); DISPLAY names
 // it while the fixture lives.
 class XServerFixture {
 public:
-    struct Options {
-        bool windowManager = false;
-        bool nested = false;
-    };
-
-    explicit XServerFixture(Options options);
+    explicit XServerFixture(bool nested);
     ~XServerFixture();
     XServerFixture(const XServerFixture&) = delete;
     XServerFixture& operator=(const XServerFixture&) = delete;
@@ -38,11 +32,8 @@ public:
 private:
     std::unique_ptr<QProcess> startServer(const QString& program, const QStringList& arguments,
                                           const QByteArray& parentDisplay, QByteArray& display);
-    bool waitForWindowManager();
-
     std::unique_ptr<QProcess> m_outerServer;
     std::unique_ptr<QProcess> m_innerServer;
-    std::unique_ptr<QProcess> m_windowManager;
     QByteArray m_outer;
     QByteArray m_inner;
     QByteArray m_previousDisplay;

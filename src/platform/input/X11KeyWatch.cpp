@@ -131,9 +131,13 @@ struct X11KeyWatch::Private {
     mutable std::mutex lock;
     QList<Grab> wanted;
     bool wantTaken = false;
+    // Raised by every change of `wanted` or `wantTaken`.
+    quint64 generation = 1;
     QList<Grab> taken;
+    QList<Grab> inForce;
 
     // Thread only.
+    quint64 appliedGeneration = 0;
     QList<Grab> applied;
     bool keyboardTaken = false;
     QSet<qint64> heldModifiers;
@@ -285,6 +289,9 @@ void X11KeyWatch::Private::applyConfig()
     bool take = false;
     {
         std::lock_guard guard(lock);
+        if (generation == appliedGeneration)
+            return;
+        appliedGeneration = generation;
         next = wanted;
         take = wantTaken;
     }
@@ -300,10 +307,11 @@ void X11KeyWatch::Private::applyConfig()
         else
             refused.append(grabbing);
     }
-    if (applied != now || !refused.isEmpty()) {
-        applied = now;
+    applied = now;
+    {
         std::lock_guard guard(lock);
         taken = refused;
+        inForce = now;
     }
     if (take != keyboardTaken) {
         keyboardTaken = take;
@@ -568,6 +576,7 @@ void X11KeyWatch::setGrabs(const QList<Grab>& grabs)
     {
         std::lock_guard guard(d->lock);
         d->wanted = grabs;
+        ++d->generation;
     }
     d->wake();
 }
@@ -578,11 +587,18 @@ QList<KeyWatch::Grab> X11KeyWatch::takenGrabs() const
     return d->taken;
 }
 
+QList<KeyWatch::Grab> X11KeyWatch::activeGrabs() const
+{
+    std::lock_guard guard(d->lock);
+    return d->inForce;
+}
+
 void X11KeyWatch::setKeyboardTaken(bool taken)
 {
     {
         std::lock_guard guard(d->lock);
         d->wantTaken = taken;
+        ++d->generation;
     }
     d->wake();
 }

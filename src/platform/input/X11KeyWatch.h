@@ -28,6 +28,7 @@ public:
     QString errorString() const override;
     void setGrabs(const QList<Grab>& grabs) override;
     QList<Grab> takenGrabs() const override;
+    QList<Grab> activeGrabs() const override;
     void setKeyboardTaken(bool taken) override;
 
 private:
