@@ -3,6 +3,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/input/PostedKeys.h"
 #include "platform/input/ServerClock.h"
+#include "platform/input/XErrors.h"
 
 #include <QList>
 #include <QSet>
@@ -74,27 +75,6 @@ double steadyNow()
 {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-// Errors of our grab requests are noted, not fatal. Xlib has one handler
-// per process; errors of other displays go to the handler before ours.
-std::atomic<Display*> g_trapDisplay{nullptr};
-std::atomic<int> g_trapError{0};
-XErrorHandler g_previousHandler = nullptr;
-
-int trapErrors(Display* display, XErrorEvent* error)
-{
-    if (display == g_trapDisplay.load()) {
-        g_trapError = error->error_code;
-        return 0;
-    }
-    return g_previousHandler ? g_previousHandler(display, error) : 0;
-}
-
-void installErrorTrap()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { g_previousHandler = XSetErrorHandler(trapErrors); });
 }
 
 } // namespace
@@ -260,8 +240,7 @@ bool X11KeyWatch::Private::applyGrab(const Grab& wantedGrab, bool on)
     }
     if (!code)
         return false;
-    g_trapDisplay = grab;
-    g_trapError = 0;
+    XErrors::watch(grab);
     for (unsigned int variant : lockVariants) {
         if (wantedGrab.kind == Grab::Kind::key) {
             if (on)
@@ -276,8 +255,7 @@ bool X11KeyWatch::Private::applyGrab(const Grab& wantedGrab, bool on)
         }
     }
     XSync(grab, False);
-    const bool failed = g_trapError != 0;
-    g_trapDisplay = nullptr;
+    const bool failed = XErrors::take() != 0;
     if (on && failed)
         applyGrab(wantedGrab, false);
     return !failed;
@@ -544,7 +522,7 @@ bool X11KeyWatch::start(Callbacks callbacks)
 {
     if (d->running)
         return true;
-    installErrorTrap();
+    XErrors::install();
     if (!d->watch && !d->open()) {
         if (d->watch)
             XCloseDisplay(std::exchange(d->watch, nullptr));
