@@ -2,7 +2,7 @@
 
 #include "dictation/HotkeyClock.h"
 #include "platform/InputEvent.h"
-#include "store/services/DictationServices.h"
+#include "dictation/api/HotkeyMonitor.h"
 
 #include <QSet>
 

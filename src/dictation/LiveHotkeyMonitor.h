@@ -4,7 +4,7 @@
 #include "dictation/HotkeyDecider.h"
 #include "dictation/StallGate.h"
 #include "platform/KeyWatch.h"
-#include "store/services/DictationServices.h"
+#include "dictation/api/HotkeyMonitor.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "dictation/VocabularyLearner.h"
 
-#include "store/Graphemes.h"
+#include "kit/Graphemes.h"
 #include "store/Store.h"
 
 #include <QPointer>
