@@ -13,9 +13,11 @@
 #include "cloud/PromptTemplates.h"
 #include "cloud/VimselCloud.h"
 #include "dictation/LiveHotkeyMonitor.h"
+#include "dictation/MediaDucker.h"
 #include "dictation/SteadyHotkeyClock.h"
 #include "kit/BrandFonts.h"
 #include "platform/audio/PulseAudioDeviceService.h"
+#include "platform/audio/PulseStreamVolumes.h"
 #include "platform/connectivity/LinuxNetworkPathMonitor.h"
 #include "platform/focus/LinuxFocusStatus.h"
 #include "platform/input/X11InputAccess.h"
@@ -66,6 +68,9 @@ ShellComposition::ShellComposition(QObject* parent)
     m_keychain = std::make_unique<platform::SecretServiceKeychain>();
     Keychain::install(m_keychain.get());
     m_input = std::make_unique<platform::X11InputAccess>();
+    // Sound that a run ending mid-take left lowered is put back first.
+    m_streamVolumes = std::make_unique<platform::PulseStreamVolumes>();
+    MediaDucker(*m_streamVolumes, dataFolderPath()).restoreLeftover();
     auto focusStatus = std::make_unique<platform::LinuxFocusStatus>();
     m_focus = std::make_unique<FocusMonitor>(*focusStatus);
     m_focusStatus = std::move(focusStatus);

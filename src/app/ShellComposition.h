@@ -35,6 +35,7 @@ class KeyboardLayout;
 class KeychainService;
 class SpeechRecognitionService;
 class InputAccess;
+class StreamVolumes;
 } // namespace platform
 
 // The composition root: builds every service of the running application,
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<platform::InputAccess> m_input;
     // Our own synthetic keys, so that the key watch lets them pass.
     platform::PostedKeys m_postedKeys;
+    std::unique_ptr<platform::StreamVolumes> m_streamVolumes;
     std::unique_ptr<platform::FocusStatus> m_focusStatus;
     std::unique_ptr<FocusMonitor> m_focus;
     std::unique_ptr<platform::SpeechRecognitionService> m_speech;

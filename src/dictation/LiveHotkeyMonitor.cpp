@@ -55,6 +55,11 @@ QString LiveHotkeyMonitor::startError() const
     return m_watch->isRunning() ? QString() : m_watch->errorString();
 }
 
+QList<TriggerKey> LiveHotkeyMonitor::triggersInUse() const
+{
+    return reachableTriggers(triggers);
+}
+
 bool LiveHotkeyMonitor::logSoftwareEvent(const Event& event)
 {
     if (event.source != Event::Source::otherProcess)

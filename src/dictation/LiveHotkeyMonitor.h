@@ -31,8 +31,8 @@ public:
 
     bool start() override;
     bool tapInstalled() const override;
-    // Why the watch could not start, or empty.
-    QString startError() const;
+    QString startError() const override;
+    QList<TriggerKey> triggersInUse() const override;
 
     // Main thread: a grabbed event's decision, answered into `box`.
     void answer(const Event& event, const std::shared_ptr<AnswerBox>& box, int epoch);
