@@ -1,4 +1,4 @@
-#include "AccessibilityBus.h"
+#include "SessionBus.h"
 #include "StoreFixture.h"
 #include "XServerFixture.h"
 #include "dictation/TextInserter.h"
@@ -61,14 +61,14 @@ private:
     std::shared_ptr<platform::TextField> field(const QString& expectedText);
 
     std::unique_ptr<XServerFixture> m_x;
-    std::unique_ptr<AccessibilityBus> m_bus;
+    std::unique_ptr<SessionBus> m_bus;
     std::unique_ptr<platform::AtspiTextFields> m_fields;
 };
 
 void TestAtspiFields::initTestCase()
 {
     m_x = std::make_unique<XServerFixture>(false);
-    m_bus = std::make_unique<AccessibilityBus>();
+    m_bus = std::make_unique<SessionBus>();
     const bool ready = m_x->isRunning() && m_bus->isRunning();
     if (!ready) {
         const QString why = m_x->errorString() + m_bus->errorString();

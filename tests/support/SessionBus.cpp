@@ -1,10 +1,10 @@
-#include "AccessibilityBus.h"
+#include "SessionBus.h"
 
 #include <QDeadlineTimer>
 
 namespace vimsel::test {
 
-AccessibilityBus::AccessibilityBus()
+SessionBus::SessionBus()
 {
     m_hadPrevious = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
     m_previous = qgetenv("DBUS_SESSION_BUS_ADDRESS");
@@ -30,7 +30,7 @@ AccessibilityBus::AccessibilityBus()
     m_running = true;
 }
 
-AccessibilityBus::~AccessibilityBus()
+SessionBus::~SessionBus()
 {
     if (m_bus->state() != QProcess::NotRunning) {
         m_bus->terminate();
