@@ -4,7 +4,6 @@
 #include "app/CrashReports.h"
 #include "app/MenuActions.h"
 #include "app/TrayStatusItem.h"
-#include "app/WakeWatcher.h"
 #include "app/views/CardPanel.h"
 #include "app/views/ShellWindows.h"
 #include "cloud/CloudThreadFoldAI.h"
@@ -16,9 +15,11 @@
 #include "dictation/MediaDucker.h"
 #include "dictation/SteadyHotkeyClock.h"
 #include "kit/BrandFonts.h"
+#include "kit/mark/ReduceMotion.h"
 #include "platform/audio/PulseAudioDeviceService.h"
 #include "platform/audio/PulseStreamVolumes.h"
 #include "platform/connectivity/LinuxNetworkPathMonitor.h"
+#include "platform/desktop/PortalDesktopAppearance.h"
 #include "platform/focus/LinuxFocusStatus.h"
 #include "platform/input/X11InputAccess.h"
 #include "platform/input/X11KeyWatch.h"
@@ -26,7 +27,9 @@
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
 #include "platform/trash/XdgFileTrash.h"
+#include "platform/wake/LogindWakeSignals.h"
 #include "speech/AudioDevice.h"
+#include "platform/tray/LinuxTrayHost.h"
 #include "speech/OnDeviceSpeech.h"
 #include "store/Connectivity.h"
 #include "store/DataFolder.h"
@@ -50,6 +53,7 @@ namespace vimsel {
 
 ShellComposition::ShellComposition(QObject* parent)
     : QObject(parent)
+    , m_desktopPalette(QGuiApplication::palette())
     , m_home(m_engine)
 {
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -64,6 +68,9 @@ ShellComposition::ShellComposition(QObject* parent)
     installKeyboardLayout(m_keyboard.get());
     m_audio = std::make_unique<platform::PulseAudioDeviceService>();
     AudioDevice::install(m_audio.get());
+    m_desktop = std::make_unique<platform::PortalDesktopAppearance>();
+    connect(m_desktop.get(), &platform::DesktopAppearance::changed, this,
+            [this] { setReduceMotion(m_desktop->reducesMotion()); });
 
     m_keychain = std::make_unique<platform::SecretServiceKeychain>();
     Keychain::install(m_keychain.get());
@@ -81,6 +88,7 @@ ShellComposition::ShellComposition(QObject* parent)
     quiet.focusState = [] { return currentFocusState(); };
     installQuietSources(std::move(quiet));
     m_speech = std::make_unique<platform::PocketSphinxRecognitionService>();
+    m_trayHost = std::make_unique<platform::LinuxTrayHost>();
 
     CloudContext context;
     context.cloudURL = [] { return Store::shared().settings().cloudURL; };
@@ -162,12 +170,13 @@ void ShellComposition::notify(const QString& text)
 
 std::unique_ptr<StatusItem> ShellComposition::makeStatusItem()
 {
-    auto tray = std::make_unique<TrayStatusItem>([this] { return m_desktop.prefersDark(); });
+    auto tray = std::make_unique<TrayStatusItem>([this] { return m_desktop->prefersDark(); },
+                                                 [this] { return TrayInk::choose(*m_trayHost, m_desktopPalette); });
     m_tray = tray.get();
+    connect(m_desktop.get(), &platform::DesktopAppearance::changed, m_tray, &TrayStatusItem::refreshInk);
     if (!tray->available()) {
         diagnosticLog(QStringLiteral("launch: the desktop has no system tray; showing the home window"));
-        m_home.model().setNote(QStringLiteral(
-            "The system tray is missing on this desktop, so Vimsel lives in this window."));
+        m_home.model().setTrayMissing(true);
         m_home.show(true, HomePanel::Page::Home);
     }
     return tray;
@@ -207,6 +216,10 @@ AppServices ShellComposition::services()
         in.makeOnboardingFlow = [this]() -> std::unique_ptr<OnboardingFlow> { return nullptr; };
         in.requestFocusAuthorization = [] { requestFocusAuthorization(); };
         in.pointer = [] { return QCursor::pos(); };
+        in.quit = [this] {
+            if (m_delegate)
+                m_delegate->requestQuit();
+        };
         in.setRegular = [this](bool regular) {
             // The taskbar entry of "showInDock" is the home window.
             const bool dock = Preferences::shared().boolValue(QStringLiteral("showInDock"));
@@ -269,7 +282,8 @@ AppServices ShellComposition::services()
     s.shell.setClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     s.shell.pointer = [] { return QCursor::pos(); };
     s.shell.watchWake = [this](std::function<void()> woke) {
-        m_wake = std::make_unique<WakeWatcher>(std::move(woke));
+        m_wake = std::make_unique<platform::LogindWakeSignals>();
+        connect(m_wake.get(), &platform::WakeSignals::woke, this, std::move(woke));
     };
     return s;
 }
@@ -298,10 +312,21 @@ void ShellComposition::attach(AppDelegate& delegate)
             return {};
         return StatusMenuModel::build(weak->menuInputs());
     };
+    connect(&delegate, &AppDelegate::menuInputsChanged, &m_home.model(), &HomeModel::refresh);
     m_home.model().onPick = [weak](const MenuRow& row) {
         if (weak)
             weak->menuActions().perform(row);
     };
+    WindowKeys::Actions keys;
+    keys.quit = [weak] {
+        if (weak)
+            weak->requestQuit();
+    };
+    keys.openSettings = [weak] {
+        if (weak)
+            weak->showSettings(SettingsNavigation::Tab::home);
+    };
+    m_home.setKeys(keys);
 }
 
 } // namespace vimsel
