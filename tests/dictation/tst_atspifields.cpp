@@ -1,3 +1,4 @@
+#include "Prerequisite.h"
 #include "SessionBus.h"
 #include "StoreFixture.h"
 #include "XServerFixture.h"
@@ -70,12 +71,8 @@ void TestAtspiFields::initTestCase()
     m_x = std::make_unique<XServerFixture>(false);
     m_bus = std::make_unique<SessionBus>();
     const bool ready = m_x->isRunning() && m_bus->isRunning();
-    if (!ready) {
-        const QString why = m_x->errorString() + m_bus->errorString();
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            QFAIL(qPrintable(why));
-        QSKIP(qPrintable(why));
-    }
+    if (!ready)
+        VIMSEL_MISSING_PREREQUISITE((m_x->errorString() + m_bus->errorString()).toUtf8());
     m_fields = std::make_unique<platform::AtspiTextFields>();
 }
 

@@ -1,4 +1,5 @@
 #include "LogTail.h"
+#include "Prerequisite.h"
 #include "PulseFixture.h"
 #include "TempDataFolder.h"
 #include "dictation/MediaDucker.h"
@@ -89,11 +90,8 @@ void TestMediaDucker::initTestCase()
     // The server remembers program volumes in a folder of the test's own.
     qputenv("PULSE_STATE_PATH", m_pulseState.path().toUtf8());
     m_pulse = std::make_unique<PulseFixture>(PulseFixture::Options{false, 48000, 1});
-    if (!m_pulse->isRunning()) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            QFAIL(qPrintable(m_pulse->errorString()));
-        QSKIP(qPrintable(m_pulse->errorString()));
-    }
+    if (!m_pulse->isRunning())
+        VIMSEL_MISSING_PREREQUISITE(m_pulse->errorString().toUtf8());
     QVERIFY(m_pulse->loadModule(QStringLiteral("module-stream-restore"), QStringLiteral("restore_device=false")) >= 0);
 }
 

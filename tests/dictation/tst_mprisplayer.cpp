@@ -1,3 +1,4 @@
+#include "Prerequisite.h"
 #include "SessionBus.h"
 #include "platform/music/MprisMusicPlayer.h"
 
@@ -62,12 +63,9 @@ void TestMprisPlayer::initTestCase()
     m_bus = std::make_unique<SessionBus>();
     const bool haveTools = !QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty()
                            && QFile::exists(QStringLiteral("/etc/mpv/scripts/mpris.so"));
-    if (!m_bus->isRunning() || !haveTools) {
-        const QString why = m_bus->isRunning() ? QStringLiteral("mpv with its MPRIS plug-in is missing") : m_bus->errorString();
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            QFAIL(qPrintable(why));
-        QSKIP(qPrintable(why));
-    }
+    if (!m_bus->isRunning() || !haveTools)
+        VIMSEL_MISSING_PREREQUISITE(
+            (m_bus->isRunning() ? QStringLiteral("mpv with its MPRIS plug-in is missing") : m_bus->errorString()).toUtf8());
     m_connection = std::make_unique<QDBusConnection>(
         QDBusConnection::connectToBus(QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), QStringLiteral("test")));
     QVERIFY(m_connection->isConnected());

@@ -1,4 +1,5 @@
 #include "LogTail.h"
+#include "Prerequisite.h"
 #include "XServerFixture.h"
 #include "dictation/LiveHotkeyMonitor.h"
 #include "dictation/SteadyHotkeyClock.h"
@@ -274,7 +275,7 @@ int main(int argc, char** argv)
 {
     XServerFixture server(true);
     g_server = &server;
-    if (!server.isRunning() && qEnvironmentVariable("CI") != QLatin1String("true")) {
+    if (!server.isRunning() && !prerequisitesRequired()) {
         qWarning("skipped: %s", qPrintable(server.errorString()));
         return 0;
     }
