@@ -474,6 +474,9 @@ MenuInputs AppDelegate::menuInputs()
     const AppServices& s = m_services;
     MenuInputs in;
     in.settings = settings();
+    // Key caps name the trigger really pressed here.
+    if (const QList<TriggerKey> used = m_hotkeys->triggersInUse(); !used.isEmpty())
+        in.settings.triggerKey = used.first();
     in.accountLoaded = s.cloud.service && s.cloud.service->hasAccount();
     in.signedIn = s.cloud.service && s.cloud.service->storedToken().has_value();
     in.phase = controller().phase();
@@ -485,6 +488,7 @@ MenuInputs AppDelegate::menuInputs()
     in.appHint = recorder.appHint;
     in.meetingElapsed = recorder.elapsed(QDateTime::currentDateTimeUtc());
     in.tapInstalled = m_hotkeys->tapInstalled();
+    in.tapProblem = m_hotkeys->startError();
     in.online = s.shell.isOnline ? s.shell.isOnline() : true;
     in.onDeviceModelAvailable = s.actions.onDeviceModelAvailable && s.actions.onDeviceModelAvailable();
     if (s.updates.updater) {

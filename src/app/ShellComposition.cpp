@@ -11,13 +11,18 @@
 #include "cloud/PromptBundle.h"
 #include "cloud/PromptTemplates.h"
 #include "cloud/VimselCloud.h"
+#include "dictation/LiveHotkeyMonitor.h"
+#include "dictation/MediaDucker.h"
+#include "dictation/SteadyHotkeyClock.h"
 #include "kit/BrandFonts.h"
 #include "kit/mark/ReduceMotion.h"
 #include "platform/audio/PulseAudioDeviceService.h"
+#include "platform/audio/PulseStreamVolumes.h"
 #include "platform/connectivity/LinuxNetworkPathMonitor.h"
 #include "platform/desktop/PortalDesktopAppearance.h"
 #include "platform/focus/LinuxFocusStatus.h"
 #include "platform/input/X11InputAccess.h"
+#include "platform/input/X11KeyWatch.h"
 #include "platform/keyboard/XkbKeyboardLayout.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
@@ -80,6 +85,9 @@ ShellComposition::ShellComposition(QObject* parent)
     };
     Keychain::install(m_keychain.get(), keychain);
     m_input = std::make_unique<platform::X11InputAccess>();
+    // Sound that a run ending mid-take left lowered is put back first.
+    m_streamVolumes = std::make_unique<platform::PulseStreamVolumes>();
+    MediaDucker(*m_streamVolumes, dataFolderPath()).restoreLeftover();
     auto focusStatus = std::make_unique<platform::LinuxFocusStatus>();
     m_focus = std::make_unique<FocusMonitor>(*focusStatus);
     m_focusStatus = std::move(focusStatus);
@@ -216,7 +224,10 @@ AppServices ShellComposition::services()
     s.meetings.makeTabReceiver = [](Store&) { return std::make_unique<unavailable::TabRecordings>(); };
     s.talk.makeAssistant = [notifier](Store&) { return std::make_unique<unavailable::Assistant>(notifier); };
     s.results.makeRoutines = [](Store&, AssistantController&) { return std::make_unique<unavailable::Quiet>(); };
-    s.dictation.makeHotkeys = [] { return std::make_unique<unavailable::Hotkeys>(); };
+    s.dictation.makeHotkeys = [this]() -> std::unique_ptr<HotkeyMonitor> {
+        return std::make_unique<LiveHotkeyMonitor>(std::make_unique<SteadyHotkeyClock>(),
+                                                   std::make_unique<platform::X11KeyWatch>(&m_postedKeys));
+    };
     s.shell.makeStatusItem = [this] { return makeStatusItem(); };
     s.shell.makeWindows = [this](SettingsNavigation& navigation) {
         ShellWindows::Inputs in;

@@ -4,6 +4,7 @@
 #include "app/stubs/UnavailableServices.h"
 #include "app/views/HomeWindowPanel.h"
 #include "app/views/TopCardStack.h"
+#include "platform/input/PostedKeys.h"
 
 #include <QObject>
 #include <QPalette>
@@ -34,6 +35,7 @@ class KeyboardLayout;
 class KeychainService;
 class SpeechRecognitionService;
 class InputAccess;
+class StreamVolumes;
 class WakeSignals;
 class TrayHost;
 } // namespace platform
@@ -79,6 +81,9 @@ private:
     std::unique_ptr<platform::AudioDeviceService> m_audio;
     std::unique_ptr<platform::KeychainService> m_keychain;
     std::unique_ptr<platform::InputAccess> m_input;
+    // Our own synthetic keys, so that the key watch lets them pass.
+    platform::PostedKeys m_postedKeys;
+    std::unique_ptr<platform::StreamVolumes> m_streamVolumes;
     std::unique_ptr<platform::FocusStatus> m_focusStatus;
     std::unique_ptr<FocusMonitor> m_focus;
     std::unique_ptr<platform::SpeechRecognitionService> m_speech;

@@ -149,6 +149,8 @@ private Q_SLOTS:
         QProcess app;
         start(app);
         QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("hotkey tap")), 20000);
+        // The composed app watches keys on the X server it runs on.
+        QVERIFY(log().contains(QStringLiteral("hotkey tap started")));
         QVERIFY(QFile::exists(path(QStringLiteral("data/running"))));
         QVERIFY(QFile::exists(path(QStringLiteral("run/vimsel/instance"))));
         // Without a tray the home window shows, with the mark as its icon.

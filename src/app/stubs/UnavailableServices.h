@@ -37,12 +37,6 @@ private:
     Notify m_notify;
 };
 
-class Hotkeys final : public HotkeyMonitor, public StandIn {
-public:
-    bool start() override { return false; }
-    bool tapInstalled() const override { return false; }
-};
-
 class Assistant final : public AssistantController, public StandIn {
 public:
     explicit Assistant(Notify notify) : m_notify(std::move(notify)) {}
