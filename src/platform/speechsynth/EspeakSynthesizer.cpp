@@ -118,6 +118,7 @@ void EspeakSynthesizer::takeDone(quint64 id)
     if (m_queue.empty() || m_queue.front().id != id)
         return;
     m_queue.front().synthesized = true;
+    m_output->endOfStream();
     advance();
 }
 

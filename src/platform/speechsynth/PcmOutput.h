@@ -14,6 +14,8 @@ public:
 
     virtual void start(int sampleRate) = 0;
     virtual void write(const QByteArray& samples) = 0;
+    // Nothing more will be written for this line.
+    virtual void endOfStream() = 0;
     // Samples heard so far since start; never more than were written.
     virtual qint64 playedSamples() const = 0;
     virtual void stop() = 0;

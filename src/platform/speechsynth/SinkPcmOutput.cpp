@@ -30,6 +30,7 @@ void SinkPcmOutput::start(int sampleRate)
     m_writtenSamples = 0;
     m_acceptedSamples = 0;
     m_failed = false;
+    m_ended = false;
     QAudioFormat format;
     format.setSampleRate(sampleRate);
     format.setChannelCount(1);
@@ -81,7 +82,7 @@ qint64 SinkPcmOutput::playedSamples() const
     if (m_failed || !m_sink)
         return m_writtenSamples;
     // All written and the device ran dry: everything was heard.
-    if (m_pending.isEmpty() && m_acceptedSamples == m_writtenSamples && m_sink->state() == QAudio::IdleState)
+    if (m_ended && m_pending.isEmpty() && m_sink->state() == QAudio::IdleState)
         return m_writtenSamples;
     const qint64 played = m_sink->processedUSecs() * m_sampleRate / 1'000'000;
     return std::clamp<qint64>(played, 0, m_acceptedSamples);

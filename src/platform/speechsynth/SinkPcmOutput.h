@@ -21,6 +21,7 @@ public:
 
     void start(int sampleRate) override;
     void write(const QByteArray& samples) override;
+    void endOfStream() override { m_ended = true; }
     qint64 playedSamples() const override;
     void stop() override;
 
@@ -35,6 +36,7 @@ private:
     qint64 m_writtenSamples = 0;
     qint64 m_acceptedSamples = 0;
     bool m_failed = false;
+    bool m_ended = false;
 };
 
 } // namespace vimsel::platform
