@@ -509,6 +509,20 @@ private Q_SLOTS:
         QCOMPARE(rig->statusItem->states, QList<S>({S::Recording, S::Dictating, S::Writing, S::Recording}));
     }
 
+    void menuFollowsItsInputs()
+    {
+        auto [rig, app] = launch(onboarded());
+        QSignalSpy changed(app.get(), &AppDelegate::menuInputsChanged);
+        rig->dictation->setPhase(Phase::recording());
+        QCOMPARE(changed.count(), 1);
+        rig->video->setState(MeetingVideoRecorder::State::recording);
+        QCOMPARE(changed.count(), 2);
+        Settings settings = app->store().settings();
+        settings.companionCursor = !settings.companionCursor;
+        app->store().setSettings(settings);
+        QCOMPARE(changed.count(), 3);
+    }
+
     void extensionEvents()
     {
         auto [rig, app] = launch(onboarded());

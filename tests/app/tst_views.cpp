@@ -4,7 +4,7 @@
 
 #include "app/CrashReports.h"
 #include "app/DesktopEntry.h"
-#include "app/DesktopSettings.h"
+#include "platform/desktop/PortalDesktopAppearance.h"
 #include "app/MarkItem.h"
 #include "app/MenuStatusLineWidget.h"
 #include "app/TrayStatusItem.h"
@@ -319,12 +319,12 @@ private Q_SLOTS:
 
     void desktopValues()
     {
-        QVERIFY(DesktopSettings::darkFromColorScheme(QVariant::fromValue(QDBusVariant(uint(1)))));
-        QVERIFY(!DesktopSettings::darkFromColorScheme(QVariant(uint(2))));
-        QVERIFY(!DesktopSettings::darkFromColorScheme(QVariant(QStringLiteral("dark"))));
-        QVERIFY(DesktopSettings::reduceMotionFromAnimations(QVariant(false)));
-        QVERIFY(!DesktopSettings::reduceMotionFromAnimations(QVariant(true)));
-        QVERIFY(!DesktopSettings::reduceMotionFromAnimations(QVariant()));
+        QVERIFY(platform::PortalDesktopAppearance::darkFromColorScheme(QVariant::fromValue(QDBusVariant(uint(1)))));
+        QVERIFY(!platform::PortalDesktopAppearance::darkFromColorScheme(QVariant(uint(2))));
+        QVERIFY(!platform::PortalDesktopAppearance::darkFromColorScheme(QVariant(QStringLiteral("dark"))));
+        QVERIFY(platform::PortalDesktopAppearance::reduceMotionFromAnimations(QVariant(false)));
+        QVERIFY(!platform::PortalDesktopAppearance::reduceMotionFromAnimations(QVariant(true)));
+        QVERIFY(!platform::PortalDesktopAppearance::reduceMotionFromAnimations(QVariant()));
 
         const QString entry = DesktopEntry::contents(QStringLiteral("/opt/my apps/vim\"sel"));
         QVERIFY(entry.contains(QStringLiteral("Exec=\"/opt/my apps/vim\\\"sel\" %u\n")));

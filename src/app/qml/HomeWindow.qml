@@ -17,13 +17,6 @@ Window {
     color: Qt.rgba(251 / 255, 251 / 255, 248 / 255, 1)
     onVisibleChanged: if (visible) model.refresh()
 
-    Timer {
-        interval: 2000
-        running: window.visible
-        repeat: true
-        onTriggered: window.model.refresh()
-    }
-
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 20
