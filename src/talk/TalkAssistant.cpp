@@ -1,7 +1,6 @@
 #include "talk/TalkAssistant.h"
 
 #include "kit/Graphemes.h"
-#include "kit/TimeLimit.h"
 #include "speech/CancellationError.h"
 #include "speech/ConversationListener.h"
 #include "speech/DescribedError.h"
@@ -476,11 +475,10 @@ void TalkAssistant::cancelListening()
 
 void TalkAssistant::stopEverything()
 {
-    // A hold in progress ends as a cancelled one: the microphone never stays open.
-    if (m_state.kind == Kind::listening) {
-        endQuestionWait();
-        endCapture();
-    }
+    // A hold being listened to or heard ends as a cancelled one: the
+    // microphone never stays open and its words are dropped.
+    endQuestionWait();
+    endCapture();
     call(m_services.turns.stopAgent);
     if (AgentCompletion completion = std::exchange(m_agentCompletion, {}))
         completion(false, QStringLiteral("it was stopped"));
@@ -587,29 +585,22 @@ QCoro::Task<> TalkAssistant::hearQuestion()
     const QPointer self(this);
     const double started = m_services.clock.steady();
     const Purpose purpose = m_purpose;
-    auto work = [this, self]() -> QCoro::Task<SpeechCapture::Result> {
-        if (!self)
-            throw CancellationError();
-        co_return co_await finalText();
-    };
-    auto onTimeout = [self] {
-        if (self)
-            self->abandonRecognition();
-    };
-    std::optional<SpeechCapture::Result> result;
-    std::exception_ptr failure;
-    bool timedOut = false;
-    try {
-        result = co_await raceTimeout(hearingDeadline, onTimeout, work);
-    } catch (const TimeoutError&) {
-        timedOut = true;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    const int generation = m_listenGeneration;
+    // finalText against the deadline: whichever ends first decides, once.
+    auto race = std::make_shared<HearingRace>();
+    hearFinalText(race);
+    hearingDeadlineTask(race);
+    while (self && !race->decided)
+        co_await qCoro(this, &TalkAssistant::hearingDecided);
+    const std::optional<SpeechCapture::Result> result = race->result;
+    const std::exception_ptr failure = race->error;
+    const bool timedOut = race->timedOut;
+    // A hold that was stopped or superseded meanwhile ends without a word.
+    if (!self || (!timedOut && m_listenGeneration != generation))
         co_return;
     if (timedOut) {
         diagnosticLog(QStringLiteral("talk: speech recognition timed out"));
+        call(m_services.turns.dropPrefetch);
         call(m_services.ears.noteSilentTake);
         showMessage(QStringLiteral("I couldn't hear that clearly. Hold the keys and try again."),
                     SoundCues::Cue::nothingHeard);
@@ -631,6 +622,35 @@ QCoro::Task<> TalkAssistant::hearQuestion()
     call(m_services.ears.clearSilentTakes);
     diagnosticLog(QStringLiteral("assistant heard %1 characters (%2)").arg(Graphemes::count(text)).arg(purposeName(purpose)));
     co_await handleHeard(text, purpose);
+}
+
+QCoro::Task<> TalkAssistant::hearFinalText(std::shared_ptr<HearingRace> race)
+{
+    const QPointer self(this);
+    try {
+        SpeechCapture::Result heard = co_await finalText();
+        if (!self || race->decided)
+            co_return;
+        race->result = std::move(heard);
+    } catch (...) {
+        if (!self || race->decided)
+            co_return;
+        race->error = std::current_exception();
+    }
+    race->decided = true;
+    Q_EMIT hearingDecided();
+}
+
+QCoro::Task<> TalkAssistant::hearingDeadlineTask(std::shared_ptr<HearingRace> race)
+{
+    const QPointer self(this);
+    co_await m_services.clock.sleep(hearingDeadline);
+    if (!self || race->decided)
+        co_return;
+    race->decided = true;
+    race->timedOut = true;
+    abandonRecognition();
+    Q_EMIT hearingDecided();
 }
 
 void TalkAssistant::abandonRecognition()

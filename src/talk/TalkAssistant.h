@@ -105,6 +105,7 @@ public:
         std::function<void()> dismissCards;
         std::function<void()> hideSuggestionStrip;
         std::function<void()> clearScreenMarks;
+        std::function<void()> dropPrefetch; // the context gathered while listening
         std::function<QString()> holdHintTrigger; // the Talk shortcut's name; empty: none
     };
 
@@ -202,11 +203,20 @@ public:
 Q_SIGNALS:
     void captionChanged();
     void levelsChanged();
+    void hearingDecided();
 
 private:
     QCoro::Task<> startRecognizer(Settings settings, int generation);
     QCoro::Task<> watchStart(int generation);
+    struct HearingRace {
+        bool decided = false;
+        bool timedOut = false;
+        std::optional<SpeechCapture::Result> result;
+        std::exception_ptr error;
+    };
     QCoro::Task<> hearQuestion();
+    QCoro::Task<> hearFinalText(std::shared_ptr<HearingRace> race);
+    QCoro::Task<> hearingDeadlineTask(std::shared_ptr<HearingRace> race);
     QCoro::Task<SpeechCapture::Result> finalText();
     QCoro::Task<> awaitStart();
     void abandonRecognition();
