@@ -1,6 +1,7 @@
 #include "talk/TalkAssistant.h"
 
 #include "kit/Graphemes.h"
+#include "kit/Latch.h"
 #include "speech/CancellationError.h"
 #include "speech/ConversationListener.h"
 #include "speech/DescribedError.h"
@@ -9,7 +10,6 @@
 #include "store/Preferences.h"
 #include "talk/TalkCommandGrammar.h"
 
-#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QRegularExpression>
 
@@ -206,9 +206,9 @@ void TalkAssistant::startListening(Purpose requested)
     m_transcriber = m_services.ears.recognizer;
     m_cloudEars.reset();
     const int generation = ++m_listenGeneration;
-    m_startPending = true;
+    m_startLatch = std::make_shared<Latch>();
     m_startError = nullptr;
-    startRecognizer(settings, generation);
+    startRecognizer(settings, generation, m_startLatch);
     watchStart(generation);
 }
 
@@ -220,7 +220,7 @@ void TalkAssistant::interrupt()
     ++m_talkRun;
 }
 
-QCoro::Task<> TalkAssistant::startRecognizer(Settings settings, int generation)
+QCoro::Task<> TalkAssistant::startRecognizer(Settings settings, int generation, std::shared_ptr<Latch> done)
 {
     const QPointer self(this);
     try {
@@ -261,23 +261,18 @@ QCoro::Task<> TalkAssistant::startRecognizer(Settings settings, int generation)
         if (!self)
             co_return;
     } catch (...) {
-        if (!self)
-            co_return;
-        if (m_listenGeneration == generation)
+        if (self && m_listenGeneration == generation)
             m_startError = std::current_exception();
     }
-    if (m_listenGeneration == generation) {
-        m_startPending = false;
-        Q_EMIT levelsChanged(); // wakes those awaiting the start
-    }
+    done->open();
 }
 
 QCoro::Task<> TalkAssistant::awaitStart()
 {
     const QPointer self(this);
     const int generation = m_listenGeneration;
-    while (self && m_startPending && m_listenGeneration == generation)
-        co_await qCoro(this, &TalkAssistant::levelsChanged);
+    if (const std::shared_ptr<Latch> started = m_startLatch)
+        co_await started->wait();
     if (!self)
         throw CancellationError();
     if (m_listenGeneration != generation)
@@ -449,8 +444,8 @@ void TalkAssistant::endQuestionWait()
 void TalkAssistant::endCapture()
 {
     ++m_listenGeneration;
-    m_startPending = false;
-    Q_EMIT levelsChanged();
+    if (m_startLatch)
+        m_startLatch->open();
     if (m_transcriber)
         m_transcriber->cancel();
 }
@@ -590,8 +585,7 @@ QCoro::Task<> TalkAssistant::hearQuestion()
     auto race = std::make_shared<HearingRace>();
     hearFinalText(race);
     hearingDeadlineTask(race);
-    while (self && !race->decided)
-        co_await qCoro(this, &TalkAssistant::hearingDecided);
+    co_await race->decided->wait();
     const std::optional<SpeechCapture::Result> result = race->result;
     const std::exception_ptr failure = race->error;
     const bool timedOut = race->timedOut;
@@ -629,28 +623,26 @@ QCoro::Task<> TalkAssistant::hearFinalText(std::shared_ptr<HearingRace> race)
     const QPointer self(this);
     try {
         SpeechCapture::Result heard = co_await finalText();
-        if (!self || race->decided)
+        if (!self || race->decided->isOpen())
             co_return;
         race->result = std::move(heard);
     } catch (...) {
-        if (!self || race->decided)
+        if (!self || race->decided->isOpen())
             co_return;
         race->error = std::current_exception();
     }
-    race->decided = true;
-    Q_EMIT hearingDecided();
+    race->decided->open();
 }
 
 QCoro::Task<> TalkAssistant::hearingDeadlineTask(std::shared_ptr<HearingRace> race)
 {
     const QPointer self(this);
     co_await m_services.clock.sleep(hearingDeadline);
-    if (!self || race->decided)
+    if (!self || race->decided->isOpen())
         co_return;
-    race->decided = true;
     race->timedOut = true;
     abandonRecognition();
-    Q_EMIT hearingDecided();
+    race->decided->open();
 }
 
 void TalkAssistant::abandonRecognition()

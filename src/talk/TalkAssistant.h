@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Latch.h"
 #include "platform/SpeechSynthesizer.h"
 #include "speech/SpeechCapture.h"
 #include "store/Settings.h"
@@ -203,13 +204,12 @@ public:
 Q_SIGNALS:
     void captionChanged();
     void levelsChanged();
-    void hearingDecided();
 
 private:
-    QCoro::Task<> startRecognizer(Settings settings, int generation);
+    QCoro::Task<> startRecognizer(Settings settings, int generation, std::shared_ptr<Latch> done);
     QCoro::Task<> watchStart(int generation);
     struct HearingRace {
-        bool decided = false;
+        std::shared_ptr<Latch> decided = std::make_shared<Latch>();
         bool timedOut = false;
         std::optional<SpeechCapture::Result> result;
         std::exception_ptr error;
@@ -251,7 +251,7 @@ private:
     std::unique_ptr<SpeechQueue> m_speech;
     SpeechCapture* m_transcriber = nullptr;
     std::optional<QString> m_cloudEars;
-    bool m_startPending = false;
+    std::shared_ptr<Latch> m_startLatch; // opens when this hold's start ends
     std::exception_ptr m_startError;
     std::function<void(bool)> m_confirmation;
     std::function<void(std::optional<QString>)> m_agentAnswer;

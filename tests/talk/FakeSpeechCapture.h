@@ -3,7 +3,9 @@
 #include "speech/CancellationError.h"
 #include "speech/SpeechCapture.h"
 
-#include <QCoroSignal>
+#include "kit/Latch.h"
+
+#include <memory>
 
 #include <optional>
 
@@ -33,8 +35,10 @@ public:
     {
         ++finishes;
         const int take = m_take;
-        while (holdFinish && take == m_take)
-            co_await qCoro(this, &FakeSpeechCapture::changed);
+        if (holdFinish) {
+            const std::shared_ptr<Latch> latch = m_latch;
+            co_await latch->wait();
+        }
         if (take != m_take)
             throw CancellationError();
         running = false;
@@ -48,13 +52,13 @@ public:
         ++cancels;
         running = false;
         ++m_take;
-        Q_EMIT changed();
+        wake();
     }
 
     void release()
     {
         holdFinish = false;
-        Q_EMIT changed();
+        wake();
     }
 
     Result result;
@@ -70,11 +74,14 @@ public:
     QString lastDevice;
     CaptureOptions lastOptions;
 
-Q_SIGNALS:
-    void changed();
-
 private:
+    void wake()
+    {
+        std::exchange(m_latch, std::make_shared<Latch>())->open();
+    }
+
     int m_take = 0;
+    std::shared_ptr<Latch> m_latch = std::make_shared<Latch>();
 };
 
 } // namespace vimsel::test
