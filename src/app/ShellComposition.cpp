@@ -24,13 +24,14 @@
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
 #include "platform/speechsynth/EspeakSynthesizer.h"
 #include "platform/trash/XdgFileTrash.h"
+#include "platform/tray/LinuxTrayHost.h"
 #include "platform/wake/LogindWakeSignals.h"
 #include "speech/AudioDevice.h"
 #include "speech/ConversationListener.h"
 #include "speech/DescribedError.h"
 #include "speech/MicrophoneCapture.h"
-#include "speech/RecognizerTranscriber.h"
 #include "speech/OnDeviceSpeech.h"
+#include "speech/RecognizerTranscriber.h"
 #include "store/Connectivity.h"
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
@@ -55,6 +56,7 @@ namespace vimsel {
 
 ShellComposition::ShellComposition(QObject* parent)
     : QObject(parent)
+    , m_desktopPalette(QGuiApplication::palette())
     , m_home(m_engine)
 {
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -86,6 +88,7 @@ ShellComposition::ShellComposition(QObject* parent)
     quiet.focusState = [] { return currentFocusState(); };
     installQuietSources(std::move(quiet));
     m_speech = std::make_unique<platform::PocketSphinxRecognitionService>();
+    m_trayHost = std::make_unique<platform::LinuxTrayHost>();
 
     CloudContext context;
     context.cloudURL = [] { return Store::shared().settings().cloudURL; };
@@ -167,12 +170,13 @@ void ShellComposition::notify(const QString& text)
 
 std::unique_ptr<StatusItem> ShellComposition::makeStatusItem()
 {
-    auto tray = std::make_unique<TrayStatusItem>([this] { return m_desktop->prefersDark(); });
+    auto tray = std::make_unique<TrayStatusItem>([this] { return m_desktop->prefersDark(); },
+                                                 [this] { return TrayInk::choose(*m_trayHost, m_desktopPalette); });
     m_tray = tray.get();
+    connect(m_desktop.get(), &platform::DesktopAppearance::changed, m_tray, &TrayStatusItem::refreshInk);
     if (!tray->available()) {
         diagnosticLog(QStringLiteral("launch: the desktop has no system tray; showing the home window"));
-        m_home.model().setNote(QStringLiteral(
-            "The system tray is missing on this desktop, so Vimsel lives in this window."));
+        m_home.model().setTrayMissing(true);
         m_home.show(true, HomePanel::Page::Home);
     }
     return tray;
@@ -209,6 +213,10 @@ AppServices ShellComposition::services()
         in.makeOnboardingFlow = [this]() -> std::unique_ptr<OnboardingFlow> { return nullptr; };
         in.requestFocusAuthorization = [] { requestFocusAuthorization(); };
         in.pointer = [] { return QCursor::pos(); };
+        in.quit = [this] {
+            if (m_delegate)
+                m_delegate->requestQuit();
+        };
         in.setRegular = [this](bool regular) {
             // The taskbar entry of "showInDock" is the home window.
             const bool dock = Preferences::shared().boolValue(QStringLiteral("showInDock"));
@@ -387,6 +395,16 @@ void ShellComposition::attach(AppDelegate& delegate)
         if (weak)
             weak->menuActions().perform(row);
     };
+    WindowKeys::Actions keys;
+    keys.quit = [weak] {
+        if (weak)
+            weak->requestQuit();
+    };
+    keys.openSettings = [weak] {
+        if (weak)
+            weak->showSettings(SettingsNavigation::Tab::home);
+    };
+    m_home.setKeys(keys);
 }
 
 } // namespace vimsel

@@ -6,6 +6,7 @@
 #include "app/views/TopCardStack.h"
 
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <QQmlEngine>
 
@@ -40,6 +41,7 @@ class SpeechRecognitionService;
 class SpeechSynthesizer;
 class InputAccess;
 class WakeSignals;
+class TrayHost;
 } // namespace platform
 
 // The composition root: builds every service of the running application,
@@ -83,6 +85,9 @@ private:
     std::unique_ptr<platform::FocusStatus> m_focusStatus;
     std::unique_ptr<FocusMonitor> m_focus;
     std::unique_ptr<platform::SpeechRecognitionService> m_speech;
+    std::unique_ptr<platform::TrayHost> m_trayHost;
+    // The desktop's own palette, before the shell draws its windows light.
+    QPalette m_desktopPalette;
     std::unique_ptr<VimselCloud> m_cloud;
     std::unique_ptr<ThreadFoldAI> m_foldAI;
     std::unique_ptr<Memory> m_memory;
