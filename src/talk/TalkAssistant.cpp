@@ -123,6 +123,12 @@ void TalkAssistant::setState(State state)
         Q_EMIT stateChanged();
 }
 
+void TalkAssistant::noteLastAnswer(const QString& answer)
+{
+    m_lastAnswer = answer;
+    m_lastAnswerAt = m_services.clock.now();
+}
+
 SpeechQueue& TalkAssistant::speech()
 {
     if (!m_speech) {
@@ -517,7 +523,7 @@ void TalkAssistant::toggleHandsFree()
     m_conversation->onEvent = [self](const ConversationListener::Event& event) {
         if (!self || event.kind != ConversationListener::Event::Kind::Utterance || event.text.isEmpty())
             return;
-        self->handleHeard(event.text, Purpose::talk);
+        self->handleHeard(event.text, Purpose::talk, true);
     };
     const bool headphones = m_services.ears.outputIsHeadphones && m_services.ears.outputIsHeadphones();
     showCaption(headphones ? QStringLiteral("Hands-free Talk is on. Just talk; press again to stop.")
@@ -690,7 +696,7 @@ QCoro::Task<SpeechCapture::Result> TalkAssistant::finalText()
 
 // ---- the command grammar -------------------------------------------------------
 
-QCoro::Task<> TalkAssistant::handleHeard(QString words, Purpose purpose)
+QCoro::Task<> TalkAssistant::handleHeard(QString words, Purpose purpose, bool handsFree)
 {
     using Command = TalkCommandGrammar::Command;
     const Turns& turns = m_services.turns;
@@ -711,7 +717,7 @@ QCoro::Task<> TalkAssistant::handleHeard(QString words, Purpose purpose)
     switch (command.kind) {
     case Command::Kind::agent:
         // Heard hands-free, nobody watches the agent start: it asks first.
-        runAgent(command.text, m_conversation != nullptr, {});
+        runAgent(command.text, handsFree, {});
         co_return;
     case Command::Kind::backgroundJob: {
         std::optional<QString> material;

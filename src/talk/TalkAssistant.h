@@ -158,8 +158,10 @@ public:
     void showHoldHint() override;
 
     void setState(State state);
+    void noteLastAnswer(const QString& answer);
     void showMessage(const QString& text, SoundCues::Cue cue);
-    QCoro::Task<> handleHeard(QString words, Purpose purpose);
+    // `handsFree`: the words were heard by the hands-free listener.
+    QCoro::Task<> handleHeard(QString words, Purpose purpose, bool handsFree = false);
     bool handleGuideCommand(const QString& words);
 
     // What the assistant says.
@@ -247,6 +249,7 @@ private:
     QList<float> m_levels;
     Purpose m_purpose = Purpose::talk;
     std::optional<QString> m_lastAnswer;
+    std::optional<QDateTime> m_lastAnswerAt;
     QString m_targetApp;
     std::unique_ptr<SpeechQueue> m_speech;
     SpeechCapture* m_transcriber = nullptr;

@@ -537,6 +537,27 @@ private Q_SLOTS:
         QVERIFY(!a->eventTurn());
     }
 
+    void handsFreeAgentTasksConfirmRisky()
+    {
+        a->handleHeard(QStringLiteral("agent empty the trash"), Purpose::talk, true);
+        QCOMPARE(w->macAgents, QStringList{QStringLiteral("empty the trash")});
+        QVERIFY(a->agentMustConfirmRisky());
+    }
+
+    void holdHint()
+    {
+        a->showHoldHint();
+        QCOMPARE(a->state(), AssistantController::State::of(Kind::message, QStringLiteral("Vimsel is ready")));
+        w->clock.advance(3.1);
+        QCOMPARE(a->state().kind, Kind::idle);
+        a->noteLastAnswer(QStringLiteral("It is 12 degrees."));
+        a->showHoldHint();
+        QCOMPARE(a->state().text, QStringLiteral("Last: It is 12 degrees."));
+        a->startListening(Purpose::talk);
+        a->showHoldHint();
+        QCOMPARE(a->state().kind, Kind::listening);
+    }
+
     void modelWrittenAgentTasksConfirmRisky()
     {
         a->askTyped(QStringLiteral("agent delete the old files"), TalkAssistant::AskOrigin::suggestionStrip);
