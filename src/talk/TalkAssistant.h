@@ -32,7 +32,6 @@ class TalkAssistant final : public AssistantController {
     Q_OBJECT
 public:
     enum class Purpose { talk, write, agentAnswer };
-    enum class AskOrigin { typed, suggestionStrip };
     using Sleep = std::function<QCoro::Task<>(double seconds)>;
 
     struct Ears {
@@ -150,8 +149,8 @@ public:
     void cancelListening() override;
     void toggleHandsFree() override;
     void stopEverything() override;
-    void askTyped(const QString& text) override { askTyped(text, AskOrigin::typed); }
-    void askTyped(const QString& text, AskOrigin origin);
+    using AssistantController::askTyped;
+    void askTyped(const QString& text, AskOrigin origin) override;
     void runAgent(const QString& task, bool confirmRisky, AgentCompletion completion) override;
     void showJobProgress(const QString& line) override;
     void offerInterruptedQuestion() override {}
@@ -171,12 +170,12 @@ public:
     void scheduleDismiss(bool keepCards, double seconds);
 
     // Lines other features say through the assistant.
-    bool isBusy() const;
-    int showTourIslandText(const QString& line, bool showInIsland);
-    void clearTourIslandText(bool wasShown);
-    QCoro::Task<> speakAndWait(QString line, std::shared_ptr<bool> cancelled = {});
+    bool isBusy() const override;
+    int showTourIslandText(const QString& line, bool showInIsland) override;
+    void clearTourIslandText(bool wasShown) override;
+    QCoro::Task<> speakAndWait(QString line, std::shared_ptr<bool> cancelled = {}) override;
     QCoro::Task<> speakWithReveal(QString line, std::function<void(int)> reveal,
-                                  std::shared_ptr<bool> cancelled = {});
+                                  std::shared_ptr<bool> cancelled = {}) override;
 
     // The agent waiting for words: a spoken or typed answer, or none.
     void awaitAgentAnswer(std::function<void(std::optional<QString>)> resume) { m_agentAnswer = std::move(resume); }

@@ -560,7 +560,7 @@ private Q_SLOTS:
 
     void modelWrittenAgentTasksConfirmRisky()
     {
-        a->askTyped(QStringLiteral("agent delete the old files"), TalkAssistant::AskOrigin::suggestionStrip);
+        a->askTyped(QStringLiteral("agent delete the old files"), AssistantController::AskOrigin::suggestionStrip);
         settle();
         QCOMPARE(w->macAgents, QStringList{QStringLiteral("delete the old files")});
         QVERIFY(a->agentMustConfirmRisky());
