@@ -1,3 +1,5 @@
+#include "Prerequisite.h"
+
 #include "platform/speechsynth/EspeakEngine.h"
 #include "platform/speechsynth/EspeakSynthesizer.h"
 
@@ -71,11 +73,8 @@ private Q_SLOTS:
         const bool present = EspeakEngine::shared().isAvailable() &&
                              !QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty() &&
                              !QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty();
-        if (!present) {
-            if (qEnvironmentVariable("CI") == QLatin1String("true"))
-                QFAIL("eSpeak NG or sox is missing");
-            QSKIP("eSpeak NG or sox is missing");
-        }
+        if (!present)
+            VIMSEL_MISSING_PREREQUISITE("eSpeak NG or sox is missing");
     }
 
     void init()

@@ -2,6 +2,7 @@
 // while a hold listens, and muting the speaker turns answers into captions.
 
 #include "FakeSpeechSynthesizer.h"
+#include "Prerequisite.h"
 #include "PulseFixture.h"
 #include "TempDataFolder.h"
 
@@ -44,11 +45,8 @@ private Q_SLOTS:
     {
         m_folder = std::make_unique<test::TempDataFolder>();
         m_pulse = std::make_unique<test::PulseFixture>();
-        if (!m_pulse->isRunning()) {
-            if (qEnvironmentVariable("CI") == QLatin1String("true"))
-                QFAIL(qPrintable("no sound server: " + m_pulse->errorString()));
-            QSKIP(qPrintable("no sound server: " + m_pulse->errorString()));
-        }
+        if (!m_pulse->isRunning())
+            VIMSEL_MISSING_PREREQUISITE(("no sound server: " + m_pulse->errorString()).toUtf8());
         m_devices = std::make_unique<platform::PulseAudioDeviceService>();
         AudioDevice::install(m_devices.get());
         m_fixtureInputs = openInputs();
