@@ -6,6 +6,7 @@
 #include "app/TrayStatusItem.h"
 #include "app/views/CardPanel.h"
 #include "app/views/ShellWindows.h"
+#include "cloud/AccountTranscriber.h"
 #include "cloud/CloudThreadFoldAI.h"
 #include "cloud/MemorySync.h"
 #include "cloud/PromptBundle.h"
@@ -26,11 +27,16 @@
 #include "platform/keyboard/XkbKeyboardLayout.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
+#include "platform/speechsynth/EspeakSynthesizer.h"
 #include "platform/trash/XdgFileTrash.h"
+#include "platform/tray/LinuxTrayHost.h"
 #include "platform/wake/LogindWakeSignals.h"
 #include "speech/AudioDevice.h"
-#include "platform/tray/LinuxTrayHost.h"
+#include "speech/ConversationListener.h"
+#include "speech/DescribedError.h"
+#include "speech/MicrophoneCapture.h"
 #include "speech/OnDeviceSpeech.h"
+#include "speech/RecognizerTranscriber.h"
 #include "store/Connectivity.h"
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
@@ -43,12 +49,14 @@
 #include "store/QuietPolicy.h"
 #include "store/ShortcutRecorder.h"
 #include "store/Store.h"
+#include "talk/TalkAssistant.h"
 
 #include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLocale>
 
 namespace vimsel {
 
@@ -222,7 +230,7 @@ AppServices ShellComposition::services()
     s.meetings.makeDetector = [](Store&, MeetingRecorder&) { return std::make_unique<unavailable::Detector>(); };
     s.meetings.makeVideoDirector = [](MeetingVideoRecorder&) { return std::make_unique<unavailable::Director>(); };
     s.meetings.makeTabReceiver = [](Store&) { return std::make_unique<unavailable::TabRecordings>(); };
-    s.talk.makeAssistant = [notifier](Store&) { return std::make_unique<unavailable::Assistant>(notifier); };
+    s.talk.makeAssistant = [this](Store& store) { return makeAssistant(store); };
     s.results.makeRoutines = [](Store&, AssistantController&) { return std::make_unique<unavailable::Quiet>(); };
     s.dictation.makeHotkeys = [this]() -> std::unique_ptr<HotkeyMonitor> {
         return std::make_unique<LiveHotkeyMonitor>(std::make_unique<SteadyHotkeyClock>(),
@@ -309,6 +317,87 @@ AppServices ShellComposition::services()
         connect(m_wake.get(), &platform::WakeSignals::woke, this, std::move(woke));
     };
     return s;
+}
+
+std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& store)
+{
+    m_systemVoice = std::make_unique<platform::EspeakSynthesizer>();
+    m_talkEars = std::make_unique<RecognizerTranscriber>(*m_speech);
+    m_talkRecorder = std::make_unique<MicrophoneCapture>();
+    m_talkCloudEars = std::make_unique<AccountTranscriber>(*m_cloud);
+
+    TalkAssistant::Services services;
+    QPointer<Store> weakStore(&store);
+    services.settings = [weakStore] { return weakStore ? weakStore->settings() : Settings(); };
+    services.preferences = &Preferences::shared();
+
+    TalkAssistant::Ears& ears = services.ears;
+    ears.recognizer = m_talkEars.get();
+    ears.recorder = m_talkRecorder.get();
+    ears.cloudLanguage = [this, weakStore](QString locale) -> QCoro::Task<std::optional<QString>> {
+        TranscriptionLanguageSettings language;
+        language.canUseAI = m_cloud->canUseAI();
+        if (weakStore) {
+            language.engine = weakStore->settings().transcriptionEngine;
+            language.whisperLanguage = weakStore->settings().whisperLanguage;
+        }
+        co_return co_await transcriptionLanguageCode(*m_speech, language, std::move(locale));
+    };
+    ears.onDeviceAuthorized = [this](QString locale) -> QCoro::Task<bool> {
+        co_return co_await onDeviceModelInstalled(*m_speech, std::move(locale));
+    };
+    ears.cloudTranscribe = [this](QByteArray wav, QString language, QString prompt) -> QCoro::Task<QString> {
+        auto heard = co_await m_cloud->transcribe(std::move(wav), std::move(language), std::move(prompt));
+        if (!heard)
+            throw DescribedError(heard.error().description());
+        co_return heard.value();
+    };
+    ears.inputDeviceUIDs = [] {
+        QStringList uids;
+        for (const InputDeviceEntry& device : listInputDevices())
+            uids << device.uid;
+        return uids;
+    };
+    ears.makeListener = [this] {
+        ConversationListener::Services listening;
+        listening.speech = m_speech.get();
+        listening.cloud = m_talkCloudEars.get();
+        return std::make_unique<ConversationListener>(listening);
+    };
+    ears.outputIsHeadphones = [] { return outputIsHeadphones(); };
+
+    TalkAssistant::Output& output = services.output;
+    output.systemVoice = m_systemVoice.get();
+    output.outputIsSilent = [] { return outputIsSilent(); };
+    output.shouldStayQuiet = [] { return shouldStayQuiet(); };
+    // No caption bar or cursor bubble yet: captions go to the notice.
+    output.showCaption = [this](const QString& text) { notify(text); };
+    output.showBubble = [this](const QString& text, std::optional<double>) { notify(text); };
+    output.systemLanguage = [] { return QLocale::system().name(); };
+
+    TalkAssistant::Turns& turns = services.turns;
+    turns.canUseAgent = [this] { return m_cloud->canUseAgent(); };
+    turns.addProfileNote = [this](const QString& note) { m_memory->addProfileNote(note); };
+    turns.holdHintTrigger = [weakStore] {
+        if (!weakStore)
+            return QString();
+        const auto caps = shortcutKeyCaps(ShortcutAction::talk, weakStore->settings());
+        return caps ? caps->join(QLatin1Char(' ')) : QString();
+    };
+    // The reply core is not built yet: a question gets this answer.
+    auto live = std::make_shared<QPointer<TalkAssistant>>();
+    turns.performTurn = [live](const QString&) {
+        TalkAssistant* assistant = live->data();
+        if (!assistant)
+            return;
+        const QString answer = QStringLiteral("Talk answers aren't available yet.");
+        assistant->setState(AssistantController::State::of(AssistantController::State::Kind::answer, answer));
+        assistant->speakLine(answer, {});
+        assistant->scheduleDismiss(false, 5);
+    };
+    auto assistant = std::make_unique<TalkAssistant>(std::move(services));
+    *live = assistant.get();
+    return assistant;
 }
 
 std::function<void(std::function<void(HotkeyMonitor::Capture)>, std::function<void()>)>

@@ -16,6 +16,11 @@
 namespace vimsel {
 
 class AppDelegate;
+class AccountTranscriber;
+class AssistantController;
+class MicrophoneCapture;
+class SpeechCapture;
+class Store;
 class CrashReports;
 class FocusMonitor;
 class Memory;
@@ -34,6 +39,7 @@ class FocusStatus;
 class KeyboardLayout;
 class KeychainService;
 class SpeechRecognitionService;
+class SpeechSynthesizer;
 class InputAccess;
 class StreamVolumes;
 class WakeSignals;
@@ -74,6 +80,7 @@ public:
 
 private:
     std::unique_ptr<StatusItem> makeStatusItem();
+    std::unique_ptr<AssistantController> makeAssistant(Store& store);
 
     QQmlEngine m_engine;
     std::unique_ptr<platform::FileTrash> m_trash;
@@ -100,6 +107,10 @@ private:
     HomeWindowPanel m_home;
     std::unique_ptr<CrashReports> m_crashReports;
     std::unique_ptr<platform::WakeSignals> m_wake;
+    std::unique_ptr<platform::SpeechSynthesizer> m_systemVoice;
+    std::unique_ptr<SpeechCapture> m_talkEars;
+    std::unique_ptr<MicrophoneCapture> m_talkRecorder;
+    std::unique_ptr<AccountTranscriber> m_talkCloudEars;
 
     unavailable::Updater m_updater;
     unavailable::Quiet m_quiet;

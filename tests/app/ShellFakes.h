@@ -87,7 +87,7 @@ public:
     void cancelListening() override { note(QStringLiteral("cancelListening")); }
     void toggleHandsFree() override { note(QStringLiteral("toggleHandsFree")); }
     void stopEverything() override { note(QStringLiteral("stopEverything")); }
-    void askTyped(const QString& text) override { note(QStringLiteral("askTyped ") + text); }
+    void askTyped(const QString& text, AskOrigin) override { note(QStringLiteral("askTyped ") + text); }
     void runAgent(const QString& task, bool, AgentCompletion completion) override
     {
         note(QStringLiteral("runAgent ") + task);
@@ -96,6 +96,11 @@ public:
     void showJobProgress(const QString& line) override { note(QStringLiteral("jobProgress ") + line); }
     void offerInterruptedQuestion() override { note(QStringLiteral("offerInterruptedQuestion")); }
     void showHoldHint() override { note(QStringLiteral("showHoldHint")); }
+    bool isBusy() const override { return false; }
+    int showTourIslandText(const QString&, bool) override { return 0; }
+    void clearTourIslandText(bool) override {}
+    QCoro::Task<> speakAndWait(QString, std::shared_ptr<bool>) override { co_return; }
+    QCoro::Task<> speakWithReveal(QString, std::function<void(int)>, std::shared_ptr<bool>) override { co_return; }
     void setState(State state)
     {
         current = std::move(state);

@@ -120,12 +120,12 @@ void TestComposition::eachSlot_data()
     row("notch.stack", s.notch.stack == nullptr || isStandIn(s.notch.stack), false);
     row("notch.homePanel", s.notch.homePanel == nullptr || isStandIn(s.notch.homePanel), false);
     row("dictation.makeHotkeys", isStandIn(s.dictation.makeHotkeys()), false);
+    row("talk.makeAssistant", isStandIn(s.talk.makeAssistant(store)), false);
 
     // Areas not built yet: stand-ins.
     row("dictation.makeController", isStandIn(s.dictation.makeController(store)), true);
     row("notch.virtualNotch", isStandIn(s.notch.virtualNotch), true);
     row("notch.notchDrop", isStandIn(s.notch.notchDrop), true);
-    row("talk.makeAssistant", isStandIn(s.talk.makeAssistant(store)), true);
     row("voice.tourMusic", isStandIn(s.voice.tourMusic), true);
     row("screen.textPrompt", isStandIn(s.screen.textPrompt), true);
     row("screen.companionCursor", isStandIn(s.screen.companionCursor), true);

@@ -20,28 +20,6 @@ void Dictation::showMessage(const QString& text, bool)
         m_notify(text);
 }
 
-void Assistant::startListening(bool)
-{
-    if (m_notify)
-        m_notify(QStringLiteral("Talk isn't available yet."));
-}
-
-void Assistant::toggleHandsFree()
-{
-    startListening(false);
-}
-
-void Assistant::askTyped(const QString&)
-{
-    startListening(false);
-}
-
-void Assistant::runAgent(const QString&, bool, AgentCompletion completion)
-{
-    if (completion)
-        completion(false, QStringLiteral("Talk isn't available yet."));
-}
-
 QCoro::Task<> Meetings::start(std::optional<QString>, std::optional<bool>)
 {
     m_error = QStringLiteral("Meeting notes aren't available yet.");

@@ -37,23 +37,6 @@ private:
     Notify m_notify;
 };
 
-class Assistant final : public AssistantController, public StandIn {
-public:
-    explicit Assistant(Notify notify) : m_notify(std::move(notify)) {}
-    State state() const override { return State::idle(); }
-    void startListening(bool) override;
-    void stopListening() override {}
-    void cancelListening() override {}
-    void toggleHandsFree() override;
-    void stopEverything() override {}
-    void askTyped(const QString&) override;
-    void runAgent(const QString&, bool, AgentCompletion completion) override;
-    void showJobProgress(const QString&) override {}
-    void offerInterruptedQuestion() override {}
-    void showHoldHint() override {}
-
-private:
-    Notify m_notify;
 };
 
 class Meetings final : public MeetingRecorder, public StandIn {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace vimsel {
 
@@ -35,6 +37,9 @@ public:
     };
 
     using AgentCompletion = std::function<void(bool success, const QString& message)>;
+    // Where a typed question comes from: the typed-question panel (and the
+    // other places a person writes it), or a follow-up action the model wrote.
+    enum class AskOrigin { typed, suggestionStrip };
 
     using QObject::QObject;
 
@@ -48,12 +53,23 @@ public:
     virtual void cancelListening() = 0;
     virtual void toggleHandsFree() = 0;
     virtual void stopEverything() = 0;
-    virtual void askTyped(const QString& text) = 0;
+    void askTyped(const QString& text) { askTyped(text, AskOrigin::typed); }
+    virtual void askTyped(const QString& text, AskOrigin origin) = 0;
     // Runs the computer-use agent; calls `completion` once.
     virtual void runAgent(const QString& task, bool confirmRisky, AgentCompletion completion) = 0;
     virtual void showJobProgress(const QString& line) = 0;
     virtual void offerInterruptedQuestion() = 0;
     virtual void showHoldHint() = 0;
+
+    // Lines other features (onboarding, the tour) say through the assistant.
+    virtual bool isBusy() const = 0;
+    // 2: busy, nothing shown; 1: the line is in the island; 0: not shown.
+    virtual int showTourIslandText(const QString& line, bool showInIsland) = 0;
+    virtual void clearTourIslandText(bool wasShown) = 0;
+    // Return once the line was heard (or shown); setting `cancelled` stops it.
+    virtual QCoro::Task<> speakAndWait(QString line, std::shared_ptr<bool> cancelled = {}) = 0;
+    virtual QCoro::Task<> speakWithReveal(QString line, std::function<void(int)> reveal,
+                                          std::shared_ptr<bool> cancelled = {}) = 0;
 
 Q_SIGNALS:
     void stateChanged();

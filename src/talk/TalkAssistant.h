@@ -1,0 +1,288 @@
+#pragma once
+
+#include "kit/Latch.h"
+#include "platform/SpeechSynthesizer.h"
+#include "speech/SpeechCapture.h"
+#include "store/Settings.h"
+#include "talk/SpeechQueue.h"
+#include "talk/SpokenFlag.h"
+#include "talk/api/AssistantController.h"
+#include "talk/api/LineSpeaker.h"
+#include "voice/api/SoundCues.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QPointer>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vimsel {
+
+class ConversationListener;
+class Preferences;
+
+// The Talk assistant: the hold of the Talk key, hearing its words, the
+// spoken commands, typed questions and the agent entry, and the rules by
+// which everything it says is spoken, captioned or only shown. The turn
+// itself and the features it drives are handed in. Main thread.
+class TalkAssistant final : public AssistantController {
+    Q_OBJECT
+public:
+    enum class Purpose { talk, write, agentAnswer };
+    using Sleep = std::function<QCoro::Task<>(double seconds)>;
+
+    struct Ears {
+        SpeechCapture* recognizer = nullptr; // on-device recognition
+        SpeechCapture* recorder = nullptr;   // records only, for cloud ears
+        // The cloud transcription language of a locale; none when not signed in.
+        std::function<QCoro::Task<std::optional<QString>>(QString localeID)> cloudLanguage;
+        // Whether on-device recognition serves the locale and is allowed.
+        std::function<QCoro::Task<bool>(QString localeID)> onDeviceAuthorized;
+        // Throws DescribedError (or any std::exception) on failure.
+        std::function<QCoro::Task<QString>(QByteArray wav, QString language, QString prompt)> cloudTranscribe;
+        std::function<QStringList()> inputDeviceUIDs;
+        std::function<std::unique_ptr<ConversationListener>()> makeListener;
+        std::function<bool()> outputIsHeadphones;
+        std::function<void()> noteSilentTake;
+        std::function<void()> clearSilentTakes;
+    };
+
+    struct Output {
+        platform::SpeechSynthesizer* systemVoice = nullptr;
+        LineSpeaker* naturalVoice = nullptr;
+        std::function<bool()> outputIsSilent;
+        std::function<bool()> shouldStayQuiet;
+        std::function<void(SoundCues::Cue)> playCue;
+        std::function<void(QString)> showCaption;
+        // The companion cursor's bubble; reading time in seconds when given.
+        std::function<void(QString, std::optional<double>)> showBubble;
+        std::function<QString()> systemLanguage;
+    };
+
+    // The drawing board, when one exists.
+    struct Drawing {
+        std::function<bool()> isDrawing;
+        std::function<bool()> hasMarks;
+        std::function<void()> penOut;       // following the pointer
+        std::function<void()> penAwayKeep;  // keeping the marks
+        std::function<void()> clear;
+        std::function<int()> meaningfulStrokes;
+    };
+
+    // The live guide, when one runs.
+    struct Guide {
+        enum class Event { continued, skipped, back, stuck };
+        std::function<bool()> exists;
+        std::function<bool()> finished;
+        std::function<bool()> hasCurrentStep;
+        std::function<void(Event)> handle;
+        std::function<void(std::optional<QString>)> saveLesson;
+        std::function<void()> stop;
+        std::function<void()> doIt;
+        std::function<void()> pause;
+        // The guide's card shown in the walkthrough state.
+        std::function<QString(bool busy)> card;
+    };
+
+    // What other parts of Talk do with a heard question.
+    struct Turns {
+        std::function<void(QString question)> performTurn;
+        std::function<void(QString words)> writeFromTalk;
+        std::function<void(QString title, QString brief, std::optional<QString> material)> startBackgroundJob;
+        std::function<QString()> screenMaterialText;
+        std::function<QString()> morningPaperBrief;
+        std::function<void(QString note)> addProfileNote;
+        std::function<void()> resetThread;
+        std::function<bool()> canUseAgent;
+        std::function<std::optional<QDateTime>()> browserLastPoll;
+        std::function<QString()> frontAppID;
+        std::function<void(QString task)> runBrowserAgent;
+        std::function<void(QString task)> runMacAgent;
+        std::function<void()> stopAgent; // the take-over watch and the running agent
+        std::function<void()> dismissCards;
+        std::function<void()> hideSuggestionStrip;
+        std::function<void()> clearScreenMarks;
+        std::function<void()> dropPrefetch; // the context gathered while listening
+        std::function<QString()> holdHintTrigger; // the Talk shortcut's name; empty: none
+    };
+
+    struct Clock {
+        Sleep sleep;
+        std::function<QDateTime()> now;
+        std::function<double()> steady; // seconds
+        SpeechQueue::After after;
+    };
+
+    struct Services {
+        std::function<Settings()> settings;
+        Preferences* preferences = nullptr;
+        Ears ears;
+        Output output;
+        Drawing drawing;
+        Guide guide;
+        Turns turns;
+        Clock clock;
+    };
+
+    static constexpr int levelCount = 22;
+    static constexpr double circleWait = 10.0;
+    static constexpr double silenceAfterSpeech = 1.4;
+    static constexpr double hearingDeadline = 20.0;
+    static constexpr double leastCloudSeconds = 0.5;
+
+    explicit TalkAssistant(Services services, QObject* parent = nullptr);
+    ~TalkAssistant() override;
+
+    // The live assistant, none once it is gone.
+    static TalkAssistant* current();
+    // Claims the words of the next Talk hold while set; its owner clears it.
+    static std::function<void(QString)>& heardTextHandler();
+
+    // The shell's verbs.
+    State state() const override { return m_state; }
+    void startListening(bool write) override { startListening(write ? Purpose::write : Purpose::talk); }
+    void startListening(Purpose purpose);
+    void stopListening() override;
+    void cancelListening() override;
+    void toggleHandsFree() override;
+    void stopEverything() override;
+    using AssistantController::askTyped;
+    void askTyped(const QString& text, AskOrigin origin) override;
+    void runAgent(const QString& task, bool confirmRisky, AgentCompletion completion) override;
+    void showJobProgress(const QString& line) override;
+    void offerInterruptedQuestion() override {}
+    void showHoldHint() override;
+
+    void setState(State state);
+    void noteLastAnswer(const QString& answer);
+    void showMessage(const QString& text, SoundCues::Cue cue);
+    // `handsFree`: the words were heard by the hands-free listener.
+    QCoro::Task<> handleHeard(QString words, Purpose purpose, bool handsFree = false);
+    bool handleGuideCommand(const QString& words);
+
+    // What the assistant says.
+    void speakLine(const QString& text, std::function<void()> start);
+    void announce(const QString& text);
+    void dismiss(bool keepCards, bool endGuide);
+    void scheduleDismiss(bool keepCards, double seconds);
+
+    // Lines other features say through the assistant.
+    bool isBusy() const override;
+    int showTourIslandText(const QString& line, bool showInIsland) override;
+    void clearTourIslandText(bool wasShown) override;
+    QCoro::Task<> speakAndWait(QString line, std::shared_ptr<bool> cancelled = {}) override;
+    QCoro::Task<> speakWithReveal(QString line, std::function<void(int)> reveal,
+                                  std::shared_ptr<bool> cancelled = {}) override;
+
+    // The agent waiting for words: a spoken or typed answer, or none.
+    void awaitAgentAnswer(std::function<void(std::optional<QString>)> resume) { m_agentAnswer = std::move(resume); }
+    void awaitConfirmation(std::function<void(bool)> resume) { m_confirmation = std::move(resume); }
+    bool agentMustConfirmRisky() const { return m_agentMustConfirmRisky; }
+
+    // Read by views and tests.
+    QString caption() const { return m_caption; }
+    const QList<float>& levels() const { return m_levels; }
+    Purpose purpose() const { return m_purpose; }
+    int talkRun() const { return m_talkRun; }
+    int listenGeneration() const { return m_listenGeneration; }
+    bool awaitingQuestion() const { return m_awaitingQuestion; }
+    bool answeringTyped() const { return m_answeringTyped; }
+    bool typedNext() const { return m_typedNext; }
+    std::optional<int> eventTurn() const { return m_eventTurn; }
+    void setEventTurn(std::optional<int> run) { m_eventTurn = run; }
+    void setAnsweringTyped(bool typed) { m_answeringTyped = typed; }
+    bool isHandsFree() const { return m_conversation != nullptr; }
+    SpeechQueue& speech();
+    platform::SpeechSynthesizer::Utterance makeUtterance(const QString& text) const;
+
+    // Recogniser callbacks; any thread.
+    void takeLevel(float level);
+    void takeLiveText(const QString& text);
+
+Q_SIGNALS:
+    void captionChanged();
+    void levelsChanged();
+
+private:
+    QCoro::Task<> startRecognizer(Settings settings, int generation, std::shared_ptr<Latch> done);
+    QCoro::Task<> watchStart(int generation);
+    struct HearingRace {
+        std::shared_ptr<Latch> decided = std::make_shared<Latch>();
+        bool timedOut = false;
+        std::optional<SpeechCapture::Result> result;
+        std::exception_ptr error;
+    };
+    QCoro::Task<> hearQuestion();
+    QCoro::Task<> hearFinalText(std::shared_ptr<HearingRace> race);
+    QCoro::Task<> hearingDeadlineTask(std::shared_ptr<HearingRace> race);
+    QCoro::Task<SpeechCapture::Result> finalText();
+    QCoro::Task<> awaitStart();
+    void abandonRecognition();
+    void endCapture();
+    void interrupt();
+    void noteCaption();
+    void awaitCircledQuestion();
+    void restartSilenceWait();
+    void endQuestionWait();
+    QCoro::Task<> questionWaitTask(int token);
+    QCoro::Task<> silenceWaitTask(int token);
+    QCoro::Task<> dismissTask(int token, bool keepCards, double seconds);
+    QCoro::Task<> startHandsFree(ConversationListener* listener, QString locale, QString microphone);
+    QString chooseMicrophone();
+    bool drawWhileTalkingEnabled() const;
+    bool readTypedAnswers() const;
+    void playCue(SoundCues::Cue cue);
+    void showCaption(const QString& text);
+    void stopSpeech();
+    void speakWithCaptions(const QString& text, std::function<void()> start);
+    bool quietRuleHolds() const;
+    bool anythingSpeaking() const;
+    void resumeAgentAnswer(std::optional<QString> words);
+
+    Services m_services;
+    State m_state;
+    QString m_caption;
+    QList<float> m_levels;
+    Purpose m_purpose = Purpose::talk;
+    std::optional<QString> m_lastAnswer;
+    std::optional<QDateTime> m_lastAnswerAt;
+    QString m_targetApp;
+    std::unique_ptr<SpeechQueue> m_speech;
+    SpeechCapture* m_transcriber = nullptr;
+    std::optional<QString> m_cloudEars;
+    std::shared_ptr<Latch> m_startLatch; // opens when this hold's start ends
+    std::exception_ptr m_startError;
+    std::function<void(bool)> m_confirmation;
+    std::function<void(std::optional<QString>)> m_agentAnswer;
+    AgentCompletion m_agentCompletion;
+    bool m_agentMustConfirmRisky = false;
+    std::optional<QString> m_lastAgentTask;
+    std::unique_ptr<ConversationListener> m_conversation;
+    int m_talkRun = 0;
+    int m_listenGeneration = 0;
+    std::optional<int> m_eventTurn;
+    bool m_mutedNoticeShown = false;
+    bool m_micNoticeShown = false;
+    bool m_quietNoted = false;
+    bool m_awaitingQuestion = false;
+    bool m_waitedForQuestion = false;
+    bool m_spokeThisHold = false;
+    float m_peakLevel = 0;
+    float m_floorLevel = 1;
+    bool m_levelsOnlyEars = false;
+    int m_questionWait = 0;  // token of the running wait; 0: none
+    int m_silenceWait = 0;
+    int m_waitTokens = 0;
+    int m_dismissToken = 0;
+    bool m_typedNext = false;
+    bool m_answeringTyped = false;
+    bool m_drawingWhileTalking = false;
+    int m_strokesAtStart = 0;
+    std::optional<QString> m_tourIslandText;
+    bool m_showingJobProgress = false;
+};
+
+} // namespace vimsel
