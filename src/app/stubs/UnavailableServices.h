@@ -37,8 +37,6 @@ private:
     Notify m_notify;
 };
 
-};
-
 class Meetings final : public MeetingRecorder, public StandIn {
 public:
     bool isRecording() const override { return false; }
