@@ -70,7 +70,7 @@ public:
     // Takes the card out of the stack without hiding it: its owner takes over.
     void release(QWindow* panel);
     void relayout(bool animated);
-    void clearAll();
+    Q_INVOKABLE void clearAll();
     // The lowest bottom edge (y-down: the largest y) of the visible or
     // planned panels, tab and Clear all that meet `rect` (y-down).
     std::optional<double> lowestEdge(const QRectF& rect) const;

@@ -1,35 +1,31 @@
 #include "notch/JobDial.h"
 
+#include "store/mark/MarkGeometry.h"
+#include "store/mark/MarkLayout.h"
+
 #include <algorithm>
 
 namespace vimsel {
 
-namespace {
-// The visible part of the mark's design plane.
-constexpr double visibleX = 18, visibleY = 22, visibleWidth = 62, visibleHeight = 56;
-const QPointF ringCentre(42, 50);
-constexpr double ringRadius = 20;
-} // namespace
+namespace mg = markgeometry;
 
 double JobDial::scaleFor(const QRectF& rect)
 {
-    return std::min(rect.height() / visibleHeight, rect.width() / visibleWidth);
+    return MarkLayout::fit(rect).unit;
 }
 
 QPointF JobDial::map(QPointF design, const QRectF& rect)
 {
-    const double k = scaleFor(rect);
-    return QPointF(rect.center().x() - visibleWidth / 2 * k - visibleX * k + design.x() * k,
-                   rect.center().y() - visibleHeight / 2 * k - visibleY * k + design.y() * k);
+    return MarkLayout::fit(rect).map(design);
 }
 
 JobDial JobDial::of(int done, int steps, bool failed, bool ticks, const QRectF& rect)
 {
     JobDial dial;
     dial.scale = scaleFor(rect);
-    dial.lineWidth = 8 * dial.scale;
-    dial.centre = map(ringCentre, rect);
-    dial.radius = ringRadius * dial.scale;
+    dial.lineWidth = mg::strokeWidth * dial.scale;
+    dial.centre = map(mg::ringCentre, rect);
+    dial.radius = mg::ringRadius * dial.scale;
 
     const int segments = steps >= 2 ? steps : 1;
     const int filled = (failed || steps != 0) ? std::clamp(done, 0, segments) : 1;
@@ -39,13 +35,14 @@ JobDial JobDial::of(int done, int steps, bool failed, bool ticks, const QRectF& 
 
     if (failed) {
         dial.caret = Caret::bang;
-        dial.caretPoints = {map({76, 26}, rect), map({76, 54}, rect), map({76, 74}, rect)};
+        dial.caretPoints = {map({mg::caretX, mg::caretTop}, rect), map({mg::caretX, 54}, rect),
+                            map({mg::caretX, mg::caretBottom}, rect)};
     } else if (ticks && filled >= segments) {
         dial.caret = Caret::tick;
         dial.caretPoints = {map({67, 52}, rect), map({74, 60}, rect), map({87, 42}, rect)};
     } else {
         dial.caret = Caret::plain;
-        dial.caretPoints = {map({76, 26}, rect), map({76, 74}, rect)};
+        dial.caretPoints = {map({mg::caretX, mg::caretTop}, rect), map({mg::caretX, mg::caretBottom}, rect)};
     }
 
     if (failed)
