@@ -3,10 +3,13 @@
 #include "app/HotkeyDispatch.h"
 #include "app/MeetingHooks.h"
 #include "app/MenuActions.h"
+#include "app/api/AppNotifications.h"
 #include "cloud/CloudService.h"
+#include "jobs/api/ScreenStepRunner.h"
+#include "notch/api/NotchGeometry.h"
 #include "platform/InputAccess.h"
+#include "screen/api/InkName.h"
 #include "store/Store.h"
-#include "store/services/AppNotifications.h"
 
 #include <QCoreApplication>
 #include <QApplication>
@@ -335,12 +338,12 @@ QCoro::Task<> AppDelegate::refreshAccountAndMemory()
 {
     QPointer<AppDelegate> weak(this);
     CloudService* cloud = m_services.cloud;
-    MemorySync* memory = m_services.memory;
+    std::function<QCoro::Task<>()> pullMemory = m_services.pullMemory;
     (void)co_await cloud->refreshAccount();
     if (!weak)
         co_return;
-    if (memory)
-        co_await memory->pullFromCloud();
+    if (pullMemory)
+        co_await pullMemory();
 }
 
 void AppDelegate::applyVideoRetention()

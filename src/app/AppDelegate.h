@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "kit/mark/OrbMark.h"
+#include "settingsui/api/SettingsNavigation.h"
 #include "store/Settings.h"
-#include "store/mark/OrbMark.h"
-#include "store/services/SettingsNavigation.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,21 +1,47 @@
 #pragma once
 
-#include "store/services/CardServices.h"
-#include "store/services/ConnectorServices.h"
-#include "store/services/DictationServices.h"
-#include "store/services/JobServices.h"
-#include "store/services/MeetingServices.h"
-#include "store/services/MemoryServices.h"
-#include "store/services/NotchServices.h"
-#include "store/services/OnboardingServices.h"
-#include "store/services/PanelServices.h"
-#include "store/services/RecordingServices.h"
-#include "store/services/ResultServices.h"
-#include "store/services/ScreenServices.h"
-#include "store/services/ServerServices.h"
-#include "store/services/TalkServices.h"
-#include "store/services/UpdateServices.h"
-#include "store/services/VoiceServices.h"
+#include "actions/api/TalkAI.h"
+#include "cards/api/ResultCard.h"
+#include "cards/api/SuggestionStrip.h"
+#include "connectors/api/ConnectorSuggestions.h"
+#include "connectors/api/SkillResearch.h"
+#include "dictation/api/DictationController.h"
+#include "dictation/api/HotkeyMonitor.h"
+#include "helpers/api/HelperDock.h"
+#include "jobs/api/JobManager.h"
+#include "meetings/api/MeetingCountdown.h"
+#include "meetings/api/MeetingDetector.h"
+#include "meetings/api/MeetingLinks.h"
+#include "meetings/api/MeetingRecorder.h"
+#include "meetings/api/MeetingRecovery.h"
+#include "meetings/api/MeetingVideoDirector.h"
+#include "meetings/api/MeetingVideoRecorder.h"
+#include "meetings/api/TabRecordingReceiver.h"
+#include "notch/api/HomePanel.h"
+#include "notch/api/NotchDrop.h"
+#include "notch/api/NotchStack.h"
+#include "notch/api/VirtualNotch.h"
+#include "onboarding/api/OnboardingFlow.h"
+#include "panels/api/ClearTray.h"
+#include "panels/api/HandOff.h"
+#include "panels/api/PeepPrompt.h"
+#include "panels/api/StickyCards.h"
+#include "recordings/api/MeetingNotesExport.h"
+#include "recordings/api/RecordingPipeline.h"
+#include "recordings/api/RecordingRecovery.h"
+#include "results/api/DaySuggestions.h"
+#include "results/api/RoutineRunner.h"
+#include "results/api/SuggestionOffer.h"
+#include "screen/api/CompanionCursor.h"
+#include "screen/api/DrawingBoard.h"
+#include "screen/api/ScreenOverlay.h"
+#include "screen/api/TextPromptPanel.h"
+#include "server/api/BrowserSetup.h"
+#include "server/api/LibraryServer.h"
+#include "talk/api/AssistantController.h"
+#include "updates/api/AppUpdater.h"
+#include "updates/api/WhatsNewCard.h"
+#include "voice/api/TourMusic.h"
 
 #include "app/StatusItem.h"
 #include "app/WindowHost.h"
@@ -91,7 +117,6 @@ struct AppServices {
     JobManager* jobs = nullptr;
     DaySuggestions* daySuggestions = nullptr;
     SuggestionOffer* suggestionOffer = nullptr;
-    MemorySync* memory = nullptr;
     TextPromptPanel* textPrompt = nullptr;
     CompanionCursor* companionCursor = nullptr;
     TalkAI* talkAI = nullptr;
@@ -118,6 +143,8 @@ struct AppServices {
     std::function<void()> requestFocusAuthorization;
     std::function<void()> loadPromptBundle;
     std::function<QCoro::Task<>(QString localeID)> prepareSpeech;
+    // Pulls the account's copy of the assistant memory.
+    std::function<QCoro::Task<>()> pullMemory;
     // The shortcut recorder lends the hotkeys while it records a shortcut.
     std::function<void(std::function<void(HotkeyMonitor::Capture)> begin, std::function<void()> end)>
         setShortcutRecorderHooks;

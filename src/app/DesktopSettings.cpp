@@ -1,6 +1,6 @@
 #include "app/DesktopSettings.h"
 
-#include "store/mark/ReduceMotion.h"
+#include "kit/mark/ReduceMotion.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

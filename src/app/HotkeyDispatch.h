@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dictation/api/HotkeyMonitor.h"
 #include "store/Shortcut.h"
-#include "store/services/DictationServices.h"
 
 #include <QPointer>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "cloud/CloudService.h"
-#include "store/Graphemes.h"
+#include "kit/Graphemes.h"
 #include "store/DiagnosticLog.h"
 #include "store/JsonCoding.h"
 #include "store/Store.h"

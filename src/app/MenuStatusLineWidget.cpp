@@ -1,7 +1,7 @@
 #include "app/MenuStatusLineWidget.h"
 
-#include "store/BrandFonts.h"
-#include "store/TextMeasure.h"
+#include "kit/BrandFonts.h"
+#include "kit/TextMeasure.h"
 
 #include <QPainter>
 #include <QPainterPath>

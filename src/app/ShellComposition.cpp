@@ -9,12 +9,12 @@
 #include "app/views/ShellWindows.h"
 #include "cloud/PromptBundle.h"
 #include "cloud/VimselCloud.h"
+#include "kit/BrandFonts.h"
 #include "platform/focus/LinuxFocusStatus.h"
 #include "platform/input/X11InputAccess.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
 #include "speech/OnDeviceSpeech.h"
-#include "store/BrandFonts.h"
 #include "store/Connectivity.h"
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
@@ -174,7 +174,6 @@ AppServices ShellComposition::services()
     s.jobs = &m_silent;
     s.daySuggestions = &m_suggestions;
     s.suggestionOffer = &m_silent;
-    s.memory = &m_silent;
     s.textPrompt = m_typedQuestion.get();
     s.companionCursor = &m_silent;
     s.talkAI = &m_silent;

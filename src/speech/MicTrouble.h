@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/services/NotchLife.h"
-#include "speech/NotchPresenter.h"
+#include "notch/api/NotchLife.h"
+#include "notch/api/NotchPresenter.h"
 
 #include <QColor>
 #include <QList>

@@ -260,7 +260,6 @@ class FakeServices : public WhatsNewCard,
                      public JobManager,
                      public DaySuggestions,
                      public SuggestionOffer,
-                     public MemorySync,
                      public CompanionCursor,
                      public TalkAI,
                      public ScreenOverlay,
@@ -280,11 +279,6 @@ public:
     void show(const QVariantList& list) override
     {
         m_log << QStringLiteral("suggestionOffer.show ") + QString::number(list.size());
-    }
-    QCoro::Task<> pullFromCloud() override
-    {
-        m_log << QStringLiteral("memory.pullFromCloud");
-        co_return;
     }
     void setEnabled(bool on) override
     {
@@ -554,7 +548,10 @@ struct ShellRig {
         s.jobs = &services;
         s.daySuggestions = &services;
         s.suggestionOffer = &services;
-        s.memory = &services;
+        s.pullMemory = [this]() -> QCoro::Task<> {
+            log << QStringLiteral("memory.pullFromCloud");
+            co_return;
+        };
         s.textPrompt = &textPrompt;
         s.companionCursor = &services;
         s.talkAI = &services;

@@ -6,9 +6,10 @@
 #include "app/MeetingHooks.h"
 #include "app/MenuActions.h"
 #include "app/ShellComposition.h"
-#include "store/ShortcutRecorder.h"
+#include "app/api/AppNotifications.h"
+#include "jobs/api/ScreenStepRunner.h"
 #include "store/DiagnosticLog.h"
-#include "store/services/AppNotifications.h"
+#include "store/ShortcutRecorder.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -12,10 +12,10 @@
 #include "app/views/HomeModel.h"
 #include "app/views/ShellWindows.h"
 #include "app/views/TopCardStack.h"
+#include "notch/api/NotchLife.h"
 #include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
-#include "store/services/NotchLife.h"
-#include "store/services/VoiceServices.h"
+#include "voice/api/TourMusic.h"
 
 #include <QDBusVariant>
 #include <QFile>

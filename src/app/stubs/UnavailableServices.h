@@ -146,7 +146,6 @@ class Silent final : public WhatsNewCard,
                      public PeepPrompt,
                      public JobManager,
                      public SuggestionOffer,
-                     public MemorySync,
                      public CompanionCursor,
                      public TalkAI,
                      public DrawingBoard,
@@ -166,7 +165,6 @@ public:
     bool hasRunningJobs() const override { return false; }
     bool hasRecentlyFinished() const override { return false; }
     void show(const QVariantList&) override {}
-    QCoro::Task<> pullFromCloud() override;
     void setEnabled(bool) override {}
     void setMode(CompanionCursor::Mode) override {}
     void prewarmOffline() override {}

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/views/HomeModel.h"
-#include "store/services/NotchServices.h"
+#include "notch/api/HomePanel.h"
 
 #include <QPointer>
 #include <QQuickWindow>

@@ -1,11 +1,12 @@
 #include "app/views/ShellWindows.h"
 
 #include "app/views/WindowLook.h"
+#include "onboarding/api/OnboardingFlow.h"
 #include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
-#include "store/services/OnboardingServices.h"
-#include "store/services/VoiceServices.h"
+#include "voice/api/SoundCues.h"
+#include "voice/api/TourMusic.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
