@@ -1,7 +1,7 @@
 #include "notch/CardStack.h"
 
 #include "notch/NotchCardPanel.h"
-#include "store/services/NotchLife.h"
+#include "notch/api/NotchLife.h"
 
 #include <QCursor>
 

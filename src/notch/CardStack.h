@@ -2,8 +2,8 @@
 
 #include "notch/ScreenSpace.h"
 #include "notch/StackPlan.h"
-#include "store/services/NotchServices.h"
-#include "store/services/TalkServices.h"
+#include "notch/api/NotchStack.h"
+#include "talk/api/AssistantController.h"
 
 #include <QHash>
 #include <QList>

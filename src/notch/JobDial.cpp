@@ -1,7 +1,7 @@
 #include "notch/JobDial.h"
 
-#include "store/mark/MarkGeometry.h"
-#include "store/mark/MarkLayout.h"
+#include "kit/mark/MarkGeometry.h"
+#include "kit/mark/MarkLayout.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "notch/JobDial.h"
 #include "notch/NotchKit.h"
-#include "store/mark/MarkShape.h"
+#include "kit/mark/MarkShape.h"
 
 #include <QPainter>
 #include <QPainterPath>

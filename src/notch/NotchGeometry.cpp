@@ -1,7 +1,7 @@
 #include "notch/NotchGeometry.h"
 
-#include "store/BrandFonts.h"
-#include "store/TextMeasure.h"
+#include "kit/BrandFonts.h"
+#include "kit/TextMeasure.h"
 
 #include <algorithm>
 #include <cmath>

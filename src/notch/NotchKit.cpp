@@ -1,7 +1,7 @@
 #include "notch/NotchKit.h"
 
 #include "notch/JobDial.h"
-#include "store/BrandFonts.h"
+#include "kit/BrandFonts.h"
 
 #include <QFont>
 #include <QQmlEngine>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Palette.h"
+#include "kit/Palette.h"
 
 #include <QColor>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "notch/NotchSymbol.h"
 
-#include "store/mark/MarkGeometry.h"
-#include "store/mark/MarkShape.h"
+#include "kit/mark/MarkGeometry.h"
+#include "kit/mark/MarkShape.h"
 
 #include <QPainter>
 #include <QPainterPath>

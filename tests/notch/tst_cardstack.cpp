@@ -1,5 +1,5 @@
 #include "notch/CardStack.h"
-#include "store/services/NotchLife.h"
+#include "notch/api/NotchLife.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "notch/JobDial.h"
 #include "notch/NotchGeometry.h"
 #include "notch/NotchMarkMotion.h"
-#include "store/Palette.h"
+#include "kit/Palette.h"
 
 #include <QTest>
 

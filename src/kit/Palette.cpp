@@ -1,4 +1,4 @@
-#include "store/Palette.h"
+#include "kit/Palette.h"
 
 namespace vimsel {
 
