@@ -13,10 +13,7 @@ NotchCardPanel::NotchCardPanel(QQmlEngine& engine, const QUrl& source, const QVa
                                bool takesKeys)
     : m_takesKeys(takesKeys)
 {
-    Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
-    if (!takesKeys)
-        flags |= Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus;
-    setFlags(flags);
+    setFlags(overlayFlags(takesKeys));
     setColor(Qt::transparent);
     resize(400, 120);
     QQmlComponent component(&engine, source);
@@ -42,6 +39,14 @@ NotchCardPanel::NotchCardPanel(QQmlEngine& engine, const QUrl& source, const QVa
     const QSizeF wanted = fittingSize();
     if (!wanted.isEmpty())
         resize(wanted.toSize());
+}
+
+Qt::WindowFlags NotchCardPanel::overlayFlags(bool takesKeys)
+{
+    Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    if (!takesKeys)
+        flags |= Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus;
+    return flags;
 }
 
 NotchCardPanel::~NotchCardPanel()

@@ -24,6 +24,9 @@ public:
                    bool takesKeys = false);
     ~NotchCardPanel() override;
 
+    // The window flags of every notch overlay.
+    static Qt::WindowFlags overlayFlags(bool takesKeys);
+
     QQuickItem* card() const { return m_card; }
     // The load error, empty when the card loaded.
     const QString& error() const { return m_error; }

@@ -50,6 +50,21 @@ RimTrace RimTrace::of(const QRectF& notch, int times, bool reduceMotion)
     return trace;
 }
 
+double RimTrace::valueAt(const QList<Key>& track, double time)
+{
+    if (track.isEmpty())
+        return 1;
+    if (time <= track.first().time)
+        return track.first().value;
+    for (qsizetype i = 1; i < track.size(); ++i) {
+        const Key& a = track[i - 1];
+        const Key& b = track[i];
+        if (time <= b.time)
+            return b.time > a.time ? a.value + (b.value - a.value) * (time - a.time) / (b.time - a.time) : b.value;
+    }
+    return track.last().value;
+}
+
 QSizeF launchChipSize(double titleWidth)
 {
     return QSizeF(std::min(std::ceil(titleWidth) + 12 + 15 + 10 + 18 + 2, 300.0), 40);

@@ -37,6 +37,9 @@ struct RimTrace {
 
     // `notch` is y-down and stage-local already; `times` is clamped to 1...3.
     static RimTrace of(const QRectF& notch, int times, bool reduceMotion);
+    // A track's value at `time` (0...1), linear between keys; an empty
+    // track (no progressive drawing) reads 1.
+    static double valueAt(const QList<Key>& track, double time);
 };
 
 // The launch chip panel for a title: the title's width in the system font

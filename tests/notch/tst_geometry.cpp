@@ -19,6 +19,7 @@ private Q_SLOTS:
     void rimTrace_data();
     void rimTrace();
     void rimTraceReduceMotionOnlyPulses();
+    void rimTrackValues();
     void launchChipWidth_data();
     void launchChipWidth();
 };
@@ -140,6 +141,18 @@ void GeometryTest::rimTraceReduceMotionOnlyPulses()
     QVERIFY(trace.strokeEnd.isEmpty());
     QCOMPARE(trace.opacity.size(), 4);
     QCOMPARE(trace.radius, 8.0);
+}
+
+void GeometryTest::rimTrackValues()
+{
+    const RimTrace trace = RimTrace::of(QRectF(0, 0, 185, 24), 1, false);
+    QCOMPARE(RimTrace::valueAt(trace.opacity, 0), 0.0);
+    QCOMPARE(RimTrace::valueAt(trace.opacity, 0.04), 0.5);
+    QCOMPARE(RimTrace::valueAt(trace.opacity, 0.3), 1.0);
+    QCOMPARE(RimTrace::valueAt(trace.opacity, 1), 0.0);
+    QVERIFY(qFuzzyCompare(RimTrace::valueAt(trace.strokeEnd, 0.225), 0.5));
+    QCOMPARE(RimTrace::valueAt(trace.strokeEnd, 0.7), 1.0);
+    QCOMPARE(RimTrace::valueAt({}, 0.1), 1.0);
 }
 
 void GeometryTest::launchChipWidth_data()

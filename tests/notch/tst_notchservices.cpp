@@ -4,7 +4,9 @@
 #include "notch/NotchCardPresenter.h"
 #include "notch/NotchDropTargets.h"
 #include "notch/NotchMarkState.h"
+#include "notch/LaunchChips.h"
 #include "notch/NotchMarks.h"
+#include "notch/NotchRim.h"
 #include "notch/api/NotchLife.h"
 
 #include <QQmlEngine>
@@ -44,6 +46,9 @@ private Q_SLOTS:
     void marksFollowThePointer();
     void dropPanelsTakeTheMouseOnlyDuringDrags();
     void dropHandsOnFilesOnly();
+    void launchChipFliesIntoTheNotch_data();
+    void launchChipFliesIntoTheNotch();
+    void nothingWithoutScreens();
 
 private:
     QQmlEngine m_engine;
@@ -202,6 +207,63 @@ void NotchServicesTest::dropHandsOnFilesOnly()
     QVERIFY(!drops.takingMouse());
     QVERIFY(!target.drop({QUrl("https://example.com/y")}));
     QCOMPARE(dropped.size(), 1);
+}
+
+void NotchServicesTest::launchChipFliesIntoTheNotch_data()
+{
+    QTest::addColumn<bool>("reduceMotion");
+    QTest::addColumn<QRect>("last");
+    QTest::newRow("flies") << false << QRect(920, 14, 80, 20);
+    QTest::newRow("fades in place with reduce motion") << true << QRect(1920 - 8 - 57, 510, 57, 40);
+}
+
+void NotchServicesTest::launchChipFliesIntoTheNotch()
+{
+    QFETCH(bool, reduceMotion);
+    QFETCH(QRect, last);
+    NotchRim rim({[] { return twoScreens(); }, [] { return QPointF(1900, 500); }, [] { return false; }});
+    QWindow* chip = nullptr;
+    int launches = 0;
+    LaunchChips::Dependencies d;
+    d.rim = &rim;
+    d.screens = [] { return twoScreens(); };
+    d.pointer = [] { return QPointF(1900, 500); }; // near the first screen's right edge
+    d.reduceMotion = [reduceMotion] { return reduceMotion; };
+    d.playLaunch = [&] { ++launches; };
+    d.makeWindow = [&](const QString&) {
+        auto window = std::make_unique<QWindow>();
+        window->setFlag(Qt::FramelessWindowHint);
+        chip = window.get();
+        return window;
+    };
+    LaunchChips chips(d);
+    chips.show(QString());
+    QCOMPARE(launches, 1);
+    QCOMPARE(chips.flying(), 1);
+    QCOMPARE(chip->geometry(), QRect(1920 - 8 - 57, 510, 57, 40));
+    QRect seen;
+    QObject::connect(chip, &QWindow::yChanged, [&] { seen = chip->geometry(); });
+    QTRY_COMPARE(chips.flying(), 0);
+    if (!reduceMotion)
+        QCOMPARE(seen, last);
+    QCOMPARE(rim.running(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rim.running(), 0, 10000);
+}
+
+void NotchServicesTest::nothingWithoutScreens()
+{
+    NotchRim rim({[] { return ScreenSpace(); }, [] { return QPointF(); }, {}});
+    rim.trace(2);
+    QCOMPARE(rim.running(), 0);
+    int launches = 0;
+    LaunchChips::Dependencies d;
+    d.screens = [] { return ScreenSpace(); };
+    d.playLaunch = [&] { ++launches; };
+    d.makeWindow = [](const QString&) { return std::make_unique<QWindow>(); };
+    LaunchChips chips(d);
+    chips.show(QStringLiteral("Plan the trip"));
+    QCOMPARE(chips.flying(), 0);
+    QCOMPARE(launches, 0);
 }
 
 QTEST_MAIN(NotchServicesTest)
