@@ -30,7 +30,7 @@ public:
     ~AppDelegate() override;
 
     const AppServices& services() const { return m_services; }
-    Store& store() { return *m_services.store; }
+    Store& store() { return *m_services.shell.store; }
     const Settings& settings() const;
 
     // Made on first use and kept for the life of the delegate.
@@ -44,6 +44,8 @@ public:
     TabRecordingReceiver& tabReceiver();
     AssistantController& assistant();
     RoutineRunner& routines();
+    // Whether the meeting detector, once made, reports a call.
+    bool onCall() const { return m_detector && m_detector->reportsCall(); }
     HotkeyMonitor& hotkeys() { return *m_hotkeys; }
     SettingsNavigation& navigation() { return m_navigation; }
     WindowHost& windows() { return *m_windows; }

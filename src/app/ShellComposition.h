@@ -17,6 +17,9 @@ namespace vimsel {
 class AppDelegate;
 class CrashReports;
 class FocusMonitor;
+class Memory;
+class MemorySync;
+class ThreadFoldAI;
 class PromptBundle;
 class ShortcutRecorder;
 class TrayStatusItem;
@@ -24,7 +27,10 @@ class VimselCloud;
 class WakeWatcher;
 
 namespace platform {
+class AudioDeviceService;
+class FileTrash;
 class FocusStatus;
+class KeyboardLayout;
 class KeychainService;
 class SpeechRecognitionService;
 class InputAccess;
@@ -62,12 +68,18 @@ private:
     std::unique_ptr<StatusItem> makeStatusItem();
 
     QQmlEngine m_engine;
+    std::unique_ptr<platform::FileTrash> m_trash;
+    std::unique_ptr<platform::KeyboardLayout> m_keyboard;
+    std::unique_ptr<platform::AudioDeviceService> m_audio;
     std::unique_ptr<platform::KeychainService> m_keychain;
     std::unique_ptr<platform::InputAccess> m_input;
     std::unique_ptr<platform::FocusStatus> m_focusStatus;
     std::unique_ptr<FocusMonitor> m_focus;
     std::unique_ptr<platform::SpeechRecognitionService> m_speech;
     std::unique_ptr<VimselCloud> m_cloud;
+    std::unique_ptr<ThreadFoldAI> m_foldAI;
+    std::unique_ptr<Memory> m_memory;
+    std::unique_ptr<MemorySync> m_memorySync;
     std::unique_ptr<PromptBundle> m_promptBundle;
     DesktopSettings m_desktop;
     TopCardStack m_cards;

@@ -84,6 +84,7 @@ public:
 class Detector final : public MeetingDetector {
 public:
     void start() override {}
+    bool reportsCall() const override { return false; }
     void handleMeetTabEvent(const QString&, const std::optional<QString>&) override {}
 };
 
@@ -155,8 +156,7 @@ class Silent final : public WhatsNewCard,
                      public ResultCard,
                      public SuggestionStrip,
                      public MeetingNotesExport,
-                     public TourMusic,
-                     public OnboardingFlow {
+                     public TourMusic {
 public:
     void showIfUpdated() override {}
     void refreshCopy() override {}
@@ -179,11 +179,6 @@ public:
     void exportMeeting(const Meeting&) override {}
     void setWanted(bool) override {}
     void stop() override {}
-    void startAtWelcome() override {}
-    void restoreProgress() override {}
-    void setPersists(bool) override {}
-    void setWindow(QWindow*) override {}
-    void clearMovedForStep() override {}
 };
 
 class TypedQuestion final : public TextPromptPanel {

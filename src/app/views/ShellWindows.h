@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WindowHost.h"
+#include "onboarding/api/OnboardingFlow.h"
 
 #include <QObject>
 #include <QPoint>
