@@ -4,7 +4,6 @@
 #include "app/DesktopSettings.h"
 #include "app/stubs/UnavailableServices.h"
 #include "app/views/HomeWindowPanel.h"
-#include "app/views/TopCardStack.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,7 +14,10 @@
 namespace vimsel {
 
 class AppDelegate;
+class CardStack;
 class CrashReports;
+class MicTrouble;
+class NotchSurface;
 class FocusMonitor;
 class Memory;
 class MemorySync;
@@ -34,6 +36,9 @@ class KeyboardLayout;
 class KeychainService;
 class SpeechRecognitionService;
 class InputAccess;
+class X11DragWatch;
+class X11OverlayShaping;
+class X11PointerWatch;
 } // namespace platform
 
 // The composition root: builds every service of the running application,
@@ -53,7 +58,6 @@ public:
 
     QQmlEngine& engine() { return m_engine; }
     HomeWindowPanel& home() { return m_home; }
-    TopCardStack& cards() { return m_cards; }
     CrashReports& crashReports() { return *m_crashReports; }
     TrayStatusItem* tray() const { return m_tray; }
 
@@ -82,7 +86,11 @@ private:
     std::unique_ptr<MemorySync> m_memorySync;
     std::unique_ptr<PromptBundle> m_promptBundle;
     DesktopSettings m_desktop;
-    TopCardStack m_cards;
+    std::unique_ptr<platform::X11PointerWatch> m_pointer;
+    std::unique_ptr<platform::X11DragWatch> m_drags;
+    std::unique_ptr<platform::X11OverlayShaping> m_shaping;
+    std::unique_ptr<NotchSurface> m_notch;
+    std::unique_ptr<MicTrouble> m_micTrouble;
     HomeWindowPanel m_home;
     std::unique_ptr<CrashReports> m_crashReports;
     std::unique_ptr<WakeWatcher> m_wake;

@@ -15,6 +15,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 
 int main(int argc, char* argv[])
 {

@@ -27,7 +27,7 @@ QRectF lerp(const QRectF& a, const QRectF& b, double t)
     return QRectF(mix(a.x(), b.x()), mix(a.y(), b.y()), mix(a.width(), b.width()), mix(a.height(), b.height()));
 }
 
-void takeMouse(QWindow* panel, bool takes)
+void passMouse(QWindow* panel, bool takes)
 {
     if (panel->flags().testFlag(Qt::WindowTransparentForInput) == takes)
         panel->setFlag(Qt::WindowTransparentForInput, !takes);
@@ -129,6 +129,7 @@ void CardStack::watchDestruction(QWindow* panel)
 void CardStack::forget(const QWindow* panel)
 {
     m_watched.remove(panel);
+    m_passing.remove(panel);
     m_released.remove(panel);
     m_lives.remove(panel);
     m_fades.remove(panel);
@@ -417,6 +418,18 @@ void CardStack::startTicker()
         m_ticker.start();
 }
 
+void CardStack::takeMouse(QWindow* panel, bool takes)
+{
+    if (takes)
+        m_passing.remove(panel);
+    else
+        m_passing.insert(panel);
+    if (m_deps.takeMouse)
+        m_deps.takeMouse(panel, takes);
+    else
+        passMouse(panel, takes);
+}
+
 QPointF CardStack::pointer() const
 {
     return m_deps.pointer ? m_deps.pointer() : QPointF(QCursor::pos());
@@ -427,7 +440,7 @@ QList<QRectF> CardStack::hoverRects(const ScreenSpace& space) const
     QList<QRectF> rects;
     for (const Entry& entry : m_entries) {
         const QWindow* panel = entry.panel;
-        if (panel && panel->opacity() > 0.05 && !panel->flags().testFlag(Qt::WindowTransparentForInput))
+        if (panel && panel->opacity() > 0.05 && !m_passing.contains(panel))
             rects.append(panel->geometry());
     }
     if (m_lastPlan.tab)

@@ -50,6 +50,9 @@ public:
         std::function<bool()> trayHasMarks;
         // Makes a control panel observing the stack; none leaves the control out.
         std::function<QWindow*(CardStack&, Control)> makeControl;
+        // Lets a panel take the mouse or pass it through; by default Qt's
+        // transparent-for-input flag (an empty input shape on X11).
+        std::function<void(QWindow*, bool takes)> takeMouse;
         // Starts watching Escape; the watch ends with the returned object.
         std::function<std::unique_ptr<QObject>(std::function<void()> onEscape)> watchEscape;
     };
@@ -119,6 +122,7 @@ private:
     void updateEscapeWatch(bool enabled);
     QList<QRectF> hoverRects(const ScreenSpace& space) const;
     QPointF pointer() const;
+    void takeMouse(QWindow* panel, bool takes);
     Entry* entryOf(const QWindow* panel);
     void watchDestruction(QWindow* panel);
     void forget(const QWindow* panel);
@@ -139,6 +143,7 @@ private:
     QList<Move> m_moves;
     QHash<const QWindow*, QPointer<QVariantAnimation>> m_fades;
     QSet<const QWindow*> m_watched;
+    QSet<const QWindow*> m_passing; // panels that let the mouse through
     std::unique_ptr<QObject> m_escapeWatch;
     QPointer<AssistantController> m_assistant;
     std::optional<AssistantController::State> m_lastState;

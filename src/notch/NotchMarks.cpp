@@ -67,8 +67,10 @@ void NotchMarks::start()
 void NotchMarks::rebuild()
 {
     m_marks.clear();
-    if (m_deps.enabled && !m_deps.enabled())
+    if (m_deps.enabled && !m_deps.enabled()) {
+        Q_EMIT rebuilt();
         return;
+    }
     m_space = m_deps.screens();
     for (qsizetype i = 0; i < m_space.count(); ++i) {
         Mark mark;
@@ -83,6 +85,7 @@ void NotchMarks::rebuild()
         }
         m_marks.push_back(std::move(mark));
     }
+    Q_EMIT rebuilt();
 }
 
 void NotchMarks::track(QPoint position)

@@ -57,6 +57,10 @@ public:
     };
     const std::vector<Mark>& marks() const { return m_marks; }
 
+Q_SIGNALS:
+    // The marks were made again (screens or the setting changed).
+    void rebuilt();
+
 private:
     Dependencies m_deps;
     std::vector<Mark> m_marks;

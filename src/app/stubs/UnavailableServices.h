@@ -129,8 +129,6 @@ class Quiet final : public ConnectorSuggestions,
                     public SkillResearch,
                     public HelperDock,
                     public MeetingCountdown,
-                    public VirtualNotch,
-                    public NotchDrop,
                     public RoutineRunner {
 public:
     void start() override {}
