@@ -32,7 +32,7 @@ NotchMarks::NotchMarks(Dependencies dependencies, QObject* parent)
         m_deps.makeWindow = [engine](NotchMarkState& state, double notchHeight) -> std::unique_ptr<QWindow> {
             auto panel = std::make_unique<NotchCardPanel>(
                 *engine, marksView,
-                QVariantMap{{QStringLiteral("state"), QVariant::fromValue<QObject*>(&state)},
+                QVariantMap{{QStringLiteral("motion"), QVariant::fromValue<QObject*>(&state)},
                             {QStringLiteral("notchHeight"), notchHeight}});
             panel->setFlag(Qt::WindowTransparentForInput, true);
             return panel;

@@ -101,6 +101,7 @@ void NotchServicesTest::marksOnEveryScreen()
     NotchMarks::Dependencies d;
     d.engine = &m_engine;
     d.screens = [] { return twoScreens(); };
+    d.reduceMotion = [] { return true; };
     NotchMarks marks(d);
     marks.start();
     QCOMPARE(marks.marks().size(), size_t(2));
@@ -113,6 +114,10 @@ void NotchServicesTest::marksOnEveryScreen()
     QCOMPARE(caret->width(), 44.0);
     QCOMPARE(caret->height(), 3.0);
     QCOMPARE(caret->y(), 26.0);
+    marks.track(QPoint(2880, 5)); // in the second screen's notch
+    QCOMPARE(caret->width(), 185.0);
+    QCOMPARE(caret->height(), 4.0);
+    QCOMPARE(panel->card()->findChild<QQuickItem*>("notch")->height(), 24.0);
 }
 
 void NotchServicesTest::marksOffWithTheSetting()

@@ -52,7 +52,8 @@ bool X11PointerWatch::start()
     if (!display)
         return false;
     int opcode = 0, event = 0, error = 0;
-    int major = 2, minor = 0;
+    // Raw events of master devices reach clients of version 2.1 and later.
+    int major = 2, minor = 2;
     if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error) ||
         XIQueryVersion(display, &major, &minor) != Success) {
         XCloseDisplay(display);

@@ -1,0 +1,225 @@
+#include "XServer.h"
+
+#include "notch/CardStack.h"
+#include "notch/NotchCardPanel.h"
+#include "notch/NotchSurface.h"
+#include "platform/overlay/X11OverlayShaping.h"
+#include "platform/pointer/X11PointerWatch.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+using namespace vimsel;
+
+namespace {
+test::XServer* server = nullptr;
+
+QByteArray windowInfo(QWindow& window)
+{
+    return server->run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.winId())});
+}
+
+xcb_connection_t* connection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// How many rectangles a window's input shape has.
+int inputRectangles(QWindow& window)
+{
+    xcb_shape_get_rectangles_reply_t* reply = xcb_shape_get_rectangles_reply(
+        connection(), xcb_shape_get_rectangles(connection(), window.winId(), XCB_SHAPE_SK_INPUT), nullptr);
+    const int count = reply ? xcb_shape_get_rectangles_rectangles_length(reply) : -1;
+    std::free(reply);
+    return count;
+}
+
+// The window's top-level ancestor (its frame when managed).
+xcb_window_t topLevel(xcb_window_t window)
+{
+    for (;;) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection(), xcb_query_tree(connection(), window), nullptr);
+        if (!tree)
+            return window;
+        const xcb_window_t parent = tree->parent, root = tree->root;
+        std::free(tree);
+        if (parent == root || parent == XCB_NONE)
+            return window;
+        window = parent;
+    }
+}
+
+// Whether `above` is stacked over `below` among the root's children.
+bool stackedAbove(xcb_window_t above, xcb_window_t below)
+{
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
+        connection(), xcb_query_tree(connection(), xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root),
+        nullptr);
+    if (!tree)
+        return false;
+    const xcb_window_t* children = xcb_query_tree_children(tree); // bottom to top
+    int a = -1, b = -1;
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        if (children[i] == above)
+            a = i;
+        if (children[i] == below)
+            b = i;
+    }
+    std::free(tree);
+    return a > b && b >= 0;
+}
+
+// Real pointer motion through XTest (a warp makes no raw motion).
+void moveTo(int x, int y)
+{
+    Display* display = XOpenDisplay(nullptr);
+    XTestFakeMotionEvent(display, 0, x, y, CurrentTime);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+} // namespace
+
+// Notch overlays on a real X server with a window manager.
+class X11OverlaysTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void pointerWatchSeesMotion();
+    void compositorFollowed();
+    void cardsBypassTheWindowManagerAndStayOnTop();
+    void foldedCardTakesNoClicks();
+    void dismissThenPresentStaysMapped();
+
+private:
+    QWindow* present(CardStack& stack, NotchStack::Slot slot = NotchStack::Slot::Notice, double height = 100);
+    QQmlEngine m_engine;
+    QTemporaryDir m_dir;
+    std::vector<std::unique_ptr<NotchCardPanel>> m_panels;
+};
+
+void X11OverlaysTest::initTestCase()
+{
+    m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QFile file(m_dir.filePath("Card.qml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nRectangle { implicitWidth: 400; implicitHeight: 100; color: 'black' }\n");
+}
+
+QWindow* X11OverlaysTest::present(CardStack& stack, NotchStack::Slot slot, double height)
+{
+    m_panels.push_back(std::make_unique<NotchCardPanel>(m_engine, QUrl::fromLocalFile(m_dir.filePath("Card.qml")),
+                                                        QVariantMap{}));
+    QWindow* panel = m_panels.back().get();
+    stack.present(panel, slot, QStringLiteral("Card"), [] {}, QSizeF(400, height));
+    stack.relayout(false);
+    return panel;
+}
+
+void X11OverlaysTest::pointerWatchSeesMotion()
+{
+    platform::X11PointerWatch watch;
+    QVERIFY(watch.start());
+    QSignalSpy moved(&watch, &platform::PointerWatch::moved);
+    QSignalSpy released(&watch, &platform::PointerWatch::buttonReleased);
+    // The watch selects its events on its own thread's connection: post until they arrive.
+    for (int i = 0; i < 50 && moved.isEmpty(); ++i) {
+        moveTo(100 + i % 2, 120);
+        moved.wait(100);
+    }
+    QVERIFY(!moved.isEmpty());
+    QCOMPARE(moved.last().first().toPoint().y(), 120);
+    server->run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+    QVERIFY(released.wait(5000));
+    QCOMPARE(released.last().first().toInt(), 1);
+}
+
+void X11OverlaysTest::compositorFollowed()
+{
+    platform::X11OverlayShaping shaping;
+    QVERIFY(shaping.available());
+    QVERIFY(!shaping.compositing());
+    QSignalSpy changed(&shaping, &platform::OverlayShaping::compositingChanged);
+    QVERIFY(server->startCompositor());
+    QTRY_VERIFY_WITH_TIMEOUT(shaping.compositing(), 10000);
+    server->stopCompositor();
+    QTRY_VERIFY_WITH_TIMEOUT(!shaping.compositing(), 10000);
+    QVERIFY(changed.count() >= 2);
+}
+
+void X11OverlaysTest::cardsBypassTheWindowManagerAndStayOnTop()
+{
+    platform::X11OverlayShaping shaping;
+    NotchSurface surface({&m_engine, nullptr, nullptr, &shaping, [] { return false; }, {}, {}, {}, {}});
+    QWindow* card = present(surface.stack());
+    QTRY_VERIFY(windowInfo(*card).contains("Map State: IsViewable"));
+    QVERIFY(windowInfo(*card).contains("Override Redirect State: yes"));
+    QCOMPARE(card->geometry(), QRect(520, 34, 400, 100));
+
+    // A managed window mapped and raised above: the card comes back on top.
+    QWindow other;
+    other.setGeometry(400, 0, 600, 400);
+    other.show();
+    QTRY_VERIFY(other.isExposed());
+    other.raise();
+    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(card->winId(), topLevel(other.winId())), 10000);
+    surface.stack().dismiss(card);
+}
+
+void X11OverlaysTest::foldedCardTakesNoClicks()
+{
+    CardStack::Dependencies d;
+    d.screens = [] { return ScreenSpace({{QRect(0, 0, 1440, 900), QRect(0, 0, 1440, 300)}}); };
+    d.pointer = [] { return QPointF(5, 890); };
+    CardStack stack(d);
+    present(stack, NotchStack::Slot::Talk, 100);
+    QWindow* folded = present(stack, NotchStack::Slot::Notice, 250);
+    QCOMPARE(stack.lastPlan().folded, QList<qsizetype>{1});
+    QTRY_VERIFY(windowInfo(*folded).contains("Map State: IsViewable"));
+    QTRY_COMPARE(inputRectangles(*folded), 0);
+    QVERIFY(inputRectangles(*m_panels.front()) > 0);
+    stack.dismiss(folded);
+}
+
+void X11OverlaysTest::dismissThenPresentStaysMapped()
+{
+    CardStack::Dependencies d;
+    d.pointer = [] { return QPointF(5, 890); };
+    CardStack stack(d);
+    QWindow* card = present(stack);
+    QTRY_VERIFY(windowInfo(*card).contains("Map State: IsViewable"));
+    stack.dismiss(card);
+    stack.present(card, NotchStack::Slot::Notice, QString(), {}, QSizeF(400, 100));
+    QTest::qWait(2 * CardStack::fadeMs);
+    QVERIFY(card->isVisible());
+    QVERIFY(windowInfo(*card).contains("Map State: IsViewable"));
+    stack.dismiss(card);
+    QTRY_VERIFY(windowInfo(*card).contains("Map State: IsUnMapped"));
+}
+
+int main(int argc, char** argv)
+{
+    test::XServer x;
+    const bool ci = qEnvironmentVariableIsSet("CI") && qgetenv("CI") == "true";
+    if (!x.start() || !x.startWindowManager()) {
+        std::printf("SKIP: no Xvfb and openbox\n");
+        return ci ? 1 : 0;
+    }
+    server = &x;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    X11OverlaysTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_x11overlays.moc"
