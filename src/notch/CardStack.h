@@ -28,9 +28,6 @@ class NotchLife;
 // destroys one.
 class CardStack : public NotchStack {
     Q_OBJECT
-    Q_PROPERTY(bool unfolded READ unfolded NOTIFY unfoldedChanged)
-    Q_PROPERTY(QStringList foldedLabels READ foldedLabels NOTIFY foldedLabelsChanged)
-    Q_PROPERTY(bool showsClearAll READ showsClearAll NOTIFY showsClearAllChanged)
 
 public:
     static constexpr int tickMs = 250;
@@ -70,19 +67,15 @@ public:
     bool hovered() const override { return m_hovered; }
     void setLife(QWindow* panel, NotchLife* life) override;
 
-    // Takes the card out of the stack without hiding it: its owner takes over.
-    void release(QWindow* panel);
-    void relayout(bool animated);
-    Q_INVOKABLE void clearAll();
-    // The lowest bottom edge (y-down: the largest y) of the visible or
-    // planned panels, tab and Clear all that meet `rect` (y-down).
-    std::optional<double> lowestEdge(const QRectF& rect) const;
-    // Called after each layout, once at once and once when it settles.
-    void setOnLayout(std::function<void()> onLayout) { m_onLayout = std::move(onLayout); }
+    void release(QWindow* panel) override;
+    void clearAll() override;
+    std::optional<double> lowestEdge(const QRectF& rect) const override;
+    void setOnLayout(std::function<void()> onLayout) override { m_onLayout = std::move(onLayout); }
+    bool unfolded() const override { return m_unfolded; }
+    QStringList foldedLabels() const override { return m_foldedLabels; }
+    bool showsClearAll() const override { return m_showsClearAll; }
 
-    bool unfolded() const { return m_unfolded; }
-    QStringList foldedLabels() const { return m_foldedLabels; }
-    bool showsClearAll() const { return m_showsClearAll; }
+    void relayout(bool animated);
     // The last plan, y-up, and the panels its frames belong to.
     const StackPlan& lastPlan() const { return m_lastPlan; }
     QList<QWindow*> panels() const;
@@ -91,11 +84,6 @@ public:
 
     // One step of the 0.25 s ticker.
     void tick();
-
-Q_SIGNALS:
-    void unfoldedChanged();
-    void foldedLabelsChanged();
-    void showsClearAllChanged();
 
 private:
     struct Entry {

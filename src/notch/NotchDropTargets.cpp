@@ -72,8 +72,10 @@ void NotchDropTargets::rebuild()
 {
     m_panels.clear();
     // No screen here has a camera housing: only drawn notches take drops.
-    if (m_deps.enabled && !m_deps.enabled())
+    if (m_deps.enabled && !m_deps.enabled()) {
+        Q_EMIT rebuilt();
         return;
+    }
     const ScreenSpace space = m_deps.screens();
     for (qsizetype i = 0; i < space.count(); ++i) {
         Panel panel;
@@ -96,6 +98,7 @@ void NotchDropTargets::rebuild()
         }
         m_panels.push_back(std::move(panel));
     }
+    Q_EMIT rebuilt();
 }
 
 void NotchDropTargets::dragStarted()
@@ -112,11 +115,14 @@ void NotchDropTargets::buttonReleased()
 
 void NotchDropTargets::setTakingMouse(bool taking)
 {
+    const bool changed = taking != m_takingMouse;
     m_takingMouse = taking;
     for (Panel& panel : m_panels) {
         if (panel.window && panel.window->flags().testFlag(Qt::WindowTransparentForInput) == taking)
             panel.window->setFlag(Qt::WindowTransparentForInput, !taking);
     }
+    if (changed)
+        Q_EMIT takingMouseChanged();
 }
 
 } // namespace vimsel

@@ -64,6 +64,10 @@ public:
     // A button went up: the panels ignore the mouse 0.6 s later.
     void buttonReleased();
 
+Q_SIGNALS:
+    void takingMouseChanged();
+    void rebuilt();
+
 private:
     void setTakingMouse(bool taking);
 

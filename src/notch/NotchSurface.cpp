@@ -79,7 +79,10 @@ NotchSurface::NotchSurface(Inputs inputs, QObject* parent)
     if (m_in.shaping) {
         connect(m_in.shaping, &platform::OverlayShaping::stackingChanged, this, &NotchSurface::raiseOverlays);
         connect(m_in.shaping, &platform::OverlayShaping::compositingChanged, this, &NotchSurface::cutMarks);
+        connect(m_in.shaping, &platform::OverlayShaping::compositingChanged, this, &NotchSurface::cutDrops);
     }
+    connect(m_drops.get(), &NotchDropTargets::takingMouseChanged, this, &NotchSurface::cutDrops);
+    connect(m_drops.get(), &NotchDropTargets::rebuilt, this, &NotchSurface::cutDrops);
     connect(m_marks.get(), &NotchMarks::rebuilt, this, [this] {
         for (const auto& mark : m_marks->marks())
             connect(mark.state.get(), &NotchMarkState::changed, this, &NotchSurface::cutMarks);
@@ -128,6 +131,18 @@ void NotchSurface::raiseOverlays()
     for (const auto& drop : m_drops->panels()) {
         if (drop.window)
             drop.window->raise();
+    }
+}
+
+void NotchSurface::cutDrops()
+{
+    if (!m_in.shaping)
+        return;
+    // Without a compositor a clear panel shows black: it is there only while a drag may drop.
+    const bool whole = m_in.shaping->compositing() || m_drops->takingMouse();
+    for (const auto& drop : m_drops->panels()) {
+        if (drop.window && drop.window->handle())
+            m_in.shaping->setBoundingRegion(drop.window->winId(), whole ? QList<QRect>() : QList<QRect>{QRect()});
     }
 }
 

@@ -64,6 +64,7 @@ private:
     void takeMouse(QWindow* panel, bool takes);
     void raiseOverlays();
     void cutMarks();
+    void cutDrops();
 
     Inputs m_in;
     std::unique_ptr<CardStack> m_stack;

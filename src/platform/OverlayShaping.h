@@ -20,7 +20,8 @@ public:
     virtual bool compositing() const = 0;
     // Clicks land only inside `region` (window-local); empty: nowhere.
     virtual void setInputRegion(quintptr window, const QList<QRect>& region) = 0;
-    // The window is drawn only inside `region`; empty: the whole window.
+    // The window is drawn only inside `region`; an empty list: the whole
+    // window; a list of one empty rectangle: nowhere.
     virtual void setBoundingRegion(quintptr window, const QList<QRect>& region) = 0;
 
 Q_SIGNALS:
