@@ -81,6 +81,8 @@ public:
     QList<QWindow*> panels() const;
     bool ticking() const { return m_ticker.isActive(); }
     bool watchingEscape() const { return m_escapeWatch != nullptr; }
+    // A control's panel once made, else none.
+    QWindow* control(Control control) const { return m_controls.value(int(control)); }
 
     // One step of the 0.25 s ticker.
     void tick();

@@ -2,12 +2,15 @@
 
 #include "notch/CardStack.h"
 #include "notch/NotchCardPanel.h"
+#include "notch/NotchDropTargets.h"
+#include "notch/NotchMarks.h"
 #include "notch/NotchSurface.h"
 #include "platform/overlay/X11OverlayShaping.h"
 #include "platform/pointer/X11PointerWatch.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,11 +37,11 @@ xcb_connection_t* connection()
     return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
 }
 
-// How many rectangles a window's input shape has.
-int inputRectangles(QWindow& window)
+// How many rectangles a window's input (or bounding) shape has.
+int inputRectangles(QWindow& window, xcb_shape_sk_t kind = XCB_SHAPE_SK_INPUT)
 {
     xcb_shape_get_rectangles_reply_t* reply = xcb_shape_get_rectangles_reply(
-        connection(), xcb_shape_get_rectangles(connection(), window.winId(), XCB_SHAPE_SK_INPUT), nullptr);
+        connection(), xcb_shape_get_rectangles(connection(), window.winId(), kind), nullptr);
     const int count = reply ? xcb_shape_get_rectangles_rectangles_length(reply) : -1;
     std::free(reply);
     return count;
@@ -100,6 +103,8 @@ private Q_SLOTS:
     void cardsBypassTheWindowManagerAndStayOnTop();
     void foldedCardTakesNoClicks();
     void dismissThenPresentStaysMapped();
+    void foldTabTakesClicksOnlyWhereDrawn();
+    void withoutCompositorMarksAreCutToTheirDrawing();
 
 private:
     QWindow* present(CardStack& stack, NotchStack::Slot slot = NotchStack::Slot::Notice, double height = 100);
@@ -120,7 +125,8 @@ QWindow* X11OverlaysTest::present(CardStack& stack, NotchStack::Slot slot, doubl
 {
     m_panels.push_back(std::make_unique<NotchCardPanel>(m_engine, QUrl::fromLocalFile(m_dir.filePath("Card.qml")),
                                                         QVariantMap{}));
-    QWindow* panel = m_panels.back().get();
+    NotchCardPanel* panel = m_panels.back().get();
+    panel->card()->setImplicitHeight(height); // what the stack measures again after presenting
     stack.present(panel, slot, QStringLiteral("Card"), [] {}, QSizeF(400, height));
     stack.relayout(false);
     return panel;
@@ -205,6 +211,61 @@ void X11OverlaysTest::dismissThenPresentStaysMapped()
     QVERIFY(windowInfo(*card).contains("Map State: IsViewable"));
     stack.dismiss(card);
     QTRY_VERIFY(windowInfo(*card).contains("Map State: IsUnMapped"));
+}
+
+void X11OverlaysTest::foldTabTakesClicksOnlyWhereDrawn()
+{
+    platform::X11OverlayShaping shaping;
+    NotchSurface surface({&m_engine, nullptr, nullptr, &shaping, [] { return false; }, {}, {}, {}, {}});
+    CardStack& stack = surface.stack();
+    present(stack, NotchStack::Slot::Talk, 500);
+    QWindow* folded = present(stack, NotchStack::Slot::Notice, 400);
+    QWindow* tab = stack.control(CardStack::Control::FoldTab);
+    QVERIFY(tab);
+    QTRY_VERIFY(windowInfo(*tab).contains("Map State: IsViewable"));
+    QCOMPARE(inputRectangles(*tab), int(NotchSurface::foldTabOutline().size()));
+
+    // A click on the tab's clear corner reaches the window beneath.
+    QWindow beneath;
+    beneath.setFlags(Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+    beneath.setGeometry(tab->geometry().adjusted(-20, 0, 20, 40));
+    beneath.show();
+    QTRY_VERIFY(beneath.isExposed());
+    tab->raise();
+    QTRY_VERIFY(stackedAbove(tab->winId(), beneath.winId()));
+    const auto windowAt = [](QPoint point) {
+        return server->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()),
+                                                       QString::number(point.y()), QStringLiteral("getmouselocation")});
+    };
+    const QByteArray corner = windowAt(tab->geometry().topLeft() + QPoint(4, 48));
+    QVERIFY2(corner.contains("window:" + QByteArray::number(qulonglong(beneath.winId()))), corner.constData());
+    const QByteArray pill = windowAt(tab->geometry().topLeft() + QPoint(200, 20));
+    QVERIFY2(pill.contains("window:" + QByteArray::number(qulonglong(tab->winId()))), pill.constData());
+    stack.dismiss(folded);
+}
+
+void X11OverlaysTest::withoutCompositorMarksAreCutToTheirDrawing()
+{
+    platform::X11OverlayShaping shaping;
+    QVERIFY(!shaping.compositing());
+    NotchSurface surface({&m_engine, nullptr, nullptr, &shaping, [] { return true; }, [] { return true; }, {}, {}, {}});
+    surface.marks().start();
+    surface.drops().start();
+    QCOMPARE(surface.marks().marks().size(), size_t(1));
+    QCOMPARE(surface.drops().panels().size(), size_t(1));
+    QWindow& marks = *surface.marks().marks().front().window;
+    QTRY_VERIFY(windowInfo(marks).contains("Map State: IsViewable"));
+    // Far from the pointer: only the short line is drawn.
+    surface.marks().track(QPoint(100, 800));
+    QTRY_COMPARE(inputRectangles(marks, XCB_SHAPE_SK_BOUNDING), 1);
+    surface.marks().track(QPoint(720, 5));
+    QTRY_COMPARE(inputRectangles(marks, XCB_SHAPE_SK_BOUNDING), 2);
+    // The drop panel shows only while a drag may drop.
+    QWindow& drop = *surface.drops().panels().front().window;
+    QTRY_VERIFY(windowInfo(drop).contains("Map State: IsViewable"));
+    QTRY_COMPARE(inputRectangles(drop, XCB_SHAPE_SK_BOUNDING), 0);
+    surface.drops().dragStarted();
+    QTRY_COMPARE(inputRectangles(drop, XCB_SHAPE_SK_BOUNDING), 1);
 }
 
 int main(int argc, char** argv)
