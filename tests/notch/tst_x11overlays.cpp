@@ -5,6 +5,7 @@
 #include "notch/NotchDropTargets.h"
 #include "notch/NotchMarks.h"
 #include "notch/NotchSurface.h"
+#include "platform/drag/X11DragWatch.h"
 #include "platform/overlay/X11OverlayShaping.h"
 #include "platform/pointer/X11PointerWatch.h"
 
@@ -90,6 +91,23 @@ void moveTo(int x, int y)
     XFlush(display);
     XCloseDisplay(display);
 }
+
+void button(bool down)
+{
+    Display* display = XOpenDisplay(nullptr);
+    XTestFakeButtonEvent(display, 1, down, CurrentTime);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+// Moves in small steps, letting both ends of a drag talk in between.
+void glide(QPoint from, QPoint to)
+{
+    for (int i = 1; i <= 20; ++i) {
+        moveTo(from.x() + (to.x() - from.x()) * i / 20, from.y() + (to.y() - from.y()) * i / 20);
+        QTest::qWait(30);
+    }
+}
 } // namespace
 
 // Notch overlays on a real X server with a window manager.
@@ -105,6 +123,7 @@ private Q_SLOTS:
     void dismissThenPresentStaysMapped();
     void foldTabTakesClicksOnlyWhereDrawn();
     void withoutCompositorMarksAreCutToTheirDrawing();
+    void dragFromAnotherProgramOpensTheNotch();
 
 private:
     QWindow* present(CardStack& stack, NotchStack::Slot slot = NotchStack::Slot::Notice, double height = 100);
@@ -266,6 +285,60 @@ void X11OverlaysTest::withoutCompositorMarksAreCutToTheirDrawing()
     QTRY_COMPARE(inputRectangles(drop, XCB_SHAPE_SK_BOUNDING), 0);
     surface.drops().dragStarted();
     QTRY_COMPARE(inputRectangles(drop, XCB_SHAPE_SK_BOUNDING), 1);
+}
+
+void X11OverlaysTest::dragFromAnotherProgramOpensTheNotch()
+{
+    platform::X11PointerWatch pointer;
+    QVERIFY(pointer.start());
+    platform::X11DragWatch drags;
+    QVERIFY(drags.available());
+    QSignalSpy started(&drags, &platform::DragWatch::dragStarted);
+    QList<QList<QUrl>> dropped;
+    int pops = 0;
+    NotchSurface surface({&m_engine, &pointer, &drags, nullptr, [] { return true; }, {},
+                          [&](const QList<QUrl>& files) { dropped << files; }, [&] { ++pops; }, {}});
+    surface.drops().start();
+    QWindow& panel = *surface.drops().panels().front().window;
+    QTRY_VERIFY(windowInfo(panel).contains("Map State: IsViewable"));
+
+    const QStringList files{m_dir.filePath("first notes.txt"), m_dir.filePath("second.pdf")};
+    QProcess source;
+    source.setProcessChannelMode(QProcess::MergedChannels);
+    QByteArray said;
+    connect(&source, &QProcess::readyRead, &source, [&] { said += source.readAll(); });
+    source.start(QStringLiteral(DRAG_SOURCE), files);
+    QVERIFY(source.waitForStarted(5000));
+    QTRY_VERIFY2_WITH_TIMEOUT(said.contains("ready"), said.constData(), 10000);
+    moveTo(200, 400);
+    QTest::qWait(100);
+    button(true);
+    glide(QPoint(200, 400), QPoint(230, 380));
+    QTRY_VERIFY_WITH_TIMEOUT(surface.drops().takingMouse(), 5000);
+    glide(QPoint(230, 380), QPoint(720, 12));
+    QTest::qWait(200);
+    button(false);
+    // The notch lit up for the files. (Under Xvfb the dropped data reaches
+    // us empty, so the drop itself is checked without X.)
+    QTRY_VERIFY_WITH_TIMEOUT(said.contains("done"), 10000);
+    QCOMPARE(pops, 1);
+    // Later clicks on the notch reach what lies beneath.
+    QTRY_VERIFY_WITH_TIMEOUT(!surface.drops().takingMouse(), 5000);
+    QCOMPARE(inputRectangles(panel), 0);
+
+    // Our own selection owner is no drag of another program.
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection(), xcb_intern_atom(connection(), 0, 13, "XdndSelection"), nullptr);
+    xcb_set_selection_owner(connection(), panel.winId(), atom->atom, XCB_CURRENT_TIME);
+    xcb_flush(connection());
+    std::free(atom);
+    const int before = started.count();
+    QTest::qWait(200);
+    QCOMPARE(started.count(), before);
+    QVERIFY(!surface.drops().takingMouse());
+
+    source.kill();
+    source.waitForFinished(3000);
 }
 
 int main(int argc, char** argv)
