@@ -111,3 +111,38 @@ function(vimsel_check_platform_boundary)
     endforeach()
   endforeach()
 endfunction()
+
+# vimsel_qml_module(<area> <URI> [QML_FILES <files>...] [IMPORTS <URIs>...])
+# Makes vimsel_<area> the QML module <URI> (for example Vimsel.Speech): its
+# QML files, and the QML_ELEMENT types among its headers. The plugin
+# vimsel_<area>plugin is linked by whoever loads the views, with
+# Q_IMPORT_QML_PLUGIN(<URI without dots>Plugin).
+function(vimsel_qml_module area uri)
+  cmake_parse_arguments(ARG "" "" "QML_FILES;IMPORTS" ${ARGN})
+  # The type registration includes each element's header by its name.
+  get_target_property(sources vimsel_${area} SOURCES)
+  set(folders "")
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\.h$")
+      get_filename_component(folder "${source}" DIRECTORY)
+      list(APPEND folders "${folder}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  target_include_directories(vimsel_${area} PRIVATE ${folders})
+  qt_add_qml_module(vimsel_${area}
+    URI ${uri}
+    VERSION 1.0
+    RESOURCE_PREFIX /qt/qml
+    QML_FILES ${ARG_QML_FILES}
+    IMPORTS ${ARG_IMPORTS}
+  )
+  # The QML compiler's generated C++ is not held to our warnings.
+  target_compile_options(vimsel_${area}plugin PRIVATE -w)
+  foreach(qml IN LISTS ARG_QML_FILES)
+    get_filename_component(qml_name "${qml}" NAME_WE)
+    set_source_files_properties(
+      "${CMAKE_CURRENT_BINARY_DIR}/.rcc/qmlcache/vimsel_${area}_qml/${qml_name}_qml.cpp"
+      TARGET_DIRECTORY vimsel_${area} PROPERTIES COMPILE_OPTIONS "-w")
+  endforeach()
+endfunction()

@@ -332,6 +332,17 @@ void AppDelegate::watchStatusInputs()
     connect(&controller(), &DictationController::phaseChanged, this, refresh);
     connect(&meetings(), &MeetingRecorder::recordingChanged, this, refresh);
     connect(&video(), &MeetingVideoRecorder::stateChanged, this, refresh);
+
+    // Everything the menu reads: its rows follow these changes.
+    const auto menuChanged = [this] { Q_EMIT menuInputsChanged(); };
+    connect(&controller(), &DictationController::phaseChanged, this, menuChanged);
+    connect(&meetings(), &MeetingRecorder::recordingChanged, this, menuChanged);
+    connect(&video(), &MeetingVideoRecorder::stateChanged, this, menuChanged);
+    connect(&store(), &Store::settingsChanged, this, menuChanged);
+    if (m_services.cloud.service)
+        connect(m_services.cloud.service, &CloudService::accountChanged, this, menuChanged);
+    if (m_services.updates.updater)
+        connect(m_services.updates.updater, &AppUpdater::changed, this, menuChanged);
 }
 
 QCoro::Task<> AppDelegate::refreshAccountAndMemory()

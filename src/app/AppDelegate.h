@@ -86,6 +86,9 @@ public:
 Q_SIGNALS:
     // The event loop may end now.
     void quitReady();
+    // Something the menu shows changed (dictation, a meeting, the settings,
+    // the account, an update).
+    void menuInputsChanged();
 
 private:
     void subscribe();

@@ -97,22 +97,32 @@ void HotkeyDispatch::retryTick()
                                        false);
         return;
     }
-    if (m_attempts % 15 == 1)
+    // Once, then only when a permission changed: a retry that keeps failing
+    // the same way would push everything else out of the report's log tail.
+    const QString states = permissionStates();
+    if (m_attempts == 1 || states != m_lastLoggedStates)
         logPermissionState(QStringLiteral("hotkey tap retry failed"));
 }
 
-void HotkeyDispatch::logPermissionState(const QString& event)
+QString HotkeyDispatch::permissionStates()
 {
     platform::InputAccess* access = m_app.services().shell.inputAccess;
     const auto check = [access](bool (platform::InputAccess::*test)()) {
         return access && (access->*test)();
     };
     const int mic = m_app.services().shell.microphoneStatus ? m_app.services().shell.microphoneStatus() : 0;
-    diagnosticLog(event + QStringLiteral(" | ax=") + flag(check(&platform::InputAccess::trusted)) +
-                  QStringLiteral(" listen=") + flag(check(&platform::InputAccess::canListen)) +
-                  QStringLiteral(" post=") + flag(check(&platform::InputAccess::canPost)) +
-                  QStringLiteral(" mic=") + QString::number(mic) + QStringLiteral(" screen=") +
-                  flag(check(&platform::InputAccess::canCaptureScreen)) + QStringLiteral(" pid=") +
+    return QStringLiteral("ax=") + flag(check(&platform::InputAccess::trusted)) +
+           QStringLiteral(" listen=") + flag(check(&platform::InputAccess::canListen)) +
+           QStringLiteral(" post=") + flag(check(&platform::InputAccess::canPost)) +
+           QStringLiteral(" mic=") + QString::number(mic) + QStringLiteral(" screen=") +
+           flag(check(&platform::InputAccess::canCaptureScreen));
+}
+
+void HotkeyDispatch::logPermissionState(const QString& event)
+{
+    const QString states = permissionStates();
+    m_lastLoggedStates = states;
+    diagnosticLog(event + QStringLiteral(" | ") + states + QStringLiteral(" pid=") +
                   QString::number(::getpid()) + QStringLiteral(" path=") +
                   QCoreApplication::applicationFilePath());
 }

@@ -250,6 +250,7 @@ void MenuActions::openLink(const QString& text)
         return;
     }
     case ShellLink::Kind::BrowserSignIn:
+        diagnosticLog(QStringLiteral("links: opening a sign-in callback"));
         finishBrowserSignIn(link.url);
         return;
     }
@@ -259,8 +260,15 @@ QCoro::Task<> MenuActions::finishBrowserSignIn(QUrl url)
 {
     QPointer<AppDelegate> weak = m_weak;
     bool signedIn = false;
-    if (CloudService* cloud = m_app.services().cloud.service)
-        signedIn = (co_await cloud->finishBrowserSignIn(std::move(url))).ok();
+    QString refusal = QStringLiteral("no account service");
+    if (CloudService* cloud = m_app.services().cloud.service) {
+        const CloudResult<void> result = co_await cloud->finishBrowserSignIn(std::move(url));
+        signedIn = result.ok();
+        if (!signedIn)
+            refusal = result.error().description();
+    }
+    if (!signedIn)
+        diagnosticLog(QStringLiteral("links: the sign-in callback failed: ") + refusal);
     if (!weak)
         co_return;
     WindowHost& windows = weak->windows();

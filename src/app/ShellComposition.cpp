@@ -4,7 +4,6 @@
 #include "app/CrashReports.h"
 #include "app/MenuActions.h"
 #include "app/TrayStatusItem.h"
-#include "app/WakeWatcher.h"
 #include "app/views/ShellWindows.h"
 #include "cloud/CloudThreadFoldAI.h"
 #include "cloud/MemorySync.h"
@@ -20,8 +19,10 @@
 #include "cloud/PromptTemplates.h"
 #include "cloud/VimselCloud.h"
 #include "kit/BrandFonts.h"
+#include "kit/mark/ReduceMotion.h"
 #include "platform/audio/PulseAudioDeviceService.h"
 #include "platform/connectivity/LinuxNetworkPathMonitor.h"
+#include "platform/desktop/PortalDesktopAppearance.h"
 #include "platform/focus/LinuxFocusStatus.h"
 #include "platform/input/X11InputAccess.h"
 #include "platform/keyboard/XkbKeyboardLayout.h"
@@ -31,7 +32,9 @@
 #include "platform/pointer/X11PointerWatch.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
 #include "platform/trash/XdgFileTrash.h"
+#include "platform/wake/LogindWakeSignals.h"
 #include "speech/AudioDevice.h"
+#include "platform/tray/LinuxTrayHost.h"
 #include "speech/MicTrouble.h"
 #include "speech/OnDeviceSpeech.h"
 #include "store/Connectivity.h"
@@ -56,6 +59,7 @@ namespace vimsel {
 
 ShellComposition::ShellComposition(QObject* parent)
     : QObject(parent)
+    , m_desktopPalette(QGuiApplication::palette())
     , m_home(m_engine)
 {
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -70,6 +74,9 @@ ShellComposition::ShellComposition(QObject* parent)
     installKeyboardLayout(m_keyboard.get());
     m_audio = std::make_unique<platform::PulseAudioDeviceService>();
     AudioDevice::install(m_audio.get());
+    m_desktop = std::make_unique<platform::PortalDesktopAppearance>();
+    connect(m_desktop.get(), &platform::DesktopAppearance::changed, this,
+            [this] { setReduceMotion(m_desktop->reducesMotion()); });
 
     m_keychain = std::make_unique<platform::SecretServiceKeychain>();
     Keychain::install(m_keychain.get());
@@ -78,18 +85,24 @@ ShellComposition::ShellComposition(QObject* parent)
     m_focus = std::make_unique<FocusMonitor>(*focusStatus);
     m_focusStatus = std::move(focusStatus);
     installFocusMonitor(m_focus.get());
+    QuietSources quiet;
+    quiet.preferences = [] { return QuietPreferences::from(Store::shared().settings()); };
+    quiet.onCall = [this] { return m_delegate && m_delegate->onCall(); };
+    quiet.focusState = [] { return currentFocusState(); };
+    installQuietSources(std::move(quiet));
     m_speech = std::make_unique<platform::PocketSphinxRecognitionService>();
+    m_trayHost = std::make_unique<platform::LinuxTrayHost>();
     m_pointer = std::make_unique<platform::X11PointerWatch>();
     if (!m_pointer->start())
         diagnosticLog(QStringLiteral("launch: no X input watch; the drawn notch and Escape over the cards stay still"));
     m_drags = std::make_unique<platform::X11DragWatch>();
     m_shaping = std::make_unique<platform::X11OverlayShaping>();
 
-    NotchKit::shared().setDark(m_desktop.prefersDark());
-    NotchKit::shared().setReduceMotion(reduceMotion());
-    connect(&m_desktop, &DesktopSettings::changed, this, [this] {
-        NotchKit::shared().setDark(m_desktop.prefersDark());
-        NotchKit::shared().setReduceMotion(reduceMotion());
+    NotchKit::shared().setDark(m_desktop->prefersDark());
+    NotchKit::shared().setReduceMotion(m_desktop->reducesMotion());
+    connect(m_desktop.get(), &platform::DesktopAppearance::changed, this, [this] {
+        NotchKit::shared().setDark(m_desktop->prefersDark());
+        NotchKit::shared().setReduceMotion(m_desktop->reducesMotion());
     });
     NotchSurface::Inputs notch;
     notch.engine = &m_engine;
@@ -198,12 +211,13 @@ void ShellComposition::notify(const QString& text)
 
 std::unique_ptr<StatusItem> ShellComposition::makeStatusItem()
 {
-    auto tray = std::make_unique<TrayStatusItem>([this] { return m_desktop.prefersDark(); });
+    auto tray = std::make_unique<TrayStatusItem>([this] { return m_desktop->prefersDark(); },
+                                                 [this] { return TrayInk::choose(*m_trayHost, m_desktopPalette); });
     m_tray = tray.get();
+    connect(m_desktop.get(), &platform::DesktopAppearance::changed, m_tray, &TrayStatusItem::refreshInk);
     if (!tray->available()) {
         diagnosticLog(QStringLiteral("launch: the desktop has no system tray; showing the home window"));
-        m_home.model().setNote(QStringLiteral(
-            "The system tray is missing on this desktop, so Vimsel lives in this window."));
+        m_home.model().setTrayMissing(true);
         m_home.show(true, HomePanel::Page::Home);
     }
     return tray;
@@ -240,6 +254,10 @@ AppServices ShellComposition::services()
         in.makeOnboardingFlow = [this]() -> std::unique_ptr<OnboardingFlow> { return nullptr; };
         in.requestFocusAuthorization = [] { requestFocusAuthorization(); };
         in.pointer = [] { return QCursor::pos(); };
+        in.quit = [this] {
+            if (m_delegate)
+                m_delegate->requestQuit();
+        };
         in.setRegular = [this](bool regular) {
             // The taskbar entry of "showInDock" is the home window.
             const bool dock = Preferences::shared().boolValue(QStringLiteral("showInDock"));
@@ -305,7 +323,8 @@ AppServices ShellComposition::services()
         connect(m_pointer.get(), &platform::PointerWatch::moved, this, [moved = std::move(moved)] { moved(); });
     };
     s.shell.watchWake = [this](std::function<void()> woke) {
-        m_wake = std::make_unique<WakeWatcher>(std::move(woke));
+        m_wake = std::make_unique<platform::LogindWakeSignals>();
+        connect(m_wake.get(), &platform::WakeSignals::woke, this, std::move(woke));
     };
     return s;
 }
@@ -328,20 +347,27 @@ void ShellComposition::attach(AppDelegate& delegate)
 {
     m_delegate = &delegate;
     QPointer<AppDelegate> weak(&delegate);
-    QuietSources quiet;
-    quiet.preferences = [] { return QuietPreferences::from(Store::shared().settings()); };
-    quiet.onCall = [weak] { return weak && weak->onCall(); };
-    quiet.focusState = [] { return currentFocusState(); };
-    installQuietSources(std::move(quiet));
+
     m_home.model().buildMenu = [weak]() -> QList<MenuRow> {
         if (!weak)
             return {};
         return StatusMenuModel::build(weak->menuInputs());
     };
+    connect(&delegate, &AppDelegate::menuInputsChanged, &m_home.model(), &HomeModel::refresh);
     m_home.model().onPick = [weak](const MenuRow& row) {
         if (weak)
             weak->menuActions().perform(row);
     };
+    WindowKeys::Actions keys;
+    keys.quit = [weak] {
+        if (weak)
+            weak->requestQuit();
+    };
+    keys.openSettings = [weak] {
+        if (weak)
+            weak->showSettings(SettingsNavigation::Tab::home);
+    };
+    m_home.setKeys(keys);
 }
 
 } // namespace vimsel

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/AppServices.h"
-#include "app/DesktopSettings.h"
 #include "app/stubs/UnavailableServices.h"
 #include "app/views/HomeWindowPanel.h"
 
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <QQmlEngine>
 
@@ -26,10 +26,10 @@ class PromptBundle;
 class ShortcutRecorder;
 class TrayStatusItem;
 class VimselCloud;
-class WakeWatcher;
 
 namespace platform {
 class AudioDeviceService;
+class DesktopAppearance;
 class FileTrash;
 class FocusStatus;
 class KeyboardLayout;
@@ -39,6 +39,8 @@ class InputAccess;
 class X11DragWatch;
 class X11OverlayShaping;
 class X11PointerWatch;
+class WakeSignals;
+class TrayHost;
 } // namespace platform
 
 // The composition root: builds every service of the running application,
@@ -80,20 +82,23 @@ private:
     std::unique_ptr<platform::FocusStatus> m_focusStatus;
     std::unique_ptr<FocusMonitor> m_focus;
     std::unique_ptr<platform::SpeechRecognitionService> m_speech;
+    std::unique_ptr<platform::TrayHost> m_trayHost;
+    // The desktop's own palette, before the shell draws its windows light.
+    QPalette m_desktopPalette;
     std::unique_ptr<VimselCloud> m_cloud;
     std::unique_ptr<ThreadFoldAI> m_foldAI;
     std::unique_ptr<Memory> m_memory;
     std::unique_ptr<MemorySync> m_memorySync;
     std::unique_ptr<PromptBundle> m_promptBundle;
-    DesktopSettings m_desktop;
     std::unique_ptr<platform::X11PointerWatch> m_pointer;
     std::unique_ptr<platform::X11DragWatch> m_drags;
     std::unique_ptr<platform::X11OverlayShaping> m_shaping;
     std::unique_ptr<NotchSurface> m_notch;
     std::unique_ptr<MicTrouble> m_micTrouble;
+    std::unique_ptr<platform::DesktopAppearance> m_desktop;
     HomeWindowPanel m_home;
     std::unique_ptr<CrashReports> m_crashReports;
-    std::unique_ptr<WakeWatcher> m_wake;
+    std::unique_ptr<platform::WakeSignals> m_wake;
 
     unavailable::Updater m_updater;
     unavailable::Quiet m_quiet;
