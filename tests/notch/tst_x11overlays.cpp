@@ -1,3 +1,4 @@
+#include "Prerequisite.h"
 #include "XServer.h"
 
 #include "notch/CardStack.h"
@@ -344,10 +345,10 @@ void X11OverlaysTest::dragFromAnotherProgramOpensTheNotch()
 int main(int argc, char** argv)
 {
     test::XServer x;
-    const bool ci = qEnvironmentVariableIsSet("CI") && qgetenv("CI") == "true";
     if (!x.start() || !x.startWindowManager()) {
-        std::printf("SKIP: no Xvfb and openbox\n");
-        return ci ? 1 : 0;
+        // Skipped without Xvfb and openbox; a failure in CI.
+        std::printf("%s: no Xvfb and openbox\n", test::prerequisitesRequired() ? "FAIL" : "SKIP");
+        return test::prerequisitesRequired() ? 1 : 0;
     }
     server = &x;
     qputenv("QT_QPA_PLATFORM", "xcb");
