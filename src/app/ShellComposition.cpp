@@ -4,12 +4,19 @@
 #include "app/CrashReports.h"
 #include "app/MenuActions.h"
 #include "app/TrayStatusItem.h"
-#include "app/views/CardPanel.h"
 #include "app/views/ShellWindows.h"
 #include "cloud/AccountTranscriber.h"
 #include "cloud/CloudThreadFoldAI.h"
 #include "cloud/MemorySync.h"
 #include "cloud/PromptBundle.h"
+#include "kit/mark/ReduceMotion.h"
+#include "notch/CardStack.h"
+#include "notch/NotchCardPanel.h"
+#include "notch/NotchCardPresenter.h"
+#include "notch/NotchDropTargets.h"
+#include "notch/NotchMarks.h"
+#include "notch/NotchKit.h"
+#include "notch/NotchSurface.h"
 #include "cloud/PromptTemplates.h"
 #include "cloud/VimselCloud.h"
 #include "dictation/LiveHotkeyMonitor.h"
@@ -26,6 +33,9 @@
 #include "platform/input/X11KeyWatch.h"
 #include "platform/keyboard/XkbKeyboardLayout.h"
 #include "platform/keychain/SecretServiceKeychain.h"
+#include "platform/drag/X11DragWatch.h"
+#include "platform/overlay/X11OverlayShaping.h"
+#include "platform/pointer/X11PointerWatch.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
 #include "platform/speechsynth/EspeakSynthesizer.h"
 #include "platform/trash/XdgFileTrash.h"
@@ -35,6 +45,7 @@
 #include "speech/ConversationListener.h"
 #include "speech/DescribedError.h"
 #include "speech/MicrophoneCapture.h"
+#include "speech/MicTrouble.h"
 #include "speech/OnDeviceSpeech.h"
 #include "speech/RecognizerTranscriber.h"
 #include "store/Connectivity.h"
@@ -107,6 +118,38 @@ ShellComposition::ShellComposition(QObject* parent)
     installQuietSources(std::move(quiet));
     m_speech = std::make_unique<platform::PocketSphinxRecognitionService>();
     m_trayHost = std::make_unique<platform::LinuxTrayHost>();
+    m_pointer = std::make_unique<platform::X11PointerWatch>();
+    if (!m_pointer->start())
+        diagnosticLog(QStringLiteral("launch: no X input watch; the drawn notch and Escape over the cards stay still"));
+    m_drags = std::make_unique<platform::X11DragWatch>();
+    m_shaping = std::make_unique<platform::X11OverlayShaping>();
+
+    NotchKit::shared().setDark(m_desktop->prefersDark());
+    NotchKit::shared().setReduceMotion(m_desktop->reducesMotion());
+    connect(m_desktop.get(), &platform::DesktopAppearance::changed, this, [this] {
+        NotchKit::shared().setDark(m_desktop->prefersDark());
+        NotchKit::shared().setReduceMotion(m_desktop->reducesMotion());
+    });
+    NotchSurface::Inputs notch;
+    notch.engine = &m_engine;
+    notch.pointer = m_pointer.get();
+    notch.drags = m_drags.get();
+    notch.shaping = m_shaping.get();
+    notch.virtualNotch = [] { return Store::shared().settings().virtualNotch; };
+    notch.reduceMotion = [] { return reduceMotion(); };
+    // The Talk assistant takes dropped files once it is built.
+    notch.filesDropped = [](const QList<QUrl>& files) {
+        diagnosticLog(QStringLiteral("notch: %1 files dropped, but the assistant is not built").arg(files.size()));
+    };
+    m_notch = std::make_unique<NotchSurface>(notch);
+
+    MicTrouble::Services mic;
+    mic.notch = &m_notch->presenter();
+    mic.showGeneralSettings = [this] {
+        if (m_delegate)
+            m_delegate->showSettings(SettingsNavigation::Tab::general);
+    };
+    m_micTrouble = std::make_unique<MicTrouble>(mic);
 
     CloudContext context;
     context.cloudURL = [] { return Store::shared().settings().cloudURL; };
@@ -146,10 +189,16 @@ ShellComposition::ShellComposition(QObject* parent)
 
     CrashReports::Dependencies crash;
     crash.cloud = m_cloud.get();
-    crash.notch = &m_cards;
+    crash.notch = &m_notch->stack();
     crash.makePanel = [this](CrashReports& reports) -> QWindow* {
-        auto* panel = new CardPanel(m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/App/qml/CrashReportCard.qml")),
-                                    {{QStringLiteral("reports"), QVariant::fromValue(&reports)}}, &m_cards);
+        auto* panel = new NotchCardPanel(m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/App/qml/CrashReportCard.qml")),
+                                         {{QStringLiteral("reports"), QVariant::fromValue(&reports)}});
+        QPointer<NotchCardPanel> weak(panel);
+        QPointer<CardStack> stack(&m_notch->stack());
+        panel->setOnResize([weak, stack](const QSizeF& size) {
+            if (weak && stack)
+                stack->resize(weak, size);
+        });
         if (!panel->error().isEmpty())
             diagnosticLog(QStringLiteral("launch: the crash card failed to load: ") + panel->error().simplified());
         return panel;
@@ -260,16 +309,16 @@ AppServices ShellComposition::services()
         return std::make_unique<ShellWindows>(in);
     };
 
-    s.notch.stack = &m_cards;
+    s.notch.stack = &m_notch->stack();
     s.updates.updater = &m_updater;
     s.updates.whatsNew = &m_silent;
     s.notch.homePanel = &m_home;
     s.connectors.connectorSuggestions = &m_quiet;
     s.meetings.meetingCountdown = &m_quiet;
     s.connectors.skillResearch = &m_quiet;
-    s.notch.virtualNotch = &m_quiet;
+    s.notch.virtualNotch = &m_notch->marks();
     s.server.browserSetup = &m_silent;
-    s.notch.notchDrop = &m_quiet;
+    s.notch.notchDrop = &m_notch->drops();
     s.helpers.helperDock = &m_quiet;
     s.panels.stickyCards = &m_silent;
     s.panels.peepPrompt = &m_silent;
@@ -312,6 +361,9 @@ AppServices ShellComposition::services()
     s.shell.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     s.shell.setClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     s.shell.pointer = [] { return QCursor::pos(); };
+    s.shell.watchPointer = [this](std::function<void()> moved) {
+        connect(m_pointer.get(), &platform::PointerWatch::moved, this, [moved = std::move(moved)] { moved(); });
+    };
     s.shell.watchWake = [this](std::function<void()> woke) {
         m_wake = std::make_unique<platform::LogindWakeSignals>();
         connect(m_wake.get(), &platform::WakeSignals::woke, this, std::move(woke));

@@ -3,7 +3,6 @@
 #include "app/AppServices.h"
 #include "app/stubs/UnavailableServices.h"
 #include "app/views/HomeWindowPanel.h"
-#include "app/views/TopCardStack.h"
 #include "platform/input/PostedKeys.h"
 
 #include <QObject>
@@ -18,10 +17,13 @@ namespace vimsel {
 class AppDelegate;
 class AccountTranscriber;
 class AssistantController;
+class CardStack;
 class MicrophoneCapture;
 class SpeechCapture;
 class Store;
 class CrashReports;
+class MicTrouble;
+class NotchSurface;
 class FocusMonitor;
 class Memory;
 class MemorySync;
@@ -42,6 +44,9 @@ class SpeechRecognitionService;
 class SpeechSynthesizer;
 class InputAccess;
 class StreamVolumes;
+class X11DragWatch;
+class X11OverlayShaping;
+class X11PointerWatch;
 class WakeSignals;
 class TrayHost;
 } // namespace platform
@@ -63,7 +68,6 @@ public:
 
     QQmlEngine& engine() { return m_engine; }
     HomeWindowPanel& home() { return m_home; }
-    TopCardStack& cards() { return m_cards; }
     CrashReports& crashReports() { return *m_crashReports; }
     TrayStatusItem* tray() const { return m_tray; }
 
@@ -102,8 +106,12 @@ private:
     std::unique_ptr<Memory> m_memory;
     std::unique_ptr<MemorySync> m_memorySync;
     std::unique_ptr<PromptBundle> m_promptBundle;
+    std::unique_ptr<platform::X11PointerWatch> m_pointer;
+    std::unique_ptr<platform::X11DragWatch> m_drags;
+    std::unique_ptr<platform::X11OverlayShaping> m_shaping;
+    std::unique_ptr<NotchSurface> m_notch;
+    std::unique_ptr<MicTrouble> m_micTrouble;
     std::unique_ptr<platform::DesktopAppearance> m_desktop;
-    TopCardStack m_cards;
     HomeWindowPanel m_home;
     std::unique_ptr<CrashReports> m_crashReports;
     std::unique_ptr<platform::WakeSignals> m_wake;

@@ -47,9 +47,30 @@ public:
             lives.remove(panel);
     }
 
+    void release(QWindow* panel) override
+    {
+        calls << QStringLiteral("release");
+        lives.remove(panel);
+    }
+    void clearAll() override
+    {
+        calls << QStringLiteral("clear all");
+        const QList<Presented> cards = presented;
+        for (const Presented& card : cards) {
+            if (card.clear && held.contains(card.panel))
+                card.clear();
+        }
+    }
+    std::optional<double> lowestEdge(const QRectF&) const override { return std::nullopt; }
+    void setOnLayout(std::function<void()> onLayout) override { this->onLayout = std::move(onLayout); }
+    bool unfolded() const override { return false; }
+    QStringList foldedLabels() const override { return {}; }
+    bool showsClearAll() const override { return false; }
+
     NotchLife* lifeOf(QWindow* panel) const { return lives.value(panel); }
 
     bool isHovered = false;
+    std::function<void()> onLayout;
     QStringList calls;
     QList<Presented> presented;
     QList<const QWindow*> held;

@@ -119,13 +119,13 @@ void TestComposition::eachSlot_data()
     row("cloud.pullMemory", !s.cloud.pullMemory, false);
     row("notch.stack", s.notch.stack == nullptr || isStandIn(s.notch.stack), false);
     row("notch.homePanel", s.notch.homePanel == nullptr || isStandIn(s.notch.homePanel), false);
+    row("notch.virtualNotch", isStandIn(s.notch.virtualNotch), false);
+    row("notch.notchDrop", isStandIn(s.notch.notchDrop), false);
     row("dictation.makeHotkeys", isStandIn(s.dictation.makeHotkeys()), false);
     row("talk.makeAssistant", isStandIn(s.talk.makeAssistant(store)), false);
 
     // Areas not built yet: stand-ins.
     row("dictation.makeController", isStandIn(s.dictation.makeController(store)), true);
-    row("notch.virtualNotch", isStandIn(s.notch.virtualNotch), true);
-    row("notch.notchDrop", isStandIn(s.notch.notchDrop), true);
     row("voice.tourMusic", isStandIn(s.voice.tourMusic), true);
     row("screen.textPrompt", isStandIn(s.screen.textPrompt), true);
     row("screen.companionCursor", isStandIn(s.screen.companionCursor), true);

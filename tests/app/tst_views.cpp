@@ -13,12 +13,12 @@
 #include "app/MenuStatusLineWidget.h"
 #include "app/TrayInk.h"
 #include "app/TrayStatusItem.h"
-#include "app/views/CardPanel.h"
 #include "app/views/HomeModel.h"
 #include "app/views/HomeWindowPanel.h"
 #include "app/views/WindowLook.h"
 #include "app/views/ShellWindows.h"
-#include "app/views/TopCardStack.h"
+#include "notch/CardStack.h"
+#include "notch/NotchCardPanel.h"
 #include "notch/api/NotchLife.h"
 #include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
@@ -254,8 +254,8 @@ private Q_SLOTS:
         deps.cloud = &cloud;
         deps.notch = &notch;
         CrashReports reports(CrashReportFiles(support.path()), deps);
-        CardPanel panel(m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/App/qml/CrashReportCard.qml")),
-                        {{QStringLiteral("reports"), QVariant::fromValue(&reports)}}, &notch);
+        NotchCardPanel panel(m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/App/qml/CrashReportCard.qml")),
+                             {{QStringLiteral("reports"), QVariant::fromValue(&reports)}});
         QVERIFY2(panel.error().isEmpty(), qPrintable(panel.error()));
         QObject* card = panel.card();
         QCOMPARE(child(card, "title")->property("text").toString(), QStringLiteral("Vimsel crashed last time."));
@@ -273,7 +273,10 @@ private Q_SLOTS:
 
     void cardStack()
     {
-        TopCardStack stack;
+        CardStack::Dependencies deps;
+        deps.screens = [] { return ScreenSpace({{QRect(0, 0, 1440, 900), QRect(0, 24, 1440, 876)}}); };
+        deps.pointer = [] { return QPointF(5, 890); };
+        CardStack stack(deps);
         QWindow first, second, third;
         stack.present(&first, NotchStack::Slot::Notice, QStringLiteral("a"), {}, QSizeF(400, 100));
         stack.present(&second, NotchStack::Slot::Talk, QStringLiteral("b"), {}, QSizeF(300, 50));
@@ -281,7 +284,10 @@ private Q_SLOTS:
         stack.present(&third, NotchStack::Slot::Notice, QStringLiteral("c"), [&] { ++cleared; }, QSizeF(400, 80));
         QVERIFY(stack.holds(&first) && stack.holds(&third));
         // By slot, then by arrival: Talk, then the two notices.
-        const QList<QRect> places = stack.layout();
+        QCOMPARE(stack.panels(), (QList<QWindow*>{&second, &first, &third}));
+        QList<QRect> places;
+        for (const auto& frame : stack.lastPlan().frames)
+            places << deps.screens().toYDown(*frame).toRect();
         QCOMPARE(places.size(), 3);
         QCOMPARE(places[0].size(), QSize(300, 50));
         QVERIFY(places[1].top() > places[0].bottom());

@@ -111,8 +111,6 @@ class Quiet final : public ConnectorSuggestions,
                     public SkillResearch,
                     public HelperDock,
                     public MeetingCountdown,
-                    public VirtualNotch,
-                    public NotchDrop,
                     public RoutineRunner,
                     public StandIn {
 public:

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+
+namespace vimsel {
+
+// The shared named colours of the design kits. Dynamic entries carry one
+// sRGB triple for the dark appearance and one for every other; the rest
+// are fixed.
+class Palette {
+public:
+    enum class Name {
+        cardFill,
+        raisedFill,
+        edge,
+        white,
+        softText,
+        mutedText,
+        accent,
+        accentHover,
+        ink,
+        sky,
+        peach,
+        mint,
+        brand,
+    };
+
+    Palette() = delete;
+    static QColor color(Name name, bool dark);
+};
+
+} // namespace vimsel

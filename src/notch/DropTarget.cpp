@@ -1,0 +1,47 @@
+#include "notch/DropTarget.h"
+
+namespace vimsel {
+
+DropTarget::DropTarget(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void DropTarget::setHovering(bool hovering)
+{
+    if (hovering == m_hovering)
+        return;
+    m_hovering = hovering;
+    Q_EMIT hoveringChanged();
+}
+
+void DropTarget::enter()
+{
+    setHovering(true);
+    if (onEnter)
+        onEnter();
+}
+
+void DropTarget::leave()
+{
+    setHovering(false);
+    if (onEnd)
+        onEnd();
+}
+
+bool DropTarget::drop(const QList<QUrl>& urls)
+{
+    setHovering(false);
+    QList<QUrl> files;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile())
+            files.append(url);
+    }
+    if (!files.isEmpty() && onFiles)
+        onFiles(files);
+    if (onEnd)
+        onEnd();
+    return !files.isEmpty();
+}
+
+} // namespace vimsel

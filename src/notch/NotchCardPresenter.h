@@ -1,0 +1,42 @@
+#pragma once
+
+#include "notch/api/NotchPresenter.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QQmlEngine;
+
+namespace vimsel {
+
+class NotchCardPanel;
+class NotchStack;
+
+// Cards given as a model and a QML view, each in a card panel of its own on
+// the stack. A panel lives as long as its model.
+class NotchCardPresenter : public QObject, public NotchPresenter {
+    Q_OBJECT
+
+public:
+    NotchCardPresenter(NotchStack& stack, QQmlEngine& engine, QObject* parent = nullptr);
+    ~NotchCardPresenter() override;
+
+    void present(QObject* model, const QUrl& view, Slot slot, const QString& label,
+                 std::function<void()> clear) override;
+    void dismiss(QObject* model) override;
+    bool hovered() const override;
+    void addLife(QObject* model, NotchLife* life) override;
+
+    // The panel showing `model`, if any.
+    NotchCardPanel* panelOf(const QObject* model) const;
+
+private:
+    NotchStack& m_stack;
+    QQmlEngine& m_engine;
+    QHash<const QObject*, NotchCardPanel*> m_panels;
+};
+
+} // namespace vimsel

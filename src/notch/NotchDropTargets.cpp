@@ -1,0 +1,128 @@
+#include "notch/NotchDropTargets.h"
+
+#include "notch/DropTarget.h"
+#include "notch/NotchCardPanel.h"
+#include "notch/NotchGeometry.h"
+#include "platform/DragWatch.h"
+#include "platform/PointerWatch.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace vimsel {
+
+namespace {
+
+const QUrl dropView(QStringLiteral("qrc:/qt/qml/Vimsel/Notch/qml/DropTargetView.qml"));
+
+QRect pixels(const QRectF& rect)
+{
+    return QRect(qRound(rect.x()), qRound(rect.y()), qRound(rect.width()), qRound(rect.height()));
+}
+
+} // namespace
+
+NotchDropTargets::NotchDropTargets(Dependencies dependencies, QObject* parent)
+    : QObject(parent)
+    , m_deps(std::move(dependencies))
+{
+    if (!m_deps.screens)
+        m_deps.screens = &ScreenSpace::current;
+    if (!m_deps.makeWindow && m_deps.engine) {
+        QQmlEngine* engine = m_deps.engine;
+        m_deps.makeWindow = [engine](DropTarget& target) -> std::unique_ptr<QWindow> {
+            return std::make_unique<NotchCardPanel>(
+                *engine, dropView, QVariantMap{{QStringLiteral("target"), QVariant::fromValue<QObject*>(&target)}});
+        };
+    }
+    m_release.setSingleShot(true);
+    m_release.setInterval(releaseDelayMs);
+    connect(&m_release, &QTimer::timeout, this, [this] { setTakingMouse(false); });
+}
+
+NotchDropTargets::~NotchDropTargets() = default;
+
+void NotchDropTargets::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    rebuild();
+    if (m_deps.drags)
+        connect(m_deps.drags, &platform::DragWatch::dragStarted, this, &NotchDropTargets::dragStarted);
+    if (m_deps.pointer)
+        connect(m_deps.pointer, &platform::PointerWatch::buttonReleased, this, [this](int button) {
+            if (button == 1)
+                buttonReleased();
+        });
+    const auto watchScreen = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, &NotchDropTargets::rebuild);
+        connect(screen, &QScreen::availableGeometryChanged, this, &NotchDropTargets::rebuild);
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watchScreen(screen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, watchScreen](QScreen* screen) {
+        watchScreen(screen);
+        rebuild();
+    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &NotchDropTargets::rebuild, Qt::QueuedConnection);
+}
+
+void NotchDropTargets::rebuild()
+{
+    m_panels.clear();
+    // No screen here has a camera housing: only drawn notches take drops.
+    if (m_deps.enabled && !m_deps.enabled()) {
+        Q_EMIT rebuilt();
+        return;
+    }
+    const ScreenSpace space = m_deps.screens();
+    for (qsizetype i = 0; i < space.count(); ++i) {
+        Panel panel;
+        panel.target = std::make_unique<DropTarget>();
+        panel.target->onEnter = [this] {
+            if (m_deps.playPop)
+                m_deps.playPop();
+        };
+        panel.target->onFiles = [this](const QList<QUrl>& files) {
+            if (m_deps.filesDropped)
+                m_deps.filesDropped(files);
+        };
+        panel.target->onEnd = [this] { setTakingMouse(false); };
+        if (m_deps.makeWindow) {
+            panel.window = m_deps.makeWindow(*panel.target);
+            panel.window->setGeometry(pixels(space.toYDown(notchRect(space.frames(i)))));
+            panel.window->setFlag(Qt::WindowTransparentForInput, !m_takingMouse);
+            panel.window->show();
+            panel.window->raise();
+        }
+        m_panels.push_back(std::move(panel));
+    }
+    Q_EMIT rebuilt();
+}
+
+void NotchDropTargets::dragStarted()
+{
+    m_release.stop();
+    setTakingMouse(true);
+}
+
+void NotchDropTargets::buttonReleased()
+{
+    if (m_takingMouse)
+        m_release.start();
+}
+
+void NotchDropTargets::setTakingMouse(bool taking)
+{
+    const bool changed = taking != m_takingMouse;
+    m_takingMouse = taking;
+    for (Panel& panel : m_panels) {
+        if (panel.window && panel.window->flags().testFlag(Qt::WindowTransparentForInput) == taking)
+            panel.window->setFlag(Qt::WindowTransparentForInput, !taking);
+    }
+    if (changed)
+        Q_EMIT takingMouseChanged();
+}
+
+} // namespace vimsel

@@ -1,0 +1,99 @@
+#include "notch/NotchMarks.h"
+
+#include "notch/NotchCardPanel.h"
+#include "notch/NotchGeometry.h"
+#include "notch/NotchMarkState.h"
+#include "platform/PointerWatch.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace vimsel {
+
+namespace {
+
+const QUrl marksView(QStringLiteral("qrc:/qt/qml/Vimsel/Notch/qml/NotchMarksView.qml"));
+
+QRect pixels(const QRectF& rect)
+{
+    return QRect(qRound(rect.x()), qRound(rect.y()), qRound(rect.width()), qRound(rect.height()));
+}
+
+} // namespace
+
+NotchMarks::NotchMarks(Dependencies dependencies, QObject* parent)
+    : QObject(parent)
+    , m_deps(std::move(dependencies))
+{
+    if (!m_deps.screens)
+        m_deps.screens = &ScreenSpace::current;
+    if (!m_deps.makeWindow && m_deps.engine) {
+        QQmlEngine* engine = m_deps.engine;
+        m_deps.makeWindow = [engine](NotchMarkState& state, double notchHeight) -> std::unique_ptr<QWindow> {
+            auto panel = std::make_unique<NotchCardPanel>(
+                *engine, marksView,
+                QVariantMap{{QStringLiteral("motion"), QVariant::fromValue<QObject*>(&state)},
+                            {QStringLiteral("notchHeight"), notchHeight}});
+            panel->setFlag(Qt::WindowTransparentForInput, true);
+            return panel;
+        };
+    }
+}
+
+NotchMarks::~NotchMarks() = default;
+
+void NotchMarks::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    rebuild();
+    const auto watchScreen = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, &NotchMarks::rebuild);
+        connect(screen, &QScreen::availableGeometryChanged, this, &NotchMarks::rebuild);
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watchScreen(screen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, watchScreen](QScreen* screen) {
+        watchScreen(screen);
+        rebuild();
+    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &NotchMarks::rebuild, Qt::QueuedConnection);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &NotchMarks::rebuild);
+    if (m_deps.pointer)
+        connect(m_deps.pointer, &platform::PointerWatch::moved, this, &NotchMarks::track);
+}
+
+void NotchMarks::rebuild()
+{
+    m_marks.clear();
+    if (m_deps.enabled && !m_deps.enabled()) {
+        Q_EMIT rebuilt();
+        return;
+    }
+    m_space = m_deps.screens();
+    for (qsizetype i = 0; i < m_space.count(); ++i) {
+        Mark mark;
+        mark.screen = m_space.frames(i);
+        mark.notch = notchRect(mark.screen);
+        mark.state = std::make_unique<NotchMarkState>();
+        if (m_deps.makeWindow) {
+            mark.window = m_deps.makeWindow(*mark.state, mark.notch.height());
+            mark.window->setGeometry(pixels(m_space.toYDown(NotchMarkMotion::panelRect(mark.notch))));
+            mark.window->show();
+            mark.window->raise();
+        }
+        m_marks.push_back(std::move(mark));
+    }
+    Q_EMIT rebuilt();
+}
+
+void NotchMarks::track(QPoint position)
+{
+    const QPointF p = m_space.toYUp(QPointF(position));
+    const bool instantly = m_deps.reduceMotion && m_deps.reduceMotion();
+    for (Mark& mark : m_marks)
+        mark.state->update(NotchMarkMotion::target(mark.screen, mark.notch, p), instantly);
+}
+
+} // namespace vimsel

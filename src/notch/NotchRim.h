@@ -1,0 +1,41 @@
+#pragma once
+
+#include "notch/ScreenSpace.h"
+
+#include <QObject>
+#include <QPointF>
+
+#include <functional>
+#include <list>
+#include <memory>
+
+class QQuickWindow;
+
+namespace vimsel {
+
+// Traces the attention stroke round the notch of the screen under the
+// pointer, each trace on a click-through overlay of its own.
+class NotchRim : public QObject {
+    Q_OBJECT
+
+public:
+    struct Dependencies {
+        std::function<ScreenSpace()> screens = &ScreenSpace::current;
+        std::function<QPointF()> pointer; // y-down; the cursor by default
+        std::function<bool()> reduceMotion;
+    };
+
+    explicit NotchRim(Dependencies dependencies, QObject* parent = nullptr);
+    ~NotchRim() override;
+
+    // 2 for a job's question, a screen step and the meeting countdown; 1 for
+    // a job notice and the launch chip. Returns at once.
+    void trace(int times);
+    int running() const { return int(m_traces.size()); }
+
+private:
+    Dependencies m_deps;
+    std::list<std::unique_ptr<QQuickWindow>> m_traces;
+};
+
+} // namespace vimsel

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class QQmlEngine;
+class QWindow;
+
+namespace vimsel {
+
+namespace platform {
+class DragWatch;
+class OverlayShaping;
+class PointerWatch;
+}
+
+class CardStack;
+class LaunchChips;
+class NotchCardPresenter;
+class NotchDropTargets;
+class NotchMarks;
+class NotchRim;
+
+// Everything under the notch, built together: the card stack with its fold
+// tab and Clear all, the presenter of model cards, the drawn notch, the
+// drop targets, the rim trace and the launch chip. Overlays are raised
+// again when other windows restack and, without a compositor, cut to what
+// they draw.
+class NotchSurface : public QObject {
+    Q_OBJECT
+
+public:
+    struct Inputs {
+        QQmlEngine* engine = nullptr;
+        platform::PointerWatch* pointer = nullptr;
+        platform::DragWatch* drags = nullptr;
+        platform::OverlayShaping* shaping = nullptr;
+        std::function<bool()> virtualNotch;
+        std::function<bool()> reduceMotion;
+        std::function<void(const QList<QUrl>&)> filesDropped;
+        std::function<void()> playPop;
+        std::function<void()> playLaunch;
+    };
+
+    explicit NotchSurface(Inputs inputs, QObject* parent = nullptr);
+    ~NotchSurface() override;
+
+    CardStack& stack() { return *m_stack; }
+    NotchCardPresenter& presenter() { return *m_presenter; }
+    NotchMarks& marks() { return *m_marks; }
+    NotchDropTargets& drops() { return *m_drops; }
+    NotchRim& rim() { return *m_rim; }
+    LaunchChips& chips() { return *m_chips; }
+
+    // Where the fold tab draws, window-local: its pill and the two slivers.
+    static QList<QRect> foldTabOutline();
+
+private:
+    QWindow* makeControl(int control);
+    void takeMouse(QWindow* panel, bool takes);
+    void raiseOverlays();
+    void cutMarks();
+    void cutDrops();
+
+    Inputs m_in;
+    std::unique_ptr<CardStack> m_stack;
+    std::unique_ptr<NotchCardPresenter> m_presenter;
+    std::unique_ptr<NotchMarks> m_marks;
+    std::unique_ptr<NotchDropTargets> m_drops;
+    std::unique_ptr<NotchRim> m_rim;
+    std::unique_ptr<LaunchChips> m_chips;
+    QWindow* m_foldTab = nullptr;
+};
+
+} // namespace vimsel

@@ -1,0 +1,36 @@
+#include "notch/RimStroke.h"
+
+#include "notch/NotchGeometry.h"
+
+#include <QPainter>
+
+namespace vimsel {
+
+namespace {
+constexpr double lineWidth = 2.5;
+}
+
+RimStroke::RimStroke(QQuickItem* parent)
+    : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    connect(this, &RimStroke::changed, this, [this] { update(); });
+}
+
+void RimStroke::paint(QPainter* painter)
+{
+    if (m_strokeEnd <= 0 || m_rim.isEmpty())
+        return;
+    const QPainterPath path = notchRimPath(m_rim, m_radius);
+    QPen pen(m_color, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    if (m_strokeEnd < 1) {
+        // A dash as long as the drawn part, then a gap past the end.
+        const double length = path.length();
+        pen.setDashPattern({std::max(m_strokeEnd * length / lineWidth, 0.001), length / lineWidth + 1});
+    }
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(pen);
+    painter->drawPath(path);
+}
+
+} // namespace vimsel

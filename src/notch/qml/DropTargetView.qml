@@ -1,0 +1,38 @@
+import QtQuick
+import Vimsel.Notch
+
+// A drop panel over a notch: clear until files hover, then an orange pill.
+Item {
+    id: view
+    required property QtObject target
+    implicitWidth: 185
+    implicitHeight: 24
+
+    Rectangle {
+        objectName: "pill"
+        visible: view.target && view.target.hovering
+        anchors.fill: parent
+        anchors.margins: 2
+        radius: height / 2
+        color: Qt.rgba(1, 106 / 255, 43 / 255, 0.55)
+        border.color: NotchKit.sky
+        border.width: 2
+    }
+    DropArea {
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onEntered: function(drag) {
+            drag.accepted = drag.hasUrls
+            if (drag.hasUrls) {
+                drag.action = Qt.CopyAction
+                view.target.enter()
+            }
+        }
+        onExited: view.target.leave()
+        onDropped: function(drop) {
+            drop.accepted = view.target.drop(drop.urls)
+            if (drop.accepted)
+                drop.action = Qt.CopyAction
+        }
+    }
+}

@@ -1,0 +1,13 @@
+import QtQuick
+import QtQuick.Layouts
+import Vimsel.Notch
+
+Text {
+    property real size: 12
+    Layout.fillWidth: true
+    textFormat: Text.PlainText
+    color: NotchKit.mutedText
+    font.pixelSize: size
+    maximumLineCount: 1
+    elide: Text.ElideRight
+}

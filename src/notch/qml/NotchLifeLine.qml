@@ -1,0 +1,8 @@
+import QtQuick
+import Vimsel.Notch
+
+// The line on a timed card that shrinks as its life runs out.
+NotchLifeBar {
+    property var life: null
+    fraction: life && life.total > 0 ? Math.max(0, Math.min(1, life.remaining / life.total)) : 0
+}

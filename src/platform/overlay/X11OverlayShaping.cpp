@@ -1,0 +1,140 @@
+#include "platform/overlay/X11OverlayShaping.h"
+
+#include <QGuiApplication>
+#include <QList>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace vimsel::platform {
+
+X11OverlayShaping::X11OverlayShaping(QObject* parent)
+    : OverlayShaping(parent)
+{
+    m_restack.setSingleShot(true);
+    m_restack.setInterval(0);
+    connect(&m_restack, &QTimer::timeout, this, &OverlayShaping::stackingChanged);
+
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11)
+        return;
+    m_connection = x11->connection();
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    if (!screen) {
+        m_connection = nullptr;
+        return;
+    }
+    m_root = screen->root;
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(m_connection, &xcb_shape_id);
+    m_shape = shape && shape->present;
+
+    const QByteArray name = "_NET_WM_CM_S0";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, quint16(name.size()), name.constData()), nullptr);
+    if (atom) {
+        m_compositorAtom = atom->atom;
+        std::free(atom);
+    }
+
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(m_connection, &xcb_xfixes_id);
+    if (xfixes && xfixes->present && m_compositorAtom) {
+        xcb_xfixes_query_version_reply_t* version = xcb_xfixes_query_version_reply(
+            m_connection, xcb_xfixes_query_version(m_connection, 5, 0), nullptr);
+        if (version) {
+            std::free(version);
+            m_xfixes = true;
+            m_xfixesEvent = xfixes->first_event;
+            xcb_xfixes_select_selection_input(m_connection, m_root, m_compositorAtom,
+                                              XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                                  XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                                  XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+        }
+    }
+
+    // Add substructure notes to whatever Qt already asked of the root window.
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, m_root), nullptr);
+    const quint32 mask = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    std::free(attributes);
+    xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(m_connection);
+
+    m_compositing = readCompositing();
+    qGuiApp->installNativeEventFilter(this);
+}
+
+X11OverlayShaping::~X11OverlayShaping()
+{
+    if (qGuiApp)
+        qGuiApp->removeNativeEventFilter(this);
+}
+
+bool X11OverlayShaping::readCompositing() const
+{
+    if (!m_connection || !m_compositorAtom)
+        return false;
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        m_connection, xcb_get_selection_owner(m_connection, m_compositorAtom), nullptr);
+    const bool owned = owner && owner->owner != XCB_NONE;
+    std::free(owner);
+    return owned;
+}
+
+bool X11OverlayShaping::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const quint8 type = event->response_type & 0x7f;
+    if (m_xfixes && type == m_xfixesEvent + XCB_XFIXES_SELECTION_NOTIFY) {
+        const bool now = readCompositing();
+        if (now != m_compositing) {
+            m_compositing = now;
+            Q_EMIT compositingChanged();
+        }
+    } else if (type == XCB_MAP_NOTIFY) {
+        if (reinterpret_cast<const xcb_map_notify_event_t*>(event)->event == m_root)
+            m_restack.start();
+    } else if (type == XCB_CONFIGURE_NOTIFY) {
+        if (reinterpret_cast<const xcb_configure_notify_event_t*>(event)->event == m_root)
+            m_restack.start();
+    }
+    return false;
+}
+
+void X11OverlayShaping::shape(quintptr window, int kind, const QList<QRect>& region)
+{
+    if (!available() || !window)
+        return;
+    std::vector<xcb_rectangle_t> rects;
+    rects.reserve(size_t(region.size()));
+    for (const QRect& r : region)
+        rects.push_back({qint16(r.x()), qint16(r.y()), quint16(r.width()), quint16(r.height())});
+    xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, xcb_shape_kind_t(kind), XCB_CLIP_ORDERING_UNSORTED,
+                         xcb_window_t(window), 0, 0, quint32(rects.size()), rects.data());
+    xcb_flush(m_connection);
+}
+
+void X11OverlayShaping::setInputRegion(quintptr window, const QList<QRect>& region)
+{
+    shape(window, XCB_SHAPE_SK_INPUT, region);
+}
+
+void X11OverlayShaping::setBoundingRegion(quintptr window, const QList<QRect>& region)
+{
+    if (region.isEmpty()) {
+        if (available() && window) {
+            xcb_shape_mask(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, xcb_window_t(window), 0, 0,
+                           XCB_NONE);
+            xcb_flush(m_connection);
+        }
+        return;
+    }
+    shape(window, XCB_SHAPE_SK_BOUNDING, region);
+}
+
+} // namespace vimsel::platform

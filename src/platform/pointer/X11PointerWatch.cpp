@@ -1,0 +1,134 @@
+#include "platform/pointer/X11PointerWatch.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/keysym.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace vimsel::platform {
+
+namespace {
+
+qint64 pack(int x, int y)
+{
+    return (qint64(x) << 32) | quint32(y);
+}
+
+QPoint unpack(qint64 value)
+{
+    return QPoint(int(value >> 32), int(qint32(quint32(value & 0xffffffff))));
+}
+
+} // namespace
+
+X11PointerWatch::X11PointerWatch(QObject* parent)
+    : PointerWatch(parent)
+{
+}
+
+X11PointerWatch::~X11PointerWatch()
+{
+    if (m_thread.joinable()) {
+        const char stop = 1;
+        [[maybe_unused]] const auto written = ::write(m_stopPipe[1], &stop, 1);
+        m_thread.join();
+    }
+    for (int fd : m_stopPipe) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+bool X11PointerWatch::start()
+{
+    if (m_thread.joinable())
+        return true;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    int opcode = 0, event = 0, error = 0;
+    // Raw events of master devices reach clients of version 2.1 and later.
+    int major = 2, minor = 2;
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error) ||
+        XIQueryVersion(display, &major, &minor) != Success) {
+        XCloseDisplay(display);
+        return false;
+    }
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawMotion);
+    XISetMask(bits, XI_RawButtonPress);
+    XISetMask(bits, XI_RawButtonRelease);
+    XISetMask(bits, XI_RawKeyPress);
+    XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
+    XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    XFlush(display);
+    if (::pipe(m_stopPipe) != 0) {
+        XCloseDisplay(display);
+        return false;
+    }
+    const unsigned escape = XKeysymToKeycode(display, XK_Escape);
+    m_thread = std::thread([this, display, opcode, escape] { run(display, opcode, escape); });
+    return true;
+}
+
+void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
+{
+    auto* display = static_cast<Display*>(opaque);
+    QPointer<X11PointerWatch> self(this);
+    const auto post = [self](auto call) { QMetaObject::invokeMethod(self.data(), call, Qt::QueuedConnection); };
+    pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+    for (;;) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            XGenericEventCookie* cookie = &event.xcookie;
+            if (cookie->type != GenericEvent || cookie->extension != opcode || !XGetEventData(display, cookie))
+                continue;
+            const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+            switch (cookie->evtype) {
+            case XI_RawMotion: {
+                Window root = 0, child = 0;
+                int x = 0, y = 0, wx = 0, wy = 0;
+                unsigned buttons = 0;
+                if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &buttons)) {
+                    m_position = pack(x, y);
+                    if (!m_motionPending.exchange(true))
+                        post([this] { deliverMotion(); });
+                }
+                break;
+            }
+            case XI_RawButtonPress: {
+                const int button = raw->detail;
+                post([this, button] { Q_EMIT buttonPressed(button); });
+                break;
+            }
+            case XI_RawButtonRelease: {
+                const int button = raw->detail;
+                post([this, button] { Q_EMIT buttonReleased(button); });
+                break;
+            }
+            case XI_RawKeyPress:
+                if (unsigned(raw->detail) == escape)
+                    post([this] { Q_EMIT escapePressed(); });
+                break;
+            }
+            XFreeEventData(display, cookie);
+        }
+        if (::poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN))
+            break;
+    }
+    XCloseDisplay(display);
+}
+
+void X11PointerWatch::deliverMotion()
+{
+    m_motionPending = false;
+    Q_EMIT moved(unpack(m_position));
+}
+
+} // namespace vimsel::platform

@@ -1,0 +1,360 @@
+#include "Prerequisite.h"
+#include "XServer.h"
+
+#include "notch/CardStack.h"
+#include "notch/NotchCardPanel.h"
+#include "notch/NotchDropTargets.h"
+#include "notch/NotchMarks.h"
+#include "notch/NotchSurface.h"
+#include "platform/drag/X11DragWatch.h"
+#include "platform/overlay/X11OverlayShaping.h"
+#include "platform/pointer/X11PointerWatch.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+using namespace vimsel;
+
+namespace {
+test::XServer* server = nullptr;
+
+QByteArray windowInfo(QWindow& window)
+{
+    return server->run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.winId())});
+}
+
+xcb_connection_t* connection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// How many rectangles a window's input (or bounding) shape has.
+int inputRectangles(QWindow& window, xcb_shape_sk_t kind = XCB_SHAPE_SK_INPUT)
+{
+    xcb_shape_get_rectangles_reply_t* reply = xcb_shape_get_rectangles_reply(
+        connection(), xcb_shape_get_rectangles(connection(), window.winId(), kind), nullptr);
+    const int count = reply ? xcb_shape_get_rectangles_rectangles_length(reply) : -1;
+    std::free(reply);
+    return count;
+}
+
+// The window's top-level ancestor (its frame when managed).
+xcb_window_t topLevel(xcb_window_t window)
+{
+    for (;;) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection(), xcb_query_tree(connection(), window), nullptr);
+        if (!tree)
+            return window;
+        const xcb_window_t parent = tree->parent, root = tree->root;
+        std::free(tree);
+        if (parent == root || parent == XCB_NONE)
+            return window;
+        window = parent;
+    }
+}
+
+// Whether `above` is stacked over `below` among the root's children.
+bool stackedAbove(xcb_window_t above, xcb_window_t below)
+{
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
+        connection(), xcb_query_tree(connection(), xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root),
+        nullptr);
+    if (!tree)
+        return false;
+    const xcb_window_t* children = xcb_query_tree_children(tree); // bottom to top
+    int a = -1, b = -1;
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        if (children[i] == above)
+            a = i;
+        if (children[i] == below)
+            b = i;
+    }
+    std::free(tree);
+    return a > b && b >= 0;
+}
+
+// Real pointer motion through XTest (a warp makes no raw motion).
+void moveTo(int x, int y)
+{
+    Display* display = XOpenDisplay(nullptr);
+    XTestFakeMotionEvent(display, 0, x, y, CurrentTime);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+void button(bool down)
+{
+    Display* display = XOpenDisplay(nullptr);
+    XTestFakeButtonEvent(display, 1, down, CurrentTime);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+// Moves in small steps, letting both ends of a drag talk in between.
+void glide(QPoint from, QPoint to)
+{
+    for (int i = 1; i <= 20; ++i) {
+        moveTo(from.x() + (to.x() - from.x()) * i / 20, from.y() + (to.y() - from.y()) * i / 20);
+        QTest::qWait(30);
+    }
+}
+} // namespace
+
+// Notch overlays on a real X server with a window manager.
+class X11OverlaysTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void pointerWatchSeesMotion();
+    void compositorFollowed();
+    void cardsBypassTheWindowManagerAndStayOnTop();
+    void foldedCardTakesNoClicks();
+    void dismissThenPresentStaysMapped();
+    void foldTabTakesClicksOnlyWhereDrawn();
+    void withoutCompositorMarksAreCutToTheirDrawing();
+    void dragFromAnotherProgramOpensTheNotch();
+
+private:
+    QWindow* present(CardStack& stack, NotchStack::Slot slot = NotchStack::Slot::Notice, double height = 100);
+    QQmlEngine m_engine;
+    QTemporaryDir m_dir;
+    std::vector<std::unique_ptr<NotchCardPanel>> m_panels;
+};
+
+void X11OverlaysTest::initTestCase()
+{
+    m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QFile file(m_dir.filePath("Card.qml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nRectangle { implicitWidth: 400; implicitHeight: 100; color: 'black' }\n");
+}
+
+QWindow* X11OverlaysTest::present(CardStack& stack, NotchStack::Slot slot, double height)
+{
+    m_panels.push_back(std::make_unique<NotchCardPanel>(m_engine, QUrl::fromLocalFile(m_dir.filePath("Card.qml")),
+                                                        QVariantMap{}));
+    NotchCardPanel* panel = m_panels.back().get();
+    panel->card()->setImplicitHeight(height); // what the stack measures again after presenting
+    stack.present(panel, slot, QStringLiteral("Card"), [] {}, QSizeF(400, height));
+    stack.relayout(false);
+    return panel;
+}
+
+void X11OverlaysTest::pointerWatchSeesMotion()
+{
+    platform::X11PointerWatch watch;
+    QVERIFY(watch.start());
+    QSignalSpy moved(&watch, &platform::PointerWatch::moved);
+    QSignalSpy released(&watch, &platform::PointerWatch::buttonReleased);
+    // The watch selects its events on its own thread's connection: post until they arrive.
+    for (int i = 0; i < 50 && moved.isEmpty(); ++i) {
+        moveTo(100 + i % 2, 120);
+        moved.wait(100);
+    }
+    QVERIFY(!moved.isEmpty());
+    QCOMPARE(moved.last().first().toPoint().y(), 120);
+    server->run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+    QVERIFY(released.wait(5000));
+    QCOMPARE(released.last().first().toInt(), 1);
+}
+
+void X11OverlaysTest::compositorFollowed()
+{
+    platform::X11OverlayShaping shaping;
+    QVERIFY(shaping.available());
+    QVERIFY(!shaping.compositing());
+    QSignalSpy changed(&shaping, &platform::OverlayShaping::compositingChanged);
+    QVERIFY(server->startCompositor());
+    QTRY_VERIFY_WITH_TIMEOUT(shaping.compositing(), 10000);
+    server->stopCompositor();
+    QTRY_VERIFY_WITH_TIMEOUT(!shaping.compositing(), 10000);
+    QVERIFY(changed.count() >= 2);
+}
+
+void X11OverlaysTest::cardsBypassTheWindowManagerAndStayOnTop()
+{
+    platform::X11OverlayShaping shaping;
+    NotchSurface surface({&m_engine, nullptr, nullptr, &shaping, [] { return false; }, {}, {}, {}, {}});
+    QWindow* card = present(surface.stack());
+    QTRY_VERIFY(windowInfo(*card).contains("Map State: IsViewable"));
+    QVERIFY(windowInfo(*card).contains("Override Redirect State: yes"));
+    QCOMPARE(card->geometry(), QRect(520, 34, 400, 100));
+
+    // A managed window mapped and raised above: the card comes back on top.
+    QWindow other;
+    other.setGeometry(400, 0, 600, 400);
+    other.show();
+    QTRY_VERIFY(other.isExposed());
+    other.raise();
+    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(card->winId(), topLevel(other.winId())), 10000);
+    surface.stack().dismiss(card);
+}
+
+void X11OverlaysTest::foldedCardTakesNoClicks()
+{
+    CardStack::Dependencies d;
+    d.screens = [] { return ScreenSpace({{QRect(0, 0, 1440, 900), QRect(0, 0, 1440, 300)}}); };
+    d.pointer = [] { return QPointF(5, 890); };
+    CardStack stack(d);
+    present(stack, NotchStack::Slot::Talk, 100);
+    QWindow* folded = present(stack, NotchStack::Slot::Notice, 250);
+    QCOMPARE(stack.lastPlan().folded, QList<qsizetype>{1});
+    QTRY_VERIFY(windowInfo(*folded).contains("Map State: IsViewable"));
+    QTRY_COMPARE(inputRectangles(*folded), 0);
+    QVERIFY(inputRectangles(*m_panels.front()) > 0);
+    stack.dismiss(folded);
+}
+
+void X11OverlaysTest::dismissThenPresentStaysMapped()
+{
+    CardStack::Dependencies d;
+    d.pointer = [] { return QPointF(5, 890); };
+    CardStack stack(d);
+    QWindow* card = present(stack);
+    QTRY_VERIFY(windowInfo(*card).contains("Map State: IsViewable"));
+    stack.dismiss(card);
+    stack.present(card, NotchStack::Slot::Notice, QString(), {}, QSizeF(400, 100));
+    QTest::qWait(2 * CardStack::fadeMs);
+    QVERIFY(card->isVisible());
+    QVERIFY(windowInfo(*card).contains("Map State: IsViewable"));
+    stack.dismiss(card);
+    QTRY_VERIFY(windowInfo(*card).contains("Map State: IsUnMapped"));
+}
+
+void X11OverlaysTest::foldTabTakesClicksOnlyWhereDrawn()
+{
+    platform::X11OverlayShaping shaping;
+    NotchSurface surface({&m_engine, nullptr, nullptr, &shaping, [] { return false; }, {}, {}, {}, {}});
+    CardStack& stack = surface.stack();
+    present(stack, NotchStack::Slot::Talk, 500);
+    QWindow* folded = present(stack, NotchStack::Slot::Notice, 400);
+    QWindow* tab = stack.control(CardStack::Control::FoldTab);
+    QVERIFY(tab);
+    QTRY_VERIFY(windowInfo(*tab).contains("Map State: IsViewable"));
+    QCOMPARE(inputRectangles(*tab), int(NotchSurface::foldTabOutline().size()));
+
+    // A click on the tab's clear corner reaches the window beneath.
+    QWindow beneath;
+    beneath.setFlags(Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+    beneath.setGeometry(tab->geometry().adjusted(-20, 0, 20, 40));
+    beneath.show();
+    QTRY_VERIFY(beneath.isExposed());
+    tab->raise();
+    QTRY_VERIFY(stackedAbove(tab->winId(), beneath.winId()));
+    const auto windowAt = [](QPoint point) {
+        return server->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()),
+                                                       QString::number(point.y()), QStringLiteral("getmouselocation")});
+    };
+    const QByteArray corner = windowAt(tab->geometry().topLeft() + QPoint(4, 48));
+    QVERIFY2(corner.contains("window:" + QByteArray::number(qulonglong(beneath.winId()))), corner.constData());
+    const QByteArray pill = windowAt(tab->geometry().topLeft() + QPoint(200, 20));
+    QVERIFY2(pill.contains("window:" + QByteArray::number(qulonglong(tab->winId()))), pill.constData());
+    stack.dismiss(folded);
+}
+
+void X11OverlaysTest::withoutCompositorMarksAreCutToTheirDrawing()
+{
+    platform::X11OverlayShaping shaping;
+    QVERIFY(!shaping.compositing());
+    NotchSurface surface({&m_engine, nullptr, nullptr, &shaping, [] { return true; }, [] { return true; }, {}, {}, {}});
+    surface.marks().start();
+    surface.drops().start();
+    QCOMPARE(surface.marks().marks().size(), size_t(1));
+    QCOMPARE(surface.drops().panels().size(), size_t(1));
+    QWindow& marks = *surface.marks().marks().front().window;
+    QTRY_VERIFY(windowInfo(marks).contains("Map State: IsViewable"));
+    // Far from the pointer: only the short line is drawn.
+    surface.marks().track(QPoint(100, 800));
+    QTRY_COMPARE(inputRectangles(marks, XCB_SHAPE_SK_BOUNDING), 1);
+    surface.marks().track(QPoint(720, 5));
+    QTRY_COMPARE(inputRectangles(marks, XCB_SHAPE_SK_BOUNDING), 2);
+    // The drop panel shows only while a drag may drop.
+    QWindow& drop = *surface.drops().panels().front().window;
+    QTRY_VERIFY(windowInfo(drop).contains("Map State: IsViewable"));
+    QTRY_COMPARE(inputRectangles(drop, XCB_SHAPE_SK_BOUNDING), 0);
+    surface.drops().dragStarted();
+    QTRY_COMPARE(inputRectangles(drop, XCB_SHAPE_SK_BOUNDING), 1);
+}
+
+void X11OverlaysTest::dragFromAnotherProgramOpensTheNotch()
+{
+    platform::X11PointerWatch pointer;
+    QVERIFY(pointer.start());
+    platform::X11DragWatch drags;
+    QVERIFY(drags.available());
+    QSignalSpy started(&drags, &platform::DragWatch::dragStarted);
+    QList<QList<QUrl>> dropped;
+    int pops = 0;
+    NotchSurface surface({&m_engine, &pointer, &drags, nullptr, [] { return true; }, {},
+                          [&](const QList<QUrl>& files) { dropped << files; }, [&] { ++pops; }, {}});
+    surface.drops().start();
+    QWindow& panel = *surface.drops().panels().front().window;
+    QTRY_VERIFY(windowInfo(panel).contains("Map State: IsViewable"));
+
+    const QStringList files{m_dir.filePath("first notes.txt"), m_dir.filePath("second.pdf")};
+    QProcess source;
+    source.setProcessChannelMode(QProcess::MergedChannels);
+    QByteArray said;
+    connect(&source, &QProcess::readyRead, &source, [&] { said += source.readAll(); });
+    source.start(QStringLiteral(DRAG_SOURCE), files);
+    QVERIFY(source.waitForStarted(5000));
+    QTRY_VERIFY2_WITH_TIMEOUT(said.contains("ready"), said.constData(), 10000);
+    moveTo(200, 400);
+    QTest::qWait(100);
+    button(true);
+    glide(QPoint(200, 400), QPoint(230, 380));
+    QTRY_VERIFY_WITH_TIMEOUT(surface.drops().takingMouse(), 5000);
+    glide(QPoint(230, 380), QPoint(720, 12));
+    QTest::qWait(200);
+    button(false);
+    // The notch lit up for the files. (Under Xvfb the dropped data reaches
+    // us empty, so the drop itself is checked without X.)
+    QTRY_VERIFY_WITH_TIMEOUT(said.contains("done"), 10000);
+    QCOMPARE(pops, 1);
+    // Later clicks on the notch reach what lies beneath.
+    QTRY_VERIFY_WITH_TIMEOUT(!surface.drops().takingMouse(), 5000);
+    QCOMPARE(inputRectangles(panel), 0);
+
+    // Our own selection owner is no drag of another program.
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection(), xcb_intern_atom(connection(), 0, 13, "XdndSelection"), nullptr);
+    xcb_set_selection_owner(connection(), panel.winId(), atom->atom, XCB_CURRENT_TIME);
+    xcb_flush(connection());
+    std::free(atom);
+    const int before = started.count();
+    QTest::qWait(200);
+    QCOMPARE(started.count(), before);
+    QVERIFY(!surface.drops().takingMouse());
+
+    source.kill();
+    source.waitForFinished(3000);
+}
+
+int main(int argc, char** argv)
+{
+    test::XServer x;
+    if (!x.start() || !x.startWindowManager()) {
+        // Skipped without Xvfb and openbox; a failure in CI.
+        std::printf("%s: no Xvfb and openbox\n", test::prerequisitesRequired() ? "FAIL" : "SKIP");
+        return test::prerequisitesRequired() ? 1 : 0;
+    }
+    server = &x;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    X11OverlaysTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_x11overlays.moc"
