@@ -338,17 +338,19 @@ void LiveDictationController::readSelection()
         m_selection = std::optional<QString>();
         return;
     }
+    readSelectedText(read, m_targetApp);
+}
+
+QCoro::Task<> LiveDictationController::readSelectedText(int read, std::optional<App> app)
+{
     const std::shared_ptr<bool> alive = m_alive;
-    auto reading = [this, alive, read](std::optional<App> app) -> QCoro::Task<> {
-        std::optional<QString> text = co_await m_services.readSelectedText(app);
-        if (!*alive || read != m_selectionRead)
-            co_return;
-        m_selection = text;
-        m_selectionSentences = sentenceCount(text);
-        Q_EMIT selectionSentencesChanged();
-        Q_EMIT selectionSettled();
-    };
-    reading(m_targetApp);
+    std::optional<QString> text = co_await m_services.readSelectedText(app);
+    if (!*alive || read != m_selectionRead)
+        co_return;
+    m_selection = text;
+    m_selectionSentences = sentenceCount(text);
+    Q_EMIT selectionSentencesChanged();
+    Q_EMIT selectionSettled();
 }
 
 std::optional<int> LiveDictationController::sentenceCount(const std::optional<QString>& text)

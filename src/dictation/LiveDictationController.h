@@ -141,6 +141,7 @@ private:
     void restoreMedia();
     void prewarm(DictationMode mode);
     void readSelection();
+    QCoro::Task<> readSelectedText(int read, std::optional<App> app);
     void noteLevel(float level);
     bool isCurrent(int take) const;
 

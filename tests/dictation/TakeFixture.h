@@ -46,6 +46,7 @@ struct TakeFixture {
     int silentTakes = 0;
     int heardTakes = 0;
     bool wordForWord = false;
+    bool leadingSpace = false;
     std::optional<QString> selection;
     QStringList learned;
     QStringList clipboard;
@@ -74,8 +75,11 @@ struct TakeFixture {
         s.restoreMedia = [this] { ++restores; };
         s.noteSilentTake = [this] { ++silentTakes; };
         s.clearSilentTakes = [this] { ++heardTakes; };
-        s.readSelectedText = [this](std::optional<App>) -> QCoro::Task<std::optional<QString>> { co_return selection; };
-        s.needsLeadingSpace = [] { return false; };
+        s.readSelectedText = [this](std::optional<App>) -> QCoro::Task<std::optional<QString>> {
+            std::optional<QString> text = selection;
+            co_return text;
+        };
+        s.needsLeadingSpace = [this] { return leadingSpace; };
         s.prepareLearner = [this] { return [this](const QString& text) { learned.append(text); }; };
         s.wordForWord = [this] { return wordForWord; };
         s.copyToClipboard = [this](const QString& text) { clipboard.append(text); };

@@ -55,7 +55,9 @@ public:
         }
         if (silent)
             ++lateAnswers;
-        co_return answer;
+        // QCoro moves from an lvalue handed to co_return.
+        QString text = answer;
+        co_return text;
     }
 };
 

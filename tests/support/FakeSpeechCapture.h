@@ -43,7 +43,9 @@ public:
             co_await QCoro::sleepFor(std::chrono::milliseconds(2));
         if (cancels != cancelled)
             throw DescribedError(QStringLiteral("cancelled"));
-        co_return result;
+        // QCoro moves from an lvalue handed to co_return.
+        Result answer = result;
+        co_return answer;
     }
     void cancel() override { ++cancels; }
 
