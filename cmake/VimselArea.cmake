@@ -45,12 +45,14 @@ function(vimsel_area area)
   vimsel_warnings(vimsel_${area})
 endfunction()
 
-# vimsel_tests(<area> [LIBS <targets>...] [XVFB <test names>...])
+# vimsel_tests(<area> [LIBS <targets>...] [XVFB <test names>...] [CPU_HEAVY <test names>...])
 # Each tst_<name>.cpp in the current folder becomes one Qt Test executable and
 # one CTest test named <area>.<name>. Tests listed under XVFB need a real X
-# server and carry the label "xvfb"; every other test runs headless.
+# server and carry the label "xvfb"; every other test runs headless. Tests
+# listed under CPU_HEAVY (recognition, OCR, encoding) take one shared lock,
+# so that a parallel run never starves them of each other's cores.
 function(vimsel_tests area)
-  cmake_parse_arguments(ARG "" "" "LIBS;XVFB" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;XVFB;CPU_HEAVY" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
   foreach(source IN LISTS tests)
     get_filename_component(base "${source}" NAME_WE)
@@ -65,6 +67,9 @@ function(vimsel_tests area)
     else()
       set_tests_properties(${area}.${name} PROPERTIES LABELS headless
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+    endif()
+    if(name IN_LIST ARG_CPU_HEAVY)
+      set_tests_properties(${area}.${name} PROPERTIES RESOURCE_LOCK cpu_heavy)
     endif()
     set_tests_properties(${area}.${name} PROPERTIES TIMEOUT 300)
   endforeach()
@@ -109,5 +114,40 @@ function(vimsel_check_platform_boundary)
                             "only src/app picks backends")
       endif()
     endforeach()
+  endforeach()
+endfunction()
+
+# vimsel_qml_module(<area> <URI> [QML_FILES <files>...] [IMPORTS <URIs>...])
+# Makes vimsel_<area> the QML module <URI> (for example Vimsel.Speech): its
+# QML files, and the QML_ELEMENT types among its headers. The plugin
+# vimsel_<area>plugin is linked by whoever loads the views, with
+# Q_IMPORT_QML_PLUGIN(<URI without dots>Plugin).
+function(vimsel_qml_module area uri)
+  cmake_parse_arguments(ARG "" "" "QML_FILES;IMPORTS" ${ARGN})
+  # The type registration includes each element's header by its name.
+  get_target_property(sources vimsel_${area} SOURCES)
+  set(folders "")
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\.h$")
+      get_filename_component(folder "${source}" DIRECTORY)
+      list(APPEND folders "${folder}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  target_include_directories(vimsel_${area} PRIVATE ${folders})
+  qt_add_qml_module(vimsel_${area}
+    URI ${uri}
+    VERSION 1.0
+    RESOURCE_PREFIX /qt/qml
+    QML_FILES ${ARG_QML_FILES}
+    IMPORTS ${ARG_IMPORTS}
+  )
+  # The QML compiler's generated C++ is not held to our warnings.
+  target_compile_options(vimsel_${area}plugin PRIVATE -w)
+  foreach(qml IN LISTS ARG_QML_FILES)
+    get_filename_component(qml_name "${qml}" NAME_WE)
+    set_source_files_properties(
+      "${CMAKE_CURRENT_BINARY_DIR}/.rcc/qmlcache/vimsel_${area}_qml/${qml_name}_qml.cpp"
+      TARGET_DIRECTORY vimsel_${area} PROPERTIES COMPILE_OPTIONS "-w")
   endforeach()
 endfunction()

@@ -30,7 +30,7 @@ public:
     ~AppDelegate() override;
 
     const AppServices& services() const { return m_services; }
-    Store& store() { return *m_services.store; }
+    Store& store() { return *m_services.shell.store; }
     const Settings& settings() const;
 
     // Made on first use and kept for the life of the delegate.
@@ -44,6 +44,8 @@ public:
     TabRecordingReceiver& tabReceiver();
     AssistantController& assistant();
     RoutineRunner& routines();
+    // Whether the meeting detector, once made, reports a call.
+    bool onCall() const { return m_detector && m_detector->reportsCall(); }
     HotkeyMonitor& hotkeys() { return *m_hotkeys; }
     SettingsNavigation& navigation() { return m_navigation; }
     WindowHost& windows() { return *m_windows; }
@@ -63,6 +65,9 @@ public:
     bool terminated() const { return m_terminated; }
 
     void showSettings(SettingsNavigation::Tab tab);
+    // The keyring answered for a name the main thread could not wait for:
+    // a sign-in token found after launch refreshes the account then.
+    void keychainAnswered(const QString& name);
     void showWelcome();
     Q_INVOKABLE void showOnboardingAgain();
 
@@ -84,6 +89,9 @@ public:
 Q_SIGNALS:
     // The event loop may end now.
     void quitReady();
+    // Something the menu shows changed (dictation, a meeting, the settings,
+    // the account, an update).
+    void menuInputsChanged();
 
 private:
     void subscribe();
@@ -125,6 +133,7 @@ private:
     std::optional<bool> m_lastCompanionCursor;
     std::optional<QString> m_lastLocaleID;
     bool m_launched = false;
+    bool m_accountRefreshed = false;
     bool m_quitting = false;
     bool m_terminated = false;
 };

@@ -21,7 +21,6 @@
 #include "notch/api/NotchDrop.h"
 #include "notch/api/NotchStack.h"
 #include "notch/api/VirtualNotch.h"
-#include "onboarding/api/OnboardingFlow.h"
 #include "panels/api/ClearTray.h"
 #include "panels/api/HandOff.h"
 #include "panels/api/PeepPrompt.h"
@@ -64,108 +63,161 @@ class InputAccess;
 }
 
 // Everything the application delegate builds on, chosen at the composition
-// root: the real services where they exist, stubs that say "not available"
-// where they do not, fakes in tests. The delegate owns what `make…` gives;
-// the rest lives for the process.
+// root and grouped by the area that provides it: the real services where they
+// exist, stubs that say "not available" where they do not, fakes in tests.
+// The delegate owns what `make…` gives; the rest lives for the process.
 struct AppServices {
-    Store* store = nullptr;
-    Preferences* preferences = nullptr;
-    CloudService* cloud = nullptr;
-    platform::InputAccess* inputAccess = nullptr;
+    // The shell's own services and the desktop's.
+    struct Shell {
+        Store* store = nullptr;
+        Preferences* preferences = nullptr;
+        platform::InputAccess* inputAccess = nullptr;
+        std::function<std::unique_ptr<StatusItem>()> makeStatusItem;
+        std::function<std::unique_ptr<WindowHost>(SettingsNavigation&)> makeWindows;
+        // The crash reports' launch check, and the clean-exit mark at the end.
+        std::function<void()> checkPreviousLaunch;
+        std::function<void()> markCleanExit;
+        std::function<void()> registerBrandFonts;
+        std::function<void()> startConnectivity;
+        std::function<bool()> isOnline;
+        std::function<void()> requestFocusAuthorization;
+        // Microphone access: 0 not determined, 1 restricted, 2 denied, 3 authorized.
+        std::function<int()> microphoneStatus;
+        std::function<void()> requestMicrophone;
+        // The shortcut recorder lends the hotkeys while it records a shortcut.
+        std::function<void(std::function<void(HotkeyMonitor::Capture)> begin, std::function<void()> end)>
+            setShortcutRecorderHooks;
+        std::function<void(const QUrl&)> openUrl;
+        std::function<void(const QString&)> setClipboardText;
+        // Where the pointer is, in global coordinates.
+        std::function<QPoint()> pointer;
+        // Calls back on every pointer move anywhere on screen, where the
+        // desktop lets the application watch it.
+        std::function<void(std::function<void()> moved)> watchPointer;
+        // Calls back when the screens wake or the session becomes active again.
+        std::function<void(std::function<void()> woke)> watchWake;
+        // Runs `work` once after `ms` milliseconds unless `context` is gone.
+        std::function<void(int ms, QObject* context, std::function<void()> work)> after;
+    } shell;
 
-    // Made for the delegate, on first use.
-    std::function<std::unique_ptr<DictationController>(Store&)> makeDictation;
-    std::function<std::unique_ptr<MeetingRecorder>(Store&)> makeMeetingRecorder;
-    std::function<std::unique_ptr<MeetingVideoRecorder>(Store&)> makeVideoRecorder;
-    std::function<std::unique_ptr<RecordingPipeline>(Store&)> makePipeline;
-    std::function<std::unique_ptr<LibraryServer>(Store&, RecordingPipeline&)> makeLibraryServer;
-    std::function<std::unique_ptr<MeetingDetector>(Store&, MeetingRecorder&)> makeDetector;
-    std::function<std::unique_ptr<MeetingVideoDirector>(MeetingVideoRecorder&)> makeVideoDirector;
-    std::function<std::unique_ptr<TabRecordingReceiver>(Store&)> makeTabReceiver;
-    std::function<std::unique_ptr<AssistantController>(Store&)> makeAssistant;
-    std::function<std::unique_ptr<RoutineRunner>(Store&, AssistantController&)> makeRoutines;
-    std::function<std::unique_ptr<HotkeyMonitor>()> makeHotkeys;
-    // The island bar over the controllers it shows.
-    struct FlowBarInputs {
-        DictationController& dictation;
-        Store& store;
-        MeetingRecorder& meetings;
-        MeetingVideoRecorder& video;
-        MeetingDetector& detector;
-        MeetingVideoDirector& director;
-        AssistantController& assistant;
-    };
-    std::function<std::unique_ptr<QObject>(const FlowBarInputs&)> makeFlowBar;
-    std::function<std::unique_ptr<StatusItem>()> makeStatusItem;
-    std::function<std::unique_ptr<WindowHost>(SettingsNavigation&)> makeWindows;
+    struct Cloud {
+        CloudService* service = nullptr;
+        std::function<void()> loadPromptBundle;
+        // Pulls the account's copy of the assistant memory.
+        std::function<QCoro::Task<>()> pullMemory;
+    } cloud;
 
-    // One per process.
-    NotchStack* notch = nullptr;
-    std::function<void()> createResultDeck;
-    AppUpdater* updater = nullptr;
-    WhatsNewCard* whatsNew = nullptr;
-    HomePanel* homePanel = nullptr;
-    ConnectorSuggestions* connectorSuggestions = nullptr;
-    MeetingCountdown* meetingCountdown = nullptr;
-    SkillResearch* skillResearch = nullptr;
-    VirtualNotch* virtualNotch = nullptr;
-    BrowserSetup* browserSetup = nullptr;
-    NotchDrop* notchDrop = nullptr;
-    HelperDock* helperDock = nullptr;
-    StickyCards* stickyCards = nullptr;
-    PeepPrompt* peepPrompt = nullptr;
-    JobManager* jobs = nullptr;
-    DaySuggestions* daySuggestions = nullptr;
-    SuggestionOffer* suggestionOffer = nullptr;
-    TextPromptPanel* textPrompt = nullptr;
-    CompanionCursor* companionCursor = nullptr;
-    TalkAI* talkAI = nullptr;
-    DrawingBoard* drawingBoard = nullptr;
-    ScreenOverlay* screenOverlay = nullptr;
-    ClearTray* clearTray = nullptr;
-    HandOff* handOff = nullptr;
-    ResultCard* resultCard = nullptr;
-    SuggestionStrip* suggestionStrip = nullptr;
-    MeetingLinks* meetingLinks = nullptr;
-    MeetingRecovery* meetingRecovery = nullptr;
-    RecordingRecovery* recordingRecovery = nullptr;
-    MeetingNotesExport* notesExport = nullptr;
-    TourMusic* tourMusic = nullptr;
-    std::function<std::unique_ptr<OnboardingFlow>()> makeOnboardingFlow;
+    struct Speech {
+        std::function<QCoro::Task<>(QString localeID)> prepare;
+    } speech;
 
-    // Calls without an object of their own.
-    // The crash reports' launch check, and the clean-exit mark at the end.
-    std::function<void()> checkPreviousLaunch;
-    std::function<void()> markCleanExit;
-    std::function<void()> registerBrandFonts;
-    std::function<void()> startConnectivity;
-    std::function<bool()> isOnline;
-    std::function<void()> requestFocusAuthorization;
-    std::function<void()> loadPromptBundle;
-    std::function<QCoro::Task<>(QString localeID)> prepareSpeech;
-    // Pulls the account's copy of the assistant memory.
-    std::function<QCoro::Task<>()> pullMemory;
-    // The shortcut recorder lends the hotkeys while it records a shortcut.
-    std::function<void(std::function<void(HotkeyMonitor::Capture)> begin, std::function<void()> end)>
-        setShortcutRecorderHooks;
-    // The Talk shortcut's key caps, empty when it has none.
-    std::function<QStringList(const Settings&)> talkKeyCaps;
-    // Whether the on-device language model is there.
-    std::function<bool()> onDeviceModelAvailable;
-    // Microphone access: 0 not determined, 1 restricted, 2 denied, 3 authorized.
-    std::function<int()> microphoneStatus;
-    std::function<void()> requestMicrophone;
-    std::function<void(const QUrl&)> openUrl;
-    std::function<void(const QString&)> setClipboardText;
-    // Where the pointer is, in global coordinates.
-    std::function<QPoint()> pointer;
-    // Calls back on every pointer move anywhere on screen, where the
-    // desktop lets the application watch it.
-    std::function<void(std::function<void()> moved)> watchPointer;
-    // Calls back when the screens wake or the session becomes active again.
-    std::function<void(std::function<void()> woke)> watchWake;
-    // Runs `work` once after `ms` milliseconds unless `context` is gone.
-    std::function<void(int ms, QObject* context, std::function<void()> work)> after;
+    struct Dictation {
+        std::function<std::unique_ptr<DictationController>(Store&)> makeController;
+        std::function<std::unique_ptr<HotkeyMonitor>()> makeHotkeys;
+    } dictation;
+
+    struct Notch {
+        NotchStack* stack = nullptr;
+        HomePanel* homePanel = nullptr;
+        VirtualNotch* virtualNotch = nullptr;
+        NotchDrop* notchDrop = nullptr;
+    } notch;
+
+    struct Island {
+        // The island bar over the controllers it shows.
+        struct Inputs {
+            DictationController& dictation;
+            Store& store;
+            MeetingRecorder& meetings;
+            MeetingVideoRecorder& video;
+            MeetingDetector& detector;
+            MeetingVideoDirector& director;
+            AssistantController& assistant;
+        };
+        std::function<std::unique_ptr<QObject>(const Inputs&)> makeFlowBar;
+    } island;
+
+    struct Talk {
+        std::function<std::unique_ptr<AssistantController>(Store&)> makeAssistant;
+        // The Talk shortcut's key caps, empty when it has none.
+        std::function<QStringList(const Settings&)> talkKeyCaps;
+    } talk;
+
+    struct Voice {
+        TourMusic* tourMusic = nullptr;
+    } voice;
+
+    struct Screen {
+        TextPromptPanel* textPrompt = nullptr;
+        CompanionCursor* companionCursor = nullptr;
+        DrawingBoard* drawingBoard = nullptr;
+        ScreenOverlay* screenOverlay = nullptr;
+    } screen;
+
+    struct Actions {
+        TalkAI* talkAI = nullptr;
+        // Whether the on-device language model is there.
+        std::function<bool()> onDeviceModelAvailable;
+    } actions;
+
+    struct Cards {
+        ResultCard* resultCard = nullptr;
+        SuggestionStrip* suggestionStrip = nullptr;
+    } cards;
+
+    struct Panels {
+        StickyCards* stickyCards = nullptr;
+        PeepPrompt* peepPrompt = nullptr;
+        ClearTray* clearTray = nullptr;
+        HandOff* handOff = nullptr;
+    } panels;
+
+    struct Jobs {
+        JobManager* manager = nullptr;
+    } jobs;
+
+    struct Results {
+        std::function<void()> createResultDeck;
+        DaySuggestions* daySuggestions = nullptr;
+        SuggestionOffer* suggestionOffer = nullptr;
+        std::function<std::unique_ptr<RoutineRunner>(Store&, AssistantController&)> makeRoutines;
+    } results;
+
+    struct Connectors {
+        ConnectorSuggestions* connectorSuggestions = nullptr;
+        SkillResearch* skillResearch = nullptr;
+    } connectors;
+
+    struct Helpers {
+        HelperDock* helperDock = nullptr;
+    } helpers;
+
+    struct Meetings {
+        std::function<std::unique_ptr<MeetingRecorder>(Store&)> makeRecorder;
+        std::function<std::unique_ptr<MeetingVideoRecorder>(Store&)> makeVideoRecorder;
+        std::function<std::unique_ptr<MeetingDetector>(Store&, MeetingRecorder&)> makeDetector;
+        std::function<std::unique_ptr<MeetingVideoDirector>(MeetingVideoRecorder&)> makeVideoDirector;
+        std::function<std::unique_ptr<TabRecordingReceiver>(Store&)> makeTabReceiver;
+        MeetingCountdown* meetingCountdown = nullptr;
+        MeetingLinks* meetingLinks = nullptr;
+        MeetingRecovery* meetingRecovery = nullptr;
+    } meetings;
+
+    struct Recordings {
+        std::function<std::unique_ptr<RecordingPipeline>(Store&)> makePipeline;
+        RecordingRecovery* recordingRecovery = nullptr;
+        MeetingNotesExport* notesExport = nullptr;
+    } recordings;
+
+    struct Server {
+        std::function<std::unique_ptr<LibraryServer>(Store&, RecordingPipeline&)> makeLibraryServer;
+        BrowserSetup* browserSetup = nullptr;
+    } server;
+
+    struct Updates {
+        AppUpdater* updater = nullptr;
+        WhatsNewCard* whatsNew = nullptr;
+    } updates;
 };
 
 } // namespace vimsel

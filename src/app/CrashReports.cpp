@@ -79,6 +79,7 @@ void CrashReports::checkPreviousLaunch()
 {
     const std::optional<QDateTime> previous = m_files.readMarker();
     m_files.writeMarker();
+    m_files.pruneCrashReports();
     if (!previous)
         return;
     diagnosticLog(QStringLiteral("launch: the previous run didn't quit cleanly"));

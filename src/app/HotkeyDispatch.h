@@ -38,12 +38,15 @@ public:
 
 private:
     bool somethingOnScreen();
+    // "ax=… screen=…": the part of the permission-state line a retry compares.
+    QString permissionStates();
     void togglePen();
 
     AppDelegate& m_app;
     QPointer<AppDelegate> m_weak;
     QTimer m_retry;
     int m_attempts = 0;
+    QString m_lastLoggedStates;
 };
 
 } // namespace vimsel

@@ -1,5 +1,6 @@
 #include "kit/BrandProminentButtonLook.h"
 
+#include "kit/BrandColors.h"
 #include "kit/BrandFonts.h"
 #include "kit/TextMeasure.h"
 
@@ -9,8 +10,8 @@ BrandProminentButtonLook BrandProminentButtonLook::forState(bool isEnabled, bool
 {
     BrandProminentButtonLook look;
     look.labelFont = systemFont(13, FontWeight::Semibold);
-    look.labelColor = QColor::fromRgb(22, 22, 29);
-    look.fillColor = QColor::fromRgb(255, 106, 43);
+    look.labelColor = BrandColors::buttonLabel();
+    look.fillColor = BrandColors::accent();
     look.fillOpacity = isPressed ? 0.8 : 1.0;
     look.opacity = isEnabled ? 1.0 : 0.45;
     look.padding = QMarginsF(16, 7, 16, 7);

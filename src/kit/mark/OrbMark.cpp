@@ -3,6 +3,7 @@
 #include "kit/mark/MarkGeometry.h"
 
 #include <QPainter>
+#include <QPainterPathStroker>
 
 #include <algorithm>
 #include <cmath>
@@ -24,33 +25,42 @@ struct Grid {
 
 constexpr double gridStroke = 2.1;
 
-QPen gridPen(const QColor& ink, double width, double k, double opacity = 1)
+QPainterPath stroked(const QPainterPath& path, double width)
 {
-    QColor c = ink;
-    c.setAlphaF(float(c.alphaF() * opacity));
-    QPen pen(c, width * k);
-    pen.setCapStyle(Qt::RoundCap);
-    return pen;
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return stroker.createStroke(path);
 }
 
-void ring(QPainter& p, const Grid& g, const QColor& ink)
+OrbMark::Shape ring(const Grid& g)
 {
-    p.setPen(gridPen(ink, gridStroke, g.k));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(g.square(2.6, 4.7, 10.6));
+    QPainterPath circle;
+    circle.addEllipse(g.square(2.6, 4.7, 10.6));
+    return {stroked(circle, gridStroke * g.k), 1};
 }
 
-void caret(QPainter& p, const Grid& g, const QColor& ink, double bottom, double opacity)
+OrbMark::Shape innerRing(const Grid& g)
 {
-    p.setPen(gridPen(ink, gridStroke, g.k, opacity));
-    p.drawLine(g.at(16.8, 3.7), g.at(16.8, bottom));
+    QPainterPath circle;
+    circle.addEllipse(g.square(6, 8.1, 3.8));
+    return {stroked(circle, 1.5 * g.k), 1};
 }
 
-void dot(QPainter& p, const Grid& g, const QColor& ink, double x, double y, double side)
+OrbMark::Shape caret(const Grid& g, double bottom, double opacity)
 {
-    p.setPen(Qt::NoPen);
-    p.setBrush(ink);
-    p.drawEllipse(g.square(x, y, side));
+    QPainterPath line;
+    line.moveTo(g.at(16.8, 3.7));
+    line.lineTo(g.at(16.8, bottom));
+    return {stroked(line, gridStroke * g.k), opacity};
+}
+
+OrbMark::Shape dot(const Grid& g, double x, double y, double side)
+{
+    QPainterPath disc;
+    disc.addEllipse(g.square(x, y, side));
+    return {disc, 1};
 }
 
 } // namespace
@@ -89,45 +99,40 @@ QImage OrbMark::menuBarImage(MenuBarState state, qreal devicePixelRatio, const Q
 void OrbMark::drawMenuBar(QPainter& painter, MenuBarState state, const QRectF& rect,
                           const QColor& ink)
 {
-    const Grid g{rect.topLeft(), std::min(rect.width(), rect.height()) / 20.0};
     painter.save();
+    painter.setPen(Qt::NoPen);
+    for (const Shape& shape : menuBarShapes(state, rect)) {
+        QColor c = ink;
+        c.setAlphaF(float(c.alphaF() * shape.opacity));
+        painter.setBrush(c);
+        painter.drawPath(shape.outline);
+    }
+    painter.restore();
+}
+
+QList<OrbMark::Shape> OrbMark::menuBarShapes(MenuBarState state, const QRectF& rect)
+{
+    const Grid g{rect.topLeft(), std::min(rect.width(), rect.height()) / 20.0};
     switch (state) {
     case MenuBarState::Ready:
-        ring(painter, g, ink);
-        caret(painter, g, ink, 16.3, 1);
-        break;
+        return {ring(g), caret(g, 16.3, 1)};
     case MenuBarState::Dictating:
-        ring(painter, g, ink);
-        painter.setPen(gridPen(ink, 1.5, g.k));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(g.square(6, 8.1, 3.8));
-        caret(painter, g, ink, 16.3, 0.4);
-        break;
+        return {ring(g), innerRing(g), caret(g, 16.3, 0.4)};
     case MenuBarState::Writing: {
         // Three quarters of the ring, from 270° to 180° counter-clockwise
         // (in the grid's y-down terms), leaving the top-left quarter open.
-        painter.setPen(gridPen(ink, gridStroke, g.k));
-        painter.setBrush(Qt::NoBrush);
         const QRectF square = g.square(2.6, 4.7, 10.6);
         QPainterPath open;
         open.arcMoveTo(square, 90);
         open.arcTo(square, 90, -270);
-        painter.drawPath(open);
-        dot(painter, g, ink, 15.1, 8.3, 3.4);
-        break;
+        return {{stroked(open, gridStroke * g.k), 1}, dot(g, 15.1, 8.3, 3.4)};
     }
     case MenuBarState::Recording:
-        ring(painter, g, ink);
-        dot(painter, g, ink, 5.6, 7.7, 4.6);
-        caret(painter, g, ink, 16.3, 1);
-        break;
+        return {ring(g), dot(g, 5.6, 7.7, 4.6), caret(g, 16.3, 1)};
     case MenuBarState::Permission:
-        ring(painter, g, ink);
-        caret(painter, g, ink, 11.7, 1);
-        dot(painter, g, ink, 15.5, 14.1, 2.6);
-        break;
+        return {ring(g), caret(g, 11.7, 1), dot(g, 15.5, 14.1, 2.6)};
     }
-    painter.restore();
+    return {};
 }
 
 OrbMark::Path OrbMark::path(const QRectF& rect)

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
@@ -30,6 +31,14 @@ public:
     // Draws one state into `rect` on a 20 x 20 grid scaled to fit.
     static void drawMenuBar(QPainter& painter, MenuBarState state, const QRectF& rect,
                             const QColor& ink = Qt::black);
+
+    // The same drawing as filled outlines (winding fill), each with its
+    // opacity: what vector icons of a state are made of.
+    struct Shape {
+        QPainterPath outline;
+        double opacity = 1;
+    };
+    static QList<Shape> menuBarShapes(MenuBarState state, const QRectF& rect);
 
     // The ring and caret fitted into `rect`, with the stroke width to draw
     // them at (round caps).

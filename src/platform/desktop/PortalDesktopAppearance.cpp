@@ -1,6 +1,4 @@
-#include "app/DesktopSettings.h"
-
-#include "kit/mark/ReduceMotion.h"
+#include "platform/desktop/PortalDesktopAppearance.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -8,7 +6,7 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 
-namespace vimsel {
+namespace vimsel::platform {
 
 namespace {
 
@@ -28,8 +26,8 @@ QVariant unwrap(QVariant value)
 
 } // namespace
 
-DesktopSettings::DesktopSettings(QObject* parent)
-    : QObject(parent)
+PortalDesktopAppearance::PortalDesktopAppearance(QObject* parent)
+    : DesktopAppearance(parent)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -40,7 +38,7 @@ DesktopSettings::DesktopSettings(QObject* parent)
     read(gnomeInterface, QStringLiteral("enable-animations"));
 }
 
-bool DesktopSettings::darkFromColorScheme(const QVariant& value)
+bool PortalDesktopAppearance::darkFromColorScheme(const QVariant& value)
 {
     // 1 is "prefer dark"; 0 (no preference) and 2 (prefer light) are light.
     bool ok = false;
@@ -48,13 +46,13 @@ bool DesktopSettings::darkFromColorScheme(const QVariant& value)
     return ok && scheme == 1;
 }
 
-bool DesktopSettings::reduceMotionFromAnimations(const QVariant& value)
+bool PortalDesktopAppearance::reduceMotionFromAnimations(const QVariant& value)
 {
     const QVariant plain = unwrap(value);
     return plain.typeId() == QMetaType::Bool && !plain.toBool();
 }
 
-void DesktopSettings::read(const QString& group, const QString& key)
+void PortalDesktopAppearance::read(const QString& group, const QString& key)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
                                                        QStringLiteral("Read"));
@@ -68,20 +66,20 @@ void DesktopSettings::read(const QString& group, const QString& key)
     });
 }
 
-void DesktopSettings::settingChanged(const QString& group, const QString& key, const QDBusVariant& value)
+void PortalDesktopAppearance::settingChanged(const QString& group, const QString& key, const QDBusVariant& value)
 {
     apply(group, key, value.variant());
 }
 
-void DesktopSettings::apply(const QString& group, const QString& key, const QVariant& value)
+void PortalDesktopAppearance::apply(const QString& group, const QString& key, const QVariant& value)
 {
     if (group == appearance && key == QStringLiteral("color-scheme")) {
         m_dark = darkFromColorScheme(value);
         Q_EMIT changed();
     } else if (group == gnomeInterface && key == QStringLiteral("enable-animations")) {
-        setReduceMotion(reduceMotionFromAnimations(value));
+        m_reduceMotion = reduceMotionFromAnimations(value);
         Q_EMIT changed();
     }
 }
 
-} // namespace vimsel
+} // namespace vimsel::platform

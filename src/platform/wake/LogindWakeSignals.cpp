@@ -1,12 +1,11 @@
-#include "app/WakeWatcher.h"
+#include "platform/wake/LogindWakeSignals.h"
 
 #include <QDBusConnection>
 
-namespace vimsel {
+namespace vimsel::platform {
 
-WakeWatcher::WakeWatcher(std::function<void()> woke, QObject* parent)
-    : QObject(parent)
-    , m_woke(std::move(woke))
+LogindWakeSignals::LogindWakeSignals(QObject* parent)
+    : WakeSignals(parent)
 {
     QDBusConnection system = QDBusConnection::systemBus();
     if (system.isConnected())
@@ -24,16 +23,16 @@ WakeWatcher::WakeWatcher(std::function<void()> woke, QObject* parent)
     }
 }
 
-void WakeWatcher::prepareForSleep(bool sleeping)
+void LogindWakeSignals::prepareForSleep(bool sleeping)
 {
-    if (!sleeping && m_woke)
-        m_woke();
+    if (!sleeping)
+        Q_EMIT woke();
 }
 
-void WakeWatcher::screenSaverActive(bool active)
+void LogindWakeSignals::screenSaverActive(bool active)
 {
-    if (!active && m_woke)
-        m_woke();
+    if (!active)
+        Q_EMIT woke();
 }
 
-} // namespace vimsel
+} // namespace vimsel::platform
