@@ -9,6 +9,10 @@
 #include "cloud/CloudThreadFoldAI.h"
 #include "cloud/MemorySync.h"
 #include "cloud/PromptBundle.h"
+#include "dictation/LiveDictationController.h"
+#include "dictation/NoLocalModel.h"
+#include "platform/frontapp/X11FrontApps.h"
+#include "speech/RecognizerTranscriber.h"
 #include "cloud/PromptTemplates.h"
 #include "cloud/VimselCloud.h"
 #include "kit/BrandFonts.h"
@@ -43,6 +47,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 
 namespace vimsel {
 
@@ -89,6 +94,9 @@ ShellComposition::ShellComposition(QObject* parent)
     quiet.focusState = [] { return currentFocusState(); };
     installQuietSources(std::move(quiet));
     m_speech = std::make_unique<platform::PocketSphinxRecognitionService>();
+    m_frontApps = std::make_unique<platform::X11FrontApps>();
+    m_transcriber = std::make_unique<RecognizerTranscriber>(*m_speech);
+    m_takeClock = std::make_unique<SteadyTakeClock>();
     m_trayHost = std::make_unique<platform::LinuxTrayHost>();
 
     CloudContext context;
@@ -183,6 +191,40 @@ std::unique_ptr<StatusItem> ShellComposition::makeStatusItem()
     return tray;
 }
 
+std::unique_ptr<DictationController> ShellComposition::makeDictation(Store& store)
+{
+    m_cleaner = std::make_unique<Cleaner>(std::make_shared<NoLocalModel>(), m_cloud.get());
+    LiveDictationController::Services s;
+    s.store = &store;
+    s.cleaner = m_cleaner.get();
+    s.inserter = &m_paste;
+    s.transcriber = m_transcriber.get();
+    s.cloud = m_cloud.get();
+    s.cues = &m_cues;
+    s.apps = m_frontApps.get();
+    s.clock = m_takeClock.get();
+    s.wordForWord = [] { return Preferences::shared().boolValue(QStringLiteral("dictateWordForWord")); };
+    s.ownAppID = QGuiApplication::desktopFileName();
+    s.insertIntoOwnWindow = [](const QString& text) {
+        QObject* focus = QGuiApplication::focusObject();
+        if (!focus)
+            return false;
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QCoreApplication::sendEvent(focus, &query);
+        if (!query.value(Qt::ImEnabled).toBool())
+            return false;
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(focus, &commit);
+        return true;
+    };
+    s.copyToClipboard = [](const QString& text) {
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            clipboard->setText(text);
+    };
+    return std::make_unique<LiveDictationController>(std::move(s));
+}
+
 AppServices ShellComposition::services()
 {
     AppServices s;
@@ -192,7 +234,9 @@ AppServices ShellComposition::services()
     s.shell.inputAccess = m_input.get();
 
     const auto notifier = [this](const QString& text) { notify(text); };
-    s.dictation.makeController = [notifier](Store&) { return std::make_unique<unavailable::Dictation>(notifier); };
+    s.dictation.makeController = [this](Store& store) -> std::unique_ptr<DictationController> {
+        return makeDictation(store);
+    };
     s.meetings.makeRecorder = [](Store&) { return std::make_unique<unavailable::Meetings>(); };
     s.meetings.makeVideoRecorder = [](Store&) { return std::make_unique<unavailable::Video>(); };
     s.recordings.makePipeline = [](Store&) { return std::make_unique<unavailable::Pipeline>(); };

@@ -4,6 +4,10 @@
 #include "app/stubs/UnavailableServices.h"
 #include "app/views/HomeWindowPanel.h"
 #include "app/views/TopCardStack.h"
+#include "dictation/Cleaner.h"
+#include "dictation/SteadyTakeClock.h"
+#include "platform/FrontApps.h"
+#include "speech/SpeechCapture.h"
 
 #include <QObject>
 #include <QPalette>
@@ -68,6 +72,7 @@ public:
 
 private:
     std::unique_ptr<StatusItem> makeStatusItem();
+    std::unique_ptr<DictationController> makeDictation(Store& store);
 
     QQmlEngine m_engine;
     std::unique_ptr<platform::FileTrash> m_trash;
@@ -78,6 +83,12 @@ private:
     std::unique_ptr<platform::FocusStatus> m_focusStatus;
     std::unique_ptr<FocusMonitor> m_focus;
     std::unique_ptr<platform::SpeechRecognitionService> m_speech;
+    std::unique_ptr<platform::FrontApps> m_frontApps;
+    std::unique_ptr<SpeechCapture> m_transcriber;
+    std::unique_ptr<Cleaner> m_cleaner;
+    std::unique_ptr<SteadyTakeClock> m_takeClock;
+    unavailable::Paste m_paste;
+    unavailable::Cues m_cues;
     std::unique_ptr<platform::TrayHost> m_trayHost;
     // The desktop's own palette, before the shell draws its windows light.
     QPalette m_desktopPalette;

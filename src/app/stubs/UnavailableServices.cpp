@@ -1,8 +1,17 @@
 #include "app/stubs/UnavailableServices.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace vimsel::unavailable {
+
+bool Paste::insert(const QString& text, bool)
+{
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+    return false;
+}
 
 void Dictation::begin(DictationMode, bool)
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "dictation/api/TextInserter.h"
+#include "voice/api/SoundCues.h"
 
 #include <QString>
 
@@ -35,6 +37,19 @@ public:
 
 private:
     Notify m_notify;
+};
+
+// No paste into other apps yet: the text is left on the clipboard and the
+// take reports that it was not inserted.
+class Paste final : public TextInserter, public StandIn {
+public:
+    bool insert(const QString& text, bool restoreClipboard) override;
+};
+
+// No sound cues yet.
+class Cues final : public SoundCues, public StandIn {
+public:
+    void play(Cue, double) override {}
 };
 
 class Hotkeys final : public HotkeyMonitor, public StandIn {
