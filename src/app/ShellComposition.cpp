@@ -197,7 +197,7 @@ std::unique_ptr<DictationController> ShellComposition::makeDictation(Store& stor
     LiveDictationController::Services s;
     s.store = &store;
     s.cleaner = m_cleaner.get();
-    s.inserter = &m_paste;
+    s.paster = &m_paste;
     s.transcriber = m_transcriber.get();
     s.cloud = m_cloud.get();
     s.cues = &m_cues;

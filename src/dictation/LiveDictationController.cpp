@@ -1,7 +1,7 @@
 #include "dictation/LiveDictationController.h"
 
 #include "dictation/Cleaner.h"
-#include "dictation/api/TextInserter.h"
+#include "dictation/api/TextPaster.h"
 #include "kit/BrandFonts.h"
 #include "kit/TextMeasure.h"
 #include "speech/DescribedError.h"
@@ -455,7 +455,16 @@ void LiveDictationController::pasteLast()
         showMessage(QStringLiteral("Nothing to paste yet. Dictate something first."), false);
         return;
     }
-    if (m_services.inserter && !m_services.inserter->insert(*m_lastResult, m_services.store->settings().restoreClipboard))
+    pasteAgain(*m_lastResult);
+}
+
+QCoro::Task<> LiveDictationController::pasteAgain(QString text)
+{
+    if (!m_services.paster)
+        co_return;
+    const std::shared_ptr<bool> alive = m_alive;
+    const bool pasted = co_await m_services.paster->paste(text, m_services.store->settings().restoreClipboard);
+    if (*alive && !pasted)
         showMessage(notInsertedMessage(), true);
 }
 

@@ -22,7 +22,7 @@ namespace vimsel {
 class Cleaner;
 class CloudService;
 class Store;
-class TextInserter;
+class TextPaster;
 
 // The dictation take from the held trigger to the inserted text: the phase
 // machine, the processing of the finished take and its delivery. Main
@@ -35,7 +35,7 @@ public:
     struct Services {
         Store* store = nullptr;
         Cleaner* cleaner = nullptr;
-        TextInserter* inserter = nullptr;
+        TextPaster* paster = nullptr;
         SpeechCapture* transcriber = nullptr;
         CloudService* cloud = nullptr;
         SoundCues* cues = nullptr;
@@ -146,6 +146,7 @@ private:
     bool isCurrent(int take) const;
 
     QCoro::Task<> startRecording(int take);
+    QCoro::Task<> pasteAgain(QString text);
     QCoro::Task<> processTake(int take);
     QCoro::Task<std::optional<Delivery>> dictationText(QString transcript, double seconds, CleanupContext context,
                                                       int take);

@@ -5,7 +5,7 @@
 #include "dictation/BasicTidy.h"
 #include "dictation/Cleaner.h"
 #include "dictation/SnippetMarking.h"
-#include "dictation/api/TextInserter.h"
+#include "dictation/api/TextPaster.h"
 #include "kit/Graphemes.h"
 #include "kit/TimeLimit.h"
 #include "speech/DescribedError.h"
@@ -244,8 +244,10 @@ QCoro::Task<> LiveDictationController::deliver(Delivery delivery, int take)
         if (!m_services.insertIntoOwnWindow || !m_services.insertIntoOwnWindow(text))
             Q_EMIT dictatedIntoOwnWindow(text);
         inserted = true;
-    } else if (inFront && m_services.inserter) {
-        inserted = m_services.inserter->insert(text, settings.restoreClipboard);
+    } else if (inFront && m_services.paster) {
+        inserted = co_await m_services.paster->paste(text, settings.restoreClipboard);
+        if (!*alive || !isCurrent(take))
+            co_return;
     } else if (m_services.copyToClipboard) {
         m_services.copyToClipboard(text);
     }

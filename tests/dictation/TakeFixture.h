@@ -6,7 +6,7 @@
 #include "FakeLocalModel.h"
 #include "FakeSpeechCapture.h"
 #include "FakeTakeClock.h"
-#include "FakeTextInserter.h"
+#include "FakeTextPaster.h"
 #include "TempDataFolder.h"
 
 #include "dictation/Cleaner.h"
@@ -36,7 +36,7 @@ struct TakeFixture {
     std::shared_ptr<FakeLocalModel> model = std::make_shared<FakeLocalModel>();
     FakeCloud cloud;
     Cleaner cleaner{model, &cloud};
-    FakeTextInserter inserter;
+    FakeTextPaster inserter;
     FakeSpeechCapture transcriber;
     FakeFrontApps apps;
     FakeTakeClock clock;
@@ -65,7 +65,7 @@ struct TakeFixture {
         LiveDictationController::Services s;
         s.store = &store;
         s.cleaner = &cleaner;
-        s.inserter = &inserter;
+        s.paster = &inserter;
         s.transcriber = &transcriber;
         s.cloud = &cloud;
         s.cues = &cues;

@@ -321,7 +321,7 @@ private Q_SLOTS:
             LiveDictationController::Services services;
             services.store = &f.store;
             services.cleaner = &f.cleaner;
-            services.inserter = &f.inserter;
+            services.paster = &f.inserter;
             services.transcriber = &f.transcriber;
             services.cloud = cloud.cloud.get();
             services.apps = &f.apps;

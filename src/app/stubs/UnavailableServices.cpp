@@ -6,11 +6,11 @@
 
 namespace vimsel::unavailable {
 
-bool Paste::insert(const QString& text, bool)
+QCoro::Task<bool> Paste::paste(QString text, bool)
 {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(text);
-    return false;
+    co_return false;
 }
 
 void Dictation::begin(DictationMode, bool)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AppServices.h"
-#include "dictation/api/TextInserter.h"
+#include "dictation/api/TextPaster.h"
 #include "voice/api/SoundCues.h"
 
 #include <QString>
@@ -41,9 +41,9 @@ private:
 
 // No paste into other apps yet: the text is left on the clipboard and the
 // take reports that it was not inserted.
-class Paste final : public TextInserter, public StandIn {
+class Paste final : public TextPaster, public StandIn {
 public:
-    bool insert(const QString& text, bool restoreClipboard) override;
+    QCoro::Task<bool> paste(QString text, bool restoreClipboard) override;
 };
 
 // No sound cues yet.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dictation/api/TextInserter.h"
+#include "dictation/api/TextPaster.h"
 
 #include <QList>
 #include <QPair>
@@ -8,15 +8,15 @@
 namespace vimsel::test {
 
 // Records every paste; `works` decides its answer.
-class FakeTextInserter final : public TextInserter {
+class FakeTextPaster final : public TextPaster {
 public:
     bool works = true;
     QList<QPair<QString, bool>> pastes;
 
-    bool insert(const QString& text, bool restoreClipboard) override
+    QCoro::Task<bool> paste(QString text, bool restoreClipboard) override
     {
         pastes.append({text, restoreClipboard});
-        return works;
+        co_return bool(works);
     }
 };
 
