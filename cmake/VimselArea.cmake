@@ -135,10 +135,12 @@ function(vimsel_qml_module area uri)
   endforeach()
   list(REMOVE_DUPLICATES folders)
   target_include_directories(vimsel_${area} PRIVATE ${folders})
+  string(REPLACE "." "/" uri_path "${uri}")
   qt_add_qml_module(vimsel_${area}
     URI ${uri}
     VERSION 1.0
     RESOURCE_PREFIX /qt/qml
+    OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/qml/${uri_path}"
     QML_FILES ${ARG_QML_FILES}
     IMPORTS ${ARG_IMPORTS}
   )

@@ -7,6 +7,7 @@
 #include "store/JsonCoding.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
+#include "MedianTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -176,20 +177,6 @@ void BM_StoreSaveMainThread(benchmark::State& state)
 }
 BENCHMARK(BM_StoreSaveMainThread)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-template <typename Work>
-double medianMs(Work work, int runs = 15)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -203,7 +190,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const double bare = medianMs([] { benchmark::DoNotOptimize(bareParse()); });
+    const double bare = bench::medianMs([] { benchmark::DoNotOptimize(bareParse()); }, 15);
     std::vector<double> loads;
     for (int i = 0; i < 15; ++i) {
         QElapsedTimer timer;

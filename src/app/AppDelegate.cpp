@@ -145,9 +145,20 @@ void AppDelegate::applicationDidFinishLaunching()
     if (m_launched)
         return;
     m_launched = true;
-    const AppServices& s = m_services;
-    QPointer<AppDelegate> weak(this);
+    applyLook();
+    startServices();
+    joinServices();
+    scheduleLaterWork();
+    buildControllers();
+    startAccountAndTalk();
+    restoreMeetings();
+    startListening();
+    finishLaunch();
+}
 
+void AppDelegate::applyLook()
+{
+    const AppServices& s = m_services;
     // 1–2: the brand fonts; every window is drawn light.
     if (s.shell.registerBrandFonts)
         s.shell.registerBrandFonts();
@@ -158,7 +169,12 @@ void AppDelegate::applicationDidFinishLaunching()
     if (settings().hasCompletedOnboarding && settings().quietInFocus)
         scheduleFocusRequest(0);
     setCurrentInkName(settings().inkTheme);
+}
 
+void AppDelegate::startServices()
+{
+    const AppServices& s = m_services;
+    QPointer<AppDelegate> weak(this);
     // 5–8: the result deck, the notch stack following the assistant, the
     // crash check and the updater.
     if (s.results.createResultDeck)
@@ -183,7 +199,12 @@ void AppDelegate::applicationDidFinishLaunching()
     s.notch.notchDrop->start();
     s.helpers.helperDock->start();
     s.panels.stickyCards->load();
+}
 
+void AppDelegate::joinServices()
+{
+    const AppServices& s = m_services;
+    QPointer<AppDelegate> weak(this);
     // 12–15: the hooks between services.
     s.panels.peepPrompt->watch(detector());
     setScreenStepRunner([weak](const QString& task, bool confirmRisky,
@@ -203,7 +224,12 @@ void AppDelegate::applicationDidFinishLaunching()
             weak->services().results.suggestionOffer->show(suggestions);
     };
     s.results.daySuggestions->start();
+}
 
+void AppDelegate::scheduleLaterWork()
+{
+    const AppServices& s = m_services;
+    QPointer<AppDelegate> weak(this);
     // 16–18: delayed work and the morning brief after a wake.
     s.shell.after(3000, this, [weak] {
         if (!weak)
@@ -225,7 +251,11 @@ void AppDelegate::applicationDidFinishLaunching()
             });
         });
     }
+}
 
+void AppDelegate::buildControllers()
+{
+    const AppServices& s = m_services;
     // 19–21: the tray item, the controllers and the island bar, the shortcuts.
     installStatusItem();
     controller();
@@ -238,7 +268,12 @@ void AppDelegate::applicationDidFinishLaunching()
         m_flowBar = s.island.makeFlowBar({controller(), store(), meetings(), video(), detector(),
                                    videoDirector(), assistant()});
     m_hotkeyDispatch->configureShortcuts();
+}
 
+void AppDelegate::startAccountAndTalk()
+{
+    const AppServices& s = m_services;
+    QPointer<AppDelegate> weak(this);
     // 22–26
     if (s.cloud.service && s.cloud.service->storedToken()) {
         m_accountRefreshed = true;
@@ -257,7 +292,11 @@ void AppDelegate::applicationDidFinishLaunching()
                 weak->pointerMoved();
         });
     }
+}
 
+void AppDelegate::restoreMeetings()
+{
+    const AppServices& s = m_services;
     // 27–29: recovery, the meeting hooks, video retention.
     m_meetingHooks->recover(s.meetings.meetingRecovery ? s.meetings.meetingRecovery->recoverInterrupted(store())
                                               : std::nullopt);
@@ -266,7 +305,11 @@ void AppDelegate::applicationDidFinishLaunching()
     m_retentionTimer.setInterval(21600 * 1000);
     connect(&m_retentionTimer, &QTimer::timeout, this, &AppDelegate::applyVideoRetention);
     m_retentionTimer.start();
+}
 
+void AppDelegate::startListening()
+{
+    const AppServices& s = m_services;
     // 30–31
     m_hotkeyDispatch->configureTriggers();
     m_hotkeyDispatch->startHotkeys();
@@ -275,7 +318,11 @@ void AppDelegate::applicationDidFinishLaunching()
     subscribe();
     s.actions.talkAI->prewarmOffline();
     watchStatusInputs();
+}
 
+void AppDelegate::finishLaunch()
+{
+    const AppServices& s = m_services;
     // 35–37
     if (settings().hasCompletedOnboarding && s.shell.microphoneStatus && s.shell.microphoneStatus() == 0 &&
         s.shell.requestMicrophone)
@@ -427,6 +474,9 @@ MenuInputs AppDelegate::menuInputs()
     const AppServices& s = m_services;
     MenuInputs in;
     in.settings = settings();
+    // Key caps name the trigger really pressed here.
+    if (const QList<TriggerKey> used = m_hotkeys->triggersInUse(); !used.isEmpty())
+        in.settings.triggerKey = used.first();
     in.accountLoaded = s.cloud.service && s.cloud.service->hasAccount();
     in.signedIn = s.cloud.service && s.cloud.service->storedToken().has_value();
     in.phase = controller().phase();
@@ -438,6 +488,7 @@ MenuInputs AppDelegate::menuInputs()
     in.appHint = recorder.appHint;
     in.meetingElapsed = recorder.elapsed(QDateTime::currentDateTimeUtc());
     in.tapInstalled = m_hotkeys->tapInstalled();
+    in.tapProblem = m_hotkeys->startError();
     in.online = s.shell.isOnline ? s.shell.isOnline() : true;
     in.onDeviceModelAvailable = s.actions.onDeviceModelAvailable && s.actions.onDeviceModelAvailable();
     if (s.updates.updater) {

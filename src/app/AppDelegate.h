@@ -94,6 +94,24 @@ Q_SIGNALS:
     void menuInputsChanged();
 
 private:
+    // Launch: The brand fonts, the light look, the Focus request and the ink.
+    void applyLook();
+    // Launch: The shared services and the timers of the features that run by themselves.
+    void startServices();
+    // Launch: The hooks between services.
+    void joinServices();
+    // Launch: Delayed work and the morning brief after a wake.
+    void scheduleLaterWork();
+    // Launch: The tray item, the controllers and the island bar, the shortcuts.
+    void buildControllers();
+    // Launch: The account and prompts, typed questions, routines, the pointer watch.
+    void startAccountAndTalk();
+    // Launch: Recovery, the meeting hooks, video retention.
+    void restoreMeetings();
+    // Launch: The hotkeys, then the subscriptions to settings and state.
+    void startListening();
+    // Launch: The microphone request, onboarding notices, and the window to show.
+    void finishLaunch();
     void subscribe();
     void watchStatusInputs();
     void applySettings(const Settings& settings, bool first);

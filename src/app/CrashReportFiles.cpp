@@ -2,12 +2,12 @@
 
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
+#include "store/SafeFileWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -85,11 +85,10 @@ std::optional<QDateTime> CrashReportFiles::readMarker() const
 void CrashReportFiles::writeMarker(const QDateTime& now) const
 {
     ensurePrivateFolder(m_support);
-    QSaveFile file(markerPath());
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(now.toUTC().toString(Qt::ISODate).toUtf8());
-    file.commit();
+    QString error;
+    if (!SafeFileWriter::write(markerPath(), now.toUTC().toString(Qt::ISODate).toUtf8(),
+                               SafeFileWriter::privateMode, &error))
+        diagnosticLog(QStringLiteral("launch: could not write the running marker (") + error + QLatin1Char(')'));
 }
 
 void CrashReportFiles::removeMarker() const

@@ -29,7 +29,7 @@ public:
     // The launch time the marker holds: its ISO 8601 text, else its
     // modification date, else the distant past; none without a readable marker.
     std::optional<QDateTime> readMarker() const;
-    // Writes the current time atomically; errors are ignored.
+    // Writes the current time atomically, mode 0600; a failure is logged.
     void writeMarker(const QDateTime& now = QDateTime::currentDateTimeUtc()) const;
     void removeMarker() const;
 

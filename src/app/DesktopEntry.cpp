@@ -2,11 +2,11 @@
 
 #include "app/AppIcons.h"
 #include "store/DiagnosticLog.h"
+#include "store/SafeFileReader.h"
+#include "store/SafeFileWriter.h"
 
 #include <QDir>
-#include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -30,6 +30,8 @@ QString execArgument(const QString& path)
     escaped.replace(QStringLiteral("%"), QStringLiteral("%%"));
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
+
+constexpr qint64 entryByteLimit = 64 * 1024;
 
 } // namespace
 
@@ -59,13 +61,12 @@ bool DesktopEntry::install(const QString& executable)
 {
     const QString path = QDir(folder()).filePath(QString::fromLatin1(fileName));
     const QByteArray wanted = contents(executable).toUtf8();
-    QFile current(path);
-    if (current.open(QIODevice::ReadOnly) && current.readAll() == wanted)
+    const SafeFileReader::Result current = SafeFileReader::read(path, entryByteLimit);
+    if (current.isRead() && current.bytes == wanted)
         return true;
-    current.close();
     QDir().mkpath(folder());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(wanted) != wanted.size() || !file.commit()) {
+    // Desktop entries are read by the desktop, so the usual 0644.
+    if (!SafeFileWriter::write(path, wanted, 0644)) {
         diagnosticLog(QStringLiteral("launch: couldn't write the desktop file"));
         return false;
     }

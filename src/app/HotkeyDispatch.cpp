@@ -91,8 +91,10 @@ void HotkeyDispatch::retryTick()
     if (m_app.hotkeys().start()) {
         logPermissionState(QStringLiteral("hotkey tap started"));
         m_retry.stop();
-        m_app.controller().showMessage(QStringLiteral("Ready \u2013 hold ") +
-                                           m_app.settings().triggerKeysTitle() +
+        QStringList keys;
+        for (TriggerKey key : m_app.hotkeys().triggersInUse())
+            keys.append(title(key));
+        m_app.controller().showMessage(QStringLiteral("Ready \u2013 hold ") + keys.join(QStringLiteral(" or ")) +
                                            QStringLiteral(" to dictate"),
                                        false);
         return;

@@ -11,17 +11,25 @@
 #include "cloud/PromptBundle.h"
 #include "dictation/LiveDictationController.h"
 #include "dictation/NoLocalModel.h"
+#include "platform/accessibility/AtspiTextFields.h"
 #include "platform/frontapp/X11FrontApps.h"
+#include "platform/input/X11ActiveWindow.h"
+#include "platform/input/XTestKeyPoster.h"
 #include "speech/RecognizerTranscriber.h"
 #include "cloud/PromptTemplates.h"
 #include "cloud/VimselCloud.h"
+#include "dictation/LiveHotkeyMonitor.h"
+#include "dictation/MediaDucker.h"
+#include "dictation/SteadyHotkeyClock.h"
 #include "kit/BrandFonts.h"
 #include "kit/mark/ReduceMotion.h"
 #include "platform/audio/PulseAudioDeviceService.h"
+#include "platform/audio/PulseStreamVolumes.h"
 #include "platform/connectivity/LinuxNetworkPathMonitor.h"
 #include "platform/desktop/PortalDesktopAppearance.h"
 #include "platform/focus/LinuxFocusStatus.h"
 #include "platform/input/X11InputAccess.h"
+#include "platform/input/X11KeyWatch.h"
 #include "platform/keyboard/XkbKeyboardLayout.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
@@ -46,6 +54,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 
@@ -84,6 +93,9 @@ ShellComposition::ShellComposition(QObject* parent)
     };
     Keychain::install(m_keychain.get(), keychain);
     m_input = std::make_unique<platform::X11InputAccess>();
+    // Sound that a run ending mid-take left lowered is put back first.
+    m_streamVolumes = std::make_unique<platform::PulseStreamVolumes>();
+    MediaDucker(*m_streamVolumes, dataFolderPath()).restoreLeftover();
     auto focusStatus = std::make_unique<platform::LinuxFocusStatus>();
     m_focus = std::make_unique<FocusMonitor>(*focusStatus);
     m_focusStatus = std::move(focusStatus);
@@ -177,6 +189,19 @@ void ShellComposition::notify(const QString& text)
     m_home.model().showMessage(text);
 }
 
+void ShellComposition::noticeReadOnlyDataFolder()
+{
+    const Store& store = Store::shared();
+    if (store.isReadOnly())
+        notify(readOnlyNotice(store.directory()));
+}
+
+QString ShellComposition::readOnlyNotice(const QString& folder)
+{
+    return QStringLiteral("Vimsel can't save to its data folder %1, so changes will be lost when it quits.")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
 std::unique_ptr<StatusItem> ShellComposition::makeStatusItem()
 {
     auto tray = std::make_unique<TrayStatusItem>([this] { return m_desktop->prefersDark(); },
@@ -194,15 +219,37 @@ std::unique_ptr<StatusItem> ShellComposition::makeStatusItem()
 std::unique_ptr<DictationController> ShellComposition::makeDictation(Store& store)
 {
     m_cleaner = std::make_unique<Cleaner>(std::make_shared<NoLocalModel>(), m_cloud.get());
+    m_keyPoster = std::make_unique<platform::XTestKeyPoster>(m_postedKeys);
+    m_activeWindow = std::make_unique<platform::X11ActiveWindow>();
+    m_textFields = std::make_unique<platform::AtspiTextFields>();
+    m_inserter = std::make_unique<TextInserter>(TextInserter::Services{
+        QGuiApplication::clipboard(), m_keyPoster.get(), m_activeWindow.get(), m_textFields.get()});
+    m_paster = std::make_unique<InserterPaster>(*m_inserter);
+    m_ducker = std::make_unique<MediaDucker>(*m_streamVolumes, dataFolderPath());
+    m_learner = std::make_unique<VocabularyLearner>();
     LiveDictationController::Services s;
     s.store = &store;
     s.cleaner = m_cleaner.get();
-    s.paster = &m_paste;
+    s.paster = m_paster.get();
     s.transcriber = m_transcriber.get();
     s.cloud = m_cloud.get();
     s.cues = &m_cues;
     s.apps = m_frontApps.get();
     s.clock = m_takeClock.get();
+    s.duck = [this](double level) { m_ducker->duck(level); };
+    s.restoreMedia = [this] { m_ducker->restore(); };
+    s.readSelectedText = [this](std::optional<platform::FrontApps::App> app) {
+        return m_inserter->readSelectedText(app ? app->appID : QString());
+    };
+    s.needsLeadingSpace = [this] { return m_inserter->needsLeadingSpace(); };
+    s.prepareLearner = [this, &store]() -> std::function<void(const QString&)> {
+        std::shared_ptr<platform::TextField> field = m_inserter->focusedField();
+        if (!field)
+            return {};
+        return [this, field, &store](const QString& text) {
+            m_learner->watch([field] { return field->text(); }, text, store);
+        };
+    };
     s.wordForWord = [] { return Preferences::shared().boolValue(QStringLiteral("dictateWordForWord")); };
     s.ownAppID = QGuiApplication::desktopFileName();
     s.insertIntoOwnWindow = [](const QString& text) {
@@ -222,7 +269,13 @@ std::unique_ptr<DictationController> ShellComposition::makeDictation(Store& stor
         if (QClipboard* clipboard = QGuiApplication::clipboard())
             clipboard->setText(text);
     };
-    return std::make_unique<LiveDictationController>(std::move(s));
+    auto controller = std::make_unique<LiveDictationController>(std::move(s));
+    QPointer<LiveDictationController> learned(controller.get());
+    m_learner->onLearned = [learned](const QString& word) {
+        if (learned)
+            learned->noteLearned(word);
+    };
+    return controller;
 }
 
 AppServices ShellComposition::services()
@@ -246,7 +299,10 @@ AppServices ShellComposition::services()
     s.meetings.makeTabReceiver = [](Store&) { return std::make_unique<unavailable::TabRecordings>(); };
     s.talk.makeAssistant = [notifier](Store&) { return std::make_unique<unavailable::Assistant>(notifier); };
     s.results.makeRoutines = [](Store&, AssistantController&) { return std::make_unique<unavailable::Quiet>(); };
-    s.dictation.makeHotkeys = [] { return std::make_unique<unavailable::Hotkeys>(); };
+    s.dictation.makeHotkeys = [this]() -> std::unique_ptr<HotkeyMonitor> {
+        return std::make_unique<LiveHotkeyMonitor>(std::make_unique<SteadyHotkeyClock>(),
+                                                   std::make_unique<platform::X11KeyWatch>(&m_postedKeys));
+    };
     s.shell.makeStatusItem = [this] { return makeStatusItem(); };
     s.shell.makeWindows = [this](SettingsNavigation& navigation) {
         ShellWindows::Inputs in;

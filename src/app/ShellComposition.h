@@ -5,9 +5,14 @@
 #include "app/views/HomeWindowPanel.h"
 #include "app/views/TopCardStack.h"
 #include "dictation/Cleaner.h"
+#include "dictation/InserterPaster.h"
+#include "dictation/MediaDucker.h"
+#include "dictation/TextInserter.h"
+#include "dictation/VocabularyLearner.h"
 #include "dictation/SteadyTakeClock.h"
 #include "platform/FrontApps.h"
 #include "speech/SpeechCapture.h"
+#include "platform/input/PostedKeys.h"
 
 #include <QObject>
 #include <QPalette>
@@ -38,6 +43,7 @@ class KeyboardLayout;
 class KeychainService;
 class SpeechRecognitionService;
 class InputAccess;
+class StreamVolumes;
 class WakeSignals;
 class TrayHost;
 } // namespace platform
@@ -65,6 +71,10 @@ public:
 
     // A short notice: the tray's bubble, or the home window without a tray.
     void notify(const QString& text);
+    // Once the shell is up: says once that nothing will be saved when the
+    // data folder is read-only, naming the folder.
+    void noticeReadOnlyDataFolder();
+    static QString readOnlyNotice(const QString& folder);
 
     // Lends the hotkeys to the recorder while it records a shortcut.
     static std::function<void(std::function<void(HotkeyMonitor::Capture)>, std::function<void()>)>
@@ -80,6 +90,9 @@ private:
     std::unique_ptr<platform::AudioDeviceService> m_audio;
     std::unique_ptr<platform::KeychainService> m_keychain;
     std::unique_ptr<platform::InputAccess> m_input;
+    // Our own synthetic keys, so that the key watch lets them pass.
+    platform::PostedKeys m_postedKeys;
+    std::unique_ptr<platform::StreamVolumes> m_streamVolumes;
     std::unique_ptr<platform::FocusStatus> m_focusStatus;
     std::unique_ptr<FocusMonitor> m_focus;
     std::unique_ptr<platform::SpeechRecognitionService> m_speech;
@@ -87,7 +100,13 @@ private:
     std::unique_ptr<SpeechCapture> m_transcriber;
     std::unique_ptr<Cleaner> m_cleaner;
     std::unique_ptr<SteadyTakeClock> m_takeClock;
-    unavailable::Paste m_paste;
+    std::unique_ptr<platform::KeyPoster> m_keyPoster;
+    std::unique_ptr<platform::ActiveWindow> m_activeWindow;
+    std::unique_ptr<platform::TextFields> m_textFields;
+    std::unique_ptr<TextInserter> m_inserter;
+    std::unique_ptr<InserterPaster> m_paster;
+    std::unique_ptr<MediaDucker> m_ducker;
+    std::unique_ptr<VocabularyLearner> m_learner;
     unavailable::Cues m_cues;
     std::unique_ptr<platform::TrayHost> m_trayHost;
     // The desktop's own palette, before the shell draws its windows light.

@@ -174,10 +174,15 @@ QList<MenuRow> StatusMenuModel::build(const MenuInputs& in)
         line.title = line.accessibleLabel;
         rows.append(line);
     } else {
-        MenuRow warning = item(QStringLiteral("Turn on Accessibility\u2026"), MenuAction::openSetup);
+        // No permission unlocks the keys here: the row names what keeps the
+        // key watch from starting, where it is known.
+        const bool reason = !in.tapProblem.isEmpty();
+        MenuRow warning = item(reason ? in.tapProblem : QStringLiteral("Turn on Accessibility\u2026"),
+                               MenuAction::openSetup);
         warning.icon = QStringLiteral("exclamationmark.triangle");
-        warning.iconDescription = QStringLiteral("Needs a permission");
-        const QString why = QStringLiteral("Your keys don't work until you do.");
+        warning.iconDescription = reason ? QStringLiteral("Keys unavailable") : QStringLiteral("Needs a permission");
+        const QString why = reason ? QStringLiteral("Your keys don't work until this is fixed.")
+                                   : QStringLiteral("Your keys don't work until you do.");
         if (in.subtitles) {
             warning.headerTitle = true;
             warning.subtitle = why;

@@ -85,6 +85,8 @@ struct MenuInputs {
     std::optional<QString> appHint;
     double meetingElapsed = 0;
     bool tapInstalled = false;
+    // Why the key watch could not start, when the desktop says.
+    QString tapProblem;
     bool online = true;
     bool onDeviceModelAvailable = false;
     bool updaterStarted = false;

@@ -36,6 +36,10 @@ TerminationSignals::TerminationSignals(QObject* parent)
     struct sigaction action {};
     action.sa_handler = onTermination;
     sigemptyset(&action.sa_mask);
+    // The quit runs on the event loop, so nothing on the main thread may
+    // block for long (stored files are opened without blocking). Without
+    // SA_RESTART a blocked call would not end sooner: Qt retries
+    // interrupted calls.
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);

@@ -75,8 +75,9 @@ int main(int argc, char* argv[])
     if (Preferences::shared().boolValue(QStringLiteral("showInDock")))
         composition.home().showInTaskbar();
 
-    QTimer::singleShot(0, &delegate, [&delegate, links] {
+    QTimer::singleShot(0, &delegate, [&delegate, &composition, links] {
         delegate.applicationDidFinishLaunching();
+        composition.noticeReadOnlyDataFolder();
         if (!links.isEmpty())
             delegate.menuActions().openLinks(links);
     });

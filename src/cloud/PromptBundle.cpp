@@ -7,18 +7,16 @@
 #include "kit/Graphemes.h"
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
+#include "store/SafeFileReader.h"
+#include "store/SafeFileWriter.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QSaveFile>
 
 #include <cmath>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vimsel {
 
@@ -43,29 +41,6 @@ std::optional<QVersionNumber> versionOf(const QJsonValue& value)
         return version;
     }
     return std::nullopt;
-}
-
-// The whole file, opened without following a link; none when it is missing,
-// not a regular file or larger than `cap`.
-std::optional<QByteArray> readPrivateFile(const QString& path, qint64 cap)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > cap) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QByteArray bytes = file.read(cap + 1);
-    if (bytes.size() > cap)
-        return std::nullopt;
-    return bytes;
 }
 
 QString trimmedBase(QString base)
@@ -103,8 +78,10 @@ QString PromptBundle::cachePath() const
 
 void PromptBundle::loadCache()
 {
-    if (const std::optional<QByteArray> cached = readPrivateFile(cachePath(), maxBundleBytes)) {
-        const QJsonDocument document = QJsonDocument::fromJson(*cached);
+    // Only a regular file is read: never through a link, never a FIFO.
+    const SafeFileReader::Result cached = SafeFileReader::read(cachePath(), maxBundleBytes, true);
+    if (cached.isRead()) {
+        const QJsonDocument document = QJsonDocument::fromJson(cached.bytes);
         // A cache that fails the checks is not used and stays on disk.
         if (document.isObject())
             (void)apply(document.object());
@@ -213,14 +190,10 @@ QCoro::Task<> PromptBundle::refresh()
     case Verdict::accepted: {
         const QByteArray etag = reply->rawHeader(QByteArrayLiteral("ETag"));
         m_etag = etag.isEmpty() ? std::nullopt : std::optional<QString>(QString::fromLatin1(etag));
-        if (ensurePrivateFolder(m_context.directory)) {
-            QSaveFile file(cachePath());
-            if (file.open(QIODevice::WriteOnly)) {
-                file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-                if (file.write(body) == body.size())
-                    file.commit();
-            }
-        }
+        QString error;
+        if (ensurePrivateFolder(m_context.directory)
+            && !SafeFileWriter::write(cachePath(), body, SafeFileWriter::privateMode, &error))
+            diagnosticLog(QStringLiteral("prompt bundle: could not keep it on disk (") + error + QLatin1Char(')'));
         diagnosticLog(QStringLiteral("prompt bundle ") + plainJsonText(bundle.value(QLatin1String("bundle_version")))
                       + QStringLiteral(" in use (") + QString::number(m_profiles.size())
                       + QStringLiteral(" profiles)"));

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace vimsel::platform {
 
 namespace {
@@ -50,6 +52,15 @@ bool AppIds::matchesPrefix(const QString& appID, const QString& bundleIDPrefix)
             return true;
     }
     return false;
+}
+
+bool AppIds::isTerminal(const QString& appID)
+{
+    static const QStringList terminals{QStringLiteral("com.apple.Terminal"), QStringLiteral("dev.warp.Warp"),
+                                       QStringLiteral("com.mitchellh.ghostty")};
+    return !appID.isEmpty() && std::any_of(terminals.begin(), terminals.end(), [&](const QString& terminal) {
+        return matchesPrefix(appID, terminal);
+    });
 }
 
 } // namespace vimsel::platform

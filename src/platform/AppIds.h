@@ -19,6 +19,10 @@ public:
     // True when `appID` starts with `bundleIDPrefix`, or is (case aside) one
     // of the Linux ids the table gives for it.
     static bool matchesPrefix(const QString& appID, const QString& bundleIDPrefix);
+
+    // True for the terminal applications of the table, where Ctrl+C stops
+    // the running program and copying and pasting take Ctrl+Shift+C/V.
+    static bool isTerminal(const QString& appID);
 };
 
 } // namespace vimsel::platform

@@ -2,6 +2,8 @@
 
 #include <xkbcommon/xkbcommon.h>
 
+#include <utility>
+
 namespace vimsel::platform {
 
 namespace {
@@ -180,6 +182,37 @@ std::optional<qint64> KeyCodes::fromKeysym(quint32 keysym)
     const quint32 lower = xkb_keysym_to_lower(keysym);
     if (const Entry* entry = find([&](const Entry& e) { return e.keysym == lower; }))
         return entry->stored;
+    return std::nullopt;
+}
+
+qint64 KeyCodes::standIn(qint64 stored)
+{
+    constexpr qint64 fn = 63;
+    constexpr qint64 rightControl = 62;
+    return stored == fn ? rightControl : stored;
+}
+
+namespace {
+
+constexpr std::pair<qint64, int> buttons[] = {{2, 2}, {3, 8}, {4, 9}};
+
+} // namespace
+
+std::optional<int> KeyCodes::xButton(qint64 stored)
+{
+    for (const auto& [from, to] : buttons) {
+        if (from == stored)
+            return to;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> KeyCodes::fromXButton(int button)
+{
+    for (const auto& [from, to] : buttons) {
+        if (to == button)
+            return from;
+    }
     return std::nullopt;
 }
 

@@ -28,6 +28,16 @@ public:
     static std::optional<quint32> keysym(qint64 stored);
     // Letters match in either case.
     static std::optional<qint64> fromKeysym(quint32 keysym);
+
+    // The key that takes the place of a stored key the X server never
+    // reports: Right Control (62) for fn (63, a keycode above 255). Every
+    // other key stands for itself.
+    static qint64 standIn(qint64 stored);
+
+    // Extra mouse buttons: stored 2 (middle), 3 (back) and 4 (forward) are
+    // X buttons 2, 8 and 9.
+    static std::optional<int> xButton(qint64 stored);
+    static std::optional<qint64> fromXButton(int button);
 };
 
 } // namespace vimsel::platform

@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace vimsel {
 
 QString dataFolderPath()
@@ -23,6 +27,17 @@ bool ensurePrivateFolder(const QString& path)
     if (!dir.exists() && !QDir().mkpath(path))
         return false;
     return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool isWritableFolder(const QString& path)
+{
+    QByteArray probe = QFile::encodeName(QDir(path).filePath(QStringLiteral(".write-check-XXXXXX")));
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return true;
 }
 
 } // namespace vimsel

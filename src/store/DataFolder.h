@@ -11,4 +11,7 @@ QString dataFolderPath();
 // Creates the folder (and its parents) with mode 0700; true when it exists.
 bool ensurePrivateFolder(const QString& path);
 
+// Whether a file can be created in the folder (it is tried, then removed).
+bool isWritableFolder(const QString& path);
+
 } // namespace vimsel

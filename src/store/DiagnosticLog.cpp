@@ -6,6 +6,12 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace vimsel {
 
 DiagnosticLog::DiagnosticLog(QString filePath, qint64 maxBytes)
@@ -35,16 +41,36 @@ void DiagnosticLog::flush()
 
 void DiagnosticLog::append(const QByteArray& line)
 {
-    QFile file(m_path);
-    if (file.size() + line.size() > m_maxBytes && file.exists()) {
-        const QString previous = m_path + QStringLiteral(".1");
-        QFile::remove(previous);
-        QFile::rename(m_path, previous);
+    const QByteArray path = QFile::encodeName(m_path);
+    struct stat entry {};
+    if (::lstat(path.constData(), &entry) == 0 && S_ISREG(entry.st_mode)
+        && entry.st_size + line.size() > m_maxBytes) {
+        const QByteArray previous = path + ".1";
+        ::unlink(previous.constData());
+        std::rename(path.constData(), previous.constData());
     }
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // A link, FIFO or folder in the log's place is never written through
+    // and never blocks: its lines are dropped.
+    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0)
         return;
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.write(line);
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        if ((info.st_mode & 077) != 0)
+            ::fchmod(fd, 0600);
+        const char* data = line.constData();
+        qsizetype left = line.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd, data, size_t(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            data += n;
+            left -= n;
+        }
+    }
+    ::close(fd);
 }
 
 DiagnosticLog& DiagnosticLog::shared()

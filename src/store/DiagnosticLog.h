@@ -10,7 +10,9 @@ class SerialQueue;
 
 // Appends one time-stamped line per call to a plain text file, off the
 // caller's thread. Failures are swallowed. The file is rotated once it
-// passes `maxBytes`: the old content moves to "<file>.1".
+// passes `maxBytes`: the old content moves to "<file>.1". Only a regular
+// file is appended to (mode 0600): a link, FIFO or folder at the path is
+// never followed or waited on, and the lines are dropped.
 class DiagnosticLog {
 public:
     static constexpr qint64 defaultMaxBytes = 4 * 1024 * 1024;

@@ -1,10 +1,12 @@
 #include "store/MemoryFile.h"
 
+#include "store/DiagnosticLog.h"
+#include "store/SafeFileReader.h"
+#include "store/SafeFileWriter.h"
 #include "store/StoreBackups.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace vimsel {
@@ -18,18 +20,15 @@ MemoryFile::MemoryFile(QString path, QString dataFolder, Check check)
 
 bool MemoryFile::exists() const
 {
-    return QFileInfo::exists(m_path);
+    return QFileInfo(m_path).exists() || QFileInfo(m_path).isSymLink();
 }
 
 std::optional<QByteArray> MemoryFile::read() const
 {
-    QFile file(m_path);
-    if (!QFileInfo(m_path).isFile() || !file.open(QIODevice::ReadOnly))
+    SafeFileReader::Result file = SafeFileReader::read(m_path, byteLimit, true);
+    if (!file.isRead())
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return std::move(file.bytes);
 }
 
 bool MemoryFile::write(const QByteArray& bytes) const
@@ -40,9 +39,12 @@ bool MemoryFile::write(const QByteArray& bytes) const
         if (!usable && !StoreBackups(m_dataFolder).keepUnreadable(m_path))
             return false;
     }
-    QSaveFile file(m_path);
-    return file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
-        && file.write(bytes) == bytes.size() && file.commit();
+    QString error;
+    if (SafeFileWriter::write(m_path, bytes, SafeFileWriter::privateMode, &error))
+        return true;
+    diagnosticLog(QStringLiteral("memory: could not save ") + QFileInfo(m_path).fileName() + QStringLiteral(" (")
+                  + error + QLatin1Char(')'));
+    return false;
 }
 
 void MemoryFile::remove() const

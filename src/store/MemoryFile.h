@@ -12,9 +12,13 @@ namespace vimsel {
 // unreadable file gives no content. A file that exists but does not read
 // (cannot be opened, or fails the content check) is moved into the data
 // folder's "backups" before anything replaces it, so a write never destroys
-// what a read could not use. Writes are atomic, mode 0600, and silent.
+// what a read could not use; a link, FIFO or folder in its place, or a file
+// over `byteLimit`, does not read. Writes are atomic and mode 0600; a failed
+// write keeps the old file and logs one line.
 class MemoryFile {
 public:
+    static constexpr qint64 byteLimit = 16 * 1024 * 1024;
+
     // True when bytes that were read are usable as they are.
     using Check = std::function<bool(const QByteArray&)>;
 

@@ -1,6 +1,7 @@
 #include "store/Preferences.h"
 
 #include "store/DataFolder.h"
+#include "store/SafeFileReader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +12,14 @@ Preferences::Preferences(const QString& filePath)
 {
     ensurePrivateFolder(QFileInfo(filePath).absolutePath());
     m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+    SafeFileReader::makePrivate(filePath);
+}
+
+void Preferences::sync()
+{
+    m_settings->sync();
+    // A newly made file takes the umask's mode; a replaced one keeps its own.
+    SafeFileReader::makePrivate(m_settings->fileName());
 }
 
 Preferences::~Preferences() = default;
@@ -52,14 +61,14 @@ void Preferences::setValue(const QString& key, const QVariant& value)
 {
     std::lock_guard lock(m_mutex);
     m_settings->setValue(key, value);
-    m_settings->sync();
+    sync();
 }
 
 void Preferences::remove(const QString& key)
 {
     std::lock_guard lock(m_mutex);
     m_settings->remove(key);
-    m_settings->sync();
+    sync();
 }
 
 Preferences& Preferences::shared()

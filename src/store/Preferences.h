@@ -11,8 +11,8 @@ namespace vimsel {
 
 // The user's preferences: small named values kept apart from the data
 // folder, in an INI file. An absent key reads as false, the empty string or
-// an invalid value. Every change is written to disk at once. Callable from
-// any thread.
+// an invalid value. Every change is written to disk at once; the file is
+// private to the user (0600). Callable from any thread.
 class Preferences {
 public:
     explicit Preferences(const QString& filePath);
@@ -34,6 +34,9 @@ public:
     static Preferences& shared();
 
 private:
+    // Writes the file; called with the lock held.
+    void sync();
+
     mutable std::mutex m_mutex;
     std::unique_ptr<QSettings> m_settings;
 };

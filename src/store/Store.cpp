@@ -123,16 +123,20 @@ Store::Store(const QString& directory, Services services, QObject* parent)
     , m_preferences(services.preferences)
     , m_trash(services.trash)
     , m_onDeviceModelAvailable(services.onDeviceModelAvailable)
-    , m_settingsFile(m_directory, QStringLiteral("settings.json"))
-    , m_historyFile(m_directory, QStringLiteral("history.json"))
-    , m_meetingsFile(m_directory, QStringLiteral("meetings.json"))
-    , m_recordingsFile(m_directory, QStringLiteral("recordings.json"))
+    , m_settingsFile(m_directory, QStringLiteral("settings.json"), StoreFile::settingsByteLimit)
+    , m_historyFile(m_directory, QStringLiteral("history.json"), StoreFile::historyByteLimit)
+    , m_meetingsFile(m_directory, QStringLiteral("meetings.json"), StoreFile::meetingsByteLimit)
+    , m_recordingsFile(m_directory, QStringLiteral("recordings.json"), StoreFile::recordingsByteLimit)
 {
     m_settingsSave.setSingleShot(true);
     m_settingsSave.setInterval(settingsSaveDelayMs);
     connect(&m_settingsSave, &QTimer::timeout, this, &Store::saveSettings);
 
     ensurePrivateFolder(m_directory);
+    m_readOnly = !isWritableFolder(m_directory);
+    if (m_readOnly)
+        diagnosticLog(QStringLiteral("store: the data folder ") + m_directory
+                      + QStringLiteral(" is read-only; changes will not be saved"));
     load();
     backup(QStringLiteral("launch"));
     migrate();

@@ -55,6 +55,9 @@ public:
 
     // The data folder every stored file of the system is built from.
     const QString& directory() const { return m_directory; }
+    // Whether the data folder refused a file at creation: nothing will be
+    // saved. Logged once; the app tells the user once.
+    bool isReadOnly() const { return m_readOnly; }
 
     const Settings& settings() const { return m_settings; }
     // Signals; schedules the settings save only when the value differs.
@@ -107,6 +110,7 @@ private:
     Preferences& m_preferences;
     platform::FileTrash& m_trash;
     bool m_onDeviceModelAvailable;
+    bool m_readOnly = false;
     StoreFile m_settingsFile;
     StoreFile m_historyFile;
     StoreFile m_meetingsFile;

@@ -2,15 +2,21 @@
 
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
+#include "store/SafeFileReader.h"
+#include "store/SafeFileWriter.h"
+#include "store/StoreFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <utility>
+#include <sys/stat.h>
 
 namespace vimsel {
 
@@ -19,6 +25,13 @@ const QStringList& listNames()
 {
     static const QStringList names{QStringLiteral("meetings"), QStringLiteral("recordings")};
     return names;
+}
+
+// Whether anything, even a dangling link, stands at the path.
+bool entryExists(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 } // namespace
 
@@ -47,30 +60,41 @@ bool StoreBackups::ensureFolder() const
     return ensurePrivateFolder(folder());
 }
 
+QString StoreBackups::newestBackup(const QString& list) const
+{
+    const QStringList names = QDir(folder()).entryList({list + QStringLiteral("-*.json")}, QDir::Files,
+                                                       QDir::Name | QDir::Reversed);
+    return names.isEmpty() ? QString() : QDir(folder()).filePath(names.first());
+}
+
 void StoreBackups::backup(const QString& reason, const QDateTime& now) const
 {
     ensureFolder();
     const QString stamp = timeStamp(now);
     for (const QString& list : listNames()) {
-        QFile source(QDir(m_directory).filePath(list + QStringLiteral(".json")));
-        if (!source.open(QIODevice::ReadOnly))
+        const qint64 limit = list == QLatin1String("meetings") ? StoreFile::meetingsByteLimit
+                                                               : StoreFile::recordingsByteLimit;
+        const QString path = QDir(m_directory).filePath(list + QStringLiteral(".json"));
+        // Nothing changed since the newest copy: no new one.
+        const QString newest = newestBackup(list);
+        if (!newest.isEmpty() && SafeFileReader::sameContent(path, newest))
             continue;
-        const QByteArray bytes = source.readAll();
-        if (bytes.size() <= 2)
+        const SafeFileReader::Result source = SafeFileReader::read(path, limit);
+        if (!source.isRead() || source.bytes.size() <= 2)
             continue;
         const QString name = fileName(list, stamp, reason);
-        QFile copy(QDir(folder()).filePath(name));
-        const bool written = copy.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            && copy.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
-            && copy.write(bytes) == bytes.size();
-        if (!written)
-            diagnosticLog(QStringLiteral("store: could not write the backup ") + name);
+        QString error;
+        if (!SafeFileWriter::write(QDir(folder()).filePath(name), source.bytes, SafeFileWriter::privateMode, &error))
+            diagnosticLog(QStringLiteral("store: could not write the backup ") + name + QStringLiteral(" (") + error
+                          + QLatin1Char(')'));
     }
     prune();
 }
 
 void StoreBackups::prune() const
 {
+    static const QRegularExpression leftoverCopy(QStringLiteral("\\.json\\.[A-Za-z0-9]{6}$"),
+                                                 QRegularExpression::UseUnicodePropertiesOption);
     QDir dir(folder());
     QStringList entries = dir.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
     std::sort(entries.begin(), entries.end(), std::greater<QString>());
@@ -80,24 +104,31 @@ void StoreBackups::prune() const
         for (const QString& entry : entries) {
             if (!entry.startsWith(prefix))
                 continue;
-            if (++seen > keptPerList)
+            // A copy cut short before its rename ("<backup>.json.XXXXXX").
+            if (leftoverCopy.match(entry).hasMatch())
+                dir.remove(entry);
+            else if (++seen > keptPerList)
                 dir.remove(entry);
         }
     }
+    for (const QString& entry : entries)
+        SafeFileReader::makePrivate(dir.filePath(entry));
 }
 
 bool StoreBackups::keepUnreadable(const QString& filePath, const QDateTime& now) const
 {
-    if (!QFileInfo::exists(filePath))
+    if (!entryExists(filePath))
         return true;
     ensureFolder();
     const QString base = QDir(folder()).filePath(
         QFileInfo(filePath).fileName() + QStringLiteral(".unreadable-") + timeStamp(now));
     QString target = base;
-    for (int n = 2; QFileInfo::exists(target); ++n)
+    for (int n = 2; entryExists(target); ++n)
         target = base + QLatin1Char('-') + QString::number(n);
-    if (!QFile::rename(filePath, target))
+    // A link moves as the link itself; its target is never touched.
+    if (std::rename(QFile::encodeName(filePath).constData(), QFile::encodeName(target).constData()) != 0)
         return false;
+    SafeFileReader::makePrivate(target);
     diagnosticLog(QStringLiteral("store: ") + QFileInfo(filePath).fileName()
                   + QStringLiteral(" could not be read; moved it to backups/") + QFileInfo(target).fileName());
     pruneUnreadable();

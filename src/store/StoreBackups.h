@@ -25,9 +25,12 @@ public:
     static QString fileName(const QString& list, const QString& stamp, const QString& reason);
 
     // Copies each of meetings.json and recordings.json that holds more than
-    // 2 bytes, byte for byte, then prunes.
+    // 2 bytes, byte for byte and atomically, then prunes. A list whose
+    // newest backup already holds the same bytes is not copied again. Only
+    // regular files are copied, never through a link.
     void backup(const QString& reason, const QDateTime& now = QDateTime::currentDateTime()) const;
-    // Keeps the 20 newest backups of each list by file name; other files stay.
+    // Keeps the 20 newest backups of each list by file name; other files
+    // stay. Every file left is made private (0600).
     void prune() const;
     // Moves the file at `filePath` to "<file name>.unreadable-<stamp>" in the
     // backups folder, logs the backup's name and keeps the 20 newest such
@@ -38,6 +41,8 @@ public:
 
 private:
     bool ensureFolder() const;
+    // The path of the list's newest backup by file name; empty without one.
+    QString newestBackup(const QString& list) const;
 
     QString m_directory;
 };

@@ -1,14 +1,14 @@
 #include "store/StoreFile.h"
 
 #include "store/DiagnosticLog.h"
+#include "store/SafeFileReader.h"
+#include "store/SafeFileWriter.h"
 #include "store/StoreBackups.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <atomic>
 
@@ -18,12 +18,14 @@ struct StoreFile::State {
     QString directory;
     QString name;
     QString path;
+    qint64 byteLimit = 0;
     std::atomic<bool> unreadable{false};
 };
 
-StoreFile::StoreFile(QString directory, QString name)
+StoreFile::StoreFile(QString directory, QString name, qint64 byteLimit)
     : m_state(std::make_shared<State>())
 {
+    m_state->byteLimit = byteLimit;
     m_state->path = QDir(directory).filePath(name);
     m_state->directory = std::move(directory);
     m_state->name = std::move(name);
@@ -41,15 +43,17 @@ const QString& StoreFile::path() const
 
 std::optional<QJsonValue> StoreFile::readJson() const
 {
-    QFile file(m_state->path);
-    if (!file.exists())
+    const SafeFileReader::Result file = SafeFileReader::read(m_state->path, m_state->byteLimit, true);
+    if (file.outcome == SafeFileReader::Outcome::missing)
         return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.isRead()) {
+        diagnosticLog(QStringLiteral("store: ") + m_state->name + QStringLiteral(" is unreadable (") + file.reason
+                      + QLatin1Char(')'));
         markUnreadable();
         return std::nullopt;
     }
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(file.bytes, &error);
     if (error.error != QJsonParseError::NoError || document.isNull()) {
         markUnreadable();
         return std::nullopt;
@@ -79,13 +83,10 @@ bool StoreFile::write(const QByteArray& bytes) const
         }
         m_state->unreadable = false;
     }
-    QSaveFile file(m_state->path);
-    const bool written = file.open(QIODevice::WriteOnly)
-        && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
-        && file.write(bytes) == bytes.size() && file.commit();
-    if (!written)
-        diagnosticLog(QStringLiteral("store: could not save ") + m_state->name);
-    return written;
+    if (SafeFileWriter::write(m_state->path, bytes))
+        return true;
+    diagnosticLog(QStringLiteral("store: could not save ") + m_state->name);
+    return false;
 }
 
 } // namespace vimsel

@@ -97,11 +97,12 @@ private Q_SLOTS:
             r.input.isTrusted = false;
             r.cloud.onRefreshAccount.answerWith({});
         });
+        // The steps in their fixed order; when each service is made on
+        // first use is the delegate's own business.
         const QStringList expected{
             "fonts.register",
             "after 20000", // the Focus request
             "resultDeck.create",
-            "make assistant",
             "crashReports.checkPreviousLaunch",
             "updater.start",
             "after 1000",
@@ -114,32 +115,21 @@ private Q_SLOTS:
             "notchDrop.start",
             "helperDock.start",
             "stickyCards.load",
-            "make meetings",
-            "make detector",
             "peepPrompt.watch",
             "daySuggestions.start",
             "after 3000",
             "after 6000",
             "wake.watch",
-            "make statusItem",
             "statusItem.setState Vimsel",
-            "make dictation",
-            "make video",
-            "make director",
-            "make flowBar",
             "shortcutRecorder.hooks",
             "memory.pullFromCloud", // after the account refresh
             "promptBundle.loadCache",
-            "make routines",
             "routines.start",
             "pointer.watch",
             "recovery.recoverInterrupted",
             "recovery.recoverAll",
             "detector.start",
-            "make pipeline",
-            "make library",
             "library.start",
-            "make tabs",
             "hotkeys.start",
             "cursor.setEnabled true",
             "speech.prepare en-US",
@@ -149,7 +139,9 @@ private Q_SLOTS:
             "microphone.request",
             "windows.showSettings " + QString::number(int(SettingsNavigation::Tab::permissions)),
         };
-        QCOMPARE(rig->log, expected);
+        QStringList steps = rig->log;
+        steps.removeIf([](const QString& entry) { return entry.startsWith(QStringLiteral("make ")); });
+        QCOMPARE(steps, expected);
         QCOMPARE(rig->cloud.onRefreshAccount.count(), 1);
         QCOMPARE(rig->input.prompts, 1); // after onboarding, the desktop's prompt
         QVERIFY(app->hotkeyDispatch().retrying());

@@ -119,10 +119,10 @@ void TestComposition::eachSlot_data()
     row("cloud.pullMemory", !s.cloud.pullMemory, false);
     row("notch.stack", s.notch.stack == nullptr || isStandIn(s.notch.stack), false);
     row("notch.homePanel", s.notch.homePanel == nullptr || isStandIn(s.notch.homePanel), false);
+    row("dictation.makeHotkeys", isStandIn(s.dictation.makeHotkeys()), false);
 
     // Areas not built yet: stand-ins.
     row("dictation.makeController", isStandIn(s.dictation.makeController(store)), true);
-    row("dictation.makeHotkeys", isStandIn(s.dictation.makeHotkeys()), true);
     row("notch.virtualNotch", isStandIn(s.notch.virtualNotch), true);
     row("notch.notchDrop", isStandIn(s.notch.notchDrop), true);
     row("talk.makeAssistant", isStandIn(s.talk.makeAssistant(store)), true);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -148,6 +149,8 @@ private Q_SLOTS:
         QProcess app;
         start(app);
         QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("hotkey tap")), 20000);
+        // The composed app watches keys on the X server it runs on.
+        QVERIFY(log().contains(QStringLiteral("hotkey tap started")));
         QVERIFY(QFile::exists(path(QStringLiteral("data/running"))));
         QVERIFY(QFile::exists(path(QStringLiteral("run/vimsel/instance"))));
         // Without a tray the home window shows, with the mark as its icon.
@@ -201,6 +204,31 @@ private Q_SLOTS:
         QProcess next;
         start(next);
         QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("launch: the previous run didn't quit cleanly")), 20000);
+        quit(next);
+    }
+
+    // FIFOs in place of the stored files and of the log neither hang the
+    // launch nor the quit.
+    void fifosDoNotHang()
+    {
+        const QStringList names{QStringLiteral("settings.json"), QStringLiteral("history.json"),
+                                QStringLiteral("meetings.json"), QStringLiteral("prompt-bundle.json")};
+        for (const QString& name : names) {
+            QFile::remove(path(QStringLiteral("data/") + name));
+            QVERIFY(::mkfifo(QFile::encodeName(path(QStringLiteral("data/") + name)).constData(), 0600) == 0);
+        }
+        QProcess app;
+        start(app);
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("store: meetings.json is unreadable (a FIFO)")), 20000);
+        QVERIFY(log().contains(QStringLiteral("store: settings.json is unreadable (a FIFO)")));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("data/running"))), 20000);
+        quit(app);
+
+        QVERIFY(QFile::remove(path(QStringLiteral("data/diagnostics.log"))));
+        QVERIFY(::mkfifo(QFile::encodeName(path(QStringLiteral("data/diagnostics.log"))).constData(), 0600) == 0);
+        QProcess next;
+        start(next);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("data/running"))), 20000);
         quit(next);
     }
 };

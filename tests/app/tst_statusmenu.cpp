@@ -188,6 +188,17 @@ private Q_SLOTS:
         QCOMPARE(rows[1].title, QStringLiteral("Offline \u00b7 Talk answers on this Mac"));
     }
 
+    void keyWatchReasonInsteadOfPermission()
+    {
+        MenuInputs in = baseInputs();
+        in.tapInstalled = false;
+        in.tapProblem = QStringLiteral("No X11 session: DISPLAY is not set.");
+        const QList<MenuRow> rows = StatusMenuModel::build(in);
+        QCOMPARE(rows[0].title, in.tapProblem);
+        QCOMPARE(rows[0].iconDescription, QStringLiteral("Keys unavailable"));
+        QCOMPARE(rows[0].rowTitle->detail, QStringLiteral("Your keys don't work until this is fixed."));
+    }
+
     void recordingStates()
     {
         MenuInputs in = baseInputs();

@@ -37,6 +37,8 @@
 #include <QWidgetAction>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <memory>
+
 Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
@@ -383,6 +385,31 @@ private Q_SLOTS:
         policy.clear();
         windows.window(WindowHost::Window::welcome)->close();
         QVERIFY(policy.isEmpty());
+    }
+
+    // Quitting with Settings open: the windows go without running their
+    // close handling on a half-destroyed window.
+    void windowsGoWithoutCloseHandling()
+    {
+        QTemporaryDir folder;
+        Preferences preferences(folder.filePath(QStringLiteral("preferences.conf")));
+        SettingsNavigation navigation;
+        Music music;
+        QList<bool> policy;
+        ShellWindows::Inputs in;
+        in.engine = &m_engine;
+        in.navigation = &navigation;
+        in.preferences = &preferences;
+        in.tourMusic = &music;
+        in.setRegular = [&](bool regular) { policy << regular; };
+        auto windows = std::make_unique<ShellWindows>(in);
+        windows->showSettings(SettingsNavigation::Tab::account);
+        windows->showFileTranscription();
+        QVERIFY(windows->isVisible(WindowHost::Window::settings));
+        windows.reset();
+        QCOMPARE(policy, QList<bool>({true, true}));
+        QCOMPARE(music.stops, 0);
+        QVERIFY(!preferences.stringValue(QString::fromLatin1(ShellWindows::settingsFrameKey)).isEmpty());
     }
 
     void settingsPageTitles()

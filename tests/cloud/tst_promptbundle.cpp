@@ -1,10 +1,12 @@
 #include "AccountPeer.h"
+#include "FileModes.h"
 #include "LogTail.h"
 #include "TempDataFolder.h"
 
 #include "cloud/PromptBundle.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
@@ -12,6 +14,7 @@
 #include <sodium.h>
 
 #include <memory>
+#include <sys/stat.h>
 
 using namespace vimsel;
 using namespace vimsel::test;
@@ -521,6 +524,16 @@ void TestPromptBundle::launchCache()
     QVERIFY(QFile::link(linked.data.file("elsewhere.json"), linked.data.file("prompt-bundle.json")));
     linked.bundle->loadCache();
     QVERIFY(linked.bundle->profiles().isEmpty());
+
+    // A FIFO in place of the cache is not waited on; a fetched bundle
+    // replaces it with a private file.
+    BundleFixture fifo;
+    QVERIFY(::mkfifo(QFile::encodeName(fifo.data.file("prompt-bundle.json")).constData(), 0600) == 0);
+    fifo.serve(fifo.signer.bundle({{"core", "AFTER FIFO"}}));
+    fifo.bundle->loadCache();
+    QTRY_COMPARE_WITH_TIMEOUT(fifo.bundle->profile("core"), QStringLiteral("AFTER FIFO"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(fifo.data.file("prompt-bundle.json")).isFile(), 20000);
+    QCOMPARE(test::fileMode(fifo.data.file("prompt-bundle.json")), 0600);
 
     // Signed in, the launch refreshes at once.
     BundleFixture online;

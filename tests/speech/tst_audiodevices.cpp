@@ -192,7 +192,7 @@ void TestAudioDevices::watchRunsOnMainThreadUntilReleased()
     int calls = 0;
     {
         InputWatchToken token([&calls] {
-            QCOMPARE(QThread::currentThread(), qApp->thread());
+            QCOMPARE(QThread::currentThread(), QCoreApplication::instance()->thread());
             ++calls;
         });
         token.registerProperty(InputWatchToken::Watched::Devices);

@@ -1,11 +1,18 @@
-// Saves every store file over and over until it is killed. Used by the
-// crash-safety test, which kills it at random moments.
+// Saves every store file over and over until it is killed; with the mode
+// "backups", changes meetings.json and backs it up over and over. Used by
+// the crash-safety tests, which kill it at random moments.
 
 #include "platform/FileTrash.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
+#include "store/StoreBackups.h"
+#include "store/StoreFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdio>
 
@@ -18,16 +25,39 @@ public:
     bool moveToTrash(const QString&) override { return false; }
 };
 
+// One meeting with a 4 MB transcript, changed and backed up under a time
+// stamp of its own in every round; nearly all the time goes to the copy.
+int backUpForever(const QString& directory)
+{
+    QDir().mkpath(directory);
+    const StoreFile meetings(directory, QStringLiteral("meetings.json"));
+    const StoreBackups backups(directory);
+    const QJsonArray list{QJsonObject{{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                      {QStringLiteral("transcript"), QString(1 << 22, QLatin1Char('a'))}}};
+    QByteArray bytes = QJsonDocument(list).toJson(QJsonDocument::Compact);
+    const qsizetype letter = bytes.indexOf("aaaa");
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const QDateTime start = QDateTime::currentDateTime().addYears(-1);
+    for (qint64 round = 0;; ++round) {
+        bytes[letter + round % 1000] = char('b' + round % 20);
+        meetings.write(bytes);
+        backups.backup(QStringLiteral("launch"), start.addSecs(round));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: savehelper <data folder> <preferences file>\n");
+        std::fprintf(stderr, "usage: savehelper <data folder> <preferences file> [backups]\n");
         return 2;
     }
     const QString directory = QString::fromLocal8Bit(argv[1]);
+    if (argc > 3 && QByteArray(argv[3]) == "backups")
+        return backUpForever(directory);
     Preferences preferences(QString::fromLocal8Bit(argv[2]));
     NoTrash trash;
     Store store(directory, Store::Services{preferences, trash, true});

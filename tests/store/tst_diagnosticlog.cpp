@@ -1,3 +1,4 @@
+#include "FileModes.h"
 #include "TempDataFolder.h"
 #include "store/DiagnosticLog.h"
 
@@ -5,6 +6,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <sys/stat.h>
 #include <vector>
 
 using namespace vimsel;
@@ -18,6 +20,9 @@ private Q_SLOTS:
     void missingFolderDropsLinesUntilItExists();
     void concurrentWritersGiveWholeLines();
     void rotatesPastTheLimit();
+    void oddEntryInPlaceOfTheLog_data();
+    void oddEntryInPlaceOfTheLog();
+    void looseModeIsTightened();
 };
 
 void TestDiagnosticLog::lines_data()
@@ -103,6 +108,50 @@ void TestDiagnosticLog::rotatesPastTheLimit()
     QVERIFY(!previous.isEmpty());
     QVERIFY(current.contains("line 29 "));
     QVERIFY(!current.startsWith('\n') && current.endsWith('\n'));
+}
+
+void TestDiagnosticLog::oddEntryInPlaceOfTheLog_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("fifo") << "fifo";
+    QTest::newRow("link") << "link";
+    QTest::newRow("dangling link") << "dangling link";
+    QTest::newRow("folder") << "folder";
+}
+
+void TestDiagnosticLog::oddEntryInPlaceOfTheLog()
+{
+    QFETCH(QString, kind);
+    test::TempDataFolder folder;
+    const QString path = folder.file("diagnostics.log");
+    const QString outside = folder.file("elsewhere.txt");
+    folder.writeFile("elsewhere.txt", "theirs\n");
+    if (kind == "fifo")
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    else if (kind == "link")
+        QVERIFY(QFile::link(outside, path));
+    else if (kind == "dangling link")
+        QVERIFY(QFile::link(outside + ".missing", path));
+    else
+        QVERIFY(QDir().mkpath(path));
+
+    DiagnosticLog log(path);
+    log.write("dropped");
+    log.flush(); // returns: nothing waits for a reader of the FIFO
+    QCOMPARE(folder.readFile("elsewhere.txt"), QByteArray("theirs\n"));
+    QVERIFY(!QFileInfo::exists(outside + ".missing"));
+}
+
+void TestDiagnosticLog::looseModeIsTightened()
+{
+    test::TempDataFolder folder;
+    folder.writeFile("diagnostics.log", "old line\n");
+    QVERIFY(::chmod(QFile::encodeName(folder.file("diagnostics.log")).constData(), 0644) == 0);
+    DiagnosticLog log(folder.file("diagnostics.log"));
+    log.write("new line");
+    log.flush();
+    QCOMPARE(test::fileMode(folder.file("diagnostics.log")), 0600);
+    QVERIFY(folder.readFile("diagnostics.log").startsWith("old line\n"));
 }
 
 QTEST_GUILESS_MAIN(TestDiagnosticLog)

@@ -102,8 +102,12 @@ void TestStoreBackups::keepsTheTwentyNewestOfEachList()
 
     const StoreBackups backups(folder.path());
     const QDateTime start(QDate(2025, 6, 1), QTime(8, 0, 0));
-    for (int launch = 0; launch < 25; ++launch)
+    for (int launch = 0; launch < 25; ++launch) {
+        // The lists change between launches; an unchanged list is not copied again.
+        folder.writeFile("meetings.json", "[{\"a\":" + QByteArray::number(launch) + "}]");
+        folder.writeFile("recordings.json", "[{\"b\":" + QByteArray::number(launch) + "}]");
         backups.backup(launch % 5 == 0 ? "before-delete" : "launch", start.addSecs(launch * 61));
+    }
 
     const QStringList names = backupNames(folder);
     const auto withPrefix = [&names](const QString& prefix) {

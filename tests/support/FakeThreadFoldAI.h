@@ -6,7 +6,9 @@
 #include <QPair>
 #include <QTimer>
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
+
+#include <limits>
 
 namespace vimsel::test {
 
@@ -25,8 +27,13 @@ public:
     QCoro::Task<Reply> complete(QString system, QString user) override
     {
         requests.append({system, user});
-        if (hold)
-            co_await qCoro(&m_release, &QTimer::timeout);
+        if (hold) {
+            // Awaits the timer itself: an awaited timeout signal would bind
+            // its private-signal argument, a null pointer, to a reference.
+            if (!m_release.isActive())
+                m_release.start(std::numeric_limits<int>::max());
+            co_await m_release;
+        }
         co_return reply;
     }
 

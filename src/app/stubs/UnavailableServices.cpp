@@ -1,17 +1,8 @@
 #include "app/stubs/UnavailableServices.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 namespace vimsel::unavailable {
-
-QCoro::Task<bool> Paste::paste(QString text, bool)
-{
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(text);
-    co_return false;
-}
 
 void Dictation::begin(DictationMode, bool)
 {

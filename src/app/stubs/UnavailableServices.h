@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/AppServices.h"
-#include "dictation/api/TextPaster.h"
 #include "voice/api/SoundCues.h"
 
 #include <QString>
@@ -37,13 +36,6 @@ public:
 
 private:
     Notify m_notify;
-};
-
-// No paste into other apps yet: the text is left on the clipboard and the
-// take reports that it was not inserted.
-class Paste final : public TextPaster, public StandIn {
-public:
-    QCoro::Task<bool> paste(QString text, bool restoreClipboard) override;
 };
 
 // No sound cues yet.

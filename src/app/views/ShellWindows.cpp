@@ -50,6 +50,12 @@ ShellWindows::ShellWindows(Inputs inputs, QObject* parent)
 ShellWindows::~ShellWindows()
 {
     saveSettingsFrame();
+    // A window being destroyed hides itself: its close handling must not
+    // run on the half-destroyed window.
+    for (QQuickWindow* window : {m_settings.data(), m_welcome.data(), m_file.data()}) {
+        if (window)
+            disconnect(window, nullptr, this, nullptr);
+    }
     delete m_settings;
     delete m_welcome;
     delete m_file;

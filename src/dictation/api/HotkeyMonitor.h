@@ -4,6 +4,7 @@
 #include "store/Shortcut.h"
 
 #include <QList>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -57,6 +58,12 @@ public:
     virtual bool start() = 0;
     // Whether the tap is installed now.
     virtual bool tapInstalled() const = 0;
+    // Why the tap could not start, in a sentence for the user (no X11
+    // session, an X error); empty when it runs or no reason is known.
+    virtual QString startError() const { return {}; }
+    // The trigger keys as the user really presses them here (a trigger the
+    // desktop cannot report is worked by its stand-in).
+    virtual QList<TriggerKey> triggersInUse() const { return triggers; }
 };
 
 } // namespace vimsel

@@ -1,5 +1,7 @@
 #include "platform/audio/PulseAudioDeviceService.h"
 
+#include "platform/audio/PulseSession.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -10,8 +12,6 @@
 namespace vimsel::platform {
 
 namespace {
-
-constexpr auto queryDeadline = std::chrono::seconds(2);
 
 QString property(pa_proplist* list, const char* key)
 {
@@ -34,76 +34,6 @@ AudioDeviceService::PortType portType(uint32_t type)
         return AudioDeviceService::PortType::Other;
     }
 }
-
-// One blocking conversation with the server: connect, run operations until
-// they finish, all within a deadline.
-class Session {
-public:
-    Session()
-    {
-        m_loop = pa_mainloop_new();
-        m_context = pa_context_new(pa_mainloop_get_api(m_loop), "Vimsel");
-        m_deadline = std::chrono::steady_clock::now() + queryDeadline;
-        if (!m_context || pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-            return;
-        while (true) {
-            const pa_context_state_t state = pa_context_get_state(m_context);
-            if (state == PA_CONTEXT_READY) {
-                m_ready = true;
-                return;
-            }
-            if (!PA_CONTEXT_IS_GOOD(state) || !iterate())
-                return;
-        }
-    }
-
-    ~Session()
-    {
-        if (m_context) {
-            pa_context_disconnect(m_context);
-            pa_context_unref(m_context);
-        }
-        pa_mainloop_free(m_loop);
-    }
-
-    bool ready() const { return m_ready; }
-    pa_context* context() { return m_context; }
-
-    // Runs the loop until the operation is done; false past the deadline.
-    bool wait(pa_operation* operation)
-    {
-        if (!operation)
-            return false;
-        bool done = true;
-        while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
-            if (!iterate()) {
-                pa_operation_cancel(operation);
-                done = false;
-                break;
-            }
-        }
-        pa_operation_unref(operation);
-        return done;
-    }
-
-private:
-    bool iterate()
-    {
-        const auto left = m_deadline - std::chrono::steady_clock::now();
-        if (left <= std::chrono::steady_clock::duration::zero())
-            return false;
-        const auto usec = std::chrono::duration_cast<std::chrono::microseconds>(left).count();
-        if (pa_mainloop_prepare(m_loop, int(usec)) < 0 || pa_mainloop_poll(m_loop) < 0
-            || pa_mainloop_dispatch(m_loop) < 0)
-            return false;
-        return true;
-    }
-
-    pa_mainloop* m_loop = nullptr;
-    pa_context* m_context = nullptr;
-    std::chrono::steady_clock::time_point m_deadline;
-    bool m_ready = false;
-};
 
 template <class Info>
 AudioDeviceService::Device deviceOf(const Info* info)
@@ -191,7 +121,7 @@ PulseAudioDeviceService::~PulseAudioDeviceService()
 QList<AudioDeviceService::Device> PulseAudioDeviceService::sources()
 {
     QList<Device> devices;
-    Session session;
+    PulseSession session;
     if (!session.ready())
         return devices;
     auto callback = [](pa_context*, const pa_source_info* info, int eol, void* data) {
@@ -208,7 +138,7 @@ QList<AudioDeviceService::Device> PulseAudioDeviceService::sources()
 
 std::optional<AudioDeviceService::Output> PulseAudioDeviceService::defaultOutput()
 {
-    Session session;
+    PulseSession session;
     if (!session.ready())
         return std::nullopt;
     QByteArray sinkName;
@@ -260,7 +190,7 @@ void PulseAudioDeviceService::notify(Watched what)
 std::optional<AudioDeviceService::EchoCanceller> PulseAudioDeviceService::loadEchoCanceller(const QString& source,
                                                                                           const QString& sink)
 {
-    Session session;
+    PulseSession session;
     if (!session.ready())
         return std::nullopt;
     static std::atomic<int> counter{0};
@@ -304,7 +234,7 @@ std::optional<AudioDeviceService::EchoCanceller> PulseAudioDeviceService::loadEc
 
 void PulseAudioDeviceService::unloadModule(quint32 module)
 {
-    Session session;
+    PulseSession session;
     if (!session.ready())
         return;
     session.wait(pa_context_unload_module(session.context(), module, nullptr, nullptr));

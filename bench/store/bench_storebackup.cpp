@@ -1,0 +1,158 @@
+// The launch over a 50 MB meetings.json whose newest backup is already
+// current: the Store's creation until its launch backup is done, beside a
+// bare read and parse of the same file. The target is a ratio of at most
+// 1.5, and no backup copy written.
+
+#include "FakeFileTrash.h"
+#include "store/JsonCoding.h"
+#include "store/Preferences.h"
+#include "store/Store.h"
+#include "store/StoreBackups.h"
+#include "MedianTime.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
+
+using namespace vimsel;
+
+namespace {
+
+struct Folder {
+    QTemporaryDir root;
+    QString data = root.filePath(QStringLiteral("data"));
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<test::FakeFileTrash> trash;
+};
+
+Folder* g_folder = nullptr;
+
+QString sentence(int n)
+{
+    static const QStringList words{"meeting", "roadmap", "customer", "release", "budget", "design",
+                                   "review", "deadline", "team", "launch", "feedback", "numbers"};
+    QString out;
+    for (int i = 0; i < n; ++i)
+        out += words[(i * 7 + n) % words.size()] + QLatin1Char(' ');
+    return out;
+}
+
+// About 50 MB: 500 meetings of 200 transcript segments each.
+QByteArray meetingsJson()
+{
+    const QDateTime start(QDate(2025, 1, 6), QTime(9, 0), Qt::UTC);
+    QJsonArray meetings;
+    for (int i = 0; i < 500; ++i) {
+        QJsonArray segments;
+        for (int s = 0; s < 200; ++s) {
+            segments.append(QJsonObject{{"speaker", s % 2 ? "Ann" : "Ben"},
+                                        {"start", s * 12.5},
+                                        {"end", s * 12.5 + 11},
+                                        {"text", sentence(60 + s % 7)}});
+        }
+        meetings.append(QJsonObject{{"id", json::uuidText(QUuid::createUuid())},
+                                    {"title", QStringLiteral("Weekly sync %1").arg(i)},
+                                    {"date", json::referenceSeconds(start.addDays(i))},
+                                    {"segments", segments}});
+    }
+    return QJsonDocument(meetings).toJson(QJsonDocument::Compact);
+}
+
+void buildFolder(Folder& folder)
+{
+    QDir().mkpath(folder.data);
+    QDir().mkpath(folder.root.filePath(QStringLiteral("trash")));
+    folder.preferences = std::make_unique<Preferences>(folder.root.filePath(QStringLiteral("preferences.conf")));
+    folder.preferences->setBool(QStringLiteral("orbCursorDefault"), true);
+    folder.preferences->setBool(QStringLiteral("arrowCursorDefault"), true);
+    folder.trash = std::make_unique<test::FakeFileTrash>(folder.root.filePath(QStringLiteral("trash")));
+    QFile file(QDir(folder.data).filePath(QStringLiteral("meetings.json")));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(meetingsJson());
+    // The first launch makes the backup every later one finds current.
+    Store(folder.data, Store::Services{*folder.preferences, *folder.trash, true}).flush();
+}
+
+// Each backup by name and inode: a copy written anew has a new inode.
+QStringList backupFiles()
+{
+    const QDir folder(StoreBackups(g_folder->data).folder());
+    QStringList out;
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
+        struct stat info {};
+        ::stat(QFile::encodeName(folder.filePath(name)).constData(), &info);
+        out.append(name + QLatin1Char(' ') + QString::number(info.st_ino));
+    }
+    return out;
+}
+
+// The last launch's backup step, from the Store's creation to its end.
+double g_backupMs = 0;
+
+void launch()
+{
+    Store store(g_folder->data, Store::Services{*g_folder->preferences, *g_folder->trash, true});
+    benchmark::DoNotOptimize(store.meetings().size());
+    QElapsedTimer timer;
+    timer.start();
+    store.flush(); // the launch backup
+    g_backupMs = double(timer.nsecsElapsed()) / 1e6;
+}
+
+qint64 bareRead()
+{
+    QFile file(QDir(g_folder->data).filePath(QStringLiteral("meetings.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return QJsonDocument::fromJson(file.readAll()).array().size();
+}
+
+void BM_BareRead(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bareRead());
+}
+BENCHMARK(BM_BareRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LaunchWithCurrentBackup(benchmark::State& state)
+{
+    for (auto _ : state)
+        launch();
+}
+BENCHMARK(BM_LaunchWithCurrentBackup)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Folder folder;
+    g_folder = &folder;
+    buildFolder(folder);
+    const QStringList backupsBefore = backupFiles();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const double bare = bench::medianMs([] { benchmark::DoNotOptimize(bareRead()); }, 9);
+    const double load = bench::medianMs(launch, 9);
+    const qint64 bytes = QFileInfo(QDir(folder.data).filePath(QStringLiteral("meetings.json"))).size();
+    std::printf("meetings.json %.1f MB: launch %.1f ms (of which the backup check %.1f ms), bare read and parse "
+                "%.1f ms, ratio %.2f (target <= 1.50); backup copies written by the launches: %s (target none)\n",
+                double(bytes) / 1e6, load, g_backupMs, bare, load / bare,
+                backupFiles() == backupsBefore ? "none" : "some");
+    return 0;
+}

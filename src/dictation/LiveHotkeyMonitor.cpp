@@ -1,0 +1,177 @@
+#include "dictation/LiveHotkeyMonitor.h"
+
+#include "dictation/TriggerKeyRules.h"
+#include "store/DiagnosticLog.h"
+#include "store/KeyNames.h"
+
+namespace vimsel {
+
+namespace {
+
+constexpr int softwareEventLogLimit = 20;
+constexpr qint64 keyV = 9;
+constexpr qint64 keyEscape = 53;
+constexpr qint64 keySpace = 49;
+
+} // namespace
+
+LiveHotkeyMonitor::LiveHotkeyMonitor(std::unique_ptr<HotkeyClock> clock, std::unique_ptr<platform::KeyWatch> watch)
+    : m_clock(std::move(clock))
+    , m_decider(*this, *m_clock)
+    , m_watch(std::move(watch))
+{
+    triggers = {TriggerKey::fn};
+    isActive = [] { return false; };
+    m_grabRefresh.setInterval(grabRefreshMs);
+    QObject::connect(&m_grabRefresh, &QTimer::timeout, &m_context, [this] { refreshGrabs(); });
+}
+
+LiveHotkeyMonitor::~LiveHotkeyMonitor()
+{
+    m_watch.reset();
+}
+
+bool LiveHotkeyMonitor::start()
+{
+    if (m_watch->isRunning())
+        return true;
+    platform::KeyWatch::Callbacks callbacks;
+    callbacks.observe = [this](const Event& event) { observeOnWatchThread(event); };
+    callbacks.decide = [this](const Event& event) { return decideOnWatchThread(event); };
+    if (!m_watch->start(std::move(callbacks)))
+        return false;
+    refreshGrabs();
+    m_grabRefresh.start();
+    return true;
+}
+
+bool LiveHotkeyMonitor::tapInstalled() const
+{
+    return m_watch->isRunning();
+}
+
+QString LiveHotkeyMonitor::startError() const
+{
+    return m_watch->isRunning() ? QString() : m_watch->errorString();
+}
+
+QList<TriggerKey> LiveHotkeyMonitor::triggersInUse() const
+{
+    return reachableTriggers(triggers);
+}
+
+bool LiveHotkeyMonitor::logSoftwareEvent(const Event& event)
+{
+    if (event.source != Event::Source::otherProcess)
+        return false;
+    // Other programs' keys are never logged by key: they may be typed text.
+    if (m_softwareEventLogs.fetch_add(1) < softwareEventLogLimit)
+        diagnosticLog(QStringLiteral("software event passed through: type %1").arg(int(event.type)));
+    return true;
+}
+
+void LiveHotkeyMonitor::observeOnWatchThread(const Event& event)
+{
+    if (event.source == Event::Source::ours || logSoftwareEvent(event))
+        return;
+    QMetaObject::invokeMethod(
+        &m_context, [this, event, epoch = m_gate.read().epoch] { observe(event, epoch); }, Qt::QueuedConnection);
+}
+
+bool LiveHotkeyMonitor::decideOnWatchThread(const Event& event)
+{
+    if (event.source == Event::Source::ours || logSoftwareEvent(event))
+        return false;
+    const StallGate::State state = m_gate.read();
+    if (state.stalled) {
+        QMetaObject::invokeMethod(
+            &m_context, [this, event, epoch = state.epoch] { catchUp(event, epoch); }, Qt::QueuedConnection);
+        return false;
+    }
+    auto box = std::make_shared<AnswerBox>();
+    QMetaObject::invokeMethod(
+        &m_context, [this, event, box, epoch = state.epoch] { answer(event, box, epoch); }, Qt::QueuedConnection);
+    if (const std::optional<bool> swallowed = box->wait(answerLimit))
+        return *swallowed;
+    m_gate.miss();
+    return false;
+}
+
+void LiveHotkeyMonitor::answer(const Event& event, const std::shared_ptr<AnswerBox>& box, int epoch)
+{
+    m_gate.caughtUp(epoch);
+    if (box->expired()) {
+        m_decider.recover(event.time, &event);
+        return;
+    }
+    const HotkeyDecider::Hold hold = m_decider.saveHold();
+    m_decider.beginDeferring();
+    const bool swallow = m_decider.process(event) == HotkeyDecision::swallow;
+    if (box->answer(swallow)) {
+        m_decider.takeDeferred();
+        m_decider.restoreHold(hold);
+        m_decider.recover(event.time, &event);
+    }
+    for (const std::function<void()>& call : m_decider.takeDeferred())
+        call();
+}
+
+void LiveHotkeyMonitor::catchUp(const Event& event, int epoch)
+{
+    m_gate.caughtUp(epoch);
+    m_decider.recover(event.time, &event);
+}
+
+void LiveHotkeyMonitor::observe(const Event& event, int epoch)
+{
+    // Handling any event sent after the last miss shows the main thread
+    // has caught up.
+    m_gate.caughtUp(epoch);
+    m_decider.process(event);
+}
+
+QList<platform::KeyWatch::Grab> LiveHotkeyMonitor::wantedGrabs()
+{
+    using Grab = platform::KeyWatch::Grab;
+    QList<Grab> out;
+    const auto add = [&out](Grab grab) {
+        if (!out.contains(grab))
+            out.append(grab);
+    };
+    for (const Shortcut& shortcut : shortcuts) {
+        if (shortcut.trigger.kind == ShortcutTrigger::Kind::key)
+            add({Grab::Kind::key, shortcut.trigger.code, shortcut.trigger.modifiers & modifierFlag::mask});
+        else if (shortcut.trigger.kind == ShortcutTrigger::Kind::mouse)
+            add({Grab::Kind::button, shortcut.trigger.code, shortcut.trigger.modifiers & modifierFlag::mask});
+    }
+    add({Grab::Kind::key, keyV, modifierFlag::control | modifierFlag::command});
+    // Space is wanted only while a trigger is held, and then comes with the
+    // trigger's own modifier.
+    for (TriggerKey key : m_decider.triggers())
+        add({Grab::Kind::key, keySpace, TriggerKeyRule::of(key).ownModifier});
+    if (isActive && isActive())
+        add({Grab::Kind::key, keyEscape, 0});
+    // While recording a shortcut the keyboard is taken whole; the extra
+    // buttons are grabbed so that the click recorded reaches no app.
+    if (capture) {
+        for (qint64 button : {2, 3, 4})
+            add({Grab::Kind::button, button, 0});
+    }
+    return out;
+}
+
+void LiveHotkeyMonitor::refreshGrabs()
+{
+    const QList<platform::KeyWatch::Grab> grabs = wantedGrabs();
+    if (grabs != m_grabs) {
+        m_grabs = grabs;
+        m_watch->setGrabs(grabs);
+    }
+    const bool take = bool(capture);
+    if (take != m_keyboardTaken) {
+        m_keyboardTaken = take;
+        m_watch->setKeyboardTaken(take);
+    }
+}
+
+} // namespace vimsel

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "dictation/AnswerBox.h"
+#include "dictation/HotkeyDecider.h"
+#include "dictation/StallGate.h"
+#include "platform/KeyWatch.h"
+#include "dictation/api/HotkeyMonitor.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+
+namespace vimsel {
+
+// The hotkey monitor of the running app. The key watch reports events on
+// its own thread; grabbed ones wait up to 100 ms for the main thread's
+// decision (and pass at once while the main thread is stalled), all others
+// pass and are decided on the main thread in order, unwaited.
+class LiveHotkeyMonitor final : public HotkeyMonitor {
+public:
+    using Event = platform::InputEvent;
+
+    static constexpr std::chrono::milliseconds answerLimit{100};
+    // How often the grabs follow the configuration and the Escape test.
+    static constexpr int grabRefreshMs = 150;
+
+    LiveHotkeyMonitor(std::unique_ptr<HotkeyClock> clock, std::unique_ptr<platform::KeyWatch> watch);
+    ~LiveHotkeyMonitor() override;
+
+    bool start() override;
+    bool tapInstalled() const override;
+    QString startError() const override;
+    QList<TriggerKey> triggersInUse() const override;
+
+    // Main thread: a grabbed event's decision, answered into `box`.
+    void answer(const Event& event, const std::shared_ptr<AnswerBox>& box, int epoch);
+    // Main thread: a grabbed event that passed while the main thread was
+    // stalled.
+    void catchUp(const Event& event, int epoch);
+    // Main thread: an event that only passes, sent under `epoch`.
+    void observe(const Event& event, int epoch);
+
+    // What the watch must grab now.
+    QList<platform::KeyWatch::Grab> wantedGrabs();
+
+    StallGate& gate() { return m_gate; }
+    HotkeyDecider& decider() { return m_decider; }
+
+private:
+    bool decideOnWatchThread(const Event& event);
+    void observeOnWatchThread(const Event& event);
+    bool logSoftwareEvent(const Event& event);
+    void refreshGrabs();
+
+    std::unique_ptr<HotkeyClock> m_clock;
+    HotkeyDecider m_decider;
+    StallGate m_gate;
+    std::atomic<int> m_softwareEventLogs{0};
+    QObject m_context;
+    QTimer m_grabRefresh;
+    QList<platform::KeyWatch::Grab> m_grabs;
+    bool m_keyboardTaken = false;
+    // Last: stopped first, while everything it calls still exists.
+    std::unique_ptr<platform::KeyWatch> m_watch;
+};
+
+} // namespace vimsel

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "dictation/ClipboardSnapshot.h"
+#include "platform/TextFields.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QClipboard;
+
+namespace vimsel {
+
+namespace platform {
+class ActiveWindow;
+class KeyPoster;
+} // namespace platform
+
+// Puts text into the focused field of the front application through the
+// clipboard and a synthetic Ctrl+V (Ctrl+Shift+V in terminals), and puts
+// the user's clipboard back afterwards; with the small readers the take
+// uses around an insertion. Main thread; the event loop must run while a
+// paste is under way, since the target fetches the text from us.
+class TextInserter : public QObject {
+    Q_OBJECT
+
+public:
+    struct Services {
+        QClipboard* clipboard = nullptr;
+        platform::KeyPoster* keys = nullptr;
+        platform::ActiveWindow* front = nullptr;
+        platform::TextFields* fields = nullptr;
+    };
+
+    // The clipboard is put back no sooner than this after the paste...
+    static constexpr std::chrono::milliseconds restoreAfter{800};
+    // ...and only once the target fetched the text, which it must do
+    // within this time for the paste to count.
+    static constexpr std::chrono::milliseconds fetchLimit{3000};
+    static constexpr std::chrono::milliseconds copyPoll{50};
+    static constexpr int copyPolls = 6;
+
+    // Told whether the target took the text.
+    using Done = std::function<void(bool pasted)>;
+
+    explicit TextInserter(Services services, QObject* parent = nullptr);
+    ~TextInserter() override;
+
+    void insert(const QString& text, bool restoreClipboard, Done done = {});
+    bool isPasting() const { return bool(m_paste); }
+
+    std::shared_ptr<platform::TextField> focusedField() const;
+    // Whether the text before the caret asks for a blank before a dictation.
+    bool needsLeadingSpace() const;
+    // The text selected in the front application (`appID`), read from its
+    // field, else copied; none when nothing is selected.
+    QCoro::Task<std::optional<QString>> readSelectedText(QString appID);
+
+private:
+    struct Paste;
+
+    void fetched();
+    void finish(bool pasted);
+    void restoreIfStillOurs();
+    QCoro::Task<std::optional<QString>> copySelection(QString appID);
+
+    Services m_services;
+    std::unique_ptr<Paste> m_paste;
+    QTimer m_restoreTimer;
+    QTimer m_fetchTimer;
+    quint64 m_clipboardChanges = 0;
+};
+
+} // namespace vimsel

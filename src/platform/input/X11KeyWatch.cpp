@@ -1,0 +1,584 @@
+#include "platform/input/X11KeyWatch.h"
+
+#include "platform/KeyCodes.h"
+#include "platform/input/PostedKeys.h"
+#include "platform/input/ServerClock.h"
+#include "platform/input/XErrors.h"
+
+#include <QList>
+#include <QSet>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+
+namespace vimsel::platform {
+
+namespace {
+
+// Stored modifier bits.
+constexpr quint64 shiftFlag = 0x20000;
+constexpr quint64 controlFlag = 0x40000;
+constexpr quint64 optionFlag = 0x80000;
+constexpr quint64 commandFlag = 0x100000;
+
+struct ModifierKey {
+    qint64 stored;
+    quint64 deviceFlag;
+    quint64 generic;
+};
+
+constexpr ModifierKey modifierKeys[] = {
+    {54, 0x10, commandFlag}, {55, 0x08, commandFlag},    {56, 0x02, shiftFlag},
+    {58, 0x20, optionFlag},  {59, 0x01, controlFlag},    {60, 0x04, shiftFlag},
+    {61, 0x40, optionFlag},  {62, 0x2000, controlFlag},
+};
+
+const ModifierKey* modifierKey(qint64 stored)
+{
+    for (const ModifierKey& key : modifierKeys) {
+        if (key.stored == stored)
+            return &key;
+    }
+    return nullptr;
+}
+
+unsigned int xModifiers(quint64 stored)
+{
+    unsigned int out = 0;
+    if (stored & shiftFlag)
+        out |= ShiftMask;
+    if (stored & controlFlag)
+        out |= ControlMask;
+    if (stored & optionFlag)
+        out |= Mod1Mask;
+    if (stored & commandFlag)
+        out |= Mod4Mask;
+    return out;
+}
+
+// Caps Lock and Num Lock must not keep a grab from matching.
+constexpr unsigned int lockVariants[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
+
+double steadyNow()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+struct X11KeyWatch::Private {
+    // One event read from either connection.
+    struct Pending {
+        bool grabbed = false;
+        bool button = false;
+        bool press = false;
+        unsigned int detail = 0;
+        Time time = 0;
+        int sourceid = -1;
+        double arrived = 0;
+        bool consumed = false;
+    };
+
+    PostedKeys* posted = nullptr;
+    QByteArray displayName;
+    QString error;
+    Callbacks callbacks;
+
+    Display* watch = nullptr;
+    Display* grab = nullptr;
+    Window root = 0;
+    int xiOpcode = 0;
+    QSet<int> syntheticDevices;
+    int wakeFd = -1;
+    std::unique_ptr<QThread> thread;
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> running{false};
+
+    // Shared with other threads, under `lock`.
+    mutable std::mutex lock;
+    QList<Grab> wanted;
+    bool wantTaken = false;
+    // Raised by every change of `wanted` or `wantTaken`.
+    quint64 generation = 1;
+    QList<Grab> taken;
+    QList<Grab> inForce;
+
+    // Thread only.
+    quint64 appliedGeneration = 0;
+    QList<Grab> applied;
+    bool keyboardTaken = false;
+    QSet<qint64> heldModifiers;
+    QSet<unsigned int> grabbedKeysDown;
+    QSet<unsigned int> grabbedButtonsDown;
+    ServerClock clock;
+
+    ~Private()
+    {
+        if (thread) {
+            stopping = true;
+            wake();
+            thread->wait();
+        }
+        if (watch)
+            XCloseDisplay(watch);
+        if (grab)
+            XCloseDisplay(grab);
+        if (wakeFd >= 0)
+            close(wakeFd);
+    }
+
+    void wake() const
+    {
+        const quint64 one = 1;
+        if (wakeFd >= 0)
+            (void)!write(wakeFd, &one, sizeof one);
+    }
+
+    bool open();
+    void run();
+    void applyConfig();
+    bool applyGrab(const Grab& grab, bool on);
+    void readBatch();
+    void drainWatch(std::vector<Pending>& batch);
+    void drainGrab(std::vector<Pending>& batch);
+    void handle(const Pending& pending);
+    InputEvent::Source sourceOf(const Pending& pending) const;
+    quint64 flags() const;
+    bool mayBeGrabbed(const Pending& pending) const;
+};
+
+bool X11KeyWatch::Private::open()
+{
+    const QByteArray session = qgetenv("XDG_SESSION_TYPE");
+    const QByteArray name = displayName.isEmpty() ? qgetenv("DISPLAY") : displayName;
+    if (name.isEmpty()) {
+        error = session == "wayland"
+                    ? QStringLiteral("Dictation keys need an X11 session; this Wayland session keeps keys from other apps.")
+                    : QStringLiteral("No X11 session: DISPLAY is not set.");
+        return false;
+    }
+    if (session == "wayland" && displayName.isEmpty()) {
+        error = QStringLiteral("Dictation keys need an X11 session; this Wayland session keeps keys from other apps.");
+        return false;
+    }
+    watch = XOpenDisplay(name.constData());
+    grab = watch ? XOpenDisplay(name.constData()) : nullptr;
+    if (!watch || !grab) {
+        error = QStringLiteral("The X server \"%1\" could not be opened.").arg(QString::fromLocal8Bit(name));
+        return false;
+    }
+    int event = 0, err = 0;
+    int major = 2, minor = 0;
+    if (!XQueryExtension(watch, "XInputExtension", &xiOpcode, &event, &err)
+        || XIQueryVersion(watch, &major, &minor) != Success || major < 2) {
+        error = QStringLiteral("The X server has no XInput 2 extension, so keys cannot be watched.");
+        return false;
+    }
+    root = DefaultRootWindow(watch);
+
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawKeyPress);
+    XISetMask(bits, XI_RawKeyRelease);
+    XISetMask(bits, XI_RawButtonPress);
+    XISetMask(bits, XI_RawButtonRelease);
+    XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
+    XISelectEvents(watch, root, &mask, 1);
+
+    int count = 0;
+    if (XIDeviceInfo* devices = XIQueryDevice(watch, XIAllDevices, &count)) {
+        for (int i = 0; i < count; ++i) {
+            if (QByteArray(devices[i].name).contains("XTEST"))
+                syntheticDevices.insert(devices[i].deviceid);
+        }
+        XIFreeDeviceInfo(devices);
+    }
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(grab, True, &supported);
+    XSync(watch, False);
+    XSync(grab, False);
+    wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    return wakeFd >= 0;
+}
+
+void X11KeyWatch::Private::run()
+{
+    pollfd fds[3] = {{ConnectionNumber(watch), POLLIN, 0}, {ConnectionNumber(grab), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    while (!stopping) {
+        applyConfig();
+        readBatch();
+        if (XPending(watch) || XPending(grab))
+            continue;
+        if (poll(fds, 3, -1) > 0 && (fds[2].revents & POLLIN)) {
+            quint64 value = 0;
+            (void)!read(wakeFd, &value, sizeof value);
+        }
+    }
+}
+
+bool X11KeyWatch::Private::applyGrab(const Grab& wantedGrab, bool on)
+{
+    const unsigned int modifiers = xModifiers(wantedGrab.modifiers);
+    std::optional<int> code;
+    if (wantedGrab.kind == Grab::Kind::key) {
+        if (const std::optional<quint32> keycode = KeyCodes::xkbKeycode(wantedGrab.code))
+            code = int(*keycode);
+    } else {
+        code = KeyCodes::xButton(wantedGrab.code);
+    }
+    if (!code)
+        return false;
+    XErrors::watch(grab);
+    for (unsigned int variant : lockVariants) {
+        if (wantedGrab.kind == Grab::Kind::key) {
+            if (on)
+                XGrabKey(grab, *code, modifiers | variant, root, False, GrabModeAsync, GrabModeSync);
+            else
+                XUngrabKey(grab, *code, modifiers | variant, root);
+        } else if (on) {
+            XGrabButton(grab, unsigned(*code), modifiers | variant, root, False, ButtonPressMask | ButtonReleaseMask,
+                        GrabModeSync, GrabModeAsync, 0, 0);
+        } else {
+            XUngrabButton(grab, unsigned(*code), modifiers | variant, root);
+        }
+    }
+    XSync(grab, False);
+    const bool failed = XErrors::take() != 0;
+    if (on && failed)
+        applyGrab(wantedGrab, false);
+    return !failed;
+}
+
+void X11KeyWatch::Private::applyConfig()
+{
+    QList<Grab> next;
+    bool take = false;
+    {
+        std::lock_guard guard(lock);
+        if (generation == appliedGeneration)
+            return;
+        appliedGeneration = generation;
+        next = wanted;
+        take = wantTaken;
+    }
+    QList<Grab> refused;
+    for (const Grab& old : applied) {
+        if (!next.contains(old))
+            applyGrab(old, false);
+    }
+    QList<Grab> now;
+    for (const Grab& grabbing : next) {
+        if (applied.contains(grabbing) || applyGrab(grabbing, true))
+            now.append(grabbing);
+        else
+            refused.append(grabbing);
+    }
+    applied = now;
+    {
+        std::lock_guard guard(lock);
+        taken = refused;
+        inForce = now;
+    }
+    if (take != keyboardTaken) {
+        keyboardTaken = take;
+        if (take)
+            XGrabKeyboard(grab, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        else
+            XUngrabKeyboard(grab, CurrentTime);
+        XFlush(grab);
+    }
+}
+
+void X11KeyWatch::Private::drainWatch(std::vector<Pending>& batch)
+{
+    while (XPending(watch)) {
+        XEvent event;
+        XNextEvent(watch, &event);
+        XGenericEventCookie* cookie = &event.xcookie;
+        if (cookie->type != GenericEvent || cookie->extension != xiOpcode || !XGetEventData(watch, cookie))
+            continue;
+        const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+        Pending pending;
+        pending.detail = unsigned(raw->detail);
+        pending.time = raw->time;
+        pending.sourceid = raw->sourceid;
+        pending.arrived = steadyNow();
+        bool wanted = true;
+        switch (cookie->evtype) {
+        case XI_RawKeyPress:
+            pending.press = true;
+            break;
+        case XI_RawKeyRelease:
+            break;
+        case XI_RawButtonPress:
+            pending.button = pending.press = true;
+            break;
+        case XI_RawButtonRelease:
+            pending.button = true;
+            break;
+        default:
+            wanted = false;
+        }
+        XFreeEventData(watch, cookie);
+        if (wanted)
+            batch.push_back(pending);
+    }
+}
+
+void X11KeyWatch::Private::drainGrab(std::vector<Pending>& batch)
+{
+    while (XPending(grab)) {
+        XEvent event;
+        XNextEvent(grab, &event);
+        Pending pending;
+        pending.grabbed = true;
+        pending.arrived = steadyNow();
+        switch (event.type) {
+        case KeyPress:
+        case KeyRelease:
+            pending.press = event.type == KeyPress;
+            pending.detail = event.xkey.keycode;
+            pending.time = event.xkey.time;
+            break;
+        case ButtonPress:
+        case ButtonRelease:
+            pending.button = true;
+            pending.press = event.type == ButtonPress;
+            pending.detail = event.xbutton.button;
+            pending.time = event.xbutton.time;
+            break;
+        default:
+            continue;
+        }
+        batch.push_back(pending);
+    }
+}
+
+bool X11KeyWatch::Private::mayBeGrabbed(const Pending& pending) const
+{
+    if (keyboardTaken && !pending.button)
+        return false;
+    if (!pending.press)
+        return pending.button ? grabbedButtonsDown.contains(pending.detail) : grabbedKeysDown.contains(pending.detail);
+    for (const Grab& grabbing : applied) {
+        if ((grabbing.kind == Grab::Kind::button) != pending.button)
+            continue;
+        const std::optional<int> code =
+            pending.button ? KeyCodes::xButton(grabbing.code)
+                           : std::optional<int>(int(KeyCodes::xkbKeycode(grabbing.code).value_or(0)));
+        if (code && unsigned(*code) == pending.detail)
+            return true;
+    }
+    return false;
+}
+
+void X11KeyWatch::Private::readBatch()
+{
+    std::vector<Pending> batch;
+    drainWatch(batch);
+    // The grab's copy of a raw press is generated with it: a round trip on
+    // the grab connection brings it in before either is handled.
+    const bool expectGrab = std::any_of(batch.begin(), batch.end(), [&](const Pending& p) { return mayBeGrabbed(p); });
+    if (expectGrab)
+        XSync(grab, False);
+    const size_t rawCount = batch.size();
+    drainGrab(batch);
+    if (batch.size() > rawCount && !expectGrab) {
+        XSync(watch, False);
+        drainWatch(batch);
+    }
+    if (batch.empty())
+        return;
+
+    // A grabbed event learns its device from its raw twin, which is then
+    // dropped.
+    for (Pending& grabbed : batch) {
+        if (!grabbed.grabbed)
+            continue;
+        for (Pending& raw : batch) {
+            if (!raw.grabbed && !raw.consumed && raw.button == grabbed.button && raw.press == grabbed.press
+                && raw.detail == grabbed.detail && raw.time == grabbed.time) {
+                raw.consumed = true;
+                grabbed.sourceid = raw.sourceid;
+                break;
+            }
+        }
+    }
+    std::stable_sort(batch.begin(), batch.end(), [](const Pending& a, const Pending& b) {
+        return qint32(a.time - b.time) < 0;
+    });
+    for (const Pending& pending : batch) {
+        if (!pending.consumed)
+            handle(pending);
+    }
+}
+
+quint64 X11KeyWatch::Private::flags() const
+{
+    quint64 out = 0;
+    for (qint64 code : heldModifiers) {
+        if (const ModifierKey* key = modifierKey(code))
+            out |= key->deviceFlag | key->generic;
+    }
+    return out;
+}
+
+InputEvent::Source X11KeyWatch::Private::sourceOf(const Pending& pending) const
+{
+    if (!syntheticDevices.contains(pending.sourceid))
+        return InputEvent::Source::hardware;
+    if (posted && !pending.button && posted->claim(pending.detail, pending.press))
+        return InputEvent::Source::ours;
+    return InputEvent::Source::otherProcess;
+}
+
+void X11KeyWatch::Private::handle(const Pending& pending)
+{
+    InputEvent event;
+    event.time = clock.toLocal(quint32(pending.time), pending.arrived);
+    event.source = sourceOf(pending);
+
+    if (pending.button) {
+        const std::optional<qint64> button = KeyCodes::fromXButton(int(pending.detail));
+        if (!button)
+            return;
+        event.code = *button;
+        event.type = pending.press ? InputEvent::Type::otherMouseDown : InputEvent::Type::otherMouseUp;
+        event.flags = flags();
+        if (!pending.grabbed) {
+            callbacks.observe(event);
+            return;
+        }
+        const bool swallow = callbacks.decide(event);
+        if (pending.press) {
+            XAllowEvents(grab, swallow ? AsyncPointer : ReplayPointer, CurrentTime);
+            XFlush(grab);
+            if (swallow)
+                grabbedButtonsDown.insert(pending.detail);
+        } else {
+            grabbedButtonsDown.remove(pending.detail);
+        }
+        return;
+    }
+
+    event.code = KeyCodes::fromXkbKeycode(pending.detail).value_or(-1);
+    if (const ModifierKey* key = modifierKey(event.code)) {
+        if (pending.grabbed)
+            return;
+        if (pending.press)
+            heldModifiers.insert(key->stored);
+        else
+            heldModifiers.remove(key->stored);
+        event.type = InputEvent::Type::flagsChanged;
+        event.flags = flags();
+        callbacks.observe(event);
+        return;
+    }
+    event.type = pending.press ? InputEvent::Type::keyDown : InputEvent::Type::keyUp;
+    event.flags = flags();
+    if (!pending.grabbed) {
+        callbacks.observe(event);
+        return;
+    }
+    if (keyboardTaken)
+        return;
+    if (!pending.press) {
+        grabbedKeysDown.remove(pending.detail);
+        callbacks.decide(event);
+        return;
+    }
+    event.isRepeat = grabbedKeysDown.contains(pending.detail);
+    const bool swallow = callbacks.decide(event);
+    XAllowEvents(grab, swallow ? AsyncKeyboard : ReplayKeyboard, CurrentTime);
+    XFlush(grab);
+    if (swallow)
+        grabbedKeysDown.insert(pending.detail);
+    else
+        grabbedKeysDown.remove(pending.detail);
+}
+
+X11KeyWatch::X11KeyWatch(PostedKeys* posted, QByteArray display)
+    : d(std::make_unique<Private>())
+{
+    d->posted = posted;
+    d->displayName = std::move(display);
+}
+
+X11KeyWatch::~X11KeyWatch() = default;
+
+bool X11KeyWatch::start(Callbacks callbacks)
+{
+    if (d->running)
+        return true;
+    XErrors::install();
+    if (!d->watch && !d->open()) {
+        if (d->watch)
+            XCloseDisplay(std::exchange(d->watch, nullptr));
+        if (d->grab)
+            XCloseDisplay(std::exchange(d->grab, nullptr));
+        return false;
+    }
+    d->error.clear();
+    d->callbacks = std::move(callbacks);
+    d->thread.reset(QThread::create([this] { d->run(); }));
+    d->thread->setObjectName(QStringLiteral("vimsel.hotkeys"));
+    d->thread->start(QThread::TimeCriticalPriority);
+    d->running = true;
+    return true;
+}
+
+bool X11KeyWatch::isRunning() const
+{
+    return d->running;
+}
+
+QString X11KeyWatch::errorString() const
+{
+    return d->error;
+}
+
+void X11KeyWatch::setGrabs(const QList<Grab>& grabs)
+{
+    {
+        std::lock_guard guard(d->lock);
+        d->wanted = grabs;
+        ++d->generation;
+    }
+    d->wake();
+}
+
+QList<KeyWatch::Grab> X11KeyWatch::takenGrabs() const
+{
+    std::lock_guard guard(d->lock);
+    return d->taken;
+}
+
+QList<KeyWatch::Grab> X11KeyWatch::activeGrabs() const
+{
+    std::lock_guard guard(d->lock);
+    return d->inForce;
+}
+
+void X11KeyWatch::setKeyboardTaken(bool taken)
+{
+    {
+        std::lock_guard guard(d->lock);
+        d->wantTaken = taken;
+        ++d->generation;
+    }
+    d->wake();
+}
+
+} // namespace vimsel::platform

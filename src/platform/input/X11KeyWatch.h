@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/KeyWatch.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+namespace vimsel::platform {
+
+class PostedKeys;
+
+// The key watch on X11, on its own thread "vimsel.hotkeys" with two
+// connections: one watches XInput2 raw key and button events on the root
+// window (they reach us even while another client grabs the keyboard and
+// never repeat), the other holds synchronous passive grabs, decided within
+// the monitor's answer time (swallowed with AsyncKeyboard/AsyncPointer,
+// passed with ReplayKeyboard/ReplayPointer). Modifier keys are never
+// grabbed; the flags are built from the modifier keys seen held.
+class X11KeyWatch final : public KeyWatch {
+public:
+    // `display` empty: $DISPLAY. `posted` tells our own XTest keys apart.
+    explicit X11KeyWatch(PostedKeys* posted = nullptr, QByteArray display = {});
+    ~X11KeyWatch() override;
+
+    bool start(Callbacks callbacks) override;
+    bool isRunning() const override;
+    QString errorString() const override;
+    void setGrabs(const QList<Grab>& grabs) override;
+    QList<Grab> takenGrabs() const override;
+    QList<Grab> activeGrabs() const override;
+    void setKeyboardTaken(bool taken) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace vimsel::platform

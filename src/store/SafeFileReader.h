@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace vimsel {
+
+// Reads a whole file without trusting what stands at its path: the open
+// never blocks (a FIFO) and never follows a link, and only a regular file
+// of at most `cap` bytes is read. Anything else is unreadable.
+class SafeFileReader {
+public:
+    enum class Outcome { read, missing, unreadable };
+
+    struct Result {
+        Outcome outcome = Outcome::missing;
+        QByteArray bytes;
+        // Why the file is unreadable, for a log line.
+        QString reason;
+
+        bool isRead() const { return outcome == Outcome::read; }
+    };
+
+    // With `tighten`, a file readable or writable by others is made 0600.
+    static Result read(const QString& path, qint64 cap, bool tighten = false);
+
+    // Whether both paths are regular files (opened as read() does) with the
+    // same bytes; compared a block at a time.
+    static bool sameContent(const QString& first, const QString& second);
+
+    // Makes the regular file or folder at `path` private (0600 or 0700)
+    // without following a link; other kinds are left as they are.
+    static void makePrivate(const QString& path);
+};
+
+} // namespace vimsel

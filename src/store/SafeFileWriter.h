@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace vimsel {
+
+// Replaces a whole file atomically: the bytes go to a new file beside it,
+// which is flushed and synced to disk before it is renamed over the old one;
+// the folder is synced after the rename. A link or FIFO at the path is
+// replaced, never followed or written through (a folder there fails the
+// write). On any failure (a full disk, a read-only folder) the old file
+// stays exactly as it was and nothing is left behind.
+class SafeFileWriter {
+public:
+    static constexpr unsigned privateMode = 0600;
+
+    // True on success; otherwise `error` (when given) says why.
+    static bool write(const QString& path, const QByteArray& bytes, unsigned mode = privateMode,
+                      QString* error = nullptr);
+};
+
+} // namespace vimsel

@@ -1,0 +1,223 @@
+#include "FakeKeyPoster.h"
+#include "FakeTextFields.h"
+#include "dictation/TextInserter.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTest>
+
+#include <qcoro/qcorotask.h>
+
+using namespace vimsel;
+using namespace vimsel::test;
+using Keystroke = FakeKeyPoster::Keystroke;
+
+namespace {
+
+constexpr quint64 control = 0x40000;
+constexpr quint64 shift = 0x20000;
+
+struct Rig {
+    FakeKeyPoster keys;
+    FakeActiveWindow front;
+    FakeTextFields fields;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    TextInserter inserter{{clipboard, &keys, &front, &fields}};
+    QString pastedText;
+    std::optional<bool> result;
+
+    Rig()
+    {
+        // The target application fetches the text when it gets Ctrl+V.
+        keys.onPost = [this](qint64 code, quint64) {
+            if (code == 9)
+                pastedText = clipboard->mimeData()->text();
+        };
+    }
+
+    void insert(const QString& text, bool restore)
+    {
+        inserter.insert(text, restore, [this](bool pasted) { result = pasted; });
+    }
+
+    void setTwoFormats()
+    {
+        auto* data = new QMimeData;
+        data->setText(QStringLiteral("before"));
+        data->setData(QStringLiteral("application/x-vimsel-test"), QByteArray("\x01\x02 custom", 9));
+        clipboard->setMimeData(data);
+    }
+};
+
+std::optional<QString> await(QCoro::Task<std::optional<QString>> task)
+{
+    std::optional<std::optional<QString>> out;
+    [](QCoro::Task<std::optional<QString>> t, std::optional<std::optional<QString>>& o) -> QCoro::Task<> {
+        o = co_await t;
+    }(std::move(task), out);
+    if (!QTest::qWaitFor([&] { return out.has_value(); }, 5000))
+        return QStringLiteral("<no answer>");
+    return *out;
+}
+
+} // namespace
+
+class TestTextInserter : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QGuiApplication::clipboard()->clear(); }
+    void pasteRestoresEveryFormatAfterTheFetch();
+    void withoutRestoreTheTextStays();
+    void anEmptyClipboardStaysEmpty();
+    void aCopyDuringThePasteIsKept();
+    void noFetchReportsFailureAndKeepsTheText();
+    void terminalsGetControlShiftV();
+    void leadingSpace_data();
+    void leadingSpace();
+    void selectionFromTheField();
+    void selectionByCopying();
+    void codeEditorsAreNotCopiedFrom();
+    void terminalsNeverGetControlC();
+};
+
+void TestTextInserter::pasteRestoresEveryFormatAfterTheFetch()
+{
+    Rig rig;
+    rig.setTwoFormats();
+    rig.insert(QStringLiteral("dictated words"), true);
+    QCOMPARE(rig.pastedText, QStringLiteral("dictated words"));
+    QCOMPARE(rig.keys.posted, (QList<Keystroke>{{9, control}}));
+    QCoreApplication::processEvents();
+    QVERIFY(!rig.result);
+    QCOMPARE(rig.clipboard->text(), QStringLiteral("dictated words"));
+    QTRY_COMPARE(rig.result, std::optional<bool>(true));
+    QCOMPARE(rig.clipboard->text(), QStringLiteral("before"));
+    QCOMPARE(rig.clipboard->mimeData()->data(QStringLiteral("application/x-vimsel-test")),
+             QByteArray("\x01\x02 custom", 9));
+}
+
+void TestTextInserter::withoutRestoreTheTextStays()
+{
+    Rig rig;
+    rig.setTwoFormats();
+    rig.insert(QStringLiteral("dictated words"), false);
+    QTRY_COMPARE(rig.result, std::optional<bool>(true));
+    QCOMPARE(rig.clipboard->text(), QStringLiteral("dictated words"));
+}
+
+void TestTextInserter::anEmptyClipboardStaysEmpty()
+{
+    Rig rig;
+    rig.insert(QStringLiteral("dictated words"), true);
+    QTRY_COMPARE(rig.result, std::optional<bool>(true));
+    QVERIFY(rig.clipboard->text().isEmpty());
+}
+
+void TestTextInserter::aCopyDuringThePasteIsKept()
+{
+    Rig rig;
+    rig.setTwoFormats();
+    rig.insert(QStringLiteral("dictated words"), true);
+    QCoreApplication::processEvents();
+    rig.clipboard->setText(QStringLiteral("copied meanwhile"));
+    QTRY_COMPARE(rig.result, std::optional<bool>(true));
+    QCOMPARE(rig.clipboard->text(), QStringLiteral("copied meanwhile"));
+}
+
+void TestTextInserter::noFetchReportsFailureAndKeepsTheText()
+{
+    Rig rig;
+    rig.keys.onPost = nullptr;
+    rig.setTwoFormats();
+    rig.insert(QStringLiteral("dictated words"), true);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.result, std::optional<bool>(false), 10000);
+    QCOMPARE(rig.clipboard->text(), QStringLiteral("dictated words"));
+}
+
+void TestTextInserter::terminalsGetControlShiftV()
+{
+    Rig rig;
+    rig.front.id = QStringLiteral("Xfce4-terminal");
+    rig.insert(QStringLiteral("ls"), false);
+    QCOMPARE(rig.keys.posted, (QList<Keystroke>{{9, control | shift}}));
+    QTRY_VERIFY(rig.result);
+}
+
+void TestTextInserter::leadingSpace_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("start of the field") << "" << false;
+    QTest::newRow("after a blank") << "Hello " << false;
+    QTest::newRow("after a newline") << "Hello\n" << false;
+    QTest::newRow("after an opening parenthesis") << "call (" << false;
+    QTest::newRow("after a left quotation mark") << "he said \u201C" << false;
+    QTest::newRow("after an at sign") << "mail @" << false;
+    QTest::newRow("after a letter") << "Hello" << true;
+    QTest::newRow("after a digit") << "route 66" << true;
+    QTest::newRow("after a full stop") << "Done." << true;
+}
+
+void TestTextInserter::leadingSpace()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, expected);
+    Rig rig;
+    rig.fields.field = std::make_shared<FakeTextField>();
+    rig.fields.field->value = before + QStringLiteral("rest");
+    rig.fields.field->range = platform::TextField::Range{before.size(), 0};
+    QCOMPARE(rig.inserter.needsLeadingSpace(), expected);
+}
+
+void TestTextInserter::selectionFromTheField()
+{
+    Rig rig;
+    rig.fields.field = std::make_shared<FakeTextField>();
+    rig.fields.field->selection = QStringLiteral("chosen text");
+    QCOMPARE(await(rig.inserter.readSelectedText(QStringLiteral("gedit"))), std::optional<QString>("chosen text"));
+    rig.fields.field->selection = QString();
+    QCOMPARE(await(rig.inserter.readSelectedText(QStringLiteral("gedit"))), std::nullopt);
+    QVERIFY(rig.keys.posted.isEmpty());
+
+    // A field that does not answer leaves no blank to guess.
+    rig.fields.field->range.reset();
+    QVERIFY(!rig.inserter.needsLeadingSpace());
+}
+
+void TestTextInserter::selectionByCopying()
+{
+    Rig rig;
+    rig.setTwoFormats();
+    rig.keys.onPost = [&](qint64 code, quint64) {
+        if (code == 8)
+            rig.clipboard->setText(QStringLiteral("selected words"));
+    };
+    QCOMPARE(await(rig.inserter.readSelectedText(QStringLiteral("gedit"))), std::optional<QString>("selected words"));
+    QCOMPARE(rig.keys.posted, (QList<Keystroke>{{8, control}}));
+    QCOMPARE(rig.clipboard->text(), QStringLiteral("before"));
+
+    // Nothing selected: the clipboard never changes and is left alone.
+    rig.keys.onPost = nullptr;
+    QCOMPARE(await(rig.inserter.readSelectedText(QStringLiteral("gedit"))), std::nullopt);
+    QCOMPARE(rig.clipboard->text(), QStringLiteral("before"));
+}
+
+void TestTextInserter::codeEditorsAreNotCopiedFrom()
+{
+    Rig rig;
+    QCOMPARE(await(rig.inserter.readSelectedText(QStringLiteral("code"))), std::nullopt);
+    QCOMPARE(await(rig.inserter.readSelectedText(QStringLiteral("jetbrains-idea"))), std::nullopt);
+    QVERIFY(rig.keys.posted.isEmpty());
+}
+
+void TestTextInserter::terminalsNeverGetControlC()
+{
+    Rig rig;
+    await(rig.inserter.readSelectedText(QStringLiteral("xfce4-terminal")));
+    QCOMPARE(rig.keys.posted, (QList<Keystroke>{{8, control | shift}}));
+}
+
+QTEST_MAIN(TestTextInserter)
+#include "tst_textinserter.moc"

@@ -1,0 +1,288 @@
+#include "LogTail.h"
+#include "Prerequisite.h"
+#include "XServerFixture.h"
+#include "dictation/LiveHotkeyMonitor.h"
+#include "dictation/SteadyHotkeyClock.h"
+#include "platform/input/PostedKeys.h"
+#include "platform/input/X11KeyWatch.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QRasterWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+using namespace vimsel;
+using namespace vimsel::test;
+using Grab = platform::KeyWatch::Grab;
+
+namespace {
+
+// X keycodes of the servers' evdev keymap.
+constexpr unsigned controlL = 37;
+constexpr unsigned controlR = 105;
+constexpr unsigned superL = 133;
+constexpr unsigned keyV = 55;
+constexpr unsigned keyX = 53;
+constexpr unsigned escape = 9;
+
+XServerFixture* g_server = nullptr;
+
+// A window of the test that notes the keys it is given.
+class KeyWindow : public QRasterWindow {
+public:
+    QList<int> pressed;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { pressed.append(event->key()); }
+};
+
+// Types on the outer server with the pointer over the nested one, so that
+// the keys come from the nested server's own keyboard.
+class OuterKeyboard {
+public:
+    explicit OuterKeyboard(const QByteArray& display)
+        : m_display(XOpenDisplay(display.constData()))
+    {
+        if (m_display) {
+            XTestFakeMotionEvent(m_display, 0, 200, 200, 0);
+            XSync(m_display, False);
+        }
+    }
+    ~OuterKeyboard()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool isOpen() const { return m_display; }
+
+    // `delay` ms of server time before the event.
+    void key(unsigned keycode, bool press, unsigned long delay = 0)
+    {
+        XTestFakeKeyEvent(m_display, keycode, press, delay);
+    }
+    void tap(unsigned keycode)
+    {
+        key(keycode, true);
+        key(keycode, false);
+    }
+    void sync() { XSync(m_display, False); }
+
+private:
+    Display* m_display;
+};
+
+} // namespace
+
+class TestX11Hotkeys : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void grabSwallowsControlSuperV();
+    void unansweredEscapeIsReplayed();
+    void otherProgramsKeysPassUnlogged();
+    void rightControlHeldAndTapped();
+    void doubleTapOfRightControl();
+
+private:
+    // Waits until the window has the marker key: everything typed before it
+    // has been delivered.
+    bool settle();
+    bool grabbed(const Grab& grab) const;
+
+    QTemporaryDir m_logFolder;
+    std::unique_ptr<KeyWindow> m_window;
+    std::unique_ptr<OuterKeyboard> m_keyboard;
+    platform::PostedKeys m_posted;
+    std::unique_ptr<LiveHotkeyMonitor> m_monitor;
+    platform::KeyWatch* m_watch = nullptr;
+    QStringList m_log;
+    bool m_active = false;
+};
+
+void TestX11Hotkeys::initTestCase()
+{
+    QVERIFY(LogTail::pinFolder(m_logFolder.path()));
+    QVERIFY2(g_server && g_server->isRunning(), qPrintable(g_server ? g_server->errorString() : QString()));
+
+    m_keyboard = std::make_unique<OuterKeyboard>(g_server->outerDisplay());
+    QVERIFY(m_keyboard->isOpen());
+    m_window = std::make_unique<KeyWindow>();
+    m_window->resize(400, 300);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    // A new window sometimes is left without focus: ask again.
+    for (int attempt = 0; attempt < 20 && !m_window->isActive(); ++attempt) {
+        m_window->requestActivate();
+        if (QTest::qWaitForWindowActive(m_window.get(), 500))
+            break;
+    }
+    QVERIFY(m_window->isActive());
+
+    auto watch = std::make_unique<platform::X11KeyWatch>(&m_posted, g_server->display());
+    m_watch = watch.get();
+    m_monitor = std::make_unique<LiveHotkeyMonitor>(std::make_unique<SteadyHotkeyClock>(), std::move(watch));
+    m_monitor->triggers = {TriggerKey::rightControl};
+    m_monitor->handler = [this](const HotkeyMonitor::Event& event) {
+        using Kind = HotkeyMonitor::Event::Kind;
+        switch (event.kind) {
+        case Kind::triggerDown:
+            m_log.append(QStringLiteral("down"));
+            break;
+        case Kind::triggerUp:
+            m_log.append(QStringLiteral("up %1").arg(event.heldFor, 0, 'f', 3));
+            break;
+        case Kind::pasteLast:
+            m_log.append(QStringLiteral("pasteLast"));
+            break;
+        case Kind::cancel:
+            m_log.append(QStringLiteral("cancel"));
+            break;
+        default:
+            m_log.append(QStringLiteral("other"));
+        }
+    };
+    m_monitor->shortcutHandler = [this](ShortcutAction action, bool down, double) {
+        m_log.append((down ? QStringLiteral("press ") : QStringLiteral("release ")) + rawValue(action));
+    };
+    m_monitor->isActive = [this] { return m_active; };
+    QVERIFY2(m_monitor->start(), qPrintable(m_monitor->startError()));
+    QTRY_VERIFY(grabbed({Grab::Kind::key, 9, 0x140000}));
+}
+
+void TestX11Hotkeys::init()
+{
+    m_log.clear();
+    m_active = false;
+    m_monitor->shortcuts.clear();
+    QVERIFY(settle());
+    m_window->pressed.clear();
+}
+
+void TestX11Hotkeys::cleanupTestCase()
+{
+    m_monitor.reset();
+    m_window.reset();
+}
+
+bool TestX11Hotkeys::settle()
+{
+    m_window->pressed.removeAll(Qt::Key_X);
+    m_keyboard->tap(keyX);
+    m_keyboard->sync();
+    if (!QTest::qWaitFor([this] { return m_window->pressed.contains(Qt::Key_X); }, 10000))
+        return false;
+    m_window->pressed.removeAll(Qt::Key_X);
+    return true;
+}
+
+bool TestX11Hotkeys::grabbed(const Grab& grab) const
+{
+    return m_watch->activeGrabs().contains(grab);
+}
+
+void TestX11Hotkeys::grabSwallowsControlSuperV()
+{
+    m_keyboard->key(controlL, true);
+    m_keyboard->key(superL, true);
+    m_keyboard->tap(keyV);
+    m_keyboard->key(superL, false);
+    m_keyboard->key(controlL, false);
+    m_keyboard->sync();
+    QTRY_COMPARE(m_log, QStringList{"pasteLast"});
+    QVERIFY(settle());
+    // The modifiers reached the window; the V did not.
+    QVERIFY(m_window->pressed.contains(Qt::Key_Control));
+    QVERIFY(!m_window->pressed.contains(Qt::Key_V));
+}
+
+void TestX11Hotkeys::unansweredEscapeIsReplayed()
+{
+    m_active = true;
+    QTRY_VERIFY(grabbed({Grab::Kind::key, 53, 0}));
+    LogTail log;
+    m_keyboard->tap(escape);
+    m_keyboard->sync();
+    // The main thread is busy far beyond the answer time.
+    QThread::msleep(1500);
+    QVERIFY(settle());
+    QVERIFY(m_window->pressed.contains(Qt::Key_Escape));
+    QVERIFY(!m_log.contains(QStringLiteral("cancel")));
+    QVERIFY(log.lines().contains(QStringLiteral("hotkey: the app was busy, key events passed through untouched")));
+    // The gate opened again: the next Escape is decided.
+    m_window->pressed.clear();
+    m_keyboard->tap(escape);
+    m_keyboard->sync();
+    QTRY_COMPARE(m_log, QStringList{"cancel"});
+    QVERIFY(settle());
+    QVERIFY(!m_window->pressed.contains(Qt::Key_Escape));
+}
+
+void TestX11Hotkeys::otherProgramsKeysPassUnlogged()
+{
+    LogTail log;
+    QVERIFY(g_server->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+super+v")}));
+    QVERIFY(settle());
+    QVERIFY(m_window->pressed.contains(Qt::Key_V));
+    QVERIFY(m_log.isEmpty());
+    const QStringList lines = log.lines().filter(QStringLiteral("software event"));
+    QVERIFY(!lines.isEmpty());
+    for (const QString& line : lines)
+        QVERIFY2(!line.contains(QStringLiteral("key")), qPrintable(line));
+}
+
+void TestX11Hotkeys::rightControlHeldAndTapped()
+{
+    m_keyboard->key(controlR, true);
+    m_keyboard->key(controlR, false, 400);
+    m_keyboard->tap(controlR);
+    m_keyboard->sync();
+    QTRY_COMPARE(m_log.size(), 4);
+    QCOMPARE(m_log.at(0), QStringLiteral("down"));
+    QCOMPARE(m_log.at(2), QStringLiteral("down"));
+    // Held times come from the server's own time stamps.
+    const double held = m_log.at(1).section(QLatin1Char(' '), 1).toDouble();
+    const double tapped = m_log.at(3).section(QLatin1Char(' '), 1).toDouble();
+    QVERIFY2(held >= 0.39 && held < 0.6, qPrintable(m_log.at(1)));
+    QVERIFY2(tapped < 0.1, qPrintable(m_log.at(3)));
+    QVERIFY(settle());
+}
+
+void TestX11Hotkeys::doubleTapOfRightControl()
+{
+    Shortcut shortcut;
+    shortcut.action = ShortcutAction::handOff;
+    shortcut.trigger = ShortcutTrigger{ShortcutTrigger::Kind::doubleTap, 62, 0};
+    m_monitor->shortcuts = {shortcut};
+    m_keyboard->key(controlR, true);
+    m_keyboard->key(controlR, false, 40);
+    m_keyboard->key(controlR, true, 40);
+    m_keyboard->key(controlR, false, 40);
+    m_keyboard->sync();
+    QTRY_VERIFY(m_log.contains(QStringLiteral("press handOff")));
+    QVERIFY(settle());
+}
+
+int main(int argc, char** argv)
+{
+    XServerFixture server(true);
+    g_server = &server;
+    if (!server.isRunning() && !prerequisitesRequired()) {
+        qWarning("skipped: %s", qPrintable(server.errorString()));
+        return 0;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    TestX11Hotkeys test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_x11hotkeys.moc"

@@ -1,0 +1,389 @@
+#include "FileModes.h"
+#include "LogTail.h"
+#include "SmallDisk.h"
+#include "StoreFixture.h"
+#include "store/MemoryFile.h"
+#include "store/StoreBackups.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace vimsel;
+
+namespace {
+
+enum class Odd { fifo, link, danglingLink, folder };
+
+// Puts a FIFO, a link or a folder where a file belongs. A link points at a
+// file outside the data folder, which must stay as it is.
+void placeOdd(Odd kind, const QString& path, const QString& outside)
+{
+    const QByteArray name = QFile::encodeName(path);
+    switch (kind) {
+    case Odd::fifo:
+        QVERIFY(::mkfifo(name.constData(), 0600) == 0);
+        break;
+    case Odd::link:
+        QVERIFY(QFile::link(outside, path));
+        break;
+    case Odd::danglingLink:
+        QVERIFY(QFile::link(outside + ".missing", path));
+        break;
+    case Odd::folder:
+        QVERIFY(QDir().mkpath(path));
+        break;
+    }
+}
+
+bool isRegularFile(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray historyJson(int entries)
+{
+    QJsonArray array;
+    for (int i = 0; i < entries; ++i) {
+        HistoryEntry entry;
+        entry.appName = "Editor";
+        entry.raw = entry.text = QStringLiteral("note number %1, written before the disk filled up").arg(i);
+        array.append(entry.toJson());
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+QByteArray meetingsJson(int round, int size)
+{
+    QJsonArray array;
+    array.append(QJsonObject{{"id", json::uuidText(QUuid::createUuid())},
+                             {"title", QStringLiteral("round %1").arg(round)},
+                             {"transcript", QString(size, QLatin1Char('w'))}});
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+// Stored files survive a full disk, odd file types, links, huge files, loose
+// modes, a read-only folder and kills.
+class TestStoreDurability : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void fullDiskKeepsEveryFile();
+    void oddEntryInPlaceOfAStoreFile_data();
+    void oddEntryInPlaceOfAStoreFile();
+    void oddEntryInPlaceOfAMemoryFile_data();
+    void oddEntryInPlaceOfAMemoryFile();
+    void fileOverItsLimitIsKeptAside();
+    void loadTightensModes();
+    void readOnlyFolderIsReportedOnce();
+    void backupSkipsUnchangedListsAndNeverFollowsLinks();
+    void killedBackupsAreWholeOrAbsent();
+
+private:
+    QTemporaryDir m_logFolder;
+};
+
+void TestStoreDurability::initTestCase()
+{
+    QVERIFY(test::LogTail::pinFolder(m_logFolder.path()));
+}
+
+void TestStoreDurability::fullDiskKeepsEveryFile()
+{
+    test::StoreFixture fixture;
+    test::SmallDisk disk(fixture.dataPath);
+    const QByteArray history = historyJson(40);
+    fixture.write("history.json", history);
+    fixture.write("meetings.json", meetingsJson(1, 3000));
+    auto store = fixture.open();
+    Settings settings = store->settings();
+    settings.videoRetentionDays = 12;
+    store->setSettings(settings);
+    store->saveSettings();
+    store->flush();
+    const QByteArray savedSettings = fixture.read("settings.json");
+    QVERIFY(savedSettings.size() > 2048);
+    MemoryFile memory(fixture.file("profile.md"), fixture.dataPath);
+    QVERIFY(memory.write(QByteArray(4096, 'm')));
+    const QStringList launchBackup = fixture.backups();
+    QCOMPARE(launchBackup.size(), 1);
+    fixture.write("meetings.json", meetingsJson(2, 3000));
+
+    test::LogTail log;
+    disk.fill();
+    settings.videoRetentionDays = 30;
+    store->setSettings(settings);
+    store->saveSettings();
+    store->addHistory(HistoryEntry{});
+    store->backup("before-delete");
+    store->flush();
+    QVERIFY(!memory.write(QByteArray(8192, 'n')));
+    disk.release();
+
+    QCOMPARE(fixture.read("settings.json"), savedSettings);
+    QCOMPARE(fixture.read("history.json"), history);
+    QCOMPARE(fixture.read("profile.md"), QByteArray(4096, 'm'));
+    QCOMPARE(fixture.backups(), launchBackup);
+    QVERIFY(fixture.read("backups/" + launchBackup[0]).contains("round 1"));
+    // Nothing half-written is left behind.
+    const QStringList expected{"backups", "history.json", "meetings.json", "profile.md", "settings.json", ".filler"};
+    for (const QString& name : namesIn(fixture.dataPath))
+        QVERIFY2(expected.contains(name), qPrintable(name));
+    const QStringList lines = log.lines();
+    QCOMPARE(lines.count("store: could not save settings.json"), 1);
+    QCOMPARE(lines.count("store: could not save history.json"), 1);
+    QCOMPARE(lines.filter(QRegularExpression("^memory: could not save profile\\.md \\(.+\\)$")).size(), 1);
+    QCOMPARE(lines.filter(QRegularExpression("^store: could not write the backup meetings-.+-before-delete\\.json \\(.+\\)$"))
+                 .size(),
+             1);
+
+    // With room again, the next save goes through.
+    store->saveSettings();
+    store->flush();
+    QCOMPARE(fixture.readJson("settings.json")["videoRetentionDays"].toInt(), 30);
+}
+
+void TestStoreDurability::oddEntryInPlaceOfAStoreFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    for (const char* name : {"settings.json", "history.json", "meetings.json", "recordings.json"}) {
+        QTest::addRow("%s fifo", name) << QString(name) << int(Odd::fifo);
+        QTest::addRow("%s link", name) << QString(name) << int(Odd::link);
+        QTest::addRow("%s dangling link", name) << QString(name) << int(Odd::danglingLink);
+        QTest::addRow("%s folder", name) << QString(name) << int(Odd::folder);
+    }
+}
+
+void TestStoreDurability::oddEntryInPlaceOfAStoreFile()
+{
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    test::StoreFixture fixture;
+    const QString outside = fixture.folder.file("elsewhere.json");
+    const QByteArray theirs = name == "settings.json" ? QByteArray("{\"videoRetentionDays\": 3}") : QByteArray("[]");
+    fixture.folder.writeFile("elsewhere.json", theirs);
+    QVERIFY(QFile::setPermissions(outside, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    QDir().mkpath(fixture.dataPath);
+    placeOdd(Odd(kind), fixture.file(name), outside);
+    test::LogTail log;
+
+    auto store = fixture.open(); // must not block on a FIFO
+    QCOMPARE(store->settings().videoRetentionDays, Settings().videoRetentionDays);
+    QVERIFY(log.lines().filter(QRegularExpression("^store: " + QRegularExpression::escape(name)
+                                                  + " is unreadable \\(.+\\)$")).size() == 1);
+    if (name == "settings.json")
+        store->saveSettings();
+    else if (name == "history.json")
+        store->addHistory(HistoryEntry{});
+    else if (name == "meetings.json")
+        store->saveMeetings();
+    else
+        store->saveRecordings();
+    store->flush();
+
+    // A real private file took the place; the odd entry was kept aside as
+    // it was; what a link pointed at was never touched or made.
+    QVERIFY(isRegularFile(fixture.file(name)));
+    QCOMPARE(test::fileMode(fixture.file(name)), 0600);
+    const QStringList kept = QDir(fixture.file("backups")).entryList({name + ".unreadable-*"},
+                                                                    QDir::AllEntries | QDir::System);
+    QCOMPARE(kept.size(), 1);
+    const QFileInfo keptEntry(fixture.file("backups/" + kept[0]));
+    QCOMPARE(keptEntry.isSymLink(), Odd(kind) == Odd::link || Odd(kind) == Odd::danglingLink);
+    QCOMPARE(fixture.folder.readFile("elsewhere.json"), theirs);
+    QCOMPARE(test::fileMode(outside), 0604);
+    QVERIFY(!QFileInfo::exists(outside + ".missing"));
+}
+
+void TestStoreDurability::oddEntryInPlaceOfAMemoryFile_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("fifo") << int(Odd::fifo);
+    QTest::newRow("link") << int(Odd::link);
+    QTest::newRow("dangling link") << int(Odd::danglingLink);
+    QTest::newRow("folder") << int(Odd::folder);
+}
+
+void TestStoreDurability::oddEntryInPlaceOfAMemoryFile()
+{
+    QFETCH(int, kind);
+    test::TempDataFolder folder;
+    const QString outside = folder.file("elsewhere.md");
+    folder.writeFile("elsewhere.md", "theirs");
+    QDir().mkpath(folder.file("memory"));
+    placeOdd(Odd(kind), folder.file("memory/profile.md"), outside);
+
+    const MemoryFile file(folder.file("memory/profile.md"), folder.path(), MemoryFile::isUtf8);
+    QVERIFY(file.exists());
+    QVERIFY(!file.read());
+    QVERIFY(file.write("mine"));
+    QVERIFY(isRegularFile(file.path()));
+    QCOMPARE(file.read(), std::optional<QByteArray>("mine"));
+    QCOMPARE(QDir(folder.file("backups")).entryList({"profile.md.unreadable-*"}, QDir::AllEntries | QDir::System).size(),
+             1);
+    QCOMPARE(folder.readFile("elsewhere.md"), QByteArray("theirs"));
+    QVERIFY(!QFileInfo::exists(outside + ".missing"));
+}
+
+void TestStoreDurability::fileOverItsLimitIsKeptAside()
+{
+    test::StoreFixture fixture;
+    // Sparse: over the limit without using the disk.
+    fixture.write("history.json", "[]");
+    QVERIFY(::truncate(QFile::encodeName(fixture.file("history.json")).constData(),
+                       StoreFile::historyByteLimit + 1) == 0);
+    test::LogTail log;
+    auto store = fixture.open();
+    QVERIFY(store->history().isEmpty());
+    QVERIFY(log.lines().contains("store: history.json is unreadable (over its size limit)"));
+    store->addHistory(HistoryEntry{});
+    store->flush();
+    QCOMPARE(fixture.backups().filter("history.json.unreadable-").size(), 1);
+    QVERIFY(QFileInfo(fixture.file("history.json")).size() < 1024);
+
+    // A well-formed file over a file's limit is not read either.
+    fixture.write("small.json", "[" + QByteArray(2048, ' ') + "]");
+    const StoreFile small(fixture.dataPath, "small.json", 1024);
+    QVERIFY(!small.readJson());
+    QVERIFY(small.isMarkedUnreadable());
+    const StoreFile roomy(fixture.dataPath, "small.json", 4096);
+    QVERIFY(roomy.readJson());
+
+    const MemoryFile memory(fixture.file("memory.md"), fixture.dataPath);
+    fixture.write("memory.md", "x");
+    QVERIFY(::truncate(QFile::encodeName(memory.path()).constData(), MemoryFile::byteLimit + 1) == 0);
+    QVERIFY(!memory.read());
+}
+
+void TestStoreDurability::loadTightensModes()
+{
+    test::StoreFixture fixture;
+    fixture.write("history.json", "[]");
+    fixture.write("meetings.json", "[]");
+    fixture.write("recordings.json", "[]");
+    fixture.write("settings.json", "{}");
+    fixture.write("backups/history.json.unreadable-2025-01-01_00-00-00", "[{");
+    const QStringList names{"history.json", "meetings.json", "recordings.json", "settings.json",
+                            "backups/history.json.unreadable-2025-01-01_00-00-00"};
+    for (const QString& name : names)
+        QVERIFY(::chmod(QFile::encodeName(fixture.file(name)).constData(), 0644) == 0);
+    QVERIFY(::chmod(QFile::encodeName(fixture.preferences.filePath()).constData(), 0644) == 0 ||
+            !QFileInfo::exists(fixture.preferences.filePath()));
+
+    auto store = fixture.open();
+    store->flush();
+    for (const QString& name : names)
+        QVERIFY2(test::fileMode(fixture.file(name)) == 0600, qPrintable(name));
+
+    // Preferences: a new file and an existing loose one.
+    fixture.preferences.setBool("seen", true);
+    QCOMPARE(test::fileMode(fixture.preferences.filePath()), 0600);
+    QVERIFY(::chmod(QFile::encodeName(fixture.preferences.filePath()).constData(), 0644) == 0);
+    Preferences reopened(fixture.preferences.filePath());
+    QCOMPARE(test::fileMode(fixture.preferences.filePath()), 0600);
+}
+
+void TestStoreDurability::readOnlyFolderIsReportedOnce()
+{
+    test::StoreFixture fixture;
+    test::SmallDisk disk(fixture.dataPath);
+    fixture.write("settings.json", "{\"videoRetentionDays\": 9}");
+    if (!disk.makeReadOnly()) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL("no private mount namespace (unshare) to mount a read-only folder in");
+        QSKIP("no private mount namespace (unshare) to mount a read-only folder in");
+    }
+    test::LogTail log;
+
+    auto store = fixture.open();
+    QVERIFY(store->isReadOnly());
+    QCOMPARE(store->settings().videoRetentionDays, 9);
+    store->saveSettings();
+    store->flush();
+    const QString line = "store: the data folder " + fixture.dataPath + " is read-only; changes will not be saved";
+    QCOMPARE(log.lines().count(line), 1);
+    disk.release();
+
+    QVERIFY(!fixture.open()->isReadOnly());
+}
+
+void TestStoreDurability::backupSkipsUnchangedListsAndNeverFollowsLinks()
+{
+    test::StoreFixture fixture;
+    fixture.write("meetings.json", meetingsJson(1, 100));
+    const StoreBackups backups(fixture.dataPath);
+    const QDateTime start(QDate(2025, 6, 1), QTime(8, 0, 0));
+    backups.backup("launch", start);
+    backups.backup("launch", start.addSecs(60));
+    QCOMPARE(fixture.backups().size(), 1);
+    // A different file of the same size is copied.
+    QByteArray changed = fixture.read("meetings.json");
+    changed[changed.size() - 4] = 'v';
+    fixture.write("meetings.json", changed);
+    backups.backup("before-delete", start.addSecs(120));
+    QCOMPARE(fixture.backups().size(), 2);
+    QCOMPARE(fixture.read("backups/" + fixture.backups().last()), changed);
+
+    // A linked list file is not read through the link.
+    QVERIFY(QFile::remove(fixture.file("meetings.json")));
+    fixture.folder.writeFile("secret.json", meetingsJson(2, 100));
+    QVERIFY(QFile::link(fixture.folder.file("secret.json"), fixture.file("meetings.json")));
+    backups.backup("launch", start.addSecs(180));
+    QCOMPARE(fixture.backups().size(), 2);
+}
+
+void TestStoreDurability::killedBackupsAreWholeOrAbsent()
+{
+    test::TempDataFolder folder;
+    const QString data = folder.file("data");
+    QRandomGenerator random(20250601);
+    for (int round = 0; round < 20; ++round) {
+        QProcess helper;
+        helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        helper.start(QStringLiteral(STORE_SAVE_HELPER), {data, folder.file("config/preferences.conf"), "backups"});
+        QVERIFY2(helper.waitForStarted(30000), qPrintable(helper.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(helper.canReadLine() || helper.state() != QProcess::Running, 30000);
+        QVERIFY(helper.readLine().startsWith("ready"));
+        QTest::qWait(int(random.bounded(20, 200)));
+        helper.kill();
+        QVERIFY(helper.waitForFinished(30000));
+
+        for (const QString& name : QDir(data + "/backups").entryList(QDir::Files)) {
+            if (!name.endsWith(".json"))
+                continue; // a copy the kill cut short before its rename
+            QFile file(data + "/backups/" + name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+            QVERIFY2(document.isArray() && document.array().size() == 1,
+                     qPrintable(name + " is cut short after round " + QString::number(round)));
+        }
+    }
+}
+
+int main(int argc, char** argv)
+{
+    // Before any thread starts, so that every thread sees the same mounts.
+    test::SmallDisk::enterPrivateMounts();
+    QCoreApplication app(argc, argv);
+    TestStoreDurability test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_storedurability.moc"
