@@ -122,7 +122,7 @@ void TestComposition::eachSlot_data()
     row("dictation.makeHotkeys", isStandIn(s.dictation.makeHotkeys()), false);
 
     // Areas not built yet: stand-ins.
-    row("dictation.makeController", isStandIn(s.dictation.makeController(store)), true);
+    row("dictation.makeController", isStandIn(s.dictation.makeController(store)), false);
     row("notch.virtualNotch", isStandIn(s.notch.virtualNotch), true);
     row("notch.notchDrop", isStandIn(s.notch.notchDrop), true);
     row("talk.makeAssistant", isStandIn(s.talk.makeAssistant(store)), true);
