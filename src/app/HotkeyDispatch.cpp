@@ -177,7 +177,8 @@ bool HotkeyDispatch::somethingOnScreen()
 bool HotkeyDispatch::hasSomethingToCancel()
 {
     if (m_weak) {
-        if (m_app.controller().phase().kind == DictationController::Phase::Kind::recording)
+        // A take being processed can be cancelled too.
+        if (m_app.controller().isBusy())
             return true;
         if (!m_app.assistant().isIdle())
             return true;

@@ -17,6 +17,13 @@
 #include "notch/NotchMarks.h"
 #include "notch/NotchKit.h"
 #include "notch/NotchSurface.h"
+#include "dictation/LiveDictationController.h"
+#include "dictation/NoLocalModel.h"
+#include "platform/accessibility/AtspiTextFields.h"
+#include "platform/frontapp/X11FrontApps.h"
+#include "platform/input/X11ActiveWindow.h"
+#include "platform/input/XTestKeyPoster.h"
+#include "speech/RecognizerTranscriber.h"
 #include "cloud/PromptTemplates.h"
 #include "cloud/VimselCloud.h"
 #include "dictation/LiveHotkeyMonitor.h"
@@ -68,6 +75,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QInputMethodEvent>
 
 namespace vimsel {
 
@@ -117,6 +125,9 @@ ShellComposition::ShellComposition(QObject* parent)
     quiet.focusState = [] { return currentFocusState(); };
     installQuietSources(std::move(quiet));
     m_speech = std::make_unique<platform::PocketSphinxRecognitionService>();
+    m_frontApps = std::make_unique<platform::X11FrontApps>();
+    m_transcriber = std::make_unique<RecognizerTranscriber>(*m_speech);
+    m_takeClock = std::make_unique<SteadyTakeClock>();
     m_trayHost = std::make_unique<platform::LinuxTrayHost>();
     m_pointer = std::make_unique<platform::X11PointerWatch>();
     if (!m_pointer->start())
@@ -262,6 +273,68 @@ std::unique_ptr<StatusItem> ShellComposition::makeStatusItem()
     return tray;
 }
 
+std::unique_ptr<DictationController> ShellComposition::makeDictation(Store& store)
+{
+    m_cleaner = std::make_unique<Cleaner>(std::make_shared<NoLocalModel>(), m_cloud.get());
+    m_keyPoster = std::make_unique<platform::XTestKeyPoster>(m_postedKeys);
+    m_activeWindow = std::make_unique<platform::X11ActiveWindow>();
+    m_textFields = std::make_unique<platform::AtspiTextFields>();
+    m_inserter = std::make_unique<TextInserter>(TextInserter::Services{
+        QGuiApplication::clipboard(), m_keyPoster.get(), m_activeWindow.get(), m_textFields.get()});
+    m_paster = std::make_unique<InserterPaster>(*m_inserter);
+    m_ducker = std::make_unique<MediaDucker>(*m_streamVolumes, dataFolderPath());
+    m_learner = std::make_unique<VocabularyLearner>();
+    LiveDictationController::Services s;
+    s.store = &store;
+    s.cleaner = m_cleaner.get();
+    s.paster = m_paster.get();
+    s.transcriber = m_transcriber.get();
+    s.cloud = m_cloud.get();
+    s.cues = &m_cues;
+    s.apps = m_frontApps.get();
+    s.clock = m_takeClock.get();
+    s.duck = [this](double level) { m_ducker->duck(level); };
+    s.restoreMedia = [this] { m_ducker->restore(); };
+    s.readSelectedText = [this](std::optional<platform::FrontApps::App> app) {
+        return m_inserter->readSelectedText(app ? app->appID : QString());
+    };
+    s.needsLeadingSpace = [this] { return m_inserter->needsLeadingSpace(); };
+    s.prepareLearner = [this, &store]() -> std::function<void(const QString&)> {
+        std::shared_ptr<platform::TextField> field = m_inserter->focusedField();
+        if (!field)
+            return {};
+        return [this, field, &store](const QString& text) {
+            m_learner->watch([field] { return field->text(); }, text, store);
+        };
+    };
+    s.wordForWord = [] { return Preferences::shared().boolValue(QStringLiteral("dictateWordForWord")); };
+    s.ownAppID = QGuiApplication::desktopFileName();
+    s.insertIntoOwnWindow = [](const QString& text) {
+        QObject* focus = QGuiApplication::focusObject();
+        if (!focus)
+            return false;
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QCoreApplication::sendEvent(focus, &query);
+        if (!query.value(Qt::ImEnabled).toBool())
+            return false;
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(focus, &commit);
+        return true;
+    };
+    s.copyToClipboard = [](const QString& text) {
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            clipboard->setText(text);
+    };
+    auto controller = std::make_unique<LiveDictationController>(std::move(s));
+    QPointer<LiveDictationController> learned(controller.get());
+    m_learner->onLearned = [learned](const QString& word) {
+        if (learned)
+            learned->noteLearned(word);
+    };
+    return controller;
+}
+
 AppServices ShellComposition::services()
 {
     AppServices s;
@@ -270,8 +343,9 @@ AppServices ShellComposition::services()
     s.cloud.service = m_cloud.get();
     s.shell.inputAccess = m_input.get();
 
-    const auto notifier = [this](const QString& text) { notify(text); };
-    s.dictation.makeController = [notifier](Store&) { return std::make_unique<unavailable::Dictation>(notifier); };
+    s.dictation.makeController = [this](Store& store) -> std::unique_ptr<DictationController> {
+        return makeDictation(store);
+    };
     s.meetings.makeRecorder = [](Store&) { return std::make_unique<unavailable::Meetings>(); };
     s.meetings.makeVideoRecorder = [](Store&) { return std::make_unique<unavailable::Video>(); };
     s.recordings.makePipeline = [](Store&) { return std::make_unique<unavailable::Pipeline>(); };

@@ -3,6 +3,14 @@
 #include "app/AppServices.h"
 #include "app/stubs/UnavailableServices.h"
 #include "app/views/HomeWindowPanel.h"
+#include "dictation/Cleaner.h"
+#include "dictation/InserterPaster.h"
+#include "dictation/MediaDucker.h"
+#include "dictation/TextInserter.h"
+#include "dictation/VocabularyLearner.h"
+#include "dictation/SteadyTakeClock.h"
+#include "platform/FrontApps.h"
+#include "speech/SpeechCapture.h"
 #include "platform/input/PostedKeys.h"
 
 #include <QObject>
@@ -85,6 +93,7 @@ public:
 private:
     std::unique_ptr<StatusItem> makeStatusItem();
     std::unique_ptr<AssistantController> makeAssistant(Store& store);
+    std::unique_ptr<DictationController> makeDictation(Store& store);
 
     QQmlEngine m_engine;
     std::unique_ptr<platform::FileTrash> m_trash;
@@ -98,6 +107,18 @@ private:
     std::unique_ptr<platform::FocusStatus> m_focusStatus;
     std::unique_ptr<FocusMonitor> m_focus;
     std::unique_ptr<platform::SpeechRecognitionService> m_speech;
+    std::unique_ptr<platform::FrontApps> m_frontApps;
+    std::unique_ptr<SpeechCapture> m_transcriber;
+    std::unique_ptr<Cleaner> m_cleaner;
+    std::unique_ptr<SteadyTakeClock> m_takeClock;
+    std::unique_ptr<platform::KeyPoster> m_keyPoster;
+    std::unique_ptr<platform::ActiveWindow> m_activeWindow;
+    std::unique_ptr<platform::TextFields> m_textFields;
+    std::unique_ptr<TextInserter> m_inserter;
+    std::unique_ptr<InserterPaster> m_paster;
+    std::unique_ptr<MediaDucker> m_ducker;
+    std::unique_ptr<VocabularyLearner> m_learner;
+    unavailable::Cues m_cues;
     std::unique_ptr<platform::TrayHost> m_trayHost;
     // The desktop's own palette, before the shell draws its windows light.
     QPalette m_desktopPalette;

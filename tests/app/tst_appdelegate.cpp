@@ -312,8 +312,9 @@ private Q_SLOTS:
         rig->services.overlayMarks = 1;
         QVERIFY(dispatch.hasSomethingToCancel());
         rig->services.overlayMarks = 0;
+        // A take being processed can be cancelled too.
         rig->dictation->currentPhase = Phase::processing();
-        QVERIFY(!dispatch.hasSomethingToCancel());
+        QVERIFY(dispatch.hasSomethingToCancel());
         rig->dictation->currentPhase = Phase::recording();
         QVERIFY(rig->hotkeys->isActive());
     }

@@ -123,9 +123,9 @@ void TestComposition::eachSlot_data()
     row("notch.notchDrop", isStandIn(s.notch.notchDrop), false);
     row("dictation.makeHotkeys", isStandIn(s.dictation.makeHotkeys()), false);
     row("talk.makeAssistant", isStandIn(s.talk.makeAssistant(store)), false);
+    row("dictation.makeController", isStandIn(s.dictation.makeController(store)), false);
 
     // Areas not built yet: stand-ins.
-    row("dictation.makeController", isStandIn(s.dictation.makeController(store)), true);
     row("voice.tourMusic", isStandIn(s.voice.tourMusic), true);
     row("screen.textPrompt", isStandIn(s.screen.textPrompt), true);
     row("screen.companionCursor", isStandIn(s.screen.companionCursor), true);

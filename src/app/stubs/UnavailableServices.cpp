@@ -4,22 +4,6 @@
 
 namespace vimsel::unavailable {
 
-void Dictation::begin(DictationMode, bool)
-{
-    showMessage(QStringLiteral("Dictation isn't available yet."), false);
-}
-
-void Dictation::pasteLast()
-{
-    showMessage(QStringLiteral("Nothing to paste yet. Dictate something first."), false);
-}
-
-void Dictation::showMessage(const QString& text, bool)
-{
-    if (m_notify)
-        m_notify(text);
-}
-
 QCoro::Task<> Meetings::start(std::optional<QString>, std::optional<bool>)
 {
     m_error = QStringLiteral("Meeting notes aren't available yet.");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "voice/api/SoundCues.h"
 
 #include <QString>
 
@@ -21,20 +22,10 @@ public:
 // Shows a short message to the user (the tray's notification bubble).
 using Notify = std::function<void(const QString& text)>;
 
-class Dictation final : public DictationController, public StandIn {
+// No sound cues yet.
+class Cues final : public SoundCues, public StandIn {
 public:
-    explicit Dictation(Notify notify) : m_notify(std::move(notify)) {}
-    Phase phase() const override { return Phase::idle(); }
-    bool handsFree() const override { return false; }
-    std::optional<QString> lastResult() const override { return std::nullopt; }
-    void handle(const HotkeyMonitor::Event&) override {}
-    void begin(DictationMode, bool) override;
-    void finish() override {}
-    void pasteLast() override;
-    void showMessage(const QString& text, bool isProblem) override;
-
-private:
-    Notify m_notify;
+    void play(Cue, double) override {}
 };
 
 class Meetings final : public MeetingRecorder, public StandIn {

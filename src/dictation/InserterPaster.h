@@ -1,0 +1,26 @@
+#pragma once
+
+#include "dictation/TextInserter.h"
+#include "dictation/api/TextPaster.h"
+
+#include <QObject>
+
+namespace vimsel {
+
+// The take's paste through the clipboard inserter: done once the target
+// took the text or the inserter gave up.
+class InserterPaster final : public QObject, public TextPaster {
+    Q_OBJECT
+public:
+    explicit InserterPaster(TextInserter& inserter, QObject* parent = nullptr);
+
+    QCoro::Task<bool> paste(QString text, bool restoreClipboard) override;
+
+Q_SIGNALS:
+    void settled();
+
+private:
+    TextInserter& m_inserter;
+};
+
+} // namespace vimsel

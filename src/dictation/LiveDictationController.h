@@ -1,0 +1,189 @@
+#pragma once
+
+#include "cloud/CleanupContext.h"
+#include "dictation/CleanupAnswer.h"
+#include "dictation/TakeClock.h"
+#include "dictation/api/DictationController.h"
+#include "platform/FrontApps.h"
+#include "speech/SpeechCapture.h"
+#include "store/Settings.h"
+#include "voice/api/SoundCues.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vimsel {
+
+class Cleaner;
+class CloudService;
+class Store;
+class TextPaster;
+
+// The dictation take from the held trigger to the inserted text: the phase
+// machine, the processing of the finished take and its delivery. Main
+// thread; one per process.
+class LiveDictationController final : public DictationController {
+    Q_OBJECT
+public:
+    using App = platform::FrontApps::App;
+
+    struct Services {
+        Store* store = nullptr;
+        Cleaner* cleaner = nullptr;
+        TextPaster* paster = nullptr;
+        SpeechCapture* transcriber = nullptr;
+        CloudService* cloud = nullptr;
+        SoundCues* cues = nullptr;
+        platform::FrontApps* apps = nullptr;
+        TakeClock* clock = nullptr;
+        // Other sound lowered to a level, and restored.
+        std::function<void(double)> duck;
+        std::function<void()> restoreMedia;
+        std::function<void()> stopNotchTour;
+        std::function<void()> noteSilentTake;
+        std::function<void()> clearSilentTakes;
+        // The text selected in the app, for a command.
+        std::function<QCoro::Task<std::optional<QString>>(std::optional<App>)> readSelectedText;
+        // Whether the character before the caret calls for a space.
+        std::function<bool()> needsLeadingSpace;
+        // Remembers the focused field now; the result starts the learner on
+        // it with the inserted text.
+        std::function<std::function<void(const QString&)>()> prepareLearner;
+        // The "dictateWordForWord" preference.
+        std::function<bool()> wordForWord;
+        // The dictation guidance of the skills that fit an app.
+        std::function<QString(const QString& appID)> skillGuidance;
+        // This program's own app id, and a commit into its focused field
+        // (false when no field takes text).
+        QString ownAppID;
+        std::function<bool(const QString&)> insertIntoOwnWindow;
+        // Leaves the text on the clipboard when it could not be pasted.
+        std::function<void(const QString&)> copyToClipboard;
+        // Limits in seconds.
+        double recognizerLimit = 8;
+        double activationLimit = 0.5;
+    };
+
+    static constexpr int levelCount = 22;
+
+    explicit LiveDictationController(Services services, QObject* parent = nullptr);
+    ~LiveDictationController() override;
+
+    Phase phase() const override { return m_phase; }
+    bool handsFree() const override { return m_handsFree; }
+    std::optional<QString> lastResult() const override { return m_lastResult; }
+    DictationMode mode() const { return m_mode; }
+    const QList<float>& levels() const { return m_levels; }
+    const QString& liveText() const { return m_liveText; }
+    bool inserted() const { return m_inserted; }
+    std::optional<int> selectionSentences() const { return m_selectionSentences; }
+    bool messageIsProblem() const { return m_messageIsProblem; }
+    std::optional<CleanupEngineKind> lastEngine() const { return m_lastEngine; }
+    double startedAt() const { return m_startedAt; }
+    int takeNumber() const { return m_takeNumber; }
+
+    void handle(const HotkeyMonitor::Event& event) override;
+    void begin(DictationMode mode, bool handsFree) override;
+    void finish() override;
+    // Ends a recording, or the waits of a take being processed.
+    void cancel(bool silently);
+    void switchToCommand();
+    void fail(const QString& message, SoundCues::Cue cue);
+    void showMessage(const QString& text, bool isProblem) override;
+    void pasteLast() override;
+    // The learner added a word.
+    void noteLearned(const QString& word);
+
+    static QString notInsertedMessage() { return QStringLiteral("Couldn't paste here – the text is on the clipboard."); }
+    // Seconds a message stays: one word 1.2, wrapping at 378 pt 4.0, else 2.4.
+    static double readingTime(const QString& text);
+    // Sentences of a command's text; none when blank.
+    static std::optional<int> sentenceCount(const std::optional<QString>& text);
+    // The take's description for the clean-up engines.
+    CleanupContext cleanupContext() const;
+
+Q_SIGNALS:
+    void modeChanged();
+    void levelsChanged();
+    void liveTextChanged();
+    void insertedChanged();
+    void selectionSentencesChanged();
+    void messageIsProblemChanged();
+    // A take dictated into this program's own window where no field takes text.
+    void dictatedIntoOwnWindow(const QString& text);
+    // The recogniser of the current take started or failed to; the
+    // selection for a command was read.
+    void startSettled();
+    void selectionSettled();
+
+private:
+    struct Delivery {
+        QString text;
+        QString raw;
+        CleanupEngineKind engine = CleanupEngineKind::basic;
+        std::optional<QString> instruction;
+        bool command = false;
+        double seconds = 0;
+    };
+
+    void setPhase(Phase phase);
+    void setHandsFree(bool on);
+    void setMode(DictationMode mode);
+    void setLiveText(const QString& text);
+    void setInserted(bool on);
+    void cancelTimer(std::optional<TakeClock::TimerID>& timer);
+    void play(SoundCues::Cue cue);
+    void restoreMedia();
+    void prewarm(DictationMode mode);
+    void readSelection();
+    QCoro::Task<> readSelectedText(int read, std::optional<App> app);
+    void noteLevel(float level);
+    bool isCurrent(int take) const;
+
+    QCoro::Task<> startRecording(int take);
+    QCoro::Task<> pasteAgain(QString text);
+    QCoro::Task<> processTake(int take);
+    QCoro::Task<std::optional<Delivery>> dictationText(QString transcript, double seconds, CleanupContext context,
+                                                      int take);
+    QCoro::Task<> deliver(Delivery delivery, int take);
+
+    Services m_services;
+    Phase m_phase = Phase::idle();
+    DictationMode m_mode = DictationMode::dictation;
+    bool m_handsFree = false;
+    QList<float> m_levels;
+    std::optional<QString> m_lastResult;
+    std::optional<CleanupEngineKind> m_lastEngine;
+    QString m_liveText;
+    bool m_inserted = false;
+    std::optional<int> m_selectionSentences;
+    bool m_messageIsProblem = false;
+
+    double m_startedAt = 0;
+    float m_peakLevel = 0;
+    std::optional<App> m_targetApp;
+    bool m_ignoreNextUp = false;
+    std::optional<double> m_lastTapAt;
+    int m_takeNumber = 0;
+    // Which selection read is current, and its text once read.
+    int m_selectionRead = 0;
+    std::optional<std::optional<QString>> m_selection;
+    bool m_starting = false;
+    std::optional<QString> m_startError;
+    DictationMode m_pendingMode = DictationMode::dictation;
+    std::optional<TakeClock::TimerID> m_pendingBegin;
+    std::optional<TakeClock::TimerID> m_messageTimer;
+    std::optional<TakeClock::TimerID> m_insertedTimer;
+    std::optional<TakeClock::TimerID> m_maxLengthTimer;
+    std::optional<TakeClock::TimerID> m_duckTimer;
+    double m_levelPublishedAt = -1e9;
+    float m_levelSinceLastPublish = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace vimsel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace vimsel::platform {
+
+// The application in front and bringing one back to the front: on X11 the
+// active window, its process, its app id (desktop-entry id, else WM_CLASS)
+// and its desktop entry's name.
+class FrontApps {
+public:
+    struct App {
+        quint64 window = 0;
+        qint64 pid = 0;
+        QString appID;
+        QString name;
+
+        bool operator==(const App&) const = default;
+    };
+
+    virtual ~FrontApps() = default;
+
+    virtual std::optional<App> frontmost() = 0;
+    // Asks for the app's window to become active and waits up to `seconds`
+    // for it; false when it did not become active in time.
+    virtual QCoro::Task<bool> activate(App app, double seconds) = 0;
+};
+
+} // namespace vimsel::platform

@@ -1,0 +1,127 @@
+#include "platform/frontapp/X11FrontApps.h"
+
+#include <QElapsedTimer>
+
+#include <qcoro/qcorotimer.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+
+namespace vimsel::platform {
+
+namespace {
+
+// The first item of a window property, when it has one of 32-bit items.
+std::optional<unsigned long> cardinal(Display* display, Window window, const char* name, Atom type)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const Atom property = XInternAtom(display, name, False);
+    if (XGetWindowProperty(display, window, property, 0, 1, False, type, &actualType, &format, &count, &after, &data)
+            != Success
+        || !data)
+        return std::nullopt;
+    std::optional<unsigned long> value;
+    if (format == 32 && count == 1)
+        value = reinterpret_cast<unsigned long*>(data)[0];
+    XFree(data);
+    return value;
+}
+
+int ignoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+} // namespace
+
+X11FrontApps::X11FrontApps(const QString& display)
+    : m_display(XOpenDisplay(display.isEmpty() ? nullptr : display.toLocal8Bit().constData()))
+{
+}
+
+X11FrontApps::~X11FrontApps()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+unsigned long X11FrontApps::activeWindow()
+{
+    if (!m_display)
+        return 0;
+    return cardinal(m_display, DefaultRootWindow(m_display), "_NET_ACTIVE_WINDOW", XA_WINDOW).value_or(0);
+}
+
+bool X11FrontApps::isViewable(unsigned long window)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+std::optional<FrontApps::App> X11FrontApps::frontmost()
+{
+    if (!m_display)
+        return std::nullopt;
+    // A window may go away between the reads.
+    const auto previous = XSetErrorHandler(ignoreErrors);
+    const unsigned long window = activeWindow();
+    std::optional<App> app;
+    if (window) {
+        App found;
+        found.window = window;
+        found.pid = qint64(cardinal(m_display, window, "_NET_WM_PID", XA_CARDINAL).value_or(0));
+        XClassHint hint{nullptr, nullptr};
+        if (XGetClassHint(m_display, window, &hint)) {
+            // The class names the app (its desktop entry's StartupWMClass).
+            found.appID = QString::fromLocal8Bit(hint.res_class);
+            found.name = found.appID;
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        app = found;
+    }
+    XSync(m_display, False);
+    XSetErrorHandler(previous);
+    return app;
+}
+
+QCoro::Task<bool> X11FrontApps::activate(App app, double seconds)
+{
+    if (!m_display || !app.window)
+        co_return false;
+    const auto previous = XSetErrorHandler(ignoreErrors);
+    const bool viewable = isViewable(app.window);
+    if (viewable) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = app.window;
+        event.xclient.message_type = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2; // from a pager: the user asked for it
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, DefaultRootWindow(m_display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XFlush(m_display);
+    }
+    XSync(m_display, False);
+    XSetErrorHandler(previous);
+    if (!viewable)
+        co_return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (activeWindow() != app.window) {
+        if (waited.elapsed() >= seconds * 1000)
+            co_return false;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    }
+    co_return true;
+}
+
+} // namespace vimsel::platform

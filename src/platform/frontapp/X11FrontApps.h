@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/FrontApps.h"
+
+typedef struct _XDisplay Display;
+
+namespace vimsel::platform {
+
+// The active window of the X session (EWMH): its process, its app id and
+// its name; activation through a _NET_ACTIVE_WINDOW request. Main thread.
+class X11FrontApps final : public FrontApps {
+public:
+    // `display`: an X display name; empty for $DISPLAY.
+    explicit X11FrontApps(const QString& display = {});
+    ~X11FrontApps() override;
+    X11FrontApps(const X11FrontApps&) = delete;
+    X11FrontApps& operator=(const X11FrontApps&) = delete;
+
+    std::optional<App> frontmost() override;
+    QCoro::Task<bool> activate(App app, double seconds) override;
+
+private:
+    unsigned long activeWindow();
+    bool isViewable(unsigned long window);
+
+    Display* m_display = nullptr;
+};
+
+} // namespace vimsel::platform
