@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cloud/CloudRequest.h"
-#include "voice/StreamError.h"
+#include "voice/VoiceStream.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -19,13 +19,10 @@ namespace vimsel {
 // arrives. An answer other than 200 never reaches onChunk: it ends in a
 // service error carrying the status and the start of the body. onDone runs
 // once, after every chunk, posted to the main thread (also after cancel()).
-class ElevenStream : public QObject {
+class ElevenStream : public QObject, public VoiceStream {
     Q_OBJECT
 
 public:
-    using Chunk = std::function<void(const QByteArray&)>;
-    using Done = std::function<void(const std::optional<StreamError>&)>;
-
     // Bytes of a refused answer's body that are kept; the rest is dropped.
     static constexpr int keptErrorBytes = 300;
 
@@ -33,11 +30,10 @@ public:
                  QObject* parent = nullptr);
     ~ElevenStream() override;
 
-    void cancel();
+    void cancel() override;
+    QString contentType() const override { return m_contentType; }
 
     int status() const { return m_status; }
-    // Lower-cased; empty when the answer has none.
-    const QString& contentType() const { return m_contentType; }
 
 private:
     void readHead();

@@ -44,7 +44,7 @@ struct ElevenVoice::Item {
     double asked = 0;
     std::optional<double> firstAudio;
     std::optional<double> fetchedAt;
-    std::unique_ptr<ElevenStream> stream;
+    std::unique_ptr<VoiceStream> stream;
     std::unique_ptr<VoiceDecoder> decoder;
 
     qsizetype usable() const { return audio.size() & ~qsizetype(1); }
@@ -142,16 +142,18 @@ void ElevenVoice::fetch(const ItemPtr& item)
     }
     QPointer<ElevenVoice> self(this);
     std::weak_ptr<Item> weak = item;
-    item->stream = std::make_unique<ElevenStream>(
-        *m_deps.network, *request,
-        [self, weak](const QByteArray& bytes) {
-            if (ItemPtr it = weak.lock(); it && self)
-                self->handleChunk(bytes, it);
-        },
-        [self, weak](const std::optional<StreamError>& error) {
-            if (ItemPtr it = weak.lock(); it && self)
-                self->handleStreamEnd(error, it);
-        });
+    VoiceStream::Chunk onChunk = [self, weak](const QByteArray& bytes) {
+        if (ItemPtr it = weak.lock(); it && self)
+            self->handleChunk(bytes, it);
+    };
+    VoiceStream::Done onDone = [self, weak](const std::optional<StreamError>& error) {
+        if (ItemPtr it = weak.lock(); it && self)
+            self->handleStreamEnd(error, it);
+    };
+    if (m_deps.openStream)
+        item->stream = m_deps.openStream(*request, std::move(onChunk), std::move(onDone));
+    else
+        item->stream = std::make_unique<ElevenStream>(*m_deps.network, *request, std::move(onChunk), std::move(onDone));
 }
 
 void ElevenVoice::cancelStream(Item& item)
@@ -357,7 +359,6 @@ void ElevenVoice::handleStreamEnd(const std::optional<StreamError>& error, const
 {
     if (item->finished)
         return;
-    item->stream.reset();
     if (item->decoder && !item->decoder->isFailed()) {
         const QByteArray rest = item->decoder->finish();
         if (item->decoder->isFailed()) {

@@ -3,7 +3,8 @@
 #include "platform/AudioOut.h"
 #include "platform/Clock.h"
 #include "voice/SpeechTimingPlayer.h"
-#include "voice/StreamError.h"
+#include "voice/VoiceStream.h"
+#include "cloud/CloudRequest.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -23,7 +24,6 @@ class QNetworkAccessManager;
 namespace vimsel {
 
 class CloudService;
-class ElevenStream;
 class VoiceDecoder;
 
 // The natural-voice player: fetches the audio of queued lines from the
@@ -47,6 +47,9 @@ public:
         platform::AudioOut* output = nullptr;
         platform::Clock* clock = nullptr;
         std::function<double()> speechSpeed;
+        // Opens a line's stream; by default an HTTP stream on `network`.
+        std::function<std::unique_ptr<VoiceStream>(const CloudRequest&, VoiceStream::Chunk, VoiceStream::Done)>
+            openStream;
     };
 
     static constexpr int queueLimit = 24;

@@ -55,9 +55,12 @@ public:
             n += b.bytes.size();
         return n;
     }
-    // Plays the oldest `count` buffers (all with -1) and reports them.
+    // Plays the oldest `count` buffers (with -1 all queued now, not those
+    // queued while reporting) and reports them.
     void play(int count = -1)
     {
+        if (count < 0)
+            count = int(m_queue.size());
         while (count-- != 0 && !m_queue.empty()) {
             const quint64 id = m_queue.front().id;
             m_queue.pop_front();
