@@ -43,6 +43,8 @@ public:
     MeetingVideoDirector& videoDirector();
     TabRecordingReceiver& tabReceiver();
     AssistantController& assistant();
+    // The assistant when it was made already, else none (never makes it).
+    const AssistantController* existingAssistant() const { return m_assistant.get(); }
     RoutineRunner& routines();
     HotkeyMonitor& hotkeys() { return *m_hotkeys; }
     SettingsNavigation& navigation() { return m_navigation; }

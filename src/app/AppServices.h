@@ -30,6 +30,7 @@
 namespace vimsel {
 
 class CloudService;
+class ElevenVoice;
 class Preferences;
 class Store;
 
@@ -106,6 +107,9 @@ struct AppServices {
     RecordingRecovery* recordingRecovery = nullptr;
     MeetingNotesExport* notesExport = nullptr;
     TourMusic* tourMusic = nullptr;
+    SoundCues* soundCues = nullptr;
+    // The natural voice the speech queue speaks through while signed in.
+    ElevenVoice* naturalVoice = nullptr;
     std::function<std::unique_ptr<OnboardingFlow>()> makeOnboardingFlow;
 
     // Calls without an object of their own.

@@ -12,6 +12,9 @@
 #include "platform/focus/LinuxFocusStatus.h"
 #include "platform/input/X11InputAccess.h"
 #include "platform/keychain/SecretServiceKeychain.h"
+#include "platform/audio/PulseAudioDeviceService.h"
+#include "platform/audio/QtAudioOut.h"
+#include "platform/audio/QtAudioRenderOut.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
 #include "speech/OnDeviceSpeech.h"
 #include "store/BrandFonts.h"
@@ -22,8 +25,13 @@
 #include "store/KeyCaps.h"
 #include "store/Keychain.h"
 #include "store/Preferences.h"
+#include "store/QuietPolicy.h"
 #include "store/ShortcutRecorder.h"
 #include "store/Store.h"
+#include "voice/ElevenVoice.h"
+#include "voice/SoundCuePlayer.h"
+#include "voice/TourMusicPlayer.h"
+#include "voice/VoicePace.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -65,6 +73,7 @@ ShellComposition::ShellComposition(QObject* parent)
     prompts.directory = dataFolderPath();
     prompts.keys = PromptKeys::builtIn();
     m_promptBundle = std::make_unique<PromptBundle>(prompts);
+    makeVoice();
 
     CrashReports::Dependencies crash;
     crash.cloud = m_cloud.get();
@@ -88,6 +97,51 @@ ShellComposition::ShellComposition(QObject* parent)
         if (m_delegate)
             m_delegate->showSettings(SettingsNavigation::Tab::meetings);
     });
+}
+
+// The natural voice, the sound cues and the tour music, each on its own
+// output; the sounds folder of the program's resources is optional.
+void ShellComposition::makeVoice()
+{
+    const QString sounds = QStringLiteral(":/vimsel/Sounds");
+    platform::Clock& clock = platform::Clock::system();
+    m_outputDevices = std::make_unique<platform::PulseAudioDeviceService>();
+    m_voiceOut = std::make_unique<platform::QtAudioOut>(24'000, 1, m_outputDevices.get());
+    ElevenVoice::Dependencies voice;
+    voice.cloud = m_cloud.get();
+    voice.network = &m_voiceNetwork;
+    voice.output = m_voiceOut.get();
+    voice.clock = &clock;
+    voice.speechSpeed = [] { return Store::shared().settings().speechSpeed; };
+    m_voice = std::make_unique<ElevenVoice>(voice);
+
+    m_cueOut = std::make_unique<platform::QtAudioRenderOut>();
+    SoundCuePlayer::Dependencies cues;
+    cues.output = m_cueOut.get();
+    cues.clock = &clock;
+    cues.soundLevel = [] { return Store::shared().settings().soundLevel; };
+    cues.stayQuiet = [] { return shouldStayQuiet(); };
+    cues.soundsFolder = sounds;
+    m_cues = std::make_unique<SoundCuePlayer>(cues);
+
+    m_musicOut = std::make_unique<platform::QtAudioRenderOut>();
+    TourMusicPlayer::Dependencies music;
+    music.output = m_musicOut.get();
+    music.clock = &clock;
+    music.pace = &VoicePace::shared();
+    music.voiceBusy = [this] { return !m_voice->isEmpty(); };
+    music.assistantListening = [this] {
+        const AssistantController* assistant = m_delegate ? m_delegate->existingAssistant() : nullptr;
+        return assistant && assistant->state().kind == AssistantController::State::Kind::listening;
+    };
+    music.loadMuted = [] { return Store::shared().settings().onboardingMusicMuted; };
+    music.storeMuted = [](bool muted) {
+        Settings settings = Store::shared().settings();
+        settings.onboardingMusicMuted = muted;
+        Store::shared().setSettings(settings);
+    };
+    music.soundsFolder = sounds;
+    m_music = std::make_unique<TourMusicPlayer>(music);
 }
 
 ShellComposition::~ShellComposition()
@@ -145,7 +199,7 @@ AppServices ShellComposition::services()
         in.navigation = &navigation;
         in.preferences = &Preferences::shared();
         in.store = &Store::shared();
-        in.tourMusic = &m_silent;
+        in.tourMusic = m_music.get();
         in.makeOnboardingFlow = [this]() -> std::unique_ptr<OnboardingFlow> { return nullptr; };
         in.requestFocusAuthorization = [] { requestFocusAuthorization(); };
         in.pointer = [] { return QCursor::pos(); };
@@ -188,7 +242,9 @@ AppServices ShellComposition::services()
     s.meetingRecovery = &m_recovery;
     s.recordingRecovery = &m_recovery;
     s.notesExport = &m_silent;
-    s.tourMusic = &m_silent;
+    s.tourMusic = m_music.get();
+    s.soundCues = m_cues.get();
+    s.naturalVoice = m_voice.get();
 
     s.checkPreviousLaunch = [this] { m_crashReports->checkPreviousLaunch(); };
     s.markCleanExit = [this] { m_crashReports->markCleanExit(); };

@@ -6,6 +6,7 @@
 #include "app/views/HomeWindowPanel.h"
 #include "app/views/TopCardStack.h"
 
+#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -16,6 +17,9 @@ namespace vimsel {
 
 class AppDelegate;
 class CrashReports;
+class ElevenVoice;
+class SoundCuePlayer;
+class TourMusicPlayer;
 class FocusMonitor;
 class PromptBundle;
 class ShortcutRecorder;
@@ -28,6 +32,9 @@ class FocusStatus;
 class KeychainService;
 class SpeechRecognitionService;
 class InputAccess;
+class AudioDeviceService;
+class AudioOut;
+class AudioRenderOut;
 } // namespace platform
 
 // The composition root: builds every service of the running application,
@@ -60,6 +67,7 @@ public:
 
 private:
     std::unique_ptr<StatusItem> makeStatusItem();
+    void makeVoice();
 
     QQmlEngine m_engine;
     std::unique_ptr<platform::KeychainService> m_keychain;
@@ -69,6 +77,14 @@ private:
     std::unique_ptr<platform::SpeechRecognitionService> m_speech;
     std::unique_ptr<VimselCloud> m_cloud;
     std::unique_ptr<PromptBundle> m_promptBundle;
+    QNetworkAccessManager m_voiceNetwork;
+    std::unique_ptr<platform::AudioDeviceService> m_outputDevices;
+    std::unique_ptr<platform::AudioOut> m_voiceOut;
+    std::unique_ptr<ElevenVoice> m_voice;
+    std::unique_ptr<platform::AudioRenderOut> m_cueOut;
+    std::unique_ptr<SoundCuePlayer> m_cues;
+    std::unique_ptr<platform::AudioRenderOut> m_musicOut;
+    std::unique_ptr<TourMusicPlayer> m_music;
     DesktopSettings m_desktop;
     TopCardStack m_cards;
     HomeWindowPanel m_home;

@@ -1,5 +1,6 @@
 #include "platform/audio/QtAudioOut.h"
 
+#include "platform/audio/AudioDeviceService.h"
 #include "platform/audio/PullDevice.h"
 
 #include <QAudioDevice>
@@ -12,11 +13,12 @@ namespace vimsel::platform {
 namespace {
 constexpr int pollMs = 20;
 // Short enough that a queued line is heard soon after the silence ahead.
-constexpr int bufferMs = 120;
+constexpr int bufferMs = 80;
 } // namespace
 
-QtAudioOut::QtAudioOut(int sampleRate, int channelCount, QObject* parent)
+QtAudioOut::QtAudioOut(int sampleRate, int channelCount, AudioDeviceService* devices, QObject* parent)
     : AudioOut(parent)
+    , m_devices(devices)
 {
     m_format.setSampleRate(sampleRate);
     m_format.setChannelCount(channelCount);
@@ -24,25 +26,42 @@ QtAudioOut::QtAudioOut(int sampleRate, int channelCount, QObject* parent)
     m_poll.setInterval(pollMs);
     m_poll.setTimerType(Qt::PreciseTimer);
     connect(&m_poll, &QTimer::timeout, this, &QtAudioOut::poll);
-    connect(&m_devices, &QMediaDevices::audioOutputsChanged, this, &QtAudioOut::outputsChanged);
+    connect(&m_mediaDevices, &QMediaDevices::audioOutputsChanged, this, &QtAudioOut::outputsChanged);
+    if (m_devices)
+        m_watch = m_devices->addWatch(AudioDeviceService::Watched::DefaultOutput, [this] { outputsChanged(); });
 }
 
 QtAudioOut::~QtAudioOut()
 {
+    if (m_devices && m_watch)
+        m_devices->removeWatch(m_watch);
     stop();
+}
+
+QAudioDevice QtAudioOut::defaultDevice() const
+{
+    if (m_devices) {
+        if (const auto output = m_devices->defaultOutput()) {
+            for (const QAudioDevice& device : QMediaDevices::audioOutputs()) {
+                if (device.id() == output->device.name.toUtf8())
+                    return device;
+            }
+        }
+    }
+    return QMediaDevices::defaultAudioOutput();
 }
 
 bool QtAudioOut::start()
 {
     if (m_sink)
         return true;
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    const QAudioDevice device = defaultDevice();
     if (device.isNull()) {
         m_error = QStringLiteral("no audio output");
         return false;
     }
     m_device = std::make_unique<PullDevice>([this](char* data, qint64 size) { fill(data, size); });
-    m_device->open(QIODevice::ReadOnly);
+    m_device->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     m_sink = std::make_unique<QAudioSink>(device, m_format);
     m_sink->setBufferSize(m_format.bytesForDuration(bufferMs * 1000));
     m_handedBytes = 0;
@@ -112,8 +131,11 @@ void QtAudioOut::poll()
         Q_EMIT outputChanged();
         return;
     }
+    // Reported one sink buffer and one poll before its end is heard, so the
+    // next buffer can join it without a gap of silence.
+    const qint64 lead = m_sink->bufferSize() + m_format.bytesForDuration(pollMs * 1000);
     const qint64 processed = m_format.bytesForDuration(m_sink->processedUSecs());
-    while (!m_handed.empty() && m_handed.front().end <= processed) {
+    while (!m_handed.empty() && m_handed.front().end <= processed + lead) {
         const quint64 id = m_handed.front().id;
         m_handed.pop_front();
         Q_EMIT bufferPlayed(id);
@@ -124,7 +146,7 @@ void QtAudioOut::poll()
 
 void QtAudioOut::outputsChanged()
 {
-    if (!m_sink || QMediaDevices::defaultAudioOutput().id() == m_deviceId)
+    if (!m_sink || defaultDevice().id() == m_deviceId)
         return;
     stop();
     Q_EMIT outputChanged();

@@ -2,6 +2,7 @@
 
 #include "platform/AudioOut.h"
 
+#include <QAudioDevice>
 #include <QAudioFormat>
 #include <QByteArray>
 #include <QMediaDevices>
@@ -14,17 +15,21 @@ class QAudioSink;
 
 namespace vimsel::platform {
 
+class AudioDeviceService;
 class PullDevice;
 
 // AudioOut on a QAudioSink of the default output, pulling from our queue
 // (silence while it is empty, so the sink never runs dry). A buffer counts
-// as played once the sink's processed time passes its end, polled every
-// 20 ms. A new default output stops the sink and reports outputChanged.
+// as played once the sink's processed time passes its end less the sink's
+// own buffer, polled every 20 ms, so the next one follows without a gap. A
+// new default output stops the sink and reports outputChanged.
 class QtAudioOut final : public AudioOut {
     Q_OBJECT
 
 public:
-    QtAudioOut(int sampleRate, int channelCount, QObject* parent = nullptr);
+    // With `devices`, the server's own default output is followed (Qt's
+    // device list does not learn of a new default by itself).
+    QtAudioOut(int sampleRate, int channelCount, AudioDeviceService* devices = nullptr, QObject* parent = nullptr);
     ~QtAudioOut() override;
 
     bool start() override;
@@ -37,6 +42,7 @@ private:
     void fill(char* data, qint64 size);
     void poll();
     void outputsChanged();
+    QAudioDevice defaultDevice() const;
 
     struct Queued {
         quint64 id;
@@ -47,8 +53,10 @@ private:
         qint64 end; // in bytes handed to the sink
     };
 
+    AudioDeviceService* m_devices = nullptr;
+    int m_watch = 0;
     QAudioFormat m_format;
-    QMediaDevices m_devices;
+    QMediaDevices m_mediaDevices;
     QByteArray m_deviceId;
     std::unique_ptr<PullDevice> m_device;
     std::unique_ptr<QAudioSink> m_sink;

@@ -34,7 +34,7 @@ public:
         m_render = std::move(render);
         m_scratch.assign(size_t(chunkFrames * channelCount), 0.0f);
         m_device = std::make_unique<PullDevice>([this](char* data, qint64 size) { fill(data, size); });
-        m_device->open(QIODevice::ReadOnly);
+        m_device->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         m_sink = std::make_unique<QAudioSink>(device, format);
         m_sink->setBufferSize(format.bytesForDuration(bufferMs * 1000));
         m_sink->start(m_device.get());
