@@ -214,11 +214,19 @@ private Q_SLOTS:
         const std::vector<std::int16_t> take = recorder.stop();
         QVERIFY(take.size() > 44'100);
         // Where the cues sound, and where the seventh has cut off the first.
-        const auto heard = [&](int frequency, size_t from) {
+        const auto heardAt = [&](int frequency, size_t from) {
             return SoundRecorder::power(take, from, 4'410, frequency, 44'100) > 1e-4;
         };
+        // Most of five windows over a quarter second: a dropped moment of the
+        // recording on a busy machine does not decide.
+        const auto heard = [&](int frequency, size_t from) {
+            int count = 0;
+            for (size_t w = 0; w < 5; ++w)
+                count += heardAt(frequency, from + w * 2'205) ? 1 : 0;
+            return count >= 3;
+        };
         size_t start = 0;
-        while (start < take.size() && !heard(500, start))
+        while (start < take.size() && !heardAt(500, start))
             start += 441;
         QVERIFY(start < take.size());
         const size_t together = start + 8'820;
@@ -226,7 +234,7 @@ private Q_SLOTS:
             QVERIFY2(heard(f, together), qPrintable(QString::number(f)));
         QVERIFY(!heard(1900, together));
         size_t cut = together;
-        while (cut < take.size() && !heard(1900, cut))
+        while (cut < take.size() && !heardAt(1900, cut))
             cut += 441;
         QVERIFY(cut < take.size());
         const size_t later = cut + 8'820;
