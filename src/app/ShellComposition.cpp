@@ -115,7 +115,7 @@ void ShellComposition::makeVoice()
     voice.speechSpeed = [] { return Store::shared().settings().speechSpeed; };
     m_voice = std::make_unique<ElevenVoice>(voice);
 
-    m_cueOut = std::make_unique<platform::QtAudioRenderOut>();
+    m_cueOut = std::make_unique<platform::QtAudioRenderOut>(m_outputDevices.get());
     SoundCuePlayer::Dependencies cues;
     cues.output = m_cueOut.get();
     cues.clock = &clock;
@@ -124,7 +124,7 @@ void ShellComposition::makeVoice()
     cues.soundsFolder = sounds;
     m_cues = std::make_unique<SoundCuePlayer>(cues);
 
-    m_musicOut = std::make_unique<platform::QtAudioRenderOut>();
+    m_musicOut = std::make_unique<platform::QtAudioRenderOut>(m_outputDevices.get());
     TourMusicPlayer::Dependencies music;
     music.output = m_musicOut.get();
     music.clock = &clock;

@@ -1,6 +1,7 @@
 #include "platform/audio/QtAudioOut.h"
 
 #include "platform/audio/AudioDeviceService.h"
+#include "platform/audio/DefaultOutput.h"
 #include "platform/audio/PullDevice.h"
 
 #include <QAudioDevice>
@@ -38,24 +39,11 @@ QtAudioOut::~QtAudioOut()
     stop();
 }
 
-QAudioDevice QtAudioOut::defaultDevice() const
-{
-    if (m_devices) {
-        if (const auto output = m_devices->defaultOutput()) {
-            for (const QAudioDevice& device : QMediaDevices::audioOutputs()) {
-                if (device.id() == output->device.name.toUtf8())
-                    return device;
-            }
-        }
-    }
-    return QMediaDevices::defaultAudioOutput();
-}
-
 bool QtAudioOut::start()
 {
     if (m_sink)
         return true;
-    const QAudioDevice device = defaultDevice();
+    const QAudioDevice device = defaultOutputDevice(m_devices);
     if (device.isNull()) {
         m_error = QStringLiteral("no audio output");
         return false;
@@ -146,7 +134,7 @@ void QtAudioOut::poll()
 
 void QtAudioOut::outputsChanged()
 {
-    if (!m_sink || defaultDevice().id() == m_deviceId)
+    if (!m_sink || defaultOutputDevice(m_devices).id() == m_deviceId)
         return;
     stop();
     Q_EMIT outputChanged();

@@ -42,7 +42,6 @@ private:
     void fill(char* data, qint64 size);
     void poll();
     void outputsChanged();
-    QAudioDevice defaultDevice() const;
 
     struct Queued {
         quint64 id;

@@ -1,5 +1,7 @@
 #include "platform/audio/QtAudioRenderOut.h"
 
+#include "platform/audio/AudioDeviceService.h"
+#include "platform/audio/DefaultOutput.h"
 #include "platform/audio/PullDevice.h"
 
 #include <QAudioDevice>
@@ -86,19 +88,24 @@ private:
     int m_channels = 1;
 };
 
-QtAudioRenderOut::QtAudioRenderOut(QObject* parent)
+QtAudioRenderOut::QtAudioRenderOut(AudioDeviceService* devices, QObject* parent)
     : AudioRenderOut(parent)
+    , m_devices(devices)
 {
     m_thread.setObjectName(QStringLiteral("vimsel.audio.render"));
     m_thread.start(QThread::TimeCriticalPriority);
     m_worker = new Worker;
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    connect(&m_devices, &QMediaDevices::audioOutputsChanged, this, &QtAudioRenderOut::outputsChanged);
+    connect(&m_mediaDevices, &QMediaDevices::audioOutputsChanged, this, &QtAudioRenderOut::outputsChanged);
+    if (m_devices)
+        m_watch = m_devices->addWatch(AudioDeviceService::Watched::DefaultOutput, [this] { outputsChanged(); });
 }
 
 QtAudioRenderOut::~QtAudioRenderOut()
 {
+    if (m_devices && m_watch)
+        m_devices->removeWatch(m_watch);
     stop();
     m_thread.quit();
     m_thread.wait();
@@ -106,13 +113,13 @@ QtAudioRenderOut::~QtAudioRenderOut()
 
 int QtAudioRenderOut::preferredSampleRate() const
 {
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    const QAudioDevice device = defaultOutputDevice(m_devices);
     return device.isNull() ? 0 : device.preferredFormat().sampleRate();
 }
 
 bool QtAudioRenderOut::start(int sampleRate, int channelCount, Render render)
 {
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    const QAudioDevice device = defaultOutputDevice(m_devices);
     if (device.isNull()) {
         m_error = QStringLiteral("no audio output");
         stop();
@@ -143,7 +150,7 @@ void QtAudioRenderOut::stop()
 
 void QtAudioRenderOut::outputsChanged()
 {
-    if (!m_running || QMediaDevices::defaultAudioOutput().id() == m_deviceId)
+    if (!m_running || defaultOutputDevice(m_devices).id() == m_deviceId)
         return;
     start(m_sampleRate, m_channelCount, m_render);
 }

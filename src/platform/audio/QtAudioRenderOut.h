@@ -8,6 +8,8 @@
 
 namespace vimsel::platform {
 
+class AudioDeviceService;
+
 // AudioRenderOut on a QAudioSink of the default output that lives on its
 // own thread and pulls from the render function there. A new default
 // output restarts it on that output.
@@ -15,7 +17,8 @@ class QtAudioRenderOut final : public AudioRenderOut {
     Q_OBJECT
 
 public:
-    explicit QtAudioRenderOut(QObject* parent = nullptr);
+    // With `devices`, the server's own default output is followed.
+    explicit QtAudioRenderOut(AudioDeviceService* devices = nullptr, QObject* parent = nullptr);
     ~QtAudioRenderOut() override;
 
     int preferredSampleRate() const override;
@@ -28,9 +31,11 @@ private:
     class Worker;
     void outputsChanged();
 
+    AudioDeviceService* m_devices = nullptr;
+    int m_watch = 0;
     QThread m_thread;
     Worker* m_worker = nullptr;
-    QMediaDevices m_devices;
+    QMediaDevices m_mediaDevices;
     QByteArray m_deviceId;
     bool m_running = false;
     int m_sampleRate = 0;
