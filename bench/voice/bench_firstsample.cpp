@@ -262,7 +262,7 @@ int main(int argc, char** argv)
             monitor.waitForQuiet(300);
             monitor.arm();
             const double t0 = double(clock.nsecsElapsed()) / 1e6;
-            device->write(reinterpret_cast<const char*>(ding.data()), qint64(ding.size() * sizeof(float)) / 4);
+            device->write(reinterpret_cast<const char*>(ding.data()), qint64(ding.size() * sizeof(float)));
             const double heard = monitor.waitForSound(3'000);
             if (heard >= 0)
                 bareCue.push_back(heard - t0);
