@@ -26,12 +26,19 @@ function(vimsel_watch_sources target)
 endfunction()
 
 # vimsel_area(<area> [DEPS <targets>...])
-# Builds every .cpp/.h below src/<area>/ into the static library vimsel_<area>.
+# Builds every .cpp/.h below src/<area>/, except its api/ folder, into the
+# static library vimsel_<area>. An area with an api/ folder implements it and
+# links vimsel_<area>_api.
 function(vimsel_area area)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/api/")
   add_library(vimsel_${area} STATIC ${sources})
+  set_property(GLOBAL APPEND PROPERTY VIMSEL_BOUNDARY_TARGETS vimsel_${area})
+  if(TARGET vimsel_${area}_api)
+    target_link_libraries(vimsel_${area} PUBLIC vimsel_${area}_api)
+  endif()
   vimsel_watch_sources(vimsel_${area} ${sources})
   target_include_directories(vimsel_${area} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(vimsel_${area} PUBLIC ${ARG_DEPS})
@@ -60,5 +67,82 @@ function(vimsel_tests area)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
     endif()
     set_tests_properties(${area}.${name} PROPERTIES TIMEOUT 300)
+  endforeach()
+endfunction()
+
+# vimsel_area_api(<area> [DEPS <targets>...])
+# The interfaces in src/<area>/api/ that other areas may call before or
+# without the area: the static library vimsel_<area>_api.
+function(vimsel_area_api area)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  set(folder "${CMAKE_CURRENT_SOURCE_DIR}/${area}/api")
+  file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp" "${folder}/*.h")
+  add_library(vimsel_${area}_api STATIC ${sources})
+  set_property(GLOBAL APPEND PROPERTY VIMSEL_BOUNDARY_TARGETS vimsel_${area}_api)
+  vimsel_watch_sources(vimsel_${area}_api ${sources})
+  target_include_directories(vimsel_${area}_api PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(vimsel_${area}_api PUBLIC ${ARG_DEPS})
+  vimsel_warnings(vimsel_${area}_api)
+endfunction()
+
+# Only the composition root and tests may reach the Linux backends: every
+# other target that includes a header of src/platform/<service>/ fails the
+# configure step.
+function(vimsel_check_platform_boundary)
+  get_property(targets GLOBAL PROPERTY VIMSEL_BOUNDARY_TARGETS)
+  foreach(target IN LISTS targets)
+    if(target STREQUAL "vimsel_app" OR target STREQUAL "vimsel_platform_linux" OR target MATCHES "^(tst_|bench_)")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(folder ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      if(NOT IS_ABSOLUTE "${source}")
+        set(source "${folder}/${source}")
+      endif()
+      if(NOT source MATCHES "\\.(cpp|h)$" OR NOT EXISTS "${source}")
+        continue()
+      endif()
+      file(STRINGS "${source}" hits REGEX "#include \"platform/[a-z]+/")
+      if(hits)
+        message(FATAL_ERROR "${target}: ${source} includes a platform backend (${hits}); "
+                            "only src/app picks backends")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# vimsel_qml_module(<area> <URI> [QML_FILES <files>...] [IMPORTS <URIs>...])
+# Makes vimsel_<area> the QML module <URI> (for example Vimsel.Speech): its
+# QML files, and the QML_ELEMENT types among its headers. The plugin
+# vimsel_<area>plugin is linked by whoever loads the views, with
+# Q_IMPORT_QML_PLUGIN(<URI without dots>Plugin).
+function(vimsel_qml_module area uri)
+  cmake_parse_arguments(ARG "" "" "QML_FILES;IMPORTS" ${ARGN})
+  # The type registration includes each element's header by its name.
+  get_target_property(sources vimsel_${area} SOURCES)
+  set(folders "")
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\.h$")
+      get_filename_component(folder "${source}" DIRECTORY)
+      list(APPEND folders "${folder}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  target_include_directories(vimsel_${area} PRIVATE ${folders})
+  qt_add_qml_module(vimsel_${area}
+    URI ${uri}
+    VERSION 1.0
+    RESOURCE_PREFIX /qt/qml
+    QML_FILES ${ARG_QML_FILES}
+    IMPORTS ${ARG_IMPORTS}
+  )
+  # The QML compiler's generated C++ is not held to our warnings.
+  target_compile_options(vimsel_${area}plugin PRIVATE -w)
+  foreach(qml IN LISTS ARG_QML_FILES)
+    get_filename_component(qml_name "${qml}" NAME_WE)
+    set_source_files_properties(
+      "${CMAKE_CURRENT_BINARY_DIR}/.rcc/qmlcache/vimsel_${area}_qml/${qml_name}_qml.cpp"
+      TARGET_DIRECTORY vimsel_${area} PROPERTIES COMPILE_OPTIONS "-w")
   endforeach()
 endfunction()

@@ -9,8 +9,8 @@
 // feeds the same audio the way the microphone tap hands it over.
 
 #include "SpeechClips.h"
+#include "platform/SpeechRecognizer.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
-#include "platform/speechrec/SpeechRecognizer.h"
 #include "speech/AudioConverter.h"
 #include "speech/EngineAudio.h"
 #include "speech/PCMRecorder.h"

@@ -3,10 +3,13 @@
 #include "app/HotkeyDispatch.h"
 #include "app/MeetingHooks.h"
 #include "app/MenuActions.h"
+#include "app/api/AppNotifications.h"
 #include "cloud/CloudService.h"
+#include "jobs/api/ScreenStepRunner.h"
+#include "notch/api/NotchGeometry.h"
 #include "platform/InputAccess.h"
+#include "screen/api/InkName.h"
 #include "store/Store.h"
-#include "store/services/AppNotifications.h"
 
 #include <QCoreApplication>
 #include <QApplication>
@@ -56,13 +59,13 @@ AppDelegate::AppDelegate(AppServices services, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
 {
-    if (!m_services.after) {
-        m_services.after = [](int ms, QObject* context, std::function<void()> work) {
+    if (!m_services.shell.after) {
+        m_services.shell.after = [](int ms, QObject* context, std::function<void()> work) {
             QTimer::singleShot(ms, context, std::move(work));
         };
     }
-    m_hotkeys = m_services.makeHotkeys();
-    m_windows = m_services.makeWindows(m_navigation);
+    m_hotkeys = m_services.dictation.makeHotkeys();
+    m_windows = m_services.shell.makeWindows(m_navigation);
     m_hotkeyDispatch = std::make_unique<HotkeyDispatch>(*this);
     m_meetingHooks = std::make_unique<MeetingHooks>(*this);
     m_menuActions = std::make_unique<MenuActions>(*this);
@@ -83,57 +86,57 @@ AppDelegate::~AppDelegate()
 
 const Settings& AppDelegate::settings() const
 {
-    return m_services.store->settings();
+    return m_services.shell.store->settings();
 }
 
 DictationController& AppDelegate::controller()
 {
-    return lazily(m_controller, [this] { return m_services.makeDictation(store()); });
+    return lazily(m_controller, [this] { return m_services.dictation.makeController(store()); });
 }
 
 MeetingRecorder& AppDelegate::meetings()
 {
-    return lazily(m_meetings, [this] { return m_services.makeMeetingRecorder(store()); });
+    return lazily(m_meetings, [this] { return m_services.meetings.makeRecorder(store()); });
 }
 
 MeetingVideoRecorder& AppDelegate::video()
 {
-    return lazily(m_video, [this] { return m_services.makeVideoRecorder(store()); });
+    return lazily(m_video, [this] { return m_services.meetings.makeVideoRecorder(store()); });
 }
 
 RecordingPipeline& AppDelegate::pipeline()
 {
-    return lazily(m_pipeline, [this] { return m_services.makePipeline(store()); });
+    return lazily(m_pipeline, [this] { return m_services.recordings.makePipeline(store()); });
 }
 
 LibraryServer& AppDelegate::library()
 {
-    return lazily(m_library, [this] { return m_services.makeLibraryServer(store(), pipeline()); });
+    return lazily(m_library, [this] { return m_services.server.makeLibraryServer(store(), pipeline()); });
 }
 
 MeetingDetector& AppDelegate::detector()
 {
-    return lazily(m_detector, [this] { return m_services.makeDetector(store(), meetings()); });
+    return lazily(m_detector, [this] { return m_services.meetings.makeDetector(store(), meetings()); });
 }
 
 MeetingVideoDirector& AppDelegate::videoDirector()
 {
-    return lazily(m_videoDirector, [this] { return m_services.makeVideoDirector(video()); });
+    return lazily(m_videoDirector, [this] { return m_services.meetings.makeVideoDirector(video()); });
 }
 
 TabRecordingReceiver& AppDelegate::tabReceiver()
 {
-    return lazily(m_tabReceiver, [this] { return m_services.makeTabReceiver(store()); });
+    return lazily(m_tabReceiver, [this] { return m_services.meetings.makeTabReceiver(store()); });
 }
 
 AssistantController& AppDelegate::assistant()
 {
-    return lazily(m_assistant, [this] { return m_services.makeAssistant(store()); });
+    return lazily(m_assistant, [this] { return m_services.talk.makeAssistant(store()); });
 }
 
 RoutineRunner& AppDelegate::routines()
 {
-    return lazily(m_routines, [this] { return m_services.makeRoutines(store(), assistant()); });
+    return lazily(m_routines, [this] { return m_services.results.makeRoutines(store(), assistant()); });
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -145,8 +148,8 @@ void AppDelegate::applicationDidFinishLaunching()
     QPointer<AppDelegate> weak(this);
 
     // 1–2: the brand fonts; every window is drawn light.
-    if (s.registerBrandFonts)
-        s.registerBrandFonts();
+    if (s.shell.registerBrandFonts)
+        s.shell.registerBrandFonts();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         app->setPalette(app->style()->standardPalette());
 
@@ -157,31 +160,31 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // 5–8: the result deck, the notch stack following the assistant, the
     // crash check and the updater.
-    if (s.createResultDeck)
-        s.createResultDeck();
-    s.notch->watch(assistant());
-    if (s.checkPreviousLaunch)
-        s.checkPreviousLaunch();
-    s.updater->start();
+    if (s.results.createResultDeck)
+        s.results.createResultDeck();
+    s.notch.stack->watch(assistant());
+    if (s.shell.checkPreviousLaunch)
+        s.shell.checkPreviousLaunch();
+    s.updates.updater->start();
 
     // 9–11
-    s.after(1000, this, [weak] {
+    s.shell.after(1000, this, [weak] {
         if (weak)
             weak->menuActions().applyCaptureVisibility();
     });
-    if (s.startConnectivity)
-        s.startConnectivity();
-    s.connectorSuggestions->start();
-    s.meetingCountdown->start();
-    s.skillResearch->start();
-    s.virtualNotch->start();
-    s.browserSetup->refreshCopy();
-    s.notchDrop->start();
-    s.helperDock->start();
-    s.stickyCards->load();
+    if (s.shell.startConnectivity)
+        s.shell.startConnectivity();
+    s.connectors.connectorSuggestions->start();
+    s.meetings.meetingCountdown->start();
+    s.connectors.skillResearch->start();
+    s.notch.virtualNotch->start();
+    s.server.browserSetup->refreshCopy();
+    s.notch.notchDrop->start();
+    s.helpers.helperDock->start();
+    s.panels.stickyCards->load();
 
     // 12–15: the hooks between services.
-    s.peepPrompt->watch(detector());
+    s.panels.peepPrompt->watch(detector());
     setScreenStepRunner([weak](const QString& task, bool confirmRisky,
                                std::function<void(bool, const QString&)> completion) {
         if (!weak) {
@@ -190,34 +193,34 @@ void AppDelegate::applicationDidFinishLaunching()
         }
         weak->assistant().runAgent(task, confirmRisky, std::move(completion));
     });
-    s.jobs->onProgress = [weak](const QUuid&, const QString& line) {
+    s.jobs.manager->onProgress = [weak](const QUuid&, const QString& line) {
         if (weak)
             weak->assistant().showJobProgress(line);
     };
-    s.daySuggestions->onReady = [weak](const QVariantList& suggestions) {
-        if (weak && weak->services().suggestionOffer)
-            weak->services().suggestionOffer->show(suggestions);
+    s.results.daySuggestions->onReady = [weak](const QVariantList& suggestions) {
+        if (weak && weak->services().results.suggestionOffer)
+            weak->services().results.suggestionOffer->show(suggestions);
     };
-    s.daySuggestions->start();
+    s.results.daySuggestions->start();
 
     // 16–18: delayed work and the morning brief after a wake.
-    s.after(3000, this, [weak] {
+    s.shell.after(3000, this, [weak] {
         if (!weak)
             return;
-        weak->services().whatsNew->showIfUpdated();
+        weak->services().updates.whatsNew->showIfUpdated();
         weak->assistant().offerInterruptedQuestion();
     });
-    s.after(6000, this, [weak] {
+    s.shell.after(6000, this, [weak] {
         if (weak)
-            weak->services().homePanel->showMorningBrief();
+            weak->services().notch.homePanel->showMorningBrief();
     });
-    if (s.watchWake) {
-        s.watchWake([weak] {
+    if (s.shell.watchWake) {
+        s.shell.watchWake([weak] {
             if (!weak)
                 return;
-            weak->services().after(2000, weak, [weak] {
+            weak->services().shell.after(2000, weak, [weak] {
                 if (weak)
-                    weak->services().homePanel->showMorningBrief();
+                    weak->services().notch.homePanel->showMorningBrief();
             });
         });
     }
@@ -230,30 +233,30 @@ void AppDelegate::applicationDidFinishLaunching()
     detector();
     videoDirector();
     assistant();
-    if (s.makeFlowBar)
-        m_flowBar = s.makeFlowBar({controller(), store(), meetings(), video(), detector(),
+    if (s.island.makeFlowBar)
+        m_flowBar = s.island.makeFlowBar({controller(), store(), meetings(), video(), detector(),
                                    videoDirector(), assistant()});
     m_hotkeyDispatch->configureShortcuts();
 
     // 22–26
-    if (s.cloud && s.cloud->storedToken())
+    if (s.cloud.service && s.cloud.service->storedToken())
         refreshAccountAndMemory();
-    if (s.loadPromptBundle)
-        s.loadPromptBundle();
-    s.textPrompt->onSubmit = [weak](const QString& text) {
+    if (s.cloud.loadPromptBundle)
+        s.cloud.loadPromptBundle();
+    s.screen.textPrompt->onSubmit = [weak](const QString& text) {
         if (weak)
             weak->assistant().askTyped(text);
     };
     routines().start();
-    if (s.watchPointer) {
-        s.watchPointer([weak] {
+    if (s.shell.watchPointer) {
+        s.shell.watchPointer([weak] {
             if (weak)
                 weak->pointerMoved();
         });
     }
 
     // 27–29: recovery, the meeting hooks, video retention.
-    m_meetingHooks->recover(s.meetingRecovery ? s.meetingRecovery->recoverInterrupted(store())
+    m_meetingHooks->recover(s.meetings.meetingRecovery ? s.meetings.meetingRecovery->recoverInterrupted(store())
                                               : std::nullopt);
     m_meetingHooks->install();
     applyVideoRetention();
@@ -267,20 +270,20 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // 32–34: subscriptions.
     subscribe();
-    s.talkAI->prewarmOffline();
+    s.actions.talkAI->prewarmOffline();
     watchStatusInputs();
 
     // 35–37
-    if (settings().hasCompletedOnboarding && s.microphoneStatus && s.microphoneStatus() == 0 &&
-        s.requestMicrophone)
-        s.requestMicrophone();
+    if (settings().hasCompletedOnboarding && s.shell.microphoneStatus && s.shell.microphoneStatus() == 0 &&
+        s.shell.requestMicrophone)
+        s.shell.requestMicrophone();
     connect(&AppNotifications::shared(), &AppNotifications::showOnboarding, this,
             &AppDelegate::showOnboardingAgain);
 
     // 38: last, the window to show, if any.
     if (!settings().hasCompletedOnboarding)
         showWelcome();
-    else if (!(s.inputAccess && s.inputAccess->trusted()))
+    else if (!(s.shell.inputAccess && s.shell.inputAccess->trusted()))
         showSettings(SettingsNavigation::Tab::permissions);
 }
 
@@ -288,11 +291,11 @@ void AppDelegate::subscribe()
 {
     // Each delivers its current value at once.
     applySettings(settings(), true);
-    connect(m_services.store, &Store::settingsChanged, this,
+    connect(m_services.shell.store, &Store::settingsChanged, this,
             [this] { applySettings(settings(), false); });
     auto followAssistant = [this] {
-        if (m_services.companionCursor)
-            m_services.companionCursor->setMode(cursorMode(assistant().state().kind));
+        if (m_services.screen.companionCursor)
+            m_services.screen.companionCursor->setMode(cursorMode(assistant().state().kind));
     };
     followAssistant();
     connect(&assistant(), &AssistantController::stateChanged, this, followAssistant);
@@ -307,14 +310,14 @@ void AppDelegate::applySettings(const Settings& current, bool first)
     m_hotkeys->shortcuts = current.customShortcuts;
     if (m_lastCompanionCursor != current.companionCursor) {
         m_lastCompanionCursor = current.companionCursor;
-        if (m_services.companionCursor)
-            m_services.companionCursor->setEnabled(current.companionCursor);
+        if (m_services.screen.companionCursor)
+            m_services.screen.companionCursor->setEnabled(current.companionCursor);
     }
     if (m_lastLocaleID != current.localeID) {
         m_lastLocaleID = current.localeID;
         // Runs on its own; nothing waits for it or reads its outcome.
-        if (m_services.prepareSpeech)
-            m_services.prepareSpeech(current.localeID);
+        if (m_services.speech.prepare)
+            m_services.speech.prepare(current.localeID);
     }
 }
 
@@ -329,18 +332,29 @@ void AppDelegate::watchStatusInputs()
     connect(&controller(), &DictationController::phaseChanged, this, refresh);
     connect(&meetings(), &MeetingRecorder::recordingChanged, this, refresh);
     connect(&video(), &MeetingVideoRecorder::stateChanged, this, refresh);
+
+    // Everything the menu reads: its rows follow these changes.
+    const auto menuChanged = [this] { Q_EMIT menuInputsChanged(); };
+    connect(&controller(), &DictationController::phaseChanged, this, menuChanged);
+    connect(&meetings(), &MeetingRecorder::recordingChanged, this, menuChanged);
+    connect(&video(), &MeetingVideoRecorder::stateChanged, this, menuChanged);
+    connect(&store(), &Store::settingsChanged, this, menuChanged);
+    if (m_services.cloud.service)
+        connect(m_services.cloud.service, &CloudService::accountChanged, this, menuChanged);
+    if (m_services.updates.updater)
+        connect(m_services.updates.updater, &AppUpdater::changed, this, menuChanged);
 }
 
 QCoro::Task<> AppDelegate::refreshAccountAndMemory()
 {
     QPointer<AppDelegate> weak(this);
-    CloudService* cloud = m_services.cloud;
-    MemorySync* memory = m_services.memory;
+    CloudService* cloud = m_services.cloud.service;
+    std::function<QCoro::Task<>()> pullMemory = m_services.cloud.pullMemory;
     (void)co_await cloud->refreshAccount();
     if (!weak)
         co_return;
-    if (memory)
-        co_await memory->pullFromCloud();
+    if (pullMemory)
+        co_await pullMemory();
 }
 
 void AppDelegate::applyVideoRetention()
@@ -352,7 +366,7 @@ void AppDelegate::installStatusItem()
 {
     if (m_statusItem)
         return;
-    m_statusItem = m_services.makeStatusItem();
+    m_statusItem = m_services.shell.makeStatusItem();
     m_statusItem->setState(OrbMark::MenuBarState::Ready);
     QPointer<AppDelegate> weak(this);
     m_statusItem->buildMenu = [weak]() -> QList<MenuRow> {
@@ -400,8 +414,8 @@ MenuInputs AppDelegate::menuInputs()
     const AppServices& s = m_services;
     MenuInputs in;
     in.settings = settings();
-    in.accountLoaded = s.cloud && s.cloud->hasAccount();
-    in.signedIn = s.cloud && s.cloud->storedToken().has_value();
+    in.accountLoaded = s.cloud.service && s.cloud.service->hasAccount();
+    in.signedIn = s.cloud.service && s.cloud.service->storedToken().has_value();
     in.phase = controller().phase();
     in.handsFree = controller().handsFree();
     in.lastResult = controller().lastResult();
@@ -411,30 +425,30 @@ MenuInputs AppDelegate::menuInputs()
     in.appHint = recorder.appHint;
     in.meetingElapsed = recorder.elapsed(QDateTime::currentDateTimeUtc());
     in.tapInstalled = m_hotkeys->tapInstalled();
-    in.online = s.isOnline ? s.isOnline() : true;
-    in.onDeviceModelAvailable = s.onDeviceModelAvailable && s.onDeviceModelAvailable();
-    if (s.updater) {
-        in.updaterStarted = s.updater->started();
-        in.waitingVersion = s.updater->waitingVersion();
-        in.updateChecking = s.updater->checking();
-        in.canCheckForUpdates = s.updater->canCheck();
+    in.online = s.shell.isOnline ? s.shell.isOnline() : true;
+    in.onDeviceModelAvailable = s.actions.onDeviceModelAvailable && s.actions.onDeviceModelAvailable();
+    if (s.updates.updater) {
+        in.updaterStarted = s.updates.updater->started();
+        in.waitingVersion = s.updates.updater->waitingVersion();
+        in.updateChecking = s.updates.updater->checking();
+        in.canCheckForUpdates = s.updates.updater->canCheck();
     }
-    if (s.talkKeyCaps)
-        in.talkKeyCaps = s.talkKeyCaps(in.settings);
+    if (s.talk.talkKeyCaps)
+        in.talkKeyCaps = s.talk.talkKeyCaps(in.settings);
     return in;
 }
 
 void AppDelegate::scheduleFocusRequest(int attempt)
 {
     QPointer<AppDelegate> weak(this);
-    m_services.after(attempt == 0 ? 20000 : 30000, this, [weak, attempt] {
+    m_services.shell.after(attempt == 0 ? 20000 : 30000, this, [weak, attempt] {
         if (!weak)
             return;
         const bool quiet = !weak->controller().isBusy() && weak->assistant().isIdle() &&
                            !weak->meetings().isRecording();
         if (quiet) {
-            if (weak->services().requestFocusAuthorization)
-                weak->services().requestFocusAuthorization();
+            if (weak->services().shell.requestFocusAuthorization)
+                weak->services().shell.requestFocusAuthorization();
             return;
         }
         if (attempt <= 19)
@@ -446,7 +460,7 @@ bool AppDelegate::isPointerAtNotch()
 {
     if (!assistant().isIdle() || controller().phase().kind != PhaseKind::idle)
         return false;
-    const QPoint pointer = m_services.pointer ? m_services.pointer() : QPoint();
+    const QPoint pointer = m_services.shell.pointer ? m_services.shell.pointer() : QPoint();
     QScreen* screen = nullptr;
     for (QScreen* candidate : QGuiApplication::screens()) {
         if (candidate->geometry().contains(pointer)) {
@@ -479,10 +493,10 @@ void AppDelegate::runNotchDwell()
 {
     if (!isPointerAtNotch())
         return;
-    JobManager* jobs = m_services.jobs;
+    JobManager* jobs = m_services.jobs.manager;
     const bool jobsToShow = jobs && (jobs->hasRunningJobs() || jobs->hasRecentlyFinished());
     if (jobsToShow || !settings().quickPeek)
-        m_services.homePanel->show(false, HomePanel::Page::Home);
+        m_services.notch.homePanel->show(false, HomePanel::Page::Home);
     else
         assistant().showHoldHint();
 }
@@ -528,10 +542,10 @@ void AppDelegate::applicationWillTerminate()
     if (m_terminated)
         return;
     m_terminated = true;
-    m_services.store->saveSettings();
-    m_services.store->flush();
-    if (m_services.markCleanExit)
-        m_services.markCleanExit();
+    m_services.shell.store->saveSettings();
+    m_services.shell.store->flush();
+    if (m_services.shell.markCleanExit)
+        m_services.shell.markCleanExit();
     Q_EMIT quitReady();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "kit/mark/OrbMark.h"
+#include "settingsui/api/SettingsNavigation.h"
 #include "store/Settings.h"
-#include "store/mark/OrbMark.h"
-#include "store/services/SettingsNavigation.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -30,7 +30,7 @@ public:
     ~AppDelegate() override;
 
     const AppServices& services() const { return m_services; }
-    Store& store() { return *m_services.store; }
+    Store& store() { return *m_services.shell.store; }
     const Settings& settings() const;
 
     // Made on first use and kept for the life of the delegate.
@@ -46,6 +46,8 @@ public:
     // The assistant when it was made already, else none (never makes it).
     const AssistantController* existingAssistant() const { return m_assistant.get(); }
     RoutineRunner& routines();
+    // Whether the meeting detector, once made, reports a call.
+    bool onCall() const { return m_detector && m_detector->reportsCall(); }
     HotkeyMonitor& hotkeys() { return *m_hotkeys; }
     SettingsNavigation& navigation() { return m_navigation; }
     WindowHost& windows() { return *m_windows; }
@@ -86,6 +88,9 @@ public:
 Q_SIGNALS:
     // The event loop may end now.
     void quitReady();
+    // Something the menu shows changed (dictation, a meeting, the settings,
+    // the account, an update).
+    void menuInputsChanged();
 
 private:
     void subscribe();

@@ -1,6 +1,7 @@
 #include "app/CrashReportFiles.h"
 
 #include "store/DataFolder.h"
+#include "store/DiagnosticLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace vimsel {
 
@@ -133,13 +136,33 @@ std::optional<QString> CrashReportFiles::latestCrashText(const QDateTime& since)
     return best->fileName() + QLatin1Char('\n') + lenientUtf8(*bytes);
 }
 
+void CrashReportFiles::pruneCrashReports() const
+{
+    QDir folder(m_crashes);
+    QFileInfoList reports;
+    const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QFileInfo& entry : entries) {
+        if (isCrashReportName(entry.fileName()) && !entry.isSymLink())
+            reports.append(entry);
+    }
+    std::sort(reports.begin(), reports.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        if (a.lastModified() != b.lastModified())
+            return a.lastModified() > b.lastModified();
+        return a.fileName() > b.fileName();
+    });
+    for (qsizetype i = keptCrashReports; i < reports.size(); ++i)
+        QFile::remove(reports[i].filePath());
+}
+
 QString CrashReportFiles::logTail() const
 {
-    QFile file(logPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const QString text = lenientUtf8(file.readAll());
-    QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines;
+    // The rotated part first, then the current log.
+    for (const QString& path : {logPath() + QStringLiteral(".1"), logPath()}) {
+        const std::optional<QByteArray> bytes = readCapped(path, 2 * DiagnosticLog::defaultMaxBytes);
+        if (bytes)
+            lines += lenientUtf8(*bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
     if (lines.size() > logTailLines)
         lines = lines.mid(lines.size() - logTailLines);
     return lines.join(QLatin1Char('\n'));
@@ -156,7 +179,12 @@ QString CrashReportFiles::makeReport(const std::optional<QString>& crash) const
     const QByteArray bytes = report.toUtf8();
     if (bytes.size() <= byteLimit)
         return report;
-    return lenientUtf8(bytes.left(byteLimit));
+    // Back up to the start of the character the limit falls in, so that no
+    // half character turns into a longer replacement character.
+    qsizetype end = byteLimit;
+    while (end > 0 && (uchar(bytes[end]) & 0xC0) == 0x80)
+        --end;
+    return QString::fromUtf8(bytes.constData(), end);
 }
 
 } // namespace vimsel

@@ -15,6 +15,7 @@ class CrashReportFiles {
 public:
     static constexpr qsizetype byteLimit = 524288; // 512 KiB
     static constexpr int logTailLines = 200;
+    static constexpr int keptCrashReports = 20;
 
     // `supportFolder` is the data folder; crash reports are read from
     // `crashFolder` (by default its "crashes" folder).
@@ -35,10 +36,14 @@ public:
     // The newest crash report modified later than two seconds before
     // `since`: its name, a line break and its first 512 KiB.
     std::optional<QString> latestCrashText(const QDateTime& since) const;
-    // The last 200 non-empty lines of the diagnostics log.
+    // Keeps the 20 newest crash reports of ours; other files stay.
+    void pruneCrashReports() const;
+    // The last 200 non-empty lines of the diagnostics log, reaching back
+    // into the rotated "diagnostics.log.1" when the log is shorter.
     QString logTail() const;
     // The report sent to the account: the crash text, a header and the log
-    // tail, at most 512 KiB of UTF-8.
+    // tail, at most 512 KiB of UTF-8, cut before a character that would not
+    // fit whole.
     QString makeReport(const std::optional<QString>& crash) const;
 
     // Whether a file name belongs to a crash report of ours.

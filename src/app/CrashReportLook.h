@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/mark/MarkState.h"
+#include "kit/mark/MarkState.h"
 
 #include <QColor>
 #include <QObject>

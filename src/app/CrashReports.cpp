@@ -1,10 +1,10 @@
 #include "app/CrashReports.h"
 
 #include "cloud/CloudService.h"
-#include "store/Graphemes.h"
+#include "kit/Graphemes.h"
+#include "notch/api/NotchLife.h"
+#include "notch/api/NotchStack.h"
 #include "store/DiagnosticLog.h"
-#include "store/services/NotchLife.h"
-#include "store/services/NotchServices.h"
 
 #include <QTimer>
 #include <QWindow>
@@ -79,6 +79,7 @@ void CrashReports::checkPreviousLaunch()
 {
     const std::optional<QDateTime> previous = m_files.readMarker();
     m_files.writeMarker();
+    m_files.pruneCrashReports();
     if (!previous)
         return;
     diagnosticLog(QStringLiteral("launch: the previous run didn't quit cleanly"));

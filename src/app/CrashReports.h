@@ -2,7 +2,7 @@
 
 #include "app/CrashReportFiles.h"
 #include "app/CrashReportLook.h"
-#include "store/services/NotchLife.h"
+#include "notch/api/NotchLife.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,5 +1,6 @@
 #include "app/DesktopEntry.h"
 
+#include "app/AppIcons.h"
 #include "store/DiagnosticLog.h"
 
 #include <QDir>
@@ -8,13 +9,21 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace vimsel {
 
 namespace {
 
-// Desktop-entry quoting of an Exec argument.
-QString quoted(const QString& path)
+// The Exec argument: the plain path where it needs no quoting (launchers
+// that read Exec by hand break on quotes), else desktop-entry quoting.
+QString execArgument(const QString& path)
 {
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    const bool plain = std::none_of(path.cbegin(), path.cend(),
+                                    [](QChar c) { return reserved.contains(c); });
+    if (plain)
+        return QString(path).replace(QStringLiteral("%"), QStringLiteral("%%"));
     QString escaped = path;
     for (const char* special : {"\\", "\"", "`", "$"})
         escaped.replace(QLatin1String(special), QLatin1String("\\") + QLatin1String(special));
@@ -31,12 +40,13 @@ QString DesktopEntry::contents(const QString& executable)
                           "Name=Vimsel\n"
                           "Comment=Voice-first assistant\n"
                           "Exec=%1 %u\n"
+                          "Icon=%2\n"
                           "Terminal=false\n"
                           "NoDisplay=false\n"
                           "Categories=Utility;\n"
                           "MimeType=x-scheme-handler/vimsel;\n"
                           "StartupNotify=false\n")
-        .arg(quoted(executable));
+        .arg(execArgument(executable), QString::fromLatin1(AppIcons::name));
 }
 
 QString DesktopEntry::folder()

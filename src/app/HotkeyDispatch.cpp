@@ -42,8 +42,8 @@ void HotkeyDispatch::configureShortcuts()
         if (weak)
             weak->hotkeyDispatch().cancelShortcut(action);
     };
-    if (m_app.services().setShortcutRecorderHooks) {
-        m_app.services().setShortcutRecorderHooks(
+    if (m_app.services().shell.setShortcutRecorderHooks) {
+        m_app.services().shell.setShortcutRecorderHooks(
             [weak](HotkeyMonitor::Capture capture) {
                 if (weak)
                     weak->hotkeys().capture = std::move(capture);
@@ -78,8 +78,8 @@ void HotkeyDispatch::startHotkeys()
                                : QStringLiteral("hotkey tap failed"));
     if (started)
         return;
-    if (m_app.settings().hasCompletedOnboarding && m_app.services().inputAccess)
-        m_app.services().inputAccess->prompt();
+    if (m_app.settings().hasCompletedOnboarding && m_app.services().shell.inputAccess)
+        m_app.services().shell.inputAccess->prompt();
     m_retry.stop();
     m_attempts = 0;
     m_retry.start();
@@ -97,22 +97,32 @@ void HotkeyDispatch::retryTick()
                                        false);
         return;
     }
-    if (m_attempts % 15 == 1)
+    // Once, then only when a permission changed: a retry that keeps failing
+    // the same way would push everything else out of the report's log tail.
+    const QString states = permissionStates();
+    if (m_attempts == 1 || states != m_lastLoggedStates)
         logPermissionState(QStringLiteral("hotkey tap retry failed"));
+}
+
+QString HotkeyDispatch::permissionStates()
+{
+    platform::InputAccess* access = m_app.services().shell.inputAccess;
+    const auto check = [access](bool (platform::InputAccess::*test)()) {
+        return access && (access->*test)();
+    };
+    const int mic = m_app.services().shell.microphoneStatus ? m_app.services().shell.microphoneStatus() : 0;
+    return QStringLiteral("ax=") + flag(check(&platform::InputAccess::trusted)) +
+           QStringLiteral(" listen=") + flag(check(&platform::InputAccess::canListen)) +
+           QStringLiteral(" post=") + flag(check(&platform::InputAccess::canPost)) +
+           QStringLiteral(" mic=") + QString::number(mic) + QStringLiteral(" screen=") +
+           flag(check(&platform::InputAccess::canCaptureScreen));
 }
 
 void HotkeyDispatch::logPermissionState(const QString& event)
 {
-    platform::InputAccess* access = m_app.services().inputAccess;
-    const auto check = [access](bool (platform::InputAccess::*test)()) {
-        return access && (access->*test)();
-    };
-    const int mic = m_app.services().microphoneStatus ? m_app.services().microphoneStatus() : 0;
-    diagnosticLog(event + QStringLiteral(" | ax=") + flag(check(&platform::InputAccess::trusted)) +
-                  QStringLiteral(" listen=") + flag(check(&platform::InputAccess::canListen)) +
-                  QStringLiteral(" post=") + flag(check(&platform::InputAccess::canPost)) +
-                  QStringLiteral(" mic=") + QString::number(mic) + QStringLiteral(" screen=") +
-                  flag(check(&platform::InputAccess::canCaptureScreen)) + QStringLiteral(" pid=") +
+    const QString states = permissionStates();
+    m_lastLoggedStates = states;
+    diagnosticLog(event + QStringLiteral(" | ") + states + QStringLiteral(" pid=") +
                   QString::number(::getpid()) + QStringLiteral(" path=") +
                   QCoreApplication::applicationFilePath());
 }
@@ -141,22 +151,22 @@ void HotkeyDispatch::handleHotkeyEvent(const HotkeyMonitor::Event& event)
     // A running take is cancelled before the screen is cleared.
     if (dictation.phase().kind == DictationController::Phase::Kind::recording)
         dictation.handle(event);
-    else if (m_app.services().clearTray)
-        m_app.services().clearTray->clearEverything();
+    else if (m_app.services().panels.clearTray)
+        m_app.services().panels.clearTray->clearEverything();
 }
 
 bool HotkeyDispatch::somethingOnScreen()
 {
     const AppServices& s = m_app.services();
-    if (s.clearTray && s.clearTray->hasMarks())
+    if (s.panels.clearTray && s.panels.clearTray->hasMarks())
         return true;
-    if (s.drawingBoard && (s.drawingBoard->isDrawing() || s.drawingBoard->hasMarks()))
+    if (s.screen.drawingBoard && (s.screen.drawingBoard->isDrawing() || s.screen.drawingBoard->hasMarks()))
         return true;
-    if (s.screenOverlay && s.screenOverlay->markCount() > 0)
+    if (s.screen.screenOverlay && s.screen.screenOverlay->markCount() > 0)
         return true;
-    for (const CardPanelOwner* card : {static_cast<const CardPanelOwner*>(s.resultCard),
-                                       static_cast<const CardPanelOwner*>(s.suggestionStrip)}) {
-        if (card && card->panel() && s.notch && s.notch->holds(card->panel()))
+    for (const CardPanelOwner* card : {static_cast<const CardPanelOwner*>(s.cards.resultCard),
+                                       static_cast<const CardPanelOwner*>(s.cards.suggestionStrip)}) {
+        if (card && card->panel() && s.notch.stack && s.notch.stack->holds(card->panel()))
             return true;
     }
     return false;
@@ -213,12 +223,12 @@ void HotkeyDispatch::handleShortcut(ShortcutAction action, bool isDown, double h
         togglePen();
         return;
     case ShortcutAction::typePrompt:
-        if (s.textPrompt)
-            s.textPrompt->show();
+        if (s.screen.textPrompt)
+            s.screen.textPrompt->show();
         return;
     case ShortcutAction::handOff:
-        if (s.handOff)
-            s.handOff->beginRegionPick();
+        if (s.panels.handOff)
+            s.panels.handOff->beginRegionPick();
         return;
     case ShortcutAction::openHome:
         m_app.showSettings(SettingsNavigation::Tab::home);
@@ -252,7 +262,7 @@ void HotkeyDispatch::cancelShortcut(ShortcutAction action)
 
 void HotkeyDispatch::togglePen()
 {
-    DrawingBoard* board = m_app.services().drawingBoard;
+    DrawingBoard* board = m_app.services().screen.drawingBoard;
     if (!board)
         return;
     if (board->isDrawing())

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dictation/api/HotkeyMonitor.h"
 #include "store/Shortcut.h"
-#include "store/services/DictationServices.h"
 
 #include <QPointer>
 #include <QString>
@@ -38,12 +38,15 @@ public:
 
 private:
     bool somethingOnScreen();
+    // "ax=… screen=…": the part of the permission-state line a retry compares.
+    QString permissionStates();
     void togglePen();
 
     AppDelegate& m_app;
     QPointer<AppDelegate> m_weak;
     QTimer m_retry;
     int m_attempts = 0;
+    QString m_lastLoggedStates;
 };
 
 } // namespace vimsel

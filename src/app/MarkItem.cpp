@@ -1,8 +1,8 @@
 #include "app/MarkItem.h"
 
-#include "store/mark/MarkPainter.h"
-#include "store/mark/ReduceMotion.h"
-#include "store/services/BoardServices.h"
+#include "boards/api/RendersStill.h"
+#include "kit/mark/MarkPainter.h"
+#include "kit/mark/ReduceMotion.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/mark/MarkAnimator.h"
-#include "store/mark/MarkLayout.h"
+#include "kit/mark/MarkAnimator.h"
+#include "kit/mark/MarkLayout.h"
 
 #include <QColor>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "cloud/CloudService.h"
-#include "store/Graphemes.h"
+#include "kit/Graphemes.h"
 #include "store/DiagnosticLog.h"
 #include "store/JsonCoding.h"
 #include "store/Store.h"
@@ -41,7 +41,7 @@ QCoro::Task<> MeetingHooks::recoverRecordings(bool meetingRecovered)
 {
     QPointer<AppDelegate> weak = m_weak;
     QList<Recording> recordings;
-    if (RecordingRecovery* recovery = m_app.services().recordingRecovery)
+    if (RecordingRecovery* recovery = m_app.services().recordings.recordingRecovery)
         recordings = co_await recovery->recoverAll();
     if (!weak)
         co_return;
@@ -160,8 +160,8 @@ void MeetingHooks::meetingStarted()
 {
     const Settings& settings = m_app.settings();
     if (settings.copyRecordingNotice) {
-        if (m_app.services().setClipboardText)
-            m_app.services().setClipboardText(settings.recordingNoticeText);
+        if (m_app.services().shell.setClipboardText)
+            m_app.services().shell.setClipboardText(settings.recordingNoticeText);
         show(m_app, QStringLiteral("Recording \u2013 notice copied, paste it in the chat"));
     } else if (settings.recordingReminder) {
         show(m_app, QStringLiteral("Recording \u2013 let people know"));
@@ -174,8 +174,8 @@ void MeetingHooks::meetingFinished(const std::optional<Meeting>& meeting)
         show(m_app, QStringLiteral("Meeting stopped \u2013 nothing was said"));
         return;
     }
-    const bool notesNow = m_app.settings().autoSummarize && m_app.services().cloud &&
-                          m_app.services().cloud->canUseAI();
+    const bool notesNow = m_app.settings().autoSummarize && m_app.services().cloud.service &&
+                          m_app.services().cloud.service->canUseAI();
     show(m_app, notesNow ? QStringLiteral("Meeting saved \u2013 writing notes\u2026")
                          : QStringLiteral("Meeting saved"));
     std::optional<Recording> linked;
@@ -191,7 +191,7 @@ void MeetingHooks::meetingFinished(const std::optional<Meeting>& meeting)
             m_app.pipeline().summarizeRecording(*linked);
         else
             m_app.pipeline().summarizeMeeting(*meeting);
-    } else if (MeetingNotesExport* notes = m_app.services().notesExport) {
+    } else if (MeetingNotesExport* notes = m_app.services().recordings.notesExport) {
         notes->exportMeeting(*meeting);
     }
 }
@@ -235,14 +235,14 @@ void MeetingHooks::tabFinished(const Recording& recording)
 void MeetingHooks::openWatchPage(const QUuid& id)
 {
     const std::optional<QUrl> base = m_app.library().baseURL();
-    if (!base || !m_app.services().openUrl)
+    if (!base || !m_app.services().shell.openUrl)
         return;
     QUrl page = *base;
     QString path = page.path();
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     page.setPath(path + QStringLiteral("watch/") + json::uuidText(id));
-    m_app.services().openUrl(page);
+    m_app.services().shell.openUrl(page);
 }
 
 } // namespace vimsel

@@ -137,8 +137,8 @@ void MenuActions::openLibrary()
         m_app.controller().showMessage(QStringLiteral("The library isn't available yet."), false);
         return;
     }
-    if (m_app.services().openUrl)
-        m_app.services().openUrl(*base);
+    if (m_app.services().shell.openUrl)
+        m_app.services().shell.openUrl(*base);
 }
 
 void MenuActions::pickStyle(const QString& choice)
@@ -191,13 +191,13 @@ void MenuActions::pickLanguage(const QString& choice)
 
 void MenuActions::checkForUpdates()
 {
-    if (AppUpdater* updater = m_app.services().updater)
+    if (AppUpdater* updater = m_app.services().updates.updater)
         updater->checkForUpdates();
 }
 
 void MenuActions::relaunchToUpdate()
 {
-    if (AppUpdater* updater = m_app.services().updater)
+    if (AppUpdater* updater = m_app.services().updates.updater)
         updater->installNow();
 }
 
@@ -207,8 +207,8 @@ bool MenuActions::reopen()
     const bool visible = windows.isVisible(Window::settings) ||
                          windows.isVisible(Window::fileTranscription) ||
                          windows.isVisible(Window::welcome);
-    if (!visible && m_app.services().homePanel)
-        m_app.services().homePanel->toggle();
+    if (!visible && m_app.services().notch.homePanel)
+        m_app.services().notch.homePanel->toggle();
     return visible;
 }
 
@@ -230,15 +230,15 @@ void MenuActions::openLink(const QString& text)
         if (!link.meetingID) {
             diagnosticLog(QStringLiteral("links: ") + link.note);
             m_app.showSettings(Tab::meetings);
-        } else if (MeetingLinks* meetings = m_app.services().meetingLinks) {
+        } else if (MeetingLinks* meetings = m_app.services().meetings.meetingLinks) {
             meetings->openWatchLink(*link.meetingID);
         } else {
             m_app.showSettings(Tab::meetings);
         }
         return;
     case ShellLink::Kind::SignIn: {
-        if (link.email && m_app.services().cloud)
-            m_app.services().cloud->prefillSignIn(*link.email);
+        if (link.email && m_app.services().cloud.service)
+            m_app.services().cloud.service->prefillSignIn(*link.email);
         WindowHost& windows = m_app.windows();
         windows.activate();
         if (windows.isVisible(Window::welcome))
@@ -250,6 +250,7 @@ void MenuActions::openLink(const QString& text)
         return;
     }
     case ShellLink::Kind::BrowserSignIn:
+        diagnosticLog(QStringLiteral("links: opening a sign-in callback"));
         finishBrowserSignIn(link.url);
         return;
     }
@@ -259,8 +260,15 @@ QCoro::Task<> MenuActions::finishBrowserSignIn(QUrl url)
 {
     QPointer<AppDelegate> weak = m_weak;
     bool signedIn = false;
-    if (CloudService* cloud = m_app.services().cloud)
-        signedIn = (co_await cloud->finishBrowserSignIn(std::move(url))).ok();
+    QString refusal = QStringLiteral("no account service");
+    if (CloudService* cloud = m_app.services().cloud.service) {
+        const CloudResult<void> result = co_await cloud->finishBrowserSignIn(std::move(url));
+        signedIn = result.ok();
+        if (!signedIn)
+            refusal = result.error().description();
+    }
+    if (!signedIn)
+        diagnosticLog(QStringLiteral("links: the sign-in callback failed: ") + refusal);
     if (!weak)
         co_return;
     WindowHost& windows = weak->windows();
@@ -277,8 +285,8 @@ void MenuActions::applyCaptureVisibility()
 {
     // On when the preference is missing or holds something else.
     bool visible = true;
-    if (m_app.services().preferences) {
-        const QVariant value = m_app.services().preferences->value(QStringLiteral("showInRecordings"));
+    if (m_app.services().shell.preferences) {
+        const QVariant value = m_app.services().shell.preferences->value(QStringLiteral("showInRecordings"));
         const QString text = value.toString();
         if (value.typeId() == QMetaType::Bool)
             visible = value.toBool();

@@ -1,6 +1,6 @@
 #include "app/MenuStatusLine.h"
 
-#include "store/Graphemes.h"
+#include "kit/Graphemes.h"
 
 #include <algorithm>
 #include <cmath>

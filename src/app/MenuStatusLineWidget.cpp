@@ -1,7 +1,8 @@
 #include "app/MenuStatusLineWidget.h"
 
-#include "store/BrandFonts.h"
-#include "store/TextMeasure.h"
+#include "kit/BrandFonts.h"
+#include "kit/TextMeasure.h"
+#include "kit/BrandColors.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -127,7 +128,7 @@ void MenuStatusLineWidget::paintEvent(QPaintEvent*)
         }
         case MenuStatusLine::Part::Kind::recording:
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(255, 106, 43));
+            painter.setBrush(BrandColors::accent());
             painter.drawEllipse(QRectF(x, middle - dotSize / 2, dotSize, dotSize));
             break;
         }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/AppServices.h"
-#include "app/DesktopSettings.h"
 #include "app/stubs/UnavailableServices.h"
 #include "app/views/HomeWindowPanel.h"
 #include "app/views/TopCardStack.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <QQmlEngine>
 
@@ -16,25 +16,32 @@
 namespace vimsel {
 
 class AppDelegate;
-class CrashReports;
 class ElevenVoice;
 class SoundCuePlayer;
 class TourMusicPlayer;
+class CrashReports;
 class FocusMonitor;
+class Memory;
+class MemorySync;
+class ThreadFoldAI;
 class PromptBundle;
 class ShortcutRecorder;
 class TrayStatusItem;
 class VimselCloud;
-class WakeWatcher;
 
 namespace platform {
-class FocusStatus;
-class KeychainService;
-class SpeechRecognitionService;
-class InputAccess;
 class AudioDeviceService;
 class AudioOut;
 class AudioRenderOut;
+class DesktopAppearance;
+class FileTrash;
+class FocusStatus;
+class KeyboardLayout;
+class KeychainService;
+class SpeechRecognitionService;
+class InputAccess;
+class WakeSignals;
+class TrayHost;
 } // namespace platform
 
 // The composition root: builds every service of the running application,
@@ -70,26 +77,34 @@ private:
     void makeVoice();
 
     QQmlEngine m_engine;
+    std::unique_ptr<platform::FileTrash> m_trash;
+    std::unique_ptr<platform::KeyboardLayout> m_keyboard;
+    std::unique_ptr<platform::AudioDeviceService> m_audio;
     std::unique_ptr<platform::KeychainService> m_keychain;
     std::unique_ptr<platform::InputAccess> m_input;
     std::unique_ptr<platform::FocusStatus> m_focusStatus;
     std::unique_ptr<FocusMonitor> m_focus;
     std::unique_ptr<platform::SpeechRecognitionService> m_speech;
+    std::unique_ptr<platform::TrayHost> m_trayHost;
+    // The desktop's own palette, before the shell draws its windows light.
+    QPalette m_desktopPalette;
     std::unique_ptr<VimselCloud> m_cloud;
+    std::unique_ptr<ThreadFoldAI> m_foldAI;
+    std::unique_ptr<Memory> m_memory;
+    std::unique_ptr<MemorySync> m_memorySync;
     std::unique_ptr<PromptBundle> m_promptBundle;
     QNetworkAccessManager m_voiceNetwork;
-    std::unique_ptr<platform::AudioDeviceService> m_outputDevices;
     std::unique_ptr<platform::AudioOut> m_voiceOut;
     std::unique_ptr<ElevenVoice> m_voice;
     std::unique_ptr<platform::AudioRenderOut> m_cueOut;
     std::unique_ptr<SoundCuePlayer> m_cues;
     std::unique_ptr<platform::AudioRenderOut> m_musicOut;
     std::unique_ptr<TourMusicPlayer> m_music;
-    DesktopSettings m_desktop;
+    std::unique_ptr<platform::DesktopAppearance> m_desktop;
     TopCardStack m_cards;
     HomeWindowPanel m_home;
     std::unique_ptr<CrashReports> m_crashReports;
-    std::unique_ptr<WakeWatcher> m_wake;
+    std::unique_ptr<platform::WakeSignals> m_wake;
 
     unavailable::Updater m_updater;
     unavailable::Quiet m_quiet;

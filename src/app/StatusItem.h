@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/StatusMenuModel.h"
-#include "store/mark/OrbMark.h"
+#include "kit/mark/OrbMark.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "app/StatusMenuModel.h"
 
-#include "store/Graphemes.h"
+#include "kit/Graphemes.h"
 #include "store/JsonCoding.h"
 
 #include <QLocale>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/MenuStatusLine.h"
+#include "dictation/api/DictationController.h"
 #include "store/Settings.h"
-#include "store/services/DictationServices.h"
 
 #include <QList>
 #include <QString>

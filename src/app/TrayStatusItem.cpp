@@ -1,26 +1,68 @@
 #include "app/TrayStatusItem.h"
 
 #include "app/MenuStatusLineWidget.h"
+#include "kit/BrandColors.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QKeySequence>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
 #include <QWidgetAction>
 
+#include <algorithm>
+
 namespace vimsel {
 
 namespace {
 
-QIcon markIcon(OrbMark::MenuBarState state, const QColor& ink)
-{
-    QIcon icon;
-    for (qreal ratio : {1.0, 2.0})
-        icon.addPixmap(QPixmap::fromImage(OrbMark::menuBarImage(state, ratio, ink)));
-    return icon;
-}
+// The mark of a state drawn in the ink at any size; named after the
+// installed symbolic icon where the tray recolours it, so that the tray
+// loads that by name.
+class MarkIconEngine : public QIconEngine {
+public:
+    MarkIconEngine(OrbMark::MenuBarState state, const TrayInk& ink)
+        : m_state(state)
+        , m_ink(ink)
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        // The image's 16-point drawing inside its 18-point square.
+        const qreal margin = std::min(rect.width(), rect.height()) / qreal(OrbMark::menuBarSize);
+        OrbMark::drawMenuBar(*painter, m_state, QRectF(rect).adjusted(margin, margin, -margin, -margin),
+                             m_ink.colour);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paint(&painter, image.rect(), mode, state);
+        painter.end();
+        return QPixmap::fromImage(image);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {QSize(16, 16), QSize(18, 18), QSize(22, 22), QSize(24, 24), QSize(32, 32), QSize(36, 36),
+                QSize(48, 48)};
+    }
+
+    QString iconName() override { return m_ink.symbolic ? TrayInk::iconName(m_state) : QString(); }
+    QIconEngine* clone() const override { return new MarkIconEngine(m_state, m_ink); }
+
+private:
+    OrbMark::MenuBarState m_state;
+    TrayInk m_ink;
+};
 
 // The warning triangle of the permission row, in the accent orange.
 QIcon warningIcon()
@@ -65,7 +107,7 @@ QPalette menuPalette(bool dark)
     palette.setColor(QPalette::Base, QColor(58, 58, 64));
     palette.setColor(QPalette::Text, QColor(236, 236, 240));
     palette.setColor(QPalette::ButtonText, QColor(236, 236, 240));
-    palette.setColor(QPalette::Highlight, QColor(255, 106, 43));
+    palette.setColor(QPalette::Highlight, BrandColors::accent());
     palette.setColor(QPalette::HighlightedText, Qt::white);
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor(140, 140, 150));
     palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(140, 140, 150));
@@ -74,9 +116,10 @@ QPalette menuPalette(bool dark)
 
 } // namespace
 
-TrayStatusItem::TrayStatusItem(std::function<bool()> darkMenu, QObject* parent)
+TrayStatusItem::TrayStatusItem(std::function<bool()> darkMenu, std::function<TrayInk()> ink, QObject* parent)
     : QObject(parent)
     , m_darkMenu(std::move(darkMenu))
+    , m_ink(std::move(ink))
 {
     m_menu.setToolTipsVisible(true);
     m_tray.setContextMenu(&m_menu);
@@ -99,20 +142,23 @@ bool TrayStatusItem::available() const
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-QColor TrayStatusItem::ink()
-{
-    const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
-    if (desktop.contains(QStringLiteral("KDE"), Qt::CaseInsensitive))
-        return QGuiApplication::palette().color(QPalette::WindowText);
-    return Qt::white;
-}
-
 void TrayStatusItem::setState(OrbMark::MenuBarState state)
 {
-    m_tray.setIcon(markIcon(state, ink()));
+    m_state = state;
+    refreshInk();
     m_tray.setToolTip(OrbMark::accessibilityDescription(state));
     if (!m_tray.isVisible())
         m_tray.show();
+}
+
+void TrayStatusItem::refreshInk()
+{
+    TrayInk ink;
+    if (m_ink)
+        ink = m_ink();
+    else
+        ink.colour = QGuiApplication::palette().color(QPalette::WindowText);
+    m_tray.setIcon(QIcon(new MarkIconEngine(m_state, ink)));
 }
 
 void TrayStatusItem::notify(const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/StatusItem.h"
+#include "app/TrayInk.h"
 
 #include <QMenu>
 #include <QObject>
@@ -18,8 +19,10 @@ class TrayStatusItem : public QObject, public StatusItem {
     Q_OBJECT
 
 public:
-    // `darkMenu` tells whether the desktop draws menus dark now.
-    explicit TrayStatusItem(std::function<bool()> darkMenu = {}, QObject* parent = nullptr);
+    // `darkMenu` tells whether the desktop draws menus dark now; `ink` how
+    // the images show on the panel now (by default the palette's text colour).
+    explicit TrayStatusItem(std::function<bool()> darkMenu = {}, std::function<TrayInk()> ink = {},
+                            QObject* parent = nullptr);
     ~TrayStatusItem() override;
 
     void setState(OrbMark::MenuBarState state) override;
@@ -33,9 +36,8 @@ public:
     // Empties the menu and fills it from `buildMenu`.
     void rebuild();
 
-    // The ink of the tray images: light on the usual dark panels, else the
-    // desktop's text colour.
-    static QColor ink();
+    // Draws the current state again, for a panel that changed its looks.
+    void refreshInk();
 
 private:
     void fill(QMenu& menu, const QList<MenuRow>& rows);
@@ -43,6 +45,8 @@ private:
     QSystemTrayIcon m_tray;
     QMenu m_menu;
     std::function<bool()> m_darkMenu;
+    std::function<TrayInk()> m_ink;
+    OrbMark::MenuBarState m_state = OrbMark::MenuBarState::Ready;
 };
 
 } // namespace vimsel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/services/SettingsNavigation.h"
+#include "settingsui/api/SettingsNavigation.h"
 
 namespace vimsel {
 

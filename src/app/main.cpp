@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/AppIcons.h"
 #include "app/CrashSignalHandler.h"
 #include "app/DesktopEntry.h"
 #include "app/InstanceChannel.h"
@@ -15,6 +16,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
 
 int main(int argc, char* argv[])
 {
@@ -24,6 +27,9 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationDomain(QStringLiteral("vimsel.com"));
     QApplication::setApplicationVersion(QStringLiteral(VIMSEL_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every window shows the mark, and the desktop ties them to the entry.
+    QApplication::setDesktopFileName(QString::fromLatin1(AppIcons::name));
+    QApplication::setWindowIcon(AppIcons::applicationIcon());
 
     // A second launch hands its links (or a reopen) to the running one.
     QStringList links;
@@ -63,6 +69,7 @@ int main(int argc, char* argv[])
     QObject::connect(&app, &QApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });
 
+    AppIcons::install();
     DesktopEntry::install(QApplication::applicationFilePath());
     // "showInDock": a taskbar entry from the start; else the tray alone.
     if (Preferences::shared().boolValue(QStringLiteral("showInDock")))

@@ -1,9 +1,9 @@
 #include "cloud/AIService.h"
 
 #include "cloud/CloudService.h"
+#include "kit/Graphemes.h"
 #include "platform/OnDeviceModel.h"
 #include "store/Connectivity.h"
-#include "store/Graphemes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

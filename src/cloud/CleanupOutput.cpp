@@ -1,6 +1,6 @@
 #include "cloud/CleanupOutput.h"
 
-#include "store/Graphemes.h"
+#include "kit/Graphemes.h"
 
 #include <QRegularExpression>
 #include <QSet>

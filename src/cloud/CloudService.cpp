@@ -1,6 +1,6 @@
 #include "cloud/CloudService.h"
 
-#include "store/Graphemes.h"
+#include "kit/Graphemes.h"
 
 namespace vimsel {
 

@@ -1,6 +1,6 @@
 #include "cloud/CloudVoice.h"
 
-#include "store/Graphemes.h"
+#include "kit/Graphemes.h"
 
 #include <QJsonArray>
 

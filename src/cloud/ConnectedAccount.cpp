@@ -2,7 +2,7 @@
 
 #include "cloud/ConnectedApp.h"
 #include "cloud/WholeMatch.h"
-#include "store/Graphemes.h"
+#include "kit/Graphemes.h"
 
 #include <QRegularExpression>
 

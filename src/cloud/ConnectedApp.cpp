@@ -1,7 +1,7 @@
 #include "cloud/ConnectedApp.h"
 
 #include "cloud/WholeMatch.h"
-#include "store/Graphemes.h"
+#include "kit/Graphemes.h"
 #include "store/JsonCoding.h"
 
 #include <QJsonArray>

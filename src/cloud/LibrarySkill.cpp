@@ -1,7 +1,7 @@
 #include "cloud/LibrarySkill.h"
 
 #include "cloud/WholeMatch.h"
-#include "store/Graphemes.h"
+#include "kit/Graphemes.h"
 
 namespace vimsel {
 

@@ -1,12 +1,12 @@
 #include "cloud/MemorySync.h"
 
 #include "cloud/CloudService.h"
+#include "kit/Graphemes.h"
+#include "kit/TextTrim.h"
 #include "store/DiagnosticLog.h"
 #include "store/JsonCoding.h"
 #include "store/Memory.h"
 #include "store/Preferences.h"
-#include "store/Graphemes.h"
-#include "store/TextTrim.h"
 
 #include <QDir>
 #include <QFile>

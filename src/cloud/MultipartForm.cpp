@@ -1,6 +1,6 @@
 #include "cloud/MultipartForm.h"
 
-#include "store/Graphemes.h"
+#include "kit/Graphemes.h"
 
 #include <QUuid>
 

@@ -4,9 +4,9 @@
 #include "cloud/JsonText.h"
 #include "cloud/ReplyWatch.h"
 #include "cloud/SealedBox.h"
+#include "kit/Graphemes.h"
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
-#include "store/Graphemes.h"
 
 #include <QDir>
 #include <QJsonDocument>

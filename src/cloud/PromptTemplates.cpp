@@ -2,8 +2,8 @@
 
 #include "cloud/KeyPieces.h"
 #include "cloud/SealedBox.h"
+#include "kit/Graphemes.h"
 #include "store/EnumCoding.h"
-#include "store/Graphemes.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

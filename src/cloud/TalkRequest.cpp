@@ -1,6 +1,6 @@
 #include "cloud/TalkRequest.h"
 
-#include "store/Graphemes.h"
+#include "kit/Graphemes.h"
 
 #include <QJsonArray>
 

@@ -4,7 +4,7 @@
 #include "cloud/DeviceIdentity.h"
 #include "cloud/Pkce.h"
 #include "cloud/ReplyWatch.h"
-#include "store/Graphemes.h"
+#include "kit/Graphemes.h"
 #include "store/Keychain.h"
 
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 // AI completion, assistant memory, the skills library and connected apps.
 #include "cloud/VimselCloud.h"
 
-#include "store/Graphemes.h"
+#include "kit/Graphemes.h"
 #include "store/JsonCoding.h"
 
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 
 #include "cloud/DeviceIdentity.h"
 #include "cloud/Pkce.h"
-#include "store/Graphemes.h"
+#include "kit/Graphemes.h"
 #include "store/DiagnosticLog.h"
 #include "store/JsonCoding.h"
 #include "store/Keychain.h"

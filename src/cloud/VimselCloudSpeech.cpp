@@ -4,7 +4,7 @@
 #include "cloud/MultipartForm.h"
 #include "cloud/ReplyWatch.h"
 #include "cloud/WholeMatch.h"
-#include "store/Graphemes.h"
+#include "kit/Graphemes.h"
 #include "store/DiagnosticLog.h"
 
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/speechrec/SpeechRecognitionTask.h"
+#include "platform/SpeechRecognitionTask.h"
 
 #include <QList>
 #include <QString>

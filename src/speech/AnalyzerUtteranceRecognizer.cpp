@@ -1,6 +1,6 @@
 #include "speech/AnalyzerUtteranceRecognizer.h"
 
-#include "platform/speechrec/SpeechRecognizer.h"
+#include "platform/SpeechRecognizer.h"
 #include "speech/AudioConverter.h"
 #include "speech/CancellationError.h"
 #include "speech/EngineAudio.h"

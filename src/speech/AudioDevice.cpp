@@ -1,6 +1,6 @@
 #include "speech/AudioDevice.h"
 
-#include "platform/audio/AudioDeviceService.h"
+#include "platform/AudioDeviceService.h"
 
 #include <QCollator>
 

@@ -1,12 +1,12 @@
 #include "speech/CloudUtteranceRecognizer.h"
 
 #include "cloud/CloudTranscriber.h"
+#include "kit/Graphemes.h"
 #include "speech/AudioConverter.h"
 #include "speech/ListenerFailure.h"
 #include "speech/MainThread.h"
 #include "speech/PCMRecorder.h"
 #include "store/DiagnosticLog.h"
-#include "store/Graphemes.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
 #include "speech/ConversationListener.h"
 
 #include "cloud/CloudTranscriber.h"
-#include "platform/audio/AudioDeviceService.h"
-#include "platform/speechrec/SpeechRecognitionService.h"
-#include "platform/speechrec/SpeechRecognizer.h"
+#include "platform/AudioDeviceService.h"
+#include "platform/SpeechRecognitionService.h"
+#include "platform/SpeechRecognizer.h"
 #include "speech/AnalyzerUtteranceRecognizer.h"
 #include "speech/AudioDevice.h"
 #include "speech/AudioLevel.h"

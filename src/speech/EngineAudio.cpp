@@ -1,6 +1,6 @@
 #include "speech/EngineAudio.h"
 
-#include "platform/speechrec/SpeechRecognitionTask.h"
+#include "platform/SpeechRecognitionTask.h"
 #include "speech/AudioConverter.h"
 
 #include <cmath>

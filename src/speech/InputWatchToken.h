@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/audio/AudioDeviceService.h"
+#include "platform/AudioDeviceService.h"
 
 #include <QList>
 

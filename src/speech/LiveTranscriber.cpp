@@ -1,7 +1,7 @@
 #include "speech/LiveTranscriber.h"
 
-#include "platform/speechrec/SpeechRecognitionService.h"
-#include "platform/speechrec/SpeechRecognizer.h"
+#include "platform/SpeechRecognitionService.h"
+#include "platform/SpeechRecognizer.h"
 #include "speech/AnalyzerResults.h"
 #include "speech/AudioConverter.h"
 #include "speech/CancellationError.h"

@@ -26,7 +26,7 @@ MicTrouble::MicTrouble(Services services, QObject* parent)
 
 QUrl MicTrouble::view()
 {
-    return QUrl(QStringLiteral("qrc:/vimsel/speech/MicTroubleCard.qml"));
+    return QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Speech/qml/MicTroubleCard.qml"));
 }
 
 QString MicTrouble::message() const

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "store/services/NotchLife.h"
-#include "speech/NotchPresenter.h"
+#include "notch/api/NotchLife.h"
+#include "notch/api/NotchPresenter.h"
 
 #include <QColor>
 #include <QList>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QPointer>
 
 #include <functional>
@@ -18,6 +19,8 @@ namespace vimsel {
 // goes by itself after 30 s. Main thread; the app makes the one instance.
 class MicTrouble : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application")
     Q_PROPERTY(QString microphone READ microphone NOTIFY microphoneChanged)
     Q_PROPERTY(QString kind READ kind CONSTANT)
     Q_PROPERTY(QColor kindColor READ kindColor CONSTANT)

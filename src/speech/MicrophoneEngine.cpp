@@ -1,8 +1,8 @@
 #include "speech/MicrophoneEngine.h"
 
+#include "platform/AudioDeviceService.h"
 #include "speech/AudioDevice.h"
 #include "speech/TranscriberError.h"
-#include "platform/audio/AudioDeviceService.h"
 #include "store/DiagnosticLog.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,7 @@
 #include "speech/OnDeviceSpeech.h"
 
-#include "platform/speechrec/PocketSphinxRecognitionService.h"
-#include "platform/speechrec/SpeechRecognitionService.h"
-#include "platform/speechrec/SpeechRecognizer.h"
+#include "platform/SpeechRecognitionService.h"
+#include "platform/SpeechRecognizer.h"
 #include "speech/TranscriberError.h"
 
 #include <QCoroFuture>
@@ -180,13 +179,6 @@ transcriptionLanguageCode(platform::SpeechRecognitionService& service, Transcrip
     if (co_await std::move(checking))
         co_return std::nullopt;
     co_return languageCode(localeId);
-}
-
-QUrl dictationSettingsURL()
-{
-    static const QUrl url =
-        QUrl::fromLocalFile(platform::PocketSphinxRecognitionService::defaultModelRoot());
-    return url;
 }
 
 } // namespace vimsel

@@ -5,7 +5,6 @@
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -60,8 +59,5 @@ transcriptionLanguageCode(platform::SpeechRecognitionService& service, Transcrip
 
 // "en" for "en-US"; empty when the code is missing or not 2 or 3 letters.
 QString languageCode(const QString& localeId);
-
-// Where the user manages on-device speech: the folder of installed models.
-QUrl dictationSettingsURL();
 
 } // namespace vimsel

@@ -1,12 +1,12 @@
 #include "speech/RecognizerSegmentStream.h"
 
-#include "platform/speechrec/SpeechRecognitionService.h"
-#include "platform/speechrec/SpeechRecognizer.h"
+#include "kit/SerialQueue.h"
+#include "platform/SpeechRecognitionService.h"
+#include "platform/SpeechRecognizer.h"
 #include "speech/AudioBuffer.h"
 #include "speech/AudioConverter.h"
 #include "speech/AudioLevel.h"
 #include "speech/EngineAudio.h"
-#include "store/SerialQueue.h"
 
 #include <QCoroFuture>
 #include <QFuture>

@@ -2,7 +2,7 @@
 
 #include "speech/MeetingTranscriptStream.h"
 
-#include "platform/speechrec/SpeechRecognitionTask.h"
+#include "platform/SpeechRecognitionTask.h"
 
 #include <functional>
 #include <memory>

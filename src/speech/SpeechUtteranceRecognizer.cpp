@@ -1,6 +1,6 @@
 #include "speech/SpeechUtteranceRecognizer.h"
 
-#include "platform/speechrec/SpeechRecognizer.h"
+#include "platform/SpeechRecognizer.h"
 #include "speech/AudioConverter.h"
 #include "speech/EngineAudio.h"
 #include "speech/ListenerFailure.h"

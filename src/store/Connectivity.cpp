@@ -1,8 +1,7 @@
 #include "store/Connectivity.h"
 
+#include "kit/SerialQueue.h"
 #include "platform/NetworkPathMonitor.h"
-#include "platform/connectivity/LinuxNetworkPathMonitor.h"
-#include "store/SerialQueue.h"
 
 namespace vimsel {
 
@@ -10,6 +9,15 @@ namespace {
 
 std::mutex g_sharedMutex;
 Connectivity::State* g_shared = nullptr;
+
+// Stands in until the application installs the system's monitor: a path the
+// system cannot tell about, which counts as online.
+class UntoldPathMonitor final : public platform::NetworkPathMonitor {
+public:
+    platform::NetworkPath currentPath() override { return {}; }
+    void setUpdateHandler(UpdateHandler) override {}
+    void start() override {}
+};
 
 } // namespace
 
@@ -48,7 +56,7 @@ Connectivity::State& Connectivity::State::shared()
 {
     std::lock_guard lock(g_sharedMutex);
     if (!g_shared)
-        g_shared = new State(std::make_unique<platform::LinuxNetworkPathMonitor>());
+        g_shared = new State(std::make_unique<UntoldPathMonitor>());
     return *g_shared;
 }
 

@@ -27,7 +27,8 @@ public:
     static bool isUsable(const platform::NetworkPath& path);
 
     // Hands the shared State its monitor; only before the State is first
-    // used (false afterwards). Without it the Linux monitor is used.
+    // used (false afterwards). Without it the path is never known, which
+    // counts as online.
     static bool install(std::unique_ptr<platform::NetworkPathMonitor> monitor);
 
     class State {

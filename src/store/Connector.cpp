@@ -1,6 +1,6 @@
 #include "store/Connector.h"
 
-#include "store/Graphemes.h"
+#include "kit/Graphemes.h"
 #include "store/JsonCoding.h"
 #include "store/Keychain.h"
 #include "store/MCPAuthStorage.h"

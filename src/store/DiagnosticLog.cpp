@@ -1,7 +1,7 @@
 #include "store/DiagnosticLog.h"
 
+#include "kit/SerialQueue.h"
 #include "store/DataFolder.h"
-#include "store/SerialQueue.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "store/Memory.h"
 
+#include "kit/Graphemes.h"
+#include "kit/TextTrim.h"
 #include "store/DataFolder.h"
 #include "store/JsonCoding.h"
 #include "store/Preferences.h"
-#include "store/Graphemes.h"
-#include "store/TextTrim.h"
 
 #include <QDir>
 #include <QJsonArray>

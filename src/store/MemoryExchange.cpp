@@ -1,7 +1,7 @@
 #include "store/MemoryExchange.h"
 
+#include "kit/Graphemes.h"
 #include "store/JsonCoding.h"
-#include "store/Graphemes.h"
 
 namespace vimsel {
 

@@ -14,6 +14,11 @@ QuietSources& installed()
 
 } // namespace
 
+const QuietSources& installedQuietSources()
+{
+    return installed();
+}
+
 QuietPreferences QuietPreferences::from(const Settings& settings)
 {
     return {settings.quietOnCalls, settings.quietInFocus};

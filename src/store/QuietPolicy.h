@@ -31,6 +31,7 @@ bool shouldStayQuiet(const QuietSources& sources);
 
 // The process-wide sources, set at start-up; main thread.
 void installQuietSources(QuietSources sources);
+const QuietSources& installedQuietSources();
 bool shouldStayQuiet();
 
 } // namespace vimsel

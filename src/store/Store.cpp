@@ -1,12 +1,11 @@
 #include "store/Store.h"
 
+#include "kit/SerialQueue.h"
 #include "platform/FileTrash.h"
-#include "platform/trash/XdgFileTrash.h"
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
 #include "store/JsonCoding.h"
 #include "store/Preferences.h"
-#include "store/SerialQueue.h"
 #include "store/StoreBackups.h"
 #include "store/StoreMigrations.h"
 
@@ -96,11 +95,33 @@ Store::~Store()
     flush();
 }
 
+namespace {
+
+// Until the application installs the desktop's trash, nothing can be trashed.
+class NoTrash final : public platform::FileTrash {
+public:
+    bool moveToTrash(const QString&) override { return false; }
+};
+
+platform::FileTrash*& sharedTrash()
+{
+    static platform::FileTrash* trash = nullptr;
+    return trash;
+}
+
+} // namespace
+
+void Store::installTrash(platform::FileTrash& trash)
+{
+    sharedTrash() = &trash;
+}
+
 Store& Store::shared()
 {
     // Lives until the process ends; never replaced.
-    static platform::XdgFileTrash trash;
-    static Store* store = new Store(dataFolderPath(), Services{Preferences::shared(), trash});
+    static NoTrash noTrash;
+    static Store* store = new Store(dataFolderPath(),
+                                    Services{Preferences::shared(), sharedTrash() ? *sharedTrash() : noTrash});
     return *store;
 }
 

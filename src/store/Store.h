@@ -50,6 +50,8 @@ public:
 
     // The process-wide store over dataFolderPath(), made on first use.
     static Store& shared();
+    // The trash the shared store uses; set at start-up before its first use.
+    static void installTrash(platform::FileTrash& trash);
 
     // The data folder every stored file of the system is built from.
     const QString& directory() const { return m_directory; }

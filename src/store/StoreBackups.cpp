@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace vimsel {
 
@@ -95,7 +96,30 @@ bool StoreBackups::keepUnreadable(const QString& filePath, const QDateTime& now)
     QString target = base;
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = base + QLatin1Char('-') + QString::number(n);
-    return QFile::rename(filePath, target);
+    if (!QFile::rename(filePath, target))
+        return false;
+    diagnosticLog(QStringLiteral("store: ") + QFileInfo(filePath).fileName()
+                  + QStringLiteral(" could not be read; moved it to backups/") + QFileInfo(target).fileName());
+    pruneUnreadable();
+    return true;
+}
+
+void StoreBackups::pruneUnreadable() const
+{
+    static const QString marker = QStringLiteral(".unreadable-");
+    // Newest first: by the time stamp, then by the number of a same-second copy.
+    const auto key = [](const QString& name) {
+        const QString rest = name.mid(name.indexOf(marker) + marker.size());
+        const QString stamp = rest.left(19);
+        return std::make_pair(stamp, rest.size() > 20 ? rest.mid(20).toInt() : 1);
+    };
+    QDir dir(folder());
+    QStringList entries = dir.entryList({QStringLiteral("*") + marker + QStringLiteral("*")},
+                                        QDir::Files | QDir::Hidden, QDir::Unsorted);
+    std::sort(entries.begin(), entries.end(),
+              [&key](const QString& a, const QString& b) { return key(a) > key(b); });
+    for (qsizetype i = keptUnreadable; i < entries.size(); ++i)
+        dir.remove(entries[i]);
 }
 
 } // namespace vimsel

@@ -13,6 +13,7 @@ namespace vimsel {
 class StoreBackups {
 public:
     static constexpr int keptPerList = 20;
+    static constexpr int keptUnreadable = 20;
 
     explicit StoreBackups(QString directory);
 
@@ -29,8 +30,11 @@ public:
     // Keeps the 20 newest backups of each list by file name; other files stay.
     void prune() const;
     // Moves the file at `filePath` to "<file name>.unreadable-<stamp>" in the
-    // backups folder. True when it was moved or there is no such file.
+    // backups folder, logs the backup's name and keeps the 20 newest such
+    // files. True when it was moved or there is no such file.
     bool keepUnreadable(const QString& filePath, const QDateTime& now = QDateTime::currentDateTime()) const;
+    // Keeps the 20 newest "*.unreadable-*" files by the time in their names.
+    void pruneUnreadable() const;
 
 private:
     bool ensureFolder() const;

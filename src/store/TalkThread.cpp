@@ -1,8 +1,8 @@
 #include "store/TalkThread.h"
 
+#include "kit/Graphemes.h"
 #include "store/DiagnosticLog.h"
 #include "store/Memory.h"
-#include "store/Graphemes.h"
 #include "store/ThreadFoldAI.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/services/VoiceServices.h"
+#include "voice/api/SoundCues.h"
 
 #include <vector>
 

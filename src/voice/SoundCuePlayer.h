@@ -3,7 +3,7 @@
 #include "platform/AudioRenderOut.h"
 #include "platform/Clock.h"
 #include "store/DictationEnums.h"
-#include "store/services/VoiceServices.h"
+#include "voice/api/SoundCues.h"
 #include "voice/CueMixer.h"
 
 #include <QString>

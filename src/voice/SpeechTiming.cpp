@@ -1,6 +1,6 @@
 #include "voice/SpeechTiming.h"
 
-#include "store/Graphemes.h"
+#include "kit/Graphemes.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,6 +1,6 @@
 #include "voice/SpeechTimingPlayer.h"
 
-#include "store/Graphemes.h"
+#include "kit/Graphemes.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "platform/AudioRenderOut.h"
 #include "platform/Clock.h"
-#include "store/services/VoiceServices.h"
+#include "voice/api/TourMusic.h"
 #include "voice/TourMixer.h"
 #include "voice/TourPad.h"
 

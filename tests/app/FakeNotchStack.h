@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/services/NotchLife.h"
-#include "store/services/NotchServices.h"
+#include "notch/api/NotchLife.h"
+#include "notch/api/NotchStack.h"
 
 #include <QHash>
 #include <QPointer>

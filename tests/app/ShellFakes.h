@@ -165,6 +165,8 @@ class FakeDetector : public MeetingDetector, public LoggingFake {
 public:
     explicit FakeDetector(CallLog& log) : LoggingFake(log, QStringLiteral("detector")) {}
     void start() override { note(QStringLiteral("start")); }
+    bool reportsCall() const override { return onCall; }
+    bool onCall = false;
     void handleMeetTabEvent(const QString& event, const std::optional<QString>& title) override
     {
         note(QStringLiteral("tab ") + event + QLatin1Char(' ') + title.value_or(QStringLiteral("-")));
@@ -260,7 +262,6 @@ class FakeServices : public WhatsNewCard,
                      public JobManager,
                      public DaySuggestions,
                      public SuggestionOffer,
-                     public MemorySync,
                      public CompanionCursor,
                      public TalkAI,
                      public ScreenOverlay,
@@ -280,11 +281,6 @@ public:
     void show(const QVariantList& list) override
     {
         m_log << QStringLiteral("suggestionOffer.show ") + QString::number(list.size());
-    }
-    QCoro::Task<> pullFromCloud() override
-    {
-        m_log << QStringLiteral("memory.pullFromCloud");
-        co_return;
     }
     void setEnabled(bool on) override
     {
@@ -460,142 +456,145 @@ struct ShellRig {
     AppServices services_()
     {
         AppServices s;
-        s.store = store.get();
-        s.preferences = &preferences;
-        s.cloud = &cloud;
-        s.inputAccess = &input;
-        s.makeDictation = [this](Store&) {
+        s.shell.store = store.get();
+        s.shell.preferences = &preferences;
+        s.cloud.service = &cloud;
+        s.shell.inputAccess = &input;
+        s.dictation.makeController = [this](Store&) {
             log << QStringLiteral("make dictation");
             auto made = std::make_unique<FakeDictation>(log);
             dictation = made.get();
             return made;
         };
-        s.makeMeetingRecorder = [this](Store&) {
+        s.meetings.makeRecorder = [this](Store&) {
             log << QStringLiteral("make meetings");
             auto made = std::make_unique<FakeMeetings>(log);
             meetings = made.get();
             return made;
         };
-        s.makeVideoRecorder = [this](Store&) {
+        s.meetings.makeVideoRecorder = [this](Store&) {
             log << QStringLiteral("make video");
             auto made = std::make_unique<FakeVideo>();
             video = made.get();
             return made;
         };
-        s.makePipeline = [this](Store&) {
+        s.recordings.makePipeline = [this](Store&) {
             log << QStringLiteral("make pipeline");
             return std::make_unique<FakePipeline>(log);
         };
-        s.makeLibraryServer = [this](Store&, RecordingPipeline&) {
+        s.server.makeLibraryServer = [this](Store&, RecordingPipeline&) {
             log << QStringLiteral("make library");
             auto made = std::make_unique<FakeLibrary>(log);
             library = made.get();
             return made;
         };
-        s.makeDetector = [this](Store&, MeetingRecorder&) {
+        s.meetings.makeDetector = [this](Store&, MeetingRecorder&) {
             log << QStringLiteral("make detector");
             return std::make_unique<FakeDetector>(log);
         };
-        s.makeVideoDirector = [this](MeetingVideoRecorder&) {
+        s.meetings.makeVideoDirector = [this](MeetingVideoRecorder&) {
             log << QStringLiteral("make director");
             auto made = std::make_unique<FakeDirector>(log);
             director = made.get();
             return made;
         };
-        s.makeTabReceiver = [this](Store&) {
+        s.meetings.makeTabReceiver = [this](Store&) {
             log << QStringLiteral("make tabs");
             return std::make_unique<FakeTabs>(log);
         };
-        s.makeAssistant = [this](Store&) {
+        s.talk.makeAssistant = [this](Store&) {
             log << QStringLiteral("make assistant");
             auto made = std::make_unique<FakeAssistant>(log);
             assistant = made.get();
             return made;
         };
-        s.makeRoutines = [this](Store&, AssistantController&) {
+        s.results.makeRoutines = [this](Store&, AssistantController&) {
             log << QStringLiteral("make routines");
             return std::make_unique<FakeStartable>(log, QStringLiteral("routines"));
         };
-        s.makeHotkeys = [this] {
+        s.dictation.makeHotkeys = [this] {
             auto made = std::make_unique<FakeHotkeys>(log);
             made->startSucceeds = hotkeysStart;
             hotkeys = made.get();
             return made;
         };
-        s.makeFlowBar = [this](const AppServices::FlowBarInputs&) {
+        s.island.makeFlowBar = [this](const AppServices::Island::Inputs&) {
             log << QStringLiteral("make flowBar");
             return std::make_unique<QObject>();
         };
-        s.makeStatusItem = [this] {
+        s.shell.makeStatusItem = [this] {
             log << QStringLiteral("make statusItem");
             auto made = std::make_unique<FakeStatusItem>(log);
             statusItem = made.get();
             return made;
         };
-        s.makeWindows = [this](SettingsNavigation&) {
+        s.shell.makeWindows = [this](SettingsNavigation&) {
             auto made = std::make_unique<FakeWindows>(log);
             windows = made.get();
             return made;
         };
-        s.notch = &notch;
-        s.createResultDeck = [this] { log << QStringLiteral("resultDeck.create"); };
-        s.updater = &updater;
-        s.whatsNew = &services;
-        s.homePanel = &homePanel;
-        s.connectorSuggestions = &connectorSuggestions;
-        s.meetingCountdown = &meetingCountdown;
-        s.skillResearch = &skillResearch;
-        s.virtualNotch = &virtualNotch;
-        s.browserSetup = &services;
-        s.notchDrop = &notchDrop;
-        s.helperDock = &helperDock;
-        s.stickyCards = &services;
-        s.peepPrompt = &services;
-        s.jobs = &services;
-        s.daySuggestions = &services;
-        s.suggestionOffer = &services;
-        s.memory = &services;
-        s.textPrompt = &textPrompt;
-        s.companionCursor = &services;
-        s.talkAI = &services;
-        s.drawingBoard = &board;
-        s.screenOverlay = &services;
-        s.clearTray = &clearTray;
-        s.handOff = &services;
-        s.resultCard = &resultCard;
-        s.suggestionStrip = &suggestionStrip;
-        s.meetingRecovery = &recovery;
-        s.recordingRecovery = &recovery;
-        s.notesExport = &services;
-        s.tourMusic = &services;
-        s.checkPreviousLaunch = [this] { log << QStringLiteral("crashReports.checkPreviousLaunch"); };
-        s.markCleanExit = [this] { log << QStringLiteral("crashReports.markCleanExit"); };
-        s.registerBrandFonts = [this] { log << QStringLiteral("fonts.register"); };
-        s.startConnectivity = [this] { log << QStringLiteral("connectivity.start"); };
-        s.isOnline = [] { return true; };
-        s.requestFocusAuthorization = [this] { log << QStringLiteral("focus.request"); };
-        s.loadPromptBundle = [this] { log << QStringLiteral("promptBundle.loadCache"); };
-        s.prepareSpeech = [this](QString locale) -> QCoro::Task<> {
+        s.notch.stack = &notch;
+        s.results.createResultDeck = [this] { log << QStringLiteral("resultDeck.create"); };
+        s.updates.updater = &updater;
+        s.updates.whatsNew = &services;
+        s.notch.homePanel = &homePanel;
+        s.connectors.connectorSuggestions = &connectorSuggestions;
+        s.meetings.meetingCountdown = &meetingCountdown;
+        s.connectors.skillResearch = &skillResearch;
+        s.notch.virtualNotch = &virtualNotch;
+        s.server.browserSetup = &services;
+        s.notch.notchDrop = &notchDrop;
+        s.helpers.helperDock = &helperDock;
+        s.panels.stickyCards = &services;
+        s.panels.peepPrompt = &services;
+        s.jobs.manager = &services;
+        s.results.daySuggestions = &services;
+        s.results.suggestionOffer = &services;
+        s.cloud.pullMemory = [this]() -> QCoro::Task<> {
+            log << QStringLiteral("memory.pullFromCloud");
+            co_return;
+        };
+        s.screen.textPrompt = &textPrompt;
+        s.screen.companionCursor = &services;
+        s.actions.talkAI = &services;
+        s.screen.drawingBoard = &board;
+        s.screen.screenOverlay = &services;
+        s.panels.clearTray = &clearTray;
+        s.panels.handOff = &services;
+        s.cards.resultCard = &resultCard;
+        s.cards.suggestionStrip = &suggestionStrip;
+        s.meetings.meetingRecovery = &recovery;
+        s.recordings.recordingRecovery = &recovery;
+        s.recordings.notesExport = &services;
+        s.voice.tourMusic = &services;
+        s.shell.checkPreviousLaunch = [this] { log << QStringLiteral("crashReports.checkPreviousLaunch"); };
+        s.shell.markCleanExit = [this] { log << QStringLiteral("crashReports.markCleanExit"); };
+        s.shell.registerBrandFonts = [this] { log << QStringLiteral("fonts.register"); };
+        s.shell.startConnectivity = [this] { log << QStringLiteral("connectivity.start"); };
+        s.shell.isOnline = [] { return true; };
+        s.shell.requestFocusAuthorization = [this] { log << QStringLiteral("focus.request"); };
+        s.cloud.loadPromptBundle = [this] { log << QStringLiteral("promptBundle.loadCache"); };
+        s.speech.prepare = [this](QString locale) -> QCoro::Task<> {
             preparedLocales << locale;
             log << QStringLiteral("speech.prepare ") + locale;
             co_return;
         };
-        s.setShortcutRecorderHooks = [this](auto begin, auto end) {
+        s.shell.setShortcutRecorderHooks = [this](auto begin, auto end) {
             log << QStringLiteral("shortcutRecorder.hooks");
             if (recorderHooks)
                 recorderHooks(std::move(begin), std::move(end));
         };
-        s.microphoneStatus = [this] { return microphone; };
-        s.requestMicrophone = [this] { log << QStringLiteral("microphone.request"); };
-        s.openUrl = [this](const QUrl& url) {
+        s.shell.microphoneStatus = [this] { return microphone; };
+        s.shell.requestMicrophone = [this] { log << QStringLiteral("microphone.request"); };
+        s.shell.openUrl = [this](const QUrl& url) {
             opened << url;
             log << QStringLiteral("open ") + url.toString();
         };
-        s.setClipboardText = [this](const QString& text) { clipboard = text; };
-        s.pointer = [] { return QPoint(); };
-        s.watchPointer = [this](auto) { log << QStringLiteral("pointer.watch"); };
-        s.watchWake = [this](auto) { log << QStringLiteral("wake.watch"); };
-        s.after = [this](int ms, QObject*, std::function<void()> work) {
+        s.shell.setClipboardText = [this](const QString& text) { clipboard = text; };
+        s.shell.pointer = [] { return QPoint(); };
+        s.shell.watchPointer = [this](auto) { log << QStringLiteral("pointer.watch"); };
+        s.shell.watchWake = [this](auto) { log << QStringLiteral("wake.watch"); };
+        s.shell.after = [this](int ms, QObject*, std::function<void()> work) {
             log << QStringLiteral("after ") + QString::number(ms);
             delayed.append({ms, std::move(work)});
         };

@@ -1,3 +1,4 @@
+#include "LogTail.h"
 #include "ShellFakes.h"
 #include "TempDataFolder.h"
 
@@ -6,9 +7,10 @@
 #include "app/MeetingHooks.h"
 #include "app/MenuActions.h"
 #include "app/ShellComposition.h"
-#include "store/ShortcutRecorder.h"
+#include "app/api/AppNotifications.h"
+#include "jobs/api/ScreenStepRunner.h"
 #include "store/DiagnosticLog.h"
-#include "store/services/AppNotifications.h"
+#include "store/ShortcutRecorder.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -242,12 +244,19 @@ private Q_SLOTS:
         HotkeyDispatch& dispatch = app->hotkeyDispatch();
         QVERIFY(dispatch.retrying());
         const qsizetype before = logLines().size();
-        for (int i = 0; i < 16; ++i)
+        for (int i = 0; i < 40; ++i)
             dispatch.retryTick();
-        const QStringList retries = logLines().mid(before);
-        QCOMPARE(retries.size(), 2); // attempts 1 and 16
+        QStringList retries = logLines().mid(before);
+        // Once, then only when a permission changes.
+        QCOMPARE(retries.size(), 1);
         QVERIFY(retries[0].startsWith(QStringLiteral("hotkey tap retry failed | ax=true")));
         QVERIFY(dispatch.retrying());
+        rig->input.listen = false;
+        for (int i = 0; i < 40; ++i)
+            dispatch.retryTick();
+        retries = logLines().mid(before);
+        QCOMPARE(retries.size(), 2);
+        QVERIFY(retries[1].startsWith(QStringLiteral("hotkey tap retry failed | ax=true listen=false")));
 
         rig->hotkeys->startSucceeds = true;
         dispatch.retryTick();
@@ -508,6 +517,20 @@ private Q_SLOTS:
         QCOMPARE(rig->statusItem->states, QList<S>({S::Recording, S::Dictating, S::Writing, S::Recording}));
     }
 
+    void menuFollowsItsInputs()
+    {
+        auto [rig, app] = launch(onboarded());
+        QSignalSpy changed(app.get(), &AppDelegate::menuInputsChanged);
+        rig->dictation->setPhase(Phase::recording());
+        QCOMPARE(changed.count(), 1);
+        rig->video->setState(MeetingVideoRecorder::State::recording);
+        QCOMPARE(changed.count(), 2);
+        Settings settings = app->store().settings();
+        settings.companionCursor = !settings.companionCursor;
+        app->store().setSettings(settings);
+        QCOMPARE(changed.count(), 3);
+    }
+
     void extensionEvents()
     {
         auto [rig, app] = launch(onboarded());
@@ -713,6 +736,19 @@ private Q_SLOTS:
         QCOMPARE(rig->cloud.onCompleteBrowserSignIn.count(), 1);
         QCOMPARE(rig->log, QStringList({"windows.activate",
                                         "windows.showSettings " + QString::number(int(SettingsNavigation::Tab::account))}));
+    }
+
+    void strayBrowserSignInIsLogged()
+    {
+        auto [rig, app] = launch(onboarded());
+        LogTail log;
+        rig->cloud.onCompleteBrowserSignIn.answerWith(
+            CloudFailure::auth(QStringLiteral("That link isn't a Vimsel sign-in link.")));
+        app->menuActions().openLinks({QStringLiteral("vimsel://auth?code=abc&state=def")});
+        const QStringList lines = log.lines();
+        QCOMPARE(lines, QStringList({"links: opening a sign-in callback",
+                                     "links: the sign-in callback failed: That link isn't a Vimsel sign-in link."}));
+        QVERIFY(!lines.join(' ').contains(QStringLiteral("abc")));
     }
 
     void reopenTogglesHomePanel()

@@ -277,6 +277,77 @@ private Q_SLOTS:
         QVERIFY(!report.contains(QStringLiteral("line 5000")));
     }
 
+    void reportCapHoldsAfterDecoding_data()
+    {
+        QTest::addColumn<QByteArray>("unit"); // what the crash file repeats
+        QTest::addColumn<int>("shift");       // bytes before it, to move the cut
+        for (int shift = 0; shift < 4; ++shift) {
+            QTest::addRow("invalid bytes +%d", shift) << QByteArray("\xff") << shift;
+            QTest::addRow("four-byte characters +%d", shift) << QByteArray("\xf0\x9f\x98\x80") << shift;
+        }
+    }
+
+    void reportCapHoldsAfterDecoding()
+    {
+        QFETCH(QByteArray, unit);
+        QFETCH(int, shift);
+        QByteArray content(shift, 'x');
+        while (content.size() < CrashReportFiles::byteLimit)
+            content += unit;
+        content.truncate(CrashReportFiles::byteLimit);
+        writeFile(crashPath(QStringLiteral("Vimsel-fuzz.crash")), content);
+        CrashReportFiles files(m_folder->path());
+        const QString crash = *files.latestCrashText(QDateTime::currentDateTimeUtc().addSecs(-60));
+        const QString report = files.makeReport(crash);
+        QVERIFY2(report.toUtf8().size() <= CrashReportFiles::byteLimit,
+                 qPrintable(QString::number(report.toUtf8().size())));
+        QVERIFY(report.toUtf8().size() > CrashReportFiles::byteLimit - 4);
+        // The cut leaves whole characters: no replacement of a cut one.
+        if (unit.size() == 4)
+            QVERIFY(report.endsWith(QString::fromUtf8(unit)));
+    }
+
+    void logTailReachesIntoTheRotatedLog()
+    {
+        QByteArray older;
+        for (int i = 1; i <= 150; ++i)
+            older += "old " + QByteArray::number(i) + "\n";
+        QByteArray current;
+        for (int i = 1; i <= 100; ++i)
+            current += "new " + QByteArray::number(i) + "\n";
+        m_folder->writeFile(QStringLiteral("diagnostics.log.1"), older);
+        m_folder->writeFile(QStringLiteral("diagnostics.log"), current);
+        CrashReportFiles files(m_folder->path());
+        const QStringList tail = files.logTail().split(QLatin1Char('\n'));
+        QCOMPARE(tail.size(), 200);
+        QCOMPARE(tail.first(), QStringLiteral("old 51"));
+        QCOMPARE(tail[99], QStringLiteral("old 150"));
+        QCOMPARE(tail[100], QStringLiteral("new 1"));
+        QCOMPARE(tail.last(), QStringLiteral("new 100"));
+
+        // Right after a rotation the current log is missing or empty.
+        QFile::remove(m_folder->file(QStringLiteral("diagnostics.log")));
+        QCOMPARE(files.logTail().split(QLatin1Char('\n')).last(), QStringLiteral("old 150"));
+    }
+
+    void launchKeepsTheTwentyNewestCrashReports()
+    {
+        const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-30);
+        for (int i = 0; i < 25; ++i) {
+            const QString name = QStringLiteral("Vimsel-%1.crash").arg(i, 2, 10, QLatin1Char('0'));
+            writeFile(crashPath(name), "crash");
+            setModified(crashPath(name), start.addSecs(i * 60));
+        }
+        writeFile(crashPath(QStringLiteral("notes.txt")), "mine");
+        auto reports = makeReports();
+        reports->checkPreviousLaunch();
+        QStringList left = QDir(m_folder->file(QStringLiteral("crashes"))).entryList(QDir::Files, QDir::Name);
+        QVERIFY(left.removeOne(QStringLiteral("notes.txt")));
+        QCOMPARE(left.size(), CrashReportFiles::keptCrashReports);
+        QCOMPARE(left.first(), QStringLiteral("Vimsel-05.crash"));
+        QCOMPARE(left.last(), QStringLiteral("Vimsel-24.crash"));
+    }
+
     void sendOutcomes_data()
     {
         QTest::addColumn<int>("outcome");

@@ -4,7 +4,69 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
 #include <signal.h>
+
+namespace {
+
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+// The first image size of _NET_WM_ICON on each shown top-level window of
+// the process: what the desktop shows for the window.
+QList<QSize> windowIcons(qint64 pid)
+{
+    QList<QSize> icons;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const auto atom = [connection](const char* name) {
+        Reply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    const auto cardinals = [connection](xcb_window_t window, xcb_atom_t property, uint32_t count) {
+        Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(connection,
+                                   xcb_get_property(connection, 0, window, property, XCB_ATOM_CARDINAL, 0, count),
+                                   nullptr),
+            &std::free);
+        QList<uint32_t> values;
+        if (reply && reply->format == 32) {
+            const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+            for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
+                values << data[i];
+        }
+        return values;
+    };
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+        const xcb_atom_t iconAtom = atom("_NET_WM_ICON");
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr),
+                                           &std::free);
+        const xcb_window_t* children = tree ? xcb_query_tree_children(tree.get()) : nullptr;
+        for (int i = 0; tree && i < xcb_query_tree_children_length(tree.get()); ++i) {
+            Reply<xcb_get_window_attributes_reply_t> attributes(
+                xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[i]), nullptr),
+                &std::free);
+            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+                continue;
+            if (cardinals(children[i], pidAtom, 1) != QList<uint32_t>{uint32_t(pid)})
+                continue;
+            const QList<uint32_t> icon = cardinals(children[i], iconAtom, 2);
+            icons << (icon.size() == 2 ? QSize(int(icon[0]), int(icon[1])) : QSize());
+        }
+    }
+    xcb_disconnect(connection);
+    return icons;
+}
+
+} // namespace
 
 // The real application under a real X server: one instance per user, links
 // from a second launch, and the quit path on SIGTERM.
@@ -86,7 +148,19 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("hotkey tap")), 20000);
         QVERIFY(QFile::exists(path(QStringLiteral("data/running"))));
         QVERIFY(QFile::exists(path(QStringLiteral("run/vimsel/instance"))));
-        QVERIFY(QFile::exists(path(QStringLiteral("share/applications/vimsel.desktop"))));
+        // Without a tray the home window shows, with the mark as its icon.
+        QTRY_VERIFY_WITH_TIMEOUT(!windowIcons(app.processId()).isEmpty(), 10000);
+        for (const QSize& icon : windowIcons(app.processId()))
+            QVERIFY2(icon.width() >= 16 && icon.width() == icon.height(), qPrintable(QString::number(icon.width())));
+        QFile entry(path(QStringLiteral("share/applications/vimsel.desktop")));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QByteArray entryText = entry.readAll();
+        // A plain path, so that launchers reading Exec by hand run it.
+        QVERIFY2(entryText.contains("\nExec=" VIMSEL_BINARY " %u\n"), entryText.constData());
+        QVERIFY(entryText.contains("\nIcon=vimsel\n"));
+        for (const char* icon : {"scalable/apps/vimsel.svg", "256x256/apps/vimsel.png",
+                                 "symbolic/apps/vimsel-ready-symbolic.svg"})
+            QVERIFY2(QFile::exists(path(QStringLiteral("share/icons/hicolor/")) + QLatin1String(icon)), icon);
 
         const QString link = QStringLiteral("vimsel://meetings/6F9619FF-8B86-D011-B42D-00C04FC964FF");
         QCOMPARE(launchAgain(environment(), {link}), 0);

@@ -1,24 +1,34 @@
 #include "FakeCloud.h"
 #include "FakeNotchStack.h"
+#include "FakeFileTrash.h"
+#include "FakeTrayHost.h"
+#include "LogTail.h"
 #include "TempDataFolder.h"
 
+#include "app/AppIcons.h"
 #include "app/CrashReports.h"
 #include "app/DesktopEntry.h"
-#include "app/DesktopSettings.h"
+#include "platform/desktop/PortalDesktopAppearance.h"
 #include "app/MarkItem.h"
 #include "app/MenuStatusLineWidget.h"
+#include "app/TrayInk.h"
 #include "app/TrayStatusItem.h"
 #include "app/views/CardPanel.h"
 #include "app/views/HomeModel.h"
+#include "app/views/HomeWindowPanel.h"
+#include "app/views/WindowLook.h"
 #include "app/views/ShellWindows.h"
 #include "app/views/TopCardStack.h"
+#include "notch/api/NotchLife.h"
 #include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
-#include "store/services/NotchLife.h"
-#include "store/services/VoiceServices.h"
+#include "store/Store.h"
+#include "voice/api/TourMusic.h"
 
 #include <QDBusVariant>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -28,6 +38,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
 
 using namespace vimsel;
 
@@ -53,6 +65,18 @@ QStringList actionTexts(const QMenu& menu)
 QQuickItem* child(QObject* root, const char* name)
 {
     return root->findChild<QQuickItem*>(QString::fromLatin1(name));
+}
+
+// Items by name in the visual tree, delegates of views included.
+QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name)
+{
+    QList<QQuickItem*> found;
+    for (QQuickItem* item : root->childItems()) {
+        if (item->objectName() == name)
+            found << item;
+        found << itemsNamed(item, name);
+    }
+    return found;
 }
 
 class Music : public TourMusic {
@@ -157,6 +181,50 @@ private Q_SLOTS:
 
         tray.setState(OrbMark::MenuBarState::Recording);
         QCOMPARE(tray.icon().toolTip(), QStringLiteral("Vimsel, recording"));
+    }
+
+    void trayInk_data()
+    {
+        QTest::addColumn<bool>("recolours");
+        QTest::addColumn<QColor>("published"); // invalid: the tray publishes none
+        QTest::addColumn<QColor>("paletteText");
+        QTest::addColumn<bool>("symbolic");
+        QTest::addColumn<QColor>("ink");
+        const QColor dark(30, 30, 34);
+        const QColor light(236, 236, 240);
+        QTest::newRow("light palette") << false << QColor() << dark << false << dark;
+        QTest::newRow("dark palette") << false << QColor() << light << false << light;
+        QTest::newRow("panel colour wins") << false << QColor(250, 250, 250) << dark << false << QColor(250, 250, 250);
+        QTest::newRow("recolouring tray") << true << QColor() << light << true << light;
+    }
+
+    void trayInk()
+    {
+        QFETCH(bool, recolours);
+        QFETCH(QColor, published);
+        QFETCH(QColor, paletteText);
+        QFETCH(bool, symbolic);
+        QFETCH(QColor, ink);
+        test::FakeTrayHost host;
+        host.recolours = recolours;
+        if (published.isValid())
+            host.colour = published;
+        QPalette palette;
+        palette.setColor(QPalette::WindowText, paletteText);
+        const TrayInk chosen = TrayInk::choose(host, palette);
+        QCOMPARE(chosen.symbolic, symbolic);
+        QCOMPARE(chosen.colour, ink);
+
+        // The tray draws the state in that ink, or names the symbolic icon.
+        TrayStatusItem tray({}, [chosen] { return chosen; });
+        tray.setState(OrbMark::MenuBarState::Ready);
+        const QIcon icon = tray.icon().icon();
+        QCOMPARE(icon.name(), symbolic ? QStringLiteral("vimsel-ready-symbolic") : QString());
+        const QImage picture = icon.pixmap(QSize(72, 72)).toImage();
+        // The caret at grid x 16.8, halfway down.
+        const QColor caret = picture.pixelColor(int((1 + 16.8 * 0.8) * 4), int((1 + 10 * 0.8) * 4));
+        QCOMPARE(caret.rgb(), ink.rgb());
+        QCOMPARE(picture.pixelColor(0, 0).alpha(), 0);
     }
 
     void statusLineWidget()
@@ -281,7 +349,7 @@ private Q_SLOTS:
         // The saved frame, never below the minimum size.
         QCOMPARE(settings->size(), QSize(780, 480));
         QCOMPARE(settings->color(), QColor(251, 251, 248));
-        QCOMPARE(child(settings, "heading")->property("text").toString(), QStringLiteral("Permissions"));
+        QCOMPARE(child(settings, "heading")->property("text").toString(), QStringLiteral("Setup"));
         windows.showSettings(SettingsNavigation::Tab::history);
         QCOMPARE(windows.window(WindowHost::Window::settings), settings);
         QCOMPARE(child(settings, "heading")->property("text").toString(), QStringLiteral("History"));
@@ -317,18 +385,220 @@ private Q_SLOTS:
         QVERIFY(policy.isEmpty());
     }
 
+    void settingsPageTitles()
+    {
+        SettingsNavigation navigation;
+        WindowLook look(&navigation);
+        // "Settings…" opens the first page: the window names itself.
+        QCOMPARE(look.pageTitle(), QStringLiteral("Home"));
+        QCOMPARE(look.heading(), QStringLiteral("Settings"));
+        navigation.setTab(SettingsNavigation::Tab::permissions);
+        QCOMPARE(look.pageTitle(), QStringLiteral("Setup"));
+        QCOMPARE(look.heading(), QStringLiteral("Setup"));
+        navigation.setTab(SettingsNavigation::Tab::account);
+        QCOMPARE(look.heading(), QStringLiteral("Account"));
+        QCOMPARE(look.placeholder(), QStringLiteral("This page isn't available yet."));
+    }
+
+    void windowKeys()
+    {
+        QTemporaryDir folder;
+        Preferences preferences(folder.filePath(QStringLiteral("preferences.conf")));
+        SettingsNavigation navigation;
+        Music music;
+        int quits = 0;
+        ShellWindows::Inputs in;
+        in.engine = &m_engine;
+        in.navigation = &navigation;
+        in.preferences = &preferences;
+        in.tourMusic = &music;
+        in.quit = [&] { ++quits; };
+        ShellWindows windows(in);
+
+        windows.showFileTranscription();
+        QQuickWindow* file = windows.window(WindowHost::Window::fileTranscription);
+        QVERIFY(QTest::qWaitForWindowActive(file));
+        QTest::keyClick(file, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(quits, 1);
+        // Ctrl+, opens settings on its first page from any window.
+        navigation.setTab(SettingsNavigation::Tab::history);
+        QTest::keyClick(file, Qt::Key_Comma, Qt::ControlModifier);
+        QQuickWindow* settings = windows.window(WindowHost::Window::settings);
+        QVERIFY(settings && settings->isVisible());
+        QCOMPARE(navigation.tab(), SettingsNavigation::Tab::home);
+
+        // Esc and Ctrl+W close Settings.
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        QTest::keyClick(settings, Qt::Key_Escape);
+        QVERIFY(!settings->isVisible());
+        windows.showSettings(SettingsNavigation::Tab::home);
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!settings->isVisible());
+        file->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(file));
+        QTest::keyClick(file, Qt::Key_Escape); // only Settings closes on Esc
+        QVERIFY(file->isVisible());
+        QTest::keyClick(file, Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!file->isVisible());
+
+        // The welcome window answers the same keys.
+        windows.showWelcome();
+        QQuickWindow* welcome = windows.window(WindowHost::Window::welcome);
+        QVERIFY(QTest::qWaitForWindowActive(welcome));
+        QTest::keyClick(welcome, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(quits, 2);
+    }
+
+    void welcomeCloseFinishesTheFlow()
+    {
+        QTemporaryDir folder;
+        Preferences preferences(folder.filePath(QStringLiteral("preferences.conf")));
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("trash")));
+        test::FakeFileTrash trash(folder.filePath(QStringLiteral("trash")));
+        Store store(folder.filePath(QStringLiteral("data")), Store::Services{preferences, trash});
+        Settings settings = store.settings();
+        settings.quietInFocus = true;
+        store.setSettings(settings);
+        SettingsNavigation navigation;
+        Music music;
+        int focusRequests = 0;
+        ShellWindows::Inputs in;
+        in.engine = &m_engine;
+        in.navigation = &navigation;
+        in.store = &store;
+        in.tourMusic = &music;
+        in.requestFocusAuthorization = [&] { ++focusRequests; };
+        ShellWindows windows(in);
+        windows.showWelcome();
+        QQuickWindow* welcome = windows.window(WindowHost::Window::welcome);
+        QVERIFY(welcome && welcome->isVisible());
+        QQuickItem* close = child(welcome, "close");
+        QVERIFY(close);
+        QVERIFY(QMetaObject::invokeMethod(close, "clicked"));
+        QVERIFY(!welcome->isVisible());
+        QCOMPARE(focusRequests, 1);
+    }
+
+    void homeWindowRows()
+    {
+        HomeModel model;
+        model.buildMenu = [] { return StatusMenuModel::build(inputs()); };
+        HomeWindowPanel panel(m_engine);
+        panel.model().buildMenu = model.buildMenu;
+        panel.show(true, HomePanel::Page::Home);
+        QQuickWindow* window = panel.window();
+        QVERIFY(window);
+        window->resize(420, 4000); // every row laid out
+        QTRY_COMPARE(itemsNamed(window->contentItem(), QStringLiteral("row")).size(), panel.model().rows().size());
+        int checked = 0;
+        for (QQuickItem* row : itemsNamed(window->contentItem(), QStringLiteral("row"))) {
+            const QVariantMap data = row->property("modelData").toMap();
+            // A checked row carries a check mark and is never drawn selected.
+            QVERIFY(!row->property("highlighted").toBool());
+            if (data.value(QStringLiteral("checked")).toBool()) {
+                ++checked;
+                QCOMPARE(data.value(QStringLiteral("label")).toString(),
+                         QStringLiteral("\u2713 ") + data.value(QStringLiteral("title")).toString());
+            } else {
+                QCOMPARE(data.value(QStringLiteral("label")), data.value(QStringLiteral("title")));
+            }
+        }
+        QVERIFY(checked >= 1);
+    }
+
+    void homeWindowWithoutTray()
+    {
+        auto owned = std::make_unique<HomeWindowPanel>(m_engine);
+        HomeWindowPanel& panel = *owned;
+        panel.model().setTrayMissing(true);
+        int quits = 0;
+        panel.setKeys({[&] { ++quits; }, {}});
+        panel.show(true, HomePanel::Page::Home);
+        QQuickWindow* window = panel.window();
+        // The note says how to come back before the window can be closed.
+        QVERIFY(child(window, "note")->isVisible());
+        QVERIFY(panel.model().note().contains(QStringLiteral("open Vimsel again")));
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(quits, 1);
+        // A second launch always brings the only window back, never hides it.
+        panel.toggle();
+        QVERIFY(window->isVisible());
+        test::LogTail log;
+        window->close();
+        QVERIFY(log.lines().contains(QStringLiteral(
+            "windows: the home window was closed with no tray; opening Vimsel again brings it back")));
+        panel.toggle();
+        QVERIFY(window->isVisible());
+        // Quitting takes the window down without that line.
+        test::LogTail quitting;
+        owned.reset();
+        QVERIFY(quitting.lines().isEmpty());
+    }
+
     void desktopValues()
     {
-        QVERIFY(DesktopSettings::darkFromColorScheme(QVariant::fromValue(QDBusVariant(uint(1)))));
-        QVERIFY(!DesktopSettings::darkFromColorScheme(QVariant(uint(2))));
-        QVERIFY(!DesktopSettings::darkFromColorScheme(QVariant(QStringLiteral("dark"))));
-        QVERIFY(DesktopSettings::reduceMotionFromAnimations(QVariant(false)));
-        QVERIFY(!DesktopSettings::reduceMotionFromAnimations(QVariant(true)));
-        QVERIFY(!DesktopSettings::reduceMotionFromAnimations(QVariant()));
+        QVERIFY(platform::PortalDesktopAppearance::darkFromColorScheme(QVariant::fromValue(QDBusVariant(uint(1)))));
+        QVERIFY(!platform::PortalDesktopAppearance::darkFromColorScheme(QVariant(uint(2))));
+        QVERIFY(!platform::PortalDesktopAppearance::darkFromColorScheme(QVariant(QStringLiteral("dark"))));
+        QVERIFY(platform::PortalDesktopAppearance::reduceMotionFromAnimations(QVariant(false)));
+        QVERIFY(!platform::PortalDesktopAppearance::reduceMotionFromAnimations(QVariant(true)));
+        QVERIFY(!platform::PortalDesktopAppearance::reduceMotionFromAnimations(QVariant()));
 
         const QString entry = DesktopEntry::contents(QStringLiteral("/opt/my apps/vim\"sel"));
         QVERIFY(entry.contains(QStringLiteral("Exec=\"/opt/my apps/vim\\\"sel\" %u\n")));
         QVERIFY(entry.contains(QStringLiteral("MimeType=x-scheme-handler/vimsel;\n")));
+        QVERIFY(entry.contains(QStringLiteral("\nIcon=vimsel\n")));
+    }
+
+    void desktopEntryExec_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("exec");
+        QTest::newRow("plain") << "/usr/bin/vimsel" << "Exec=/usr/bin/vimsel %u\n";
+        QTest::newRow("percent") << "/opt/100%/vimsel" << "Exec=/opt/100%%/vimsel %u\n";
+        QTest::newRow("blank") << "/opt/my apps/vimsel" << "Exec=\"/opt/my apps/vimsel\" %u\n";
+        QTest::newRow("dollar") << "/opt/$x/vimsel" << "Exec=\"/opt/\\$x/vimsel\" %u\n";
+    }
+
+    void desktopEntryExec()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, exec);
+        const QString entry = DesktopEntry::contents(path);
+        QVERIFY2(entry.contains(QLatin1Char('\n') + exec), qPrintable(entry));
+    }
+
+    void appIcons()
+    {
+        QTemporaryDir theme;
+        QVERIFY(AppIcons::install(theme.path()));
+        const QImage png(theme.filePath(QStringLiteral("256x256/apps/vimsel.png")));
+        QCOMPARE(png.size(), QSize(256, 256));
+        // The accent tile with the white mark on it.
+        QCOMPARE(png.pixelColor(40, 128), QColor(255, 106, 43));
+        QCOMPARE(png.pixelColor(0, 0).alpha(), 0);
+        QFile scalable(theme.filePath(QStringLiteral("scalable/apps/vimsel.svg")));
+        QVERIFY(scalable.open(QIODevice::ReadOnly));
+        QVERIFY(scalable.readAll().startsWith("<svg "));
+        // One symbolic icon per tray state, under the names the tray uses.
+        for (auto state : {OrbMark::MenuBarState::Ready, OrbMark::MenuBarState::Dictating,
+                           OrbMark::MenuBarState::Writing, OrbMark::MenuBarState::Recording,
+                           OrbMark::MenuBarState::Permission}) {
+            QFile symbolic(theme.filePath(QStringLiteral("symbolic/apps/") + TrayInk::iconName(state) + ".svg"));
+            QVERIFY2(symbolic.open(QIODevice::ReadOnly), qPrintable(symbolic.fileName()));
+            const QByteArray text = symbolic.readAll();
+            QVERIFY(text.contains("fill=\"currentColor\""));
+            QVERIFY(text.contains(" d=\"M"));
+        }
+        const QDateTime written = QFileInfo(theme.filePath(QStringLiteral("scalable/apps/vimsel.svg"))).lastModified();
+        QVERIFY(AppIcons::install(theme.path())); // nothing to write again
+        QCOMPARE(QFileInfo(theme.filePath(QStringLiteral("scalable/apps/vimsel.svg"))).lastModified(), written);
+
+        const QIcon icon = AppIcons::applicationIcon();
+        QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
+        QVERIFY(icon.availableSizes().contains(QSize(256, 256)));
     }
 };
 

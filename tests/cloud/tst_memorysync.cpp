@@ -3,8 +3,8 @@
 #include "MemoryAccount.h"
 
 #include "cloud/MemorySync.h"
+#include "kit/Graphemes.h"
 #include "store/Memory.h"
-#include "store/Graphemes.h"
 
 #include <QDir>
 #include <QRegularExpression>

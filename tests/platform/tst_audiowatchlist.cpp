@@ -1,4 +1,4 @@
-#include "platform/audio/AudioWatchList.h"
+#include "platform/AudioWatchList.h"
 
 #include <QCoreApplication>
 #include <QTest>

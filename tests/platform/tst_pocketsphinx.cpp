@@ -1,5 +1,5 @@
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
-#include "platform/speechrec/SpeechRecognizer.h"
+#include "platform/SpeechRecognizer.h"
 
 #include "SpeechClips.h"
 

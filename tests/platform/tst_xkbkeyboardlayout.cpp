@@ -1,59 +1,23 @@
+#include "PrivateXServer.h"
+
 #include "platform/keyboard/XkbKeyboardLayout.h"
 #include "store/KeyNames.h"
 #include "store/Shortcut.h"
 
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 using vimsel::platform::XkbKeyboardLayout;
 
 namespace {
 
-// A private X server for this test alone: changing its layout touches no
-// other test.
-class PrivateXServer {
-public:
-    ~PrivateXServer()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(10000))
-                m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-
-    bool start()
-    {
-        if (QStandardPaths::findExecutable("Xvfb").isEmpty())
-            return false;
-        m_process.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
-        QByteArray out;
-        while (!out.contains('\n') && m_process.waitForReadyRead(15000))
-            out += m_process.readAllStandardOutput();
-        bool ok = false;
-        const int number = out.trimmed().toInt(&ok);
-        if (!ok)
-            return false;
-        m_display = QStringLiteral(":%1").arg(number);
-        return true;
-    }
-
-    QString display() const { return m_display; }
-
-    bool setLayout(const QString& layout)
-    {
-        QProcess tool;
-        tool.start("setxkbmap", {"-display", m_display, layout});
-        return tool.waitForFinished(15000) && tool.exitStatus() == QProcess::NormalExit
-               && tool.exitCode() == 0;
-    }
-
-private:
-    QProcess m_process;
-    QString m_display;
-};
+bool setLayout(const QString& display, const QString& layout)
+{
+    QProcess tool;
+    tool.start("setxkbmap", {"-display", display, layout});
+    return tool.waitForFinished(15000) && tool.exitStatus() == QProcess::NormalExit
+           && tool.exitCode() == 0;
+}
 
 } // namespace
 
@@ -126,16 +90,16 @@ void TestXkbKeyboardLayout::keyNamesFollowTheLayout()
 
 void TestXkbKeyboardLayout::displayLayoutIsReadOnEveryCall()
 {
-    PrivateXServer server;
+    vimsel::test::PrivateXServer server;
     if (!server.start())
         QSKIP("Xvfb cannot start here");
-    if (!server.setLayout("us"))
+    if (!setLayout(server.display(), "us"))
         QSKIP("setxkbmap cannot set the layout here");
     const auto keyboard = XkbKeyboardLayout::forDisplay(server.display());
     QVERIFY(keyboard);
     QCOMPARE(keyboard->keyText(0), std::optional<QString>("a"));
 
-    QVERIFY(server.setLayout("fr"));
+    QVERIFY(setLayout(server.display(), "fr"));
     QCOMPARE(keyboard->keyText(0), std::optional<QString>("q"));
     QCOMPARE(keyboard->keyText(12), std::optional<QString>("a"));
     QCOMPARE(keyboard->keyText(53), std::nullopt);

@@ -9,6 +9,10 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
 
 using namespace vimsel;
 
@@ -214,6 +218,7 @@ void TestMicTrouble::viewDrawsTheModel()
     m_uid = "usb_mic";
     trouble.show();
     QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine, MicTrouble::view());
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
     std::unique_ptr<QObject> root(component.createWithInitialProperties({{"model", QVariant::fromValue(&trouble)}}));

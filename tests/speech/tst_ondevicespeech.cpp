@@ -1,7 +1,7 @@
 #include "speech/OnDeviceSpeech.h"
 #include "speech/TranscriberError.h"
 
-#include "platform/speechrec/SpeechRecognizer.h"
+#include "platform/SpeechRecognizer.h"
 
 #include "FakeSpeechRecognitionService.h"
 #include "TaskResult.h"

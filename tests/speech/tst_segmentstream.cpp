@@ -1,8 +1,8 @@
 #include "speech/RecognizerSegmentStream.h"
 
+#include "kit/SerialQueue.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
 #include "speech/AudioBuffer.h"
-#include "store/SerialQueue.h"
 
 #include "FakeSpeechRecognitionService.h"
 #include "SpeechClips.h"

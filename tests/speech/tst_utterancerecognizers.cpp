@@ -5,8 +5,8 @@
 #include "speech/SpeechUtteranceRecognizer.h"
 
 #include "cloud/CloudTranscriber.h"
+#include "platform/SpeechRecognizer.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
-#include "platform/speechrec/SpeechRecognizer.h"
 #include "speech/AudioBuffer.h"
 #include "speech/EngineAudio.h"
 

@@ -1,4 +1,5 @@
 #include "FileModes.h"
+#include "LogTail.h"
 #include "TempDataFolder.h"
 #include "store/DiagnosticLog.h"
 #include "store/StoreBackups.h"
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void sameSecondAndReasonReplaces();
     void unreadableFileMovedAsideBeforeFirstWrite();
     void unreadableFileThatCannotMoveIsNotOverwritten();
+    void unreadableMoveIsLoggedAndTheNewestTwentyKept();
     void writeIsPrivateAndWhole();
 
 private:
@@ -161,6 +163,39 @@ void TestStoreBackups::unreadableFileMovedAsideBeforeFirstWrite()
     QVERIFY(!missing.isMarkedUnreadable());
     QVERIFY(file.readJson().has_value());
     QVERIFY(!file.isMarkedUnreadable());
+}
+
+void TestStoreBackups::unreadableMoveIsLoggedAndTheNewestTwentyKept()
+{
+    test::TempDataFolder folder;
+    // 21 older files moved aside before, two of them in the same second.
+    for (int day = 1; day <= 20; ++day)
+        folder.writeFile(QStringLiteral("backups/history.json.unreadable-2020-01-%1_00-00-00").arg(day, 2, 10, QLatin1Char('0')), "old");
+    folder.writeFile("backups/settings.json.unreadable-2020-01-20_00-00-00-2", "old");
+    folder.writeFile("backups/notes.txt", "mine");
+    folder.writeFile("settings.json", "{\"triggerKey\":");
+    test::LogTail log;
+    const StoreFile file(folder.path(), "settings.json");
+    QVERIFY(!file.readJson());
+    QVERIFY(file.write("{}"));
+
+    const QStringList names = backupNames(folder);
+    const QStringList aside = names.filter(".unreadable-");
+    QCOMPARE(aside.size(), StoreBackups::keptUnreadable);
+    QString moved;
+    for (const QString& name : aside) {
+        if (name.startsWith("settings.json.unreadable-") && !name.contains("2020-"))
+            moved = name;
+    }
+    QVERIFY2(!moved.isEmpty(), qPrintable(aside.join(' ')));
+    QCOMPARE(folder.readFile("backups/" + moved), QByteArray("{\"triggerKey\":"));
+    // The two oldest went; the same-second copy counts as the newer one.
+    QVERIFY(!names.contains("history.json.unreadable-2020-01-01_00-00-00"));
+    QVERIFY(!names.contains("history.json.unreadable-2020-01-02_00-00-00"));
+    QVERIFY(names.contains("history.json.unreadable-2020-01-03_00-00-00"));
+    QVERIFY(names.contains("settings.json.unreadable-2020-01-20_00-00-00-2"));
+    QVERIFY(names.contains("notes.txt"));
+    QCOMPARE(log.lines(), QStringList{"store: settings.json could not be read; moved it to backups/" + moved});
 }
 
 void TestStoreBackups::unreadableFileThatCannotMoveIsNotOverwritten()

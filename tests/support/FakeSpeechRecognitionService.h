@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/speechrec/SpeechRecognitionService.h"
-#include "platform/speechrec/SpeechRecognizer.h"
+#include "platform/SpeechRecognitionService.h"
+#include "platform/SpeechRecognizer.h"
 
 #include <QHash>
 #include <QList>

@@ -23,22 +23,6 @@ const QString secrets = QStringLiteral("org.freedesktop.secrets");
 const QString secretsPath = QStringLiteral("/org/freedesktop/secrets");
 const QString serviceInterface = QStringLiteral("org.freedesktop.Secret.Service");
 
-// A session bus that only routes: no service files, so nothing is
-// activated behind the test's back.
-const char* busConfig = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
-
 QList<QDBusObjectPath> toPaths(const QVariant& value)
 {
     if (!value.canConvert<QDBusArgument>())
@@ -64,7 +48,7 @@ KeyringDaemon::KeyringDaemon() = default;
 KeyringDaemon::~KeyringDaemon()
 {
     stopKeyring();
-    stop(m_bus.get());
+    m_bus.reset();
     m_glibBus.reset();
 }
 
@@ -81,38 +65,15 @@ bool KeyringDaemon::start()
         return false;
     }
     const QDir root(m_root.path());
-    for (const char* sub : {"home", "run", "data", "config", "cache", "bus"})
+    for (const char* sub : {"home", "run", "data", "config", "cache"})
         root.mkpath(QString::fromLatin1(sub));
     QFile::setPermissions(root.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    QFile config(root.filePath("bus.conf"));
-    if (!config.open(QIODevice::WriteOnly)
-        || config.write(QString::fromLatin1(busConfig).arg(root.filePath("bus")).toUtf8()) < 0) {
-        m_error = QStringLiteral("cannot write the bus configuration");
+    m_bus = std::make_unique<PrivateSessionBus>();
+    if (!m_bus->start()) {
+        m_error = m_bus->error();
         return false;
     }
-    config.close();
-
-    m_bus = std::make_unique<QProcess>();
-    m_bus->setProcessChannelMode(QProcess::SeparateChannels);
-    m_bus->start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
-                  QStringLiteral("--print-address=1")});
-    QByteArray address;
-    const QDeadlineTimer deadline(10000);
-    while (!address.contains('\n') && !deadline.hasExpired()
-           && m_bus->state() != QProcess::NotRunning) {
-        m_bus->waitForReadyRead(200);
-        address += m_bus->readAllStandardOutput();
-    }
-    address = address.trimmed();
-    if (address.isEmpty()) {
-        m_error = QStringLiteral("dbus-daemon did not start: ")
-                  + QString::fromLocal8Bit(m_bus->readAllStandardError());
-        return false;
-    }
-
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
     qputenv("HOME", root.filePath("home").toUtf8());
     qputenv("XDG_RUNTIME_DIR", root.filePath("run").toUtf8());
     qputenv("XDG_DATA_HOME", root.filePath("data").toUtf8());

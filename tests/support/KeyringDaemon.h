@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrivateSessionBus.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -38,7 +40,7 @@ public:
 
 private:
     QTemporaryDir m_root;
-    std::unique_ptr<QProcess> m_bus;
+    std::unique_ptr<PrivateSessionBus> m_bus;
     std::unique_ptr<QProcess> m_keyring;
     std::shared_ptr<void> m_glibBus;
     QString m_error;

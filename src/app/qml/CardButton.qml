@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 
 // A small rounded button of the shell's cards.
 Rectangle {
@@ -10,7 +11,7 @@ Rectangle {
     implicitWidth: caption.implicitWidth + 24
     implicitHeight: 28
     radius: 14
-    color: primary ? Qt.rgba(1, 106 / 255, 43 / 255, mouse.pressed ? 0.8 : 1)
+    color: primary ? Qt.rgba(BrandColors.accent.r, BrandColors.accent.g, BrandColors.accent.b, mouse.pressed ? 0.8 : 1)
                    : Qt.rgba(1, 1, 1, mouse.pressed ? 0.2 : 0.12)
     Accessible.role: Accessible.Button
     Accessible.name: label

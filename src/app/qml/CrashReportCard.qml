@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Vimsel.App
+import Vimsel.Kit
 
 // The crash-report card: draws what the reports' look says.
 Rectangle {
@@ -34,7 +35,7 @@ Rectangle {
                 Layout.preferredHeight: 18
                 state: card.look.working ? Mark.Working : Mark.Idle
                 color: "white"
-                accentRing: Qt.rgba(1, 106 / 255, 43 / 255, 1)
+                accentRing: BrandColors.accent
             }
             Text {
                 objectName: "kind"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Vimsel.App
+import Vimsel.Kit
 
 // The "Transcribe a file" window; its view comes with file transcription.
 Window {
@@ -9,7 +10,7 @@ Window {
     title: "Transcribe a file"
     width: 680
     height: 560
-    color: look ? look.background : "#fbfbf8"
+    color: look ? look.background : BrandColors.paper
 
     PlaceholderPage {
         anchors.fill: parent

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Window
 import Vimsel.App
+import Vimsel.Kit
 
 // The home window: the status line and the menu's commands, for desktops
 // without a tray and for a taskbar presence.
@@ -14,15 +15,8 @@ Window {
     height: 640
     minimumWidth: 360
     minimumHeight: 360
-    color: Qt.rgba(251 / 255, 251 / 255, 248 / 255, 1)
+    color: BrandColors.paper
     onVisibleChanged: if (visible) model.refresh()
-
-    Timer {
-        interval: 2000
-        running: window.visible
-        repeat: true
-        onTriggered: window.model.refresh()
-    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -35,8 +29,8 @@ Window {
                 Layout.preferredWidth: 40
                 Layout.preferredHeight: 40
                 state: Mark.Idle
-                color: Qt.rgba(0.1, 0.1, 0.12, 1)
-                accentRing: Qt.rgba(1, 106 / 255, 43 / 255, 1)
+                color: BrandColors.ink
+                accentRing: BrandColors.accent
             }
             ColumnLayout {
                 spacing: 2
@@ -96,13 +90,13 @@ Window {
             delegate: ItemDelegate {
                 required property var modelData
                 required property int index
+                objectName: "row"
                 width: ListView.view.width
                 enabled: modelData.enabled
-                highlighted: modelData.checked
                 contentItem: RowLayout {
                     Text {
                         Layout.fillWidth: true
-                        text: (modelData.checked ? "\u2713 " : "") + modelData.title
+                        text: modelData.label
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         opacity: modelData.enabled ? 1 : 0.45

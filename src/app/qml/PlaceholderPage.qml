@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Vimsel.App
+import Vimsel.Kit
 
 // A page whose feature is not built yet says so.
 Item {
@@ -18,8 +19,8 @@ Item {
             Layout.preferredHeight: 48
             state: Mark.Idle
             still: true
-            color: Qt.rgba(0.1, 0.1, 0.12, 1)
-            accentRing: Qt.rgba(1, 106 / 255, 43 / 255, 1)
+            color: BrandColors.ink
+            accentRing: BrandColors.accent
         }
         Text {
             objectName: "heading"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Vimsel.App
+import Vimsel.Kit
 
 // The settings window; its pages come with the settings views.
 Window {
@@ -11,11 +12,11 @@ Window {
     height: 640
     minimumWidth: 780
     minimumHeight: 480
-    color: look ? look.background : "#fbfbf8"
+    color: look ? look.background : BrandColors.paper
 
     PlaceholderPage {
         anchors.fill: parent
-        heading: window.look ? window.look.pageTitle : ""
-        text: "This page isn't available yet."
+        heading: window.look ? window.look.heading : ""
+        text: window.look ? window.look.placeholder : ""
     }
 }

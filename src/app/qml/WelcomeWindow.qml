@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Window
 import Vimsel.App
+import Vimsel.Kit
 
 // The welcome window of the first run; the tour comes with onboarding.
 Window {
@@ -16,7 +17,7 @@ Window {
     minimumHeight: 640
     maximumWidth: 800
     maximumHeight: 640
-    color: look ? look.background : "#fbfbf8"
+    color: look ? look.background : BrandColors.paper
 
     PlaceholderPage {
         anchors.fill: parent
@@ -29,6 +30,6 @@ Window {
         anchors.bottom: parent.bottom
         anchors.margins: 24
         text: "Close"
-        onClicked: window.close()
+        onClicked: window.finished()
     }
 }

@@ -90,11 +90,6 @@ QString Updater::versionText() const
     return QCoreApplication::applicationVersion();
 }
 
-QCoro::Task<> Silent::pullFromCloud()
-{
-    co_return;
-}
-
 void TypedQuestion::show()
 {
     if (m_notify)

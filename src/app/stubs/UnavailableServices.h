@@ -11,10 +11,17 @@
 // available yet.
 namespace vimsel::unavailable {
 
+// Marks every stand-in, so a test of the composed application can tell them
+// from real services.
+class StandIn {
+public:
+    virtual ~StandIn() = default;
+};
+
 // Shows a short message to the user (the tray's notification bubble).
 using Notify = std::function<void(const QString& text)>;
 
-class Dictation final : public DictationController {
+class Dictation final : public DictationController, public StandIn {
 public:
     explicit Dictation(Notify notify) : m_notify(std::move(notify)) {}
     Phase phase() const override { return Phase::idle(); }
@@ -30,13 +37,13 @@ private:
     Notify m_notify;
 };
 
-class Hotkeys final : public HotkeyMonitor {
+class Hotkeys final : public HotkeyMonitor, public StandIn {
 public:
     bool start() override { return false; }
     bool tapInstalled() const override { return false; }
 };
 
-class Assistant final : public AssistantController {
+class Assistant final : public AssistantController, public StandIn {
 public:
     explicit Assistant(Notify notify) : m_notify(std::move(notify)) {}
     State state() const override { return State::idle(); }
@@ -55,7 +62,7 @@ private:
     Notify m_notify;
 };
 
-class Meetings final : public MeetingRecorder {
+class Meetings final : public MeetingRecorder, public StandIn {
 public:
     bool isRecording() const override { return false; }
     bool isPaused() const override { return false; }
@@ -71,47 +78,48 @@ private:
     std::optional<QString> m_error;
 };
 
-class Video final : public MeetingVideoRecorder {
+class Video final : public MeetingVideoRecorder, public StandIn {
 public:
     State state() const override { return State::idle; }
 };
 
-class Director final : public MeetingVideoDirector {
+class Director final : public MeetingVideoDirector, public StandIn {
 public:
     QCoro::Task<> stopVideo() override;
 };
 
-class Detector final : public MeetingDetector {
+class Detector final : public MeetingDetector, public StandIn {
 public:
     void start() override {}
+    bool reportsCall() const override { return false; }
     void handleMeetTabEvent(const QString&, const std::optional<QString>&) override {}
 };
 
-class TabRecordings final : public TabRecordingReceiver {
+class TabRecordings final : public TabRecordingReceiver, public StandIn {
 public:
     QJsonObject handle(const QJsonObject&) override;
 };
 
-class Library final : public LibraryServer {
+class Library final : public LibraryServer, public StandIn {
 public:
     void start() override {}
     std::optional<QUrl> baseURL() const override { return std::nullopt; }
 };
 
-class Pipeline final : public RecordingPipeline {
+class Pipeline final : public RecordingPipeline, public StandIn {
 public:
     QCoro::Task<> transcribe(Recording) override;
     QCoro::Task<> summarizeRecording(Recording) override;
     QCoro::Task<> summarizeMeeting(Meeting) override;
 };
 
-class Recovery final : public RecordingRecovery, public MeetingRecovery {
+class Recovery final : public RecordingRecovery, public MeetingRecovery, public StandIn {
 public:
     QCoro::Task<QList<Recording>> recoverAll() override;
     std::optional<Meeting> recoverInterrupted(Store&) override { return std::nullopt; }
 };
 
-class Updater final : public AppUpdater {
+class Updater final : public AppUpdater, public StandIn {
 public:
     void start() override {}
     bool started() const override { return false; }
@@ -130,12 +138,13 @@ class Quiet final : public ConnectorSuggestions,
                     public MeetingCountdown,
                     public VirtualNotch,
                     public NotchDrop,
-                    public RoutineRunner {
+                    public RoutineRunner,
+                    public StandIn {
 public:
     void start() override {}
 };
 
-class Suggestions final : public DaySuggestions {
+class Suggestions final : public DaySuggestions, public StandIn {
 public:
     void start() override {}
 };
@@ -146,7 +155,6 @@ class Silent final : public WhatsNewCard,
                      public PeepPrompt,
                      public JobManager,
                      public SuggestionOffer,
-                     public MemorySync,
                      public CompanionCursor,
                      public TalkAI,
                      public DrawingBoard,
@@ -157,7 +165,7 @@ class Silent final : public WhatsNewCard,
                      public SuggestionStrip,
                      public MeetingNotesExport,
                      public TourMusic,
-                     public OnboardingFlow {
+                     public StandIn {
 public:
     void showIfUpdated() override {}
     void refreshCopy() override {}
@@ -166,7 +174,6 @@ public:
     bool hasRunningJobs() const override { return false; }
     bool hasRecentlyFinished() const override { return false; }
     void show(const QVariantList&) override {}
-    QCoro::Task<> pullFromCloud() override;
     void setEnabled(bool) override {}
     void setMode(CompanionCursor::Mode) override {}
     void prewarmOffline() override {}
@@ -181,14 +188,9 @@ public:
     void exportMeeting(const Meeting&) override {}
     void setWanted(bool) override {}
     void stop() override {}
-    void startAtWelcome() override {}
-    void restoreProgress() override {}
-    void setPersists(bool) override {}
-    void setWindow(QWindow*) override {}
-    void clearMovedForStep() override {}
 };
 
-class TypedQuestion final : public TextPromptPanel {
+class TypedQuestion final : public TextPromptPanel, public StandIn {
 public:
     explicit TypedQuestion(Notify notify) : m_notify(std::move(notify)) {}
     void show() override;
@@ -198,7 +200,7 @@ private:
 };
 
 // Meeting links open the Meetings page until meetings can be found.
-class Links final : public MeetingLinks {
+class Links final : public MeetingLinks, public StandIn {
 public:
     explicit Links(std::function<void()> openMeetingsPage) : m_open(std::move(openMeetingsPage)) {}
     void openWatchLink(const QUuid&) override

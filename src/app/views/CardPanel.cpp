@@ -1,6 +1,6 @@
 #include "app/views/CardPanel.h"
 
-#include "store/services/NotchServices.h"
+#include "notch/api/NotchStack.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

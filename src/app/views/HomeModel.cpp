@@ -15,7 +15,9 @@ QVariantList HomeModel::rows() const
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         const MenuRow& row = m_entries[i];
         const bool twoColumn = row.rowTitle && !row.rowTitle->detail.isEmpty();
-        list.append(QVariantMap{{QStringLiteral("title"), twoColumn ? row.rowTitle->title : row.title},
+        const QString title = twoColumn ? row.rowTitle->title : row.title;
+        list.append(QVariantMap{{QStringLiteral("title"), title},
+                                {QStringLiteral("label"), row.checked ? QStringLiteral("\u2713 ") + title : title},
                                 {QStringLiteral("detail"), twoColumn ? row.rowTitle->detail : row.subtitle},
                                 {QStringLiteral("enabled"), row.enabled && row.action != MenuAction::none},
                                 {QStringLiteral("checked"), row.checked},
@@ -30,6 +32,15 @@ void HomeModel::setNote(const QString& note)
         return;
     m_note = note;
     Q_EMIT changed();
+}
+
+void HomeModel::setTrayMissing(bool missing)
+{
+    m_trayMissing = missing;
+    setNote(missing ? QStringLiteral("The system tray is missing on this desktop, so Vimsel lives in this "
+                                     "window. Closing it keeps Vimsel running: open Vimsel again to bring "
+                                     "the window back, or choose Quit Vimsel to stop it.")
+                    : QString());
 }
 
 void HomeModel::showMessage(const QString& text)

@@ -30,11 +30,16 @@ public:
     QString status() const { return m_status; }
     QString note() const { return m_note; }
     QString message() const { return m_message; }
-    // Each row: "title", "detail", "enabled", "checked", "section" (the
-    // submenu it belongs to, empty at the top).
+    // Each row: "title", "label" (the title, after a check mark when
+    // checked: a checked row is marked, never drawn as selected), "detail",
+    // "enabled", "checked", "section" (the submenu it belongs to, empty at
+    // the top).
     QVariantList rows() const;
 
-    void setNote(const QString& note);
+    // Without a tray the window is the only way in: its note says how to
+    // come back after closing it.
+    void setTrayMissing(bool missing);
+    bool trayMissing() const { return m_trayMissing; }
     void showMessage(const QString& text);
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void pick(int index);
@@ -44,9 +49,12 @@ Q_SIGNALS:
     void messageChanged();
 
 private:
+    void setNote(const QString& note);
+
     QString m_status;
     QString m_note;
     QString m_message;
+    bool m_trayMissing = false;
     QList<MenuRow> m_entries;
     QList<QString> m_sections;
 };

@@ -14,6 +14,9 @@ HomeWindowPanel::HomeWindowPanel(QQmlEngine& engine)
 
 HomeWindowPanel::~HomeWindowPanel()
 {
+    // Going away with the application is no closing by the user.
+    if (m_window)
+        QObject::disconnect(m_window, &QWindow::visibleChanged, nullptr, nullptr);
     delete m_window;
 }
 
@@ -29,7 +32,14 @@ void HomeWindowPanel::build()
         diagnosticLog(QStringLiteral("windows: the home window failed to load: ") +
                       component.errorString().simplified());
         delete made;
+        return;
     }
+    WindowKeys::install(*m_window, m_keys);
+    QObject::connect(m_window, &QWindow::visibleChanged, m_window, [this](bool visible) {
+        if (!visible && m_model.trayMissing())
+            diagnosticLog(QStringLiteral("windows: the home window was closed with no tray; "
+                                         "opening Vimsel again brings it back"));
+    });
 }
 
 void HomeWindowPanel::show(bool, Page)
@@ -45,7 +55,8 @@ void HomeWindowPanel::show(bool, Page)
 
 void HomeWindowPanel::toggle()
 {
-    if (m_window && m_window->isVisible() && m_window->windowState() != Qt::WindowMinimized) {
+    if (!m_model.trayMissing() && m_window && m_window->isVisible() &&
+        m_window->windowState() != Qt::WindowMinimized) {
         m_window->hide();
         return;
     }

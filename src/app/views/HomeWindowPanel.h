@@ -1,7 +1,8 @@
 #pragma once
 
 #include "app/views/HomeModel.h"
-#include "store/services/NotchServices.h"
+#include "app/views/WindowKeys.h"
+#include "notch/api/HomePanel.h"
 
 #include <QPointer>
 #include <QQuickWindow>
@@ -12,7 +13,7 @@ namespace vimsel {
 
 // The home window standing in for the home panel: a reopen toggles it, it
 // gives the taskbar presence of "showInDock", and it keeps the application
-// usable where the desktop has no tray.
+// usable where the desktop has no tray (then a reopen always shows it).
 class HomeWindowPanel : public HomePanel {
 public:
     explicit HomeWindowPanel(QQmlEngine& engine);
@@ -26,6 +27,9 @@ public:
     void show(bool open, Page page) override;
     void toggle() override;
 
+    // Ctrl+Q and Ctrl+, of the window; Ctrl+W closes it.
+    void setKeys(WindowKeys::Actions keys) { m_keys = std::move(keys); }
+
     // Shows the window in the taskbar, minimised when it was not up.
     void showInTaskbar();
     void hide();
@@ -35,6 +39,7 @@ private:
 
     QQmlEngine& m_engine;
     HomeModel m_model;
+    WindowKeys::Actions m_keys;
     QPointer<QQuickWindow> m_window;
 };
 

@@ -1,11 +1,13 @@
 #include "app/views/ShellWindows.h"
 
+#include "app/views/WindowKeys.h"
 #include "app/views/WindowLook.h"
+#include "onboarding/api/OnboardingFlow.h"
 #include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
-#include "store/services/OnboardingServices.h"
-#include "store/services/VoiceServices.h"
+#include "voice/api/SoundCues.h"
+#include "voice/api/TourMusic.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -53,7 +55,7 @@ ShellWindows::~ShellWindows()
     delete m_file;
 }
 
-QQuickWindow* ShellWindows::build(const QString& file)
+QQuickWindow* ShellWindows::build(const QString& file, bool escapeCloses)
 {
     QQmlComponent component(m_in.engine, QUrl(qmlFolder + file));
     QObject* made = !component.isReady() ? nullptr : component.createWithInitialProperties(
@@ -63,7 +65,16 @@ QQuickWindow* ShellWindows::build(const QString& file)
         diagnosticLog(QStringLiteral("windows: ") + file + QStringLiteral(" failed to load: ") +
                       component.errorString().simplified());
         delete made;
+        return nullptr;
     }
+    QPointer<ShellWindows> self(this);
+    WindowKeys::Actions keys;
+    keys.quit = m_in.quit;
+    keys.openSettings = [self] {
+        if (self)
+            self->showSettings(SettingsNavigation::Tab::home);
+    };
+    WindowKeys::install(*window, keys, escapeCloses ? WindowKeys::Escape::closes : WindowKeys::Escape::ignored);
     return window;
 }
 
@@ -92,7 +103,7 @@ void ShellWindows::showSettings(SettingsNavigation::Tab tab)
 {
     m_in.navigation->setTab(tab);
     if (!m_settings) {
-        m_settings = build(QStringLiteral("SettingsWindow.qml"));
+        m_settings = build(QStringLiteral("SettingsWindow.qml"), true);
         if (!m_settings)
             return;
         watchClose(m_settings, Window::settings);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WindowHost.h"
+#include "onboarding/api/OnboardingFlow.h"
 
 #include <QObject>
 #include <QPoint>
@@ -40,6 +41,8 @@ public:
         std::function<QPoint()> pointer;
         // Regular: the application shows in the taskbar; accessory: tray only.
         std::function<void(bool regular)> setRegular;
+        // Ctrl+Q in any of the windows.
+        std::function<void()> quit;
     };
 
     explicit ShellWindows(Inputs inputs, QObject* parent = nullptr);
@@ -60,7 +63,7 @@ public Q_SLOTS:
     void finishWelcome();
 
 private:
-    QQuickWindow* build(const QString& file);
+    QQuickWindow* build(const QString& file, bool escapeCloses = false);
     void watchClose(QQuickWindow* window, Window which);
     void windowClosed(Window which);
     void saveSettingsFrame();

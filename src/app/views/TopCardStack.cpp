@@ -1,6 +1,7 @@
 #include "app/views/TopCardStack.h"
 
-#include "store/services/NotchLife.h"
+#include "notch/api/NotchGeometry.h"
+#include "notch/api/NotchLife.h"
 
 #include <QCursor>
 #include <QGuiApplication>

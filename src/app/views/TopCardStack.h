@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/services/NotchServices.h"
+#include "notch/api/NotchStack.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "platform/audio/DefaultOutput.h"
 
-#include "platform/audio/AudioDeviceService.h"
+#include "platform/AudioDeviceService.h"
 
 #include <QMediaDevices>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/audio/AudioDeviceService.h"
-#include "platform/audio/AudioWatchList.h"
+#include "platform/AudioDeviceService.h"
+#include "platform/AudioWatchList.h"
 
 #include <memory>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "platform/audio/QtAudioRenderOut.h"
 
-#include "platform/audio/AudioDeviceService.h"
+#include "platform/AudioDeviceService.h"
 #include "platform/audio/DefaultOutput.h"
 #include "platform/audio/PullDevice.h"
 

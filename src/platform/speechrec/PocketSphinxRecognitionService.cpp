@@ -1,8 +1,8 @@
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
 
+#include "platform/SpeechRecognizer.h"
 #include "platform/speechrec/PocketSphinxModel.h"
 #include "platform/speechrec/PocketSphinxTask.h"
-#include "platform/speechrec/SpeechRecognizer.h"
 
 namespace vimsel::platform {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/speechrec/SpeechRecognitionService.h"
+#include "platform/SpeechRecognitionService.h"
 
 #include <memory>
 #include <vector>

@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Layouts
+import Vimsel.Speech
 
 // The microphone-trouble card. Draws what its model says; clicks go back
 // to the model.
 Rectangle {
     id: card
-    required property QtObject model
+    required property MicTrouble model
     property bool darkAppearance: true
 
     width: 400

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "store/DictationEnums.h"
+#include "store/Shortcut.h"
+
+#include <QList>
+
+#include <functional>
+#include <optional>
+
+namespace vimsel {
+
+// The keyboard and mouse watch that turns held triggers and the user's
+// shortcuts into calls on the main thread. The application delegate sets
+// the fields; the monitor reads them.
+class HotkeyMonitor {
+public:
+    struct Event {
+        enum class Kind {
+            triggerDown, // with `command` and `deferred`
+            triggerUp,   // with `heldFor`
+            commandModifierPressed,
+            lockHandsFree,
+            otherKeyWhileHeld,
+            cancel,
+            pasteLast,
+        };
+        Kind kind = Kind::cancel;
+        bool command = false;
+        bool deferred = false;
+        double heldFor = 0;
+
+        static Event triggerDown(bool command, bool deferred) { return {Kind::triggerDown, command, deferred, 0}; }
+        static Event triggerUp(double heldFor) { return {Kind::triggerUp, false, false, heldFor}; }
+        static Event of(Kind kind) { return {kind, false, false, 0}; }
+        bool operator==(const Event&) const = default;
+    };
+
+    using Handler = std::function<void(const Event&)>;
+    using ShortcutHandler = std::function<void(ShortcutAction, bool pressed, double heldFor)>;
+    using ShortcutCancel = std::function<void(ShortcutAction)>;
+    using Capture = std::function<void(const std::optional<ShortcutTrigger>&)>;
+
+    virtual ~HotkeyMonitor() = default;
+
+    QList<TriggerKey> triggers{TriggerKey::fnControl};
+    Handler handler;
+    QList<Shortcut> shortcuts;
+    ShortcutHandler shortcutHandler;
+    ShortcutCancel shortcutCancel;
+    // While set, the next trigger goes to it instead of any shortcut.
+    Capture capture;
+    // Asked before the monitor claims the Escape key.
+    std::function<bool()> isActive;
+
+    // Installs the event tap once; true when it runs (also when it already ran).
+    virtual bool start() = 0;
+    // Whether the tap is installed now.
+    virtual bool tapInstalled() const = 0;
+};
+
+} // namespace vimsel

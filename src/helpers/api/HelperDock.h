@@ -1,0 +1,10 @@
+#pragma once
+
+#include "kit/StartableService.h"
+
+namespace vimsel {
+
+// The pinned-helpers rail.
+class HelperDock : public StartableService {};
+
+} // namespace vimsel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+namespace vimsel {
+
+// The brand's colours, the same for C++ drawing and for every QML view
+// (`BrandColors.accent` in `import Vimsel.Kit`).
+class BrandColors : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QColor accent READ accent CONSTANT)
+    Q_PROPERTY(QColor ink READ ink CONSTANT)
+    Q_PROPERTY(QColor paper READ paper CONSTANT)
+    Q_PROPERTY(QColor buttonLabel READ buttonLabel CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    // sRGB (255, 106, 43): the mark's ring, filled buttons, highlights.
+    static QColor accent() { return QColor::fromRgb(255, 106, 43); }
+    // The mark and headings on light surfaces.
+    static QColor ink() { return QColor::fromRgbF(0.1f, 0.1f, 0.12f); }
+    // The background of the application's windows.
+    static QColor paper() { return QColor::fromRgb(251, 251, 248); }
+    // The label of a filled accent button.
+    static QColor buttonLabel() { return QColor::fromRgb(22, 22, 29); }
+};
+
+} // namespace vimsel

@@ -1,0 +1,59 @@
+#include "kit/SerialQueue.h"
+
+#include <pthread.h>
+
+namespace vimsel {
+
+SerialQueue::SerialQueue(std::string label)
+    : m_label(std::move(label))
+    , m_thread([this] { run(); })
+{
+    // Thread names are limited to 15 bytes.
+    pthread_setname_np(m_thread.native_handle(), m_label.substr(0, 15).c_str());
+}
+
+SerialQueue::~SerialQueue()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void SerialQueue::async(std::function<void()> job)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+}
+
+void SerialQueue::waitUntilIdle()
+{
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+}
+
+void SerialQueue::run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+        if (m_jobs.empty()) // stopping, nothing left to run
+            return;
+        auto job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        m_busy = true;
+        lock.unlock();
+        job();
+        lock.lock();
+        m_busy = false;
+        if (m_jobs.empty())
+            m_idle.notify_all();
+    }
+}
+
+} // namespace vimsel

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "meetings/api/MeetingVideoDirector.h"
+#include "store/Meeting.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+namespace vimsel {
+
+// Meeting notes: the microphone and the call's audio, transcribed per side.
+class MeetingRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    struct CaptionLine {
+        QDateTime time;
+        QString speaker;
+        QString text;
+        bool operator==(const CaptionLine&) const = default;
+    };
+
+    using QObject::QObject;
+
+    virtual bool isRecording() const = 0;
+    virtual bool isPaused() const = 0;
+    // The text of the last failure.
+    virtual std::optional<QString> error() const = 0;
+    virtual QUuid currentMeetingID() const = 0;
+    // Recorded seconds at `at`: paused time does not count; 0 before a start.
+    virtual double elapsed(const QDateTime& at) const = 0;
+
+    // Starts unless a recording runs or starts; on failure sets `error`.
+    virtual QCoro::Task<> start(std::optional<QString> title, std::optional<bool> video) = 0;
+    // Ends and saves the recording; hands the meeting to `onFinished`.
+    virtual QCoro::Task<std::optional<Meeting>> stop() = 0;
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+
+    QStringList attendees;
+    std::optional<QString> appHint;
+    QList<CaptionLine> captionLines;
+    std::function<void(const std::optional<Meeting>&)> onFinished;
+    std::function<void()> onStarted;
+    MeetingVideoDirector* director = nullptr;
+
+Q_SIGNALS:
+    void recordingChanged(); // isRecording or isPaused
+    void errorChanged();
+};
+
+} // namespace vimsel

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "store/Meeting.h"
+
+#include <QObject>
+
+namespace vimsel {
+
+// The meeting-window video.
+class MeetingVideoRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    enum class State { idle, recording, paused, finishing };
+
+    using QObject::QObject;
+    virtual State state() const = 0;
+
+Q_SIGNALS:
+    void stateChanged();
+};
+
+} // namespace vimsel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/DesktopAppearance.h"
+
+#include <QDBusVariant>
+
+namespace vimsel::platform {
+
+// The appearance settings of the desktop portal (org.freedesktop.appearance
+// color-scheme) and GNOME's enable-animations, read asynchronously and
+// followed as they change.
+class PortalDesktopAppearance final : public DesktopAppearance {
+    Q_OBJECT
+
+public:
+    explicit PortalDesktopAppearance(QObject* parent = nullptr);
+
+    bool prefersDark() const override { return m_dark; }
+    bool reducesMotion() const override { return m_reduceMotion; }
+
+    // What a portal value means; public for tests.
+    static bool darkFromColorScheme(const QVariant& value);
+    static bool reduceMotionFromAnimations(const QVariant& value);
+
+private Q_SLOTS:
+    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+
+private:
+    void read(const QString& group, const QString& key);
+    void apply(const QString& group, const QString& key, const QVariant& value);
+
+    bool m_dark = false;
+    bool m_reduceMotion = false;
+};
+
+} // namespace vimsel::platform

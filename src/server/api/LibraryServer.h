@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace vimsel {
+
+// The local HTTP server of the library page and the browser extension.
+class LibraryServer {
+public:
+    virtual ~LibraryServer() = default;
+    // Starts listening on 127.0.0.1 port 4747, once.
+    virtual void start() = 0;
+    // The library page for the browser; none while the server is not
+    // available.
+    virtual std::optional<QUrl> baseURL() const = 0;
+
+    // The extension's messages by kind, on the main thread.
+    std::function<QJsonObject(const QString& kind, const QJsonObject& payload)> extensionHandler;
+    // Browser-tab recording messages, on the main thread.
+    std::function<QJsonObject(const QJsonObject& message)> tabHandler;
+};
+
+} // namespace vimsel

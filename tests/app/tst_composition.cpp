@@ -1,0 +1,214 @@
+// The composed application: every slot of the delegate's services is the
+// real service where its area is built, and a stand-in only where it is not.
+// Runs the real composition root against a private keyring, a private sound
+// server, a loopback account peer and a real X server.
+
+#include "AccountPeer.h"
+#include "KeyringDaemon.h"
+#include "PulseFixture.h"
+#include "ScopedEnv.h"
+#include "TempDataFolder.h"
+
+#include "app/AppDelegate.h"
+#include "app/ShellComposition.h"
+#include "app/stubs/UnavailableServices.h"
+#include "cloud/CloudService.h"
+#include "platform/InputAccess.h"
+#include "speech/AudioDevice.h"
+#include "store/KeyNames.h"
+#include "store/Keychain.h"
+#include "store/QuietPolicy.h"
+#include "store/Store.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
+
+using namespace vimsel;
+
+namespace {
+
+// A prerequisite the test cannot start: a failure in CI, a skip elsewhere.
+#define REQUIRE_OR_SKIP(ok, why)                                                                   \
+    do {                                                                                           \
+        if (!(ok)) {                                                                               \
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))                               \
+                QFAIL(qPrintable(why));                                                            \
+            QSKIP(qPrintable(why));                                                                \
+        }                                                                                          \
+    } while (false)
+
+template <typename T> bool isStandIn(T* service)
+{
+    return dynamic_cast<unavailable::StandIn*>(service) != nullptr;
+}
+
+template <typename T> bool isStandIn(const std::unique_ptr<T>& service)
+{
+    return isStandIn(service.get());
+}
+
+} // namespace
+
+class TestComposition : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void eachSlot_data();
+    void eachSlot();
+    void platformHooks();
+    void memorySyncRunsAfterSignIn();
+
+private:
+    std::unique_ptr<test::TempDataFolder> m_data;
+    std::unique_ptr<test::ScopedEnv> m_config;
+    std::unique_ptr<test::KeyringDaemon> m_keyring;
+    std::unique_ptr<test::PulseFixture> m_pulse;
+    std::unique_ptr<test::AccountPeer> m_peer;
+    std::unique_ptr<ShellComposition> m_composition;
+    std::optional<AppServices> m_services;
+};
+
+void TestComposition::initTestCase()
+{
+    REQUIRE_OR_SKIP(qEnvironmentVariableIsSet("DISPLAY"), QStringLiteral("needs an X server (run under xvfb-run)"));
+    m_data = std::make_unique<test::TempDataFolder>();
+    m_config = std::make_unique<test::ScopedEnv>("VIMSEL_CONFIG_DIR", m_data->file(QStringLiteral("config")).toUtf8());
+    m_keyring = std::make_unique<test::KeyringDaemon>();
+    REQUIRE_OR_SKIP(m_keyring->start(), QStringLiteral("no keyring: ") + m_keyring->error());
+    m_pulse = std::make_unique<test::PulseFixture>();
+    REQUIRE_OR_SKIP(m_pulse->isRunning(), QStringLiteral("no sound server: ") + m_pulse->errorString());
+
+    m_peer = std::make_unique<test::AccountPeer>();
+    m_peer->on("GET", QStringLiteral("/v1/me"),
+               test::AccountPeer::Reply::json(200, QJsonObject{{"email", "ada@example.com"}}));
+    m_peer->on("GET", QStringLiteral("/v1/memory"),
+               test::AccountPeer::Reply::json(200, QJsonObject{{"version", 0}}));
+    Settings settings = Store::shared().settings();
+    settings.cloudURL = QStringLiteral("http://127.0.0.1:%1").arg(m_peer->port());
+    Store::shared().setSettings(settings);
+
+    m_composition = std::make_unique<ShellComposition>();
+    m_services = m_composition->services();
+}
+
+void TestComposition::cleanupTestCase()
+{
+    m_services.reset();
+    m_composition.reset();
+}
+
+void TestComposition::eachSlot_data()
+{
+    QTest::addColumn<bool>("standIn");
+    QTest::addColumn<bool>("expectedStandIn");
+    if (!m_services)
+        return;
+    const AppServices& s = *m_services;
+    Store& store = Store::shared();
+    auto row = [](const char* name, bool standIn, bool expected) {
+        QTest::newRow(name) << standIn << expected;
+    };
+    // Built areas: the real services.
+    row("shell.store", s.shell.store != &store, false);
+    row("shell.preferences", s.shell.preferences == nullptr, false);
+    row("shell.inputAccess", s.shell.inputAccess == nullptr || isStandIn(s.shell.inputAccess), false);
+    row("cloud.service", s.cloud.service == nullptr || isStandIn(s.cloud.service), false);
+    row("cloud.pullMemory", !s.cloud.pullMemory, false);
+    row("notch.stack", s.notch.stack == nullptr || isStandIn(s.notch.stack), false);
+    row("notch.homePanel", s.notch.homePanel == nullptr || isStandIn(s.notch.homePanel), false);
+    row("voice.tourMusic", s.voice.tourMusic == nullptr || isStandIn(s.voice.tourMusic), false);
+    row("voice.soundCues", s.voice.soundCues == nullptr, false);
+    row("voice.naturalVoice", s.voice.naturalVoice == nullptr, false);
+
+    // Areas not built yet: stand-ins.
+    row("dictation.makeController", isStandIn(s.dictation.makeController(store)), true);
+    row("dictation.makeHotkeys", isStandIn(s.dictation.makeHotkeys()), true);
+    row("notch.virtualNotch", isStandIn(s.notch.virtualNotch), true);
+    row("notch.notchDrop", isStandIn(s.notch.notchDrop), true);
+    row("talk.makeAssistant", isStandIn(s.talk.makeAssistant(store)), true);
+    row("screen.textPrompt", isStandIn(s.screen.textPrompt), true);
+    row("screen.companionCursor", isStandIn(s.screen.companionCursor), true);
+    row("screen.drawingBoard", isStandIn(s.screen.drawingBoard), true);
+    row("screen.screenOverlay", isStandIn(s.screen.screenOverlay), true);
+    row("actions.talkAI", isStandIn(s.actions.talkAI), true);
+    row("cards.resultCard", isStandIn(s.cards.resultCard), true);
+    row("cards.suggestionStrip", isStandIn(s.cards.suggestionStrip), true);
+    row("panels.stickyCards", isStandIn(s.panels.stickyCards), true);
+    row("panels.peepPrompt", isStandIn(s.panels.peepPrompt), true);
+    row("panels.clearTray", isStandIn(s.panels.clearTray), true);
+    row("panels.handOff", isStandIn(s.panels.handOff), true);
+    row("jobs.manager", isStandIn(s.jobs.manager), true);
+    row("results.daySuggestions", isStandIn(s.results.daySuggestions), true);
+    row("results.suggestionOffer", isStandIn(s.results.suggestionOffer), true);
+    row("connectors.connectorSuggestions", isStandIn(s.connectors.connectorSuggestions), true);
+    row("connectors.skillResearch", isStandIn(s.connectors.skillResearch), true);
+    row("helpers.helperDock", isStandIn(s.helpers.helperDock), true);
+    auto recorder = s.meetings.makeRecorder(store);
+    auto video = s.meetings.makeVideoRecorder(store);
+    row("meetings.makeRecorder", isStandIn(recorder), true);
+    row("meetings.makeVideoRecorder", isStandIn(video), true);
+    row("meetings.makeDetector", isStandIn(s.meetings.makeDetector(store, *recorder)), true);
+    row("meetings.makeVideoDirector", isStandIn(s.meetings.makeVideoDirector(*video)), true);
+    row("meetings.makeTabReceiver", isStandIn(s.meetings.makeTabReceiver(store)), true);
+    row("meetings.meetingCountdown", isStandIn(s.meetings.meetingCountdown), true);
+    row("meetings.meetingLinks", isStandIn(s.meetings.meetingLinks), true);
+    row("meetings.meetingRecovery", isStandIn(s.meetings.meetingRecovery), true);
+    auto pipeline = s.recordings.makePipeline(store);
+    row("recordings.makePipeline", isStandIn(pipeline), true);
+    row("recordings.recordingRecovery", isStandIn(s.recordings.recordingRecovery), true);
+    row("recordings.notesExport", isStandIn(s.recordings.notesExport), true);
+    row("server.makeLibraryServer", isStandIn(s.server.makeLibraryServer(store, *pipeline)), true);
+    row("server.browserSetup", isStandIn(s.server.browserSetup), true);
+    row("updates.updater", isStandIn(s.updates.updater), true);
+    row("updates.whatsNew", isStandIn(s.updates.whatsNew), true);
+}
+
+void TestComposition::eachSlot()
+{
+    QFETCH(bool, standIn);
+    QFETCH(bool, expectedStandIn);
+    QCOMPARE(standIn, expectedStandIn);
+}
+
+void TestComposition::platformHooks()
+{
+    // The X keyboard layout names letter keys (stored code 12 is Q).
+    QCOMPARE(keyName(12), QStringLiteral("Q"));
+    // The sound server's microphones, through the installed device service.
+    QVERIFY(AudioDevice::service() != nullptr);
+    bool found = false;
+    for (const AudioDevice& device : AudioDevice::inputDevices())
+        found = found || device.name == QLatin1String(test::PulseFixture::microphoneDescription);
+    QVERIFY2(found, "the private server's microphone is not listed");
+    // The quiet rule reads the stored preferences.
+    Settings settings = Store::shared().settings();
+    settings.quietOnCalls = true;
+    Store::shared().setSettings(settings);
+    QVERIFY(installedQuietSources().preferences);
+    QVERIFY(installedQuietSources().preferences().quietOnCalls);
+    QVERIFY(installedQuietSources().focusState);
+}
+
+void TestComposition::memorySyncRunsAfterSignIn()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_peer->requestsTo("GET", QStringLiteral("/v1/memory")).isEmpty(), 15000);
+    const auto memory = m_peer->requestsTo("GET", QStringLiteral("/v1/memory"));
+    QCOMPARE(memory.first().header("authorization").value_or(QByteArray()), QByteArray("Bearer tok-123"));
+    delegate.applicationWillTerminate();
+}
+
+QTEST_MAIN(TestComposition)
+#include "tst_composition.moc"

@@ -1,0 +1,123 @@
+#include "kit/ParseJSONObject.h"
+#include "kit/RelativeDateText.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace vimsel;
+
+class TestTextHelpers : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void jsonObject_data();
+    void jsonObject();
+    void relativeDate_data();
+    void relativeDate();
+    void relativeDateIgnoresTheUsersLanguage();
+};
+
+void TestTextHelpers::jsonObject_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("expected"); // compact JSON; empty: no value
+
+    QTest::newRow("bare object") << R"({"a":1})" << R"({"a":1})";
+    QTest::newRow("prose around") << "Sure! Here is the plan: {\"step\": \"click\", \"x\": 3} Hope this helps."
+                                  << R"({"step":"click","x":3})";
+    QTest::newRow("fenced with language tag") << "```json\n{\n  \"name\": \"Ann\"\n}\n```"
+                                              << R"({"name":"Ann"})";
+    QTest::newRow("nested braces") << R"(x {"a":{"b":[1,{"c":2}]}} y)" << R"({"a":{"b":[1,{"c":2}]}})";
+    QTest::newRow("array of one object") << R"([{"a":1}])" << R"({"a":1})";
+    QTest::newRow("array of two objects") << R"([{"a":1},{"b":2}])" << "";
+    QTest::newRow("two objects with words between") << R"({"a":1} and then {"b":2})" << "";
+    QTest::newRow("closing brace before opening") << "} then {" << "";
+    QTest::newRow("no brace") << "no json here" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("only an opening brace") << "{ \"a\": 1" << "";
+    QTest::newRow("trailing comma") << R"({"a":1,})" << "";
+    QTest::newRow("non-ASCII inside") << QString::fromUtf8("→ {\"t\":\"naïve 🙂\"} ←")
+                                      << QString::fromUtf8("{\"t\":\"naïve 🙂\"}");
+    // A brace carrying a combining mark is not a brace character.
+    QTest::newRow("brace with combining mark")
+        << QString::fromUtf8("{\u0301 {\"a\":1}") << R"({"a":1})";
+    QTest::newRow("closing brace with combining mark")
+        << QString::fromUtf8("{\"a\":1}}\u0301") << R"({"a":1})";
+}
+
+void TestTextHelpers::jsonObject()
+{
+    QFETCH(QString, reply);
+    QFETCH(QString, expected);
+
+    const std::optional<QJsonObject> object = parseJSONObject(reply);
+    if (expected.isEmpty()) {
+        QVERIFY(!object);
+        return;
+    }
+    QVERIFY(object);
+    QCOMPARE(QString::fromUtf8(QJsonDocument(*object).toJson(QJsonDocument::Compact)), expected);
+}
+
+void TestTextHelpers::relativeDate_data()
+{
+    QTest::addColumn<QDateTime>("date");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("expected");
+
+    const QTimeZone berlin("Europe/Berlin");
+    const auto at = [&](int y, int m, int d, int h, int min, int s = 0) {
+        return QDateTime(QDate(y, m, d), QTime(h, min, s), berlin);
+    };
+    // Friday 14 March 2025, 10:00 in Berlin.
+    const QDateTime now = at(2025, 3, 14, 10, 0);
+    QTest::newRow("59 s") << now.addSecs(-59) << now << "Just now";
+    QTest::newRow("60 s") << now.addSecs(-60) << now << "1 min ago";
+    QTest::newRow("3599 s") << now.addSecs(-3599) << now << "59 min ago";
+    QTest::newRow("future") << now.addSecs(7200) << now << "Just now";
+    QTest::newRow("90 min, today") << now.addSecs(-90 * 60) << now << "1 h ago";
+    QTest::newRow("start of today") << at(2025, 3, 14, 0, 0) << now << "10 h ago";
+
+    const QDateTime afterMidnight = at(2025, 3, 14, 0, 10);
+    QTest::newRow("30 min, before midnight") << afterMidnight.addSecs(-30 * 60) << afterMidnight
+                                             << "30 min ago";
+    const QDateTime oneAm = at(2025, 3, 14, 1, 0);
+    QTest::newRow("2 h, before midnight") << oneAm.addSecs(-2 * 3600) << oneAm << "Yesterday";
+    QTest::newRow("early yesterday") << at(2025, 3, 13, 0, 1) << now << "Yesterday";
+    QTest::newRow("two days") << at(2025, 3, 12, 23, 59) << now << "Wednesday";
+    QTest::newRow("six days") << at(2025, 3, 8, 12, 0) << now << "Saturday";
+    QTest::newRow("seven days") << at(2025, 3, 7, 12, 0) << now << "7 Mar";
+    QTest::newRow("earlier this year") << at(2025, 1, 3, 8, 0) << now << "3 Jan";
+
+    const QDateTime newYear = at(2025, 1, 1, 10, 0);
+    QTest::newRow("last year, two days") << at(2024, 12, 30, 9, 0) << newYear << "Monday";
+    QTest::newRow("last year, long ago") << at(2024, 3, 3, 9, 0) << newYear << "3 Mar 24";
+
+    // Days are counted in the given zone, not in the date's own offset.
+    QTest::newRow("other zone, same local day")
+        << QDateTime(QDate(2025, 3, 14), QTime(7, 0), QTimeZone::utc()) << now << "2 h ago";
+    QTest::newRow("other zone, local yesterday")
+        << QDateTime(QDate(2025, 3, 13), QTime(22, 30), QTimeZone::utc()) << now << "Yesterday";
+}
+
+void TestTextHelpers::relativeDate()
+{
+    QFETCH(QDateTime, date);
+    QFETCH(QDateTime, now);
+    QFETCH(QString, expected);
+    QCOMPARE(relativeDateText(date, now, QTimeZone("Europe/Berlin")), expected);
+}
+
+void TestTextHelpers::relativeDateIgnoresTheUsersLanguage()
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QTimeZone zone("Europe/Berlin");
+    const QDateTime now(QDate(2025, 3, 14), QTime(10, 0), zone);
+    QCOMPARE(relativeDateText(now.addDays(-2), now, zone), QString("Wednesday"));
+    QCOMPARE(relativeDateText(now.addDays(-20), now, zone), QString("22 Feb"));
+    QLocale::setDefault(previous);
+}
+
+QTEST_GUILESS_MAIN(TestTextHelpers)
+#include "tst_texthelpers.moc"
