@@ -244,6 +244,32 @@ private Q_SLOTS:
         QCOMPARE(log.lines().filter(QStringLiteral("voice: line had 2 gap(s), first audio after 0ms")).size(), 1);
     }
 
+    void statisticsLineForSlowFirstAudio_data()
+    {
+        QTest::addColumn<double>("firstAudioAfter");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("1.6 s") << 1.6 << true;
+        QTest::newRow("1.2 s") << 1.2 << false;
+    }
+    void statisticsLineForSlowFirstAudio()
+    {
+        QFETCH(double, firstAudioAfter);
+        QFETCH(bool, logged);
+        Fixture f;
+        test::LogTail log;
+        f.say(QStringLiteral("Slow to come."));
+        f.clock.advance(firstAudioAfter);
+        f.send(0, pcm(48'000));
+        f.clock.advance(0.5);
+        f.end(0);
+        f.output.play();
+        const QStringList lines = log.lines().filter(QStringLiteral("voice: line had"));
+        QCOMPARE(lines.size(), logged ? 1 : 0);
+        if (logged)
+            QCOMPARE(lines[0], QStringLiteral("voice: line had 0 gap(s), first audio after 1600ms, 1.0s of audio "
+                                              "arrived over 2.1s"));
+    }
+
     // The watchdog tick lifts the 3 s wait when no new data comes.
     void watchdogLiftsTheWait()
     {
