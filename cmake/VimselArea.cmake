@@ -45,12 +45,14 @@ function(vimsel_area area)
   vimsel_warnings(vimsel_${area})
 endfunction()
 
-# vimsel_tests(<area> [LIBS <targets>...] [XVFB <test names>...])
+# vimsel_tests(<area> [LIBS <targets>...] [XVFB <test names>...] [CPU_HEAVY <test names>...])
 # Each tst_<name>.cpp in the current folder becomes one Qt Test executable and
 # one CTest test named <area>.<name>. Tests listed under XVFB need a real X
-# server and carry the label "xvfb"; every other test runs headless.
+# server and carry the label "xvfb"; every other test runs headless. Tests
+# listed under CPU_HEAVY (recognition, OCR, encoding) take one shared lock,
+# so that a parallel run never starves them of each other's cores.
 function(vimsel_tests area)
-  cmake_parse_arguments(ARG "" "" "LIBS;XVFB" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;XVFB;CPU_HEAVY" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
   foreach(source IN LISTS tests)
     get_filename_component(base "${source}" NAME_WE)
@@ -65,6 +67,9 @@ function(vimsel_tests area)
     else()
       set_tests_properties(${area}.${name} PROPERTIES LABELS headless
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+    endif()
+    if(name IN_LIST ARG_CPU_HEAVY)
+      set_tests_properties(${area}.${name} PROPERTIES RESOURCE_LOCK cpu_heavy)
     endif()
     set_tests_properties(${area}.${name} PROPERTIES TIMEOUT 300)
   endforeach()

@@ -9,6 +9,7 @@
 #include "notch/api/NotchGeometry.h"
 #include "platform/InputAccess.h"
 #include "screen/api/InkName.h"
+#include "store/Keychain.h"
 #include "store/Store.h"
 
 #include <QCoreApplication>
@@ -144,9 +145,20 @@ void AppDelegate::applicationDidFinishLaunching()
     if (m_launched)
         return;
     m_launched = true;
-    const AppServices& s = m_services;
-    QPointer<AppDelegate> weak(this);
+    applyLook();
+    startServices();
+    joinServices();
+    scheduleLaterWork();
+    buildControllers();
+    startAccountAndTalk();
+    restoreMeetings();
+    startListening();
+    finishLaunch();
+}
 
+void AppDelegate::applyLook()
+{
+    const AppServices& s = m_services;
     // 1–2: the brand fonts; every window is drawn light.
     if (s.shell.registerBrandFonts)
         s.shell.registerBrandFonts();
@@ -157,7 +169,12 @@ void AppDelegate::applicationDidFinishLaunching()
     if (settings().hasCompletedOnboarding && settings().quietInFocus)
         scheduleFocusRequest(0);
     setCurrentInkName(settings().inkTheme);
+}
 
+void AppDelegate::startServices()
+{
+    const AppServices& s = m_services;
+    QPointer<AppDelegate> weak(this);
     // 5–8: the result deck, the notch stack following the assistant, the
     // crash check and the updater.
     if (s.results.createResultDeck)
@@ -182,7 +199,12 @@ void AppDelegate::applicationDidFinishLaunching()
     s.notch.notchDrop->start();
     s.helpers.helperDock->start();
     s.panels.stickyCards->load();
+}
 
+void AppDelegate::joinServices()
+{
+    const AppServices& s = m_services;
+    QPointer<AppDelegate> weak(this);
     // 12–15: the hooks between services.
     s.panels.peepPrompt->watch(detector());
     setScreenStepRunner([weak](const QString& task, bool confirmRisky,
@@ -202,7 +224,12 @@ void AppDelegate::applicationDidFinishLaunching()
             weak->services().results.suggestionOffer->show(suggestions);
     };
     s.results.daySuggestions->start();
+}
 
+void AppDelegate::scheduleLaterWork()
+{
+    const AppServices& s = m_services;
+    QPointer<AppDelegate> weak(this);
     // 16–18: delayed work and the morning brief after a wake.
     s.shell.after(3000, this, [weak] {
         if (!weak)
@@ -224,7 +251,11 @@ void AppDelegate::applicationDidFinishLaunching()
             });
         });
     }
+}
 
+void AppDelegate::buildControllers()
+{
+    const AppServices& s = m_services;
     // 19–21: the tray item, the controllers and the island bar, the shortcuts.
     installStatusItem();
     controller();
@@ -237,10 +268,17 @@ void AppDelegate::applicationDidFinishLaunching()
         m_flowBar = s.island.makeFlowBar({controller(), store(), meetings(), video(), detector(),
                                    videoDirector(), assistant()});
     m_hotkeyDispatch->configureShortcuts();
+}
 
+void AppDelegate::startAccountAndTalk()
+{
+    const AppServices& s = m_services;
+    QPointer<AppDelegate> weak(this);
     // 22–26
-    if (s.cloud.service && s.cloud.service->storedToken())
+    if (s.cloud.service && s.cloud.service->storedToken()) {
+        m_accountRefreshed = true;
         refreshAccountAndMemory();
+    }
     if (s.cloud.loadPromptBundle)
         s.cloud.loadPromptBundle();
     s.screen.textPrompt->onSubmit = [weak](const QString& text) {
@@ -254,7 +292,11 @@ void AppDelegate::applicationDidFinishLaunching()
                 weak->pointerMoved();
         });
     }
+}
 
+void AppDelegate::restoreMeetings()
+{
+    const AppServices& s = m_services;
     // 27–29: recovery, the meeting hooks, video retention.
     m_meetingHooks->recover(s.meetings.meetingRecovery ? s.meetings.meetingRecovery->recoverInterrupted(store())
                                               : std::nullopt);
@@ -263,7 +305,11 @@ void AppDelegate::applicationDidFinishLaunching()
     m_retentionTimer.setInterval(21600 * 1000);
     connect(&m_retentionTimer, &QTimer::timeout, this, &AppDelegate::applyVideoRetention);
     m_retentionTimer.start();
+}
 
+void AppDelegate::startListening()
+{
+    const AppServices& s = m_services;
     // 30–31
     m_hotkeyDispatch->configureTriggers();
     m_hotkeyDispatch->startHotkeys();
@@ -272,7 +318,11 @@ void AppDelegate::applicationDidFinishLaunching()
     subscribe();
     s.actions.talkAI->prewarmOffline();
     watchStatusInputs();
+}
 
+void AppDelegate::finishLaunch()
+{
+    const AppServices& s = m_services;
     // 35–37
     if (settings().hasCompletedOnboarding && s.shell.microphoneStatus && s.shell.microphoneStatus() == 0 &&
         s.shell.requestMicrophone)
@@ -343,6 +393,16 @@ void AppDelegate::watchStatusInputs()
         connect(m_services.cloud.service, &CloudService::accountChanged, this, menuChanged);
     if (m_services.updates.updater)
         connect(m_services.updates.updater, &AppUpdater::changed, this, menuChanged);
+}
+
+void AppDelegate::keychainAnswered(const QString& name)
+{
+    const AppServices& s = m_services;
+    if (!m_launched || m_accountRefreshed || name != QLatin1String(Keychain::accountTokenName) || !s.cloud.service
+        || !s.cloud.service->storedToken())
+        return;
+    m_accountRefreshed = true;
+    refreshAccountAndMemory();
 }
 
 QCoro::Task<> AppDelegate::refreshAccountAndMemory()

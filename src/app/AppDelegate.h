@@ -67,6 +67,9 @@ public:
     bool terminated() const { return m_terminated; }
 
     void showSettings(SettingsNavigation::Tab tab);
+    // The keyring answered for a name the main thread could not wait for:
+    // a sign-in token found after launch refreshes the account then.
+    void keychainAnswered(const QString& name);
     void showWelcome();
     Q_INVOKABLE void showOnboardingAgain();
 
@@ -93,6 +96,24 @@ Q_SIGNALS:
     void menuInputsChanged();
 
 private:
+    // Launch: The brand fonts, the light look, the Focus request and the ink.
+    void applyLook();
+    // Launch: The shared services and the timers of the features that run by themselves.
+    void startServices();
+    // Launch: The hooks between services.
+    void joinServices();
+    // Launch: Delayed work and the morning brief after a wake.
+    void scheduleLaterWork();
+    // Launch: The tray item, the controllers and the island bar, the shortcuts.
+    void buildControllers();
+    // Launch: The account and prompts, typed questions, routines, the pointer watch.
+    void startAccountAndTalk();
+    // Launch: Recovery, the meeting hooks, video retention.
+    void restoreMeetings();
+    // Launch: The hotkeys, then the subscriptions to settings and state.
+    void startListening();
+    // Launch: The microphone request, onboarding notices, and the window to show.
+    void finishLaunch();
     void subscribe();
     void watchStatusInputs();
     void applySettings(const Settings& settings, bool first);
@@ -132,6 +153,7 @@ private:
     std::optional<bool> m_lastCompanionCursor;
     std::optional<QString> m_lastLocaleID;
     bool m_launched = false;
+    bool m_accountRefreshed = false;
     bool m_quitting = false;
     bool m_terminated = false;
 };

@@ -74,7 +74,16 @@ ShellComposition::ShellComposition(QObject* parent)
             [this] { setReduceMotion(m_desktop->reducesMotion()); });
 
     m_keychain = std::make_unique<platform::SecretServiceKeychain>();
-    Keychain::install(m_keychain.get());
+    // The main thread never waits for the keyring; the sign-in token is
+    // asked for at once so that it is cached by the time the menu opens.
+    Keychain::Options keychain;
+    keychain.uiThread = thread();
+    keychain.prefetch = {QString::fromLatin1(Keychain::accountTokenName)};
+    keychain.answered = [this](const QString& name) {
+        if (m_delegate)
+            m_delegate->keychainAnswered(name);
+    };
+    Keychain::install(m_keychain.get(), keychain);
     m_input = std::make_unique<platform::X11InputAccess>();
     auto focusStatus = std::make_unique<platform::LinuxFocusStatus>();
     m_focus = std::make_unique<FocusMonitor>(*focusStatus);

@@ -8,6 +8,7 @@
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QJsonDocument>
 #include <QNetworkReply>
@@ -141,12 +142,18 @@ PromptBundle::Verdict PromptBundle::check(const QJsonObject& document)
         kept.insert(it.key(), Graphemes::left(it.value().toString(), profileTextLimit));
     }
 
-    // A bundle older than the one in force is never put back.
-    const std::optional<QVersionNumber> version = versionOf(document.value(QLatin1String("bundle_version")));
-    if (version && m_version && *version < *m_version)
+    // A bundle older than the one in force is never put back. Only what the
+    // signature covers counts: the payload's own "bundle_version" (the
+    // document's copy is for the log) and the payloads replaced before.
+    const QByteArray digest = QCryptographicHash::hash(*payload, QCryptographicHash::Sha256);
+    const std::optional<QVersionNumber> version = versionOf(content.object().value(QLatin1String("bundle_version")));
+    if ((version && m_version && *version < *m_version) || m_replacedPayloads.contains(digest))
         return Verdict::older;
 
     m_profiles = std::move(kept);
+    if (m_payload && *m_payload != digest)
+        m_replacedPayloads.insert(*m_payload);
+    m_payload = digest;
     if (version)
         m_version = version;
     Q_EMIT profilesChanged();

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QVersionNumber>
@@ -86,7 +87,11 @@ private:
     QNetworkAccessManager m_network;
     QTimer m_timer;
     QHash<QString, QString> m_profiles;
+    // The signed version in force, and the payloads (SHA-256) in force now
+    // and replaced before.
     std::optional<QVersionNumber> m_version;
+    std::optional<QByteArray> m_payload;
+    QSet<QByteArray> m_replacedPayloads;
     std::optional<QString> m_etag;
     QDateTime m_lastFetch;
 };

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cstddef>
 
 #ifndef VIMSEL_TEMPLATE_KEY_PIECE1
@@ -86,6 +87,11 @@ QString PromptTemplates::fill(const QString& text, const PromptVariables& variab
     QList<qsizetype> nextClose(count + 1, count);
     for (qsizetype i = count - 1; i >= 0; --i)
         nextClose[i] = isChar(i, QLatin1Char('}')) ? i : nextClose[i + 1];
+    // A longer name than every variable's cannot match, so no name is read
+    // past that length and the walk stays linear however many "{" stay open.
+    qsizetype longestName = 0;
+    for (auto it = variables.constBegin(); it != variables.constEnd(); ++it)
+        longestName = std::max(longestName, it.key().size());
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < count;) {
@@ -95,7 +101,7 @@ QString PromptTemplates::fill(const QString& text, const PromptVariables& variab
             continue;
         }
         const qsizetype close = nextClose[i + 1];
-        if (close < count) {
+        if (close < count && starts[close] - starts[i + 1] <= longestName) {
             const QString name = text.mid(starts[i + 1], starts[close] - starts[i + 1]);
             const auto value = variables.constFind(name);
             if (value != variables.constEnd()) {

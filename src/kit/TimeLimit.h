@@ -1,11 +1,12 @@
 #pragma once
 
+#include "kit/BootClockTimer.h"
+
 #include <QAbstractEventDispatcher>
 #include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
-#include <qcoro/qcorotimer.h>
 
 #include <chrono>
 #include <coroutine>
@@ -143,12 +144,13 @@ QCoro::Task<> runWork(std::shared_ptr<RaceBox<T>> box, Work work, std::stop_toke
     }
 }
 
-// The deadline side. When the work wins, it sleeps on and ends quietly.
+// The deadline side, on the continuous clock (a suspend counts). When the
+// work wins, it sleeps on and ends quietly.
 template<typename T>
 QCoro::Task<> runTimer(std::shared_ptr<RaceBox<T>> box, std::chrono::milliseconds limit,
                        std::function<void()> onTimeout, std::stop_source stop)
 {
-    co_await QCoro::sleepFor(limit);
+    co_await sleepOnBootClock(limit);
     if (!box->resume(std::make_exception_ptr(TimeoutError())))
         co_return;
     runOnMainThread([onTimeout = std::move(onTimeout), stop]() mutable {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace vimsel::platform {
 
 // Generic-password items of one service, keyed by name. Calls block and may
@@ -23,6 +25,9 @@ public:
     virtual bool write(const QString& service, const QString& name, const QString& value,
                        const QString& label) = 0;
     virtual void remove(const QString& service, const QString& name) = 0;
+    // Calls `changed` (on any thread) whenever the keyring's items or lock
+    // state may have changed; a keyring that cannot tell never calls it.
+    virtual void watchChanges(std::function<void()> changed) { Q_UNUSED(changed); }
 };
 
 } // namespace vimsel::platform

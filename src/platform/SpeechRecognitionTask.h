@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 
@@ -63,6 +64,10 @@ public:
     // No more audio: the task finishes what it holds and reports a final result.
     virtual void endAudio() = 0;
     virtual void cancel() = 0;
+    // A count that grows while the engine works through this task's audio;
+    // it stays put while the engine waits or is stuck (always 0 for an
+    // engine that cannot tell). Any thread.
+    virtual qint64 progress() const { return 0; }
 };
 
 } // namespace vimsel::platform

@@ -80,6 +80,8 @@ void AnalyzerUtteranceRecognizer::complete(UtteranceResult result)
 
 void AnalyzerUtteranceRecognizer::finish(UtteranceCompletion completion)
 {
+    if (m_task && m_converter && !m_inputEnded)
+        flushToTask(*m_task, *m_converter);
     m_inputEnded = true;
     if (m_task)
         m_task->endAudio();

@@ -175,6 +175,37 @@ bool AudioConverter::convert(const AudioBuffer& input, AudioBuffer& output)
     if (status != RESAMPLER_ERR_SUCCESS || qsizetype(inLength) != frames)
         return false;
     writeFloats(m_resampled, qsizetype(outLength), output);
+    m_framesIn += frames;
+    m_framesOut += outLength;
+    return true;
+}
+
+bool AudioConverter::flush(AudioBuffer& output)
+{
+    if (output.format() != m_to)
+        return false;
+    if (!m_resampler) {
+        output.setFrameLength(0);
+        return true;
+    }
+    // What the whole stream gives at the output rate, less what came out.
+    const qint64 expected = qint64(std::llround(double(m_framesIn) * m_to.sampleRate / m_from.sampleRate));
+    const qint64 missing = std::max<qint64>(0, expected - m_framesOut);
+    if (missing > output.frameCapacity())
+        return false;
+    const int channels = m_to.channelCount;
+    // Silence pushes the held frames out; the resampler's input latency is enough.
+    const qsizetype padding = qsizetype(speex_resampler_get_input_latency(m_resampler->state)) + 1;
+    m_mixed.assign(size_t(padding * channels), 0.0f);
+    m_resampled.resize(size_t(std::max<qint64>(missing, 1) * channels));
+    spx_uint32_t inLength = spx_uint32_t(padding);
+    spx_uint32_t outLength = spx_uint32_t(missing);
+    const int status = speex_resampler_process_interleaved_float(
+        m_resampler->state, m_mixed.data(), &inLength, m_resampled.data(), &outLength);
+    if (status != RESAMPLER_ERR_SUCCESS)
+        return false;
+    writeFloats(m_resampled, qsizetype(outLength), output);
+    m_framesOut += outLength;
     return true;
 }
 
@@ -187,6 +218,18 @@ std::optional<qsizetype> conversionCapacity(double fromRate, double toRate, qsiz
         || capacity + 32 > double(std::numeric_limits<uint32_t>::max()))
         return std::nullopt;
     return qsizetype(capacity) + 32;
+}
+
+std::optional<AudioBuffer> flushConverter(AudioConverter& converter)
+{
+    // The resampler holds at most its filter's length, well under a second.
+    const auto capacity = conversionCapacity(1, converter.outputFormat().sampleRate, 1);
+    if (!capacity)
+        return std::nullopt;
+    AudioBuffer output(converter.outputFormat(), *capacity);
+    if (output.isNull() || !converter.flush(output) || output.frameLength() == 0)
+        return std::nullopt;
+    return output;
 }
 
 std::optional<AudioBuffer> convert(const AudioBuffer& buffer, AudioConverter& converter)

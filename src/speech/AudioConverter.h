@@ -27,6 +27,10 @@ public:
     // its frame length; false on a format mismatch or when `output` is too
     // small to take everything.
     bool convert(const AudioBuffer& input, AudioBuffer& output);
+    // At the end of a stream: the frames the resampler still holds, so the
+    // stream comes out as long as it went in (converted). Sets `output`'s
+    // frame length (0 without a resampler); false when it is too small.
+    bool flush(AudioBuffer& output);
 
 private:
     AudioConverter(const AudioFormat& from, const AudioFormat& to);
@@ -38,6 +42,8 @@ private:
     std::vector<float> m_source;
     std::vector<float> m_mixed;
     std::vector<float> m_resampled;
+    qint64 m_framesIn = 0;
+    qint64 m_framesOut = 0;
 };
 
 // Output frames for converting `frames` at `fromRate` to `toRate`: the
@@ -47,5 +53,8 @@ std::optional<qsizetype> conversionCapacity(double fromRate, double toRate, qsiz
 
 // One buffer through the converter; none when nothing comes out.
 std::optional<AudioBuffer> convert(const AudioBuffer& buffer, AudioConverter& converter);
+
+// The end of a stream through the converter; none when nothing is left.
+std::optional<AudioBuffer> flushConverter(AudioConverter& converter);
 
 } // namespace vimsel

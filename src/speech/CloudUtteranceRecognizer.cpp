@@ -41,6 +41,8 @@ void CloudUtteranceRecognizer::finish(UtteranceCompletion completion)
         completion(std::make_exception_ptr(ListenerFailure(QStringLiteral("no speech"))));
         return;
     }
+    if (const auto rest = flushConverter(*m_converter))
+        m_recorder->append(*rest);
     upload(m_recorder->finish(), std::move(completion));
 }
 

@@ -159,7 +159,7 @@ QCoro::Task<ConversationListener::Backend> ConversationListener::resolveBackend(
     const bool authorized = co_await std::move(asking);
     if (!authorized)
         throw ListenerFailure(
-            QStringLiteral("Allow Speech Recognition and Microphone access in System Settings to use hands-free mode."));
+            QStringLiteral("Allow Speech Recognition and Microphone access in your desktop's Privacy settings to use hands-free mode."));
     if (auto recognizer = service->recognizer(language); recognizer && recognizer->supportsOnDeviceRecognition())
         co_return Backend{Backend::Kind::Speech, recognizer, true, {}, language};
     if (service->offersAnalyzer()) {

@@ -57,8 +57,8 @@ public:
         CloudTranscriber* cloud = nullptr;
         RecognizerFactory recognizerFactory;
         // Whether to put the sound server's echo canceller in front of the
-        // microphone. Off by default: its input stays silent while nothing
-        // plays to its reference sink on some servers.
+        // microphone. It only removes what plays through its reference sink
+        // (echoReferenceSink()).
         bool echoCancelling = false;
     };
 

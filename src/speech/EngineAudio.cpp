@@ -36,4 +36,10 @@ void appendToTask(platform::SpeechRecognitionTask& task, const AudioBuffer& buff
     task.append(std::span(buffer.samples<std::int16_t>(0), std::size_t(buffer.frameLength())));
 }
 
+void flushToTask(platform::SpeechRecognitionTask& task, AudioConverter& converter)
+{
+    if (const auto rest = flushConverter(converter))
+        appendToTask(task, *rest);
+}
+
 } // namespace vimsel

@@ -24,5 +24,7 @@ std::optional<AudioBuffer> convertStreaming(const AudioBuffer& buffer, AudioConv
 
 // Hands a buffer in the engine's format to a task.
 void appendToTask(platform::SpeechRecognitionTask& task, const AudioBuffer& buffer);
+// At the end of a stream: hands what the converter still holds to a task.
+void flushToTask(platform::SpeechRecognitionTask& task, AudioConverter& converter);
 
 } // namespace vimsel

@@ -26,6 +26,8 @@ struct LiveTranscriber::Take {
     TextHandler onLiveText;
     QPromise<QString> finalText;
     bool settled = false;
+    // Hands on what the tap's converters still hold, once it stopped.
+    std::function<void()> flushTap;
 
     Take() { finalText.start(); }
 
@@ -81,6 +83,12 @@ struct TapContext : TakeTap {
     {
         if (const auto analysed = convertStreaming(take(input), *analyzerConverter))
             appendToTask(*task, *analysed);
+    }
+
+    void flush()
+    {
+        TakeTap::flush();
+        flushToTask(*task, *analyzerConverter);
     }
 };
 
@@ -177,6 +185,7 @@ QCoro::Task<void> LiveTranscriber::start(QString localeID, QStringList vocabular
     }
     m_mic = std::move(opened);
     m_startedAt = std::chrono::steady_clock::now();
+    take->flushTap = [context] { context->flush(); };
     m_take = std::move(take);
 }
 
@@ -193,6 +202,8 @@ QCoro::Task<SpeechCapture::Result> LiveTranscriber::finish()
         m_mic->engine->removeTapAndStop();
     m_mic.reset();
     const std::shared_ptr<Take> take = m_take;
+    if (take->flushTap)
+        std::exchange(take->flushTap, nullptr)();
     take->task->endAudio();
     QFuture<QString> finalText = take->finalText.future();
     const QString text = co_await finalText;

@@ -24,6 +24,12 @@ struct TapContext {
         if (const auto converted = convert(buffer, *converter))
             recorder->append(*converted);
     }
+
+    void flush()
+    {
+        if (const auto rest = flushConverter(*converter))
+            recorder->append(*rest);
+    }
 };
 
 } // namespace
@@ -75,6 +81,7 @@ QCoro::Task<void> MicrophoneCapture::start(QString localeID, QStringList vocabul
     }
     m_mic = std::move(opened);
     m_recorder = context->recorder;
+    m_flushTap = [context] { context->flush(); };
     m_startedAt = std::chrono::steady_clock::now();
 }
 
@@ -83,6 +90,8 @@ QCoro::Task<SpeechCapture::Result> MicrophoneCapture::finish()
     if (!m_mic || !m_recorder)
         throw TranscriberError::notRunning();
     m_mic->engine->removeTapAndStop();
+    if (m_flushTap)
+        std::exchange(m_flushTap, nullptr)();
     Result result;
     if (m_startedAt)
         result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - *m_startedAt).count();
@@ -101,6 +110,7 @@ void MicrophoneCapture::teardown()
         m_mic->engine->removeTapAndStop();
     m_mic.reset();
     m_recorder.reset();
+    m_flushTap = nullptr;
     m_startedAt.reset();
 }
 

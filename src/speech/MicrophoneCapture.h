@@ -5,6 +5,7 @@
 #include "speech/SpeechCapture.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,8 @@ private:
 
     std::optional<MicrophoneEngine::Opened> m_mic;
     std::shared_ptr<PCMRecorder> m_recorder;
+    // Records what the tap's converter still holds, once it stopped.
+    std::function<void()> m_flushTap;
     std::optional<std::chrono::steady_clock::time_point> m_startedAt;
     int m_generation = 0;
 };

@@ -7,34 +7,102 @@
 
 #include <QCoreApplication>
 #include <QMediaDevices>
-#include <QRunnable>
 #include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <pthread.h>
 
 #include <algorithm>
+#include <deque>
 #include <optional>
+#include <thread>
 
 namespace vimsel {
 
 namespace {
 
-// Steps of every take share a few threads: a sound server that hangs can
-// tie up at most this many, and later steps wait for a free one while their
-// time limit runs.
-constexpr int maximumStepThreads = 4;
+// Every step runs on a thread of its own. At most this many steps whose
+// caller still waits run at once; later ones wait for a turn while their
+// time limit runs. A step its caller gave up on (time-out, cancel) gives its
+// turn back at once, so a hung sound server never blocks the next open.
+constexpr int maximumWaitedSteps = 4;
 
-QThreadPool& stepThreads()
+struct Step {
+    QString name;
+    std::function<void()> body;
+    bool counted = false;
+    bool waiting = false;
+    bool givenUp = false;
+};
+
+class StepTurns {
+public:
+    void launch(const std::shared_ptr<Step>& step)
+    {
+        std::lock_guard guard(m_lock);
+        if (m_active < maximumWaitedSteps) {
+            ++m_active;
+            step->counted = true;
+            run(step);
+        } else {
+            step->waiting = true;
+            m_waiting.push_back(step);
+        }
+    }
+
+    // The caller stopped waiting for the step; the step still runs to its end.
+    void giveUp(const std::shared_ptr<Step>& step)
+    {
+        std::lock_guard guard(m_lock);
+        step->givenUp = true;
+        if (step->waiting) {
+            step->waiting = false;
+            std::erase(m_waiting, step);
+            run(step);
+        }
+        leave(step);
+    }
+
+private:
+    // Under the lock.
+    void leave(const std::shared_ptr<Step>& step)
+    {
+        if (!step->counted)
+            return;
+        step->counted = false;
+        --m_active;
+        while (m_active < maximumWaitedSteps && !m_waiting.empty()) {
+            std::shared_ptr<Step> next = m_waiting.front();
+            m_waiting.pop_front();
+            next->waiting = false;
+            ++m_active;
+            next->counted = true;
+            run(next);
+        }
+    }
+
+    void run(std::shared_ptr<Step> step)
+    {
+        std::thread([this, step] {
+            QThread::currentThread()->setObjectName(step->name);
+            // The kernel keeps 15 characters of a thread's name.
+            pthread_setname_np(pthread_self(), step->name.right(15).toUtf8().constData());
+            step->body();
+            std::lock_guard guard(m_lock);
+            leave(step);
+        }).detach();
+    }
+
+    std::mutex m_lock;
+    int m_active = 0;
+    std::deque<std::shared_ptr<Step>> m_waiting;
+};
+
+StepTurns& stepTurns()
 {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(maximumStepThreads);
-        p->setExpiryTimeout(30'000);
-        return p;
-    }();
-    return *pool;
+    // Never destroyed: steps may still end while the process exits.
+    static StepTurns* turns = new StepTurns;
+    return *turns;
 }
 
 std::optional<QAudioDevice> qtInput(const QString& id)
@@ -96,18 +164,13 @@ QString MicrophoneEngine::secondsText(double seconds)
     return QString::asprintf("%.1f s", seconds);
 }
 
-void MicrophoneEngine::launchOwnThread(const QString& label, std::function<void()> body)
+std::function<void()> MicrophoneEngine::launchOwnThread(const QString& label, std::function<void()> body)
 {
-    const QString name = QStringLiteral("vimsel.microphone.") + label;
-    stepThreads().start([name, body = std::move(body)] {
-        QThread* current = QThread::currentThread();
-        const QString previous = current->objectName();
-        current->setObjectName(name);
-        // The kernel keeps 15 characters of a thread's name.
-        pthread_setname_np(pthread_self(), name.right(15).toUtf8().constData());
-        body();
-        current->setObjectName(previous);
-    });
+    auto step = std::make_shared<Step>();
+    step->name = QStringLiteral("vimsel.microphone.") + label;
+    step->body = std::move(body);
+    stepTurns().launch(step);
+    return [step] { stepTurns().giveUp(step); };
 }
 
 void MicrophoneEngine::scheduleTimeout(double limit, std::function<void()> fire)

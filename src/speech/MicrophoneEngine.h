@@ -79,7 +79,9 @@ private:
     template <class T, class Late>
     class Gate;
 
-    static void launchOwnThread(const QString& label, std::function<void()> body);
+    // Starts `body` on a thread of its own, or queues it for a turn; the
+    // result tells the step that its caller gave up.
+    static std::function<void()> launchOwnThread(const QString& label, std::function<void()> body);
     static void scheduleTimeout(double limit, std::function<void()> fire);
     static void logGaveUp(const QString& label, double limit);
 };
@@ -147,10 +149,7 @@ QCoro::Task<T> MicrophoneEngine::onOwnThread(QString label, double limit, Work w
     using GateType = Gate<T, Late>;
     auto gate = std::make_shared<GateType>(std::move(late));
     auto future = gate->future();
-    const int handler = cancel.onCancel(
-        [gate] { gate->resolveError(std::make_exception_ptr(CancellationError())); });
-
-    launchOwnThread(label, [gate, work = std::move(work)]() mutable {
+    const std::function<void()> giveUp = launchOwnThread(label, [gate, work = std::move(work)]() mutable {
         try {
             if constexpr (std::is_void_v<T>) {
                 work();
@@ -162,9 +161,15 @@ QCoro::Task<T> MicrophoneEngine::onOwnThread(QString label, double limit, Work w
             gate->resolveError(std::current_exception());
         }
     });
-    scheduleTimeout(limit, [gate, label, limit] {
-        if (gate->resolveError(std::make_exception_ptr(Timeout())))
+    const int handler = cancel.onCancel([gate, giveUp] {
+        if (gate->resolveError(std::make_exception_ptr(CancellationError())))
+            giveUp();
+    });
+    scheduleTimeout(limit, [gate, giveUp, label, limit] {
+        if (gate->resolveError(std::make_exception_ptr(Timeout()))) {
+            giveUp();
             logGaveUp(label, limit);
+        }
     });
 
     struct Release {

@@ -68,7 +68,7 @@ QString onDeviceModelMissingMessage(const QString& language)
 
 QString speechPermissionMessage()
 {
-    return QStringLiteral("Allow Speech Recognition for Vimsel under System Settings › Privacy & Security.");
+    return QStringLiteral("Allow Speech Recognition for Vimsel in your desktop's Privacy settings.");
 }
 
 QString speechBusyMessage()

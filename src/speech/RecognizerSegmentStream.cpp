@@ -78,6 +78,8 @@ public:
 
     void endAudio()
     {
+        if (m_task && m_converter)
+            flushToTask(*m_task, *m_converter);
         if (m_task)
             m_task->endAudio();
     }
@@ -98,7 +100,9 @@ public:
     }
 
     // Ready at once when done; otherwise completed with what was heard once
-    // `waitMs` have passed.
+    // the engine has made no progress on this chunk for `waitMs`. The limit
+    // thus counts from when the engine got through the chunk's audio, not
+    // from the drain: a busy machine decodes queued audio late, not wrongly.
     QFuture<void> wait(int waitMs)
     {
         std::unique_lock lock(m_mutex);
@@ -109,11 +113,24 @@ public:
         m_waiters.push_back(waiter);
         QFuture<void> future = waiter->future();
         lock.unlock();
+        armLimit(waitMs, progress());
+        return future;
+    }
+
+private:
+    qint64 progress() const { return m_task ? m_task->progress() : 0; }
+
+    void armLimit(int waitMs, qint64 seen)
+    {
         std::weak_ptr<Chunk> weak = weak_from_this();
-        QTimer::singleShot(waitMs, [weak] {
+        QTimer::singleShot(waitMs, [weak, waitMs, seen] {
             const auto chunk = weak.lock();
-            if (!chunk)
+            if (!chunk || chunk->isDone())
                 return;
+            if (const qint64 now = chunk->progress(); now != seen) {
+                chunk->armLimit(waitMs, now);
+                return;
+            }
             std::unique_lock timeoutLock(chunk->m_mutex);
             if (chunk->m_done)
                 return;
@@ -121,10 +138,8 @@ public:
             if (chunk->m_task)
                 chunk->m_task->cancel();
         });
-        return future;
     }
 
-private:
     // Entered holding the chunk lock; releases it before delivering.
     void complete(std::unique_lock<std::mutex>& lock)
     {

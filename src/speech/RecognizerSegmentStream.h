@@ -33,7 +33,8 @@ public:
 
     // Without an on-device recogniser for the locale the stream keeps its
     // clock but produces nothing. `onSegment` runs on the "vimsel.speech"
-    // queue (or the drain's timer); `drainWaitMs` bounds the wait per chunk.
+    // queue (or the drain's timer); `drainWaitMs` bounds the wait per chunk
+    // once the engine stops making progress on it.
     RecognizerSegmentStream(platform::SpeechRecognitionService& service, QString speaker, QString localeId,
                             SegmentHandler onSegment, int drainWaitMs = 6000);
     ~RecognizerSegmentStream() override;
@@ -44,7 +45,8 @@ public:
     QCoro::Task<QList<MeetingSegment>> finish() override;
 
     // Waits for the chunks that are closed now (closing the open one first
-    // when `final`), each at most the drain wait.
+    // when `final`), each until its final result or until the engine has
+    // made no progress on it for the drain wait.
     QCoro::Task<> drain(bool final);
     qsizetype pendingCount() const;
     // Every segment delivered so far, in arrival order.

@@ -56,6 +56,14 @@ struct TapContext : TakeTap {
                 appendToTask(*task, *converted);
         }
     }
+
+    void flush()
+    {
+        TakeTap::flush();
+        if (sink && engineConverter)
+            if (const auto task = sink->current())
+                flushToTask(*task, *engineConverter);
+    }
 };
 
 } // namespace
@@ -127,6 +135,7 @@ QCoro::Task<void> RecognizerTranscriber::start(QString localeID, QStringList voc
         throw CancellationError();
     }
     m_mic = std::move(opened);
+    m_flushTap = [context] { context->flush(); };
     m_recognizer = std::move(recognizer);
     m_sink = std::move(sink);
     m_recorder = std::move(recorder);
@@ -195,6 +204,8 @@ QCoro::Task<SpeechCapture::Result> RecognizerTranscriber::finish()
         result.seconds = std::chrono::duration<double>(m_clock() - *m_startedAt).count();
     m_mic->engine->removeTapAndStop();
     m_mic.reset();
+    if (m_flushTap)
+        std::exchange(m_flushTap, nullptr)();
     if (m_task)
         m_task->endAudio();
     QString text;
@@ -228,6 +239,7 @@ void RecognizerTranscriber::stopEverything()
 
 void RecognizerTranscriber::clearTake()
 {
+    m_flushTap = nullptr;
     m_recognizer.reset();
     if (m_sink)
         m_sink->set(nullptr);

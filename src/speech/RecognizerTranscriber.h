@@ -67,6 +67,8 @@ private:
     std::shared_ptr<platform::SpeechRecognitionTask> m_task;
     std::shared_ptr<RecognitionResults> m_results;
     std::shared_ptr<PCMRecorder> m_recorder;
+    // Hands on what the tap's converters still hold, once it stopped.
+    std::function<void()> m_flushTap;
     std::optional<Clock::time_point> m_startedAt;
     QStringList m_vocabulary;
     bool m_liveText = false;

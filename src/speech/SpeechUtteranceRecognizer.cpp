@@ -60,6 +60,8 @@ void SpeechUtteranceRecognizer::handle(const platform::SpeechTaskUpdate& update)
 void SpeechUtteranceRecognizer::finish(UtteranceCompletion completion)
 {
     m_completion = std::move(completion);
+    if (m_task && m_converter && !m_terminalResult)
+        flushToTask(*m_task, *m_converter);
     if (m_task)
         m_task->endAudio();
     completeIfReady();

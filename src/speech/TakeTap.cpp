@@ -23,4 +23,11 @@ AudioBuffer TakeTap::take(const AudioBuffer& input)
     return buffer;
 }
 
+void TakeTap::flush()
+{
+    if (recorder && recordingConverter)
+        if (const auto rest = flushConverter(*recordingConverter))
+            recorder->append(*rest);
+}
+
 } // namespace vimsel

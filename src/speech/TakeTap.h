@@ -24,6 +24,9 @@ struct TakeTap {
     // Applies the gain (float buffers only; others are left as they are),
     // reports the level and records; gives the buffer the recogniser gets.
     AudioBuffer take(const AudioBuffer& input);
+    // At the end of the take, once the tap stopped: records what the
+    // recording converter still holds.
+    void flush();
 };
 
 } // namespace vimsel

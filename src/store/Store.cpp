@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <algorithm>
@@ -42,14 +43,63 @@ QList<Record> loadList(const StoreFile& file)
     return std::move(*list);
 }
 
-// Whether a list or map stored in settings.json was not taken as it stood
+// Null, "", [] and {}: what a record leaves out when it writes itself.
+bool isEmptyValue(const QJsonValue& value)
+{
+    return value.isNull() || value.isUndefined() || (value.isString() && value.toString().isEmpty())
+        || (value.isArray() && value.toArray().isEmpty()) || (value.isObject() && value.toObject().isEmpty());
+}
+
+// Whether what was written keeps every element of a stored list or map.
+// List items are matched in any order (a set may come back sorted); a map
+// or record may gain keys (a default filled in) but loses none that held a
+// value; a plain value inside a record may be normalised.
+bool keepsElements(const QJsonValue& written, const QJsonValue& stored)
+{
+    if (stored.isNull() || stored.isUndefined())
+        return true;
+    if (stored.isArray()) {
+        if (!written.isArray())
+            return false;
+        QJsonArray left = written.toArray();
+        for (const QJsonValue& item : stored.toArray()) {
+            const auto match = std::find_if(left.begin(), left.end(), [&](const QJsonValueRef& candidate) {
+                return keepsElements(candidate, item) && (item.isArray() || item.isObject() || candidate == item);
+            });
+            if (match == left.end())
+                return false;
+            left.erase(match);
+        }
+        return true;
+    }
+    if (stored.isObject()) {
+        if (!written.isObject())
+            return false;
+        const QJsonObject kept = written.toObject();
+        const QJsonObject object = stored.toObject();
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            if (!kept.contains(it.key())) {
+                if (!isEmptyValue(*it))
+                    return false;
+                continue;
+            }
+            if ((it->isArray() || it->isObject()) && !keepsElements(kept.value(it.key()), *it))
+                return false;
+        }
+        return true;
+    }
+    return true;
+}
+
+// Whether a list or map stored in settings.json lost an element in decoding
 // (one bad element drops a whole list), so the next save would lose it.
 bool settingsDroppedStoredLists(const QJsonValue& stored, const Settings& decoded)
 {
     const QJsonObject object = stored.toObject();
     const QJsonObject written = decoded.toJson();
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        if ((it->isArray() || it->isObject()) && written.contains(it.key()) && written.value(it.key()) != *it)
+        if ((it->isArray() || it->isObject()) && written.contains(it.key())
+            && !keepsElements(written.value(it.key()), *it))
             return true;
     }
     return false;

@@ -5,6 +5,7 @@
 
 #include "AccountPeer.h"
 #include "KeyringDaemon.h"
+#include "Prerequisite.h"
 #include "PulseFixture.h"
 #include "ScopedEnv.h"
 #include "TempDataFolder.h"
@@ -33,16 +34,6 @@ Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
 using namespace vimsel;
 
 namespace {
-
-// A prerequisite the test cannot start: a failure in CI, a skip elsewhere.
-#define REQUIRE_OR_SKIP(ok, why)                                                                   \
-    do {                                                                                           \
-        if (!(ok)) {                                                                               \
-            if (qEnvironmentVariable("CI") == QLatin1String("true"))                               \
-                QFAIL(qPrintable(why));                                                            \
-            QSKIP(qPrintable(why));                                                                \
-        }                                                                                          \
-    } while (false)
 
 template <typename T> bool isStandIn(T* service)
 {
@@ -79,13 +70,16 @@ private:
 
 void TestComposition::initTestCase()
 {
-    REQUIRE_OR_SKIP(qEnvironmentVariableIsSet("DISPLAY"), QStringLiteral("needs an X server (run under xvfb-run)"));
+    if (!qEnvironmentVariableIsSet("DISPLAY"))
+        VIMSEL_MISSING_PREREQUISITE("needs an X server (run under xvfb-run)");
     m_data = std::make_unique<test::TempDataFolder>();
     m_config = std::make_unique<test::ScopedEnv>("VIMSEL_CONFIG_DIR", m_data->file(QStringLiteral("config")).toUtf8());
     m_keyring = std::make_unique<test::KeyringDaemon>();
-    REQUIRE_OR_SKIP(m_keyring->start(), QStringLiteral("no keyring: ") + m_keyring->error());
+    if (!m_keyring->start())
+        VIMSEL_MISSING_PREREQUISITE("no keyring: " + m_keyring->error().toUtf8());
     m_pulse = std::make_unique<test::PulseFixture>();
-    REQUIRE_OR_SKIP(m_pulse->isRunning(), QStringLiteral("no sound server: ") + m_pulse->errorString());
+    if (!m_pulse->isRunning())
+        VIMSEL_MISSING_PREREQUISITE("no sound server: " + m_pulse->errorString().toUtf8());
 
     m_peer = std::make_unique<test::AccountPeer>();
     m_peer->on("GET", QStringLiteral("/v1/me"),

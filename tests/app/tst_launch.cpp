@@ -1,3 +1,5 @@
+#include "Prerequisite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -131,7 +133,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X server (run under xvfb-run)");
+            VIMSEL_MISSING_PREREQUISITE("needs an X server (run under xvfb-run)");
         QVERIFY(QDir().mkpath(path(QStringLiteral("run"))));
         QVERIFY(QFile::setPermissions(path(QStringLiteral("run")),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));

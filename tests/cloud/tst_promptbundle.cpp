@@ -83,9 +83,13 @@ struct BundleSigner {
         return out;
     }
 
+    // The version goes into the signed payload and, for the log, beside it.
     QJsonObject bundle(const QJsonObject& profiles, const QJsonValue& version = 3) const
     {
-        return document(seal(QJsonDocument(QJsonObject{{"profiles", profiles}, {"note", "ignored"}}).toJson()), version);
+        QJsonObject content{{"profiles", profiles}, {"note", "ignored"}};
+        if (!version.isUndefined())
+            content.insert("bundle_version", version);
+        return document(seal(QJsonDocument(content).toJson()), version);
     }
 };
 
@@ -166,6 +170,7 @@ private Q_SLOTS:
     void contentRules();
     void profileLimits();
     void olderBundleRefused();
+    void rollbackGuardIsSigned();
     void talkSystemPrompt();
     void refresh();
     void refreshLimits();
@@ -337,6 +342,32 @@ void TestPromptBundle::olderBundleRefused()
     QVERIFY(f.bundle->apply(f.signer.bundle({{"core", "odd"}}, "spring")));
     QVERIFY(!f.bundle->apply(f.signer.bundle({{"core", "old"}}, 2)));
     QCOMPARE(f.bundle->profile("core"), QStringLiteral("odd"));
+}
+
+// The document's own "bundle_version" is not signed: changing or removing
+// it must not bring an older payload back, nor may a replaced payload
+// without any version come back.
+void TestPromptBundle::rollbackGuardIsSigned()
+{
+    BundleFixture f;
+    const QJsonObject older = f.signer.bundle({{"core", "three"}}, 3);
+    QVERIFY(f.bundle->apply(f.signer.bundle({{"core", "five"}}, 5)));
+    QJsonObject raised = older;
+    raised.insert("bundle_version", 9);
+    QVERIFY(!f.bundle->apply(raised));
+    QJsonObject stripped = older;
+    stripped.remove("bundle_version");
+    QVERIFY(!f.bundle->apply(stripped));
+    QCOMPARE(f.bundle->profile("core"), QStringLiteral("five"));
+
+    BundleFixture plain;
+    const QJsonObject first = plain.signer.document(plain.signer.seal(R"({"profiles":{"core":"first"}})"), 1);
+    const QJsonObject second = plain.signer.document(plain.signer.seal(R"({"profiles":{"core":"second"}})"), 2);
+    QVERIFY(plain.bundle->apply(first));
+    QVERIFY(plain.bundle->apply(second));
+    QVERIFY(plain.bundle->apply(second));
+    QVERIFY(!plain.bundle->apply(first));
+    QCOMPARE(plain.bundle->profile("core"), QStringLiteral("second"));
 }
 
 void TestPromptBundle::talkSystemPrompt()

@@ -107,6 +107,8 @@ void TestPromptTemplates::render_data()
     // A brace carrying a combining mark is another character.
     QTest::newRow("brace with a mark") << QString::fromUtf8("{\u0301name}") << name << QString::fromUtf8("{\u0301name}");
     QTest::newRow("many unclosed") << QString("{").repeated(5000) << name << QString("{").repeated(5000);
+    QTest::newRow("many open before a placeholder")
+        << QString("{").repeated(5000) + "name} }" << name << QString("{").repeated(4999) + "Ann }";
 }
 
 void TestPromptTemplates::render()

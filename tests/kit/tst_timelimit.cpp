@@ -1,6 +1,10 @@
 #include "kit/TimeLimit.h"
 
+#include "kit/BootClockTimer.h"
+
 #include <QCoreApplication>
+#include <QCoroTimer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 
@@ -85,6 +89,7 @@ private Q_SLOTS:
     void workWithoutResult_data();
     void workWithoutResult();
     void timeoutErrorText();
+    void bootClockTimer();
 };
 
 void TestTimeLimit::outcome_data()
@@ -187,6 +192,29 @@ void TestTimeLimit::timeoutErrorText()
     const TimeoutError error;
     QCOMPARE(error.description(), QString("Timed out."));
     QCOMPARE(QString::fromUtf8(error.what()), QString("Timed out."));
+}
+
+// The deadline's clock: fires once after its delay on CLOCK_BOOTTIME; a
+// restart replaces the pending delay and stop cancels it.
+void TestTimeLimit::bootClockTimer()
+{
+    BootClockTimer timer;
+    QSignalSpy fired(&timer, &BootClockTimer::timeout);
+    const auto began = BootClockTimer::now();
+    timer.start(5000ms);
+    timer.start(100ms);
+    QVERIFY(timer.isActive());
+    QVERIFY(fired.wait(10000));
+    QVERIFY(BootClockTimer::now() - began >= 100ms);
+    QVERIFY(!timer.isActive());
+    timer.start(50ms);
+    timer.stop();
+    QVERIFY(!fired.wait(300));
+    QCOMPARE(fired.size(), 1);
+
+    const auto slept = BootClockTimer::now();
+    QCoro::waitFor(sleepOnBootClock(80ms));
+    QVERIFY(BootClockTimer::now() - slept >= 80ms);
 }
 
 QTEST_GUILESS_MAIN(TestTimeLimit)

@@ -1,4 +1,5 @@
 #include "platform/KeyCodes.h"
+#include "Prerequisite.h"
 
 #include <QSet>
 #include <QTest>
@@ -80,7 +81,7 @@ void TestKeyCodes::matchesTheUsLayout()
     xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
     if (!keymap) {
         xkb_context_unref(context);
-        QSKIP("no XKB data to compile a US layout");
+        VIMSEL_MISSING_PREREQUISITE("no XKB data to compile a US layout");
     }
     xkb_state* state = xkb_state_new(keymap);
     int compared = 0;

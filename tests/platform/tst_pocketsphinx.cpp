@@ -93,22 +93,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("identifier");
         QTest::addColumn<QString>("found");
-        QTest::newRow("exact") << "en-US" << "en-US";
-        QTest::newRow("posix form") << "en_US.UTF-8" << "en-US";
-        QTest::newRow("bare language") << "en" << "en-US";
-        QTest::newRow("other region") << "en-GB" << "";
-        QTest::newRow("other language") << "fr-FR" << "";
-        QTest::newRow("nonsense") << "??" << "";
-        QTest::newRow("empty") << "" << "";
+        // The analyzer's equivalent locale: another region of the language.
+        QTest::addColumn<QString>("equivalent");
+        QTest::newRow("exact") << "en-US" << "en-US" << "en-US";
+        QTest::newRow("posix form") << "en_US.UTF-8" << "en-US" << "en-US";
+        QTest::newRow("bare language") << "en" << "en-US" << "en-US";
+        QTest::newRow("other region") << "en-GB" << "" << "en-US";
+        QTest::newRow("other language") << "fr-FR" << "" << "";
+        QTest::newRow("nonsense") << "??" << "" << "";
+        QTest::newRow("empty") << "" << "" << "";
     }
 
     void localeLookup()
     {
         QFETCH(QString, identifier);
         QFETCH(QString, found);
+        QFETCH(QString, equivalent);
         const auto recognizer = m_service.recognizer(identifier);
         QCOMPARE(recognizer ? recognizer->localeId() : QString(), found);
-        QCOMPARE(m_service.analyzerLocale(identifier), found);
+        QCOMPARE(m_service.analyzerLocale(identifier), equivalent);
     }
 
     void emptyModelRootHasNoLanguages()

@@ -2,6 +2,7 @@
 #include "TempDataFolder.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "store/Keychain.h"
+#include "Prerequisite.h"
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
@@ -44,7 +45,7 @@ void TestSecretService::initTestCase()
     m_folder = std::make_unique<test::TempDataFolder>();
     m_daemon = std::make_unique<test::KeyringDaemon>();
     if (!m_daemon->start())
-        QSKIP(qPrintable("no private keyring for this test: " + m_daemon->error()));
+        VIMSEL_MISSING_PREREQUISITE(qPrintable("no private keyring for this test: " + m_daemon->error()));
     m_keychain = std::make_unique<platform::SecretServiceKeychain>();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/keyboard/XkbKeyboardLayout.h"
 #include "store/KeyNames.h"
 #include "store/Shortcut.h"
+#include "Prerequisite.h"
 
 #include <QProcess>
 #include <QTest>
@@ -61,7 +62,7 @@ void TestXkbKeyboardLayout::fixedLayouts()
 
     const auto keyboard = XkbKeyboardLayout::fromNames(layout);
     if (!keyboard)
-        QSKIP("no XKB data for this layout");
+        VIMSEL_MISSING_PREREQUISITE("no XKB data for this layout");
     const std::optional<QString> typed = keyboard->keyText(quint16(code));
     QCOMPARE(typed, text.isEmpty() ? std::nullopt : std::optional<QString>(text));
 }
@@ -76,7 +77,7 @@ void TestXkbKeyboardLayout::keyNamesFollowTheLayout()
 {
     const auto french = XkbKeyboardLayout::fromNames("fr");
     if (!french)
-        QSKIP("no XKB data for the French layout");
+        VIMSEL_MISSING_PREREQUISITE("no XKB data for the French layout");
     vimsel::installKeyboardLayout(french.get());
     QCOMPARE(vimsel::keyName(0), QString("Q"));
     QCOMPARE(vimsel::keyName(53), QString("Esc"));
@@ -92,9 +93,9 @@ void TestXkbKeyboardLayout::displayLayoutIsReadOnEveryCall()
 {
     vimsel::test::PrivateXServer server;
     if (!server.start())
-        QSKIP("Xvfb cannot start here");
+        VIMSEL_MISSING_PREREQUISITE("Xvfb cannot start here");
     if (!setLayout(server.display(), "us"))
-        QSKIP("setxkbmap cannot set the layout here");
+        VIMSEL_MISSING_PREREQUISITE("setxkbmap cannot set the layout here");
     const auto keyboard = XkbKeyboardLayout::forDisplay(server.display());
     QVERIFY(keyboard);
     QCOMPARE(keyboard->keyText(0), std::optional<QString>("a"));

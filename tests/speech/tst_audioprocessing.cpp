@@ -2,12 +2,14 @@
 #include "speech/AudioConverter.h"
 #include "speech/AudioLevel.h"
 #include "speech/PCMRecorder.h"
+#include "speech/TakeTap.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -59,6 +61,8 @@ private Q_SLOTS:
     void capacity();
     void converterResamplesAcrossBuffers();
     void converterRefusesImpossibleChannelMaps();
+    void takeEndKeepsEveryFrame_data();
+    void takeEndKeepsEveryFrame();
     void wavHeader_data();
     void wavHeader();
     void wavReadsBackWithPython();
@@ -228,6 +232,40 @@ void TestAudioProcessing::converterResamplesAcrossBuffers()
     }
     QVERIFY(compared > 15000);
     QVERIFY2(error < 0.05, qPrintable(QString::number(error)));
+}
+
+// A take recorded through the resampler is as long as the take: the frames
+// the filter still holds come out when the take ends.
+void TestAudioProcessing::takeEndKeepsEveryFrame_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("48 kHz") << 48000.0 << 48000 * 2 + 700;
+    QTest::newRow("44.1 kHz") << 44100.0 << 44100;
+    QTest::newRow("8 kHz") << 8000.0 << 12345;
+    QTest::newRow("16 kHz, no resampler") << 16000.0 << 16000;
+}
+
+void TestAudioProcessing::takeEndKeepsEveryFrame()
+{
+    QFETCH(double, rate);
+    QFETCH(int, frames);
+    TakeTap tap;
+    tap.recorder = std::make_shared<PCMRecorder>();
+    tap.recordingConverter = AudioConverter::create({rate, 1, Type::Float32, true}, PCMRecorder::format());
+    QVERIFY(tap.recordingConverter);
+    const std::vector<float> tone = sine(440, rate, frames, 0.5);
+    for (size_t offset = 0; offset < tone.size(); offset += 1024) {
+        const size_t count = std::min<size_t>(1024, tone.size() - offset);
+        tap.take(floatBuffer(std::vector<float>(tone.begin() + long(offset), tone.begin() + long(offset + count)), rate));
+    }
+    tap.flush();
+    const qsizetype expected = qsizetype(std::llround(frames * 16000.0 / rate));
+    QCOMPARE(tap.recorder->sampleBytes() / 2, expected);
+    // The tail is the tone, not silence.
+    const QByteArray wav = tap.recorder->finish();
+    const auto* last = reinterpret_cast<const int16_t*>(wav.constData() + wav.size()) - 40;
+    QVERIFY(std::any_of(last, last + 40, [](int16_t sample) { return std::abs(sample) > 1000; }));
 }
 
 void TestAudioProcessing::converterRefusesImpossibleChannelMaps()

@@ -1,9 +1,11 @@
 #include "AwaitTask.h"
+#include "FakeSpeechRecognitionService.h"
 #include "PulseFixture.h"
 #include "TempDataFolder.h"
 #include "platform/audio/PulseAudioDeviceService.h"
 #include "speech/AudioDevice.h"
 #include "speech/ConversationListener.h"
+#include "Prerequisite.h"
 
 #include <QTest>
 #include <QTimer>
@@ -34,10 +36,12 @@ class TestConversationListener : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
+    void speechBecomesUtterances_data();
     void speechBecomesUtterances();
     void echoCancellerIsLoadedAndReleased();
     void digitalSilenceIsReportedOnce();
     void missingDeviceAtStart();
+    void refusedRecognitionNamesThePlaceToAllowIt();
     void deviceThatDisappearsStopsListening();
     void stopDuringTheOpenEndsSilently();
 
@@ -55,7 +59,7 @@ void TestConversationListener::initTestCase()
     m_folder = std::make_unique<test::TempDataFolder>();
     m_pulse = std::make_unique<test::PulseFixture>();
     if (!m_pulse->isRunning())
-        QSKIP(qPrintable("no sound server: " + m_pulse->errorString()));
+        VIMSEL_MISSING_PREREQUISITE(qPrintable("no sound server: " + m_pulse->errorString()));
     m_devices = std::make_unique<platform::PulseAudioDeviceService>();
     AudioDevice::install(m_devices.get());
     m_speech = m_pulse->speech("Turn on the lights in the kitchen, please.", "speech.wav");
@@ -81,20 +85,32 @@ void TestConversationListener::echoCancellerIsLoadedAndReleased()
     test::awaitTask(listener.start("en-US", {}, QString()));
     QVERIFY(listener.isListening());
     if (listener.echoReferenceSink().isEmpty())
-        QSKIP("this server has no echo canceller");
+        VIMSEL_MISSING_PREREQUISITE("this server has no echo canceller");
     listener.stop();
     QString sources;
     QVERIFY(m_pulse->pactl({"list", "short", "sources"}, &sources));
     QVERIFY(!sources.contains("vimsel_echo"));
 }
 
+void TestConversationListener::speechBecomesUtterances_data()
+{
+    QTest::addColumn<bool>("echo");
+    QTest::newRow("plain microphone") << false;
+    // The canceller must neither swallow the speech nor turn the
+    // microphone down.
+    QTest::newRow("echo cancelled") << true;
+}
+
 void TestConversationListener::speechBecomesUtterances()
 {
-    ConversationListener listener(services());
+    QFETCH(bool, echo);
+    ConversationListener listener(services(echo));
     QList<Event> events;
     listener.onEvent = [&events](const Event& e) { events << e; };
     test::awaitTask(listener.start("en-US", {}, QString()));
     QVERIFY(listener.isListening());
+    if (echo && listener.echoReferenceSink().isEmpty())
+        VIMSEL_MISSING_PREREQUISITE("this server has no echo canceller");
     QVERIFY(m_pulse->play(m_speech));
     QVERIFY(m_pulse->waitForPlayback());
     auto count = [&events](Event::Kind kind) {
@@ -110,6 +126,9 @@ void TestConversationListener::speechBecomesUtterances()
     QVERIFY(started < heard);
     QVERIFY(heard->text.startsWith("heard ") && heard->text.endsWith(" frames"));
     QVERIFY(heard->text.section(' ', 1, 1).toInt() > 48000 * 0.35);
+    QString volume;
+    QVERIFY(m_pulse->pactl({"get-source-volume", test::PulseFixture::microphoneName}, &volume));
+    QVERIFY2(volume.contains("100%"), qPrintable(volume));
     listener.stop();
     QVERIFY(!listener.isListening());
 }
@@ -140,6 +159,21 @@ void TestConversationListener::missingDeviceAtStart()
     QVERIFY(!listener.isListening());
     QCOMPARE(events, QList<Event>{Event::failed("The selected microphone is no longer available. Choose another "
                                                 "microphone in Vimsel Settings.")});
+}
+
+void TestConversationListener::refusedRecognitionNamesThePlaceToAllowIt()
+{
+    test::FakeSpeechRecognitionService speech;
+    speech.status = platform::SpeechAuthorization::Denied;
+    ConversationListener::Services refused;
+    refused.speech = &speech;
+    ConversationListener listener(refused);
+    QList<Event> events;
+    listener.onEvent = [&events](const Event& e) { events << e; };
+    test::awaitTask(listener.start("en-US", QString(), std::nullopt));
+    QVERIFY(!listener.isListening());
+    QCOMPARE(events, QList<Event>{Event::failed("Allow Speech Recognition and Microphone access in your desktop's "
+                                                "Privacy settings to use hands-free mode.")});
 }
 
 void TestConversationListener::deviceThatDisappearsStopsListening()

@@ -7,6 +7,7 @@
 #include "speech/MicrophoneCapture.h"
 #include "speech/TranscriberError.h"
 #include "store/DiagnosticLog.h"
+#include "Prerequisite.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -91,7 +92,7 @@ void TestMicrophoneCapture::initTestCase()
     diagnosticLog("test: begin");
     m_pulse = std::make_unique<test::PulseFixture>();
     if (!m_pulse->isRunning())
-        QSKIP(qPrintable("no sound server: " + m_pulse->errorString()));
+        VIMSEL_MISSING_PREREQUISITE(qPrintable("no sound server: " + m_pulse->errorString()));
     m_devices = std::make_unique<platform::PulseAudioDeviceService>();
     AudioDevice::install(m_devices.get());
     m_speech = m_pulse->speech("Hello there. This sentence is heard through the test microphone.", "speech.wav");

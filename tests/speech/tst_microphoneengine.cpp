@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 
 using namespace vimsel;
 using namespace std::chrono_literals;
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void workErrorReachesTheCaller();
     void cancelledBeforeTheStepGivesCancellationAtOnce();
     void stepsRunOnNamedBoundedThreads();
+    void hungStepsDoNotBlockTheNextStep();
     void slowStepLog_data();
     void slowStepLog();
     void limitText_data();
@@ -162,6 +164,30 @@ void TestMicrophoneEngine::stepsRunOnNamedBoundedThreads()
     QCOMPARE(names.size(), 8);
     for (const QString& name : names)
         QCOMPARE(name, QStringLiteral("vimsel.microphone.open"));
+}
+
+// Four steps stuck in a sound server that never answers: once their callers
+// gave up, the next step runs at once, and the stuck ones still end.
+void TestMicrophoneEngine::hungStepsDoNotBlockTheNextStep()
+{
+    std::mutex stuck;
+    std::unique_lock hold(stuck);
+    std::atomic<int> ended{0};
+    for (int i = 0; i < 4; ++i) {
+        auto hung = MicrophoneEngine::onOwnThread<void>(
+            "open", 0.2,
+            [&] {
+                std::lock_guard wait(stuck);
+                ++ended;
+            },
+            [] {});
+        QCOMPARE(failureOf(std::move(hung)), timeoutText());
+    }
+    m_log->takeNew();
+    auto next = MicrophoneEngine::onOwnThread<int>("open", 20.0, [] { return 7; }, [](int) {});
+    QCOMPARE(test::awaitTask(std::move(next)), 7);
+    hold.unlock();
+    QTRY_COMPARE_WITH_TIMEOUT(ended.load(), 4, 10000);
 }
 
 void TestMicrophoneEngine::slowStepLog_data()

@@ -33,8 +33,8 @@ QString failureOf(QCoro::Task<T> task)
     return errorDescription(test::runTask(std::move(task)).error);
 }
 
-const QString permission = QStringLiteral("Speech recognition failed: Allow Speech Recognition for Vimsel under "
-                                          "System Settings › Privacy & Security.");
+const QString permission = QStringLiteral("Speech recognition failed: Allow Speech Recognition for Vimsel in "
+                                          "your desktop's Privacy settings.");
 
 } // namespace
 

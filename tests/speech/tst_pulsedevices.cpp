@@ -2,6 +2,7 @@
 #include "platform/audio/PulseAudioDeviceService.h"
 #include "speech/AudioDevice.h"
 #include "speech/InputWatchToken.h"
+#include "Prerequisite.h"
 
 #include <QTest>
 
@@ -28,7 +29,7 @@ void TestPulseDevices::initTestCase()
 {
     m_pulse = std::make_unique<test::PulseFixture>();
     if (!m_pulse->isRunning())
-        QSKIP(qPrintable("no sound server: " + m_pulse->errorString()));
+        VIMSEL_MISSING_PREREQUISITE(qPrintable("no sound server: " + m_pulse->errorString()));
     m_service = std::make_unique<platform::PulseAudioDeviceService>();
     AudioDevice::install(m_service.get());
 }
@@ -85,7 +86,7 @@ void TestPulseDevices::echoCancellerComesAndGoes()
     const auto canceller = m_service->loadEchoCanceller(test::PulseFixture::microphoneName,
                                                         test::PulseFixture::speakerName);
     if (!canceller)
-        QSKIP("this server has no echo canceller");
+        VIMSEL_MISSING_PREREQUISITE("this server has no echo canceller");
     QString sources;
     QVERIFY(m_pulse->pactl({"list", "short", "sources"}, &sources));
     QVERIFY(sources.contains(canceller->source));

@@ -9,6 +9,7 @@
 #include "TaskResult.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 
@@ -202,6 +203,36 @@ private Q_SLOTS:
         std::lock_guard lock(reportedMutex);
         QCOMPARE(reported.size(), 3);
         QCOMPARE(reported[0].text, QStringLiteral("second"));
+    }
+
+    // An engine still working through queued audio (a busy machine) is
+    // waited for past the limit; one that stops making progress is not.
+    void drainLimitCountsFromTheEngineProgress()
+    {
+        test::FakeSpeechRecognitionService service;
+        service.languages.insert(QStringLiteral("en-US"), {});
+        RecognizerSegmentStream stream(service, QStringLiteral("You"), QStringLiteral("en-US"), nullptr, 100);
+        for (int chunk = 0; chunk < 2; ++chunk) {
+            stream.append(tone(12.0, 0.5));
+            stream.append(tone(0.6, 0.0));
+        }
+        const auto tasks = service.tasks();
+        QCOMPARE(tasks.size(), 2);
+        tasks[0]->stayBusyFor(1'000'000);
+        tasks[0]->deliver({wordsResult({{"early", 0.5, 0.5}}, false), std::nullopt});
+        tasks[1]->stayBusyFor(2);
+        tasks[1]->deliverText({}, QStringLiteral("stalled guess"), false);
+        RecognizerSegmentStream::speechQueue().waitUntilIdle();
+        // The busy engine answers long after its limit.
+        QTimer::singleShot(800, [task = tasks[0]] {
+            task->deliver({wordsResult({{"early", 0.5, 0.5}, {"words", 1.0, 0.5}}, true), std::nullopt});
+        });
+        const QList<MeetingSegment> segments = finish(stream);
+        QCOMPARE(segments.size(), 2);
+        QCOMPARE(segments[0].text, QStringLiteral("early words"));
+        QVERIFY(!tasks[0]->cancelled());
+        QCOMPARE(segments[1].text, QStringLiteral("stalled guess"));
+        QVERIFY(tasks[1]->cancelled());
     }
 
     void languageWithoutRecognizerProducesNothing()

@@ -10,6 +10,7 @@
 #include "store/DiagnosticLog.h"
 
 #include "FakeSpeechRecognitionService.h"
+#include "Prerequisite.h"
 #include "PulseFixture.h"
 #include "SpeechClips.h"
 #include "TaskResult.h"
@@ -83,7 +84,7 @@ private Q_SLOTS:
         m_data = std::make_unique<test::TempDataFolder>();
         m_pulse = std::make_unique<test::PulseFixture>();
         if (!m_pulse->isRunning())
-            QSKIP(qPrintable(QStringLiteral("no sound server: ") + m_pulse->errorString()));
+            VIMSEL_MISSING_PREREQUISITE(qPrintable(QStringLiteral("no sound server: ") + m_pulse->errorString()));
         m_devices = std::make_unique<platform::PulseAudioDeviceService>();
         AudioDevice::install(m_devices.get());
     }

@@ -4,6 +4,10 @@
 #include "store/Keychain.h"
 
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 using namespace vimsel;
 
@@ -28,6 +32,8 @@ private Q_SLOTS:
     void changeDuringReadWins_data();
     void changeDuringReadWins();
     void withoutKeyringWritesFail();
+    void unavailableStandsForThirtySeconds();
+    void uiThreadNeverWaitsForTheKeyring();
 
 private:
     std::unique_ptr<test::TempDataFolder> m_folder;
@@ -133,15 +139,17 @@ void TestKeychain::unavailableIsNotRemembered()
     m_fake->putItem(service, name, "secret-token-value");
     m_fake->setUnavailable(true);
     QCOMPARE(Keychain::read(name), std::nullopt);
+    // The "unavailable" answer stands until the keyring signals a change.
     QCOMPARE(Keychain::read(name), std::nullopt);
     QCOMPARE(Keychain::read("connector.H"), std::nullopt);
-    QCOMPARE(m_fake->reads(name), 2);
+    QCOMPARE(m_fake->reads(name), 1);
+    QCOMPARE(m_fake->reads("connector.H"), 0);
 
-    // Unlocked: the token is seen, then remembered.
+    // Unlocked (a change): the token is seen, then remembered.
     m_fake->setUnavailable(false);
     QCOMPARE(Keychain::read(name), QString("secret-token-value"));
     QCOMPARE(Keychain::read(name), QString("secret-token-value"));
-    QCOMPARE(m_fake->reads(name), 3);
+    QCOMPARE(m_fake->reads(name), 2);
 
     DiagnosticLog::shared().flush();
     const QString log = QString::fromUtf8(m_folder->readFile("diagnostics.log"));
@@ -194,6 +202,65 @@ void TestKeychain::withoutKeyringWritesFail()
     Keychain::install(m_fake.get());
     m_fake->putItem(service, "connector.K", "k");
     QCOMPARE(Keychain::read("connector.K"), QString("k"));
+}
+
+void TestKeychain::unavailableStandsForThirtySeconds()
+{
+    auto clock = std::make_shared<std::chrono::steady_clock::time_point>();
+    Keychain::Options options;
+    options.now = [clock] { return *clock; };
+    Keychain::install(m_fake.get(), options);
+    m_fake->putItem(service, "connector.L", "l");
+    m_fake->setUnavailable(true);
+    QCOMPARE(Keychain::read("connector.L"), std::nullopt);
+    *clock += std::chrono::seconds(29);
+    QCOMPARE(Keychain::read("connector.L"), std::nullopt);
+    QCOMPARE(m_fake->reads("connector.L"), 1);
+    *clock += std::chrono::seconds(2);
+    QCOMPARE(Keychain::read("connector.L"), std::nullopt);
+    QCOMPARE(m_fake->reads("connector.L"), 2);
+    // The keyring's change signal lifts the hold at once.
+    Keychain::keyringChanged();
+    QCOMPARE(Keychain::read("connector.L"), std::nullopt);
+    QCOMPARE(m_fake->reads("connector.L"), 3);
+}
+
+// The ui thread answers from the cache only; the keyring is asked on a
+// worker, the answer cached and announced.
+void TestKeychain::uiThreadNeverWaitsForTheKeyring()
+{
+    QThread* ui = QThread::currentThread();
+    std::atomic<bool> askedOnUi{false};
+    m_fake->setOnRead([&askedOnUi, ui](const QString&) {
+        if (QThread::currentThread() == ui)
+            askedOnUi = true;
+    });
+    m_fake->putItem(service, "connector.M", "m");
+    m_fake->putItem(service, "connector.N", "n");
+    QStringList answered;
+    Keychain::Options options;
+    options.uiThread = ui;
+    options.answered = [&answered](const QString& name) { answered << name; };
+    options.prefetch = {"connector.N"};
+    Keychain::install(m_fake.get(), options);
+
+    QCOMPARE(Keychain::read("connector.M"), std::nullopt);
+    QTRY_VERIFY(answered.contains("connector.M"));
+    QCOMPARE(Keychain::read("connector.M"), QString("m"));
+    QTRY_VERIFY(answered.contains("connector.N"));
+    QCOMPARE(Keychain::read("connector.N"), QString("n"));
+    QCOMPARE(m_fake->reads("connector.M"), 1);
+    QCOMPARE(m_fake->reads("connector.N"), 1);
+    QVERIFY(!askedOnUi);
+
+    // Other threads still wait for the keyring's answer.
+    m_fake->putItem(service, "connector.O", "o");
+    std::optional<QString> elsewhere;
+    std::unique_ptr<QThread> worker(QThread::create([&elsewhere] { elsewhere = Keychain::read("connector.O"); }));
+    worker->start();
+    QVERIFY(worker->wait(10000));
+    QCOMPARE(elsewhere, QString("o"));
+    m_fake->setOnRead({});
 }
 
 QTEST_GUILESS_MAIN(TestKeychain)

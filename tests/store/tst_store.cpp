@@ -60,6 +60,8 @@ private Q_SLOTS:
     void unreadableFileKeptBeforeFirstSave();
 
     void ownSettingsAreNeverKeptAside();
+    void wholeHandWrittenSettingsAreNeverKeptAside_data();
+    void wholeHandWrittenSettingsAreNeverKeptAside();
     void settingsSavedOnceAfterABurst();
     void equalSettingsScheduleNothing();
     void pendingSettingsWrittenOnClose();
@@ -235,6 +237,41 @@ void TestStore::ownSettingsAreNeverKeptAside()
     }
     for (int round = 0; round < 2; ++round)
         fixture.open(true)->saveSettings();
+    QVERIFY(fixture.backups().filter(".unreadable-").isEmpty());
+}
+
+// Written by hand or by an older version: nothing is lost although the
+// next save writes it differently.
+void TestStore::wholeHandWrittenSettingsAreNeverKeptAside_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("routine weekdays out of order")
+        << QByteArray(R"({"routines": [{"id": "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "name": "Standup",
+            "prompt": "notes", "mode": "answer", "minuteOfDay": 540, "weekdays": [6, 2], "useScreen": false,
+            "enabled": true, "failures": 0}], "shortcutDefaultsVersion": 6})");
+    QTest::newRow("connector without enabled or url")
+        << QByteArray(R"({"connectors": [{"id": "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "name": "Files",
+            "url": "", "command": "files-server"}], "shortcutDefaultsVersion": 6})");
+    QTest::newRow("skill switches") << QByteArray(R"({"builtInSkillState": {"writing": false}, "shortcutDefaultsVersion": 6})");
+}
+
+void TestStore::wholeHandWrittenSettingsAreNeverKeptAside()
+{
+    QFETCH(QByteArray, content);
+    test::StoreFixture fixture;
+    fixture.write("settings.json", content);
+    fixture.preferences.setBool("orbCursorDefault", true);
+    fixture.preferences.setBool("arrowCursorDefault", true);
+    {
+        auto store = fixture.open(true);
+        QCOMPARE(store->settings().routines.size() + store->settings().connectors.size()
+                     + store->settings().builtInSkillState.size(),
+                 1);
+        Settings settings = store->settings();
+        settings.playSounds = !settings.playSounds;
+        store->setSettings(settings);
+        store->saveSettings();
+    }
     QVERIFY(fixture.backups().filter(".unreadable-").isEmpty());
 }
 

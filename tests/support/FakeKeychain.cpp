@@ -58,8 +58,22 @@ void FakeKeychain::remove(const QString& service, const QString& name)
 
 void FakeKeychain::setUnavailable(bool unavailable)
 {
+    std::function<void()> changed;
+    {
+        std::lock_guard lock(m_mutex);
+        // Unlocking is a change the keyring signals.
+        if (m_unavailable && !unavailable)
+            changed = m_changed;
+        m_unavailable = unavailable;
+    }
+    if (changed)
+        changed();
+}
+
+void FakeKeychain::watchChanges(std::function<void()> changed)
+{
     std::lock_guard lock(m_mutex);
-    m_unavailable = unavailable;
+    m_changed = std::move(changed);
 }
 
 void FakeKeychain::setFailWrites(bool fail)

@@ -25,8 +25,9 @@ public:
     bool write(const QString& service, const QString& name, const QString& value,
                const QString& label) override;
     void remove(const QString& service, const QString& name) override;
+    void watchChanges(std::function<void()> changed) override;
 
-    // Scripting.
+    // Scripting. Becoming available again signals a change.
     void setUnavailable(bool unavailable);
     void setFailWrites(bool fail);
     // An item stored behind the cache's back, as another process would.
@@ -56,6 +57,7 @@ private:
     bool m_unavailable = false;
     bool m_failWrites = false;
     std::function<void(const QString&)> m_onRead;
+    std::function<void()> m_changed;
 };
 
 } // namespace vimsel::test

@@ -50,6 +50,22 @@ void FakeSpeechTask::deliverError(const QString& error)
     deliver({std::nullopt, error});
 }
 
+void FakeSpeechTask::stayBusyFor(int looks)
+{
+    std::lock_guard lock(m_mutex);
+    m_busyLooks = looks;
+}
+
+qint64 FakeSpeechTask::progress()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_busyLooks > 0) {
+        --m_busyLooks;
+        ++m_progress;
+    }
+    return m_progress;
+}
+
 class FakeSpeechTaskHandle final : public SpeechRecognitionTask {
 public:
     explicit FakeSpeechTaskHandle(std::shared_ptr<FakeSpeechTask> task) : m_task(std::move(task)) {}
@@ -75,6 +91,7 @@ public:
         std::lock_guard lock(m_task->m_mutex);
         m_task->m_cancelled = true;
     }
+    qint64 progress() const override { return m_task->progress(); }
 
 private:
     std::shared_ptr<FakeSpeechTask> m_task;

@@ -27,6 +27,10 @@ public:
     // Shorthands: a result with these committed phrases and this guess.
     void deliverText(const QStringList& phrases, const QString& partial, bool isFinal);
     void deliverError(const QString& error);
+    // The engine looks busy (its progress grows) for the next `looks` reads
+    // of its progress, then stuck.
+    void stayBusyFor(int looks);
+    qint64 progress();
 
     void attach(platform::SpeechTaskHandler handler);
 
@@ -36,6 +40,8 @@ private:
     std::vector<std::int16_t> m_samples;
     bool m_ended = false;
     bool m_cancelled = false;
+    int m_busyLooks = 0;
+    qint64 m_progress = 0;
     platform::SpeechTaskHandler m_handler;
 };
 

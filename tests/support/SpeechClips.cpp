@@ -1,12 +1,14 @@
 #include "SpeechClips.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtEndian>
 
 #include <algorithm>
+#include <mutex>
 
 namespace vimsel::test {
 
@@ -112,13 +114,25 @@ double wordErrorRate(const QStringList& references, const QStringList& hypothese
 
 QString referenceDecoderText(const QString& wavPath)
 {
+    // The reference decoder is slow on a busy machine: each clip is decoded
+    // once per test process.
+    static std::mutex lock;
+    static QHash<QString, QString> decoded;
+    {
+        std::lock_guard guard(lock);
+        if (const auto it = decoded.constFind(wavPath); it != decoded.constEnd())
+            return *it;
+    }
     QProcess process;
     process.start(QStringLiteral("pocketsphinx_continuous"),
                   {QStringLiteral("-infile"), wavPath, QStringLiteral("-logfn"),
                    QStringLiteral("/dev/null")});
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return {};
-    return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    const QString text = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    std::lock_guard guard(lock);
+    decoded.insert(wavPath, text);
+    return text;
 }
 
 } // namespace vimsel::test

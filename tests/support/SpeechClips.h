@@ -34,7 +34,8 @@ QStringList normalizedWords(const QString& text);
 double wordErrorRate(const QStringList& references, const QStringList& hypotheses);
 
 // What Debian's pocketsphinx_continuous hears in a file (its lines joined with
-// blanks); a null string when the program cannot be run.
+// blanks); a null string when the program cannot be run. Decoded once per
+// clip in a process.
 QString referenceDecoderText(const QString& wavPath);
 
 } // namespace vimsel::test

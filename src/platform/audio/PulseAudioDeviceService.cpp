@@ -271,7 +271,11 @@ std::optional<AudioDeviceService::EchoCanceller> PulseAudioDeviceService::loadEc
     EchoCanceller canceller;
     canceller.source = QStringLiteral("vimsel_echo_source_") + suffix;
     canceller.sink = QStringLiteral("vimsel_echo_sink_") + suffix;
+    // The canceller's analog gain control turns the microphone itself down
+    // (for good: the user's input volume) until speech falls below the
+    // listener's noise floor; without it the level stays as it was.
     QString arguments = QStringLiteral("aec_method=webrtc use_master_format=1 source_name=%1 sink_name=%2 "
+                                       "aec_args='analog_gain_control=0 digital_gain_control=0' "
                                        "source_properties=\"device.description='Vimsel echo-cancelled input'\" "
                                        "sink_properties=\"device.description='Vimsel echo-cancelled output'\"")
                             .arg(canceller.source, canceller.sink);

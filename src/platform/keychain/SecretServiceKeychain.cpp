@@ -1,5 +1,7 @@
 #include "platform/keychain/SecretServiceKeychain.h"
 
+#include "platform/keychain/SecretServiceWatch.h"
+
 #include <qt6keychain/keychain.h>
 
 #include <QDBusArgument>
@@ -10,6 +12,7 @@
 #include <QDBusVariant>
 #include <QLibrary>
 #include <QMap>
+#include <QPointer>
 #include <QStringDecoder>
 #include <QThread>
 
@@ -226,6 +229,18 @@ bool SecretServiceKeychain::write(const QString& service, const QString& name,
         return false;
     std::lock_guard lock(outcome->mutex);
     return outcome->error == QKeychain::NoError;
+}
+
+void SecretServiceKeychain::watchChanges(std::function<void()> changed)
+{
+    KeyringThread& thread = keyringThread();
+    thread.post([context = thread.context(), changed = std::move(changed)] {
+        // One watch at a time, on the keyring thread.
+        static QPointer<SecretServiceWatch> watch;
+        delete watch.data();
+        if (changed)
+            watch = new SecretServiceWatch(changed, context);
+    });
 }
 
 void SecretServiceKeychain::remove(const QString& service, const QString& name)

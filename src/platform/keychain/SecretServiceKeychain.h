@@ -22,6 +22,9 @@ public:
     bool write(const QString& service, const QString& name, const QString& value,
                const QString& label) override;
     void remove(const QString& service, const QString& name) override;
+    // Follows the Secret Service's change signals and its coming and going
+    // on the bus; a later call replaces the earlier watch.
+    void watchChanges(std::function<void()> changed) override;
 
 private:
     std::chrono::milliseconds m_timeout;

@@ -43,7 +43,8 @@ QString PocketSphinxRecognitionService::defaultModelRoot()
     return custom.isEmpty() ? QStringLiteral("/usr/share/pocketsphinx/model") : custom;
 }
 
-std::shared_ptr<PocketSphinxModel> PocketSphinxRecognitionService::model(const QString& localeId) const
+std::shared_ptr<PocketSphinxModel> PocketSphinxRecognitionService::model(const QString& localeId,
+                                                                         bool anyRegion) const
 {
     const LocaleParts wanted = LocaleParts::parse(localeId);
     if (wanted.language.isEmpty())
@@ -52,7 +53,7 @@ std::shared_ptr<PocketSphinxModel> PocketSphinxRecognitionService::model(const Q
         const LocaleParts parts = LocaleParts::parse(candidate->localeId());
         // A bare language takes the first model of that language.
         if (parts.language == wanted.language
-            && (wanted.region.isEmpty() || parts.region == wanted.region))
+            && (anyRegion || wanted.region.isEmpty() || parts.region == wanted.region))
             return candidate;
     }
     return nullptr;
@@ -71,7 +72,7 @@ void PocketSphinxRecognitionService::requestAuthorization(std::function<void(Spe
 
 std::shared_ptr<SpeechRecognizer> PocketSphinxRecognitionService::recognizer(const QString& localeId)
 {
-    auto found = model(localeId);
+    auto found = model(localeId, false);
     if (!found)
         return nullptr;
     return std::make_shared<PocketSphinxRecognizer>(std::move(found));
@@ -92,7 +93,9 @@ bool PocketSphinxRecognitionService::offersAnalyzer()
 
 QString PocketSphinxRecognitionService::analyzerLocale(const QString& localeId)
 {
-    const auto found = model(localeId);
+    // The analyzer takes another region's model of the language, as the
+    // equivalent locale; the recogniser of a locale is that locale's own.
+    const auto found = model(localeId, true);
     return found ? found->localeId() : QString();
 }
 

@@ -30,7 +30,8 @@ public:
     QStringList analyzerInstalledLocales() override;
 
 private:
-    std::shared_ptr<PocketSphinxModel> model(const QString& localeId) const;
+    // The model of that locale; with `anyRegion`, of its language.
+    std::shared_ptr<PocketSphinxModel> model(const QString& localeId, bool anyRegion) const;
 
     std::vector<std::shared_ptr<PocketSphinxModel>> m_models;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/speechrec/PocketSphinxModel.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -46,6 +47,7 @@ struct PocketSphinxTask::State {
     std::deque<std::vector<std::int16_t>> queue;
     bool ended = false;
     bool cancelled = false;
+    std::atomic<qint64> progress{0};
 
     // Decoding thread only.
     SpeechTaskResult result;
@@ -135,6 +137,7 @@ void PocketSphinxTask::State::run()
                                   .arg(model->localeId())});
         return;
     }
+    progress += 1;
     ps_start_stream(decoder);
     ps_start_utt(decoder);
     bool uttStarted = false;
@@ -160,6 +163,7 @@ void PocketSphinxTask::State::run()
         while (block.size() - offset >= blockSamples) {
             decodeBlock(decoder, block.data() + offset, blockSamples, uttStarted);
             offset += blockSamples;
+            progress += qint64(blockSamples);
         }
         block.erase(block.begin(), block.begin() + std::ptrdiff_t(offset));
     }
@@ -216,6 +220,11 @@ void PocketSphinxTask::endAudio()
     std::lock_guard lock(m_state->mutex);
     m_state->ended = true;
     m_state->wake.notify_all();
+}
+
+qint64 PocketSphinxTask::progress() const
+{
+    return m_state->progress;
 }
 
 void PocketSphinxTask::cancel()

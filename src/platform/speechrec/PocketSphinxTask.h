@@ -20,6 +20,8 @@ public:
     void append(std::span<const std::int16_t> samples) override;
     void endAudio() override;
     void cancel() override;
+    // Samples decoded so far, plus one once a decoder was found.
+    qint64 progress() const override;
 
     struct State;
 
