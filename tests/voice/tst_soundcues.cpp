@@ -1,6 +1,7 @@
 #include "FakeAudioOut.h"
 #include "FakeClock.h"
 #include "Mp3Fixtures.h"
+#include "Prerequisite.h"
 #include "voice/CueRecipes.h"
 #include "voice/SoundCuePlayer.h"
 
@@ -244,7 +245,7 @@ private Q_SLOTS:
     void cueFiles()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty())
-            QSKIP("sox is missing");
+            VIMSEL_MISSING_PREREQUISITE("sox is missing");
         QTemporaryDir dir;
         const auto tone = [&](const QString& name, const QString& rate, const QString& channels,
                               const QString& seconds) {

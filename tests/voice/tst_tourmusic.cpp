@@ -2,6 +2,7 @@
 #include "FakeClock.h"
 #include "LogTail.h"
 #include "Mp3Fixtures.h"
+#include "Prerequisite.h"
 #include "TempDataFolder.h"
 #include "voice/TourMusicPlayer.h"
 #include "voice/VoicePace.h"
@@ -246,7 +247,7 @@ private Q_SLOTS:
         QFETCH(QString, seconds);
         QFETCH(bool, repeats);
         if (QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty())
-            QSKIP("sox is missing");
+            VIMSEL_MISSING_PREREQUISITE("sox is missing");
         QTemporaryDir dir;
         QVERIFY(writeTrack(dir, seconds));
         Fixture f;

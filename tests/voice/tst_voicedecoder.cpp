@@ -1,4 +1,5 @@
 #include "Mp3Fixtures.h"
+#include "Prerequisite.h"
 #include "voice/VoiceDecoder.h"
 
 #include <QRandomGenerator>
@@ -76,11 +77,8 @@ class TestVoiceDecoder : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (const QString tool = Mp3Fixtures::missingTool(); !tool.isEmpty()) {
-            if (qEnvironmentVariable("CI") == u"true")
-                QFAIL(qPrintable(tool + QStringLiteral(" is missing")));
-            QSKIP(qPrintable(tool + QStringLiteral(" is missing")));
-        }
+        if (const QString tool = Mp3Fixtures::missingTool(); !tool.isEmpty())
+            VIMSEL_MISSING_PREREQUISITE((tool + QStringLiteral(" is missing")).toUtf8());
         m_mono = m_fixtures.speechMp3(QStringLiteral("The quick brown fox jumps over the lazy dog."),
                                       QStringLiteral("mono"), false);
         m_stereo = m_fixtures.speechMp3(QStringLiteral("Seven cues overlap, and the eighth one waits."),

@@ -1,6 +1,7 @@
 #include "FakeCloud.h"
 #include "LogTail.h"
 #include "Mp3Fixtures.h"
+#include "Prerequisite.h"
 #include "PulseFixture.h"
 #include "SoundRecorder.h"
 #include "TempDataFolder.h"
@@ -86,11 +87,10 @@ private Q_SLOTS:
         test::PulseFixture::Options options;
         options.withMicrophone = false;
         m_pulse = std::make_unique<test::PulseFixture>(options);
-        if (!m_pulse->isRunning()) {
-            if (qEnvironmentVariable("CI") == u"true")
-                QFAIL(qPrintable("no sound server: " + m_pulse->errorString()));
-            QSKIP(qPrintable("no sound server: " + m_pulse->errorString()));
-        }
+        if (!m_pulse->isRunning())
+            VIMSEL_MISSING_PREREQUISITE(("no sound server: " + m_pulse->errorString()).toUtf8());
+        if (const QString tool = test::Mp3Fixtures::missingTool(); !tool.isEmpty())
+            VIMSEL_MISSING_PREREQUISITE((tool + QStringLiteral(" is missing")).toUtf8());
     }
 
     void threeLinesInOrderWithoutGaps()
