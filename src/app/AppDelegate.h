@@ -43,6 +43,8 @@ public:
     MeetingVideoDirector& videoDirector();
     TabRecordingReceiver& tabReceiver();
     AssistantController& assistant();
+    // The assistant when it was made already, else none (never makes it).
+    const AssistantController* existingAssistant() const { return m_assistant.get(); }
     RoutineRunner& routines();
     // Whether the meeting detector, once made, reports a call.
     bool onCall() const { return m_detector && m_detector->reportsCall(); }

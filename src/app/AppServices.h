@@ -40,6 +40,7 @@
 #include "talk/api/AssistantController.h"
 #include "updates/api/AppUpdater.h"
 #include "updates/api/WhatsNewCard.h"
+#include "voice/api/SoundCues.h"
 #include "voice/api/TourMusic.h"
 
 #include "app/StatusItem.h"
@@ -55,6 +56,7 @@
 namespace vimsel {
 
 class CloudService;
+class ElevenVoice;
 class Preferences;
 class Store;
 
@@ -145,6 +147,9 @@ struct AppServices {
 
     struct Voice {
         TourMusic* tourMusic = nullptr;
+        SoundCues* soundCues = nullptr;
+        // The natural voice the speech queue speaks through while signed in.
+        ElevenVoice* naturalVoice = nullptr;
     } voice;
 
     struct Screen {

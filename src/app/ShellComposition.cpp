@@ -33,6 +33,8 @@
 #include "kit/mark/ReduceMotion.h"
 #include "platform/audio/PulseAudioDeviceService.h"
 #include "platform/audio/PulseStreamVolumes.h"
+#include "platform/audio/QtAudioOut.h"
+#include "platform/audio/QtAudioRenderOut.h"
 #include "platform/connectivity/LinuxNetworkPathMonitor.h"
 #include "platform/desktop/PortalDesktopAppearance.h"
 #include "platform/focus/LinuxFocusStatus.h"
@@ -68,6 +70,10 @@
 #include "store/ShortcutRecorder.h"
 #include "store/Store.h"
 #include "talk/TalkAssistant.h"
+#include "voice/ElevenVoice.h"
+#include "voice/SoundCuePlayer.h"
+#include "voice/TourMusicPlayer.h"
+#include "voice/VoicePace.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -197,6 +203,7 @@ ShellComposition::ShellComposition(QObject* parent)
     prompts.directory = dataFolderPath();
     prompts.keys = PromptKeys::builtIn();
     m_promptBundle = std::make_unique<PromptBundle>(prompts);
+    makeVoice();
 
     CrashReports::Dependencies crash;
     crash.cloud = m_cloud.get();
@@ -226,6 +233,51 @@ ShellComposition::ShellComposition(QObject* parent)
         if (m_delegate)
             m_delegate->showSettings(SettingsNavigation::Tab::meetings);
     });
+}
+
+// The natural voice, the sound cues and the tour music, each on its own
+// output that follows the sound server's default; the sounds folder of the
+// program's resources is optional.
+void ShellComposition::makeVoice()
+{
+    const QString sounds = QStringLiteral(":/vimsel/Sounds");
+    platform::Clock& clock = platform::Clock::system();
+    m_voiceOut = std::make_unique<platform::QtAudioOut>(24'000, 1, m_audio.get());
+    ElevenVoice::Dependencies voice;
+    voice.cloud = m_cloud.get();
+    voice.network = &m_voiceNetwork;
+    voice.output = m_voiceOut.get();
+    voice.clock = &clock;
+    voice.speechSpeed = [] { return Store::shared().settings().speechSpeed; };
+    m_voice = std::make_unique<ElevenVoice>(voice);
+
+    m_cueOut = std::make_unique<platform::QtAudioRenderOut>(m_audio.get());
+    SoundCuePlayer::Dependencies cues;
+    cues.output = m_cueOut.get();
+    cues.clock = &clock;
+    cues.soundLevel = [] { return Store::shared().settings().soundLevel; };
+    cues.stayQuiet = [] { return shouldStayQuiet(); };
+    cues.soundsFolder = sounds;
+    m_cues = std::make_unique<SoundCuePlayer>(cues);
+
+    m_musicOut = std::make_unique<platform::QtAudioRenderOut>(m_audio.get());
+    TourMusicPlayer::Dependencies music;
+    music.output = m_musicOut.get();
+    music.clock = &clock;
+    music.pace = &VoicePace::shared();
+    music.voiceBusy = [this] { return !m_voice->isEmpty(); };
+    music.assistantListening = [this] {
+        const AssistantController* assistant = m_delegate ? m_delegate->existingAssistant() : nullptr;
+        return assistant && assistant->state().kind == AssistantController::State::Kind::listening;
+    };
+    music.loadMuted = [] { return Store::shared().settings().onboardingMusicMuted; };
+    music.storeMuted = [](bool muted) {
+        Settings settings = Store::shared().settings();
+        settings.onboardingMusicMuted = muted;
+        Store::shared().setSettings(settings);
+    };
+    music.soundsFolder = sounds;
+    m_music = std::make_unique<TourMusicPlayer>(music);
 }
 
 ShellComposition::~ShellComposition()
@@ -290,7 +342,7 @@ std::unique_ptr<DictationController> ShellComposition::makeDictation(Store& stor
     s.paster = m_paster.get();
     s.transcriber = m_transcriber.get();
     s.cloud = m_cloud.get();
-    s.cues = &m_cues;
+    s.cues = m_cues.get();
     s.apps = m_frontApps.get();
     s.clock = m_takeClock.get();
     s.duck = [this](double level) { m_ducker->duck(level); };
@@ -366,7 +418,7 @@ AppServices ShellComposition::services()
         in.navigation = &navigation;
         in.preferences = &Preferences::shared();
         in.store = &Store::shared();
-        in.tourMusic = &m_silent;
+        in.tourMusic = m_music.get();
         in.makeOnboardingFlow = [this]() -> std::unique_ptr<OnboardingFlow> { return nullptr; };
         in.requestFocusAuthorization = [] { requestFocusAuthorization(); };
         in.pointer = [] { return QCursor::pos(); };
@@ -412,7 +464,9 @@ AppServices ShellComposition::services()
     s.meetings.meetingRecovery = &m_recovery;
     s.recordings.recordingRecovery = &m_recovery;
     s.recordings.notesExport = &m_silent;
-    s.voice.tourMusic = &m_silent;
+    s.voice.tourMusic = m_music.get();
+    s.voice.soundCues = m_cues.get();
+    s.voice.naturalVoice = m_voice.get();
 
     s.shell.checkPreviousLaunch = [this] { m_crashReports->checkPreviousLaunch(); };
     s.shell.markCleanExit = [this] { m_crashReports->markCleanExit(); };

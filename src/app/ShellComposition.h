@@ -13,6 +13,7 @@
 #include "speech/SpeechCapture.h"
 #include "platform/input/PostedKeys.h"
 
+#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPalette>
 #include <QPointer>
@@ -29,6 +30,9 @@ class CardStack;
 class MicrophoneCapture;
 class SpeechCapture;
 class Store;
+class ElevenVoice;
+class SoundCuePlayer;
+class TourMusicPlayer;
 class CrashReports;
 class MicTrouble;
 class NotchSurface;
@@ -43,6 +47,8 @@ class VimselCloud;
 
 namespace platform {
 class AudioDeviceService;
+class AudioOut;
+class AudioRenderOut;
 class DesktopAppearance;
 class FileTrash;
 class FocusStatus;
@@ -94,6 +100,7 @@ private:
     std::unique_ptr<StatusItem> makeStatusItem();
     std::unique_ptr<AssistantController> makeAssistant(Store& store);
     std::unique_ptr<DictationController> makeDictation(Store& store);
+    void makeVoice();
 
     QQmlEngine m_engine;
     std::unique_ptr<platform::FileTrash> m_trash;
@@ -118,7 +125,6 @@ private:
     std::unique_ptr<InserterPaster> m_paster;
     std::unique_ptr<MediaDucker> m_ducker;
     std::unique_ptr<VocabularyLearner> m_learner;
-    unavailable::Cues m_cues;
     std::unique_ptr<platform::TrayHost> m_trayHost;
     // The desktop's own palette, before the shell draws its windows light.
     QPalette m_desktopPalette;
@@ -132,6 +138,13 @@ private:
     std::unique_ptr<platform::X11OverlayShaping> m_shaping;
     std::unique_ptr<NotchSurface> m_notch;
     std::unique_ptr<MicTrouble> m_micTrouble;
+    QNetworkAccessManager m_voiceNetwork;
+    std::unique_ptr<platform::AudioOut> m_voiceOut;
+    std::unique_ptr<ElevenVoice> m_voice;
+    std::unique_ptr<platform::AudioRenderOut> m_cueOut;
+    std::unique_ptr<SoundCuePlayer> m_cues;
+    std::unique_ptr<platform::AudioRenderOut> m_musicOut;
+    std::unique_ptr<TourMusicPlayer> m_music;
     std::unique_ptr<platform::DesktopAppearance> m_desktop;
     HomeWindowPanel m_home;
     std::unique_ptr<CrashReports> m_crashReports;

@@ -35,7 +35,7 @@ public:
 
     // What a watch is told about; the handler learns only that something
     // changed.
-    enum class Watched { Devices, DefaultInput };
+    enum class Watched { Devices, DefaultInput, DefaultOutput };
 
     // A filter module that cancels the echo of what the sink plays from
     // what the source hears.

@@ -124,9 +124,11 @@ void TestComposition::eachSlot_data()
     row("dictation.makeHotkeys", isStandIn(s.dictation.makeHotkeys()), false);
     row("talk.makeAssistant", isStandIn(s.talk.makeAssistant(store)), false);
     row("dictation.makeController", isStandIn(s.dictation.makeController(store)), false);
+    row("voice.tourMusic", s.voice.tourMusic == nullptr || isStandIn(s.voice.tourMusic), false);
+    row("voice.soundCues", s.voice.soundCues == nullptr, false);
+    row("voice.naturalVoice", s.voice.naturalVoice == nullptr, false);
 
     // Areas not built yet: stand-ins.
-    row("voice.tourMusic", isStandIn(s.voice.tourMusic), true);
     row("screen.textPrompt", isStandIn(s.screen.textPrompt), true);
     row("screen.companionCursor", isStandIn(s.screen.companionCursor), true);
     row("screen.drawingBoard", isStandIn(s.screen.drawingBoard), true);

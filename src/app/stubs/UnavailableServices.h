@@ -22,12 +22,6 @@ public:
 // Shows a short message to the user (the tray's notification bubble).
 using Notify = std::function<void(const QString& text)>;
 
-// No sound cues yet.
-class Cues final : public SoundCues, public StandIn {
-public:
-    void play(Cue, double) override {}
-};
-
 class Meetings final : public MeetingRecorder, public StandIn {
 public:
     bool isRecording() const override { return false; }

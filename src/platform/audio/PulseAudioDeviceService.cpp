@@ -92,8 +92,11 @@ struct PulseAudioDeviceService::Watcher {
         const int kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
         if (facility == PA_SUBSCRIPTION_EVENT_SOURCE && kind != PA_SUBSCRIPTION_EVENT_CHANGE)
             self->owner->notify(Watched::Devices);
-        else if (facility == PA_SUBSCRIPTION_EVENT_SERVER)
+        else if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
+            // The server tells only that its defaults changed, not which.
             self->owner->notify(Watched::DefaultInput);
+            self->owner->notify(Watched::DefaultOutput);
+        }
     }
 
     bool start()

@@ -1,0 +1,143 @@
+#include "platform/audio/QtAudioOut.h"
+
+#include "platform/AudioDeviceService.h"
+#include "platform/audio/DefaultOutput.h"
+#include "platform/audio/PullDevice.h"
+
+#include <QAudioDevice>
+#include <QAudioSink>
+
+#include <cstring>
+
+namespace vimsel::platform {
+
+namespace {
+constexpr int pollMs = 20;
+// Short enough that a queued line is heard soon after the silence ahead.
+constexpr int bufferMs = 80;
+} // namespace
+
+QtAudioOut::QtAudioOut(int sampleRate, int channelCount, AudioDeviceService* devices, QObject* parent)
+    : AudioOut(parent)
+    , m_devices(devices)
+{
+    m_format.setSampleRate(sampleRate);
+    m_format.setChannelCount(channelCount);
+    m_format.setSampleFormat(QAudioFormat::Int16);
+    m_poll.setInterval(pollMs);
+    m_poll.setTimerType(Qt::PreciseTimer);
+    connect(&m_poll, &QTimer::timeout, this, &QtAudioOut::poll);
+    connect(&m_mediaDevices, &QMediaDevices::audioOutputsChanged, this, &QtAudioOut::outputsChanged);
+    if (m_devices)
+        m_watch = m_devices->addWatch(AudioDeviceService::Watched::DefaultOutput, [this] { outputsChanged(); });
+}
+
+QtAudioOut::~QtAudioOut()
+{
+    if (m_devices && m_watch)
+        m_devices->removeWatch(m_watch);
+    stop();
+}
+
+bool QtAudioOut::start()
+{
+    if (m_sink)
+        return true;
+    const QAudioDevice device = defaultOutputDevice(m_devices);
+    if (device.isNull()) {
+        m_error = QStringLiteral("no audio output");
+        return false;
+    }
+    m_device = std::make_unique<PullDevice>([this](char* data, qint64 size) { fill(data, size); });
+    m_device->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    m_sink = std::make_unique<QAudioSink>(device, m_format);
+    m_sink->setBufferSize(m_format.bytesForDuration(bufferMs * 1000));
+    m_handedBytes = 0;
+    m_handed.clear();
+    m_sink->start(m_device.get());
+    if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
+        m_error = QStringLiteral("the audio output did not start (error %1)").arg(int(m_sink->error()));
+        m_sink.reset();
+        m_device.reset();
+        return false;
+    }
+    m_deviceId = device.id();
+    m_error.clear();
+    m_poll.start();
+    return true;
+}
+
+void QtAudioOut::stop()
+{
+    m_poll.stop();
+    if (m_sink) {
+        m_sink->stop();
+        m_sink.reset();
+    }
+    m_device.reset();
+    m_queue.clear();
+    m_frontOffset = 0;
+    m_handed.clear();
+    m_handedBytes = 0;
+}
+
+quint64 QtAudioOut::enqueue(const QByteArray& pcm)
+{
+    const quint64 id = m_nextId++;
+    m_queue.push_back({id, pcm});
+    return id;
+}
+
+void QtAudioOut::fill(char* data, qint64 size)
+{
+    qint64 written = 0;
+    while (written < size && !m_queue.empty()) {
+        Queued& front = m_queue.front();
+        const qint64 n = std::min(size - written, qint64(front.bytes.size()) - m_frontOffset);
+        std::memcpy(data + written, front.bytes.constData() + m_frontOffset, size_t(n));
+        written += n;
+        m_frontOffset += n;
+        if (m_frontOffset >= front.bytes.size()) {
+            m_handed.push_back({front.id, m_handedBytes + written});
+            m_queue.pop_front();
+            m_frontOffset = 0;
+        }
+    }
+    if (written < size)
+        std::memset(data + written, 0, size_t(size - written));
+    m_handedBytes += size;
+}
+
+void QtAudioOut::poll()
+{
+    if (!m_sink)
+        return;
+    if (m_sink->error() != QAudio::NoError && m_sink->error() != QAudio::UnderrunError) {
+        // Gone from under us (the server went away): a new sink next time.
+        m_error = QStringLiteral("the audio output failed (error %1)").arg(int(m_sink->error()));
+        stop();
+        Q_EMIT outputChanged();
+        return;
+    }
+    // Reported one sink buffer and one poll before its end is heard, so the
+    // next buffer can join it without a gap of silence.
+    const qint64 lead = m_sink->bufferSize() + m_format.bytesForDuration(pollMs * 1000);
+    const qint64 processed = m_format.bytesForDuration(m_sink->processedUSecs());
+    while (!m_handed.empty() && m_handed.front().end <= processed + lead) {
+        const quint64 id = m_handed.front().id;
+        m_handed.pop_front();
+        Q_EMIT bufferPlayed(id);
+        if (!m_sink)
+            return;
+    }
+}
+
+void QtAudioOut::outputsChanged()
+{
+    if (!m_sink || defaultOutputDevice(m_devices).id() == m_deviceId)
+        return;
+    stop();
+    Q_EMIT outputChanged();
+}
+
+} // namespace vimsel::platform

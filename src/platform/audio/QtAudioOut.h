@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/AudioOut.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QByteArray>
+#include <QMediaDevices>
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+
+class QAudioSink;
+
+namespace vimsel::platform {
+
+class AudioDeviceService;
+class PullDevice;
+
+// AudioOut on a QAudioSink of the default output, pulling from our queue
+// (silence while it is empty, so the sink never runs dry). A buffer counts
+// as played once the sink's processed time passes its end less the sink's
+// own buffer, polled every 20 ms, so the next one follows without a gap. A
+// new default output stops the sink and reports outputChanged.
+class QtAudioOut final : public AudioOut {
+    Q_OBJECT
+
+public:
+    // With `devices`, the server's own default output is followed (Qt's
+    // device list does not learn of a new default by itself).
+    QtAudioOut(int sampleRate, int channelCount, AudioDeviceService* devices = nullptr, QObject* parent = nullptr);
+    ~QtAudioOut() override;
+
+    bool start() override;
+    bool isRunning() const override { return m_sink != nullptr; }
+    QString errorString() const override { return m_error; }
+    void stop() override;
+    quint64 enqueue(const QByteArray& pcm) override;
+
+private:
+    void fill(char* data, qint64 size);
+    void poll();
+    void outputsChanged();
+
+    struct Queued {
+        quint64 id;
+        QByteArray bytes;
+    };
+    struct Handed {
+        quint64 id;
+        qint64 end; // in bytes handed to the sink
+    };
+
+    AudioDeviceService* m_devices = nullptr;
+    int m_watch = 0;
+    QAudioFormat m_format;
+    QMediaDevices m_mediaDevices;
+    QByteArray m_deviceId;
+    std::unique_ptr<PullDevice> m_device;
+    std::unique_ptr<QAudioSink> m_sink;
+    QTimer m_poll;
+    std::deque<Queued> m_queue;
+    qint64 m_frontOffset = 0;
+    std::deque<Handed> m_handed;
+    qint64 m_handedBytes = 0;
+    quint64 m_nextId = 1;
+    QString m_error;
+};
+
+} // namespace vimsel::platform
