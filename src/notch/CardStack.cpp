@@ -2,6 +2,7 @@
 
 #include "notch/NotchCardPanel.h"
 #include "notch/api/NotchLife.h"
+#include "notch/PixelRect.h"
 
 #include <QCursor>
 
@@ -15,11 +16,6 @@ namespace {
 constexpr double tickSeconds = CardStack::tickMs / 1000.0;
 constexpr double hoverSlack = 4;
 constexpr double presentLift = 16;
-
-QRect pixels(const QRectF& rect)
-{
-    return QRect(qRound(rect.x()), qRound(rect.y()), qRound(rect.width()), qRound(rect.height()));
-}
 
 QRectF lerp(const QRectF& a, const QRectF& b, double t)
 {

@@ -4,6 +4,7 @@
 #include "notch/NotchGeometry.h"
 #include "notch/NotchMarkMotion.h"
 #include "notch/NotchRim.h"
+#include "notch/PixelRect.h"
 
 #include <QCursor>
 #include <QEasingCurve>
@@ -15,11 +16,6 @@ namespace vimsel {
 namespace {
 
 const QUrl chipView(QStringLiteral("qrc:/qt/qml/Vimsel/Notch/qml/LaunchChip.qml"));
-
-QRect pixels(const QRectF& rect)
-{
-    return QRect(qRound(rect.x()), qRound(rect.y()), qRound(rect.width()), qRound(rect.height()));
-}
 
 QRectF lerp(const QRectF& a, const QRectF& b, double t)
 {

@@ -5,6 +5,7 @@
 #include "notch/NotchGeometry.h"
 #include "platform/DragWatch.h"
 #include "platform/PointerWatch.h"
+#include "notch/PixelRect.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,11 +15,6 @@ namespace vimsel {
 namespace {
 
 const QUrl dropView(QStringLiteral("qrc:/qt/qml/Vimsel/Notch/qml/DropTargetView.qml"));
-
-QRect pixels(const QRectF& rect)
-{
-    return QRect(qRound(rect.x()), qRound(rect.y()), qRound(rect.width()), qRound(rect.height()));
-}
 
 } // namespace
 

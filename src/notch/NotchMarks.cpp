@@ -4,6 +4,7 @@
 #include "notch/NotchGeometry.h"
 #include "notch/NotchMarkState.h"
 #include "platform/PointerWatch.h"
+#include "notch/PixelRect.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -13,11 +14,6 @@ namespace vimsel {
 namespace {
 
 const QUrl marksView(QStringLiteral("qrc:/qt/qml/Vimsel/Notch/qml/NotchMarksView.qml"));
-
-QRect pixels(const QRectF& rect)
-{
-    return QRect(qRound(rect.x()), qRound(rect.y()), qRound(rect.width()), qRound(rect.height()));
-}
 
 } // namespace
 
