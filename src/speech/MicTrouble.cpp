@@ -56,7 +56,7 @@ QString MicTrouble::microphoneName(const QString& uid)
         if (entry.isBuiltIn)
             return entry.name;
     }
-    return QStringLiteral("the Mac's microphone");
+    return QStringLiteral("this computer's microphone");
 }
 
 void MicTrouble::noteSilentTake()

@@ -128,7 +128,7 @@ void TestMicTrouble::namesTheMicrophone_data()
     QTest::newRow("chosen device") << true << "usb_mic" << "Desk Mic";
     QTest::newRow("system default names the built-in") << true << "" << "Built-in Audio";
     QTest::newRow("unplugged chosen device") << true << "gone" << "Built-in Audio";
-    QTest::newRow("nothing built in") << false << "gone" << "the Mac's microphone";
+    QTest::newRow("nothing built in") << false << "gone" << "this computer's microphone";
 }
 
 void TestMicTrouble::namesTheMicrophone()
