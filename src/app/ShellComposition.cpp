@@ -71,6 +71,7 @@
 #include "store/Store.h"
 #include "talk/TalkAssistant.h"
 #include "voice/ElevenVoice.h"
+#include "voice/NaturalLineSpeaker.h"
 #include "voice/SoundCuePlayer.h"
 #include "voice/TourMusicPlayer.h"
 #include "voice/VoicePace.h"
@@ -250,6 +251,7 @@ void ShellComposition::makeVoice()
     voice.clock = &clock;
     voice.speechSpeed = [] { return Store::shared().settings().speechSpeed; };
     m_voice = std::make_unique<ElevenVoice>(voice);
+    m_naturalSpeaker = std::make_unique<NaturalLineSpeaker>(*m_voice);
 
     m_cueOut = std::make_unique<platform::QtAudioRenderOut>(m_audio.get());
     SoundCuePlayer::Dependencies cues;
@@ -548,6 +550,7 @@ std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& stor
 
     TalkAssistant::Output& output = services.output;
     output.systemVoice = m_systemVoice.get();
+    output.naturalVoice = m_naturalSpeaker.get();
     output.outputIsSilent = [] { return outputIsSilent(); };
     output.shouldStayQuiet = [] { return shouldStayQuiet(); };
     // No caption bar or cursor bubble yet: captions go to the notice.

@@ -31,6 +31,7 @@ class MicrophoneCapture;
 class SpeechCapture;
 class Store;
 class ElevenVoice;
+class LineSpeaker;
 class SoundCuePlayer;
 class TourMusicPlayer;
 class CrashReports;
@@ -141,6 +142,7 @@ private:
     QNetworkAccessManager m_voiceNetwork;
     std::unique_ptr<platform::AudioOut> m_voiceOut;
     std::unique_ptr<ElevenVoice> m_voice;
+    std::unique_ptr<LineSpeaker> m_naturalSpeaker;
     std::unique_ptr<platform::AudioRenderOut> m_cueOut;
     std::unique_ptr<SoundCuePlayer> m_cues;
     std::unique_ptr<platform::AudioRenderOut> m_musicOut;

@@ -41,6 +41,26 @@ void SpeechQueue::speak(const QString& text, const QUuid& lineID, Reveal onRevea
                }});
 }
 
+void SpeechQueue::setNaturalVoice(LineSpeaker* voice)
+{
+    m_natural = voice;
+    if (!voice)
+        return;
+    voice->setFallback([self = QPointer(this)](LineSpeaker::Line line) {
+        if (!self) {
+            if (line.onStart)
+                line.onStart();
+            if (line.onFinish)
+                line.onFinish();
+            return;
+        }
+        Line own{line.text, line.lineID, std::move(line.onStart), {}, std::move(line.onFinish)};
+        if (line.onReveal)
+            own.onReveal = [reveal = std::move(line.onReveal)](const QUuid&, int characters) { reveal(characters); };
+        self->playOnSystemVoice(std::move(own));
+    });
+}
+
 void SpeechQueue::play(Line line)
 {
     if (m_natural && m_natural->isAvailable()) {

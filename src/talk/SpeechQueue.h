@@ -42,7 +42,8 @@ public:
     SpeechQueue(platform::SpeechSynthesizer& synthesizer, MakeUtterance makeUtterance, After after = {},
                 QObject* parent = nullptr);
 
-    void setNaturalVoice(LineSpeaker* voice) { m_natural = voice; }
+    // The natural voice, which hands back the lines it cannot play.
+    void setNaturalVoice(LineSpeaker* voice);
 
     void speak(Line line);
     void speak(const QString& text, const QUuid& lineID) { speak(Line{text, lineID, {}, {}, {}}); }

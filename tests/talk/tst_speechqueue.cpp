@@ -24,6 +24,19 @@ struct Recorder {
     }
 };
 
+// A natural voice that can play nothing: it hands every line back.
+class HandBackVoice final : public LineSpeaker {
+public:
+    bool isAvailable() const override { return true; }
+    bool hasQueuedLines() const override { return false; }
+    void speak(Line line) override { m_fallback(std::move(line)); }
+    void stop() override {}
+    void setFallback(Fallback fallback) override { m_fallback = std::move(fallback); }
+
+private:
+    Fallback m_fallback;
+};
+
 } // namespace
 
 class SpeechQueueTest : public QObject {
@@ -112,6 +125,23 @@ private Q_SLOTS:
         QCOMPARE(first.starts, 1);
         m_voice->start(2);
         QCOMPARE(second.starts, 1);
+    }
+
+    // A line the natural voice hands back is spoken by the system voice,
+    // with its callbacks.
+    void handedBackLinesGoToTheSystemVoice()
+    {
+        HandBackVoice natural;
+        m_queue->setNaturalVoice(&natural);
+        Recorder r;
+        m_queue->speak(r.line(QStringLiteral("Hello there")));
+        QCOMPARE(m_voice->spoken.size(), 1);
+        QCOMPARE(m_voice->spoken.first().text, QStringLiteral("Hello there"));
+        m_voice->start(1);
+        m_voice->finish(1);
+        QCOMPARE(r.starts, 1);
+        QCOMPARE(r.finishes, 1);
+        QVERIFY(!m_queue->isSpeaking());
     }
 
     void finishWithoutStartRunsStartThenRevealsAll()

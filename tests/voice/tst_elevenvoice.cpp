@@ -4,6 +4,7 @@
 #include "LogTail.h"
 #include "TempDataFolder.h"
 #include "voice/ElevenVoice.h"
+#include "voice/NaturalLineSpeaker.h"
 
 #include <QNetworkAccessManager>
 #include <QTimer>
@@ -400,6 +401,36 @@ private Q_SLOTS:
         f.say(QStringLiteral("No speaker."));
         QCOMPARE(f.fallbackTexts, QStringList{QStringLiteral("No speaker.")});
         QVERIFY(log.lines().contains(QStringLiteral("voice audio: test output refused")));
+    }
+
+    // As the Talk speech queue's line speaker, a line the voice cannot play
+    // goes back whole to the queue's fallback: text, id and its callbacks.
+    void lineSpeakerHandsBackWhatItCannotPlay()
+    {
+        Fixture f;
+        f.output.failStart = true;
+        NaturalLineSpeaker speaker(*f.voice);
+        QVERIFY(speaker.isAvailable());
+        QList<LineSpeaker::Line> handedBack;
+        speaker.setFallback([&](LineSpeaker::Line line) { handedBack << line; });
+        const QUuid id = QUuid::createUuid();
+        int starts = 0;
+        int finishes = 0;
+        QList<int> reveals;
+        speaker.speak({QStringLiteral("No speaker."), id, [&] { ++starts; }, [&](int n) { reveals << n; },
+                       [&] { ++finishes; }});
+        QCOMPARE(handedBack.size(), 1);
+        QCOMPARE(handedBack.first().text, QStringLiteral("No speaker."));
+        QCOMPARE(handedBack.first().lineID, id);
+        QVERIFY(handedBack.first().onReveal);
+        handedBack.first().onStart();
+        handedBack.first().onStart();
+        handedBack.first().onReveal(4);
+        handedBack.first().onFinish();
+        QCOMPARE(starts, 1);
+        QCOMPARE(reveals, QList<int>{4});
+        QCOMPARE(finishes, 1);
+        QVERIFY(!speaker.hasQueuedLines());
     }
 
     void withoutFallbackALineIsSkipped()

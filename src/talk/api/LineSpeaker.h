@@ -22,6 +22,9 @@ public:
         std::function<void()> onFinish;
     };
 
+    // Where the voice hands a line it cannot play: the system voice.
+    using Fallback = std::function<void(Line line)>;
+
     virtual ~LineSpeaker() = default;
     virtual bool isAvailable() const = 0;
     // Lines handed over and not finished.
@@ -29,6 +32,7 @@ public:
     virtual void speak(Line line) = 0;
     // Stops at once; lines not yet finished report finish.
     virtual void stop() = 0;
+    virtual void setFallback(Fallback fallback) = 0;
 };
 
 } // namespace vimsel
