@@ -9,6 +9,7 @@
 #include "store/Store.h"
 #include "store/StoreBackups.h"
 #include "MedianTime.h"
+#include "StoreBenchFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,24 +31,10 @@ using namespace vimsel;
 
 namespace {
 
-struct Folder {
-    QTemporaryDir root;
-    QString data = root.filePath(QStringLiteral("data"));
-    std::unique_ptr<Preferences> preferences;
-    std::unique_ptr<test::FakeFileTrash> trash;
-};
+using Folder = bench::StoreBenchFolder;
+using bench::sentence;
 
 Folder* g_folder = nullptr;
-
-QString sentence(int n)
-{
-    static const QStringList words{"meeting", "roadmap", "customer", "release", "budget", "design",
-                                   "review", "deadline", "team", "launch", "feedback", "numbers"};
-    QString out;
-    for (int i = 0; i < n; ++i)
-        out += words[(i * 7 + n) % words.size()] + QLatin1Char(' ');
-    return out;
-}
 
 // About 50 MB: 500 meetings of 200 transcript segments each.
 QByteArray meetingsJson()

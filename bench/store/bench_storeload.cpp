@@ -8,6 +8,7 @@
 #include "store/Preferences.h"
 #include "store/Store.h"
 #include "MedianTime.h"
+#include "StoreBenchFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,12 +28,8 @@ using namespace vimsel;
 
 namespace {
 
-struct Folder {
-    QTemporaryDir root;
-    QString data = root.filePath(QStringLiteral("data"));
-    std::unique_ptr<Preferences> preferences;
-    std::unique_ptr<test::FakeFileTrash> trash;
-};
+using Folder = bench::StoreBenchFolder;
+using bench::sentence;
 
 Folder* g_folder = nullptr;
 
@@ -41,16 +38,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(bytes);
-}
-
-QString sentence(int n)
-{
-    static const QStringList words{"meeting", "roadmap", "customer", "release", "budget", "design",
-                                   "review", "deadline", "team", "launch", "feedback", "numbers"};
-    QString out;
-    for (int i = 0; i < n; ++i)
-        out += words[(i * 7 + n) % words.size()] + QLatin1Char(' ');
-    return out;
 }
 
 void buildFolder(Folder& folder)
