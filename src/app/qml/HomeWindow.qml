@@ -88,6 +88,7 @@ Window {
                 topPadding: 10
             }
             delegate: ItemDelegate {
+                id: row
                 required property var modelData
                 required property int index
                 objectName: "row"
@@ -96,13 +97,13 @@ Window {
                 contentItem: RowLayout {
                     Text {
                         Layout.fillWidth: true
-                        text: modelData.label
+                        text: row.modelData.label
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        opacity: modelData.enabled ? 1 : 0.45
+                        opacity: row.modelData.enabled ? 1 : 0.45
                     }
                     Text {
-                        text: modelData.detail
+                        text: row.modelData.detail
                         textFormat: Text.PlainText
                         color: Qt.rgba(0, 0, 0, 0.5)
                     }

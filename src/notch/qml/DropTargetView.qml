@@ -4,7 +4,7 @@ import Vimsel.Notch
 // A drop panel over a notch: clear until files hover, then an orange pill.
 Item {
     id: view
-    required property QtObject target
+    required property DropTarget target
     implicitWidth: 185
     implicitHeight: 24
 

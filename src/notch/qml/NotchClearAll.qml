@@ -5,7 +5,7 @@ import Vimsel.Notch
 // Clear all, with the Escape key cap beside it.
 Item {
     id: control
-    required property QtObject stack
+    required property NotchStack stack
     width: 124
     height: 32
     implicitWidth: 124

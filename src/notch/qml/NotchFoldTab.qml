@@ -5,7 +5,7 @@ import Vimsel.Notch
 // The tab that stands for the folded cards; resting on it unfolds them.
 Item {
     id: tab
-    required property QtObject stack
+    required property NotchStack stack
     readonly property var labels: stack ? stack.foldedLabels : []
     width: 400
     height: 52

@@ -3,6 +3,6 @@ import Vimsel.Notch
 
 // The line on a timed card that shrinks as its life runs out.
 NotchLifeBar {
-    property var life: null
+    property NotchLife life
     fraction: life && life.total > 0 ? Math.max(0, Math.min(1, life.remaining / life.total)) : 0
 }

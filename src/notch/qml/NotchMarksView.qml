@@ -5,7 +5,7 @@ import Vimsel.Notch
 // the line 2 pt under where it ends. Draws only what the state says.
 Item {
     id: view
-    required property QtObject motion
+    required property NotchMarkState motion
     required property real notchHeight
     readonly property real amount: Math.max(0, Math.min(1, motion ? motion.amount : 0))
     readonly property real lean: motion ? motion.lean : 0
