@@ -380,6 +380,8 @@ std::unique_ptr<DictationController> ShellComposition::makeDictation(Store& stor
         if (QClipboard* clipboard = QGuiApplication::clipboard())
             clipboard->setText(text);
     };
+    s.noteSilentTake = [this] { m_micTrouble->noteSilentTake(); };
+    s.clearSilentTakes = [this] { m_micTrouble->clearSilences(); };
     auto controller = std::make_unique<LiveDictationController>(std::move(s));
     QPointer<LiveDictationController> learned(controller.get());
     m_learner->onLearned = [learned](const QString& word) {

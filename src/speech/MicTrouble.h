@@ -50,6 +50,8 @@ public:
 
     // After a take that heard nothing.
     Q_INVOKABLE void noteSilentTake();
+    // After a take that heard speech.
+    void clearSilences() { m_silences.clear(); }
     void show();
     Q_INVOKABLE void close();
     Q_INVOKABLE void chooseMicrophone();

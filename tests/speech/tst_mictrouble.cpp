@@ -96,21 +96,27 @@ void TestMicTrouble::silentTakes_data()
 {
     QTest::addColumn<QList<double>>("takes");
     QTest::addColumn<QList<int>>("shownAfter"); // indexes of takes that showed the card
+    QTest::addColumn<QList<int>>("heardBefore"); // a take that heard speech came before these
 
     QTest::newRow("two within 180 s, then not again for 600 s")
-        << QList<double>{0, 100, 150, 400, 500, 800, 850} << QList<int>{1, 6};
-    QTest::newRow("exactly 180 s apart") << QList<double>{0, 180} << QList<int>{};
+        << QList<double>{0, 100, 150, 400, 500, 800, 850} << QList<int>{1, 6} << QList<int>{};
+    QTest::newRow("exactly 180 s apart") << QList<double>{0, 180} << QList<int>{} << QList<int>{};
     QTest::newRow("pair kept until 600 s have passed")
-        << QList<double>{-600, -590, 0, 10, 20} << QList<int>{1, 4};
+        << QList<double>{-600, -590, 0, 10, 20} << QList<int>{1, 4} << QList<int>{};
+    QTest::newRow("speech heard between two silent takes")
+        << QList<double>{0, 10, 20} << QList<int>{2} << QList<int>{1};
 }
 
 void TestMicTrouble::silentTakes()
 {
     QFETCH(QList<double>, takes);
     QFETCH(QList<int>, shownAfter);
+    QFETCH(QList<int>, heardBefore);
     MicTrouble trouble(services());
     QList<int> shown;
     for (int i = 0; i < takes.size(); ++i) {
+        if (heardBefore.contains(i))
+            trouble.clearSilences();
         m_now = takes[i];
         const int before = m_notch.presented;
         trouble.noteSilentTake();
