@@ -1,7 +1,7 @@
 // A window with one line edit, for the accessibility tests: arguments are
 // the text, "plain" or "password", and the selection's start and length (a
 // length of 0 puts the caret at the start). A line "set <text>" on stdin
-// replaces the text.
+// replaces the text; "get" prints "text <text>".
 
 #include <QApplication>
 #include <QLineEdit>
@@ -40,8 +40,12 @@ int main(int argc, char** argv)
             return;
         }
         const QString command = QString::fromUtf8(line, int(n)).trimmed();
-        if (command.startsWith(QLatin1String("set ")))
+        if (command.startsWith(QLatin1String("set "))) {
             field.setText(command.mid(4));
+        } else if (command == QLatin1String("get")) {
+            std::printf("text %s\n", field.text().toUtf8().constData());
+            std::fflush(stdout);
+        }
     });
     // Ready once the window has the focus.
     QTimer ready;

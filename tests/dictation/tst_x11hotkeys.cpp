@@ -1,4 +1,5 @@
 #include "LogTail.h"
+#include "OuterKeyboard.h"
 #include "Prerequisite.h"
 #include "XServerFixture.h"
 #include "dictation/LiveHotkeyMonitor.h"
@@ -13,8 +14,6 @@
 #include <QTest>
 #include <QThread>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 using namespace vimsel;
 using namespace vimsel::test;
@@ -39,41 +38,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override { pressed.append(event->key()); }
-};
-
-// Types on the outer server with the pointer over the nested one, so that
-// the keys come from the nested server's own keyboard.
-class OuterKeyboard {
-public:
-    explicit OuterKeyboard(const QByteArray& display)
-        : m_display(XOpenDisplay(display.constData()))
-    {
-        if (m_display) {
-            XTestFakeMotionEvent(m_display, 0, 200, 200, 0);
-            XSync(m_display, False);
-        }
-    }
-    ~OuterKeyboard()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    bool isOpen() const { return m_display; }
-
-    // `delay` ms of server time before the event.
-    void key(unsigned keycode, bool press, unsigned long delay = 0)
-    {
-        XTestFakeKeyEvent(m_display, keycode, press, delay);
-    }
-    void tap(unsigned keycode)
-    {
-        key(keycode, true);
-        key(keycode, false);
-    }
-    void sync() { XSync(m_display, False); }
-
-private:
-    Display* m_display;
 };
 
 } // namespace

@@ -1,0 +1,283 @@
+// Dictation from a held key to text in another program's window, through
+// the composed application: a real key on a nested X server with a window
+// manager, read speech played into a private microphone, the on-device
+// recogniser, the rule-based tidy-up and the paste.
+
+#include "KeyringDaemon.h"
+#include "LogTail.h"
+#include "OuterKeyboard.h"
+#include "Prerequisite.h"
+#include "PulseFixture.h"
+#include "ScopedEnv.h"
+#include "SpeechClips.h"
+#include "TempDataFolder.h"
+#include "XServerFixture.h"
+
+#include "app/ShellComposition.h"
+#include "store/Store.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
+
+using namespace vimsel;
+using namespace vimsel::test;
+
+namespace {
+
+constexpr unsigned controlR = 105;
+const char* const clipID = "0890";
+
+XServerFixture* g_server = nullptr;
+
+QByteArray xclip(const QStringList& arguments, const QByteArray& input = {})
+{
+    QProcess process;
+    process.start(QStringLiteral("xclip"), QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} + arguments);
+    if (!input.isNull()) {
+        process.write(input);
+        process.closeWriteChannel();
+    }
+    QByteArray out;
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            out += process.readAllStandardOutput();
+            return process.state() == QProcess::NotRunning;
+        },
+        10000);
+    return ended ? out + process.readAllStandardOutput() : QByteArray();
+}
+
+// Whether a window manager has claimed the display.
+bool hasWindowManager()
+{
+    QByteArray out;
+    return g_server->run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
+                         &out)
+           && out.contains("window id");
+}
+
+// Another program's focused line edit.
+class TargetWindow {
+public:
+    bool start()
+    {
+        m_process.start(QStringLiteral(FIELD_HELPER), {QString(), QStringLiteral("plain"), QStringLiteral("0"),
+                                                       QStringLiteral("0")});
+        return QTest::qWaitFor([this] { return m_process.canReadLine() && m_process.readLine() == "ready\n"; },
+                               20000);
+    }
+    QString text()
+    {
+        m_process.write("get\n");
+        QString line;
+        const bool answered = QTest::qWaitFor(
+            [&] {
+                if (!m_process.canReadLine())
+                    return false;
+                line = QString::fromUtf8(m_process.readLine());
+                return true;
+            },
+            5000);
+        if (!answered)
+            return {};
+        return line.startsWith(QLatin1String("text ")) ? line.mid(5).chopped(1) : QString();
+    }
+    void close()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    ~TargetWindow() { close(); }
+
+private:
+    QProcess m_process;
+};
+
+} // namespace
+
+class TestDictationEndToEnd : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void heldKeyDictatesIntoTheFocusedWindow();
+    void aTargetGoneBeforeDeliveryIsReported();
+
+private:
+    // Holds Right Ctrl over the clip and lets go once it has played.
+    bool dictateTheClip(const std::function<void()>& afterRelease = {});
+    DictationController::Phase phase() const { return m_controller->phase(); }
+
+    QTemporaryDir m_logFolder;
+    std::unique_ptr<TempDataFolder> m_data;
+    std::unique_ptr<ScopedEnv> m_config;
+    std::unique_ptr<KeyringDaemon> m_keyring;
+    std::unique_ptr<PulseFixture> m_pulse;
+    std::unique_ptr<QProcess> m_windowManager;
+    std::unique_ptr<OuterKeyboard> m_keyboard;
+    std::unique_ptr<ShellComposition> m_composition;
+    std::unique_ptr<DictationController> m_controller;
+    std::unique_ptr<HotkeyMonitor> m_hotkeys;
+    SpeechClip m_clip;
+};
+
+void TestDictationEndToEnd::initTestCase()
+{
+    QVERIFY(LogTail::pinFolder(m_logFolder.path()));
+    QVERIFY2(g_server && g_server->isRunning(), qPrintable(g_server ? g_server->errorString() : QString()));
+    for (const SpeechClip& clip : libriVoxClips()) {
+        if (clip.id.endsWith(QLatin1String(clipID)))
+            m_clip = clip;
+    }
+    if (m_clip.wavPath.isEmpty())
+        VIMSEL_MISSING_PREREQUISITE("the LibriVox clips of pocketsphinx-testdata are missing");
+
+    m_windowManager = std::make_unique<QProcess>();
+    m_windowManager->start(QStringLiteral("openbox"), {});
+    if (!m_windowManager->waitForStarted(5000))
+        VIMSEL_MISSING_PREREQUISITE("openbox is not installed");
+    QTRY_VERIFY_WITH_TIMEOUT(hasWindowManager(), 15000);
+
+    m_data = std::make_unique<TempDataFolder>();
+    m_config = std::make_unique<ScopedEnv>("VIMSEL_CONFIG_DIR", m_data->file(QStringLiteral("config")).toUtf8());
+    m_keyring = std::make_unique<KeyringDaemon>();
+    if (!m_keyring->start())
+        VIMSEL_MISSING_PREREQUISITE("no keyring: " + m_keyring->error().toUtf8());
+    m_pulse = std::make_unique<PulseFixture>();
+    if (!m_pulse->isRunning())
+        VIMSEL_MISSING_PREREQUISITE("no sound server: " + m_pulse->errorString().toUtf8());
+
+    Store& store = Store::shared();
+    Settings settings = store.settings();
+    settings.transcriptionEngine = TranscriptionEngine::apple;
+    settings.cleanupEngine = CleanupEngineKind::basic;
+    settings.restoreClipboard = true;
+    settings.localeID = QStringLiteral("en-US");
+    store.setSettings(settings);
+
+    m_composition = std::make_unique<ShellComposition>();
+    AppServices services = m_composition->services();
+    m_controller = services.dictation.makeController(store);
+    m_hotkeys = services.dictation.makeHotkeys();
+    m_hotkeys->triggers = {TriggerKey::rightControl};
+    m_hotkeys->handler = [this](const HotkeyMonitor::Event& event) { m_controller->handle(event); };
+    QVERIFY(m_hotkeys->start());
+    m_keyboard = std::make_unique<OuterKeyboard>(g_server->outerDisplay());
+    QVERIFY(m_keyboard->isOpen());
+}
+
+void TestDictationEndToEnd::cleanupTestCase()
+{
+    if (m_hotkeys)
+        m_hotkeys->handler = nullptr;
+    m_controller.reset();
+    m_hotkeys.reset();
+    m_composition.reset();
+    if (m_windowManager) {
+        m_windowManager->terminate();
+        m_windowManager->waitForFinished(5000);
+    }
+}
+
+bool TestDictationEndToEnd::dictateTheClip(const std::function<void()>& afterRelease)
+{
+    m_keyboard->key(controlR, true);
+    m_keyboard->sync();
+    if (!QTest::qWaitFor([this] { return phase().kind == DictationController::Phase::Kind::recording; }, 10000))
+        return false;
+    if (!m_pulse->play(m_clip.wavPath) || !m_pulse->waitForPlayback())
+        return false;
+    // The end of the clip's sound still travels through the server.
+    QTest::qWait(500);
+    m_keyboard->key(controlR, false);
+    m_keyboard->sync();
+    if (afterRelease)
+        afterRelease();
+    return true;
+}
+
+void TestDictationEndToEnd::heldKeyDictatesIntoTheFocusedWindow()
+{
+    TargetWindow target;
+    QVERIFY(target.start());
+    xclip({QStringLiteral("-t"), QStringLiteral("UTF8_STRING")}, "copied before");
+    const int historyBefore = int(Store::shared().history().size());
+    LogTail log;
+
+    QVERIFY(dictateTheClip());
+    QString typed;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            typed = target.text();
+            return !typed.isEmpty();
+        },
+        60000));
+
+    const double rate = wordErrorRate({m_clip.transcript}, {typed});
+    const QString reference = referenceDecoderText(m_clip.wavPath);
+    const double referenceRate = wordErrorRate({m_clip.transcript}, {reference});
+    qInfo("typed: word error rate %.1f%%, pocketsphinx_continuous %.1f%%", rate * 100, referenceRate * 100);
+    QVERIFY2(rate <= referenceRate + 0.05, qPrintable(typed));
+
+    // The other program's clipboard is back once the paste was read.
+    QTRY_COMPARE_WITH_TIMEOUT(xclip({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("UTF8_STRING")}),
+                              QByteArray("copied before"), 10000);
+    QTRY_COMPARE(int(Store::shared().history().size()), historyBefore + 1);
+    QCOMPARE(Store::shared().history().first().text, typed);
+
+    // Nothing the user said reaches the log.
+    DiagnosticLog::shared().flush();
+    const QString logged = LogTail::all().join(QLatin1Char('\n')).toLower();
+    const QStringList words = normalizedWords(typed);
+    for (int i = 0; i + 2 < words.size(); ++i) {
+        const QString run = words.mid(i, 3).join(QLatin1Char(' '));
+        QVERIFY2(!logged.contains(run), qPrintable(run));
+    }
+    QVERIFY(!log.lines().filter(QStringLiteral("inserted")).isEmpty());
+}
+
+void TestDictationEndToEnd::aTargetGoneBeforeDeliveryIsReported()
+{
+    auto target = std::make_unique<TargetWindow>();
+    QVERIFY(target->start());
+    const int historyBefore = int(Store::shared().history().size());
+    LogTail log;
+
+    QVERIFY(dictateTheClip([&] { target->close(); }));
+    QTRY_COMPARE_WITH_TIMEOUT(phase(), DictationController::Phase::message(
+                                           QStringLiteral("Couldn't paste here \u2013 the text is on the clipboard.")),
+                              60000);
+    // The words are kept: in the history and on the clipboard.
+    QTRY_COMPARE(int(Store::shared().history().size()), historyBefore + 1);
+    const QString kept = Store::shared().history().first().text;
+    QVERIFY(!kept.isEmpty());
+    QCOMPARE(QString::fromUtf8(xclip({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("UTF8_STRING")})),
+             kept);
+    QVERIFY(!log.lines().filter(QStringLiteral("not inserted")).isEmpty());
+}
+
+int main(int argc, char** argv)
+{
+    XServerFixture server(true);
+    g_server = &server;
+    if (!server.isRunning() && !prerequisitesRequired()) {
+        qWarning("skipped: %s", qPrintable(server.errorString()));
+        return 0;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    TestDictationEndToEnd test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_dictationendtoend.moc"

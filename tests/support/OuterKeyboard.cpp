@@ -1,0 +1,33 @@
+#include "OuterKeyboard.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace vimsel::test {
+
+OuterKeyboard::OuterKeyboard(const QByteArray& display)
+    : m_display(XOpenDisplay(display.constData()))
+{
+    if (m_display) {
+        XTestFakeMotionEvent(m_display, 0, 200, 200, 0);
+        XSync(m_display, False);
+    }
+}
+
+OuterKeyboard::~OuterKeyboard()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+void OuterKeyboard::key(unsigned keycode, bool press, unsigned long delay)
+{
+    XTestFakeKeyEvent(m_display, keycode, press, delay);
+}
+
+void OuterKeyboard::sync()
+{
+    XSync(m_display, False);
+}
+
+} // namespace vimsel::test
