@@ -290,7 +290,7 @@ bool BackgroundJobs::continueJob(const QUuid& id, const QString& message)
         j.steps.clear();
         j.note = runningNote();
     });
-    QFile::remove(QDir(folder(job)).filePath(QStringLiteral("tmp/checklist.md")));
+    JobFiles::removeFromTmp(folder(job), "checklist.md");
 
     Waiting entry{*find(id), *agent, prompt, connectors, resume};
     if (canStart())
@@ -448,18 +448,19 @@ QList<Job> BackgroundJobs::helperJobs(const QUuid& helperID) const
 void BackgroundJobs::readQuestion(const Job& given)
 {
     const Job* job = find(given.id);
-    if (!job || job->question)
+    if (!job || job->status != Job::Status::working || job->question)
         return;
-    const QString path = QDir(folder(*job)).filePath(QStringLiteral("tmp/question.json"));
-    const auto read = SafeFileReader::read(path, JobQuestion::maxFileBytes);
+    const QString jobFolder = folder(*job);
+    const auto read =
+        SafeFileReader::read(QDir(jobFolder).filePath(QStringLiteral("tmp/question.json")), JobQuestion::maxFileBytes);
     if (read.outcome == SafeFileReader::Outcome::missing)
         return;
     if (job->questionsAsked >= questionLimit || !read.isRead()) {
-        QFile::remove(path);
+        JobFiles::removeFromTmp(jobFolder, "question.json");
         return;
     }
     const std::optional<JobQuestion> question = JobQuestion::parse(read.bytes);
-    if (!QFile::remove(path) || !question)
+    if (!JobFiles::removeFromTmp(jobFolder, "question.json") || !question)
         return;
     const int count = std::min(job->questionsAsked + 1, questionLimit);
     edit(job->id, [&](Job& j) {

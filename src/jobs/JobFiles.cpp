@@ -104,6 +104,16 @@ bool JobFiles::appendNote(const QString& jobFolder, const QByteArray& line)
     return true;
 }
 
+bool JobFiles::removeFromTmp(const QString& jobFolder, const char* name)
+{
+    const FileDescriptor folder(
+        ::open(QFile::encodeName(jobFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
+        return false;
+    const FileDescriptor tmp(::openat(folder.get(), "tmp", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return tmp.get() >= 0 && ::unlinkat(tmp.get(), name, 0) == 0;
+}
+
 std::optional<QUrl> JobFiles::outputFileURL(const QString& jobFolder, const QString& name)
 {
     if (name.isEmpty() || Graphemes::count(name) > 255 || name == u"." || name == u".." || name.contains(u'/')

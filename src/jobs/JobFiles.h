@@ -29,6 +29,9 @@ public:
     // non-regular file or a linked tmp/ refuses.
     static bool appendNote(const QString& jobFolder, const QByteArray& line);
 
+    // Removes tmp/<name> of the job folder, never through a linked tmp/.
+    static bool removeFromTmp(const QString& jobFolder, const char* name);
+
     // The file `name` in the job's output/, never outside it.
     static std::optional<QUrl> outputFileURL(const QString& jobFolder, const QString& name);
 

@@ -525,6 +525,20 @@ void TstJobManager::questionFiles()
     QVERIFY(!fourth.exists());
     QVERIFY(!limited.job(third.id)->question);
 
+    // A tmp/ the agent swapped for a link is never read through.
+    Job linked = storedJob(QStringLiteral("linked"), Job::Status::working);
+    JobsFixture k;
+    storeJobs(k.data, {linked});
+    BackgroundJobs& linking = k.make();
+    QDir().mkpath(linking.folder(linked));
+    QDir().mkpath(k.data.file(QStringLiteral("elsewhere")));
+    k.data.writeFile(QStringLiteral("elsewhere/question.json"), R"({"ask":"Planted?"})");
+    QVERIFY(QFile::link(k.data.file(QStringLiteral("elsewhere")), linking.folder(linked) + QStringLiteral("/tmp")));
+    linking.readQuestion(linked);
+    QVERIFY(QFile::exists(k.data.file(QStringLiteral("elsewhere/question.json"))));
+    QVERIFY(!linking.job(linked.id)->question);
+    QVERIFY(k.shownQuestions.isEmpty());
+
     // Stopping an asking job without a process closes its card.
     Job asking = storedJob(QStringLiteral("asking"), Job::Status::working);
     asking.question = JobQuestion{QStringLiteral("Q"), {}, QString(), QDateTime::currentDateTimeUtc()};
