@@ -143,6 +143,8 @@ function(vimsel_qml_module area uri)
     OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/qml/${uri_path}"
     QML_FILES ${ARG_QML_FILES}
     IMPORTS ${ARG_IMPORTS}
+    # Elements derive from Qt Quick's items: the linter resolves them there.
+    DEPENDENCIES QtQuick
   )
   # The QML compiler's generated C++ is not held to our warnings.
   target_compile_options(vimsel_${area}plugin PRIVATE -w)

@@ -67,9 +67,9 @@ AppDelegate::AppDelegate(AppServices services, QObject* parent)
     }
     m_hotkeys = m_services.dictation.makeHotkeys();
     m_windows = m_services.shell.makeWindows(m_navigation);
-    m_hotkeyDispatch = std::make_unique<HotkeyDispatch>(*this);
-    m_meetingHooks = std::make_unique<MeetingHooks>(*this);
-    m_menuActions = std::make_unique<MenuActions>(*this);
+    m_meetingHooks = std::make_unique<MeetingHooks>(*this, *this);
+    m_menuActions = std::make_unique<MenuActions>(*this, *this);
+    m_hotkeyDispatch = std::make_unique<HotkeyDispatch>(*this, *m_menuActions, *this);
     m_notchDwell.setSingleShot(true);
     m_notchDwell.setInterval(140);
     connect(&m_notchDwell, &QTimer::timeout, this, [this] { runNotchDwell(); });

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "app/HotkeyDispatch.h"
+#include "app/MeetingHooks.h"
+#include "app/MenuActions.h"
 #include "kit/mark/OrbMark.h"
 #include "settingsui/api/SettingsNavigation.h"
 #include "store/Settings.h"
@@ -15,42 +18,41 @@
 
 namespace vimsel {
 
-class HotkeyDispatch;
-class MeetingHooks;
-class MenuActions;
-
 // The application delegate: owns the long-lived controllers, builds and
 // starts every service in one fixed order when launching finishes, joins
 // them with callbacks, and takes the quit path. Main thread only.
-class AppDelegate : public QObject {
+class AppDelegate : public QObject,
+                    public HotkeyDispatch::Host,
+                    public MeetingHooks::Host,
+                    public MenuActions::Host {
     Q_OBJECT
 
 public:
     explicit AppDelegate(AppServices services, QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    const AppServices& services() const { return m_services; }
-    Store& store() { return *m_services.shell.store; }
-    const Settings& settings() const;
+    const AppServices& services() const override { return m_services; }
+    Store& store() override { return *m_services.shell.store; }
+    const Settings& settings() const override;
 
     // Made on first use and kept for the life of the delegate.
-    DictationController& controller();
-    MeetingRecorder& meetings();
-    MeetingVideoRecorder& video();
-    RecordingPipeline& pipeline();
-    LibraryServer& library();
-    MeetingDetector& detector();
-    MeetingVideoDirector& videoDirector();
-    TabRecordingReceiver& tabReceiver();
-    AssistantController& assistant();
+    DictationController& controller() override;
+    MeetingRecorder& meetings() override;
+    MeetingVideoRecorder& video() override;
+    RecordingPipeline& pipeline() override;
+    LibraryServer& library() override;
+    MeetingDetector& detector() override;
+    MeetingVideoDirector& videoDirector() override;
+    TabRecordingReceiver& tabReceiver() override;
+    AssistantController& assistant() override;
     // The assistant when it was made already, else none (never makes it).
     const AssistantController* existingAssistant() const { return m_assistant.get(); }
     RoutineRunner& routines();
     // Whether the meeting detector, once made, reports a call.
     bool onCall() const { return m_detector && m_detector->reportsCall(); }
-    HotkeyMonitor& hotkeys() { return *m_hotkeys; }
+    HotkeyMonitor& hotkeys() override { return *m_hotkeys; }
     SettingsNavigation& navigation() { return m_navigation; }
-    WindowHost& windows() { return *m_windows; }
+    WindowHost& windows() override { return *m_windows; }
     StatusItem* statusItem() { return m_statusItem.get(); }
     HotkeyDispatch& hotkeyDispatch() { return *m_hotkeyDispatch; }
     MenuActions& menuActions() { return *m_menuActions; }
@@ -61,16 +63,16 @@ public:
     void applicationDidFinishLaunching();
     // The quit path: waits for a meeting being recorded to be saved, then
     // writes the settings, marks a clean exit and ends the event loop.
-    void requestQuit();
+    void requestQuit() override;
     // Writes the settings and marks a clean exit; once.
     void applicationWillTerminate();
     bool terminated() const { return m_terminated; }
 
-    void showSettings(SettingsNavigation::Tab tab);
+    void showSettings(SettingsNavigation::Tab tab) override;
     // The keyring answered for a name the main thread could not wait for:
     // a sign-in token found after launch refreshes the account then.
     void keychainAnswered(const QString& name);
-    void showWelcome();
+    void showWelcome() override;
     Q_INVOKABLE void showOnboardingAgain();
 
     // The tray item and its refresh timer.
@@ -140,9 +142,10 @@ private:
     std::unique_ptr<QObject> m_flowBar;
     std::unique_ptr<StatusItem> m_statusItem;
 
-    std::unique_ptr<HotkeyDispatch> m_hotkeyDispatch;
     std::unique_ptr<MeetingHooks> m_meetingHooks;
     std::unique_ptr<MenuActions> m_menuActions;
+    // Calls into the menu's actions.
+    std::unique_ptr<HotkeyDispatch> m_hotkeyDispatch;
 
     QTimer m_retentionTimer;
     QTimer m_statusIconTimer;

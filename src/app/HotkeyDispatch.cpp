@@ -1,6 +1,5 @@
 #include "app/HotkeyDispatch.h"
 
-#include "app/AppDelegate.h"
 #include "app/MenuActions.h"
 #include "platform/InputAccess.h"
 #include "store/DiagnosticLog.h"
@@ -21,36 +20,37 @@ QString flag(bool value)
 
 } // namespace
 
-HotkeyDispatch::HotkeyDispatch(AppDelegate& app)
-    : m_app(app)
-    , m_weak(&app)
+HotkeyDispatch::HotkeyDispatch(Host& host, MenuActions& menu, QObject& lifetime)
+    : m_app(host)
+    , m_menu(menu)
+    , m_weak(&lifetime)
 {
     m_retry.setInterval(2000);
-    QObject::connect(&m_retry, &QTimer::timeout, &app, [this] { retryTick(); });
+    QObject::connect(&m_retry, &QTimer::timeout, &lifetime, [this] { retryTick(); });
 }
 
 void HotkeyDispatch::configureShortcuts()
 {
     HotkeyMonitor& hotkeys = m_app.hotkeys();
     hotkeys.shortcuts = m_app.settings().customShortcuts;
-    QPointer<AppDelegate> weak = m_weak;
-    hotkeys.shortcutHandler = [weak](ShortcutAction action, bool pressed, double heldFor) {
+    QPointer<QObject> weak = m_weak;
+    hotkeys.shortcutHandler = [this, weak](ShortcutAction action, bool pressed, double heldFor) {
         if (weak)
-            weak->hotkeyDispatch().handleShortcut(action, pressed, heldFor);
+            handleShortcut(action, pressed, heldFor);
     };
-    hotkeys.shortcutCancel = [weak](ShortcutAction action) {
+    hotkeys.shortcutCancel = [this, weak](ShortcutAction action) {
         if (weak)
-            weak->hotkeyDispatch().cancelShortcut(action);
+            cancelShortcut(action);
     };
     if (m_app.services().shell.setShortcutRecorderHooks) {
         m_app.services().shell.setShortcutRecorderHooks(
-            [weak](HotkeyMonitor::Capture capture) {
+            [this, weak](HotkeyMonitor::Capture capture) {
                 if (weak)
-                    weak->hotkeys().capture = std::move(capture);
+                    m_app.hotkeys().capture = std::move(capture);
             },
-            [weak] {
+            [this, weak] {
                 if (weak)
-                    weak->hotkeys().capture = nullptr;
+                    m_app.hotkeys().capture = nullptr;
             });
     }
 }
@@ -59,15 +59,15 @@ void HotkeyDispatch::configureTriggers()
 {
     HotkeyMonitor& hotkeys = m_app.hotkeys();
     hotkeys.triggers = m_app.settings().triggerKeys();
-    QPointer<AppDelegate> weak = m_weak;
-    hotkeys.handler = [weak](const HotkeyMonitor::Event& event) {
+    QPointer<QObject> weak = m_weak;
+    hotkeys.handler = [this, weak](const HotkeyMonitor::Event& event) {
         if (weak)
-            weak->hotkeyDispatch().handleHotkeyEvent(event);
+            handleHotkeyEvent(event);
     };
-    hotkeys.isActive = [weak] {
+    hotkeys.isActive = [this, weak] {
         if (!weak)
             return false;
-        return weak->hotkeyDispatch().hasSomethingToCancel();
+        return hasSomethingToCancel();
     };
 }
 
@@ -240,7 +240,7 @@ void HotkeyDispatch::handleShortcut(ShortcutAction action, bool isDown, double h
         m_app.controller().pasteLast();
         return;
     case ShortcutAction::meetingNotes:
-        m_app.menuActions().toggleMeeting();
+        m_menu.toggleMeeting();
         return;
     default:
         return;

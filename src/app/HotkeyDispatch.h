@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/AppServices.h"
 #include "dictation/api/HotkeyMonitor.h"
+#include "settingsui/api/SettingsNavigation.h"
 #include "store/Shortcut.h"
 
 #include <QPointer>
@@ -9,15 +11,31 @@
 
 namespace vimsel {
 
-class AppDelegate;
+class MenuActions;
 
 // The delegate's side of the hotkey monitor: starts its tap (retrying every
 // 2 s while the desktop does not allow it), keeps it configured from the
 // settings, and sends triggers and shortcuts to dictation, Talk and the
-// other features. Main thread only; every closure holds the delegate weakly.
+// other features. Main thread only; every closure holds its lifetime object
+// weakly.
 class HotkeyDispatch {
 public:
-    explicit HotkeyDispatch(AppDelegate& app);
+    // What triggers and shortcuts reach; features are made on first use.
+    class Host {
+    public:
+        virtual const AppServices& services() const = 0;
+        virtual const Settings& settings() const = 0;
+        virtual HotkeyMonitor& hotkeys() = 0;
+        virtual DictationController& controller() = 0;
+        virtual AssistantController& assistant() = 0;
+        virtual void showSettings(SettingsNavigation::Tab tab) = 0;
+
+    protected:
+        ~Host() = default;
+    };
+
+    // The retry timer and every closure stop with `lifetime`.
+    HotkeyDispatch(Host& host, MenuActions& menu, QObject& lifetime);
 
     // Launch step 21: the custom shortcuts and the recorder's capture hooks.
     void configureShortcuts();
@@ -42,8 +60,9 @@ private:
     QString permissionStates();
     void togglePen();
 
-    AppDelegate& m_app;
-    QPointer<AppDelegate> m_weak;
+    Host& m_app;
+    MenuActions& m_menu;
+    QPointer<QObject> m_weak;
     QTimer m_retry;
     int m_attempts = 0;
     QString m_lastLoggedStates;

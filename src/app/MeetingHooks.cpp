@@ -1,6 +1,5 @@
 #include "app/MeetingHooks.h"
 
-#include "app/AppDelegate.h"
 #include "cloud/CloudService.h"
 #include "kit/Graphemes.h"
 #include "store/DiagnosticLog.h"
@@ -19,16 +18,16 @@ std::optional<QStringList> stringList(const QJsonValue& value)
     return json::readStringList(value);
 }
 
-void show(AppDelegate& app, const QString& text)
+void show(MeetingHooks::Host& app, const QString& text)
 {
     app.controller().showMessage(text, false);
 }
 
 } // namespace
 
-MeetingHooks::MeetingHooks(AppDelegate& app)
-    : m_app(app)
-    , m_weak(&app)
+MeetingHooks::MeetingHooks(Host& host, QObject& lifetime)
+    : m_app(host)
+    , m_weak(&lifetime)
 {
 }
 
@@ -39,17 +38,17 @@ void MeetingHooks::recover(std::optional<Meeting> recovered)
 
 QCoro::Task<> MeetingHooks::recoverRecordings(bool meetingRecovered)
 {
-    QPointer<AppDelegate> weak = m_weak;
+    QPointer<QObject> weak = m_weak;
     QList<Recording> recordings;
     if (RecordingRecovery* recovery = m_app.services().recordings.recordingRecovery)
         recordings = co_await recovery->recoverAll();
     if (!weak)
         co_return;
     for (const Recording& recording : recordings)
-        weak->pipeline().transcribe(recording);
+        m_app.pipeline().transcribe(recording);
     if (!meetingRecovered && recordings.isEmpty())
         co_return;
-    show(*weak, QStringLiteral("Recovered an interrupted recording \u2013 it's in your library"));
+    show(m_app, QStringLiteral("Recovered an interrupted recording \u2013 it's in your library"));
     diagnosticLog(QStringLiteral("recovered meeting=") +
                   (meetingRecovered ? QStringLiteral("true") : QStringLiteral("false")) +
                   QStringLiteral(" videos=") + QString::number(recordings.size()));
@@ -57,54 +56,54 @@ QCoro::Task<> MeetingHooks::recoverRecordings(bool meetingRecovered)
 
 void MeetingHooks::install()
 {
-    QPointer<AppDelegate> weak = m_weak;
+    QPointer<QObject> weak = m_weak;
     MeetingDetector& detector = m_app.detector();
-    detector.isBusy = [weak] {
+    detector.isBusy = [this, weak] {
         if (!weak)
             return false;
-        return weak->controller().isBusy() ||
-               weak->video().state() != MeetingVideoRecorder::State::idle ||
-               weak->meetings().isRecording() || !weak->assistant().isIdle();
+        return m_app.controller().isBusy() ||
+               m_app.video().state() != MeetingVideoRecorder::State::idle ||
+               m_app.meetings().isRecording() || !m_app.assistant().isIdle();
     };
     detector.start();
 
     LibraryServer& library = m_app.library();
-    library.extensionHandler = [weak](const QString& kind, const QJsonObject& payload) {
+    library.extensionHandler = [this, weak](const QString& kind, const QJsonObject& payload) {
         if (!weak)
             return QJsonObject{{QStringLiteral("ok"), false}};
-        return weak->meetingHooks().handleExtension(kind, payload);
+        return this->handleExtension(kind, payload);
     };
     m_app.meetings().director = &m_app.videoDirector();
     library.start();
 
     MeetingRecorder& meetings = m_app.meetings();
-    meetings.onFinished = [weak](const std::optional<Meeting>& meeting) {
+    meetings.onFinished = [this, weak](const std::optional<Meeting>& meeting) {
         if (weak)
-            weak->meetingHooks().meetingFinished(meeting);
+            this->meetingFinished(meeting);
     };
-    meetings.onStarted = [weak] {
+    meetings.onStarted = [this, weak] {
         if (weak)
-            weak->meetingHooks().meetingStarted();
+            this->meetingStarted();
     };
 
     TabRecordingReceiver& tabs = m_app.tabReceiver();
-    tabs.currentMeetingID = [weak]() -> std::optional<QUuid> {
+    tabs.currentMeetingID = [this, weak]() -> std::optional<QUuid> {
         if (!weak)
             return std::nullopt;
-        return weak->meetingHooks().tabMeetingID();
+        return this->tabMeetingID();
     };
-    tabs.onStart = [weak](const std::optional<QString>& title) {
+    tabs.onStart = [this, weak](const std::optional<QString>& title) {
         if (weak)
-            weak->meetingHooks().tabStarted(title);
+            this->tabStarted(title);
     };
-    tabs.onFinished = [weak](const Recording& recording) {
+    tabs.onFinished = [this, weak](const Recording& recording) {
         if (weak)
-            weak->meetingHooks().tabFinished(recording);
+            this->tabFinished(recording);
     };
-    library.tabHandler = [weak](const QJsonObject& message) {
+    library.tabHandler = [this, weak](const QJsonObject& message) {
         if (!weak)
             return QJsonObject{{QStringLiteral("ok"), false}};
-        return weak->tabReceiver().handle(message);
+        return m_app.tabReceiver().handle(message);
     };
 }
 
@@ -211,7 +210,6 @@ void MeetingHooks::tabStarted(const std::optional<QString>& title)
 
 QCoro::Task<> MeetingHooks::startTabNotes(std::optional<QString> title)
 {
-    QPointer<AppDelegate> weak = m_weak;
     if (m_app.meetings().isRecording()) {
         // The tab films itself: the meeting window no longer needs to be.
         co_await m_app.videoDirector().stopVideo();
@@ -219,7 +217,6 @@ QCoro::Task<> MeetingHooks::startTabNotes(std::optional<QString> title)
     }
     m_app.meetings().appHint = QStringLiteral("Google Meet");
     co_await m_app.meetings().start(title, false);
-    Q_UNUSED(weak);
 }
 
 void MeetingHooks::tabFinished(const Recording& recording)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppServices.h"
 #include "store/Meeting.h"
 #include "store/Recording.h"
 
@@ -11,14 +12,33 @@
 
 namespace vimsel {
 
-class AppDelegate;
-
 // The callbacks that join meeting notes, meeting video, call detection,
 // browser-tab recordings, the recording pipeline and the local server.
-// Main thread only; every callback holds the delegate weakly.
+// Main thread only; every callback holds its lifetime object weakly.
 class MeetingHooks {
 public:
-    explicit MeetingHooks(AppDelegate& app);
+    // The features the hooks join; each is made on first use.
+    class Host {
+    public:
+        virtual const AppServices& services() const = 0;
+        virtual Store& store() = 0;
+        virtual const Settings& settings() const = 0;
+        virtual DictationController& controller() = 0;
+        virtual AssistantController& assistant() = 0;
+        virtual MeetingRecorder& meetings() = 0;
+        virtual MeetingVideoRecorder& video() = 0;
+        virtual RecordingPipeline& pipeline() = 0;
+        virtual LibraryServer& library() = 0;
+        virtual MeetingDetector& detector() = 0;
+        virtual MeetingVideoDirector& videoDirector() = 0;
+        virtual TabRecordingReceiver& tabReceiver() = 0;
+
+    protected:
+        ~Host() = default;
+    };
+
+    // Callbacks and tasks outliving `lifetime` do nothing.
+    MeetingHooks(Host& host, QObject& lifetime);
 
     // Launch step 27: what `recoverInterrupted` gave, then the recordings.
     void recover(std::optional<Meeting> recovered);
@@ -38,8 +58,8 @@ private:
     void addCaption(const QString& speaker, const QString& text);
     void openWatchPage(const QUuid& id);
 
-    AppDelegate& m_app;
-    QPointer<AppDelegate> m_weak;
+    Host& m_app;
+    QPointer<QObject> m_weak;
 };
 
 } // namespace vimsel

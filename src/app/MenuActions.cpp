@@ -1,6 +1,6 @@
 #include "app/MenuActions.h"
 
-#include "app/AppDelegate.h"
+#include "app/WindowHost.h"
 #include "app/ShellLink.h"
 #include "cloud/CloudService.h"
 #include "store/DiagnosticLog.h"
@@ -16,9 +16,9 @@ using Window = WindowHost::Window;
 
 } // namespace
 
-MenuActions::MenuActions(AppDelegate& app)
-    : m_app(app)
-    , m_weak(&app)
+MenuActions::MenuActions(Host& host, QObject& lifetime)
+    : m_app(host)
+    , m_weak(&lifetime)
 {
 }
 
@@ -107,7 +107,7 @@ void MenuActions::toggleMeeting()
 
 QCoro::Task<> MenuActions::runMeetingToggle()
 {
-    QPointer<AppDelegate> weak = m_weak;
+    QPointer<QObject> weak = m_weak;
     MeetingRecorder& meetings = m_app.meetings();
     if (meetings.isRecording()) {
         // The recorder hands the meeting to its finish hook.
@@ -117,8 +117,8 @@ QCoro::Task<> MenuActions::runMeetingToggle()
     co_await meetings.start(std::nullopt, std::nullopt);
     if (!weak)
         co_return;
-    const std::optional<QString> error = weak->meetings().error();
-    weak->controller().showMessage(error ? *error : QStringLiteral("Meeting notes started."), false);
+    const std::optional<QString> error = m_app.meetings().error();
+    m_app.controller().showMessage(error ? *error : QStringLiteral("Meeting notes started."), false);
 }
 
 void MenuActions::toggleMeetingPause()
@@ -258,7 +258,7 @@ void MenuActions::openLink(const QString& text)
 
 QCoro::Task<> MenuActions::finishBrowserSignIn(QUrl url)
 {
-    QPointer<AppDelegate> weak = m_weak;
+    QPointer<QObject> weak = m_weak;
     bool signedIn = false;
     QString refusal = QStringLiteral("no account service");
     if (CloudService* cloud = m_app.services().cloud.service) {
@@ -271,14 +271,14 @@ QCoro::Task<> MenuActions::finishBrowserSignIn(QUrl url)
         diagnosticLog(QStringLiteral("links: the sign-in callback failed: ") + refusal);
     if (!weak)
         co_return;
-    WindowHost& windows = weak->windows();
+    WindowHost& windows = m_app.windows();
     windows.activate();
     if (windows.isVisible(Window::welcome))
         windows.bringToFront(Window::welcome);
     else if (windows.isVisible(Window::settings))
         windows.bringToFront(Window::settings);
     else if (!signedIn)
-        weak->showSettings(Tab::account);
+        m_app.showSettings(Tab::account);
 }
 
 void MenuActions::applyCaptureVisibility()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/AppServices.h"
 #include "app/StatusMenuModel.h"
+#include "settingsui/api/SettingsNavigation.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -8,13 +10,32 @@
 
 namespace vimsel {
 
-class AppDelegate;
+class WindowHost;
 
 // What the delegate does for a menu pick, a reopen, a "vimsel" link and the
 // capture-visibility preference. Main thread only.
 class MenuActions {
 public:
-    explicit MenuActions(AppDelegate& app);
+    // What the menu's actions reach; features are made on first use.
+    class Host {
+    public:
+        virtual const AppServices& services() const = 0;
+        virtual Store& store() = 0;
+        virtual const Settings& settings() const = 0;
+        virtual DictationController& controller() = 0;
+        virtual MeetingRecorder& meetings() = 0;
+        virtual LibraryServer& library() = 0;
+        virtual WindowHost& windows() = 0;
+        virtual void showSettings(SettingsNavigation::Tab tab) = 0;
+        virtual void showWelcome() = 0;
+        virtual void requestQuit() = 0;
+
+    protected:
+        ~Host() = default;
+    };
+
+    // Tasks still running when `lifetime` goes drop what is left.
+    MenuActions(Host& host, QObject& lifetime);
 
     void perform(const MenuRow& row);
     void toggleDictation();
@@ -42,8 +63,8 @@ private:
     QCoro::Task<> finishBrowserSignIn(QUrl url);
     void openLink(const QString& link);
 
-    AppDelegate& m_app;
-    QPointer<AppDelegate> m_weak;
+    Host& m_app;
+    QPointer<QObject> m_weak;
 };
 
 } // namespace vimsel
