@@ -57,6 +57,8 @@
 #include "speech/MicTrouble.h"
 #include "speech/OnDeviceSpeech.h"
 #include "speech/RecognizerTranscriber.h"
+#include "jobs/AgentLocator.h"
+#include "jobs/BackgroundJobs.h"
 #include "store/Connectivity.h"
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
@@ -205,6 +207,7 @@ ShellComposition::ShellComposition(QObject* parent)
     prompts.keys = PromptKeys::builtIn();
     m_promptBundle = std::make_unique<PromptBundle>(prompts);
     makeVoice();
+    makeJobs();
 
     CrashReports::Dependencies crash;
     crash.cloud = m_cloud.get();
@@ -289,6 +292,17 @@ ShellComposition::~ShellComposition()
     Keychain::install(nullptr);
     AudioDevice::install(nullptr);
     installKeyboardLayout(nullptr);
+}
+
+void ShellComposition::makeJobs()
+{
+    // The agent program answers its version check on a worker, so that the
+    // first job need not wait for it.
+    AgentLocator::shared().warmUp();
+    BackgroundJobs::Hooks jobs;
+    jobs.canUseAgent = [this] { return m_cloud->canUseAgent(); };
+    jobs.connectors = [] { return Store::shared().settings().connectors; };
+    m_jobs = std::make_unique<BackgroundJobs>(dataFolderPath(), m_jobLaunches, jobs);
 }
 
 void ShellComposition::notify(const QString& text)
@@ -452,7 +466,7 @@ AppServices ShellComposition::services()
     s.helpers.helperDock = &m_quiet;
     s.panels.stickyCards = &m_silent;
     s.panels.peepPrompt = &m_silent;
-    s.jobs.manager = &m_silent;
+    s.jobs.manager = m_jobs.get();
     s.results.daySuggestions = &m_suggestions;
     s.results.suggestionOffer = &m_silent;
     s.screen.textPrompt = m_typedQuestion.get();

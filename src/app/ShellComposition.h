@@ -45,6 +45,7 @@ class PromptBundle;
 class ShortcutRecorder;
 class TrayStatusItem;
 class VimselCloud;
+class BackgroundJobs;
 
 namespace platform {
 class AudioDeviceService;
@@ -102,6 +103,7 @@ private:
     std::unique_ptr<AssistantController> makeAssistant(Store& store);
     std::unique_ptr<DictationController> makeDictation(Store& store);
     void makeVoice();
+    void makeJobs();
 
     QQmlEngine m_engine;
     std::unique_ptr<platform::FileTrash> m_trash;
@@ -161,6 +163,8 @@ private:
     unavailable::Suggestions m_suggestions;
     unavailable::Silent m_silent;
     unavailable::Recovery m_recovery;
+    unavailable::JobLaunches m_jobLaunches;
+    std::unique_ptr<BackgroundJobs> m_jobs;
     std::unique_ptr<unavailable::TypedQuestion> m_typedQuestion;
     std::unique_ptr<unavailable::Links> m_links;
 

@@ -140,7 +140,7 @@ void TestComposition::eachSlot_data()
     row("panels.peepPrompt", isStandIn(s.panels.peepPrompt), true);
     row("panels.clearTray", isStandIn(s.panels.clearTray), true);
     row("panels.handOff", isStandIn(s.panels.handOff), true);
-    row("jobs.manager", isStandIn(s.jobs.manager), true);
+    row("jobs.manager", isStandIn(s.jobs.manager), false);
     row("results.daySuggestions", isStandIn(s.results.daySuggestions), true);
     row("results.suggestionOffer", isStandIn(s.results.suggestionOffer), true);
     row("connectors.connectorSuggestions", isStandIn(s.connectors.connectorSuggestions), true);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "jobs/BackgroundJobs.h"
+#include "jobs/JobRunner.h"
 #include "voice/api/SoundCues.h"
 
 #include <QString>
@@ -21,6 +23,17 @@ public:
 
 // Shows a short message to the user (the tray's notification bubble).
 using Notify = std::function<void(const QString& text)>;
+
+// The agent program's launcher is not built yet: every launch fails, and the
+// job says it could not start.
+class JobLaunches final : public JobRunner, public StandIn {
+public:
+    void launch(BackgroundJobs& manager, Launch launch) override
+    {
+        if (manager.takePendingLaunch(launch.job.id))
+            manager.launchFailed(launch.job.id);
+    }
+};
 
 class Meetings final : public MeetingRecorder, public StandIn {
 public:
@@ -111,7 +124,6 @@ class Silent final : public WhatsNewCard,
                      public BrowserSetup,
                      public StickyCards,
                      public PeepPrompt,
-                     public JobManager,
                      public SuggestionOffer,
                      public CompanionCursor,
                      public TalkAI,
@@ -129,8 +141,6 @@ public:
     void refreshCopy() override {}
     void load() override {}
     void watch(MeetingDetector&) override {}
-    bool hasRunningJobs() const override { return false; }
-    bool hasRecentlyFinished() const override { return false; }
     void show(const QVariantList&) override {}
     void setEnabled(bool) override {}
     void setMode(CompanionCursor::Mode) override {}

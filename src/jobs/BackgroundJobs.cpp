@@ -1,0 +1,563 @@
+#include "jobs/BackgroundJobs.h"
+
+#include "jobs/AgentHome.h"
+#include "jobs/AgentLocator.h"
+#include "jobs/JobFiles.h"
+#include "jobs/JobFolderSlug.h"
+#include "jobs/JobPrompts.h"
+#include "kit/SerialQueue.h"
+#include "kit/Graphemes.h"
+#include "store/DiagnosticLog.h"
+#include "store/JsonCoding.h"
+#include "store/SafeFileReader.h"
+#include "store/SafeFileWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QTime>
+
+#include <algorithm>
+
+namespace vimsel {
+
+namespace {
+
+const QString checkingNote = QStringLiteral("Checking connectors…");
+const QString waitingNote = QStringLiteral("Waiting for a running job to finish…");
+const QString stoppedSummary = QStringLiteral("Stopped.");
+constexpr qint64 jobListReadCap = 64 * 1024 * 1024;
+
+} // namespace
+
+BackgroundJobs::BackgroundJobs(QString dataDirectory, JobRunner& runner, Hooks hooks, QObject* parent)
+    : QObject(parent)
+    , m_dataDirectory(std::move(dataDirectory))
+    , m_runner(runner)
+    , m_hooks(std::move(hooks))
+    , m_writer(std::make_unique<SerialQueue>("jobs.save"))
+{
+    if (!m_hooks.findAgent)
+        m_hooks.findAgent = findCodexExecutable;
+    m_saveTimer.setSingleShot(true);
+    connect(&m_saveTimer, &QTimer::timeout, this, &BackgroundJobs::writeNow);
+    load();
+}
+
+BackgroundJobs::~BackgroundJobs()
+{
+    if (m_saveTimer.isActive())
+        writeNow();
+    m_writer->waitUntilIdle();
+}
+
+bool BackgroundJobs::hasRunningJobs() const
+{
+    return !runningJobs().isEmpty();
+}
+
+bool BackgroundJobs::hasRecentlyFinished() const
+{
+    return !recentlyFinished().isEmpty();
+}
+
+std::optional<Job> BackgroundJobs::job(const QUuid& id) const
+{
+    for (const Job& job : m_jobs) {
+        if (job.id == id)
+            return job;
+    }
+    return std::nullopt;
+}
+
+Job* BackgroundJobs::find(const QUuid& id)
+{
+    for (Job& job : m_jobs) {
+        if (job.id == id)
+            return &job;
+    }
+    return nullptr;
+}
+
+QString BackgroundJobs::root() const
+{
+    return QDir(m_dataDirectory).filePath(QStringLiteral("jobs"));
+}
+
+QString BackgroundJobs::folder(const Job& job) const
+{
+    const QString base = job.helperID ? QDir(m_dataDirectory).filePath(QStringLiteral("helpers")) : root();
+    return QDir(base).filePath(job.folderName);
+}
+
+bool BackgroundJobs::canStart() const
+{
+    const int limit = m_hooks.parallelJobs ? std::max(1, m_hooks.parallelJobs()) : 1;
+    return m_processes.size() + m_pendingLaunches.size() < limit;
+}
+
+QString BackgroundJobs::runningNote() const
+{
+    return canStart() ? checkingNote : waitingNote;
+}
+
+QList<Connector> BackgroundJobs::jobConnectors() const
+{
+    QList<Connector> out;
+    if (m_hooks.appsConnector) {
+        if (auto apps = m_hooks.appsConnector())
+            out.append(*apps);
+    }
+    if (m_hooks.connectors) {
+        for (const Connector& connector : m_hooks.connectors()) {
+            if (connector.enabled)
+                out.append(connector);
+        }
+    }
+    return out;
+}
+
+QString BackgroundJobs::earlierWorkBlock() const
+{
+    const auto work = SafeFileReader::read(QDir(root()).filePath(QStringLiteral("WORK.md")), 1024 * 1024);
+    return JobPrompts::earlierWork(m_hooks.userNotes ? m_hooks.userNotes() : QString(),
+                                   work.isRead() ? QString::fromUtf8(work.bytes).trimmed() : QString());
+}
+
+QString BackgroundJobs::agentHome() const
+{
+    return AgentHome::prepare(m_dataDirectory);
+}
+
+bool BackgroundJobs::agentSessionExists(const QString& threadID) const
+{
+    return JobFiles::sessionExists(QDir(agentHome()).filePath(QStringLiteral("sessions")), threadID);
+}
+
+QString BackgroundJobs::jobFolderName(const QString& title, const std::optional<Helper>& helper) const
+{
+    if (helper && m_hooks.makeRunFolder) {
+        const QString run = m_hooks.makeRunFolder(*helper);
+        return QFileInfo(helper->folder).fileName() + QStringLiteral("/runs/") + QFileInfo(run).fileName();
+    }
+    return jobFolderSlug(title, QStringLiteral("job")) + u'-'
+           + QUuid::createUuid().toString(QUuid::WithoutBraces).left(6).toLower();
+}
+
+std::optional<Job> BackgroundJobs::startJob(const QString& title, const QString& brief,
+                                            const std::optional<Helper>& helper, const std::optional<Screen>& screen)
+{
+    if (!(m_hooks.canUseAgent && m_hooks.canUseAgent()))
+        return std::nullopt;
+    const std::optional<QString> agent = m_hooks.findAgent();
+    if (!agent)
+        return std::nullopt;
+
+    Job job;
+    job.title = title;
+    job.brief = brief;
+    job.folderName = jobFolderName(title, helper);
+    job.status = Job::Status::working;
+    job.started = QDateTime::currentDateTimeUtc();
+    if (helper)
+        job.helperID = helper->id;
+
+    const QDir jobFolder(folder(job));
+    jobFolder.mkpath(QStringLiteral("output"));
+    jobFolder.mkpath(QStringLiteral("tmp"));
+
+    QString screenLine;
+    if (screen)
+        screenLine = JobFiles::saveScreenContext(jobFolder.path(), screen->picture, screen->text).value_or(QString());
+    const QString prompt = JobPrompts::start(helper ? JobPrompts::helperBlock(*helper) : QString(),
+                                             earlierWorkBlock(), brief, screenLine);
+    const QList<Connector> connectors = jobConnectors();
+
+    job.note = runningNote();
+    m_jobs.prepend(job);
+    trimToLimit();
+    save();
+    Q_EMIT jobsChanged();
+    if (!m_prunedSessions) {
+        m_prunedSessions = true;
+        JobFiles::pruneSessions(QDir(agentHome()).filePath(QStringLiteral("sessions")),
+                                QDateTime::currentDateTimeUtc());
+    }
+
+    Waiting entry{job, *agent, prompt, connectors, std::nullopt};
+    if (canStart())
+        startLaunch(std::move(entry));
+    else
+        m_waiting.append(std::move(entry));
+    diagnosticLog(QStringLiteral("job started (%1 chars in the title)").arg(Graphemes::count(title)));
+    return job;
+}
+
+void BackgroundJobs::trimToLimit()
+{
+    while (m_jobs.size() > maxJobs) {
+        qsizetype drop = m_jobs.size() - 1;
+        while (drop >= 0 && m_jobs.at(drop).status == Job::Status::working)
+            --drop;
+        if (drop < 0) {
+            // Every job works: the oldest is stopped before it leaves the list,
+            // so no agent runs on without a record.
+            drop = m_jobs.size() - 1;
+            const QUuid id = m_jobs.at(drop).id;
+            stopJob(id);
+            m_waiting.removeIf([&](const Waiting& w) { return w.job.id == id; });
+            m_pendingLaunches.remove(id);
+            m_pendingAnswers.remove(id);
+        }
+        m_jobs.removeAt(drop);
+    }
+}
+
+void BackgroundJobs::startLaunch(Waiting entry)
+{
+    m_pendingLaunches.insert(entry.job.id);
+    m_runner.launch(*this, JobRunner::Launch{std::move(entry.job), std::move(entry.path), std::move(entry.task),
+                                             std::move(entry.connectors), std::move(entry.resume)});
+}
+
+void BackgroundJobs::startWaiting()
+{
+    while (canStart() && !m_waiting.isEmpty()) {
+        Waiting entry = m_waiting.takeFirst();
+        const Job* current = find(entry.job.id);
+        if (!current || current->status != Job::Status::working)
+            continue;
+        edit(entry.job.id, [](Job& job) { job.note = checkingNote; });
+        entry.job = *find(entry.job.id);
+        startLaunch(std::move(entry));
+    }
+}
+
+void BackgroundJobs::edit(const QUuid& id, const std::function<void(Job&)>& change)
+{
+    Job* job = find(id);
+    if (!job)
+        return;
+    const Job before = *job;
+    change(*job);
+    const Job after = *job;
+    publish(before, after);
+    save();
+}
+
+void BackgroundJobs::publish(const Job& before, const Job& after)
+{
+    Q_EMIT jobsChanged();
+    if (onProgress && before.note != after.note)
+        onProgress(after.id, after.note);
+    if (m_hooks.changed)
+        m_hooks.changed(before, after);
+}
+
+bool BackgroundJobs::continueJob(const QUuid& id, const QString& message)
+{
+    const Job* found = find(id);
+    if (!found || m_processes.contains(id) || m_pendingLaunches.contains(id))
+        return false;
+    if (!(m_hooks.canUseAgent && m_hooks.canUseAgent()))
+        return false;
+    const std::optional<QString> agent = m_hooks.findAgent();
+    if (!agent)
+        return false;
+    const Job job = *found;
+
+    QString helperBlock;
+    if (job.helperID && m_hooks.findHelper) {
+        if (const auto helper = m_hooks.findHelper(*job.helperID))
+            helperBlock = JobPrompts::helperBlock(*helper);
+    }
+    const QList<Connector> connectors = jobConnectors();
+    std::optional<QString> resume;
+    QString prompt;
+    if (job.threadID && agentSessionExists(*job.threadID)) {
+        resume = job.threadID;
+        prompt = JobPrompts::resume(message);
+    } else {
+        prompt = JobPrompts::fresh(helperBlock, earlierWorkBlock(), job, message);
+    }
+
+    edit(id, [this](Job& j) {
+        j.status = Job::Status::working;
+        j.finished.reset();
+        j.steps.clear();
+        j.note = runningNote();
+    });
+    JobFiles::removeFromTmp(folder(job), "checklist.md");
+
+    Waiting entry{*find(id), *agent, prompt, connectors, resume};
+    if (canStart())
+        startLaunch(std::move(entry));
+    else
+        m_waiting.append(std::move(entry));
+    diagnosticLog(resume ? QStringLiteral("job follow-up (thread resumed)") : QStringLiteral("job follow-up"));
+    return true;
+}
+
+bool BackgroundJobs::isWaiting(const QUuid& id) const
+{
+    return std::any_of(m_waiting.cbegin(), m_waiting.cend(), [&](const Waiting& w) { return w.job.id == id; });
+}
+
+void BackgroundJobs::stopJob(const QUuid& id)
+{
+    const Job* job = find(id);
+    auto stoppedNow = [](Job& j) {
+        j.status = Job::Status::stopped;
+        j.finished = QDateTime::currentDateTimeUtc();
+        j.summary = stoppedSummary;
+    };
+    if (isWaiting(id)) {
+        m_waiting.removeIf([&](const Waiting& w) { return w.job.id == id; });
+        edit(id, stoppedNow);
+        return;
+    }
+    if (m_pendingLaunches.remove(id)) {
+        edit(id, stoppedNow);
+        startWaiting();
+        return;
+    }
+    const QPointer<AgentProcess> process = m_processes.value(id);
+    if (!process && job && job->status == Job::Status::working && job->question) {
+        edit(id, [&](Job& j) {
+            stoppedNow(j);
+            j.question.reset();
+        });
+        if (m_hooks.closeQuestion)
+            m_hooks.closeQuestion(id);
+        return;
+    }
+    if (process) {
+        if (m_hooks.closeQuestion)
+            m_hooks.closeQuestion(id);
+        m_pendingAnswers.remove(id);
+        edit(id, [](Job& j) {
+            j.status = Job::Status::stopped;
+            j.summary = stoppedSummary;
+            j.question.reset();
+        });
+        process->stop(m_stopGraceMs);
+    }
+}
+
+void BackgroundJobs::runAgain(const Job& old)
+{
+    std::optional<Helper> helper;
+    if (old.helperID && m_hooks.findHelper)
+        helper = m_hooks.findHelper(*old.helperID);
+    const auto [text, picture] = JobFiles::readScreenContext(folder(old));
+    std::optional<Screen> screen;
+    if (!text.isEmpty())
+        screen = Screen{picture, text};
+    else if (!picture.isEmpty())
+        screen = Screen{picture, QString()};
+    // The old record goes only once there is a new job in its place.
+    if (!startJob(old.title, old.brief, helper, screen))
+        return;
+    m_jobs.removeIf([&](const Job& j) { return j.id == old.id; });
+    save();
+    Q_EMIT jobsChanged();
+}
+
+bool BackgroundJobs::sendNote(const QUuid& id, const QString& text)
+{
+    const Job* job = find(id);
+    if (!job)
+        return false;
+    if (job->status != Job::Status::working)
+        return continueJob(id, text);
+    const QString line = QStringLiteral("- ") + QLocale().toString(QTime::currentTime(), QLocale::ShortFormat)
+                         + QStringLiteral(": ") + QString(text).replace(u'\n', u' ') + u'\n';
+    return JobFiles::appendNote(folder(*job), line.toUtf8());
+}
+
+bool BackgroundJobs::answer(const QUuid& id, const QString& text)
+{
+    const Job* job = find(id);
+    if (!job || job->status != Job::Status::working || !job->question)
+        return false;
+    const QString message = JobPrompts::answer(*job->question, text);
+    const QString note =
+        text.isEmpty() ? QStringLiteral("Carrying on without an answer…") : QStringLiteral("Carrying on with your answer…");
+    if (m_processes.contains(id) || m_pendingLaunches.contains(id)) {
+        m_pendingAnswers.insert(id, message);
+        edit(id, [&](Job& j) {
+            j.question.reset();
+            j.note = note;
+        });
+        return true;
+    }
+    if (!continueJob(id, message))
+        return false;
+    edit(id, [](Job& j) { j.question.reset(); });
+    return true;
+}
+
+std::optional<QUrl> BackgroundJobs::outputFileURL(const Job& job, const QString& name) const
+{
+    return JobFiles::outputFileURL(folder(job), name);
+}
+
+bool BackgroundJobs::openOutput(const Job& job)
+{
+    // Opening goes through the safe opener only; without it nothing opens.
+    if (!m_hooks.openPath)
+        return false;
+    if (job.outputs.size() == 1) {
+        if (const auto file = outputFileURL(job, job.outputs.first()))
+            return m_hooks.openPath(file->toLocalFile());
+    }
+    return m_hooks.openPath(QDir(folder(job)).filePath(QStringLiteral("output")));
+}
+
+QList<Job> BackgroundJobs::runningJobs() const
+{
+    QList<Job> out;
+    std::copy_if(m_jobs.cbegin(), m_jobs.cend(), std::back_inserter(out),
+                 [](const Job& j) { return j.status == Job::Status::working; });
+    return out;
+}
+
+QList<Job> BackgroundJobs::recentlyFinished(const QDateTime& now) const
+{
+    const QDateTime since = now.addSecs(-recentSeconds);
+    QList<Job> out;
+    std::copy_if(m_jobs.cbegin(), m_jobs.cend(), std::back_inserter(out), [&](const Job& j) {
+        return j.status != Job::Status::working && j.finished && *j.finished > since;
+    });
+    std::stable_sort(out.begin(), out.end(), [](const Job& a, const Job& b) { return *a.finished > *b.finished; });
+    return out;
+}
+
+QList<Job> BackgroundJobs::helperJobs(const QUuid& helperID) const
+{
+    QList<Job> out;
+    std::copy_if(m_jobs.cbegin(), m_jobs.cend(), std::back_inserter(out),
+                 [&](const Job& j) { return j.helperID == helperID; });
+    std::stable_sort(out.begin(), out.end(), [](const Job& a, const Job& b) { return a.started > b.started; });
+    return out;
+}
+
+void BackgroundJobs::readQuestion(const Job& given)
+{
+    const Job* job = find(given.id);
+    if (!job || job->status != Job::Status::working || job->question)
+        return;
+    const QString jobFolder = folder(*job);
+    const auto read =
+        SafeFileReader::read(QDir(jobFolder).filePath(QStringLiteral("tmp/question.json")), JobQuestion::maxFileBytes);
+    if (read.outcome == SafeFileReader::Outcome::missing)
+        return;
+    if (job->questionsAsked >= questionLimit || !read.isRead()) {
+        JobFiles::removeFromTmp(jobFolder, "question.json");
+        return;
+    }
+    const std::optional<JobQuestion> question = JobQuestion::parse(read.bytes);
+    if (!JobFiles::removeFromTmp(jobFolder, "question.json") || !question)
+        return;
+    const int count = std::min(job->questionsAsked + 1, questionLimit);
+    edit(job->id, [&](Job& j) {
+        j.questionsAsked = count;
+        j.question = question;
+        j.note = QStringLiteral("Waiting for your answer…");
+    });
+    diagnosticLog(QStringLiteral("job question %1 of 3").arg(count));
+    if (m_hooks.showQuestion)
+        m_hooks.showQuestion(*find(given.id), *question);
+}
+
+bool BackgroundJobs::takePendingLaunch(const QUuid& id)
+{
+    return m_pendingLaunches.remove(id);
+}
+
+void BackgroundJobs::registerProcess(const QUuid& id, AgentProcess* process)
+{
+    process->setParent(this);
+    m_processes.insert(id, process);
+    connect(process, &AgentProcess::ended, this, [this, id, process] { processEnded(id, process); });
+    edit(id, [](Job& j) { j.note = QStringLiteral("Getting started…"); });
+}
+
+void BackgroundJobs::launchFailed(const QUuid& id)
+{
+    edit(id, [](Job& j) {
+        j.status = Job::Status::failed;
+        j.finished = QDateTime::currentDateTimeUtc();
+        j.note = QStringLiteral("Couldn't start.");
+        j.summary = QStringLiteral("The job process could not be started.");
+    });
+    startWaiting();
+}
+
+std::optional<QString> BackgroundJobs::pendingAnswer(const QUuid& id) const
+{
+    const auto found = m_pendingAnswers.constFind(id);
+    return found == m_pendingAnswers.cend() ? std::nullopt : std::optional<QString>(*found);
+}
+
+void BackgroundJobs::processEnded(const QUuid& id, AgentProcess* process)
+{
+    if (m_processes.value(id) == process)
+        m_processes.remove(id);
+    // A stopped group may still hold children: the process object keeps its
+    // kill timer until it has fired.
+    QTimer::singleShot(m_stopGraceMs + 1000, process, &QObject::deleteLater);
+    if (const Job* job = find(id))
+        readQuestion(*job);
+    if (const auto answerText = pendingAnswer(id)) {
+        m_pendingAnswers.remove(id);
+        if (continueJob(id, *answerText))
+            startWaiting();
+        return;
+    }
+    startWaiting();
+}
+
+void BackgroundJobs::save(bool immediately)
+{
+    m_saveTimer.start(immediately ? 0 : saveDelayMs);
+}
+
+void BackgroundJobs::writeNow()
+{
+    m_saveTimer.stop();
+    const QByteArray bytes =
+        QJsonDocument(json::writeArray(m_jobs, [](const Job& j) { return j.toJson(); })).toJson(QJsonDocument::Compact);
+    const QString path = QDir(root()).filePath(QStringLiteral("jobs.json"));
+    const QString folderPath = root();
+    m_writer->async([bytes, path, folderPath] {
+        QDir().mkpath(folderPath);
+        if (!SafeFileWriter::write(path, bytes))
+            diagnosticLog(QStringLiteral("jobs: could not save the job list"));
+    });
+}
+
+void BackgroundJobs::flush()
+{
+    writeNow();
+    m_writer->waitUntilIdle();
+}
+
+void BackgroundJobs::load()
+{
+    const auto read = SafeFileReader::read(QDir(root()).filePath(QStringLiteral("jobs.json")), jobListReadCap);
+    if (!read.isRead())
+        return;
+    const QJsonArray array = QJsonDocument::fromJson(read.bytes).array();
+    for (const QJsonValue& value : array) {
+        if (auto job = Job::fromJson(value))
+            m_jobs.append(std::move(*job));
+    }
+    while (m_jobs.size() > maxJobs)
+        m_jobs.removeLast();
+}
+
+} // namespace vimsel

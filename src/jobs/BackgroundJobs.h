@@ -1,0 +1,160 @@
+#pragma once
+
+#include "jobs/AgentProcess.h"
+#include "jobs/Job.h"
+#include "jobs/JobRunner.h"
+#include "jobs/api/JobManager.h"
+
+#include "helpers/api/Helper.h"
+#include "store/Connector.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vimsel {
+
+class SerialQueue;
+
+// The background jobs: start, follow-ups, stop, run again, notes, answers,
+// outputs and the lists the views read. Main thread only. The launch itself
+// is the runner's.
+class BackgroundJobs : public QObject, public JobManager {
+    Q_OBJECT
+
+public:
+    static constexpr qsizetype maxJobs = 60;
+    static constexpr qint64 recentSeconds = 86400;
+    static constexpr int questionLimit = 3;
+    static constexpr int saveDelayMs = 1000;
+
+    // What jobs need of the rest of the system.
+    struct Hooks {
+        std::function<bool()> canUseAgent;
+        // The account's number of jobs that may run at once (below 1 counts as 1).
+        std::function<int()> parallelJobs;
+        // The agent program's path, or none.
+        std::function<std::optional<QString>()> findAgent;
+        // The settings' connectors, and the account's connected-apps connector.
+        std::function<QList<Connector>()> connectors;
+        std::function<std::optional<Connector>()> appsConnector;
+        // The user's own notes to Vimsel.
+        std::function<QString()> userNotes;
+        // The helper store: a helper by id, and a new run folder (with its
+        // output/) of a helper.
+        std::function<std::optional<Helper>(const QUuid&)> findHelper;
+        std::function<QString(const Helper&)> makeRunFolder;
+        // The safe opener of a file or folder with its default application.
+        std::function<bool(const QString& path)> openPath;
+        // The question card.
+        std::function<void(const Job&, const JobQuestion&)> showQuestion;
+        std::function<void(const QUuid&)> closeQuestion;
+        // A job changed (the job notice listens here).
+        std::function<void(const Job& before, const Job& after)> changed;
+    };
+
+    struct Waiting {
+        Job job;
+        QString path;
+        QString task;
+        QList<Connector> connectors;
+        std::optional<QString> resume;
+    };
+
+    // `dataDirectory` is the data folder; jobs live in its "jobs" folder,
+    // helpers' jobs in its "helpers" folder. jobs.json is read here.
+    BackgroundJobs(QString dataDirectory, JobRunner& runner, Hooks hooks, QObject* parent = nullptr);
+    ~BackgroundJobs() override;
+
+    // JobManager
+    bool hasRunningJobs() const override;
+    bool hasRecentlyFinished() const override;
+
+    const QList<Job>& jobs() const { return m_jobs; }
+    std::optional<Job> job(const QUuid& id) const;
+    QString root() const;
+    QString folder(const Job& job) const;
+
+    struct Screen {
+        QByteArray picture;
+        QString text;
+    };
+    std::optional<Job> startJob(const QString& title, const QString& brief, const std::optional<Helper>& helper,
+                                const std::optional<Screen>& screen);
+    bool continueJob(const QUuid& id, const QString& message);
+    void stopJob(const QUuid& id);
+    void runAgain(const Job& job);
+    bool sendNote(const QUuid& id, const QString& text);
+    bool answer(const QUuid& id, const QString& text);
+    // False when nothing could be opened safely.
+    bool openOutput(const Job& job);
+    std::optional<QUrl> outputFileURL(const Job& job, const QString& name) const;
+
+    QList<Job> runningJobs() const;
+    QList<Job> recentlyFinished(const QDateTime& now = QDateTime::currentDateTimeUtc()) const;
+    QList<Job> helperJobs(const QUuid& helperID) const;
+
+    bool canStart() const;
+    QList<Connector> jobConnectors() const;
+    QString earlierWorkBlock() const;
+    QString agentHome() const;
+    bool agentSessionExists(const QString& threadID) const;
+    // Reads tmp/question.json of a working job without an open question.
+    void readQuestion(const Job& job);
+
+    // For the runner.
+    bool takePendingLaunch(const QUuid& id);
+    void registerProcess(const QUuid& id, AgentProcess* process);
+    void launchFailed(const QUuid& id);
+    bool isRunning(const QUuid& id) const { return m_processes.contains(id); }
+    bool isLaunching(const QUuid& id) const { return m_pendingLaunches.contains(id); }
+    bool isWaiting(const QUuid& id) const;
+    std::optional<QString> pendingAnswer(const QUuid& id) const;
+
+    // The grace between SIGTERM and SIGKILL when a job is stopped.
+    void setStopGrace(int ms) { m_stopGraceMs = ms; }
+    // Writes jobs.json now and waits for it.
+    void flush();
+
+Q_SIGNALS:
+    void jobsChanged();
+
+private:
+    Job* find(const QUuid& id);
+    void publish(const Job& before, const Job& after);
+    void save(bool immediately = false);
+    void writeNow();
+    void load();
+    void trimToLimit();
+    void startLaunch(Waiting entry);
+    void startWaiting();
+    void processEnded(const QUuid& id, AgentProcess* process);
+    QString jobFolderName(const QString& title, const std::optional<Helper>& helper) const;
+    QString runningNote() const;
+    void edit(const QUuid& id, const std::function<void(Job&)>& change);
+
+    QString m_dataDirectory;
+    JobRunner& m_runner;
+    Hooks m_hooks;
+    QList<Job> m_jobs;
+    QHash<QUuid, QPointer<AgentProcess>> m_processes;
+    QSet<QUuid> m_pendingLaunches;
+    QList<Waiting> m_waiting;
+    QHash<QUuid, QString> m_pendingAnswers;
+    QTimer m_saveTimer;
+    std::unique_ptr<SerialQueue> m_writer;
+    bool m_prunedSessions = false;
+    int m_stopGraceMs = AgentProcess::defaultStopGraceMs;
+};
+
+} // namespace vimsel

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "jobs/BackgroundJobs.h"
+#include "jobs/JobRunner.h"
+
+#include "TempDataFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <memory>
+
+namespace vimsel::test {
+
+// Records every launch; with a script, runs it as the job's agent process.
+class FakeJobRunner : public JobRunner {
+public:
+    QList<Launch> launches;
+    QString script;
+
+    void launch(BackgroundJobs& manager, Launch launch) override
+    {
+        launches.append(launch);
+        if (script.isEmpty() || !manager.takePendingLaunch(launch.job.id))
+            return;
+        auto* process = new AgentProcess;
+        if (!process->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script},
+                            QProcessEnvironment::systemEnvironment(), manager.folder(launch.job))) {
+            delete process;
+            manager.launchFailed(launch.job.id);
+            return;
+        }
+        manager.registerProcess(launch.job.id, process);
+    }
+};
+
+// A job manager over a fresh data folder, signed in, with an agent found.
+struct JobsFixture {
+    TempDataFolder data;
+    FakeJobRunner runner;
+    bool signedIn = true;
+    bool agentFound = true;
+    int parallel = 1;
+    QList<Job> shownQuestions;
+    QList<QUuid> closedQuestions;
+    QStringList opened;
+    bool withOpener = true;
+    std::unique_ptr<BackgroundJobs> jobs;
+
+    BackgroundJobs& make()
+    {
+        BackgroundJobs::Hooks hooks;
+        hooks.canUseAgent = [this] { return signedIn; };
+        hooks.parallelJobs = [this] { return parallel; };
+        hooks.findAgent = [this] {
+            return agentFound ? std::optional<QString>(QStringLiteral("/opt/agent/codex")) : std::nullopt;
+        };
+        hooks.showQuestion = [this](const Job& job, const JobQuestion&) { shownQuestions.append(job); };
+        hooks.closeQuestion = [this](const QUuid& id) { closedQuestions.append(id); };
+        if (withOpener)
+            hooks.openPath = [this](const QString& path) {
+                opened.append(path);
+                return true;
+            };
+        hooks.makeRunFolder = [this](const Helper& helper) {
+            const QString run = QDir(helper.folder).filePath(QStringLiteral("runs/run-1"));
+            QDir().mkpath(run + QStringLiteral("/output"));
+            return run;
+        };
+        jobs = std::make_unique<BackgroundJobs>(data.path(), runner, hooks);
+        jobs->setStopGrace(200);
+        return *jobs;
+    }
+};
+
+} // namespace vimsel::test
