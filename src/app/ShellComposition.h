@@ -27,6 +27,10 @@ class AppDelegate;
 class AccountTranscriber;
 class AssistantController;
 class CardStack;
+class Companion;
+class InkStage;
+class PenBoard;
+class TypedQuestionPanel;
 class MicrophoneCapture;
 class SpeechCapture;
 class Store;
@@ -102,6 +106,7 @@ private:
     std::unique_ptr<AssistantController> makeAssistant(Store& store);
     std::unique_ptr<DictationController> makeDictation(Store& store);
     void makeVoice();
+    void makeInk();
 
     QQmlEngine m_engine;
     std::unique_ptr<platform::FileTrash> m_trash;
@@ -161,7 +166,10 @@ private:
     unavailable::Suggestions m_suggestions;
     unavailable::Silent m_silent;
     unavailable::Recovery m_recovery;
-    std::unique_ptr<unavailable::TypedQuestion> m_typedQuestion;
+    std::unique_ptr<InkStage> m_inkStage;
+    std::unique_ptr<Companion> m_companion;
+    std::unique_ptr<PenBoard> m_board;
+    std::unique_ptr<TypedQuestionPanel> m_typedQuestion;
     std::unique_ptr<unavailable::Links> m_links;
 
     QPointer<AppDelegate> m_delegate;

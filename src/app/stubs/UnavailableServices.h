@@ -19,9 +19,6 @@ public:
     virtual ~StandIn() = default;
 };
 
-// Shows a short message to the user (the tray's notification bubble).
-using Notify = std::function<void(const QString& text)>;
-
 class Meetings final : public MeetingRecorder, public StandIn {
 public:
     bool isRecording() const override { return false; }
@@ -113,9 +110,7 @@ class Silent final : public WhatsNewCard,
                      public PeepPrompt,
                      public JobManager,
                      public SuggestionOffer,
-                     public CompanionCursor,
                      public TalkAI,
-                     public DrawingBoard,
                      public ScreenOverlay,
                      public ClearTray,
                      public HandOff,
@@ -132,13 +127,8 @@ public:
     bool hasRunningJobs() const override { return false; }
     bool hasRecentlyFinished() const override { return false; }
     void show(const QVariantList&) override {}
-    void setEnabled(bool) override {}
-    void setMode(CompanionCursor::Mode) override {}
     void prewarmOffline() override {}
-    bool isDrawing() const override { return false; }
     bool hasMarks() const override { return false; }
-    void penOut(bool) override {}
-    void penAway(double, bool) override {}
     int markCount() const override { return 0; }
     void clearEverything() override {}
     void beginRegionPick() override {}
@@ -146,15 +136,6 @@ public:
     void exportMeeting(const Meeting&) override {}
     void setWanted(bool) override {}
     void stop() override {}
-};
-
-class TypedQuestion final : public TextPromptPanel, public StandIn {
-public:
-    explicit TypedQuestion(Notify notify) : m_notify(std::move(notify)) {}
-    void show() override;
-
-private:
-    Notify m_notify;
 };
 
 // Meeting links open the Meetings page until meetings can be found.
