@@ -146,6 +146,8 @@ ShellComposition::ShellComposition(QObject* parent)
         diagnosticLog(QStringLiteral("launch: no X input watch; the drawn notch and Escape over the cards stay still"));
     m_drags = std::make_unique<platform::X11DragWatch>();
     m_shaping = std::make_unique<platform::X11OverlayShaping>();
+    m_inkStage = std::make_unique<InkStage>(InkStageOverlay::dependencies(m_shaping.get()));
+    InkStageOverlay::followScreens(*m_inkStage);
 
     NotchKit::shared().setDark(m_desktop->prefersDark());
     NotchKit::shared().setReduceMotion(m_desktop->reducesMotion());
@@ -160,6 +162,12 @@ ShellComposition::ShellComposition(QObject* parent)
     notch.shaping = m_shaping.get();
     notch.virtualNotch = [] { return Store::shared().settings().virtualNotch; };
     notch.reduceMotion = [] { return reduceMotion(); };
+    notch.stageFor = [this](const QRectF& frame) -> std::optional<std::pair<QQuickItem*, QPointF>> {
+        InkStage::Stage* stage = m_inkStage->stageFor(frame);
+        if (!stage)
+            return std::nullopt;
+        return std::make_pair(stage->root(), stage->bounds().topLeft());
+    };
     // The Talk assistant takes dropped files once it is built.
     notch.filesDropped = [](const QList<QUrl>& files) {
         diagnosticLog(QStringLiteral("notch: %1 files dropped, but the assistant is not built").arg(files.size()));
@@ -241,12 +249,10 @@ ShellComposition::ShellComposition(QObject* parent)
     });
 }
 
-// The ink stage over every display, the companion cursor and the drawing
-// board on it, and the typed-question card.
+// The companion cursor and the drawing board on the ink stage, and the
+// typed-question card.
 void ShellComposition::makeInk()
 {
-    m_inkStage = std::make_unique<InkStage>(InkStageOverlay::dependencies(m_shaping.get()));
-    InkStageOverlay::followScreens(*m_inkStage);
     const auto pointer = [] { return QPointF(QCursor::pos()); };
     Companion::Dependencies cursor;
     cursor.stage = m_inkStage.get();

@@ -142,6 +142,7 @@ private:
     std::unique_ptr<platform::X11PointerWatch> m_pointer;
     std::unique_ptr<platform::X11DragWatch> m_drags;
     std::unique_ptr<platform::X11OverlayShaping> m_shaping;
+    std::unique_ptr<InkStage> m_inkStage;
     std::unique_ptr<NotchSurface> m_notch;
     std::unique_ptr<MicTrouble> m_micTrouble;
     QNetworkAccessManager m_voiceNetwork;
@@ -166,7 +167,6 @@ private:
     unavailable::Suggestions m_suggestions;
     unavailable::Silent m_silent;
     unavailable::Recovery m_recovery;
-    std::unique_ptr<InkStage> m_inkStage;
     std::unique_ptr<Companion> m_companion;
     std::unique_ptr<PenBoard> m_board;
     std::unique_ptr<TypedQuestionPanel> m_typedQuestion;

@@ -1,5 +1,7 @@
 #include "FakeInkStage.h"
 
+#include "notch/NotchRim.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -155,6 +157,42 @@ private Q_SLOTS:
         fake.run(ink, 1.0 / 60);
         QCOMPARE(later, 1);
         QCOMPARE(ink.animationCount(), 0);
+    }
+
+    void theNotchRimIsTracedOnTheStage()
+    {
+        FakeDisplays fake;
+        fake.displays = {display(0, 0, 1512, 982), display(1512, 0, 1920, 1080)};
+        InkStage ink(fake.dependencies());
+        NotchRim::Dependencies deps;
+        deps.screens = [] {
+            return ScreenSpace({{QRect(0, 0, 1512, 982), QRect(0, 30, 1512, 952)},
+                                {QRect(1512, 0, 1920, 1080), QRect(1512, 30, 1920, 1050)}});
+        };
+        deps.pointer = [] { return QPointF(2000, 500); };
+        deps.reduceMotion = [] { return true; };
+        deps.stageFor = [&](const QRectF& frame) -> std::optional<std::pair<QQuickItem*, QPointF>> {
+            InkStage::Stage* stage = ink.stageFor(frame);
+            if (!stage)
+                return std::nullopt;
+            return std::make_pair(stage->root(), stage->bounds().topLeft());
+        };
+        NotchRim rim(deps);
+        rim.trace(1);
+        QCOMPARE(rim.running(), 1);
+        QQuickItem* second = ink.stages()[1]->root();
+        QCOMPARE(second->childItems().size(), 1);
+        QVERIFY(ink.stages()[0]->root()->childItems().isEmpty());
+        // Stage-local: the notch sits centred at the top of the second display.
+        const QRectF drawn(second->childItems().first()->position(), second->childItems().first()->size());
+        QVERIFY(drawn.top() == 0 && std::abs(drawn.center().x() - 960) < 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rim.running(), 0, 10000);
+        QVERIFY(second->childItems().isEmpty());
+
+        NotchRim none({deps.screens, deps.pointer, deps.reduceMotion,
+                       [](const QRectF&) { return std::optional<std::pair<QQuickItem*, QPointF>>(); }});
+        none.trace(2);
+        QCOMPARE(none.running(), 0);
     }
 };
 
