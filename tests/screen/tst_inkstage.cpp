@@ -1,6 +1,11 @@
 #include "FakeInkStage.h"
 
+#include "kit/mark/ReduceMotion.h"
 #include "notch/NotchRim.h"
+#include "screen/PenGeometry.h"
+#include "screen/PenLine.h"
+
+#include <QPainter>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -157,6 +162,39 @@ private Q_SLOTS:
         fake.run(ink, 1.0 / 60);
         QCOMPARE(later, 1);
         QCOMPARE(ink.animationCount(), 0);
+    }
+
+    void aPenLineDrawsItselfIn()
+    {
+        const PenPath pen = penPath({{100, 100}, {300, 100}}, false);
+        PenLine line(pen.path, 3, QColor(232, 84, 26), Qt::white);
+        // The container: the path's box grown by the edge and the ink.
+        QCOMPARE(QRectF(line.position(), line.size()), QRectF(90, 90, 220, 20));
+        QCOMPARE(line.strokeEnd(), 1.0);
+        auto inkAt = [&](double x) {
+            QImage image(int(line.width()), int(line.height()), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            line.paint(&painter);
+            painter.end();
+            return image.pixelColor(int(x - 90), 10);
+        };
+        line.setStrokeEnd(0.5);
+        QCOMPARE(inkAt(150), QColor(232, 84, 26));
+        QCOMPARE(inkAt(280).alpha(), 0);
+
+        line.setStrokeEnd(0);
+        line.draw(0.3);
+        QVERIFY(line.drawing());
+        QTRY_COMPARE(line.strokeEnd(), 1.0);
+        QVERIFY(!line.drawing());
+
+        setReduceMotion(true);
+        line.setStrokeEnd(0);
+        line.draw(0.3);
+        QVERIFY(!line.drawing());
+        QCOMPARE(line.strokeEnd(), 1.0);
+        setReduceMotion(false);
     }
 
     void theNotchRimIsTracedOnTheStage()
