@@ -94,7 +94,6 @@ void Companion::setEnabled(bool on)
     m_holder->setParentItem(nullptr);
     for (GhostItem* ghost : m_ghosts)
         ghost->setParentItem(nullptr);
-    m_root.clear();
     m_holder->setVisible(false);
 }
 
@@ -328,7 +327,9 @@ void Companion::layout()
     QQuickItem* root = stage->root();
     if (m_holder->parentItem() != root) {
         m_holder->setParentItem(root);
-        m_root = root;
+        // Drawn again at the new display's pixel ratio.
+        m_orb->rebuild();
+        setBadgeSymbol(m_badgeSymbol);
     }
     for (GhostItem* ghost : m_ghosts) {
         if (ghost->parentItem() != root)

@@ -144,7 +144,6 @@ private:
     OrbSkin m_skin;
     QString m_inkName = QStringLiteral("aurora");
     bool m_bubbleShown = false;
-    QPointer<QQuickItem> m_root;
 };
 
 } // namespace vimsel

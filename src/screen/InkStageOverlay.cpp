@@ -80,18 +80,29 @@ void InkStageOverlay::setTakesPointer(bool takes)
     reshape();
 }
 
+namespace {
+
+// The boxes of every shown item that draws, in window pixels.
+void collectBoxes(QQuickItem* item, const QRect& window, QList<QRect>& boxes)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return;
+    if (item->flags() & QQuickItem::ItemHasContents) {
+        const QRect box = item->mapRectToScene(item->boundingRect()).toAlignedRect().intersected(window);
+        if (!box.isEmpty() && !boxes.contains(box))
+            boxes.append(box);
+    }
+    const auto children = item->childItems();
+    for (QQuickItem* child : children)
+        collectBoxes(child, window, boxes);
+}
+
+} // namespace
+
 QList<QRect> InkStageOverlay::drawnBoxes() const
 {
     QList<QRect> boxes;
-    const auto children = contentItem()->childItems();
-    for (QQuickItem* item : children) {
-        if (!item->isVisible() || item->opacity() <= 0)
-            continue;
-        QRectF box = item->mapRectToScene(item->childrenRect().united(item->boundingRect()));
-        const QRect whole = box.toAlignedRect().intersected(QRect(QPoint(0, 0), size()));
-        if (!whole.isEmpty())
-            boxes.append(whole);
-    }
+    collectBoxes(contentItem(), QRect(QPoint(0, 0), size()), boxes);
     return boxes;
 }
 

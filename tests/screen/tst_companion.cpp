@@ -124,6 +124,37 @@ private Q_SLOTS:
         QVERIFY(off.y() > 0);
     }
 
+    void theSpringStepsAt240Hz()
+    {
+        QPointF a(0, 0), va;
+        CursorSpring::step(a, va, {100, 50}, 0.05);
+        QPointF b(0, 0), vb;
+        for (int i = 0; i < 12; ++i)
+            CursorSpring::step(b, vb, {100, 50}, 1.0 / 240);
+        QVERIFY(near(a, b, 1e-9) && near(va, vb, 1e-9));
+        QPointF c(0, 0), vc;
+        CursorSpring::step(c, vc, {100, 50}, 0.05 / 2);
+        CursorSpring::step(c, vc, {100, 50}, 0.05 / 2);
+        QVERIFY(near(a, c, 1e-9));
+    }
+
+    // Raw motion comes at device rate; only 60 samples a second count.
+    void pointerMovesAreSampled()
+    {
+        Rig rig;
+        rig.cursor->setEnabled(true);
+        for (int i = 0; i < 20; ++i) {
+            rig.watch.move({i % 2 ? 100 : 160, 300});
+            rig.clock.advance(0.001);
+        }
+        QVERIFY(!rig.cursor->parked());
+        for (int i = 0; i < 9; ++i) {
+            rig.watch.move({i % 2 ? 100 : 160, 300});
+            rig.clock.advance(0.05);
+        }
+        QVERIFY(rig.cursor->parked());
+    }
+
     void aFlightSwellsOnItsRawProgressAndHolds()
     {
         Rig rig;

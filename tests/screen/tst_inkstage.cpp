@@ -2,6 +2,7 @@
 
 #include "kit/mark/ReduceMotion.h"
 #include "notch/NotchRim.h"
+#include "screen/InkStageOverlay.h"
 #include "screen/PenGeometry.h"
 #include "screen/PenLine.h"
 
@@ -195,6 +196,23 @@ private Q_SLOTS:
         QVERIFY(!line.drawing());
         QCOMPARE(line.strokeEnd(), 1.0);
         setReduceMotion(false);
+    }
+
+    // Without a compositor the window is cut to these boxes: only what is
+    // shown and draws counts, however deep it sits.
+    void theOverlayCountsOnlyShownInk()
+    {
+        InkStageOverlay overlay(display(0, 0, 800, 600, 1), nullptr);
+        QVERIFY(overlay.drawnBoxes().isEmpty());
+        auto* holder = new QQuickItem(overlay.root());
+        holder->setPosition({100, 100});
+        const PenPath pen = penPath({{0, 0}, {40, 0}}, false);
+        new PenLine(pen.path, 2, Qt::red, Qt::white, holder);
+        auto* faded = new PenLine(pen.path, 2, Qt::red, Qt::white, holder);
+        faded->setOpacity(0);
+        auto* hidden = new PenLine(pen.path, 2, Qt::red, Qt::white, overlay.root());
+        hidden->setVisible(false);
+        QCOMPARE(overlay.drawnBoxes(), QList<QRect>{QRect(92, 92, 56, 16)});
     }
 
     void theNotchRimIsTracedOnTheStage()

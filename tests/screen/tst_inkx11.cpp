@@ -7,6 +7,7 @@
 #include "screen/InkStage.h"
 #include "screen/InkStageOverlay.h"
 #include "screen/PenBoard.h"
+#include "screen/PenLine.h"
 #include "screen/TypedQuestionPanel.h"
 
 #include <QCursor>
@@ -127,13 +128,15 @@ private Q_SLOTS:
         InkStage::Stage* stage = m_stage->stageAt({10, 10});
         auto* window = dynamic_cast<InkStageOverlay*>(&stage->window());
         QVERIFY(!m_shaping.compositing());
-        auto* box = new QQuickItem(stage->root());
-        box->setPosition({50, 60});
-        box->setSize({40, 30});
+        QPainterPath path;
+        path.moveTo(60, 70);
+        path.lineTo(80, 70);
+        // Its box is the path's grown by twice the width plus 4.
+        auto* box = new PenLine(path, 2, QColor(232, 84, 26), Qt::white, stage->root());
         int frames = 0;
         m_stage->addAnimation({}, [&](double) { return ++frames < 3; });
         QTRY_VERIFY(frames >= 3);
-        QTRY_COMPARE(shapeRectangles(*window, XCB_SHAPE_SK_BOUNDING), QList<QRect>{QRect(50, 60, 40, 30)});
+        QTRY_COMPARE(shapeRectangles(*window, XCB_SHAPE_SK_BOUNDING), QList<QRect>{QRect(52, 62, 36, 16)});
         QVERIFY(server->startCompositor());
         QTRY_VERIFY_WITH_TIMEOUT(m_shaping.compositing(), 10000);
         QTRY_COMPARE(shapeRectangles(*window, XCB_SHAPE_SK_BOUNDING), QList<QRect>{QRect(QPoint(0, 0), window->size())});
