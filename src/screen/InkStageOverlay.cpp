@@ -22,10 +22,6 @@ InkStageOverlay::InkStageOverlay(const InkDisplay& display, platform::OverlaySha
     connect(this, &QQuickWindow::frameSwapped, this, &InkStageOverlay::frame);
     connect(this, &QQuickWindow::afterAnimating, this, &InkStageOverlay::reshape);
     if (m_shaping) {
-        connect(m_shaping, &platform::OverlayShaping::stackingChanged, this, [this] {
-            if (isVisible())
-                raise();
-        });
         connect(m_shaping, &platform::OverlayShaping::compositingChanged, this, [this] {
             m_boundingSet = false;
             reshape();
@@ -108,13 +104,19 @@ QList<QRect> InkStageOverlay::drawnBoxes() const
 
 void InkStageOverlay::reshape()
 {
+    // Raised whenever ink appears. Not on every restack: other overlays
+    // raise themselves then too, and two would trade places forever.
+    const QList<QRect> drawn = drawnBoxes();
+    if (!drawn.isEmpty() && !m_hadInk)
+        raise();
+    m_hadInk = !drawn.isEmpty();
     if (!m_shaping)
         return;
     QList<QRect> bounding;
     if (m_takesPointer || m_shaping->compositing()) {
         bounding = {};
     } else {
-        bounding = drawnBoxes();
+        bounding = drawn;
         if (bounding.isEmpty())
             bounding = {QRect()};
     }

@@ -16,8 +16,9 @@ namespace platform {
 class OverlayShaping;
 }
 
-// A display's ink stage as an overlay window: it takes no clicks; without a
-// compositor it is cut to the boxes of what it draws. Its frames are the
+// A display's ink stage as an overlay window: it takes no clicks, rises
+// whenever ink appears on it, and without a compositor it is cut to the
+// boxes of what it draws. Its frames are the
 // window's own swaps, asked for while steps run.
 class InkStageOverlay final : public QQuickWindow, public InkStageWindow {
     Q_OBJECT
@@ -51,6 +52,7 @@ private:
     bool m_boundingSet = false;
     bool m_wanted = false;
     bool m_takesPointer = false;
+    bool m_hadInk = false;
 };
 
 } // namespace vimsel
