@@ -58,6 +58,7 @@ Item {
                     Layout.leftMargin: 8
                     text: "ASK"
                     color: card.softGrey
+                    font.family: "Inter"
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
                     font.letterSpacing: 0.9
@@ -140,6 +141,7 @@ Item {
                             anchors.centerIn: parent
                             text: "Agent"
                             color: Qt.rgba(154 / 255, 63 / 255, 18 / 255, 1)
+                            font.family: "Inter"
                             font.pixelSize: 11
                             font.weight: Font.DemiBold
                         }
@@ -149,6 +151,7 @@ Item {
                         text: "Vimsel will drive this computer. It checks with you before anything you can't undo."
                         textFormat: Text.PlainText
                         color: Qt.rgba(201 / 255, 201 / 255, 212 / 255, 1)
+                        font.family: "Inter"
                         font.pixelSize: 12
                         wrapMode: Text.WordWrap
                         maximumLineCount: 2
@@ -164,6 +167,7 @@ Item {
                         objectName: "hint"
                         text: card.model.hint
                         color: card.softGrey
+                        font.family: "Inter"
                         font.pixelSize: 12
                     }
                 }
