@@ -74,6 +74,20 @@ void BoardCanvas::empty()
     update();
 }
 
+QRectF BoardCanvas::inkBounds() const
+{
+    QRectF bounds;
+    for (const Stroke& stroke : m_strokes) {
+        if (strokeLength(stroke) < shownLength)
+            continue;
+        for (const QPointF& point : stroke)
+            bounds = bounds.united(QRectF(point - QPointF(5, 5), QSizeF(10, 10)));
+    }
+    if (m_tip)
+        bounds = bounds.united(QRectF(*m_tip - QPointF(12, 12), QSizeF(24, 24)));
+    return bounds;
+}
+
 void BoardCanvas::press(QPointF at)
 {
     m_buttonDown = true;

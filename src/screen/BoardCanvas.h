@@ -14,6 +14,8 @@ namespace vimsel {
 // (y down): the strokes drawn so far and the pen tip.
 class BoardCanvas : public QQuickPaintedItem {
     Q_OBJECT
+    // Where it drew: the shown strokes and the tip, with their widths.
+    Q_PROPERTY(QRectF inkBounds READ inkBounds)
 
 public:
     using Stroke = QList<QPointF>;
@@ -37,6 +39,7 @@ public:
     void setTip(std::optional<QPointF> tip);
     void setButtonDown(bool down) { m_buttonDown = down; }
     void empty();
+    QRectF inkBounds() const;
 
     // The pen's moves, in canvas points.
     void press(QPointF at);

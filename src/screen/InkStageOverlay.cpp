@@ -71,9 +71,8 @@ void InkStageOverlay::setTakesPointer(bool takes)
     } else {
         unsetCursor();
     }
+    // The grab takes every press and drag, wherever the window is cut.
     setMouseGrabEnabled(takes);
-    m_boundingSet = false;
-    reshape();
 }
 
 namespace {
@@ -84,7 +83,10 @@ void collectBoxes(QQuickItem* item, const QRect& window, QList<QRect>& boxes)
     if (!item->isVisible() || item->opacity() <= 0)
         return;
     if (item->flags() & QQuickItem::ItemHasContents) {
-        const QRect box = item->mapRectToScene(item->boundingRect()).toAlignedRect().intersected(window);
+        // An item larger than its ink says where it drew.
+        const QVariant ink = item->property("inkBounds");
+        const QRectF local = ink.isValid() ? ink.toRectF() : item->boundingRect();
+        const QRect box = item->mapRectToScene(local).toAlignedRect().intersected(window);
         if (!box.isEmpty() && !boxes.contains(box))
             boxes.append(box);
     }
@@ -113,7 +115,7 @@ void InkStageOverlay::reshape()
     if (!m_shaping)
         return;
     QList<QRect> bounding;
-    if (m_takesPointer || m_shaping->compositing()) {
+    if (m_shaping->compositing()) {
         bounding = {};
     } else {
         bounding = drawn;

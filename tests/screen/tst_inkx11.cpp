@@ -177,12 +177,16 @@ private Q_SLOTS:
         button(false);
         QTRY_VERIFY(board.hasMarks());
         QCOMPARE(beneath.presses, 0);
+        auto* stageWindow = dynamic_cast<InkStageOverlay*>(&m_stage->stageAt({300, 300})->window());
+        if (!compositor) {
+            // Cut to the stroke even while drawing: the rest of the desktop stays in view.
+            QTRY_COMPARE(shapeRectangles(*stageWindow, XCB_SHAPE_SK_BOUNDING), QList<QRect>{QRect(295, 295, 210, 10)});
+        }
         const QList<DrawingBoard::Stroke> strokes = board.strokesForQuestion();
         QCOMPARE(strokes.size(), 1);
         QCOMPARE(strokes.first().first(), QPointF(300, 300));
         // Its pixels are inked.
-        auto* window = dynamic_cast<InkStageOverlay*>(&m_stage->stageAt({300, 300})->window());
-        QTRY_COMPARE(window->grabWindow().pixelColor(400, 300).rgb(), QColor(232, 84, 26).rgb());
+        QTRY_COMPARE(stageWindow->grabWindow().pixelColor(400, 300).rgb(), QColor(232, 84, 26).rgb());
         // The pen away, clicks reach the window beneath again.
         clickAt(400, 300);
         QTRY_COMPARE(beneath.presses, 1);
