@@ -55,22 +55,29 @@ private Q_SLOTS:
     void strokes_data()
     {
         QTest::addColumn<double>("length");
+        QTest::addColumn<bool>("shown");
         QTest::addColumn<bool>("meaningful");
-        QTest::newRow("a tap") << 0.0 << false;
-        QTest::newRow("25 pt") << 25.0 << false;
-        QTest::newRow("30 pt") << 30.0 << false;
-        QTest::newRow("40 pt") << 40.0 << true;
+        QTest::newRow("a tap") << 0.0 << false << false;
+        QTest::newRow("5 pt") << 5.0 << false << false;
+        QTest::newRow("10 pt") << 10.0 << true << false;
+        QTest::newRow("25 pt") << 25.0 << true << false;
+        QTest::newRow("30 pt") << 30.0 << true << false;
+        QTest::newRow("40 pt") << 40.0 << true << true;
     }
 
     void strokes()
     {
         QFETCH(double, length);
+        QFETCH(bool, shown);
         QFETCH(bool, meaningful);
         Rig rig;
         rig.board->penOut(false);
         QVERIFY(rig.board->isDrawing());
         QCOMPARE(rig.log, QStringList{"draw: pen out on 1512x982"});
         rig.stroke({100, 100}, length);
+        // Drawn on screen from 10 pt (the stroke's box, 5 pt round its points).
+        QCOMPARE(rig.board->canvas()->inkBounds(),
+                 shown ? QRectF(95, 95, length + 10, 10) : QRectF());
         QCOMPARE(rig.board->hasMarks(), meaningful);
         QCOMPARE(rig.board->currentStrokes().size(), meaningful ? 1 : 0);
         rig.board->penAway(10, false);
