@@ -17,6 +17,11 @@
 #include "notch/NotchMarks.h"
 #include "notch/NotchKit.h"
 #include "notch/NotchSurface.h"
+#include "screen/Companion.h"
+#include "screen/InkStage.h"
+#include "screen/InkStageOverlay.h"
+#include "screen/PenBoard.h"
+#include "screen/TypedQuestionPanel.h"
 #include "dictation/LiveDictationController.h"
 #include "dictation/NoLocalModel.h"
 #include "platform/accessibility/AtspiTextFields.h"
@@ -143,6 +148,8 @@ ShellComposition::ShellComposition(QObject* parent)
         diagnosticLog(QStringLiteral("launch: no X input watch; the drawn notch and Escape over the cards stay still"));
     m_drags = std::make_unique<platform::X11DragWatch>();
     m_shaping = std::make_unique<platform::X11OverlayShaping>();
+    m_inkStage = std::make_unique<InkStage>(InkStageOverlay::dependencies(m_shaping.get()));
+    InkStageOverlay::followScreens(*m_inkStage);
 
     NotchKit::shared().setDark(m_desktop->prefersDark());
     NotchKit::shared().setReduceMotion(m_desktop->reducesMotion());
@@ -157,6 +164,12 @@ ShellComposition::ShellComposition(QObject* parent)
     notch.shaping = m_shaping.get();
     notch.virtualNotch = [] { return Store::shared().settings().virtualNotch; };
     notch.reduceMotion = [] { return reduceMotion(); };
+    notch.stageFor = [this](const QRectF& frame) -> std::optional<std::pair<QQuickItem*, QPointF>> {
+        InkStage::Stage* stage = m_inkStage->stageFor(frame);
+        if (!stage)
+            return std::nullopt;
+        return std::make_pair(stage->root(), stage->bounds().topLeft());
+    };
     // The Talk assistant takes dropped files once it is built.
     notch.filesDropped = [](const QList<QUrl>& files) {
         diagnosticLog(QStringLiteral("notch: %1 files dropped, but the assistant is not built").arg(files.size()));
@@ -232,11 +245,44 @@ ShellComposition::ShellComposition(QObject* parent)
     };
     m_crashReports = std::make_unique<CrashReports>(CrashReportFiles(dataFolderPath()), crash);
 
-    m_typedQuestion = std::make_unique<unavailable::TypedQuestion>([this](const QString& t) { notify(t); });
+    makeInk();
     m_links = std::make_unique<unavailable::Links>([this] {
         if (m_delegate)
             m_delegate->showSettings(SettingsNavigation::Tab::meetings);
     });
+}
+
+// The companion cursor and the drawing board on the ink stage, and the
+// typed-question card.
+void ShellComposition::makeInk()
+{
+    const auto pointer = [] { return QPointF(QCursor::pos()); };
+    Companion::Dependencies cursor;
+    cursor.stage = m_inkStage.get();
+    cursor.pointerWatch = m_pointer.get();
+    cursor.pointer = pointer;
+    cursor.look = [] {
+        const Settings settings = Store::shared().settings();
+        return Companion::Look{settings.inkTheme, settings.cursorSkin, settings.shakeToDetach};
+    };
+    cursor.largeCursor = [this] { return m_desktop->cursorSize() >= 36; };
+    cursor.playfulCharacters = [] {
+        const QVariant value = Preferences::shared().value(QStringLiteral("playfulCharacters"));
+        return value.typeId() != QMetaType::Bool || value.toBool();
+    };
+    cursor.cues = m_cues.get();
+    m_companion = std::make_unique<Companion>(cursor);
+    // The ink theme and a large desktop pointer are read again when they change.
+    connect(m_desktop.get(), &platform::DesktopAppearance::changed, m_companion.get(), &Companion::applySettings);
+
+    PenBoard::Dependencies board;
+    board.stage = m_inkStage.get();
+    board.pointer = pointer;
+    m_board = std::make_unique<PenBoard>(board);
+
+    TypedQuestionPanel::Dependencies typed;
+    typed.engine = &m_engine;
+    m_typedQuestion = std::make_unique<TypedQuestionPanel>(typed);
 }
 
 // The natural voice, the sound cues and the tour music, each on its own
@@ -470,9 +516,9 @@ AppServices ShellComposition::services()
     s.results.daySuggestions = &m_suggestions;
     s.results.suggestionOffer = &m_silent;
     s.screen.textPrompt = m_typedQuestion.get();
-    s.screen.companionCursor = &m_silent;
+    s.screen.companionCursor = m_companion.get();
     s.actions.talkAI = &m_silent;
-    s.screen.drawingBoard = &m_silent;
+    s.screen.drawingBoard = m_board.get();
     s.screen.screenOverlay = &m_silent;
     s.panels.clearTray = &m_silent;
     s.panels.handOff = &m_silent;

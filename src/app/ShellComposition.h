@@ -27,6 +27,10 @@ class AppDelegate;
 class AccountTranscriber;
 class AssistantController;
 class CardStack;
+class Companion;
+class InkStage;
+class PenBoard;
+class TypedQuestionPanel;
 class MicrophoneCapture;
 class SpeechCapture;
 class Store;
@@ -104,6 +108,7 @@ private:
     std::unique_ptr<DictationController> makeDictation(Store& store);
     void makeVoice();
     void makeJobs();
+    void makeInk();
 
     QQmlEngine m_engine;
     std::unique_ptr<platform::FileTrash> m_trash;
@@ -139,6 +144,7 @@ private:
     std::unique_ptr<platform::X11PointerWatch> m_pointer;
     std::unique_ptr<platform::X11DragWatch> m_drags;
     std::unique_ptr<platform::X11OverlayShaping> m_shaping;
+    std::unique_ptr<InkStage> m_inkStage;
     std::unique_ptr<NotchSurface> m_notch;
     std::unique_ptr<MicTrouble> m_micTrouble;
     QNetworkAccessManager m_voiceNetwork;
@@ -165,7 +171,9 @@ private:
     unavailable::Recovery m_recovery;
     unavailable::JobLaunches m_jobLaunches;
     std::unique_ptr<BackgroundJobs> m_jobs;
-    std::unique_ptr<unavailable::TypedQuestion> m_typedQuestion;
+    std::unique_ptr<Companion> m_companion;
+    std::unique_ptr<PenBoard> m_board;
+    std::unique_ptr<TypedQuestionPanel> m_typedQuestion;
     std::unique_ptr<unavailable::Links> m_links;
 
     QPointer<AppDelegate> m_delegate;

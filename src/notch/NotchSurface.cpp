@@ -68,7 +68,7 @@ NotchSurface::NotchSurface(Inputs inputs, QObject* parent)
     drops.playPop = m_in.playPop;
     m_drops = std::make_unique<NotchDropTargets>(drops);
 
-    m_rim = std::make_unique<NotchRim>(NotchRim::Dependencies{{}, {}, m_in.reduceMotion});
+    m_rim = std::make_unique<NotchRim>(NotchRim::Dependencies{{}, {}, m_in.reduceMotion, m_in.stageFor});
     LaunchChips::Dependencies chips;
     chips.engine = m_in.engine;
     chips.rim = m_rim.get();

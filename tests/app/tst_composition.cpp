@@ -127,11 +127,11 @@ void TestComposition::eachSlot_data()
     row("voice.tourMusic", s.voice.tourMusic == nullptr || isStandIn(s.voice.tourMusic), false);
     row("voice.soundCues", s.voice.soundCues == nullptr, false);
     row("voice.naturalVoice", s.voice.naturalVoice == nullptr, false);
+    row("screen.textPrompt", isStandIn(s.screen.textPrompt), false);
+    row("screen.companionCursor", isStandIn(s.screen.companionCursor), false);
+    row("screen.drawingBoard", isStandIn(s.screen.drawingBoard), false);
 
     // Areas not built yet: stand-ins.
-    row("screen.textPrompt", isStandIn(s.screen.textPrompt), true);
-    row("screen.companionCursor", isStandIn(s.screen.companionCursor), true);
-    row("screen.drawingBoard", isStandIn(s.screen.drawingBoard), true);
     row("screen.screenOverlay", isStandIn(s.screen.screenOverlay), true);
     row("actions.talkAI", isStandIn(s.actions.talkAI), true);
     row("cards.resultCard", isStandIn(s.cards.resultCard), true);

@@ -21,9 +21,6 @@ public:
     virtual ~StandIn() = default;
 };
 
-// Shows a short message to the user (the tray's notification bubble).
-using Notify = std::function<void(const QString& text)>;
-
 // The agent program's launcher is not built yet: every launch fails, and the
 // job says it could not start.
 class JobLaunches final : public JobRunner, public StandIn {
@@ -125,9 +122,7 @@ class Silent final : public WhatsNewCard,
                      public StickyCards,
                      public PeepPrompt,
                      public SuggestionOffer,
-                     public CompanionCursor,
                      public TalkAI,
-                     public DrawingBoard,
                      public ScreenOverlay,
                      public ClearTray,
                      public HandOff,
@@ -142,13 +137,8 @@ public:
     void load() override {}
     void watch(MeetingDetector&) override {}
     void show(const QVariantList&) override {}
-    void setEnabled(bool) override {}
-    void setMode(CompanionCursor::Mode) override {}
     void prewarmOffline() override {}
-    bool isDrawing() const override { return false; }
     bool hasMarks() const override { return false; }
-    void penOut(bool) override {}
-    void penAway(double, bool) override {}
     int markCount() const override { return 0; }
     void clearEverything() override {}
     void beginRegionPick() override {}
@@ -156,15 +146,6 @@ public:
     void exportMeeting(const Meeting&) override {}
     void setWanted(bool) override {}
     void stop() override {}
-};
-
-class TypedQuestion final : public TextPromptPanel, public StandIn {
-public:
-    explicit TypedQuestion(Notify notify) : m_notify(std::move(notify)) {}
-    void show() override;
-
-private:
-    Notify m_notify;
 };
 
 // Meeting links open the Meetings page until meetings can be found.
