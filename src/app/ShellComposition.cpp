@@ -9,6 +9,8 @@
 #include "cloud/CloudThreadFoldAI.h"
 #include "cloud/MemorySync.h"
 #include "cloud/PromptBundle.h"
+#include "talk/TalkReply.h"
+#include "talk/TalkStream.h"
 #include "kit/mark/ReduceMotion.h"
 #include "notch/CardStack.h"
 #include "notch/NotchCardPanel.h"
@@ -204,6 +206,7 @@ ShellComposition::ShellComposition(QObject* parent)
     prompts.directory = dataFolderPath();
     prompts.keys = PromptKeys::builtIn();
     m_promptBundle = std::make_unique<PromptBundle>(prompts);
+    makeTalkReply();
     makeVoice();
 
     CrashReports::Dependencies crash;
@@ -234,6 +237,29 @@ ShellComposition::ShellComposition(QObject* parent)
         if (m_delegate)
             m_delegate->showSettings(SettingsNavigation::Tab::meetings);
     });
+}
+
+// Talk answers from the account's Talk service; the on-device model is
+// not available here, so offline turns fail with the cloud's error.
+void ShellComposition::makeTalkReply()
+{
+    TalkStream::Services stream;
+    stream.cloud = m_cloud.get();
+    stream.systemPrompt = [this](const QString& profile) { return m_promptBundle->talkSystemPrompt(profile); };
+    m_talkStream = std::make_unique<TalkStream>(stream);
+
+    TalkReply::Services reply;
+    reply.online = [] { return Connectivity::isOnline(); };
+    reply.canUseAI = [this] { return m_cloud->canUseAI(); };
+    reply.onDeviceUsable = [] { return false; };
+    reply.stream = [this](TalkAI::Turn turn, QList<Connector> connectors, bool deeper, bool fast,
+                          std::function<void()> onSearch, TalkReply::TextHandler onText) {
+        return m_talkStream->stream(std::move(turn), std::move(connectors), deeper, fast, std::move(onSearch),
+                                    std::move(onText));
+    };
+    reply.offlineInstructions = [] { return PromptTemplates::builtIn().render(QStringLiteral("assistant.talk.offline")); };
+    reply.log = [](const QString& line) { diagnosticLog(line); };
+    m_talkReply = std::make_unique<TalkReply>(reply);
 }
 
 // The natural voice, the sound cues and the tour music, each on its own
@@ -455,7 +481,7 @@ AppServices ShellComposition::services()
     s.results.suggestionOffer = &m_silent;
     s.screen.textPrompt = m_typedQuestion.get();
     s.screen.companionCursor = &m_silent;
-    s.actions.talkAI = &m_silent;
+    s.actions.talkAI = m_talkReply.get();
     s.screen.drawingBoard = &m_silent;
     s.screen.screenOverlay = &m_silent;
     s.panels.clearTray = &m_silent;
@@ -557,6 +583,11 @@ std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& stor
     output.showCaption = [this](const QString& text) { notify(text); };
     output.showBubble = [this](const QString& text, std::optional<double>) { notify(text); };
     output.systemLanguage = [] { return QLocale::system().name(); };
+    output.pace.lineQueued = [] { return VoicePace::shared().lineQueued(); };
+    output.pace.lineStarted = [](int generation) { VoicePace::shared().lineStarted(generation); };
+    output.pace.lineFinished = [](int generation, bool started) {
+        VoicePace::shared().lineFinished(generation, started);
+    };
 
     TalkAssistant::Turns& turns = services.turns;
     turns.canUseAgent = [this] { return m_cloud->canUseAgent(); };

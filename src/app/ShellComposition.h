@@ -42,6 +42,8 @@ class Memory;
 class MemorySync;
 class ThreadFoldAI;
 class PromptBundle;
+class TalkReply;
+class TalkStream;
 class ShortcutRecorder;
 class TrayStatusItem;
 class VimselCloud;
@@ -102,6 +104,7 @@ private:
     std::unique_ptr<AssistantController> makeAssistant(Store& store);
     std::unique_ptr<DictationController> makeDictation(Store& store);
     void makeVoice();
+    void makeTalkReply();
 
     QQmlEngine m_engine;
     std::unique_ptr<platform::FileTrash> m_trash;
@@ -134,6 +137,8 @@ private:
     std::unique_ptr<Memory> m_memory;
     std::unique_ptr<MemorySync> m_memorySync;
     std::unique_ptr<PromptBundle> m_promptBundle;
+    std::unique_ptr<TalkStream> m_talkStream;
+    std::unique_ptr<TalkReply> m_talkReply;
     std::unique_ptr<platform::X11PointerWatch> m_pointer;
     std::unique_ptr<platform::X11DragWatch> m_drags;
     std::unique_ptr<platform::X11OverlayShaping> m_shaping;

@@ -127,13 +127,13 @@ void TestComposition::eachSlot_data()
     row("voice.tourMusic", s.voice.tourMusic == nullptr || isStandIn(s.voice.tourMusic), false);
     row("voice.soundCues", s.voice.soundCues == nullptr, false);
     row("voice.naturalVoice", s.voice.naturalVoice == nullptr, false);
+    row("actions.talkAI", s.actions.talkAI == nullptr || isStandIn(s.actions.talkAI), false);
 
     // Areas not built yet: stand-ins.
     row("screen.textPrompt", isStandIn(s.screen.textPrompt), true);
     row("screen.companionCursor", isStandIn(s.screen.companionCursor), true);
     row("screen.drawingBoard", isStandIn(s.screen.drawingBoard), true);
     row("screen.screenOverlay", isStandIn(s.screen.screenOverlay), true);
-    row("actions.talkAI", isStandIn(s.actions.talkAI), true);
     row("cards.resultCard", isStandIn(s.cards.resultCard), true);
     row("cards.suggestionStrip", isStandIn(s.cards.suggestionStrip), true);
     row("panels.stickyCards", isStandIn(s.panels.stickyCards), true);

@@ -114,7 +114,6 @@ class Silent final : public WhatsNewCard,
                      public JobManager,
                      public SuggestionOffer,
                      public CompanionCursor,
-                     public TalkAI,
                      public DrawingBoard,
                      public ScreenOverlay,
                      public ClearTray,
@@ -134,7 +133,6 @@ public:
     void show(const QVariantList&) override {}
     void setEnabled(bool) override {}
     void setMode(CompanionCursor::Mode) override {}
-    void prewarmOffline() override {}
     bool isDrawing() const override { return false; }
     bool hasMarks() const override { return false; }
     void penOut(bool) override {}
