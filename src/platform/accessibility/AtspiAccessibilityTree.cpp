@@ -403,8 +403,12 @@ std::optional<AccessibilityTree::Node> AtspiAccessibilityTree::focusedWindow(qin
     std::optional<QDBusConnection> connection = bus();
     if (!window || !connection)
         return std::nullopt;
-    std::optional<Read> found = read(*connection, *window, Field::role | Field::names | Field::frame | Field::states, 0, timeout);
-    return found ? std::optional<Node>(found->node) : std::nullopt;
+    std::optional<Read> found
+        = read(*connection, *window, Field::role | Field::names | Field::frame | Field::states, 0, timeout);
+    if (!found)
+        return std::nullopt;
+    found->node.role = QStringLiteral("AXWindow");
+    return found->node;
 }
 
 std::optional<AccessibilityTree::Node> AtspiAccessibilityTree::focusedElement(qint64 pid, double messageTimeout)
@@ -445,6 +449,9 @@ AccessibilityTree::Walk AtspiAccessibilityTree::walkFocusedWindow(qint64 pid, co
         for (const Ref& child : found->children)
             queue.emplace_back(child, depth + 1);
         found->node.depth = depth;
+        // An application's children are its windows, whatever role a toolkit gives them.
+        if (depth == 0)
+            found->node.role = QStringLiteral("AXWindow");
         walk.nodes.push_back(std::move(found->node));
     }
     return walk;

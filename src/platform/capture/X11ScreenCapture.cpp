@@ -75,7 +75,10 @@ QCoro::Task<ScreenCapture::Result> X11ScreenCapture::capture(Request request)
 {
     if (!m_connection)
         co_return Result{std::nullopt, QStringLiteral("No X display to capture.")};
-    co_return co_await m_worker.run<Result>([this, request] { return grab(request); });
+    // Named before the co_await: GCC 12 destroys a temporary there twice.
+    std::function<Result()> job = [this, request] { return grab(request); };
+    Result result = co_await m_worker.run<Result>(std::move(job));
+    co_return result;
 }
 
 QImage X11ScreenCapture::image(quint32 drawable, const QRect& rect, bool opaque)

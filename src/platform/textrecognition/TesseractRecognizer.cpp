@@ -63,7 +63,10 @@ QCoro::Task<std::vector<TextRecognizer::Line>> TesseractRecognizer::recognize(Sc
     if (!m_available || image.isNull() || !(budget > 0) || !std::isfinite(budget))
         co_return {};
     const QDeadlineTimer deadline(qint64(budget * 1000));
-    co_return co_await m_worker.run<std::vector<Line>>([this, image, deadline] { return run(image, deadline); });
+    // Named before the co_await: GCC 12 destroys a temporary there twice.
+    std::function<std::vector<Line>()> job = [this, image, deadline] { return run(image, deadline); };
+    std::vector<Line> lines = co_await m_worker.run<std::vector<Line>>(std::move(job));
+    co_return lines;
 }
 
 std::vector<TextRecognizer::Line> TesseractRecognizer::run(const ScreenImage& image, QDeadlineTimer deadline)
