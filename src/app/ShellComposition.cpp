@@ -9,6 +9,12 @@
 #include "cloud/CloudThreadFoldAI.h"
 #include "cloud/MemorySync.h"
 #include "cloud/PromptBundle.h"
+#include "platform/accessibility/AtspiAccessibilityTree.h"
+#include "platform/capture/X11ScreenCapture.h"
+#include "platform/displays/QtDisplayList.h"
+#include "platform/textrecognition/TesseractRecognizer.h"
+#include "platform/windows/X11WindowList.h"
+#include "screen/ScreenReader.h"
 #include "talk/TalkReply.h"
 #include "talk/TalkStream.h"
 #include "kit/mark/ReduceMotion.h"
@@ -207,6 +213,7 @@ ShellComposition::ShellComposition(QObject* parent)
     prompts.keys = PromptKeys::builtIn();
     m_promptBundle = std::make_unique<PromptBundle>(prompts);
     makeTalkReply();
+    makeScreenReader();
     makeVoice();
 
     CrashReports::Dependencies crash;
@@ -260,6 +267,19 @@ void ShellComposition::makeTalkReply()
     reply.offlineInstructions = [] { return PromptTemplates::builtIn().render(QStringLiteral("assistant.talk.offline")); };
     reply.log = [](const QString& line) { diagnosticLog(line); };
     m_talkReply = std::make_unique<TalkReply>(reply);
+}
+
+// What Talk reads of the screen: other applications' accessibility trees,
+// the window manager's list, captures of a display and text in them.
+void ShellComposition::makeScreenReader()
+{
+    m_accessibility = std::make_unique<platform::AtspiAccessibilityTree>();
+    m_windowList = std::make_unique<platform::X11WindowList>();
+    m_displays = std::make_unique<platform::QtDisplayList>();
+    m_capture = std::make_unique<platform::X11ScreenCapture>();
+    m_textRecognizer = std::make_unique<platform::TesseractRecognizer>();
+    m_screenReader = std::make_unique<ScreenReader>(ScreenReader::Platform{
+        *m_accessibility, *m_windowList, *m_displays, *m_capture, *m_textRecognizer});
 }
 
 // The natural voice, the sound cues and the tour music, each on its own
@@ -484,6 +504,7 @@ AppServices ShellComposition::services()
     s.actions.talkAI = m_talkReply.get();
     s.screen.drawingBoard = &m_silent;
     s.screen.screenOverlay = &m_silent;
+    s.screen.reading = m_screenReader.get();
     s.panels.clearTray = &m_silent;
     s.panels.handOff = &m_silent;
     s.cards.resultCard = &m_silent;

@@ -42,6 +42,7 @@ class Memory;
 class MemorySync;
 class ThreadFoldAI;
 class PromptBundle;
+class ScreenReader;
 class TalkReply;
 class TalkStream;
 class ShortcutRecorder;
@@ -49,7 +50,12 @@ class TrayStatusItem;
 class VimselCloud;
 
 namespace platform {
+class AccessibilityTree;
 class AudioDeviceService;
+class DisplayList;
+class ScreenCapture;
+class TextRecognizer;
+class WindowList;
 class AudioOut;
 class AudioRenderOut;
 class DesktopAppearance;
@@ -105,6 +111,7 @@ private:
     std::unique_ptr<DictationController> makeDictation(Store& store);
     void makeVoice();
     void makeTalkReply();
+    void makeScreenReader();
 
     QQmlEngine m_engine;
     std::unique_ptr<platform::FileTrash> m_trash;
@@ -139,6 +146,12 @@ private:
     std::unique_ptr<PromptBundle> m_promptBundle;
     std::unique_ptr<TalkStream> m_talkStream;
     std::unique_ptr<TalkReply> m_talkReply;
+    std::unique_ptr<platform::AccessibilityTree> m_accessibility;
+    std::unique_ptr<platform::WindowList> m_windowList;
+    std::unique_ptr<platform::DisplayList> m_displays;
+    std::unique_ptr<platform::ScreenCapture> m_capture;
+    std::unique_ptr<platform::TextRecognizer> m_textRecognizer;
+    std::unique_ptr<ScreenReader> m_screenReader;
     std::unique_ptr<platform::X11PointerWatch> m_pointer;
     std::unique_ptr<platform::X11DragWatch> m_drags;
     std::unique_ptr<platform::X11OverlayShaping> m_shaping;

@@ -128,6 +128,7 @@ void TestComposition::eachSlot_data()
     row("voice.soundCues", s.voice.soundCues == nullptr, false);
     row("voice.naturalVoice", s.voice.naturalVoice == nullptr, false);
     row("actions.talkAI", s.actions.talkAI == nullptr || isStandIn(s.actions.talkAI), false);
+    row("screen.reading", s.screen.reading == nullptr, false);
 
     // Areas not built yet: stand-ins.
     row("screen.textPrompt", isStandIn(s.screen.textPrompt), true);
