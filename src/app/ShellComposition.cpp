@@ -213,7 +213,7 @@ ShellComposition::ShellComposition(QObject* parent)
     prompts.keys = PromptKeys::builtIn();
     m_promptBundle = std::make_unique<PromptBundle>(prompts);
     makeTalkReply();
-    makeScreenReader();
+    makeScreenReading();
     makeVoice();
 
     CrashReports::Dependencies crash;
@@ -271,15 +271,15 @@ void ShellComposition::makeTalkReply()
 
 // What Talk reads of the screen: other applications' accessibility trees,
 // the window manager's list, captures of a display and text in them.
-void ShellComposition::makeScreenReader()
+void ShellComposition::makeScreenReading()
 {
-    m_accessibility = std::make_unique<platform::AtspiAccessibilityTree>();
+    m_accessibilityTree = std::make_unique<platform::AtspiAccessibilityTree>();
     m_windowList = std::make_unique<platform::X11WindowList>();
-    m_displays = std::make_unique<platform::QtDisplayList>();
-    m_capture = std::make_unique<platform::X11ScreenCapture>();
+    m_displayList = std::make_unique<platform::QtDisplayList>();
+    m_screenCapture = std::make_unique<platform::X11ScreenCapture>();
     m_textRecognizer = std::make_unique<platform::TesseractRecognizer>();
     m_screenReader = std::make_unique<ScreenReader>(ScreenReader::Platform{
-        *m_accessibility, *m_windowList, *m_displays, *m_capture, *m_textRecognizer});
+        *m_accessibilityTree, *m_windowList, *m_displayList, *m_screenCapture, *m_textRecognizer});
 }
 
 // The natural voice, the sound cues and the tour music, each on its own

@@ -111,7 +111,7 @@ private:
     std::unique_ptr<DictationController> makeDictation(Store& store);
     void makeVoice();
     void makeTalkReply();
-    void makeScreenReader();
+    void makeScreenReading();
 
     QQmlEngine m_engine;
     std::unique_ptr<platform::FileTrash> m_trash;
@@ -146,10 +146,10 @@ private:
     std::unique_ptr<PromptBundle> m_promptBundle;
     std::unique_ptr<TalkStream> m_talkStream;
     std::unique_ptr<TalkReply> m_talkReply;
-    std::unique_ptr<platform::AccessibilityTree> m_accessibility;
+    std::unique_ptr<platform::AccessibilityTree> m_accessibilityTree;
     std::unique_ptr<platform::WindowList> m_windowList;
-    std::unique_ptr<platform::DisplayList> m_displays;
-    std::unique_ptr<platform::ScreenCapture> m_capture;
+    std::unique_ptr<platform::DisplayList> m_displayList;
+    std::unique_ptr<platform::ScreenCapture> m_screenCapture;
     std::unique_ptr<platform::TextRecognizer> m_textRecognizer;
     std::unique_ptr<ScreenReader> m_screenReader;
     std::unique_ptr<platform::X11PointerWatch> m_pointer;
