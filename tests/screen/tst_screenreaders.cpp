@@ -49,12 +49,15 @@ QStringList labels(const QList<ScreenElement>& elements)
 // A recogniser that answers only after a long while.
 class SlowRecognizer final : public platform::TextRecognizer {
 public:
+    bool finished = false;
+
     bool available() const override { return true; }
     QCoro::Task<std::vector<Line>> recognize(platform::ScreenImage, double) override
     {
         QTimer later;
-        later.start(5000);
+        later.start(2000);
         co_await later;
+        finished = true;
         co_return std::vector<Line>{{"late line", QRect(0, 0, 100, 20), 0.9}};
     }
 };
@@ -340,7 +343,10 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(QCoro::waitFor(reader.recognizedText(1, QRectF(0, 0, 1512, 982), 0.05)).isEmpty());
-        QVERIFY(clock.elapsed() < 4000);
+        QVERIFY(clock.elapsed() < 2000);
+        // The late answer arrives and is dropped.
+        QTRY_VERIFY_WITH_TIMEOUT(recognizer.finished, 10000);
+        QTest::qWait(10);
     }
 
     void ownWindows()
