@@ -9,6 +9,14 @@
 #include "cloud/CloudThreadFoldAI.h"
 #include "cloud/MemorySync.h"
 #include "cloud/PromptBundle.h"
+#include "platform/accessibility/AtspiAccessibilityTree.h"
+#include "platform/capture/X11ScreenCapture.h"
+#include "platform/displays/QtDisplayList.h"
+#include "platform/textrecognition/TesseractRecognizer.h"
+#include "platform/windows/X11WindowList.h"
+#include "screen/ScreenReader.h"
+#include "talk/TalkReply.h"
+#include "talk/TalkStream.h"
 #include "kit/mark/ReduceMotion.h"
 #include "notch/CardStack.h"
 #include "notch/NotchCardPanel.h"
@@ -219,6 +227,8 @@ ShellComposition::ShellComposition(QObject* parent)
     prompts.directory = dataFolderPath();
     prompts.keys = PromptKeys::builtIn();
     m_promptBundle = std::make_unique<PromptBundle>(prompts);
+    makeTalkReply();
+    makeScreenReading();
     makeVoice();
     makeJobs();
 
@@ -283,6 +293,42 @@ void ShellComposition::makeInk()
     TypedQuestionPanel::Dependencies typed;
     typed.engine = &m_engine;
     m_typedQuestion = std::make_unique<TypedQuestionPanel>(typed);
+}
+
+// Talk answers from the account's Talk service; the on-device model is
+// not available here, so offline turns fail with the cloud's error.
+void ShellComposition::makeTalkReply()
+{
+    TalkStream::Services stream;
+    stream.cloud = m_cloud.get();
+    stream.systemPrompt = [this](const QString& profile) { return m_promptBundle->talkSystemPrompt(profile); };
+    m_talkStream = std::make_unique<TalkStream>(stream);
+
+    TalkReply::Services reply;
+    reply.online = [] { return Connectivity::isOnline(); };
+    reply.canUseAI = [this] { return m_cloud->canUseAI(); };
+    reply.onDeviceUsable = [] { return false; };
+    reply.stream = [this](TalkAI::Turn turn, QList<Connector> connectors, bool deeper, bool fast,
+                          std::function<void()> onSearch, TalkReply::TextHandler onText) {
+        return m_talkStream->stream(std::move(turn), std::move(connectors), deeper, fast, std::move(onSearch),
+                                    std::move(onText));
+    };
+    reply.offlineInstructions = [] { return PromptTemplates::builtIn().render(QStringLiteral("assistant.talk.offline")); };
+    reply.log = [](const QString& line) { diagnosticLog(line); };
+    m_talkReply = std::make_unique<TalkReply>(reply);
+}
+
+// What Talk reads of the screen: other applications' accessibility trees,
+// the window manager's list, captures of a display and text in them.
+void ShellComposition::makeScreenReading()
+{
+    m_accessibilityTree = std::make_unique<platform::AtspiAccessibilityTree>();
+    m_windowList = std::make_unique<platform::X11WindowList>();
+    m_displayList = std::make_unique<platform::QtDisplayList>();
+    m_screenCapture = std::make_unique<platform::X11ScreenCapture>();
+    m_textRecognizer = std::make_unique<platform::TesseractRecognizer>();
+    m_screenReader = std::make_unique<ScreenReader>(ScreenReader::Platform{
+        *m_accessibilityTree, *m_windowList, *m_displayList, *m_screenCapture, *m_textRecognizer});
 }
 
 // The natural voice, the sound cues and the tour music, each on its own
@@ -517,9 +563,10 @@ AppServices ShellComposition::services()
     s.results.suggestionOffer = &m_silent;
     s.screen.textPrompt = m_typedQuestion.get();
     s.screen.companionCursor = m_companion.get();
-    s.actions.talkAI = &m_silent;
+    s.actions.talkAI = m_talkReply.get();
     s.screen.drawingBoard = m_board.get();
     s.screen.screenOverlay = &m_silent;
+    s.screen.reading = m_screenReader.get();
     s.panels.clearTray = &m_silent;
     s.panels.handOff = &m_silent;
     s.cards.resultCard = &m_silent;
@@ -619,6 +666,11 @@ std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& stor
     output.showCaption = [this](const QString& text) { notify(text); };
     output.showBubble = [this](const QString& text, std::optional<double>) { notify(text); };
     output.systemLanguage = [] { return QLocale::system().name(); };
+    output.pace.lineQueued = [] { return VoicePace::shared().lineQueued(); };
+    output.pace.lineStarted = [](int generation) { VoicePace::shared().lineStarted(generation); };
+    output.pace.lineFinished = [](int generation, bool started) {
+        VoicePace::shared().lineFinished(generation, started);
+    };
 
     TalkAssistant::Turns& turns = services.turns;
     turns.canUseAgent = [this] { return m_cloud->canUseAgent(); };

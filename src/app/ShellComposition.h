@@ -46,13 +46,21 @@ class Memory;
 class MemorySync;
 class ThreadFoldAI;
 class PromptBundle;
+class ScreenReader;
+class TalkReply;
+class TalkStream;
 class ShortcutRecorder;
 class TrayStatusItem;
 class VimselCloud;
 class BackgroundJobs;
 
 namespace platform {
+class AccessibilityTree;
 class AudioDeviceService;
+class DisplayList;
+class ScreenCapture;
+class TextRecognizer;
+class WindowList;
 class AudioOut;
 class AudioRenderOut;
 class DesktopAppearance;
@@ -109,6 +117,8 @@ private:
     void makeVoice();
     void makeJobs();
     void makeInk();
+    void makeTalkReply();
+    void makeScreenReading();
 
     QQmlEngine m_engine;
     std::unique_ptr<platform::FileTrash> m_trash;
@@ -141,6 +151,14 @@ private:
     std::unique_ptr<Memory> m_memory;
     std::unique_ptr<MemorySync> m_memorySync;
     std::unique_ptr<PromptBundle> m_promptBundle;
+    std::unique_ptr<TalkStream> m_talkStream;
+    std::unique_ptr<TalkReply> m_talkReply;
+    std::unique_ptr<platform::AccessibilityTree> m_accessibilityTree;
+    std::unique_ptr<platform::WindowList> m_windowList;
+    std::unique_ptr<platform::DisplayList> m_displayList;
+    std::unique_ptr<platform::ScreenCapture> m_screenCapture;
+    std::unique_ptr<platform::TextRecognizer> m_textRecognizer;
+    std::unique_ptr<ScreenReader> m_screenReader;
     std::unique_ptr<platform::X11PointerWatch> m_pointer;
     std::unique_ptr<platform::X11DragWatch> m_drags;
     std::unique_ptr<platform::X11OverlayShaping> m_shaping;

@@ -29,6 +29,17 @@ const QHash<QString, QStringList>& table()
         {QStringLiteral("dev.zed.Zed"), {QStringLiteral("dev.zed.zed"), QStringLiteral("zed")}},
         {QStringLiteral("com.jetbrains."), {QStringLiteral("jetbrains-")}},
         {QStringLiteral("com.mitchellh.ghostty"), {QStringLiteral("com.mitchellh.ghostty"), QStringLiteral("ghostty")}},
+        // The browsers whose page content needs the accessibility switch.
+        {QStringLiteral("com.google.Chrome"),
+         {QStringLiteral("google-chrome"), QStringLiteral("google-chrome-stable"), QStringLiteral("chromium"),
+          QStringLiteral("chromium-browser")}},
+        {QStringLiteral("com.google.Chrome.beta"), {QStringLiteral("google-chrome-beta")}},
+        {QStringLiteral("com.google.Chrome.canary"), {QStringLiteral("google-chrome-unstable")}},
+        {QStringLiteral("com.brave.Browser"), {QStringLiteral("brave-browser")}},
+        {QStringLiteral("com.microsoft.edgemac"),
+         {QStringLiteral("microsoft-edge"), QStringLiteral("microsoft-edge-stable")}},
+        {QStringLiteral("com.vivaldi.Vivaldi"), {QStringLiteral("vivaldi"), QStringLiteral("vivaldi-stable")}},
+        {QStringLiteral("com.operasoftware.Opera"), {QStringLiteral("opera")}},
         {QStringLiteral("com.sublimetext."),
          {QStringLiteral("sublime_text"), QStringLiteral("sublime-text"), QStringLiteral("com.sublimetext.")}},
     };

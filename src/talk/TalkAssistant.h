@@ -4,6 +4,7 @@
 #include "platform/SpeechSynthesizer.h"
 #include "speech/SpeechCapture.h"
 #include "store/Settings.h"
+#include "talk/LinePace.h"
 #include "talk/SpeechQueue.h"
 #include "talk/SpokenFlag.h"
 #include "talk/api/AssistantController.h"
@@ -60,6 +61,8 @@ public:
         // The companion cursor's bubble; reading time in seconds when given.
         std::function<void(QString, std::optional<double>)> showBubble;
         std::function<QString()> systemLanguage;
+        // Where every spoken line is counted.
+        LinePace pace;
     };
 
     // The drawing board, when one exists.

@@ -311,6 +311,12 @@ public:
     }
     void dropDrawings() override {}
     void prewarmOffline() override { m_log << QStringLiteral("talkAI.prewarmOffline"); }
+    QCoro::Task<TalkAI::Result> reply(TalkAI::Turn, QList<Connector>, bool, bool, std::function<void()>,
+                                      std::function<void(const QString&)>) override
+    {
+        m_log << QStringLiteral("talkAI.reply");
+        co_return TalkAI::Failure{};
+    }
     int markCount() const override { return overlayMarks; }
     void beginRegionPick() override { m_log << QStringLiteral("handOff.beginRegionPick"); }
     void exportMeeting(const Meeting&) override { m_log << QStringLiteral("notes.exportMeeting"); }

@@ -130,10 +130,11 @@ void TestComposition::eachSlot_data()
     row("screen.textPrompt", isStandIn(s.screen.textPrompt), false);
     row("screen.companionCursor", isStandIn(s.screen.companionCursor), false);
     row("screen.drawingBoard", isStandIn(s.screen.drawingBoard), false);
+    row("actions.talkAI", s.actions.talkAI == nullptr || isStandIn(s.actions.talkAI), false);
+    row("screen.reading", s.screen.reading == nullptr, false);
 
     // Areas not built yet: stand-ins.
     row("screen.screenOverlay", isStandIn(s.screen.screenOverlay), true);
-    row("actions.talkAI", isStandIn(s.actions.talkAI), true);
     row("cards.resultCard", isStandIn(s.cards.resultCard), true);
     row("cards.suggestionStrip", isStandIn(s.cards.suggestionStrip), true);
     row("panels.stickyCards", isStandIn(s.panels.stickyCards), true);

@@ -122,7 +122,6 @@ class Silent final : public WhatsNewCard,
                      public StickyCards,
                      public PeepPrompt,
                      public SuggestionOffer,
-                     public TalkAI,
                      public ScreenOverlay,
                      public ClearTray,
                      public HandOff,
@@ -137,7 +136,6 @@ public:
     void load() override {}
     void watch(MeetingDetector&) override {}
     void show(const QVariantList&) override {}
-    void prewarmOffline() override {}
     bool hasMarks() const override { return false; }
     int markCount() const override { return 0; }
     void clearEverything() override {}
