@@ -14,6 +14,7 @@ HandOffPanelModel::HandOffPanelModel(QObject* parent) : QObject(parent), m_caps(
 void HandOffPanelModel::reset(const QImage& image, const QList<HandOffTarget>& targets)
 {
     m_image = image;
+    ++m_imageSerial;
     m_text.clear();
     m_targets = targets;
     const bool kept = m_target && std::any_of(targets.begin(), targets.end(),

@@ -22,6 +22,7 @@ class HandOffPanelModel : public QObject {
     Q_PROPERTY(int targetIndex READ targetIndex WRITE choose NOTIFY changed)
     Q_PROPERTY(bool sends READ sends WRITE setSends NOTIFY changed)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY changed)
+    Q_PROPERTY(int imageSerial READ imageSerial NOTIFY changed)
     Q_PROPERTY(QString buttonTitle READ buttonTitle NOTIFY changed)
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
     Q_PROPERTY(QStringList triggerCaps READ triggerCaps NOTIFY changed)
@@ -37,6 +38,8 @@ public:
 
     const QImage& image() const { return m_image; }
     bool hasImage() const { return !m_image.isNull(); }
+    // Counts the pictures shown, so that a view reloads the new one.
+    int imageSerial() const { return m_imageSerial; }
     QString text() const { return m_text; }
     void setText(const QString& text);
     const QList<HandOffTarget>& targets() const { return m_targets; }
@@ -66,6 +69,7 @@ private:
     QVariantList targetValues() const;
 
     QImage m_image;
+    int m_imageSerial = 0;
     QString m_text;
     QList<HandOffTarget> m_targets;
     std::optional<HandOffTarget> m_target;
