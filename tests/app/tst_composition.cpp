@@ -127,6 +127,8 @@ void TestComposition::eachSlot_data()
     row("voice.tourMusic", s.voice.tourMusic == nullptr || isStandIn(s.voice.tourMusic), false);
     row("voice.soundCues", s.voice.soundCues == nullptr, false);
     row("voice.naturalVoice", s.voice.naturalVoice == nullptr, false);
+    row("panels.stickyCards", s.panels.stickyCards == nullptr || isStandIn(s.panels.stickyCards), false);
+    row("panels.handOff", s.panels.handOff == nullptr || isStandIn(s.panels.handOff), false);
 
     // Areas not built yet: stand-ins.
     row("screen.textPrompt", isStandIn(s.screen.textPrompt), true);
@@ -136,10 +138,8 @@ void TestComposition::eachSlot_data()
     row("actions.talkAI", isStandIn(s.actions.talkAI), true);
     row("cards.resultCard", isStandIn(s.cards.resultCard), true);
     row("cards.suggestionStrip", isStandIn(s.cards.suggestionStrip), true);
-    row("panels.stickyCards", isStandIn(s.panels.stickyCards), true);
     row("panels.peepPrompt", isStandIn(s.panels.peepPrompt), true);
     row("panels.clearTray", isStandIn(s.panels.clearTray), true);
-    row("panels.handOff", isStandIn(s.panels.handOff), true);
     row("jobs.manager", isStandIn(s.jobs.manager), true);
     row("results.daySuggestions", isStandIn(s.results.daySuggestions), true);
     row("results.suggestionOffer", isStandIn(s.results.suggestionOffer), true);
