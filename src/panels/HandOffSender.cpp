@@ -149,6 +149,7 @@ QCoro::Task<QString> HandOffSender::run(std::optional<QImage> picture, QString t
     QString words = text.trimmed();
     if (picture && !picture->isNull() && !target.takesPath) {
         Paste next = watched();
+        next.data->setImageData(*picture);
         QByteArray png;
         QBuffer buffer(&png);
         if (buffer.open(QIODevice::WriteOnly) && picture->save(&buffer, "PNG"))

@@ -3,6 +3,7 @@
 #include "TempDataFolder.h"
 #include "panels/StickyCardDeck.h"
 #include "panels/StickyPayload.h"
+#include "panels/StickyPlacement.h"
 #include "voice/api/SoundCues.h"
 
 #include <QDir>
@@ -96,6 +97,8 @@ private Q_SLOTS:
     void badFileIsKeptAsideBeforeTheFirstSave();
     void expiryCheckRepeats();
     void removeWaitsForThePanel();
+    void placement_data();
+    void placement();
 
 private:
     QTemporaryDir m_logFolder;
@@ -381,6 +384,31 @@ void TestStickyCards::removeWaitsForThePanel()
     f.deck->toggle(id, QUuid()); // gone: nothing happens
     f.panels.closing[0]();
     QVERIFY(!f.deck->card(id));
+}
+
+void TestStickyCards::placement_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariant>("origin");
+    QTest::addColumn<QPointF>("spot");
+    // Primary 1920 x 1080 with a 32 pt top panel; a second screen on its
+    // left. y-up: the visible frame's top is at 1048.
+    QTest::newRow("first card") << 0 << QVariant() << QPointF(1576, 1048);
+    QTest::newRow("cascade") << 5 << QVariant() << QPointF(1576 - 90, 1048 - 140);
+    QTest::newRow("dragged") << 3 << QVariant(QPointF(-600, 500)) << QPointF(-600, 500);
+    QTest::newRow("near an edge") << 0 << QVariant(QPointF(1950, 1080)) << QPointF(1950, 1080);
+    QTest::newRow("on a screen now gone") << 2 << QVariant(QPointF(4000, 500)) << QPointF(1576, 1048);
+}
+
+void TestStickyCards::placement()
+{
+    QFETCH(int, index);
+    QFETCH(QVariant, origin);
+    QFETCH(QPointF, spot);
+    const ScreenSpace screens({{QRect(0, 0, 1920, 1080), QRect(0, 32, 1920, 1048)},
+                               {QRect(-1280, 0, 1280, 1024), QRect(-1280, 0, 1280, 1024)}});
+    const std::optional<QPointF> stored = origin.isValid() ? std::optional<QPointF>(origin.toPointF()) : std::nullopt;
+    QCOMPARE(StickyPlacement::spot(screens, index, stored), spot);
 }
 
 QTEST_GUILESS_MAIN(TestStickyCards)
