@@ -55,7 +55,7 @@ public:
     // A Talk reply's hand-off: none when no installed target has the name.
     // A terminal gets nothing pasted: the card opens with it chosen.
     QCoro::Task<std::optional<QString>> handOffFromTalk(QString name, QString text, std::optional<QImage> picture,
-                                                       bool sends);
+                                                       bool sends) override;
 
     // The card (shown beside `region`).
     void showPanel(const QImage& image, const QRectF& region);

@@ -53,8 +53,8 @@ public:
     // StickyCards
     void load() override;
 
-    bool apply(const QByteArray& payload);
-    std::optional<QString> contextText() const;
+    bool apply(const QByteArray& payload) override;
+    std::optional<QString> contextText() const override;
 
     void toggle(const QUuid& card, const QUuid& row);
     void toggleCollapsed(const QUuid& card);
