@@ -36,6 +36,16 @@ void CaptionBarWindow::measure()
     font.setWeight(QFont::Medium);
     if (QQuickItem* card = m_window->card())
         card->setProperty("wraps", CaptionBar::wraps(TextMeasure::width(m_bar.text(), font)));
+    cutToPill();
+}
+
+void CaptionBarWindow::cutToPill()
+{
+    // Without a compositor transparent pixels show black: draw the pill only.
+    if (!m_shaping || m_shaping->compositing() || !m_window->card() || !m_window->isVisible())
+        return;
+    if (QQuickItem* pill = m_window->card()->findChild<QQuickItem*>(QStringLiteral("pill")))
+        m_shaping->setBoundingRegion(m_window->winId(), {pill->mapRectToScene(pill->boundingRect()).toAlignedRect()});
 }
 
 bool CaptionBarWindow::place()
@@ -63,6 +73,7 @@ void CaptionBarWindow::fadeIn()
     // Clicks pass through to the window below.
     if (m_shaping)
         m_shaping->setInputRegion(m_window->winId(), {});
+    cutToPill();
 }
 
 void CaptionBarWindow::fadeOut(std::function<void()> done)

@@ -32,6 +32,7 @@ public:
 
 private:
     void measure();
+    void cutToPill();
 
     CaptionBar& m_bar;
     std::unique_ptr<NotchCardPanel> m_window;

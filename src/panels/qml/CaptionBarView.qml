@@ -13,6 +13,7 @@ Item {
 
     Rectangle {
         id: pill
+        objectName: "pill"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 4
