@@ -95,6 +95,7 @@ private Q_SLOTS:
     void init();
     void chatGetsPictureThenWordsAndTheClipboardIsBack();
     void anotherWindowInFrontStopsTheSend();
+    void aClosedAppIsStartedFromItsEntry();
 
 private:
     QString send(platform::KeyPoster& keys, std::optional<QImage> picture, const QString& words, bool sends);
@@ -211,6 +212,29 @@ void TestX11HandOff::anotherWindowInFrontStopsTheSend()
     QTRY_COMPARE(m_chat->toPlainText(), QStringLiteral("first part"));
     QTest::qWait(300);
     QCOMPARE(m_chat->toPlainText(), QStringLiteral("first part"));
+}
+
+void TestX11HandOff::aClosedAppIsStartedFromItsEntry()
+{
+    m_data.writeFile("applications/chatgpt.desktop",
+                     "[Desktop Entry]\nType=Application\nName=ChatGPT\nExec=xmessage -geometry +100+400 \"a chat app\" %U\n"
+                     "StartupWMClass=Xmessage\n");
+    activate(*m_chat);
+    DesktopHandOffApps apps(*m_front);
+    QVERIFY(!apps.running(QStringLiteral("com.openai.chat")));
+    HandOffSender sender({apps, *m_keys, *QApplication::clipboard(), platform::Clock::system(), *m_shots, nullptr});
+    auto task = sender.send(std::nullopt, QStringLiteral("hello"), HandOffTarget::catalog()[1], false);
+    QVERIFY(QTest::qWaitFor([&] { return task.isReady(); }, 20000));
+    QCOMPARE(QCoro::waitFor(task), QStringLiteral("In ChatGPT, ready to send."));
+    QVERIFY(apps.running(QStringLiteral("com.openai.chat")));
+    const QStringList started = QString::fromUtf8(g_server->run(QStringLiteral("xdotool"),
+                                                               {QStringLiteral("search"), QStringLiteral("--name"),
+                                                                QStringLiteral("^xmessage$")}))
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& window : started) {
+        if (window != m_messageWindow)
+            g_server->run(QStringLiteral("xdotool"), {QStringLiteral("windowclose"), window});
+    }
 }
 
 int main(int argc, char** argv)
