@@ -36,6 +36,7 @@
 #include "platform/frontapp/X11FrontApps.h"
 #include "platform/input/X11ActiveWindow.h"
 #include "platform/input/XTestKeyPoster.h"
+#include "panels/PanelSet.h"
 #include "speech/RecognizerTranscriber.h"
 #include "cloud/PromptTemplates.h"
 #include "cloud/VimselCloud.h"
@@ -436,7 +437,8 @@ std::unique_ptr<StatusItem> ShellComposition::makeStatusItem()
 std::unique_ptr<DictationController> ShellComposition::makeDictation(Store& store)
 {
     m_cleaner = std::make_unique<Cleaner>(std::make_shared<NoLocalModel>(), m_cloud.get());
-    m_keyPoster = std::make_unique<platform::XTestKeyPoster>(m_postedKeys);
+    if (!m_keyPoster)
+        m_keyPoster = std::make_unique<platform::XTestKeyPoster>(m_postedKeys);
     m_activeWindow = std::make_unique<platform::X11ActiveWindow>();
     m_textFields = std::make_unique<platform::AtspiTextFields>();
     m_inserter = std::make_unique<TextInserter>(TextInserter::Services{
@@ -556,7 +558,21 @@ AppServices ShellComposition::services()
     s.server.browserSetup = &m_silent;
     s.notch.notchDrop = &m_notch->drops();
     s.helpers.helperDock = &m_quiet;
-    s.panels.stickyCards = &m_silent;
+    if (!m_keyPoster)
+        m_keyPoster = std::make_unique<platform::XTestKeyPoster>(m_postedKeys);
+    // The companion cursor's bubble and the session's window list come
+    // from areas not connected yet.
+    m_panels = std::make_unique<PanelSet>(PanelSet::Inputs{
+        m_engine, m_shaping.get(), *m_keyPoster, *m_frontApps, *QGuiApplication::clipboard(), m_cues.get(),
+        dataFolderPath(), [] { return reduceMotion(); }, {},
+        [] { return Store::shared().settings().handOffSends; },
+        [](bool sends) {
+            Settings settings = Store::shared().settings();
+            settings.handOffSends = sends;
+            Store::shared().setSettings(settings);
+        },
+        [] { return Store::shared().settings().triggerKey; }, {}, {}});
+    s.panels.stickyCards = &m_panels->stickyCards();
     s.panels.peepPrompt = &m_silent;
     s.jobs.manager = m_jobs.get();
     s.results.daySuggestions = &m_suggestions;
@@ -568,7 +584,7 @@ AppServices ShellComposition::services()
     s.screen.screenOverlay = &m_silent;
     s.screen.reading = m_screenReader.get();
     s.panels.clearTray = &m_silent;
-    s.panels.handOff = &m_silent;
+    s.panels.handOff = &m_panels->handOff();
     s.cards.resultCard = &m_silent;
     s.cards.suggestionStrip = &m_silent;
     s.meetings.meetingLinks = m_links.get();

@@ -41,6 +41,7 @@ class TourMusicPlayer;
 class CrashReports;
 class MicTrouble;
 class NotchSurface;
+class PanelSet;
 class FocusMonitor;
 class Memory;
 class MemorySync;
@@ -164,6 +165,7 @@ private:
     std::unique_ptr<platform::X11OverlayShaping> m_shaping;
     std::unique_ptr<InkStage> m_inkStage;
     std::unique_ptr<NotchSurface> m_notch;
+    std::unique_ptr<PanelSet> m_panels;
     std::unique_ptr<MicTrouble> m_micTrouble;
     QNetworkAccessManager m_voiceNetwork;
     std::unique_ptr<platform::AudioOut> m_voiceOut;

@@ -20,6 +20,7 @@ Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_ScreenPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_PanelsPlugin)
 
 int main(int argc, char* argv[])
 {

@@ -132,15 +132,15 @@ void TestComposition::eachSlot_data()
     row("screen.drawingBoard", isStandIn(s.screen.drawingBoard), false);
     row("actions.talkAI", s.actions.talkAI == nullptr || isStandIn(s.actions.talkAI), false);
     row("screen.reading", s.screen.reading == nullptr, false);
+    row("panels.stickyCards", s.panels.stickyCards == nullptr || isStandIn(s.panels.stickyCards), false);
+    row("panels.handOff", s.panels.handOff == nullptr || isStandIn(s.panels.handOff), false);
 
     // Areas not built yet: stand-ins.
     row("screen.screenOverlay", isStandIn(s.screen.screenOverlay), true);
     row("cards.resultCard", isStandIn(s.cards.resultCard), true);
     row("cards.suggestionStrip", isStandIn(s.cards.suggestionStrip), true);
-    row("panels.stickyCards", isStandIn(s.panels.stickyCards), true);
     row("panels.peepPrompt", isStandIn(s.panels.peepPrompt), true);
     row("panels.clearTray", isStandIn(s.panels.clearTray), true);
-    row("panels.handOff", isStandIn(s.panels.handOff), true);
     row("jobs.manager", isStandIn(s.jobs.manager), false);
     row("results.daySuggestions", isStandIn(s.results.daySuggestions), true);
     row("results.suggestionOffer", isStandIn(s.results.suggestionOffer), true);
