@@ -1,5 +1,8 @@
 #pragma once
 
+#include "jobs/api/Job.h"
+
+#include <QList>
 #include <QString>
 #include <QUuid>
 
@@ -16,6 +19,19 @@ public:
     virtual bool hasRunningJobs() const = 0;
     // Jobs that finished within the last 86,400 s.
     virtual bool hasRecentlyFinished() const = 0;
+    // Every job, newest first; none where jobs are not built.
+    virtual QList<Job> jobs() const { return {}; }
+    // The jobs whose status is working, in list order.
+    QList<Job> runningJobs() const
+    {
+        QList<Job> running;
+        for (const Job& job : jobs())
+            if (job.status == Job::Status::working)
+                running.append(job);
+        return running;
+    }
+    // Called after `jobs` changed.
+    std::function<void()> onJobsChanged;
 };
 
 } // namespace vimsel

@@ -1,0 +1,10 @@
+import QtQuick
+
+IslandSymbol {
+    width: 18
+    height: 18
+    name: "exclamationmark.triangle"
+    color: IslandPalette.orange
+    weight: 1.6
+    Accessible.name: "Problem"
+}
