@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Island
 
 // While the agent drives: keep off the mouse, or stop it.
 Row {

@@ -1,11 +1,12 @@
 import QtQuick
+import Vimsel.Island
 
 // The offer to take notes on a call, with its countdown and video choice.
 IslandShell {
     id: face
     required property var island
-    left: [IslandMark { look: ({ kind: 3, still: face.look.markStill === true, done: 0, steps: 0 }) }]
-    right: [
+    leftItems: [IslandMark { look: ({ kind: 3, still: face.look.markStill === true, done: 0, steps: 0 }) }]
+    rightItems: [
         Row {
             spacing: 8
             Accessible.name: face.look.countdownHelp || ""
@@ -36,11 +37,10 @@ IslandShell {
                 text: (face.look.remaining || 0) + " s"
                 color: IslandPalette.dimText
                 font.family: IslandPalette.family; font.pixelSize: 11
-                font.features: { "tnum": 1 }
             }
         }
     ]
-    body: [
+    bodyItems: [
         Column {
             spacing: 2
             Text {

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Island
 
 // Dim words then bright words as one text, at most `lines` lines of 20.
 Text {

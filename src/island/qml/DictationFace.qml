@@ -1,10 +1,11 @@
 import QtQuick
+import Vimsel.Island
 
 // Listening, writing, inserted, or one of dictation's short messages.
 IslandShell {
     id: face
     required property var island
-    left: [
+    leftItems: [
         RoundButton {
             visible: face.look.cancelButton === true
             glyph: "close"; size: 24; help: "Cancel dictation"
@@ -18,7 +19,7 @@ IslandShell {
         },
         IslandWord { word: face.look.word || ""; color: IslandPalette.named(face.look.wordColor) }
     ]
-    right: [
+    rightItems: [
         IslandSymbol {
             visible: face.look.soundLowered === true
             width: 14; height: 14; name: "speaker.wave.1"; color: IslandPalette.dimText
@@ -30,7 +31,6 @@ IslandShell {
             textFormat: Text.PlainText
             color: IslandPalette.softText
             font.family: IslandPalette.family; font.pixelSize: 12; font.weight: Font.DemiBold
-            font.features: { "tnum": 1 }
         },
         IslandMark { visible: face.look.rightMark === true; look: ({ kind: 1, still: true, done: 0, steps: 0 }) },
         KeyCaps { keys: face.look.keys || [] },
@@ -47,7 +47,7 @@ IslandShell {
         },
         TargetApp { name: face.look.targetApp || "" }
     ]
-    body: [
+    bodyItems: [
         Row {
             visible: (face.look.selectionLine || "").length > 0
             height: 16

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Island
 
 // A live guide: header, plan, the step with its keys, a note and the buttons.
 Column {

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Island
 
 // The island's text button: primary (orange), panel (key face) or inverse (white).
 Item {

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Island
 
 // One key cap: at least 20 wide, 20 tall, a lip below the face.
 Item {

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Island
 import Vimsel.Kit
 
 // The product mark at island size: white, no accent ring, cropped.

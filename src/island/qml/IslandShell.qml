@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Island
 
 // Every face: a bar as tall as the housing with a cluster on each side of
 // it, and an optional body below with its insets.
@@ -10,9 +11,9 @@ Item {
     readonly property real shellWidth: look.width || 0
     readonly property real bodyHeight: look.bodyHeight || 0
     property real gap: look.gap !== undefined ? look.gap : 8
-    property alias left: leftRow.data
-    property alias right: rightRow.data
-    property alias body: bodyColumn.data
+    property alias leftItems: leftRow.data
+    property alias rightItems: rightRow.data
+    property alias bodyItems: bodyColumn.data
     width: shellWidth
     height: bar + bodyHeight
     Item {

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Island
 
 // A status word: upper case, 11 semibold, tracking 0.9, one line.
 Text {

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Island
 
 // Key caps in a row; nothing, and no space, without keys.
 Row {

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Island
 
 // Words and key caps in one line; the plain fallback when they do not fit.
 Item {

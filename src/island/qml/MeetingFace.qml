@@ -1,10 +1,11 @@
 import QtQuick
+import Vimsel.Island
 
 // Notes being taken: clock, voice or video status, pause and stop.
 IslandShell {
     id: face
     required property var island
-    left: [
+    leftItems: [
         Item {
             visible: face.look.paused === true
             width: 15; height: 15
@@ -15,8 +16,8 @@ IslandShell {
         },
         RecordingDot { visible: face.look.paused !== true }
     ]
-    right: [IslandMark { look: face.look.mark || ({ kind: 1, still: true, done: 0, steps: 0 }) }]
-    body: [
+    rightItems: [IslandMark { look: face.look.mark || ({ kind: 1, still: true, done: 0, steps: 0 }) }]
+    bodyItems: [
         Item {
             width: parent ? parent.width : 0
             height: 28
@@ -49,7 +50,6 @@ IslandShell {
                     text: face.look.clock || ""
                     color: face.look.paused ? IslandPalette.dimText : IslandPalette.white
                     font.family: IslandPalette.family; font.pixelSize: 13; font.weight: Font.DemiBold
-                    font.features: { "tnum": 1 }
                 }
                 Text {
                     visible: face.look.paused === true

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Island
 
 // The guide's parts: done ones ticked, the current one named, the rest numbered.
 Row {

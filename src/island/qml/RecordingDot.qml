@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Island
 
 // Meeting notes are running.
 Item {

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Island
 
 // A round icon button: close, stop, pause or play on a filled circle.
 Item {

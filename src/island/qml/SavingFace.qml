@@ -1,9 +1,10 @@
 import QtQuick
+import Vimsel.Island
 
 IslandShell {
     look: ({ width: 300, bodyHeight: 40, insetTop: 2, insetLeft: 16, insetBottom: 10, insetRight: 10 })
-    left: [IslandMark { look: ({ kind: 5, still: false, done: 0, steps: 0 }) }]
-    body: [
+    leftItems: [IslandMark { look: ({ kind: 5, still: false, done: 0, steps: 0 }) }]
+    bodyItems: [
         Text {
             height: 28
             verticalAlignment: Text.AlignVCenter

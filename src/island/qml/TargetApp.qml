@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Island
 
 // The app the text goes into, by name; nothing without one.
 Text {

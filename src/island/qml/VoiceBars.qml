@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Island
 
 // Seven level bars; at rest (no levels, or reduced motion) they keep their
 // base heights.

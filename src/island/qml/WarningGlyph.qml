@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Island
 
 IslandSymbol {
     width: 18

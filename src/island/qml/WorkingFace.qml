@@ -1,9 +1,10 @@
 import QtQuick
+import Vimsel.Island
 
 // Jobs at work: the working mark, a label and a dial per job (three at most).
 IslandShell {
     id: face
-    left: [
+    leftItems: [
         IslandMark { look: ({ kind: 0, still: false, done: 0, steps: 0 }) },
         Text {
             text: face.look.label || ""
@@ -12,7 +13,7 @@ IslandShell {
             maximumLineCount: 1
         }
     ]
-    right: [
+    rightItems: [
         Row {
             spacing: 6
             Repeater {
