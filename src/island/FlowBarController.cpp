@@ -364,6 +364,14 @@ void FlowBarController::drawnChanged()
     updateBounding();
 }
 
+double FlowBarController::talkCardHeight(const AssistantController::State& state) const
+{
+    if (m_talkCardHeight)
+        return m_talkCardHeight(state);
+    using Kind = AssistantController::State::Kind;
+    return state.kind == Kind::idle ? 0 : 42;
+}
+
 void FlowBarController::updateClickThrough()
 {
     QList<QRect> region;

@@ -78,6 +78,13 @@ public:
     void screensChanged();
     // The view drew a new size or state, or compositing changed.
     void drawnChanged();
+    // The body height of the Talk card for a state, as the view lays it
+    // out; 0 when idle and 42 while listening until the view is there.
+    double talkCardHeight(const AssistantController::State& state) const;
+    void setTalkCardHeight(std::function<double(const AssistantController::State&)> height)
+    {
+        m_talkCardHeight = std::move(height);
+    }
 
 Q_SIGNALS:
     // The job list or the call prompt was published again.
@@ -113,6 +120,7 @@ private:
     std::optional<bool> m_jobsWorking;
     std::optional<QList<QRect>> m_inputRegion;
     std::optional<QList<QRect>> m_boundingRegion;
+    std::function<double(const AssistantController::State&)> m_talkCardHeight;
 };
 
 } // namespace vimsel

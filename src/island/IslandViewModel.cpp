@@ -218,8 +218,7 @@ QVariantMap IslandViewModel::look() const
         in.state = st.assistant;
         in.caption = s.assistant ? s.assistant->caption() : QString();
         in.jobs = jobs;
-        in.context = {current.speakAnswers, ask(m_context.stayQuiet), ask(m_context.captionsAtBottom),
-                      ask(m_context.companionCursor)};
+        in.context = talkContext();
         in.purpose = s.assistant ? s.assistant->purpose() : AssistantController::Purpose::talk;
         in.keys = IslandKeys::of(current);
         in.frontOtherApp = m_context.frontOtherApp ? m_context.frontOtherApp() : std::nullopt;
@@ -258,6 +257,21 @@ QVariantMap IslandViewModel::look() const
     }
     map[QStringLiteral("face")] = faceName(st.face());
     return map;
+}
+
+TalkLook::Context IslandViewModel::talkContext() const
+{
+    return {settings().speakAnswers, ask(m_context.stayQuiet), ask(m_context.captionsAtBottom),
+            ask(m_context.companionCursor)};
+}
+
+double IslandViewModel::talkCardHeight(const AssistantController::State& state) const
+{
+    if (!m_controller)
+        return 0;
+    const FlowBarController::Sources& s = m_controller->sources();
+    return vimsel::talkCardHeight(state, s.assistant ? s.assistant->caption() : QString(),
+                                  s.jobs ? s.jobs->jobs() : QList<Job>(), talkContext());
 }
 
 QVariantList IslandViewModel::levels() const

@@ -2,6 +2,7 @@
 
 #include "island/CallPrompt.h"
 #include "island/IslandState.h"
+#include "island/TalkLook.h"
 #include "island/WorkingFace.h"
 #include "store/Settings.h"
 
@@ -67,6 +68,9 @@ public:
     QVariantMap look() const;
     QVariantList levels() const;
     bool handsFreeTurn() const { return m_handsFreeTurn; }
+    // The Talk card's body height for a state, with the assistant's caption
+    // and the jobs now.
+    double talkCardHeight(const AssistantController::State& state) const;
 
     // The view's shape has this size now.
     Q_INVOKABLE void drew(double width, double height);
@@ -96,6 +100,7 @@ private:
     void refresh();
     void faceMayHaveChanged();
     bool videoOn() const;
+    TalkLook::Context talkContext() const;
     QString promptKey() const;
 
     QPointer<FlowBarController> m_controller;

@@ -36,6 +36,13 @@ std::unique_ptr<FlowBarController> makeFlowBar(FlowBarController::Sources source
     QPointer<platform::OverlayShaping> shaping = setup.shaping;
     deps.makeWindow = [engine, shaping, context](FlowBarController& controller) -> std::unique_ptr<IslandWindow> {
         auto model = std::make_unique<IslandViewModel>(controller, platform::Clock::system(), context);
+        QPointer<IslandViewModel> weakModel(model.get());
+        controller.setTalkCardHeight([weakModel](const AssistantController::State& state) {
+            using Kind = AssistantController::State::Kind;
+            if (!weakModel)
+                return state.kind == Kind::idle ? 0.0 : 42.0;
+            return weakModel->talkCardHeight(state);
+        });
         auto panel = std::make_unique<IslandPanel>(*engine, std::move(model), shaping.data());
         if (shaping) {
             QObject::connect(shaping.data(), &platform::OverlayShaping::compositingChanged, &controller,

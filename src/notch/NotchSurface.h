@@ -1,5 +1,7 @@
 #pragma once
 
+#include "talk/api/AssistantController.h"
+
 #include <QList>
 #include <QObject>
 #include <QUrl>
@@ -44,6 +46,8 @@ public:
         std::function<void(const QList<QUrl>&)> filesDropped;
         std::function<void()> playPop;
         std::function<void()> playLaunch;
+        // The height of the island's Talk card for a state.
+        std::function<double(const AssistantController::State&)> talkCardHeight;
     };
 
     explicit NotchSurface(Inputs inputs, QObject* parent = nullptr);
