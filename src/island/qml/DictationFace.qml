@@ -42,6 +42,7 @@ IslandShell {
         },
         RoundButton {
             visible: face.look.finishButton === true
+            objectName: "finishButton"
             glyph: "stop"; size: 24; fill: IslandPalette.orange; ink: IslandPalette.ink; help: "Finish and insert"
             onClicked: face.island.finishDictation()
         },
