@@ -64,7 +64,7 @@ IslandViewModel::IslandViewModel(FlowBarController& controller, platform::Clock&
     connect(&layout, &IslandLayout::notchChanged, this, refresh);
     connect(&controller, &FlowBarController::publishedChanged, this, refresh);
     m_seconds.setInterval(500);
-    connect(&m_seconds, &QTimer::timeout, this, &IslandViewModel::changed);
+    connect(&m_seconds, &QTimer::timeout, this, &IslandViewModel::redraw);
     if (auto* dictation = s.dictation) {
         connect(dictation, &DictationController::phaseChanged, this, [this, dictation] {
             if (dictation->phase().kind == DictationController::Phase::Kind::recording)
@@ -188,6 +188,14 @@ bool IslandViewModel::videoOn() const
 
 QVariantMap IslandViewModel::look() const
 {
+    // One look per change: the view reads it through several properties.
+    if (!m_look)
+        m_look = makeLook();
+    return *m_look;
+}
+
+QVariantMap IslandViewModel::makeLook() const
+{
     if (!m_controller)
         return {};
     const FlowBarController::Sources& s = m_controller->sources();
@@ -307,6 +315,12 @@ QVariantList IslandViewModel::levels() const
 void IslandViewModel::refresh()
 {
     faceMayHaveChanged();
+    redraw();
+}
+
+void IslandViewModel::redraw()
+{
+    m_look.reset();
     Q_EMIT changed();
 }
 
@@ -318,7 +332,7 @@ void IslandViewModel::faceMayHaveChanged()
         if (face == Face::working)
             m_working = std::make_unique<WorkingFace>(m_clock);
         if (m_working)
-            connect(m_working.get(), &WorkingFace::ticksChanged, this, &IslandViewModel::changed, Qt::UniqueConnection);
+            connect(m_working.get(), &WorkingFace::ticksChanged, this, &IslandViewModel::redraw, Qt::UniqueConnection);
         if (face == Face::prompt) {
             m_prompt = {promptKey(), m_clock.now(), std::nullopt};
             m_prompt.syncMemory(CallPromptMemory::shared(), m_clock.now());
@@ -429,7 +443,7 @@ void IslandViewModel::stopMeeting()
 void IslandViewModel::toggleVideo()
 {
     m_prompt.chooseVideo(CallPromptMemory::shared(), !videoOn());
-    Q_EMIT changed();
+    redraw();
 }
 
 void IslandViewModel::dismissPrompt()

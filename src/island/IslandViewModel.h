@@ -98,6 +98,8 @@ private:
     IslandState state() const;
     Settings settings() const;
     void refresh();
+    void redraw();
+    QVariantMap makeLook() const;
     void faceMayHaveChanged();
     bool videoOn() const;
     TalkLook::Context talkContext() const;
@@ -111,6 +113,7 @@ private:
     std::optional<IslandState::Face> m_lastFace;
     CallPrompt m_prompt;
     QTimer m_seconds;
+    mutable std::optional<QVariantMap> m_look;
 };
 
 } // namespace vimsel
