@@ -15,8 +15,10 @@
 #include "notch/NotchCardPanel.h"
 
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTextLayout>
@@ -124,11 +126,19 @@ void showToFirstFrame(benchmark::State& state)
 
 void bareWindowToFirstFrame(benchmark::State& state)
 {
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nRectangle { width: 420; height: 66; color: 'black' }", QUrl());
     QQuickWindow window;
     window.resize(640, 400);
     window.setColor(Qt::transparent);
+    auto* shape = qobject_cast<QQuickItem*>(component.create());
+    shape->setParentItem(window.contentItem());
+    int round = 0;
     for (auto _ : state) {
         QSignalSpy frame(&window, &QQuickWindow::frameSwapped);
+        // Something new to draw, as the island has on every show.
+        shape->setProperty("color", (++round % 2) ? QColor(Qt::black) : QColor(20, 20, 20));
         window.show();
         frame.wait(2000);
         state.PauseTiming();
