@@ -83,6 +83,7 @@ class IslandX11Test : public QObject {
 private Q_SLOTS:
     void initTestCase() { QVERIFY(registerInterfaceFonts()); }
     void clicksShapesAndStacking();
+    void withACompositorTheWholePanelIsDrawn();
 };
 
 void IslandX11Test::clicksShapesAndStacking()
@@ -152,6 +153,38 @@ void IslandX11Test::clicksShapesAndStacking()
     QTRY_VERIFY(shape(*window, XCB_SHAPE_SK_INPUT).isEmpty());
     click(centre);
     QTRY_COMPARE_WITH_TIMEOUT(below.presses, 2, 5000);
+}
+
+void IslandX11Test::withACompositorTheWholePanelIsDrawn()
+{
+    platform::X11OverlayShaping shaping;
+    QVERIFY(server->startCompositor());
+    QTRY_VERIFY_WITH_TIMEOUT(shaping.compositing(), 10000);
+    QQmlEngine engine;
+    test::FakeDictationController dictation;
+    test::FakeAssistantController assistant;
+    test::FakeMeetingRecorder meetings;
+    test::FakeVideoRecorder video;
+    test::FakeMeetingDetector detector;
+    test::FakeVideoDirector director;
+    test::FakeJobManager jobs;
+    FlowBarSetup setup;
+    setup.engine = &engine;
+    setup.shaping = &shaping;
+    setup.context.settings = [] { return Settings(); };
+    auto controller = makeFlowBar({&dictation, &assistant, &meetings, &video, &detector, &director, &jobs}, setup);
+    dictation.setPhase(Phase::recording());
+    QTRY_VERIFY_WITH_TIMEOUT(controller->layout().drawnVisible(), 5000);
+    QWindow* window = nullptr;
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (qobject_cast<NotchCardPanel*>(w) && w->isVisible())
+            window = w;
+    QVERIFY(window);
+    // Blended: transparent pixels show what lies beneath, so nothing is cut.
+    QCOMPARE(united(shape(*window, XCB_SHAPE_SK_BOUNDING)), QRect(0, 0, 640, 400));
+    server->stopCompositor();
+    QTRY_VERIFY_WITH_TIMEOUT(!shaping.compositing(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(united(shape(*window, XCB_SHAPE_SK_BOUNDING)).width(), 420, 5000);
 }
 
 int main(int argc, char** argv)
