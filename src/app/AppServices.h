@@ -136,6 +136,7 @@ struct AppServices {
             MeetingDetector& detector;
             MeetingVideoDirector& director;
             AssistantController& assistant;
+            JobManager* jobs = nullptr;
         };
         std::function<std::unique_ptr<QObject>(const Inputs&)> makeFlowBar;
     } island;

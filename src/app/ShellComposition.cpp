@@ -43,6 +43,7 @@
 #include "dictation/LiveHotkeyMonitor.h"
 #include "dictation/MediaDucker.h"
 #include "dictation/SteadyHotkeyClock.h"
+#include "island/MakeFlowBar.h"
 #include "kit/BrandFonts.h"
 #include "kit/mark/ReduceMotion.h"
 #include "platform/audio/PulseAudioDeviceService.h"
@@ -178,6 +179,12 @@ ShellComposition::ShellComposition(QObject* parent)
         if (!stage)
             return std::nullopt;
         return std::make_pair(stage->root(), stage->bounds().topLeft());
+    };
+    notch.talkCardHeight = [](const AssistantController::State& state) {
+        FlowBarController* island = FlowBarController::current();
+        if (island)
+            return island->talkCardHeight(state);
+        return state.kind == AssistantController::State::Kind::idle ? 0.0 : 42.0;
     };
     // The Talk assistant takes dropped files once it is built.
     notch.filesDropped = [](const QList<QUrl>& files) {
@@ -548,6 +555,24 @@ AppServices ShellComposition::services()
     };
 
     s.notch.stack = &m_notch->stack();
+    s.island.makeFlowBar = [this](const AppServices::Island::Inputs& in) -> std::unique_ptr<QObject> {
+        FlowBarSetup setup;
+        setup.engine = &m_engine;
+        setup.shaping = m_shaping->available() ? m_shaping.get() : nullptr;
+        setup.context.settings = [] { return Store::shared().settings(); };
+        setup.context.stayQuiet = [] { return shouldStayQuiet(); };
+        setup.context.captionsAtBottom = [] { return Preferences::shared().boolValue(QStringLiteral("captionsAtBottom")); };
+        QPointer<MeetingVideoRecorder> video(&in.video);
+        setup.context.canRecordWindow = [video] { return video && video->canRecordWindow(); };
+        setup.context.frontOtherApp = [this]() -> std::optional<QString> {
+            const auto front = m_frontApps->frontmost();
+            if (!front || front->pid == QCoreApplication::applicationPid() || front->name.isEmpty())
+                return std::nullopt;
+            return front->name;
+        };
+        return makeFlowBar({&in.dictation, &in.assistant, &in.meetings, &in.video, &in.detector, &in.director, in.jobs},
+                           std::move(setup));
+    };
     s.updates.updater = &m_updater;
     s.updates.whatsNew = &m_silent;
     s.notch.homePanel = &m_home;

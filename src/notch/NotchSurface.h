@@ -1,5 +1,7 @@
 #pragma once
 
+#include "talk/api/AssistantController.h"
+
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -52,6 +54,8 @@ public:
         std::function<void()> playLaunch;
         // Where the rim traces are drawn: the ink stage (see NotchRim).
         std::function<std::optional<std::pair<QQuickItem*, QPointF>>(const QRectF&)> stageFor;
+        // The height of the island's Talk card for a state.
+        std::function<double(const AssistantController::State&)> talkCardHeight;
     };
 
     explicit NotchSurface(Inputs inputs, QObject* parent = nullptr);

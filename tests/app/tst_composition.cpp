@@ -121,6 +121,7 @@ void TestComposition::eachSlot_data()
     row("notch.homePanel", s.notch.homePanel == nullptr || isStandIn(s.notch.homePanel), false);
     row("notch.virtualNotch", isStandIn(s.notch.virtualNotch), false);
     row("notch.notchDrop", isStandIn(s.notch.notchDrop), false);
+    row("island.makeFlowBar", !s.island.makeFlowBar, false);
     row("dictation.makeHotkeys", isStandIn(s.dictation.makeHotkeys()), false);
     row("talk.makeAssistant", isStandIn(s.talk.makeAssistant(store)), false);
     row("dictation.makeController", isStandIn(s.dictation.makeController(store)), false);

@@ -1,4 +1,4 @@
-#include "boards/api/RendersStill.h"
+#include "kit/mark/RendersStill.h"
 
 namespace vimsel {
 

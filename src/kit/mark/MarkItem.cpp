@@ -1,6 +1,6 @@
-#include "app/MarkItem.h"
+#include "kit/mark/MarkItem.h"
 
-#include "boards/api/RendersStill.h"
+#include "kit/mark/RendersStill.h"
 #include "kit/mark/MarkPainter.h"
 #include "kit/mark/ReduceMotion.h"
 
