@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notch/HomeSources.h"
+
 #include <QList>
 #include <QObject>
 #include <QUrl>
@@ -13,12 +15,14 @@ class QWindow;
 namespace vimsel {
 
 namespace platform {
+class Clock;
 class DragWatch;
 class OverlayShaping;
 class PointerWatch;
 }
 
 class CardStack;
+class HomePanelController;
 class LaunchChips;
 class NotchCardPresenter;
 class NotchDropTargets;
@@ -27,7 +31,7 @@ class NotchRim;
 
 // Everything under the notch, built together: the card stack with its fold
 // tab and Clear all, the presenter of model cards, the drawn notch, the
-// drop targets, the rim trace and the launch chip. Overlays are raised
+// drop targets, the rim trace, the launch chip and the home panel. Overlays are raised
 // again when other windows restack and, without a compositor, cut to what
 // they draw.
 class NotchSurface : public QObject {
@@ -44,6 +48,9 @@ public:
         std::function<void(const QList<QUrl>&)> filesDropped;
         std::function<void()> playPop;
         std::function<void()> playLaunch;
+        // What the home panel reads and calls; its clock, the system's when empty.
+        HomeSources home;
+        platform::Clock* clock = nullptr;
     };
 
     explicit NotchSurface(Inputs inputs, QObject* parent = nullptr);
@@ -55,11 +62,13 @@ public:
     NotchDropTargets& drops() { return *m_drops; }
     NotchRim& rim() { return *m_rim; }
     LaunchChips& chips() { return *m_chips; }
+    HomePanelController& home() { return *m_home; }
 
     // Where the fold tab draws, window-local: its pill and the two slivers.
     static QList<QRect> foldTabOutline();
 
 private:
+    void makeHome();
     QWindow* makeControl(int control);
     void takeMouse(QWindow* panel, bool takes);
     void raiseOverlays();
@@ -73,6 +82,7 @@ private:
     std::unique_ptr<NotchDropTargets> m_drops;
     std::unique_ptr<NotchRim> m_rim;
     std::unique_ptr<LaunchChips> m_chips;
+    std::unique_ptr<HomePanelController> m_home;
     QWindow* m_foldTab = nullptr;
 };
 

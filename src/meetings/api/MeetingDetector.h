@@ -1,7 +1,10 @@
 #pragma once
 
 #include "kit/StartableService.h"
+#include "meetings/api/CalendarEventBrief.h"
 #include "store/Meeting.h"
+
+#include <QList>
 
 #include <functional>
 #include <optional>
@@ -17,6 +20,13 @@ public:
     virtual bool reportsCall() const = 0;
     // "joined" or "left" from the extension's call tab.
     virtual void handleMeetTabEvent(const QString& event, const std::optional<QString>& title) = 0;
+    // Today's remaining timed events from now until 23:59, earliest first,
+    // at most `limit`; empty unless the calendar may be read.
+    virtual QList<CalendarEventBrief> todaysEvents(int limit) const
+    {
+        (void)limit;
+        return {};
+    }
 };
 
 } // namespace vimsel
