@@ -9,6 +9,7 @@
 #include "store/Store.h"
 
 #include <QLocale>
+#include <QPointer>
 
 #include <cmath>
 
@@ -31,15 +32,7 @@ HomePanelController::HomePanelController(Inputs inputs, QObject* parent)
 {
 }
 
-HomePanelController::~HomePanelController()
-{
-    if (m_subscribed) {
-        if (m_in.sources.jobs)
-            m_in.sources.jobs->onJobsChanged = nullptr;
-        if (m_in.sources.deck)
-            m_in.sources.deck->onDeckChanged = nullptr;
-    }
-}
+HomePanelController::~HomePanelController() = default;
 
 QList<JobSnapshot> HomePanelController::deckCards() const
 {
@@ -281,11 +274,16 @@ void HomePanelController::closeUnlessNear()
 
 void HomePanelController::subscribe()
 {
-    m_subscribed = true;
+    // The job manager and the deck may outlive the panel, or it them.
+    QPointer<HomePanelController> self(this);
+    auto changed = [self] {
+        if (self)
+            self->scheduleRefit();
+    };
     if (m_in.sources.jobs)
-        m_in.sources.jobs->onJobsChanged = [this] { scheduleRefit(); };
+        m_in.sources.jobs->onJobsChanged = changed;
     if (m_in.sources.deck)
-        m_in.sources.deck->onDeckChanged = [this] { scheduleRefit(); };
+        m_in.sources.deck->onDeckChanged = changed;
 }
 
 void HomePanelController::scheduleRefit()

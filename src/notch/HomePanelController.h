@@ -89,7 +89,6 @@ private:
     bool m_watchingClicks = false;
     double m_closedByClickAt = -1e12;
     bool m_wantsOpen = false;
-    bool m_subscribed = false;
     std::unique_ptr<platform::Clock::Timer> m_leaveWork;
     std::unique_ptr<platform::Clock::Timer> m_openWork;
     std::unique_ptr<platform::Clock::Timer> m_orderOutWork;

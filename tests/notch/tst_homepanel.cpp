@@ -23,6 +23,7 @@ private Q_SLOTS:
     void showWithinTheCloseKeepsPageAndSuggestions();
     void settingsAlwaysStays();
     void refitGrowsAtOnceAndShrinksLater();
+    void jobChangesRefitOnceAfterTheDebounce();
     void morningBrief_data();
     void morningBrief();
     void briefClosesAfterNineSecondsUnlessPinned_data();
@@ -191,6 +192,27 @@ void HomePanelTest::refitGrowsAtOnceAndShrinksLater()
     f.surface->height = 10;
     f.panel->refit();
     QCOMPARE(f.panel->state().shape().height(), 60.0);
+}
+
+void HomePanelTest::jobChangesRefitOnceAfterTheDebounce()
+{
+    HomeFixture f;
+    f.panel->show(false, Page::Home);
+    f.clock.advance(0);
+    const qsizetype frames = f.surface->frames.size();
+    f.jobs.running = {test::job(QStringLiteral("Research"), JobSnapshot::Status::working)};
+    f.jobs.onJobsChanged();
+    f.clock.advance(0.03);
+    f.deck.onDeckChanged();
+    f.clock.advance(0.05);
+    QCOMPARE(f.surface->frames.size(), frames);
+    f.clock.advance(0.02);
+    QCOMPARE(f.surface->frames.size(), frames + 1);
+    QCOMPARE(f.surface->rect.width(), 800.0);
+    // A panel gone leaves the hooks harmless.
+    f.panel.reset();
+    f.jobs.onJobsChanged();
+    f.clock.advance(1);
 }
 
 void HomePanelTest::morningBrief_data()
