@@ -38,7 +38,7 @@ public:
     using QObject::QObject;
 
     bool open() const { return m_open; }
-    void setOpen(bool open) { set(m_open, open); }
+    void setOpen(bool open) { set(m_open, open, false); }
     QSizeF notch() const { return m_notch; }
     void setNotch(QSizeF notch) { set(m_notch, notch); }
     bool realNotch() const { return m_realNotch; }
@@ -49,7 +49,7 @@ public:
     bool pinned() const { return m_pinned; }
     void setPinned(bool pinned) { set(m_pinned, pinned); }
     QSizeF shape() const { return m_shape; }
-    void setShape(QSizeF shape) { set(m_shape, shape); }
+    void setShape(QSizeF shape) { set(m_shape, shape, false); }
     bool wide() const { return m_wide; }
     void setWide(bool wide) { set(m_wide, wide); }
     const QStringList& morning() const { return m_morning; }
@@ -74,14 +74,19 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A field the content reads changed: not `open` or `shape`, which only
+    // move the outline.
+    void contentChanged();
 
 private:
-    template <typename T> void set(T& field, const T& value)
+    template <typename T> void set(T& field, const T& value, bool content = true)
     {
         if (field == value)
             return;
         field = value;
         Q_EMIT changed();
+        if (content)
+            Q_EMIT contentChanged();
     }
 
     bool m_open = false;

@@ -44,6 +44,7 @@ public:
     // For the composition root to join services made after the panel.
     HomeSources& sources() { return m_in.sources; }
     bool wantsOpen() const { return m_wantsOpen; }
+    platform::Clock& clock() const { return *m_in.clock; }
     HomeSurface* surface() const { return m_panel.get(); }
 
     void showMorningBrief() override;

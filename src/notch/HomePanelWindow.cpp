@@ -23,12 +23,14 @@ namespace {
 const QString qmlFolder = QStringLiteral("qrc:/qt/qml/Vimsel/Notch/qml/");
 
 // Lays out an item that is never drawn: parents first, so that each row
-// has its width before its children are measured.
+// has its width before its children are measured. Hidden parts take no room.
 void layOut(QQuickItem* item)
 {
     item->ensurePolished();
-    for (QQuickItem* child : item->childItems())
-        layOut(child);
+    for (QQuickItem* child : item->childItems()) {
+        if (child->isVisible())
+            layOut(child);
+    }
 }
 
 HomeScreen homeScreen(const QScreen& screen)

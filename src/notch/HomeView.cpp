@@ -16,6 +16,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vimsel {
 
@@ -67,7 +68,7 @@ HomeView::HomeView(HomePanelController& panel, std::optional<bool> wideOverride,
     , m_state(panel.state())
     , m_wideOverride(wideOverride)
 {
-    connect(&m_state, &HomeMorphState::changed, this, &HomeView::changed);
+    connect(&m_state, &HomeMorphState::contentChanged, this, &HomeView::changed);
     connect(&m_panel, &HomePanelController::contentChanged, this, &HomeView::changed);
     if (Store* store = m_panel.sources().store) {
         connect(store, &Store::settingsChanged, this, &HomeView::changed);
@@ -392,6 +393,22 @@ void HomeView::bringToFront(const QString& id)
 {
     if (ResultDeck* deckOf = m_panel.sources().deck)
         deckOf->show(QUuid(id));
+}
+
+void HomeView::scrolled(double dx, double dy)
+{
+    if (std::abs(dx) <= std::abs(dy))
+        return;
+    m_swipeEnd = m_panel.clock().after(0.3, [this] {
+        m_swipeEnd.reset();
+        m_swipe = 0;
+        m_swiped = false;
+    });
+    m_swipe += dx;
+    if (!m_swiped && std::abs(m_swipe) > 40) {
+        m_swiped = true;
+        stepDeck(m_swipe < 0 ? 1 : -1);
+    }
 }
 
 void HomeView::openLastAnswer()

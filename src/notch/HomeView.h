@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/api/JobSnapshot.h"
+#include "platform/Clock.h"
 
 #include <QObject>
 #include <QStringList>
@@ -8,6 +9,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 namespace vimsel {
@@ -94,6 +96,10 @@ public:
     Q_INVOKABLE void openResult(const QString& id);
     Q_INVOKABLE void stepDeck(int delta);
     Q_INVOKABLE void bringToFront(const QString& id);
+    // A two-finger scroll over the front card: one step per sideways swipe
+    // past 40 points. X scrolling has no gesture phases, so a swipe ends
+    // after 0.3 s without scrolling.
+    Q_INVOKABLE void scrolled(double dx, double dy);
     Q_INVOKABLE void openLastAnswer();
     // Earlier chips.
     Q_INVOKABLE void pressEarlier(const QString& id);
@@ -123,6 +129,9 @@ private:
     HomePanelController& m_panel;
     HomeMorphState& m_state;
     std::optional<bool> m_wideOverride;
+    double m_swipe = 0;
+    bool m_swiped = false;
+    std::unique_ptr<platform::Clock::Timer> m_swipeEnd;
 };
 
 } // namespace vimsel

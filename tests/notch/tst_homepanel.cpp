@@ -1,7 +1,7 @@
 // The home panel's controller as event tables: a fake clock, pointer and
 // window, a real store in a temporary data folder.
 
-#include "HomeFakes.h"
+#include "HomeFixture.h"
 
 #include "store/Store.h"
 

@@ -1,7 +1,7 @@
 // The home panel's window drawn headless: its content loads, the copies
 // that measure it agree with what shows, and its texts come from the model.
 
-#include "HomeFakes.h"
+#include "HomeFixture.h"
 
 #include "notch/HomePanelWindow.h"
 

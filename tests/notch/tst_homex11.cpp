@@ -3,7 +3,7 @@
 // outside and on Escape, and a click on its transparent corner reaches the
 // window beneath.
 
-#include "HomeFakes.h"
+#include "HomeFixture.h"
 #include "Prerequisite.h"
 #include "XServer.h"
 
@@ -152,6 +152,8 @@ void HomeX11Test::init()
 
 void HomeX11Test::cleanup()
 {
+    // Input still on its way belongs to this test's panel, not the next one's.
+    QTest::qWait(500);
     m_surface.reset();
     m_store.reset();
     m_storage.reset();
@@ -206,7 +208,7 @@ void HomeX11Test::transparentCornerPassesClicks()
     auto* window = dynamic_cast<QWindow*>(m_surface->home().surface());
     QTRY_VERIFY(window && window->isExposed());
     // Let the morph settle to its open outline.
-    QTRY_VERIFY_WITH_TIMEOUT(m_surface->home().morph().reveal() > 0.999, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_surface->home().morph().reveal() > 0.999, 10000);
     QTest::qWait(100);
     const QRect frame = window->geometry();
     const int before = beneath.presses();

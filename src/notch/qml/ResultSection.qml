@@ -110,16 +110,10 @@ ColumnLayout {
         }
         WheelHandler {
             acceptedDevices: PointerDevice.TouchPad
-            orientation: Qt.Horizontal
-            property real sum: 0
-            property bool stepped: false
-            onActiveChanged: { sum = 0; stepped = false }
             onWheel: (event) => {
-                sum += event.angleDelta.x / 8
-                if (!stepped && Math.abs(sum) > 40) {
-                    stepped = true
-                    section.view.stepDeck(sum < 0 ? 1 : -1)
-                }
+                const precise = event.pixelDelta.x !== 0 || event.pixelDelta.y !== 0
+                section.view.scrolled(precise ? event.pixelDelta.x : event.angleDelta.x / 8,
+                                      precise ? event.pixelDelta.y : event.angleDelta.y / 8)
             }
         }
     }
