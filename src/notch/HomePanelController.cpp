@@ -194,8 +194,26 @@ void HomePanelController::pressedInOwnWindow(bool onPanel)
 
 void HomePanelController::escapePressed()
 {
-    if (m_watchingClicks)
-        hide();
+    if (!m_watchingClicks || now() - m_lastEscape < 0.1)
+        return;
+    m_lastEscape = now();
+    if (m_state.stopping() || m_state.retrying()) {
+        m_state.setStopping(std::nullopt);
+        m_state.setRetrying(std::nullopt);
+        refit();
+        return;
+    }
+    hide();
+}
+
+void HomePanelController::returnPressed()
+{
+    const std::optional<QUuid> job = m_state.stopping();
+    if (!m_watchingClicks || !job)
+        return;
+    if (m_in.sources.jobs)
+        m_in.sources.jobs->stopJob(*job);
+    m_state.setStopping(std::nullopt);
 }
 
 void HomePanelController::showPage(Page page)

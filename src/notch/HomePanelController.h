@@ -59,7 +59,11 @@ public:
     void pointerPressed(QPointF position);
     // A press in one of the application's own windows.
     void pressedInOwnWindow(bool onPanel);
+    // Escape first answers an open stop or retry question, then closes a
+    // panel that stays; Return confirms a stop. The same key may arrive
+    // from the keyboard grab and from the desktop-wide watch.
     void escapePressed();
+    void returnPressed();
 
     // What the panel lists now.
     QList<JobSnapshot> deckCards() const;
@@ -89,6 +93,7 @@ private:
     bool m_watchingPointer = false;
     bool m_watchingClicks = false;
     double m_closedByClickAt = -1e12;
+    double m_lastEscape = -1e12;
     bool m_wantsOpen = false;
     std::unique_ptr<platform::Clock::Timer> m_leaveWork;
     std::unique_ptr<platform::Clock::Timer> m_openWork;

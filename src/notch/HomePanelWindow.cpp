@@ -190,6 +190,11 @@ void HomePanelWindow::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_panel.returnPressed();
+        event->accept();
+        return;
+    }
     QQuickWindow::keyPressEvent(event);
 }
 

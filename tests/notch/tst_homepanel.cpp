@@ -20,6 +20,7 @@ private Q_SLOTS:
     void toggleIsIgnoredRightAfterAClickOutside();
     void toggleMakesAPeekStay();
     void stayingClosesOnEscapeAndOwnClicks();
+    void escapeAnswersAQuestionFirst();
     void showWithinTheCloseKeepsPageAndSuggestions();
     void settingsAlwaysStays();
     void refitGrowsAtOnceAndShrinksLater();
@@ -120,6 +121,31 @@ void HomePanelTest::stayingClosesOnEscapeAndOwnClicks()
     f.panel->show(false, Page::Home);
     f.panel->escapePressed();
     QVERIFY(f.panel->wantsOpen());
+}
+
+void HomePanelTest::escapeAnswersAQuestionFirst()
+{
+    HomeFixture f;
+    const JobSnapshot running = test::job(QStringLiteral("Research"), JobSnapshot::Status::working);
+    f.jobs.running = {running};
+    f.panel->show(true, Page::Home);
+    f.clock.advance(0);
+    f.panel->state().setStopping(running.id);
+    // One press seen twice (the grab and the desktop-wide watch) only answers the question.
+    f.panel->escapePressed();
+    f.panel->escapePressed();
+    QVERIFY(!f.panel->state().stopping());
+    QVERIFY(f.panel->wantsOpen());
+    f.clock.advance(0.2);
+    f.panel->state().setStopping(running.id);
+    f.panel->returnPressed();
+    QCOMPARE(f.jobs.calls, QStringList{"stop " + running.id.toString(QUuid::WithoutBraces)});
+    QVERIFY(!f.panel->state().stopping());
+    // Return without a question does nothing; the next Escape closes.
+    f.panel->returnPressed();
+    QCOMPARE(f.jobs.calls.size(), 1);
+    f.panel->escapePressed();
+    QVERIFY(!f.panel->wantsOpen());
 }
 
 void HomePanelTest::showWithinTheCloseKeepsPageAndSuggestions()
