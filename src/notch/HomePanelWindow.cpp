@@ -136,7 +136,14 @@ void HomePanelWindow::holdKeys(bool hold)
     if (hold == m_holdingKeys)
         return;
     m_holdingKeys = hold;
-    setKeyboardGrabEnabled(hold);
+    m_grabPending = !setKeyboardGrabEnabled(hold) && hold;
+}
+
+void HomePanelWindow::exposeEvent(QExposeEvent* event)
+{
+    QQuickWindow::exposeEvent(event);
+    if (m_grabPending && isExposed())
+        m_grabPending = !setKeyboardGrabEnabled(true);
 }
 
 std::optional<HomeScreen> HomePanelWindow::screen() const

@@ -48,6 +48,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -65,6 +66,8 @@ private:
     QQuickItem* m_wide = nullptr;
     QString m_error;
     bool m_holdingKeys = false;
+    // The grab failed because the window was not viewable yet.
+    bool m_grabPending = false;
 };
 
 } // namespace vimsel
