@@ -1,12 +1,15 @@
 // The home panel's window drawn headless: its content loads, the copies
 // that measure it agree with what shows, and its texts come from the model.
 
+#include "FakeCloud.h"
 #include "HomeFixture.h"
 
 #include "notch/HomePanelWindow.h"
+#include "notch/QuickSettingsModel.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace vimsel;
@@ -41,6 +44,7 @@ private Q_SLOTS:
     void narrowHomeShowsGreetingAndStarterCards();
     void wideHomeMeasuresTallerWithJobs();
     void quickSettingsWriteAtOnce();
+    void accountBlockFollowsTheAccount();
 
 private:
     QQmlEngine m_engine;
@@ -131,6 +135,31 @@ void HomeViewTest::quickSettingsWriteAtOnce()
     QVERIFY2(shown.contains(QStringLiteral("Quick settings.")), qPrintable(shown.join(" | ")));
     QVERIFY(shown.contains(QStringLiteral("Not signed in")));
     QVERIFY(shown.contains(QStringLiteral("Quiet on calls")));
+}
+
+void HomeViewTest::accountBlockFollowsTheAccount()
+{
+    test::FakeCloud cloud;
+    m_panel->sources().cloud = &cloud;
+    QuickSettingsModel quick(*m_panel);
+    QCOMPARE(quick.account(), QStringLiteral("signedOut"));
+    cloud.token = QStringLiteral("tok");
+    QCOMPARE(quick.account(), QStringLiteral("checking"));
+    QSignalSpy changed(&quick, &QuickSettingsModel::changed);
+    CloudAccount account;
+    account.email = QStringLiteral("ada@example.com");
+    cloud.setAccount(account);
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(quick.account(), QStringLiteral("account"));
+    QCOMPARE(quick.initials(), QStringLiteral("AD"));
+    // Captions live in the preferences; off is stored as false, not removed.
+    quick.setCaptions(true);
+    QVERIFY(m_fixture->storage.preferences.boolValue(QStringLiteral("captionsAtBottom")));
+    quick.setCaptions(false);
+    QCOMPARE(m_fixture->storage.preferences.value(QStringLiteral("captionsAtBottom")), QVariant(false));
+    quick.setSoundLevel(QStringLiteral("off"));
+    QCOMPARE(m_fixture->store->settings().soundLevel, SoundLevel::off);
+    m_panel->sources().cloud = nullptr;
 }
 
 QTEST_MAIN(HomeViewTest)

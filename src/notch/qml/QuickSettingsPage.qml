@@ -19,9 +19,28 @@ ColumnLayout {
 
     Rectangle {
         Layout.preferredWidth: page.pageWidth
-        implicitHeight: 34 + 28
+        implicitHeight: 34 + 28 + (page.model.account === "checking" ? 10 + 4 + 10 + 10 : 0)
         radius: 14
         color: NotchKit.raisedFill
+        // The loading placeholder's two lines under its badge row.
+        Rectangle {
+            visible: page.model.account === "checking"
+            x: 16
+            y: 14 + 34 + 10
+            width: page.pageWidth - 32
+            height: 4
+            radius: 2
+            color: NotchKit.edge
+        }
+        Rectangle {
+            visible: page.model.account === "checking"
+            x: 16
+            y: 14 + 34 + 10 + 4 + 10
+            width: page.pageWidth - 32 - 160
+            height: 10
+            radius: 5
+            color: NotchKit.edge
+        }
         RowLayout {
             x: 16
             y: 14
