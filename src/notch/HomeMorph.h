@@ -42,7 +42,6 @@ public:
     double height() const { return lerp(m_from.height(), m_to.height()); }
     double radius() const { return lerp(m_fromRadius, m_toRadius); }
     double reveal() const { return lerp(m_fromReveal, m_toReveal); }
-    bool moving() const { return m_timer != nullptr; }
 
     // Moves to the open card (`open`) or the closed notch on `spring`;
     // without one, jumps there.
