@@ -19,6 +19,7 @@
 #include "talk/TalkStream.h"
 #include "kit/mark/ReduceMotion.h"
 #include "notch/CardStack.h"
+#include "notch/HomePanelController.h"
 #include "notch/NotchCardPanel.h"
 #include "notch/NotchCardPresenter.h"
 #include "notch/NotchDropTargets.h"
@@ -190,6 +191,21 @@ ShellComposition::ShellComposition(QObject* parent)
     notch.filesDropped = [](const QList<QUrl>& files) {
         diagnosticLog(QStringLiteral("notch: %1 files dropped, but the assistant is not built").arg(files.size()));
     };
+    notch.home.store = &Store::shared();
+    notch.home.preferences = &Preferences::shared();
+    // Jobs only read the account when one starts.
+    makeJobs();
+    notch.home.jobs = m_jobs.get();
+    notch.home.detector = [this]() -> MeetingDetector* { return m_delegate ? &m_delegate->detector() : nullptr; };
+    notch.home.showSettings = [this](SettingsNavigation::Tab tab) {
+        if (m_delegate)
+            m_delegate->showSettings(tab);
+    };
+    notch.home.askTyped = [this](const QString& text) {
+        if (m_delegate)
+            m_delegate->assistant().askTyped(text);
+    };
+    notch.home.showTypedQuestion = [this] { m_typedQuestion->show(); };
     m_notch = std::make_unique<NotchSurface>(notch);
 
     MicTrouble::Services mic;
@@ -220,6 +236,7 @@ ShellComposition::ShellComposition(QObject* parent)
     context.pullMemory = [this]() -> QCoro::Task<> { return m_memorySync->pullFromCloud(); };
     context.cancelMemoryPush = [this] { m_memorySync->cancelPush(); };
     m_cloud = std::make_unique<VimselCloud>(context);
+    m_notch->home().sources().cloud = m_cloud.get();
 
     m_foldAI = std::make_unique<CloudThreadFoldAI>(*m_cloud, [](const QString& id) {
         return PromptTemplates::builtIn().render(id);
@@ -238,7 +255,6 @@ ShellComposition::ShellComposition(QObject* parent)
     makeTalkReply();
     makeScreenReading();
     makeVoice();
-    makeJobs();
 
     CrashReports::Dependencies crash;
     crash.cloud = m_cloud.get();
@@ -575,7 +591,7 @@ AppServices ShellComposition::services()
     };
     s.updates.updater = &m_updater;
     s.updates.whatsNew = &m_silent;
-    s.notch.homePanel = &m_home;
+    s.notch.homePanel = &m_notch->home();
     s.connectors.connectorSuggestions = &m_quiet;
     s.meetings.meetingCountdown = &m_quiet;
     s.connectors.skillResearch = &m_quiet;

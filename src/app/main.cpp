@@ -65,8 +65,13 @@ int main(int argc, char* argv[])
 
     QObject::connect(&channel, &InstanceChannel::linkReceived, &delegate,
                      [&delegate](const QString& link) { delegate.menuActions().openLinks({link}); });
-    QObject::connect(&channel, &InstanceChannel::reopenRequested, &delegate,
-                     [&delegate] { delegate.menuActions().reopen(); });
+    QObject::connect(&channel, &InstanceChannel::reopenRequested, &delegate, [&delegate, &composition] {
+        // Without a tray the home window carries the menu: a second launch brings it back.
+        if (composition.home().model().trayMissing())
+            composition.home().show(true, HomePanel::Page::Home);
+        else
+            delegate.menuActions().reopen();
+    });
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &delegate,
                      [&delegate](int) { delegate.requestQuit(); });
     QObject::connect(&delegate, &AppDelegate::quitReady, &app, &QApplication::quit, Qt::QueuedConnection);

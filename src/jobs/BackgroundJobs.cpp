@@ -60,12 +60,12 @@ BackgroundJobs::~BackgroundJobs()
 
 bool BackgroundJobs::hasRunningJobs() const
 {
-    return !runningJobs().isEmpty();
+    return !workingJobs().isEmpty();
 }
 
 bool BackgroundJobs::hasRecentlyFinished() const
 {
-    return !recentlyFinished().isEmpty();
+    return !finishedJobs().isEmpty();
 }
 
 std::optional<Job> BackgroundJobs::job(const QUuid& id) const
@@ -466,7 +466,7 @@ bool BackgroundJobs::openOutput(const Job& job)
     return m_hooks.openPath(QDir(folder(job)).filePath(QStringLiteral("output")));
 }
 
-QList<Job> BackgroundJobs::runningJobs() const
+QList<Job> BackgroundJobs::workingJobs() const
 {
     QList<Job> out;
     std::copy_if(m_jobs.cbegin(), m_jobs.cend(), std::back_inserter(out),
@@ -474,7 +474,7 @@ QList<Job> BackgroundJobs::runningJobs() const
     return out;
 }
 
-QList<Job> BackgroundJobs::recentlyFinished(const QDateTime& now) const
+QList<Job> BackgroundJobs::finishedJobs(const QDateTime& now) const
 {
     const QDateTime since = now.addSecs(-recentSeconds);
     QList<Job> out;

@@ -105,8 +105,8 @@ public:
     bool openOutput(const Job& job);
     std::optional<QUrl> outputFileURL(const Job& job, const QString& name) const;
 
-    QList<Job> runningJobs() const;
-    QList<Job> recentlyFinished(const QDateTime& now = QDateTime::currentDateTimeUtc()) const;
+    QList<Job> workingJobs() const;
+    QList<Job> finishedJobs(const QDateTime& now = QDateTime::currentDateTimeUtc()) const;
     QList<Job> helperJobs(const QUuid& helperID) const;
 
     bool canStart() const;

@@ -1,6 +1,9 @@
 #include "notch/NotchSurface.h"
 
 #include "notch/CardStack.h"
+#include "notch/HomePanelController.h"
+#include "notch/HomePanelWindow.h"
+#include "notch/HomeTexts.h"
 #include "notch/LaunchChips.h"
 #include "notch/NotchCardPanel.h"
 #include "notch/NotchCardPresenter.h"
@@ -10,6 +13,8 @@
 #include "notch/NotchRim.h"
 #include "platform/OverlayShaping.h"
 #include "platform/PointerWatch.h"
+
+#include <QCursor>
 
 #include <cmath>
 
@@ -77,6 +82,8 @@ NotchSurface::NotchSurface(Inputs inputs, QObject* parent)
     chips.playLaunch = m_in.playLaunch;
     m_chips = std::make_unique<LaunchChips>(chips);
 
+    makeHome();
+
     if (m_in.shaping) {
         connect(m_in.shaping, &platform::OverlayShaping::stackingChanged, this, &NotchSurface::raiseOverlays);
         connect(m_in.shaping, &platform::OverlayShaping::compositingChanged, this, &NotchSurface::cutMarks);
@@ -92,6 +99,32 @@ NotchSurface::NotchSurface(Inputs inputs, QObject* parent)
 }
 
 NotchSurface::~NotchSurface() = default;
+
+void NotchSurface::makeHome()
+{
+    HomePanelController::Inputs home;
+    home.sources = m_in.home;
+    if (!home.sources.fullName)
+        home.sources.fullName = [] { return HomeTexts::loginFullName(); };
+    home.clock = m_in.clock ? m_in.clock : &platform::Clock::system();
+    home.pointer = [] { return QPointF(QCursor::pos()); };
+    home.screens = [] { return HomePanelWindow::screens(); };
+    home.reduceMotion = m_in.reduceMotion;
+    home.makeSurface = [this](HomePanelController& panel) -> std::unique_ptr<HomeSurface> {
+        if (!m_in.engine)
+            return nullptr;
+        return std::make_unique<HomePanelWindow>(*m_in.engine, panel, m_in.shaping);
+    };
+    m_home = std::make_unique<HomePanelController>(home);
+    if (platform::PointerWatch* pointer = m_in.pointer) {
+        HomePanelController* panel = m_home.get();
+        connect(pointer, &platform::PointerWatch::moved, panel,
+                [panel](QPoint position) { panel->pointerMoved(QPointF(position)); });
+        connect(pointer, &platform::PointerWatch::buttonPressed, panel,
+                [panel](int) { panel->pointerPressed(QPointF(QCursor::pos())); });
+        connect(pointer, &platform::PointerWatch::escapePressed, panel, &HomePanelController::escapePressed);
+    }
+}
 
 QList<QRect> NotchSurface::foldTabOutline()
 {
@@ -121,6 +154,8 @@ void NotchSurface::takeMouse(QWindow* panel, bool takes)
 
 void NotchSurface::raiseOverlays()
 {
+    if (auto* home = dynamic_cast<QWindow*>(m_home->surface()); home && home->isVisible())
+        home->raise();
     for (QWindow* panel : m_stack->panels()) {
         if (panel && panel->isVisible())
             panel->raise();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "talk/api/AssistantController.h"
+#include "notch/HomeSources.h"
 
 #include <QList>
 #include <QPointF>
@@ -21,12 +22,14 @@ class QQuickItem;
 namespace vimsel {
 
 namespace platform {
+class Clock;
 class DragWatch;
 class OverlayShaping;
 class PointerWatch;
 }
 
 class CardStack;
+class HomePanelController;
 class LaunchChips;
 class NotchCardPresenter;
 class NotchDropTargets;
@@ -35,7 +38,7 @@ class NotchRim;
 
 // Everything under the notch, built together: the card stack with its fold
 // tab and Clear all, the presenter of model cards, the drawn notch, the
-// drop targets, the rim trace and the launch chip. Overlays are raised
+// drop targets, the rim trace, the launch chip and the home panel. Overlays are raised
 // again when other windows restack and, without a compositor, cut to what
 // they draw.
 class NotchSurface : public QObject {
@@ -56,6 +59,9 @@ public:
         std::function<std::optional<std::pair<QQuickItem*, QPointF>>(const QRectF&)> stageFor;
         // The height of the island's Talk card for a state.
         std::function<double(const AssistantController::State&)> talkCardHeight;
+        // What the home panel reads and calls; its clock, the system's when empty.
+        HomeSources home;
+        platform::Clock* clock = nullptr;
     };
 
     explicit NotchSurface(Inputs inputs, QObject* parent = nullptr);
@@ -67,11 +73,13 @@ public:
     NotchDropTargets& drops() { return *m_drops; }
     NotchRim& rim() { return *m_rim; }
     LaunchChips& chips() { return *m_chips; }
+    HomePanelController& home() { return *m_home; }
 
     // Where the fold tab draws, window-local: its pill and the two slivers.
     static QList<QRect> foldTabOutline();
 
 private:
+    void makeHome();
     QWindow* makeControl(int control);
     void takeMouse(QWindow* panel, bool takes);
     void raiseOverlays();
@@ -85,6 +93,7 @@ private:
     std::unique_ptr<NotchDropTargets> m_drops;
     std::unique_ptr<NotchRim> m_rim;
     std::unique_ptr<LaunchChips> m_chips;
+    std::unique_ptr<HomePanelController> m_home;
     QWindow* m_foldTab = nullptr;
 };
 

@@ -370,6 +370,9 @@ public:
     void showMorningBrief() override { note(QStringLiteral("showMorningBrief")); }
     void show(bool open, Page) override { note(open ? "show open" : "show closed"); }
     void toggle() override { note(QStringLiteral("toggle")); }
+    void hide() override { note(QStringLiteral("hide")); }
+    void showPage(Page) override { note(QStringLiteral("showPage")); }
+    void refit() override {}
 };
 
 class FakeCard : public ResultCard, public SuggestionStrip {

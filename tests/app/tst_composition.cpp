@@ -14,6 +14,7 @@
 #include "app/ShellComposition.h"
 #include "app/stubs/UnavailableServices.h"
 #include "cloud/CloudService.h"
+#include "notch/HomePanelController.h"
 #include "platform/InputAccess.h"
 #include "speech/AudioDevice.h"
 #include "store/KeyNames.h"
@@ -119,6 +120,7 @@ void TestComposition::eachSlot_data()
     row("cloud.pullMemory", !s.cloud.pullMemory, false);
     row("notch.stack", s.notch.stack == nullptr || isStandIn(s.notch.stack), false);
     row("notch.homePanel", s.notch.homePanel == nullptr || isStandIn(s.notch.homePanel), false);
+    row("notch.homePanel is the notch's", dynamic_cast<HomePanelController*>(s.notch.homePanel) == nullptr, false);
     row("notch.virtualNotch", isStandIn(s.notch.virtualNotch), false);
     row("notch.notchDrop", isStandIn(s.notch.notchDrop), false);
     row("island.makeFlowBar", !s.island.makeFlowBar, false);

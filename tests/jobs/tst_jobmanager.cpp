@@ -562,10 +562,10 @@ void TstJobManager::lists()
     const Job working = storedJob(QStringLiteral("working"), Job::Status::working);
     storeJobs(f.data, {recent, recentFailed, old, noTime, working});
     BackgroundJobs& jobs = f.make();
-    const QList<Job> finished = jobs.recentlyFinished(now);
+    const QList<Job> finished = jobs.finishedJobs(now);
     QCOMPARE(finished.size(), 2);
     QCOMPARE(finished.first().id, recentFailed.id);
-    QCOMPARE(jobs.runningJobs().size(), 1);
+    QCOMPARE(jobs.workingJobs().size(), 1);
     QVERIFY(jobs.hasRunningJobs() && jobs.hasRecentlyFinished());
     Job steps = working;
     steps.steps = {{QStringLiteral("a"), QStringLiteral("complete")}, {QStringLiteral("b"), QStringLiteral("in_progress")}};

@@ -42,7 +42,7 @@ void HomeWindowPanel::build()
     });
 }
 
-void HomeWindowPanel::show(bool, Page)
+void HomeWindowPanel::show(bool, HomePanel::Page)
 {
     build();
     if (!m_window)
@@ -60,7 +60,7 @@ void HomeWindowPanel::toggle()
         m_window->hide();
         return;
     }
-    show(true, Page::Home);
+    show(true, HomePanel::Page::Home);
 }
 
 void HomeWindowPanel::showInTaskbar()

@@ -11,21 +11,19 @@ class QQmlEngine;
 
 namespace vimsel {
 
-// The home window standing in for the home panel: a reopen toggles it, it
-// gives the taskbar presence of "showInDock", and it keeps the application
-// usable where the desktop has no tray (then a reopen always shows it).
-class HomeWindowPanel : public HomePanel {
+// The home window: it gives the taskbar presence of "showInDock", and it
+// keeps the application usable where the desktop has no tray.
+class HomeWindowPanel {
 public:
     explicit HomeWindowPanel(QQmlEngine& engine);
-    ~HomeWindowPanel() override;
+    ~HomeWindowPanel();
 
     HomeModel& model() { return m_model; }
     QQuickWindow* window() const { return m_window; }
 
-    // The morning brief comes with the home panel's suggestions.
-    void showMorningBrief() override {}
-    void show(bool open, Page page) override;
-    void toggle() override;
+    void show(bool open, HomePanel::Page page);
+    // Hides it, or shows it when hidden or without a tray.
+    void toggle();
 
     // Ctrl+Q and Ctrl+, of the window; Ctrl+W closes it.
     void setKeys(WindowKeys::Actions keys) { m_keys = std::move(keys); }

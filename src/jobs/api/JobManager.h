@@ -27,7 +27,7 @@ public:
     // Every job, in the order of the job list; none where jobs are not built.
     virtual QList<JobSnapshot> jobSnapshots() const { return {}; }
     // The working jobs, in list order.
-    QList<JobSnapshot> runningJobs() const
+    virtual QList<JobSnapshot> runningJobs() const
     {
         QList<JobSnapshot> running;
         for (const JobSnapshot& job : jobSnapshots())
@@ -36,8 +36,9 @@ public:
         return running;
     }
     // Not working and finished within the last 86,400 s, newest first.
-    QList<JobSnapshot> recentlyFinished(const QDateTime& now = QDateTime::currentDateTimeUtc()) const
+    virtual QList<JobSnapshot> recentlyFinished() const
     {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
         QList<JobSnapshot> finished;
         for (const JobSnapshot& job : jobSnapshots())
             if (job.status != JobSnapshot::Status::working && job.finishedAt && job.finishedAt->secsTo(now) <= 86400)

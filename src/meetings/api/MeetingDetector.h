@@ -1,7 +1,10 @@
 #pragma once
 
 #include "kit/StartableService.h"
+#include "meetings/api/CalendarEventBrief.h"
 #include "store/Meeting.h"
+
+#include <QList>
 
 #include <functional>
 #include <optional>
@@ -32,6 +35,13 @@ public:
     virtual void dismissPrompt() {}
     // Called after `prompt` was published, also for the same offer again.
     std::function<void()> onPromptChanged;
+    // Today's remaining timed events from now until 23:59, earliest first,
+    // at most `limit`; empty unless the calendar may be read.
+    virtual QList<CalendarEventBrief> todaysEvents(int limit) const
+    {
+        (void)limit;
+        return {};
+    }
 };
 
 } // namespace vimsel

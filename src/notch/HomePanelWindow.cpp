@@ -1,0 +1,215 @@
+#include "notch/HomePanelWindow.h"
+
+#include "notch/HomePanelController.h"
+#include "notch/HomeView.h"
+#include "notch/NotchCardPanel.h"
+#include "notch/QuickSettingsModel.h"
+#include "notch/api/NotchGeometry.h"
+#include "platform/OverlayShaping.h"
+#include "store/DiagnosticLog.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+
+#include <cmath>
+
+namespace vimsel {
+
+namespace {
+const QString qmlFolder = QStringLiteral("qrc:/qt/qml/Vimsel/Notch/qml/");
+
+// Lays out an item that is never drawn: parents first, so that each row
+// has its width before its children are measured. Hidden parts take no room.
+void layOut(QQuickItem* item)
+{
+    item->ensurePolished();
+    for (QQuickItem* child : item->childItems()) {
+        if (child->isVisible())
+            layOut(child);
+    }
+}
+
+HomeScreen homeScreen(const QScreen& screen)
+{
+    return {QRectF(screen.geometry()), QRectF(screen.availableGeometry()), notchRect(screen), false};
+}
+} // namespace
+
+HomePanelWindow::HomePanelWindow(QQmlEngine& engine, HomePanelController& panel, platform::OverlayShaping* shaping)
+    : m_panel(panel)
+    , m_shaping(shaping)
+    , m_view(std::make_unique<HomeView>(panel, std::nullopt))
+    , m_narrowMeasure(std::make_unique<HomeView>(panel, false))
+    , m_wideMeasure(std::make_unique<HomeView>(panel, true))
+    , m_quick(std::make_unique<QuickSettingsModel>(panel))
+{
+    setFlags(NotchCardPanel::overlayFlags(false));
+    setColor(Qt::transparent);
+    resize(480, 200);
+    m_root = make(engine, QStringLiteral("HomePanelRoot.qml"),
+                  {{QStringLiteral("view"), QVariant::fromValue(m_view.get())},
+                   {QStringLiteral("state"), QVariant::fromValue(&panel.state())},
+                   {QStringLiteral("morph"), QVariant::fromValue(&panel.morph())},
+                   {QStringLiteral("quick"), QVariant::fromValue(m_quick.get())}});
+    auto measure = [&](HomeView* view) {
+        QQuickItem* item = make(engine, QStringLiteral("HomePanelContent.qml"),
+                                {{QStringLiteral("view"), QVariant::fromValue(view)},
+                                 {QStringLiteral("state"), QVariant::fromValue(&panel.state())},
+                                 {QStringLiteral("quick"), QVariant::fromValue(m_quick.get())},
+                                 {QStringLiteral("contentWidth"), 480.0}});
+        if (item) {
+            // Laid out like the shown copy, never drawn and never clicked.
+            item->setOpacity(0);
+            item->setEnabled(false);
+            item->setX(-100'000);
+        }
+        return item;
+    };
+    m_narrow = measure(m_narrowMeasure.get());
+    m_wide = measure(m_wideMeasure.get());
+    if (m_root)
+        m_root->setSize(size());
+    connect(&panel.morph(), &HomeMorph::moved, this, &HomePanelWindow::shape);
+    if (m_shaping)
+        connect(m_shaping, &platform::OverlayShaping::compositingChanged, this, &HomePanelWindow::shape);
+    qGuiApp->installEventFilter(this);
+}
+
+HomePanelWindow::~HomePanelWindow()
+{
+    qGuiApp->removeEventFilter(this);
+    delete m_root;
+    delete m_narrow;
+    delete m_wide;
+}
+
+QQuickItem* HomePanelWindow::make(QQmlEngine& engine, const QString& file, const QVariantMap& properties)
+{
+    QQmlComponent component(&engine, QUrl(qmlFolder + file));
+    QObject* made = nullptr;
+    if (component.isReady()) {
+        made = component.beginCreate(engine.rootContext());
+        if (made) {
+            for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+                made->setProperty(it.key().toUtf8().constData(), it.value());
+            component.completeCreate();
+        }
+    }
+    auto* item = qobject_cast<QQuickItem*>(made);
+    if (!item) {
+        m_error += component.errorString();
+        diagnosticLog(QStringLiteral("notch: the home panel failed to load: ") + component.errorString().simplified());
+        delete made;
+        return nullptr;
+    }
+    item->setParentItem(contentItem());
+    return item;
+}
+
+void HomePanelWindow::setFrame(const QRectF& frame)
+{
+    setGeometry(frame.toAlignedRect());
+    if (m_root)
+        m_root->setSize(size());
+    shape();
+}
+
+void HomePanelWindow::orderFront()
+{
+    show();
+    raise();
+    shape();
+}
+
+void HomePanelWindow::orderOut()
+{
+    holdKeys(false);
+    hide();
+}
+
+void HomePanelWindow::holdKeys(bool hold)
+{
+    if (hold == m_holdingKeys)
+        return;
+    m_holdingKeys = hold;
+    m_grabPending = !setKeyboardGrabEnabled(hold) && hold;
+}
+
+void HomePanelWindow::exposeEvent(QExposeEvent* event)
+{
+    QQuickWindow::exposeEvent(event);
+    if (m_grabPending && isExposed())
+        m_grabPending = !setKeyboardGrabEnabled(true);
+}
+
+std::optional<HomeScreen> HomePanelWindow::screen() const
+{
+    if (!isVisible() || !QQuickWindow::screen())
+        return std::nullopt;
+    return homeScreen(*QQuickWindow::screen());
+}
+
+QList<HomeScreen> HomePanelWindow::screens()
+{
+    QList<HomeScreen> out;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        out.append(homeScreen(*primary));
+    for (QScreen* each : QGuiApplication::screens()) {
+        if (each != QGuiApplication::primaryScreen())
+            out.append(homeScreen(*each));
+    }
+    return out;
+}
+
+double HomePanelWindow::contentHeight(bool wide, double width)
+{
+    QQuickItem* item = wide ? m_wide : m_narrow;
+    HomeView* view = wide ? m_wideMeasure.get() : m_narrowMeasure.get();
+    if (!item)
+        return 0;
+    item->setProperty("contentWidth", width);
+    // The copy reads the newest jobs and results before it is measured.
+    Q_EMIT view->changed();
+    // Twice: wrapped text takes its height once its row has a width.
+    for (int pass = 0; pass < 2; ++pass)
+        layOut(item);
+    return item->implicitHeight();
+}
+
+void HomePanelWindow::shape()
+{
+    if (!m_shaping || !handle())
+        return;
+    const QList<QRect> outline = m_panel.morph().outline(width());
+    m_shaping->setInputRegion(winId(), outline);
+    if (!m_shaping->compositing())
+        m_shaping->setBoundingRegion(winId(), outline.isEmpty() ? QList<QRect>{QRect()} : outline);
+}
+
+void HomePanelWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        m_panel.escapePressed();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_panel.returnPressed();
+        event->accept();
+        return;
+    }
+    QQuickWindow::keyPressEvent(event);
+}
+
+bool HomePanelWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched->isWindowType())
+        m_panel.pressedInOwnWindow(watched == this);
+    return QQuickWindow::eventFilter(watched, event);
+}
+
+} // namespace vimsel

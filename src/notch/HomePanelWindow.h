@@ -1,0 +1,73 @@
+#pragma once
+
+#include "notch/HomeSurface.h"
+
+#include <QQuickWindow>
+
+#include <memory>
+
+class QQmlEngine;
+class QQuickItem;
+
+namespace vimsel {
+
+namespace platform {
+class OverlayShaping;
+}
+
+class HomePanelController;
+class HomeView;
+class QuickSettingsModel;
+
+// The home panel's window: an overlay hung from the screen's top edge that
+// takes clicks only inside the morph's outline (and, without a compositor,
+// is drawn only there), and holds the keyboard while the panel stays open.
+// Two never shown copies of the content measure the narrow and wide layouts.
+class HomePanelWindow : public QQuickWindow, public HomeSurface {
+    Q_OBJECT
+
+public:
+    HomePanelWindow(QQmlEngine& engine, HomePanelController& panel, platform::OverlayShaping* shaping);
+    ~HomePanelWindow() override;
+
+    // The load error, empty when the content loaded.
+    const QString& error() const { return m_error; }
+    QQuickItem* content() const { return m_root; }
+
+    bool isVisible() const override { return QQuickWindow::isVisible(); }
+    QRectF frame() const override { return geometry(); }
+    void setFrame(const QRectF& frame) override;
+    void orderFront() override;
+    void orderOut() override;
+    void holdKeys(bool hold) override;
+    std::optional<HomeScreen> screen() const override;
+    double contentHeight(bool wide, double width) override;
+
+    // The screens as the home panel sees them, the primary one first.
+    static QList<HomeScreen> screens();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QQuickItem* make(QQmlEngine& engine, const QString& file, const QVariantMap& properties);
+    void shape();
+
+    HomePanelController& m_panel;
+    platform::OverlayShaping* m_shaping = nullptr;
+    std::unique_ptr<HomeView> m_view;
+    std::unique_ptr<HomeView> m_narrowMeasure;
+    std::unique_ptr<HomeView> m_wideMeasure;
+    std::unique_ptr<QuickSettingsModel> m_quick;
+    QQuickItem* m_root = nullptr;
+    QQuickItem* m_narrow = nullptr;
+    QQuickItem* m_wide = nullptr;
+    QString m_error;
+    bool m_holdingKeys = false;
+    // The grab failed because the window was not viewable yet.
+    bool m_grabPending = false;
+};
+
+} // namespace vimsel

@@ -1,0 +1,497 @@
+#include "notch/HomeView.h"
+
+#include "cloud/CloudService.h"
+#include "jobs/api/JobManager.h"
+#include "kit/Graphemes.h"
+#include "notch/HomePanelController.h"
+#include "notch/HomePanelRules.h"
+#include "notch/HomeTexts.h"
+#include "notch/WorkingLines.h"
+#include "platform/SafeFileOpener.h"
+#include "results/api/ResultDeck.h"
+#include "store/KeyCaps.h"
+#include "store/Store.h"
+
+#include <QDir>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vimsel {
+
+namespace {
+
+QString idText(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces);
+}
+
+std::optional<JobSnapshot> find(const QList<JobSnapshot>& jobs, const QString& id)
+{
+    const QUuid wanted(id);
+    for (const JobSnapshot& job : jobs) {
+        if (job.id == wanted)
+            return job;
+    }
+    return std::nullopt;
+}
+
+bool isDone(const JobSnapshot& job)
+{
+    return job.status == JobSnapshot::Status::done;
+}
+
+QString dotOf(const JobSnapshot& job)
+{
+    return isDone(job) ? QStringLiteral("mint") : QStringLiteral("peach");
+}
+
+QVariantMap lineMap(const WorkingLine& line)
+{
+    switch (line.kind) {
+    case WorkingLine::Kind::done:
+        return {{"kind", "done"}, {"state", "completed"}, {"text", QStringLiteral("%1 done").arg(line.count)}};
+    case WorkingLine::Kind::more:
+        return {{"kind", "more"}, {"state", ""}, {"text", QStringLiteral("%1 more to go").arg(line.count)}};
+    case WorkingLine::Kind::step:
+        break;
+    }
+    return {{"kind", "step"}, {"state", line.step.state}, {"text", Graphemes::left(line.step.text, 80)}};
+}
+
+} // namespace
+
+HomeView::HomeView(HomePanelController& panel, std::optional<bool> wideOverride, QObject* parent)
+    : QObject(parent)
+    , m_panel(panel)
+    , m_state(panel.state())
+    , m_wideOverride(wideOverride)
+{
+    connect(&m_state, &HomeMorphState::contentChanged, this, &HomeView::changed);
+    connect(&m_panel, &HomePanelController::contentChanged, this, &HomeView::changed);
+    if (Store* store = m_panel.sources().store) {
+        connect(store, &Store::settingsChanged, this, &HomeView::changed);
+        connect(store, &Store::historyChanged, this, &HomeView::changed);
+    }
+    if (CloudService* cloud = m_panel.sources().cloud)
+        connect(cloud, &CloudService::accountChanged, this, &HomeView::changed);
+}
+
+QDateTime HomeView::now() const
+{
+    return m_panel.sources().now ? m_panel.sources().now() : QDateTime::currentDateTime();
+}
+
+QList<JobSnapshot> HomeView::deck() const
+{
+    return m_panel.deckCards();
+}
+
+QList<JobSnapshot> HomeView::shownWorking() const
+{
+    return HomePanelRules::shownWorkingJobs(m_panel.runningJobs());
+}
+
+QList<JobSnapshot> HomeView::earlierJobs() const
+{
+    JobManager* jobs = m_panel.sources().jobs;
+    return jobs ? HomePanelRules::earlierJobs(jobs->recentlyFinished(), deck(), now()) : QList<JobSnapshot>();
+}
+
+bool HomeView::jobHasFile(const QUuid& job, const QString& name) const
+{
+    JobManager* jobs = m_panel.sources().jobs;
+    const QString folder = jobs ? jobs->folder(job) : QString();
+    return !folder.isEmpty() && platform::SafeFileOpener::isRegularFile(QDir(folder).filePath(name));
+}
+
+bool HomeView::wide() const
+{
+    return m_wideOverride.value_or(m_state.wide());
+}
+
+double HomeView::headerHeight() const
+{
+    return std::max(m_state.notch().height(), 24.0);
+}
+
+double HomeView::pillHeight() const
+{
+    return m_state.notch().height() >= 30 ? 24 : 20;
+}
+
+double HomeView::notchGap() const
+{
+    return m_state.realNotch() ? m_state.notch().width() : 0;
+}
+
+QString HomeView::greeting() const
+{
+    const HomeSources& sources = m_panel.sources();
+    return HomeTexts::greeting(now().time().hour(), sources.fullName ? sources.fullName() : QString());
+}
+
+QString HomeView::subtitle() const
+{
+    return m_state.morningLineText();
+}
+
+QString HomeView::wideSubtitle() const
+{
+    return HomeTexts::statusLine(int(deck().size()), int(shownWorking().size())).value_or(subtitle());
+}
+
+QStringList HomeView::holdCaps() const
+{
+    Store* store = m_panel.sources().store;
+    return talkKeyCaps(store ? store->settings() : Settings());
+}
+
+bool HomeView::starterHints() const
+{
+    Store* store = m_panel.sources().store;
+    return !store || HomePanelRules::showsStarterHints(store->history());
+}
+
+QVariantList HomeView::modeTiles() const
+{
+    Store* store = m_panel.sources().store;
+    const TriggerKey stored = store ? store->settings().triggerKey : TriggerKey::rightControl;
+    // The fn key does not reach X: the monitor listens to Right Ctrl instead.
+    const QList<QStringList> caps = HomeTexts::modeTileCaps(usesFnKey(stored) ? TriggerKey::rightControl : stored);
+    return {
+        QVariantMap{{"title", "Dictate"}, {"line", "Hold and speak"}, {"caps", caps[0]}},
+        QVariantMap{{"title", "Hands-free"}, {"line", "Double tap"}, {"caps", caps[1]}},
+        QVariantMap{{"title", "Command"}, {"line", "Edit a selection"}, {"caps", caps[2]}},
+    };
+}
+
+QString HomeView::lastAnswer() const
+{
+    const HomeSources& sources = m_panel.sources();
+    const std::optional<HomeSources::LastAnswer> answer = sources.lastAnswer ? sources.lastAnswer() : std::nullopt;
+    return answer ? answer->text : QString();
+}
+
+QString HomeView::lastAnswerLabel() const
+{
+    const HomeSources& sources = m_panel.sources();
+    const std::optional<HomeSources::LastAnswer> answer = sources.lastAnswer ? sources.lastAnswer() : std::nullopt;
+    return HomeTexts::lastAnswerLabel(answer ? answer->at : std::nullopt, QLocale());
+}
+
+bool HomeView::jobsIntro() const
+{
+    const HomeSources& sources = m_panel.sources();
+    const bool signedIn = sources.cloud && sources.cloud->canUseAgent();
+    return !signedIn || !sources.jobs || !sources.jobs->agentFound();
+}
+
+QVariantList HomeView::waitingChips() const
+{
+    QVariantList chips;
+    for (const JobSnapshot& job : deck().mid(0, 2))
+        chips.append(QVariantMap{{"id", idText(job.id)}, {"text", job.title}, {"dot", dotOf(job)}});
+    return chips;
+}
+
+QVariantList HomeView::working() const
+{
+    const QList<JobSnapshot> jobs = shownWorking();
+    QVariantList rows;
+    for (qsizetype i = 0; i < jobs.size(); ++i) {
+        const JobSnapshot& job = jobs[i];
+        const auto [done, total] = job.checklistProgress();
+        const bool open = m_state.hovered() ? *m_state.hovered() == job.id : i == 0;
+        QVariantList lines;
+        for (const WorkingLine& line : WorkingLine::linesOf(job))
+            lines.append(lineMap(line));
+        QVariantMap current;
+        for (const JobSnapshot::Step& step : job.steps) {
+            if (step.state == QLatin1String("in_progress")) {
+                current = {{"state", step.state}, {"text", Graphemes::left(step.text, 80)}};
+                break;
+            }
+        }
+        rows.append(QVariantMap{
+            {"id", idText(job.id)},
+            {"title", job.title},
+            {"done", done},
+            {"total", total},
+            {"count", total > 0 ? QStringLiteral("%1 of %2").arg(done).arg(total) : QString()},
+            {"open", open},
+            {"stopping", m_state.stopping() == job.id},
+            {"lines", lines},
+            {"current", current},
+            {"line", WorkingLine::currentLine(job)},
+        });
+    }
+    return rows;
+}
+
+QString HomeView::workingLabel() const
+{
+    return QStringLiteral("Working \u00b7 %1").arg(shownWorking().size());
+}
+
+int HomeView::deckCount() const
+{
+    return int(deck().size());
+}
+
+QString HomeView::pagerText() const
+{
+    const int n = deckCount();
+    if (n == 0)
+        return {};
+    const int index = std::clamp(m_panel.sources().deck ? m_panel.sources().deck->index() : 0, 0, n - 1);
+    return QStringLiteral("%1 of %2").arg(index + 1).arg(n);
+}
+
+QVariantMap HomeView::frontCard() const
+{
+    const QList<JobSnapshot> cards = deck();
+    if (cards.isEmpty())
+        return {};
+    const int index = std::clamp(m_panel.sources().deck->index(), 0, int(cards.size()) - 1);
+    const JobSnapshot& job = cards[index];
+    return {{"id", idText(job.id)},
+            {"title", job.title},
+            {"summary", job.summary.isEmpty() ? job.note : job.summary},
+            {"dot", dotOf(job)}};
+}
+
+QVariantList HomeView::otherCards() const
+{
+    const QList<JobSnapshot> cards = deck();
+    if (cards.isEmpty())
+        return {};
+    const int index = std::clamp(m_panel.sources().deck->index(), 0, int(cards.size()) - 1);
+    QVariantList others;
+    for (qsizetype i = 0; i < cards.size() && others.size() < 2; ++i) {
+        if (i == index)
+            continue;
+        const JobSnapshot& job = cards[i];
+        const int steps = std::max(1, int(job.steps.size()));
+        others.append(QVariantMap{{"id", idText(job.id)},
+                                  {"title", job.title},
+                                  {"steps", steps},
+                                  {"done", isDone(job) ? steps : job.checklistProgress().first},
+                                  {"failed", !isDone(job)}});
+    }
+    return others;
+}
+
+QString HomeView::moreText() const
+{
+    return deckCount() > 1 ? QStringLiteral("%1 more").arg(deckCount() - 1) : QString();
+}
+
+QString HomeView::deckHint() const
+{
+    const QString hint = QStringLiteral("Open it, answer it or put it away and it moves to Earlier.");
+    return deckCount() > 1 ? hint + QStringLiteral(" Swipe sideways with two fingers to step through.") : hint;
+}
+
+QVariantList HomeView::earlier() const
+{
+    QVariantList chips;
+    for (const JobSnapshot& job : earlierJobs().mid(0, 6)) {
+        const QString title = HomeTexts::chipTitle(job.title);
+        chips.append(QVariantMap{
+            {"id", idText(job.id)},
+            {"text", isDone(job) ? title : title + QStringLiteral(" \u00b7 Run again")},
+            {"dot", dotOf(job)},
+            {"asking", m_state.retrying() == job.id},
+            {"help", isDone(job) ? QStringLiteral("Open ") + job.title
+                                 : QStringLiteral("Run ") + job.title + QStringLiteral(" again")},
+        });
+    }
+    return chips;
+}
+
+QString HomeView::libraryText() const
+{
+    const qsizetype n = earlierJobs().size();
+    return n >= 7 ? QStringLiteral("%1 more in Library").arg(n - 6) : QString();
+}
+
+std::optional<JobSnapshot> HomeView::retryJob() const
+{
+    if (!m_state.retrying())
+        return std::nullopt;
+    return find(earlierJobs(), m_state.retryingText());
+}
+
+QVariantMap HomeView::retry() const
+{
+    const std::optional<JobSnapshot> job = retryJob();
+    if (!job)
+        return {};
+    return {{"title", QStringLiteral("Run ") + job->title + QStringLiteral(" again?")},
+            {"explanation", HomeTexts::retryExplanation(*job, jobHasFile(job->id, QStringLiteral("tmp/screen.jpg")))}};
+}
+
+void HomeView::showHome()
+{
+    m_panel.showPage(HomePanel::Page::Home);
+}
+
+void HomeView::showQuickSettings()
+{
+    m_panel.showPage(HomePanel::Page::Settings);
+}
+
+void HomeView::close()
+{
+    m_panel.hide();
+}
+
+void HomeView::typeQuestion()
+{
+    m_panel.hide();
+    if (m_panel.sources().showTypedQuestion)
+        m_panel.sources().showTypedQuestion();
+}
+
+void HomeView::askMorning(const QString& text)
+{
+    m_panel.hide();
+    if (m_panel.sources().askTyped)
+        m_panel.sources().askTyped(text);
+}
+
+void HomeView::openJob(const JobSnapshot& job)
+{
+    const HomeSources& sources = m_panel.sources();
+    if (HomePanelRules::opensOutput(job, jobHasFile(job.id, QStringLiteral("page.md")))) {
+        if (sources.jobs)
+            sources.jobs->openOutput(job.id);
+    } else if (sources.openJobPage) {
+        sources.openJobPage(job.id);
+    }
+}
+
+void HomeView::openResult(const QString& id)
+{
+    const std::optional<JobSnapshot> job = find(deck(), id);
+    if (!job)
+        return;
+    m_panel.hide();
+    openJob(*job);
+    m_panel.sources().deck->markSeen(job->id);
+}
+
+void HomeView::stepDeck(int delta)
+{
+    if (ResultDeck* deckOf = m_panel.sources().deck)
+        deckOf->step(delta < 0 ? -1 : 1);
+}
+
+void HomeView::bringToFront(const QString& id)
+{
+    if (ResultDeck* deckOf = m_panel.sources().deck)
+        deckOf->show(QUuid(id));
+}
+
+void HomeView::scrolled(double dx, double dy)
+{
+    if (std::abs(dx) <= std::abs(dy))
+        return;
+    m_swipeEnd = m_panel.clock().after(0.3, [this] {
+        m_swipeEnd.reset();
+        m_swipe = 0;
+        m_swiped = false;
+    });
+    m_swipe += dx;
+    if (!m_swiped && std::abs(m_swipe) > 40) {
+        m_swiped = true;
+        stepDeck(m_swipe < 0 ? 1 : -1);
+    }
+}
+
+void HomeView::openLastAnswer()
+{
+    openLibrary();
+}
+
+void HomeView::pressEarlier(const QString& id)
+{
+    const std::optional<JobSnapshot> job = find(earlierJobs(), id);
+    if (!job)
+        return;
+    if (!isDone(*job)) {
+        m_state.setRetrying(m_state.retrying() == job->id ? std::nullopt : std::optional<QUuid>(job->id));
+        m_panel.refit();
+        return;
+    }
+    m_panel.hide();
+    const HomeSources& sources = m_panel.sources();
+    if (jobHasFile(job->id, QStringLiteral("page.md"))) {
+        if (sources.openJobPage)
+            sources.openJobPage(job->id);
+    } else if (sources.jobs) {
+        sources.jobs->openOutput(job->id);
+    }
+}
+
+void HomeView::cancelRetry()
+{
+    m_state.setRetrying(std::nullopt);
+    m_panel.refit();
+}
+
+void HomeView::runAgain()
+{
+    const std::optional<JobSnapshot> job = retryJob();
+    m_state.setRetrying(std::nullopt);
+    if (!job)
+        return;
+    m_panel.hide();
+    if (m_panel.sources().jobs)
+        m_panel.sources().jobs->runAgain(job->id);
+}
+
+void HomeView::openLibrary()
+{
+    m_panel.hide();
+    if (m_panel.sources().showSettings)
+        m_panel.sources().showSettings(SettingsNavigation::Tab::library);
+}
+
+void HomeView::hoverRow(const QString& id, bool entered)
+{
+    const QUuid job(id);
+    if (entered)
+        m_state.setHovered(job);
+    else if (m_state.hovered() == job)
+        m_state.setHovered(std::nullopt);
+    m_panel.refit();
+}
+
+void HomeView::toggleStop(const QString& id)
+{
+    const QUuid job(id);
+    m_state.setStopping(m_state.stopping() == job ? std::nullopt : std::optional<QUuid>(job));
+    m_panel.refit();
+}
+
+void HomeView::confirmStop(const QString& id)
+{
+    if (m_panel.sources().jobs)
+        m_panel.sources().jobs->stopJob(QUuid(id));
+    m_state.setStopping(std::nullopt);
+}
+
+void HomeView::openRow(const QString& id)
+{
+    const QUuid job(id);
+    if (m_state.stopping() == job)
+        return;
+    if (m_panel.sources().openJobPage)
+        m_panel.sources().openJobPage(job);
+    m_panel.hide();
+}
+
+} // namespace vimsel

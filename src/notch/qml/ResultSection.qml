@@ -1,0 +1,175 @@
+import QtQuick
+import QtQuick.Layouts
+import Vimsel.Notch
+
+// Results waiting: the front card with a pager, the others to bring
+// forward, and the hint.
+ColumnLayout {
+    id: section
+    required property HomeView view
+    spacing: 10
+
+    RowLayout {
+        Layout.preferredWidth: 368
+        Layout.preferredHeight: 26
+        IslandLabel { text: "Waiting for you" }
+        Item { Layout.fillWidth: true }
+        Rectangle {
+            visible: section.view.deckCount >= 2
+            implicitWidth: pager.implicitWidth + 6
+            implicitHeight: 26
+            radius: 13
+            color: NotchKit.raisedFill
+            RowLayout {
+                id: pager
+                anchors.centerIn: parent
+                spacing: 2
+                Text {
+                    text: "\u2039"
+                    color: NotchKit.mutedText
+                    font.pixelSize: 14
+                    font.bold: true
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    Layout.preferredWidth: 22
+                    Layout.preferredHeight: 22
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Previous result"
+                    MouseArea { anchors.fill: parent; onClicked: section.view.stepDeck(-1) }
+                }
+                Text {
+                    text: section.view.pagerText
+                    color: NotchKit.white
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                }
+                Text {
+                    text: "\u203a"
+                    color: NotchKit.white
+                    font.pixelSize: 14
+                    font.bold: true
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    Layout.preferredWidth: 22
+                    Layout.preferredHeight: 22
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Next result"
+                    MouseArea { anchors.fill: parent; onClicked: section.view.stepDeck(1) }
+                }
+            }
+        }
+    }
+
+    // The front card; a plain stand-in for the result deck's compact card.
+    Rectangle {
+        id: front
+        Layout.preferredWidth: 368
+        implicitHeight: frontColumn.implicitHeight + 24
+        radius: 14
+        color: NotchKit.cardFill
+        border.color: NotchKit.edge
+        border.width: 1
+        ColumnLayout {
+            id: frontColumn
+            x: 14
+            y: 12
+            width: 340
+            spacing: 6
+            RowLayout {
+                spacing: 8
+                Rectangle {
+                    implicitWidth: 10
+                    implicitHeight: 10
+                    radius: 5
+                    color: section.view.frontCard.dot === "mint" ? NotchKit.mint : NotchKit.peach
+                }
+                Text {
+                    text: section.view.frontCard.title || ""
+                    textFormat: Text.PlainText
+                    color: NotchKit.white
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    Layout.maximumWidth: 322
+                }
+            }
+            WrapText {
+                lineWidth: 340
+                visible: text !== ""
+                text: section.view.frontCard.summary || ""
+                maximumLineCount: 3
+                elide: Text.ElideRight
+                color: NotchKit.softText
+            }
+            NotchButton {
+                kind: "primary"
+                text: "Open"
+                onClicked: section.view.openResult(section.view.frontCard.id)
+            }
+        }
+        WheelHandler {
+            acceptedDevices: PointerDevice.TouchPad
+            onWheel: (event) => {
+                const precise = event.pixelDelta.x !== 0 || event.pixelDelta.y !== 0
+                section.view.scrolled(precise ? event.pixelDelta.x : event.angleDelta.x / 8,
+                                      precise ? event.pixelDelta.y : event.angleDelta.y / 8)
+            }
+        }
+    }
+
+    ColumnLayout {
+        visible: section.view.deckCount > 1
+        spacing: 8
+        Text {
+            text: section.view.moreText
+            color: NotchKit.mutedText
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+        }
+        Repeater {
+            model: section.view.otherCards
+            Rectangle {
+                required property var modelData
+                implicitWidth: otherRow.implicitWidth + 20
+                implicitHeight: otherRow.implicitHeight + 18
+                radius: 12
+                color: NotchKit.cardFill
+                border.color: NotchKit.edge
+                border.width: 1
+                Accessible.role: Accessible.Button
+                Accessible.name: "Bring " + modelData.title + " to the front"
+                RowLayout {
+                    id: otherRow
+                    anchors.centerIn: parent
+                    spacing: 8
+                    JobDialGlyph {
+                        done: modelData.done
+                        steps: modelData.steps
+                        failed: modelData.failed
+                        ticks: true
+                        Layout.preferredWidth: 16
+                        Layout.preferredHeight: 14
+                    }
+                    Text {
+                        text: modelData.title
+                        textFormat: Text.PlainText
+                        color: NotchKit.white
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        Layout.maximumWidth: 300
+                    }
+                }
+                MouseArea { anchors.fill: parent; onClicked: section.view.bringToFront(modelData.id) }
+            }
+        }
+    }
+
+    WrapText {
+        lineWidth: 368
+        text: section.view.deckHint
+        lineHeight: 1.15
+    }
+}

@@ -1,0 +1,12 @@
+import QtQuick
+import Vimsel.Notch
+
+// A whole-card click area that names what it does.
+MouseArea {
+    property string text
+    anchors.fill: parent
+    hoverEnabled: true
+    cursorShape: Qt.PointingHandCursor
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+}

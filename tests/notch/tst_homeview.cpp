@@ -1,0 +1,166 @@
+// The home panel's window drawn headless: its content loads, the copies
+// that measure it agree with what shows, and its texts come from the model.
+
+#include "FakeCloud.h"
+#include "HomeFixture.h"
+
+#include "notch/HomePanelWindow.h"
+#include "notch/QuickSettingsModel.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vimsel;
+using Page = HomePanel::Page;
+
+namespace {
+
+QStringList texts(QQuickItem* item)
+{
+    QStringList out;
+    if (!item || !item->isVisible())
+        return out;
+    if (item->inherits("QQuickText")) {
+        const QString text = item->property("text").toString();
+        if (!text.isEmpty())
+            out << text;
+    }
+    for (QQuickItem* child : item->childItems())
+        out << texts(child);
+    return out;
+}
+
+} // namespace
+
+class HomeViewTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void narrowHomeShowsGreetingAndStarterCards();
+    void wideHomeMeasuresTallerWithJobs();
+    void quickSettingsWriteAtOnce();
+    void accountBlockFollowsTheAccount();
+
+private:
+    QQmlEngine m_engine;
+    std::unique_ptr<test::HomeFixture> m_fixture;
+    std::unique_ptr<HomePanelController> m_panel;
+    HomePanelWindow* m_window = nullptr;
+};
+
+void HomeViewTest::initTestCase()
+{
+    m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
+
+void HomeViewTest::init()
+{
+    m_fixture = std::make_unique<test::HomeFixture>();
+    HomePanelController::Inputs in;
+    in.sources.store = m_fixture->store.get();
+    in.sources.preferences = &m_fixture->storage.preferences;
+    in.sources.jobs = &m_fixture->jobs;
+    in.sources.deck = &m_fixture->deck;
+    in.sources.now = [] { return QDateTime(QDate(2026, 3, 2), QTime(15, 0)); };
+    in.sources.fullName = [] { return QStringLiteral("Ada Lovelace"); };
+    in.clock = &m_fixture->clock;
+    in.pointer = [] { return QPointF(100, 10); };
+    in.screens = [] { return HomePanelWindow::screens(); };
+    in.makeSurface = [this](HomePanelController& panel) {
+        auto made = std::make_unique<HomePanelWindow>(m_engine, panel, nullptr);
+        m_window = made.get();
+        return made;
+    };
+    m_panel = std::make_unique<HomePanelController>(in);
+}
+
+void HomeViewTest::cleanup()
+{
+    m_panel.reset();
+    m_window = nullptr;
+    m_fixture.reset();
+}
+
+void HomeViewTest::narrowHomeShowsGreetingAndStarterCards()
+{
+    m_panel->show(true, Page::Home);
+    m_fixture->clock.advance(0);
+    QVERIFY(m_window);
+    QVERIFY2(m_window->error().isEmpty(), qPrintable(m_window->error()));
+    const QStringList shown = texts(m_window->content());
+    QVERIFY2(shown.contains(QStringLiteral("Afternoon, Ada.")), qPrintable(shown.join(" | ")));
+    QVERIFY(shown.contains(QStringLiteral("Hands-free")));
+    QVERIFY(shown.contains(QStringLiteral("and ask about anything on your screen.")));
+    QVERIFY(shown.contains(QStringLiteral(", click outside or open Vimsel again.")));
+    QVERIFY(shown.contains(QStringLiteral("Ask for something that takes a while, like a summary of last week's notes, "
+                                          "and it comes back here when it is done.")));
+    const QSizeF shape = m_panel->state().shape();
+    QCOMPARE(shape.width(), 480.0);
+    QVERIFY2(shape.height() > 150 && shape.height() < 600, qPrintable(QString::number(shape.height())));
+    QCOMPARE(m_window->geometry().height(), int(shape.height()));
+}
+
+void HomeViewTest::wideHomeMeasuresTallerWithJobs()
+{
+    m_panel->show(false, Page::Home);
+    m_fixture->clock.advance(0);
+    const double narrow = m_panel->state().shape().height();
+    for (int i = 0; i < 3; ++i) {
+        m_fixture->jobs.running.append(test::job(QStringLiteral("Research %1").arg(i), JobSnapshot::Status::working,
+                                                 {{QStringLiteral("Read"), QStringLiteral("completed")},
+                                                  {QStringLiteral("Write"), QStringLiteral("in_progress")}}));
+    }
+    m_panel->refit();
+    QVERIFY(m_panel->state().wide());
+    QCOMPARE(m_panel->state().shape().width(), 800.0);
+    const QStringList shown = texts(m_window->content());
+    QVERIFY2(shown.contains(QStringLiteral("Working \u00b7 3")), qPrintable(shown.join(" | ")));
+    QVERIFY(shown.contains(QStringLiteral("3 jobs working. You can keep going.")));
+    QVERIFY(shown.contains(QStringLiteral("Research 0")));
+    QVERIFY2(m_panel->state().shape().height() > narrow - 100,
+             qPrintable(QStringLiteral("%1 %2").arg(narrow).arg(m_panel->state().shape().height())));
+}
+
+void HomeViewTest::quickSettingsWriteAtOnce()
+{
+    m_panel->showPage(Page::Settings);
+    m_fixture->clock.advance(0);
+    QCOMPARE(m_panel->state().shape().width(), 560.0);
+    const QStringList shown = texts(m_window->content());
+    QVERIFY2(shown.contains(QStringLiteral("Quick settings.")), qPrintable(shown.join(" | ")));
+    QVERIFY(shown.contains(QStringLiteral("Not signed in")));
+    QVERIFY(shown.contains(QStringLiteral("Quiet on calls")));
+}
+
+void HomeViewTest::accountBlockFollowsTheAccount()
+{
+    test::FakeCloud cloud;
+    m_panel->sources().cloud = &cloud;
+    QuickSettingsModel quick(*m_panel);
+    QCOMPARE(quick.account(), QStringLiteral("signedOut"));
+    cloud.token = QStringLiteral("tok");
+    QCOMPARE(quick.account(), QStringLiteral("checking"));
+    QSignalSpy changed(&quick, &QuickSettingsModel::changed);
+    CloudAccount account;
+    account.email = QStringLiteral("ada@example.com");
+    cloud.setAccount(account);
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(quick.account(), QStringLiteral("account"));
+    QCOMPARE(quick.initials(), QStringLiteral("AD"));
+    // Captions live in the preferences; off is stored as false, not removed.
+    quick.setCaptions(true);
+    QVERIFY(m_fixture->storage.preferences.boolValue(QStringLiteral("captionsAtBottom")));
+    quick.setCaptions(false);
+    QCOMPARE(m_fixture->storage.preferences.value(QStringLiteral("captionsAtBottom")), QVariant(false));
+    quick.setSoundLevel(QStringLiteral("off"));
+    QCOMPARE(m_fixture->store->settings().soundLevel, SoundLevel::off);
+    m_panel->sources().cloud = nullptr;
+}
+
+QTEST_MAIN(HomeViewTest)
+#include "tst_homeview.moc"

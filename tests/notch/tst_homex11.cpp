@@ -1,0 +1,243 @@
+// The home panel on a real X server with a window manager: it peeks and
+// closes when the pointer leaves, a panel that stays closes on a click
+// outside and on Escape, and a click on its transparent corner reaches the
+// window beneath.
+
+#include "HomeFixture.h"
+#include "Prerequisite.h"
+#include "XServer.h"
+
+#include "notch/HomePanelController.h"
+#include "notch/NotchSurface.h"
+#include "platform/overlay/X11OverlayShaping.h"
+#include "platform/pointer/X11PointerWatch.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+using namespace vimsel;
+using Page = HomePanel::Page;
+
+namespace {
+
+// Posts through XTest on a connection of its own, as another program would.
+class Poster {
+public:
+    Poster() : m_display(XOpenDisplay(nullptr)) {}
+    ~Poster() { XCloseDisplay(m_display); }
+    void moveTo(int x, int y)
+    {
+        XTestFakeMotionEvent(m_display, 0, x, y, CurrentTime);
+        XFlush(m_display);
+    }
+    void click(int x, int y)
+    {
+        moveTo(x, y);
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XFlush(m_display);
+    }
+    void escape()
+    {
+        const KeyCode code = XKeysymToKeycode(m_display, XK_Escape);
+        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+        XFlush(m_display);
+    }
+    // Moves in steps, so that the pointer watch sees each.
+    void glide(QPoint from, QPoint to)
+    {
+        for (int i = 1; i <= 10; ++i) {
+            moveTo(from.x() + (to.x() - from.x()) * i / 10, from.y() + (to.y() - from.y()) * i / 10);
+            QTest::qWait(20);
+        }
+    }
+
+private:
+    Display* m_display;
+};
+
+// Another program's window that counts the clicks it gets.
+class Beneath {
+public:
+    Beneath() : m_display(XOpenDisplay(nullptr))
+    {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.event_mask = ButtonPressMask;
+        m_window = XCreateWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1440, 900, 0, CopyFromParent,
+                                 InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+        XMapWindow(m_display, m_window);
+        XSync(m_display, False);
+    }
+    ~Beneath() { XCloseDisplay(m_display); }
+    int presses()
+    {
+        while (XPending(m_display)) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == ButtonPress)
+                ++m_presses;
+        }
+        return m_presses;
+    }
+
+private:
+    Display* m_display;
+    Window m_window;
+    int m_presses = 0;
+};
+
+} // namespace
+
+class HomeX11Test : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void peekClosesWhenThePointerLeaves();
+    void stayingClosesOnAClickOutside();
+    void stayingClosesOnEscape();
+    void transparentCornerPassesClicks();
+
+private:
+    bool open() const { return m_surface->home().wantsOpen(); }
+
+    QQmlEngine m_engine;
+    platform::X11PointerWatch m_pointer;
+    std::unique_ptr<platform::X11OverlayShaping> m_shaping;
+    std::unique_ptr<test::StoreFixture> m_storage;
+    std::unique_ptr<Store> m_store;
+    test::FakeJobs m_jobs;
+    std::unique_ptr<NotchSurface> m_surface;
+    Poster m_post;
+};
+
+void HomeX11Test::initTestCase()
+{
+    m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QVERIFY(m_pointer.start());
+    m_shaping = std::make_unique<platform::X11OverlayShaping>();
+    // The watch selects its events on its own connection: post until they arrive.
+    QSignalSpy moved(&m_pointer, &platform::PointerWatch::moved);
+    for (int i = 0; i < 50 && moved.isEmpty(); ++i) {
+        m_post.moveTo(300 + i % 2, 300);
+        moved.wait(100);
+    }
+    QVERIFY(!moved.isEmpty());
+}
+
+void HomeX11Test::init()
+{
+    m_storage = std::make_unique<test::StoreFixture>();
+    m_store = m_storage->open();
+    NotchSurface::Inputs in;
+    in.engine = &m_engine;
+    in.pointer = &m_pointer;
+    in.shaping = m_shaping.get();
+    in.virtualNotch = [] { return false; };
+    in.home.store = m_store.get();
+    in.home.preferences = &m_storage->preferences;
+    in.home.jobs = &m_jobs;
+    m_surface = std::make_unique<NotchSurface>(in);
+}
+
+void HomeX11Test::cleanup()
+{
+    // Input still on its way belongs to this test's panel, not the next one's.
+    QTest::qWait(500);
+    m_surface.reset();
+    m_store.reset();
+    m_storage.reset();
+}
+
+void HomeX11Test::peekClosesWhenThePointerLeaves()
+{
+    // The pointer rests on the notch, and the shell asks for a peek.
+    m_post.glide({300, 300}, {720, 5});
+    m_surface->home().show(false, Page::Home);
+    QTRY_VERIFY(m_surface->home().state().open());
+    auto* window = dynamic_cast<QWindow*>(m_surface->home().surface());
+    QVERIFY(window);
+    QTRY_VERIFY(window->isExposed());
+    QTest::qWait(300);
+    QVERIFY(open());
+    m_post.glide({720, 5}, {300, 700});
+    QTRY_VERIFY_WITH_TIMEOUT(!open(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 3000);
+}
+
+void HomeX11Test::stayingClosesOnAClickOutside()
+{
+    m_post.moveTo(720, 5);
+    m_surface->home().show(true, Page::Home);
+    auto* window = dynamic_cast<QWindow*>(m_surface->home().surface());
+    QTRY_VERIFY(window && window->isExposed());
+    // Moving away leaves a panel that stays alone.
+    m_post.glide({720, 5}, {300, 700});
+    QTest::qWait(400);
+    QVERIFY(open());
+    m_post.click(300, 700);
+    QTRY_VERIFY_WITH_TIMEOUT(!open(), 3000);
+}
+
+void HomeX11Test::stayingClosesOnEscape()
+{
+    m_post.moveTo(720, 5);
+    m_surface->home().show(true, Page::Home);
+    auto* window = dynamic_cast<QWindow*>(m_surface->home().surface());
+    QTRY_VERIFY(window && window->isExposed());
+    QTest::qWait(200);
+    m_post.escape();
+    QTRY_VERIFY_WITH_TIMEOUT(!open(), 3000);
+}
+
+void HomeX11Test::transparentCornerPassesClicks()
+{
+    Beneath beneath;
+    m_post.moveTo(720, 5);
+    m_surface->home().show(true, Page::Home);
+    auto* window = dynamic_cast<QWindow*>(m_surface->home().surface());
+    QTRY_VERIFY(window && window->isExposed());
+    // Let the morph settle to its open outline.
+    QTRY_VERIFY_WITH_TIMEOUT(m_surface->home().morph().reveal() > 0.999, 10000);
+    QTest::qWait(100);
+    const QRect frame = window->geometry();
+    const int before = beneath.presses();
+    // The bottom-left corner lies outside the rounded outline.
+    m_post.click(frame.left() + 1, frame.bottom() - 1);
+    QTRY_VERIFY_WITH_TIMEOUT(beneath.presses() > before, 3000);
+    // It is inside the panel's frame, so the panel stays.
+    QTest::qWait(200);
+    QVERIFY(open());
+    // A click on the drawn card does not reach the window beneath.
+    const int onCard = beneath.presses();
+    m_post.click(frame.center().x(), frame.top() + 60);
+    QTest::qWait(300);
+    QCOMPARE(beneath.presses(), onCard);
+    QVERIFY(open());
+}
+
+int main(int argc, char** argv)
+{
+    test::XServer x;
+    if (!x.start() || !x.startWindowManager()) {
+        // Skipped without Xvfb and openbox; a failure in CI.
+        std::printf("%s: no Xvfb and openbox\n", test::prerequisitesRequired() ? "FAIL" : "SKIP");
+        return test::prerequisitesRequired() ? 1 : 0;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    HomeX11Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_homex11.moc"
