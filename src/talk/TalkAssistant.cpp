@@ -212,6 +212,8 @@ void TalkAssistant::startListening(Purpose requested)
     m_transcriber = m_services.ears.recognizer;
     m_cloudEars.reset();
     const int generation = ++m_listenGeneration;
+    if (purpose == Purpose::talk && m_services.turns.prefetchContext)
+        m_services.turns.prefetchContext(generation);
     m_startLatch = std::make_shared<Latch>();
     m_startError = nullptr;
     startRecognizer(settings, generation, m_startLatch);

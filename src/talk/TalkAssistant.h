@@ -106,6 +106,8 @@ public:
         std::function<void()> hideSuggestionStrip;
         std::function<void()> clearScreenMarks;
         std::function<void()> dropPrefetch; // the context gathered while listening
+        // Starts gathering the context at key-down, for the hold of that generation.
+        std::function<void(int listenGeneration)> prefetchContext;
         std::function<QString()> holdHintTrigger; // the Talk shortcut's name; empty: none
     };
 
@@ -187,6 +189,10 @@ public:
     const QList<float>& levels() const { return m_levels; }
     Purpose purpose() const { return m_purpose; }
     int talkRun() const { return m_talkRun; }
+    // A new turn takes the next number; older turns see they are superseded.
+    int openTurn() { return ++m_talkRun; }
+    std::optional<QString> lastAnswer() const { return m_lastAnswer; }
+    void setTypedNext(bool typed) { m_typedNext = typed; }
     int listenGeneration() const { return m_listenGeneration; }
     bool awaitingQuestion() const { return m_awaitingQuestion; }
     bool answeringTyped() const { return m_answeringTyped; }

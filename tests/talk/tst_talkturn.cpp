@@ -87,7 +87,7 @@ struct Bench {
             sent.append(request);
             onText(reply.left(3));
             co_await clock.sleep(0.5);
-            co_return reply;
+            co_return QString(reply);  // a copy: the promise moves from what it is given
         };
         services.reply.receive = [this](TalkRun& run, QString piece) {
             if (receive)
