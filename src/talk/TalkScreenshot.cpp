@@ -42,7 +42,7 @@ std::optional<QImage> TalkScreenshot::imageWithStrokes(const QList<Stroke>& stro
 {
     if (image.isNull() || display.width() <= 0)
         return std::nullopt;
-    QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage out = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (out.isNull())
         return std::nullopt;
     const double scale = out.width() / display.width();
@@ -98,9 +98,11 @@ QCoro::Task<ScreenShot> TalkScreenshot::capture(std::optional<QRect> around, int
     const platform::ScreenCapture::Result result = co_await m_services.capture->capture(request);
     if (!result.image)
         throw CaptureError(CaptureError::Kind::failed, result.error);
+    // Over the result's own pixels, which live to the end of this call. A
+    // screen is opaque, so its pixels are read as RGB32 (same layout), which
+    // the JPEG writer takes without unpremultiplying.
     QImage image(reinterpret_cast<const uchar*>(result.image->pixels.constData()), result.image->size.width(),
-                 result.image->size.height(), result.image->size.width() * 4, QImage::Format_ARGB32_Premultiplied);
-    image = image.copy();
+                 result.image->size.height(), result.image->size.width() * 4, QImage::Format_RGB32);
     if (!strokes.isEmpty())
         if (std::optional<QImage> drawn = imageWithStrokes(strokes, image, bounds))
             image = *drawn;
@@ -109,9 +111,10 @@ QCoro::Task<ScreenShot> TalkScreenshot::capture(std::optional<QRect> around, int
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(72);
-    if (!writer.write(image.convertToFormat(QImage::Format_RGB32)) || jpeg.isEmpty())
+    if (!writer.write(image) || jpeg.isEmpty())
         throw CaptureError(CaptureError::Kind::failed, QStringLiteral("screenshot"));
-    co_return ScreenShot{jpeg, bounds, id, image.size(), m_services.now ? m_services.now() : QDateTime::currentDateTime()};
+    const QSize size = image.size();
+    co_return ScreenShot{jpeg, bounds, id, size, m_services.now ? m_services.now() : QDateTime::currentDateTime()};
 }
 
 } // namespace vimsel
