@@ -308,6 +308,11 @@ QCoro::Task<> TalkTurn::perform(QString question, std::optional<QString> guidePr
                     co_await host.sleep(0.45);
                     if (!self)
                         co_return;
+                    if (!current(*run)) {
+                        gathered->dropped = true;
+                        close(*run);
+                        co_return;
+                    }
                 }
                 m_targetApp = app;
                 const std::optional<QRect> display
@@ -372,8 +377,12 @@ QCoro::Task<> TalkTurn::assemble(std::shared_ptr<TalkRun> run, TalkContext conte
         const QList<QUrl> dropped = std::exchange(m_attachments, {});
         if (!dropped.isEmpty() && material.readDroppedFiles) {
             parts.dropped = co_await material.readDroppedFiles(dropped);
-            if (stale())
+            if (stale()) {
+                // The files wait for the turn that is current now.
+                if (self)
+                    m_attachments = dropped + m_attachments;
                 co_return close(*run);
+            }
         }
         // 10. Recent jobs.
         if (material.recentJobs) {
@@ -382,9 +391,16 @@ QCoro::Task<> TalkTurn::assemble(std::shared_ptr<TalkRun> run, TalkContext conte
         }
         // 11. The open document.
         if (wantsDocument.match(run->question).hasMatch() && m_targetApp && material.readFrontDocument) {
-            parts.openDocument = co_await material.readFrontDocument(m_targetApp->pid);
+            // The open document's read ends at 4 s, like the files on screen.
+            const std::function<QCoro::Task<>(double)> sleep = host.sleep;
+            QCoro::Task<std::optional<std::optional<TalkPrompt::Document>>> reading
+                = within<std::optional<TalkPrompt::Document>>(material.readFrontDocument(m_targetApp->pid),
+                                                              documentWait, sleep);
+            std::optional<std::optional<TalkPrompt::Document>> document = co_await std::move(reading);
             if (stale())
                 co_return close(*run);
+            if (document)
+                parts.openDocument = *document;
             if (parts.openDocument)
                 diagnosticLog(QStringLiteral("talk: read the open document (%1 characters)")
                                   .arg(parts.openDocument->text.size()));
@@ -546,7 +562,8 @@ void TalkTurn::fail(TalkRun& run, const std::exception_ptr& error, bool guideTur
     Host& host = m_services.host;
     if (m_streamingRun == run.id)
         m_streamingRun.reset();
-    if (m_services.reply.clearDrawing)
+    // A superseded turn leaves the marks to the current one.
+    if (current(run) && m_services.reply.clearDrawing)
         m_services.reply.clearDrawing();
     bool timedOut = false;
     try {

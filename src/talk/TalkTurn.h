@@ -125,6 +125,7 @@ public:
 
     static constexpr double contextWait = 12.0;
     static constexpr double filesWait = 4.0;
+    static constexpr double documentWait = 4.0;
     static constexpr double offerWindow = 900.0;
     static inline const QString pendingKey = QStringLiteral("pendingTalkQuestion");
 
@@ -142,6 +143,7 @@ public:
     void dropPrefetch();
     bool hasPrefetch() const { return m_prefetch != nullptr; }
     void filesDropped(const QList<QUrl>& files) { m_attachments += files; }
+    const QList<QUrl>& attachments() const { return m_attachments; }
     std::optional<App> targetApp() const { return m_targetApp; }
     void setTargetApp(std::optional<App> app) { m_targetApp = std::move(app); }
     const std::optional<ScreenShot>& screen() const { return m_screen; }

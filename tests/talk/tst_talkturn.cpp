@@ -39,6 +39,8 @@ struct Bench {
     QString reply = QStringLiteral("An answer.");
     std::function<void(TalkRun&, QString)> receive;
     bool signedIn = true;
+    double droppedReadSeconds = 0.1;
+    double documentReadSeconds = 0.1;
     QStringList bubbles;
     QStringList suggestions;
     QList<std::pair<QString, QString>> actions;
@@ -92,6 +94,17 @@ struct Bench {
         services.reply.receive = [this](TalkRun& run, QString piece) {
             if (receive)
                 receive(run, piece);
+        };
+        services.material.readDroppedFiles = [this](QList<QUrl> files) -> QCoro::Task<QList<TalkPrompt::Document>> {
+            co_await clock.sleep(droppedReadSeconds);
+            QList<TalkPrompt::Document> read;
+            for (const QUrl& file : files)
+                read.append({file.fileName(), QStringLiteral("file text"), false});
+            co_return read;
+        };
+        services.material.readFrontDocument = [this](qint64) -> QCoro::Task<std::optional<TalkPrompt::Document>> {
+            co_await clock.sleep(documentReadSeconds);
+            co_return TalkPrompt::Document{QStringLiteral("Report.odt"), QStringLiteral("report text"), false};
         };
         services.showBubble = [this](QString text) { bubbles << text; };
         services.offer = [this](QStringList s, QList<std::pair<QString, QString>> a) {
@@ -150,6 +163,45 @@ private Q_SLOTS:
         QVERIFY(bench.sent[0].text.contains(QStringLiteral("They typed: \"typed question\"")));
         QCOMPARE(bench.sent[0].profile, QStringLiteral("talk.typed"));
         QVERIFY(bench.messages.isEmpty());
+    }
+
+    void aTypedQuestionSupersedesMidAssembly()
+    {
+        Bench bench;
+        bench.droppedReadSeconds = 2;
+        bench.turn->filesDropped({QUrl::fromLocalFile(QStringLiteral("/tmp/notes.txt"))});
+        auto first = bench.turn->perform(QStringLiteral("read this"));
+        bench.clock.advance(1);  // the first turn is reading the dropped file
+        bench.typedNext = true;
+        auto second = bench.turn->perform(QStringLiteral("never mind, what time is it"));
+        bench.clock.advance(4);
+        QCOMPARE(bench.sent.size(), 1);
+        QVERIFY(bench.sent[0].text.contains(QStringLiteral("They typed: \"never mind, what time is it\"")));
+        QVERIFY(!bench.sent[0].text.contains(QStringLiteral("notes.txt")));
+        // The superseded turn gave the file back for the next question.
+        QCOMPARE(bench.turn->attachments().size(), 1);
+        QVERIFY(bench.messages.isEmpty());
+    }
+
+    void theOpenDocumentWaitsFourSeconds_data()
+    {
+        QTest::addColumn<double>("read");
+        QTest::addColumn<bool>("included");
+        QTest::newRow("3.9 s") << 3.9 << true;
+        QTest::newRow("4.5 s") << 4.5 << false;
+    }
+
+    void theOpenDocumentWaitsFourSeconds()
+    {
+        QFETCH(double, read);
+        QFETCH(bool, included);
+        Bench bench;
+        bench.documentReadSeconds = read;
+        bench.turn->setTargetApp(ScreenTargets::App{5, 77, QStringLiteral("libreoffice"), QStringLiteral("Writer")});
+        auto task = bench.turn->perform(QStringLiteral("summarize this document"));
+        bench.clock.advance(6);
+        QCOMPARE(bench.sent.size(), 1);
+        QCOMPARE(bench.sent[0].text.contains(QStringLiteral("The open document, Report.odt.")), included);
     }
 
     void thePrefetchBelongsToItsHold()
