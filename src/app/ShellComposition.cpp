@@ -602,6 +602,10 @@ std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& stor
         if (*turn)
             (*turn)->dropPrefetch();
     };
+    turns.offerInterruptedQuestion = [turn] {
+        if (*turn)
+            (*turn)->offerInterruptedQuestion();
+    };
     auto assistant = std::make_unique<TalkAssistant>(std::move(services));
     *live = assistant.get();
     *turn = makeTurn(*assistant);
@@ -691,8 +695,14 @@ TalkTurn* ShellComposition::makeTurn(TalkAssistant& assistant)
         live->speakLine(text, {});
     };
     host.lastAnswer = [live] { return live ? live->lastAnswer() : std::nullopt; };
-    host.dropHeldSpeech = [] {};
-    host.releaseHeldSpeech = [] {};
+    host.dropHeldSpeech = [live] {
+        if (live)
+            live->speech().dropHeld();
+    };
+    host.releaseHeldSpeech = [live] {
+        if (live)
+            live->speech().releaseHeld();
+    };
     host.sleep = [](double seconds) -> QCoro::Task<> {
         co_await QCoro::sleepFor(std::chrono::milliseconds(qint64(seconds * 1000)));
     };
@@ -707,6 +717,8 @@ TalkTurn* ShellComposition::makeTurn(TalkAssistant& assistant)
     services.own = [] {
         return ScreenTargets::Own{QCoreApplication::applicationPid(), QStringLiteral("vimsel"), ownRealWindows()};
     };
+    // No cursor bubble yet: the offer of an interrupted question goes to the notice.
+    services.showBubble = [this](QString text) { notify(text); };
     // No reply service is connected yet: a turn ends with "Talk answers aren't available yet.".
     return new TalkTurn(services, &assistant);
 }

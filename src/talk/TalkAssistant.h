@@ -108,6 +108,8 @@ public:
         std::function<void()> dropPrefetch; // the context gathered while listening
         // Starts gathering the context at key-down, for the hold of that generation.
         std::function<void(int listenGeneration)> prefetchContext;
+        // At launch: offers a question a restart cut off.
+        std::function<void()> offerInterruptedQuestion;
         std::function<QString()> holdHintTrigger; // the Talk shortcut's name; empty: none
     };
 
@@ -155,7 +157,11 @@ public:
     void askTyped(const QString& text, AskOrigin origin) override;
     void runAgent(const QString& task, bool confirmRisky, AgentCompletion completion) override;
     void showJobProgress(const QString& line) override;
-    void offerInterruptedQuestion() override {}
+    void offerInterruptedQuestion() override
+    {
+        if (m_services.turns.offerInterruptedQuestion)
+            m_services.turns.offerInterruptedQuestion();
+    }
     void showHoldHint() override;
 
     void setState(State state);
