@@ -33,7 +33,15 @@
 #include "screen/TypedQuestionPanel.h"
 #include "dictation/LiveDictationController.h"
 #include "dictation/NoLocalModel.h"
+#include "platform/accessibility/AtspiAccessibilityTree.h"
 #include "platform/accessibility/AtspiTextFields.h"
+#include "platform/capture/X11ScreenCapture.h"
+#include "platform/dates/IcuLocaleDateFormat.h"
+#include "platform/displays/QtDisplayList.h"
+#include "platform/textrecognition/TesseractRecognizer.h"
+#include "platform/windows/X11WindowList.h"
+#include "talk/TalkTurn.h"
+#include "talk/WriteFromTalk.h"
 #include "platform/frontapp/X11FrontApps.h"
 #include "platform/input/X11ActiveWindow.h"
 #include "platform/input/XTestKeyPoster.h"
@@ -98,7 +106,9 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
+#include <QCoroTimer>
 #include <QGuiApplication>
+#include <QWindow>
 #include <QLocale>
 #include <QInputMethodEvent>
 
@@ -151,6 +161,7 @@ ShellComposition::ShellComposition(QObject* parent)
     installQuietSources(std::move(quiet));
     m_speech = std::make_unique<platform::PocketSphinxRecognitionService>();
     m_frontApps = std::make_unique<platform::X11FrontApps>();
+    makeScreenReading();
     m_transcriber = std::make_unique<RecognizerTranscriber>(*m_speech);
     m_takeClock = std::make_unique<SteadyTakeClock>();
     m_trayHost = std::make_unique<platform::LinuxTrayHost>();
@@ -253,7 +264,6 @@ ShellComposition::ShellComposition(QObject* parent)
     prompts.keys = PromptKeys::builtIn();
     m_promptBundle = std::make_unique<PromptBundle>(prompts);
     makeTalkReply();
-    makeScreenReading();
     makeVoice();
 
     CrashReports::Dependencies crash;
@@ -340,19 +350,6 @@ void ShellComposition::makeTalkReply()
     reply.offlineInstructions = [] { return PromptTemplates::builtIn().render(QStringLiteral("assistant.talk.offline")); };
     reply.log = [](const QString& line) { diagnosticLog(line); };
     m_talkReply = std::make_unique<TalkReply>(reply);
-}
-
-// What Talk reads of the screen: other applications' accessibility trees,
-// the window manager's list, captures of a display and text in them.
-void ShellComposition::makeScreenReading()
-{
-    m_accessibilityTree = std::make_unique<platform::AtspiAccessibilityTree>();
-    m_windowList = std::make_unique<platform::X11WindowList>();
-    m_displayList = std::make_unique<platform::QtDisplayList>();
-    m_screenCapture = std::make_unique<platform::X11ScreenCapture>();
-    m_textRecognizer = std::make_unique<platform::TesseractRecognizer>();
-    m_screenReader = std::make_unique<ScreenReader>(ScreenReader::Platform{
-        *m_accessibilityTree, *m_windowList, *m_displayList, *m_screenCapture, *m_textRecognizer});
 }
 
 // The natural voice, the sound cues and the tour music, each on its own
@@ -738,20 +735,182 @@ std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& stor
         const auto caps = shortcutKeyCaps(ShortcutAction::talk, weakStore->settings());
         return caps ? caps->join(QLatin1Char(' ')) : QString();
     };
-    // The reply core is not built yet: a question gets this answer.
     auto live = std::make_shared<QPointer<TalkAssistant>>();
-    turns.performTurn = [live](const QString&) {
+    auto turn = std::make_shared<QPointer<TalkTurn>>();
+    turns.performTurn = [live, turn](const QString& question) {
         TalkAssistant* assistant = live->data();
-        if (!assistant)
+        if (!assistant || !*turn)
             return;
-        const QString answer = QStringLiteral("Talk answers aren't available yet.");
-        assistant->setState(AssistantController::State::of(AssistantController::State::Kind::answer, answer));
-        assistant->speakLine(answer, {});
-        assistant->scheduleDismiss(false, 5);
+        // Typed words come from no hold.
+        const std::optional<int> hold
+            = assistant->typedNext() ? std::nullopt : std::optional<int>(assistant->listenGeneration());
+        (*turn)->perform(question, std::nullopt, std::nullopt, hold);
+    };
+    auto writer = std::make_shared<QPointer<WriteFromTalk>>();
+    turns.writeFromTalk = [writer](const QString& words) {
+        if (*writer)
+            (*writer)->write(words);
+    };
+    turns.prefetchContext = [turn](int generation) {
+        if (*turn)
+            (*turn)->prefetch(generation, (*turn)->targetApp(), std::nullopt);
+    };
+    turns.dropPrefetch = [turn] {
+        if (*turn)
+            (*turn)->dropPrefetch();
+    };
+    turns.offerInterruptedQuestion = [turn] {
+        if (*turn)
+            (*turn)->offerInterruptedQuestion();
     };
     auto assistant = std::make_unique<TalkAssistant>(std::move(services));
     *live = assistant.get();
+    *turn = makeTurn(*assistant);
+    *writer = makeWriter(*assistant, *turn);
     return assistant;
+}
+
+// What Talk reads of the screen: other applications' accessibility trees,
+// the window manager's list, captures of a display and text in them.
+void ShellComposition::makeScreenReading()
+{
+    m_screenCapture = std::make_unique<platform::X11ScreenCapture>();
+    m_windowList = std::make_unique<platform::X11WindowList>();
+    m_displayList = std::make_unique<platform::QtDisplayList>();
+    m_accessibilityTree = std::make_unique<platform::AtspiAccessibilityTree>();
+    m_textRecognizer = std::make_unique<platform::TesseractRecognizer>();
+    m_dates = std::make_unique<platform::IcuLocaleDateFormat>();
+    m_screenReader = std::make_unique<ScreenReader>(ScreenReader::Platform{
+        *m_accessibilityTree, *m_windowList, *m_displayList, *m_screenCapture, *m_textRecognizer});
+    TalkScreenshot::Services shots;
+    shots.capture = m_screenCapture.get();
+    shots.displays = m_displayList.get();
+    shots.ownPid = QCoreApplication::applicationPid();
+    shots.ownRealWindows = &ownRealWindows;
+    m_talkScreenshot = std::make_unique<TalkScreenshot>(shots);
+    ContextGathering::Services gathering;
+    gathering.screenshot = m_talkScreenshot.get();
+    gathering.windows = m_windowList.get();
+    gathering.displays = m_displayList.get();
+    gathering.own = [] {
+        return ScreenTargets::Own{QCoreApplication::applicationPid(), QStringLiteral("vimsel"), ownRealWindows()};
+    };
+    gathering.steady = [] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; };
+    m_contextGathering = std::make_unique<ContextGathering>(gathering);
+}
+
+// Our windows that are real content: normal windows, and raised ones only
+// when they say so with "vimsel.realWindow"; panels and overlays never.
+QSet<quint64> ShellComposition::ownRealWindows()
+{
+    QSet<quint64> out;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (!window->isVisible() || window->winId() == 0)
+            continue;
+        const Qt::WindowFlags flags = window->flags();
+        const bool raised = flags.testFlag(Qt::X11BypassWindowManagerHint) || flags.testFlag(Qt::WindowStaysOnTopHint)
+            || window->type() == Qt::Tool || window->type() == Qt::Popup || window->type() == Qt::ToolTip;
+        if (!raised || window->property("vimsel.realWindow").toBool())
+            out.insert(quint64(window->winId()));
+    }
+    return out;
+}
+
+TalkTurn* ShellComposition::makeTurn(TalkAssistant& assistant)
+{
+    using State = AssistantController::State;
+    QPointer<TalkAssistant> live(&assistant);
+    TalkTurn::Services services;
+    TalkTurn::Host& host = services.host;
+    host.openTurn = [live] { return live ? live->openTurn() : 0; };
+    host.talkRun = [live] { return live ? live->talkRun() : -1; };
+    host.takeTypedNext = [live] {
+        const bool typed = live && live->typedNext();
+        if (live)
+            live->setTypedNext(false);
+        return typed;
+    };
+    host.setAnsweringTyped = [live](bool typed) {
+        if (live)
+            live->setAnsweringTyped(typed);
+    };
+    host.answeringTyped = [live] { return live && live->answeringTyped(); };
+    host.setEventTurn = [live](std::optional<int> run) {
+        if (live)
+            live->setEventTurn(run);
+    };
+    host.state = [live] { return live ? live->state() : State::idle(); };
+    host.setState = [live](State state) {
+        if (live)
+            live->setState(state);
+    };
+    host.showMessage = [live](QString text) {
+        if (live)
+            live->showMessage(text, SoundCues::Cue::error);
+    };
+    host.showAnswer = [live](QString text) {
+        if (!live)
+            return;
+        live->noteLastAnswer(text);
+        live->setState(State::of(State::Kind::answer, text));
+        live->speakLine(text, {});
+    };
+    host.lastAnswer = [live] { return live ? live->lastAnswer() : std::nullopt; };
+    host.dropHeldSpeech = [live] {
+        if (live)
+            live->speech().dropHeld();
+    };
+    host.releaseHeldSpeech = [live] {
+        if (live)
+            live->speech().releaseHeld();
+    };
+    host.sleep = [](double seconds) -> QCoro::Task<> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(qint64(seconds * 1000)));
+    };
+    host.now = [] { return QDateTime::currentDateTime(); };
+    services.preferences = &Preferences::shared();
+    services.canUseAI = [this] { return m_cloud->canUseAI(); };
+    services.gathering = m_contextGathering.get();
+    services.windows = m_windowList.get();
+    services.displays = m_displayList.get();
+    services.frontApps = m_frontApps.get();
+    services.dates = m_dates.get();
+    services.own = [] {
+        return ScreenTargets::Own{QCoreApplication::applicationPid(), QStringLiteral("vimsel"), ownRealWindows()};
+    };
+    // No cursor bubble yet: the offer of an interrupted question goes to the notice.
+    services.showBubble = [this](QString text) { notify(text); };
+    // No reply service is connected yet: a turn ends with "Talk answers aren't available yet.".
+    return new TalkTurn(services, &assistant);
+}
+
+WriteFromTalk* ShellComposition::makeWriter(TalkAssistant& assistant, QPointer<TalkTurn> turn)
+{
+    using State = AssistantController::State;
+    QPointer<TalkAssistant> live(&assistant);
+    WriteFromTalk::Services services;
+    services.canUseAI = [this] { return m_cloud->canUseAI(); };
+    services.targetApp = [turn] { return turn ? turn->targetApp() : std::nullopt; };
+    services.setState = [live](State state) {
+        if (live)
+            live->setState(state);
+    };
+    services.showMessage = [live](QString text) {
+        if (live)
+            live->showMessage(text, SoundCues::Cue::error);
+    };
+    services.screenshot = m_talkScreenshot.get();
+    services.focusedWindowTitle = [this](qint64 pid) -> std::optional<QString> {
+        const std::optional<platform::AccessibilityTree::Node> window = m_accessibilityTree->focusedWindow(pid, 0.2);
+        return window ? std::optional<QString>(window->title) : std::nullopt;
+    };
+    services.noteLastAnswer = [live](QString draft) {
+        if (live)
+            live->noteLastAnswer(draft);
+    };
+    services.previewDrafts = [] { return Store::shared().settings().previewDrafts; };
+    // The draft writer, the insertion and the draft card are not connected yet.
+    return new WriteFromTalk(services, &assistant);
 }
 
 std::function<void(std::function<void(HotkeyMonitor::Capture)>, std::function<void()>)>

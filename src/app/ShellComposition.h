@@ -9,7 +9,15 @@
 #include "dictation/TextInserter.h"
 #include "dictation/VocabularyLearner.h"
 #include "dictation/SteadyTakeClock.h"
+#include "platform/AccessibilityTree.h"
+#include "platform/DisplayList.h"
 #include "platform/FrontApps.h"
+#include "platform/LocaleDateFormat.h"
+#include "platform/ScreenCapture.h"
+#include "platform/TextRecognizer.h"
+#include "platform/WindowList.h"
+#include "talk/ContextGathering.h"
+#include "talk/TalkScreenshot.h"
 #include "speech/SpeechCapture.h"
 #include "platform/input/PostedKeys.h"
 
@@ -26,6 +34,9 @@ namespace vimsel {
 class AppDelegate;
 class AccountTranscriber;
 class AssistantController;
+class TalkAssistant;
+class TalkTurn;
+class WriteFromTalk;
 class CardStack;
 class Companion;
 class InkStage;
@@ -114,12 +125,16 @@ public:
 private:
     std::unique_ptr<StatusItem> makeStatusItem();
     std::unique_ptr<AssistantController> makeAssistant(Store& store);
+    // The screen services Talk reads, and the turn on the assistant.
+    void makeScreenReading();
+    TalkTurn* makeTurn(TalkAssistant& assistant);
+    WriteFromTalk* makeWriter(TalkAssistant& assistant, QPointer<TalkTurn> turn);
+    static QSet<quint64> ownRealWindows();
     std::unique_ptr<DictationController> makeDictation(Store& store);
     void makeVoice();
     void makeJobs();
     void makeInk();
     void makeTalkReply();
-    void makeScreenReading();
 
     QQmlEngine m_engine;
     std::unique_ptr<platform::FileTrash> m_trash;
@@ -134,6 +149,15 @@ private:
     std::unique_ptr<FocusMonitor> m_focus;
     std::unique_ptr<platform::SpeechRecognitionService> m_speech;
     std::unique_ptr<platform::FrontApps> m_frontApps;
+    // What Talk sees of the screen.
+    std::unique_ptr<platform::ScreenCapture> m_screenCapture;
+    std::unique_ptr<platform::WindowList> m_windowList;
+    std::unique_ptr<platform::DisplayList> m_displayList;
+    std::unique_ptr<platform::AccessibilityTree> m_accessibilityTree;
+    std::unique_ptr<platform::TextRecognizer> m_textRecognizer;
+    std::unique_ptr<platform::LocaleDateFormat> m_dates;
+    std::unique_ptr<TalkScreenshot> m_talkScreenshot;
+    std::unique_ptr<ContextGathering> m_contextGathering;
     std::unique_ptr<SpeechCapture> m_transcriber;
     std::unique_ptr<Cleaner> m_cleaner;
     std::unique_ptr<SteadyTakeClock> m_takeClock;
@@ -154,11 +178,6 @@ private:
     std::unique_ptr<PromptBundle> m_promptBundle;
     std::unique_ptr<TalkStream> m_talkStream;
     std::unique_ptr<TalkReply> m_talkReply;
-    std::unique_ptr<platform::AccessibilityTree> m_accessibilityTree;
-    std::unique_ptr<platform::WindowList> m_windowList;
-    std::unique_ptr<platform::DisplayList> m_displayList;
-    std::unique_ptr<platform::ScreenCapture> m_screenCapture;
-    std::unique_ptr<platform::TextRecognizer> m_textRecognizer;
     std::unique_ptr<ScreenReader> m_screenReader;
     std::unique_ptr<platform::X11PointerWatch> m_pointer;
     std::unique_ptr<platform::X11DragWatch> m_drags;

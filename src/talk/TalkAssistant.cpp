@@ -9,6 +9,7 @@
 #include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
 #include "talk/TalkCommandGrammar.h"
+#include "talk/JobTalk.h"
 
 #include <QCoroTimer>
 #include <QRegularExpression>
@@ -213,6 +214,8 @@ void TalkAssistant::startListening(Purpose requested)
     m_transcriber = m_services.ears.recognizer;
     m_cloudEars.reset();
     const int generation = ++m_listenGeneration;
+    if (purpose == Purpose::talk && m_services.turns.prefetchContext)
+        m_services.turns.prefetchContext(generation);
     m_startLatch = std::make_shared<Latch>();
     m_startError = nullptr;
     startRecognizer(settings, generation, m_startLatch);
@@ -573,10 +576,16 @@ void TalkAssistant::showMessage(const QString& text, SoundCues::Cue cue)
     scheduleDismiss(false, 5);
 }
 
-void TalkAssistant::showJobProgress(const QString& line)
+void TalkAssistant::showJobProgress(const QString& text)
 {
+    // Progress never interrupts the assistant.
+    const QString line = JobTalk::progressLine(text);
+    if (line.isEmpty() || m_state.kind != Kind::idle)
+        return;
     setState(State::of(Kind::message, line));
     m_showingJobProgress = true;
+    if (m_services.settings().spokenAgentUpdates)
+        announce(line);
     scheduleDismiss(false, 4);
 }
 

@@ -109,6 +109,10 @@ public:
         std::function<void()> hideSuggestionStrip;
         std::function<void()> clearScreenMarks;
         std::function<void()> dropPrefetch; // the context gathered while listening
+        // Starts gathering the context at key-down, for the hold of that generation.
+        std::function<void(int listenGeneration)> prefetchContext;
+        // At launch: offers a question a restart cut off.
+        std::function<void()> offerInterruptedQuestion;
         std::function<QString()> holdHintTrigger; // the Talk shortcut's name; empty: none
     };
 
@@ -156,7 +160,11 @@ public:
     void askTyped(const QString& text, AskOrigin origin) override;
     void runAgent(const QString& task, bool confirmRisky, AgentCompletion completion) override;
     void showJobProgress(const QString& line) override;
-    void offerInterruptedQuestion() override {}
+    void offerInterruptedQuestion() override
+    {
+        if (m_services.turns.offerInterruptedQuestion)
+            m_services.turns.offerInterruptedQuestion();
+    }
     void showHoldHint() override;
 
     void setState(State state);
@@ -196,6 +204,10 @@ public:
     QList<float> levels() const override { return m_levels; }
     Purpose purpose() const override { return m_purpose; }
     int talkRun() const { return m_talkRun; }
+    // A new turn takes the next number; older turns see they are superseded.
+    int openTurn() { return ++m_talkRun; }
+    std::optional<QString> lastAnswer() const { return m_lastAnswer; }
+    void setTypedNext(bool typed) { m_typedNext = typed; }
     int listenGeneration() const { return m_listenGeneration; }
     bool awaitingQuestion() const { return m_awaitingQuestion; }
     bool answeringTyped() const { return m_answeringTyped; }

@@ -661,6 +661,28 @@ private Q_SLOTS:
         QCOMPARE(w->captions.count(captions.value(0)), captions.isEmpty() ? 0 : 1);
     }
 
+    void jobProgressNeverInterrupts()
+    {
+        QString noisy;
+        for (int i = 0; i < 40; ++i)
+            noisy += QStringLiteral("step  \n ");
+        a->showJobProgress(noisy);
+        QCOMPARE(a->state().kind, Kind::message);
+        QCOMPARE(a->state().text.size(), 80);
+        QVERIFY(w->voice.spoken.isEmpty());
+        a->setState(AssistantController::State::of(Kind::answer, QStringLiteral("An answer.")));
+        a->showJobProgress(QStringLiteral("Searching flights"));
+        QCOMPARE(a->state().text, QStringLiteral("An answer."));
+        a->setState(AssistantController::State::idle());
+        a->showJobProgress(QStringLiteral(" \n "));
+        QCOMPARE(a->state().kind, Kind::idle);
+        w->settings.spokenAgentUpdates = true;
+        a->showJobProgress(QStringLiteral("Searching flights"));
+        QCOMPARE(a->state().text, QStringLiteral("Searching flights"));
+        settle();
+        QCOMPARE(w->voice.spoken.size() + w->captions.size(), qsizetype(1));
+    }
+
     void quietAnnouncementsAreShown()
     {
         LogTail log;

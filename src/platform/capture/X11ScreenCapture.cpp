@@ -90,9 +90,10 @@ QImage X11ScreenCapture::image(quint32 drawable, const QRect& rect, bool opaque)
         nullptr));
     if (!reply || reply->depth < 24 || xcb_get_image_data_length(reply.get()) < rect.width() * rect.height() * 4)
         return {};
-    QImage out(xcb_get_image_data(reply.get()), rect.width(), rect.height(), rect.width() * 4,
-               opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-    return out.copy();
+    // The picture keeps the reply's own buffer.
+    uchar* data = xcb_get_image_data(reply.get());
+    return QImage(data, rect.width(), rect.height(), rect.width() * 4,
+                  opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied, &std::free, reply.release());
 }
 
 ScreenCapture::Result X11ScreenCapture::grab(const Request& request)
@@ -106,19 +107,16 @@ ScreenCapture::Result X11ScreenCapture::grab(const Request& request)
     QImage shot = image(m_root, area, true);
     if (shot.isNull())
         return {std::nullopt, QStringLiteral("The screen could not be read.")};
-    shot = shot.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (request.leaveOutPid != 0 && m_composite)
         compose(shot, area, request);
     if (request.cursor && m_xfixes)
         drawCursor(shot, area);
     if (shot.size() != request.size)
         shot = shot.scaled(request.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    shot = shot.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    shot.convertTo(QImage::Format_ARGB32_Premultiplied);
     ScreenImage out;
     out.size = shot.size();
-    out.pixels.resize(qsizetype(shot.width()) * shot.height() * 4);
-    for (int y = 0; y < shot.height(); ++y)
-        memcpy(out.pixels.data() + qsizetype(y) * shot.width() * 4, shot.constScanLine(y), size_t(shot.width()) * 4);
+    out.pixels = QByteArray(reinterpret_cast<const char*>(shot.constBits()), shot.sizeInBytes());
     return {out, {}};
 }
 
@@ -157,15 +155,20 @@ void X11ScreenCapture::compose(QImage& shot, const QRect& area, const Request& r
     std::vector<Top> tops;  // bottom to top
     QRegion hidden;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+    const int count = xcb_query_tree_children_length(tree.get());
+    // Every question goes out before the first answer is read.
+    std::vector<xcb_get_window_attributes_cookie_t> attributeCookies(size_t(std::max(0, count)));
+    std::vector<xcb_get_geometry_cookie_t> geometryCookies(size_t(std::max(0, count)));
+    for (int i = 0; i < count; ++i) {
+        attributeCookies[size_t(i)] = xcb_get_window_attributes(m_connection, children[i]);
+        geometryCookies[size_t(i)] = xcb_get_geometry(m_connection, children[i]);
+    }
+    for (int i = 0; i < count; ++i) {
         const quint32 window = children[i];
-        auto attributes = own(xcb_get_window_attributes_reply(
-            m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
-        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE
+        auto attributes = own(xcb_get_window_attributes_reply(m_connection, attributeCookies[size_t(i)], nullptr));
+        auto geometry = own(xcb_get_geometry_reply(m_connection, geometryCookies[size_t(i)], nullptr));
+        if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE
             || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
-            continue;
-        auto geometry = own(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
-        if (!geometry)
             continue;
         const int border = geometry->border_width;
         const QRect rect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);

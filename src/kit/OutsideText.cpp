@@ -1,0 +1,49 @@
+#include "kit/OutsideText.h"
+
+#include <QRegularExpression>
+
+namespace vimsel {
+
+namespace {
+
+// The look-alike that makes a tag opener inert: SINGLE LEFT-POINTING ANGLE
+// QUOTATION MARK.
+constexpr char16_t inertOpener = u'\u2039';
+
+} // namespace
+
+QString OutsideText::body(const QString& text)
+{
+    static const QRegularExpression opener(QStringLiteral("<(?=\\s*/?\\s*(?:document|job)(?![\\w-]))"),
+                                           QRegularExpression::CaseInsensitiveOption
+                                               | QRegularExpression::UseUnicodePropertiesOption);
+    QString out = text;
+    out.replace(opener, QString(QChar(inertOpener)));
+    return out;
+}
+
+QString OutsideText::line(const QString& text)
+{
+    static const QRegularExpression breaks(QStringLiteral("[\\n\\x{000B}\\f\\r\\x{0085}\\x{2028}\\x{2029}]+"));
+    QString out = body(text);
+    out.replace(u'"', u'\'');
+    out.replace(breaks, QStringLiteral(" "));
+    return out;
+}
+
+QString OutsideText::closeOpenTags(const QString& text)
+{
+    QString out = text;
+    for (const QString& name : {QStringLiteral("document"), QStringLiteral("job")}) {
+        const QRegularExpression opening(QStringLiteral("<") + name + QStringLiteral("\\b[^>]*>"));
+        qsizetype opened = 0;
+        for (QRegularExpressionMatchIterator it = opening.globalMatch(out); it.hasNext(); it.next())
+            ++opened;
+        const qsizetype closed = out.count(QStringLiteral("</") + name + u'>');
+        if (opened > closed)
+            out += QStringLiteral("\n</") + name + u'>';
+    }
+    return out;
+}
+
+} // namespace vimsel

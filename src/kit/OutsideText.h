@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace vimsel {
+
+// Text that others wrote (files, documents, pages, job reports, names and
+// titles, element labels, boards, sketches, events) on its way into a
+// prompt, where it sits between our own <document> and <job> tags as
+// information only. Every such text passes here, so that it can neither
+// close our fence nor open one of its own.
+class OutsideText {
+public:
+    // A body: every "<" or "</" that opens a "document" or "job" tag (any
+    // letter case, blanks allowed) made inert.
+    static QString body(const QString& text);
+    // A one-line field (a name, a title, a label): as a body, double
+    // quotes made single (it may stand between ours) and line breaks
+    // turned into blanks.
+    static QString line(const QString& text);
+
+    // For "document" and then "job": one "\n</name>" appended when the
+    // text opens more of our tags than it closes. Outside text that went
+    // through body() or line() holds none, so only ours are counted.
+    static QString closeOpenTags(const QString& text);
+};
+
+} // namespace vimsel

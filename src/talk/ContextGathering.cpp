@@ -1,0 +1,128 @@
+#include "talk/ContextGathering.h"
+
+#include <QBuffer>
+#include <QCoroFuture>
+#include <QImage>
+#include <QImageWriter>
+#include <QPromise>
+#include <QThreadPool>
+
+namespace vimsel {
+
+namespace {
+
+// Runs `job` on a pool thread; the caller awaits it on its own thread.
+template <typename T>
+QCoro::Task<T> offMainThread(std::function<T()> job)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, job = std::move(job)] {
+        promise->addResult(job());
+        promise->finish();
+    });
+    co_return co_await future;
+}
+
+} // namespace
+
+ContextGathering::ContextGathering(Services services)
+    : m_services(std::move(services))
+{
+}
+
+QCoro::Task<ContextGathering::Elements> ContextGathering::readElements(Reading reading, std::function<double()> steady,
+                                                                       std::optional<qint64> pid, QRectF rect,
+                                                                       double budget)
+{
+    std::function<Elements()> job = [reading, steady, pid, rect, budget] {
+        const double start = steady ? steady() : 0;
+        Elements out;
+        if (reading.windowEntries)
+            out.elements = reading.windowEntries(windowLimit, rect);
+        if (pid && reading.read)
+            out.elements += reading.read(*pid, rect, budget, elementLimit);
+        for (qsizetype i = 0; i < out.elements.size(); ++i)
+            out.elements[i].id = i + 1;
+        if (reading.frontLine)
+            out.front = reading.frontLine(pid);
+        out.seconds = steady ? steady() - start : 0;
+        return out;
+    };
+    Elements elements = co_await offMainThread<Elements>(std::move(job));
+    co_return elements;
+}
+
+QCoro::Task<TalkContext> ContextGathering::gather(std::optional<App> app, std::optional<QRect> display, bool early,
+                                                  bool appNamed)
+{
+    const auto now = [this] { return m_services.steady ? m_services.steady() : 0.0; };
+    const double start = now();
+    QList<Stroke> strokes;
+    if (early && m_services.currentStrokes)
+        strokes = m_services.currentStrokes();
+    else if (!early && m_services.strokesForQuestion)
+        strokes = m_services.strokesForQuestion();
+    const QRect rect = display ? *display : m_services.screenshot->displayBoundsUnderMouse();
+
+    std::optional<App> chosen = app;
+    if (!appNamed && m_services.windows) {
+        const ScreenTargets::Own own = m_services.own ? m_services.own() : ScreenTargets::Own{};
+        chosen = ScreenTargets::targetAppOnDisplay(app, rect, m_services.windows->onScreen(), own);
+    }
+    const std::optional<qint64> pid = chosen ? std::optional<qint64>(chosen->pid) : std::nullopt;
+    const bool recognises
+        = m_services.reading.recognisesText ? m_services.reading.recognisesText(chosen) : !chosen.has_value();
+
+    // Both readers start now and run beside the capture.
+    QCoro::Task<Elements> elementTask
+        = readElements(m_services.reading, m_services.steady, pid, QRectF(rect), elementBudget(recognises));
+    std::optional<quint32> displayID;
+    if (m_services.displays)
+        for (const auto& candidate : m_services.displays->displays())
+            if (candidate.bounds.contains(rect.center())) {
+                displayID = candidate.id;
+                break;
+            }
+    std::optional<QCoro::Task<QList<ScreenElement>>> recognition;
+    if (displayID && recognises && m_services.reading.recognise)
+        recognition.emplace(
+            m_services.reading.recognise(*displayID, QRectF(rect), TalkScreenshot::recognitionBudget(rect)));
+
+    TalkContext context;
+    context.shot = co_await m_services.screenshot->capture(rect, TalkScreenshot::longestSide(rect), strokes);
+    context.shotTime = now() - start;
+    Elements elements = co_await std::move(elementTask);
+    QList<ScreenElement> recognised;
+    if (recognition)
+        recognised = co_await std::move(*recognition);
+    context.elements = elements.elements;
+    if (!recognised.isEmpty() && m_services.reading.merge)
+        context.elements = m_services.reading.merge(elements.elements, recognised, mergeLimit, QRectF(rect));
+    context.front = elements.front;
+    context.elementsTime = elements.seconds;
+    co_return context;
+}
+
+TalkContext ContextGathering::placeholderContext() const
+{
+    QImage black(32, 32, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "jpeg").write(black);
+    TalkContext context;
+    context.shot.jpeg = jpeg;
+    context.shot.displayBounds = m_services.screenshot ? m_services.screenshot->displayBoundsUnderMouse() : QRect();
+    if (m_services.displays)
+        for (const auto& display : m_services.displays->displays())
+            if (display.main)
+                context.shot.displayID = display.id;
+    context.shot.pixelSize = QSize(32, 32);
+    context.shot.taken = QDateTime::currentDateTime();
+    return context;
+}
+
+} // namespace vimsel

@@ -1,0 +1,635 @@
+#include "talk/TalkTurn.h"
+
+#include "kit/Graphemes.h"
+#include "kit/Latch.h"
+#include "platform/AppIds.h"
+#include "kit/TimeLimit.h"
+#include "speech/DescribedError.h"
+#include "store/DiagnosticLog.h"
+#include "store/Preferences.h"
+#include "talk/RequestIntents.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <QVariantMap>
+
+#include <cmath>
+
+namespace vimsel {
+
+namespace {
+
+using State = AssistantController::State;
+
+// The first of a piece of work and a sleep; none when the sleep won.
+template <typename T>
+struct Race {
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool decided = false;
+    std::shared_ptr<Latch> latch = std::make_shared<Latch>();
+
+    void decide() {
+        decided = true;
+        latch->open();
+    }
+};
+
+template <typename T>
+QCoro::Task<> runWork(QCoro::Task<T> work, std::shared_ptr<Race<T>> race)
+{
+    try {
+        T value = co_await std::move(work);
+        if (!race->decided) {
+            race->value = std::move(value);
+            race->decide();
+        }
+    } catch (...) {
+        if (!race->decided) {
+            race->error = std::current_exception();
+            race->decide();
+        }
+    }
+}
+
+template <typename T>
+QCoro::Task<> runSleep(std::function<QCoro::Task<>(double)> sleep, double seconds, std::shared_ptr<Race<T>> race)
+{
+    co_await sleep(seconds);
+    if (!race->decided)
+        race->decide();
+}
+
+// Rethrows the work's error; none on time-out.
+template <typename T>
+QCoro::Task<std::optional<T>> within(QCoro::Task<T> work, double seconds, std::function<QCoro::Task<>(double)> sleep)
+{
+    auto race = std::make_shared<Race<T>>();
+    runWork<T>(std::move(work), race);
+    if (!race->decided)
+        runSleep<T>(sleep, seconds, race);
+    co_await race->latch->wait();
+    if (race->error)
+        std::rethrow_exception(race->error);
+    co_return race->value;
+}
+
+QRegularExpression caseless(const QString& pattern)
+{
+    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption
+                                           | QRegularExpression::UseUnicodePropertiesOption);
+}
+
+bool isBrowser(const QString& appID)
+{
+    static const QStringList browsers{
+        QStringLiteral("google-chrome"), QStringLiteral("Google-chrome"), QStringLiteral("chromium"),
+        QStringLiteral("Chromium"),      QStringLiteral("firefox"),       QStringLiteral("Firefox"),
+        QStringLiteral("firefox-esr"),   QStringLiteral("brave-browser"), QStringLiteral("Brave-browser"),
+        QStringLiteral("microsoft-edge"), QStringLiteral("vivaldi-stable"), QStringLiteral("Vivaldi-stable"),
+        QStringLiteral("opera"),         QStringLiteral("epiphany"),      QStringLiteral("org.gnome.Epiphany")};
+    return browsers.contains(appID, Qt::CaseInsensitive);
+}
+
+const QString documentExpression = QStringLiteral(
+    "\\b(summari[sz]e|summary|tl;?dr|document|pdf|this file|the file|these files|this page|whole|entire|report|"
+    "contract|agreement|chapter|section|clause|paper|article|essay|according to (this|it)|this code|the code|this "
+    "script|this function|this class|this extension|this program|this module|trace|explain the code|explain "
+    "(this|it)(?=\\s*$|\\s*[.,!?;:]|\\s+(for me|please|now|again|quickly|carefully|properly|first|and|then|to "
+    "me)\\b)|(read|review|analy[sz]e|summari[sz]e|go through|look at|check|describe) (this|it|that)(?=\\s*$|\\s*"
+    "[.,!?;:]|\\s+(for me|please|now|again|quickly|carefully|properly|first|and|then)\\b)|how does (this|it|the "
+    "code|the script) (work|talk|connect|run|get|send|handle)|what does (this|it|the code) do|walk me through "
+    "(this|the code|it))\\b");
+const QString pageAsked = QStringLiteral(
+    "\\b(price|prices|pricing|plans?|tiers?|cost|costs|how much|cheapest|options?|compare|comparison|which "
+    "(one|plan|tier)|summari[sz]e|features|limits?|terms|refund|trial|free tier|best for|good for|say|offer|"
+    "include)\\b");
+const QString pageAbout = QStringLiteral(
+    "\\b(on (this|the) (page|site|screen|website)|the (page|site|website|pricing table|pricing page)|(this|these|"
+    "their|its) (page|site|website|pricing|prices?|plans?|tiers?|table|options?|offers?|terms|limits|features)|"
+    "which of (these|them)|(listed|shown|offered|mentioned) (here|above|below|on (this|the) (page|site|screen))|"
+    "(plans?|prices?|pricing|tiers?|options?) here|(do|does) (they|it) (offer|charge|cost|include|provide|have)|"
+    "(they|it) (offers?|charges?|costs?|provides?))\\b");
+
+} // namespace
+
+struct TalkTurn::Gathered {
+    std::optional<TalkContext> context;
+    std::exception_ptr error;
+    bool dropped = false;
+    std::shared_ptr<Latch> done = std::make_shared<Latch>();
+};
+
+namespace {
+
+QCoro::Task<> fill(std::shared_ptr<TalkTurn::Gathered> into, QCoro::Task<TalkContext> work);
+
+} // namespace
+
+TalkTurn::TalkTurn(Services services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+{
+}
+
+namespace {
+
+QCoro::Task<> fill(std::shared_ptr<TalkTurn::Gathered> into, QCoro::Task<TalkContext> work)
+{
+    try {
+        TalkContext context = co_await std::move(work);
+        into->context = std::move(context);
+    } catch (...) {
+        into->error = std::current_exception();
+    }
+    into->done->open();
+}
+
+QCoro::Task<TalkContext> placeholder(TalkContext context)
+{
+    co_return context;
+}
+
+} // namespace
+
+std::shared_ptr<TalkTurn::Gathered> TalkTurn::gather(std::optional<App> app, std::optional<QRect> display,
+                                                     bool appNamed)
+{
+    auto gathered = std::make_shared<Gathered>();
+    if (!m_services.gathering) {
+        gathered->error = std::make_exception_ptr(DescribedError(QStringLiteral("No screen to look at.")));
+        gathered->done->open();
+        return gathered;
+    }
+    fill(gathered, m_services.gathering->gather(std::move(app), display, false, appNamed));
+    return gathered;
+}
+
+void TalkTurn::prefetch(int listenGeneration, std::optional<App> app, std::optional<QRect> display)
+{
+    dropPrefetch();
+    if (!m_services.gathering)
+        return;
+    auto gathered = std::make_shared<Gathered>();
+    fill(gathered, m_services.gathering->gather(std::move(app), display, true, false));
+    m_prefetch = gathered;
+    m_prefetchGeneration = listenGeneration;
+}
+
+void TalkTurn::dropPrefetch()
+{
+    if (m_prefetch)
+        m_prefetch->dropped = true;
+    m_prefetch.reset();
+}
+
+std::vector<TalkTurn::App> TalkTurn::runningApps() const
+{
+    std::vector<App> apps;
+    if (!m_services.windows)
+        return apps;
+    for (const platform::WindowList::Window& window : m_services.windows->onScreen()) {
+        if (window.pid == 0 || window.ownerName.isEmpty() || window.layer != 0)
+            continue;
+        if (std::none_of(apps.begin(), apps.end(), [&](const App& app) { return app.pid == window.pid; }))
+            apps.push_back(App{window.id, window.pid, window.appID, window.ownerName});
+    }
+    return apps;
+}
+
+QCoro::Task<std::optional<TalkContext>> TalkTurn::waitForContext(std::shared_ptr<Gathered> gathered,
+                                                                  std::exception_ptr& error)
+{
+    auto ready = [](std::shared_ptr<Gathered> from) -> QCoro::Task<bool> {
+        co_await from->done->wait();
+        co_return true;
+    };
+    const std::function<QCoro::Task<>(double)> sleep = m_services.host.sleep;
+    QCoro::Task<std::optional<bool>> waiting = within<bool>(ready(gathered), contextWait, sleep);
+    const std::optional<bool> done = co_await std::move(waiting);
+    if (!done) {
+        gathered->dropped = true;
+        error = std::make_exception_ptr(TimeoutError());
+        co_return std::nullopt;
+    }
+    if (gathered->error) {
+        error = gathered->error;
+        co_return std::nullopt;
+    }
+    co_return gathered->context;
+}
+
+QCoro::Task<> TalkTurn::perform(QString question, std::optional<QString> guideProgress, std::optional<QString> event,
+                                std::optional<int> fromHold)
+{
+    Host& host = m_services.host;
+    QPointer<TalkTurn> self(this);
+    // 1. Account.
+    if (m_services.canUseAI && !m_services.canUseAI()) {
+        dropPrefetch();
+        host.showMessage(QStringLiteral("Talk needs you to sign in to your Vimsel account."));
+        co_return;
+    }
+    // 2–4. The turn record.
+    auto run = std::make_shared<TalkRun>();
+    run->id = host.openTurn();
+    run->question = question;
+    run->lastAnswerAtStart = host.lastAnswer();
+    m_activeTalk = run->id;
+    host.dropHeldSpeech();
+    const bool ordinary = !guideProgress && !event;
+    const bool typed = host.takeTypedNext();
+    host.setAnsweringTyped(typed && ordinary);
+    run->continuesGuide = guideProgress.has_value();
+
+    Intake intake;
+    std::shared_ptr<Gathered> gathered;
+    if (event) {
+        // 5. No screen for an event turn; the key-down gathering stays.
+        run->isEvent = true;
+        host.setEventTurn(run->id);
+        gathered = std::make_shared<Gathered>();
+        fill(gathered, placeholder(m_services.gathering ? m_services.gathering->placeholderContext() : TalkContext{}));
+    } else {
+        if (ordinary) {
+            // 6.
+            intake.fast = RequestIntents::isModelRequest(question);
+            intake.deeper = RequestIntents::asksDeeper(question);
+            run->savedAt = double(host.now().toMSecsSinceEpoch()) / 1000.0;
+            if (m_services.preferences) {
+                m_services.preferences->setValue(pendingKey, QVariantMap{{QStringLiteral("question"), question},
+                                                                         {QStringLiteral("at"), run->savedAt}});
+                run->questionSaved = true;
+            }
+            intake.explainModel = intake.fast && RequestIntents::asksHowItWorks(question);
+        }
+        // 8. The key-down gathering, when it belongs to this hold.
+        if (m_prefetch && fromHold && m_prefetchGeneration == *fromHold)
+            gathered = std::exchange(m_prefetch, nullptr);
+        dropPrefetch();
+        if (!gathered)
+            gathered = gather(m_targetApp, std::nullopt, false);
+        if (ordinary) {
+            const std::vector<platform::DisplayList::Display> displays
+                = m_services.displays ? m_services.displays->displays() : std::vector<platform::DisplayList::Display>{};
+            const std::vector<platform::WindowList::Window> windows
+                = m_services.windows ? m_services.windows->onScreen() : std::vector<platform::WindowList::Window>{};
+            const ScreenTargets::Own own = m_services.own ? m_services.own() : ScreenTargets::Own{};
+            const QRect underMouse = m_services.displays
+                ? ScreenTargets::displayAt(m_services.displays->pointer(), displays)
+                : QRect();
+            // 9. Another display.
+            const std::optional<QRect> named = RequestIntents::namedDisplay(question, displays, underMouse);
+            if (named) {
+                gathered->dropped = true;
+                const std::optional<App> there = ScreenTargets::targetAppOnDisplay(
+                    ScreenTargets::frontAppOnDisplay(*named, windows, own), *named, windows, own);
+                if (there)
+                    m_targetApp = there;
+                gathered = gather(m_targetApp, *named, false);
+                diagnosticLog(QStringLiteral("talk: looking at the other display QRect(%1,%2 %3x%4)")
+                                  .arg(named->x())
+                                  .arg(named->y())
+                                  .arg(named->width())
+                                  .arg(named->height()));
+            }
+            // 10. A how-to naming an application.
+            const std::vector<App> apps = runningApps();
+            QStringList names;
+            for (const App& app : apps)
+                names << app.name;
+            if (const std::optional<QString> name = RequestIntents::howToAppName(question, names)) {
+                const App app = *std::find_if(apps.begin(), apps.end(), [&](const App& a) { return a.name == *name; });
+                gathered->dropped = true;
+                const std::optional<platform::FrontApps::App> front
+                    = m_services.frontApps ? m_services.frontApps->frontmost() : std::nullopt;
+                if (m_services.frontApps && (!front || front->pid != app.pid)) {
+                    co_await m_services.frontApps->activate(app, 0);
+                    co_await host.sleep(0.45);
+                    if (!self)
+                        co_return;
+                    if (!current(*run)) {
+                        gathered->dropped = true;
+                        close(*run);
+                        co_return;
+                    }
+                }
+                m_targetApp = app;
+                const std::optional<QRect> display
+                    = named ? named : ScreenTargets::displayShowingApp(app, windows, displays);
+                gathered = gather(app, display, true);
+                intake.appNamed = true;
+                diagnosticLog(QStringLiteral("talk: a how-to names an app, looking there"));
+            }
+        }
+    }
+    // 11. Wait at most 12 s for the context.
+    std::exception_ptr error;
+    const std::optional<TalkContext> context = co_await waitForContext(gathered, error);
+    if (!self)
+        co_return;
+    if (!context) {
+        fail(*run, error, run->continuesGuide);
+        co_return;
+    }
+    if (!current(*run)) {
+        close(*run);
+        co_return;
+    }
+    co_await assemble(run, *context, intake, guideProgress, event);
+}
+
+QCoro::Task<> TalkTurn::assemble(std::shared_ptr<TalkRun> run, TalkContext context, Intake intake,
+                                 std::optional<QString> guideProgress, std::optional<QString> event)
+{
+    QPointer<TalkTurn> self(this);
+    Host& host = m_services.host;
+    Material& material = m_services.material;
+    const bool ordinary = run->questionSaved;
+    const auto stale = [&] { return !self || !current(*run); };
+    diagnosticLog(QStringLiteral("talk: screen ready (%1 elements)").arg(context.elements.size()));
+
+    // 2–4.
+    const ScreenTargets::Own own = m_services.own ? m_services.own() : ScreenTargets::Own{};
+    if (!intake.appNamed && !run->continuesGuide && !run->isEvent && m_services.windows)
+        m_targetApp = ScreenTargets::targetAppOnDisplay(m_targetApp, context.shot.displayBounds,
+                                                        m_services.windows->onScreen(), own);
+    run->browserScreen = m_targetApp && isBrowser(m_targetApp->appID);
+    m_screen = context.shot;
+    m_elements = context.elements;
+
+    TalkPrompt::Parts parts;
+    const QDateTime now = host.now();
+    parts.date = m_services.dates ? m_services.dates->format(now, QStringLiteral("EEEEdMMMMyjmm"))
+                                  : QLocale().toString(now, QLocale::LongFormat);
+    parts.timeZone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    parts.front = context.front;
+    run->front = context.front;
+    if (!context.elements.isEmpty() && material.promptList)
+        parts.elements = material.promptList(context.elements, QRectF(context.shot.displayBounds));
+    if (!run->isEvent) {
+        parts.boards = material.boards ? material.boards() : QString();
+        parts.sketches = material.sketches ? material.sketches() : QString();
+    }
+    const QRegularExpression wantsDocument = caseless(documentExpression);
+    if (ordinary) {
+        // 9. Dropped files.
+        const QList<QUrl> dropped = std::exchange(m_attachments, {});
+        if (!dropped.isEmpty() && material.readDroppedFiles) {
+            parts.dropped = co_await material.readDroppedFiles(dropped);
+            if (stale()) {
+                // The files wait for the turn that is current now.
+                if (self)
+                    m_attachments = dropped + m_attachments;
+                co_return close(*run);
+            }
+        }
+        // 10. Recent jobs.
+        if (material.recentJobs) {
+            parts.recentJobs = material.recentJobs(run->question);
+            run->readJobs = !parts.recentJobs.isEmpty();
+        }
+        // 11. The open document.
+        if (wantsDocument.match(run->question).hasMatch() && m_targetApp && material.readFrontDocument) {
+            // The open document's read ends at 4 s, like the files on screen.
+            const std::function<QCoro::Task<>(double)> sleep = host.sleep;
+            QCoro::Task<std::optional<std::optional<TalkPrompt::Document>>> reading
+                = within<std::optional<TalkPrompt::Document>>(material.readFrontDocument(m_targetApp->pid),
+                                                              documentWait, sleep);
+            std::optional<std::optional<TalkPrompt::Document>> document = co_await std::move(reading);
+            if (stale())
+                co_return close(*run);
+            if (document)
+                parts.openDocument = *document;
+            if (parts.openDocument)
+                diagnosticLog(QStringLiteral("talk: read the open document (%1 characters)")
+                                  .arg(parts.openDocument->text.size()));
+        }
+        // 12. Files on screen, 4 s at most.
+        if (parts.dropped.isEmpty() && !parts.openDocument && material.readSelectedFiles) {
+            QStringList labels;
+            for (const ScreenElement& element : context.elements)
+                labels << element.label;
+            const bool fileManager = m_targetApp && platform::AppIds::matchesPrefix(m_targetApp->appID,
+                                                                                   QStringLiteral("com.apple.finder"));
+            const std::function<QCoro::Task<>(double)> sleep = host.sleep;
+            QCoro::Task<std::optional<QList<TalkPrompt::Document>>> reading = within<QList<TalkPrompt::Document>>(
+                material.readSelectedFiles(run->question, labels, fileManager), filesWait, sleep);
+            std::optional<QList<TalkPrompt::Document>> files = co_await std::move(reading);
+            if (stale())
+                co_return close(*run);
+            if (files && !files->isEmpty()) {
+                parts.screenFiles = *files;
+                diagnosticLog(QStringLiteral("talk: read %1 file(s) they're looking at").arg(files->size()));
+            }
+        }
+        run->readDocument = !parts.dropped.isEmpty() || parts.openDocument || !parts.screenFiles.isEmpty();
+        for (const TalkPrompt::Document& document : parts.dropped + parts.screenFiles)
+            run->documentNames << document.name;
+        if (parts.openDocument)
+            run->documentNames << parts.openDocument->name;
+        // 13. The page in front.
+        if (run->browserScreen && !run->readDocument && m_targetApp && material.readWindowText
+            && caseless(pageAsked).match(run->question).hasMatch()
+            && caseless(pageAbout).match(run->question).hasMatch()) {
+            const TalkPrompt::Page page = co_await material.readWindowText(m_targetApp->pid);
+            if (stale())
+                co_return close(*run);
+            const qsizetype characters = Graphemes::count(page.text);
+            if (characters <= 400) {
+                diagnosticLog(QStringLiteral("talk: page text too short to use (%1 characters)").arg(characters));
+            } else {
+                parts.page = page;
+                run->readPage = true;
+                diagnosticLog(QStringLiteral("talk: read the page's text (%1 characters%2)")
+                                  .arg(characters)
+                                  .arg(page.whole ? QString() : QStringLiteral(", cut")));
+            }
+        }
+    }
+    if (event) {
+        parts.event = *event;
+        run->readJobs = true;
+    }
+    parts.pixelSize = context.shot.pixelSize;
+    parts.guideProgress = guideProgress;
+    parts.question = run->question;
+    parts.typed = host.answeringTyped();
+    parts.explainModel = intake.explainModel;
+    const TalkPrompt::Result prompt = TalkPrompt::assemble(parts);
+    if (prompt.screenCut)
+        diagnosticLog(QStringLiteral("talk: screen context cut to fit the turn"));
+    if (intake.explainModel)
+        diagnosticLog(QStringLiteral("talk: a lesson, so no reference photo"));
+    run->material = prompt.material;
+    if (!run->isEvent)
+        m_lastMaterial = prompt.material;
+
+    Request request;
+    request.profile = run->continuesGuide ? QStringLiteral("guide")
+        : intake.fast                     ? QStringLiteral("talk.sketch")
+        : host.answeringTyped()           ? QStringLiteral("talk.typed")
+                                          : QStringLiteral("talk.voice");
+    if (!run->isEvent && material.profileBlock)
+        request.profileBlock = material.profileBlock();
+    if (ordinary && material.history)
+        request.history = material.history(12);
+    request.text = prompt.text;
+    request.imageJPEG = context.shot.jpeg;
+    if (!run->isEvent && m_services.reply.clearPreviousAnswer)
+        m_services.reply.clearPreviousAnswer();
+    m_streamingRun = run->id;
+
+    if (!m_services.reply.send) {
+        fail(*run, std::make_exception_ptr(DescribedError(QStringLiteral("Talk answers aren't available yet."))),
+             run->continuesGuide);
+        co_return;
+    }
+    QPointer<TalkTurn> weak(this);
+    std::function<void(QString)> onText = [weak, run](QString piece) {
+        if (!weak || !weak->current(*run))
+            return;
+        run->received += piece;
+        if (weak->m_services.reply.receive)
+            weak->m_services.reply.receive(*run, piece);
+    };
+    try {
+        const QString reply = co_await m_services.reply.send(request, intake.deeper, intake.fast, std::move(onText));
+        if (!self)
+            co_return;
+        complete(*run, reply);
+    } catch (...) {
+        if (self)
+            fail(*run, std::current_exception(), run->continuesGuide);
+    }
+}
+
+void TalkTurn::complete(TalkRun& run, const QString& reply)
+{
+    Host& host = m_services.host;
+    if (!current(run))
+        return close(run);
+    if (reply.startsWith(run.received)) {
+        const QString rest = reply.mid(run.received.size());
+        if (!rest.isEmpty()) {
+            run.received += rest;
+            if (m_services.reply.receive)
+                m_services.reply.receive(run, rest);
+        }
+    }
+    if (m_services.reply.finish)
+        m_services.reply.finish(run);
+    if (m_streamingRun == run.id)
+        m_streamingRun.reset();
+    host.releaseHeldSpeech();
+    if (m_services.reply.clearDrawing)
+        m_services.reply.clearDrawing();
+    if (!run.isEvent && run.spoken.isEmpty() && run.steps == 0 && !run.drew) {
+        const QString answer = reply.trimmed();
+        host.showAnswer(answer.isEmpty() ? QStringLiteral("I couldn't come up with an answer. Try asking again.")
+                                         : answer);
+    }
+    const QStringList lines = reply.split(u'\n', Qt::SkipEmptyParts);
+    diagnosticLog(QStringLiteral("talk reply: %1 characters, %2 lines").arg(reply.size()).arg(lines.size()));
+    if (host.state().kind == State::Kind::thinking) {
+        if (run.isEvent && run.spoken.isEmpty() && !run.drew) {
+            host.setState(State::idle());
+        } else {
+            // Only an answer given during this turn is shown again.
+            const std::optional<QString> last = host.lastAnswer();
+            host.setState(State::of(State::Kind::answer,
+                                    last && last != run.lastAnswerAtStart ? *last : QStringLiteral("Done.")));
+        }
+    }
+    close(run);
+}
+
+QString TalkTurn::failureMessage(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const CaptureError& capture) {
+        return capture.text();
+    } catch (const std::exception& other) {
+        return errorDescription(other);
+    } catch (...) {
+        return QStringLiteral("Something went wrong.");
+    }
+}
+
+void TalkTurn::fail(TalkRun& run, const std::exception_ptr& error, bool guideTurn)
+{
+    Host& host = m_services.host;
+    if (m_streamingRun == run.id)
+        m_streamingRun.reset();
+    // A superseded turn leaves the marks to the current one.
+    if (current(run) && m_services.reply.clearDrawing)
+        m_services.reply.clearDrawing();
+    bool timedOut = false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const TimeoutError&) {
+        timedOut = true;
+    } catch (...) {
+    }
+    const QString message = timedOut ? (guideTurn ? QStringLiteral("That took too long.")
+                                                  : QStringLiteral("That took too long. Try asking again."))
+                                     : failureMessage(error);
+    diagnosticLog(timedOut ? QStringLiteral("talk: timed out waiting for the screen or the AI")
+                           : QStringLiteral("talk: failed: ") + failureMessage(error));
+    if (current(run)) {
+        host.dropHeldSpeech();
+        if (run.isEvent) {
+            if (host.state().kind == State::Kind::thinking)
+                host.setState(State::idle());
+        } else {
+            host.showMessage(message);
+        }
+    }
+    close(run);
+}
+
+void TalkTurn::close(TalkRun& run)
+{
+    // Only the record this turn wrote; a newer question's stays.
+    if (run.questionSaved && m_services.preferences) {
+        const QVariantMap pending = m_services.preferences->value(pendingKey).toMap();
+        if (pending.value(QStringLiteral("question")).toString() == run.question
+            && pending.value(QStringLiteral("at")).toDouble() == run.savedAt)
+            m_services.preferences->remove(pendingKey);
+    }
+    if (run.isEvent)
+        m_services.host.setEventTurn(std::nullopt);
+    if (m_activeTalk == run.id)
+        m_activeTalk.reset();
+}
+
+void TalkTurn::offerInterruptedQuestion()
+{
+    if (!m_services.preferences)
+        return;
+    const QVariant stored = m_services.preferences->value(pendingKey);
+    if (!stored.isValid())
+        return;
+    m_services.preferences->remove(pendingKey);
+    const QVariantMap pending = stored.toMap();
+    const QString question = pending.value(QStringLiteral("question")).toString();
+    bool isNumber = false;
+    const double at = pending.value(QStringLiteral("at")).toDouble(&isNumber);
+    if (question.isEmpty() || !isNumber || !std::isfinite(at))
+        return;
+    const double now = double(m_services.host.now().toMSecsSinceEpoch()) / 1000.0;
+    if (now - at >= offerWindow)
+        return;
+    if (m_services.showBubble)
+        m_services.showBubble(QStringLiteral("I restarted before I could answer. Ask again?"));
+    if (m_services.offer) {
+        if (question.size() <= 70)
+            m_services.offer({question}, {});
+        else
+            m_services.offer({}, {{question.left(60) + u'\u2026', question}});
+    }
+    diagnosticLog(QStringLiteral("talk: offered the question interrupted by a restart"));
+}
+
+} // namespace vimsel

@@ -1,0 +1,190 @@
+#pragma once
+
+#include "platform/DisplayList.h"
+#include "platform/FrontApps.h"
+#include "platform/LocaleDateFormat.h"
+#include "platform/WindowList.h"
+#include "talk/ContextGathering.h"
+#include "talk/TalkPrompt.h"
+#include "talk/api/AssistantController.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vimsel {
+
+class Preferences;
+
+// The record of one turn, shared by its steps and the reply's performer.
+struct TalkRun {
+    int id = 0;
+    QString question;
+    bool continuesGuide = false;
+    bool isEvent = false;
+    bool questionSaved = false;
+    double savedAt = 0;             // the moment written with the question
+    std::optional<QString> front;
+    QStringList material;
+    QStringList documentNames;
+    bool readDocument = false;
+    bool readJobs = false;
+    bool readPage = false;
+    bool browserScreen = false;
+    QString received;               // reply text streamed so far
+    QStringList spoken;             // lines the performer spoke
+    int steps = 0;                  // guide steps the reply gave
+    bool drew = false;
+    std::optional<QString> lastAnswerAtStart;
+};
+
+// One Talk turn from its intake to its end: whether it may run, the
+// context it waits for (12 s), the request it sends, and how it ends. A
+// turn that a newer one superseded sends and touches nothing after any of
+// its waits; it only closes.
+class TalkTurn : public QObject {
+    Q_OBJECT
+public:
+    using App = ScreenTargets::App;
+
+    // The request handed to the reply service.
+    struct Request {
+        QString profile;
+        QString profileBlock;
+        QList<std::pair<QString, QString>> history;  // role, text
+        QString text;
+        QByteArray imageJPEG;
+    };
+
+    // The assistant this turn runs on.
+    struct Host {
+        std::function<int()> openTurn;  // the new turn number
+        std::function<int()> talkRun;
+        std::function<bool()> takeTypedNext;
+        std::function<void(bool)> setAnsweringTyped;
+        std::function<bool()> answeringTyped;
+        std::function<void(std::optional<int>)> setEventTurn;
+        std::function<AssistantController::State()> state;
+        std::function<void(AssistantController::State)> setState;
+        std::function<void(QString)> showMessage;  // with the error cue
+        std::function<void(QString)> showAnswer;
+        std::function<std::optional<QString>()> lastAnswer;
+        std::function<void()> dropHeldSpeech;
+        std::function<void()> releaseHeldSpeech;
+        std::function<QCoro::Task<>(double seconds)> sleep;
+        std::function<QDateTime()> now;
+    };
+
+    // What the request reads beside the screen; each may be missing.
+    struct Material {
+        std::function<QCoro::Task<QList<TalkPrompt::Document>>(QList<QUrl> files)> readDroppedFiles;
+        std::function<QCoro::Task<std::optional<TalkPrompt::Document>>(qint64 pid)> readFrontDocument;
+        std::function<QCoro::Task<QList<TalkPrompt::Document>>(QString question, QStringList labels, bool fileManager)>
+            readSelectedFiles;
+        std::function<QCoro::Task<TalkPrompt::Page>(qint64 pid)> readWindowText;
+        std::function<QString(const QList<ScreenElement>&, const QRectF&)> promptList;
+        std::function<QString()> boards;
+        std::function<QString()> sketches;
+        std::function<QString(QString question)> recentJobs;
+        std::function<QString()> profileBlock;
+        std::function<QList<std::pair<QString, QString>>(int last)> history;
+    };
+
+    // The reply and what performs it.
+    struct Reply {
+        // Throws on failure; `onText` gets each streamed piece.
+        std::function<QCoro::Task<QString>(Request request, bool deeper, bool fast,
+                                           std::function<void(QString)> onText)>
+            send;
+        std::function<void(TalkRun&, QString piece)> receive;  // performs complete lines
+        std::function<void(TalkRun&)> finish;                   // the splitter's last lines
+        std::function<void()> clearPreviousAnswer;              // marks, answer and result cards
+        std::function<void()> clearDrawing;
+    };
+
+    struct Services {
+        Host host;
+        Preferences* preferences = nullptr;
+        std::function<bool()> canUseAI;
+        ContextGathering* gathering = nullptr;
+        platform::WindowList* windows = nullptr;
+        platform::DisplayList* displays = nullptr;
+        platform::FrontApps* frontApps = nullptr;
+        platform::LocaleDateFormat* dates = nullptr;
+        std::function<ScreenTargets::Own()> own;
+        Material material;
+        Reply reply;
+        std::function<void(QString)> showBubble;
+        // Suggestions, then actions as (label, question) to ask.
+        std::function<void(QStringList, QList<std::pair<QString, QString>>)> offer;
+    };
+
+    static constexpr double contextWait = 12.0;
+    static constexpr double filesWait = 4.0;
+    static constexpr double documentWait = 4.0;
+    static constexpr double offerWindow = 900.0;
+    static inline const QString pendingKey = QStringLiteral("pendingTalkQuestion");
+
+    explicit TalkTurn(Services services, QObject* parent = nullptr);
+
+    // A question let through by the command grammar, a guide's progress,
+    // or a finished job's event.
+    // `fromHold`: the listen generation of the hold the words came from.
+    QCoro::Task<> perform(QString question, std::optional<QString> guideProgress = {},
+                          std::optional<QString> event = {}, std::optional<int> fromHold = {});
+
+    // The gathering started at key-down for one hold, taken only by the
+    // turn of that hold's words.
+    void prefetch(int listenGeneration, std::optional<App> app, std::optional<QRect> display);
+    void dropPrefetch();
+    bool hasPrefetch() const { return m_prefetch != nullptr; }
+    void filesDropped(const QList<QUrl>& files) { m_attachments += files; }
+    const QList<QUrl>& attachments() const { return m_attachments; }
+    std::optional<App> targetApp() const { return m_targetApp; }
+    void setTargetApp(std::optional<App> app) { m_targetApp = std::move(app); }
+    const std::optional<ScreenShot>& screen() const { return m_screen; }
+    const QStringList& lastMaterial() const { return m_lastMaterial; }
+
+    // At launch: a question a restart cut off, offered once.
+    void offerInterruptedQuestion();
+
+    // The words of a capture or request error.
+    static QString failureMessage(const std::exception_ptr& error);
+
+    // A context being gathered (public for the helpers that fill it).
+    struct Gathered;
+
+private:
+    struct Intake {
+        bool deeper = false;
+        bool fast = false;
+        bool explainModel = false;
+        bool appNamed = false;
+    };
+    std::shared_ptr<Gathered> gather(std::optional<App> app, std::optional<QRect> display, bool appNamed);
+    QCoro::Task<std::optional<TalkContext>> waitForContext(std::shared_ptr<Gathered> gathered, std::exception_ptr& error);
+    QCoro::Task<> assemble(std::shared_ptr<TalkRun> run, TalkContext context, Intake intake,
+                           std::optional<QString> guideProgress, std::optional<QString> event);
+    void complete(TalkRun& run, const QString& reply);
+    void fail(TalkRun& run, const std::exception_ptr& error, bool guideTurn);
+    void close(TalkRun& run);
+    bool current(const TalkRun& run) const { return run.id == m_services.host.talkRun(); }
+    std::vector<App> runningApps() const;
+
+    Services m_services;
+    std::shared_ptr<Gathered> m_prefetch;
+    int m_prefetchGeneration = 0;
+    std::optional<App> m_targetApp;
+    std::optional<ScreenShot> m_screen;
+    QList<ScreenElement> m_elements;
+    QStringList m_lastMaterial;
+    QList<QUrl> m_attachments;
+    std::optional<int> m_activeTalk;
+    std::optional<int> m_streamingRun;
+};
+
+} // namespace vimsel

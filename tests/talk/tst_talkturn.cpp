@@ -1,0 +1,335 @@
+#include "FakeClock.h"
+#include "FakeDisplayList.h"
+#include "FakeScreenCapture.h"
+#include "TempDataFolder.h"
+
+#include "store/Preferences.h"
+#include "talk/TalkTurn.h"
+
+#include <QGuiApplication>
+#include <QTest>
+#include <QVariantMap>
+
+using namespace vimsel;
+using State = AssistantController::State;
+
+namespace {
+
+// The assistant the turns run on, and a reply service that answers what
+// the test says.
+struct Bench {
+    test::FakeClock clock;
+    test::TempDataFolder data;
+    Preferences preferences{data.file(QStringLiteral("preferences.conf"))};
+    test::FakeScreenCapture capture;
+    test::FakeDisplayList displays;
+    TalkScreenshot shots{{&capture, &displays, 1, {}, {}}};
+    std::unique_ptr<ContextGathering> gathering;
+    std::unique_ptr<TalkTurn> turn;
+
+    int talkRun = 0;
+    bool typedNext = false;
+    bool answeringTyped = false;
+    State state;
+    std::optional<QString> lastAnswer;
+    QStringList messages;
+    QList<TalkTurn::Request> sent;
+    int gatherings = 0;
+    QList<double> gatherSeconds;    // how long each gathering takes, in order
+    QString reply = QStringLiteral("An answer.");
+    std::function<void(TalkRun&, QString)> receive;
+    bool signedIn = true;
+    double droppedReadSeconds = 0.1;
+    double documentReadSeconds = 0.1;
+    QStringList bubbles;
+    QStringList suggestions;
+    QList<std::pair<QString, QString>> actions;
+
+    Bench()
+    {
+        ContextGathering::Reading reading;
+        reading.recognisesText = [](const std::optional<ContextGathering::App>&) { return true; };
+        reading.recognise = [this](quint32, QRectF, double) -> QCoro::Task<QList<ScreenElement>> {
+            const double seconds = gatherSeconds.value(gatherings, 0.1);
+            ++gatherings;
+            co_await clock.sleep(seconds);
+            co_return QList<ScreenElement>{};
+        };
+        gathering = std::make_unique<ContextGathering>(
+            ContextGathering::Services{&shots, nullptr, &displays, {}, reading, {}, {}, {}});
+        TalkTurn::Services services;
+        TalkTurn::Host& host = services.host;
+        host.openTurn = [this] { return ++talkRun; };
+        host.talkRun = [this] { return talkRun; };
+        host.takeTypedNext = [this] { return std::exchange(typedNext, false); };
+        host.setAnsweringTyped = [this](bool typed) { answeringTyped = typed; };
+        host.answeringTyped = [this] { return answeringTyped; };
+        host.setEventTurn = [](std::optional<int>) {};
+        host.state = [this] { return state; };
+        host.setState = [this](State s) { state = s; };
+        host.showMessage = [this](QString text) {
+            messages << text;
+            state = State::of(State::Kind::message, text);
+        };
+        host.showAnswer = [this](QString text) {
+            lastAnswer = text;
+            state = State::of(State::Kind::answer, text);
+        };
+        host.lastAnswer = [this] { return lastAnswer; };
+        host.dropHeldSpeech = [] {};
+        host.releaseHeldSpeech = [] {};
+        host.sleep = [this](double seconds) { return clock.sleep(seconds); };
+        host.now = [this] { return QDateTime::fromSecsSinceEpoch(1'800'000'000 + qint64(clock.now())); };
+        services.preferences = &preferences;
+        services.canUseAI = [this] { return signedIn; };
+        services.gathering = gathering.get();
+        services.displays = &displays;
+        services.reply.send = [this](TalkTurn::Request request, bool, bool,
+                                     std::function<void(QString)> onText) -> QCoro::Task<QString> {
+            sent.append(request);
+            onText(reply.left(3));
+            co_await clock.sleep(0.5);
+            co_return QString(reply);  // a copy: the promise moves from what it is given
+        };
+        services.reply.receive = [this](TalkRun& run, QString piece) {
+            if (receive)
+                receive(run, piece);
+        };
+        services.material.readDroppedFiles = [this](QList<QUrl> files) -> QCoro::Task<QList<TalkPrompt::Document>> {
+            co_await clock.sleep(droppedReadSeconds);
+            QList<TalkPrompt::Document> read;
+            for (const QUrl& file : files)
+                read.append({file.fileName(), QStringLiteral("file text"), false});
+            co_return read;
+        };
+        services.material.readFrontDocument = [this](qint64) -> QCoro::Task<std::optional<TalkPrompt::Document>> {
+            co_await clock.sleep(documentReadSeconds);
+            co_return TalkPrompt::Document{QStringLiteral("Report.odt"), QStringLiteral("report text"), false};
+        };
+        services.showBubble = [this](QString text) { bubbles << text; };
+        services.offer = [this](QStringList s, QList<std::pair<QString, QString>> a) {
+            suggestions = s;
+            actions = a;
+        };
+        turn = std::make_unique<TalkTurn>(services);
+    }
+};
+
+} // namespace
+
+class TalkTurnTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theContextWaitIs12Seconds_data()
+    {
+        QTest::addColumn<double>("gathering");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("11.9 s") << 11.9 << true;
+        QTest::newRow("12.5 s") << 12.5 << false;
+    }
+
+    void theContextWaitIs12Seconds()
+    {
+        QFETCH(double, gathering);
+        QFETCH(bool, answered);
+        Bench bench;
+        bench.gatherSeconds = {gathering};
+        bench.state = State::of(State::Kind::thinking);
+        auto task = bench.turn->perform(QStringLiteral("what is this?"));
+        bench.clock.advance(14);
+        QCOMPARE(bench.sent.size(), answered ? 1 : 0);
+        if (answered) {
+            QVERIFY(bench.sent[0].text.contains(QStringLiteral("They asked out loud: \"what is this?\"")));
+            QCOMPARE(bench.sent[0].profile, QStringLiteral("talk.voice"));
+            QCOMPARE(bench.state, State::of(State::Kind::answer, QStringLiteral("An answer.")));
+        } else {
+            QCOMPARE(bench.messages, QStringList{QStringLiteral("That took too long. Try asking again.")});
+        }
+        // The question record is gone at the end either way.
+        QVERIFY(!bench.preferences.value(TalkTurn::pendingKey).isValid());
+    }
+
+    void aNewerQuestionSupersedesOneStillAssembling()
+    {
+        Bench bench;
+        bench.gatherSeconds = {3, 0.1};
+        auto first = bench.turn->perform(QStringLiteral("first question"));
+        bench.clock.advance(1);
+        bench.typedNext = true;
+        auto second = bench.turn->perform(QStringLiteral("typed question"));
+        bench.clock.advance(5);
+        QCOMPARE(bench.sent.size(), 1);
+        QVERIFY(bench.sent[0].text.contains(QStringLiteral("They typed: \"typed question\"")));
+        QCOMPARE(bench.sent[0].profile, QStringLiteral("talk.typed"));
+        QVERIFY(bench.messages.isEmpty());
+    }
+
+    void aTypedQuestionSupersedesMidAssembly()
+    {
+        Bench bench;
+        bench.droppedReadSeconds = 2;
+        bench.turn->filesDropped({QUrl::fromLocalFile(QStringLiteral("/tmp/notes.txt"))});
+        auto first = bench.turn->perform(QStringLiteral("read this"));
+        bench.clock.advance(1);  // the first turn is reading the dropped file
+        bench.typedNext = true;
+        auto second = bench.turn->perform(QStringLiteral("never mind, what time is it"));
+        bench.clock.advance(4);
+        QCOMPARE(bench.sent.size(), 1);
+        QVERIFY(bench.sent[0].text.contains(QStringLiteral("They typed: \"never mind, what time is it\"")));
+        QVERIFY(!bench.sent[0].text.contains(QStringLiteral("notes.txt")));
+        // The superseded turn gave the file back for the next question.
+        QCOMPARE(bench.turn->attachments().size(), 1);
+        QVERIFY(bench.messages.isEmpty());
+    }
+
+    void theOpenDocumentWaitsFourSeconds_data()
+    {
+        QTest::addColumn<double>("read");
+        QTest::addColumn<bool>("included");
+        QTest::newRow("3.9 s") << 3.9 << true;
+        QTest::newRow("4.5 s") << 4.5 << false;
+    }
+
+    void theOpenDocumentWaitsFourSeconds()
+    {
+        QFETCH(double, read);
+        QFETCH(bool, included);
+        Bench bench;
+        bench.documentReadSeconds = read;
+        bench.turn->setTargetApp(ScreenTargets::App{5, 77, QStringLiteral("libreoffice"), QStringLiteral("Writer")});
+        auto task = bench.turn->perform(QStringLiteral("summarize this document"));
+        bench.clock.advance(6);
+        QCOMPARE(bench.sent.size(), 1);
+        QCOMPARE(bench.sent[0].text.contains(QStringLiteral("The open document, Report.odt.")), included);
+    }
+
+    void thePrefetchBelongsToItsHold()
+    {
+        Bench bench;
+        bench.turn->prefetch(1, std::nullopt, std::nullopt);
+        QCOMPARE(bench.gatherings, 1);
+        // Words of another hold gather again and drop the stale one.
+        auto stale = bench.turn->perform(QStringLiteral("question"), {}, {}, 2);
+        QCOMPARE(bench.gatherings, 2);
+        QVERIFY(!bench.turn->hasPrefetch());
+        bench.clock.advance(2);
+        // Words of the hold that started it take it.
+        bench.turn->prefetch(3, std::nullopt, std::nullopt);
+        QCOMPARE(bench.gatherings, 3);
+        auto own = bench.turn->perform(QStringLiteral("question"), {}, {}, 3);
+        QCOMPARE(bench.gatherings, 3);
+        bench.clock.advance(2);
+        QCOMPARE(bench.sent.size(), 2);
+    }
+
+    void signedOutOpensNoTurnAndDropsThePrefetch()
+    {
+        Bench bench;
+        bench.signedIn = false;
+        bench.turn->prefetch(1, std::nullopt, std::nullopt);
+        auto task = bench.turn->perform(QStringLiteral("question"), {}, {}, 1);
+        QCOMPARE(bench.talkRun, 0);
+        QVERIFY(!bench.turn->hasPrefetch());
+        QCOMPARE(bench.messages, QStringList{QStringLiteral("Talk needs you to sign in to your Vimsel account.")});
+    }
+
+    void aTurnThatOnlyActedSaysDone_data()
+    {
+        QTest::addColumn<bool>("answerDuringTurn");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("an earlier answer") << false << QStringLiteral("Done.");
+        QTest::newRow("an answer of this turn") << true << QStringLiteral("Opened it.");
+    }
+
+    void aTurnThatOnlyActedSaysDone()
+    {
+        QFETCH(bool, answerDuringTurn);
+        QFETCH(QString, shown);
+        Bench bench;
+        bench.lastAnswer = QStringLiteral("Earlier answer.");
+        bench.state = State::of(State::Kind::thinking);
+        bench.receive = [&](TalkRun& run, QString) {
+            run.drew = true;
+            if (answerDuringTurn)
+                bench.lastAnswer = QStringLiteral("Opened it.");
+        };
+        auto task = bench.turn->perform(QStringLiteral("open the file"));
+        bench.clock.advance(2);
+        QCOMPARE(bench.state, State::of(State::Kind::answer, shown));
+    }
+
+    void anEmptyReplyGetsTheFallback()
+    {
+        Bench bench;
+        bench.reply = QStringLiteral("  \n ");
+        auto task = bench.turn->perform(QStringLiteral("hm"));
+        bench.clock.advance(2);
+        QCOMPARE(bench.lastAnswer, std::optional<QString>(QStringLiteral("I couldn't come up with an answer. Try asking again.")));
+    }
+
+    void closingKeepsANewerQuestionRecord()
+    {
+        Bench bench;
+        auto task = bench.turn->perform(QStringLiteral("mine"));
+        bench.clock.advance(0.05);
+        const QVariantMap newer{{QStringLiteral("question"), QStringLiteral("newer")}, {QStringLiteral("at"), 5.0}};
+        bench.preferences.setValue(TalkTurn::pendingKey, newer);
+        bench.clock.advance(2);
+        QCOMPARE(bench.preferences.value(TalkTurn::pendingKey).toMap(), newer);
+    }
+
+    void eventTurnsUseNoScreen()
+    {
+        Bench bench;
+        auto task = bench.turn->perform(QStringLiteral("Tell them the job finished."), {},
+                                        QStringLiteral("<job title=\"Trip\">\nDone.\n</job>\n\n"));
+        bench.clock.advance(2);
+        QCOMPARE(bench.gatherings, 0);
+        QCOMPARE(bench.sent.size(), 1);
+        QVERIFY(bench.sent[0].text.contains(QStringLiteral("Screenshot: 32\u00d732 pixels.")));
+        QVERIFY(bench.sent[0].profileBlock.isEmpty());
+        QVERIFY(!bench.preferences.value(TalkTurn::pendingKey).isValid());
+    }
+
+    void theInterruptedQuestionIsOffered_data()
+    {
+        QTest::addColumn<double>("age");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<bool>("asAction");
+        QTest::newRow("899 s") << 899.0 << 20 << true << false;
+        QTest::newRow("900 s") << 900.0 << 20 << false << false;
+        QTest::newRow("70 characters") << 10.0 << 70 << true << false;
+        QTest::newRow("71 characters") << 10.0 << 71 << true << true;
+    }
+
+    void theInterruptedQuestionIsOffered()
+    {
+        QFETCH(double, age);
+        QFETCH(int, length);
+        QFETCH(bool, offered);
+        QFETCH(bool, asAction);
+        Bench bench;
+        const QString question = QString(length, u'q');
+        bench.preferences.setValue(TalkTurn::pendingKey,
+                                   QVariantMap{{QStringLiteral("question"), question},
+                                               {QStringLiteral("at"), 1'800'000'000.0 - age}});
+        bench.turn->offerInterruptedQuestion();
+        QVERIFY(!bench.preferences.value(TalkTurn::pendingKey).isValid());
+        QCOMPARE(bench.bubbles.size(), offered ? 1 : 0);
+        if (!offered)
+            return;
+        if (asAction) {
+            QVERIFY(bench.suggestions.isEmpty());
+            QCOMPARE(bench.actions.size(), 1);
+            QCOMPARE(bench.actions[0].first, QString(60, u'q') + u'\u2026');
+            QCOMPARE(bench.actions[0].second, question);
+        } else {
+            QCOMPARE(bench.suggestions, QStringList{question});
+        }
+    }
+};
+
+QTEST_MAIN(TalkTurnTest)
+#include "tst_talkturn.moc"
