@@ -1,10 +1,12 @@
 #include "app/ShellComposition.h"
 
+#include "actions/ActiveDocument.h"
 #include "app/AppDelegate.h"
 #include "app/CrashReports.h"
 #include "app/MenuActions.h"
 #include "app/TrayStatusItem.h"
 #include "app/views/ShellWindows.h"
+#include "cards/AnswerCard.h"
 #include "cloud/AccountTranscriber.h"
 #include "cloud/CloudThreadFoldAI.h"
 #include "cloud/MemorySync.h"
@@ -135,6 +137,11 @@ ShellComposition::ShellComposition(QObject* parent)
     m_frontApps = std::make_unique<platform::X11FrontApps>();
     m_transcriber = std::make_unique<RecognizerTranscriber>(*m_speech);
     m_takeClock = std::make_unique<SteadyTakeClock>();
+    // The file manager's window, the focused window's document and text
+    // recognition reach the readers once their services are connected.
+    m_activeDocument = std::make_unique<ActiveDocument>(ActiveDocument::Services{});
+    m_answerCard = std::make_unique<AnswerCard>(m_engine, platform::Clock::system(),
+                                                [](const QUrl& url) { QDesktopServices::openUrl(url); });
     m_trayHost = std::make_unique<platform::LinuxTrayHost>();
     m_pointer = std::make_unique<platform::X11PointerWatch>();
     if (!m_pointer->start())
@@ -456,6 +463,8 @@ AppServices ShellComposition::services()
     s.screen.textPrompt = m_typedQuestion.get();
     s.screen.companionCursor = &m_silent;
     s.actions.talkAI = &m_silent;
+    s.actions.activeDocument = m_activeDocument.get();
+    s.cards.answerCard = m_answerCard.get();
     s.screen.drawingBoard = &m_silent;
     s.screen.screenOverlay = &m_silent;
     s.panels.clearTray = &m_silent;

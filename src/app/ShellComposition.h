@@ -138,6 +138,8 @@ private:
     std::unique_ptr<platform::X11DragWatch> m_drags;
     std::unique_ptr<platform::X11OverlayShaping> m_shaping;
     std::unique_ptr<NotchSurface> m_notch;
+    std::unique_ptr<ActiveDocument> m_activeDocument;
+    std::unique_ptr<AnswerCard> m_answerCard;
     std::unique_ptr<MicTrouble> m_micTrouble;
     QNetworkAccessManager m_voiceNetwork;
     std::unique_ptr<platform::AudioOut> m_voiceOut;

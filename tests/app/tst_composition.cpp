@@ -127,6 +127,8 @@ void TestComposition::eachSlot_data()
     row("voice.tourMusic", s.voice.tourMusic == nullptr || isStandIn(s.voice.tourMusic), false);
     row("voice.soundCues", s.voice.soundCues == nullptr, false);
     row("voice.naturalVoice", s.voice.naturalVoice == nullptr, false);
+    row("actions.activeDocument", s.actions.activeDocument == nullptr, false);
+    row("cards.answerCard", s.cards.answerCard == nullptr, false);
 
     // Areas not built yet: stand-ins.
     row("screen.textPrompt", isStandIn(s.screen.textPrompt), true);
