@@ -7,6 +7,7 @@
 #include "app/TrayStatusItem.h"
 #include "app/views/ShellWindows.h"
 #include "cards/AnswerCard.h"
+#include "cards/ResultCardModel.h"
 #include "cloud/AccountTranscriber.h"
 #include "cloud/CloudThreadFoldAI.h"
 #include "cloud/MemorySync.h"
@@ -212,6 +213,12 @@ ShellComposition::ShellComposition(QObject* parent)
     prompts.keys = PromptKeys::builtIn();
     m_promptBundle = std::make_unique<PromptBundle>(prompts);
     makeVoice();
+    // Web lookups and the calendar come with their own areas.
+    ResultCardModel::Services resultCard;
+    resultCard.stack = &m_notch->stack();
+    resultCard.cues = m_cues.get();
+    resultCard.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    m_resultCard = std::make_unique<ResultCardModel>(m_engine, platform::Clock::system(), std::move(resultCard));
 
     CrashReports::Dependencies crash;
     crash.cloud = m_cloud.get();
@@ -469,7 +476,7 @@ AppServices ShellComposition::services()
     s.screen.screenOverlay = &m_silent;
     s.panels.clearTray = &m_silent;
     s.panels.handOff = &m_silent;
-    s.cards.resultCard = &m_silent;
+    s.cards.resultCard = m_resultCard.get();
     s.cards.suggestionStrip = &m_silent;
     s.meetings.meetingLinks = m_links.get();
     s.meetings.meetingRecovery = &m_recovery;

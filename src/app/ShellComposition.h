@@ -27,6 +27,7 @@ class AppDelegate;
 class AccountTranscriber;
 class AssistantController;
 class CardStack;
+class ResultCardModel;
 class MicrophoneCapture;
 class SpeechCapture;
 class Store;
@@ -140,6 +141,7 @@ private:
     std::unique_ptr<NotchSurface> m_notch;
     std::unique_ptr<ActiveDocument> m_activeDocument;
     std::unique_ptr<AnswerCard> m_answerCard;
+    std::unique_ptr<ResultCardModel> m_resultCard;
     std::unique_ptr<MicTrouble> m_micTrouble;
     QNetworkAccessManager m_voiceNetwork;
     std::unique_ptr<platform::AudioOut> m_voiceOut;

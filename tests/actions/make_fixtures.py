@@ -229,6 +229,25 @@ def office_converted(folder):
                            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
 
 
+def large(folder):
+    # For the benchmarks: a docx of about 300 pages and a 50,000-row workbook.
+    import docx
+    import openpyxl
+
+    document = docx.Document()
+    for page in range(300):
+        document.add_heading(f"Section {page + 1}", level=2)
+        for line in range(12):
+            document.add_paragraph(f"Paragraph {line} of page {page + 1}: the quarterly numbers went up again, "
+                                   "and the team wrote it all down so that nobody forgets it.")
+    document.save(folder / "long.docx")
+    book = openpyxl.Workbook(write_only=True)
+    sheet = book.create_sheet("Ledger")
+    for row in range(50000):
+        sheet.append([f"item {row}", row, row * 1.5, "paid" if row % 2 else "open"])
+    book.save(folder / "ledger.xlsx")
+
+
 def main():
     folder = Path(sys.argv[1])
     folder.mkdir(parents=True, exist_ok=True)
@@ -248,6 +267,8 @@ def main():
     if "rich" in wanted:
         webarchive(folder)
         rtf(folder)
+    if "large" in wanted:
+        large(folder)
     if "converted" in wanted:
         office_converted(folder)
     if "pictures" in wanted:

@@ -229,9 +229,15 @@ private Q_SLOTS:
         m_focused.url.reset();
         QProcess editor;
         editor.setWorkingDirectory(folder());
-        editor.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 30; true"), QStringLiteral("--flag"),
-                                                 QStringLiteral("q3-plan.md")});
+        editor.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import time; time.sleep(30)"),
+                                                          QStringLiteral("--flag"), QStringLiteral("q3-plan.md")});
         QVERIFY(editor.waitForStarted());
+        // The child shows its own command line once it has run the program.
+        const auto commandLine = [&] {
+            QFile file(QStringLiteral("/proc/%1/cmdline").arg(editor.processId()));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QTRY_VERIFY(commandLine().contains("q3-plan.md"));
         m_focused.title = QStringLiteral("q3-plan.md - Editor");
         QCOMPARE(m_documents.frontDocumentPath(editor.processId()).value_or(QString()),
                  QDir(folder()).filePath(QStringLiteral("q3-plan.md")));

@@ -129,6 +129,7 @@ void TestComposition::eachSlot_data()
     row("voice.naturalVoice", s.voice.naturalVoice == nullptr, false);
     row("actions.activeDocument", s.actions.activeDocument == nullptr, false);
     row("cards.answerCard", s.cards.answerCard == nullptr, false);
+    row("cards.resultCard", s.cards.resultCard == nullptr || isStandIn(s.cards.resultCard), false);
 
     // Areas not built yet: stand-ins.
     row("screen.textPrompt", isStandIn(s.screen.textPrompt), true);
@@ -136,7 +137,6 @@ void TestComposition::eachSlot_data()
     row("screen.drawingBoard", isStandIn(s.screen.drawingBoard), true);
     row("screen.screenOverlay", isStandIn(s.screen.screenOverlay), true);
     row("actions.talkAI", isStandIn(s.actions.talkAI), true);
-    row("cards.resultCard", isStandIn(s.cards.resultCard), true);
     row("cards.suggestionStrip", isStandIn(s.cards.suggestionStrip), true);
     row("panels.stickyCards", isStandIn(s.panels.stickyCards), true);
     row("panels.peepPrompt", isStandIn(s.panels.peepPrompt), true);

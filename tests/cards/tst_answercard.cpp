@@ -37,6 +37,8 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase() { m_engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
+
     void init()
     {
         m_opened.clear();
