@@ -141,14 +141,14 @@ ShellComposition::ShellComposition(QObject* parent)
     // The file manager's window, the focused window's document and text
     // recognition reach the readers once their services are connected.
     m_activeDocument = std::make_unique<ActiveDocument>(ActiveDocument::Services{});
-    m_answerCard = std::make_unique<AnswerCard>(m_engine, platform::Clock::system(),
-                                                [](const QUrl& url) { QDesktopServices::openUrl(url); });
     m_trayHost = std::make_unique<platform::LinuxTrayHost>();
     m_pointer = std::make_unique<platform::X11PointerWatch>();
     if (!m_pointer->start())
         diagnosticLog(QStringLiteral("launch: no X input watch; the drawn notch and Escape over the cards stay still"));
     m_drags = std::make_unique<platform::X11DragWatch>();
     m_shaping = std::make_unique<platform::X11OverlayShaping>();
+    m_answerCard = std::make_unique<AnswerCard>(m_engine, platform::Clock::system(),
+                                                [](const QUrl& url) { QDesktopServices::openUrl(url); }, m_shaping.get());
 
     NotchKit::shared().setDark(m_desktop->prefersDark());
     NotchKit::shared().setReduceMotion(m_desktop->reducesMotion());

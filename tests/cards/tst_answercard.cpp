@@ -3,6 +3,7 @@
 #include "notch/NotchCardPanel.h"
 
 #include "FakeClock.h"
+#include "platform/OverlayShaping.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -13,6 +14,21 @@ Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 
 using namespace vimsel;
+
+namespace {
+
+class FakeShaping final : public platform::OverlayShaping {
+public:
+    bool compositing() const override { return composited; }
+    void setInputRegion(quintptr, const QList<QRect>& region) override { input = region; }
+    void setBoundingRegion(quintptr, const QList<QRect>& region) override { bounding = region; }
+
+    bool composited = false;
+    QList<QRect> input;
+    QList<QRect> bounding;
+};
+
+} // namespace
 
 class AnswerCardTest : public QObject {
     Q_OBJECT
@@ -152,6 +168,23 @@ private Q_SLOTS:
         m_card->openLink(1);
         m_card->openLink(2);
         QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/page"))});
+    }
+
+    void clicksOnlyOnTheCard()
+    {
+        FakeShaping shaping;
+        AnswerCard card(m_engine, m_clock, {}, &shaping);
+        card.open(QStringLiteral("Shaped"), m_display);
+        QTRY_VERIFY(!shaping.input.isEmpty());
+        const QRect paper = AnswerCard::paperRect(card.panel()->size());
+        QCOMPARE(paper.x(), 30);
+        QCOMPARE(paper.width(), 480);
+        QCOMPARE(paper.height(), card.panel()->height() - 68);
+        QCOMPARE(shaping.input, QList<QRect>{paper});
+        QCOMPARE(shaping.bounding, QList<QRect>{paper});
+        shaping.composited = true;
+        card.append(QStringLiteral("one"));
+        QTRY_VERIFY(shaping.bounding.isEmpty());
     }
 
     void placedBesideTheRightEdge()
