@@ -174,6 +174,20 @@ def pptx(folder):
         z.writestr("ppt/notesSlides/notesSlide1.xml", notes_xml(["1"]))
 
 
+def entity_bomb(folder):
+    # Internal entities that would grow to gigabytes, and an external one.
+    levels = ['<!ENTITY l0 "lol lol lol lol lol lol lol lol lol lol">']
+    for n in range(1, 10):
+        levels.append(f'<!ENTITY l{n} "' + f"&l{n - 1};" * 10 + '">')
+    levels.append('<!ENTITY outside SYSTEM "file:///etc/passwd">')
+    document = ('<?xml version="1.0"?><!DOCTYPE w:document [' + "".join(levels) + ']>'
+                '<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>'
+                '<w:p><w:r><w:t>&outside;</w:t></w:r></w:p>'
+                '<w:p><w:r><w:t>&l9;</w:t></w:r></w:p></w:body></w:document>')
+    with zipfile.ZipFile(folder / "bomb.docx", "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("word/document.xml", document)
+
+
 def odt(folder):
     content = (
         '<?xml version="1.0" encoding="UTF-8"?>'
@@ -264,6 +278,7 @@ def main():
         xlsx(folder)
         pptx(folder)
         odt(folder)
+        entity_bomb(folder)
     if "rich" in wanted:
         webarchive(folder)
         rtf(folder)

@@ -105,6 +105,13 @@ private Q_SLOTS:
         QCOMPARE(text("plan.odt"), QStringLiteral("## Plan\nHello  open document\n\u2022 Milk\nA\tB"));
     }
 
+    void entitiesNeitherGrowNorReachOut()
+    {
+        const auto body = OfficeText::text(path("bomb.docx"), 1'000'000);
+        // The parser refuses the expansion: the part reads as damaged.
+        QVERIFY(!body);
+    }
+
     void resultIsCutAtALineWithTheMarker()
     {
         const QString body = text("budget.xlsx", 300);

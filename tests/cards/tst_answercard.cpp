@@ -28,6 +28,18 @@ public:
     QList<QRect> bounding;
 };
 
+// Items of that name anywhere under `root` in the visual tree.
+QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name)
+{
+    QList<QQuickItem*> found;
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == name)
+            found.append(child);
+        found.append(itemsNamed(child, name));
+    }
+    return found;
+}
+
 } // namespace
 
 class AnswerCardTest : public QObject {
@@ -164,6 +176,11 @@ private Q_SLOTS:
         QVERIFY(rows.at(0).toMap().value(QStringLiteral("hasLink")).toBool());
         QVERIFY(!rows.at(1).toMap().value(QStringLiteral("hasLink")).toBool());
         QVERIFY(!rows.at(2).toMap().value(QStringLiteral("hasLink")).toBool());
+        int openButtons = 0;
+        QTRY_COMPARE(itemsNamed(m_card->panel()->card(), QStringLiteral("head")).size(), 3);
+        for (auto* button : itemsNamed(m_card->panel()->card(), QStringLiteral("openButton")))
+            openButtons += button->isVisible() ? 1 : 0;
+        QCOMPARE(openButtons, 1);
         m_card->openLink(0);
         m_card->openLink(1);
         m_card->openLink(2);

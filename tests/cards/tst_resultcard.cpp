@@ -309,6 +309,11 @@ private Q_SLOTS:
         QCOMPARE(shownText("resultTitle"), QStringLiteral("The real thing, for comparison."));
         m_card->openSource();
         QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://img.example/f2.jpg"))});
+
+        m_card->presentPanel(ResultCardContent::referencePicture(QStringLiteral("x"), solid(), std::nullopt,
+                                                                 QUrl(QStringLiteral("file:///etc/passwd"))));
+        m_card->openSource();
+        QCOMPARE(m_opened.size(), 1);
     }
 
     void addingAnEvent()
