@@ -251,11 +251,11 @@ private Q_SLOTS:
 
     void stockQueryIsTidiedAndCut()
     {
-        m_card->showStock(QStringLiteral("apple \n\n  inc"), QStringLiteral("1mo"), QRectF(0, 0, 100, 100));
-        QCOMPARE(m_card->content().text, QStringLiteral("Getting apple inc\u2026"));
-        QCOMPARE(m_lookups->quotes.first().first, QStringLiteral("apple inc|1mo"));
+        m_card->showStock(QStringLiteral("acme \n\n  widgets"), QStringLiteral("1mo"), QRectF(0, 0, 100, 100));
+        QCOMPARE(m_card->content().text, QStringLiteral("Getting acme widgets\u2026"));
+        QCOMPARE(m_lookups->quotes.first().first, QStringLiteral("acme widgets|1mo"));
         m_lookups->quotes.first().second->resolve(std::nullopt);
-        QCOMPARE(m_card->content().title, QStringLiteral("I couldn't get a price for apple inc."));
+        QCOMPARE(m_card->content().title, QStringLiteral("I couldn't get a price for acme widgets."));
 
         m_card->showStock(QStringLiteral("international business"), QStringLiteral("1y"), QRectF(0, 0, 100, 100));
         QCOMPARE(m_lookups->quotes.last().first, QStringLiteral("internationa|1y"));
