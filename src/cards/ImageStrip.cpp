@@ -35,8 +35,12 @@ void ImageStrip::setImages(const QList<WebImage>& images)
 QCoro::Task<> ImageStrip::load(QPointer<ImageStrip> self, int generation, int index, QUrl url)
 {
     std::optional<QImage> image;
-    if (self->m_lookups && AnswerCard::opensLink(url))
-        image = co_await self->m_lookups->downloadImage(url, thumbnailSeconds, thumbnailBytes, {});
+    WebLookups* lookups = self->m_lookups;
+    const std::stop_token unstoppable;
+    if (lookups && AnswerCard::opensLink(url)) {
+        auto download = lookups->downloadImage(url, thumbnailSeconds, thumbnailBytes, unstoppable);
+        image = co_await download;
+    }
     if (!self || self->m_generation != generation)
         co_return;
     self->m_states[index] = image && !image->isNull() ? Thumbnail::Loaded : Thumbnail::Failed;

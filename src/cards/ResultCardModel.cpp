@@ -16,14 +16,16 @@ namespace vimsel {
 
 namespace {
 
-// Sleeps on a clock the tests can move.
+// Sleeps on a clock the tests can move. GCC 12 destroys a braced awaiter
+// in a co_await expression twice: it holds nothing that needs destroying,
+// the timer lives in the caller's frame.
 struct ClockSleep {
-    platform::Clock& clock;
+    platform::Clock* clock;
     double seconds;
-    std::unique_ptr<platform::Clock::Timer> timer;
+    std::unique_ptr<platform::Clock::Timer>* timer;
 
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> caller) { timer = clock.after(seconds, [caller] { caller.resume(); }); }
+    void await_suspend(std::coroutine_handle<> caller) { *timer = clock->after(seconds, [caller] { caller.resume(); }); }
     void await_resume() const noexcept {}
 };
 
@@ -47,8 +49,9 @@ struct DownloadRace {
     }
 };
 
+// Holds the race by plain pointer, for the same reason; the caller keeps it.
 struct DownloadAwaiter {
-    std::shared_ptr<DownloadRace> race;
+    DownloadRace* race;
     bool await_ready() const noexcept { return race->done; }
     void await_suspend(std::coroutine_handle<> caller) { race->waiter = caller; }
     std::optional<QImage> await_resume() const { return race->image; }
@@ -57,9 +60,11 @@ struct DownloadAwaiter {
 QCoro::Task<> runDownload(std::shared_ptr<DownloadRace> race, WebLookups* lookups, QUrl url)
 {
     std::optional<QImage> image;
-    if (lookups)
-        image = co_await lookups->downloadImage(url, ResultCardModel::downloadSeconds, ResultCardModel::downloadBytes,
-                                                race->stop.get_token());
+    const std::stop_token stop = race->stop.get_token();
+    if (lookups) {
+        auto download = lookups->downloadImage(url, ResultCardModel::downloadSeconds, ResultCardModel::downloadBytes, stop);
+        image = co_await download;
+    }
     race->finish(image && !image->isNull() ? image : std::nullopt);
 }
 
@@ -223,8 +228,10 @@ void ResultCardModel::addEvent()
 QCoro::Task<> ResultCardModel::photoSearch(QPointer<ResultCardModel> self, QString query, int generation)
 {
     QList<WebImage> pictures;
-    if (WebLookups* lookups = self->m_services.lookups)
-        pictures = co_await lookups->searchPictures(query, photoLimit);
+    if (WebLookups* lookups = self->m_services.lookups) {
+        auto search = lookups->searchPictures(query, photoLimit);
+        pictures = co_await search;
+    }
     if (!self || generation != self->m_generation)
         co_return;
     if (!pictures.isEmpty()) {
@@ -248,14 +255,16 @@ QCoro::Task<std::optional<QImage>> ResultCardModel::downloadWithin(QUrl url, dou
         }
     });
     runDownload(race, m_services.lookups, url);
-    co_return co_await DownloadAwaiter{race};
+    co_return co_await DownloadAwaiter{race.get()};
 }
 
 QCoro::Task<> ResultCardModel::referenceSearch(QPointer<ResultCardModel> self, QString query, int generation)
 {
     QList<WebImage> candidates;
-    if (WebLookups* lookups = self->m_services.lookups)
-        candidates = co_await lookups->findPictures(query, candidateLimit);
+    if (WebLookups* lookups = self->m_services.lookups) {
+        auto search = lookups->findPictures(query, candidateLimit);
+        candidates = co_await search;
+    }
     if (!self || generation != self->m_generation)
         co_return;
     if (candidates.isEmpty()) {
@@ -269,7 +278,8 @@ QCoro::Task<> ResultCardModel::referenceSearch(QPointer<ResultCardModel> self, Q
         const double remaining = deadline - self->m_clock.now();
         if (remaining <= 1)
             continue;
-        const std::optional<QImage> image = co_await self->downloadWithin(candidate.full, std::max(remaining, 1.0));
+        auto download = self->downloadWithin(candidate.full, std::max(remaining, 1.0));
+        const std::optional<QImage> image = co_await download;
         if (!self)
             co_return;
         if (!image)
@@ -289,8 +299,10 @@ QCoro::Task<> ResultCardModel::placeSearch(QPointer<ResultCardModel> self, QStri
 {
     QList<Place> places;
     WebLookups* lookups = self->m_services.lookups;
-    if (lookups)
-        places = co_await lookups->searchPlaces(query, placeLimit);
+    if (lookups) {
+        auto search = lookups->searchPlaces(query, placeLimit);
+        places = co_await search;
+    }
     if (!self || generation != self->m_generation)
         co_return;
     if (places.isEmpty()) {
@@ -300,7 +312,8 @@ QCoro::Task<> ResultCardModel::placeSearch(QPointer<ResultCardModel> self, QStri
         co_return;
     }
     self->setContent(ResultCardContent::placesFound(query, places, std::nullopt));
-    const std::optional<QImage> map = co_await lookups->mapSnapshot(places, QSize(364, 150));
+    auto snapshot = lookups->mapSnapshot(places, QSize(364, 150));
+    const std::optional<QImage> map = co_await snapshot;
     if (!self || generation != self->m_generation)
         co_return;
     self->setContent(ResultCardContent::placesFound(query, places, map));
@@ -310,8 +323,10 @@ QCoro::Task<> ResultCardModel::stockLookup(QPointer<ResultCardModel> self, QStri
                                            bool fromReply)
 {
     std::optional<StockQuote> quote;
-    if (WebLookups* lookups = self->m_services.lookups)
-        quote = co_await lookups->fetchQuote(symbol, range);
+    if (WebLookups* lookups = self->m_services.lookups) {
+        auto fetch = lookups->fetchQuote(symbol, range);
+        quote = co_await fetch;
+    }
     if (!self || generation != self->m_generation)
         co_return;
     if (quote)
@@ -324,8 +339,8 @@ QCoro::Task<> ResultCardModel::stockLookup(QPointer<ResultCardModel> self, QStri
 
 QCoro::Task<> ResultCardModel::calendarAdd(QPointer<ResultCardModel> self, ResultCardContent event, int generation)
 {
-    const CalendarOutcome outcome =
-        co_await self->m_services.addCalendarEvent(event.title, event.start, event.end, event.location);
+    auto add = self->m_services.addCalendarEvent(event.title, event.start, event.end, event.location);
+    const CalendarOutcome outcome = co_await add;
     if (!self)
         co_return;
     if (!outcome.added) {
@@ -337,7 +352,8 @@ QCoro::Task<> ResultCardModel::calendarAdd(QPointer<ResultCardModel> self, Resul
     if (generation != self->m_generation)
         co_return;
     self->setEventStage({ResultCardEventStage::Stage::added, outcome.text});
-    co_await ClockSleep{self->m_clock, addedSeconds, {}};
+    std::unique_ptr<platform::Clock::Timer> sleep;
+    co_await ClockSleep{&self->m_clock, addedSeconds, &sleep};
     if (!self || generation != self->m_generation)
         co_return;
     ++self->m_generation;

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Vimsel.Notch
 import Vimsel.Cards
 
 // The pageable row of photo thumbnails.
@@ -48,12 +49,21 @@ Loader {
                             visible: thumb.state === ImageStrip.Loaded
                             Component.onCompleted: image = view.strip.thumbnail(thumb.index)
                         }
+                        NotchSymbol {
+                            anchors.centerIn: parent
+                            visible: thumb.state === ImageStrip.Loading
+                            name: "mark"
+                            width: 22
+                            height: 20
+                            color: "white"
+                            opacity: 0.6
+                        }
                         Text {
                             anchors.centerIn: parent
-                            visible: thumb.state !== ImageStrip.Loaded
-                            text: thumb.state === ImageStrip.Failed ? "\u{1F5BC}" : "\u2026"
+                            visible: thumb.state === ImageStrip.Failed
+                            text: "\u25A8"
                             color: TalkKit.closeGrey
-                            opacity: thumb.state === ImageStrip.Failed ? 1 : 0.6
+                            font.pixelSize: 20
                         }
                         Rectangle {
                             anchors.fill: parent
