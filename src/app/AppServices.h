@@ -56,6 +56,8 @@
 
 namespace vimsel {
 
+class ActiveDocument;
+class AnswerCard;
 class CloudService;
 class ElevenVoice;
 class Preferences;
@@ -165,11 +167,14 @@ struct AppServices {
 
     struct Actions {
         TalkAI* talkAI = nullptr;
+        // The documents and files a question is about, and their text.
+        ActiveDocument* activeDocument = nullptr;
         // Whether the on-device language model is there.
         std::function<bool()> onDeviceModelAvailable;
     } actions;
 
     struct Cards {
+        AnswerCard* answerCard = nullptr;
         ResultCard* resultCard = nullptr;
         SuggestionStrip* suggestionStrip = nullptr;
     } cards;

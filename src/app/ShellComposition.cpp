@@ -1,10 +1,13 @@
 #include "app/ShellComposition.h"
 
+#include "actions/ActiveDocument.h"
 #include "app/AppDelegate.h"
 #include "app/CrashReports.h"
 #include "app/MenuActions.h"
 #include "app/TrayStatusItem.h"
 #include "app/views/ShellWindows.h"
+#include "cards/AnswerCard.h"
+#include "cards/ResultCardModel.h"
 #include "cloud/AccountTranscriber.h"
 #include "cloud/CloudThreadFoldAI.h"
 #include "cloud/MemorySync.h"
@@ -164,6 +167,9 @@ ShellComposition::ShellComposition(QObject* parent)
     makeScreenReading();
     m_transcriber = std::make_unique<RecognizerTranscriber>(*m_speech);
     m_takeClock = std::make_unique<SteadyTakeClock>();
+    // The file manager's window, the focused window's document and text
+    // recognition reach the readers once their services are connected.
+    m_activeDocument = std::make_unique<ActiveDocument>(ActiveDocument::Services{});
     m_trayHost = std::make_unique<platform::LinuxTrayHost>();
     m_pointer = std::make_unique<platform::X11PointerWatch>();
     if (!m_pointer->start())
@@ -172,6 +178,8 @@ ShellComposition::ShellComposition(QObject* parent)
     m_shaping = std::make_unique<platform::X11OverlayShaping>();
     m_inkStage = std::make_unique<InkStage>(InkStageOverlay::dependencies(m_shaping.get()));
     InkStageOverlay::followScreens(*m_inkStage);
+    m_answerCard = std::make_unique<AnswerCard>(m_engine, platform::Clock::system(),
+                                                [](const QUrl& url) { QDesktopServices::openUrl(url); }, m_shaping.get());
 
     NotchKit::shared().setDark(m_desktop->prefersDark());
     NotchKit::shared().setReduceMotion(m_desktop->reducesMotion());
@@ -265,6 +273,12 @@ ShellComposition::ShellComposition(QObject* parent)
     m_promptBundle = std::make_unique<PromptBundle>(prompts);
     makeTalkReply();
     makeVoice();
+    // Web lookups and the calendar come with their own areas.
+    ResultCardModel::Services resultCard;
+    resultCard.stack = &m_notch->stack();
+    resultCard.cues = m_cues.get();
+    resultCard.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    m_resultCard = std::make_unique<ResultCardModel>(m_engine, platform::Clock::system(), std::move(resultCard));
 
     CrashReports::Dependencies crash;
     crash.cloud = m_cloud.get();
@@ -618,12 +632,14 @@ AppServices ShellComposition::services()
     s.screen.textPrompt = m_typedQuestion.get();
     s.screen.companionCursor = m_companion.get();
     s.actions.talkAI = m_talkReply.get();
+    s.actions.activeDocument = m_activeDocument.get();
+    s.cards.answerCard = m_answerCard.get();
     s.screen.drawingBoard = m_board.get();
     s.screen.screenOverlay = &m_silent;
     s.screen.reading = m_screenReader.get();
     s.panels.clearTray = &m_silent;
     s.panels.handOff = &m_panels->handOff();
-    s.cards.resultCard = &m_silent;
+    s.cards.resultCard = m_resultCard.get();
     s.cards.suggestionStrip = &m_silent;
     s.meetings.meetingLinks = m_links.get();
     s.meetings.meetingRecovery = &m_recovery;

@@ -42,6 +42,7 @@ class Companion;
 class InkStage;
 class PenBoard;
 class TypedQuestionPanel;
+class ResultCardModel;
 class MicrophoneCapture;
 class SpeechCapture;
 class Store;
@@ -185,6 +186,9 @@ private:
     std::unique_ptr<InkStage> m_inkStage;
     std::unique_ptr<NotchSurface> m_notch;
     std::unique_ptr<PanelSet> m_panels;
+    std::unique_ptr<ActiveDocument> m_activeDocument;
+    std::unique_ptr<AnswerCard> m_answerCard;
+    std::unique_ptr<ResultCardModel> m_resultCard;
     std::unique_ptr<MicTrouble> m_micTrouble;
     QNetworkAccessManager m_voiceNetwork;
     std::unique_ptr<platform::AudioOut> m_voiceOut;

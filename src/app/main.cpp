@@ -22,6 +22,7 @@ Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_ScreenPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_PanelsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_IslandPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
 
 int main(int argc, char* argv[])
 {

@@ -378,6 +378,14 @@ public:
 class FakeCard : public ResultCard, public SuggestionStrip {
 public:
     QWindow* panel() const override { return window; }
+    int presentPanel(const ResultCardContent&) override { return 0; }
+    void close() override {}
+    void setEventStage(const ResultCardEventStage&) override {}
+    void findPhotos(const QString&) override {}
+    void findPhoto(const QString&) override {}
+    void findPlaces(const QString&) override {}
+    void showReference(const QString&, const QImage&) override {}
+    void showStock(const QString&, const QString&, const std::optional<QRectF>&) override {}
     QWindow* window = nullptr;
 };
 

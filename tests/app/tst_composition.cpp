@@ -137,10 +137,12 @@ void TestComposition::eachSlot_data()
     row("screen.reading", s.screen.reading == nullptr, false);
     row("panels.stickyCards", s.panels.stickyCards == nullptr || isStandIn(s.panels.stickyCards), false);
     row("panels.handOff", s.panels.handOff == nullptr || isStandIn(s.panels.handOff), false);
+    row("actions.activeDocument", s.actions.activeDocument == nullptr, false);
+    row("cards.answerCard", s.cards.answerCard == nullptr, false);
+    row("cards.resultCard", s.cards.resultCard == nullptr || isStandIn(s.cards.resultCard), false);
 
     // Areas not built yet: stand-ins.
     row("screen.screenOverlay", isStandIn(s.screen.screenOverlay), true);
-    row("cards.resultCard", isStandIn(s.cards.resultCard), true);
     row("cards.suggestionStrip", isStandIn(s.cards.suggestionStrip), true);
     row("panels.peepPrompt", isStandIn(s.panels.peepPrompt), true);
     row("panels.clearTray", isStandIn(s.panels.clearTray), true);

@@ -1,0 +1,152 @@
+#include "actions/RichText.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTextDocumentFragment>
+
+#include <plist/plist.h>
+
+#include <memory>
+
+namespace vimsel {
+
+namespace {
+
+constexpr qint64 maxWebArchiveBytes = 50'000'000;
+
+struct PlistFree {
+    void operator()(plist_t node) const { plist_free(node); }
+};
+
+std::optional<QString> webArchiveText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(maxWebArchiveBytes);
+    plist_t raw = nullptr;
+    plist_from_memory(bytes.constData(), static_cast<uint32_t>(bytes.size()), &raw);
+    const std::unique_ptr<void, PlistFree> root(raw);
+    if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
+        return std::nullopt;
+    plist_t main = plist_dict_get_item(root.get(), "WebMainResource");
+    if (!main || plist_get_node_type(main) != PLIST_DICT)
+        return std::nullopt;
+    plist_t data = plist_dict_get_item(main, "WebResourceData");
+    if (!data || plist_get_node_type(data) != PLIST_DATA)
+        return std::nullopt;
+    char* content = nullptr;
+    uint64_t length = 0;
+    plist_get_data_val(data, &content, &length);
+    const std::unique_ptr<char, decltype(&std::free)> owned(content, &std::free);
+    if (!content)
+        return std::nullopt;
+    QString encoding = QStringLiteral("utf-8");
+    if (plist_t name = plist_dict_get_item(main, "WebResourceTextEncodingName");
+        name && plist_get_node_type(name) == PLIST_STRING) {
+        char* value = nullptr;
+        plist_get_string_val(name, &value);
+        if (value)
+            encoding = QString::fromUtf8(value);
+        std::free(value);
+    }
+    QStringDecoder decoder(encoding.toUtf8().constData());
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringDecoder::Utf8);
+    return RichText::htmlText(decoder.decode(QByteArrayView(content, static_cast<qsizetype>(length))));
+}
+
+} // namespace
+
+QString RichText::htmlText(const QString& html)
+{
+    return QTextDocumentFragment::fromHtml(html).toPlainText();
+}
+
+std::optional<QByteArray> RichText::runTool(const QString& program, const QStringList& arguments, qint64 cap)
+{
+    const QString executable = QStandardPaths::findExecutable(program);
+    if (executable.isEmpty())
+        return std::nullopt;
+    // Tools that write side files (pictures) write them into a folder of their own.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return std::nullopt;
+    QProcess process;
+    process.setProgram(executable);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(scratch.path());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted(toolTimeLimitMs))
+        return std::nullopt;
+    const QDeadlineTimer deadline(toolTimeLimitMs);
+    QByteArray output;
+    bool exceeded = false;
+    while (process.state() != QProcess::NotRunning) {
+        if (deadline.hasExpired()) {
+            process.kill();
+            process.waitForFinished(500);
+            return std::nullopt;
+        }
+        process.waitForReadyRead(static_cast<int>(std::max<qint64>(1, std::min<qint64>(deadline.remainingTime(), 100))));
+        output.append(process.read(cap + 1 - output.size()));
+        if (output.size() > cap) {
+            exceeded = true;
+            process.kill();
+            process.waitForFinished(500);
+            break;
+        }
+    }
+    if (!exceeded) {
+        output.append(process.read(cap + 1 - output.size()));
+        if (output.size() > cap)
+            exceeded = true;
+        else if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return std::nullopt;
+    }
+    output.truncate(cap);
+    return output;
+}
+
+std::optional<QString> RichText::text(const QString& path, int limit, std::stop_token stop)
+{
+    if (limit <= 0 || stop.stop_requested())
+        return std::nullopt;
+    const QFileInfo info(path);
+    const QString ext = info.suffix().toLower();
+    const QString absolute = info.absoluteFilePath();
+    const qint64 cap = qint64(limit) * 4;
+    if (ext == QLatin1String("webarchive"))
+        return webArchiveText(absolute);
+    if (ext == QLatin1String("doc")) {
+        const auto bytes = runTool(QStringLiteral("antiword"), {QStringLiteral("-m"), QStringLiteral("UTF-8.txt"), QStringLiteral("-w"), QStringLiteral("0"), absolute}, cap);
+        if (!bytes)
+            return std::nullopt;
+        return QString::fromUtf8(*bytes);
+    }
+    QString rtf = absolute;
+    if (ext == QLatin1String("rtfd")) {
+        const QFileInfo inner(QDir(absolute).filePath(QStringLiteral("TXT.rtf")));
+        if (!inner.isFile() || inner.isSymLink())
+            return std::nullopt;
+        rtf = inner.absoluteFilePath();
+    } else if (ext != QLatin1String("rtf")) {
+        return std::nullopt;
+    }
+    // The HTML form keeps characters beyond Latin-1 that the text form drops;
+    // its markup is bounded by the same cap, counted twice over.
+    const auto bytes = runTool(QStringLiteral("unrtf"), {QStringLiteral("--html"), QStringLiteral("--nopict"), rtf}, cap * 2);
+    if (!bytes)
+        return std::nullopt;
+    return htmlText(QString::fromUtf8(*bytes));
+}
+
+} // namespace vimsel

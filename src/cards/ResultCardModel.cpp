@@ -1,0 +1,364 @@
+#include "cards/ResultCardModel.h"
+
+#include "cards/AnswerCard.h"
+#include "cards/ImageStrip.h"
+#include "cards/ResultCardBody.h"
+#include "kit/Graphemes.h"
+#include "notch/NotchCardPanel.h"
+#include "notch/api/NotchStack.h"
+#include "voice/api/SoundCues.h"
+
+#include <QRegularExpression>
+
+#include <coroutine>
+
+namespace vimsel {
+
+namespace {
+
+// Sleeps on a clock the tests can move. GCC 12 destroys a braced awaiter
+// in a co_await expression twice: it holds nothing that needs destroying,
+// the timer lives in the caller's frame.
+struct ClockSleep {
+    platform::Clock* clock;
+    double seconds;
+    std::unique_ptr<platform::Clock::Timer>* timer;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> caller) { *timer = clock->after(seconds, [caller] { caller.resume(); }); }
+    void await_resume() const noexcept {}
+};
+
+// The meeting point of a download and its deadline: whichever comes first
+// resumes the waiting task, once.
+struct DownloadRace {
+    bool done = false;
+    std::optional<QImage> image;
+    std::coroutine_handle<> waiter;
+    std::stop_source stop;
+    std::unique_ptr<platform::Clock::Timer> deadline;
+
+    void finish(std::optional<QImage> result)
+    {
+        if (done)
+            return;
+        done = true;
+        image = std::move(result);
+        if (const auto caller = std::exchange(waiter, {}))
+            caller.resume();
+    }
+};
+
+// Holds the race by plain pointer, for the same reason; the caller keeps it.
+struct DownloadAwaiter {
+    DownloadRace* race;
+    bool await_ready() const noexcept { return race->done; }
+    void await_suspend(std::coroutine_handle<> caller) { race->waiter = caller; }
+    std::optional<QImage> await_resume() const { return race->image; }
+};
+
+QCoro::Task<> runDownload(std::shared_ptr<DownloadRace> race, WebLookups* lookups, QUrl url)
+{
+    std::optional<QImage> image;
+    const std::stop_token stop = race->stop.get_token();
+    if (lookups) {
+        auto download = lookups->downloadImage(url, ResultCardModel::downloadSeconds, ResultCardModel::downloadBytes, stop);
+        image = co_await download;
+    }
+    race->finish(image && !image->isNull() ? image : std::nullopt);
+}
+
+} // namespace
+
+ResultCardModel::ResultCardModel(QQmlEngine& engine, platform::Clock& clock, Services services, QObject* parent)
+    : QObject(parent), m_engine(engine), m_clock(clock), m_services(std::move(services)),
+      m_strip(std::make_unique<ImageStrip>(m_services.lookups, m_services.openLink))
+{
+    m_content = ResultCardContent::loading(ResultCardContent::Kind::photos, QString());
+}
+
+ResultCardModel::~ResultCardModel()
+{
+    if (m_panel && m_services.stack)
+        m_services.stack->dismiss(m_panel.get());
+}
+
+QWindow* ResultCardModel::panel() const
+{
+    return m_panel.get();
+}
+
+QString ResultCardModel::tidy(const QString& text)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+    return Graphemes::left(text.split(space, Qt::SkipEmptyParts).join(QLatin1Char(' ')), 80);
+}
+
+QVariantMap ResultCardModel::body() const
+{
+    QVariantMap body = ResultCardBody::describe(m_content);
+    body[QStringLiteral("eventStage")] = static_cast<int>(m_eventStage.stage);
+    body[QStringLiteral("eventStageText")] = m_eventStage.text;
+    return body;
+}
+
+void ResultCardModel::setContent(const ResultCardContent& content)
+{
+    m_content = content;
+    if (content.what == ResultCardContent::Case::images)
+        m_strip->setImages(content.pictures);
+    Q_EMIT contentChanged();
+}
+
+void ResultCardModel::play(int cue)
+{
+    if (m_services.cues)
+        m_services.cues->play(static_cast<SoundCues::Cue>(cue), 1.0);
+}
+
+int ResultCardModel::presentPanel(const ResultCardContent& content)
+{
+    ++m_generation;
+    setContent(content);
+    if (!m_panel)
+        m_panel = std::make_unique<NotchCardPanel>(
+            m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Cards/qml/ResultCardView.qml")),
+            QVariantMap{{QStringLiteral("card"), QVariant::fromValue(this)}});
+    if (m_services.stack) {
+        const bool wasHeld = m_services.stack->holds(m_panel.get());
+        const QSizeF size = m_services.stack->fittingSize(m_panel.get());
+        QPointer<ResultCardModel> self(this);
+        m_services.stack->present(m_panel.get(), NotchStack::Slot::Talk, QStringLiteral("Talk"),
+                                  [self] {
+                                      if (self)
+                                          self->clear();
+                                  },
+                                  size);
+        if (!wasHeld)
+            play(static_cast<int>(SoundCues::Cue::whoosh));
+    }
+    return m_generation;
+}
+
+void ResultCardModel::clear()
+{
+    ++m_generation;
+    if (m_panel && m_services.stack)
+        m_services.stack->dismiss(m_panel.get());
+}
+
+void ResultCardModel::close()
+{
+    clear();
+}
+
+void ResultCardModel::keep()
+{
+    if (m_panel && m_services.stack)
+        m_services.stack->release(m_panel.get());
+}
+
+void ResultCardModel::setEventStage(const ResultCardEventStage& stage)
+{
+    m_eventStage = stage;
+    Q_EMIT contentChanged();
+}
+
+void ResultCardModel::openSource()
+{
+    if (m_content.what == ResultCardContent::Case::reference && m_content.source
+        && AnswerCard::opensLink(*m_content.source) && m_services.openLink)
+        m_services.openLink(*m_content.source);
+}
+
+void ResultCardModel::findPhotos(const QString& subject)
+{
+    const QString query = tidy(subject);
+    const int g = presentPanel(ResultCardContent::loading(ResultCardContent::Kind::photos,
+                                                          QStringLiteral("Finding photos of ") + query + QStringLiteral("\u2026")));
+    photoSearch(QPointer<ResultCardModel>(this), query, g);
+}
+
+void ResultCardModel::findPhoto(const QString& subject)
+{
+    const QString query = tidy(subject);
+    const int g = presentPanel(ResultCardContent::loading(ResultCardContent::Kind::reference,
+                                                          QStringLiteral("Finding a photo of ") + query + QStringLiteral("\u2026")));
+    referenceSearch(QPointer<ResultCardModel>(this), query, g);
+}
+
+void ResultCardModel::findPlaces(const QString& query)
+{
+    const QString tidied = tidy(query);
+    const int g = presentPanel(ResultCardContent::loading(ResultCardContent::Kind::places,
+                                                          QStringLiteral("Looking up ") + tidied + QStringLiteral("\u2026")));
+    placeSearch(QPointer<ResultCardModel>(this), tidied, g);
+}
+
+void ResultCardModel::showReference(const QString& subject, const QImage& picture)
+{
+    presentPanel(ResultCardContent::referencePicture(tidy(subject), picture, std::nullopt, std::nullopt));
+    play(static_cast<int>(SoundCues::Cue::photo));
+}
+
+void ResultCardModel::showStock(const QString& text, const QString& range, const std::optional<QRectF>& display)
+{
+    const QString symbol = Graphemes::left(tidy(text), 12);
+    int g = 0;
+    if (!display) {
+        g = ++m_generation;
+    } else {
+        g = presentPanel(ResultCardContent::loading(ResultCardContent::Kind::stock,
+                                                    QStringLiteral("Getting ") + symbol + QStringLiteral("\u2026")));
+    }
+    stockLookup(QPointer<ResultCardModel>(this), symbol, range, g, display.has_value());
+}
+
+void ResultCardModel::addEvent()
+{
+    if (m_content.what != ResultCardContent::Case::event || !m_services.addCalendarEvent)
+        return;
+    if (m_eventStage.stage == ResultCardEventStage::Stage::adding
+        || m_eventStage.stage == ResultCardEventStage::Stage::added)
+        return;
+    setEventStage({ResultCardEventStage::Stage::adding, QString()});
+    calendarAdd(QPointer<ResultCardModel>(this), m_content, m_generation);
+}
+
+QCoro::Task<> ResultCardModel::photoSearch(QPointer<ResultCardModel> self, QString query, int generation)
+{
+    QList<WebImage> pictures;
+    if (WebLookups* lookups = self->m_services.lookups) {
+        auto search = lookups->searchPictures(query, photoLimit);
+        pictures = co_await search;
+    }
+    if (!self || generation != self->m_generation)
+        co_return;
+    if (!pictures.isEmpty()) {
+        self->setContent(ResultCardContent::images(query, pictures));
+        self->play(static_cast<int>(SoundCues::Cue::photo));
+    } else {
+        self->setContent(ResultCardContent::nothingFound(ResultCardContent::Kind::photos,
+                                                         QStringLiteral("No photos of ") + query + QLatin1Char('.'),
+                                                         QStringLiteral("Try a shorter search, or ask me to look on the web.")));
+    }
+}
+
+QCoro::Task<std::optional<QImage>> ResultCardModel::downloadWithin(QUrl url, double seconds)
+{
+    auto race = std::make_shared<DownloadRace>();
+    std::weak_ptr<DownloadRace> weak = race;
+    race->deadline = m_clock.after(seconds, [weak] {
+        if (const auto held = weak.lock()) {
+            held->stop.request_stop();
+            held->finish(std::nullopt);
+        }
+    });
+    runDownload(race, m_services.lookups, url);
+    co_return co_await DownloadAwaiter{race.get()};
+}
+
+QCoro::Task<> ResultCardModel::referenceSearch(QPointer<ResultCardModel> self, QString query, int generation)
+{
+    QList<WebImage> candidates;
+    if (WebLookups* lookups = self->m_services.lookups) {
+        auto search = lookups->findPictures(query, candidateLimit);
+        candidates = co_await search;
+    }
+    if (!self || generation != self->m_generation)
+        co_return;
+    if (candidates.isEmpty()) {
+        self->setContent(ResultCardContent::nothingFound(ResultCardContent::Kind::reference,
+                                                         QStringLiteral("No photo of ") + query + QLatin1Char('.'),
+                                                         QStringLiteral("Try a shorter name for it.")));
+        co_return;
+    }
+    const double deadline = self->m_clock.now() + referenceSeconds;
+    for (const WebImage& candidate : candidates) {
+        const double remaining = deadline - self->m_clock.now();
+        if (remaining <= 1)
+            continue;
+        auto download = self->downloadWithin(candidate.full, std::max(remaining, 1.0));
+        const std::optional<QImage> image = co_await download;
+        if (!self)
+            co_return;
+        if (!image)
+            continue;
+        if (generation != self->m_generation)
+            co_return;
+        self->setContent(ResultCardContent::referencePicture(query, *image, Graphemes::left(candidate.credit, 80),
+                                                             candidate.page.value_or(candidate.full)));
+        self->play(static_cast<int>(SoundCues::Cue::photo));
+        co_return;
+    }
+    if (generation == self->m_generation)
+        self->setContent(ResultCardContent::images(query, candidates));
+}
+
+QCoro::Task<> ResultCardModel::placeSearch(QPointer<ResultCardModel> self, QString query, int generation)
+{
+    QList<Place> places;
+    WebLookups* lookups = self->m_services.lookups;
+    if (lookups) {
+        auto search = lookups->searchPlaces(query, placeLimit);
+        places = co_await search;
+    }
+    if (!self || generation != self->m_generation)
+        co_return;
+    if (places.isEmpty()) {
+        self->setContent(ResultCardContent::nothingFound(
+            ResultCardContent::Kind::places, QStringLiteral("I couldn't find ") + query + QStringLiteral(" on the map."),
+            QStringLiteral("Check the spelling, or ask for it near a street or a station.")));
+        co_return;
+    }
+    self->setContent(ResultCardContent::placesFound(query, places, std::nullopt));
+    auto snapshot = lookups->mapSnapshot(places, QSize(364, 150));
+    const std::optional<QImage> map = co_await snapshot;
+    if (!self || generation != self->m_generation)
+        co_return;
+    self->setContent(ResultCardContent::placesFound(query, places, map));
+}
+
+QCoro::Task<> ResultCardModel::stockLookup(QPointer<ResultCardModel> self, QString symbol, QString range, int generation,
+                                           bool fromReply)
+{
+    std::optional<StockQuote> quote;
+    if (WebLookups* lookups = self->m_services.lookups) {
+        auto fetch = lookups->fetchQuote(symbol, range);
+        quote = co_await fetch;
+    }
+    if (!self || generation != self->m_generation)
+        co_return;
+    if (quote)
+        self->setContent(ResultCardContent::stockQuote(*quote, range));
+    else if (fromReply)
+        self->setContent(ResultCardContent::nothingFound(
+            ResultCardContent::Kind::stock, QStringLiteral("I couldn't get a price for ") + symbol + QLatin1Char('.'),
+            QStringLiteral("The market data service didn't answer. Ask again in a minute.")));
+}
+
+QCoro::Task<> ResultCardModel::calendarAdd(QPointer<ResultCardModel> self, ResultCardContent event, int generation)
+{
+    auto add = self->m_services.addCalendarEvent(event.title, event.start, event.end, event.location);
+    const CalendarOutcome outcome = co_await add;
+    if (!self)
+        co_return;
+    if (!outcome.added) {
+        if (generation == self->m_generation)
+            self->setEventStage({ResultCardEventStage::Stage::failed, Graphemes::left(outcome.text, 200)});
+        co_return;
+    }
+    self->play(static_cast<int>(SoundCues::Cue::done));
+    if (generation != self->m_generation)
+        co_return;
+    self->setEventStage({ResultCardEventStage::Stage::added, outcome.text});
+    std::unique_ptr<platform::Clock::Timer> sleep;
+    co_await ClockSleep{&self->m_clock, addedSeconds, &sleep};
+    if (!self || generation != self->m_generation)
+        co_return;
+    ++self->m_generation;
+    if (self->m_panel && self->m_services.stack)
+        self->m_services.stack->dismiss(self->m_panel.get());
+}
+
+} // namespace vimsel

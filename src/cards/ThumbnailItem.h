@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QImage>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+namespace vimsel {
+
+// Draws a picture scaled to fill the item, cropped to its shape.
+class ThumbnailItem : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
+
+public:
+    explicit ThumbnailItem(QQuickItem* parent = nullptr);
+
+    QImage image() const { return m_image; }
+    void setImage(const QImage& image);
+    void paint(QPainter* painter) override;
+
+Q_SIGNALS:
+    void imageChanged();
+
+private:
+    QImage m_image;
+};
+
+} // namespace vimsel
