@@ -123,7 +123,6 @@ class Silent final : public WhatsNewCard,
                      public PeepPrompt,
                      public SuggestionOffer,
                      public TalkAI,
-                     public ScreenOverlay,
                      public ClearTray,
                      public HandOff,
                      public ResultCard,
@@ -139,7 +138,6 @@ public:
     void show(const QVariantList&) override {}
     void prewarmOffline() override {}
     bool hasMarks() const override { return false; }
-    int markCount() const override { return 0; }
     void clearEverything() override {}
     void beginRegionPick() override {}
     QWindow* panel() const override { return nullptr; }
