@@ -29,6 +29,7 @@ class AssistantController;
 class CardStack;
 class Companion;
 class InkStage;
+class MarkOverlay;
 class PenBoard;
 class TypedQuestionPanel;
 class MicrophoneCapture;
@@ -173,6 +174,7 @@ private:
     std::unique_ptr<BackgroundJobs> m_jobs;
     std::unique_ptr<Companion> m_companion;
     std::unique_ptr<PenBoard> m_board;
+    std::unique_ptr<MarkOverlay> m_overlay;
     std::unique_ptr<TypedQuestionPanel> m_typedQuestion;
     std::unique_ptr<unavailable::Links> m_links;
 

@@ -132,7 +132,7 @@ void TestComposition::eachSlot_data()
     row("screen.drawingBoard", isStandIn(s.screen.drawingBoard), false);
 
     // Areas not built yet: stand-ins.
-    row("screen.screenOverlay", isStandIn(s.screen.screenOverlay), true);
+    row("screen.screenOverlay", isStandIn(s.screen.screenOverlay), false);
     row("actions.talkAI", isStandIn(s.actions.talkAI), true);
     row("cards.resultCard", isStandIn(s.cards.resultCard), true);
     row("cards.suggestionStrip", isStandIn(s.cards.suggestionStrip), true);
