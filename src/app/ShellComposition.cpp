@@ -296,6 +296,15 @@ void ShellComposition::makeInk()
         const std::optional<platform::FrontApps::App> front = m_frontApps->frontmost();
         return front && front->pid > 0 ? std::optional<qint64>(front->pid) : std::nullopt;
     };
+    // The active window stands for the app's front window.
+    marks.frontWindowFrame = [this](qint64 pid) -> std::optional<QRectF> {
+        const std::optional<platform::FrontApps::App> front = m_frontApps->frontmost();
+        if (!front || front->pid != pid)
+            return std::nullopt;
+        const std::optional<QRect> frame = m_frontApps->frame(front->window);
+        return frame && frame->width() > 80 ? std::optional<QRectF>(QRectF(*frame)) : std::nullopt;
+    };
+    marks.currentDesktop = [this] { return m_frontApps->currentDesktop(); };
     marks.ownProcess = QCoreApplication::applicationPid();
     m_overlay = std::make_unique<MarkOverlay>(marks);
     connect(m_pointer.get(), &platform::PointerWatch::buttonPressed, m_overlay.get(), &MarkOverlay::wheelClicked);

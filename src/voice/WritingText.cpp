@@ -1,5 +1,6 @@
 #include "voice/WritingText.h"
 
+#include "boards/api/RendersStill.h"
 #include "kit/Graphemes.h"
 #include "voice/VoicePace.h"
 
@@ -163,6 +164,18 @@ WritingText::Wait WritingText::pause(const QString& character, bool followsVoice
         time = pace && pace->speaking() > 0 && now - pace->lastChange() < 120 ? 1.0 / 17 : 1.0 / 70;
     }
     return {time * weight, false};
+}
+
+QList<WritingText::Run> WritingText::content(const QString& text, std::optional<int> stillProgress,
+                                             const std::optional<QString>& stillStruck) const
+{
+    if (!rendersStill())
+        return liveRuns();
+    if (stillProgress)
+        return stillRuns(text, *stillProgress);
+    if (stillStruck)
+        return struckRuns(text, *stillStruck);
+    return {Run{text, Run::Style::written}};
 }
 
 QList<WritingText::Run> WritingText::liveRuns() const

@@ -59,6 +59,10 @@ public:
     const std::optional<Range>& struck() const { return m_struck; }
     const std::optional<int>& pen() const { return m_pen; }
 
+    // What shows: while a still picture is rendered, the fixed progress, else
+    // the struck piece when found, else the whole text; otherwise the live runs.
+    QList<Run> content(const QString& text, std::optional<int> stillProgress,
+                       const std::optional<QString>& stillStruck) const;
     // The pictures: live, a fixed progress (for still rendering), a piece struck.
     QList<Run> liveRuns() const;
     static QList<Run> stillRuns(const QString& text, int progress);

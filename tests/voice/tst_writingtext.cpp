@@ -1,6 +1,6 @@
 #include "FakeClock.h"
 
-#include "kit/mark/ReduceMotion.h"
+#include "boards/api/RendersStill.h"
 #include "voice/VoicePace.h"
 #include "voice/WritingText.h"
 
@@ -186,6 +186,15 @@ private Q_SLOTS:
                  (QList<Run>{{QStringLiteral("He"), Style::written}, {QStringLiteral("ll"), Style::struck},
                              {QStringLiteral("o"), Style::written}}));
         QCOMPARE(WritingText::struckRuns(text, QStringLiteral("LL")), (QList<Run>{{text, Style::written}}));
+
+        FakeClock clock;
+        WritingText live({&clock, nullptr, {}}, 40, false);
+        QCOMPARE(live.content(text, 2, std::nullopt), QList<Run>{});
+        setRendersStill(true);
+        QCOMPARE(live.content(text, 2, QStringLiteral("ll")), WritingText::stillRuns(text, 2));
+        QCOMPARE(live.content(text, std::nullopt, QStringLiteral("ll")), WritingText::struckRuns(text, "ll"));
+        QCOMPARE(live.content(text, std::nullopt, std::nullopt), (QList<Run>{{text, Style::written}}));
+        setRendersStill(false);
     }
 
     void strikeLineInInk()
