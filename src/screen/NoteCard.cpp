@@ -4,6 +4,7 @@
 #include "kit/Graphemes.h"
 #include "kit/TextMeasure.h"
 #include "screen/NoteLayout.h"
+#include "voice/WritingText.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -95,22 +96,25 @@ void NoteCard::paint(QPainter* painter)
             out += m_characters[i];
         return out;
     };
+    // The caret stands in the pen colour after the last written character.
+    using Run = WritingText::Run;
+    const auto runs = [&textOf](int from, int to, bool caret) {
+        QList<Run> list{{textOf(from, to), Run::Style::written}};
+        if (caret)
+            list << Run{QString(QChar(WritingText::penMark)), Run::Style::pen};
+        return list;
+    };
     const int headlineShown = std::min(m_written, m_headlineLength);
-    QString headline = textOf(0, headlineShown);
-    if (m_caret && m_written <= m_headlineLength)
-        headline += QChar(u'\u258F');
-    painter->setFont(m_headlineFont);
-    painter->setPen(headlineColor);
-    painter->drawText(QRectF(16, 36, 198, m_headlineHeight + 2), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                      headline);
+    painter->save();
+    painter->translate(16, 36);
+    WritingText::paint(*painter, runs(0, headlineShown, m_caret && m_written <= m_headlineLength), m_headlineFont,
+                       headlineColor, m_pen, 198);
+    painter->restore();
     if (m_body && m_written > m_headlineLength) {
-        QString body = textOf(m_headlineLength, m_written);
-        if (m_caret)
-            body += QChar(u'\u258F');
-        painter->setFont(m_bodyFont);
-        painter->setPen(bodyColor);
-        painter->drawText(QRectF(16, m_headlineHeight + 42, 198, m_bodyHeight + 2),
-                          Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, body);
+        painter->save();
+        painter->translate(16, m_headlineHeight + 42);
+        WritingText::paint(*painter, runs(m_headlineLength, m_written, m_caret), m_bodyFont, bodyColor, m_pen, 198);
+        painter->restore();
     }
 }
 
