@@ -10,12 +10,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace vimsel {
 
@@ -35,34 +37,23 @@ bool iconSized(const QRectF& r)
     return r.width() >= 16 && r.width() <= 64 && r.height() >= 16 && r.height() <= 64;
 }
 
-// A soft shadow: the picture's alpha spread by a small box blur, in black.
-QImage blurred(const QImage& layer, int radius)
+// The shadow of a straight line `width` wide at `centre`, blurred by a box
+// of 3 pixels: a band whose alpha ramps up and down (a trapezoid), drawn
+// across the whole picture along `vertical` or horizontal.
+void lineShadow(QPainter& painter, double centre, double width, bool vertical, QSizeF size)
 {
-    QImage out(layer.size(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
-    const int w = layer.width(), h = layer.height();
-    QList<int> alpha(qsizetype(w) * h, 0);
-    for (int y = 0; y < h; ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            alpha[y * w + x] = qAlpha(row[x]);
-    }
-    for (int y = 0; y < h; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            int sum = 0, n = 0;
-            for (int dy = -radius; dy <= radius; ++dy)
-                for (int dx = -radius; dx <= radius; ++dx) {
-                    const int xx = x + dx, yy = y + dy;
-                    if (xx >= 0 && yy >= 0 && xx < w && yy < h) {
-                        sum += alpha[yy * w + xx];
-                        ++n;
-                    }
-                }
-            row[x] = qRgba(0, 0, 0, n ? sum / n : 0);
-        }
-    }
-    return out;
+    const double total = width + 3;
+    const double ramp = std::min(width, 3.0) / total;
+    const QColor peak(0, 0, 0, int(std::round(0.7 * 255 * std::min(width, 3.0) / 3)));
+    const double from = centre - total / 2;
+    QLinearGradient gradient(vertical ? QPointF(from, 0) : QPointF(0, from),
+                             vertical ? QPointF(from + total, 0) : QPointF(0, from + total));
+    gradient.setColorAt(0, Qt::transparent);
+    gradient.setColorAt(ramp, peak);
+    gradient.setColorAt(1 - ramp, peak);
+    gradient.setColorAt(1, Qt::transparent);
+    painter.fillRect(vertical ? QRectF(from, 0, total, size.height()) : QRectF(0, from, size.width(), total),
+                     gradient);
 }
 
 } // namespace
@@ -172,11 +163,11 @@ QImage Grounding::gridded(const QImage& picture)
     const int W = picture.width(), H = picture.height();
     if (W == 0 || H == 0)
         return {};
-    QImage out(W, H, QImage::Format_ARGB32_Premultiplied);
+    // Opaque: the crop goes out as JPEG.
+    QImage out = picture.convertToFormat(QImage::Format_RGB32);
     if (out.isNull())
         return {};
     QPainter painter(&out);
-    painter.drawImage(QRect(0, 0, W, H), picture);
 
     const double lineWidth = std::max(W / 720.0, 1.0);
     QPainterPath lines;
@@ -186,14 +177,10 @@ QImage Grounding::gridded(const QImage& picture)
         lines.moveTo(0, H * i / 4.0);
         lines.lineTo(W, H * i / 4.0);
     }
-    QImage shadow(W, H, QImage::Format_ARGB32_Premultiplied);
-    shadow.fill(Qt::transparent);
-    {
-        QPainter s(&shadow);
-        s.setRenderHint(QPainter::Antialiasing);
-        s.strokePath(lines, QPen(QColor(0, 0, 0, int(0.7 * 255)), lineWidth, Qt::SolidLine, Qt::FlatCap));
+    for (int i = 1; i <= 3; ++i) {
+        lineShadow(painter, W * i / 4.0, lineWidth, true, QSizeF(W, H));
+        lineShadow(painter, H * i / 4.0, lineWidth, false, QSizeF(W, H));
     }
-    painter.drawImage(0, 0, blurred(shadow, 1));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.strokePath(lines, QPen(QColor(255, 255, 255, int(0.42 * 255)), lineWidth, Qt::SolidLine, Qt::FlatCap));
 
@@ -327,7 +314,7 @@ QCoro::Task<std::optional<QPointF>> Grounding::visionLocate(QString label, QPoin
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "JPEG");
     writer.setQuality(82);
-    if (!writer.write(grid.convertToFormat(QImage::Format_RGB32)))
+    if (!writer.write(grid))
         co_return std::nullopt;
     QPointer<CloudService> cloud(m_deps.cloud);
     if (!cloud || !cloud->canUseAI())
