@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "FakeInkStage.h"
 
+#include "kit/mark/ReduceMotion.h"
 #include "screen/InkPalette.h"
 #include "screen/MarkGeometry.h"
 #include "screen/MarkItems.h"
@@ -584,6 +585,30 @@ private Q_SLOTS:
         rig.clock.advance(10);
         QCOMPARE(card->written(), card->length());
         QCOMPARE(rig.cues.heard.first().first, QStringLiteral("paper"));
+        // Cleared while writing, the writer stops.
+        rig.overlay->showMark(at(0.3, 0.3, QStringLiteral("Another note here."), QStringLiteral("note")),
+                              shotOn({0, 0, 1000, 800}));
+        rig.overlay->clear();
+        rig.clock.advance(10);
+        QCOMPARE(rig.clock.pendingCount(), size_t(0));
+    }
+
+    void reducedMotion()
+    {
+        setReduceMotion(true);
+        Rig rig;
+        const MarkShot shot = shotOn({0, 0, 1000, 800});
+        rig.overlay->showMark(at(0.5, 0.5, QStringLiteral("Click Save first. Then close it."), QStringLiteral("note")),
+                              shot);
+        NoteCard* card = itemsOf<NoteCard>(rig.root(0)).first();
+        QCOMPARE(card->written(), card->length());
+        const auto lines = itemsOf<PenLine>(rig.root(0));
+        QVERIFY(std::all_of(lines.begin(), lines.end(), [](PenLine* line) { return line->strokeEnd() == 1; }));
+        rig.overlay->showGuideStep(at(0.5, 0.5, {}, QStringLiteral("box"), 0.1, 0.05), {}, shot);
+        QVERIFY(rig.overlay->marks().last()->findChildren<QObject*>(QStringLiteral("breathe")).isEmpty());
+        setReduceMotion(false);
+        rig.overlay->showGuideStep(at(0.5, 0.5, {}, QStringLiteral("box"), 0.1, 0.05), {}, shot);
+        QCOMPARE(rig.overlay->marks().last()->findChildren<QObject*>(QStringLiteral("breathe")).size(), 1);
     }
 };
 
