@@ -1,14 +1,13 @@
 #include "AwaitTask.h"
-#include "FakeCloud.h"
+#include "CloudFixture.h"
 
 #include "screen/Grounding.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QTest>
-#include <QTimer>
 
-#include <QCoro/QCoroTimer>
+#include <QJsonArray>
 
 using namespace vimsel;
 using namespace vimsel::test;
@@ -184,61 +183,86 @@ private Q_SLOTS:
 
     void locate()
     {
-        FakeCloud cloud;
-        cloud.token = QStringLiteral("t");
-        QList<CompletionRequest> requests;
-        cloud.onComplete.answer([&](const CompletionRequest& request) -> CloudResult<QString> {
-            requests << request;
-            return QStringLiteral("{\"x\":0.5,\"y\":0.5}");
-        });
+        CloudFixture f;
+        f.storeToken();
+        f.peer.on("POST", "/v1/ai/complete", AccountPeer::Reply::json(200, QJsonObject{{"text", "{\"x\":0.5,\"y\":0.5}"}}));
         int captures = 0;
         Grounding::Dependencies deps;
-        deps.cloud = &cloud;
-        deps.displays = [] { return QList<Grounding::Display>{{{0, 0, 1000, 800}, 1}}; };
+        deps.cloud = f.cloud.get();
+        deps.displays = [] { return QList<Grounding::Display>{{{0, 0, 1000, 800}, 2}}; };
         deps.capture = [&](QRectF, QSize pixels) -> QCoro::Task<std::optional<QImage>> {
             ++captures;
-            QImage image(pixels, QImage::Format_RGB32);
+            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
             image.fill(QColor(40, 40, 40));
             co_return image;
         };
         Grounding grounding(deps);
         const auto point = awaitTask(grounding.locate(QString(300, u'x'), {500, 400}, {0, 0, 1000, 800}));
         QCOMPARE(point, std::optional<QPointF>(QPointF(500, 400)));
+        const QList<AccountPeer::Request> requests = f.peer.requestsTo("POST", "/v1/ai/complete");
         QCOMPARE(requests.size(), 1);
-        QCOMPARE(requests.first().kind, QStringLiteral("ground"));
-        QCOMPARE(requests.first().maxTokens, 80);
-        QCOMPARE(requests.first().system, Grounding::systemText());
-        QCOMPARE(requests.first().prompt, Grounding::userText(QString(120, u'x')));
-        const QImage sent = QImage::fromData(*requests.first().image, "JPEG");
-        QCOMPARE(sent.size(), QSize(360, 360));
+        const QJsonObject body = requests.first().json();
+        QCOMPARE(body.value("kind").toString(), QStringLiteral("ground"));
+        QCOMPARE(body.value("max_tokens").toInt(), 80);
+        QCOMPARE(body.value("system").toString(), Grounding::systemText());
+        const QJsonArray content = body.value("messages").toArray().first().toObject().value("content").toArray();
+        QCOMPARE(content.last().toObject().value("text").toString(), Grounding::userText(QString(120, u'x')));
+        // The picture: the crop at the display's scale with its grid and "A1".
+        const QByteArray jpeg = QByteArray::fromBase64(
+            content.first().toObject().value("source").toObject().value("data").toString().toLatin1());
+        const QImage sent = QImage::fromData(jpeg, "JPEG");
+        QCOMPARE(sent.size(), QSize(720, 720));
+        QVERIFY(qGray(sent.pixel(180, 500)) > qGray(sent.pixel(100, 500)));
+        int light = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                light += qGray(sent.pixel(x, y)) > 160;
+        QVERIFY(light > 10);
 
         QCOMPARE(awaitTask(grounding.locate(QStringLiteral("   "), {500, 400}, {0, 0, 1000, 800})), std::nullopt);
         QCOMPARE(captures, 1);
-        cloud.token.reset();
+        QCOMPARE(awaitTask(grounding.locate(QStringLiteral("Save"), {qQNaN(), 400}, {0, 0, 1000, 800})),
+                 std::nullopt);
+        QCOMPARE(captures, 1);
+    }
+
+    void signedOutSendsNothing()
+    {
+        CloudFixture f;
+        Grounding::Dependencies deps;
+        deps.cloud = f.cloud.get();
+        deps.displays = [] { return QList<Grounding::Display>{{{0, 0, 1000, 800}, 1}}; };
+        deps.capture = [](QRectF, QSize pixels) -> QCoro::Task<std::optional<QImage>> {
+            QImage image(pixels, QImage::Format_RGB32);
+            image.fill(Qt::gray);
+            co_return image;
+        };
+        Grounding grounding(deps);
         QCOMPARE(awaitTask(grounding.locate(QStringLiteral("Save"), {500, 400}, {0, 0, 1000, 800})), std::nullopt);
-        QCOMPARE(requests.size(), 1);
+        QCOMPARE(f.peer.requests().size(), 0);
     }
 
     void silentPeerGivesNone()
     {
-        FakeCloud cloud;
-        cloud.token = QStringLiteral("t");
+        CloudFixture f;
+        f.storeToken();
+        // Answers long after the limit.
+        f.peer.on("POST", "/v1/ai/complete",
+                  AccountPeer::Reply::json(200, QJsonObject{{"text", "{\"x\":0.5,\"y\":0.5}"}}).withDelay(1'000));
         Grounding::Dependencies deps;
-        deps.cloud = &cloud;
+        deps.cloud = f.cloud.get();
         deps.displays = [] { return QList<Grounding::Display>{{{0, 0, 1000, 800}, 1}}; };
-        deps.capture = [](QRectF, QSize) -> QCoro::Task<std::optional<QImage>> {
-            // Never answers within the limit.
-            QTimer timer;
-            timer.setSingleShot(true);
-            timer.start(1'000);
-            co_await timer;
-            co_return std::nullopt;
+        deps.capture = [](QRectF, QSize pixels) -> QCoro::Task<std::optional<QImage>> {
+            QImage image(pixels, QImage::Format_RGB32);
+            image.fill(Qt::gray);
+            co_return image;
         };
         deps.limit = 0.2;
         Grounding grounding(deps);
         QCOMPARE(awaitTask(grounding.locate(QStringLiteral("Save"), {500, 400}, {0, 0, 1000, 800}), 3'000),
                  std::nullopt);
-        // The dropped query ends before the grounding goes.
+        QVERIFY(f.peer.waitForRequests(1));
+        // The dropped answer arrives and is let go before the grounding goes.
         QTest::qWait(1'200);
     }
 };
