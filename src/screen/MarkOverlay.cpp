@@ -498,7 +498,8 @@ void MarkOverlay::drawMark(const MarkPoint& point, QSizeF display)
                 self->playMarkSound(SoundCues::Cue::paper, 1.0);
             if (cardBox) {
                 pop(cardBox);
-                self->writeNote(cardBox, pen, still);
+                if (self)
+                    self->writeNote(cardBox, pen, still);
             }
             if (ringBox)
                 fade(ringBox, 1, 0.3);
@@ -680,12 +681,6 @@ void MarkOverlay::wheelClicked(int button)
         scrolled(0, 10);
     else if (button == 6 || button == 7)
         scrolled(10, 0);
-}
-
-void MarkOverlay::spaceChanged()
-{
-    if (watching())
-        marksWentStale(false, true);
 }
 
 void MarkOverlay::checkWatchedWindow()

@@ -75,8 +75,7 @@ public:
     // (buttons 4 to 7) count 10 points.
     void scrolled(double dx, double dy);
     void wheelClicked(int button);
-    void spaceChanged();
-    // The window check the watch runs every 0.4 s.
+    // The desktop and window check the watch runs every 0.4 s.
     void checkWatchedWindow();
     bool watching() const { return m_watchTimer != nullptr; }
 
