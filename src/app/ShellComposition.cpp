@@ -32,6 +32,7 @@
 #include "screen/Companion.h"
 #include "screen/InkStage.h"
 #include "screen/InkStageOverlay.h"
+#include "screen/MarkOverlay.h"
 #include "screen/PenBoard.h"
 #include "screen/TypedQuestionPanel.h"
 #include "dictation/LiveDictationController.h"
@@ -338,6 +339,34 @@ void ShellComposition::makeInk()
     board.pointer = pointer;
     m_board = std::make_unique<PenBoard>(board);
 
+    MarkOverlay::Dependencies marks;
+    marks.stage = m_inkStage.get();
+    marks.clock = &platform::Clock::system();
+    marks.cursor = m_companion.get();
+    marks.board = m_board.get();
+    marks.cues = m_cues.get();
+    marks.pace = &VoicePace::shared();
+    marks.allSounds = [] { return Store::shared().settings().soundLevel == SoundLevel::all; };
+    marks.inkName = [] { return Store::shared().settings().inkTheme; };
+    // The Clear pill refreshes itself once it is built.
+    marks.refreshTray = [] {};
+    marks.frontProcess = [this]() -> std::optional<qint64> {
+        const std::optional<platform::FrontApps::App> front = m_frontApps->frontmost();
+        return front && front->pid > 0 ? std::optional<qint64>(front->pid) : std::nullopt;
+    };
+    // The active window stands for the app's front window.
+    marks.frontWindowFrame = [this](qint64 pid) -> std::optional<QRectF> {
+        const std::optional<platform::FrontApps::App> front = m_frontApps->frontmost();
+        if (!front || front->pid != pid)
+            return std::nullopt;
+        const std::optional<QRect> frame = m_frontApps->frame(front->window);
+        return frame && frame->width() > 80 ? std::optional<QRectF>(QRectF(*frame)) : std::nullopt;
+    };
+    marks.currentDesktop = [this] { return m_frontApps->currentDesktop(); };
+    marks.ownProcess = QCoreApplication::applicationPid();
+    m_overlay = std::make_unique<MarkOverlay>(marks);
+    connect(m_pointer.get(), &platform::PointerWatch::buttonPressed, m_overlay.get(), &MarkOverlay::wheelClicked);
+
     TypedQuestionPanel::Dependencies typed;
     typed.engine = &m_engine;
     m_typedQuestion = std::make_unique<TypedQuestionPanel>(typed);
@@ -635,7 +664,7 @@ AppServices ShellComposition::services()
     s.actions.activeDocument = m_activeDocument.get();
     s.cards.answerCard = m_answerCard.get();
     s.screen.drawingBoard = m_board.get();
-    s.screen.screenOverlay = &m_silent;
+    s.screen.screenOverlay = m_overlay.get();
     s.screen.reading = m_screenReader.get();
     s.panels.clearTray = &m_silent;
     s.panels.handOff = &m_panels->handOff();

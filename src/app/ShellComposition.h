@@ -40,6 +40,7 @@ class WriteFromTalk;
 class CardStack;
 class Companion;
 class InkStage;
+class MarkOverlay;
 class PenBoard;
 class TypedQuestionPanel;
 class ResultCardModel;
@@ -216,6 +217,7 @@ private:
     std::unique_ptr<BackgroundJobs> m_jobs;
     std::unique_ptr<Companion> m_companion;
     std::unique_ptr<PenBoard> m_board;
+    std::unique_ptr<MarkOverlay> m_overlay;
     std::unique_ptr<TypedQuestionPanel> m_typedQuestion;
     std::unique_ptr<unavailable::Links> m_links;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QRect>
 #include <QString>
 #include <QtGlobal>
 
@@ -28,6 +29,14 @@ public:
     // Asks for the app's window to become active and waits up to `seconds`
     // for it; false when it did not become active in time.
     virtual QCoro::Task<bool> activate(App app, double seconds) = 0;
+    // The window's frame in global top-left pixels; none when it is gone.
+    virtual std::optional<QRect> frame(quint64 window)
+    {
+        (void)window;
+        return std::nullopt;
+    }
+    // The desktop (workspace) shown now, when the session tells.
+    virtual std::optional<int> currentDesktop() { return std::nullopt; }
 };
 
 } // namespace vimsel::platform

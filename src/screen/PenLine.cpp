@@ -36,6 +36,12 @@ void PenLine::setStrokeEnd(double end)
     update();
 }
 
+void PenLine::setInkDashes(const QList<qreal>& dashes)
+{
+    m_dashes = dashes;
+    update();
+}
+
 void PenLine::draw(double seconds)
 {
     if (reduceMotion() || seconds <= 0) {
@@ -58,8 +64,16 @@ void PenLine::paint(QPainter* painter)
     applyStrokeEnd(edge, m_strokeEnd, m_length);
     painter->setPen(edge);
     painter->drawPath(m_path);
-    QPen ink(m_ink, m_width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    applyStrokeEnd(ink, m_strokeEnd, m_length);
+    QPen ink(m_ink, m_width, Qt::SolidLine, m_dashes.isEmpty() ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin);
+    if (m_dashes.isEmpty()) {
+        applyStrokeEnd(ink, m_strokeEnd, m_length);
+    } else {
+        // Qt counts dashes in line widths.
+        QList<qreal> pattern;
+        for (const qreal d : m_dashes)
+            pattern << d / m_width;
+        ink.setDashPattern(pattern);
+    }
     painter->setPen(ink);
     painter->drawPath(m_path);
 }

@@ -23,6 +23,12 @@ public:
     // Draws both strokes in over `seconds`, at once under Reduce Motion.
     void draw(double seconds);
     bool drawing() const { return m_drawIn.state() == QAbstractAnimation::Running; }
+    // A dash pattern of the whole ink stroke, in points.
+    void setInkDashes(const QList<qreal>& dashes);
+    const QList<qreal>& inkDashes() const { return m_dashes; }
+    const QColor& edge() const { return m_edge; }
+    const QColor& ink() const { return m_ink; }
+    const QPainterPath& path() const { return m_path; }
 
     void paint(QPainter* painter) override;
 
@@ -33,6 +39,7 @@ private:
     QColor m_ink;
     QColor m_edge;
     double m_strokeEnd = 1;
+    QList<qreal> m_dashes;
     QVariantAnimation m_drawIn;
 };
 

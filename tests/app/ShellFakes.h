@@ -318,6 +318,14 @@ public:
         co_return TalkAI::Failure{};
     }
     int markCount() const override { return overlayMarks; }
+    bool showMark(const MarkPoint&, const MarkShot&) override { return true; }
+    void showMarks(const QList<MarkPoint>&, const MarkShot&) override {}
+    void clear() override { m_log << QStringLiteral("overlay.clear"); }
+    void showGuideStep(const MarkPoint&, const QList<MarkPoint>&, const MarkShot&) override {}
+    void showStepResult(bool, int) override {}
+    void showActionTarget(const MarkPoint&, QSizeF) override {}
+    void showClick(QPointF, const QRectF&, const std::optional<MarkShot>&) override {}
+    void setGuideHooks(std::function<void()>, std::function<void()>) override {}
     void beginRegionPick() override { m_log << QStringLiteral("handOff.beginRegionPick"); }
     void exportMeeting(const Meeting&) override { m_log << QStringLiteral("notes.exportMeeting"); }
     void setWanted(bool) override {}

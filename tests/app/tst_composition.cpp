@@ -142,7 +142,7 @@ void TestComposition::eachSlot_data()
     row("cards.resultCard", s.cards.resultCard == nullptr || isStandIn(s.cards.resultCard), false);
 
     // Areas not built yet: stand-ins.
-    row("screen.screenOverlay", isStandIn(s.screen.screenOverlay), true);
+    row("screen.screenOverlay", isStandIn(s.screen.screenOverlay), false);
     row("cards.suggestionStrip", isStandIn(s.cards.suggestionStrip), true);
     row("panels.peepPrompt", isStandIn(s.panels.peepPrompt), true);
     row("panels.clearTray", isStandIn(s.panels.clearTray), true);

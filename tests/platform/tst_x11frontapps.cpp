@@ -68,6 +68,20 @@ public:
         XSync(m_display, False);
     }
 
+    void move(Window window, int x, int y, unsigned width, unsigned height)
+    {
+        XMoveResizeWindow(m_display, window, x, y, width, height);
+        XSync(m_display, False);
+    }
+
+    void setDesktop(long desktop)
+    {
+        const Atom current = XInternAtom(m_display, "_NET_CURRENT_DESKTOP", False);
+        XChangeProperty(m_display, m_root, current, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&desktop), 1);
+        XSync(m_display, False);
+    }
+
     void destroy(Window window)
     {
         XDestroyWindow(m_display, window);
@@ -108,6 +122,7 @@ private Q_SLOTS:
     void frontmostSurvivesAGoneWindow();
     void activateWaitsForTheWindowManager_data();
     void activateWaitsForTheWindowManager();
+    void framesAndDesktops();
     void noServer();
 
 private:
@@ -201,10 +216,28 @@ void TestX11FrontApps::activateWaitsForTheWindowManager()
     QCOMPARE(apps.frontmost()->window, quint64(activated ? window : other));
 }
 
+void TestX11FrontApps::framesAndDesktops()
+{
+    X11FrontApps apps(m_server->display());
+    QCOMPARE(apps.currentDesktop(), std::nullopt);
+    m_wm->setDesktop(2);
+    QCOMPARE(apps.currentDesktop(), std::optional<int>(2));
+
+    const Window window = m_wm->makeWindow(5, "moved", "Moved", true);
+    m_wm->move(window, 40, 30, 300, 200);
+    QCOMPARE(apps.frame(window), std::optional<QRect>(QRect(40, 30, 300, 200)));
+    m_wm->move(window, 44, 33, 300, 200);
+    QCOMPARE(apps.frame(window), std::optional<QRect>(QRect(44, 33, 300, 200)));
+    m_wm->destroy(window);
+    QCOMPARE(apps.frame(window), std::nullopt);
+}
+
 void TestX11FrontApps::noServer()
 {
     X11FrontApps apps(QStringLiteral(":9999"));
     QCOMPARE(apps.frontmost(), std::nullopt);
+    QCOMPARE(apps.currentDesktop(), std::nullopt);
+    QCOMPARE(apps.frame(1), std::nullopt);
     FrontApps::App app;
     app.window = 1;
     QCOMPARE(vimsel::test::awaitTask(apps.activate(app, 0.1)), false);

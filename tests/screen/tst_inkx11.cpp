@@ -6,10 +6,12 @@
 #include "screen/Companion.h"
 #include "screen/InkStage.h"
 #include "screen/InkStageOverlay.h"
+#include "screen/MarkOverlay.h"
 #include "screen/PenBoard.h"
 #include "screen/PenLine.h"
 #include "screen/TypedQuestionPanel.h"
 
+#include <QBuffer>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -191,6 +193,86 @@ private Q_SLOTS:
         clickAt(400, 300);
         QTRY_COMPARE(beneath.presses, 1);
         board.clear();
+    }
+
+    void marksDrawOnTheStage_data()
+    {
+        QTest::addColumn<bool>("compositor");
+        QTest::newRow("without a compositor") << false;
+        QTest::newRow("with a compositor") << true;
+    }
+
+    // Over a screenshot light on the left and dark on the right.
+    void marksDrawOnTheStage()
+    {
+        QFETCH(bool, compositor);
+        if (compositor) {
+            QVERIFY(server->startCompositor());
+            QTRY_VERIFY_WITH_TIMEOUT(m_shaping.compositing(), 10000);
+        }
+        InkStage::Stage* stage = m_stage->stageAt({10, 10});
+        const QSizeF size = stage->bounds().size();
+        QImage picture(size.toSize() / 2, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width() / 2; ++x)
+                picture.setPixel(x, y, qRgb(250, 250, 250));
+        MarkShot shot;
+        QBuffer buffer(&shot.jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "JPEG", 90);
+        shot.displayBounds = stage->bounds();
+        shot.taken = QDateTime::currentDateTimeUtc();
+
+        MarkOverlay::Dependencies deps;
+        deps.stage = m_stage.get();
+        deps.clock = &platform::Clock::system();
+        MarkOverlay overlay(deps);
+        const double W = size.width(), H = size.height();
+        overlay.showMarks({MarkPoint{0.2, 0.3, {}, {}, 0, 0}, MarkPoint{0.7, 0.3, {}, {}, 0, 0},
+                           MarkPoint{0.2, 0.75, QStringLiteral("Click Save first."), QStringLiteral("note"), 0, 0}},
+                          shot);
+        overlay.showActionTarget(MarkPoint{0.5, 0.1, {}, {}, 0.2, 0.05}, size);
+        auto* window = dynamic_cast<InkStageOverlay*>(&stage->window());
+        QTest::qWait(1500);
+        const QImage grab = window->grabWindow();
+        const auto rgb = [&](double x, double y) { return grab.pixelColor(int(x), int(y)).rgb(); };
+        const QRgb ink = QColor(232, 84, 26).rgb();
+        // The rings' ink, with a near-black edge on light and white on dark.
+        const auto column = [&](double x, double y) {
+            QSet<QRgb> seen;
+            for (int dy = -26; dy <= -10; ++dy)
+                seen.insert(rgb(x, y + dy));
+            return seen;
+        };
+        const QSet<QRgb> light = column(0.2 * W, 0.3 * H), dark = column(0.7 * W, 0.3 * H);
+        QVERIFY(light.contains(ink) && light.contains(QColor(22, 22, 29).rgb()));
+        QVERIFY(!light.contains(QColor(255, 255, 255).rgb()));
+        QVERIFY(dark.contains(ink) && dark.contains(QColor(255, 255, 255).rgb()));
+        QVERIFY(!dark.contains(QColor(22, 22, 29).rgb()));
+        // The dashed target: ink dashes with gaps showing the edge.
+        int inked = 0, edged = 0;
+        const double top = 0.1 * H - 0.025 * H - 8;
+        for (int x = int(0.45 * W); x < int(0.55 * W); ++x) {
+            inked += rgb(x, top) == ink;
+            edged += rgb(x, top) == QColor(255, 255, 255).rgb();
+        }
+        QVERIFY(inked > 10);
+        QVERIFY(edged > 10);
+        // The note card's paper beside its target.
+        const QList<QRectF> places = overlay.notes().places();
+        QCOMPARE(places.size(), 1);
+        QCOMPARE(rgb(places.first().center().x(), places.first().bottom() - 6), QColor(220, 239, 251).rgb());
+        // Nothing else is drawn.
+        QCOMPARE(grab.pixelColor(int(0.9 * W), int(0.6 * H)).alpha(), 0);
+
+        // A spotlight dims outside its hole only.
+        overlay.showMarks({MarkPoint{0.75, 0.75, {}, QStringLiteral("spotlight"), 0.1, 0.1}}, shot);
+        QTest::qWait(800);
+        const QImage dimmed = window->grabWindow();
+        QCOMPARE(dimmed.pixelColor(int(0.9 * W), int(0.6 * H)).alpha(), 128);
+        QCOMPARE(dimmed.pixelColor(int(0.75 * W), int(0.75 * H)).alpha(), 0);
+        overlay.clear();
     }
 
     void theCursorSettlesBesideThePointer()

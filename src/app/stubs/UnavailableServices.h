@@ -122,7 +122,6 @@ class Silent final : public WhatsNewCard,
                      public StickyCards,
                      public PeepPrompt,
                      public SuggestionOffer,
-                     public ScreenOverlay,
                      public ClearTray,
                      public HandOff,
                      public SuggestionStrip,
@@ -136,7 +135,6 @@ public:
     void watch(MeetingDetector&) override {}
     void show(const QVariantList&) override {}
     bool hasMarks() const override { return false; }
-    int markCount() const override { return 0; }
     void clearEverything() override {}
     void beginRegionPick() override {}
     QWindow* panel() const override { return nullptr; }

@@ -65,6 +65,31 @@ bool X11FrontApps::isViewable(unsigned long window)
     return XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
+std::optional<QRect> X11FrontApps::frame(quint64 window)
+{
+    if (!m_display || !window)
+        return std::nullopt;
+    const auto previous = XSetErrorHandler(ignoreErrors);
+    std::optional<QRect> frame;
+    XWindowAttributes attributes;
+    Window child = 0;
+    int x = 0, y = 0;
+    if (XGetWindowAttributes(m_display, window, &attributes)
+        && XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child))
+        frame = QRect(x, y, attributes.width, attributes.height);
+    XSetErrorHandler(previous);
+    return frame;
+}
+
+std::optional<int> X11FrontApps::currentDesktop()
+{
+    if (!m_display)
+        return std::nullopt;
+    const std::optional<unsigned long> desktop =
+        cardinal(m_display, DefaultRootWindow(m_display), "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+    return desktop ? std::optional<int>(int(*desktop)) : std::nullopt;
+}
+
 std::optional<FrontApps::App> X11FrontApps::frontmost()
 {
     if (!m_display)

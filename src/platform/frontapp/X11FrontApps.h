@@ -18,6 +18,8 @@ public:
 
     std::optional<App> frontmost() override;
     QCoro::Task<bool> activate(App app, double seconds) override;
+    std::optional<QRect> frame(quint64 window) override;
+    std::optional<int> currentDesktop() override;
 
 private:
     unsigned long activeWindow();
