@@ -23,6 +23,7 @@
 
 namespace vimsel {
 
+class AgentRunner;
 class AppDelegate;
 class AccountTranscriber;
 class AssistantController;
@@ -163,7 +164,7 @@ private:
     unavailable::Suggestions m_suggestions;
     unavailable::Silent m_silent;
     unavailable::Recovery m_recovery;
-    unavailable::JobLaunches m_jobLaunches;
+    std::unique_ptr<AgentRunner> m_jobRunner;
     std::unique_ptr<BackgroundJobs> m_jobs;
     std::unique_ptr<unavailable::TypedQuestion> m_typedQuestion;
     std::unique_ptr<unavailable::Links> m_links;
