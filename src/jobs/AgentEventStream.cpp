@@ -70,7 +70,11 @@ AgentEventStream::AgentEventStream(Sink sink)
 void AgentEventStream::receive(const QUuid& job, const QByteArray& bytes)
 {
     Buffer& buffer = m_buffers[job];
-    buffer.bytes.append(bytes);
+    // Usually nothing is carried over: the chunk is shared, not copied.
+    if (buffer.bytes.isEmpty())
+        buffer.bytes = bytes;
+    else
+        buffer.bytes.append(bytes);
     qsizetype start = 0;
     for (;;) {
         const qsizetype feed = buffer.bytes.indexOf('\n', start + buffer.scanned);
@@ -82,7 +86,7 @@ void AgentEventStream::receive(const QUuid& job, const QByteArray& bytes)
         buffer.scanned = 0;
         start = feed + 1;
     }
-    buffer.bytes.remove(0, start);
+    buffer.bytes = start < buffer.bytes.size() ? buffer.bytes.sliced(start) : QByteArray();
     buffer.scanned = buffer.bytes.size();
     if (buffer.bytes.size() > lineLimit) {
         buffer.bytes.clear();
@@ -106,7 +110,9 @@ void AgentEventStream::handleLine(const QUuid& job, QByteArrayView line)
     if (line.size() > lineLimit)
         return;
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(line.toByteArray(), &error);
+    // The buffer outlives the parse: no copy of the line.
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromRawData(line.data(), line.size()), &error);
     if (error.error == QJsonParseError::NoError && document.isObject())
         handleEvent(document.object(), job);
 }
