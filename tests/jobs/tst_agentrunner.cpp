@@ -133,6 +133,7 @@ private Q_SLOTS:
     void parallelJobs();
     void stopWhileWaitingForTokens();
     void noToken();
+    void programThatCannotStart();
     void exitStatus_data();
     void exitStatus();
     void overlongLineIsDropped();
@@ -274,6 +275,19 @@ void TstAgentRunner::noToken()
         QCOMPARE(f.current(job).summary, QStringLiteral("The job process could not be started."));
     }
     QCOMPARE(f.runner->generation(first->id), 0);
+}
+
+void TstAgentRunner::programThatCannotStart()
+{
+    RunnerFixture f;
+    QFile::setPermissions(f.agent, QFile::ReadOwner | QFile::WriteOwner);
+    BackgroundJobs& jobs = f.make();
+    const auto job = jobs.startJob(QStringLiteral("A"), QString(), std::nullopt, std::nullopt);
+    QTRY_COMPARE(f.current(*job).status, Job::Status::failed);
+    QCOMPARE(f.current(*job).summary, QStringLiteral("The job process could not be started."));
+    // The failed start gives its generation back.
+    QCOMPARE(f.runner->generation(job->id), 0);
+    QVERIFY(!jobs.isRunning(job->id));
 }
 
 void TstAgentRunner::exitStatus_data()
