@@ -303,6 +303,9 @@ void ShellComposition::makeJobs()
     BackgroundJobs::Hooks jobs;
     jobs.canUseAgent = [this] { return m_cloud->canUseAgent(); };
     jobs.connectors = [] { return Store::shared().settings().connectors; };
+    jobs.userNotes = [this] {
+        return Store::shared().settings().memoryEnabled ? m_memory->readProfile() : QString();
+    };
     jobs.parallelJobs = [this] { return m_cloud->account() ? m_cloud->account()->parallelJobs : 1; };
     // The connected apps, connector tokens and tools come with the
     // connectors area; until then runs get no connector servers.
