@@ -266,7 +266,7 @@ void AppDelegate::buildControllers()
     assistant();
     if (s.island.makeFlowBar)
         m_flowBar = s.island.makeFlowBar({controller(), store(), meetings(), video(), detector(),
-                                   videoDirector(), assistant()});
+                                   videoDirector(), assistant(), s.jobs.manager});
     m_hotkeyDispatch->configureShortcuts();
 }
 

@@ -31,6 +31,7 @@
 #include "results/api/DaySuggestions.h"
 #include "results/api/RoutineRunner.h"
 #include "results/api/SuggestionOffer.h"
+#include "screen/api/ScreenReading.h"
 #include "screen/api/CompanionCursor.h"
 #include "screen/api/DrawingBoard.h"
 #include "screen/api/ScreenOverlay.h"
@@ -135,6 +136,7 @@ struct AppServices {
             MeetingDetector& detector;
             MeetingVideoDirector& director;
             AssistantController& assistant;
+            JobManager* jobs = nullptr;
         };
         std::function<std::unique_ptr<QObject>(const Inputs&)> makeFlowBar;
     } island;
@@ -157,6 +159,8 @@ struct AppServices {
         CompanionCursor* companionCursor = nullptr;
         DrawingBoard* drawingBoard = nullptr;
         ScreenOverlay* screenOverlay = nullptr;
+        // Elements, windows, window text and recognised text for Talk.
+        ScreenReading* reading = nullptr;
     } screen;
 
     struct Actions {

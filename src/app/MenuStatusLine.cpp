@@ -7,23 +7,6 @@
 
 namespace vimsel {
 
-QStringList triggerKeyCaps(TriggerKey key)
-{
-    switch (key) {
-    case TriggerKey::fn:
-        return {QStringLiteral("fn")};
-    case TriggerKey::fnControl:
-        return {QStringLiteral("fn"), QStringLiteral("\u2303")};
-    case TriggerKey::rightOption:
-        return {QStringLiteral("\u2325")};
-    case TriggerKey::rightCommand:
-        return {QStringLiteral("\u2318")};
-    case TriggerKey::rightControl:
-        return {QStringLiteral("\u2303")};
-    }
-    return {};
-}
-
 QString menuElapsedText(double seconds)
 {
     const qint64 total = std::isfinite(seconds) && seconds > 0

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/DictationEnums.h"
+#include "store/KeyCaps.h"
 
 #include <QList>
 #include <QString>
@@ -44,9 +45,6 @@ public:
     // all joined with " ".
     static QString plainText(const QList<Part>& parts);
 };
-
-// The key caps of a dictation trigger: "fn", "⌃", "⌥", "⌘".
-QStringList triggerKeyCaps(TriggerKey key);
 
 // "4:05" under an hour, else "1:02:03"; negative counts as 0.
 QString menuElapsedText(double seconds);

@@ -9,6 +9,14 @@
 #include "cloud/CloudThreadFoldAI.h"
 #include "cloud/MemorySync.h"
 #include "cloud/PromptBundle.h"
+#include "platform/accessibility/AtspiAccessibilityTree.h"
+#include "platform/capture/X11ScreenCapture.h"
+#include "platform/displays/QtDisplayList.h"
+#include "platform/textrecognition/TesseractRecognizer.h"
+#include "platform/windows/X11WindowList.h"
+#include "screen/ScreenReader.h"
+#include "talk/TalkReply.h"
+#include "talk/TalkStream.h"
 #include "kit/mark/ReduceMotion.h"
 #include "notch/CardStack.h"
 #include "notch/NotchCardPanel.h"
@@ -17,18 +25,25 @@
 #include "notch/NotchMarks.h"
 #include "notch/NotchKit.h"
 #include "notch/NotchSurface.h"
+#include "screen/Companion.h"
+#include "screen/InkStage.h"
+#include "screen/InkStageOverlay.h"
+#include "screen/PenBoard.h"
+#include "screen/TypedQuestionPanel.h"
 #include "dictation/LiveDictationController.h"
 #include "dictation/NoLocalModel.h"
 #include "platform/accessibility/AtspiTextFields.h"
 #include "platform/frontapp/X11FrontApps.h"
 #include "platform/input/X11ActiveWindow.h"
 #include "platform/input/XTestKeyPoster.h"
+#include "panels/PanelSet.h"
 #include "speech/RecognizerTranscriber.h"
 #include "cloud/PromptTemplates.h"
 #include "cloud/VimselCloud.h"
 #include "dictation/LiveHotkeyMonitor.h"
 #include "dictation/MediaDucker.h"
 #include "dictation/SteadyHotkeyClock.h"
+#include "island/MakeFlowBar.h"
 #include "kit/BrandFonts.h"
 #include "kit/mark/ReduceMotion.h"
 #include "platform/audio/PulseAudioDeviceService.h"
@@ -144,6 +159,8 @@ ShellComposition::ShellComposition(QObject* parent)
         diagnosticLog(QStringLiteral("launch: no X input watch; the drawn notch and Escape over the cards stay still"));
     m_drags = std::make_unique<platform::X11DragWatch>();
     m_shaping = std::make_unique<platform::X11OverlayShaping>();
+    m_inkStage = std::make_unique<InkStage>(InkStageOverlay::dependencies(m_shaping.get()));
+    InkStageOverlay::followScreens(*m_inkStage);
 
     NotchKit::shared().setDark(m_desktop->prefersDark());
     NotchKit::shared().setReduceMotion(m_desktop->reducesMotion());
@@ -158,6 +175,18 @@ ShellComposition::ShellComposition(QObject* parent)
     notch.shaping = m_shaping.get();
     notch.virtualNotch = [] { return Store::shared().settings().virtualNotch; };
     notch.reduceMotion = [] { return reduceMotion(); };
+    notch.stageFor = [this](const QRectF& frame) -> std::optional<std::pair<QQuickItem*, QPointF>> {
+        InkStage::Stage* stage = m_inkStage->stageFor(frame);
+        if (!stage)
+            return std::nullopt;
+        return std::make_pair(stage->root(), stage->bounds().topLeft());
+    };
+    notch.talkCardHeight = [](const AssistantController::State& state) {
+        FlowBarController* island = FlowBarController::current();
+        if (island)
+            return island->talkCardHeight(state);
+        return state.kind == AssistantController::State::Kind::idle ? 0.0 : 42.0;
+    };
     // The Talk assistant takes dropped files once it is built.
     notch.filesDropped = [](const QList<QUrl>& files) {
         diagnosticLog(QStringLiteral("notch: %1 files dropped, but the assistant is not built").arg(files.size()));
@@ -207,6 +236,8 @@ ShellComposition::ShellComposition(QObject* parent)
     prompts.directory = dataFolderPath();
     prompts.keys = PromptKeys::builtIn();
     m_promptBundle = std::make_unique<PromptBundle>(prompts);
+    makeTalkReply();
+    makeScreenReading();
     makeVoice();
     makeJobs();
 
@@ -233,11 +264,80 @@ ShellComposition::ShellComposition(QObject* parent)
     };
     m_crashReports = std::make_unique<CrashReports>(CrashReportFiles(dataFolderPath()), crash);
 
-    m_typedQuestion = std::make_unique<unavailable::TypedQuestion>([this](const QString& t) { notify(t); });
+    makeInk();
     m_links = std::make_unique<unavailable::Links>([this] {
         if (m_delegate)
             m_delegate->showSettings(SettingsNavigation::Tab::meetings);
     });
+}
+
+// The companion cursor and the drawing board on the ink stage, and the
+// typed-question card.
+void ShellComposition::makeInk()
+{
+    const auto pointer = [] { return QPointF(QCursor::pos()); };
+    Companion::Dependencies cursor;
+    cursor.stage = m_inkStage.get();
+    cursor.pointerWatch = m_pointer.get();
+    cursor.pointer = pointer;
+    cursor.look = [] {
+        const Settings settings = Store::shared().settings();
+        return Companion::Look{settings.inkTheme, settings.cursorSkin, settings.shakeToDetach};
+    };
+    cursor.largeCursor = [this] { return m_desktop->cursorSize() >= 36; };
+    cursor.playfulCharacters = [] {
+        const QVariant value = Preferences::shared().value(QStringLiteral("playfulCharacters"));
+        return value.typeId() != QMetaType::Bool || value.toBool();
+    };
+    cursor.cues = m_cues.get();
+    m_companion = std::make_unique<Companion>(cursor);
+    // The ink theme and a large desktop pointer are read again when they change.
+    connect(m_desktop.get(), &platform::DesktopAppearance::changed, m_companion.get(), &Companion::applySettings);
+
+    PenBoard::Dependencies board;
+    board.stage = m_inkStage.get();
+    board.pointer = pointer;
+    m_board = std::make_unique<PenBoard>(board);
+
+    TypedQuestionPanel::Dependencies typed;
+    typed.engine = &m_engine;
+    m_typedQuestion = std::make_unique<TypedQuestionPanel>(typed);
+}
+
+// Talk answers from the account's Talk service; the on-device model is
+// not available here, so offline turns fail with the cloud's error.
+void ShellComposition::makeTalkReply()
+{
+    TalkStream::Services stream;
+    stream.cloud = m_cloud.get();
+    stream.systemPrompt = [this](const QString& profile) { return m_promptBundle->talkSystemPrompt(profile); };
+    m_talkStream = std::make_unique<TalkStream>(stream);
+
+    TalkReply::Services reply;
+    reply.online = [] { return Connectivity::isOnline(); };
+    reply.canUseAI = [this] { return m_cloud->canUseAI(); };
+    reply.onDeviceUsable = [] { return false; };
+    reply.stream = [this](TalkAI::Turn turn, QList<Connector> connectors, bool deeper, bool fast,
+                          std::function<void()> onSearch, TalkReply::TextHandler onText) {
+        return m_talkStream->stream(std::move(turn), std::move(connectors), deeper, fast, std::move(onSearch),
+                                    std::move(onText));
+    };
+    reply.offlineInstructions = [] { return PromptTemplates::builtIn().render(QStringLiteral("assistant.talk.offline")); };
+    reply.log = [](const QString& line) { diagnosticLog(line); };
+    m_talkReply = std::make_unique<TalkReply>(reply);
+}
+
+// What Talk reads of the screen: other applications' accessibility trees,
+// the window manager's list, captures of a display and text in them.
+void ShellComposition::makeScreenReading()
+{
+    m_accessibilityTree = std::make_unique<platform::AtspiAccessibilityTree>();
+    m_windowList = std::make_unique<platform::X11WindowList>();
+    m_displayList = std::make_unique<platform::QtDisplayList>();
+    m_screenCapture = std::make_unique<platform::X11ScreenCapture>();
+    m_textRecognizer = std::make_unique<platform::TesseractRecognizer>();
+    m_screenReader = std::make_unique<ScreenReader>(ScreenReader::Platform{
+        *m_accessibilityTree, *m_windowList, *m_displayList, *m_screenCapture, *m_textRecognizer});
 }
 
 // The natural voice, the sound cues and the tour music, each on its own
@@ -358,7 +458,8 @@ std::unique_ptr<StatusItem> ShellComposition::makeStatusItem()
 std::unique_ptr<DictationController> ShellComposition::makeDictation(Store& store)
 {
     m_cleaner = std::make_unique<Cleaner>(std::make_shared<NoLocalModel>(), m_cloud.get());
-    m_keyPoster = std::make_unique<platform::XTestKeyPoster>(m_postedKeys);
+    if (!m_keyPoster)
+        m_keyPoster = std::make_unique<platform::XTestKeyPoster>(m_postedKeys);
     m_activeWindow = std::make_unique<platform::X11ActiveWindow>();
     m_textFields = std::make_unique<platform::AtspiTextFields>();
     m_inserter = std::make_unique<TextInserter>(TextInserter::Services{
@@ -468,6 +569,24 @@ AppServices ShellComposition::services()
     };
 
     s.notch.stack = &m_notch->stack();
+    s.island.makeFlowBar = [this](const AppServices::Island::Inputs& in) -> std::unique_ptr<QObject> {
+        FlowBarSetup setup;
+        setup.engine = &m_engine;
+        setup.shaping = m_shaping->available() ? m_shaping.get() : nullptr;
+        setup.context.settings = [] { return Store::shared().settings(); };
+        setup.context.stayQuiet = [] { return shouldStayQuiet(); };
+        setup.context.captionsAtBottom = [] { return Preferences::shared().boolValue(QStringLiteral("captionsAtBottom")); };
+        QPointer<MeetingVideoRecorder> video(&in.video);
+        setup.context.canRecordWindow = [video] { return video && video->canRecordWindow(); };
+        setup.context.frontOtherApp = [this]() -> std::optional<QString> {
+            const auto front = m_frontApps->frontmost();
+            if (!front || front->pid == QCoreApplication::applicationPid() || front->name.isEmpty())
+                return std::nullopt;
+            return front->name;
+        };
+        return makeFlowBar({&in.dictation, &in.assistant, &in.meetings, &in.video, &in.detector, &in.director, in.jobs},
+                           std::move(setup));
+    };
     s.updates.updater = &m_updater;
     s.updates.whatsNew = &m_silent;
     s.notch.homePanel = &m_home;
@@ -478,18 +597,33 @@ AppServices ShellComposition::services()
     s.server.browserSetup = &m_silent;
     s.notch.notchDrop = &m_notch->drops();
     s.helpers.helperDock = &m_quiet;
-    s.panels.stickyCards = &m_silent;
+    if (!m_keyPoster)
+        m_keyPoster = std::make_unique<platform::XTestKeyPoster>(m_postedKeys);
+    // The companion cursor's bubble and the session's window list come
+    // from areas not connected yet.
+    m_panels = std::make_unique<PanelSet>(PanelSet::Inputs{
+        m_engine, m_shaping.get(), *m_keyPoster, *m_frontApps, *QGuiApplication::clipboard(), m_cues.get(),
+        dataFolderPath(), [] { return reduceMotion(); }, {},
+        [] { return Store::shared().settings().handOffSends; },
+        [](bool sends) {
+            Settings settings = Store::shared().settings();
+            settings.handOffSends = sends;
+            Store::shared().setSettings(settings);
+        },
+        [] { return Store::shared().settings().triggerKey; }, {}, {}});
+    s.panels.stickyCards = &m_panels->stickyCards();
     s.panels.peepPrompt = &m_silent;
     s.jobs.manager = m_jobs.get();
     s.results.daySuggestions = &m_suggestions;
     s.results.suggestionOffer = &m_silent;
     s.screen.textPrompt = m_typedQuestion.get();
-    s.screen.companionCursor = &m_silent;
-    s.actions.talkAI = &m_silent;
-    s.screen.drawingBoard = &m_silent;
+    s.screen.companionCursor = m_companion.get();
+    s.actions.talkAI = m_talkReply.get();
+    s.screen.drawingBoard = m_board.get();
     s.screen.screenOverlay = &m_silent;
+    s.screen.reading = m_screenReader.get();
     s.panels.clearTray = &m_silent;
-    s.panels.handOff = &m_silent;
+    s.panels.handOff = &m_panels->handOff();
     s.cards.resultCard = &m_silent;
     s.cards.suggestionStrip = &m_silent;
     s.meetings.meetingLinks = m_links.get();
@@ -587,6 +721,11 @@ std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& stor
     output.showCaption = [this](const QString& text) { notify(text); };
     output.showBubble = [this](const QString& text, std::optional<double>) { notify(text); };
     output.systemLanguage = [] { return QLocale::system().name(); };
+    output.pace.lineQueued = [] { return VoicePace::shared().lineQueued(); };
+    output.pace.lineStarted = [](int generation) { VoicePace::shared().lineStarted(generation); };
+    output.pace.lineFinished = [](int generation, bool started) {
+        VoicePace::shared().lineFinished(generation, started);
+    };
 
     TalkAssistant::Turns& turns = services.turns;
     turns.canUseAgent = [this] { return m_cloud->canUseAgent(); };

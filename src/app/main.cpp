@@ -19,6 +19,9 @@ Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_ScreenPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_PanelsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_IslandPlugin)
 
 int main(int argc, char* argv[])
 {

@@ -11,6 +11,8 @@
 #include <QMetaObject>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace vimsel {
 
 namespace {
@@ -437,6 +439,19 @@ void LiveDictationController::showMessage(const QString& text, bool isProblem)
         if (m_phase.kind == Phase::Kind::message)
             setPhase(Phase::idle());
     });
+}
+
+double LiveDictationController::takeSeconds() const
+{
+    const bool taking = m_phase.kind == Phase::Kind::recording || m_phase.kind == Phase::Kind::processing;
+    return taking ? std::max(0.0, m_services.clock->now() - m_startedAt) : 0;
+}
+
+std::optional<QString> LiveDictationController::targetAppName() const
+{
+    if (!m_targetApp || m_targetApp->name.isEmpty())
+        return std::nullopt;
+    return m_targetApp->name;
 }
 
 double LiveDictationController::readingTime(const QString& text)

@@ -77,12 +77,14 @@ public:
     Phase phase() const override { return m_phase; }
     bool handsFree() const override { return m_handsFree; }
     std::optional<QString> lastResult() const override { return m_lastResult; }
-    DictationMode mode() const { return m_mode; }
-    const QList<float>& levels() const { return m_levels; }
-    const QString& liveText() const { return m_liveText; }
-    bool inserted() const { return m_inserted; }
-    std::optional<int> selectionSentences() const { return m_selectionSentences; }
-    bool messageIsProblem() const { return m_messageIsProblem; }
+    DictationMode mode() const override { return m_mode; }
+    QList<float> levels() const override { return m_levels; }
+    QString liveText() const override { return m_liveText; }
+    bool inserted() const override { return m_inserted; }
+    std::optional<int> selectionSentences() const override { return m_selectionSentences; }
+    bool messageIsProblem() const override { return m_messageIsProblem; }
+    double takeSeconds() const override;
+    std::optional<QString> targetAppName() const override;
     std::optional<CleanupEngineKind> lastEngine() const { return m_lastEngine; }
     double startedAt() const { return m_startedAt; }
     int takeNumber() const { return m_takeNumber; }
@@ -91,7 +93,7 @@ public:
     void begin(DictationMode mode, bool handsFree) override;
     void finish() override;
     // Ends a recording, or the waits of a take being processed.
-    void cancel(bool silently);
+    void cancel(bool silently) override;
     void switchToCommand();
     void fail(const QString& message, SoundCues::Cue cue);
     void showMessage(const QString& text, bool isProblem) override;
@@ -108,12 +110,6 @@ public:
     CleanupContext cleanupContext() const;
 
 Q_SIGNALS:
-    void modeChanged();
-    void levelsChanged();
-    void liveTextChanged();
-    void insertedChanged();
-    void selectionSentencesChanged();
-    void messageIsProblemChanged();
     // A take dictated into this program's own window where no field takes text.
     void dictatedIntoOwnWindow(const QString& text);
     // The recogniser of the current take started or failed to; the

@@ -1,5 +1,7 @@
 #include "dictation/TextInserter.h"
 
+#include "dictation/WatchedMimeData.h"
+
 #include "platform/ActiveWindow.h"
 #include "platform/AppIds.h"
 #include "platform/KeyPoster.h"
@@ -18,28 +20,6 @@ constexpr qint64 keyV = 9;
 constexpr qint64 keyC = 8;
 constexpr quint64 control = 0x40000;
 constexpr quint64 shift = 0x20000;
-
-// The text we put on the clipboard; it tells when a target fetches it.
-class PasteData final : public QMimeData {
-public:
-    explicit PasteData(QPointer<QObject> owner, std::function<void()> fetched)
-        : m_owner(std::move(owner))
-        , m_fetched(std::move(fetched))
-    {
-    }
-
-protected:
-    QVariant retrieveData(const QString& type, QMetaType metaType) const override
-    {
-        if (m_owner)
-            QMetaObject::invokeMethod(m_owner, m_fetched, Qt::QueuedConnection);
-        return QMimeData::retrieveData(type, metaType);
-    }
-
-private:
-    QPointer<QObject> m_owner;
-    std::function<void()> m_fetched;
-};
 
 bool opensText(QChar c)
 {
@@ -94,7 +74,7 @@ void TextInserter::insert(const QString& text, bool restoreClipboard, Done done)
     paste->snapshot = std::move(snapshot);
     paste->done = std::move(done);
 
-    auto* data = new PasteData(this, [this] { fetched(); });
+    auto* data = new WatchedMimeData(this, [this] { fetched(); });
     data->setText(text);
     data->setData(QStringLiteral("org.nspasteboard.TransientType"), QByteArray());
     clipboard->setMimeData(data);

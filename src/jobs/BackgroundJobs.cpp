@@ -47,6 +47,10 @@ BackgroundJobs::BackgroundJobs(QString dataDirectory, JobRunner& runner, Hooks h
         m_hooks.findAgent = findCodexExecutable;
     m_saveTimer.setSingleShot(true);
     connect(&m_saveTimer, &QTimer::timeout, this, &BackgroundJobs::writeNow);
+    connect(this, &BackgroundJobs::jobsChanged, this, [this] {
+        if (onJobsChanged)
+            onJobsChanged();
+    });
     load();
 }
 
@@ -89,6 +93,51 @@ Job* BackgroundJobs::find(const QUuid& id)
 QString BackgroundJobs::root() const
 {
     return QDir(m_dataDirectory).filePath(QStringLiteral("jobs"));
+}
+
+QList<JobSnapshot> BackgroundJobs::jobSnapshots() const
+{
+    QList<JobSnapshot> snapshots;
+    snapshots.reserve(m_jobs.size());
+    for (const Job& job : m_jobs) {
+        JobSnapshot snapshot;
+        snapshot.id = job.id;
+        snapshot.title = job.title;
+        snapshot.status = JobSnapshot::Status(int(job.status));
+        snapshot.started = job.started;
+        for (const Job::Step& step : job.steps)
+            snapshot.steps.append({step.text, step.state});
+        snapshot.note = job.note;
+        snapshot.questionsAsked = job.questionsAsked;
+        snapshot.outputs = job.outputs;
+        snapshot.finishedAt = job.finished;
+        snapshot.summary = job.summary.value_or(QString());
+        snapshots.append(snapshot);
+    }
+    return snapshots;
+}
+
+QString BackgroundJobs::folder(const QUuid& id) const
+{
+    const std::optional<Job> found = job(id);
+    return found ? folder(*found) : QString();
+}
+
+void BackgroundJobs::runAgain(const QUuid& id)
+{
+    if (const std::optional<Job> found = job(id))
+        runAgain(*found);
+}
+
+void BackgroundJobs::openOutput(const QUuid& id)
+{
+    if (const std::optional<Job> found = job(id))
+        openOutput(*found);
+}
+
+bool BackgroundJobs::agentFound() const
+{
+    return m_hooks.findAgent().has_value();
 }
 
 QString BackgroundJobs::folder(const Job& job) const

@@ -79,6 +79,11 @@ public:
     // JobManager
     bool hasRunningJobs() const override;
     bool hasRecentlyFinished() const override;
+    QList<JobSnapshot> jobSnapshots() const override;
+    QString folder(const QUuid& id) const override;
+    void runAgain(const QUuid& id) override;
+    void openOutput(const QUuid& id) override;
+    bool agentFound() const override;
 
     const QList<Job>& jobs() const { return m_jobs; }
     std::optional<Job> job(const QUuid& id) const;
@@ -92,7 +97,7 @@ public:
     std::optional<Job> startJob(const QString& title, const QString& brief, const std::optional<Helper>& helper,
                                 const std::optional<Screen>& screen);
     bool continueJob(const QUuid& id, const QString& message);
-    void stopJob(const QUuid& id);
+    void stopJob(const QUuid& id) override;
     void runAgain(const Job& job);
     bool sendNote(const QUuid& id, const QString& text);
     bool answer(const QUuid& id, const QString& text);

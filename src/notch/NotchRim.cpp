@@ -37,32 +37,55 @@ void NotchRim::trace(int times)
     const RimTrace trace = RimTrace::of(QRectF(stageMargin, 0, notch.width(), notch.height()), times,
                                         m_deps.reduceMotion && m_deps.reduceMotion());
 
-    auto window = std::make_unique<QQuickWindow>();
-    window->setFlags(NotchCardPanel::overlayFlags(false) | Qt::WindowTransparentForInput);
-    window->setColor(Qt::transparent);
-    window->setGeometry(notch.adjusted(-stageMargin, 0, stageMargin, stageMargin).toAlignedRect());
-    auto* stroke = new RimStroke(window->contentItem());
-    stroke->setSize(window->size());
+    const QRectF area = notch.adjusted(-stageMargin, 0, stageMargin, stageMargin);
+    std::optional<std::pair<QQuickItem*, QPointF>> stage;
+    if (m_deps.stageFor) {
+        stage = m_deps.stageFor(area);
+        if (!stage || !stage->first)
+            return;
+    }
+    std::unique_ptr<QQuickWindow> window;
+    auto stroke = std::make_unique<RimStroke>();
+    if (stage) {
+        stroke->setParentItem(stage->first);
+        stroke->setPosition(area.topLeft() - stage->second);
+    } else {
+        window = std::make_unique<QQuickWindow>();
+        window->setFlags(NotchCardPanel::overlayFlags(false) | Qt::WindowTransparentForInput);
+        window->setColor(Qt::transparent);
+        window->setGeometry(area.toAlignedRect());
+        stroke->setParentItem(window->contentItem());
+    }
+    stroke->setSize(area.size());
     stroke->setProperty("rim", trace.rect);
     stroke->setProperty("radius", trace.radius);
     stroke->setProperty("color", NotchKit::shared().brand());
     stroke->setOpacity(0);
-    window->show();
-    window->raise();
+    RimStroke* drawn = stroke.get();
+    QObject* done = nullptr;
+    if (window) {
+        window->show();
+        window->raise();
+        done = window.get();
+        stroke.release(); // the window's content item holds it
+        m_traces.push_back(std::move(window));
+    } else {
+        done = drawn;
+        m_inked.push_back(std::move(stroke));
+    }
 
-    QQuickWindow* raw = window.get();
-    m_traces.push_back(std::move(window));
     auto* animation = new QVariantAnimation(this);
     animation->setDuration(int(trace.duration * 1000));
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
-    connect(animation, &QVariantAnimation::valueChanged, stroke, [stroke, trace](const QVariant& value) {
+    connect(animation, &QVariantAnimation::valueChanged, drawn, [drawn, trace](const QVariant& value) {
         const double t = value.toDouble();
-        stroke->setOpacity(RimTrace::valueAt(trace.opacity, t));
-        stroke->setProperty("strokeEnd", RimTrace::valueAt(trace.strokeEnd, t));
+        drawn->setOpacity(RimTrace::valueAt(trace.opacity, t));
+        drawn->setProperty("strokeEnd", RimTrace::valueAt(trace.strokeEnd, t));
     });
-    connect(animation, &QVariantAnimation::finished, this, [this, raw] {
-        m_traces.remove_if([raw](const std::unique_ptr<QQuickWindow>& w) { return w.get() == raw; });
+    connect(animation, &QVariantAnimation::finished, this, [this, done] {
+        m_traces.remove_if([done](const std::unique_ptr<QQuickWindow>& w) { return w.get() == done; });
+        m_inked.remove_if([done](const std::unique_ptr<QQuickItem>& item) { return item.get() == done; });
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }

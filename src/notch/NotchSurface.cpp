@@ -42,6 +42,7 @@ NotchSurface::NotchSurface(Inputs inputs, QObject* parent)
     CardStack::Dependencies stack;
     stack.makeControl = [this](CardStack&, CardStack::Control control) { return makeControl(int(control)); };
     stack.takeMouse = [this](QWindow* panel, bool takes) { takeMouse(panel, takes); };
+    stack.talkCardHeight = m_in.talkCardHeight;
     if (platform::PointerWatch* pointer = m_in.pointer) {
         stack.watchEscape = [pointer](std::function<void()> onEscape) -> std::unique_ptr<QObject> {
             return std::make_unique<Connection>(
@@ -68,7 +69,7 @@ NotchSurface::NotchSurface(Inputs inputs, QObject* parent)
     drops.playPop = m_in.playPop;
     m_drops = std::make_unique<NotchDropTargets>(drops);
 
-    m_rim = std::make_unique<NotchRim>(NotchRim::Dependencies{{}, {}, m_in.reduceMotion});
+    m_rim = std::make_unique<NotchRim>(NotchRim::Dependencies{{}, {}, m_in.reduceMotion, m_in.stageFor});
     LaunchChips::Dependencies chips;
     chips.engine = m_in.engine;
     chips.rim = m_rim.get();

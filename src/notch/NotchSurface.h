@@ -1,14 +1,22 @@
 #pragma once
 
+#include "talk/api/AssistantController.h"
+
 #include <QList>
+#include <QPointF>
+#include <QRectF>
 #include <QObject>
 #include <QUrl>
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <memory>
 
 class QQmlEngine;
 class QWindow;
+
+class QQuickItem;
 
 namespace vimsel {
 
@@ -44,6 +52,10 @@ public:
         std::function<void(const QList<QUrl>&)> filesDropped;
         std::function<void()> playPop;
         std::function<void()> playLaunch;
+        // Where the rim traces are drawn: the ink stage (see NotchRim).
+        std::function<std::optional<std::pair<QQuickItem*, QPointF>>(const QRectF&)> stageFor;
+        // The height of the island's Talk card for a state.
+        std::function<double(const AssistantController::State&)> talkCardHeight;
     };
 
     explicit NotchSurface(Inputs inputs, QObject* parent = nullptr);

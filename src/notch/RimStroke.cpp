@@ -1,5 +1,6 @@
 #include "notch/RimStroke.h"
 
+#include "kit/StrokeEnd.h"
 #include "notch/NotchGeometry.h"
 
 #include <QPainter>
@@ -23,11 +24,7 @@ void RimStroke::paint(QPainter* painter)
         return;
     const QPainterPath path = notchRimPath(m_rim, m_radius);
     QPen pen(m_color, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    if (m_strokeEnd < 1) {
-        // A dash as long as the drawn part, then a gap past the end.
-        const double length = path.length();
-        pen.setDashPattern({std::max(m_strokeEnd * length / lineWidth, 0.001), length / lineWidth + 1});
-    }
+    applyStrokeEnd(pen, m_strokeEnd, path.length());
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(pen);
     painter->drawPath(path);

@@ -15,6 +15,8 @@ public:
 
     virtual bool prefersDark() const = 0;
     virtual bool reducesMotion() const = 0;
+    // The desktop's pointer size in pixels: XCURSOR_SIZE, 0 when unset.
+    virtual int cursorSize() const { return qEnvironmentVariableIntValue("XCURSOR_SIZE"); }
 
 Q_SIGNALS:
     void changed();

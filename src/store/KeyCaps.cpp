@@ -107,4 +107,21 @@ CaptionParts captionParts(const ShortcutTrigger& trigger)
     return {};
 }
 
+QStringList triggerKeyCaps(TriggerKey key)
+{
+    switch (key) {
+    case TriggerKey::fn:
+        return {QStringLiteral("fn")};
+    case TriggerKey::fnControl:
+        return {QStringLiteral("fn"), QStringLiteral("\u2303")};
+    case TriggerKey::rightOption:
+        return {QStringLiteral("\u2325")};
+    case TriggerKey::rightCommand:
+        return {QStringLiteral("\u2318")};
+    case TriggerKey::rightControl:
+        return {QStringLiteral("\u2303")};
+    }
+    return {};
+}
+
 } // namespace vimsel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/DictationEnums.h"
 #include "store/Shortcut.h"
 
 #include <QStringList>
@@ -33,6 +34,9 @@ std::optional<QStringList> shortcutKeyCaps(ShortcutAction action);
 // The modifier glyphs of the first Talk shortcut, never empty ("⌃", "⌥"
 // when it has none).
 QStringList talkKeyCaps(const Settings& settings);
+
+// The key caps of a dictation trigger: "fn", "⌃", "⌥", "⌘".
+QStringList triggerKeyCaps(TriggerKey key);
 
 // A trigger for caption lines that mix words and key caps; names keep
 // their side and "Esc" its case.

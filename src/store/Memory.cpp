@@ -150,7 +150,14 @@ void Memory::record(const QString& question, const QString& answer, const std::o
 
 void Memory::deleteExchange(const Exchange& exchange)
 {
-    QList<Exchange> list = loadConversation();
+    // A file that does not read and decode is left exactly as it is.
+    const std::optional<QByteArray> bytes = m_conversation.read();
+    if (!bytes)
+        return;
+    std::optional<QList<Exchange>> decoded = decodeConversation(*bytes);
+    if (!decoded)
+        return;
+    QList<Exchange> list = std::move(*decoded);
     list.removeIf([&](const Exchange& e) { return e.date == exchange.date && e.question == exchange.question; });
     writeConversation(list);
 }

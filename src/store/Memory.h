@@ -81,7 +81,8 @@ public:
     QList<Exchange> loadConversation() const;
     void record(const QString& question, const QString& answer, const std::optional<QString>& place,
                 const std::optional<QString>& shown, const std::optional<QString>& seen);
-    // Removes every exchange with the same date and question.
+    // Removes every exchange with the same date and question; writes
+    // nothing when the file is missing or does not read and decode.
     void deleteExchange(const Exchange& exchange);
     void clearConversation();
 

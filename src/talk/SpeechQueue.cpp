@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <tuple>
+
 namespace vimsel {
 
 SpeechQueue::SpeechQueue(platform::SpeechSynthesizer& synthesizer, MakeUtterance makeUtterance, After after,
@@ -26,6 +28,8 @@ SpeechQueue::SpeechQueue(platform::SpeechSynthesizer& synthesizer, MakeUtterance
 
 void SpeechQueue::speak(Line line)
 {
+    if (m_pace.isSet())
+        std::tie(line.onStart, line.onFinish) = m_pace.wrap(std::move(line.onStart), std::move(line.onFinish));
     if (m_held) {
         m_held->append(std::move(line));
         return;

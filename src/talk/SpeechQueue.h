@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/SpeechSynthesizer.h"
+#include "talk/LinePace.h"
 #include "talk/SpokenFlag.h"
 #include "talk/api/LineSpeaker.h"
 
@@ -44,6 +45,8 @@ public:
 
     // The natural voice, which hands back the lines it cannot play.
     void setNaturalVoice(LineSpeaker* voice);
+    // Every line accepted from then on is reported to `pace`.
+    void setPace(LinePace pace) { m_pace = std::move(pace); }
 
     void speak(Line line);
     void speak(const QString& text, const QUuid& lineID) { speak(Line{text, lineID, {}, {}, {}}); }
@@ -87,6 +90,7 @@ private:
     MakeUtterance m_makeUtterance;
     After m_after;
     LineSpeaker* m_natural = nullptr;
+    LinePace m_pace;
     QSet<quint64> m_tracked;
     QHash<quint64, std::function<void()>> m_starts;
     QHash<quint64, Timing> m_timings;

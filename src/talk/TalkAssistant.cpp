@@ -136,6 +136,7 @@ SpeechQueue& TalkAssistant::speech()
             *m_services.output.systemVoice, [this](const QString& text) { return makeUtterance(text); },
             m_services.clock.after);
         m_speech->setNaturalVoice(m_services.output.naturalVoice);
+        m_speech->setPace(m_services.output.pace);
     }
     return *m_speech;
 }

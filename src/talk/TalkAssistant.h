@@ -4,6 +4,7 @@
 #include "platform/SpeechSynthesizer.h"
 #include "speech/SpeechCapture.h"
 #include "store/Settings.h"
+#include "talk/LinePace.h"
 #include "talk/SpeechQueue.h"
 #include "talk/SpokenFlag.h"
 #include "talk/api/AssistantController.h"
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <optional>
 
 namespace vimsel {
@@ -31,7 +33,6 @@ class Preferences;
 class TalkAssistant final : public AssistantController {
     Q_OBJECT
 public:
-    enum class Purpose { talk, write, agentAnswer };
     using Sleep = std::function<QCoro::Task<>(double seconds)>;
 
     struct Ears {
@@ -60,6 +61,8 @@ public:
         // The companion cursor's bubble; reading time in seconds when given.
         std::function<void(QString, std::optional<double>)> showBubble;
         std::function<QString()> systemLanguage;
+        // Where every spoken line is counted.
+        LinePace pace;
     };
 
     // The drawing board, when one exists.
@@ -166,7 +169,7 @@ public:
     // What the assistant says.
     void speakLine(const QString& text, std::function<void()> start);
     void announce(const QString& text);
-    void dismiss(bool keepCards, bool endGuide);
+    void dismiss(bool keepCards, bool endGuide) override;
     void scheduleDismiss(bool keepCards, double seconds);
 
     // Lines other features say through the assistant.
@@ -180,12 +183,18 @@ public:
     // The agent waiting for words: a spoken or typed answer, or none.
     void awaitAgentAnswer(std::function<void(std::optional<QString>)> resume) { m_agentAnswer = std::move(resume); }
     void awaitConfirmation(std::function<void(bool)> resume) { m_confirmation = std::move(resume); }
-    bool agentMustConfirmRisky() const { return m_agentMustConfirmRisky; }
+    bool agentMustConfirmRisky() const override { return m_agentMustConfirmRisky; }
+    std::optional<QString> lastAgentTask() const override { return m_lastAgentTask; }
+    void answerConfirmation(bool allow) override
+    {
+        if (auto confirmation = std::exchange(m_confirmation, {}))
+            confirmation(allow);
+    }
 
     // Read by views and tests.
-    QString caption() const { return m_caption; }
-    const QList<float>& levels() const { return m_levels; }
-    Purpose purpose() const { return m_purpose; }
+    QString caption() const override { return m_caption; }
+    QList<float> levels() const override { return m_levels; }
+    Purpose purpose() const override { return m_purpose; }
     int talkRun() const { return m_talkRun; }
     int listenGeneration() const { return m_listenGeneration; }
     bool awaitingQuestion() const { return m_awaitingQuestion; }
@@ -201,10 +210,6 @@ public:
     // Recogniser callbacks; any thread.
     void takeLevel(float level);
     void takeLiveText(const QString& text);
-
-Q_SIGNALS:
-    void captionChanged();
-    void levelsChanged();
 
 private:
     QCoro::Task<> startRecognizer(Settings settings, int generation, std::shared_ptr<Latch> done);

@@ -295,7 +295,28 @@ public:
     {
         m_log << QStringLiteral("cursor.setMode ") + QString::number(int(mode));
     }
+    bool enabled() const override { return false; }
+    void showBubble(const QString&, bool) override {}
+    void showSpokenCaption(const QUuid&, const QString&) override {}
+    void layoutBubble(const QString&, int) override {}
+    void endSpokenCaption(const QUuid&) override {}
+    void goHome(double) override {}
+    void applySettings() override {}
+    void setBadgeSymbol(const std::optional<QString>&) override {}
+    void fly(const QRectF&, const std::optional<QString>&) override {}
+    void present(Drawing drawing) override
+    {
+        if (drawing.reveal)
+            drawing.reveal();
+    }
+    void dropDrawings() override {}
     void prewarmOffline() override { m_log << QStringLiteral("talkAI.prewarmOffline"); }
+    QCoro::Task<TalkAI::Result> reply(TalkAI::Turn, QList<Connector>, bool, bool, std::function<void()>,
+                                      std::function<void(const QString&)>) override
+    {
+        m_log << QStringLiteral("talkAI.reply");
+        co_return TalkAI::Failure{};
+    }
     int markCount() const override { return overlayMarks; }
     void beginRegionPick() override { m_log << QStringLiteral("handOff.beginRegionPick"); }
     void exportMeeting(const Meeting&) override { m_log << QStringLiteral("notes.exportMeeting"); }
@@ -321,6 +342,10 @@ public:
         drawing = false;
         note(QStringLiteral("penAway ") + QString::number(clearAfter));
     }
+    void clear() override { drawing = false; }
+    QList<Stroke> currentStrokes() override { return {}; }
+    QList<Stroke> strokesForQuestion() override { return {}; }
+    std::optional<QRectF> drawnScreenFrame() const override { return std::nullopt; }
     bool drawing = false;
     bool marks = false;
 };

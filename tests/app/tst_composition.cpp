@@ -121,25 +121,27 @@ void TestComposition::eachSlot_data()
     row("notch.homePanel", s.notch.homePanel == nullptr || isStandIn(s.notch.homePanel), false);
     row("notch.virtualNotch", isStandIn(s.notch.virtualNotch), false);
     row("notch.notchDrop", isStandIn(s.notch.notchDrop), false);
+    row("island.makeFlowBar", !s.island.makeFlowBar, false);
     row("dictation.makeHotkeys", isStandIn(s.dictation.makeHotkeys()), false);
     row("talk.makeAssistant", isStandIn(s.talk.makeAssistant(store)), false);
     row("dictation.makeController", isStandIn(s.dictation.makeController(store)), false);
     row("voice.tourMusic", s.voice.tourMusic == nullptr || isStandIn(s.voice.tourMusic), false);
     row("voice.soundCues", s.voice.soundCues == nullptr, false);
     row("voice.naturalVoice", s.voice.naturalVoice == nullptr, false);
+    row("screen.textPrompt", isStandIn(s.screen.textPrompt), false);
+    row("screen.companionCursor", isStandIn(s.screen.companionCursor), false);
+    row("screen.drawingBoard", isStandIn(s.screen.drawingBoard), false);
+    row("actions.talkAI", s.actions.talkAI == nullptr || isStandIn(s.actions.talkAI), false);
+    row("screen.reading", s.screen.reading == nullptr, false);
+    row("panels.stickyCards", s.panels.stickyCards == nullptr || isStandIn(s.panels.stickyCards), false);
+    row("panels.handOff", s.panels.handOff == nullptr || isStandIn(s.panels.handOff), false);
 
     // Areas not built yet: stand-ins.
-    row("screen.textPrompt", isStandIn(s.screen.textPrompt), true);
-    row("screen.companionCursor", isStandIn(s.screen.companionCursor), true);
-    row("screen.drawingBoard", isStandIn(s.screen.drawingBoard), true);
     row("screen.screenOverlay", isStandIn(s.screen.screenOverlay), true);
-    row("actions.talkAI", isStandIn(s.actions.talkAI), true);
     row("cards.resultCard", isStandIn(s.cards.resultCard), true);
     row("cards.suggestionStrip", isStandIn(s.cards.suggestionStrip), true);
-    row("panels.stickyCards", isStandIn(s.panels.stickyCards), true);
     row("panels.peepPrompt", isStandIn(s.panels.peepPrompt), true);
     row("panels.clearTray", isStandIn(s.panels.clearTray), true);
-    row("panels.handOff", isStandIn(s.panels.handOff), true);
     row("jobs.manager", isStandIn(s.jobs.manager), false);
     row("results.daySuggestions", isStandIn(s.results.daySuggestions), true);
     row("results.suggestionOffer", isStandIn(s.results.suggestionOffer), true);

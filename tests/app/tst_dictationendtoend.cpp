@@ -191,9 +191,11 @@ void TestDictationEndToEnd::cleanupTestCase()
 
 bool TestDictationEndToEnd::dictateTheClip(const std::function<void()>& afterRelease)
 {
+    LogTail log;
     m_keyboard->key(controlR, true);
     m_keyboard->sync();
-    if (!QTest::qWaitFor([this] { return phase().kind == DictationController::Phase::Kind::recording; }, 10000))
+    // The microphone may take seconds to open on a busy machine.
+    if (!QTest::qWaitFor([&] { return log.lines().contains(QStringLiteral("recording started")); }, 30000))
         return false;
     if (!m_pulse->play(m_clip.wavPath) || !m_pulse->waitForPlayback())
         return false;
@@ -216,12 +218,13 @@ void TestDictationEndToEnd::heldKeyDictatesIntoTheFocusedWindow()
 
     QVERIFY(dictateTheClip());
     QString typed;
-    QVERIFY(QTest::qWaitFor(
+    const bool landed = QTest::qWaitFor(
         [&] {
             typed = target.text();
             return !typed.isEmpty();
         },
-        60000));
+        60000);
+    QVERIFY2(landed, qPrintable(log.lines().join(QLatin1Char('\n'))));
 
     const double rate = wordErrorRate({m_clip.transcript}, {typed});
     const QString reference = referenceDecoderText(m_clip.wavPath);

@@ -9,7 +9,7 @@
 #include "app/CrashReports.h"
 #include "app/DesktopEntry.h"
 #include "platform/desktop/PortalDesktopAppearance.h"
-#include "app/MarkItem.h"
+#include "kit/mark/MarkItem.h"
 #include "app/MenuStatusLineWidget.h"
 #include "app/TrayInk.h"
 #include "app/TrayStatusItem.h"

@@ -226,7 +226,7 @@ void NotchServicesTest::launchChipFliesIntoTheNotch()
 {
     QFETCH(bool, reduceMotion);
     QFETCH(QRect, last);
-    NotchRim rim({[] { return twoScreens(); }, [] { return QPointF(1900, 500); }, [] { return false; }});
+    NotchRim rim({[] { return twoScreens(); }, [] { return QPointF(1900, 500); }, [] { return false; }, {}});
     QWindow* chip = nullptr;
     int launches = 0;
     LaunchChips::Dependencies d;
@@ -257,7 +257,7 @@ void NotchServicesTest::launchChipFliesIntoTheNotch()
 
 void NotchServicesTest::nothingWithoutScreens()
 {
-    NotchRim rim({[] { return ScreenSpace(); }, [] { return QPointF(); }, {}});
+    NotchRim rim({[] { return ScreenSpace(); }, [] { return QPointF(); }, {}, {}});
     rim.trace(2);
     QCOMPARE(rim.running(), 0);
     int launches = 0;

@@ -186,7 +186,7 @@ void X11OverlaysTest::compositorFollowed()
 void X11OverlaysTest::cardsBypassTheWindowManagerAndStayOnTop()
 {
     platform::X11OverlayShaping shaping;
-    NotchSurface surface({&m_engine, nullptr, nullptr, &shaping, [] { return false; }, {}, {}, {}, {}});
+    NotchSurface surface({&m_engine, nullptr, nullptr, &shaping, [] { return false; }, {}, {}, {}, {}, {}, {}});
     QWindow* card = present(surface.stack());
     QTRY_VERIFY(windowInfo(*card).contains("Map State: IsViewable"));
     QVERIFY(windowInfo(*card).contains("Override Redirect State: yes"));
@@ -236,7 +236,7 @@ void X11OverlaysTest::dismissThenPresentStaysMapped()
 void X11OverlaysTest::foldTabTakesClicksOnlyWhereDrawn()
 {
     platform::X11OverlayShaping shaping;
-    NotchSurface surface({&m_engine, nullptr, nullptr, &shaping, [] { return false; }, {}, {}, {}, {}});
+    NotchSurface surface({&m_engine, nullptr, nullptr, &shaping, [] { return false; }, {}, {}, {}, {}, {}, {}});
     CardStack& stack = surface.stack();
     present(stack, NotchStack::Slot::Talk, 500);
     QWindow* folded = present(stack, NotchStack::Slot::Notice, 400);
@@ -268,7 +268,7 @@ void X11OverlaysTest::withoutCompositorMarksAreCutToTheirDrawing()
 {
     platform::X11OverlayShaping shaping;
     QVERIFY(!shaping.compositing());
-    NotchSurface surface({&m_engine, nullptr, nullptr, &shaping, [] { return true; }, [] { return true; }, {}, {}, {}});
+    NotchSurface surface({&m_engine, nullptr, nullptr, &shaping, [] { return true; }, [] { return true; }, {}, {}, {}, {}, {}});
     surface.marks().start();
     surface.drops().start();
     QCOMPARE(surface.marks().marks().size(), size_t(1));
@@ -298,7 +298,7 @@ void X11OverlaysTest::dragFromAnotherProgramOpensTheNotch()
     QList<QList<QUrl>> dropped;
     int pops = 0;
     NotchSurface surface({&m_engine, &pointer, &drags, nullptr, [] { return true; }, {},
-                          [&](const QList<QUrl>& files) { dropped << files; }, [&] { ++pops; }, {}});
+                          [&](const QList<QUrl>& files) { dropped << files; }, [&] { ++pops; }, {}, {}, {}});
     surface.drops().start();
     QWindow& panel = *surface.drops().panels().front().window;
     QTRY_VERIFY(windowInfo(panel).contains("Map State: IsViewable"));

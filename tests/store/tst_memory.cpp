@@ -41,6 +41,8 @@ private Q_SLOTS:
     void conversationDecodesStrictly_data();
     void conversationDecodesStrictly();
     void deleteExchange();
+    void deleteLeavesUnreadableFile_data();
+    void deleteLeavesUnreadableFile();
     void clearConversation();
     void unreadableFileKeptAside_data();
     void unreadableFileKeptAside();
@@ -231,6 +233,29 @@ void TestMemory::deleteExchange()
     QCOMPARE(f.memory->loadConversation().size(), 4);
 }
 
+void TestMemory::deleteLeavesUnreadableFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("not JSON") << QByteArray("[{\"date\": 1,");
+    QTest::newRow("a bad entry") << QByteArray("[{\"date\":1,\"question\":\"q\",\"answer\":\"a\"},{\"date\":2}]");
+    QTest::newRow("an object") << QByteArray("{\"date\":1}");
+}
+
+void TestMemory::deleteLeavesUnreadableFile()
+{
+    QFETCH(QByteArray, content);
+    MemoryFixture f;
+    f.write(conversation, content);
+    f.memory->deleteExchange(MemoryExchange{QDateTime::fromSecsSinceEpoch(978307201, Qt::UTC), "q", "a", {}, {}, {}});
+    QCOMPARE(f.read(conversation), content);
+    QVERIFY(f.keptAside().isEmpty());
+
+    // Nor is a missing file created.
+    QFile::remove(f.path(conversation));
+    f.memory->deleteExchange(MemoryExchange{});
+    QVERIFY(!QFile::exists(f.path(conversation)));
+}
+
 void TestMemory::clearConversation()
 {
     MemoryFixture f;
@@ -255,7 +280,7 @@ void TestMemory::unreadableFileKeptAside_data()
 
     QTest::newRow("conversation not JSON") << conversation << QByteArray("[{\"date\": 1,") << "record";
     QTest::newRow("conversation with a bad entry")
-        << conversation << QByteArray("[{\"date\":1,\"question\":\"q\",\"answer\":\"a\"},{\"date\":2}]") << "delete";
+        << conversation << QByteArray("[{\"date\":1,\"question\":\"q\",\"answer\":\"a\"},{\"date\":2}]") << "record";
     QTest::newRow("profile not UTF-8") << profile << QByteArray("# About me\n\n- Caf\xe9\n") << "note";
     QTest::newRow("profile unreadable") << profile << QByteArray("# About me\n") << "note, no access";
     QTest::newRow("project not UTF-8") << project << QByteArray("Br\xfc\x63ke") << "project";

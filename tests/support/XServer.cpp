@@ -61,9 +61,13 @@ bool XServer::startWindowManager()
     return false;
 }
 
-bool XServer::startCompositor()
+bool XServer::startCompositor(const QString& program)
 {
-    return startClient(m_compositor, QStringLiteral("xcompmgr"), {});
+    const QStringList arguments = program == QLatin1String("picom")
+        ? QStringList{QStringLiteral("--backend"), QStringLiteral("xrender"), QStringLiteral("--config"),
+                      QStringLiteral("/dev/null")}
+        : QStringList{};
+    return startClient(m_compositor, program, arguments);
 }
 
 void XServer::stopCompositor()

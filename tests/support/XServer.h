@@ -19,7 +19,8 @@ public:
     // False when Xvfb is missing or did not come up.
     bool start(int width = 1440, int height = 900);
     bool startWindowManager();
-    bool startCompositor();
+    // xcompmgr unless named; picom runs with its XRender backend.
+    bool startCompositor(const QString& program = QStringLiteral("xcompmgr"));
     void stopCompositor();
     const QString& display() const { return m_display; }
     // Runs an X client (xdotool, xprop, xwininfo) on this display; its output.

@@ -52,10 +52,4 @@ QString Updater::versionText() const
     return QCoreApplication::applicationVersion();
 }
 
-void TypedQuestion::show()
-{
-    if (m_notify)
-        m_notify(QStringLiteral("Typed questions aren't available yet."));
-}
-
 } // namespace vimsel::unavailable

@@ -20,9 +20,6 @@ public:
     virtual ~StandIn() = default;
 };
 
-// Shows a short message to the user (the tray's notification bubble).
-using Notify = std::function<void(const QString& text)>;
-
 class Meetings final : public MeetingRecorder, public StandIn {
 public:
     bool isRecording() const override { return false; }
@@ -113,9 +110,6 @@ class Silent final : public WhatsNewCard,
                      public StickyCards,
                      public PeepPrompt,
                      public SuggestionOffer,
-                     public CompanionCursor,
-                     public TalkAI,
-                     public DrawingBoard,
                      public ScreenOverlay,
                      public ClearTray,
                      public HandOff,
@@ -130,13 +124,7 @@ public:
     void load() override {}
     void watch(MeetingDetector&) override {}
     void show(const QVariantList&) override {}
-    void setEnabled(bool) override {}
-    void setMode(CompanionCursor::Mode) override {}
-    void prewarmOffline() override {}
-    bool isDrawing() const override { return false; }
     bool hasMarks() const override { return false; }
-    void penOut(bool) override {}
-    void penAway(double, bool) override {}
     int markCount() const override { return 0; }
     void clearEverything() override {}
     void beginRegionPick() override {}
@@ -144,15 +132,6 @@ public:
     void exportMeeting(const Meeting&) override {}
     void setWanted(bool) override {}
     void stop() override {}
-};
-
-class TypedQuestion final : public TextPromptPanel, public StandIn {
-public:
-    explicit TypedQuestion(Notify notify) : m_notify(std::move(notify)) {}
-    void show() override;
-
-private:
-    Notify m_notify;
 };
 
 // Meeting links open the Meetings page until meetings can be found.

@@ -35,6 +35,8 @@ public:
     virtual QUuid currentMeetingID() const = 0;
     // Recorded seconds at `at`: paused time does not count; 0 before a start.
     virtual double elapsed(const QDateTime& at) const = 0;
+    // Recent input levels, newest last.
+    virtual QList<float> levels() const { return {}; }
 
     // Starts unless a recording runs or starts; on failure sets `error`.
     virtual QCoro::Task<> start(std::optional<QString> title, std::optional<bool> video) = 0;
@@ -53,6 +55,7 @@ public:
 Q_SIGNALS:
     void recordingChanged(); // isRecording or isPaused
     void errorChanged();
+    void levelsChanged();
 };
 
 } // namespace vimsel

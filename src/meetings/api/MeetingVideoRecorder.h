@@ -15,6 +15,8 @@ public:
 
     using QObject::QObject;
     virtual State state() const = 0;
+    // Whether a single window can be recorded here.
+    virtual bool canRecordWindow() const { return false; }
 
 Q_SIGNALS:
     void stateChanged();

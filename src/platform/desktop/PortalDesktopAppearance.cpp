@@ -36,6 +36,7 @@ PortalDesktopAppearance::PortalDesktopAppearance(QObject* parent)
                 SLOT(settingChanged(QString, QString, QDBusVariant)));
     read(appearance, QStringLiteral("color-scheme"));
     read(gnomeInterface, QStringLiteral("enable-animations"));
+    read(gnomeInterface, QStringLiteral("cursor-size"));
 }
 
 bool PortalDesktopAppearance::darkFromColorScheme(const QVariant& value)
@@ -78,6 +79,11 @@ void PortalDesktopAppearance::apply(const QString& group, const QString& key, co
         Q_EMIT changed();
     } else if (group == gnomeInterface && key == QStringLiteral("enable-animations")) {
         m_reduceMotion = reduceMotionFromAnimations(value);
+        Q_EMIT changed();
+    } else if (group == gnomeInterface && key == QStringLiteral("cursor-size")) {
+        bool ok = false;
+        const int size = unwrap(value).toInt(&ok);
+        m_cursorSize = ok && size > 0 && size < 1024 ? size : 0;
         Q_EMIT changed();
     }
 }

@@ -7,7 +7,7 @@
 namespace vimsel::platform {
 
 // The appearance settings of the desktop portal (org.freedesktop.appearance
-// color-scheme) and GNOME's enable-animations, read asynchronously and
+// color-scheme) and GNOME's enable-animations and cursor-size, read asynchronously and
 // followed as they change.
 class PortalDesktopAppearance final : public DesktopAppearance {
     Q_OBJECT
@@ -17,6 +17,8 @@ public:
 
     bool prefersDark() const override { return m_dark; }
     bool reducesMotion() const override { return m_reduceMotion; }
+    // GNOME's cursor-size, else XCURSOR_SIZE.
+    int cursorSize() const override { return m_cursorSize > 0 ? m_cursorSize : DesktopAppearance::cursorSize(); }
 
     // What a portal value means; public for tests.
     static bool darkFromColorScheme(const QVariant& value);
@@ -31,6 +33,7 @@ private:
 
     bool m_dark = false;
     bool m_reduceMotion = false;
+    int m_cursorSize = 0;
 };
 
 } // namespace vimsel::platform

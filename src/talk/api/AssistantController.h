@@ -1,11 +1,15 @@
 #pragma once
 
+#include "talk/api/GuideCard.h"
+
 #include <QCoroTask>
+#include <QList>
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vimsel {
 
@@ -30,9 +34,10 @@ public:
         Kind kind = Kind::idle;
         QString text;
         int step = 0; // of an agent
+        std::optional<GuideCard> card; // of a walkthrough
 
         static State idle() { return {}; }
-        static State of(Kind kind, QString text = {}) { return {kind, std::move(text), 0}; }
+        static State of(Kind kind, QString text = {}) { return {kind, std::move(text), 0, {}}; }
         bool operator==(const State&) const = default;
     };
 
@@ -40,11 +45,24 @@ public:
     // Where a typed question comes from: the typed-question panel (and the
     // other places a person writes it), or a follow-up action the model wrote.
     enum class AskOrigin { typed, suggestionStrip };
+    // What the Talk key was held for: a question, writing from the screen,
+    // or the words the agent waits for.
+    enum class Purpose { talk, write, agentAnswer };
+    // Presses of the island's guide buttons, handed to the running guide.
+    enum class GuideEvent { back, skipped, stuck, continued };
 
     using QObject::QObject;
 
     virtual State state() const = 0;
     bool isIdle() const { return state().kind == State::Kind::idle; }
+    // The words heard or the question asked, shown under the state.
+    virtual QString caption() const { return {}; }
+    // Recent microphone levels, newest last.
+    virtual QList<float> levels() const { return {}; }
+    virtual Purpose purpose() const { return Purpose::talk; }
+    // The last agent task run, and whether it asked before risky steps.
+    virtual std::optional<QString> lastAgentTask() const { return std::nullopt; }
+    virtual bool agentMustConfirmRisky() const { return false; }
 
     // Talk key down; `write` for the write-from-screen purpose.
     virtual void startListening(bool write) = 0;
@@ -58,6 +76,16 @@ public:
     // Runs the computer-use agent; calls `completion` once.
     virtual void runAgent(const QString& task, bool confirmRisky, AgentCompletion completion) = 0;
     virtual void showJobProgress(const QString& line) = 0;
+    // Resumes a pending confirmation with `allow` and clears it.
+    virtual void answerConfirmation(bool allow) { (void)allow; }
+    // Closes what the assistant shows.
+    virtual void dismiss(bool keepCards, bool endGuide) { (void)keepCards; (void)endGuide; }
+    // The running guide's buttons; nothing without a guide.
+    virtual void sendGuideEvent(GuideEvent event) { (void)event; }
+    virtual void guideDoIt() {}
+    virtual void stopGuide() {}
+    virtual void retryGuide() {}
+    virtual void saveLesson(const std::optional<QString>& name) { (void)name; }
     virtual void offerInterruptedQuestion() = 0;
     virtual void showHoldHint() = 0;
 
@@ -73,6 +101,8 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
+    void captionChanged();
+    void levelsChanged();
 };
 
 } // namespace vimsel

@@ -1,0 +1,141 @@
+// Main-thread time per frame of the ink stage while the companion cursor
+// follows a 60 Hz XTest sweep and three pen lines draw in, beside a bare
+// QQuickWindow moving one item, on a private Xvfb. Run by hand: the stage
+// should stay within 1.5x of the bare window.
+
+#include "XServerFixture.h"
+#include "platform/pointer/X11PointerWatch.h"
+#include "screen/Companion.h"
+#include "screen/InkStage.h"
+#include "screen/InkStageOverlay.h"
+#include "screen/PenGeometry.h"
+#include "screen/PenLine.h"
+
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Moves the pointer back and forth across the screen at 60 Hz.
+class Sweep {
+public:
+    explicit Sweep(const QByteArray& display) : m_display(XOpenDisplay(display.constData()))
+    {
+        m_timer.setInterval(1000 / 60);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_x = m_x >= 1300 ? 100 : m_x + 12;
+            XTestFakeMotionEvent(m_display, 0, m_x, 300 + (m_x / 12) % 40, CurrentTime);
+            XFlush(m_display);
+        });
+        m_timer.start();
+    }
+    ~Sweep() { XCloseDisplay(m_display); }
+
+private:
+    Display* m_display;
+    QTimer m_timer;
+    int m_x = 100;
+};
+
+// Runs the loop for `seconds` and gives the main thread's CPU time per
+// swapped frame of `window`, in milliseconds.
+double perFrame(QQuickWindow& window, double seconds)
+{
+    int frames = 0;
+    auto counter = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { ++frames; });
+    const double start = threadSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    while (wall.elapsed() < seconds * 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QObject::disconnect(counter);
+    return frames > 0 ? (threadSeconds() - start) * 1000 / frames : 0;
+}
+
+double inkStage(const QByteArray& display)
+{
+    vimsel::InkStage stage(vimsel::InkStageOverlay::dependencies(nullptr));
+    vimsel::platform::X11PointerWatch watch;
+    watch.start();
+    vimsel::Companion::Dependencies deps;
+    deps.stage = &stage;
+    deps.pointerWatch = &watch;
+    deps.pointer = [] { return QPointF(QCursor::pos()); };
+    deps.log = [](const QString&) {};
+    vimsel::Companion cursor(deps);
+    cursor.setEnabled(true);
+    vimsel::InkStage::Stage* onScreen = stage.stageAt({10, 10});
+    std::vector<std::unique_ptr<vimsel::PenLine>> lines;
+    for (int i = 0; i < 3; ++i) {
+        const vimsel::PenPath pen = vimsel::arrowPoints(QPointF(400 + 250 * i, 500), i);
+        lines.push_back(std::make_unique<vimsel::PenLine>(pen.path, 3, QColor(232, 84, 26), Qt::white, onScreen->root()));
+    }
+    QTimer redraw;
+    redraw.setInterval(1000);
+    QObject::connect(&redraw, &QTimer::timeout, [&] {
+        for (auto& line : lines) {
+            line->setStrokeEnd(0);
+            line->draw(0.9);
+        }
+    });
+    redraw.start();
+    Sweep sweep(display);
+    auto* window = dynamic_cast<QQuickWindow*>(&onScreen->window());
+    return perFrame(*window, 5);
+}
+
+double bareWindow()
+{
+    QQuickWindow window;
+    window.setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    window.setColor(Qt::transparent);
+    window.setGeometry(0, 0, 1440, 900);
+    auto* item = new QQuickItem(window.contentItem());
+    item->setSize({20, 20});
+    int x = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, [&] {
+        x = (x + 4) % 1400;
+        item->setX(x);
+        window.requestUpdate();
+    });
+    window.show();
+    window.requestUpdate();
+    return perFrame(window, 5);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    vimsel::test::XServerFixture server(false);
+    if (!server.isRunning()) {
+        std::printf("no Xvfb: %s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_QUICK_BACKEND", "software");
+    QGuiApplication app(argc, argv);
+    const double bare = bareWindow();
+    const double ink = inkStage(server.display());
+    std::printf("main-thread time per frame: ink stage %.3f ms, bare window %.3f ms, ratio %.2f\n", ink, bare,
+                bare > 0 ? ink / bare : 0.0);
+    return 0;
+}

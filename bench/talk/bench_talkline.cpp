@@ -1,0 +1,58 @@
+// Parsing a reply of 2,000 lines (split, then each line read by the reply
+// grammar) beside splitting the same text with QString::split alone.
+
+#include "talk/TalkLine.h"
+#include "talk/TalkLineSplitter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QStringList>
+
+using namespace vimsel;
+
+namespace {
+
+QString reply()
+{
+    static const QStringList kinds{
+        "Here is what I found on your screen today.",
+        "Click [POINT:#12] the Save button to keep it.",
+        "[STEP:#4:Save|then wait] Press Save",
+        "[NEXT: Compare with last year]",
+        "The totals are up. [SOURCE: https://example.com/report | Report] [NEXT: Show the chart]",
+        "- See [the docs](https://example.com/docs) for more.",
+        "[JOB: News | Collect today's news | helper: Scout]",
+        "[BOARD: {\"title\": \"Plan\", \"items\": [1, 2, 3]}]",
+    };
+    QString text;
+    for (int i = 0; i < 2000; ++i)
+        text += kinds[i % kinds.size()] + QLatin1Char('\n');
+    return text;
+}
+
+void splitAndParse(benchmark::State& state)
+{
+    const QString text = reply();
+    for (auto _ : state) {
+        TalkLineSplitter splitter;
+        int parsed = 0;
+        for (const QString& line : splitter.feed(text) + splitter.finish())
+            parsed += TalkLine::parse(line).has_value();
+        benchmark::DoNotOptimize(parsed);
+    }
+}
+
+void plainSplit(benchmark::State& state)
+{
+    const QString text = reply();
+    for (auto _ : state) {
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        benchmark::DoNotOptimize(lines.size());
+    }
+}
+
+} // namespace
+
+BENCHMARK(splitAndParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(plainSplit)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+
+namespace vimsel {
+
+// The island's panel as the controller drives it: a 640 × 400 overlay
+// window, y-down global coordinates, regions window-local.
+class IslandWindow {
+public:
+    static constexpr int width = 640;
+    static constexpr int height = 400;
+
+    virtual ~IslandWindow() = default;
+    virtual bool onScreen() const = 0;
+    // Shown and raised without taking focus.
+    virtual void orderFront() = 0;
+    virtual void orderOut() = 0;
+    virtual QRect frame() const = 0;
+    virtual void moveTo(const QPoint& topLeft) = 0;
+    // A fresh island view in place of the current one.
+    virtual void rebuild() = 0;
+    // Clicks land only inside `region`; empty: nowhere.
+    virtual void setInputRegion(const QList<QRect>& region) = 0;
+    // Drawn only inside `region` where no compositor blends the window;
+    // empty: the whole window.
+    virtual void setBoundingRegion(const QList<QRect>& region) = 0;
+    virtual bool compositing() const = 0;
+    virtual double opacity() const = 0;
+    // Some of the window can be seen.
+    virtual bool exposed() const = 0;
+};
+
+} // namespace vimsel

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "island/FlowBarController.h"
+#include "island/IslandViewModel.h"
+
+#include <memory>
+
+class QQmlEngine;
+
+namespace vimsel {
+
+namespace platform {
+class OverlayShaping;
+}
+
+// What the running app hands the island beyond the services it watches.
+struct FlowBarSetup {
+    QQmlEngine* engine = nullptr;
+    platform::OverlayShaping* shaping = nullptr; // none off X11
+    IslandViewModel::Context context;
+    std::function<void()> refreshClearPill;
+};
+
+// The island controller with its panel on the screens of this process,
+// following the pointer and the screens' changes.
+std::unique_ptr<FlowBarController> makeFlowBar(FlowBarController::Sources sources, FlowBarSetup setup);
+
+} // namespace vimsel

@@ -1,0 +1,196 @@
+#include "panels/HandOffSender.h"
+
+#include "dictation/WatchedMimeData.h"
+#include "panels/ClockSleep.h"
+#include "panels/HandOffApps.h"
+#include "panels/HandOffScreenshots.h"
+#include "platform/AppIds.h"
+#include "platform/KeyPoster.h"
+#include "voice/api/SoundCues.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QCoro/QCoroSignal>
+#include <QMimeData>
+#include <QPointer>
+
+#include <memory>
+
+namespace vimsel {
+
+namespace {
+
+constexpr qint64 keyV = 9;
+constexpr qint64 keyReturn = 36;
+constexpr quint64 control = 0x40000;
+constexpr quint64 shift = 0x20000;
+
+} // namespace
+
+struct HandOffSender::Run {
+    // The user's clipboard, taken before the first paste.
+    std::optional<ClipboardSnapshot> saved;
+    // Whether the target fetched the last paste.
+    std::shared_ptr<bool> fetched = std::make_shared<bool>(false);
+    bool posted = false;
+    // What we put on the clipboard last; gone once something replaced it.
+    QPointer<QMimeData> last;
+};
+
+HandOffSender::HandOffSender(Services services, QObject* parent) : QObject(parent), m_services(services) {}
+
+HandOffSender::~HandOffSender() = default;
+
+QString HandOffSender::withPath(const QString& words, const QString& path)
+{
+    return words + (words.isEmpty() ? QString() : QStringLiteral("\n\n")) + QStringLiteral("Screenshot: ") + path;
+}
+
+QCoro::Task<QString> HandOffSender::send(std::optional<QImage> picture, QString text, HandOffTarget target, bool sends)
+{
+    QPointer<HandOffSender> self(this);
+    // One at a time, in the order they came.
+    while (self && self->m_sending)
+        co_await qCoro(this, &HandOffSender::idle);
+    if (!self)
+        co_return QString();
+    m_sending = true;
+    const QString sentence = co_await run(std::move(picture), std::move(text), std::move(target), sends);
+    if (self) {
+        self->m_sending = false;
+        Q_EMIT self->idle();
+    }
+    co_return sentence;
+}
+
+bool HandOffSender::targetInFront(const HandOffTarget& target)
+{
+    const std::optional<HandOffApps::App> front = m_services.apps.frontmost();
+    return front && m_services.apps.belongsTo(*front, target.id);
+}
+
+QCoro::Task<bool> HandOffSender::comeToFront(const HandOffTarget& target)
+{
+    for (int check = 0; check < frontChecks; ++check) {
+        if (targetInFront(target))
+            break;
+        co_await ClockSleep{m_services.clock, frontCheckSeconds};
+    }
+    if (!targetInFront(target))
+        co_return false;
+    co_await ClockSleep{m_services.clock, settleSeconds};
+    co_return true;
+}
+
+QCoro::Task<> HandOffSender::awaitFetch(Run& run)
+{
+    // The clipboard changes again only once the target read the paste
+    // before, or gave up on it.
+    if (!run.posted)
+        co_return;
+    for (double waited = 0; !*run.fetched && waited < fetchLimitSeconds; waited += fetchPollSeconds)
+        co_await ClockSleep{m_services.clock, fetchPollSeconds};
+}
+
+QCoro::Task<bool> HandOffSender::paste(Run& run, Paste next, const HandOffTarget& target, double wait)
+{
+    std::unique_ptr<QMimeData> data(next.data);
+    co_await awaitFetch(run);
+    if (!targetInFront(target))
+        co_return false;
+    if (!run.saved)
+        run.saved = ClipboardSnapshot::take(m_services.clipboard);
+    run.last = data.get();
+    m_services.clipboard.setMimeData(data.release());
+    const std::optional<HandOffApps::App> front = m_services.apps.frontmost();
+    const bool terminal = front && platform::AppIds::isTerminal(front->appID);
+    run.fetched = std::move(next.fetched);
+    run.posted = m_services.keys.postKeystroke(keyV, terminal ? control | shift : control);
+    co_await ClockSleep{m_services.clock, wait};
+    co_return true;
+}
+
+QCoro::Task<QString> HandOffSender::run(std::optional<QImage> picture, QString text, HandOffTarget target, bool sends)
+{
+    QPointer<HandOffSender> self(this);
+    const QString& name = target.name;
+    HandOffApps& apps = m_services.apps;
+    if (!apps.isInstalled(target.id))
+        co_return name + QStringLiteral(" isn't installed.");
+    if (const std::optional<HandOffApps::App> running = apps.running(target.id)) {
+        apps.activate(*running);
+    } else {
+        if (!apps.launch(target.id))
+            co_return QStringLiteral("Couldn't open ") + name + QLatin1Char('.');
+        co_await ClockSleep{m_services.clock, launchSeconds};
+        if (!self)
+            co_return QString();
+        if (const std::optional<HandOffApps::App> launched = apps.running(target.id))
+            apps.activate(*launched);
+    }
+    if (!co_await comeToFront(target))
+        co_return name + QStringLiteral(" didn't come to the front.");
+    if (!self)
+        co_return QString();
+
+    Run state;
+    const auto watched = [this] {
+        auto flag = std::make_shared<bool>(false);
+        return Paste{new WatchedMimeData(this, [flag] { *flag = true; }), flag};
+    };
+    const auto restore = [&] {
+        // Something the user copied meanwhile stays.
+        const bool ours = state.last && m_services.clipboard.mimeData() == state.last.data();
+        if (state.saved && ours)
+            state.saved->restore(m_services.clipboard);
+    };
+    const QString stopped = name + QStringLiteral(" was no longer in front; nothing more was sent.");
+
+    QString words = text.trimmed();
+    if (picture && !picture->isNull() && !target.takesPath) {
+        Paste next = watched();
+        next.data->setImageData(*picture);
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (buffer.open(QIODevice::WriteOnly) && picture->save(&buffer, "PNG"))
+            next.data->setData(QStringLiteral("image/png"), png);
+        const bool pasted = co_await paste(state, next, target, pictureSeconds);
+        if (!self)
+            co_return QString();
+        if (!pasted) {
+            co_await awaitFetch(state);
+            restore();
+            co_return stopped;
+        }
+    } else if (picture && !picture->isNull()) {
+        if (const std::optional<QString> path = m_services.screenshots.save(*picture))
+            words = withPath(words, *path);
+    }
+    if (!words.isEmpty()) {
+        Paste next = watched();
+        next.data->setText(words);
+        const bool pasted = co_await paste(state, next, target, wordsSeconds);
+        if (!self)
+            co_return QString();
+        if (!pasted) {
+            co_await awaitFetch(state);
+            restore();
+            co_return stopped;
+        }
+    }
+    if (m_services.cues)
+        m_services.cues->play(SoundCues::Cue::send, 1.0);
+    QString sentence = QStringLiteral("In ") + name + QStringLiteral(", ready to send.");
+    if (sends) {
+        if (targetInFront(target) && m_services.keys.postKeystroke(keyReturn, 0))
+            sentence = QStringLiteral("Sent to ") + name + QLatin1Char('.');
+        else
+            sentence = stopped;
+    }
+    co_await awaitFetch(state);
+    if (self)
+        restore();
+    co_return sentence;
+}
+
+} // namespace vimsel

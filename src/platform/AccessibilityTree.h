@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QFlags>
+#include <QRectF>
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+
+#include <optional>
+#include <vector>
+
+namespace vimsel::platform {
+
+// Other applications' accessibility trees (AT-SPI on Linux). Every call is
+// synchronous, bounded by its message time-out (and a walk by its
+// deadline), and safe from any thread; callers keep it off the main thread
+// except for single reads. A process that does not answer gives the neutral
+// answer (none, an empty walk).
+class AccessibilityTree {
+public:
+    enum class Field {
+        role = 0x1,
+        names = 0x2,        // title and description
+        placeholder = 0x4,
+        value = 0x8,
+        frame = 0x10,
+        states = 0x20,
+    };
+    Q_DECLARE_FLAGS(Fields, Field)
+
+    struct Node {
+        // The role in the rules' words: "AXButton", "AXStaticText",
+        // "AXTextField", "AXWindow", … ("AXUnknown" when nothing fits).
+        QString role;
+        QString title;
+        QString description;
+        QString placeholder;
+        // A text element's text (QString, cut at the walk's text limit),
+        // a toggle's 1 or 0, a range's number (double); invalid when none.
+        QVariant value;
+        std::optional<QRectF> frame;  // global pixels, top-left origin
+        bool selected = false;
+        bool focused = false;
+        bool password = false;
+        int depth = 0;                // 0 for the window the walk starts at
+    };
+
+    struct Walk {
+        std::vector<Node> nodes;      // breadth first, the window first
+        bool exhausted = false;       // every node was visited
+        int visited = 0;              // nodes asked, the unreadable ones too
+    };
+
+    struct WalkLimits {
+        QDeadlineTimer deadline;
+        int maxVisited = 12000;
+        int textLimit = 4000;         // characters of a node's text
+        double messageTimeout = 0.2;  // seconds a node may take to answer
+        Fields fields = Fields(0x3f);
+    };
+
+    struct Hit {
+        qint64 pid = 0;
+        Node node;
+    };
+
+    virtual ~AccessibilityTree() = default;
+
+    // org.a11y.Status.IsEnabled: whether toolkits expose their trees (the
+    // "enhanced interface"; Qt apps started before it was on need a restart).
+    virtual bool isEnabled() = 0;
+    virtual bool setEnabled(bool enabled) = 0;
+
+    // The process's focused (active) window, as a node; none when it has
+    // no window or does not answer within `messageTimeout` seconds.
+    virtual std::optional<Node> focusedWindow(qint64 pid, double messageTimeout = 0.2) = 0;
+    // The focused element inside that window.
+    virtual std::optional<Node> focusedElement(qint64 pid, double messageTimeout = 0.2) = 0;
+    // A breadth-first walk of the focused window. A node that cannot be
+    // read is left out with its subtree; the deadline is checked between
+    // nodes, so a walk overruns it by at most one message time-out.
+    virtual Walk walkFocusedWindow(qint64 pid, const WalkLimits& limits) = 0;
+    // The deepest element at a global point, in the topmost window there.
+    virtual std::optional<Hit> elementAt(QPoint point, double messageTimeout = 0.05) = 0;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(AccessibilityTree::Fields)
+
+} // namespace vimsel::platform

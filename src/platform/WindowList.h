@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+#include <vector>
+
+namespace vimsel::platform {
+
+// The desktop's top-level windows as the window manager lists them.
+// Synchronous and safe from any thread (its own server connection).
+class WindowList {
+public:
+    struct Window {
+        quint64 id = 0;             // the client window
+        qint64 pid = 0;             // 0 when unknown
+        QString appID;              // desktop-entry id, else WM_CLASS
+        QString ownerName;          // the application's name; empty when unknown
+        QString title;
+        QRect bounds;               // global pixels, top-left origin, frame excluded
+        int layer = 0;              // 0 for normal windows and dialogs
+        std::optional<double> alpha;  // when the window sets an opacity
+
+        bool operator==(const Window&) const = default;
+    };
+
+    // Layers of windows that are not normal ones.
+    static constexpr int floatingLayer = 3;   // kept above, utilities, toolbars
+    static constexpr int dockLayer = 20;      // docks and panels
+    static constexpr int popUpLayer = 101;    // menus, tool tips, notifications
+
+    virtual ~WindowList() = default;
+    // Mapped windows on the current desktop, front to back; desktop
+    // windows left out. Empty when the list cannot be read.
+    virtual std::vector<Window> onScreen() = 0;
+    // The active window's id; none when no window is active.
+    virtual std::optional<quint64> activeWindow() = 0;
+};
+
+} // namespace vimsel::platform

@@ -1,0 +1,505 @@
+#include "platform/accessibility/AtspiAccessibilityTree.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QMutexLocker>
+
+#include <atspi/atspi-constants.h>
+
+#include <cmath>
+#include <deque>
+
+namespace vimsel::platform {
+
+namespace {
+
+const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
+const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
+const QString nullPath = QStringLiteral("/org/a11y/atspi/null");
+
+int milliseconds(double seconds)
+{
+    return std::isfinite(seconds) && seconds > 0 ? std::max(1, int(std::lround(seconds * 1000))) : 1;
+}
+
+bool has(quint64 states, AtspiStateType state)
+{
+    return states & (quint64(1) << state);
+}
+
+QDBusMessage message(const AtspiAccessibilityTree::Ref& ref, const QString& interface, const QString& method,
+                     const QVariantList& arguments = {})
+{
+    QDBusMessage out = QDBusMessage::createMethodCall(ref.service, ref.path, interface, method);
+    out.setArguments(arguments);
+    return out;
+}
+
+QDBusMessage property(const AtspiAccessibilityTree::Ref& ref, const QString& interface, const QString& name)
+{
+    return message(ref, propertiesInterface, QStringLiteral("Get"), {interface, name});
+}
+
+// The first argument of a finished call; invalid on an error reply.
+QVariant firstArgument(QDBusPendingCall& call)
+{
+    call.waitForFinished();
+    const QDBusMessage reply = call.reply();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return reply.arguments().constFirst();
+}
+
+std::vector<AtspiAccessibilityTree::Ref> references(const QVariant& value)
+{
+    std::vector<AtspiAccessibilityTree::Ref> out;
+    if (!value.canConvert<QDBusArgument>())
+        return out;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QString service;
+        QDBusObjectPath path;
+        argument.beginStructure();
+        argument >> service >> path;
+        argument.endStructure();
+        if (path.path() != nullPath)
+            out.push_back({service, path.path()});
+    }
+    argument.endArray();
+    return out;
+}
+
+std::optional<AtspiAccessibilityTree::Ref> reference(const QVariant& value)
+{
+    if (!value.canConvert<QDBusArgument>())
+        return std::nullopt;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    QString service;
+    QDBusObjectPath path;
+    argument.beginStructure();
+    argument >> service >> path;
+    argument.endStructure();
+    if (service.isEmpty() || path.path().isEmpty() || path.path() == nullPath)
+        return std::nullopt;
+    return AtspiAccessibilityTree::Ref{service, path.path()};
+}
+
+std::optional<quint64> stateBits(const QVariant& value)
+{
+    if (!value.canConvert<QDBusArgument>())
+        return std::nullopt;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    QList<quint32> words;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        quint32 word = 0;
+        argument >> word;
+        words.append(word);
+    }
+    argument.endArray();
+    if (words.isEmpty())
+        return std::nullopt;
+    return quint64(words.value(0)) | (quint64(words.value(1)) << 32);
+}
+
+QVariant unwrap(const QVariant& value)
+{
+    return value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
+}
+
+} // namespace
+
+struct AtspiAccessibilityTree::Read {
+    Node node;
+    quint64 states = 0;
+    std::vector<Ref> children;
+};
+
+QString AtspiAccessibilityTree::roleName(quint32 role, quint64 states)
+{
+    switch (AtspiRole(role)) {
+    case ATSPI_ROLE_PUSH_BUTTON:
+    case ATSPI_ROLE_PUSH_BUTTON_MENU:
+        return QStringLiteral("AXButton");
+    case ATSPI_ROLE_TOGGLE_BUTTON:
+    case ATSPI_ROLE_CHECK_BOX:
+        return QStringLiteral("AXCheckBox");
+    case ATSPI_ROLE_RADIO_BUTTON:
+        return QStringLiteral("AXRadioButton");
+    case ATSPI_ROLE_LINK:
+        return QStringLiteral("AXLink");
+    case ATSPI_ROLE_MENU_ITEM:
+    case ATSPI_ROLE_CHECK_MENU_ITEM:
+    case ATSPI_ROLE_RADIO_MENU_ITEM:
+    case ATSPI_ROLE_TEAROFF_MENU_ITEM:
+        return QStringLiteral("AXMenuItem");
+    case ATSPI_ROLE_MENU:
+        return QStringLiteral("AXMenuButton");
+    case ATSPI_ROLE_COMBO_BOX:
+        return has(states, ATSPI_STATE_EDITABLE) ? QStringLiteral("AXComboBox") : QStringLiteral("AXPopUpButton");
+    case ATSPI_ROLE_ENTRY:
+    case ATSPI_ROLE_EDITBAR:
+        return QStringLiteral("AXTextField");
+    case ATSPI_ROLE_PASSWORD_TEXT:
+        return QStringLiteral("AXSecureTextField");
+    case ATSPI_ROLE_TEXT:
+        if (!has(states, ATSPI_STATE_EDITABLE) && !has(states, ATSPI_STATE_FOCUSABLE))
+            return QStringLiteral("AXStaticText");
+        return has(states, ATSPI_STATE_MULTI_LINE) ? QStringLiteral("AXTextArea") : QStringLiteral("AXTextField");
+    case ATSPI_ROLE_SLIDER:
+        return QStringLiteral("AXSlider");
+    case ATSPI_ROLE_PAGE_TAB:
+        return QStringLiteral("AXTab");
+    case ATSPI_ROLE_PAGE_TAB_LIST:
+        return QStringLiteral("AXTabGroup");
+    case ATSPI_ROLE_SPIN_BUTTON:
+        return QStringLiteral("AXIncrementor");
+    case ATSPI_ROLE_COLOR_CHOOSER:
+        return QStringLiteral("AXColorWell");
+    case ATSPI_ROLE_TABLE_CELL:
+    case ATSPI_ROLE_LIST_ITEM:
+    case ATSPI_ROLE_TREE_ITEM:
+        return QStringLiteral("AXCell");
+    case ATSPI_ROLE_IMAGE:
+    case ATSPI_ROLE_ICON:
+        return QStringLiteral("AXImage");
+    case ATSPI_ROLE_HEADING:
+        return QStringLiteral("AXHeading");
+    case ATSPI_ROLE_LABEL:
+    case ATSPI_ROLE_STATIC:
+    case ATSPI_ROLE_CAPTION:
+    case ATSPI_ROLE_PARAGRAPH:
+        return QStringLiteral("AXStaticText");
+    case ATSPI_ROLE_FRAME:
+    case ATSPI_ROLE_WINDOW:
+    case ATSPI_ROLE_DIALOG:
+    case ATSPI_ROLE_FILE_CHOOSER:
+    case ATSPI_ROLE_ALERT:
+        return QStringLiteral("AXWindow");
+    case ATSPI_ROLE_DOCUMENT_WEB:
+    case ATSPI_ROLE_DOCUMENT_FRAME:
+        return QStringLiteral("AXWebArea");
+    case ATSPI_ROLE_MENU_BAR:
+        return QStringLiteral("AXMenuBar");
+    case ATSPI_ROLE_TOOL_BAR:
+        return QStringLiteral("AXToolbar");
+    case ATSPI_ROLE_LIST:
+    case ATSPI_ROLE_LIST_BOX:
+        return QStringLiteral("AXList");
+    case ATSPI_ROLE_TABLE:
+    case ATSPI_ROLE_TREE_TABLE:
+    case ATSPI_ROLE_TREE:
+        return QStringLiteral("AXTable");
+    case ATSPI_ROLE_SCROLL_PANE:
+        return QStringLiteral("AXScrollArea");
+    case ATSPI_ROLE_SCROLL_BAR:
+        return QStringLiteral("AXScrollBar");
+    case ATSPI_ROLE_PANEL:
+    case ATSPI_ROLE_FILLER:
+    case ATSPI_ROLE_SECTION:
+    case ATSPI_ROLE_FORM:
+    case ATSPI_ROLE_GROUPING:
+    case ATSPI_ROLE_STATUS_BAR:
+        return QStringLiteral("AXGroup");
+    default:
+        return QStringLiteral("AXUnknown");
+    }
+}
+
+bool AtspiAccessibilityTree::isEnabled()
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                      propertiesInterface, QStringLiteral("Get"));
+    get.setArguments({QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled")});
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 200);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+        && unwrap(reply.arguments().constFirst()).toBool();
+}
+
+bool AtspiAccessibilityTree::setEnabled(bool enabled)
+{
+    QDBusMessage set = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                      propertiesInterface, QStringLiteral("Set"));
+    set.setArguments({QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled"),
+                      QVariant::fromValue(QDBusVariant(enabled))});
+    return QDBusConnection::sessionBus().call(set, QDBus::Block, 200).type() == QDBusMessage::ReplyMessage;
+}
+
+std::optional<QDBusConnection> AtspiAccessibilityTree::bus()
+{
+    QMutexLocker locker(&m_lock);
+    if (m_bus && m_bus->isConnected())
+        return m_bus;
+    const QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
+        QStringLiteral("GetAddress"));
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(ask, QDBus::Block, 1000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    const QString address = reply.arguments().constFirst().toString();
+    QDBusConnection::disconnectFromBus(QStringLiteral("vimsel-accessibility"));
+    QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("vimsel-accessibility"));
+    if (!connection.isConnected())
+        return std::nullopt;
+    m_bus = connection;
+    m_pids.clear();
+    return m_bus;
+}
+
+std::vector<std::pair<AtspiAccessibilityTree::Ref, qint64>> AtspiAccessibilityTree::applications(int timeout)
+{
+    std::vector<std::pair<Ref, qint64>> out;
+    std::optional<QDBusConnection> connection = bus();
+    if (!connection)
+        return out;
+    QDBusPendingCall children = connection->asyncCall(
+        message({QStringLiteral("org.a11y.atspi.Registry"), rootPath}, accessibleInterface,
+                QStringLiteral("GetChildren")),
+        timeout);
+    for (const Ref& app : references(firstArgument(children))) {
+        qint64 pid = 0;
+        {
+            QMutexLocker locker(&m_lock);
+            pid = m_pids.value(app.service, 0);
+        }
+        if (pid == 0) {
+            QDBusMessage ask = QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"));
+            ask.setArguments({app.service});
+            const QDBusMessage reply = connection->call(ask, QDBus::Block, timeout);
+            if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+                pid = reply.arguments().constFirst().toLongLong();
+                QMutexLocker locker(&m_lock);
+                m_pids.insert(app.service, pid);
+            }
+        }
+        out.push_back({Ref{app.service, rootPath}, pid});
+    }
+    return out;
+}
+
+std::optional<AtspiAccessibilityTree::Read> AtspiAccessibilityTree::read(QDBusConnection& connection, const Ref& ref,
+                                                                         Fields fields, int textLimit, int timeout)
+{
+    // Everything asked at once; the answers are collected after.
+    QDBusPendingCall role = connection.asyncCall(message(ref, accessibleInterface, QStringLiteral("GetRole")), timeout);
+    QDBusPendingCall states = connection.asyncCall(message(ref, accessibleInterface, QStringLiteral("GetState")), timeout);
+    QDBusPendingCall children
+        = connection.asyncCall(message(ref, accessibleInterface, QStringLiteral("GetChildren")), timeout);
+    std::optional<QDBusPendingCall> names, description, extents, text, value, attributes;
+    if (fields & Field::names) {
+        names = connection.asyncCall(property(ref, accessibleInterface, QStringLiteral("Name")), timeout);
+        description = connection.asyncCall(property(ref, accessibleInterface, QStringLiteral("Description")), timeout);
+    }
+    if (fields & Field::frame)
+        extents = connection.asyncCall(
+            message(ref, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"), {quint32(0)}),
+            timeout);
+    if (fields & Field::value) {
+        text = connection.asyncCall(message(ref, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"),
+                                            {qint32(0), qint32(std::max(0, textLimit))}),
+                                    timeout);
+        value = connection.asyncCall(
+            property(ref, QStringLiteral("org.a11y.atspi.Value"), QStringLiteral("CurrentValue")), timeout);
+    }
+    if (fields & Field::placeholder)
+        attributes = connection.asyncCall(message(ref, accessibleInterface, QStringLiteral("GetAttributes")), timeout);
+
+    const QVariant roleValue = firstArgument(role);
+    const std::optional<quint64> bits = stateBits(firstArgument(states));
+    const QVariant childValue = firstArgument(children);
+    if (!roleValue.isValid() || !bits)
+        return std::nullopt;
+    Read out;
+    out.states = *bits;
+    out.children = references(childValue);
+    Node& node = out.node;
+    node.role = roleName(roleValue.toUInt(), *bits);
+    node.selected = has(*bits, ATSPI_STATE_SELECTED);
+    node.focused = has(*bits, ATSPI_STATE_FOCUSED);
+    node.password = roleValue.toUInt() == ATSPI_ROLE_PASSWORD_TEXT;
+    if (names) {
+        node.title = unwrap(firstArgument(*names)).toString();
+        node.description = unwrap(firstArgument(*description)).toString();
+    }
+    if (extents) {
+        const QVariant box = firstArgument(*extents);
+        if (box.canConvert<QDBusArgument>()) {
+            const QDBusArgument argument = box.value<QDBusArgument>();
+            qint32 x = 0, y = 0, w = 0, h = 0;
+            argument.beginStructure();
+            argument >> x >> y >> w >> h;
+            argument.endStructure();
+            if (w >= 0 && h >= 0)
+                node.frame = QRectF(x, y, w, h);
+        }
+    }
+    if (text) {
+        const QVariant words = firstArgument(*text);
+        const QVariant number = unwrap(firstArgument(*value));
+        if (node.role == QLatin1String("AXCheckBox") || node.role == QLatin1String("AXRadioButton"))
+            node.value = has(*bits, ATSPI_STATE_CHECKED) || has(*bits, ATSPI_STATE_PRESSED) ? 1 : 0;
+        else if (words.typeId() == QMetaType::QString && !node.password)
+            node.value = words.toString().left(textLimit);
+        else if (number.isValid())
+            node.value = number.toDouble();
+    }
+    if (attributes) {
+        const QVariant pairs = firstArgument(*attributes);
+        if (pairs.canConvert<QDBusArgument>()) {
+            const QDBusArgument argument = pairs.value<QDBusArgument>();
+            argument.beginMap();
+            while (!argument.atEnd()) {
+                QString key, entry;
+                argument.beginMapEntry();
+                argument >> key >> entry;
+                argument.endMapEntry();
+                if (key == QLatin1String("placeholder-text"))
+                    node.placeholder = entry;
+            }
+            argument.endMap();
+        }
+    }
+    return out;
+}
+
+std::optional<AtspiAccessibilityTree::Ref> AtspiAccessibilityTree::activeWindowOf(qint64 pid, int timeout)
+{
+    std::optional<QDBusConnection> connection = bus();
+    if (!connection || pid <= 0)
+        return std::nullopt;
+    std::optional<Ref> showing;
+    for (const auto& [app, owner] : applications(timeout)) {
+        if (owner != pid)
+            continue;
+        QDBusPendingCall children
+            = connection->asyncCall(message(app, accessibleInterface, QStringLiteral("GetChildren")), timeout);
+        for (const Ref& window : references(firstArgument(children))) {
+            QDBusPendingCall states
+                = connection->asyncCall(message(window, accessibleInterface, QStringLiteral("GetState")), timeout);
+            const std::optional<quint64> bits = stateBits(firstArgument(states));
+            if (!bits)
+                continue;
+            if (has(*bits, ATSPI_STATE_ACTIVE))
+                return window;
+            if (!showing && has(*bits, ATSPI_STATE_SHOWING) && has(*bits, ATSPI_STATE_VISIBLE))
+                showing = window;
+        }
+    }
+    return showing;
+}
+
+std::optional<AccessibilityTree::Node> AtspiAccessibilityTree::focusedWindow(qint64 pid, double messageTimeout)
+{
+    const int timeout = milliseconds(messageTimeout);
+    const std::optional<Ref> window = activeWindowOf(pid, timeout);
+    std::optional<QDBusConnection> connection = bus();
+    if (!window || !connection)
+        return std::nullopt;
+    std::optional<Read> found
+        = read(*connection, *window, Field::role | Field::names | Field::frame | Field::states, 0, timeout);
+    if (!found)
+        return std::nullopt;
+    found->node.role = QStringLiteral("AXWindow");
+    return found->node;
+}
+
+std::optional<AccessibilityTree::Node> AtspiAccessibilityTree::focusedElement(qint64 pid, double messageTimeout)
+{
+    WalkLimits limits;
+    limits.deadline = QDeadlineTimer(qint64(std::max(1, milliseconds(messageTimeout) * 10)));
+    limits.messageTimeout = messageTimeout;
+    limits.maxVisited = 2000;
+    const Walk walk = walkFocusedWindow(pid, limits);
+    for (const Node& node : walk.nodes)
+        if (node.focused && node.depth > 0)
+            return node;
+    return std::nullopt;
+}
+
+AccessibilityTree::Walk AtspiAccessibilityTree::walkFocusedWindow(qint64 pid, const WalkLimits& limits)
+{
+    Walk walk;
+    const int timeout = milliseconds(limits.messageTimeout);
+    const std::optional<Ref> window = activeWindowOf(pid, timeout);
+    std::optional<QDBusConnection> connection = bus();
+    if (!window || !connection)
+        return walk;
+    std::deque<std::pair<Ref, int>> queue{{*window, 0}};
+    while (true) {
+        if (queue.empty()) {
+            walk.exhausted = true;
+            break;
+        }
+        if (walk.visited >= limits.maxVisited || limits.deadline.hasExpired())
+            break;
+        auto [ref, depth] = queue.front();
+        queue.pop_front();
+        ++walk.visited;
+        std::optional<Read> found = read(*connection, ref, limits.fields, limits.textLimit, timeout);
+        if (!found)
+            continue;
+        for (const Ref& child : found->children)
+            queue.emplace_back(child, depth + 1);
+        found->node.depth = depth;
+        // An application's children are its windows, whatever role a toolkit gives them.
+        if (depth == 0)
+            found->node.role = QStringLiteral("AXWindow");
+        walk.nodes.push_back(std::move(found->node));
+    }
+    return walk;
+}
+
+std::optional<AccessibilityTree::Hit> AtspiAccessibilityTree::elementAt(QPoint point, double messageTimeout)
+{
+    const int timeout = milliseconds(messageTimeout);
+    std::optional<QDBusConnection> connection = bus();
+    if (!connection)
+        return std::nullopt;
+    const QString component = QStringLiteral("org.a11y.atspi.Component");
+    std::optional<std::pair<Ref, qint64>> best;
+    bool bestActive = false;
+    for (const auto& [app, pid] : applications(timeout)) {
+        QDBusPendingCall children
+            = connection->asyncCall(message(app, accessibleInterface, QStringLiteral("GetChildren")), timeout);
+        for (const Ref& window : references(firstArgument(children))) {
+            QDBusPendingCall states
+                = connection->asyncCall(message(window, accessibleInterface, QStringLiteral("GetState")), timeout);
+            QDBusPendingCall contains = connection->asyncCall(
+                message(window, component, QStringLiteral("Contains"), {point.x(), point.y(), quint32(0)}), timeout);
+            const std::optional<quint64> bits = stateBits(firstArgument(states));
+            if (!bits || !has(*bits, ATSPI_STATE_SHOWING) || !firstArgument(contains).toBool())
+                continue;
+            const bool active = has(*bits, ATSPI_STATE_ACTIVE);
+            if (!best || (active && !bestActive)) {
+                best = std::make_pair(window, pid);
+                bestActive = active;
+            }
+        }
+    }
+    if (!best)
+        return std::nullopt;
+    Ref at = best->first;
+    for (int depth = 0; depth < 64; ++depth) {
+        QDBusPendingCall deeper = connection->asyncCall(
+            message(at, component, QStringLiteral("GetAccessibleAtPoint"), {point.x(), point.y(), quint32(0)}),
+            timeout);
+        const std::optional<Ref> next = reference(firstArgument(deeper));
+        if (!next || *next == at)
+            break;
+        at = *next;
+    }
+    std::optional<Read> found = read(*connection, at, Fields(0x3f), 4000, timeout);
+    if (!found)
+        return std::nullopt;
+    return Hit{best->second, found->node};
+}
+
+} // namespace vimsel::platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/ScreenCapture.h"
+#include "platform/worker/WorkerThread.h"
+
+#include <QHash>
+
+#include <atomic>
+
+struct xcb_connection_t;
+class QImage;
+class QRegion;
+
+namespace vimsel::platform {
+
+// The screen from the X server on a worker thread. Where windows to leave
+// out cover the area, that part is composed again from the other
+// windows' own pixmaps (XComposite keeps every top-level window redirected
+// automatically while this service lives, so their hidden parts are kept),
+// bottom to top; the pointer comes from XFixes.
+class X11ScreenCapture final : public ScreenCapture {
+public:
+    // `display`: an X display name; empty for $DISPLAY.
+    explicit X11ScreenCapture(const QString& display = {});
+    ~X11ScreenCapture() override;
+    X11ScreenCapture(const X11ScreenCapture&) = delete;
+    X11ScreenCapture& operator=(const X11ScreenCapture&) = delete;
+
+    bool available() const { return m_connection; }
+    // Without XComposite windows to leave out can only be left as they are.
+    bool composing() const { return m_composite; }
+    QCoro::Task<Result> capture(Request request) override;
+
+private:
+    // Worker thread only.
+    Result grab(const Request& request);
+    QImage image(quint32 drawable, const QRect& rect, bool opaque);
+    void compose(QImage& shot, const QRect& area, const Request& request);
+    void drawCursor(QImage& shot, const QRect& area);
+    quint32 clientOf(quint32 window, int depth);
+    quint32 atom(const char* name);
+
+    xcb_connection_t* m_connection = nullptr;
+    quint32 m_root = 0;
+    bool m_composite = false;
+    bool m_xfixes = false;
+    QHash<QByteArray, quint32> m_atoms;
+    WorkerThread m_worker{QStringLiteral("screen capture")};
+};
+
+} // namespace vimsel::platform

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/TextRecognizer.h"
+#include "platform/worker/WorkerThread.h"
+
+#include <atomic>
+#include <memory>
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+namespace vimsel::platform {
+
+// Tesseract (English) on a worker thread of its own. The budget is the
+// recogniser's deadline, watched by its cancel monitor, so a recognition
+// that runs out stops and answers empty.
+class TesseractRecognizer final : public TextRecognizer {
+public:
+    // `dataPath`: the tessdata folder; empty for Tesseract's own.
+    explicit TesseractRecognizer(const QString& dataPath = {});
+    ~TesseractRecognizer() override;
+
+    bool available() const override { return m_available; }
+    QCoro::Task<std::vector<Line>> recognize(ScreenImage image, double budget) override;
+
+private:
+    // Worker thread only.
+    std::vector<Line> run(const ScreenImage& image, QDeadlineTimer deadline);
+
+    QString m_dataPath;
+    std::atomic_bool m_available = false;
+    std::unique_ptr<tesseract::TessBaseAPI> m_api;  // made on the worker at first use
+    WorkerThread m_worker{QStringLiteral("text recognition")};
+};
+
+} // namespace vimsel::platform

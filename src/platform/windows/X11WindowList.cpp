@@ -1,0 +1,164 @@
+#include "platform/windows/X11WindowList.h"
+
+#include <QMutexLocker>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace vimsel::platform {
+
+namespace {
+
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T>
+Reply<T> own(T* reply)
+{
+    return Reply<T>(reply, &std::free);
+}
+
+std::vector<quint32> cardinals(xcb_connection_t* c, quint32 window, quint32 property, quint32 type)
+{
+    auto reply = own(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 4096), nullptr));
+    if (!reply || reply->format != 32)
+        return {};
+    const auto* values = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
+    return std::vector<quint32>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+QByteArray bytes(xcb_connection_t* c, quint32 window, quint32 property, quint32 type)
+{
+    auto reply = own(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 4096), nullptr));
+    if (!reply || reply->format != 8)
+        return {};
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                      xcb_get_property_value_length(reply.get()));
+}
+
+} // namespace
+
+X11WindowList::X11WindowList(const QString& display)
+{
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(display.isEmpty() ? nullptr : display.toLocal8Bit().constData(), &screenNumber);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    if (!screens.rem) {
+        xcb_disconnect(c);
+        return;
+    }
+    m_connection = c;
+    m_root = screens.data->root;
+}
+
+X11WindowList::~X11WindowList()
+{
+    if (m_connection)
+        xcb_disconnect(m_connection);
+}
+
+quint32 X11WindowList::atom(const char* name)
+{
+    const QByteArray key(name);
+    if (const auto found = m_atoms.constFind(key); found != m_atoms.constEnd())
+        return *found;
+    auto reply = own(xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, key.size(), name), nullptr));
+    const quint32 value = reply ? reply->atom : quint32(XCB_ATOM_NONE);
+    m_atoms.insert(key, value);
+    return value;
+}
+
+std::optional<quint64> X11WindowList::activeWindow()
+{
+    QMutexLocker locker(&m_lock);
+    if (!m_connection)
+        return std::nullopt;
+    const std::vector<quint32> active = cardinals(m_connection, m_root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    if (active.empty() || active.front() == 0)
+        return std::nullopt;
+    return active.front();
+}
+
+std::vector<WindowList::Window> X11WindowList::onScreen()
+{
+    QMutexLocker locker(&m_lock);
+    std::vector<Window> out;
+    if (!m_connection)
+        return out;
+    xcb_connection_t* c = m_connection;
+    const std::vector<quint32> stacking = cardinals(c, m_root, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    const std::vector<quint32> desktop = cardinals(c, m_root, atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
+    const quint32 typeAtom = atom("_NET_WM_WINDOW_TYPE");
+    const quint32 stateAtom = atom("_NET_WM_STATE");
+    const QHash<quint32, int> typeLayers{
+        {atom("_NET_WM_WINDOW_TYPE_NORMAL"), 0},
+        {atom("_NET_WM_WINDOW_TYPE_DIALOG"), 0},
+        {atom("_NET_WM_WINDOW_TYPE_UTILITY"), floatingLayer},
+        {atom("_NET_WM_WINDOW_TYPE_TOOLBAR"), floatingLayer},
+        {atom("_NET_WM_WINDOW_TYPE_SPLASH"), floatingLayer},
+        {atom("_NET_WM_WINDOW_TYPE_DOCK"), dockLayer},
+        {atom("_NET_WM_WINDOW_TYPE_MENU"), popUpLayer},
+        {atom("_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"), popUpLayer},
+        {atom("_NET_WM_WINDOW_TYPE_POPUP_MENU"), popUpLayer},
+        {atom("_NET_WM_WINDOW_TYPE_TOOLTIP"), popUpLayer},
+        {atom("_NET_WM_WINDOW_TYPE_NOTIFICATION"), popUpLayer},
+    };
+    const quint32 desktopType = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+    const quint32 hidden = atom("_NET_WM_STATE_HIDDEN");
+    const quint32 above = atom("_NET_WM_STATE_ABOVE");
+    const quint32 utf8 = atom("UTF8_STRING");
+
+    for (auto window = stacking.rbegin(); window != stacking.rend(); ++window) {
+        const quint32 id = *window;
+        auto attributes = own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        const std::vector<quint32> onDesktop = cardinals(c, id, atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL);
+        if (!desktop.empty() && !onDesktop.empty() && onDesktop.front() != 0xffffffffu
+            && onDesktop.front() != desktop.front())
+            continue;
+        const std::vector<quint32> types = cardinals(c, id, typeAtom, XCB_ATOM_ATOM);
+        if (!types.empty() && types.front() == desktopType)
+            continue;
+        const std::vector<quint32> states = cardinals(c, id, stateAtom, XCB_ATOM_ATOM);
+        if (std::find(states.begin(), states.end(), hidden) != states.end())
+            continue;
+
+        Window entry;
+        entry.id = id;
+        entry.layer = types.empty() ? 0 : typeLayers.value(types.front(), floatingLayer);
+        if (entry.layer == 0 && std::find(states.begin(), states.end(), above) != states.end())
+            entry.layer = floatingLayer;
+        auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
+        auto origin = own(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, m_root, 0, 0), nullptr));
+        if (!geometry || !origin)
+            continue;
+        entry.bounds = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+        if (const std::vector<quint32> pid = cardinals(c, id, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL); !pid.empty())
+            entry.pid = pid.front();
+        QByteArray title = bytes(c, id, atom("_NET_WM_NAME"), utf8);
+        entry.title = title.isEmpty() ? QString::fromLatin1(bytes(c, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING))
+                                      : QString::fromUtf8(title);
+        // WM_CLASS: instance and class, each ended by a zero byte.
+        const QList<QByteArray> names = bytes(c, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
+        if (names.size() >= 2) {
+            entry.appID = QString::fromLocal8Bit(names.at(1));
+            entry.ownerName = entry.appID;
+        }
+        if (const std::vector<quint32> opacity = cardinals(c, id, atom("_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL);
+            !opacity.empty())
+            entry.alpha = double(opacity.front()) / 0xffffffffu;
+        out.push_back(entry);
+    }
+    return out;
+}
+
+} // namespace vimsel::platform

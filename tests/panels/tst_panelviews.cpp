@@ -1,0 +1,132 @@
+#include "FakeClock.h"
+#include "TempDataFolder.h"
+#include "notch/NotchCardPanel.h"
+#include "panels/CaptionBar.h"
+#include "panels/DraftCard.h"
+#include "panels/HandOffPanelModel.h"
+#include "panels/RegionPicker.h"
+#include "panels/StickyCardDeck.h"
+#include "panels/StickyCardItem.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(Vimsel_PanelsPlugin)
+
+using namespace vimsel;
+
+namespace {
+
+QUrl view(const char* name)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Panels/qml/") + QLatin1String(name) + QStringLiteral(".qml"));
+}
+
+// The texts of every Text item under `item`.
+QStringList texts(QQuickItem* item)
+{
+    QStringList out;
+    if (!item)
+        return out;
+    const QVariant text = item->property("text");
+    if (item->inherits("QQuickText") && text.isValid() && item->isVisible())
+        out.append(text.toString());
+    for (QQuickItem* child : item->childItems())
+        out += texts(child);
+    return out;
+}
+
+} // namespace
+
+class TestPanelViews : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { m_engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
+    void stickyCard();
+    void captionBar();
+    void draftCard();
+    void handOffCard();
+    void regionPicker();
+
+private:
+    QQmlEngine m_engine;
+};
+
+void TestPanelViews::stickyCard()
+{
+    test::TempDataFolder data;
+    test::FakeClock clock;
+    StickyCardDeck deck({data.path(), clock, {}, nullptr});
+    QVERIFY(deck.apply(R"({"title":"Groceries","items":["Milk","Bread"]})"));
+    deck.apply(R"({"title":"Groceries","done":["Milk"]})");
+    StickyCardItem item(deck, deck.cards()[0].id);
+    NotchCardPanel panel(m_engine, view("StickyCardView"), {{"card", QVariant::fromValue(&item)}}, true);
+    QVERIFY2(panel.error().isEmpty(), qPrintable(panel.error()));
+    const QStringList shown = texts(panel.card());
+    QVERIFY(shown.contains("Groceries"));
+    QVERIFY(shown.contains("1 of 2"));
+    QVERIFY(shown.contains("Bread"));
+    // Positioners lay out while the window renders.
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const double open = panel.fittingSize().height();
+    item.fold();
+    QVERIFY(!texts(panel.card()).contains("Bread"));
+    QTRY_VERIFY2(panel.fittingSize().height() < open,
+                  qPrintable(QStringLiteral("%1 -> %2").arg(open).arg(panel.fittingSize().height())));
+}
+
+void TestPanelViews::captionBar()
+{
+    test::FakeClock clock;
+    CaptionBar bar(clock);
+    bar.show(QStringLiteral("Hello <b>there</b> & world"));
+    bar.reveal(8);
+    NotchCardPanel panel(m_engine, view("CaptionBarView"), {{"bar", QVariant::fromValue(&bar)}});
+    QVERIFY2(panel.error().isEmpty(), qPrintable(panel.error()));
+    const QStringList shown = texts(panel.card());
+    QCOMPARE(shown.size(), 1);
+    // Markup in the words is shown as written.
+    QVERIFY2(shown[0].contains("&lt;b&gt;there&lt;/b&gt;"), qPrintable(shown[0]));
+}
+
+void TestPanelViews::draftCard()
+{
+    DraftCard card({});
+    card.show(QStringLiteral("Hi Ann"), QStringLiteral("Mail"), QRect(), {}, {});
+    NotchCardPanel panel(m_engine, view("DraftCardView"), {{"draft", QVariant::fromValue(&card)}}, true);
+    QVERIFY2(panel.error().isEmpty(), qPrintable(panel.error()));
+    const QStringList shown = texts(panel.card());
+    QVERIFY(shown.contains("DRAFT · MAIL"));
+    QVERIFY(shown.contains(card.hint()));
+}
+
+void TestPanelViews::handOffCard()
+{
+    HandOffPanelModel model;
+    model.reset(QImage(), {HandOffTarget::catalog()[1]});
+    QObject service;
+    NotchCardPanel panel(m_engine, view("HandOffCardView"),
+                         {{"model", QVariant::fromValue(&model)}, {"service", QVariant::fromValue(&service)}}, true);
+    QVERIFY2(panel.error().isEmpty(), qPrintable(panel.error()));
+    const QStringList shown = texts(panel.card());
+    QVERIFY(shown.contains(model.hint()));
+    QVERIFY(shown.contains("ChatGPT"));
+}
+
+void TestPanelViews::regionPicker()
+{
+    test::FakeClock clock;
+    RegionPicker picker({m_engine, clock, [] { return true; }});
+    NotchCardPanel panel(m_engine, view("RegionPickerView"), {{"picker", QVariant::fromValue(&picker)}});
+    QVERIFY2(panel.error().isEmpty(), qPrintable(panel.error()));
+    picker.pressed(300, 200);
+    picker.moved(100, 50);
+    QCOMPARE(picker.sizeText(), QStringLiteral("200 × 150"));
+    QVERIFY(texts(panel.card()).contains(QStringLiteral("200 × 150")));
+}
+
+QTEST_MAIN(TestPanelViews)
+#include "tst_panelviews.moc"

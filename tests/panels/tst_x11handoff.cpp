@@ -1,0 +1,255 @@
+#include "Prerequisite.h"
+#include "TempDataFolder.h"
+#include "XServer.h"
+#include "panels/DesktopHandOffApps.h"
+#include "panels/HandOffScreenshots.h"
+#include "panels/HandOffSender.h"
+#include "platform/frontapp/X11FrontApps.h"
+#include "platform/input/PostedKeys.h"
+#include "platform/input/XTestKeyPoster.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+#include <QMimeData>
+#include <QTextEdit>
+
+#include <cstdio>
+
+using namespace vimsel;
+using namespace vimsel::test;
+
+namespace {
+
+XServer* g_server = nullptr;
+
+QByteArray xclip(const QStringList& arguments, const QByteArray& input = {})
+{
+    QProcess process;
+    process.start(QStringLiteral("xclip"), QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} + arguments);
+    if (!input.isNull()) {
+        process.write(input);
+        process.closeWriteChannel();
+    }
+    QByteArray out;
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            out += process.readAllStandardOutput();
+            return process.state() == QProcess::NotRunning;
+        },
+        10000);
+    return ended ? out + process.readAllStandardOutput() : QByteArray();
+}
+
+// Posts keys, and once `after` presses went out brings another window up.
+class InterruptingPoster final : public platform::KeyPoster {
+public:
+    explicit InterruptingPoster(platform::KeyPoster& keys) : m_keys(keys) {}
+    bool postKeystroke(qint64 code, quint64 flags) override
+    {
+        const bool posted = m_keys.postKeystroke(code, flags);
+        if (++m_count == after && interrupt)
+            interrupt();
+        return posted;
+    }
+    int after = -1;
+    std::function<void()> interrupt;
+
+private:
+    platform::KeyPoster& m_keys;
+    int m_count = 0;
+};
+
+// A chat app's field: takes pictures as PNG, noting their size.
+class ChatField final : public QTextEdit {
+public:
+    QStringList pictures;
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override
+    {
+        return source->hasFormat(QStringLiteral("image/png")) || QTextEdit::canInsertFromMimeData(source);
+    }
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (!source->hasFormat(QStringLiteral("image/png"))) {
+            QTextEdit::insertFromMimeData(source);
+            return;
+        }
+        const QImage image = QImage::fromData(source->data(QStringLiteral("image/png")), "PNG");
+        pictures.append(QStringLiteral("%1x%2").arg(image.width()).arg(image.height()));
+        insertPlainText(QStringLiteral("[picture]"));
+    }
+};
+
+} // namespace
+
+class TestX11HandOff : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void chatGetsPictureThenWordsAndTheClipboardIsBack();
+    void anotherWindowInFrontStopsTheSend();
+    void aClosedAppIsStartedFromItsEntry();
+
+private:
+    QString send(platform::KeyPoster& keys, std::optional<QImage> picture, const QString& words, bool sends);
+    void activate(QWidget& window);
+
+    TempDataFolder m_data;
+    platform::PostedKeys m_posted;
+    std::unique_ptr<platform::XTestKeyPoster> m_keys;
+    std::unique_ptr<platform::X11FrontApps> m_front;
+    std::unique_ptr<DesktopHandOffApps> m_apps;
+    std::unique_ptr<HandOffScreenshots> m_shots;
+    std::unique_ptr<ChatField> m_chat;
+    // Another application's window.
+    QProcess m_message;
+    QString m_messageWindow;
+    HandOffApps::App m_chatApp;
+};
+
+void TestX11HandOff::activate(QWidget& window)
+{
+    for (int attempt = 0; attempt < 20 && !window.isActiveWindow(); ++attempt) {
+        window.activateWindow();
+        if (QTest::qWaitForWindowActive(&window, 500))
+            break;
+    }
+}
+
+void TestX11HandOff::initTestCase()
+{
+    m_chat = std::make_unique<ChatField>();
+    m_chat->setWindowTitle(QStringLiteral("chat"));
+    m_chat->resize(400, 300);
+    m_chat->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_chat.get()));
+    activate(*m_chat);
+    QVERIFY(m_chat->isActiveWindow());
+
+    m_keys = std::make_unique<platform::XTestKeyPoster>(m_posted, g_server->display().toUtf8());
+    m_front = std::make_unique<platform::X11FrontApps>(g_server->display());
+    QTRY_VERIFY(m_front->frontmost().has_value());
+    m_chatApp = *m_front->frontmost();
+
+    // A desktop entry for the chat app whose windows carry our class.
+    qputenv("XDG_DATA_HOME", m_data.path().toUtf8());
+    qputenv("XDG_DATA_DIRS", m_data.file("none").toUtf8());
+    QDir().mkpath(m_data.file("applications"));
+    m_data.writeFile("applications/claude-desktop.desktop",
+                     "[Desktop Entry]\nType=Application\nName=Claude\nExec=true %U\nStartupWMClass=" + m_chatApp.appID.toUtf8()
+                         + "\n");
+    HandOffApps::App chat = m_chatApp;
+    m_apps = std::make_unique<DesktopHandOffApps>(*m_front, [chat] { return QList<HandOffApps::App>{chat}; });
+    QVERIFY(m_apps->isInstalled(QStringLiteral("com.anthropic.claudefordesktop")));
+    QVERIFY(!m_apps->isInstalled(QStringLiteral("com.openai.chat")));
+    m_shots = std::make_unique<HandOffScreenshots>(m_data.file("shots"));
+
+    m_message.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+600+300"),
+                                                 QStringLiteral("another app")});
+    QVERIFY(m_message.waitForStarted());
+    m_messageWindow = QString::fromUtf8(g_server->run(QStringLiteral("xdotool"),
+                                                      {QStringLiteral("search"), QStringLiteral("--sync"),
+                                                       QStringLiteral("--class"), QStringLiteral("Xmessage")}))
+                          .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                          .value(0);
+    QVERIFY(!m_messageWindow.isEmpty());
+}
+
+void TestX11HandOff::cleanupTestCase()
+{
+    m_message.kill();
+    m_message.waitForFinished();
+}
+
+void TestX11HandOff::init()
+{
+    m_chat->clear();
+    // Another app is in front when a send starts.
+    g_server->run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_messageWindow});
+    QTRY_VERIFY(!m_chat->isActiveWindow());
+}
+
+QString TestX11HandOff::send(platform::KeyPoster& keys, std::optional<QImage> picture, const QString& words, bool sends)
+{
+    HandOffSender sender({*m_apps, keys, *QApplication::clipboard(), platform::Clock::system(), *m_shots, nullptr});
+    auto task = sender.send(std::move(picture), words, HandOffTarget::catalog()[0], sends);
+    if (!QTest::qWaitFor([&] { return task.isReady(); }, 20000))
+        return QStringLiteral("(still running)");
+    return QCoro::waitFor(task);
+}
+
+void TestX11HandOff::chatGetsPictureThenWordsAndTheClipboardIsBack()
+{
+    xclip({QStringLiteral("-t"), QStringLiteral("UTF8_STRING")}, "the user's own");
+    QTRY_COMPARE(QApplication::clipboard()->text(), QStringLiteral("the user's own"));
+    QImage picture(24, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    QCOMPARE(send(*m_keys, picture, QStringLiteral("  What is on it?  "), true), QStringLiteral("Sent to Claude."));
+    // The picture, then the words, then Return, in the chat app.
+    QTRY_COMPARE(m_chat->toPlainText(), QStringLiteral("[picture]What is on it?\n"));
+    QCOMPARE(m_chat->pictures, QStringList{QStringLiteral("24x16")});
+    QTRY_COMPARE(xclip({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("UTF8_STRING")}),
+                 QByteArray("the user's own"));
+}
+
+void TestX11HandOff::anotherWindowInFrontStopsTheSend()
+{
+    InterruptingPoster keys(*m_keys);
+    keys.after = 1;
+    // The user brings another window up while the words go in.
+    keys.interrupt = [this] {
+        g_server->run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_messageWindow});
+    };
+    QCOMPARE(send(keys, std::nullopt, QStringLiteral("first part"), true),
+             QStringLiteral("Claude was no longer in front; nothing more was sent."));
+    QTRY_COMPARE(m_chat->toPlainText(), QStringLiteral("first part"));
+    QTest::qWait(300);
+    QCOMPARE(m_chat->toPlainText(), QStringLiteral("first part"));
+}
+
+void TestX11HandOff::aClosedAppIsStartedFromItsEntry()
+{
+    m_data.writeFile("applications/chatgpt.desktop",
+                     "[Desktop Entry]\nType=Application\nName=ChatGPT\nExec=xmessage -geometry +100+400 \"a chat app\" %U\n"
+                     "StartupWMClass=Xmessage\n");
+    activate(*m_chat);
+    DesktopHandOffApps apps(*m_front);
+    QVERIFY(!apps.running(QStringLiteral("com.openai.chat")));
+    HandOffSender sender({apps, *m_keys, *QApplication::clipboard(), platform::Clock::system(), *m_shots, nullptr});
+    auto task = sender.send(std::nullopt, QStringLiteral("hello"), HandOffTarget::catalog()[1], false);
+    QVERIFY(QTest::qWaitFor([&] { return task.isReady(); }, 20000));
+    QCOMPARE(QCoro::waitFor(task), QStringLiteral("In ChatGPT, ready to send."));
+    QVERIFY(apps.running(QStringLiteral("com.openai.chat")));
+    const QStringList started = QString::fromUtf8(g_server->run(QStringLiteral("xdotool"),
+                                                               {QStringLiteral("search"), QStringLiteral("--name"),
+                                                                QStringLiteral("^xmessage$")}))
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& window : started) {
+        if (window != m_messageWindow)
+            g_server->run(QStringLiteral("xdotool"), {QStringLiteral("windowclose"), window});
+    }
+}
+
+int main(int argc, char** argv)
+{
+    XServer server;
+    if (!server.start() || !server.startWindowManager()) {
+        // Skipped without Xvfb and openbox; a failure in CI.
+        std::printf("%s: no Xvfb and openbox\n", prerequisitesRequired() ? "FAIL" : "SKIP");
+        return prerequisitesRequired() ? 1 : 0;
+    }
+    g_server = &server;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    TestX11HandOff test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_x11handoff.moc"

@@ -1,0 +1,103 @@
+#include "Prerequisite.h"
+#include "TempDataFolder.h"
+#include "XServer.h"
+#include "notch/NotchCardPanel.h"
+#include "notch/ScreenSpace.h"
+#include "panels/StickyCardDeck.h"
+#include "panels/StickyPanelHost.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QScreen>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Vimsel_PanelsPlugin)
+
+using namespace vimsel;
+
+namespace {
+
+test::XServer* g_server = nullptr;
+
+// A deck over a data folder with its panels on the X server.
+struct Desk {
+    QQmlEngine& engine;
+    StickyCardDeck deck;
+    StickyPanelHost host;
+
+    Desk(QQmlEngine& e, const QString& folder)
+        : engine(e)
+        , deck({folder, platform::Clock::system(), {}, nullptr})
+        , host(deck, e, [] { return true; })
+    {
+        deck.setPanels(&host);
+    }
+};
+
+} // namespace
+
+class TestX11StickyPanels : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { m_engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
+    void panelsCascadeAndKeepADraggedCorner();
+
+private:
+    QQmlEngine m_engine;
+};
+
+void TestX11StickyPanels::panelsCascadeAndKeepADraggedCorner()
+{
+    test::TempDataFolder data;
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    QUuid first;
+    {
+        Desk desk(m_engine, data.path());
+        desk.deck.load();
+        QVERIFY(desk.deck.apply(R"({"title":"One","items":["a"]})"));
+        QVERIFY(desk.deck.apply(R"({"title":"Two","items":["b"]})"));
+        first = desk.deck.cards()[0].id;
+        NotchCardPanel* one = desk.host.panel(first);
+        NotchCardPanel* two = desk.host.panel(desk.deck.cards()[1].id);
+        QVERIFY(QTest::qWaitForWindowExposed(one));
+        QVERIFY(QTest::qWaitForWindowExposed(two));
+        QTRY_COMPARE(one->position(), QPoint(visible.x() + visible.width() - 344, visible.y()));
+        QTRY_COMPARE(two->position(), one->position() + QPoint(-18, 28));
+
+        // The user drags the first card.
+        QTest::qWait(StickyPanelHost::fadeInMilliseconds + 100);
+        g_server->run(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowmove"), QString::number(one->winId()), QStringLiteral("300"),
+                       QStringLiteral("200")});
+        QTRY_COMPARE(one->position(), QPoint(300, 200));
+        QTRY_VERIFY(desk.deck.cards()[0].origin.has_value());
+    }
+    // After a restart it opens where it was left.
+    Desk desk(m_engine, data.path());
+    desk.deck.load();
+    NotchCardPanel* one = desk.host.panel(first);
+    QVERIFY(one);
+    QVERIFY(QTest::qWaitForWindowExposed(one));
+    QTRY_COMPARE(one->position(), QPoint(300, 200));
+    QCOMPARE(desk.deck.cards()[0].origin, ScreenSpace::current().toYUp(QPointF(300, 200)));
+}
+
+int main(int argc, char** argv)
+{
+    test::XServer server;
+    if (!server.start() || !server.startWindowManager()) {
+        // Skipped without Xvfb and openbox; a failure in CI.
+        std::printf("%s: no Xvfb and openbox\n", test::prerequisitesRequired() ? "FAIL" : "SKIP");
+        return test::prerequisitesRequired() ? 1 : 0;
+    }
+    g_server = &server;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    TestX11StickyPanels test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_x11stickypanels.moc"

@@ -1,0 +1,96 @@
+#include "Prerequisite.h"
+
+#include "platform/textrecognition/TesseractRecognizer.h"
+
+#include <QCoroTask>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+using namespace vimsel;
+using platform::TextRecognizer;
+
+namespace {
+
+platform::ScreenImage picture(const QImage& drawn)
+{
+    const QImage image = drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    platform::ScreenImage out;
+    out.size = image.size();
+    out.pixels = QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+    return out;
+}
+
+// Two dark lines on white, at known places.
+QImage twoLines()
+{
+    QImage image(1344, 500, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(36);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(100, 100, 1000, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quarterly revenue grew"));
+    painter.drawText(QRect(100, 300, 1000, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Shipping opens Monday"));
+    return image;
+}
+
+} // namespace
+
+class TesseractRecognizerTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!m_recognizer.available())
+            VIMSEL_MISSING_PREREQUISITE("no English data for Tesseract");
+    }
+
+    void knownLinesComeBackWithTheirBoxes()
+    {
+        auto task = m_recognizer.recognize(picture(twoLines()), 30);
+        const std::vector<TextRecognizer::Line> lines = QCoro::waitFor(task);
+        QCOMPARE(lines.size(), size_t(2));
+        QCOMPARE(lines.at(0).text, QStringLiteral("Quarterly revenue grew"));
+        QCOMPARE(lines.at(1).text, QStringLiteral("Shipping opens Monday"));
+        QVERIFY(QRect(90, 95, 1020, 70).contains(lines.at(0).box));
+        QVERIFY(QRect(90, 295, 1020, 70).contains(lines.at(1).box));
+        QVERIFY(lines.at(0).box.width() > 300);
+        QVERIFY(lines.at(0).confidence > 0.6);
+    }
+
+    void tooShortABudgetStopsItEmpty_data()
+    {
+        QTest::addColumn<double>("budget");
+        QTest::newRow("a millisecond") << 0.001;
+        QTest::newRow("none") << 0.0;
+        QTest::newRow("negative") << -1.0;
+    }
+
+    void tooShortABudgetStopsItEmpty()
+    {
+        QFETCH(double, budget);
+        // A busy page, so that the work outlasts the budget.
+        QImage page(1344, 872, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        for (int row = 0; row < 40; ++row)
+            painter.drawText(20, 20 + row * 21, QStringLiteral("line %1 of a long page with many words on it").arg(row));
+        painter.end();
+        QElapsedTimer took;
+        took.start();
+        auto task = m_recognizer.recognize(picture(page), budget);
+        QVERIFY(QCoro::waitFor(task).empty());
+        QVERIFY(took.elapsed() < 3000);
+    }
+
+private:
+    platform::TesseractRecognizer m_recognizer;
+};
+
+QTEST_MAIN(TesseractRecognizerTest)
+#include "tst_tesseractrecognizer.moc"

@@ -1,0 +1,258 @@
+#include "Prerequisite.h"
+#include "XServer.h"
+
+#include "platform/overlay/X11OverlayShaping.h"
+#include "platform/pointer/X11PointerWatch.h"
+#include "screen/Companion.h"
+#include "screen/InkStage.h"
+#include "screen/InkStageOverlay.h"
+#include "screen/PenBoard.h"
+#include "screen/PenLine.h"
+#include "screen/TypedQuestionPanel.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTest>
+#include <QWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_ScreenPlugin)
+
+using namespace vimsel;
+
+namespace {
+test::XServer* server = nullptr;
+
+xcb_connection_t* connection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+QList<QRect> shapeRectangles(QWindow& window, xcb_shape_sk_t kind)
+{
+    QList<QRect> rects;
+    xcb_shape_get_rectangles_reply_t* reply = xcb_shape_get_rectangles_reply(
+        connection(), xcb_shape_get_rectangles(connection(), window.winId(), kind), nullptr);
+    if (!reply)
+        return rects;
+    const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply);
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply); ++i)
+        rects.append(QRect(r[i].x, r[i].y, r[i].width, r[i].height));
+    std::free(reply);
+    return rects;
+}
+
+void moveTo(int x, int y)
+{
+    Display* display = XOpenDisplay(nullptr);
+    XTestFakeMotionEvent(display, 0, x, y, CurrentTime);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+void button(bool down)
+{
+    Display* display = XOpenDisplay(nullptr);
+    XTestFakeButtonEvent(display, 1, down, CurrentTime);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+void clickAt(int x, int y)
+{
+    moveTo(x, y);
+    QTest::qWait(50);
+    button(true);
+    button(false);
+}
+
+// A managed window that counts the presses it gets.
+class Beneath : public QWindow {
+public:
+    Beneath()
+    {
+        setGeometry(100, 100, 600, 400);
+        show();
+    }
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+} // namespace
+
+// The ink stage, the board, the cursor and the typed card on a real X server.
+class InkX11Test : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_stage = std::make_unique<InkStage>(InkStageOverlay::dependencies(&m_shaping));
+        InkStageOverlay::followScreens(*m_stage);
+    }
+
+    void cleanup() { server->stopCompositor(); }
+
+    void aStageTakesNoClicks()
+    {
+        Beneath beneath;
+        QVERIFY(QTest::qWaitForWindowExposed(&beneath));
+        InkStage::Stage* stage = m_stage->stageAt({10, 10});
+        QVERIFY(stage);
+        QCOMPARE(m_stage->stages().size(), size_t(1));
+        auto* window = dynamic_cast<InkStageOverlay*>(&stage->window());
+        QVERIFY(window);
+        QTRY_VERIFY(server->run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())})
+                        .contains("Override Redirect State: yes"));
+        QCOMPARE(shapeRectangles(*window, XCB_SHAPE_SK_INPUT).size(), 0);
+        window->raise();
+        clickAt(300, 300);
+        QTRY_COMPARE(beneath.presses, 1);
+    }
+
+    void withoutACompositorTheStageIsCutToItsInk()
+    {
+        InkStage::Stage* stage = m_stage->stageAt({10, 10});
+        auto* window = dynamic_cast<InkStageOverlay*>(&stage->window());
+        QVERIFY(!m_shaping.compositing());
+        QPainterPath path;
+        path.moveTo(60, 70);
+        path.lineTo(80, 70);
+        // Its box is the path's grown by twice the width plus 4.
+        auto* box = new PenLine(path, 2, QColor(232, 84, 26), Qt::white, stage->root());
+        int frames = 0;
+        m_stage->addAnimation({}, [&](double) { return ++frames < 3; });
+        QTRY_VERIFY(frames >= 3);
+        QTRY_COMPARE(shapeRectangles(*window, XCB_SHAPE_SK_BOUNDING), QList<QRect>{QRect(52, 62, 36, 16)});
+        QVERIFY(server->startCompositor());
+        QTRY_VERIFY_WITH_TIMEOUT(m_shaping.compositing(), 10000);
+        QTRY_COMPARE(shapeRectangles(*window, XCB_SHAPE_SK_BOUNDING), QList<QRect>{QRect(QPoint(0, 0), window->size())});
+        delete box;
+    }
+
+    void withThePenOutADragInksAndNothingBeneathIsClicked_data()
+    {
+        QTest::addColumn<bool>("compositor");
+        QTest::newRow("without a compositor") << false;
+        QTest::newRow("with a compositor") << true;
+    }
+
+    void withThePenOutADragInksAndNothingBeneathIsClicked()
+    {
+        QFETCH(bool, compositor);
+        if (compositor) {
+            QVERIFY(server->startCompositor());
+            QTRY_VERIFY_WITH_TIMEOUT(m_shaping.compositing(), 10000);
+        }
+        Beneath beneath;
+        QVERIFY(QTest::qWaitForWindowExposed(&beneath));
+        PenBoard::Dependencies deps;
+        deps.stage = m_stage.get();
+        deps.pointer = [] { return QPointF(QCursor::pos()); };
+        deps.log = [](const QString&) {};
+        PenBoard board(deps);
+        moveTo(300, 300);
+        QTRY_COMPARE(QCursor::pos(), QPoint(300, 300));
+        board.penOut(false);
+        QVERIFY(board.isDrawing());
+        QTest::qWait(200);
+        button(true);
+        for (int x = 300; x <= 500; x += 10) {
+            moveTo(x, 300);
+            QTest::qWait(15);
+        }
+        button(false);
+        QTRY_VERIFY(board.hasMarks());
+        QCOMPARE(beneath.presses, 0);
+        auto* stageWindow = dynamic_cast<InkStageOverlay*>(&m_stage->stageAt({300, 300})->window());
+        if (!compositor) {
+            // Cut to the stroke even while drawing: the rest of the desktop stays in view.
+            QTRY_COMPARE(shapeRectangles(*stageWindow, XCB_SHAPE_SK_BOUNDING), QList<QRect>{QRect(295, 295, 210, 10)});
+        }
+        const QList<DrawingBoard::Stroke> strokes = board.strokesForQuestion();
+        QCOMPARE(strokes.size(), 1);
+        QCOMPARE(strokes.first().first(), QPointF(300, 300));
+        // Its pixels are inked.
+        QTRY_COMPARE(stageWindow->grabWindow().pixelColor(400, 300).rgb(), QColor(232, 84, 26).rgb());
+        // The pen away, clicks reach the window beneath again.
+        clickAt(400, 300);
+        QTRY_COMPARE(beneath.presses, 1);
+        board.clear();
+    }
+
+    void theCursorSettlesBesideThePointer()
+    {
+        platform::X11PointerWatch watch;
+        QVERIFY(watch.start());
+        Companion::Dependencies deps;
+        deps.stage = m_stage.get();
+        deps.pointerWatch = &watch;
+        deps.pointer = [] { return QPointF(QCursor::pos()); };
+        deps.log = [](const QString&) {};
+        Companion cursor(deps);
+        cursor.setEnabled(true);
+        for (int i = 0; i < 10; ++i) {
+            moveTo(600 + i, 400);
+            QTest::qWait(20);
+        }
+        QTRY_COMPARE(cursor.position(), QPointF(609 + 24, 400 + 26));
+        QCOMPARE(cursor.holder()->window(), dynamic_cast<QQuickWindow*>(&m_stage->stageAt({600, 400})->window()));
+        cursor.setEnabled(false);
+    }
+
+    void theTypedCardGrowsForTheAgentAndReturnHandsItOn()
+    {
+        TypedQuestionPanel::Dependencies deps;
+        deps.engine = &m_engine;
+        TypedQuestionPanel typed(deps);
+        QStringList submitted;
+        typed.onSubmit = [&](const QString& text) { submitted << text; };
+        moveTo(700, 500);
+        QTRY_COMPARE(QCursor::pos(), QPoint(700, 500));
+        typed.show();
+        QVERIFY(typed.panel());
+        QVERIFY(QTest::qWaitForWindowActive(typed.panel()));
+        server->run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                                                QStringLiteral("agent: x")});
+        QTRY_COMPARE(typed.panel() ? typed.panel()->height() : 0, 206);
+        QCOMPARE(typed.panel()->y(), 0);
+        server->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+        QTRY_COMPARE(submitted, QStringList{"agent: x"});
+        QVERIFY(!typed.panel());
+    }
+
+private:
+    QQmlEngine m_engine;
+    platform::X11OverlayShaping m_shaping;
+    std::unique_ptr<InkStage> m_stage;
+};
+
+int main(int argc, char** argv)
+{
+    test::XServer x;
+    if (!x.start() || !x.startWindowManager()) {
+        std::printf("%s: no Xvfb and openbox\n", test::prerequisitesRequired() ? "FAIL" : "SKIP");
+        return test::prerequisitesRequired() ? 1 : 0;
+    }
+    server = &x;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_QUICK_BACKEND", "software");
+    QGuiApplication app(argc, argv);
+    InkX11Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_inkx11.moc"

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/AccessibilityTree.h"
+
+#include <QHash>
+#include <QList>
+
+#include <functional>
+
+namespace vimsel::test {
+
+// Each process's focused window is a list of nodes the test writes, in
+// walk order; `walkHook` runs before each walk (to block or count).
+class FakeAccessibilityTree final : public platform::AccessibilityTree {
+public:
+    QHash<qint64, std::vector<Node>> windows;  // [0] is the window itself
+    QHash<qint64, Node> focused;
+    std::optional<Hit> hit;
+    bool enabled = true;
+    QList<qint64> walkedPids;
+    std::function<void(qint64 pid, const WalkLimits&)> walkHook;
+
+    bool isEnabled() override { return enabled; }
+    bool setEnabled(bool on) override
+    {
+        enabled = on;
+        return true;
+    }
+    std::optional<Node> focusedWindow(qint64 pid, double) override
+    {
+        const auto found = windows.constFind(pid);
+        if (found == windows.constEnd() || found->empty())
+            return std::nullopt;
+        return found->front();
+    }
+    std::optional<Node> focusedElement(qint64 pid, double) override
+    {
+        const auto found = focused.constFind(pid);
+        return found == focused.constEnd() ? std::nullopt : std::optional<Node>(*found);
+    }
+    Walk walkFocusedWindow(qint64 pid, const WalkLimits& limits) override
+    {
+        walkedPids.append(pid);
+        if (walkHook)
+            walkHook(pid, limits);
+        Walk walk;
+        const auto found = windows.constFind(pid);
+        if (found == windows.constEnd())
+            return walk;
+        for (const Node& node : *found) {
+            if (walk.visited >= limits.maxVisited || limits.deadline.hasExpired())
+                return walk;
+            ++walk.visited;
+            walk.nodes.push_back(node);
+        }
+        walk.exhausted = true;
+        return walk;
+    }
+    std::optional<Hit> elementAt(QPoint, double) override { return hit; }
+};
+
+} // namespace vimsel::test

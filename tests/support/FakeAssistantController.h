@@ -1,0 +1,61 @@
+#pragma once
+
+#include "talk/api/AssistantController.h"
+
+#include <QStringList>
+
+namespace vimsel::test {
+
+// An assistant whose state the test sets; verbs are recorded in `calls`.
+class FakeAssistantController final : public AssistantController {
+public:
+    State state() const override { return current; }
+    QString caption() const override { return currentCaption; }
+    QList<float> levels() const override { return {}; }
+    Purpose purpose() const override { return currentPurpose; }
+    std::optional<QString> lastAgentTask() const override { return agentTask; }
+    bool agentMustConfirmRisky() const override { return confirmRisky; }
+    void startListening(bool) override {}
+    void stopListening() override {}
+    void cancelListening() override {}
+    void toggleHandsFree() override {}
+    void stopEverything() override { calls << QStringLiteral("stopEverything"); }
+    void askTyped(const QString&, AskOrigin) override {}
+    void runAgent(const QString& task, bool risky, AgentCompletion) override
+    {
+        calls << QStringLiteral("runAgent %1 %2").arg(task, risky ? QStringLiteral("confirm") : QStringLiteral("free"));
+    }
+    void showJobProgress(const QString&) override {}
+    void offerInterruptedQuestion() override {}
+    void showHoldHint() override {}
+    bool isBusy() const override { return false; }
+    int showTourIslandText(const QString&, bool) override { return 0; }
+    void clearTourIslandText(bool) override {}
+    QCoro::Task<> speakAndWait(QString, std::shared_ptr<bool>) override { co_return; }
+    QCoro::Task<> speakWithReveal(QString, std::function<void(int)>, std::shared_ptr<bool>) override { co_return; }
+    void answerConfirmation(bool allow) override { calls << (allow ? QStringLiteral("allow") : QStringLiteral("deny")); }
+    void dismiss(bool keepCards, bool endGuide) override
+    {
+        calls << QStringLiteral("dismiss %1 %2").arg(keepCards).arg(endGuide);
+    }
+    void sendGuideEvent(GuideEvent event) override { calls << QStringLiteral("guide %1").arg(int(event)); }
+    void guideDoIt() override { calls << QStringLiteral("guideDoIt"); }
+    void stopGuide() override { calls << QStringLiteral("stopGuide"); }
+    void retryGuide() override { calls << QStringLiteral("retryGuide"); }
+    void saveLesson(const std::optional<QString>&) override { calls << QStringLiteral("saveLesson"); }
+
+    void setState(State state)
+    {
+        current = std::move(state);
+        Q_EMIT stateChanged();
+    }
+
+    State current = State::idle();
+    QString currentCaption;
+    Purpose currentPurpose = Purpose::talk;
+    std::optional<QString> agentTask;
+    bool confirmRisky = false;
+    QStringList calls;
+};
+
+} // namespace vimsel::test
