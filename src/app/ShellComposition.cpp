@@ -86,6 +86,7 @@
 #include "speech/OnDeviceSpeech.h"
 #include "speech/RecognizerTranscriber.h"
 #include "jobs/AgentLocator.h"
+#include "jobs/AgentRunner.h"
 #include "jobs/BackgroundJobs.h"
 #include "store/Connectivity.h"
 #include "store/DataFolder.h"
@@ -458,7 +459,20 @@ void ShellComposition::makeJobs()
     BackgroundJobs::Hooks jobs;
     jobs.canUseAgent = [this] { return m_cloud->canUseAgent(); };
     jobs.connectors = [] { return Store::shared().settings().connectors; };
-    m_jobs = std::make_unique<BackgroundJobs>(dataFolderPath(), m_jobLaunches, jobs);
+    jobs.userNotes = [this] {
+        return Store::shared().settings().memoryEnabled ? m_memory->readProfile() : QString();
+    };
+    jobs.parallelJobs = [this] { return m_cloud->account() ? m_cloud->account()->parallelJobs : 1; };
+    // The connected apps, connector tokens and tools come with the
+    // connectors area; until then runs get no connector servers.
+    AgentRunner::Hooks runner;
+    runner.signedIn = [this] { return m_cloud->hasAccount(); };
+    runner.storedToken = [this] { return m_cloud->storedToken(); };
+    runner.apiBase = [] { return Store::shared().settings().cloudURL; };
+    runner.agentModel = [this] { return m_cloud->agentModels(); };
+    runner.noteAgentFailure = [this](const QString& text) { m_cloud->noteAgentFailure(text); };
+    m_jobRunner = std::make_unique<AgentRunner>(dataFolderPath(), std::move(runner));
+    m_jobs = std::make_unique<BackgroundJobs>(dataFolderPath(), *m_jobRunner, jobs);
 }
 
 void ShellComposition::notify(const QString& text)

@@ -31,6 +31,7 @@
 
 namespace vimsel {
 
+class AgentRunner;
 class AppDelegate;
 class AccountTranscriber;
 class AssistantController;
@@ -213,7 +214,7 @@ private:
     unavailable::Suggestions m_suggestions;
     unavailable::Silent m_silent;
     unavailable::Recovery m_recovery;
-    unavailable::JobLaunches m_jobLaunches;
+    std::unique_ptr<AgentRunner> m_jobRunner;
     std::unique_ptr<BackgroundJobs> m_jobs;
     std::unique_ptr<Companion> m_companion;
     std::unique_ptr<PenBoard> m_board;

@@ -1,5 +1,7 @@
 #include "cloud/CloudAccount.h"
 
+#include <cmath>
+
 namespace vimsel {
 
 CloudAccount CloudAccount::fromReply(const QJsonObject& reply)
@@ -15,6 +17,10 @@ CloudAccount CloudAccount::fromReply(const QJsonObject& reply)
         account.appsWrites = writes.toBool();
     else
         account.appsWrites = features.value(QLatin1String("apps_writes")).toBool(false);
+    const QJsonValue parallel = reply.value(QLatin1String("parallel_jobs"));
+    const double count = parallel.toDouble(1);
+    if (parallel.isDouble() && count == std::floor(count) && count >= 0 && count <= 1000)
+        account.parallelJobs = int(count);
     return account;
 }
 

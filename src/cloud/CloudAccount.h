@@ -14,6 +14,9 @@ struct CloudAccount {
     std::optional<QString> voiceProvider;
     // Whether connected apps may make changes.
     bool appsWrites = false;
+    // Background jobs that may run side by side ("parallel_jobs"); 1 when
+    // the reply has no whole number there.
+    int parallelJobs = 1;
 
     // Never fails: missing or mistyped members take their defaults.
     static CloudAccount fromReply(const QJsonObject& reply);

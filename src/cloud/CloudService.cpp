@@ -2,6 +2,8 @@
 
 #include "kit/Graphemes.h"
 
+#include <QPointer>
+
 namespace vimsel {
 
 CloudService::CloudService(QObject* parent)
@@ -18,6 +20,14 @@ void CloudService::prefillSignIn(const QString& email)
         return;
     m_signInPrefill = trimmed;
     Q_EMIT signInPrefillChanged();
+}
+
+void CloudService::noteAgentFailure(const QString&)
+{
+    [](QPointer<CloudService> self) -> QCoro::Task<> {
+        if (self)
+            co_await self->refreshAccount();
+    }(this);
 }
 
 void CloudService::setAccount(std::optional<CloudAccount> account)

@@ -63,6 +63,10 @@ public:
     virtual QCoro::Task<> signOut() = 0;
     virtual QCoro::Task<CloudResult<void>> deleteAccount() = 0;
 
+    // The agent reported a failure: the account is refreshed in the
+    // background, nothing waits for it.
+    void noteAgentFailure(const QString& message);
+
     // AI completion: the whole answer text.
     virtual QCoro::Task<CloudResult<QString>> complete(CompletionRequest request) = 0;
 

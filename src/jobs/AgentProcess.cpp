@@ -10,7 +10,12 @@ AgentProcess::AgentProcess(QObject* parent)
 {
     m_kill.setSingleShot(true);
     connect(&m_kill, &QTimer::timeout, this, [this] { signalGroup(SIGKILL); });
-    connect(&m_process, &QProcess::finished, this, &AgentProcess::ended);
+    m_process.setReadChannel(QProcess::StandardOutput);
+    connect(&m_process, &QProcess::readyReadStandardOutput, this, &AgentProcess::readOutput);
+    connect(&m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        readOutput();
+        Q_EMIT ended(exitStatus(code, status));
+    });
 }
 
 AgentProcess::~AgentProcess()
@@ -18,6 +23,13 @@ AgentProcess::~AgentProcess()
     if (m_kill.isActive() || isRunning())
         signalGroup(SIGKILL);
     m_process.waitForFinished(1000);
+}
+
+int AgentProcess::exitStatus(int exitCode, QProcess::ExitStatus status)
+{
+    if (status == QProcess::CrashExit)
+        return exitCode > 0 ? exitCode : SIGKILL;
+    return exitCode;
 }
 
 bool AgentProcess::start(const QString& program, const QStringList& arguments,
@@ -34,6 +46,22 @@ bool AgentProcess::start(const QString& program, const QStringList& arguments,
         return false;
     m_group = m_process.processId();
     return true;
+}
+
+void AgentProcess::writeInput(const QByteArray& bytes)
+{
+    m_process.write(bytes);
+    m_process.closeWriteChannel();
+}
+
+void AgentProcess::readOutput()
+{
+    while (m_process.bytesAvailable() > 0) {
+        const QByteArray chunk = m_process.read(chunkBytes);
+        if (chunk.isEmpty())
+            return;
+        Q_EMIT output(chunk);
+    }
 }
 
 void AgentProcess::stop(int graceMs)

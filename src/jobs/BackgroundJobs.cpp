@@ -5,13 +5,16 @@
 #include "jobs/JobFiles.h"
 #include "jobs/JobFolderSlug.h"
 #include "jobs/JobPrompts.h"
+#include "jobs/JobUpdates.h"
 #include "kit/SerialQueue.h"
 #include "kit/Graphemes.h"
 #include "store/DiagnosticLog.h"
 #include "store/JsonCoding.h"
 #include "store/SafeFileReader.h"
 #include "store/SafeFileWriter.h"
+#include "store/StoreBackups.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,6 +56,7 @@ BackgroundJobs::BackgroundJobs(QString dataDirectory, JobRunner& runner, Hooks h
 
 BackgroundJobs::~BackgroundJobs()
 {
+    endAllRuns();
     if (m_saveTimer.isActive())
         writeNow();
     m_writer->waitUntilIdle();
@@ -172,8 +176,11 @@ QList<Connector> BackgroundJobs::jobConnectors() const
 QString BackgroundJobs::earlierWorkBlock() const
 {
     const auto work = SafeFileReader::read(QDir(root()).filePath(QStringLiteral("WORK.md")), 1024 * 1024);
-    return JobPrompts::earlierWork(m_hooks.userNotes ? m_hooks.userNotes() : QString(),
-                                   work.isRead() ? QString::fromUtf8(work.bytes).trimmed() : QString());
+    const QString list = work.isRead() ? JobPrompts::workLogList(QString::fromUtf8(work.bytes),
+                                                                 QDir(m_dataDirectory).filePath(QStringLiteral("helpers")),
+                                                                 root())
+                                       : QString();
+    return JobPrompts::earlierWork(m_hooks.userNotes ? m_hooks.userNotes() : QString(), list);
 }
 
 QString BackgroundJobs::agentHome() const
@@ -531,18 +538,12 @@ void BackgroundJobs::registerProcess(const QUuid& id, AgentProcess* process)
 {
     process->setParent(this);
     m_processes.insert(id, process);
-    connect(process, &AgentProcess::ended, this, [this, id, process] { processEnded(id, process); });
-    edit(id, [](Job& j) { j.note = QStringLiteral("Getting started…"); });
+    edit(id, JobUpdates::markGettingStarted);
 }
 
 void BackgroundJobs::launchFailed(const QUuid& id)
 {
-    edit(id, [](Job& j) {
-        j.status = Job::Status::failed;
-        j.finished = QDateTime::currentDateTimeUtc();
-        j.note = QStringLiteral("Couldn't start.");
-        j.summary = QStringLiteral("The job process could not be started.");
-    });
+    edit(id, JobUpdates::markStartFailed);
     startWaiting();
 }
 
@@ -552,15 +553,35 @@ std::optional<QString> BackgroundJobs::pendingAnswer(const QUuid& id) const
     return found == m_pendingAnswers.cend() ? std::nullopt : std::optional<QString>(*found);
 }
 
-void BackgroundJobs::processEnded(const QUuid& id, AgentProcess* process)
+void BackgroundJobs::runEnded(const QUuid& id, int status)
 {
-    if (m_processes.value(id) == process)
-        m_processes.remove(id);
+    const QPointer<AgentProcess> process = m_processes.take(id);
     // A stopped group may still hold children: the process object keeps its
     // kill timer until it has fired.
-    QTimer::singleShot(m_stopGraceMs + 1000, process, &QObject::deleteLater);
+    if (process)
+        QTimer::singleShot(m_stopGraceMs + 1000, process, &QObject::deleteLater);
     if (const Job* job = find(id))
         readQuestion(*job);
+    const Job* job = find(id);
+    if (job && !job->question && !m_pendingAnswers.contains(id)) {
+        edit(id, [status](Job& j) {
+            const Job::Status before = j.status;
+            j.finished = QDateTime::currentDateTimeUtc();
+            if (before == Job::Status::working && status != 0) {
+                j.status = Job::Status::failed;
+                if (!j.summary)
+                    j.summary = QStringLiteral("The job stopped unexpectedly.");
+                return;
+            }
+            if (before == Job::Status::working)
+                j.status = Job::Status::done;
+            if (j.status == Job::Status::done) {
+                for (Job::Step& step : j.steps)
+                    step.state = QStringLiteral("completed");
+            }
+        });
+        save(true);
+    }
     if (const auto answerText = pendingAnswer(id)) {
         m_pendingAnswers.remove(id);
         if (continueJob(id, *answerText))
@@ -568,6 +589,28 @@ void BackgroundJobs::processEnded(const QUuid& id, AgentProcess* process)
         return;
     }
     startWaiting();
+}
+
+void BackgroundJobs::endAllRuns(int graceMs)
+{
+    QList<QPointer<AgentProcess>> running;
+    for (const QPointer<AgentProcess>& process : std::as_const(m_processes)) {
+        if (process) {
+            // Quitting: nothing hears of these ends.
+            process->blockSignals(true);
+            process->terminateGroup();
+            running.append(process);
+        }
+    }
+    const QDeadlineTimer deadline(graceMs);
+    for (const QPointer<AgentProcess>& process : std::as_const(running)) {
+        if (process)
+            process->process().waitForFinished(int(std::max<qint64>(0, deadline.remainingTime())));
+    }
+    for (const QPointer<AgentProcess>& process : std::as_const(running)) {
+        if (process)
+            process->killGroup();
+    }
 }
 
 void BackgroundJobs::save(bool immediately)
@@ -578,8 +621,7 @@ void BackgroundJobs::save(bool immediately)
 void BackgroundJobs::writeNow()
 {
     m_saveTimer.stop();
-    const QByteArray bytes =
-        QJsonDocument(json::writeArray(m_jobs, [](const Job& j) { return j.toJson(); })).toJson(QJsonDocument::Compact);
+    const QByteArray bytes = Job::encodeList(m_jobs);
     const QString path = QDir(root()).filePath(QStringLiteral("jobs.json"));
     const QString folderPath = root();
     m_writer->async([bytes, path, folderPath] {
@@ -597,16 +639,32 @@ void BackgroundJobs::flush()
 
 void BackgroundJobs::load()
 {
-    const auto read = SafeFileReader::read(QDir(root()).filePath(QStringLiteral("jobs.json")), jobListReadCap);
-    if (!read.isRead())
+    const QString path = QDir(root()).filePath(QStringLiteral("jobs.json"));
+    const auto read = SafeFileReader::read(path, jobListReadCap);
+    if (read.outcome == SafeFileReader::Outcome::missing)
         return;
-    const QJsonArray array = QJsonDocument::fromJson(read.bytes).array();
-    for (const QJsonValue& value : array) {
-        if (auto job = Job::fromJson(value))
-            m_jobs.append(std::move(*job));
+    const std::optional<QList<Job>> decoded = read.isRead() ? Job::decodeList(read.bytes) : std::nullopt;
+    if (!decoded) {
+        // Kept aside, never overwritten by the next save.
+        StoreBackups(m_dataDirectory).keepUnreadable(path);
+        return;
+    }
+    m_jobs = *decoded;
+    bool interrupted = false;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (Job& job : m_jobs) {
+        if (job.status != Job::Status::working)
+            continue;
+        job.status = Job::Status::stopped;
+        job.finished = now;
+        job.question.reset();
+        job.summary = QStringLiteral("Interrupted when Vimsel restarted. Run it again to finish.");
+        interrupted = true;
     }
     while (m_jobs.size() > maxJobs)
         m_jobs.removeLast();
+    if (interrupted)
+        save(true);
 }
 
 } // namespace vimsel

@@ -121,6 +121,11 @@ public:
     bool takePendingLaunch(const QUuid& id);
     void registerProcess(const QUuid& id, AgentProcess* process);
     void launchFailed(const QUuid& id);
+    // The run's process ended with `status` (an exit code or a signal
+    // number); its output was handed over before.
+    void runEnded(const QUuid& id, int status);
+    // The single way to change a job; an unknown id changes and saves nothing.
+    void updateJob(const QUuid& id, const std::function<void(Job&)>& change) { edit(id, change); }
     bool isRunning(const QUuid& id) const { return m_processes.contains(id); }
     bool isLaunching(const QUuid& id) const { return m_pendingLaunches.contains(id); }
     bool isWaiting(const QUuid& id) const;
@@ -130,6 +135,9 @@ public:
     void setStopGrace(int ms) { m_stopGraceMs = ms; }
     // Writes jobs.json now and waits for it.
     void flush();
+    // At quit: every agent group gets SIGTERM, and SIGKILL once `graceMs` passed.
+    static constexpr int quitGraceMs = 1000;
+    void endAllRuns(int graceMs = quitGraceMs);
 
 Q_SIGNALS:
     void jobsChanged();
@@ -143,7 +151,6 @@ private:
     void trimToLimit();
     void startLaunch(Waiting entry);
     void startWaiting();
-    void processEnded(const QUuid& id, AgentProcess* process);
     QString jobFolderName(const QString& title, const std::optional<Helper>& helper) const;
     QString runningNote() const;
     void edit(const QUuid& id, const std::function<void(Job&)>& change);

@@ -1,6 +1,12 @@
 #include "jobs/Job.h"
 
+#include "kit/Graphemes.h"
 #include "store/JsonCoding.h"
+
+#include <QJsonDocument>
+#include <QLocale>
+
+#include <algorithm>
 
 #include <array>
 
@@ -44,24 +50,171 @@ std::optional<Job::Step> readStep(const QJsonValue& value)
     return Job::Step{*text, *state};
 }
 
-std::optional<int> readCount(const QJsonValue& value)
+// A whole number within qint64, clamped to 0...limit.
+std::optional<int> readCount(const QJsonValue& value, int limit)
 {
     const auto number = json::readInt64(value);
-    if (!number || *number < 0 || *number > 1000000)
+    if (!number)
         return std::nullopt;
-    return int(*number);
+    return int(std::clamp<qint64>(*number, 0, limit));
+}
+
+// JSON string escapes; everything else, surrogate pairs included, as UTF-8.
+void writeText(QByteArray& out, const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'"': escaped += u"\\\""; break;
+        case u'\\': escaped += u"\\\\"; break;
+        case u'\n': escaped += u"\\n"; break;
+        case u'\r': escaped += u"\\r"; break;
+        case u'\t': escaped += u"\\t"; break;
+        case u'\b': escaped += u"\\b"; break;
+        case u'\f': escaped += u"\\f"; break;
+        default:
+            if (c.unicode() < 0x20)
+                escaped += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QChar(u'0'));
+            else
+                escaped += c;
+        }
+    }
+    out += '"';
+    out += escaped.toUtf8();
+    out += '"';
+}
+
+void writeDate(QByteArray& out, const QDateTime& date)
+{
+    out += QByteArray::number(json::referenceSeconds(date), 'g', QLocale::FloatingPointShortest);
+}
+
+void writeKey(QByteArray& out, const char* key)
+{
+    out += '"';
+    out += key;
+    out += "\":";
+}
+
+void writeStrings(QByteArray& out, const QStringList& list)
+{
+    out += '[';
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        writeText(out, list.at(i));
+    }
+    out += ']';
+}
+
+void writeQuestion(QByteArray& out, const JobQuestion& question)
+{
+    out += '{';
+    writeKey(out, "ask");
+    writeText(out, question.ask);
+    out += ',';
+    writeKey(out, "answers");
+    writeStrings(out, question.answers);
+    out += ',';
+    writeKey(out, "why");
+    writeText(out, question.why);
+    out += ',';
+    writeKey(out, "asked");
+    writeDate(out, question.asked);
+    out += '}';
+}
+
+void writeJob(QByteArray& out, const Job& job)
+{
+    out += '{';
+    writeKey(out, "id");
+    writeText(out, json::uuidText(job.id));
+    out += ',';
+    writeKey(out, "title");
+    writeText(out, job.title);
+    out += ',';
+    writeKey(out, "brief");
+    writeText(out, job.brief);
+    out += ',';
+    writeKey(out, "folderName");
+    writeText(out, job.folderName);
+    out += ',';
+    writeKey(out, "status");
+    writeText(out, statusName(job.status));
+    out += ',';
+    writeKey(out, "started");
+    writeDate(out, job.started);
+    if (job.finished) {
+        out += ',';
+        writeKey(out, "finished");
+        writeDate(out, *job.finished);
+    }
+    if (job.nudged) {
+        out += ',';
+        writeKey(out, "nudged");
+        out += *job.nudged ? "true" : "false";
+    }
+    out += ',';
+    writeKey(out, "steps");
+    out += '[';
+    for (qsizetype i = 0; i < job.steps.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += '{';
+        writeKey(out, "text");
+        writeText(out, job.steps.at(i).text);
+        out += ',';
+        writeKey(out, "state");
+        writeText(out, job.steps.at(i).state);
+        out += '}';
+    }
+    out += ']';
+    out += ',';
+    writeKey(out, "note");
+    writeText(out, job.note);
+    if (job.summary) {
+        out += ',';
+        writeKey(out, "summary");
+        writeText(out, *job.summary);
+    }
+    out += ',';
+    writeKey(out, "outputs");
+    writeStrings(out, job.outputs);
+    if (job.helperID) {
+        out += ',';
+        writeKey(out, "helperID");
+        writeText(out, json::uuidText(*job.helperID));
+    }
+    out += ',';
+    writeKey(out, "screenStepsRequested");
+    out += QByteArray::number(job.screenStepsRequested);
+    if (job.threadID) {
+        out += ',';
+        writeKey(out, "threadID");
+        writeText(out, *job.threadID);
+    }
+    out += ',';
+    writeKey(out, "questionsAsked");
+    out += QByteArray::number(job.questionsAsked);
+    if (job.question) {
+        out += ',';
+        writeKey(out, "question");
+        writeQuestion(out, *job.question);
+    }
+    out += '}';
 }
 
 } // namespace
 
 std::pair<int, int> Job::checklistProgress() const
 {
-    int complete = 0;
+    int completed = 0;
     for (const Step& step : steps) {
-        if (step.state == u"complete")
-            ++complete;
+        if (step.state == u"completed")
+            ++completed;
     }
-    return {complete, int(steps.size())};
+    return {completed, int(steps.size())};
 }
 
 std::optional<Job> Job::fromJson(const QJsonValue& value)
@@ -77,19 +230,19 @@ std::optional<Job> Job::fromJson(const QJsonValue& value)
     const auto started = json::readDate(o.value(u"started"));
     const auto finished = json::readOptional(o.value(u"finished"), json::readDate);
     const auto nudged = json::readOptional(o.value(u"nudged"), json::readBool);
-    const auto steps = o.contains(u"steps") ? json::readArray<Step>(o.value(u"steps"), readStep)
-                                            : std::optional<QList<Step>>(QList<Step>{});
-    const auto note = json::readOptional(o.value(u"note"), json::readString);
+    const auto steps = json::readArray<Step>(o.value(u"steps"), readStep);
+    const auto note = json::readString(o.value(u"note"));
     const auto summary = json::readOptional(o.value(u"summary"), json::readString);
-    const auto outputs = json::readOptional(o.value(u"outputs"), json::readStringList);
+    const auto outputs = json::readStringList(o.value(u"outputs"));
     const auto helperID = json::readOptional(o.value(u"helperID"), json::readUuid);
-    const auto screenSteps = json::readOptional(o.value(u"screenStepsRequested"), readCount);
+    const auto screenSteps = json::readOptional(
+        o.value(u"screenStepsRequested"), [](const QJsonValue& v) { return readCount(v, screenStepsLimit); });
     const auto threadID = json::readOptional(o.value(u"threadID"), json::readString);
-    const auto asked = json::readOptional(o.value(u"questionsAsked"), readCount);
+    const auto asked = json::readOptional(o.value(u"questionsAsked"),
+                                          [](const QJsonValue& v) { return readCount(v, questionsLimit); });
     const auto question = json::readOptional(o.value(u"question"), JobQuestion::fromJson);
-    if (!id || !title || !brief || !folderName || !status || !started || !finished || !nudged
-        || !steps || !note || !summary || !outputs || !helperID || !screenSteps || !threadID
-        || !asked || !question)
+    if (!id || !title || !brief || !folderName || !status || !started || !finished || !nudged || !steps || !note
+        || !summary || !outputs || !helperID || !screenSteps || !threadID || !asked || !question)
         return std::nullopt;
     Job job;
     job.id = *id;
@@ -101,45 +254,37 @@ std::optional<Job> Job::fromJson(const QJsonValue& value)
     job.finished = *finished;
     job.nudged = *nudged;
     job.steps = *steps;
-    job.note = note->value_or(QString());
+    job.note = *note;
     job.summary = *summary;
-    job.outputs = outputs->value_or(QStringList());
+    job.outputs = *outputs;
     job.helperID = *helperID;
     job.screenStepsRequested = screenSteps->value_or(0);
-    job.threadID = *threadID;
+    if (*threadID)
+        job.threadID = Graphemes::left(**threadID, threadIDLimit);
     job.questionsAsked = asked->value_or(0);
     job.question = *question;
     return job;
 }
 
-QJsonObject Job::toJson() const
+QByteArray Job::encodeList(const QList<Job>& jobs)
 {
-    QJsonObject o{{QStringLiteral("id"), json::uuidText(id)},
-                  {QStringLiteral("title"), title},
-                  {QStringLiteral("brief"), brief},
-                  {QStringLiteral("folderName"), folderName},
-                  {QStringLiteral("status"), statusName(status)},
-                  {QStringLiteral("started"), json::referenceSeconds(started)},
-                  {QStringLiteral("steps"), json::writeArray(steps, [](const Step& s) {
-                       return QJsonObject{{QStringLiteral("text"), s.text}, {QStringLiteral("state"), s.state}};
-                   })},
-                  {QStringLiteral("note"), note},
-                  {QStringLiteral("outputs"), json::stringArray(outputs)},
-                  {QStringLiteral("screenStepsRequested"), screenStepsRequested},
-                  {QStringLiteral("questionsAsked"), questionsAsked}};
-    if (finished)
-        o.insert(QStringLiteral("finished"), json::referenceSeconds(*finished));
-    if (nudged)
-        o.insert(QStringLiteral("nudged"), *nudged);
-    if (summary)
-        o.insert(QStringLiteral("summary"), *summary);
-    if (helperID)
-        o.insert(QStringLiteral("helperID"), json::uuidText(*helperID));
-    if (threadID)
-        o.insert(QStringLiteral("threadID"), *threadID);
-    if (question)
-        o.insert(QStringLiteral("question"), question->toJson());
-    return o;
+    QByteArray out = "[";
+    for (qsizetype i = 0; i < jobs.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        writeJob(out, jobs.at(i));
+    }
+    out += ']';
+    return out;
+}
+
+std::optional<QList<Job>> Job::decodeList(const QByteArray& bytes)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    return json::readArray<Job>(QJsonValue(document.array()), fromJson);
 }
 
 } // namespace vimsel

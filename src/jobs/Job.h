@@ -20,7 +20,7 @@ struct Job {
 
     struct Step {
         QString text;
-        // "pending", "in_progress" or "complete".
+        // "pending", "in_progress" or "completed".
         QString state;
         bool operator==(const Step&) const = default;
     };
@@ -43,11 +43,21 @@ struct Job {
     int questionsAsked = 0;
     std::optional<JobQuestion> question;
 
-    // (complete steps, all steps).
+    static constexpr int screenStepsLimit = 20;
+    static constexpr int questionsLimit = 3;
+    static constexpr qsizetype threadIDLimit = 80;
+
+    // (completed steps, all steps).
     std::pair<int, int> checklistProgress() const;
 
+    // One job object of jobs.json: a missing required key, a mistyped key or
+    // a count that is not a whole number in range gives none.
     static std::optional<Job> fromJson(const QJsonValue& value);
-    QJsonObject toJson() const;
+    // The job list as stored: compact, keys in field order, dates as seconds
+    // since 2001 in their shortest exact form, UUIDs upper case.
+    static QByteArray encodeList(const QList<Job>& jobs);
+    // None when the bytes are not an array of jobs that all read.
+    static std::optional<QList<Job>> decodeList(const QByteArray& bytes);
 
     bool operator==(const Job&) const = default;
 };

@@ -47,6 +47,9 @@ std::optional<QString> JobFiles::saveScreenContext(const QString& jobFolder, con
                                                    const QString& text)
 {
     const QDir tmp(QDir(jobFolder).filePath(QStringLiteral("tmp")));
+    // The screen may show anything: private files in private folders.
+    ::chmod(QFile::encodeName(jobFolder).constData(), 0700);
+    ::chmod(QFile::encodeName(tmp.path()).constData(), 0700);
     QStringList written;
     const QString trimmed = text.trimmed();
     if (!trimmed.isEmpty()) {
@@ -137,27 +140,39 @@ bool JobFiles::sessionExists(const QString& sessionsFolder, const QString& threa
         if (!c.isLetterOrNumber() && c != u'-')
             return false;
     }
-    QDirIterator walk(sessionsFolder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+    // Links are neither followed nor looked at.
+    QDirIterator walk(sessionsFolder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
                       QDirIterator::Subdirectories);
     for (int seen = 0; walk.hasNext() && seen < sessionWalkLimit; ++seen) {
-        const QFileInfo entry(walk.next());
-        if (entry.isFile() && entry.suffix() == u"jsonl" && entry.fileName().contains(threadID))
+        const QFileInfo entry(walk.nextFileInfo());
+        if (entry.isFile() && !entry.isSymLink() && entry.suffix() == u"jsonl"
+            && entry.fileName().contains(threadID))
             return true;
     }
     return false;
 }
 
+void JobFiles::removeOldSessions(const QString& sessionsFolder, const QDateTime& cutOff)
+{
+    QDirIterator walk(sessionsFolder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                      QDirIterator::Subdirectories);
+    for (int seen = 0; walk.hasNext() && seen < removalWalkLimit; ++seen) {
+        const QString path = walk.next();
+        if (!path.endsWith(u".jsonl"))
+            continue;
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        const QDateTime modified = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec, Qt::UTC);
+        if (modified < cutOff)
+            ::unlink(QFile::encodeName(path).constData());
+    }
+}
+
 void JobFiles::pruneSessions(const QString& sessionsFolder, const QDateTime& now)
 {
     const QDateTime cutOff = now.addSecs(-sessionMaxAgeSeconds);
-    QThreadPool::globalInstance()->start([sessionsFolder, cutOff] {
-        QDirIterator walk(sessionsFolder, {QStringLiteral("*.jsonl")}, QDir::Files, QDirIterator::Subdirectories);
-        while (walk.hasNext()) {
-            const QFileInfo entry(walk.next());
-            if (!entry.isSymLink() && entry.lastModified() < cutOff)
-                QFile::remove(entry.filePath());
-        }
-    });
+    QThreadPool::globalInstance()->start([sessionsFolder, cutOff] { removeOldSessions(sessionsFolder, cutOff); });
 }
 
 } // namespace vimsel

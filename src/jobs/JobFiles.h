@@ -17,6 +17,7 @@ public:
     static constexpr qsizetype screenTextLimitWithHeading = 61000;
     static constexpr qint64 sessionMaxAgeSeconds = 1209600;
     static constexpr int sessionWalkLimit = 20000;
+    static constexpr int removalWalkLimit = 200000;
 
     // Writes tmp/screen.md and tmp/screen.jpg; the prompt line naming what
     // was written, or none.
@@ -37,6 +38,9 @@ public:
 
     // Whether a session log of the agent thread exists under `sessions`.
     static bool sessionExists(const QString& sessionsFolder, const QString& threadID);
+    // Removes the regular .jsonl files below `sessionsFolder` last changed
+    // before `cutOff`; links are never followed and folders stay.
+    static void removeOldSessions(const QString& sessionsFolder, const QDateTime& cutOff);
     // Removes the session logs older than 14 days, on a worker.
     static void pruneSessions(const QString& sessionsFolder, const QDateTime& now);
 };

@@ -19,6 +19,15 @@ public:
     // The user's own notes and the list of earlier jobs, each block marked
     // as information; "" when there is neither.
     static QString earlierWork(const QString& userNotes, const QString& workList);
+    static constexpr qsizetype workLogLinesKept = 8;
+    static constexpr qsizetype workLogLineLimit = 240;
+
+    // One job line of WORK.md, cut, with its angle brackets made harmless
+    // and its folder named by its full path (helpers' runs below
+    // `helpersPath`, other jobs below `jobsRoot`).
+    static QString expandWorkLogLine(const QString& line, const QString& helpersPath, const QString& jobsRoot);
+    // The last job lines of WORK.md, expanded, oldest first, one a line.
+    static QString workLogList(const QString& workLog, const QString& helpersPath, const QString& jobsRoot);
     // A new job: helper block (when given, then two line feeds), earlier
     // work, the task and the screen line.
     static QString start(const QString& helperBlock, const QString& earlierWork, const QString& brief,

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void failureTexts();
     void accountDecoding_data();
     void accountDecoding();
+    void accountParallelJobs_data();
+    void accountParallelJobs();
     void stringList();
     void engineAlignment_data();
     void engineAlignment();
@@ -402,6 +404,25 @@ void TestCloudTransport::accountDecoding()
     QCOMPARE(account.email, email);
     QCOMPARE(account.voiceProvider, provider.isEmpty() ? std::nullopt : std::optional(provider));
     QCOMPARE(account.appsWrites, appsWrites);
+}
+
+void TestCloudTransport::accountParallelJobs_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("parallel");
+    QTest::newRow("absent") << QByteArray("{}") << 1;
+    QTest::newRow("three") << QByteArray(R"({"parallel_jobs":3})") << 3;
+    QTest::newRow("zero") << QByteArray(R"({"parallel_jobs":0})") << 0;
+    QTest::newRow("fraction") << QByteArray(R"({"parallel_jobs":2.5})") << 1;
+    QTest::newRow("text") << QByteArray(R"({"parallel_jobs":"3"})") << 1;
+    QTest::newRow("huge") << QByteArray(R"({"parallel_jobs":1e30})") << 1;
+}
+
+void TestCloudTransport::accountParallelJobs()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, parallel);
+    QCOMPARE(CloudAccount::fromReply(QJsonDocument::fromJson(reply).object()).parallelJobs, parallel);
 }
 
 void TestCloudTransport::stringList()

@@ -30,7 +30,10 @@ public:
             manager.launchFailed(launch.job.id);
             return;
         }
-        manager.registerProcess(launch.job.id, process);
+        const QUuid id = launch.job.id;
+        QObject::connect(process, &AgentProcess::ended, &manager,
+                         [&manager, id](int status) { manager.runEnded(id, status); });
+        manager.registerProcess(id, process);
     }
 };
 

@@ -49,11 +49,21 @@ Job storedJob(const QString& title, Job::Status status, std::optional<QDateTime>
     return job;
 }
 
+// A loaded job stops as interrupted; this puts it back to work, with its
+// stored question, as a run in progress would have it.
+void reopen(BackgroundJobs& jobs, const Job& stored)
+{
+    jobs.updateJob(stored.id, [&](Job& j) {
+        j.status = Job::Status::working;
+        j.finished.reset();
+        j.question = stored.question;
+    });
+}
+
 void storeJobs(const test::TempDataFolder& data, const QList<Job>& jobs)
 {
     QDir(data.path()).mkpath(QStringLiteral("jobs"));
-    data.writeFile(QStringLiteral("jobs/jobs.json"),
-                   QJsonDocument(json::writeArray(jobs, [](const Job& j) { return j.toJson(); })).toJson());
+    data.writeFile(QStringLiteral("jobs/jobs.json"), Job::encodeList(jobs));
 }
 
 } // namespace
@@ -264,6 +274,10 @@ void TstJobManager::oldestFinishedJobGoesFirst()
                                 QDateTime::currentDateTimeUtc()));
     storeJobs(f.data, stored);
     BackgroundJobs& jobs = f.make();
+    for (const Job& job : std::as_const(stored)) {
+        if (job.status == Job::Status::working)
+            reopen(jobs, job);
+    }
     QCOMPARE(jobs.jobs().size(), 60);
     jobs.startJob(QStringLiteral("new"), QString(), std::nullopt, std::nullopt);
     QCOMPARE(jobs.jobs().size(), 60);
@@ -469,6 +483,8 @@ void TstJobManager::answers()
     storeJobs(f.data, {asking, plain});
     f.parallel = 5;
     BackgroundJobs& jobs = f.make();
+    reopen(jobs, asking);
+    reopen(jobs, plain);
     QVERIFY(!jobs.answer(plain.id, QStringLiteral("x")));
     QVERIFY(jobs.answer(asking.id, QStringLiteral("Monday")));
     QVERIFY(!jobs.job(asking.id)->question);
@@ -516,6 +532,7 @@ void TstJobManager::questionFiles()
     JobsFixture g;
     storeJobs(g.data, {third});
     BackgroundJobs& limited = g.make();
+    reopen(limited, third);
     QDir().mkpath(limited.folder(third) + QStringLiteral("/tmp"));
     QFile fourth(limited.folder(third) + QStringLiteral("/tmp/question.json"));
     QVERIFY(fourth.open(QIODevice::WriteOnly));
@@ -530,6 +547,7 @@ void TstJobManager::questionFiles()
     JobsFixture k;
     storeJobs(k.data, {linked});
     BackgroundJobs& linking = k.make();
+    reopen(linking, linked);
     QDir().mkpath(linking.folder(linked));
     QDir().mkpath(k.data.file(QStringLiteral("elsewhere")));
     k.data.writeFile(QStringLiteral("elsewhere/question.json"), R"({"ask":"Planted?"})");
@@ -545,6 +563,7 @@ void TstJobManager::questionFiles()
     JobsFixture h;
     storeJobs(h.data, {asking});
     BackgroundJobs& stopping = h.make();
+    reopen(stopping, asking);
     stopping.stopJob(asking.id);
     QCOMPARE(stopping.job(asking.id)->status, Job::Status::stopped);
     QVERIFY(!stopping.job(asking.id)->question);
@@ -562,13 +581,14 @@ void TstJobManager::lists()
     const Job working = storedJob(QStringLiteral("working"), Job::Status::working);
     storeJobs(f.data, {recent, recentFailed, old, noTime, working});
     BackgroundJobs& jobs = f.make();
+    reopen(jobs, working);
     const QList<Job> finished = jobs.finishedJobs(now);
     QCOMPARE(finished.size(), 2);
     QCOMPARE(finished.first().id, recentFailed.id);
     QCOMPARE(jobs.workingJobs().size(), 1);
     QVERIFY(jobs.hasRunningJobs() && jobs.hasRecentlyFinished());
     Job steps = working;
-    steps.steps = {{QStringLiteral("a"), QStringLiteral("complete")}, {QStringLiteral("b"), QStringLiteral("in_progress")}};
+    steps.steps = {{QStringLiteral("a"), QStringLiteral("completed")}, {QStringLiteral("b"), QStringLiteral("in_progress")}};
     QCOMPARE(steps.checklistProgress(), (std::pair<int, int>(1, 2)));
 }
 

@@ -2,7 +2,6 @@
 
 #include "app/AppServices.h"
 #include "jobs/BackgroundJobs.h"
-#include "jobs/JobRunner.h"
 #include "voice/api/SoundCues.h"
 
 #include <QString>
@@ -19,17 +18,6 @@ namespace vimsel::unavailable {
 class StandIn {
 public:
     virtual ~StandIn() = default;
-};
-
-// The agent program's launcher is not built yet: every launch fails, and the
-// job says it could not start.
-class JobLaunches final : public JobRunner, public StandIn {
-public:
-    void launch(BackgroundJobs& manager, Launch launch) override
-    {
-        if (manager.takePendingLaunch(launch.job.id))
-            manager.launchFailed(launch.job.id);
-    }
 };
 
 class Meetings final : public MeetingRecorder, public StandIn {

@@ -1,0 +1,188 @@
+#include "jobs/AgentEventStream.h"
+
+#include "jobs/JobFailureText.h"
+#include "jobs/JobUpdates.h"
+#include "kit/Graphemes.h"
+#include "store/DiagnosticLog.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringList>
+
+namespace vimsel {
+
+namespace {
+
+QString stringMember(const QJsonObject& object, QStringView key, const QString& fallback = QString())
+{
+    const QJsonValue value = object.value(key);
+    return value.isString() ? value.toString() : fallback;
+}
+
+// The last line that holds more than spaces and tabs, untrimmed.
+QString lastLine(const QString& text)
+{
+    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        for (const QChar c : *it) {
+            if (c != u' ' && c != u'\t')
+                return *it;
+        }
+    }
+    return {};
+}
+
+QList<Job::Step> todoSteps(const QJsonValue& items)
+{
+    QList<Job::Step> steps;
+    if (items.isArray()) {
+        const QJsonArray array = items.toArray();
+        const bool allObjects =
+            std::all_of(array.begin(), array.end(), [](const QJsonValue& v) { return v.isObject(); });
+        if (allObjects) {
+            for (const QJsonValue& entry : array) {
+                const QJsonObject object = entry.toObject();
+                if (!object.value(u"text").isString())
+                    continue;
+                const QJsonValue completed = object.value(u"completed");
+                const bool done = completed.isBool() && completed.toBool();
+                steps.append({Graphemes::left(object.value(u"text").toString(), AgentEventStream::stepTextLimit),
+                              done ? QStringLiteral("completed") : QStringLiteral("pending")});
+            }
+        }
+    }
+    for (Job::Step& step : steps) {
+        if (step.state == u"pending") {
+            step.state = QStringLiteral("in_progress");
+            break;
+        }
+    }
+    return steps;
+}
+
+} // namespace
+
+AgentEventStream::AgentEventStream(Sink sink)
+    : m_sink(std::move(sink))
+{
+}
+
+void AgentEventStream::receive(const QUuid& job, const QByteArray& bytes)
+{
+    Buffer& buffer = m_buffers[job];
+    // Usually nothing is carried over: the chunk is shared, not copied.
+    if (buffer.bytes.isEmpty())
+        buffer.bytes = bytes;
+    else
+        buffer.bytes.append(bytes);
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype feed = buffer.bytes.indexOf('\n', start + buffer.scanned);
+        if (feed < 0)
+            break;
+        if (!buffer.dropping)
+            handleLine(job, QByteArrayView(buffer.bytes).sliced(start, feed - start));
+        buffer.dropping = false;
+        buffer.scanned = 0;
+        start = feed + 1;
+    }
+    buffer.bytes = start < buffer.bytes.size() ? buffer.bytes.sliced(start) : QByteArray();
+    buffer.scanned = buffer.bytes.size();
+    if (buffer.bytes.size() > lineLimit) {
+        buffer.bytes.clear();
+        buffer.scanned = 0;
+        buffer.dropping = true;
+    }
+}
+
+void AgentEventStream::forget(const QUuid& job)
+{
+    m_buffers.remove(job);
+}
+
+qsizetype AgentEventStream::bufferedBytes(const QUuid& job) const
+{
+    return m_buffers.value(job).bytes.size();
+}
+
+void AgentEventStream::handleLine(const QUuid& job, QByteArrayView line)
+{
+    if (line.size() > lineLimit)
+        return;
+    QJsonParseError error{};
+    // The buffer outlives the parse: no copy of the line.
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromRawData(line.data(), line.size()), &error);
+    if (error.error == QJsonParseError::NoError && document.isObject())
+        handleEvent(document.object(), job);
+}
+
+void AgentEventStream::handleEvent(const QJsonObject& event, const QUuid& job)
+{
+    auto update = [&](const std::function<void(Job&)>& change) { m_sink.update(job, change); };
+    const QString type = stringMember(event, u"type");
+    if (type == u"thread.started") {
+        const QString thread = stringMember(event, u"thread_id");
+        if (!thread.isEmpty())
+            update([&](Job& j) { JobUpdates::setThreadID(j, thread); });
+    }
+    const QJsonValue itemValue = event.value(u"item");
+    if (itemValue.isObject()) {
+        const QJsonObject item = itemValue.toObject();
+        const QString kind = stringMember(item, u"type");
+        if (kind == u"agent_message") {
+            if (item.value(u"text").isString()) {
+                const QString text = item.value(u"text").toString();
+                const QString line = lastLine(text);
+                update([&](Job& j) { JobUpdates::setAgentMessage(j, line, type, text); });
+            }
+        } else if (kind == u"todo_list") {
+            const QList<Job::Step> steps = todoSteps(item.value(u"items"));
+            update([&](Job& j) { j.steps = steps; });
+        } else if (kind == u"command_execution") {
+            if (type == u"item.started" && item.value(u"command").isString()) {
+                const QString command = item.value(u"command").toString();
+                update([&](Job& j) { JobUpdates::setRunningCommand(j, command); });
+            }
+        } else if (kind == u"web_search") {
+            if (item.value(u"query").isString()) {
+                const QString query = item.value(u"query").toString();
+                update([&](Job& j) { JobUpdates::setSearching(j, query); });
+            }
+        } else if (kind == u"mcp_tool_call") {
+            const QString server = stringMember(item, u"server", QStringLiteral("connector"));
+            const QString tool = item.value(u"tool").isString()
+                                     ? Graphemes::left(item.value(u"tool").toString(), toolNameLimit)
+                                     : QStringLiteral("?");
+            const QString label = server == u"vimsel-apps" ? QStringLiteral("connected apps") : server;
+            if (type == u"item.started") {
+                update([&](Job& j) { JobUpdates::setUsingTool(j, label, tool); });
+            } else if (type == u"item.completed") {
+                const QString status = stringMember(item, u"status", QStringLiteral("?"));
+                diagnosticLog(QStringLiteral("job tool: ") + server + u'/' + tool + u' ' + status);
+                if (status == u"failed")
+                    update([&](Job& j) { JobUpdates::setToolFailed(j, label, tool); });
+            }
+        }
+    }
+    if (type == u"turn.completed") {
+        update(JobUpdates::markTurnCompleted);
+    } else if (type == u"turn.failed" || type == u"error") {
+        const QJsonValue errorValue = event.value(u"error");
+        QString text;
+        if (errorValue.isObject() && errorValue.toObject().value(u"message").isString())
+            text = errorValue.toObject().value(u"message").toString();
+        else if (event.value(u"message").isString())
+            text = event.value(u"message").toString();
+        else
+            text = QStringLiteral("The job's AI stopped.");
+        if (type == u"error" && text.startsWith(u"Reconnecting"))
+            return;
+        if (m_sink.noteFailure)
+            m_sink.noteFailure(text);
+        const QString summary = jobFailureText(text);
+        update([&](Job& j) { JobUpdates::markTurnFailed(j, summary); });
+    }
+}
+
+} // namespace vimsel

@@ -1,0 +1,66 @@
+#include "jobs/JobUpdates.h"
+
+#include "kit/Graphemes.h"
+
+namespace vimsel::JobUpdates {
+
+void setThreadID(Job& job, const QString& threadID)
+{
+    job.threadID = Graphemes::left(threadID, Job::threadIDLimit);
+}
+
+void setAgentMessage(Job& job, const QString& line, const QString& eventType, const QString& message)
+{
+    job.note = Graphemes::left(line, noteLineLimit);
+    if (eventType == u"item.completed")
+        job.summary = message.trimmed();
+}
+
+void setRunningCommand(Job& job, const QString& command)
+{
+    job.note = QStringLiteral("Running ") + Graphemes::left(command, commandLimit);
+}
+
+void setSearching(Job& job, const QString& query)
+{
+    job.note = QStringLiteral("Searching the web: ") + Graphemes::left(query, queryLimit);
+}
+
+void setUsingTool(Job& job, const QString& label, const QString& tool)
+{
+    job.note = QStringLiteral("Using ") + label + QStringLiteral(": ") + tool;
+}
+
+void setToolFailed(Job& job, const QString& label, const QString& tool)
+{
+    job.note = label + QStringLiteral(": ") + tool + QStringLiteral(" didn't work");
+}
+
+void markTurnCompleted(Job& job)
+{
+    if (job.status == Job::Status::working)
+        job.status = Job::Status::done;
+}
+
+void markTurnFailed(Job& job, const QString& summary)
+{
+    if (job.status != Job::Status::working)
+        return;
+    job.status = Job::Status::failed;
+    job.summary = summary;
+}
+
+void markStartFailed(Job& job)
+{
+    job.status = Job::Status::failed;
+    job.finished = QDateTime::currentDateTimeUtc();
+    job.note = QStringLiteral("Couldn't start.");
+    job.summary = QStringLiteral("The job process could not be started.");
+}
+
+void markGettingStarted(Job& job)
+{
+    job.note = QStringLiteral("Getting started…");
+}
+
+} // namespace vimsel::JobUpdates

@@ -1,0 +1,381 @@
+#include "jobs/AgentRunner.h"
+#include "jobs/BackgroundJobs.h"
+#include "jobs/JobInstructions.h"
+
+#include "TempDataFolder.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+
+using namespace vimsel;
+
+namespace {
+
+// The fake agent: records its arguments, environment and input in tmp/ of
+// its working folder, prints the events of `events` one byte at a time with
+// junk lines between them, then runs `ending` (python).
+const char* agentProgram = R"(#!/usr/bin/python3
+import os, sys, json, signal, time
+os.makedirs("tmp", exist_ok=True)
+open("tmp/argv", "wb").write(b"\0".join(a.encode() for a in sys.argv[1:]))
+open("tmp/env", "w").write(json.dumps(dict(os.environ)))
+open("tmp/stdin", "wb").write(sys.stdin.buffer.read())
+open("tmp/pid", "w").write(str(os.getpid()))
+here = os.path.dirname(os.path.abspath(sys.argv[0]))
+for line in open(os.path.join(here, "events"), "rb"):
+    for i in range(len(line)):
+        os.write(1, line[i:i + 1])
+    os.write(1, b"not json\n\n[1]\n")
+exec(open(os.path.join(here, "ending")).read())
+)";
+
+class Release : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void go();
+};
+
+struct RunnerFixture {
+    test::TempDataFolder data;
+    QString agent;
+    std::optional<QString> token = QStringLiteral("tok-123");
+    int parallel = 1;
+    QList<Connector> connectors;
+    Release tokensReleased;
+    bool holdTokens = false;
+    QStringList notes;
+    QStringList failures;
+    std::unique_ptr<AgentRunner> runner;
+    std::unique_ptr<BackgroundJobs> jobs;
+
+    explicit RunnerFixture(const QByteArray& events = {}, const QByteArray& ending = "sys.exit(0)\n")
+    {
+        QDir(data.path()).mkpath(QStringLiteral("agent"));
+        agent = data.file(QStringLiteral("agent/codex"));
+        data.writeFile(QStringLiteral("agent/codex"), agentProgram);
+        QFile::setPermissions(agent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        data.writeFile(QStringLiteral("agent/events"), events);
+        data.writeFile(QStringLiteral("agent/ending"), ending);
+    }
+
+    BackgroundJobs& make()
+    {
+        AgentRunner::Hooks hooks;
+        hooks.signedIn = [] { return true; };
+        hooks.storedToken = [this] { return token; };
+        hooks.apiBase = [] { return QStringLiteral("https://api.example.com/ "); };
+        hooks.agentModel = []() -> QCoro::Task<QString> { co_return QStringLiteral("model-1"); };
+        hooks.connectorTokens = [this](QList<Connector>) -> QCoro::Task<QHash<QUuid, QString>> {
+            if (holdTokens)
+                co_await qCoro(&tokensReleased, &Release::go);
+            co_return QHash<QUuid, QString>{};
+        };
+        hooks.noteAgentFailure = [this](const QString& text) { failures.append(text); };
+        runner = std::make_unique<AgentRunner>(data.path(), hooks);
+        BackgroundJobs::Hooks jobHooks;
+        jobHooks.canUseAgent = [] { return true; };
+        jobHooks.parallelJobs = [this] { return parallel; };
+        jobHooks.findAgent = [this] { return std::optional<QString>(agent); };
+        jobHooks.connectors = [this] { return connectors; };
+        jobHooks.changed = [this](const Job& before, const Job& after) {
+            if (before.note != after.note)
+                notes.append(after.note);
+        };
+        jobs = std::make_unique<BackgroundJobs>(data.path(), *runner, jobHooks);
+        jobs->setStopGrace(200);
+        return *jobs;
+    }
+
+    QByteArray record(const Job& job, const char* name) const
+    {
+        QFile file(jobs->folder(job) + QStringLiteral("/tmp/") + QString::fromLatin1(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QStringList arguments(const Job& job) const
+    {
+        QStringList out;
+        for (const QByteArray& a : record(job, "argv").split('\0'))
+            out.append(QString::fromUtf8(a));
+        return out;
+    }
+    Job current(const Job& job) const { return *jobs->job(job.id); }
+};
+
+bool groupAlive(qint64 group)
+{
+    QProcess pgrep;
+    pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-g"), QString::number(group)});
+    pgrep.waitForFinished();
+    return pgrep.exitCode() == 0;
+}
+
+QByteArray eventLine(const char* json)
+{
+    return QByteArray(json) + '\n';
+}
+
+} // namespace
+
+class TstAgentRunner : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void freshRun();
+    void resumedRun();
+    void parallelJobs_data();
+    void parallelJobs();
+    void stopWhileWaitingForTokens();
+    void noToken();
+    void programThatCannotStart();
+    void exitStatus_data();
+    void exitStatus();
+    void overlongLineIsDropped();
+    void generations();
+    void quitEndsEveryGroup();
+};
+
+void TstAgentRunner::freshRun()
+{
+    RunnerFixture f(eventLine(R"({"type":"thread.started","thread_id":"th-1"})")
+                    + eventLine(R"({"type":"item.completed","item":{"type":"todo_list","items":[{"text":"Plan","completed":true},{"text":"Do"},{"text":"Check"}]}})")
+                    + eventLine(R"({"type":"item.started","item":{"type":"command_execution","command":"ls -la"}})")
+                    + eventLine(R"({"type":"item.completed","item":{"type":"agent_message","text":"Made it.\nOUTCOME: {\"outcome\": \"x\"}\n\n"}})")
+                    + eventLine(R"({"type":"turn.completed"})"));
+    BackgroundJobs& jobs = f.make();
+    const auto job = jobs.startJob(QStringLiteral("Prices"), QStringLiteral("find prices"), std::nullopt, std::nullopt);
+    QVERIFY(job);
+    QTRY_VERIFY_WITH_TIMEOUT(f.current(*job).finished.has_value(), 20000);
+    const Job end = f.current(*job);
+    QCOMPARE(end.status, Job::Status::done);
+    QCOMPARE(end.threadID, QStringLiteral("th-1"));
+    QCOMPARE(end.note, QStringLiteral("OUTCOME: {\"outcome\": \"x\"}"));
+    QCOMPARE(end.summary, QStringLiteral("Made it.\nOUTCOME: {\"outcome\": \"x\"}"));
+    QCOMPARE(end.steps.size(), 3);
+    QVERIFY(f.notes.contains(QStringLiteral("Getting started…")));
+    QVERIFY(f.notes.contains(QStringLiteral("Running ls -la")));
+
+    const QString folder = jobs.folder(*job);
+    const QString pylib = jobs.root() + QStringLiteral("/.pylib");
+    QVERIFY(QFileInfo(pylib).isDir());
+    const QStringList expected{
+        "exec", "--json", "--skip-git-repo-check", "-s", "workspace-write", "-c",
+        "sandbox_workspace_write.network_access=true", "-c",
+        "sandbox_workspace_write.writable_roots=[\"" + pylib + "\"]", "-c", "model_reasoning_effort=\"medium\"",
+        "-m", "model-1", "-C", folder, "-c", "model_provider=\"vimsel\"", "-c"};
+    const QStringList argv = f.arguments(*job);
+    QCOMPARE(argv.mid(0, expected.size()), expected);
+    QCOMPARE(argv.size(), expected.size() + 1);
+    QVERIFY(argv.last().startsWith(QStringLiteral("model_providers.vimsel.http_headers={\"X-Vimsel-Job\"=\"")
+                                   + job->id.toString(QUuid::WithoutBraces).toUpper() + u'"'));
+
+    const QJsonObject env = QJsonDocument::fromJson(f.record(*job, "env")).object();
+    QCOMPARE(env.value("VIMSEL_TOKEN").toString(), QStringLiteral("tok-123"));
+    QCOMPARE(env.value("VIMSEL_PYLIB").toString(), pylib);
+    QCOMPARE(env.value("PYTHONPATH").toString(), pylib);
+    QCOMPARE(env.value("PATH").toString(),
+             QDir::homePath() + QStringLiteral("/.local/bin:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"));
+    QCOMPARE(env.value("CODEX_HOME").toString(), f.data.file(QStringLiteral("codex-home")));
+    const QByteArray input = f.record(*job, "stdin");
+    QVERIFY(input.startsWith(jobInstructions().toUtf8()));
+    QVERIFY(input.endsWith("Task from the user (spoken, so read it generously):\nfind prices\n"));
+}
+
+void TstAgentRunner::resumedRun()
+{
+    RunnerFixture f(eventLine(R"({"type":"turn.completed"})"));
+    BackgroundJobs& jobs = f.make();
+    const auto job = jobs.startJob(QStringLiteral("Resume"), QStringLiteral("b"), std::nullopt, std::nullopt);
+    QTRY_VERIFY_WITH_TIMEOUT(f.current(*job).finished.has_value(), 20000);
+    jobs.updateJob(job->id, [](Job& j) { j.threadID = QStringLiteral("th-9"); });
+    QDir(f.data.path()).mkpath(QStringLiteral("codex-home/sessions/2026"));
+    f.data.writeFile(QStringLiteral("codex-home/sessions/2026/rollout-th-9.jsonl"), "{}\n");
+    f.runner->askHighEffort(job->id);
+    QVERIFY(jobs.continueJob(job->id, QStringLiteral("and more")));
+    QTRY_VERIFY_WITH_TIMEOUT(f.current(*job).finished.has_value(), 20000);
+    const QStringList argv = f.arguments(*job);
+    const QString pylib = jobs.root() + QStringLiteral("/.pylib");
+    const QStringList head{"exec", "resume", "--json", "--skip-git-repo-check", "-c",
+                           "sandbox_mode=\"workspace-write\"", "-c", "sandbox_workspace_write.network_access=true",
+                           "-c", "sandbox_workspace_write.writable_roots=[\"" + pylib + "\"]", "-c",
+                           "model_reasoning_effort=\"high\"", "-m", "model-1", "-c", "model_provider=\"vimsel\""};
+    QCOMPARE(argv.mid(0, head.size()), head);
+    QCOMPARE(argv.mid(argv.size() - 2), (QStringList{"th-9", "-"}));
+    QVERIFY(!argv.contains(u"-C") && !argv.contains(u"-s"));
+    QVERIFY(f.record(*job, "stdin").startsWith("and more\nCarry on in this folder"));
+}
+
+void TstAgentRunner::parallelJobs_data()
+{
+    QTest::addColumn<int>("parallel");
+    QTest::addColumn<int>("running");
+    QTest::newRow("0") << 0 << 1;
+    QTest::newRow("1") << 1 << 1;
+    QTest::newRow("3") << 3 << 3;
+}
+
+void TstAgentRunner::parallelJobs()
+{
+    QFETCH(int, parallel);
+    QFETCH(int, running);
+    RunnerFixture f({}, "while not os.path.exists(os.path.join(here, 'release')): time.sleep(0.02)\n");
+    f.parallel = parallel;
+    BackgroundJobs& jobs = f.make();
+    QList<Job> started;
+    for (int i = 0; i < 4; ++i)
+        started.append(*jobs.startJob(QStringLiteral("J%1").arg(i), QString(), std::nullopt, std::nullopt));
+    QCOMPARE(started.last().note, QStringLiteral("Waiting for a running job to finish…"));
+    QTRY_COMPARE_WITH_TIMEOUT(jobs.workingJobs().size(), 4, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(std::count_if(started.cbegin(), started.cend(),
+                                           [&](const Job& j) { return jobs.isRunning(j.id); }) == running,
+                             20000);
+    QVERIFY(jobs.isWaiting(started.last().id));
+    f.data.writeFile(QStringLiteral("agent/release"), "");
+    QTRY_VERIFY_WITH_TIMEOUT(f.current(started.last()).finished.has_value(), 30000);
+    QCOMPARE(f.current(started.last()).status, Job::Status::done);
+    QVERIFY(f.notes.contains(QStringLiteral("Checking connectors…")));
+}
+
+void TstAgentRunner::stopWhileWaitingForTokens()
+{
+    RunnerFixture f;
+    Connector connector;
+    connector.name = QStringLiteral("Docs");
+    connector.url = QStringLiteral("https://docs.example.com/mcp");
+    f.connectors = {connector};
+    f.holdTokens = true;
+    BackgroundJobs& jobs = f.make();
+    const auto job = jobs.startJob(QStringLiteral("Held"), QString(), std::nullopt, std::nullopt);
+    QVERIFY(jobs.isLaunching(job->id));
+    jobs.stopJob(job->id);
+    Q_EMIT f.tokensReleased.go();
+    QTest::qWait(200);
+    QVERIFY(!jobs.isRunning(job->id));
+    QCOMPARE(f.current(*job).status, Job::Status::stopped);
+    QVERIFY(!f.notes.contains(QStringLiteral("Getting started…")));
+    QVERIFY(!QFile::exists(jobs.folder(*job) + QStringLiteral("/tmp/argv")));
+}
+
+void TstAgentRunner::noToken()
+{
+    RunnerFixture f;
+    f.token.reset();
+    BackgroundJobs& jobs = f.make();
+    const auto first = jobs.startJob(QStringLiteral("A"), QString(), std::nullopt, std::nullopt);
+    const auto second = jobs.startJob(QStringLiteral("B"), QString(), std::nullopt, std::nullopt);
+    QTRY_COMPARE(f.current(*second).status, Job::Status::failed);
+    for (const Job& job : {*first, *second}) {
+        QCOMPARE(f.current(job).note, QStringLiteral("Couldn't start."));
+        QCOMPARE(f.current(job).summary, QStringLiteral("The job process could not be started."));
+    }
+    QCOMPARE(f.runner->generation(first->id), 0);
+}
+
+void TstAgentRunner::programThatCannotStart()
+{
+    RunnerFixture f;
+    QFile::setPermissions(f.agent, QFile::ReadOwner | QFile::WriteOwner);
+    BackgroundJobs& jobs = f.make();
+    const auto job = jobs.startJob(QStringLiteral("A"), QString(), std::nullopt, std::nullopt);
+    QTRY_COMPARE(f.current(*job).status, Job::Status::failed);
+    QCOMPARE(f.current(*job).summary, QStringLiteral("The job process could not be started."));
+    // The failed start gives its generation back.
+    QCOMPARE(f.runner->generation(job->id), 0);
+    QVERIFY(!jobs.isRunning(job->id));
+}
+
+void TstAgentRunner::exitStatus_data()
+{
+    QTest::addColumn<QByteArray>("events");
+    QTest::addColumn<QByteArray>("ending");
+    QTest::addColumn<Job::Status>("status");
+    QTest::addColumn<QString>("summary");
+    QTest::newRow("silent exit 0") << QByteArray() << QByteArray("sys.exit(0)\n") << Job::Status::done << QString();
+    QTest::newRow("exit 3") << QByteArray() << QByteArray("sys.exit(3)\n") << Job::Status::failed
+                            << QStringLiteral("The job stopped unexpectedly.");
+    QTest::newRow("self SIGKILL") << QByteArray() << QByteArray("os.kill(os.getpid(), signal.SIGKILL)\n")
+                                  << Job::Status::failed << QStringLiteral("The job stopped unexpectedly.");
+    QTest::newRow("budget error") << eventLine(R"({"type":"turn.failed","error":{"message":"job_budget_reached"}})")
+                                  << QByteArray("sys.exit(1)\n") << Job::Status::failed
+                                  << QStringLiteral("This job reached its budget ($1 of AI work). Start it again to continue.");
+    QTest::newRow("reconnecting changes nothing")
+        << eventLine(R"({"type":"error","message":"Reconnecting... 1/5"})") << QByteArray("sys.exit(0)\n")
+        << Job::Status::done << QString();
+}
+
+void TstAgentRunner::exitStatus()
+{
+    QFETCH(QByteArray, events);
+    QFETCH(QByteArray, ending);
+    QFETCH(Job::Status, status);
+    QFETCH(QString, summary);
+    RunnerFixture f(events, ending);
+    BackgroundJobs& jobs = f.make();
+    const auto job = jobs.startJob(QStringLiteral("E"), QString(), std::nullopt, std::nullopt);
+    QTRY_VERIFY_WITH_TIMEOUT(f.current(*job).finished.has_value(), 20000);
+    QCOMPARE(f.current(*job).status, status);
+    QCOMPARE(f.current(*job).summary.value_or(QString()), summary);
+    // One hand-over: the launch's generation 1, and one step past it.
+    QTest::qWait(100);
+    QCOMPARE(f.runner->generation(job->id), 2);
+    QCOMPARE(f.failures.isEmpty(), !events.contains("turn.failed"));
+}
+
+void TstAgentRunner::overlongLineIsDropped()
+{
+    const QByteArray big = "{\"type\":\"item.started\",\"item\":{\"type\":\"web_search\",\"query\":\""
+                           + QByteArray(8 * 1024 * 1024, 'q') + "\"}}";
+    RunnerFixture f({}, "os.write(1, b'{\"type\":\"item.started\",\"item\":{\"type\":\"web_search\",\"query\":\"' + b'q' * "
+                        + QByteArray::number(8 * 1024 * 1024 - big.size() + 8 * 1024 * 1024 + 1)
+                        + " + b'\"}}\\n')\n"
+                          "os.write(1, b'{\"type\":\"item.started\",\"item\":{\"type\":\"web_search\",\"query\":\"small\"}}\\n')\n");
+    BackgroundJobs& jobs = f.make();
+    const auto job = jobs.startJob(QStringLiteral("Big"), QString(), std::nullopt, std::nullopt);
+    QTRY_VERIFY_WITH_TIMEOUT(f.current(*job).finished.has_value(), 30000);
+    QCOMPARE(f.current(*job).note, QStringLiteral("Searching the web: small"));
+    QVERIFY(!f.notes.contains(QStringLiteral("Searching the web: ") + QString(100, u'q')));
+}
+
+void TstAgentRunner::generations()
+{
+    RunnerFixture f;
+    f.make();
+    const QUuid id = QUuid::createUuid();
+    AgentRunner& runner = *f.runner;
+    runner.receiveOutput("{", id, 1);
+    QCOMPARE(runner.events().bufferedBytes(id), 0);
+    runner.setGeneration(id, 4);
+    runner.receiveOutput("{", id, 3);
+    QCOMPARE(runner.events().bufferedBytes(id), 1);
+    runner.setGeneration(id, 5);
+    runner.receiveOutput("{", id, 3);
+    QCOMPARE(runner.events().bufferedBytes(id), 1);
+}
+
+void TstAgentRunner::quitEndsEveryGroup()
+{
+    RunnerFixture f({}, "import subprocess\nsubprocess.Popen(['sleep', '60'])\n"
+                        "signal.signal(signal.SIGTERM, signal.SIG_IGN)\ntime.sleep(60)\n");
+    f.parallel = 2;
+    BackgroundJobs& jobs = f.make();
+    const auto a = jobs.startJob(QStringLiteral("A"), QString(), std::nullopt, std::nullopt);
+    const auto b = jobs.startJob(QStringLiteral("B"), QString(), std::nullopt, std::nullopt);
+    QList<qint64> groups;
+    for (const Job& job : {*a, *b}) {
+        QTRY_VERIFY_WITH_TIMEOUT(!f.record(job, "pid").isEmpty(), 20000);
+        groups.append(f.record(job, "pid").toLongLong());
+    }
+    QVERIFY(groupAlive(groups.first()) && groupAlive(groups.last()));
+    f.jobs.reset();
+    for (const qint64 group : std::as_const(groups))
+        QTRY_VERIFY_WITH_TIMEOUT(!groupAlive(group), 3000);
+}
+
+QTEST_GUILESS_MAIN(TstAgentRunner)
+#include "tst_agentrunner.moc"
