@@ -133,7 +133,7 @@ private Q_SLOTS:
         mark->setColor(Qt::white);
         mark->setStill(true);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
         QImage picture;
         QTRY_VERIFY_WITH_TIMEOUT((picture = window.grabWindow(), !picture.isNull()), 5000);
         // The caret's middle, at design x 76: white.

@@ -82,7 +82,7 @@ void TestX11Hotkeys::initTestCase()
     m_window = std::make_unique<KeyWindow>();
     m_window->resize(400, 300);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), 30000));
     // A new window sometimes is left without focus: ask again.
     for (int attempt = 0; attempt < 20 && !m_window->isActive(); ++attempt) {
         m_window->requestActivate();

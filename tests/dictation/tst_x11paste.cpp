@@ -86,7 +86,7 @@ void TestX11Paste::initTestCase()
     m_field = std::make_unique<QLineEdit>();
     m_field->resize(400, 40);
     m_field->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_field.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_field.get(), 30000));
     for (int attempt = 0; attempt < 20 && !m_field->isActiveWindow(); ++attempt) {
         m_field->activateWindow();
         if (QTest::qWaitForWindowActive(m_field.get(), 500))

@@ -70,7 +70,7 @@ void TestPanelViews::stickyCard()
     QVERIFY(shown.contains("Bread"));
     // Positioners lay out while the window renders.
     panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(QTest::qWaitForWindowExposed(&panel, 30000));
     const double open = panel.fittingSize().height();
     item.fold();
     QVERIFY(!texts(panel.card()).contains("Bread"));

@@ -47,7 +47,8 @@ void TestX11Caption::clickReachesTheWindowBelow()
     Below below;
     below.setGeometry(visible.x(), visible.bottom() - 300, visible.width(), 300);
     below.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&below));
+    // A busy machine may take seconds to map and expose a window.
+    QVERIFY(QTest::qWaitForWindowExposed(&below, 30000));
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -63,7 +64,7 @@ void TestX11Caption::clickReachesTheWindowBelow()
                                               QString::number(visible.center().y())});
     bar.show(QStringLiteral("Words over the window below"));
     QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowExposed(&window->window()));
+    QVERIFY(QTest::qWaitForWindowExposed(&window->window(), 30000));
 
     // On the pointer's screen, 40 pt above its bottom, at most 800 wide.
     const QRect frame = window->window().geometry();

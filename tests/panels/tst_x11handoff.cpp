@@ -129,7 +129,7 @@ void TestX11HandOff::initTestCase()
     m_chat->setWindowTitle(QStringLiteral("chat"));
     m_chat->resize(400, 300);
     m_chat->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_chat.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_chat.get(), 30000));
     activate(*m_chat);
     QVERIFY(m_chat->isActiveWindow());
 

@@ -67,7 +67,7 @@ std::optional<std::optional<QRectF>> TestX11RegionPick::pick(const std::function
 {
     std::optional<std::optional<QRectF>> result;
     m_picker->start([&](std::optional<QRectF> region) { result = region; });
-    if (!QTest::qWaitForWindowExposed(m_picker->window()))
+    if (!QTest::qWaitForWindowExposed(m_picker->window(), 30000))
         return std::nullopt;
     QTest::qWait(100);
     gesture();
@@ -109,7 +109,7 @@ void TestX11RegionPick::captureLeavesOutTheOverlay()
     Pattern pattern;
     pattern.setGeometry(100, 100, 200, 150);
     pattern.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&pattern));
+    QVERIFY(QTest::qWaitForWindowExposed(&pattern, 30000));
     QTest::qWait(200);
     const auto result = pick([] {
         xdotool({QStringLiteral("mousemove"), QStringLiteral("150"), QStringLiteral("150"), QStringLiteral("mousedown"),

@@ -62,8 +62,8 @@ void TestX11StickyPanels::panelsCascadeAndKeepADraggedCorner()
         first = desk.deck.cards()[0].id;
         NotchCardPanel* one = desk.host.panel(first);
         NotchCardPanel* two = desk.host.panel(desk.deck.cards()[1].id);
-        QVERIFY(QTest::qWaitForWindowExposed(one));
-        QVERIFY(QTest::qWaitForWindowExposed(two));
+        QVERIFY(QTest::qWaitForWindowExposed(one, 30000));
+        QVERIFY(QTest::qWaitForWindowExposed(two, 30000));
         QTRY_COMPARE(one->position(), QPoint(visible.x() + visible.width() - 344, visible.y()));
         QTRY_COMPARE(two->position(), one->position() + QPoint(-18, 28));
 
@@ -80,7 +80,7 @@ void TestX11StickyPanels::panelsCascadeAndKeepADraggedCorner()
     desk.deck.load();
     NotchCardPanel* one = desk.host.panel(first);
     QVERIFY(one);
-    QVERIFY(QTest::qWaitForWindowExposed(one));
+    QVERIFY(QTest::qWaitForWindowExposed(one, 30000));
     QTRY_COMPARE(one->position(), QPoint(300, 200));
     QCOMPARE(desk.deck.cards()[0].origin, ScreenSpace::current().toYUp(QPointF(300, 200)));
 }

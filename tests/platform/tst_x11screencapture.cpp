@@ -107,9 +107,9 @@ void X11ScreenCaptureTest::initTestCase()
     m_island->show();
     m_card->show();
     m_real->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_island.get()));
-    QVERIFY(QTest::qWaitForWindowExposed(m_card.get()));
-    QVERIFY(QTest::qWaitForWindowExposed(m_real.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_island.get(), 30000));
+    QVERIFY(QTest::qWaitForWindowExposed(m_card.get(), 30000));
+    QVERIFY(QTest::qWaitForWindowExposed(m_real.get(), 30000));
     m_real->raise();
     QTest::qWait(300);
 }

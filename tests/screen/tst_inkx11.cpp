@@ -111,7 +111,7 @@ private Q_SLOTS:
     void aStageTakesNoClicks()
     {
         Beneath beneath;
-        QVERIFY(QTest::qWaitForWindowExposed(&beneath));
+        QVERIFY(QTest::qWaitForWindowExposed(&beneath, 30000));
         InkStage::Stage* stage = m_stage->stageAt({10, 10});
         QVERIFY(stage);
         QCOMPARE(m_stage->stages().size(), size_t(1));
@@ -160,7 +160,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(m_shaping.compositing(), 10000);
         }
         Beneath beneath;
-        QVERIFY(QTest::qWaitForWindowExposed(&beneath));
+        QVERIFY(QTest::qWaitForWindowExposed(&beneath, 30000));
         PenBoard::Dependencies deps;
         deps.stage = m_stage.get();
         deps.pointer = [] { return QPointF(QCursor::pos()); };
