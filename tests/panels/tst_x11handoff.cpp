@@ -116,9 +116,15 @@ private:
 
 void TestX11HandOff::activate(QWidget& window)
 {
-    for (int attempt = 0; attempt < 20 && !window.isActiveWindow(); ++attempt) {
+    // Qt may still think the window active while the window manager already
+    // made another one active: ask the X server.
+    const auto inFront = [&] {
+        const std::optional<platform::FrontApps::App> front = m_front->frontmost();
+        return front && front->window == quint64(window.winId());
+    };
+    for (int attempt = 0; attempt < 20 && !inFront(); ++attempt) {
         window.activateWindow();
-        if (QTest::qWaitForWindowActive(&window, 500))
+        if (QTest::qWaitFor(inFront, 500))
             break;
     }
 }
@@ -130,11 +136,11 @@ void TestX11HandOff::initTestCase()
     m_chat->resize(400, 300);
     m_chat->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_chat.get(), 30000));
+    m_front = std::make_unique<platform::X11FrontApps>(g_server->display());
     activate(*m_chat);
     QVERIFY(m_chat->isActiveWindow());
 
     m_keys = std::make_unique<platform::XTestKeyPoster>(m_posted, g_server->display().toUtf8());
-    m_front = std::make_unique<platform::X11FrontApps>(g_server->display());
     QTRY_VERIFY(m_front->frontmost().has_value());
     m_chatApp = *m_front->frontmost();
 
