@@ -992,6 +992,7 @@ TalkTurn* ShellComposition::makeTurn(TalkAssistant& assistant)
             live->setState(State::of(State::Kind::answer, answer));
             live->speakLine(text, {});
         },
+        [this](const QString& json) { m_panels->stickyCards().apply(json.toUtf8()); },
         [](const QString& line) { diagnosticLog(line); }});
     services.reply.receive = [performer](TalkRun& run, QString piece) { performer->receive(run, piece); };
     services.reply.finish = [performer](TalkRun& run) { performer->finish(run); };

@@ -33,6 +33,8 @@ void TalkLinePerformer::perform(TalkRun& run, const QStringList& lines)
         if (const auto* say = line->as<TalkLine::Say>()) {
             if (m_services.say && !say->text.isEmpty())
                 m_services.say(run, say->text);
+        } else if (const auto* sticky = line->as<TalkLine::Sticky>(); sticky && m_services.sticky) {
+            m_services.sticky(sticky->json);
         } else if (m_services.log) {
             m_services.log(QStringLiteral("talk: line not performed (kind %1)").arg(int(line->kind())));
         }

@@ -8,12 +8,14 @@
 namespace vimsel {
 
 // Performs a streamed Talk reply line by line: each whole line is parsed
-// and its spoken text said; lines that act on the screen or the panels are
-// only logged. One per assistant, main thread.
+// and its spoken text said, a sticky line handed to the sticky cards; the
+// lines whose performers are not there are only logged. One per assistant,
+// main thread.
 class TalkLinePerformer {
 public:
     struct Services {
         std::function<void(TalkRun&, const QString& text)> say;
+        std::function<void(const QString& json)> sticky;  // a [STICKY] line's payload
         std::function<void(const QString&)> log;
     };
 

@@ -294,22 +294,24 @@ private Q_SLOTS:
             onSearch();
             onText(QStringLiteral("It is a chart of sa"));
             co_await bench.clock.sleep(0.2);
-            onText(QStringLiteral("les.\n[NEXT: Compare years]\nSales "));
+            onText(QStringLiteral("les.\n[NEXT: Compare years]\n[STICKY: {\"text\": \"May\"}]\nSales "));
             co_await bench.clock.sleep(0.2);
             if (fails)
                 co_return busy;
-            co_return QStringLiteral("It is a chart of sales.\n[NEXT: Compare years]\nSales rose in May.");
+            co_return QStringLiteral("It is a chart of sales.\n[NEXT: Compare years]\n[STICKY: {\"text\": \"May\"}]\nSales rose in May.");
         };
         TalkReply reply(cloud);
         bench.ai = &reply;
         QStringList said;
         QList<bool> searched;
         QStringList logged;
+        QStringList stickies;
         TalkLinePerformer performer({[&](TalkRun& run, const QString& text) {
                                          said << text;
                                          searched << run.searched;
                                          run.spoken << text;
                                      },
+                                     [&](const QString& json) { stickies << json; },
                                      [&](const QString& line) { logged << line; }});
         bench.receive = [&](TalkRun& run, QString piece) { performer.receive(run, piece); };
         bench.finish = [&](TalkRun& run) { performer.finish(run); };
@@ -323,6 +325,7 @@ private Q_SLOTS:
         QCOMPARE(asked[0].text, bench.sent.value(0).text);
         QVERIFY(asked[0].text.contains(QStringLiteral("what is this chart?")));
         QCOMPARE(logged.size(), 1);  // the suggestion waits for its performer
+        QCOMPARE(stickies, QStringList{QStringLiteral("{\"text\": \"May\"}")});
         if (fails) {
             QCOMPARE(said, QStringList{QStringLiteral("It is a chart of sales.")});
             QCOMPARE(bench.messages, QStringList{TalkReply::failure(busy).message});
