@@ -18,6 +18,9 @@
 #include "platform/textrecognition/TesseractRecognizer.h"
 #include "platform/windows/X11WindowList.h"
 #include "screen/ScreenReader.h"
+#include "kit/OffMainThread.h"
+#include "talk/JobTalk.h"
+#include "talk/TalkLinePerformer.h"
 #include "talk/TalkReply.h"
 #include "talk/TalkStream.h"
 #include "kit/mark/ReduceMotion.h"
@@ -106,6 +109,8 @@
 #include "voice/SoundCuePlayer.h"
 #include "voice/TourMusicPlayer.h"
 #include "voice/VoicePace.h"
+
+#include <algorithm>
 
 #include <QClipboard>
 #include <QCursor>
@@ -208,9 +213,18 @@ ShellComposition::ShellComposition(QObject* parent)
             return island->talkCardHeight(state);
         return state.kind == AssistantController::State::Kind::idle ? 0.0 : 42.0;
     };
-    // The Talk assistant takes dropped files once it is built.
-    notch.filesDropped = [](const QList<QUrl>& files) {
-        diagnosticLog(QStringLiteral("notch: %1 files dropped, but the assistant is not built").arg(files.size()));
+    // Dropped files go with the next Talk question.
+    notch.filesDropped = [this](const QList<QUrl>& files) {
+        if (m_talkTurn)
+            m_talkTurn->filesDropped(files);
+        else
+            diagnosticLog(QStringLiteral("notch: %1 files dropped, but the assistant is not built").arg(files.size()));
+    };
+    notch.home.lastAnswer = [this]() -> std::optional<HomeSources::LastAnswer> {
+        const std::optional<QString> text = m_talkAssistant ? m_talkAssistant->lastAnswer() : std::nullopt;
+        if (!text)
+            return std::nullopt;
+        return HomeSources::LastAnswer{*text, m_talkAssistant->lastAnswerAt()};
     };
     notch.home.store = &Store::shared();
     notch.home.preferences = &Preferences::shared();
@@ -825,6 +839,8 @@ std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& stor
     auto assistant = std::make_unique<TalkAssistant>(std::move(services));
     *live = assistant.get();
     *turn = makeTurn(*assistant);
+    m_talkAssistant = assistant.get();
+    m_talkTurn = *turn;
     *writer = makeWriter(*assistant, *turn);
     return assistant;
 }
@@ -845,34 +861,56 @@ void ShellComposition::makeScreenReading()
     shots.capture = m_screenCapture.get();
     shots.displays = m_displayList.get();
     shots.ownPid = QCoreApplication::applicationPid();
-    shots.ownRealWindows = &ownRealWindows;
+    shots.ownRealWindows = [this] { return m_screenReader->ownWindowNumbers(); };
     m_talkScreenshot = std::make_unique<TalkScreenshot>(shots);
     ContextGathering::Services gathering;
     gathering.screenshot = m_talkScreenshot.get();
     gathering.windows = m_windowList.get();
     gathering.displays = m_displayList.get();
-    gathering.own = [] {
-        return ScreenTargets::Own{QCoreApplication::applicationPid(), QStringLiteral("vimsel"), ownRealWindows()};
+    gathering.own = [this] { return ownTargets(); };
+    ContextGathering::Reading& reading = gathering.reading;
+    ScreenReader* screen = m_screenReader.get();
+    reading.windowEntries = [screen](int limit, QRectF in) { return screen->windowsOnScreen(limit, in); };
+    reading.read = [screen](qint64 pid, QRectF in, double budget, int limit) {
+        return screen->read(pid, limit, in, budget);
+    };
+    reading.frontLine = [screen](std::optional<qint64> pid) { return screen->frontAppLine(pid); };
+    reading.recognise = [screen](quint32 display, QRectF in, double budget) {
+        return screen->recognizedText(display, in, budget);
+    };
+    reading.merge = [](QList<ScreenElement> elements, QList<ScreenElement> recognised, int limit, QRectF in) {
+        return ScreenElement::merge(elements, recognised, limit, in);
     };
     gathering.steady = [] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; };
     m_contextGathering = std::make_unique<ContextGathering>(gathering);
 }
 
-// Our windows that are real content: normal windows, and raised ones only
-// when they say so with "vimsel.realWindow"; panels and overlays never.
-QSet<quint64> ShellComposition::ownRealWindows()
+namespace {
+
+TalkPrompt::Document promptDocument(const ActiveDocument::Document& document)
 {
-    QSet<quint64> out;
-    for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (!window->isVisible() || window->winId() == 0)
-            continue;
-        const Qt::WindowFlags flags = window->flags();
-        const bool raised = flags.testFlag(Qt::X11BypassWindowManagerHint) || flags.testFlag(Qt::WindowStaysOnTopHint)
-            || window->type() == Qt::Tool || window->type() == Qt::Popup || window->type() == Qt::ToolTip;
-        if (!raised || window->property("vimsel.realWindow").toBool())
-            out.insert(quint64(window->winId()));
-    }
-    return out;
+    return {document.name, document.text, document.truncated};
+}
+
+// What Talk reads of a background job (newest first in the block).
+JobTalk::Job talkJob(const JobSnapshot& snapshot, const QString& folder)
+{
+    JobTalk::Job job;
+    job.title = snapshot.title;
+    job.status = JobTalk::Status(int(snapshot.status));
+    job.finished = snapshot.finishedAt;
+    job.summary = snapshot.summary;
+    job.outputs = snapshot.outputs;
+    job.folder = folder;
+    return job;
+}
+
+} // namespace
+
+// This process as the screen's targets see it.
+ScreenTargets::Own ShellComposition::ownTargets() const
+{
+    return {QCoreApplication::applicationPid(), QStringLiteral("vimsel"), m_screenReader->ownWindowNumbers()};
 }
 
 TalkTurn* ShellComposition::makeTurn(TalkAssistant& assistant)
@@ -934,12 +972,73 @@ TalkTurn* ShellComposition::makeTurn(TalkAssistant& assistant)
     services.displays = m_displayList.get();
     services.frontApps = m_frontApps.get();
     services.dates = m_dates.get();
-    services.own = [] {
-        return ScreenTargets::Own{QCoreApplication::applicationPid(), QStringLiteral("vimsel"), ownRealWindows()};
+    services.own = [this] { return ownTargets(); };
+    TalkTurn::Material& material = services.material;
+    material.promptList = &ScreenElement::promptList;
+    // Files and window text are read on a pool thread; the turn bounds each wait.
+    ActiveDocument* documents = m_activeDocument.get();
+    material.readDroppedFiles = [documents](QList<QUrl> files) {
+        return offMainThread<QList<TalkPrompt::Document>>([documents, files] {
+            QList<TalkPrompt::Document> read;
+            for (const QUrl& file : files)
+                if (const auto document = documents->readText(file.toLocalFile(), 30'000))
+                    read << promptDocument(*document);
+            return read;
+        });
+    };
+    material.readFrontDocument = [documents](qint64 pid) {
+        return offMainThread<std::optional<TalkPrompt::Document>>([documents, pid]() -> std::optional<TalkPrompt::Document> {
+            const std::optional<QString> path = documents->frontDocumentPath(pid);
+            const auto document = path ? documents->readText(*path, 40'000) : std::nullopt;
+            return document ? std::optional(promptDocument(*document)) : std::nullopt;
+        });
+    };
+    material.readSelectedFiles = [documents](QString question, QStringList labels, bool fileManager) {
+        return offMainThread<QList<TalkPrompt::Document>>([documents, question, labels, fileManager] {
+            QList<TalkPrompt::Document> read;
+            for (const ActiveDocument::Document& document : documents->selectedFiles(question, labels, fileManager, 30'000))
+                read << promptDocument(document);
+            return read;
+        });
+    };
+    material.recentJobs = [this](QString question) {
+        QList<JobSnapshot> snapshots = m_jobs->jobSnapshots();
+        std::stable_sort(snapshots.begin(), snapshots.end(),
+                         [](const JobSnapshot& a, const JobSnapshot& b) { return a.started > b.started; });
+        QList<JobTalk::Job> jobs;
+        for (const JobSnapshot& snapshot : std::as_const(snapshots))
+            jobs << talkJob(snapshot, m_jobs->folder(snapshot.id));
+        // No helpers yet: only questions about jobs add the block.
+        return JobTalk::recentJobsBlock(question, jobs, {}).value_or(QString());
+    };
+    ScreenReader* screen = m_screenReader.get();
+    material.readWindowText = [screen](qint64 pid) {
+        return offMainThread<TalkPrompt::Page>([screen, pid] {
+            const ScreenReading::WindowText text = screen->windowText(pid, 12'000, true, 0.8);
+            return TalkPrompt::Page{text.text, text.complete};
+        });
     };
     // No cursor bubble yet: the offer of an interrupted question goes to the notice.
     services.showBubble = [this](QString text) { notify(text); };
-    // No reply service is connected yet: a turn ends with "Talk answers aren't available yet.".
+    services.reply.send = [this](TalkTurn::Request request, bool deeper, bool fast, std::function<void()> onSearch,
+                                 std::function<void(QString)> onText) {
+        return TalkTurn::ask(*m_talkReply, std::move(request), deeper, fast, std::move(onSearch), std::move(onText));
+    };
+    // Spoken lines become the answer as they come; acting lines are only logged until their performers exist.
+    auto performer = std::make_shared<TalkLinePerformer>(TalkLinePerformer::Services{
+        [live](TalkRun& run, const QString& text) {
+            if (!live)
+                return;
+            run.spoken << text;
+            const QString answer = run.spoken.join(QLatin1Char(' '));
+            live->noteLastAnswer(answer);
+            live->setState(State::of(State::Kind::answer, answer));
+            live->speakLine(text, {});
+        },
+        [this](const QString& json) { m_panels->stickyCards().apply(json.toUtf8()); },
+        [](const QString& line) { diagnosticLog(line); }});
+    services.reply.receive = [performer](TalkRun& run, QString piece) { performer->receive(run, piece); };
+    services.reply.finish = [performer](TalkRun& run) { performer->finish(run); };
     return new TalkTurn(services, &assistant);
 }
 

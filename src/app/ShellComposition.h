@@ -132,7 +132,7 @@ private:
     void makeScreenReading();
     TalkTurn* makeTurn(TalkAssistant& assistant);
     WriteFromTalk* makeWriter(TalkAssistant& assistant, QPointer<TalkTurn> turn);
-    static QSet<quint64> ownRealWindows();
+    ScreenTargets::Own ownTargets() const;
     std::unique_ptr<DictationController> makeDictation(Store& store);
     void makeVoice();
     void makeJobs();
@@ -189,6 +189,9 @@ private:
     std::unique_ptr<NotchSurface> m_notch;
     std::unique_ptr<PanelSet> m_panels;
     std::unique_ptr<ActiveDocument> m_activeDocument;
+    // The Talk assistant and its turn, once the assistant is built.
+    QPointer<TalkAssistant> m_talkAssistant;
+    QPointer<TalkTurn> m_talkTurn;
     std::unique_ptr<AnswerCard> m_answerCard;
     std::unique_ptr<ResultCardModel> m_resultCard;
     std::unique_ptr<MicTrouble> m_micTrouble;

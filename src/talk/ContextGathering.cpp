@@ -1,31 +1,12 @@
 #include "talk/ContextGathering.h"
 
+#include "kit/OffMainThread.h"
+
 #include <QBuffer>
-#include <QCoroFuture>
 #include <QImage>
 #include <QImageWriter>
-#include <QPromise>
-#include <QThreadPool>
 
 namespace vimsel {
-
-namespace {
-
-// Runs `job` on a pool thread; the caller awaits it on its own thread.
-template <typename T>
-QCoro::Task<T> offMainThread(std::function<T()> job)
-{
-    auto promise = std::make_shared<QPromise<T>>();
-    QFuture<T> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, job = std::move(job)] {
-        promise->addResult(job());
-        promise->finish();
-    });
-    co_return co_await future;
-}
-
-} // namespace
 
 ContextGathering::ContextGathering(Services services)
     : m_services(std::move(services))

@@ -207,6 +207,7 @@ public:
     // A new turn takes the next number; older turns see they are superseded.
     int openTurn() { return ++m_talkRun; }
     std::optional<QString> lastAnswer() const { return m_lastAnswer; }
+    std::optional<QDateTime> lastAnswerAt() const { return m_lastAnswerAt; }
     void setTypedNext(bool typed) { m_typedNext = typed; }
     int listenGeneration() const { return m_listenGeneration; }
     bool awaitingQuestion() const { return m_awaitingQuestion; }

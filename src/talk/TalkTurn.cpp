@@ -493,8 +493,15 @@ QCoro::Task<> TalkTurn::assemble(std::shared_ptr<TalkRun> run, TalkContext conte
         if (weak->m_services.reply.receive)
             weak->m_services.reply.receive(*run, piece);
     };
+    std::function<void()> onSearch = [weak, run] {
+        if (!weak || !weak->current(*run))
+            return;
+        run->searched = true;
+        diagnosticLog(QStringLiteral("talk: searching the web"));
+    };
     try {
-        const QString reply = co_await m_services.reply.send(request, intake.deeper, intake.fast, std::move(onText));
+        const QString reply = co_await m_services.reply.send(request, intake.deeper, intake.fast, std::move(onSearch),
+                                                             std::move(onText));
         if (!self)
             co_return;
         complete(*run, reply);
@@ -555,6 +562,23 @@ QString TalkTurn::failureMessage(const std::exception_ptr& error)
     } catch (...) {
         return QStringLiteral("Something went wrong.");
     }
+}
+
+QCoro::Task<QString> TalkTurn::ask(TalkAI& ai, Request request, bool deeper, bool fast,
+                                   std::function<void()> onSearch, std::function<void(QString)> onText)
+{
+    TalkAI::Turn turn;
+    turn.profile = std::move(request.profile);
+    turn.profileBlock = std::move(request.profileBlock);
+    for (auto& [role, text] : request.history)
+        turn.history.append({std::move(role), std::move(text)});
+    turn.text = std::move(request.text);
+    turn.imageJPEG = std::move(request.imageJPEG);
+    const TalkAI::Result result = co_await ai.reply(std::move(turn), {}, deeper, fast, std::move(onSearch),
+                                                    std::move(onText));
+    if (const auto* failure = std::get_if<TalkAI::Failure>(&result))
+        throw DescribedError(failure->message);
+    co_return std::get<QString>(result);
 }
 
 void TalkTurn::fail(TalkRun& run, const std::exception_ptr& error, bool guideTurn)

@@ -6,6 +6,7 @@
 #include "platform/WindowList.h"
 #include "talk/ContextGathering.h"
 #include "talk/TalkPrompt.h"
+#include "actions/api/TalkAI.h"
 #include "talk/api/AssistantController.h"
 
 #include <QCoroTask>
@@ -36,6 +37,7 @@ struct TalkRun {
     bool readPage = false;
     bool browserScreen = false;
     QString received;               // reply text streamed so far
+    bool searched = false;          // the reply service searched the web
     QStringList spoken;             // lines the performer spoke
     int steps = 0;                  // guide steps the reply gave
     bool drew = false;
@@ -96,8 +98,9 @@ public:
 
     // The reply and what performs it.
     struct Reply {
-        // Throws on failure; `onText` gets each streamed piece.
-        std::function<QCoro::Task<QString>(Request request, bool deeper, bool fast,
+        // Throws on failure; `onSearch` when it searches the web, `onText`
+        // with each streamed piece.
+        std::function<QCoro::Task<QString>(Request request, bool deeper, bool fast, std::function<void()> onSearch,
                                            std::function<void(QString)> onText)>
             send;
         std::function<void(TalkRun&, QString piece)> receive;  // performs complete lines
@@ -154,6 +157,10 @@ public:
 
     // The words of a capture or request error.
     static QString failureMessage(const std::exception_ptr& error);
+
+    // `Reply::send` through the reply service; a failure throws its sentence.
+    static QCoro::Task<QString> ask(TalkAI& ai, Request request, bool deeper, bool fast,
+                                    std::function<void()> onSearch, std::function<void(QString)> onText);
 
     // A context being gathered (public for the helpers that fill it).
     struct Gathered;

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void eachSlot();
     void platformHooks();
     void memorySyncRunsAfterSignIn();
+    void aTypedQuestionIsAnsweredLineByLine();
 
 private:
     std::unique_ptr<test::TempDataFolder> m_data;
@@ -207,6 +208,34 @@ void TestComposition::memorySyncRunsAfterSignIn()
     QTRY_VERIFY_WITH_TIMEOUT(!m_peer->requestsTo("GET", QStringLiteral("/v1/memory")).isEmpty(), 15000);
     const auto memory = m_peer->requestsTo("GET", QStringLiteral("/v1/memory"));
     QCOMPARE(memory.first().header("authorization").value_or(QByteArray()), QByteArray("Bearer tok-123"));
+    delegate.applicationWillTerminate();
+}
+
+// The composed turn asks the account's Talk service and says the reply's
+// lines as they stream; the suggestion line is not spoken.
+void TestComposition::aTypedQuestionIsAnsweredLineByLine()
+{
+    using State = AssistantController::State;
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    m_peer->on("POST", QStringLiteral("/v1/talk"),
+               test::AccountPeer::Reply::raw(200,
+                                             "event: search\ndata: {}\n\n"
+                                             "event: delta\ndata: {\"text\":\"It is a test \"}\n\n"
+                                             "event: delta\ndata: {\"text\":\"page.\\n[NEXT: More]\\nNothing else.\"}\n\n"
+                                             "event: done\ndata: {}\n\n",
+                                             "text/event-stream"));
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    AssistantController& assistant = delegate.assistant();
+    assistant.askTyped(QStringLiteral("what is on my screen?"));
+    QTRY_COMPARE_WITH_TIMEOUT(assistant.state(),
+                              State::of(State::Kind::answer, QStringLiteral("It is a test page. Nothing else.")), 30000);
+    const auto asked = m_peer->requestsTo("POST", QStringLiteral("/v1/talk"));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].json().value("profile").toString(), QStringLiteral("talk.typed"));
+    QVERIFY(asked[0].json().value("turn").toObject().value("text").toString().contains(
+        QStringLiteral("what is on my screen?")));
     delegate.applicationWillTerminate();
 }
 

@@ -4,6 +4,8 @@
 #include "TempDataFolder.h"
 
 #include "store/Preferences.h"
+#include "talk/TalkLinePerformer.h"
+#include "talk/TalkReply.h"
 #include "talk/TalkTurn.h"
 
 #include <QGuiApplication>
@@ -38,6 +40,8 @@ struct Bench {
     QList<double> gatherSeconds;    // how long each gathering takes, in order
     QString reply = QStringLiteral("An answer.");
     std::function<void(TalkRun&, QString)> receive;
+    std::function<void(TalkRun&)> finish;
+    TalkAI* ai = nullptr;  // when set, replies come through it
     bool signedIn = true;
     double droppedReadSeconds = 0.1;
     double documentReadSeconds = 0.1;
@@ -84,9 +88,11 @@ struct Bench {
         services.canUseAI = [this] { return signedIn; };
         services.gathering = gathering.get();
         services.displays = &displays;
-        services.reply.send = [this](TalkTurn::Request request, bool, bool,
+        services.reply.send = [this](TalkTurn::Request request, bool deeper, bool fast, std::function<void()> onSearch,
                                      std::function<void(QString)> onText) -> QCoro::Task<QString> {
             sent.append(request);
+            if (ai)
+                co_return co_await TalkTurn::ask(*ai, request, deeper, fast, std::move(onSearch), std::move(onText));
             onText(reply.left(3));
             co_await clock.sleep(0.5);
             co_return QString(reply);  // a copy: the promise moves from what it is given
@@ -94,6 +100,10 @@ struct Bench {
         services.reply.receive = [this](TalkRun& run, QString piece) {
             if (receive)
                 receive(run, piece);
+        };
+        services.reply.finish = [this](TalkRun& run) {
+            if (finish)
+                finish(run);
         };
         services.material.readDroppedFiles = [this](QList<QUrl> files) -> QCoro::Task<QList<TalkPrompt::Document>> {
             co_await clock.sleep(droppedReadSeconds);
@@ -257,6 +267,73 @@ private Q_SLOTS:
         auto task = bench.turn->perform(QStringLiteral("open the file"));
         bench.clock.advance(2);
         QCOMPARE(bench.state, State::of(State::Kind::answer, shown));
+    }
+
+    // The reply service streams in pieces that cut lines apart; the
+    // performer says each whole line once, the last one at the end.
+    void aRepliedTurnIsPerformedLineByLine_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("answered") << false;
+        QTest::newRow("failed") << true;
+    }
+
+    void aRepliedTurnIsPerformedLineByLine()
+    {
+        QFETCH(bool, fails);
+        Bench bench;
+        const AIError busy(CloudError(CloudFailure::server(503, QStringLiteral("busy"))));
+        QList<TalkAI::Turn> asked;
+        TalkReply::Services cloud;
+        cloud.online = [] { return true; };
+        cloud.canUseAI = [] { return true; };
+        cloud.onDeviceUsable = [] { return false; };
+        cloud.stream = [&](TalkAI::Turn turn, QList<Connector>, bool, bool, std::function<void()> onSearch,
+                           TalkReply::TextHandler onText) -> QCoro::Task<AIResult<QString>> {
+            asked.append(turn);
+            onSearch();
+            onText(QStringLiteral("It is a chart of sa"));
+            co_await bench.clock.sleep(0.2);
+            onText(QStringLiteral("les.\n[NEXT: Compare years]\n[STICKY: {\"text\": \"May\"}]\nSales "));
+            co_await bench.clock.sleep(0.2);
+            if (fails)
+                co_return busy;
+            co_return QStringLiteral("It is a chart of sales.\n[NEXT: Compare years]\n[STICKY: {\"text\": \"May\"}]\nSales rose in May.");
+        };
+        TalkReply reply(cloud);
+        bench.ai = &reply;
+        QStringList said;
+        QList<bool> searched;
+        QStringList logged;
+        QStringList stickies;
+        TalkLinePerformer performer({[&](TalkRun& run, const QString& text) {
+                                         said << text;
+                                         searched << run.searched;
+                                         run.spoken << text;
+                                     },
+                                     [&](const QString& json) { stickies << json; },
+                                     [&](const QString& line) { logged << line; }});
+        bench.receive = [&](TalkRun& run, QString piece) { performer.receive(run, piece); };
+        bench.finish = [&](TalkRun& run) { performer.finish(run); };
+        bench.state = State::of(State::Kind::thinking);
+        bench.lastAnswer = QStringLiteral("Earlier.");
+        auto task = bench.turn->perform(QStringLiteral("what is this chart?"));
+        bench.clock.advance(3);
+
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].profile, QStringLiteral("talk.voice"));
+        QCOMPARE(asked[0].text, bench.sent.value(0).text);
+        QVERIFY(asked[0].text.contains(QStringLiteral("what is this chart?")));
+        QCOMPARE(logged.size(), 1);  // the suggestion waits for its performer
+        QCOMPARE(stickies, QStringList{QStringLiteral("{\"text\": \"May\"}")});
+        if (fails) {
+            QCOMPARE(said, QStringList{QStringLiteral("It is a chart of sales.")});
+            QCOMPARE(bench.messages, QStringList{TalkReply::failure(busy).message});
+        } else {
+            QCOMPARE(said, (QStringList{QStringLiteral("It is a chart of sales."), QStringLiteral("Sales rose in May.")}));
+            QCOMPARE(searched, (QList<bool>{true, true}));
+            QVERIFY(bench.messages.isEmpty());
+        }
     }
 
     void anEmptyReplyGetsTheFallback()

@@ -1,0 +1,44 @@
+#include "talk/TalkLinePerformer.h"
+
+#include "talk/TalkLine.h"
+
+namespace vimsel {
+
+void TalkLinePerformer::receive(TalkRun& run, const QString& piece)
+{
+    perform(run, splitterFor(run).feed(piece));
+}
+
+void TalkLinePerformer::finish(TalkRun& run)
+{
+    perform(run, splitterFor(run).finish());
+}
+
+// A new turn starts with an empty buffer; what a superseded one left is dropped.
+TalkLineSplitter& TalkLinePerformer::splitterFor(const TalkRun& run)
+{
+    if (run.id != m_run) {
+        m_run = run.id;
+        m_splitter = TalkLineSplitter();
+    }
+    return m_splitter;
+}
+
+void TalkLinePerformer::perform(TalkRun& run, const QStringList& lines)
+{
+    for (const QString& text : lines) {
+        const std::optional<TalkLine> line = TalkLine::parse(text);
+        if (!line)
+            continue;
+        if (const auto* say = line->as<TalkLine::Say>()) {
+            if (m_services.say && !say->text.isEmpty())
+                m_services.say(run, say->text);
+        } else if (const auto* sticky = line->as<TalkLine::Sticky>(); sticky && m_services.sticky) {
+            m_services.sticky(sticky->json);
+        } else if (m_services.log) {
+            m_services.log(QStringLiteral("talk: line not performed (kind %1)").arg(int(line->kind())));
+        }
+    }
+}
+
+} // namespace vimsel

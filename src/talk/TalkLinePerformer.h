@@ -1,0 +1,37 @@
+#pragma once
+
+#include "talk/TalkLineSplitter.h"
+#include "talk/TalkTurn.h"
+
+#include <functional>
+
+namespace vimsel {
+
+// Performs a streamed Talk reply line by line: each whole line is parsed
+// and its spoken text said, a sticky line handed to the sticky cards; the
+// lines whose performers are not there are only logged. One per assistant,
+// main thread.
+class TalkLinePerformer {
+public:
+    struct Services {
+        std::function<void(TalkRun&, const QString& text)> say;
+        std::function<void(const QString& json)> sticky;  // a [STICKY] line's payload
+        std::function<void(const QString&)> log;
+    };
+
+    explicit TalkLinePerformer(Services services) : m_services(std::move(services)) {}
+
+    // `TalkTurn::Reply::receive` and `finish`.
+    void receive(TalkRun& run, const QString& piece);
+    void finish(TalkRun& run);
+
+private:
+    TalkLineSplitter& splitterFor(const TalkRun& run);
+    void perform(TalkRun& run, const QStringList& lines);
+
+    Services m_services;
+    int m_run = 0;
+    TalkLineSplitter m_splitter;
+};
+
+} // namespace vimsel
