@@ -34,6 +34,7 @@ struct TextInserter::Paste {
     std::optional<ClipboardSnapshot> snapshot;
     Done done;
     QElapsedTimer posted;
+    int offersLeft = offerTries;
     bool fetched = false;
 };
 
@@ -41,8 +42,14 @@ TextInserter::TextInserter(Services services, QObject* parent)
     : QObject(parent)
     , m_services(services)
 {
+    m_offerTimer.setSingleShot(true);
+    m_offerTimer.setInterval(offerRetry);
     m_restoreTimer.setSingleShot(true);
     m_fetchTimer.setSingleShot(true);
+    connect(&m_offerTimer, &QTimer::timeout, this, [this] {
+        if (m_paste)
+            offer();
+    });
     connect(&m_restoreTimer, &QTimer::timeout, this, [this] { restoreIfStillOurs(); });
     connect(&m_fetchTimer, &QTimer::timeout, this, [this] {
         if (m_paste && !m_paste->fetched)
@@ -73,15 +80,27 @@ void TextInserter::insert(const QString& text, bool restoreClipboard, Done done)
     paste->text = text;
     paste->snapshot = std::move(snapshot);
     paste->done = std::move(done);
+    m_paste = std::move(paste);
+    offer();
+}
 
+void TextInserter::offer()
+{
+    QClipboard* clipboard = m_services.clipboard;
     auto* data = new WatchedMimeData(this, [this] { fetched(); });
-    data->setText(text);
+    data->setText(m_paste->text);
     data->setData(QStringLiteral("org.nspasteboard.TransientType"), QByteArray());
     clipboard->setMimeData(data);
+    if (clipboard->mimeData() != data) {
+        if (--m_paste->offersLeft > 0)
+            m_offerTimer.start();
+        else
+            finish(false);
+        return;
+    }
 
     const QString front = m_services.front ? m_services.front->appID() : QString();
     const quint64 flags = platform::AppIds::isTerminal(front) ? control | shift : control;
-    m_paste = std::move(paste);
     m_paste->posted.start();
     if (!m_services.keys || !m_services.keys->postKeystroke(keyV, flags)) {
         finish(false);
@@ -118,6 +137,7 @@ void TextInserter::restoreIfStillOurs()
 
 void TextInserter::finish(bool pasted)
 {
+    m_offerTimer.stop();
     m_restoreTimer.stop();
     m_fetchTimer.stop();
     std::unique_ptr<Paste> paste = std::move(m_paste);

@@ -45,6 +45,10 @@ public:
     // ...and only once the target fetched the text, which it must do
     // within this time for the paste to count.
     static constexpr std::chrono::milliseconds fetchLimit{3000};
+    // The window system may refuse us the clipboard until our event loop
+    // has seen a copy another program made just before; we ask again.
+    static constexpr std::chrono::milliseconds offerRetry{20};
+    static constexpr int offerTries = 150;
     static constexpr std::chrono::milliseconds copyPoll{50};
     static constexpr int copyPolls = 6;
 
@@ -67,6 +71,7 @@ public:
 private:
     struct Paste;
 
+    void offer();
     void fetched();
     void finish(bool pasted);
     void restoreIfStillOurs();
@@ -74,6 +79,7 @@ private:
 
     Services m_services;
     std::unique_ptr<Paste> m_paste;
+    QTimer m_offerTimer;
     QTimer m_restoreTimer;
     QTimer m_fetchTimer;
     quint64 m_clipboardChanges = 0;

@@ -9,14 +9,16 @@
 #include "store/Preferences.h"
 
 #include <QHash>
-#include <QHostAddress>
-#include <QTcpServer>
 #include <QTest>
 #include <QTemporaryDir>
 
 #include <QCoro/QCoroTask>
 
 #include <memory>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 namespace vimsel::test {
 
@@ -112,12 +114,21 @@ struct CloudFixture {
     }
 
     // A base on which nothing listens.
+    // An address where nothing listens: a port kept bound but never
+    // listening for the whole run, so no test beside us can take it.
     static QString deadBase()
     {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        const quint16 port = probe.serverPort();
-        probe.close();
+        static const quint16 port = [] {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t length = sizeof address;
+            if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0
+                || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+                return quint16(0);
+            return quint16(ntohs(address.sin_port));
+        }();
         return QStringLiteral("http://127.0.0.1:%1").arg(port);
     }
 };

@@ -247,7 +247,12 @@ void NotchServicesTest::launchChipFliesIntoTheNotch()
     QCOMPARE(chips.flying(), 1);
     QCOMPARE(chip->geometry(), QRect(1920 - 8 - 57, 510, 57, 40));
     QRect seen;
-    QObject::connect(chip, &QWindow::yChanged, [&] { seen = chip->geometry(); });
+    // Where it is when it lands and hides; moves are reported later, from
+    // events a window deleted on landing never gets.
+    QObject::connect(chip, &QWindow::visibleChanged, [&](bool visible) {
+        if (!visible)
+            seen = chip->geometry();
+    });
     QTRY_COMPARE(chips.flying(), 0);
     if (!reduceMotion)
         QCOMPARE(seen, last);

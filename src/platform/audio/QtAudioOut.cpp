@@ -7,6 +7,7 @@
 #include <QAudioDevice>
 #include <QAudioSink>
 
+#include <algorithm>
 #include <cstring>
 
 namespace vimsel::platform {
@@ -53,7 +54,10 @@ bool QtAudioOut::start()
     m_sink = std::make_unique<QAudioSink>(device, m_format);
     m_sink->setBufferSize(m_format.bytesForDuration(bufferMs * 1000));
     m_handedBytes = 0;
+    m_queueEnd = 0;
     m_handed.clear();
+    for (const Queued& queued : m_queue)
+        m_handed.push_back({queued.id, m_queueEnd += queued.bytes.size()});
     m_sink->start(m_device.get());
     if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
         m_error = QStringLiteral("the audio output did not start (error %1)").arg(int(m_sink->error()));
@@ -79,12 +83,16 @@ void QtAudioOut::stop()
     m_frontOffset = 0;
     m_handed.clear();
     m_handedBytes = 0;
+    m_queueEnd = 0;
 }
 
 quint64 QtAudioOut::enqueue(const QByteArray& pcm)
 {
     const quint64 id = m_nextId++;
     m_queue.push_back({id, pcm});
+    // Queued bytes are pulled without a break; after silence, from now on.
+    m_queueEnd = std::max(m_queueEnd, m_handedBytes) + pcm.size();
+    m_handed.push_back({id, m_queueEnd});
     return id;
 }
 
@@ -98,7 +106,6 @@ void QtAudioOut::fill(char* data, qint64 size)
         written += n;
         m_frontOffset += n;
         if (m_frontOffset >= front.bytes.size()) {
-            m_handed.push_back({front.id, m_handedBytes + written});
             m_queue.pop_front();
             m_frontOffset = 0;
         }
@@ -119,8 +126,8 @@ void QtAudioOut::poll()
         Q_EMIT outputChanged();
         return;
     }
-    // Reported one sink buffer and one poll before its end is heard, so the
-    // next buffer can join it without a gap of silence.
+    // Reported one sink buffer and one poll before the sink pulls its end,
+    // so the next buffer is queued behind it without a gap of silence.
     const qint64 lead = m_sink->bufferSize() + m_format.bytesForDuration(pollMs * 1000);
     const qint64 processed = m_format.bytesForDuration(m_sink->processedUSecs());
     while (!m_handed.empty() && m_handed.front().end <= processed + lead) {

@@ -49,7 +49,7 @@ private:
     };
     struct Handed {
         quint64 id;
-        qint64 end; // in bytes handed to the sink
+        qint64 end; // where it ends in the bytes handed to the sink
     };
 
     AudioDeviceService* m_devices = nullptr;
@@ -64,6 +64,7 @@ private:
     qint64 m_frontOffset = 0;
     std::deque<Handed> m_handed;
     qint64 m_handedBytes = 0;
+    qint64 m_queueEnd = 0; // where the last queued buffer ends
     quint64 m_nextId = 1;
     QString m_error;
 };
