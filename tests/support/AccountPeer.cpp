@@ -138,10 +138,18 @@ AccountPeer::Reply& AccountPeer::Reply::withDelay(int ms)
 }
 
 AccountPeer::AccountPeer(QObject* parent)
-    : QObject(parent)
-    , m_server(new QTcpServer(this))
+    : AccountPeer(new QTcpServer, QStringLiteral("http"), parent)
 {
-    connect(m_server, &QTcpServer::newConnection, this, &AccountPeer::accept);
+}
+
+AccountPeer::AccountPeer(QTcpServer* server, QString scheme, QObject* parent)
+    : QObject(parent)
+    , m_server(server)
+    , m_scheme(std::move(scheme))
+{
+    m_server->setParent(this);
+    // An encrypting server hands out its sockets only after the handshake.
+    connect(m_server, &QTcpServer::pendingConnectionAvailable, this, &AccountPeer::accept);
     m_server->listen(QHostAddress::LocalHost, 0);
 }
 
@@ -154,7 +162,7 @@ quint16 AccountPeer::port() const
 
 QString AccountPeer::baseUrl() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(port());
+    return QStringLiteral("%1://127.0.0.1:%2").arg(m_scheme).arg(port());
 }
 
 void AccountPeer::on(const QByteArray& method, const QString& path, const Reply& reply)

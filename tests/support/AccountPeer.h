@@ -71,7 +71,7 @@ public:
     ~AccountPeer() override;
 
     quint16 port() const;
-    // "http://127.0.0.1:<port>"
+    // "<scheme>://127.0.0.1:<port>"
     QString baseUrl() const;
 
     // Appends a reply to the route's queue.
@@ -90,6 +90,10 @@ public:
 Q_SIGNALS:
     void requestReceived();
 
+protected:
+    // Serves on `server` (it takes it), naming its addresses with `scheme`.
+    AccountPeer(QTcpServer* server, QString scheme, QObject* parent);
+
 private:
     struct Connection;
 
@@ -99,6 +103,7 @@ private:
     Reply replyFor(const Request& request);
 
     QTcpServer* m_server = nullptr;
+    QString m_scheme;
     QList<QPair<QByteArray, QString>> m_routeKeys;
     QList<QList<Reply>> m_routeReplies;
     Handler m_handler;

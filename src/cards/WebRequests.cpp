@@ -1,0 +1,156 @@
+#include "WebRequests.h"
+
+#include "kit/Graphemes.h"
+
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <memory>
+
+#include <qcoro/qcoronetworkreply.h>
+
+namespace vimsel {
+
+namespace {
+
+constexpr int maxRedirects = 5;
+constexpr qsizetype maxCleanLength = 300;
+
+// Replies finish inside their own signals, and this routine ends right
+// then: the client and its reply go on the next turn of the event loop.
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+bool isHttps(const QUrl& url)
+{
+    return url.scheme().compare(u"https", Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QByteArray>> fetchWebData(QUrl url, QByteArray accept,
+                                                    std::optional<QByteArray> referer,
+                                                    WebRequestOptions options, std::stop_token stop)
+{
+    if (url.scheme() != u"https" || stop.stop_requested())
+        co_return std::nullopt;
+
+    QByteArray body;
+    bool refused = false;
+
+    const std::unique_ptr<QNetworkAccessManager, DeleteLater> client(new QNetworkAccessManager);
+    // Every address fetched is https, so redirects stay on https.
+    client->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkRequest request(url);
+    request.setRawHeader("User-Agent", options.userAgent);
+    request.setRawHeader("Accept", accept);
+    if (referer)
+        request.setRawHeader("Referer", *referer);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setMaximumRedirectsAllowed(maxRedirects);
+    request.setTransferTimeout(static_cast<int>(options.timeout.count()));
+    if (options.ssl)
+        request.setSslConfiguration(*options.ssl);
+
+    QNetworkReply* reply = client->get(request);
+    // Holds the handlers below; they go with this routine's end.
+    const QObject handlers;
+    const qint64 maxBytes = options.maxBytes;
+    // Queued: an abort finishes the reply, which resumes and ends this
+    // routine, so it must not run inside a signal of the timer.
+    auto refuse = [reply, &refused] {
+        refused = true;
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &handlers, [reply, refuse, maxBytes] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBytes)
+            refuse();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &handlers, [reply, refuse, maxBytes, &body] {
+        body += reply->readAll();
+        if (body.size() > maxBytes)
+            refuse();
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &handlers, refuse);
+    deadline.start(options.timeout);
+    // Asked from any thread: the reply is aborted on its own.
+    const std::stop_callback onStop(stop, [reply] {
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    });
+
+    co_await reply;
+
+    deadline.stop();
+    if (refused || reply->error() != QNetworkReply::NoError)
+        co_return std::nullopt;
+    body += reply->readAll();
+    if (body.size() > maxBytes)
+        co_return std::nullopt;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || status.toInt() < 200 || status.toInt() > 299)
+        co_return std::nullopt;
+    co_return body;
+}
+
+std::optional<QUrl> secureWebURL(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    const QUrl url(*text, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return secureWebURL(url);
+}
+
+std::optional<QUrl> secureWebURL(const QUrl& url)
+{
+    if (!isHttps(url) || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+std::optional<QString> cleanWebText(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    static const QRegularExpression tag(QStringLiteral("<[^>]+>"));
+    QString cleaned = *text;
+    cleaned.remove(tag);
+    cleaned.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    cleaned.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    cleaned = cleaned.trimmed();
+    if (cleaned.isEmpty())
+        return std::nullopt;
+    return Graphemes::left(cleaned, maxCleanLength);
+}
+
+std::optional<double> webNumber(const QJsonValue& value)
+{
+    if (value.isDouble())
+        return value.toDouble();
+    if (!value.isString())
+        return std::nullopt;
+    static const QRegularExpression decimal(
+        QStringLiteral("\\A[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?\\z"));
+    const QString text = value.toString();
+    if (!decimal.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double number = QLocale::c().toDouble(text, &ok);
+    if (!ok)
+        return std::nullopt;
+    return number;
+}
+
+} // namespace vimsel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QSslConfiguration>
+#include <QString>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <optional>
+#include <stop_token>
+
+namespace vimsel {
+
+// Bounds and identity of one lookup request.
+struct WebRequestOptions {
+    QByteArray userAgent =
+        "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 Safari/605.1.15";
+    // Bodies larger than this are refused.
+    qint64 maxBytes = 10'000'000;
+    // For the whole request, redirects and body included.
+    std::chrono::milliseconds timeout{6000};
+    // TLS settings for the request; none keeps the system's.
+    std::optional<QSslConfiguration> ssl;
+};
+
+// One GET of an https address with its own client, no cookies or cache,
+// redirects only to https (at most five). The body, possibly empty, of a
+// 2xx answer; none on any failure, on time-out or when `stop` is asked.
+QCoro::Task<std::optional<QByteArray>> fetchWebData(QUrl url, QByteArray accept,
+                                                    std::optional<QByteArray> referer,
+                                                    WebRequestOptions options, std::stop_token stop = {});
+
+// An https address with a host taken from an outside answer, or none.
+std::optional<QUrl> secureWebURL(const std::optional<QString>& text);
+std::optional<QUrl> secureWebURL(const QUrl& url);
+
+// An outside title, name or credit as plain text fit to show: tags dropped,
+// "&amp;" and "&quot;" decoded, trimmed, at most 300 characters; none when
+// nothing is left.
+std::optional<QString> cleanWebText(const std::optional<QString>& text);
+
+// A JSON number, or a string that is wholly a decimal number, as a double.
+std::optional<double> webNumber(const QJsonValue& value);
+
+} // namespace vimsel
