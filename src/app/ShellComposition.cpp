@@ -12,6 +12,8 @@
 #include "cloud/CloudThreadFoldAI.h"
 #include "cloud/MemorySync.h"
 #include "cloud/PromptBundle.h"
+#include "platform/SafeFileOpener.h"
+#include "platform/launcher/XdgFileLauncher.h"
 #include "platform/accessibility/AtspiAccessibilityTree.h"
 #include "platform/capture/X11ScreenCapture.h"
 #include "platform/displays/QtDisplayList.h"
@@ -112,6 +114,7 @@
 
 #include <algorithm>
 
+#include <QFileInfo>
 #include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
@@ -473,6 +476,18 @@ void ShellComposition::makeJobs()
     BackgroundJobs::Hooks jobs;
     jobs.canUseAgent = [this] { return m_cloud->canUseAgent(); };
     jobs.connectors = [] { return Store::shared().settings().connectors; };
+    // A job's output file or its output folder, through the safe opener:
+    // nothing that can run is handed to the default application.
+    m_fileLauncher = std::make_unique<platform::XdgFileLauncher>();
+    m_opener = std::make_unique<platform::SafeFileOpener>(*m_fileLauncher);
+    jobs.openPath = [this](const QString& path) {
+        const QFileInfo target(path);
+        if (target.fileName() == QLatin1String("output"))
+            m_opener->showFolder(path);
+        else
+            m_opener->openFile(target.path(), target.fileName());
+        return true;
+    };
     jobs.userNotes = [this] {
         return Store::shared().settings().memoryEnabled ? m_memory->readProfile() : QString();
     };

@@ -11,8 +11,10 @@
 #include "dictation/SteadyTakeClock.h"
 #include "platform/AccessibilityTree.h"
 #include "platform/DisplayList.h"
+#include "platform/FileLauncher.h"
 #include "platform/FrontApps.h"
 #include "platform/LocaleDateFormat.h"
+#include "platform/SafeFileOpener.h"
 #include "platform/ScreenCapture.h"
 #include "platform/TextRecognizer.h"
 #include "platform/WindowList.h"
@@ -218,6 +220,8 @@ private:
     unavailable::Silent m_silent;
     unavailable::Recovery m_recovery;
     std::unique_ptr<AgentRunner> m_jobRunner;
+    std::unique_ptr<platform::FileLauncher> m_fileLauncher;
+    std::unique_ptr<platform::SafeFileOpener> m_opener;
     std::unique_ptr<BackgroundJobs> m_jobs;
     std::unique_ptr<Companion> m_companion;
     std::unique_ptr<PenBoard> m_board;
