@@ -17,7 +17,7 @@ public:
     // Starts it when it is not running; told whether it runs within
     // `waitMs`. Never waits in a nested event loop.
     virtual void launch(int waitMs, Done done) = 0;
-    // Opens the URI; told true once the player reports it is playing.
+    // Opens the URI; told true once the player took it.
     virtual void play(const QString& uri, Done done) = 0;
 };
 

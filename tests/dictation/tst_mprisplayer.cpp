@@ -41,7 +41,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void launchWaitsForTheName();
-    void playCountsOnceItPlays();
+    void playCountsOnceThePlayerTakesIt();
     void aProgramThatNeverAppearsFails();
 
 private:
@@ -101,7 +101,7 @@ void TestMprisPlayer::launchWaitsForTheName()
     QCOMPARE(await([&](auto done) { player.launch(10000, done); }), std::optional<bool>(true));
 }
 
-void TestMprisPlayer::playCountsOnceItPlays()
+void TestMprisPlayer::playCountsOnceThePlayerTakesIt()
 {
     MprisMusicPlayer player(mpv(), *m_connection);
     QVERIFY(await([&](auto done) { player.launch(10000, done); }).value_or(false));

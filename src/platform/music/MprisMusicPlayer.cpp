@@ -75,39 +75,14 @@ void MprisMusicPlayer::launch(int waitMs, Done done)
 
 void MprisMusicPlayer::play(const QString& uri, Done done)
 {
+    // The player taking the address counts: it starts playing on its own time.
     QDBusMessage open = QDBusMessage::createMethodCall(m_target.busName, objectPath, playerInterface,
                                                        QStringLiteral("OpenUri"));
     open << uri;
-    auto* call = new QDBusPendingCallWatcher(m_bus.asyncCall(open, playingWaitMs), this);
-    connect(call, &QDBusPendingCallWatcher::finished, this, [this, call, done] {
+    auto* call = new QDBusPendingCallWatcher(m_bus.asyncCall(open, answerWaitMs), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this, [call, done] {
         call->deleteLater();
-        if (call->isError()) {
-            done(false);
-            return;
-        }
-        pollPlaying(playingWaitMs, done);
-    });
-}
-
-void MprisMusicPlayer::pollPlaying(int leftMs, Done done)
-{
-    QDBusMessage get = QDBusMessage::createMethodCall(m_target.busName, objectPath,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
-    get << playerInterface << QStringLiteral("PlaybackStatus");
-    auto* call = new QDBusPendingCallWatcher(m_bus.asyncCall(get, std::max(leftMs, 1)), this);
-    connect(call, &QDBusPendingCallWatcher::finished, this, [this, call, leftMs, done] {
-        call->deleteLater();
-        const QDBusPendingReply<QDBusVariant> reply = *call;
-        if (!reply.isError() && reply.value().variant().toString() == QLatin1String("Playing")) {
-            done(true);
-            return;
-        }
-        if (leftMs <= statusPollMs) {
-            done(false);
-            return;
-        }
-        QTimer::singleShot(statusPollMs, this, [this, leftMs, done] { pollPlaying(leftMs - statusPollMs, done); });
+        done(!call->isError());
     });
 }
 

@@ -23,9 +23,8 @@ public:
     // The desktop Spotify application.
     static Target spotify();
 
-    // How long `play` waits for the player to report that it plays.
-    static constexpr int playingWaitMs = 3000;
-    static constexpr int statusPollMs = 100;
+    // How long `play` waits for the player to take the address.
+    static constexpr int answerWaitMs = 3000;
 
     explicit MprisMusicPlayer(Target target, QDBusConnection bus = QDBusConnection::sessionBus(),
                               QObject* parent = nullptr);
@@ -36,8 +35,6 @@ public:
     void play(const QString& uri, Done done) override;
 
 private:
-    void pollPlaying(int leftMs, Done done);
-
     Target m_target;
     QDBusConnection m_bus;
 };
