@@ -2,8 +2,8 @@
 // a 300-page docx beside docx2txt and a 50,000-row xlsx beside xlsx2csv
 // (targets: ratio <= 1.0), a 400-page PDF beside pdftotext (target <= 1.2).
 
-#include "actions/OfficeText.h"
-#include "actions/PdfText.h"
+#include "actions/documents/OfficeText.h"
+#include "actions/documents/PdfText.h"
 #include "MedianTime.h"
 
 #include <QGuiApplication>

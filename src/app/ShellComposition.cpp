@@ -1,6 +1,6 @@
 #include "app/ShellComposition.h"
 
-#include "actions/ActiveDocument.h"
+#include "actions/documents/ActiveDocument.h"
 #include "app/AppDelegate.h"
 #include "app/CrashReports.h"
 #include "app/MenuActions.h"

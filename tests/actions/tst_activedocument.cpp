@@ -1,5 +1,5 @@
-#include "actions/ActiveDocument.h"
-#include "actions/FocusedDocument.h"
+#include "actions/documents/ActiveDocument.h"
+#include "actions/documents/FocusedDocument.h"
 
 #include "FakeFileManagerView.h"
 #include "LogTail.h"

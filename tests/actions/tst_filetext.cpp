@@ -1,5 +1,5 @@
-#include "actions/ActiveDocument.h"
-#include "actions/PictureFile.h"
+#include "actions/documents/ActiveDocument.h"
+#include "actions/documents/PictureFile.h"
 
 #include "DocumentFixtures.h"
 

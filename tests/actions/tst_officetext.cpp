@@ -1,4 +1,4 @@
-#include "actions/OfficeText.h"
+#include "actions/documents/OfficeText.h"
 
 #include "DocumentFixtures.h"
 

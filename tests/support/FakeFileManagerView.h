@@ -1,6 +1,6 @@
 #pragma once
 
-#include "actions/FileManagerView.h"
+#include "actions/documents/FileManagerView.h"
 
 #include <atomic>
 #include <functional>

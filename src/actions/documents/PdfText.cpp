@@ -1,4 +1,4 @@
-#include "actions/PdfText.h"
+#include "actions/documents/PdfText.h"
 
 #include "kit/Graphemes.h"
 

@@ -1,4 +1,4 @@
-#include "actions/RichText.h"
+#include "actions/documents/RichText.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

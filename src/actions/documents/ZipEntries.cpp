@@ -1,4 +1,4 @@
-#include "actions/ZipEntries.h"
+#include "actions/documents/ZipEntries.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "actions/OfficeText.h"
+#include "actions/documents/OfficeText.h"
 
-#include "actions/ZipEntries.h"
+#include "actions/documents/ZipEntries.h"
 #include "kit/Graphemes.h"
 #include "kit/TextTrim.h"
 

@@ -1,7 +1,7 @@
-#include "actions/ActiveDocument.h"
+#include "actions/documents/ActiveDocument.h"
 
-#include "actions/FileManagerView.h"
-#include "actions/FocusedDocument.h"
+#include "actions/documents/FileManagerView.h"
+#include "actions/documents/FocusedDocument.h"
 #include "kit/Graphemes.h"
 #include "store/DiagnosticLog.h"
 

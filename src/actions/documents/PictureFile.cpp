@@ -1,4 +1,4 @@
-#include "actions/PictureFile.h"
+#include "actions/documents/PictureFile.h"
 
 #include <QFile>
 #include <QFileInfo>

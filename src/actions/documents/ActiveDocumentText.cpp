@@ -1,9 +1,9 @@
-#include "actions/ActiveDocument.h"
+#include "actions/documents/ActiveDocument.h"
 
-#include "actions/OfficeText.h"
-#include "actions/PdfText.h"
-#include "actions/PictureFile.h"
-#include "actions/RichText.h"
+#include "actions/documents/OfficeText.h"
+#include "actions/documents/PdfText.h"
+#include "actions/documents/PictureFile.h"
+#include "actions/documents/RichText.h"
 #include "kit/Graphemes.h"
 
 #include <QFile>
