@@ -149,9 +149,12 @@ function(vimsel_qml_module area uri)
   # The QML compiler's generated C++ is not held to our warnings.
   target_compile_options(vimsel_${area}plugin PRIVATE -w)
   foreach(qml IN LISTS ARG_QML_FILES)
-    get_filename_component(qml_name "${qml}" NAME_WE)
+    # The cache file follows the QML file's path: qml/X.qml gives
+    # vimsel_<area>_qml/X_qml.cpp, question/qml/X.qml gives
+    # vimsel_<area>_question/qml/X_qml.cpp.
+    string(REGEX REPLACE "\\.qml$" "" qml_stem "${qml}")
     set_source_files_properties(
-      "${CMAKE_CURRENT_BINARY_DIR}/.rcc/qmlcache/vimsel_${area}_qml/${qml_name}_qml.cpp"
+      "${CMAKE_CURRENT_BINARY_DIR}/.rcc/qmlcache/vimsel_${area}_${qml_stem}_qml.cpp"
       TARGET_DIRECTORY vimsel_${area} PROPERTIES COMPILE_OPTIONS "-w")
   endforeach()
 endfunction()
