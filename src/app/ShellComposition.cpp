@@ -33,6 +33,7 @@
 #include "notch/NotchDropTargets.h"
 #include "notch/NotchMarks.h"
 #include "notch/NotchKit.h"
+#include "notch/NotchRim.h"
 #include "notch/NotchSurface.h"
 #include "screen/Companion.h"
 #include "screen/InkStage.h"
@@ -93,6 +94,9 @@
 #include "jobs/AgentLocator.h"
 #include "jobs/AgentRunner.h"
 #include "jobs/BackgroundJobs.h"
+#include "jobs/question/JobQuestionCard.h"
+#include "jobs/question/SpokenNotices.h"
+#include "talk/SystemVoiceChoice.h"
 #include "store/Connectivity.h"
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
@@ -323,6 +327,7 @@ ShellComposition::ShellComposition(QObject* parent)
     m_crashReports = std::make_unique<CrashReports>(CrashReportFiles(dataFolderPath()), crash);
 
     makeInk();
+    makeQuestionCard();
     m_links = std::make_unique<unavailable::Links>([this] {
         if (m_delegate)
             m_delegate->showSettings(SettingsNavigation::Tab::meetings);
@@ -492,6 +497,15 @@ void ShellComposition::makeJobs()
         return Store::shared().settings().memoryEnabled ? m_memory->readProfile() : QString();
     };
     jobs.parallelJobs = [this] { return m_cloud->account() ? m_cloud->account()->parallelJobs : 1; };
+    // The question card comes with the notch, after the jobs.
+    jobs.showQuestion = [this](const Job& job, const JobQuestion& question) {
+        if (m_questionCard)
+            m_questionCard->show(job, question);
+    };
+    jobs.closeQuestion = [this](const QUuid& job) {
+        if (m_questionCard)
+            m_questionCard->close(job);
+    };
     // The connected apps, connector tokens and tools come with the
     // connectors area; until then runs get no connector servers.
     AgentRunner::Hooks runner;
@@ -502,6 +516,39 @@ void ShellComposition::makeJobs()
     runner.noteAgentFailure = [this](const QString& text) { m_cloud->noteAgentFailure(text); };
     m_jobRunner = std::make_unique<AgentRunner>(dataFolderPath(), std::move(runner));
     m_jobs = std::make_unique<BackgroundJobs>(dataFolderPath(), *m_jobRunner, jobs);
+}
+
+// The card on which jobs ask their questions, read aloud by the notice voice.
+void ShellComposition::makeQuestionCard()
+{
+    m_noticeSynthesizer = std::make_unique<platform::EspeakSynthesizer>();
+    platform::SpeechSynthesizer* synthesizer = m_noticeSynthesizer.get();
+    SpokenNotices::Choice choice;
+    choice.voiceFor = [synthesizer](const QString& text) {
+        const auto voice = SystemVoiceChoice(synthesizer->voices(), QLocale::system().name()).voiceFor(text);
+        return voice ? voice->identifier : QString();
+    };
+    choice.speechSpeed = [] { return Store::shared().settings().speechSpeed; };
+    m_noticeVoice = std::make_unique<SpokenNotices>(*synthesizer, choice);
+
+    JobQuestionCard::Services card;
+    card.stack = &m_notch->stack();
+    card.engine = &m_engine;
+    card.answer = [this](const QUuid& job, const QString& text) { return m_jobs->answer(job, text); };
+    card.heardHook = &TalkAssistant::heardTextHandler();
+    card.showBubble = [this](const QString& text, bool readingTime) { m_companion->showBubble(text, readingTime); };
+    card.cues = m_cues.get();
+    card.traceRim = [this](int times) { m_notch->rim().trace(times); };
+    card.voice = m_noticeVoice.get();
+    card.speakAnswers = [] { return Store::shared().settings().speakAnswers; };
+    card.assistantIdle = [] {
+        const TalkAssistant* assistant = TalkAssistant::current();
+        return !assistant || assistant->isIdle();
+    };
+    card.stayQuiet = [] { return shouldStayQuiet(); };
+    card.talkKeyCaps = [] { return talkKeyCaps(Store::shared().settings()); };
+    card.log = [](const QString& line) { diagnosticLog(line); };
+    m_questionCard = std::make_unique<JobQuestionCard>(platform::Clock::system(), card);
 }
 
 void ShellComposition::notify(const QString& text)

@@ -46,6 +46,8 @@ class InkStage;
 class MarkOverlay;
 class PenBoard;
 class TypedQuestionPanel;
+class JobQuestionCard;
+class SpokenNotices;
 class ResultCardModel;
 class MicrophoneCapture;
 class SpeechCapture;
@@ -139,6 +141,7 @@ private:
     void makeVoice();
     void makeJobs();
     void makeInk();
+    void makeQuestionCard();
     void makeTalkReply();
 
     QQmlEngine m_engine;
@@ -223,6 +226,9 @@ private:
     std::unique_ptr<platform::FileLauncher> m_fileLauncher;
     std::unique_ptr<platform::SafeFileOpener> m_opener;
     std::unique_ptr<BackgroundJobs> m_jobs;
+    std::unique_ptr<platform::SpeechSynthesizer> m_noticeSynthesizer;
+    std::unique_ptr<SpokenNotices> m_noticeVoice;
+    std::unique_ptr<JobQuestionCard> m_questionCard;
     std::unique_ptr<Companion> m_companion;
     std::unique_ptr<PenBoard> m_board;
     std::unique_ptr<MarkOverlay> m_overlay;

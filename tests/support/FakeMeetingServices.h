@@ -69,8 +69,7 @@ public:
     void publish(std::optional<Prompt> prompt)
     {
         current = std::move(prompt);
-        if (onPromptChanged)
-            onPromptChanged();
+        promptPublished();
     }
     std::optional<Prompt> current;
     QStringList calls;

@@ -137,6 +137,12 @@ void JobQuestionCard::showPanel()
         // Shown under the notch without taking the keyboard; a click into
         // the answer field focuses it.
         m_panel->setProperty("_q_showWithoutActivating", true);
+        QPointer<NotchCardPanel> panel(m_panel.get());
+        NotchStack* stack = m_services.stack;
+        m_panel->setOnResize([panel, stack](const QSizeF& size) {
+            if (panel)
+                stack->resize(panel, size);
+        });
     }
     if (!m_panel)
         return;

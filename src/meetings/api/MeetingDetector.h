@@ -33,8 +33,18 @@ public:
     virtual void acceptPrompt(bool video) { (void)video; }
     // Withdraws the offer and holds further offers off.
     virtual void dismissPrompt() {}
-    // Called after `prompt` was published, also for the same offer again.
+    // Called after `prompt` was published, also for the same offer again:
+    // the island listens on the first, the meeting prompt cue on the second.
     std::function<void()> onPromptChanged;
+    std::function<void()> onPromptCue;
+    // What a detector calls after it published `prompt`.
+    void promptPublished()
+    {
+        if (onPromptChanged)
+            onPromptChanged();
+        if (onPromptCue)
+            onPromptCue();
+    }
     // Today's remaining timed events from now until 23:59, earliest first,
     // at most `limit`; empty unless the calendar may be read.
     virtual QList<CalendarEventBrief> todaysEvents(int limit) const
