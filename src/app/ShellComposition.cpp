@@ -96,6 +96,10 @@
 #include "jobs/BackgroundJobs.h"
 #include "jobs/question/JobQuestionCard.h"
 #include "jobs/question/SpokenNotices.h"
+#include "cards/SuggestionStripCard.h"
+#include "panels/MeetingPromptCue.h"
+#include "panels/PlayfulCharacters.h"
+#include "panels/TypedReply.h"
 #include "talk/SystemVoiceChoice.h"
 #include "store/Connectivity.h"
 #include "store/DataFolder.h"
@@ -327,7 +331,7 @@ ShellComposition::ShellComposition(QObject* parent)
     m_crashReports = std::make_unique<CrashReports>(CrashReportFiles(dataFolderPath()), crash);
 
     makeInk();
-    makeQuestionCard();
+    makeNotchCards();
     m_links = std::make_unique<unavailable::Links>([this] {
         if (m_delegate)
             m_delegate->showSettings(SettingsNavigation::Tab::meetings);
@@ -348,10 +352,7 @@ void ShellComposition::makeInk()
         return Companion::Look{settings.inkTheme, settings.cursorSkin, settings.shakeToDetach};
     };
     cursor.largeCursor = [this] { return m_desktop->cursorSize() >= 36; };
-    cursor.playfulCharacters = [] {
-        const QVariant value = Preferences::shared().value(QStringLiteral("playfulCharacters"));
-        return value.typeId() != QMetaType::Bool || value.toBool();
-    };
+    cursor.playfulCharacters = [] { return playfulCharactersEnabled(Preferences::shared()); };
     cursor.cues = m_cues.get();
     m_companion = std::make_unique<Companion>(cursor);
     // The ink theme and a large desktop pointer are read again when they change.
@@ -518,8 +519,10 @@ void ShellComposition::makeJobs()
     m_jobs = std::make_unique<BackgroundJobs>(dataFolderPath(), *m_jobRunner, jobs);
 }
 
-// The card on which jobs ask their questions, read aloud by the notice voice.
-void ShellComposition::makeQuestionCard()
+// The cards under the notch of jobs and Talk: the job question card (read
+// aloud by the notice voice), the typed reply and the follow-up strip; and
+// the meeting prompt cue.
+void ShellComposition::makeNotchCards()
 {
     m_noticeSynthesizer = std::make_unique<platform::EspeakSynthesizer>();
     platform::SpeechSynthesizer* synthesizer = m_noticeSynthesizer.get();
@@ -549,6 +552,32 @@ void ShellComposition::makeQuestionCard()
     card.talkKeyCaps = [] { return talkKeyCaps(Store::shared().settings()); };
     card.log = [](const QString& line) { diagnosticLog(line); };
     m_questionCard = std::make_unique<JobQuestionCard>(platform::Clock::system(), card);
+
+    TypedReply::Services reply;
+    reply.stack = &m_notch->stack();
+    reply.engine = &m_engine;
+    reply.cues = m_cues.get();
+    reply.preferences = &Preferences::shared();
+    reply.setClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+    m_typedReply = std::make_unique<TypedReply>(platform::Clock::system(), reply);
+
+    // Boards and sketches come with their own areas: until then no strip is kept with one.
+    SuggestionStripCard::Services strip;
+    strip.stack = &m_notch->stack();
+    strip.engine = &m_engine;
+    strip.boardOrSketchOpen = [] { return false; };
+    // An agent task a strip button starts confirms its risky steps.
+    strip.askTyped = [](const QString& text) {
+        if (TalkAssistant* assistant = TalkAssistant::current())
+            assistant->askTyped(text, AssistantController::AskOrigin::suggestionStrip);
+    };
+    strip.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    strip.setClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+    strip.showBubble = [this](const QString& text, bool readingTime) { m_companion->showBubble(text, readingTime); };
+    m_suggestionStrip = std::make_unique<SuggestionStripCard>(strip);
+
+    m_meetingCue = std::make_unique<MeetingPromptCue>(m_cues.get(),
+                                                      [] { return playfulCharactersEnabled(Preferences::shared()); });
 }
 
 void ShellComposition::notify(const QString& text)
@@ -744,7 +773,7 @@ AppServices ShellComposition::services()
         },
         [] { return Store::shared().settings().triggerKey; }, {}, {}});
     s.panels.stickyCards = &m_panels->stickyCards();
-    s.panels.peepPrompt = &m_silent;
+    s.panels.peepPrompt = m_meetingCue.get();
     s.jobs.manager = m_jobs.get();
     s.results.daySuggestions = &m_suggestions;
     s.results.suggestionOffer = &m_silent;
@@ -759,7 +788,7 @@ AppServices ShellComposition::services()
     s.panels.clearTray = &m_silent;
     s.panels.handOff = &m_panels->handOff();
     s.cards.resultCard = m_resultCard.get();
-    s.cards.suggestionStrip = &m_silent;
+    s.cards.suggestionStrip = m_suggestionStrip.get();
     s.meetings.meetingLinks = m_links.get();
     s.meetings.meetingRecovery = &m_recovery;
     s.recordings.recordingRecovery = &m_recovery;
@@ -894,6 +923,7 @@ std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& stor
         if (*turn)
             (*turn)->dropPrefetch();
     };
+    turns.hideSuggestionStrip = [this] { m_suggestionStrip->hide(); };
     turns.offerInterruptedQuestion = [turn] {
         if (*turn)
             (*turn)->offerInterruptedQuestion();
@@ -1082,6 +1112,17 @@ TalkTurn* ShellComposition::makeTurn(TalkAssistant& assistant)
     };
     // No cursor bubble yet: the offer of an interrupted question goes to the notice.
     services.showBubble = [this](QString text) { notify(text); };
+    services.offer = [this](QStringList suggestions, QList<std::pair<QString, QString>> asks) {
+        QList<SuggestionStrip::Action> actions;
+        for (const auto& [label, question] : asks) {
+            SuggestionStrip::Action action;
+            action.label = label;
+            action.kind = SuggestionStrip::Action::Kind::ask;
+            action.value = question;
+            actions.append(action);
+        }
+        m_suggestionStrip->show(suggestions, actions, {});
+    };
     services.reply.send = [this](TalkTurn::Request request, bool deeper, bool fast, std::function<void()> onSearch,
                                  std::function<void(QString)> onText) {
         return TalkTurn::ask(*m_talkReply, std::move(request), deeper, fast, std::move(onSearch), std::move(onText));
@@ -1100,7 +1141,12 @@ TalkTurn* ShellComposition::makeTurn(TalkAssistant& assistant)
         [this](const QString& json) { m_panels->stickyCards().apply(json.toUtf8()); },
         [](const QString& line) { diagnosticLog(line); }});
     services.reply.receive = [performer](TalkRun& run, QString piece) { performer->receive(run, piece); };
-    services.reply.finish = [performer](TalkRun& run) { performer->finish(run); };
+    // A typed question's whole answer also goes on the typed-reply card.
+    services.reply.finish = [this, performer, live](TalkRun& run) {
+        performer->finish(run);
+        if (live && live->answeringTyped())
+            m_typedReply->show(run.question, run.spoken.join(QLatin1Char(' ')));
+    };
     return new TalkTurn(services, &assistant);
 }
 

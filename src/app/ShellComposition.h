@@ -47,6 +47,9 @@ class MarkOverlay;
 class PenBoard;
 class TypedQuestionPanel;
 class JobQuestionCard;
+class MeetingPromptCue;
+class SuggestionStripCard;
+class TypedReply;
 class SpokenNotices;
 class ResultCardModel;
 class MicrophoneCapture;
@@ -141,7 +144,7 @@ private:
     void makeVoice();
     void makeJobs();
     void makeInk();
-    void makeQuestionCard();
+    void makeNotchCards();
     void makeTalkReply();
 
     QQmlEngine m_engine;
@@ -229,6 +232,9 @@ private:
     std::unique_ptr<platform::SpeechSynthesizer> m_noticeSynthesizer;
     std::unique_ptr<SpokenNotices> m_noticeVoice;
     std::unique_ptr<JobQuestionCard> m_questionCard;
+    std::unique_ptr<TypedReply> m_typedReply;
+    std::unique_ptr<SuggestionStripCard> m_suggestionStrip;
+    std::unique_ptr<MeetingPromptCue> m_meetingCue;
     std::unique_ptr<Companion> m_companion;
     std::unique_ptr<PenBoard> m_board;
     std::unique_ptr<MarkOverlay> m_overlay;

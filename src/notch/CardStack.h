@@ -75,7 +75,7 @@ public:
     QStringList foldedLabels() const override { return m_foldedLabels; }
     bool showsClearAll() const override { return m_showsClearAll; }
 
-    void relayout(bool animated);
+    void relayout(bool animated) override;
     // The last plan, y-up, and the panels its frames belong to.
     const StackPlan& lastPlan() const { return m_lastPlan; }
     QList<QWindow*> panels() const;

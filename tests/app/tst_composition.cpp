@@ -144,8 +144,8 @@ void TestComposition::eachSlot_data()
 
     // Areas not built yet: stand-ins.
     row("screen.screenOverlay", isStandIn(s.screen.screenOverlay), false);
-    row("cards.suggestionStrip", isStandIn(s.cards.suggestionStrip), true);
-    row("panels.peepPrompt", isStandIn(s.panels.peepPrompt), true);
+    row("cards.suggestionStrip", isStandIn(s.cards.suggestionStrip), false);
+    row("panels.peepPrompt", isStandIn(s.panels.peepPrompt), false);
     row("panels.clearTray", isStandIn(s.panels.clearTray), true);
     row("jobs.manager", isStandIn(s.jobs.manager), false);
     row("results.daySuggestions", isStandIn(s.results.daySuggestions), true);

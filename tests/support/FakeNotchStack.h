@@ -62,6 +62,7 @@ public:
         }
     }
     std::optional<double> lowestEdge(const QRectF&) const override { return std::nullopt; }
+    void relayout(bool animated) override { calls << (animated ? QStringLiteral("relayout animated") : QStringLiteral("relayout")); }
     void setOnLayout(std::function<void()> onLayout) override { this->onLayout = std::move(onLayout); }
     bool unfolded() const override { return false; }
     QStringList foldedLabels() const override { return {}; }

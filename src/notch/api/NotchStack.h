@@ -56,6 +56,8 @@ public:
     // The lowest bottom edge (y down: the largest y) of the visible or
     // planned cards, the fold tab and Clear all that meet `rect`.
     virtual std::optional<double> lowestEdge(const QRectF& rect) const = 0;
+    // Plans the stack again and moves every card to its place.
+    virtual void relayout(bool animated) { (void)animated; }
     // Called after each layout: once at once and once when it settles.
     virtual void setOnLayout(std::function<void()> onLayout) = 0;
     // The folded cards are shown below the fold tab.
