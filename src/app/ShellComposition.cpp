@@ -35,6 +35,7 @@
 #include "notch/NotchKit.h"
 #include "notch/NotchRim.h"
 #include "notch/NotchSurface.h"
+#include "notch/ScreenSpace.h"
 #include "screen/Companion.h"
 #include "screen/InkStage.h"
 #include "screen/InkStageOverlay.h"
@@ -99,6 +100,7 @@
 #include "cards/SuggestionStripCard.h"
 #include "panels/MeetingPromptCue.h"
 #include "panels/PlayfulCharacters.h"
+#include "panels/ScreenClearTray.h"
 #include "panels/TypedReply.h"
 #include "talk/SystemVoiceChoice.h"
 #include "store/Connectivity.h"
@@ -131,6 +133,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <QLocale>
+#include <QScreen>
 #include <QInputMethodEvent>
 
 namespace vimsel {
@@ -361,6 +364,10 @@ void ShellComposition::makeInk()
     PenBoard::Dependencies board;
     board.stage = m_inkStage.get();
     board.pointer = pointer;
+    board.refreshClearTray = [this] {
+        if (m_clearTray)
+            m_clearTray->refresh();
+    };
     m_board = std::make_unique<PenBoard>(board);
 
     MarkOverlay::Dependencies marks;
@@ -373,7 +380,10 @@ void ShellComposition::makeInk()
     marks.allSounds = [] { return Store::shared().settings().soundLevel == SoundLevel::all; };
     marks.inkName = [] { return Store::shared().settings().inkTheme; };
     // The Clear pill refreshes itself once it is built.
-    marks.refreshTray = [] {};
+    marks.refreshTray = [this] {
+        if (m_clearTray)
+            m_clearTray->refresh();
+    };
     marks.frontProcess = [this]() -> std::optional<qint64> {
         const std::optional<platform::FrontApps::App> front = m_frontApps->frontmost();
         return front && front->pid > 0 ? std::optional<qint64>(front->pid) : std::nullopt;
@@ -575,6 +585,35 @@ void ShellComposition::makeNotchCards()
     strip.setClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     strip.showBubble = [this](const QString& text, bool readingTime) { m_companion->showBubble(text, readingTime); };
     m_suggestionStrip = std::make_unique<SuggestionStripCard>(strip);
+
+    // Boards and sketches come with their own areas.
+    ScreenClearTray::Services tray;
+    tray.stack = &m_notch->stack();
+    tray.engine = &m_engine;
+    tray.shaping = m_shaping.get();
+    tray.overlayMarks = [this] { return m_overlay->markCount() > 0; };
+    tray.overlayGuide = [this] { return m_overlay->showingGuide(); };
+    tray.overlayBounds = [this] { return m_overlay->bounds(); };
+    tray.clearOverlay = [this] { m_overlay->clear(); };
+    tray.clearAnswerCard = [this] { m_answerCard->close(); };
+    tray.closeResultCard = [this] { m_resultCard->close(); };
+    tray.hideStrip = [this] { m_suggestionStrip->hide(); };
+    tray.drawingMarks = [this] { return m_board->hasMarks(); };
+    tray.drawnScreen = [this] { return m_board->drawnScreenFrame(); };
+    tray.clearDrawing = [this] { m_board->clear(); };
+    tray.island = []() -> std::optional<QRectF> {
+        const FlowBarController* island = FlowBarController::current();
+        const std::optional<QRectF> frame = island ? island->islandFrame() : std::nullopt;
+        return frame ? std::optional<QRectF>(ScreenSpace::current().toYUp(*frame)) : std::nullopt;
+    };
+    tray.underMouse = [] {
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        return screen ? QRectF(screen->geometry()) : QRectF();
+    };
+    m_clearTray = std::make_unique<ScreenClearTray>(tray);
+    m_notch->stack().setTrayHasMarks([this] { return m_clearTray && m_clearTray->hasMarks(); });
 
     m_meetingCue = std::make_unique<MeetingPromptCue>(m_cues.get(),
                                                       [] { return playfulCharactersEnabled(Preferences::shared()); });
@@ -785,7 +824,7 @@ AppServices ShellComposition::services()
     s.screen.drawingBoard = m_board.get();
     s.screen.screenOverlay = m_overlay.get();
     s.screen.reading = m_screenReader.get();
-    s.panels.clearTray = &m_silent;
+    s.panels.clearTray = m_clearTray.get();
     s.panels.handOff = &m_panels->handOff();
     s.cards.resultCard = m_resultCard.get();
     s.cards.suggestionStrip = m_suggestionStrip.get();
@@ -923,7 +962,10 @@ std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& stor
         if (*turn)
             (*turn)->dropPrefetch();
     };
-    turns.hideSuggestionStrip = [this] { m_suggestionStrip->hide(); };
+    turns.hideSuggestionStrip = [this] {
+        if (m_suggestionStrip)
+            m_suggestionStrip->hide();
+    };
     turns.offerInterruptedQuestion = [turn] {
         if (*turn)
             (*turn)->offerInterruptedQuestion();
@@ -1121,7 +1163,8 @@ TalkTurn* ShellComposition::makeTurn(TalkAssistant& assistant)
             action.value = question;
             actions.append(action);
         }
-        m_suggestionStrip->show(suggestions, actions, {});
+        if (m_suggestionStrip)
+            m_suggestionStrip->show(suggestions, actions, {});
     };
     services.reply.send = [this](TalkTurn::Request request, bool deeper, bool fast, std::function<void()> onSearch,
                                  std::function<void(QString)> onText) {
@@ -1144,7 +1187,7 @@ TalkTurn* ShellComposition::makeTurn(TalkAssistant& assistant)
     // A typed question's whole answer also goes on the typed-reply card.
     services.reply.finish = [this, performer, live](TalkRun& run) {
         performer->finish(run);
-        if (live && live->answeringTyped())
+        if (live && live->answeringTyped() && m_typedReply)
             m_typedReply->show(run.question, run.spoken.join(QLatin1Char(' ')));
     };
     return new TalkTurn(services, &assistant);

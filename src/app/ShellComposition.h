@@ -48,6 +48,7 @@ class PenBoard;
 class TypedQuestionPanel;
 class JobQuestionCard;
 class MeetingPromptCue;
+class ScreenClearTray;
 class SuggestionStripCard;
 class TypedReply;
 class SpokenNotices;
@@ -235,6 +236,7 @@ private:
     std::unique_ptr<TypedReply> m_typedReply;
     std::unique_ptr<SuggestionStripCard> m_suggestionStrip;
     std::unique_ptr<MeetingPromptCue> m_meetingCue;
+    std::unique_ptr<ScreenClearTray> m_clearTray;
     std::unique_ptr<Companion> m_companion;
     std::unique_ptr<PenBoard> m_board;
     std::unique_ptr<MarkOverlay> m_overlay;

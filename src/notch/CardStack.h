@@ -76,6 +76,8 @@ public:
     bool showsClearAll() const override { return m_showsClearAll; }
 
     void relayout(bool animated) override;
+    // The Clear tray comes after the stack: its pill's state is handed in here.
+    void setTrayHasMarks(std::function<bool()> trayHasMarks) { m_deps.trayHasMarks = std::move(trayHasMarks); }
     // The last plan, y-up, and the panels its frames belong to.
     const StackPlan& lastPlan() const { return m_lastPlan; }
     QList<QWindow*> panels() const;

@@ -48,7 +48,6 @@ NotchSurface::NotchSurface(Inputs inputs, QObject* parent)
     stack.makeControl = [this](CardStack&, CardStack::Control control) { return makeControl(int(control)); };
     stack.takeMouse = [this](QWindow* panel, bool takes) { takeMouse(panel, takes); };
     stack.talkCardHeight = m_in.talkCardHeight;
-    stack.trayHasMarks = m_in.trayHasMarks;
     if (platform::PointerWatch* pointer = m_in.pointer) {
         stack.watchEscape = [pointer](std::function<void()> onEscape) -> std::unique_ptr<QObject> {
             return std::make_unique<Connection>(

@@ -59,8 +59,6 @@ public:
         std::function<std::optional<std::pair<QQuickItem*, QPointF>>(const QRectF&)> stageFor;
         // The height of the island's Talk card for a state.
         std::function<double(const AssistantController::State&)> talkCardHeight;
-        // Whether the Clear tray's pill is up (the stack then leaves out its Clear all).
-        std::function<bool()> trayHasMarks;
         // What the home panel reads and calls; its clock, the system's when empty.
         HomeSources home;
         platform::Clock* clock = nullptr;

@@ -146,7 +146,7 @@ void TestComposition::eachSlot_data()
     row("screen.screenOverlay", isStandIn(s.screen.screenOverlay), false);
     row("cards.suggestionStrip", isStandIn(s.cards.suggestionStrip), false);
     row("panels.peepPrompt", isStandIn(s.panels.peepPrompt), false);
-    row("panels.clearTray", isStandIn(s.panels.clearTray), true);
+    row("panels.clearTray", isStandIn(s.panels.clearTray), false);
     row("jobs.manager", isStandIn(s.jobs.manager), false);
     row("results.daySuggestions", isStandIn(s.results.daySuggestions), true);
     row("results.suggestionOffer", isStandIn(s.results.suggestionOffer), true);
