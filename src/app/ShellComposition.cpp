@@ -477,6 +477,13 @@ void ShellComposition::makeVoice()
 
 ShellComposition::~ShellComposition()
 {
+    // The cards leave the stack while the Clear tray it asks is still there;
+    // then the tray goes, and hooks that reach it see it gone.
+    m_typedReply.reset();
+    m_suggestionStrip.reset();
+    m_questionCard.reset();
+    m_notch->stack().setTrayHasMarks({});
+    m_clearTray.reset();
     installQuietSources({});
     installFocusMonitor(nullptr);
     Keychain::install(nullptr);
