@@ -151,12 +151,22 @@ Item {
             visible: root.card.status === "voiceHint"
             Layout.fillWidth: true
             spacing: 7
-            NotchSymbol {
-                name: "waveform"
-                pointSize: 12
-                Layout.preferredWidth: 12
+            Row {
+                objectName: "waveform"
+                spacing: 1.5
                 Layout.preferredHeight: 12
-                color: NotchKit.sky
+                Accessible.ignored: true
+                Repeater {
+                    model: [5, 10, 12, 7, 4]
+                    Rectangle {
+                        required property int modelData
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 1.5
+                        height: modelData
+                        radius: 0.75
+                        color: NotchKit.sky
+                    }
+                }
             }
             Text { text: "Or hold"; color: NotchKit.mutedText; font.pixelSize: 12 }
             Repeater {
