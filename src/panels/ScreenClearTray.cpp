@@ -120,6 +120,12 @@ void ScreenClearTray::makePanel()
     m_panel = std::make_unique<NotchCardPanel>(
         *m_services.engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Panels/qml/ClearPillView.qml")),
         QVariantMap{{QStringLiteral("tray"), QVariant::fromValue(static_cast<QObject*>(this))}});
+    // Another window came up: the pill goes back on top.
+    if (m_services.shaping)
+        connect(m_services.shaping, &platform::OverlayShaping::stackingChanged, m_panel.get(), [this] {
+            if (m_panel && m_panel->isVisible())
+                m_panel->raise();
+        });
 }
 
 bool ScreenClearTray::eventFilter(QObject* watched, QEvent* event)
