@@ -245,6 +245,7 @@ void TstSuggestionStrip::viewParts()
     f.strip->show({QStringLiteral("More?")}, {action(Action::Kind::ask, QStringLiteral("Chart it"), QStringLiteral("q"))},
                   {});
     QVERIFY(f.part("actions")->isVisible());
+    QCOMPARE(f.part("actionDetail")->property("text").toString(), QString());
     QVERIFY(f.part("askNext")->isVisible());
     QVERIFY(!f.part("sources")->isVisible());
     QVERIFY(!f.part("lifeLine")->isVisible());

@@ -43,13 +43,47 @@ Item {
             Layout.preferredWidth: 364
             Repeater {
                 model: root.strip.actions
-                NotchButton {
+                // A panel button whose value part is muted.
+                Rectangle {
                     id: actionButton
                     required property var modelData
                     required property int index
-                    kind: "panel"
-                    text: modelData.label + modelData.detail
-                    onClicked: root.strip.performAt(index)
+                    readonly property var look: NotchKit.buttonLook("panel")
+                    objectName: "action"
+                    implicitWidth: actionLabel.implicitWidth + 2 * look.padding
+                    implicitHeight: look.height
+                    radius: look.radius
+                    color: NotchKit.buttonFill("panel", actionMouse.containsMouse, true)
+                    border.color: look.border
+                    border.width: look.border.a > 0 ? 1 : 0
+                    opacity: NotchKit.buttonOpacity(actionMouse.pressed, true)
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.label + modelData.detail
+                    Row {
+                        id: actionLabel
+                        anchors.centerIn: parent
+                        Text {
+                            text: actionButton.modelData.label
+                            textFormat: Text.PlainText
+                            color: actionButton.look.text
+                            font.pixelSize: actionButton.look.fontSize
+                            font.weight: actionButton.look.weight
+                        }
+                        Text {
+                            objectName: "actionDetail"
+                            text: actionButton.modelData.detail
+                            textFormat: Text.PlainText
+                            color: root.muted
+                            font.pixelSize: actionButton.look.fontSize
+                            font.weight: actionButton.look.weight
+                        }
+                    }
+                    MouseArea {
+                        id: actionMouse
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        onClicked: root.strip.performAt(actionButton.index)
+                    }
                 }
             }
         }
