@@ -76,8 +76,14 @@ void TestX11NotchCards::questionFieldTakesKeysOnlyWhenClicked()
 {
     Below focused;
     focused.setGeometry(100, 500, 600, 300);
-    focused.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&focused, 30000));
+    // The window manager may still be settling in: a window it missed is shown again.
+    bool exposed = false;
+    for (int tries = 0; tries < 6 && !exposed; ++tries) {
+        focused.hide();
+        focused.show();
+        exposed = QTest::qWaitForWindowExposed(&focused, 5000);
+    }
+    QVERIFY(exposed);
     focused.activateWindow();
     QTRY_VERIFY_WITH_TIMEOUT(focused.isActiveWindow(), 10000);
 
@@ -152,6 +158,12 @@ void TestX11NotchCards::clearPillPassesClicksBesideItAndFollowsWindows()
     services.closeBoards = [&open] { open = false; };
     services.underMouse = [screen] { return QRectF(screen->geometry()); };
     ScreenClearTray tray(services);
+    TypedReply::Services replyServices;
+    replyServices.stack = &surface.stack();
+    replyServices.engine = &m_engine;
+    TypedReply reply(platform::Clock::system(), replyServices);
+    reply.show(QStringLiteral("Why?"), QStringLiteral("Because."));
+    QVERIFY(surface.stack().holds(reply.panel()));
     tray.refresh();
     QWindow* pill = tray.panel();
     QVERIFY(pill);
@@ -170,6 +182,7 @@ void TestX11NotchCards::clearPillPassesClicksBesideItAndFollowsWindows()
     clickAt(centreOf(*pill, *clear));
     QTRY_VERIFY_WITH_TIMEOUT(!pill->isVisible(), 10000);
     QVERIFY(!open);
+    QVERIFY(!surface.stack().holds(reply.panel()));
     QCOMPARE(below.presses, 1);
 }
 
