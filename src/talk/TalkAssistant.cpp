@@ -576,6 +576,17 @@ void TalkAssistant::showMessage(const QString& text, SoundCues::Cue cue)
     scheduleDismiss(false, 5);
 }
 
+void TalkAssistant::startBackgroundJob(const QString& title, const QString& brief, const std::optional<Helper>& helper,
+                                       const QByteArray& picture, const std::optional<QString>& text)
+{
+    call(m_services.turns.startBackgroundJob, title, brief, helper, picture, text);
+}
+
+bool TalkAssistant::talkAboutFinishedJob(const JobSnapshot& job)
+{
+    return m_services.turns.talkAboutFinishedJob && m_services.turns.talkAboutFinishedJob(job);
+}
+
 void TalkAssistant::showJobProgress(const QString& text)
 {
     // Progress never interrupts the assistant.
@@ -730,11 +741,12 @@ QCoro::Task<> TalkAssistant::handleHeard(QString words, Purpose purpose, bool ha
         runAgent(command.text, handsFree, {});
         co_return;
     case Command::Kind::backgroundJob: {
-        std::optional<QString> material;
-        if (command.withScreenMaterial && turns.screenMaterialText)
-            material = turns.screenMaterialText();
+        std::optional<PromptExtras::ScreenMaterial> material;
+        if (command.withScreenMaterial && turns.screenMaterial)
+            material = turns.screenMaterial();
         setState(State::of(Kind::answer, QStringLiteral("Working on it in the background.")));
-        call(turns.startBackgroundJob, command.title, command.text, material);
+        call(turns.startBackgroundJob, command.title, command.text, std::optional<Helper>(),
+             material ? material->jpeg : QByteArray(), material ? std::optional(material->text) : std::nullopt);
         scheduleDismiss(false, 5);
         co_return;
     }
@@ -823,7 +835,8 @@ void TalkAssistant::askTyped(const QString& typed, AskOrigin origin)
     }
     if (text == QLatin1String("Make my morning paper")) {
         call(turns.startBackgroundJob, QStringLiteral("Morning paper"),
-             turns.morningPaperBrief ? turns.morningPaperBrief() : QString(), std::nullopt);
+             turns.morningPaperBrief ? turns.morningPaperBrief() : QString(), std::optional<Helper>(), QByteArray(),
+             std::optional<QString>());
         return;
     }
     if (m_agentAnswer) {

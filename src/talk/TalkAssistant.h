@@ -5,6 +5,7 @@
 #include "speech/SpeechCapture.h"
 #include "store/Settings.h"
 #include "talk/LinePace.h"
+#include "talk/PromptExtras.h"
 #include "talk/SpeechQueue.h"
 #include "talk/SpokenFlag.h"
 #include "talk/api/AssistantController.h"
@@ -94,8 +95,12 @@ public:
     struct Turns {
         std::function<void(QString question)> performTurn;
         std::function<void(QString words)> writeFromTalk;
-        std::function<void(QString title, QString brief, std::optional<QString> material)> startBackgroundJob;
-        std::function<QString()> screenMaterialText;
+        std::function<void(QString title, QString brief, std::optional<Helper> helper, QByteArray picture,
+                           std::optional<QString> text)>
+            startBackgroundJob;
+        // What the last turn saw; none without a kept screenshot.
+        std::function<std::optional<PromptExtras::ScreenMaterial>()> screenMaterial;
+        std::function<bool(const JobSnapshot& job)> talkAboutFinishedJob;
         std::function<QString()> morningPaperBrief;
         std::function<void(QString note)> addProfileNote;
         std::function<void()> resetThread;
@@ -160,6 +165,9 @@ public:
     void askTyped(const QString& text, AskOrigin origin) override;
     void runAgent(const QString& task, bool confirmRisky, AgentCompletion completion) override;
     void showJobProgress(const QString& line) override;
+    void startBackgroundJob(const QString& title, const QString& brief, const std::optional<Helper>& helper,
+                            const QByteArray& picture, const std::optional<QString>& text) override;
+    bool talkAboutFinishedJob(const JobSnapshot& job) override;
     void offerInterruptedQuestion() override
     {
         if (m_services.turns.offerInterruptedQuestion)

@@ -7,6 +7,7 @@
 #include "speech/DescribedError.h"
 #include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
+#include "talk/CaptionedPicture.h"
 #include "talk/RequestIntents.h"
 
 #include <QRegularExpression>
@@ -120,9 +121,28 @@ struct TalkTurn::Gathered {
     std::shared_ptr<Latch> done = std::make_shared<Latch>();
 };
 
+// The reference photo of a 3-D request, searched beside the intake.
+struct TalkTurn::Photo {
+    QString subject;
+    std::optional<QImage> image;
+    std::shared_ptr<Latch> done = std::make_shared<Latch>();
+};
+
 namespace {
 
 QCoro::Task<> fill(std::shared_ptr<TalkTurn::Gathered> into, QCoro::Task<TalkContext> work);
+
+QCoro::Task<> fetchPhoto(std::shared_ptr<TalkTurn::Photo> into, QCoro::Task<std::optional<std::optional<QImage>>> work)
+{
+    try {
+        const std::optional<std::optional<QImage>> found = co_await std::move(work);
+        if (found && *found && !(*found)->isNull())
+            into->image = **found;
+    } catch (...) {
+        // A failed search only leaves the photo out.
+    }
+    into->done->open();
+}
 
 } // namespace
 
@@ -244,6 +264,7 @@ QCoro::Task<> TalkTurn::perform(QString question, std::optional<QString> guidePr
 
     Intake intake;
     std::shared_ptr<Gathered> gathered;
+    std::shared_ptr<Photo> photo;
     if (event) {
         // 5. No screen for an event turn; the key-down gathering stays.
         run->isEvent = true;
@@ -262,6 +283,16 @@ QCoro::Task<> TalkTurn::perform(QString question, std::optional<QString> guidePr
                 run->questionSaved = true;
             }
             intake.explainModel = intake.fast && RequestIntents::asksHowItWorks(question);
+            // A model to look like something real gets a photo of it.
+            const Material& material = m_services.material;
+            if (intake.fast && !intake.explainModel && material.modelSubject && material.findReferencePhoto) {
+                if (const std::optional<QString> subject = material.modelSubject(question)) {
+                    photo = std::make_shared<Photo>();
+                    photo->subject = *subject;
+                    fetchPhoto(photo, within<std::optional<QImage>>(material.findReferencePhoto(*subject), photoWait,
+                                                                    host.sleep));
+                }
+            }
         }
         // 8. The key-down gathering, when it belongs to this hold.
         if (m_prefetch && fromHold && m_prefetchGeneration == *fromHold)
@@ -336,11 +367,12 @@ QCoro::Task<> TalkTurn::perform(QString question, std::optional<QString> guidePr
         close(*run);
         co_return;
     }
-    co_await assemble(run, *context, intake, guideProgress, event);
+    co_await assemble(run, *context, intake, guideProgress, event, photo);
 }
 
 QCoro::Task<> TalkTurn::assemble(std::shared_ptr<TalkRun> run, TalkContext context, Intake intake,
-                                 std::optional<QString> guideProgress, std::optional<QString> event)
+                                 std::optional<QString> guideProgress, std::optional<QString> event,
+                                 std::shared_ptr<Photo> photo)
 {
     QPointer<TalkTurn> self(this);
     Host& host = m_services.host;
@@ -453,9 +485,28 @@ QCoro::Task<> TalkTurn::assemble(std::shared_ptr<TalkRun> run, TalkContext conte
     }
     parts.pixelSize = context.shot.pixelSize;
     parts.guideProgress = guideProgress;
+    if (!guideProgress && material.guideLine)
+        parts.guideLine = material.guideLine();
     parts.question = run->question;
     parts.typed = host.answeringTyped();
     parts.explainModel = intake.explainModel;
+    // The reference photo goes left of their screen.
+    QByteArray image = context.shot.jpeg;
+    if (photo) {
+        co_await photo->done->wait();
+        if (stale())
+            co_return close(*run);
+        const QImage screen = QImage::fromData(context.shot.jpeg);
+        if (photo->image && !screen.isNull()) {
+            if (const std::optional<QByteArray> picture = captionedImageData(
+                    *photo->image, QStringLiteral("Reference photo: ") + photo->subject, screen,
+                    QStringLiteral("Their screen"))) {
+                image = *picture;
+                parts.referenceSubject = photo->subject;
+                diagnosticLog(QStringLiteral("talk: reference photo for ") + photo->subject);
+            }
+        }
+    }
     const TalkPrompt::Result prompt = TalkPrompt::assemble(parts);
     if (prompt.screenCut)
         diagnosticLog(QStringLiteral("talk: screen context cut to fit the turn"));
@@ -471,13 +522,20 @@ QCoro::Task<> TalkTurn::assemble(std::shared_ptr<TalkRun> run, TalkContext conte
         : host.answeringTyped()           ? QStringLiteral("talk.typed")
                                           : QStringLiteral("talk.voice");
     if (!run->isEvent && material.profileBlock)
-        request.profileBlock = material.profileBlock();
+        request.profileBlock = material.profileBlock(m_targetApp ? std::optional(m_targetApp->appID) : std::nullopt);
     if (ordinary && material.history)
         request.history = material.history(12);
     request.text = prompt.text;
-    request.imageJPEG = context.shot.jpeg;
+    request.imageJPEG = image;
+    if (!run->readDocument && !run->readJobs && !run->readPage && material.connectors)
+        request.connectors = material.connectors();
     if (!run->isEvent && m_services.reply.clearPreviousAnswer)
         m_services.reply.clearPreviousAnswer();
+    // A 3-D turn keeps its spoken lines until the sketch is built, or 45 s.
+    if (intake.fast && host.holdSpeech) {
+        host.holdSpeech();
+        watchHeldSpeech(run, host.now());
+    }
     m_streamingRun = run->id;
 
     if (!m_services.reply.send) {
@@ -511,6 +569,22 @@ QCoro::Task<> TalkTurn::assemble(std::shared_ptr<TalkRun> run, TalkContext conte
     }
 }
 
+QCoro::Task<> TalkTurn::watchHeldSpeech(std::shared_ptr<TalkRun> run, QDateTime since)
+{
+    QPointer<TalkTurn> self(this);
+    const std::function<QCoro::Task<>(double)> sleep = m_services.host.sleep;
+    for (;;) {
+        co_await sleep(1.0);
+        if (!self || !current(*run) || !m_services.host.holdingSpeech || !m_services.host.holdingSpeech()
+            || run->builtSketch)
+            co_return;
+        if (double(since.msecsTo(m_services.host.now())) / 1000.0 > sketchSpeechHold) {
+            m_services.host.releaseHeldSpeech();
+            co_return;
+        }
+    }
+}
+
 void TalkTurn::complete(TalkRun& run, const QString& reply)
 {
     Host& host = m_services.host;
@@ -538,6 +612,9 @@ void TalkTurn::complete(TalkRun& run, const QString& reply)
     }
     const QStringList lines = reply.split(u'\n', Qt::SkipEmptyParts);
     diagnosticLog(QStringLiteral("talk reply: %1 characters, %2 lines").arg(reply.size()).arg(lines.size()));
+    // Event turns count too: a job's turn that spoke needs no notice after it.
+    if (!run.spoken.isEmpty() || run.drew)
+        ++m_answered;
     if (host.state().kind == State::Kind::thinking) {
         if (run.isEvent && run.spoken.isEmpty() && !run.drew) {
             host.setState(State::idle());
@@ -548,6 +625,9 @@ void TalkTurn::complete(TalkRun& run, const QString& reply)
                                     last && last != run.lastAnswerAtStart ? *last : QStringLiteral("Done.")));
         }
     }
+    if (!run.continuesGuide && m_services.reply.remember)
+        m_services.reply.remember(run.question, run.spoken.join(u' '),
+                                  run.front ? std::optional(Graphemes::left(*run.front, 160)) : std::nullopt);
     close(run);
 }
 
@@ -574,7 +654,7 @@ QCoro::Task<QString> TalkTurn::ask(TalkAI& ai, Request request, bool deeper, boo
         turn.history.append({std::move(role), std::move(text)});
     turn.text = std::move(request.text);
     turn.imageJPEG = std::move(request.imageJPEG);
-    const TalkAI::Result result = co_await ai.reply(std::move(turn), {}, deeper, fast, std::move(onSearch),
+    const TalkAI::Result result = co_await ai.reply(std::move(turn), std::move(request.connectors), deeper, fast, std::move(onSearch),
                                                     std::move(onText));
     if (const auto* failure = std::get_if<TalkAI::Failure>(&result))
         throw DescribedError(failure->message);
@@ -626,6 +706,8 @@ void TalkTurn::close(TalkRun& run)
         m_services.host.setEventTurn(std::nullopt);
     if (m_activeTalk == run.id)
         m_activeTalk.reset();
+    if (m_services.turnClosed)
+        m_services.turnClosed();
 }
 
 void TalkTurn::offerInterruptedQuestion()

@@ -86,7 +86,8 @@ struct World {
         s.drawing.meaningfulStrokes = [this] { return strokes; };
         s.turns.performTurn = [this](const QString& q) { turns << q; };
         s.turns.writeFromTalk = [this](const QString& w) { writes << w; };
-        s.turns.startBackgroundJob = [this](QString title, QString brief, std::optional<QString>) {
+        s.turns.startBackgroundJob = [this](QString title, QString brief, std::optional<Helper>, QByteArray,
+                                            std::optional<QString>) {
             jobs << title + QLatin1Char('|') + brief;
         };
         s.turns.addProfileNote = [this](const QString& note) { notes << note; };

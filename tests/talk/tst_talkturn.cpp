@@ -48,6 +48,7 @@ struct Bench {
     QStringList bubbles;
     QStringList suggestions;
     QList<std::pair<QString, QString>> actions;
+    QList<std::optional<QString>> profileApps;  // the target of each profile block asked
 
     Bench()
     {
@@ -115,6 +116,18 @@ struct Bench {
         services.material.readFrontDocument = [this](qint64) -> QCoro::Task<std::optional<TalkPrompt::Document>> {
             co_await clock.sleep(documentReadSeconds);
             co_return TalkPrompt::Document{QStringLiteral("Report.odt"), QStringLiteral("report text"), false};
+        };
+        services.material.profileBlock = [this](std::optional<QString> app) {
+            profileApps << app;
+            return QStringLiteral("PROFILE");
+        };
+        services.material.recentJobs = [](QString question) {
+            return question.contains(QStringLiteral("job")) ? QStringLiteral("Recent background jobs …\n") : QString();
+        };
+        services.material.connectors = [] {
+            Connector calendar;
+            calendar.name = QStringLiteral("Calendar");
+            return QList<Connector>{calendar};
         };
         services.showBubble = [this](QString text) { bubbles << text; };
         services.offer = [this](QStringList s, QList<std::pair<QString, QString>> a) {
@@ -212,6 +225,35 @@ private Q_SLOTS:
         bench.clock.advance(6);
         QCOMPARE(bench.sent.size(), 1);
         QCOMPARE(bench.sent[0].text.contains(QStringLiteral("The open document, Report.odt.")), included);
+    }
+
+    // Connectors go with a question unless it read outside material.
+    void connectorsStayOutAfterMaterial_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("event");
+        QTest::addColumn<bool>("connectors");
+        QTest::newRow("ordinary") << QStringLiteral("what's on my calendar") << false << true;
+        QTest::newRow("open document") << QStringLiteral("summarize this document") << false << false;
+        QTest::newRow("recent jobs") << QStringLiteral("what did the job find") << false << false;
+        QTest::newRow("event") << QStringLiteral("The job finished.") << true << false;
+    }
+
+    void connectorsStayOutAfterMaterial()
+    {
+        QFETCH(QString, question);
+        QFETCH(bool, event);
+        QFETCH(bool, connectors);
+        Bench bench;
+        bench.turn->setTargetApp(ScreenTargets::App{5, 77, QStringLiteral("libreoffice"), QStringLiteral("Writer")});
+        auto task = event ? bench.turn->perform(question, {}, QStringLiteral("Event.\n")) : bench.turn->perform(question);
+        bench.clock.advance(2);
+        QCOMPARE(bench.sent.size(), 1);
+        QCOMPARE(bench.sent[0].connectors.size(), connectors ? 1 : 0);
+        // The profile block is about the app the turn looks at; events carry none.
+        QCOMPARE(bench.sent[0].profileBlock, event ? QString() : QStringLiteral("PROFILE"));
+        if (!event)
+            QCOMPARE(bench.profileApps, QList<std::optional<QString>>{QStringLiteral("libreoffice")});
     }
 
     void thePrefetchBelongsToItsHold()

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "helpers/api/Helper.h"
+#include "jobs/api/JobSnapshot.h"
 #include "talk/api/GuideCard.h"
+
+#include <QByteArray>
 
 #include <QCoroTask>
 #include <QList>
@@ -76,6 +80,24 @@ public:
     // Runs the computer-use agent; calls `completion` once.
     virtual void runAgent(const QString& task, bool confirmRisky, AgentCompletion completion) = 0;
     virtual void showJobProgress(const QString& line) = 0;
+    // A job asked for in conversation, by a page or given to a helper; the
+    // screen's picture (JPEG) and text go with it when given.
+    virtual void startBackgroundJob(const QString& title, const QString& brief, const std::optional<Helper>& helper,
+                                    const QByteArray& picture, const std::optional<QString>& text)
+    {
+        (void)title;
+        (void)brief;
+        (void)helper;
+        (void)picture;
+        (void)text;
+    }
+    // A job finished as done: true when Talk tells the user about it (now
+    // or once it is free); false leaves it to the job's own notice.
+    virtual bool talkAboutFinishedJob(const JobSnapshot& job)
+    {
+        (void)job;
+        return false;
+    }
     // Resumes a pending confirmation with `allow` and clears it.
     virtual void answerConfirmation(bool allow) { (void)allow; }
     // Closes what the assistant shows.
