@@ -44,11 +44,19 @@ struct Bench {
     TalkAI* ai = nullptr;  // when set, replies come through it
     bool signedIn = true;
     double droppedReadSeconds = 0.1;
+    double replySeconds = 0.5;
     double documentReadSeconds = 0.1;
     QStringList bubbles;
     QStringList suggestions;
     QList<std::pair<QString, QString>> actions;
     QList<std::optional<QString>> profileApps;  // the target of each profile block asked
+    bool holding = false;
+    int releases = 0;
+    std::optional<QImage> photo;      // what the photo search finds
+    double photoSeconds = 0.5;
+    QStringList photoSearches;
+    QStringList remembered;           // question|answer|place
+    int closed = 0;
 
     Bench()
     {
@@ -82,7 +90,12 @@ struct Bench {
         };
         host.lastAnswer = [this] { return lastAnswer; };
         host.dropHeldSpeech = [] {};
-        host.releaseHeldSpeech = [] {};
+        host.releaseHeldSpeech = [this] {
+            holding = false;
+            ++releases;
+        };
+        host.holdSpeech = [this] { holding = true; };
+        host.holdingSpeech = [this] { return holding; };
         host.sleep = [this](double seconds) { return clock.sleep(seconds); };
         host.now = [this] { return QDateTime::fromSecsSinceEpoch(1'800'000'000 + qint64(clock.now())); };
         services.preferences = &preferences;
@@ -95,7 +108,7 @@ struct Bench {
             if (ai)
                 co_return co_await TalkTurn::ask(*ai, request, deeper, fast, std::move(onSearch), std::move(onText));
             onText(reply.left(3));
-            co_await clock.sleep(0.5);
+            co_await clock.sleep(replySeconds);
             co_return QString(reply);  // a copy: the promise moves from what it is given
         };
         services.reply.receive = [this](TalkRun& run, QString piece) {
@@ -121,6 +134,21 @@ struct Bench {
             profileApps << app;
             return QStringLiteral("PROFILE");
         };
+        services.material.modelSubject = [](QString question) -> std::optional<QString> {
+            if (question.contains(QStringLiteral("desk")))
+                return QStringLiteral("a desk");
+            return std::nullopt;
+        };
+        services.material.findReferencePhoto = [this](QString subject) -> QCoro::Task<std::optional<QImage>> {
+            photoSearches << subject;
+            co_await clock.sleep(photoSeconds);
+            co_return photo;
+        };
+        services.material.guideLine = [] { return QStringLiteral("A live guide is in progress (x); the current step is: y\n"); };
+        services.reply.remember = [this](QString question, QString answer, std::optional<QString> place) {
+            remembered << question + u'|' + answer + u'|' + place.value_or(QStringLiteral("-"));
+        };
+        services.turnClosed = [this] { ++closed; };
         services.material.recentJobs = [](QString question) {
             return question.contains(QStringLiteral("job")) ? QStringLiteral("Recent background jobs …\n") : QString();
         };
@@ -254,6 +282,115 @@ private Q_SLOTS:
         QCOMPARE(bench.sent[0].profileBlock, event ? QString() : QStringLiteral("PROFILE"));
         if (!event)
             QCOMPARE(bench.profileApps, QList<std::optional<QString>>{QStringLiteral("libreoffice")});
+    }
+
+    // A 3-D request sends a real photo of its subject beside the screen,
+    // unless the search takes longer than 1.6 s or finds nothing.
+    void aModelRequestGetsAReferencePhoto_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<bool>("withPhoto");
+        QTest::newRow("found") << QStringLiteral("make a 3d model of my desk") << true << 0.5 << true;
+        QTest::newRow("found too late") << QStringLiteral("make a 3d model of my desk") << true << 2.0 << false;
+        QTest::newRow("nothing found") << QStringLiteral("make a 3d model of my desk") << false << 0.5 << false;
+        QTest::newRow("no subject") << QStringLiteral("make a 3d model") << true << 0.5 << false;
+    }
+
+    void aModelRequestGetsAReferencePhoto()
+    {
+        QFETCH(QString, question);
+        QFETCH(bool, found);
+        QFETCH(double, seconds);
+        QFETCH(bool, withPhoto);
+        Bench bench;
+        if (found) {
+            QImage image(40, 30, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            bench.photo = image;
+        }
+        bench.photoSeconds = seconds;
+        auto task = bench.turn->perform(question);
+        bench.clock.advance(4);
+        QCOMPARE(bench.sent.size(), 1);
+        const QString paragraph = QStringLiteral("\nThe picture shows a real reference photo of a desk on the left");
+        QCOMPARE(bench.sent[0].text.contains(paragraph), withPhoto);
+        QCOMPARE(bench.sent[0].profile, QStringLiteral("talk.sketch"));
+        const QImage sentImage = QImage::fromData(bench.sent[0].imageJPEG);
+        QVERIFY(!sentImage.isNull());
+        // The composition is two pictures wide; the plain shot is the display's.
+        QCOMPARE(sentImage.size() != bench.capture.requests.last().size, withPhoto);
+    }
+
+    void aTeachingSketchSearchesNoPhoto()
+    {
+        Bench bench;
+        bench.photo = QImage(4, 4, QImage::Format_RGB32);
+        auto task = bench.turn->perform(QStringLiteral("make a 3d model of a desk and explain how it works"));
+        bench.clock.advance(3);
+        QVERIFY(bench.photoSearches.isEmpty());
+        QCOMPARE(bench.sent.size(), 1);
+        QVERIFY(bench.sent[0].text.endsWith(QStringLiteral("make this a teaching sketch and a lesson (see Teaching "
+                                                           "anything), not a look-alike.\n")));
+    }
+
+    // Spoken lines of a 3-D turn wait for the sketch, at most 45 s.
+    void aModelTurnHoldsItsSpeech_data()
+    {
+        QTest::addColumn<bool>("built");
+        QTest::addColumn<int>("releases");
+        QTest::newRow("no sketch: released after 45 s") << false << 1;
+        QTest::newRow("a sketch was built: its review releases") << true << 0;
+    }
+
+    void aModelTurnHoldsItsSpeech()
+    {
+        QFETCH(bool, built);
+        QFETCH(int, releases);
+        Bench bench;
+        bench.replySeconds = 60;
+        bench.receive = [&](TalkRun& run, QString) { run.builtSketch = built; };
+        auto task = bench.turn->perform(QStringLiteral("make a 3d model"));
+        bench.clock.advance(1);
+        QVERIFY(bench.holding);
+        bench.clock.advance(44, 0.05);
+        QCOMPARE(bench.releases, 0);
+        // The first once-a-second check after 45 s since the request.
+        bench.clock.advance(1.5, 0.05);
+        QCOMPARE(bench.releases, releases);
+        QCOMPARE(bench.holding, releases == 0);
+    }
+
+    void theExchangeIsRemembered_data()
+    {
+        QTest::addColumn<bool>("guide");
+        QTest::addColumn<QStringList>("remembered");
+        QTest::newRow("ordinary") << false
+                                  << QStringList{QStringLiteral("what is this|An answer.|Front app: ")
+                                                 + QString(149, u'w')};
+        QTest::newRow("guide turn") << true << QStringList();
+    }
+
+    void theExchangeIsRemembered()
+    {
+        QFETCH(bool, guide);
+        QFETCH(QStringList, remembered);
+        Bench bench;
+        bench.receive = [](TalkRun& run, QString) {
+            run.front = QStringLiteral("Front app: ") + QString(300, u'w');
+            run.spoken = QStringList{QStringLiteral("An"), QStringLiteral("answer.")};
+        };
+        const int answered = bench.turn->answered();
+        auto task = guide ? bench.turn->perform(QStringLiteral("what is this"), QStringLiteral("They clicked Save.\n"))
+                          : bench.turn->perform(QStringLiteral("what is this"));
+        bench.clock.advance(2);
+        QCOMPARE(bench.remembered, remembered);
+        QCOMPARE(bench.turn->answered(), answered + 1);
+        QCOMPARE(bench.closed, 1);
+        QVERIFY(!bench.turn->turnRunning());
+        // The live guide's line stands before an ordinary question only.
+        QCOMPARE(bench.sent[0].text.contains(QStringLiteral("A live guide is in progress")), !guide);
     }
 
     void thePrefetchBelongsToItsHold()
