@@ -214,8 +214,10 @@ void TalkAssistant::startListening(Purpose requested)
     m_transcriber = m_services.ears.recognizer;
     m_cloudEars.reset();
     const int generation = ++m_listenGeneration;
-    if (purpose == Purpose::talk && m_services.turns.prefetchContext)
-        m_services.turns.prefetchContext(generation);
+    if (purpose == Purpose::talk) {
+        call(m_services.turns.prefetchContext, generation);
+        call(m_services.turns.prewarmOffline);
+    }
     m_startLatch = std::make_shared<Latch>();
     m_startError = nullptr;
     startRecognizer(settings, generation, m_startLatch);

@@ -59,6 +59,12 @@ public:
         std::function<bool()> shouldStayQuiet;
         std::function<void(SoundCues::Cue)> playCue;
         std::function<void(QString)> showCaption;
+        // A spoken line's caption word by word: started, revealed up to a
+        // number of characters, finished. Without them the whole line is
+        // shown with showCaption when it starts.
+        std::function<void(QUuid lineID, QString text)> captionLineStarted;
+        std::function<void(QUuid lineID, QString text, int characters)> captionLineRevealed;
+        std::function<void(QUuid lineID)> captionLineFinished;
         // The companion cursor's bubble; reading time in seconds when given.
         std::function<void(QString, std::optional<double>)> showBubble;
         std::function<QString()> systemLanguage;
@@ -116,6 +122,8 @@ public:
         std::function<void()> dropPrefetch; // the context gathered while listening
         // Starts gathering the context at key-down, for the hold of that generation.
         std::function<void(int listenGeneration)> prefetchContext;
+        // Readies the on-device answer session when offline.
+        std::function<void()> prewarmOffline;
         // At launch: offers a question a restart cut off.
         std::function<void()> offerInterruptedQuestion;
         std::function<QString()> holdHintTrigger; // the Talk shortcut's name; empty: none

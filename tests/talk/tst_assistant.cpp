@@ -52,6 +52,7 @@ struct World {
     QStringList notes;
     int silentTakes = 0;
     int boardClears = 0;
+    int prewarms = 0;
 
     TalkAssistant::Services services()
     {
@@ -91,6 +92,7 @@ struct World {
             jobs << title + QLatin1Char('|') + brief;
         };
         s.turns.addProfileNote = [this](const QString& note) { notes << note; };
+        s.turns.prewarmOffline = [this] { ++prewarms; };
         s.turns.canUseAgent = [this] { return signedIn; };
         s.turns.browserLastPoll = [this] { return lastPoll; };
         s.turns.frontAppID = [this] { return front; };
@@ -160,6 +162,7 @@ private Q_SLOTS:
         QVERIFY(w->recognizer.running);
         QVERIFY(w->recognizer.lastOptions.liveText);
         QCOMPARE(w->cues, QList<Cue>{Cue::start});
+        QCOMPARE(w->prewarms, 1);
         w->recognizer.result = {QStringLiteral("what is on my screen"), 1.2, std::nullopt};
         a->stopListening();
         QCOMPARE(a->state(), AssistantController::State::of(Kind::thinking, QStringLiteral("Looking at your screen…")));
@@ -776,6 +779,34 @@ private Q_SLOTS:
         QVERIFY(done);
         QCOMPARE(seen.last(), 12);
         QVERIFY(w->voice.stops >= 1);
+    }
+
+    // With captions on, a spoken line's caption follows the voice: shown at
+    // its start, revealed word by word as it is heard, finished at its end.
+    void captionsFollowTheVoiceWordByWord()
+    {
+        a.reset();
+        w->settings.showCaptions = true;
+        w->settings.speakAnswers = true;
+        QStringList events;
+        TalkAssistant::Services s = w->services();
+        s.output.captionLineStarted = [&events](QUuid, QString text) { events << QStringLiteral("start ") + text; };
+        s.output.captionLineRevealed = [&events](QUuid, QString text, int n) {
+            events << QStringLiteral("reveal %1 of %2").arg(n).arg(text);
+        };
+        s.output.captionLineFinished = [&events](QUuid) { events << QStringLiteral("finish"); };
+        a = std::make_unique<TalkAssistant>(s);
+        a->speakLine(QStringLiteral("Café au lait"), {});
+        settle();
+        QCOMPARE(w->voice.spoken.size(), 1);
+        QVERIFY(events.isEmpty());
+        w->voice.start(1);
+        w->voice.reach(1, 5, 2);
+        w->voice.finish(1);
+        settle();
+        QCOMPARE(events, (QStringList{QStringLiteral("start Café au lait"), QStringLiteral("reveal 7 of Café au lait"),
+                                      QStringLiteral("reveal 12 of Café au lait"), QStringLiteral("finish")}));
+        QVERIFY(w->captions.isEmpty());
     }
 
     void tourLines()
