@@ -847,9 +847,9 @@ std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& stor
         if (*writer)
             (*writer)->write(words);
     };
-    turns.prefetchContext = [turn](int generation) {
+    turns.prefetchContext = [turn](int generation, bool early) {
         if (*turn)
-            (*turn)->prefetch(generation, (*turn)->targetApp(), std::nullopt);
+            (*turn)->prefetch(generation, (*turn)->targetApp(), std::nullopt, early);
     };
     turns.prewarmOffline = [this] { m_talkReply->prewarmOffline(); };
     turns.dropPrefetch = [turn] {

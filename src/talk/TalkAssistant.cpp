@@ -215,7 +215,7 @@ void TalkAssistant::startListening(Purpose requested)
     m_cloudEars.reset();
     const int generation = ++m_listenGeneration;
     if (purpose == Purpose::talk) {
-        call(m_services.turns.prefetchContext, generation);
+        call(m_services.turns.prefetchContext, generation, true);
         call(m_services.turns.prewarmOffline);
     }
     m_startLatch = std::make_shared<Latch>();
@@ -376,6 +376,10 @@ void TalkAssistant::stopListening()
                 call(board.penAwayKeep);
             else
                 call(board.clear);
+        } else {
+            // The screenshot carries the strokes drawn during the hold.
+            call(m_services.turns.dropPrefetch);
+            call(m_services.turns.prefetchContext, m_listenGeneration, false);
         }
     }
     if (talking && !m_waitedForQuestion && board.meaningfulStrokes && board.meaningfulStrokes() > m_strokesAtStart) {

@@ -121,7 +121,8 @@ public:
         std::function<void()> clearScreenMarks;
         std::function<void()> dropPrefetch; // the context gathered while listening
         // Starts gathering the context at key-down, for the hold of that generation.
-        std::function<void(int listenGeneration)> prefetchContext;
+        // `early`: at key-down, the pen still out; else for strokes drawn since.
+        std::function<void(int listenGeneration, bool early)> prefetchContext;
         // Readies the on-device answer session when offline.
         std::function<void()> prewarmOffline;
         // At launch: offers a question a restart cut off.

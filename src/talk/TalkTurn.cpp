@@ -185,13 +185,13 @@ std::shared_ptr<TalkTurn::Gathered> TalkTurn::gather(std::optional<App> app, std
     return gathered;
 }
 
-void TalkTurn::prefetch(int listenGeneration, std::optional<App> app, std::optional<QRect> display)
+void TalkTurn::prefetch(int listenGeneration, std::optional<App> app, std::optional<QRect> display, bool early)
 {
     dropPrefetch();
     if (!m_services.gathering)
         return;
     auto gathered = std::make_shared<Gathered>();
-    fill(gathered, m_services.gathering->gather(std::move(app), display, true, false));
+    fill(gathered, m_services.gathering->gather(std::move(app), display, early, false));
     m_prefetch = gathered;
     m_prefetchGeneration = listenGeneration;
 }
@@ -562,7 +562,7 @@ QCoro::Task<> TalkTurn::assemble(std::shared_ptr<TalkRun> run, TalkContext conte
                                                              std::move(onText));
         if (!self)
             co_return;
-        complete(*run, reply);
+        co_await complete(run, reply);
     } catch (...) {
         if (self)
             fail(*run, std::current_exception(), run->continuesGuide);
@@ -585,11 +585,40 @@ QCoro::Task<> TalkTurn::watchHeldSpeech(std::shared_ptr<TalkRun> run, QDateTime 
     }
 }
 
-void TalkTurn::complete(TalkRun& run, const QString& reply)
+QCoro::Task<> TalkTurn::nextGuideStep(std::shared_ptr<TalkRun> run)
 {
+    const Guide& guide = m_services.guide;
+    if (!guide.live || !guide.finished || !guide.hasCurrentStep)
+        co_return;
+    const std::optional<quintptr> which = guide.live();
+    if (!which)
+        co_return;
+    if (!guide.finished() && guide.hasCurrentStep() && run->steps == 0 && guide.refreshWalkthrough)
+        guide.refreshWalkthrough();
+    if (!run->continuesGuide || guide.hasCurrentStep() || guide.finished())
+        co_return;
+    // A guide turn that gave no step makes one from what the reply did.
+    QPointer<TalkTurn> self(this);
+    if (guide.presentStep && run->pointed) {
+        const TalkRun::Pointed pointed = *run->pointed;
+        co_await guide.presentStep(QStringLiteral("click"), pointed.text, pointed.target, pointed.label);
+    } else if (guide.presentStep && !run->spoken.isEmpty()) {
+        co_await guide.presentStep(QStringLiteral("wait"), run->spoken.last(), std::nullopt, std::nullopt);
+    }
+    if (!self)
+        co_return;
+    const Guide& after = m_services.guide;
+    if (after.live() == which && !after.hasCurrentStep() && !after.finished() && after.reportProblem)
+        after.reportProblem(QStringLiteral("I couldn't work out the next step."));
+}
+
+QCoro::Task<> TalkTurn::complete(std::shared_ptr<TalkRun> shared, QString reply)
+{
+    QPointer<TalkTurn> self(this);
+    TalkRun& run = *shared;
     Host& host = m_services.host;
     if (!current(run))
-        return close(run);
+        co_return close(run);
     if (reply.startsWith(run.received)) {
         const QString rest = reply.mid(run.received.size());
         if (!rest.isEmpty()) {
@@ -615,6 +644,9 @@ void TalkTurn::complete(TalkRun& run, const QString& reply)
     // Event turns count too: a job's turn that spoke needs no notice after it.
     if (!run.spoken.isEmpty() || run.drew)
         ++m_answered;
+    co_await nextGuideStep(shared);
+    if (!self)
+        co_return;
     if (host.state().kind == State::Kind::thinking) {
         if (run.isEvent && run.spoken.isEmpty() && !run.drew) {
             host.setState(State::idle());
@@ -686,6 +718,8 @@ void TalkTurn::fail(TalkRun& run, const std::exception_ptr& error, bool guideTur
         if (run.isEvent) {
             if (host.state().kind == State::Kind::thinking)
                 host.setState(State::idle());
+        } else if (guideTurn && m_services.guide.reportProblem) {
+            m_services.guide.reportProblem(message);
         } else {
             host.showMessage(message);
         }

@@ -5,6 +5,7 @@
 #include "platform/LocaleDateFormat.h"
 #include "platform/WindowList.h"
 #include "talk/ContextGathering.h"
+#include "talk/TalkLine.h"
 #include "talk/TalkPrompt.h"
 #include "actions/api/TalkAI.h"
 #include "talk/api/AssistantController.h"
@@ -44,6 +45,13 @@ struct TalkRun {
     int steps = 0;                  // guide steps the reply gave
     bool drew = false;
     bool builtSketch = false;       // a 3-D sketch of the reply was built
+    // What the reply pointed at: its text, target and label.
+    struct Pointed {
+        QString text;
+        std::optional<TalkLine::Target> target;
+        std::optional<QString> label;
+    };
+    std::optional<Pointed> pointed;
     std::optional<QString> lastAnswerAtStart;
 };
 
@@ -123,8 +131,22 @@ public:
         std::function<void(QString question, QString answer, std::optional<QString> place)> remember;
     };
 
+    // The live guide, when one runs.
+    struct Guide {
+        std::function<std::optional<quintptr>()> live;  // which guide runs; none without one
+        std::function<bool()> finished;
+        std::function<bool()> hasCurrentStep;
+        std::function<void()> refreshWalkthrough;
+        // `kind` "click" (at a target) or "wait" (for the user).
+        std::function<QCoro::Task<>(QString kind, QString text, std::optional<TalkLine::Target> target,
+                                    std::optional<QString> label)>
+            presentStep;
+        std::function<void(QString)> reportProblem;  // on the guide's card
+    };
+
     struct Services {
         Host host;
+        Guide guide;
         Preferences* preferences = nullptr;
         std::function<bool()> canUseAI;
         ContextGathering* gathering = nullptr;
@@ -159,7 +181,7 @@ public:
 
     // The gathering started at key-down for one hold, taken only by the
     // turn of that hold's words.
-    void prefetch(int listenGeneration, std::optional<App> app, std::optional<QRect> display);
+    void prefetch(int listenGeneration, std::optional<App> app, std::optional<QRect> display, bool early = true);
     void dropPrefetch();
     bool hasPrefetch() const { return m_prefetch != nullptr; }
     void filesDropped(const QList<QUrl>& files) { m_attachments += files; }
@@ -201,7 +223,8 @@ private:
                            std::optional<QString> guideProgress, std::optional<QString> event,
                            std::shared_ptr<Photo> photo);
     QCoro::Task<> watchHeldSpeech(std::shared_ptr<TalkRun> run, QDateTime since);
-    void complete(TalkRun& run, const QString& reply);
+    QCoro::Task<> complete(std::shared_ptr<TalkRun> run, QString reply);
+    QCoro::Task<> nextGuideStep(std::shared_ptr<TalkRun> run);
     void fail(TalkRun& run, const std::exception_ptr& error, bool guideTurn);
     void close(TalkRun& run);
     bool current(const TalkRun& run) const { return run.id == m_services.host.talkRun(); }

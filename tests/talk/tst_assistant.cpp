@@ -53,6 +53,7 @@ struct World {
     int silentTakes = 0;
     int boardClears = 0;
     int prewarms = 0;
+    QList<std::pair<int, bool>> prefetches;  // listen generation, early
 
     TalkAssistant::Services services()
     {
@@ -93,6 +94,7 @@ struct World {
         };
         s.turns.addProfileNote = [this](const QString& note) { notes << note; };
         s.turns.prewarmOffline = [this] { ++prewarms; };
+        s.turns.prefetchContext = [this](int generation, bool early) { prefetches.append({generation, early}); };
         s.turns.canUseAgent = [this] { return signedIn; };
         s.turns.browserLastPoll = [this] { return lastPoll; };
         s.turns.frontAppID = [this] { return front; };
@@ -173,6 +175,34 @@ private Q_SLOTS:
         QVERIFY(lines.contains(QStringLiteral("talk: listening (talk)")));
         QVERIFY(lines.contains(QStringLiteral("assistant heard 20 characters (talk)")));
         QVERIFY(lines.contains(QStringLiteral("talk: speech ready in 0ms")));
+    }
+
+    // Strokes drawn during the hold go with the screenshot: the screen is
+    // gathered again at key-up; a hold that drew nothing keeps the first.
+    void newStrokesGatherTheScreenAgain_data()
+    {
+        QTest::addColumn<int>("strokesAtKeyUp");
+        QTest::addColumn<int>("gatherings");
+        QTest::newRow("nothing drawn") << 0 << 1;
+        QTest::newRow("drew two strokes") << 2 << 2;
+    }
+
+    void newStrokesGatherTheScreenAgain()
+    {
+        QFETCH(int, strokesAtKeyUp);
+        QFETCH(int, gatherings);
+        w->drawing = true;
+        a->startListening(Purpose::talk);
+        settle();
+        const int generation = a->listenGeneration();
+        w->strokes = strokesAtKeyUp;
+        w->recognizer.result = {QStringLiteral("what is this"), 1.0, std::nullopt};
+        a->stopListening();
+        settle();
+        QCOMPARE(w->prefetches.size(), gatherings);
+        QCOMPARE(w->prefetches.first(), std::make_pair(generation, true));
+        if (gatherings == 2)
+            QCOMPARE(w->prefetches.last(), std::make_pair(generation, false));
     }
 
     void keyDownWhileBusyIsIgnored()

@@ -56,6 +56,12 @@ struct Bench {
     double photoSeconds = 0.5;
     QStringList photoSearches;
     QStringList remembered;           // question|answer|place
+    bool guideLive = false;
+    bool guideHasStep = false;
+    bool presentingMakesAStep = true;
+    QStringList guideSteps;           // kind|text
+    QStringList guideProblems;
+    int walkthroughRefreshes = 0;
     int closed = 0;
 
     Bench()
@@ -149,6 +155,18 @@ struct Bench {
             remembered << question + u'|' + answer + u'|' + place.value_or(QStringLiteral("-"));
         };
         services.turnClosed = [this] { ++closed; };
+        TalkTurn::Guide& guide = services.guide;
+        guide.live = [this] { return guideLive ? std::optional<quintptr>(1) : std::nullopt; };
+        guide.finished = [] { return false; };
+        guide.hasCurrentStep = [this] { return guideHasStep; };
+        guide.refreshWalkthrough = [this] { ++walkthroughRefreshes; };
+        guide.presentStep = [this](QString kind, QString text, std::optional<TalkLine::Target>,
+                                   std::optional<QString>) -> QCoro::Task<> {
+            guideSteps << kind + u'|' + text;
+            co_await clock.sleep(0.2);
+            guideHasStep = presentingMakesAStep;
+        };
+        guide.reportProblem = [this](QString text) { guideProblems << text; };
         services.material.recentJobs = [](QString question) {
             return question.contains(QStringLiteral("job")) ? QStringLiteral("Recent background jobs …\n") : QString();
         };
@@ -391,6 +409,69 @@ private Q_SLOTS:
         QVERIFY(!bench.turn->turnRunning());
         // The live guide's line stands before an ordinary question only.
         QCOMPARE(bench.sent[0].text.contains(QStringLiteral("A live guide is in progress")), !guide);
+    }
+
+    // A guide turn whose reply gave no step makes one from what it did.
+    void aGuideTurnMakesTheNextStep_data()
+    {
+        QTest::addColumn<bool>("pointed");
+        QTest::addColumn<bool>("spoke");
+        QTest::addColumn<bool>("stepMade");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("problems");
+        const QStringList none;
+        const QStringList problem{QStringLiteral("I couldn't work out the next step.")};
+        QTest::newRow("pointed: a click step") << true << true << true
+                                               << QStringList{QStringLiteral("click|the Save button")} << none;
+        QTest::newRow("spoke: a wait step") << false << true << true
+                                            << QStringList{QStringLiteral("wait|Now wait for it.")} << none;
+        QTest::newRow("the step did not take") << false << true << false
+                                               << QStringList{QStringLiteral("wait|Now wait for it.")} << problem;
+        QTest::newRow("neither") << false << false << true << none << problem;
+    }
+
+    void aGuideTurnMakesTheNextStep()
+    {
+        QFETCH(bool, pointed);
+        QFETCH(bool, spoke);
+        QFETCH(bool, stepMade);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, problems);
+        Bench bench;
+        bench.guideLive = true;
+        bench.presentingMakesAStep = stepMade;
+        bench.receive = [&](TalkRun& run, QString) {
+            if (spoke)
+                run.spoken = QStringList{QStringLiteral("Open the menu."), QStringLiteral("Now wait for it.")};
+            if (pointed)
+                run.pointed = TalkRun::Pointed{QStringLiteral("the Save button"), std::nullopt, std::nullopt};
+        };
+        auto task = bench.turn->perform(QStringLiteral("next"), QStringLiteral("They clicked Open.\n"));
+        bench.clock.advance(2);
+        QCOMPARE(bench.guideSteps, steps);
+        QCOMPARE(bench.guideProblems, problems);
+        QCOMPARE(bench.closed, 1);
+    }
+
+    // An ordinary question with a live step refreshes the walkthrough; a
+    // guide turn that times out says so on the guide's card.
+    void guideCardsOnOtherTurns()
+    {
+        Bench asked;
+        asked.guideLive = true;
+        asked.guideHasStep = true;
+        auto question = asked.turn->perform(QStringLiteral("what now"));
+        asked.clock.advance(2);
+        QCOMPARE(asked.walkthroughRefreshes, 1);
+        QVERIFY(asked.guideSteps.isEmpty());
+
+        Bench slow;
+        slow.guideLive = true;
+        slow.gatherSeconds = {13};
+        auto guided = slow.turn->perform(QStringLiteral("next"), QStringLiteral("They clicked Open.\n"));
+        slow.clock.advance(14, 0.05);
+        QCOMPARE(slow.guideProblems, QStringList{QStringLiteral("That took too long.")});
+        QVERIFY(slow.messages.isEmpty());
     }
 
     void thePrefetchBelongsToItsHold()
