@@ -585,6 +585,21 @@ QCoro::Task<> TalkTurn::watchHeldSpeech(std::shared_ptr<TalkRun> run, QDateTime 
     }
 }
 
+QString TalkTurn::typedAnswer(const TalkRun& run, const QString& reply)
+{
+    QStringList texts;
+    for (const QString& line : run.spoken)
+        if (!run.cardItems.contains(line))
+            texts << line;
+    if (run.spoken.isEmpty()) {
+        for (const QString& line : reply.split(u'\n', Qt::SkipEmptyParts))
+            if (const std::optional<TalkLine> parsed = TalkLine::parse(line))
+                if (const TalkLine::Say* say = parsed->as<TalkLine::Say>())
+                    texts << say->text;
+    }
+    return texts.join(u' ');
+}
+
 QCoro::Task<> TalkTurn::nextGuideStep(std::shared_ptr<TalkRun> run)
 {
     const Guide& guide = m_services.guide;
@@ -644,6 +659,8 @@ QCoro::Task<> TalkTurn::complete(std::shared_ptr<TalkRun> shared, QString reply)
     // Event turns count too: a job's turn that spoke needs no notice after it.
     if (!run.spoken.isEmpty() || run.drew)
         ++m_answered;
+    if (host.answeringTyped() && run.steps == 0 && m_services.reply.showTypedReply)
+        m_services.reply.showTypedReply(run.question, typedAnswer(run, reply));
     co_await nextGuideStep(shared);
     if (!self)
         co_return;

@@ -42,6 +42,7 @@ struct TalkRun {
     QString received;               // reply text streamed so far
     bool searched = false;          // the reply service searched the web
     QStringList spoken;             // lines the performer spoke
+    QStringList cardItems;          // spoken lines that also went onto answer cards
     int steps = 0;                  // guide steps the reply gave
     bool drew = false;
     bool builtSketch = false;       // a 3-D sketch of the reply was built
@@ -129,6 +130,8 @@ public:
         std::function<void()> clearDrawing;
         // The exchange kept in memory: question, answer, where it was asked.
         std::function<void(QString question, QString answer, std::optional<QString> place)> remember;
+        // The answer to a typed question, shown with the question.
+        std::function<void(QString question, QString answer)> showTypedReply;
     };
 
     // The live guide, when one runs.
@@ -225,6 +228,8 @@ private:
     QCoro::Task<> watchHeldSpeech(std::shared_ptr<TalkRun> run, QDateTime since);
     QCoro::Task<> complete(std::shared_ptr<TalkRun> run, QString reply);
     QCoro::Task<> nextGuideStep(std::shared_ptr<TalkRun> run);
+    // What the typed-reply panel shows of a reply.
+    static QString typedAnswer(const TalkRun& run, const QString& reply);
     void fail(TalkRun& run, const std::exception_ptr& error, bool guideTurn);
     void close(TalkRun& run);
     bool current(const TalkRun& run) const { return run.id == m_services.host.talkRun(); }

@@ -62,6 +62,7 @@ struct Bench {
     QStringList guideSteps;           // kind|text
     QStringList guideProblems;
     int walkthroughRefreshes = 0;
+    QStringList typedReplies;         // question|answer
     int closed = 0;
 
     Bench()
@@ -167,6 +168,9 @@ struct Bench {
             guideHasStep = presentingMakesAStep;
         };
         guide.reportProblem = [this](QString text) { guideProblems << text; };
+        services.reply.showTypedReply = [this](QString question, QString answer) {
+            typedReplies << question + u'|' + answer;
+        };
         services.material.recentJobs = [](QString question) {
             return question.contains(QStringLiteral("job")) ? QStringLiteral("Recent background jobs …\n") : QString();
         };
@@ -472,6 +476,38 @@ private Q_SLOTS:
         slow.clock.advance(14, 0.05);
         QCOMPARE(slow.guideProblems, QStringList{QStringLiteral("That took too long.")});
         QVERIFY(slow.messages.isEmpty());
+    }
+
+    // A typed question's answer is shown with it: the spoken lines that did
+    // not go onto a card, else the reply's own say-lines.
+    void aTypedQuestionShowsItsAnswer_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QStringList>("spoken");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("spoken, one on a card")
+            << true << QStringList{QStringLiteral("Paris."), QStringLiteral("Pop. 2.1 M.")}
+            << QStringList{QStringLiteral("what is the capital|Paris.")};
+        QTest::newRow("nothing spoken: the say-lines")
+            << true << QStringList() << QStringList{QStringLiteral("what is the capital|First line. Second line.")};
+        QTest::newRow("asked out loud") << false << QStringList{QStringLiteral("Paris.")} << QStringList();
+    }
+
+    void aTypedQuestionShowsItsAnswer()
+    {
+        QFETCH(bool, typed);
+        QFETCH(QStringList, spoken);
+        QFETCH(QStringList, shown);
+        Bench bench;
+        bench.typedNext = typed;
+        bench.reply = QStringLiteral("First line.\n[NEXT: More]\nSecond line.");
+        bench.receive = [&](TalkRun& run, QString) {
+            run.spoken = spoken;
+            run.cardItems = QStringList{QStringLiteral("Pop. 2.1 M.")};
+        };
+        auto task = bench.turn->perform(QStringLiteral("what is the capital"));
+        bench.clock.advance(2);
+        QCOMPARE(bench.typedReplies, shown);
     }
 
     void thePrefetchBelongsToItsHold()
