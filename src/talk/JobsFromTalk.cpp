@@ -63,7 +63,8 @@ void JobsFromTalk::startBackgroundJob(const QString& title, const QString& brief
     if (s.showLaunchChip)
         s.showLaunchChip(helper ? helper->name + QStringLiteral(": ") + title : title);
     if (s.showBubble)
-        s.showBubble(helper ? helper->name + QStringLiteral(" is on it: ") + title : QStringLiteral("Started: ") + title);
+        s.showBubble(helper ? helper->name + QStringLiteral(" is on it: ") + title
+                            : QStringLiteral("Started: ") + title);
     // An answer on show stays.
     if (s.state().kind != Kind::answer)
         s.setState(State::of(Kind::answer, QStringLiteral("Working on \u201c") + title

@@ -703,7 +703,8 @@ QCoro::Task<QString> TalkTurn::ask(TalkAI& ai, Request request, bool deeper, boo
         turn.history.append({std::move(role), std::move(text)});
     turn.text = std::move(request.text);
     turn.imageJPEG = std::move(request.imageJPEG);
-    const TalkAI::Result result = co_await ai.reply(std::move(turn), std::move(request.connectors), deeper, fast, std::move(onSearch),
+    const TalkAI::Result result = co_await ai.reply(std::move(turn), std::move(request.connectors), deeper, fast,
+                                                    std::move(onSearch),
                                                     std::move(onText));
     if (const auto* failure = std::get_if<TalkAI::Failure>(&result))
         throw DescribedError(failure->message);

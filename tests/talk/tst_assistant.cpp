@@ -834,7 +834,8 @@ private Q_SLOTS:
         w->voice.reach(1, 5, 2);
         w->voice.finish(1);
         settle();
-        QCOMPARE(events, (QStringList{QStringLiteral("start Café au lait"), QStringLiteral("reveal 7 of Café au lait"),
+        QCOMPARE(events, (QStringList{QStringLiteral("start Café au lait"),
+                                      QStringLiteral("reveal 7 of Café au lait"),
                                       QStringLiteral("reveal 12 of Café au lait"), QStringLiteral("finish")}));
         QVERIFY(w->captions.isEmpty());
     }

@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QTest>
+#include <QThreadPool>
 #include <QVariantMap>
 
 using namespace vimsel;
@@ -151,7 +152,9 @@ struct Bench {
             co_await clock.sleep(photoSeconds);
             co_return photo;
         };
-        services.material.guideLine = [] { return QStringLiteral("A live guide is in progress (x); the current step is: y\n"); };
+        services.material.guideLine = [] {
+            return QStringLiteral("A live guide is in progress (x); the current step is: y\n");
+        };
         services.reply.remember = [this](QString question, QString answer, std::optional<QString> place) {
             remembered << question + u'|' + answer + u'|' + place.value_or(QStringLiteral("-"));
         };
@@ -172,7 +175,8 @@ struct Bench {
             typedReplies << question + u'|' + answer;
         };
         services.material.recentJobs = [](QString question) {
-            return question.contains(QStringLiteral("job")) ? QStringLiteral("Recent background jobs …\n") : QString();
+            return question.contains(QStringLiteral("job")) ? QStringLiteral("Recent background jobs …\n")
+                                                             : QString();
         };
         services.material.connectors = [] {
             Connector calendar;
@@ -185,6 +189,21 @@ struct Bench {
             actions = a;
         };
         turn = std::make_unique<TalkTurn>(services);
+    }
+
+    // Moves the clock on in small steps; before each, the screen's readers
+    // on pool threads finish and hand back their result, however busy the
+    // machine is.
+    void advance(double seconds, double step = 0.01)
+    {
+        const double until = clock.now() + seconds;
+        while (clock.now() + 1e-9 < until) {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+            clock.advance(std::min(step, until - clock.now()), step);
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
     }
 };
 
@@ -210,7 +229,7 @@ private Q_SLOTS:
         bench.gatherSeconds = {gathering};
         bench.state = State::of(State::Kind::thinking);
         auto task = bench.turn->perform(QStringLiteral("what is this?"));
-        bench.clock.advance(14);
+        bench.advance(14);
         QCOMPARE(bench.sent.size(), answered ? 1 : 0);
         if (answered) {
             QVERIFY(bench.sent[0].text.contains(QStringLiteral("They asked out loud: \"what is this?\"")));
@@ -228,10 +247,10 @@ private Q_SLOTS:
         Bench bench;
         bench.gatherSeconds = {3, 0.1};
         auto first = bench.turn->perform(QStringLiteral("first question"));
-        bench.clock.advance(1);
+        bench.advance(1);
         bench.typedNext = true;
         auto second = bench.turn->perform(QStringLiteral("typed question"));
-        bench.clock.advance(5);
+        bench.advance(5);
         QCOMPARE(bench.sent.size(), 1);
         QVERIFY(bench.sent[0].text.contains(QStringLiteral("They typed: \"typed question\"")));
         QCOMPARE(bench.sent[0].profile, QStringLiteral("talk.typed"));
@@ -244,10 +263,10 @@ private Q_SLOTS:
         bench.droppedReadSeconds = 2;
         bench.turn->filesDropped({QUrl::fromLocalFile(QStringLiteral("/tmp/notes.txt"))});
         auto first = bench.turn->perform(QStringLiteral("read this"));
-        bench.clock.advance(1);  // the first turn is reading the dropped file
+        bench.advance(1);  // the first turn is reading the dropped file
         bench.typedNext = true;
         auto second = bench.turn->perform(QStringLiteral("never mind, what time is it"));
-        bench.clock.advance(4);
+        bench.advance(4);
         QCOMPARE(bench.sent.size(), 1);
         QVERIFY(bench.sent[0].text.contains(QStringLiteral("They typed: \"never mind, what time is it\"")));
         QVERIFY(!bench.sent[0].text.contains(QStringLiteral("notes.txt")));
@@ -272,7 +291,7 @@ private Q_SLOTS:
         bench.documentReadSeconds = read;
         bench.turn->setTargetApp(ScreenTargets::App{5, 77, QStringLiteral("libreoffice"), QStringLiteral("Writer")});
         auto task = bench.turn->perform(QStringLiteral("summarize this document"));
-        bench.clock.advance(6);
+        bench.advance(6);
         QCOMPARE(bench.sent.size(), 1);
         QCOMPARE(bench.sent[0].text.contains(QStringLiteral("The open document, Report.odt.")), included);
     }
@@ -296,8 +315,9 @@ private Q_SLOTS:
         QFETCH(bool, connectors);
         Bench bench;
         bench.turn->setTargetApp(ScreenTargets::App{5, 77, QStringLiteral("libreoffice"), QStringLiteral("Writer")});
-        auto task = event ? bench.turn->perform(question, {}, QStringLiteral("Event.\n")) : bench.turn->perform(question);
-        bench.clock.advance(2);
+        auto task = event ? bench.turn->perform(question, {}, QStringLiteral("Event.\n"))
+                          : bench.turn->perform(question);
+        bench.advance(2);
         QCOMPARE(bench.sent.size(), 1);
         QCOMPARE(bench.sent[0].connectors.size(), connectors ? 1 : 0);
         // The profile block is about the app the turn looks at; events carry none.
@@ -334,7 +354,7 @@ private Q_SLOTS:
         }
         bench.photoSeconds = seconds;
         auto task = bench.turn->perform(question);
-        bench.clock.advance(4);
+        bench.advance(4);
         QCOMPARE(bench.sent.size(), 1);
         const QString paragraph = QStringLiteral("\nThe picture shows a real reference photo of a desk on the left");
         QCOMPARE(bench.sent[0].text.contains(paragraph), withPhoto);
@@ -350,7 +370,7 @@ private Q_SLOTS:
         Bench bench;
         bench.photo = QImage(4, 4, QImage::Format_RGB32);
         auto task = bench.turn->perform(QStringLiteral("make a 3d model of a desk and explain how it works"));
-        bench.clock.advance(3);
+        bench.advance(3);
         QVERIFY(bench.photoSearches.isEmpty());
         QCOMPARE(bench.sent.size(), 1);
         QVERIFY(bench.sent[0].text.endsWith(QStringLiteral("make this a teaching sketch and a lesson (see Teaching "
@@ -374,12 +394,12 @@ private Q_SLOTS:
         bench.replySeconds = 60;
         bench.receive = [&](TalkRun& run, QString) { run.builtSketch = built; };
         auto task = bench.turn->perform(QStringLiteral("make a 3d model"));
-        bench.clock.advance(1);
+        bench.advance(1);
         QVERIFY(bench.holding);
-        bench.clock.advance(44, 0.05);
+        bench.advance(44, 0.05);
         QCOMPARE(bench.releases, 0);
         // The first once-a-second check after 45 s since the request.
-        bench.clock.advance(1.5, 0.05);
+        bench.advance(1.5, 0.05);
         QCOMPARE(bench.releases, releases);
         QCOMPARE(bench.holding, releases == 0);
     }
@@ -406,7 +426,7 @@ private Q_SLOTS:
         const int answered = bench.turn->answered();
         auto task = guide ? bench.turn->perform(QStringLiteral("what is this"), QStringLiteral("They clicked Save.\n"))
                           : bench.turn->perform(QStringLiteral("what is this"));
-        bench.clock.advance(2);
+        bench.advance(2);
         QCOMPARE(bench.remembered, remembered);
         QCOMPARE(bench.turn->answered(), answered + 1);
         QCOMPARE(bench.closed, 1);
@@ -451,7 +471,7 @@ private Q_SLOTS:
                 run.pointed = TalkRun::Pointed{QStringLiteral("the Save button"), std::nullopt, std::nullopt};
         };
         auto task = bench.turn->perform(QStringLiteral("next"), QStringLiteral("They clicked Open.\n"));
-        bench.clock.advance(2);
+        bench.advance(2);
         QCOMPARE(bench.guideSteps, steps);
         QCOMPARE(bench.guideProblems, problems);
         QCOMPARE(bench.closed, 1);
@@ -465,7 +485,7 @@ private Q_SLOTS:
         asked.guideLive = true;
         asked.guideHasStep = true;
         auto question = asked.turn->perform(QStringLiteral("what now"));
-        asked.clock.advance(2);
+        asked.advance(2);
         QCOMPARE(asked.walkthroughRefreshes, 1);
         QVERIFY(asked.guideSteps.isEmpty());
 
@@ -473,7 +493,7 @@ private Q_SLOTS:
         slow.guideLive = true;
         slow.gatherSeconds = {13};
         auto guided = slow.turn->perform(QStringLiteral("next"), QStringLiteral("They clicked Open.\n"));
-        slow.clock.advance(14, 0.05);
+        slow.advance(14, 0.05);
         QCOMPARE(slow.guideProblems, QStringList{QStringLiteral("That took too long.")});
         QVERIFY(slow.messages.isEmpty());
     }
@@ -506,7 +526,7 @@ private Q_SLOTS:
             run.cardItems = QStringList{QStringLiteral("Pop. 2.1 M.")};
         };
         auto task = bench.turn->perform(QStringLiteral("what is the capital"));
-        bench.clock.advance(2);
+        bench.advance(2);
         QCOMPARE(bench.typedReplies, shown);
     }
 
@@ -519,13 +539,13 @@ private Q_SLOTS:
         auto stale = bench.turn->perform(QStringLiteral("question"), {}, {}, 2);
         QCOMPARE(bench.gatherings, 2);
         QVERIFY(!bench.turn->hasPrefetch());
-        bench.clock.advance(2);
+        bench.advance(2);
         // Words of the hold that started it take it.
         bench.turn->prefetch(3, std::nullopt, std::nullopt);
         QCOMPARE(bench.gatherings, 3);
         auto own = bench.turn->perform(QStringLiteral("question"), {}, {}, 3);
         QCOMPARE(bench.gatherings, 3);
-        bench.clock.advance(2);
+        bench.advance(2);
         QCOMPARE(bench.sent.size(), 2);
     }
 
@@ -561,7 +581,7 @@ private Q_SLOTS:
                 bench.lastAnswer = QStringLiteral("Opened it.");
         };
         auto task = bench.turn->perform(QStringLiteral("open the file"));
-        bench.clock.advance(2);
+        bench.advance(2);
         QCOMPARE(bench.state, State::of(State::Kind::answer, shown));
     }
 
@@ -614,7 +634,7 @@ private Q_SLOTS:
         bench.state = State::of(State::Kind::thinking);
         bench.lastAnswer = QStringLiteral("Earlier.");
         auto task = bench.turn->perform(QStringLiteral("what is this chart?"));
-        bench.clock.advance(3);
+        bench.advance(3);
 
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked[0].profile, QStringLiteral("talk.voice"));
@@ -637,7 +657,7 @@ private Q_SLOTS:
         Bench bench;
         bench.reply = QStringLiteral("  \n ");
         auto task = bench.turn->perform(QStringLiteral("hm"));
-        bench.clock.advance(2);
+        bench.advance(2);
         QCOMPARE(bench.lastAnswer, std::optional<QString>(QStringLiteral("I couldn't come up with an answer. Try asking again.")));
     }
 
@@ -645,10 +665,10 @@ private Q_SLOTS:
     {
         Bench bench;
         auto task = bench.turn->perform(QStringLiteral("mine"));
-        bench.clock.advance(0.05);
+        bench.advance(0.05);
         const QVariantMap newer{{QStringLiteral("question"), QStringLiteral("newer")}, {QStringLiteral("at"), 5.0}};
         bench.preferences.setValue(TalkTurn::pendingKey, newer);
-        bench.clock.advance(2);
+        bench.advance(2);
         QCOMPARE(bench.preferences.value(TalkTurn::pendingKey).toMap(), newer);
     }
 
@@ -657,7 +677,7 @@ private Q_SLOTS:
         Bench bench;
         auto task = bench.turn->perform(QStringLiteral("Tell them the job finished."), {},
                                         QStringLiteral("<job title=\"Trip\">\nDone.\n</job>\n\n"));
-        bench.clock.advance(2);
+        bench.advance(2);
         QCOMPARE(bench.gatherings, 0);
         QCOMPARE(bench.sent.size(), 1);
         QVERIFY(bench.sent[0].text.contains(QStringLiteral("Screenshot: 32\u00d732 pixels.")));

@@ -5,7 +5,6 @@
 #include "talk/api/GuideCard.h"
 
 #include <QByteArray>
-
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
@@ -80,6 +79,13 @@ public:
     // Runs the computer-use agent; calls `completion` once.
     virtual void runAgent(const QString& task, bool confirmRisky, AgentCompletion completion) = 0;
     virtual void showJobProgress(const QString& line) = 0;
+    // A job that finished done: true when Talk takes its result into a
+    // spoken turn of its own (now or once it is free).
+    virtual bool talkAboutFinishedJob(const JobSnapshot& job)
+    {
+        (void)job;
+        return false;
+    }
     // A job asked for in conversation, by a page or given to a helper; the
     // screen's picture (JPEG) and text go with it when given.
     virtual void startBackgroundJob(const QString& title, const QString& brief, const std::optional<Helper>& helper,
@@ -90,13 +96,6 @@ public:
         (void)helper;
         (void)picture;
         (void)text;
-    }
-    // A job finished as done: true when Talk tells the user about it (now
-    // or once it is free); false leaves it to the job's own notice.
-    virtual bool talkAboutFinishedJob(const JobSnapshot& job)
-    {
-        (void)job;
-        return false;
     }
     // Resumes a pending confirmation with `allow` and clears it.
     virtual void answerConfirmation(bool allow) { (void)allow; }
