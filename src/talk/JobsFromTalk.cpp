@@ -117,8 +117,13 @@ QCoro::Task<> JobsFromTalk::eventTurn(JobTalk::Job job, int number, int answered
         co_await m_services.performEventTurn(eventQuestion(job.title), JobTalk::finishedEvent(job, page));
     if (!self)
         co_return;
+    // A turn that never opened (signed out meanwhile) leaves no event turn behind.
+    const bool neverOpened = m_services.eventTurn() == number && m_services.talkRun() + 1 == number;
+    if (neverOpened)
+        m_services.setEventTurn(std::nullopt);
     // A turn that gave no answer leaves the job to its notice.
-    if (call(m_services.answered, 0) == answeredBefore && m_services.talkRun() == number && m_services.speakResult)
+    const bool current = neverOpened || m_services.talkRun() == number;
+    if (call(m_services.answered, 0) == answeredBefore && current && m_services.speakResult)
         m_services.speakResult(job);
 }
 

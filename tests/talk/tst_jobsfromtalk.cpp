@@ -27,6 +27,7 @@ struct Bench {
     std::optional<int> eventTurn;
     int answered = 0;
     bool turnAnswers = true;
+    bool turnOpens = true;
     QStringList said, chips, bubbles, started, spoken, dismissed;
     QList<std::pair<QString, QString>> turns;  // question, event
     std::unique_ptr<JobsFromTalk> jobs;
@@ -64,6 +65,8 @@ struct Bench {
             co_return QStringLiteral("page of ") + folder;
         };
         s.performEventTurn = [this](QString question, QString event) -> QCoro::Task<> {
+            if (!turnOpens)
+                co_return;
             ++talkRun;
             turns.append({question, event});
             co_await clock.sleep(1);
@@ -209,6 +212,18 @@ private Q_SLOTS:
         bench.clock.advance(3);
         QVERIFY(bench.turns.isEmpty());
         QVERIFY(bench.spoken.isEmpty());
+    }
+
+    // Signed out between the decision and the turn: no turn opens, and the
+    // assistant is free again for the next job.
+    void aTurnThatNeverOpensFreesTheAssistant()
+    {
+        Bench bench;
+        bench.turnOpens = false;
+        QVERIFY(bench.jobs->talkAboutFinishedJob(Bench::job(QStringLiteral("Trip"))));
+        bench.clock.advance(1);
+        QVERIFY(!bench.eventTurn);
+        QCOMPARE(bench.spoken, QStringList{QStringLiteral("Trip")});
     }
 
     // Finished while an answer is still spoken: queued, then talked about
