@@ -674,6 +674,9 @@ QCoro::Task<> TalkTurn::complete(std::shared_ptr<TalkRun> shared, QString reply)
                                     last && last != run.lastAnswerAtStart ? *last : QStringLiteral("Done.")));
         }
     }
+    if ((!run.suggestions.isEmpty() || !run.actions.isEmpty() || !run.sources.isEmpty())
+        && m_services.reply.showFollowUps)
+        m_services.reply.showFollowUps(run.suggestions, run.actions, run.sources);
     if (!run.continuesGuide && m_services.reply.remember)
         m_services.reply.remember(run.question, run.spoken.join(u' '),
                                   run.front ? std::optional(Graphemes::left(*run.front, 160)) : std::nullopt);

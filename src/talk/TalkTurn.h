@@ -43,6 +43,10 @@ struct TalkRun {
     bool searched = false;          // the reply service searched the web
     QStringList spoken;             // lines the performer spoke
     QStringList cardItems;          // spoken lines that also went onto answer cards
+    // Follow-ups the reply offered, for the strip under the answer.
+    QStringList suggestions;
+    QList<TalkLine::Action> actions;
+    QList<TalkLine::Source> sources;
     int steps = 0;                  // guide steps the reply gave
     bool drew = false;
     bool builtSketch = false;       // a 3-D sketch of the reply was built
@@ -132,6 +136,8 @@ public:
         std::function<void(QString question, QString answer, std::optional<QString> place)> remember;
         // The answer to a typed question, shown with the question.
         std::function<void(QString question, QString answer)> showTypedReply;
+        std::function<void(QStringList suggestions, QList<TalkLine::Action> actions, QList<TalkLine::Source> sources)>
+            showFollowUps;
     };
 
     // The live guide, when one runs.

@@ -64,6 +64,7 @@ struct Bench {
     QStringList guideProblems;
     int walkthroughRefreshes = 0;
     QStringList typedReplies;         // question|answer
+    QStringList followUps;            // one line per strip shown
     int closed = 0;
 
     Bench()
@@ -171,6 +172,13 @@ struct Bench {
             guideHasStep = presentingMakesAStep;
         };
         guide.reportProblem = [this](QString text) { guideProblems << text; };
+        services.reply.showFollowUps = [this](QStringList suggestions, QList<TalkLine::Action> actions,
+                                              QList<TalkLine::Source> sources) {
+            followUps << QStringLiteral("%1 suggestions, %2 actions, %3 sources")
+                             .arg(suggestions.size())
+                             .arg(actions.size())
+                             .arg(sources.size());
+        };
         services.reply.showTypedReply = [this](QString question, QString answer) {
             typedReplies << question + u'|' + answer;
         };
@@ -528,6 +536,33 @@ private Q_SLOTS:
         auto task = bench.turn->perform(QStringLiteral("what is the capital"));
         bench.advance(2);
         QCOMPARE(bench.typedReplies, shown);
+    }
+
+    // The strip under the answer shows whatever follow-ups the reply
+    // offered; a reply without any shows none.
+    void followUpsGoToTheStrip_data()
+    {
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<QStringList>("strips");
+        QTest::newRow("offered") << true << QStringList{QStringLiteral("1 suggestions, 1 actions, 1 sources")};
+        QTest::newRow("none") << false << QStringList();
+    }
+
+    void followUpsGoToTheStrip()
+    {
+        QFETCH(bool, offered);
+        QFETCH(QStringList, strips);
+        Bench bench;
+        bench.receive = [&](TalkRun& run, QString) {
+            if (!offered)
+                return;
+            run.suggestions = QStringList{QStringLiteral("Compare years")};
+            run.actions = {TalkLine::Action{QStringLiteral("Open"), QStringLiteral("open"), QStringLiteral("x")}};
+            run.sources = {TalkLine::Source{QUrl(QStringLiteral("https://example.org")), QStringLiteral("Example")}};
+        };
+        auto task = bench.turn->perform(QStringLiteral("sales by year"));
+        bench.advance(2);
+        QCOMPARE(bench.followUps, strips);
     }
 
     void thePrefetchBelongsToItsHold()
