@@ -22,6 +22,8 @@
 #include "screen/ScreenReader.h"
 #include "kit/OffMainThread.h"
 #include "talk/JobTalk.h"
+#include "talk/JobsFromTalk.h"
+#include "talk/PromptExtras.h"
 #include "talk/TalkLinePerformer.h"
 #include "talk/TalkReply.h"
 #include "talk/TalkStream.h"
@@ -33,6 +35,7 @@
 #include "notch/NotchDropTargets.h"
 #include "notch/NotchMarks.h"
 #include "notch/NotchKit.h"
+#include "notch/LaunchChips.h"
 #include "notch/NotchRim.h"
 #include "notch/NotchSurface.h"
 #include "notch/ScreenSpace.h"
@@ -135,6 +138,7 @@
 #include <QLocale>
 #include <QScreen>
 #include <QInputMethodEvent>
+#include <QTimer>
 
 namespace vimsel {
 
@@ -874,6 +878,10 @@ AppServices ShellComposition::services()
     return s;
 }
 
+namespace {
+JobTalk::Job talkJob(const JobSnapshot& snapshot, const QString& folder);
+} // namespace
+
 std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& store)
 {
     m_systemVoice = std::make_unique<platform::EspeakSynthesizer>();
@@ -961,10 +969,11 @@ std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& stor
         if (*writer)
             (*writer)->write(words);
     };
-    turns.prefetchContext = [turn](int generation) {
+    turns.prefetchContext = [turn](int generation, bool early) {
         if (*turn)
-            (*turn)->prefetch(generation, (*turn)->targetApp(), std::nullopt);
+            (*turn)->prefetch(generation, (*turn)->targetApp(), std::nullopt, early);
     };
+    turns.prewarmOffline = [this] { m_talkReply->prewarmOffline(); };
     turns.dropPrefetch = [turn] {
         if (*turn)
             (*turn)->dropPrefetch();
@@ -977,12 +986,42 @@ std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& stor
         if (*turn)
             (*turn)->offerInterruptedQuestion();
     };
+    turns.screenMaterial = [turn]() -> std::optional<PromptExtras::ScreenMaterial> {
+        if (!*turn)
+            return std::nullopt;
+        return PromptExtras::screenMaterial((*turn)->screen(), (*turn)->elements(), std::nullopt,
+                                            (*turn)->lastMaterial());
+    };
+    auto jobs = std::make_shared<QPointer<JobsFromTalk>>();
+    turns.startBackgroundJob = [jobs](QString title, QString brief, std::optional<Helper> helper, QByteArray picture,
+                                      std::optional<QString> text) {
+        if (!*jobs)
+            return;
+        std::optional<JobsFromTalk::Screen> screen;
+        if (!picture.isEmpty() || text)
+            screen = JobsFromTalk::Screen{picture, text.value_or(QString())};
+        (*jobs)->startBackgroundJob(title, brief, helper, screen);
+    };
+    turns.talkAboutFinishedJob = [this, jobs](const JobSnapshot& job) {
+        return *jobs && (*jobs)->talkAboutFinishedJob(talkJob(job, m_jobs->folder(job.id)));
+    };
+
+    PromptExtras::Sources extras;
+    extras.memorySection = [this] { return m_memory->promptSection(); };
+    extras.memorySections = [this] { return m_memory->promptSections(); };
+    extras.stickyCards = [this] { return m_panels->stickyCards().contextText(); };
+    extras.connectors = [weakStore] { return weakStore ? weakStore->settings().connectors : QList<Connector>(); };
+    // Helpers, lessons, skills and connector guidance join as their areas land.
+    m_promptExtras = std::make_unique<PromptExtras>(extras);
+
     auto assistant = std::make_unique<TalkAssistant>(std::move(services));
     *live = assistant.get();
     *turn = makeTurn(*assistant);
     m_talkAssistant = assistant.get();
     m_talkTurn = *turn;
     *writer = makeWriter(*assistant, *turn);
+    *jobs = makeJobsFromTalk(*assistant, *turn);
+    m_jobsFromTalk = *jobs;
     return assistant;
 }
 
@@ -1102,6 +1141,11 @@ TalkTurn* ShellComposition::makeTurn(TalkAssistant& assistant)
         if (live)
             live->speech().releaseHeld();
     };
+    host.holdSpeech = [live] {
+        if (live)
+            live->speech().hold();
+    };
+    host.holdingSpeech = [live] { return live && live->speech().isHolding(); };
     host.sleep = [](double seconds) -> QCoro::Task<> {
         co_await QCoro::sleepFor(std::chrono::milliseconds(qint64(seconds * 1000)));
     };
@@ -1116,6 +1160,15 @@ TalkTurn* ShellComposition::makeTurn(TalkAssistant& assistant)
     services.own = [this] { return ownTargets(); };
     TalkTurn::Material& material = services.material;
     material.promptList = &ScreenElement::promptList;
+    PromptExtras* extras = m_promptExtras.get();
+    material.profileBlock = [extras](std::optional<QString> app) { return extras->profileBlock(app); };
+    material.connectors = [extras] { return extras->enabledConnectors(); };
+    material.history = [this](int last) {
+        QList<std::pair<QString, QString>> history;
+        for (const ChatMessage& message : m_memory->chatHistory(last))
+            history.append({message.role, message.text});
+        return history;
+    };
     // Files and window text are read on a pool thread; the turn bounds each wait.
     ActiveDocument* documents = m_activeDocument.get();
     material.readDroppedFiles = [documents](QList<QUrl> files) {
@@ -1190,12 +1243,38 @@ TalkTurn* ShellComposition::makeTurn(TalkAssistant& assistant)
         },
         [this](const QString& json) { m_panels->stickyCards().apply(json.toUtf8()); },
         [](const QString& line) { diagnosticLog(line); }});
+    services.turnClosed = [this] {
+        if (m_jobsFromTalk)
+            m_jobsFromTalk->turnClosed();
+    };
+    services.reply.remember = [this](QString question, QString answer, std::optional<QString> place) {
+        m_memory->record(question, answer, place, std::nullopt, std::nullopt);
+    };
     services.reply.receive = [performer](TalkRun& run, QString piece) { performer->receive(run, piece); };
-    // A typed question's whole answer also goes on the typed-reply card.
-    services.reply.finish = [this, performer, live](TalkRun& run) {
-        performer->finish(run);
-        if (live && live->answeringTyped() && m_typedReply)
-            m_typedReply->show(run.question, run.spoken.join(QLatin1Char(' ')));
+    services.reply.finish = [performer](TalkRun& run) { performer->finish(run); };
+    services.reply.showTypedReply = [this](QString question, QString answer) {
+        if (m_typedReply)
+            m_typedReply->show(question, answer);
+    };
+    services.reply.showFollowUps = [this](QStringList suggestions, QList<TalkLine::Action> lineActions,
+                                          QList<TalkLine::Source> lineSources) {
+        if (!m_suggestionStrip)
+            return;
+        QList<SuggestionStrip::Action> actions;
+        for (const TalkLine::Action& line : std::as_const(lineActions)) {
+            const std::optional<SuggestionStrip::Action::Kind> kind = SuggestionStrip::Action::kindNamed(line.kind);
+            if (!kind)
+                continue;
+            SuggestionStrip::Action action;
+            action.label = line.label;
+            action.kind = *kind;
+            action.value = line.value;
+            actions.append(action);
+        }
+        QList<SuggestionStrip::Source> sources;
+        for (const TalkLine::Source& line : std::as_const(lineSources))
+            sources.append({line.title, line.url});
+        m_suggestionStrip->show(suggestions, actions, sources);
     };
     return new TalkTurn(services, &assistant);
 }
@@ -1225,8 +1304,76 @@ WriteFromTalk* ShellComposition::makeWriter(TalkAssistant& assistant, QPointer<T
             live->noteLastAnswer(draft);
     };
     services.previewDrafts = [] { return Store::shared().settings().previewDrafts; };
-    // The draft writer, the insertion and the draft card are not connected yet.
+    services.showCard = [this](WriteFromTalk::Card card) {
+        auto retone = card.retone;
+        m_panels->draftCard().show(card.text, card.appName, card.display, card.insert,
+                                   [retone](DraftCard::Tone tone, QString text) {
+                                       return retone(DraftCard::toneTitle(tone), std::move(text));
+                                   });
+    };
+    // The draft writer and the insertion are not connected yet.
     return new WriteFromTalk(services, &assistant);
+}
+
+// Jobs asked for in conversation, and finished ones talked about.
+JobsFromTalk* ShellComposition::makeJobsFromTalk(TalkAssistant& assistant, QPointer<TalkTurn> turn)
+{
+    QPointer<TalkAssistant> live(&assistant);
+    JobsFromTalk::Services s;
+    s.canUseAgent = [this] { return m_cloud->canUseAgent(); };
+    s.agentFound = [this] { return m_jobs->agentFound(); };
+    s.runningJobs = [this] { return int(m_jobs->runningJobs().size()); };
+    s.startJob = [this](QString title, QString brief, std::optional<Helper> helper,
+                        std::optional<JobsFromTalk::Screen> screen) {
+        std::optional<BackgroundJobs::Screen> shot;
+        if (screen)
+            shot = BackgroundJobs::Screen{screen->picture, screen->text};
+        return m_jobs->startJob(title, brief, helper, shot).has_value();
+    };
+    s.showLaunchChip = [this](QString title) { m_notch->chips().show(title); };
+    // No cursor bubble yet: it goes to the notice.
+    s.showBubble = [this](QString text) { notify(text); };
+    s.say = [live](QString line) {
+        if (live)
+            live->speakLine(line, [] {});
+    };
+    s.state = [live] { return live ? live->state() : AssistantController::State::idle(); };
+    s.setState = [live](AssistantController::State state) {
+        if (live)
+            live->setState(state);
+    };
+    s.speakAnswers = [] { return Store::shared().settings().speakAnswers; };
+    s.shouldStayQuiet = [] { return shouldStayQuiet(); };
+    s.canUseAI = [this] { return m_cloud->canUseAI(); };
+    s.turnRunning = [live, turn] { return (live && live->eventTurn()) || (turn && turn->turnRunning()); };
+    s.speaking = [live] { return live && live->speech().isSpeaking(); };
+    s.dismiss = [live] {
+        if (live)
+            live->dismiss(true, true);
+    };
+    s.takeFrontApp = [this, turn] {
+        if (turn && m_frontApps)
+            if (const std::optional<platform::FrontApps::App> front = m_frontApps->frontmost())
+                turn->setTargetApp(*front);
+    };
+    s.talkRun = [live] { return live ? live->talkRun() : -1; };
+    s.eventTurn = [live] { return live ? live->eventTurn() : std::nullopt; };
+    s.setEventTurn = [live](std::optional<int> run) {
+        if (live)
+            live->setEventTurn(run);
+    };
+    s.answered = [turn] { return turn ? turn->answered() : 0; };
+    s.readPage = [](QString folder) {
+        return offMainThread<QString>([folder] { return JobTalk::readPage(folder, JobsFromTalk::eventPageBytes); });
+    };
+    s.performEventTurn = [turn](QString question, QString event) -> QCoro::Task<> {
+        if (turn)
+            co_await turn->perform(question, std::nullopt, event);
+    };
+    s.after = [this](double seconds, std::function<void()> work) {
+        QTimer::singleShot(std::chrono::milliseconds(qint64(seconds * 1000)), this, std::move(work));
+    };
+    return new JobsFromTalk(s, &assistant);
 }
 
 std::function<void(std::function<void(HotkeyMonitor::Capture)>, std::function<void()>)>

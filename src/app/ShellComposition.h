@@ -40,6 +40,8 @@ class AssistantController;
 class TalkAssistant;
 class TalkTurn;
 class WriteFromTalk;
+class JobsFromTalk;
+class PromptExtras;
 class CardStack;
 class Companion;
 class InkStage;
@@ -140,6 +142,7 @@ private:
     void makeScreenReading();
     TalkTurn* makeTurn(TalkAssistant& assistant);
     WriteFromTalk* makeWriter(TalkAssistant& assistant, QPointer<TalkTurn> turn);
+    JobsFromTalk* makeJobsFromTalk(TalkAssistant& assistant, QPointer<TalkTurn> turn);
     ScreenTargets::Own ownTargets() const;
     std::unique_ptr<DictationController> makeDictation(Store& store);
     void makeVoice();
@@ -169,6 +172,7 @@ private:
     std::unique_ptr<platform::TextRecognizer> m_textRecognizer;
     std::unique_ptr<platform::LocaleDateFormat> m_dates;
     std::unique_ptr<TalkScreenshot> m_talkScreenshot;
+    std::unique_ptr<PromptExtras> m_promptExtras;
     std::unique_ptr<ContextGathering> m_contextGathering;
     std::unique_ptr<SpeechCapture> m_transcriber;
     std::unique_ptr<Cleaner> m_cleaner;
@@ -201,6 +205,7 @@ private:
     // The Talk assistant and its turn, once the assistant is built.
     QPointer<TalkAssistant> m_talkAssistant;
     QPointer<TalkTurn> m_talkTurn;
+    QPointer<JobsFromTalk> m_jobsFromTalk;
     std::unique_ptr<AnswerCard> m_answerCard;
     std::unique_ptr<ResultCardModel> m_resultCard;
     std::unique_ptr<MicTrouble> m_micTrouble;

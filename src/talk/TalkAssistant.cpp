@@ -214,8 +214,10 @@ void TalkAssistant::startListening(Purpose requested)
     m_transcriber = m_services.ears.recognizer;
     m_cloudEars.reset();
     const int generation = ++m_listenGeneration;
-    if (purpose == Purpose::talk && m_services.turns.prefetchContext)
-        m_services.turns.prefetchContext(generation);
+    if (purpose == Purpose::talk) {
+        call(m_services.turns.prefetchContext, generation, true);
+        call(m_services.turns.prewarmOffline);
+    }
     m_startLatch = std::make_shared<Latch>();
     m_startError = nullptr;
     startRecognizer(settings, generation, m_startLatch);
@@ -374,6 +376,10 @@ void TalkAssistant::stopListening()
                 call(board.penAwayKeep);
             else
                 call(board.clear);
+        } else {
+            // The screenshot carries the strokes drawn during the hold.
+            call(m_services.turns.dropPrefetch);
+            call(m_services.turns.prefetchContext, m_listenGeneration, false);
         }
     }
     if (talking && !m_waitedForQuestion && board.meaningfulStrokes && board.meaningfulStrokes() > m_strokesAtStart) {
@@ -576,6 +582,17 @@ void TalkAssistant::showMessage(const QString& text, SoundCues::Cue cue)
     scheduleDismiss(false, 5);
 }
 
+void TalkAssistant::startBackgroundJob(const QString& title, const QString& brief, const std::optional<Helper>& helper,
+                                       const QByteArray& picture, const std::optional<QString>& text)
+{
+    call(m_services.turns.startBackgroundJob, title, brief, helper, picture, text);
+}
+
+bool TalkAssistant::talkAboutFinishedJob(const JobSnapshot& job)
+{
+    return m_services.turns.talkAboutFinishedJob && m_services.turns.talkAboutFinishedJob(job);
+}
+
 void TalkAssistant::showJobProgress(const QString& text)
 {
     // Progress never interrupts the assistant.
@@ -730,11 +747,12 @@ QCoro::Task<> TalkAssistant::handleHeard(QString words, Purpose purpose, bool ha
         runAgent(command.text, handsFree, {});
         co_return;
     case Command::Kind::backgroundJob: {
-        std::optional<QString> material;
-        if (command.withScreenMaterial && turns.screenMaterialText)
-            material = turns.screenMaterialText();
+        std::optional<PromptExtras::ScreenMaterial> material;
+        if (command.withScreenMaterial && turns.screenMaterial)
+            material = turns.screenMaterial();
         setState(State::of(Kind::answer, QStringLiteral("Working on it in the background.")));
-        call(turns.startBackgroundJob, command.title, command.text, material);
+        call(turns.startBackgroundJob, command.title, command.text, std::optional<Helper>(),
+             material ? material->jpeg : QByteArray(), material ? std::optional(material->text) : std::nullopt);
         scheduleDismiss(false, 5);
         co_return;
     }
@@ -823,7 +841,8 @@ void TalkAssistant::askTyped(const QString& typed, AskOrigin origin)
     }
     if (text == QLatin1String("Make my morning paper")) {
         call(turns.startBackgroundJob, QStringLiteral("Morning paper"),
-             turns.morningPaperBrief ? turns.morningPaperBrief() : QString(), std::nullopt);
+             turns.morningPaperBrief ? turns.morningPaperBrief() : QString(), std::optional<Helper>(), QByteArray(),
+             std::optional<QString>());
         return;
     }
     if (m_agentAnswer) {

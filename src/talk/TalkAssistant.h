@@ -5,6 +5,7 @@
 #include "speech/SpeechCapture.h"
 #include "store/Settings.h"
 #include "talk/LinePace.h"
+#include "talk/PromptExtras.h"
 #include "talk/SpeechQueue.h"
 #include "talk/SpokenFlag.h"
 #include "talk/api/AssistantController.h"
@@ -58,6 +59,12 @@ public:
         std::function<bool()> shouldStayQuiet;
         std::function<void(SoundCues::Cue)> playCue;
         std::function<void(QString)> showCaption;
+        // A spoken line's caption word by word: started, revealed up to a
+        // number of characters, finished. Without them the whole line is
+        // shown with showCaption when it starts.
+        std::function<void(QUuid lineID, QString text)> captionLineStarted;
+        std::function<void(QUuid lineID, QString text, int characters)> captionLineRevealed;
+        std::function<void(QUuid lineID)> captionLineFinished;
         // The companion cursor's bubble; reading time in seconds when given.
         std::function<void(QString, std::optional<double>)> showBubble;
         std::function<QString()> systemLanguage;
@@ -94,8 +101,12 @@ public:
     struct Turns {
         std::function<void(QString question)> performTurn;
         std::function<void(QString words)> writeFromTalk;
-        std::function<void(QString title, QString brief, std::optional<QString> material)> startBackgroundJob;
-        std::function<QString()> screenMaterialText;
+        std::function<void(QString title, QString brief, std::optional<Helper> helper, QByteArray picture,
+                           std::optional<QString> text)>
+            startBackgroundJob;
+        // What the last turn saw; none without a kept screenshot.
+        std::function<std::optional<PromptExtras::ScreenMaterial>()> screenMaterial;
+        std::function<bool(const JobSnapshot& job)> talkAboutFinishedJob;
         std::function<QString()> morningPaperBrief;
         std::function<void(QString note)> addProfileNote;
         std::function<void()> resetThread;
@@ -110,7 +121,10 @@ public:
         std::function<void()> clearScreenMarks;
         std::function<void()> dropPrefetch; // the context gathered while listening
         // Starts gathering the context at key-down, for the hold of that generation.
-        std::function<void(int listenGeneration)> prefetchContext;
+        // `early`: at key-down, the pen still out; else for strokes drawn since.
+        std::function<void(int listenGeneration, bool early)> prefetchContext;
+        // Readies the on-device answer session when offline.
+        std::function<void()> prewarmOffline;
         // At launch: offers a question a restart cut off.
         std::function<void()> offerInterruptedQuestion;
         std::function<QString()> holdHintTrigger; // the Talk shortcut's name; empty: none
@@ -160,6 +174,9 @@ public:
     void askTyped(const QString& text, AskOrigin origin) override;
     void runAgent(const QString& task, bool confirmRisky, AgentCompletion completion) override;
     void showJobProgress(const QString& line) override;
+    void startBackgroundJob(const QString& title, const QString& brief, const std::optional<Helper>& helper,
+                            const QByteArray& picture, const std::optional<QString>& text) override;
+    bool talkAboutFinishedJob(const JobSnapshot& job) override;
     void offerInterruptedQuestion() override
     {
         if (m_services.turns.offerInterruptedQuestion)

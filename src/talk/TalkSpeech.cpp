@@ -107,11 +107,24 @@ void TalkAssistant::speakWithCaptions(const QString& text, std::function<void()>
     line.text = text;
     line.lineID = QUuid::createUuid();
     const QPointer self(this);
-    line.onStart = [self, start = std::move(start), text] {
+    const QUuid id = line.lineID;
+    line.onStart = [self, start = std::move(start), text, id] {
         if (start)
             start();
-        if (self)
+        if (!self)
+            return;
+        if (self->m_services.output.captionLineStarted)
+            self->m_services.output.captionLineStarted(id, text);
+        else
             self->showCaption(text);
+    };
+    line.onReveal = [self, text](const QUuid& lineID, int characters) {
+        if (self && self->m_services.output.captionLineRevealed)
+            self->m_services.output.captionLineRevealed(lineID, text, characters);
+    };
+    line.onFinish = [self, id] {
+        if (self && self->m_services.output.captionLineFinished)
+            self->m_services.output.captionLineFinished(id);
     };
     speech().speak(std::move(line));
 }

@@ -7,6 +7,7 @@
 #include "speech/DescribedError.h"
 #include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
+#include "talk/CaptionedPicture.h"
 #include "talk/RequestIntents.h"
 
 #include <QRegularExpression>
@@ -120,9 +121,28 @@ struct TalkTurn::Gathered {
     std::shared_ptr<Latch> done = std::make_shared<Latch>();
 };
 
+// The reference photo of a 3-D request, searched beside the intake.
+struct TalkTurn::Photo {
+    QString subject;
+    std::optional<QImage> image;
+    std::shared_ptr<Latch> done = std::make_shared<Latch>();
+};
+
 namespace {
 
 QCoro::Task<> fill(std::shared_ptr<TalkTurn::Gathered> into, QCoro::Task<TalkContext> work);
+
+QCoro::Task<> fetchPhoto(std::shared_ptr<TalkTurn::Photo> into, QCoro::Task<std::optional<std::optional<QImage>>> work)
+{
+    try {
+        const std::optional<std::optional<QImage>> found = co_await std::move(work);
+        if (found && *found && !(*found)->isNull())
+            into->image = **found;
+    } catch (...) {
+        // A failed search only leaves the photo out.
+    }
+    into->done->open();
+}
 
 } // namespace
 
@@ -165,13 +185,13 @@ std::shared_ptr<TalkTurn::Gathered> TalkTurn::gather(std::optional<App> app, std
     return gathered;
 }
 
-void TalkTurn::prefetch(int listenGeneration, std::optional<App> app, std::optional<QRect> display)
+void TalkTurn::prefetch(int listenGeneration, std::optional<App> app, std::optional<QRect> display, bool early)
 {
     dropPrefetch();
     if (!m_services.gathering)
         return;
     auto gathered = std::make_shared<Gathered>();
-    fill(gathered, m_services.gathering->gather(std::move(app), display, true, false));
+    fill(gathered, m_services.gathering->gather(std::move(app), display, early, false));
     m_prefetch = gathered;
     m_prefetchGeneration = listenGeneration;
 }
@@ -244,6 +264,7 @@ QCoro::Task<> TalkTurn::perform(QString question, std::optional<QString> guidePr
 
     Intake intake;
     std::shared_ptr<Gathered> gathered;
+    std::shared_ptr<Photo> photo;
     if (event) {
         // 5. No screen for an event turn; the key-down gathering stays.
         run->isEvent = true;
@@ -262,6 +283,16 @@ QCoro::Task<> TalkTurn::perform(QString question, std::optional<QString> guidePr
                 run->questionSaved = true;
             }
             intake.explainModel = intake.fast && RequestIntents::asksHowItWorks(question);
+            // A model to look like something real gets a photo of it.
+            const Material& material = m_services.material;
+            if (intake.fast && !intake.explainModel && material.modelSubject && material.findReferencePhoto) {
+                if (const std::optional<QString> subject = material.modelSubject(question)) {
+                    photo = std::make_shared<Photo>();
+                    photo->subject = *subject;
+                    fetchPhoto(photo, within<std::optional<QImage>>(material.findReferencePhoto(*subject), photoWait,
+                                                                    host.sleep));
+                }
+            }
         }
         // 8. The key-down gathering, when it belongs to this hold.
         if (m_prefetch && fromHold && m_prefetchGeneration == *fromHold)
@@ -336,11 +367,12 @@ QCoro::Task<> TalkTurn::perform(QString question, std::optional<QString> guidePr
         close(*run);
         co_return;
     }
-    co_await assemble(run, *context, intake, guideProgress, event);
+    co_await assemble(run, *context, intake, guideProgress, event, photo);
 }
 
 QCoro::Task<> TalkTurn::assemble(std::shared_ptr<TalkRun> run, TalkContext context, Intake intake,
-                                 std::optional<QString> guideProgress, std::optional<QString> event)
+                                 std::optional<QString> guideProgress, std::optional<QString> event,
+                                 std::shared_ptr<Photo> photo)
 {
     QPointer<TalkTurn> self(this);
     Host& host = m_services.host;
@@ -453,9 +485,28 @@ QCoro::Task<> TalkTurn::assemble(std::shared_ptr<TalkRun> run, TalkContext conte
     }
     parts.pixelSize = context.shot.pixelSize;
     parts.guideProgress = guideProgress;
+    if (!guideProgress && material.guideLine)
+        parts.guideLine = material.guideLine();
     parts.question = run->question;
     parts.typed = host.answeringTyped();
     parts.explainModel = intake.explainModel;
+    // The reference photo goes left of their screen.
+    QByteArray image = context.shot.jpeg;
+    if (photo) {
+        co_await photo->done->wait();
+        if (stale())
+            co_return close(*run);
+        const QImage screen = QImage::fromData(context.shot.jpeg);
+        if (photo->image && !screen.isNull()) {
+            if (const std::optional<QByteArray> picture = captionedImageData(
+                    *photo->image, QStringLiteral("Reference photo: ") + photo->subject, screen,
+                    QStringLiteral("Their screen"))) {
+                image = *picture;
+                parts.referenceSubject = photo->subject;
+                diagnosticLog(QStringLiteral("talk: reference photo for ") + photo->subject);
+            }
+        }
+    }
     const TalkPrompt::Result prompt = TalkPrompt::assemble(parts);
     if (prompt.screenCut)
         diagnosticLog(QStringLiteral("talk: screen context cut to fit the turn"));
@@ -471,13 +522,20 @@ QCoro::Task<> TalkTurn::assemble(std::shared_ptr<TalkRun> run, TalkContext conte
         : host.answeringTyped()           ? QStringLiteral("talk.typed")
                                           : QStringLiteral("talk.voice");
     if (!run->isEvent && material.profileBlock)
-        request.profileBlock = material.profileBlock();
+        request.profileBlock = material.profileBlock(m_targetApp ? std::optional(m_targetApp->appID) : std::nullopt);
     if (ordinary && material.history)
         request.history = material.history(12);
     request.text = prompt.text;
-    request.imageJPEG = context.shot.jpeg;
+    request.imageJPEG = image;
+    if (!run->readDocument && !run->readJobs && !run->readPage && material.connectors)
+        request.connectors = material.connectors();
     if (!run->isEvent && m_services.reply.clearPreviousAnswer)
         m_services.reply.clearPreviousAnswer();
+    // A 3-D turn keeps its spoken lines until the sketch is built, or 45 s.
+    if (intake.fast && host.holdSpeech) {
+        host.holdSpeech();
+        watchHeldSpeech(run, host.now());
+    }
     m_streamingRun = run->id;
 
     if (!m_services.reply.send) {
@@ -504,18 +562,78 @@ QCoro::Task<> TalkTurn::assemble(std::shared_ptr<TalkRun> run, TalkContext conte
                                                              std::move(onText));
         if (!self)
             co_return;
-        complete(*run, reply);
+        co_await complete(run, reply);
     } catch (...) {
         if (self)
             fail(*run, std::current_exception(), run->continuesGuide);
     }
 }
 
-void TalkTurn::complete(TalkRun& run, const QString& reply)
+QCoro::Task<> TalkTurn::watchHeldSpeech(std::shared_ptr<TalkRun> run, QDateTime since)
 {
+    QPointer<TalkTurn> self(this);
+    const std::function<QCoro::Task<>(double)> sleep = m_services.host.sleep;
+    for (;;) {
+        co_await sleep(1.0);
+        if (!self || !current(*run) || !m_services.host.holdingSpeech || !m_services.host.holdingSpeech()
+            || run->builtSketch)
+            co_return;
+        if (double(since.msecsTo(m_services.host.now())) / 1000.0 > sketchSpeechHold) {
+            m_services.host.releaseHeldSpeech();
+            co_return;
+        }
+    }
+}
+
+QString TalkTurn::typedAnswer(const TalkRun& run, const QString& reply)
+{
+    QStringList texts;
+    for (const QString& line : run.spoken)
+        if (!run.cardItems.contains(line))
+            texts << line;
+    if (run.spoken.isEmpty()) {
+        for (const QString& line : reply.split(u'\n', Qt::SkipEmptyParts))
+            if (const std::optional<TalkLine> parsed = TalkLine::parse(line))
+                if (const TalkLine::Say* say = parsed->as<TalkLine::Say>())
+                    texts << say->text;
+    }
+    return texts.join(u' ');
+}
+
+QCoro::Task<> TalkTurn::nextGuideStep(std::shared_ptr<TalkRun> run)
+{
+    const Guide& guide = m_services.guide;
+    if (!guide.live || !guide.finished || !guide.hasCurrentStep)
+        co_return;
+    const std::optional<quintptr> which = guide.live();
+    if (!which)
+        co_return;
+    if (!guide.finished() && guide.hasCurrentStep() && run->steps == 0 && guide.refreshWalkthrough)
+        guide.refreshWalkthrough();
+    if (!run->continuesGuide || guide.hasCurrentStep() || guide.finished())
+        co_return;
+    // A guide turn that gave no step makes one from what the reply did.
+    QPointer<TalkTurn> self(this);
+    if (guide.presentStep && run->pointed) {
+        const TalkRun::Pointed pointed = *run->pointed;
+        co_await guide.presentStep(QStringLiteral("click"), pointed.text, pointed.target, pointed.label);
+    } else if (guide.presentStep && !run->spoken.isEmpty()) {
+        co_await guide.presentStep(QStringLiteral("wait"), run->spoken.last(), std::nullopt, std::nullopt);
+    }
+    if (!self)
+        co_return;
+    const Guide& after = m_services.guide;
+    if (after.live() == which && !after.hasCurrentStep() && !after.finished() && after.reportProblem)
+        after.reportProblem(QStringLiteral("I couldn't work out the next step."));
+}
+
+QCoro::Task<> TalkTurn::complete(std::shared_ptr<TalkRun> shared, QString reply)
+{
+    QPointer<TalkTurn> self(this);
+    TalkRun& run = *shared;
     Host& host = m_services.host;
     if (!current(run))
-        return close(run);
+        co_return close(run);
     if (reply.startsWith(run.received)) {
         const QString rest = reply.mid(run.received.size());
         if (!rest.isEmpty()) {
@@ -538,6 +656,14 @@ void TalkTurn::complete(TalkRun& run, const QString& reply)
     }
     const QStringList lines = reply.split(u'\n', Qt::SkipEmptyParts);
     diagnosticLog(QStringLiteral("talk reply: %1 characters, %2 lines").arg(reply.size()).arg(lines.size()));
+    // Event turns count too: a job's turn that spoke needs no notice after it.
+    if (!run.spoken.isEmpty() || run.drew)
+        ++m_answered;
+    if (host.answeringTyped() && run.steps == 0 && m_services.reply.showTypedReply)
+        m_services.reply.showTypedReply(run.question, typedAnswer(run, reply));
+    co_await nextGuideStep(shared);
+    if (!self)
+        co_return;
     if (host.state().kind == State::Kind::thinking) {
         if (run.isEvent && run.spoken.isEmpty() && !run.drew) {
             host.setState(State::idle());
@@ -548,6 +674,12 @@ void TalkTurn::complete(TalkRun& run, const QString& reply)
                                     last && last != run.lastAnswerAtStart ? *last : QStringLiteral("Done.")));
         }
     }
+    if ((!run.suggestions.isEmpty() || !run.actions.isEmpty() || !run.sources.isEmpty())
+        && m_services.reply.showFollowUps)
+        m_services.reply.showFollowUps(run.suggestions, run.actions, run.sources);
+    if (!run.continuesGuide && m_services.reply.remember)
+        m_services.reply.remember(run.question, run.spoken.join(u' '),
+                                  run.front ? std::optional(Graphemes::left(*run.front, 160)) : std::nullopt);
     close(run);
 }
 
@@ -574,7 +706,8 @@ QCoro::Task<QString> TalkTurn::ask(TalkAI& ai, Request request, bool deeper, boo
         turn.history.append({std::move(role), std::move(text)});
     turn.text = std::move(request.text);
     turn.imageJPEG = std::move(request.imageJPEG);
-    const TalkAI::Result result = co_await ai.reply(std::move(turn), {}, deeper, fast, std::move(onSearch),
+    const TalkAI::Result result = co_await ai.reply(std::move(turn), std::move(request.connectors), deeper, fast,
+                                                    std::move(onSearch),
                                                     std::move(onText));
     if (const auto* failure = std::get_if<TalkAI::Failure>(&result))
         throw DescribedError(failure->message);
@@ -606,6 +739,8 @@ void TalkTurn::fail(TalkRun& run, const std::exception_ptr& error, bool guideTur
         if (run.isEvent) {
             if (host.state().kind == State::Kind::thinking)
                 host.setState(State::idle());
+        } else if (guideTurn && m_services.guide.reportProblem) {
+            m_services.guide.reportProblem(message);
         } else {
             host.showMessage(message);
         }
@@ -626,6 +761,8 @@ void TalkTurn::close(TalkRun& run)
         m_services.host.setEventTurn(std::nullopt);
     if (m_activeTalk == run.id)
         m_activeTalk.reset();
+    if (m_services.turnClosed)
+        m_services.turnClosed();
 }
 
 void TalkTurn::offerInterruptedQuestion()

@@ -5,11 +5,14 @@
 #include "platform/LocaleDateFormat.h"
 #include "platform/WindowList.h"
 #include "talk/ContextGathering.h"
+#include "talk/TalkLine.h"
 #include "talk/TalkPrompt.h"
 #include "actions/api/TalkAI.h"
 #include "talk/api/AssistantController.h"
+#include "store/Connector.h"
 
 #include <QCoroTask>
+#include <QImage>
 #include <QPointer>
 #include <QUrl>
 
@@ -39,8 +42,21 @@ struct TalkRun {
     QString received;               // reply text streamed so far
     bool searched = false;          // the reply service searched the web
     QStringList spoken;             // lines the performer spoke
+    QStringList cardItems;          // spoken lines that also went onto answer cards
+    // Follow-ups the reply offered, for the strip under the answer.
+    QStringList suggestions;
+    QList<TalkLine::Action> actions;
+    QList<TalkLine::Source> sources;
     int steps = 0;                  // guide steps the reply gave
     bool drew = false;
+    bool builtSketch = false;       // a 3-D sketch of the reply was built
+    // What the reply pointed at: its text, target and label.
+    struct Pointed {
+        QString text;
+        std::optional<TalkLine::Target> target;
+        std::optional<QString> label;
+    };
+    std::optional<Pointed> pointed;
     std::optional<QString> lastAnswerAtStart;
 };
 
@@ -60,6 +76,8 @@ public:
         QList<std::pair<QString, QString>> history;  // role, text
         QString text;
         QByteArray imageJPEG;
+        // None once the turn read a document, a job's material or a page.
+        QList<Connector> connectors;
     };
 
     // The assistant this turn runs on.
@@ -77,6 +95,8 @@ public:
         std::function<std::optional<QString>()> lastAnswer;
         std::function<void()> dropHeldSpeech;
         std::function<void()> releaseHeldSpeech;
+        std::function<void()> holdSpeech;
+        std::function<bool()> holdingSpeech;
         std::function<QCoro::Task<>(double seconds)> sleep;
         std::function<QDateTime()> now;
     };
@@ -92,8 +112,13 @@ public:
         std::function<QString()> boards;
         std::function<QString()> sketches;
         std::function<QString(QString question)> recentJobs;
-        std::function<QString()> profileBlock;
+        std::function<QString(std::optional<QString> targetAppID)> profileBlock;
         std::function<QList<std::pair<QString, QString>>(int last)> history;
+        std::function<QList<Connector>()> connectors;  // the enabled ones
+        std::function<QString()> guideLine;  // the live or finished guide's line
+        // What a 3-D request wants modelled, and a real photo of it.
+        std::function<std::optional<QString>(QString question)> modelSubject;
+        std::function<QCoro::Task<std::optional<QImage>>(QString subject)> findReferencePhoto;
     };
 
     // The reply and what performs it.
@@ -107,10 +132,30 @@ public:
         std::function<void(TalkRun&)> finish;                   // the splitter's last lines
         std::function<void()> clearPreviousAnswer;              // marks, answer and result cards
         std::function<void()> clearDrawing;
+        // The exchange kept in memory: question, answer, where it was asked.
+        std::function<void(QString question, QString answer, std::optional<QString> place)> remember;
+        // The answer to a typed question, shown with the question.
+        std::function<void(QString question, QString answer)> showTypedReply;
+        std::function<void(QStringList suggestions, QList<TalkLine::Action> actions, QList<TalkLine::Source> sources)>
+            showFollowUps;
+    };
+
+    // The live guide, when one runs.
+    struct Guide {
+        std::function<std::optional<quintptr>()> live;  // which guide runs; none without one
+        std::function<bool()> finished;
+        std::function<bool()> hasCurrentStep;
+        std::function<void()> refreshWalkthrough;
+        // `kind` "click" (at a target) or "wait" (for the user).
+        std::function<QCoro::Task<>(QString kind, QString text, std::optional<TalkLine::Target> target,
+                                    std::optional<QString> label)>
+            presentStep;
+        std::function<void(QString)> reportProblem;  // on the guide's card
     };
 
     struct Services {
         Host host;
+        Guide guide;
         Preferences* preferences = nullptr;
         std::function<bool()> canUseAI;
         ContextGathering* gathering = nullptr;
@@ -124,12 +169,15 @@ public:
         std::function<void(QString)> showBubble;
         // Suggestions, then actions as (label, question) to ask.
         std::function<void(QStringList, QList<std::pair<QString, QString>>)> offer;
+        std::function<void()> turnClosed;  // the end of every turn
     };
 
     static constexpr double contextWait = 12.0;
     static constexpr double filesWait = 4.0;
     static constexpr double documentWait = 4.0;
     static constexpr double offerWindow = 900.0;
+    static constexpr double photoWait = 1.6;
+    static constexpr double sketchSpeechHold = 45.0;
     static inline const QString pendingKey = QStringLiteral("pendingTalkQuestion");
 
     explicit TalkTurn(Services services, QObject* parent = nullptr);
@@ -142,7 +190,7 @@ public:
 
     // The gathering started at key-down for one hold, taken only by the
     // turn of that hold's words.
-    void prefetch(int listenGeneration, std::optional<App> app, std::optional<QRect> display);
+    void prefetch(int listenGeneration, std::optional<App> app, std::optional<QRect> display, bool early = true);
     void dropPrefetch();
     bool hasPrefetch() const { return m_prefetch != nullptr; }
     void filesDropped(const QList<QUrl>& files) { m_attachments += files; }
@@ -151,6 +199,11 @@ public:
     void setTargetApp(std::optional<App> app) { m_targetApp = std::move(app); }
     const std::optional<ScreenShot>& screen() const { return m_screen; }
     const QStringList& lastMaterial() const { return m_lastMaterial; }
+    const QList<ScreenElement>& elements() const { return m_elements; }
+    // A turn is between its intake and its end.
+    bool turnRunning() const { return m_activeTalk.has_value(); }
+    // Turns that spoke a line or drew.
+    int answered() const { return m_answered; }
 
     // At launch: a question a restart cut off, offered once.
     void offerInterruptedQuestion();
@@ -164,6 +217,7 @@ public:
 
     // A context being gathered (public for the helpers that fill it).
     struct Gathered;
+    struct Photo;
 
 private:
     struct Intake {
@@ -175,8 +229,13 @@ private:
     std::shared_ptr<Gathered> gather(std::optional<App> app, std::optional<QRect> display, bool appNamed);
     QCoro::Task<std::optional<TalkContext>> waitForContext(std::shared_ptr<Gathered> gathered, std::exception_ptr& error);
     QCoro::Task<> assemble(std::shared_ptr<TalkRun> run, TalkContext context, Intake intake,
-                           std::optional<QString> guideProgress, std::optional<QString> event);
-    void complete(TalkRun& run, const QString& reply);
+                           std::optional<QString> guideProgress, std::optional<QString> event,
+                           std::shared_ptr<Photo> photo);
+    QCoro::Task<> watchHeldSpeech(std::shared_ptr<TalkRun> run, QDateTime since);
+    QCoro::Task<> complete(std::shared_ptr<TalkRun> run, QString reply);
+    QCoro::Task<> nextGuideStep(std::shared_ptr<TalkRun> run);
+    // What the typed-reply panel shows of a reply.
+    static QString typedAnswer(const TalkRun& run, const QString& reply);
     void fail(TalkRun& run, const std::exception_ptr& error, bool guideTurn);
     void close(TalkRun& run);
     bool current(const TalkRun& run) const { return run.id == m_services.host.talkRun(); }
@@ -192,6 +251,7 @@ private:
     QList<QUrl> m_attachments;
     std::optional<int> m_activeTalk;
     std::optional<int> m_streamingRun;
+    int m_answered = 0;
 };
 
 } // namespace vimsel

@@ -15,6 +15,15 @@ WriteFromTalk::WriteFromTalk(Services services, QObject* parent)
 {
 }
 
+QCoro::Task<std::optional<QString>> WriteFromTalk::rewrite(QPointer<WriteFromTalk> self, QString words, ScreenShot shot,
+                                                           QString thread, QString draft, QString tone)
+{
+    if (!self || !self->m_services.retoneDraft)
+        co_return std::nullopt;
+    const auto retone = self->m_services.retoneDraft;
+    co_return co_await retone(std::move(words), std::move(shot), std::move(thread), std::move(draft), std::move(tone));
+}
+
 QString WriteFromTalk::cardTitle(const std::optional<App>& app)
 {
     return QStringLiteral("Draft \u00b7 ") + (app && !app->name.isEmpty() ? app->name : QStringLiteral("reply"));
@@ -90,7 +99,16 @@ QCoro::Task<> WriteFromTalk::write(QString words)
         co_return;
     }
     s.setState(State::idle());
-    s.showCard(Card{cardTitle(app), draft, shot->displayBounds});
+    Card card{cardTitle(app), draft, shot->displayBounds,
+              app && !app->name.isEmpty() ? std::optional(app->name) : std::nullopt, {}, {}};
+    card.insert = [self, app, title](QString text) {
+        if (self && self->m_services.startInsertingDraft)
+            self->m_services.startInsertingDraft(std::move(text), app, title);
+    };
+    card.retone = [self, words, shot = *shot, thread](QString tone, QString current) {
+        return rewrite(self, words, shot, thread, std::move(current), std::move(tone));
+    };
+    s.showCard(std::move(card));
 }
 
 } // namespace vimsel

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -21,10 +22,16 @@ class WriteFromTalk : public QObject {
 public:
     using App = ScreenTargets::App;
 
+    // The card's tone action: the draft rewritten, none when that failed.
+    using Retone = std::function<QCoro::Task<std::optional<QString>>(QString tone, QString draft)>;
+
     struct Card {
         QString title;   // "Draft · Mail", "Draft · reply"
         QString text;
         QRect display;   // the captured display
+        std::optional<QString> appName;
+        std::function<void(QString draft)> insert;  // the card's current text
+        Retone retone;
     };
 
     struct Services {
@@ -41,6 +48,12 @@ public:
         // Throws on failure.
         std::function<QCoro::Task<QString>(QString words, ScreenShot shot, QString thread)> writeDraft;
         std::function<void(QString draft, std::optional<App> app, std::optional<QString> title)> insertDraft;
+        // The card's actions: inserting its text later, and a rewrite in
+        // another tone from the same words, screenshot and conversation.
+        std::function<void(QString draft, std::optional<App> app, std::optional<QString> title)> startInsertingDraft;
+        std::function<QCoro::Task<std::optional<QString>>(QString words, ScreenShot shot, QString thread, QString draft,
+                                                          QString tone)>
+            retoneDraft;
         std::function<void(Card card)> showCard;
         std::function<void(QString)> noteLastAnswer;
         std::function<bool()> previewDrafts;
@@ -55,6 +68,9 @@ public:
     static QString cardTitle(const std::optional<App>& app);
 
 private:
+    static QCoro::Task<std::optional<QString>> rewrite(QPointer<WriteFromTalk> self, QString words, ScreenShot shot,
+                                                       QString thread, QString draft, QString tone);
+
     Services m_services;
 };
 

@@ -23,6 +23,7 @@
 #include "store/Store.h"
 
 #include <QSignalSpy>
+#include <QFile>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -236,6 +237,13 @@ void TestComposition::aTypedQuestionIsAnsweredLineByLine()
     QCOMPARE(asked[0].json().value("profile").toString(), QStringLiteral("talk.typed"));
     QVERIFY(asked[0].json().value("turn").toObject().value("text").toString().contains(
         QStringLiteral("what is on my screen?")));
+    // The exchange is kept in memory.
+    const auto remembered = [this] {
+        QFile conversation(m_data->file(QStringLiteral("memory/conversation.json")));
+        return conversation.open(QIODevice::ReadOnly)
+            && conversation.readAll().contains("It is a test page. Nothing else.");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(remembered(), 10000);
     delegate.applicationWillTerminate();
 }
 

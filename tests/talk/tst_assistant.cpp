@@ -52,6 +52,8 @@ struct World {
     QStringList notes;
     int silentTakes = 0;
     int boardClears = 0;
+    int prewarms = 0;
+    QList<std::pair<int, bool>> prefetches;  // listen generation, early
 
     TalkAssistant::Services services()
     {
@@ -86,10 +88,13 @@ struct World {
         s.drawing.meaningfulStrokes = [this] { return strokes; };
         s.turns.performTurn = [this](const QString& q) { turns << q; };
         s.turns.writeFromTalk = [this](const QString& w) { writes << w; };
-        s.turns.startBackgroundJob = [this](QString title, QString brief, std::optional<QString>) {
+        s.turns.startBackgroundJob = [this](QString title, QString brief, std::optional<Helper>, QByteArray,
+                                            std::optional<QString>) {
             jobs << title + QLatin1Char('|') + brief;
         };
         s.turns.addProfileNote = [this](const QString& note) { notes << note; };
+        s.turns.prewarmOffline = [this] { ++prewarms; };
+        s.turns.prefetchContext = [this](int generation, bool early) { prefetches.append({generation, early}); };
         s.turns.canUseAgent = [this] { return signedIn; };
         s.turns.browserLastPoll = [this] { return lastPoll; };
         s.turns.frontAppID = [this] { return front; };
@@ -159,6 +164,7 @@ private Q_SLOTS:
         QVERIFY(w->recognizer.running);
         QVERIFY(w->recognizer.lastOptions.liveText);
         QCOMPARE(w->cues, QList<Cue>{Cue::start});
+        QCOMPARE(w->prewarms, 1);
         w->recognizer.result = {QStringLiteral("what is on my screen"), 1.2, std::nullopt};
         a->stopListening();
         QCOMPARE(a->state(), AssistantController::State::of(Kind::thinking, QStringLiteral("Looking at your screen…")));
@@ -169,6 +175,34 @@ private Q_SLOTS:
         QVERIFY(lines.contains(QStringLiteral("talk: listening (talk)")));
         QVERIFY(lines.contains(QStringLiteral("assistant heard 20 characters (talk)")));
         QVERIFY(lines.contains(QStringLiteral("talk: speech ready in 0ms")));
+    }
+
+    // Strokes drawn during the hold go with the screenshot: the screen is
+    // gathered again at key-up; a hold that drew nothing keeps the first.
+    void newStrokesGatherTheScreenAgain_data()
+    {
+        QTest::addColumn<int>("strokesAtKeyUp");
+        QTest::addColumn<int>("gatherings");
+        QTest::newRow("nothing drawn") << 0 << 1;
+        QTest::newRow("drew two strokes") << 2 << 2;
+    }
+
+    void newStrokesGatherTheScreenAgain()
+    {
+        QFETCH(int, strokesAtKeyUp);
+        QFETCH(int, gatherings);
+        w->drawing = true;
+        a->startListening(Purpose::talk);
+        settle();
+        const int generation = a->listenGeneration();
+        w->strokes = strokesAtKeyUp;
+        w->recognizer.result = {QStringLiteral("what is this"), 1.0, std::nullopt};
+        a->stopListening();
+        settle();
+        QCOMPARE(w->prefetches.size(), gatherings);
+        QCOMPARE(w->prefetches.first(), std::make_pair(generation, true));
+        if (gatherings == 2)
+            QCOMPARE(w->prefetches.last(), std::make_pair(generation, false));
     }
 
     void keyDownWhileBusyIsIgnored()
@@ -775,6 +809,35 @@ private Q_SLOTS:
         QVERIFY(done);
         QCOMPARE(seen.last(), 12);
         QVERIFY(w->voice.stops >= 1);
+    }
+
+    // With captions on, a spoken line's caption follows the voice: shown at
+    // its start, revealed word by word as it is heard, finished at its end.
+    void captionsFollowTheVoiceWordByWord()
+    {
+        a.reset();
+        w->settings.showCaptions = true;
+        w->settings.speakAnswers = true;
+        QStringList events;
+        TalkAssistant::Services s = w->services();
+        s.output.captionLineStarted = [&events](QUuid, QString text) { events << QStringLiteral("start ") + text; };
+        s.output.captionLineRevealed = [&events](QUuid, QString text, int n) {
+            events << QStringLiteral("reveal %1 of %2").arg(n).arg(text);
+        };
+        s.output.captionLineFinished = [&events](QUuid) { events << QStringLiteral("finish"); };
+        a = std::make_unique<TalkAssistant>(s);
+        a->speakLine(QStringLiteral("Café au lait"), {});
+        settle();
+        QCOMPARE(w->voice.spoken.size(), 1);
+        QVERIFY(events.isEmpty());
+        w->voice.start(1);
+        w->voice.reach(1, 5, 2);
+        w->voice.finish(1);
+        settle();
+        QCOMPARE(events, (QStringList{QStringLiteral("start Café au lait"),
+                                      QStringLiteral("reveal 7 of Café au lait"),
+                                      QStringLiteral("reveal 12 of Café au lait"), QStringLiteral("finish")}));
+        QVERIFY(w->captions.isEmpty());
     }
 
     void tourLines()

@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QTest>
+#include <QThreadPool>
 #include <QVariantMap>
 
 using namespace vimsel;
@@ -44,10 +45,27 @@ struct Bench {
     TalkAI* ai = nullptr;  // when set, replies come through it
     bool signedIn = true;
     double droppedReadSeconds = 0.1;
+    double replySeconds = 0.5;
     double documentReadSeconds = 0.1;
     QStringList bubbles;
     QStringList suggestions;
     QList<std::pair<QString, QString>> actions;
+    QList<std::optional<QString>> profileApps;  // the target of each profile block asked
+    bool holding = false;
+    int releases = 0;
+    std::optional<QImage> photo;      // what the photo search finds
+    double photoSeconds = 0.5;
+    QStringList photoSearches;
+    QStringList remembered;           // question|answer|place
+    bool guideLive = false;
+    bool guideHasStep = false;
+    bool presentingMakesAStep = true;
+    QStringList guideSteps;           // kind|text
+    QStringList guideProblems;
+    int walkthroughRefreshes = 0;
+    QStringList typedReplies;         // question|answer
+    QStringList followUps;            // one line per strip shown
+    int closed = 0;
 
     Bench()
     {
@@ -81,7 +99,12 @@ struct Bench {
         };
         host.lastAnswer = [this] { return lastAnswer; };
         host.dropHeldSpeech = [] {};
-        host.releaseHeldSpeech = [] {};
+        host.releaseHeldSpeech = [this] {
+            holding = false;
+            ++releases;
+        };
+        host.holdSpeech = [this] { holding = true; };
+        host.holdingSpeech = [this] { return holding; };
         host.sleep = [this](double seconds) { return clock.sleep(seconds); };
         host.now = [this] { return QDateTime::fromSecsSinceEpoch(1'800'000'000 + qint64(clock.now())); };
         services.preferences = &preferences;
@@ -94,7 +117,7 @@ struct Bench {
             if (ai)
                 co_return co_await TalkTurn::ask(*ai, request, deeper, fast, std::move(onSearch), std::move(onText));
             onText(reply.left(3));
-            co_await clock.sleep(0.5);
+            co_await clock.sleep(replySeconds);
             co_return QString(reply);  // a copy: the promise moves from what it is given
         };
         services.reply.receive = [this](TalkRun& run, QString piece) {
@@ -116,12 +139,79 @@ struct Bench {
             co_await clock.sleep(documentReadSeconds);
             co_return TalkPrompt::Document{QStringLiteral("Report.odt"), QStringLiteral("report text"), false};
         };
+        services.material.profileBlock = [this](std::optional<QString> app) {
+            profileApps << app;
+            return QStringLiteral("PROFILE");
+        };
+        services.material.modelSubject = [](QString question) -> std::optional<QString> {
+            if (question.contains(QStringLiteral("desk")))
+                return QStringLiteral("a desk");
+            return std::nullopt;
+        };
+        services.material.findReferencePhoto = [this](QString subject) -> QCoro::Task<std::optional<QImage>> {
+            photoSearches << subject;
+            co_await clock.sleep(photoSeconds);
+            co_return photo;
+        };
+        services.material.guideLine = [] {
+            return QStringLiteral("A live guide is in progress (x); the current step is: y\n");
+        };
+        services.reply.remember = [this](QString question, QString answer, std::optional<QString> place) {
+            remembered << question + u'|' + answer + u'|' + place.value_or(QStringLiteral("-"));
+        };
+        services.turnClosed = [this] { ++closed; };
+        TalkTurn::Guide& guide = services.guide;
+        guide.live = [this] { return guideLive ? std::optional<quintptr>(1) : std::nullopt; };
+        guide.finished = [] { return false; };
+        guide.hasCurrentStep = [this] { return guideHasStep; };
+        guide.refreshWalkthrough = [this] { ++walkthroughRefreshes; };
+        guide.presentStep = [this](QString kind, QString text, std::optional<TalkLine::Target>,
+                                   std::optional<QString>) -> QCoro::Task<> {
+            guideSteps << kind + u'|' + text;
+            co_await clock.sleep(0.2);
+            guideHasStep = presentingMakesAStep;
+        };
+        guide.reportProblem = [this](QString text) { guideProblems << text; };
+        services.reply.showFollowUps = [this](QStringList suggestions, QList<TalkLine::Action> actions,
+                                              QList<TalkLine::Source> sources) {
+            followUps << QStringLiteral("%1 suggestions, %2 actions, %3 sources")
+                             .arg(suggestions.size())
+                             .arg(actions.size())
+                             .arg(sources.size());
+        };
+        services.reply.showTypedReply = [this](QString question, QString answer) {
+            typedReplies << question + u'|' + answer;
+        };
+        services.material.recentJobs = [](QString question) {
+            return question.contains(QStringLiteral("job")) ? QStringLiteral("Recent background jobs …\n")
+                                                             : QString();
+        };
+        services.material.connectors = [] {
+            Connector calendar;
+            calendar.name = QStringLiteral("Calendar");
+            return QList<Connector>{calendar};
+        };
         services.showBubble = [this](QString text) { bubbles << text; };
         services.offer = [this](QStringList s, QList<std::pair<QString, QString>> a) {
             suggestions = s;
             actions = a;
         };
         turn = std::make_unique<TalkTurn>(services);
+    }
+
+    // Moves the clock on in small steps; before each, the screen's readers
+    // on pool threads finish and hand back their result, however busy the
+    // machine is.
+    void advance(double seconds, double step = 0.01)
+    {
+        const double until = clock.now() + seconds;
+        while (clock.now() + 1e-9 < until) {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+            clock.advance(std::min(step, until - clock.now()), step);
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
     }
 };
 
@@ -147,7 +237,7 @@ private Q_SLOTS:
         bench.gatherSeconds = {gathering};
         bench.state = State::of(State::Kind::thinking);
         auto task = bench.turn->perform(QStringLiteral("what is this?"));
-        bench.clock.advance(14);
+        bench.advance(14);
         QCOMPARE(bench.sent.size(), answered ? 1 : 0);
         if (answered) {
             QVERIFY(bench.sent[0].text.contains(QStringLiteral("They asked out loud: \"what is this?\"")));
@@ -165,10 +255,10 @@ private Q_SLOTS:
         Bench bench;
         bench.gatherSeconds = {3, 0.1};
         auto first = bench.turn->perform(QStringLiteral("first question"));
-        bench.clock.advance(1);
+        bench.advance(1);
         bench.typedNext = true;
         auto second = bench.turn->perform(QStringLiteral("typed question"));
-        bench.clock.advance(5);
+        bench.advance(5);
         QCOMPARE(bench.sent.size(), 1);
         QVERIFY(bench.sent[0].text.contains(QStringLiteral("They typed: \"typed question\"")));
         QCOMPARE(bench.sent[0].profile, QStringLiteral("talk.typed"));
@@ -181,10 +271,10 @@ private Q_SLOTS:
         bench.droppedReadSeconds = 2;
         bench.turn->filesDropped({QUrl::fromLocalFile(QStringLiteral("/tmp/notes.txt"))});
         auto first = bench.turn->perform(QStringLiteral("read this"));
-        bench.clock.advance(1);  // the first turn is reading the dropped file
+        bench.advance(1);  // the first turn is reading the dropped file
         bench.typedNext = true;
         auto second = bench.turn->perform(QStringLiteral("never mind, what time is it"));
-        bench.clock.advance(4);
+        bench.advance(4);
         QCOMPARE(bench.sent.size(), 1);
         QVERIFY(bench.sent[0].text.contains(QStringLiteral("They typed: \"never mind, what time is it\"")));
         QVERIFY(!bench.sent[0].text.contains(QStringLiteral("notes.txt")));
@@ -209,9 +299,270 @@ private Q_SLOTS:
         bench.documentReadSeconds = read;
         bench.turn->setTargetApp(ScreenTargets::App{5, 77, QStringLiteral("libreoffice"), QStringLiteral("Writer")});
         auto task = bench.turn->perform(QStringLiteral("summarize this document"));
-        bench.clock.advance(6);
+        bench.advance(6);
         QCOMPARE(bench.sent.size(), 1);
         QCOMPARE(bench.sent[0].text.contains(QStringLiteral("The open document, Report.odt.")), included);
+    }
+
+    // Connectors go with a question unless it read outside material.
+    void connectorsStayOutAfterMaterial_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("event");
+        QTest::addColumn<bool>("connectors");
+        QTest::newRow("ordinary") << QStringLiteral("what's on my calendar") << false << true;
+        QTest::newRow("open document") << QStringLiteral("summarize this document") << false << false;
+        QTest::newRow("recent jobs") << QStringLiteral("what did the job find") << false << false;
+        QTest::newRow("event") << QStringLiteral("The job finished.") << true << false;
+    }
+
+    void connectorsStayOutAfterMaterial()
+    {
+        QFETCH(QString, question);
+        QFETCH(bool, event);
+        QFETCH(bool, connectors);
+        Bench bench;
+        bench.turn->setTargetApp(ScreenTargets::App{5, 77, QStringLiteral("libreoffice"), QStringLiteral("Writer")});
+        auto task = event ? bench.turn->perform(question, {}, QStringLiteral("Event.\n"))
+                          : bench.turn->perform(question);
+        bench.advance(2);
+        QCOMPARE(bench.sent.size(), 1);
+        QCOMPARE(bench.sent[0].connectors.size(), connectors ? 1 : 0);
+        // The profile block is about the app the turn looks at; events carry none.
+        QCOMPARE(bench.sent[0].profileBlock, event ? QString() : QStringLiteral("PROFILE"));
+        if (!event)
+            QCOMPARE(bench.profileApps, QList<std::optional<QString>>{QStringLiteral("libreoffice")});
+    }
+
+    // A 3-D request sends a real photo of its subject beside the screen,
+    // unless the search takes longer than 1.6 s or finds nothing.
+    void aModelRequestGetsAReferencePhoto_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<bool>("withPhoto");
+        QTest::newRow("found") << QStringLiteral("make a 3d model of my desk") << true << 0.5 << true;
+        QTest::newRow("found too late") << QStringLiteral("make a 3d model of my desk") << true << 2.0 << false;
+        QTest::newRow("nothing found") << QStringLiteral("make a 3d model of my desk") << false << 0.5 << false;
+        QTest::newRow("no subject") << QStringLiteral("make a 3d model") << true << 0.5 << false;
+    }
+
+    void aModelRequestGetsAReferencePhoto()
+    {
+        QFETCH(QString, question);
+        QFETCH(bool, found);
+        QFETCH(double, seconds);
+        QFETCH(bool, withPhoto);
+        Bench bench;
+        if (found) {
+            QImage image(40, 30, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            bench.photo = image;
+        }
+        bench.photoSeconds = seconds;
+        auto task = bench.turn->perform(question);
+        bench.advance(4);
+        QCOMPARE(bench.sent.size(), 1);
+        const QString paragraph = QStringLiteral("\nThe picture shows a real reference photo of a desk on the left");
+        QCOMPARE(bench.sent[0].text.contains(paragraph), withPhoto);
+        QCOMPARE(bench.sent[0].profile, QStringLiteral("talk.sketch"));
+        const QImage sentImage = QImage::fromData(bench.sent[0].imageJPEG);
+        QVERIFY(!sentImage.isNull());
+        // The composition is two pictures wide; the plain shot is the display's.
+        QCOMPARE(sentImage.size() != bench.capture.requests.last().size, withPhoto);
+    }
+
+    void aTeachingSketchSearchesNoPhoto()
+    {
+        Bench bench;
+        bench.photo = QImage(4, 4, QImage::Format_RGB32);
+        auto task = bench.turn->perform(QStringLiteral("make a 3d model of a desk and explain how it works"));
+        bench.advance(3);
+        QVERIFY(bench.photoSearches.isEmpty());
+        QCOMPARE(bench.sent.size(), 1);
+        QVERIFY(bench.sent[0].text.endsWith(QStringLiteral("make this a teaching sketch and a lesson (see Teaching "
+                                                           "anything), not a look-alike.\n")));
+    }
+
+    // Spoken lines of a 3-D turn wait for the sketch, at most 45 s.
+    void aModelTurnHoldsItsSpeech_data()
+    {
+        QTest::addColumn<bool>("built");
+        QTest::addColumn<int>("releases");
+        QTest::newRow("no sketch: released after 45 s") << false << 1;
+        QTest::newRow("a sketch was built: its review releases") << true << 0;
+    }
+
+    void aModelTurnHoldsItsSpeech()
+    {
+        QFETCH(bool, built);
+        QFETCH(int, releases);
+        Bench bench;
+        bench.replySeconds = 60;
+        bench.receive = [&](TalkRun& run, QString) { run.builtSketch = built; };
+        auto task = bench.turn->perform(QStringLiteral("make a 3d model"));
+        bench.advance(1);
+        QVERIFY(bench.holding);
+        bench.advance(44, 0.05);
+        QCOMPARE(bench.releases, 0);
+        // The first once-a-second check after 45 s since the request.
+        bench.advance(1.5, 0.05);
+        QCOMPARE(bench.releases, releases);
+        QCOMPARE(bench.holding, releases == 0);
+    }
+
+    void theExchangeIsRemembered_data()
+    {
+        QTest::addColumn<bool>("guide");
+        QTest::addColumn<QStringList>("remembered");
+        QTest::newRow("ordinary") << false
+                                  << QStringList{QStringLiteral("what is this|An answer.|Front app: ")
+                                                 + QString(149, u'w')};
+        QTest::newRow("guide turn") << true << QStringList();
+    }
+
+    void theExchangeIsRemembered()
+    {
+        QFETCH(bool, guide);
+        QFETCH(QStringList, remembered);
+        Bench bench;
+        bench.receive = [](TalkRun& run, QString) {
+            run.front = QStringLiteral("Front app: ") + QString(300, u'w');
+            run.spoken = QStringList{QStringLiteral("An"), QStringLiteral("answer.")};
+        };
+        const int answered = bench.turn->answered();
+        auto task = guide ? bench.turn->perform(QStringLiteral("what is this"), QStringLiteral("They clicked Save.\n"))
+                          : bench.turn->perform(QStringLiteral("what is this"));
+        bench.advance(2);
+        QCOMPARE(bench.remembered, remembered);
+        QCOMPARE(bench.turn->answered(), answered + 1);
+        QCOMPARE(bench.closed, 1);
+        QVERIFY(!bench.turn->turnRunning());
+        // The live guide's line stands before an ordinary question only.
+        QCOMPARE(bench.sent[0].text.contains(QStringLiteral("A live guide is in progress")), !guide);
+    }
+
+    // A guide turn whose reply gave no step makes one from what it did.
+    void aGuideTurnMakesTheNextStep_data()
+    {
+        QTest::addColumn<bool>("pointed");
+        QTest::addColumn<bool>("spoke");
+        QTest::addColumn<bool>("stepMade");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("problems");
+        const QStringList none;
+        const QStringList problem{QStringLiteral("I couldn't work out the next step.")};
+        QTest::newRow("pointed: a click step") << true << true << true
+                                               << QStringList{QStringLiteral("click|the Save button")} << none;
+        QTest::newRow("spoke: a wait step") << false << true << true
+                                            << QStringList{QStringLiteral("wait|Now wait for it.")} << none;
+        QTest::newRow("the step did not take") << false << true << false
+                                               << QStringList{QStringLiteral("wait|Now wait for it.")} << problem;
+        QTest::newRow("neither") << false << false << true << none << problem;
+    }
+
+    void aGuideTurnMakesTheNextStep()
+    {
+        QFETCH(bool, pointed);
+        QFETCH(bool, spoke);
+        QFETCH(bool, stepMade);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, problems);
+        Bench bench;
+        bench.guideLive = true;
+        bench.presentingMakesAStep = stepMade;
+        bench.receive = [&](TalkRun& run, QString) {
+            if (spoke)
+                run.spoken = QStringList{QStringLiteral("Open the menu."), QStringLiteral("Now wait for it.")};
+            if (pointed)
+                run.pointed = TalkRun::Pointed{QStringLiteral("the Save button"), std::nullopt, std::nullopt};
+        };
+        auto task = bench.turn->perform(QStringLiteral("next"), QStringLiteral("They clicked Open.\n"));
+        bench.advance(2);
+        QCOMPARE(bench.guideSteps, steps);
+        QCOMPARE(bench.guideProblems, problems);
+        QCOMPARE(bench.closed, 1);
+    }
+
+    // An ordinary question with a live step refreshes the walkthrough; a
+    // guide turn that times out says so on the guide's card.
+    void guideCardsOnOtherTurns()
+    {
+        Bench asked;
+        asked.guideLive = true;
+        asked.guideHasStep = true;
+        auto question = asked.turn->perform(QStringLiteral("what now"));
+        asked.advance(2);
+        QCOMPARE(asked.walkthroughRefreshes, 1);
+        QVERIFY(asked.guideSteps.isEmpty());
+
+        Bench slow;
+        slow.guideLive = true;
+        slow.gatherSeconds = {13};
+        auto guided = slow.turn->perform(QStringLiteral("next"), QStringLiteral("They clicked Open.\n"));
+        slow.advance(14, 0.05);
+        QCOMPARE(slow.guideProblems, QStringList{QStringLiteral("That took too long.")});
+        QVERIFY(slow.messages.isEmpty());
+    }
+
+    // A typed question's answer is shown with it: the spoken lines that did
+    // not go onto a card, else the reply's own say-lines.
+    void aTypedQuestionShowsItsAnswer_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QStringList>("spoken");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("spoken, one on a card")
+            << true << QStringList{QStringLiteral("Paris."), QStringLiteral("Pop. 2.1 M.")}
+            << QStringList{QStringLiteral("what is the capital|Paris.")};
+        QTest::newRow("nothing spoken: the say-lines")
+            << true << QStringList() << QStringList{QStringLiteral("what is the capital|First line. Second line.")};
+        QTest::newRow("asked out loud") << false << QStringList{QStringLiteral("Paris.")} << QStringList();
+    }
+
+    void aTypedQuestionShowsItsAnswer()
+    {
+        QFETCH(bool, typed);
+        QFETCH(QStringList, spoken);
+        QFETCH(QStringList, shown);
+        Bench bench;
+        bench.typedNext = typed;
+        bench.reply = QStringLiteral("First line.\n[NEXT: More]\nSecond line.");
+        bench.receive = [&](TalkRun& run, QString) {
+            run.spoken = spoken;
+            run.cardItems = QStringList{QStringLiteral("Pop. 2.1 M.")};
+        };
+        auto task = bench.turn->perform(QStringLiteral("what is the capital"));
+        bench.advance(2);
+        QCOMPARE(bench.typedReplies, shown);
+    }
+
+    // The strip under the answer shows whatever follow-ups the reply
+    // offered; a reply without any shows none.
+    void followUpsGoToTheStrip_data()
+    {
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<QStringList>("strips");
+        QTest::newRow("offered") << true << QStringList{QStringLiteral("1 suggestions, 1 actions, 1 sources")};
+        QTest::newRow("none") << false << QStringList();
+    }
+
+    void followUpsGoToTheStrip()
+    {
+        QFETCH(bool, offered);
+        QFETCH(QStringList, strips);
+        Bench bench;
+        bench.receive = [&](TalkRun& run, QString) {
+            if (!offered)
+                return;
+            run.suggestions = QStringList{QStringLiteral("Compare years")};
+            run.actions = {TalkLine::Action{QStringLiteral("Open"), QStringLiteral("open"), QStringLiteral("x")}};
+            run.sources = {TalkLine::Source{QUrl(QStringLiteral("https://example.org")), QStringLiteral("Example")}};
+        };
+        auto task = bench.turn->perform(QStringLiteral("sales by year"));
+        bench.advance(2);
+        QCOMPARE(bench.followUps, strips);
     }
 
     void thePrefetchBelongsToItsHold()
@@ -223,13 +574,13 @@ private Q_SLOTS:
         auto stale = bench.turn->perform(QStringLiteral("question"), {}, {}, 2);
         QCOMPARE(bench.gatherings, 2);
         QVERIFY(!bench.turn->hasPrefetch());
-        bench.clock.advance(2);
+        bench.advance(2);
         // Words of the hold that started it take it.
         bench.turn->prefetch(3, std::nullopt, std::nullopt);
         QCOMPARE(bench.gatherings, 3);
         auto own = bench.turn->perform(QStringLiteral("question"), {}, {}, 3);
         QCOMPARE(bench.gatherings, 3);
-        bench.clock.advance(2);
+        bench.advance(2);
         QCOMPARE(bench.sent.size(), 2);
     }
 
@@ -265,7 +616,7 @@ private Q_SLOTS:
                 bench.lastAnswer = QStringLiteral("Opened it.");
         };
         auto task = bench.turn->perform(QStringLiteral("open the file"));
-        bench.clock.advance(2);
+        bench.advance(2);
         QCOMPARE(bench.state, State::of(State::Kind::answer, shown));
     }
 
@@ -318,7 +669,7 @@ private Q_SLOTS:
         bench.state = State::of(State::Kind::thinking);
         bench.lastAnswer = QStringLiteral("Earlier.");
         auto task = bench.turn->perform(QStringLiteral("what is this chart?"));
-        bench.clock.advance(3);
+        bench.advance(3);
 
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked[0].profile, QStringLiteral("talk.voice"));
@@ -341,7 +692,7 @@ private Q_SLOTS:
         Bench bench;
         bench.reply = QStringLiteral("  \n ");
         auto task = bench.turn->perform(QStringLiteral("hm"));
-        bench.clock.advance(2);
+        bench.advance(2);
         QCOMPARE(bench.lastAnswer, std::optional<QString>(QStringLiteral("I couldn't come up with an answer. Try asking again.")));
     }
 
@@ -349,10 +700,10 @@ private Q_SLOTS:
     {
         Bench bench;
         auto task = bench.turn->perform(QStringLiteral("mine"));
-        bench.clock.advance(0.05);
+        bench.advance(0.05);
         const QVariantMap newer{{QStringLiteral("question"), QStringLiteral("newer")}, {QStringLiteral("at"), 5.0}};
         bench.preferences.setValue(TalkTurn::pendingKey, newer);
-        bench.clock.advance(2);
+        bench.advance(2);
         QCOMPARE(bench.preferences.value(TalkTurn::pendingKey).toMap(), newer);
     }
 
@@ -361,7 +712,7 @@ private Q_SLOTS:
         Bench bench;
         auto task = bench.turn->perform(QStringLiteral("Tell them the job finished."), {},
                                         QStringLiteral("<job title=\"Trip\">\nDone.\n</job>\n\n"));
-        bench.clock.advance(2);
+        bench.advance(2);
         QCOMPARE(bench.gatherings, 0);
         QCOMPARE(bench.sent.size(), 1);
         QVERIFY(bench.sent[0].text.contains(QStringLiteral("Screenshot: 32\u00d732 pixels.")));

@@ -26,6 +26,8 @@ struct Bench {
     QStringList messages;
     QStringList inserted;
     QList<WriteFromTalk::Card> cards;
+    QStringList startedInserting;  // text|app|title
+    QStringList retoned;           // words|thread|draft|tone
     int clears = 0;
     State state;
     std::unique_ptr<WriteFromTalk> writer;
@@ -48,6 +50,16 @@ struct Bench {
         };
         s.insertDraft = [this](QString text, std::optional<ScreenTargets::App>, std::optional<QString>) { inserted << text; };
         s.showCard = [this](WriteFromTalk::Card card) { cards << card; };
+        s.startInsertingDraft = [this](QString text, std::optional<ScreenTargets::App> target,
+                                       std::optional<QString> title) {
+            startedInserting << text + u'|' + (target ? target->name : QString()) + u'|' + title.value_or(QString());
+        };
+        s.retoneDraft = [this](QString words, ScreenShot shot, QString conversation, QString current,
+                               QString tone) -> QCoro::Task<std::optional<QString>> {
+            retoned << words + u'|' + conversation + u'|' + current + u'|' + tone
+                    + (shot.jpeg.isEmpty() ? QStringLiteral("|no shot") : QString());
+            co_return QStringLiteral("Yes, 3 works.");
+        };
         s.previewDrafts = [this] { return preview; };
         writer = std::make_unique<WriteFromTalk>(s);
     }
@@ -94,6 +106,30 @@ private Q_SLOTS:
             QCOMPARE(bench.cards[0].text, bench.draft);
             QCOMPARE(bench.state, State::idle());
         }
+    }
+
+    // The card inserts its current text into the window the draft was for,
+    // and rewrites it from the same words, screenshot and conversation.
+    void theCardsActionsKeepTheConversation()
+    {
+        Bench bench;
+        bench.thread = QStringLiteral("Are you free at 3?");
+        bench.write();
+        QCOMPARE(bench.cards.size(), 1);
+        const WriteFromTalk::Card card = bench.cards[0];
+        QCOMPARE(card.appName, std::optional<QString>(QStringLiteral("Mail")));
+        QCOMPARE(card.display, QRect(0, 0, 1512, 982));
+        card.insert(QStringLiteral("Edited."));
+        QCOMPARE(bench.startedInserting, QStringList{QStringLiteral("Edited.|Mail|Inbox")});
+        auto retone = card.retone(QStringLiteral("Shorter"), QStringLiteral("Edited."));
+        QCOMPARE(QCoro::waitFor(retone), std::optional<QString>(QStringLiteral("Yes, 3 works.")));
+        QCOMPARE(bench.retoned, QStringList{QStringLiteral("say yes|Are you free at 3?|Edited.|Shorter")});
+        // Once write mode is gone the actions do nothing.
+        bench.writer.reset();
+        card.insert(QStringLiteral("Late."));
+        auto late = card.retone(QStringLiteral("Shorter"), QStringLiteral("Late."));
+        QCOMPARE(QCoro::waitFor(late), std::optional<QString>());
+        QCOMPARE(bench.startedInserting.size(), 1);
     }
 
     void failures()

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "helpers/api/Helper.h"
+#include "jobs/api/JobSnapshot.h"
 #include "talk/api/GuideCard.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
@@ -76,6 +79,24 @@ public:
     // Runs the computer-use agent; calls `completion` once.
     virtual void runAgent(const QString& task, bool confirmRisky, AgentCompletion completion) = 0;
     virtual void showJobProgress(const QString& line) = 0;
+    // A job that finished done: true when Talk takes its result into a
+    // spoken turn of its own (now or once it is free).
+    virtual bool talkAboutFinishedJob(const JobSnapshot& job)
+    {
+        (void)job;
+        return false;
+    }
+    // A job asked for in conversation, by a page or given to a helper; the
+    // screen's picture (JPEG) and text go with it when given.
+    virtual void startBackgroundJob(const QString& title, const QString& brief, const std::optional<Helper>& helper,
+                                    const QByteArray& picture, const std::optional<QString>& text)
+    {
+        (void)title;
+        (void)brief;
+        (void)helper;
+        (void)picture;
+        (void)text;
+    }
     // Resumes a pending confirmation with `allow` and clears it.
     virtual void answerConfirmation(bool allow) { (void)allow; }
     // Closes what the assistant shows.
