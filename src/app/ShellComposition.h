@@ -39,6 +39,10 @@ class AccountTranscriber;
 class AssistantController;
 class TalkAssistant;
 class TalkTurn;
+class ReplyDispatcher;
+namespace platform {
+class AppLauncher;
+}
 class WriteFromTalk;
 class CardStack;
 class Companion;
@@ -133,6 +137,7 @@ private:
     // The screen services Talk reads, and the turn on the assistant.
     void makeScreenReading();
     TalkTurn* makeTurn(TalkAssistant& assistant);
+    ReplyDispatcher* makeReplyDispatcher(TalkAssistant& assistant, std::shared_ptr<QPointer<TalkTurn>> turn);
     WriteFromTalk* makeWriter(TalkAssistant& assistant, QPointer<TalkTurn> turn);
     ScreenTargets::Own ownTargets() const;
     std::unique_ptr<DictationController> makeDictation(Store& store);
@@ -226,6 +231,7 @@ private:
     std::unique_ptr<Companion> m_companion;
     std::unique_ptr<PenBoard> m_board;
     std::unique_ptr<MarkOverlay> m_overlay;
+    std::unique_ptr<platform::AppLauncher> m_appLauncher;
     std::unique_ptr<TypedQuestionPanel> m_typedQuestion;
     std::unique_ptr<unavailable::Links> m_links;
 

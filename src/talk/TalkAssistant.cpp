@@ -147,11 +147,6 @@ void TalkAssistant::playCue(SoundCues::Cue cue)
     call(m_services.output.playCue, cue);
 }
 
-void TalkAssistant::showCaption(const QString& text)
-{
-    call(m_services.output.showCaption, text);
-}
-
 bool TalkAssistant::drawWhileTalkingEnabled() const
 {
     const QVariant value = m_services.preferences ? m_services.preferences->value(QStringLiteral("drawWhileTalking"))

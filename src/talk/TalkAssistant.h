@@ -9,6 +9,7 @@
 #include "talk/SpokenFlag.h"
 #include "talk/api/AssistantController.h"
 #include "talk/api/LineSpeaker.h"
+#include "screen/api/CompanionCursor.h"
 #include "voice/api/SoundCues.h"
 
 #include <QCoroTask>
@@ -51,13 +52,25 @@ public:
         std::function<void()> clearSilentTakes;
     };
 
+    // The caption bar at the bottom of the screen.
+    struct CaptionBarHooks {
+        std::function<void(QString)> show;
+        std::function<void(int)> reveal;
+        std::function<void(double)> finish; // hides after that many seconds
+        std::function<void(QString)> showWhole;
+    };
+
     struct Output {
         platform::SpeechSynthesizer* systemVoice = nullptr;
         LineSpeaker* naturalVoice = nullptr;
         std::function<bool()> outputIsSilent;
         std::function<bool()> shouldStayQuiet;
         std::function<void(SoundCues::Cue)> playCue;
+        // Where a caption goes when neither the caption bar nor the cursor
+        // shows it; without it the caption becomes the message state.
         std::function<void(QString)> showCaption;
+        CaptionBarHooks captionBar;
+        CompanionCursor* cursor = nullptr;
         // The companion cursor's bubble; reading time in seconds when given.
         std::function<void(QString, std::optional<double>)> showBubble;
         std::function<QString()> systemLanguage;
@@ -114,6 +127,8 @@ public:
         // At launch: offers a question a restart cut off.
         std::function<void()> offerInterruptedQuestion;
         std::function<QString()> holdHintTrigger; // the Talk shortcut's name; empty: none
+        // The current turn's reply is still streaming.
+        std::function<bool()> replyStreaming;
     };
 
     struct Clock {
@@ -177,6 +192,13 @@ public:
     // What the assistant says.
     void speakLine(const QString& text, std::function<void()> start);
     void announce(const QString& text);
+    // Shows a text once: the caption bar, the cursor's bubble, else the message.
+    void showCaption(const QString& text);
+    // A spoken line's caption: its start, how far the voice is, its end.
+    void captionLineStarted(const QUuid& id, const QString& text);
+    void captionLineRevealed(const QUuid& id, const QString& text, int count);
+    void captionLineFinished(const QUuid& id);
+    void speechWentIdle();
     void dismiss(bool keepCards, bool endGuide) override;
     void scheduleDismiss(bool keepCards, double seconds);
 
@@ -253,8 +275,8 @@ private:
     bool drawWhileTalkingEnabled() const;
     bool readTypedAnswers() const;
     void playCue(SoundCues::Cue cue);
-    void showCaption(const QString& text);
     void stopSpeech();
+    bool captionsAtBottom() const;
     void speakWithCaptions(const QString& text, std::function<void()> start);
     bool quietRuleHolds() const;
     bool anythingSpeaking() const;
@@ -269,6 +291,8 @@ private:
     std::optional<QDateTime> m_lastAnswerAt;
     QString m_targetApp;
     std::unique_ptr<SpeechQueue> m_speech;
+    std::optional<QUuid> m_spokenCaptionLineID;
+    std::optional<std::pair<QUuid, QString>> m_cursorCaption; // the bubble's spoken caption
     SpeechCapture* m_transcriber = nullptr;
     std::optional<QString> m_cloudEars;
     std::shared_ptr<Latch> m_startLatch; // opens when this hold's start ends

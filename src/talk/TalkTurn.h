@@ -5,6 +5,7 @@
 #include "platform/LocaleDateFormat.h"
 #include "platform/WindowList.h"
 #include "talk/ContextGathering.h"
+#include "talk/TalkLine.h"
 #include "talk/TalkPrompt.h"
 #include "actions/api/TalkAI.h"
 #include "talk/api/AssistantController.h"
@@ -12,6 +13,7 @@
 #include <QCoroTask>
 #include <QPointer>
 #include <QUrl>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -22,7 +24,27 @@ namespace vimsel {
 class Preferences;
 
 // The record of one turn, shared by its steps and the reply's performer.
-struct TalkRun {
+struct TalkRun : std::enable_shared_from_this<TalkRun> {
+    // A follow-up of the suggestion strip.
+    struct Source {
+        QString title;
+        QUrl url;
+        bool operator==(const Source&) const = default;
+    };
+    struct Action {
+        QUuid id;
+        QString label;
+        QString kind; // "open", "copy" or "ask"
+        QString value;
+        bool operator==(const Action&) const = default;
+    };
+    // The turn's pointing line, for the guide that continues.
+    struct Pointed {
+        QString text;
+        TalkLine::Target target;
+        std::optional<QString> label;
+    };
+
     int id = 0;
     QString question;
     bool continuesGuide = false;
@@ -42,6 +64,27 @@ struct TalkRun {
     int steps = 0;                  // guide steps the reply gave
     bool drew = false;
     std::optional<QString> lastAnswerAtStart;
+    // What the reply's lines did, for the end of the turn.
+    // A reference photo the turn holds.
+    struct Reference {
+        QString subject;
+        QByteArray jpeg;
+    };
+    std::optional<Reference> reference;
+    int guideGeneration = 0;
+    std::optional<QDateTime> firstLine;
+    QStringList shown;
+    QStringList cardItems;
+    int notes = 0;
+    bool startedGuide = false;
+    bool droppedJobNoted = false;
+    bool clearedBoards = false;
+    QStringList waitingBoards;      // board JSON placed with the next spoken line
+    std::optional<QString> seen;
+    QList<Source> sources;
+    QStringList suggestions;
+    QList<Action> actions;
+    std::optional<Pointed> pointed;
 };
 
 // One Talk turn from its intake to its end: whether it may run, the
@@ -150,6 +193,9 @@ public:
     std::optional<App> targetApp() const { return m_targetApp; }
     void setTargetApp(std::optional<App> app) { m_targetApp = std::move(app); }
     const std::optional<ScreenShot>& screen() const { return m_screen; }
+    const QList<ScreenElement>& elements() const { return m_elements; }
+    // The current turn's reply is still streaming.
+    bool isStreaming() const { return m_streamingRun && *m_streamingRun == m_services.host.talkRun(); }
     const QStringList& lastMaterial() const { return m_lastMaterial; }
 
     // At launch: a question a restart cut off, offered once.

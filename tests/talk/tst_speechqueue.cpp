@@ -28,7 +28,7 @@ struct Recorder {
 class HandBackVoice final : public LineSpeaker {
 public:
     bool isAvailable() const override { return true; }
-    bool hasQueuedLines() const override { return false; }
+    int queuedLines() const override { return 0; }
     void speak(Line line) override { m_fallback(std::move(line)); }
     void stop() override {}
     void setFallback(Fallback fallback) override { m_fallback = std::move(fallback); }
