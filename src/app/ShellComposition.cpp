@@ -225,8 +225,8 @@ ShellComposition::ShellComposition(QObject* parent)
     };
     // Dropped files go with the next Talk question.
     notch.filesDropped = [this](const QList<QUrl>& files) {
-        if (m_talkTurn)
-            m_talkTurn->filesDropped(files);
+        if (m_talkAssistant)
+            m_talkAssistant->filesDropped(files);
         else
             diagnosticLog(QStringLiteral("notch: %1 files dropped, but the assistant is not built").arg(files.size()));
     };
@@ -861,6 +861,11 @@ std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& stor
             (*turn)->dropPrefetch();
     };
     turns.replyStreaming = [turn] { return *turn && (*turn)->isStreaming(); };
+    turns.setAttachments = [turn](QList<QUrl> files) {
+        if (*turn)
+            (*turn)->filesDropped(files);
+    };
+    turns.showTypedQuestion = [this] { m_typedQuestion->show(); };
     turns.offerInterruptedQuestion = [turn] {
         if (*turn)
             (*turn)->offerInterruptedQuestion();

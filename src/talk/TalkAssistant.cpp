@@ -520,9 +520,8 @@ void TalkAssistant::toggleHandsFree()
     m_conversation = m_services.ears.makeListener();
     const QPointer self(this);
     m_conversation->onEvent = [self](const ConversationListener::Event& event) {
-        if (!self || event.kind != ConversationListener::Event::Kind::Utterance || event.text.isEmpty())
-            return;
-        self->handleHeard(event.text, Purpose::talk, true);
+        if (self)
+            self->handleHandsFreeEvent(event);
     };
     const bool headphones = m_services.ears.outputIsHeadphones && m_services.ears.outputIsHeadphones();
     showCaption(headphones ? QStringLiteral("Hands-free Talk is on. Just talk; press again to stop.")

@@ -2,6 +2,7 @@
 
 #include "kit/Latch.h"
 #include "platform/SpeechSynthesizer.h"
+#include "speech/ConversationListener.h"
 #include "speech/SpeechCapture.h"
 #include "store/Settings.h"
 #include "talk/LinePace.h"
@@ -15,6 +16,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QPointer>
+#include <QUrl>
 #include <QUuid>
 
 #include <functional>
@@ -24,7 +26,6 @@
 
 namespace vimsel {
 
-class ConversationListener;
 class Preferences;
 
 // The Talk assistant: the hold of the Talk key, hearing its words, the
@@ -129,6 +130,9 @@ public:
         std::function<QString()> holdHintTrigger; // the Talk shortcut's name; empty: none
         // The current turn's reply is still streaming.
         std::function<bool()> replyStreaming;
+        // The files the next question is about (replacing earlier ones).
+        std::function<void(QList<QUrl>)> setAttachments;
+        std::function<void()> showTypedQuestion;
     };
 
     struct Clock {
@@ -241,6 +245,14 @@ public:
     bool isHandsFree() const { return m_conversation != nullptr; }
     SpeechQueue& speech();
     platform::SpeechSynthesizer::Utterance makeUtterance(const QString& text) const;
+
+    // What the hands-free listener reports.
+    void handleHandsFreeEvent(const ConversationListener::Event& event);
+    // A routine's result, shown with its name and spoken.
+    void showRoutineMessage(const QString& name, const QString& text);
+    // Files dropped on the notch: the first three go with the next question.
+    void filesDropped(const QList<QUrl>& files);
+    static constexpr int mostAttachments = 3;
 
     // Recogniser callbacks; any thread.
     void takeLevel(float level);

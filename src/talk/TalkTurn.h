@@ -188,7 +188,8 @@ public:
     void prefetch(int listenGeneration, std::optional<App> app, std::optional<QRect> display);
     void dropPrefetch();
     bool hasPrefetch() const { return m_prefetch != nullptr; }
-    void filesDropped(const QList<QUrl>& files) { m_attachments += files; }
+    // The files the next ordinary question reads; a new drop replaces them.
+    void filesDropped(const QList<QUrl>& files) { m_attachments = files; }
     const QList<QUrl>& attachments() const { return m_attachments; }
     std::optional<App> targetApp() const { return m_targetApp; }
     void setTargetApp(std::optional<App> app) { m_targetApp = std::move(app); }
