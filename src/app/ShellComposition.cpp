@@ -1000,6 +1000,10 @@ TalkTurn* ShellComposition::makeTurn(TalkAssistant& assistant)
     services.frontApps = m_frontApps.get();
     services.dates = m_dates.get();
     services.own = [this] { return ownTargets(); };
+    // No on-device model here: the answer comes from the account or nowhere.
+    services.routeLabel = [this] {
+        return m_cloud->canUseAI() ? QStringLiteral("Vimsel AI") : QStringLiteral("Not signed in to Vimsel");
+    };
     TalkTurn::Material& material = services.material;
     material.promptList = &ScreenElement::promptList;
     // Files and window text are read on a pool thread; the turn bounds each wait.

@@ -7,6 +7,7 @@
 #include "talk/ContextGathering.h"
 #include "talk/TalkLine.h"
 #include "talk/TalkPrompt.h"
+#include "talk/TurnTiming.h"
 #include "actions/api/TalkAI.h"
 #include "talk/api/AssistantController.h"
 
@@ -72,7 +73,7 @@ struct TalkRun : std::enable_shared_from_this<TalkRun> {
     };
     std::optional<Reference> reference;
     int guideGeneration = 0;
-    std::optional<QDateTime> firstLine;
+    TurnTiming timing;
     QStringList shown;
     QStringList cardItems;
     int notes = 0;
@@ -165,6 +166,8 @@ public:
         Material material;
         Reply reply;
         std::function<void(QString)> showBubble;
+        // Where the answer came from, for the turn's timing line.
+        std::function<QString()> routeLabel;
         // Suggestions, then actions as (label, question) to ask.
         std::function<void(QStringList, QList<std::pair<QString, QString>>)> offer;
     };

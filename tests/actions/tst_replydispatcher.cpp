@@ -209,7 +209,7 @@ private Q_SLOTS:
         QCOMPARE(w->spoken[0].text, QStringLiteral("Press Save."));
         QVERIFY(w->overlay.shown.isEmpty());
         QCOMPARE(w->state, State::of(State::Kind::answer, QStringLiteral("Press Save.")));
-        QVERIFY(run->firstLine);
+        QVERIFY(run->timing.firstLine);
         w->startAll();
         QCOMPARE(w->overlay.shown.size(), 1);
         QCOMPARE(w->overlay.shown[0].label, QStringLiteral("Save"));

@@ -122,8 +122,8 @@ void ReplyDispatcher::perform(const QString& raw, TalkRun& run)
     if (!parsed)
         return;
     const TalkLine line = run.isEvent ? ReplyGates::eventTurnLine(*parsed) : *parsed;
-    if (!run.firstLine)
-        run.firstLine = m_services.clock.now ? m_services.clock.now() : QDateTime::currentDateTime();
+    if (!run.timing.firstLine)
+        run.timing.firstLine = m_services.clock.now ? m_services.clock.now() : QDateTime::currentDateTime();
     if (run.isEvent && ReplyGates::isAction(line)) {
         log(QStringLiteral("talk: an event turn's line was ignored (it would act)"));
         return;
