@@ -985,8 +985,11 @@ TalkTurn* ShellComposition::makeTurn(TalkAssistant& assistant)
             live->speech().dropHeld();
     };
     host.releaseHeldSpeech = [live] {
-        if (live)
-            live->speech().releaseHeld();
+        if (!live)
+            return;
+        live->speech().releaseHeld();
+        if (!live->speech().isSpeaking())
+            live->speechWentIdle();
     };
     host.sleep = [](double seconds) -> QCoro::Task<> {
         co_await QCoro::sleepFor(std::chrono::milliseconds(qint64(seconds * 1000)));

@@ -203,6 +203,8 @@ public:
     void captionLineRevealed(const QUuid& id, const QString& text, int count);
     void captionLineFinished(const QUuid& id);
     void speechWentIdle();
+    // Releases held speech only while turn `run` is still the current one.
+    std::function<void()> releaseHeldSpeechIfCurrent(int run);
     void dismiss(bool keepCards, bool endGuide) override;
     void scheduleDismiss(bool keepCards, double seconds);
 

@@ -189,6 +189,14 @@ void TalkAssistant::captionLineFinished(const QUuid& id)
         output.cursor->endSpokenCaption(id);
 }
 
+std::function<void()> TalkAssistant::releaseHeldSpeechIfCurrent(int run)
+{
+    return [self = QPointer(this), run] {
+        if (self && self->m_talkRun == run)
+            self->speech().releaseHeld();
+    };
+}
+
 void TalkAssistant::speechWentIdle()
 {
     if (m_conversation)

@@ -124,7 +124,7 @@ private Q_SLOTS:
         const std::optional<TalkLine> parsed = TalkLine::parse(line);
         QVERIFY(parsed);
         ReplyGates::Turn turn{reading, question, false, false};
-        const auto refusal = ReplyGates::refusal(*parsed, turn, line.size());
+        const auto refusal = ReplyGates::refusal(*parsed, turn, line);
         QCOMPARE(refusal.has_value(), !log.isEmpty());
         if (refusal)
             QCOMPARE(refusal->log, log);
@@ -135,13 +135,13 @@ private Q_SLOTS:
         const TalkLine step = *TalkLine::parse(QStringLiteral("[STEP: click #3] Press Save"));
         const TalkLine suggest = *TalkLine::parse(QStringLiteral("[NEXT: More]"));
         ReplyGates::Turn turn{{}, QStringLiteral("next"), true, true};
-        QCOMPARE(ReplyGates::refusal(step, turn, 10)->log, QStringLiteral("guide: ignored a step for a guide that's gone"));
+        QCOMPARE(ReplyGates::refusal(step, turn, QString())->log, QStringLiteral("guide: ignored a step for a guide that's gone"));
         turn.guideGone = false;
-        QVERIFY(!ReplyGates::refusal(step, turn, 10));
+        QVERIFY(!ReplyGates::refusal(step, turn, QString()));
         // A guide's follow-up suggestions are dropped without a log.
-        QCOMPARE(ReplyGates::refusal(suggest, turn, 10), ReplyGates::Refusal{});
+        QCOMPARE(ReplyGates::refusal(suggest, turn, QString()), ReplyGates::Refusal{});
         turn.continuesGuide = false;
-        QVERIFY(!ReplyGates::refusal(suggest, turn, 10));
+        QVERIFY(!ReplyGates::refusal(suggest, turn, QString()));
     }
 
     void eventTurns_data()
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QVERIFY(!ReplyIntents::matches(Intent::job, question));
         const TalkLine job = *TalkLine::parse(QStringLiteral("[JOB: T | b]"));
         ReplyGates::Turn turn{document(), question, false, false};
-        QVERIFY(ReplyGates::refusal(job, turn, 12));
+        QVERIFY(ReplyGates::refusal(job, turn, QString()));
     }
 };
 

@@ -135,7 +135,7 @@ void ReplyDispatcher::perform(const QString& raw, TalkRun& run)
     turn.guideGone = run.continuesGuide
         && (!acting.guideExists || !acting.guideExists()
             || (acting.guideGeneration && acting.guideGeneration() != run.guideGeneration));
-    if (const std::optional<ReplyGates::Refusal> refused = ReplyGates::refusal(line, turn, Graphemes::count(raw))) {
+    if (const std::optional<ReplyGates::Refusal> refused = ReplyGates::refusal(line, turn, raw)) {
         if (!refused->log.isEmpty())
             log(refused->log);
         if (const auto* job = line.as<TalkLine::Job>())
@@ -267,8 +267,9 @@ void ReplyDispatcher::say(const TalkLine::Say& line, TalkRun& run)
     if (assistant.state && assistant.setState && assistant.state().kind != StateKind::walkthrough)
         assistant.setState(State::of(StateKind::answer, answer));
 
-    const TurnMarks resolver = marks();
-    std::optional<TurnMark> mark = resolver.mark(line.target, shape, line.label.value_or(QString()));
+    const std::optional<TurnMarks> resolver = line.target ? std::optional(marks()) : std::nullopt;
+    std::optional<TurnMark> mark
+        = resolver ? resolver->mark(line.target, shape, line.label.value_or(QString())) : std::nullopt;
     const Boards& boards = m_services.boards;
     if (mark && !run.clearedBoards && boards.anyOpen && boards.anyOpen()) {
         run.clearedBoards = true;
@@ -278,7 +279,8 @@ void ReplyDispatcher::say(const TalkLine::Say& line, TalkRun& run)
     if (mark && shape == QStringLiteral("connect")) {
         const std::optional<TalkLine::Target> other
             = line.label ? TalkLine::Target::parse(*line.label) : std::nullopt;
-        const std::optional<TurnMark> end = other ? resolver.mark(other, QStringLiteral("circle"), QString()) : std::nullopt;
+        const std::optional<TurnMark> end
+            = other ? resolver->mark(other, QStringLiteral("circle"), QString()) : std::nullopt;
         if (end)
             mark->point.label = TurnMarks::connectLabel(end->point);
         else
@@ -300,8 +302,8 @@ void ReplyDispatcher::say(const TalkLine::Say& line, TalkRun& run)
             run.drew = true;
         }
     }
-    if (line.target)
-        log(resolver.logLine(*line.target, mark));
+    if (resolver)
+        log(resolver->logLine(*line.target, mark));
     const QStringList taken = std::exchange(run.waitingBoards, {});
     const QPointer<ReplyDispatcher> self(this);
     const std::shared_ptr<TalkRun> owned = shared(run);

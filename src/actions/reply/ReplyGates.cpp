@@ -1,6 +1,7 @@
 #include "actions/reply/ReplyGates.h"
 
 #include "actions/reply/ReplyIntents.h"
+#include "kit/Graphemes.h"
 
 namespace vimsel {
 
@@ -9,9 +10,10 @@ namespace {
 using Kind = TalkLine::Kind;
 using Intent = ReplyIntents::Intent;
 
-QString afterOutside(qsizetype characters)
+QString afterOutside(const QString& raw)
 {
-    return QStringLiteral("talk: ignored an action after reading the web or a document (%1 chars)").arg(characters);
+    return QStringLiteral("talk: ignored an action after reading the web or a document (%1 chars)")
+        .arg(Graphemes::count(raw));
 }
 
 } // namespace
@@ -34,14 +36,14 @@ TalkLine ReplyGates::eventTurnLine(const TalkLine& line)
     return line;
 }
 
-std::optional<ReplyGates::Refusal> ReplyGates::refusal(const TalkLine& line, const Turn& turn, qsizetype rawCharacters)
+std::optional<ReplyGates::Refusal> ReplyGates::refusal(const TalkLine& line, const Turn& turn, const QString& raw)
 {
     const Reading& read = turn.reading;
     const QString& question = turn.question;
     const auto asks = [&question](Intent intent) { return ReplyIntents::matches(intent, question); };
     const auto gated = [&](Intent intent) -> std::optional<Refusal> {
         if (read.webOrDocument() || (read.pageOrJobs() && !asks(intent)))
-            return Refusal{afterOutside(rawCharacters)};
+            return Refusal{afterOutside(raw)};
         return std::nullopt;
     };
     switch (line.kind()) {
@@ -55,12 +57,12 @@ std::optional<ReplyGates::Refusal> ReplyGates::refusal(const TalkLine& line, con
         return gated(Intent::routine);
     case Kind::seen:
         if (read.webOrDocument())
-            return Refusal{afterOutside(rawCharacters)};
+            return Refusal{afterOutside(raw)};
         return std::nullopt;
     case Kind::job:
         if (read.searched || read.reference
             || ((read.readJobs || read.browserScreen || read.readPage || read.readDocument) && !asks(Intent::job)))
-            return Refusal{afterOutside(rawCharacters)};
+            return Refusal{afterOutside(raw)};
         return std::nullopt;
     case Kind::lesson:
         if (read.outsideContent() && !asks(Intent::lessonSave))

@@ -48,8 +48,8 @@ public:
     // An event turn's follow-up action asks its label, not the model's value.
     static TalkLine eventTurnLine(const TalkLine& line);
 
-    // `rawCharacters`: characters of the line as the model wrote it.
-    static std::optional<Refusal> refusal(const TalkLine& line, const Turn& turn, qsizetype rawCharacters);
+    // `raw`: the line as the model wrote it (its length goes in the log).
+    static std::optional<Refusal> refusal(const TalkLine& line, const Turn& turn, const QString& raw);
 };
 
 } // namespace vimsel

@@ -126,8 +126,21 @@ const QRegularExpression& compiled(ReplyIntents::Intent intent)
 
 bool ReplyIntents::matches(Intent intent, const QString& question)
 {
+    // Every line of a turn asks about the same question: its answers are kept.
+    struct Answers {
+        QString question;
+        QHash<int, bool> found;
+    };
+    thread_local Answers last;
+    if (last.question != question || last.question.isNull() != question.isNull())
+        last = Answers{question, {}};
+    const auto known = last.found.constFind(int(intent));
+    if (known != last.found.constEnd())
+        return *known;
     const QRegularExpression& pattern = compiled(intent);
-    return pattern.isValid() && pattern.match(question).hasMatch();
+    const bool found = pattern.isValid() && pattern.match(question).hasMatch();
+    last.found.insert(int(intent), found);
+    return found;
 }
 
 } // namespace vimsel
