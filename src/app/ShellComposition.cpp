@@ -1133,6 +1133,11 @@ ReplyDispatcher* ShellComposition::makeReplyDispatcher(TalkAssistant& assistant,
     cards.showStock = [this](QString symbol, QString range, QRect display) {
         m_resultCard->showStock(symbol, range, QRectF(display));
     };
+    cards.presentEvent = [this](QString title, QDateTime start, std::optional<QDateTime> end,
+                                std::optional<QString> location) {
+        m_resultCard->setEventStage(ResultCardEventStage{});
+        m_resultCard->presentPanel(ResultCardContent::calendarEvent(title, start, end, location));
+    };
     // The calendar's own reading of dates comes with the meetings area.
     cards.parseEventDate = [](QString text, QDateTime) -> std::optional<QDateTime> {
         const QDateTime date = QDateTime::fromString(text, Qt::ISODate);
