@@ -1174,6 +1174,16 @@ ReplyDispatcher* ShellComposition::makeReplyDispatcher(TalkAssistant& assistant,
     music.openURL = acting.openURL;
     music.showCaption = talk.showCaption;
     acting.playMusic = [music](QString text) { MusicLine::play(text, music); };
+    // The turn's screen material, with the page in front when it was read for the job.
+    acting.startBackgroundJob = [live](QString title, QString brief, std::optional<qsizetype>, const TalkRun& run,
+                                       QString page) {
+        if (!live)
+            return;
+        QStringList material = run.material;
+        if (!page.isEmpty())
+            material << QStringLiteral("## The page in front\n") + page;
+        live->startBackgroundJob(title, brief, material.join(QStringLiteral("\n\n")));
+    };
     acting.targetPID = [turn]() -> std::optional<qint64> {
         if (!*turn || !(*turn)->targetApp())
             return std::nullopt;

@@ -203,6 +203,12 @@ public:
     void captionLineRevealed(const QUuid& id, const QString& text, int count);
     void captionLineFinished(const QUuid& id);
     void speechWentIdle();
+    // A background job a reply asked for, with the screen as its material.
+    void startBackgroundJob(const QString& title, const QString& brief, const std::optional<QString>& material)
+    {
+        if (m_services.turns.startBackgroundJob)
+            m_services.turns.startBackgroundJob(title, brief, material);
+    }
     // Releases held speech only while turn `run` is still the current one.
     std::function<void()> releaseHeldSpeechIfCurrent(int run);
     void dismiss(bool keepCards, bool endGuide) override;
