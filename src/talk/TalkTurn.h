@@ -62,6 +62,7 @@ struct TalkRun : std::enable_shared_from_this<TalkRun> {
     QString received;               // reply text streamed so far
     bool searched = false;          // the reply service searched the web
     QStringList spoken;             // lines the performer spoke
+    QString spokenText;             // the same, joined by single spaces
     int steps = 0;                  // guide steps the reply gave
     bool drew = false;
     std::optional<QString> lastAnswerAtStart;

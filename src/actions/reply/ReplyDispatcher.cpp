@@ -252,20 +252,25 @@ void ReplyDispatcher::carryOut(const TalkLine& line, TalkRun& run)
 
 // ---- spoken lines and their marks ------------------------------------------
 
+void ReplyDispatcher::addSpoken(TalkRun& run, const QString& text)
+{
+    run.spokenText += run.spoken.isEmpty() ? text : QStringLiteral(" ") + text;
+    run.spoken << text;
+}
+
 void ReplyDispatcher::say(const TalkLine::Say& line, TalkRun& run)
 {
     const Assistant& assistant = m_services.assistant;
-    run.spoken << line.text;
+    addSpoken(run, line.text);
     if (run.isEvent && run.spoken.size() == 1 && assistant.countAnswered)
         assistant.countAnswered();
     const QString shape = line.shape.value_or(QStringLiteral("circle"));
     if (run.continuesGuide && !run.pointed && line.target && shape != QStringLiteral("connect"))
         run.pointed = TalkRun::Pointed{line.text, *line.target, line.label};
-    const QString answer = run.spoken.join(u' ');
     if (assistant.noteLastAnswer)
-        assistant.noteLastAnswer(answer);
+        assistant.noteLastAnswer(run.spokenText);
     if (assistant.state && assistant.setState && assistant.state().kind != StateKind::walkthrough)
-        assistant.setState(State::of(StateKind::answer, answer));
+        assistant.setState(State::of(StateKind::answer, run.spokenText));
 
     const std::optional<TurnMarks> resolver = line.target ? std::optional(marks()) : std::nullopt;
     std::optional<TurnMark> mark
@@ -335,7 +340,7 @@ void ReplyDispatcher::showMarks(const std::shared_ptr<TalkRun>& run, const QStri
 
 void ReplyDispatcher::item(const TalkLine::Item& line, TalkRun& run)
 {
-    run.spoken << line.text;
+    addSpoken(run, line.text);
     run.cardItems << line.text;
     const QStringList taken = std::exchange(run.waitingBoards, {});
     const QPointer<ReplyDispatcher> self(this);

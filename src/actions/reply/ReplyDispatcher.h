@@ -165,6 +165,7 @@ public:
 
 private:
     void carryOut(const TalkLine& line, TalkRun& run);
+    static void addSpoken(TalkRun& run, const QString& text);
     void say(const TalkLine::Say& say, TalkRun& run);
     void item(const TalkLine::Item& item, TalkRun& run);
     void card(const TalkLine::Card& card, TalkRun& run);

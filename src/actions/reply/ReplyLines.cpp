@@ -37,8 +37,7 @@ std::optional<Routine> routineFromReply(const QJsonObject& object)
     const QJsonValue prompt = object.value(QStringLiteral("prompt"));
     if (!name.isString() || !prompt.isString())
         return std::nullopt;
-    Routine routine;
-    routine.id = QUuid::createUuid();
+    Routine routine; // with a new id
     routine.name = name.toString();
     routine.prompt = prompt.toString();
     const QJsonValue time = object.value(QStringLiteral("time"));
