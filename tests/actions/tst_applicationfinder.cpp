@@ -1,6 +1,8 @@
+#include "ScopedEnv.h"
 #include "TempDataFolder.h"
 
 #include "actions/reply/ApplicationFinder.h"
+#include "kit/DesktopEntry.h"
 #include "platform/applaunch/GioAppLauncher.h"
 
 #include <QDir>
@@ -71,6 +73,21 @@ private Q_SLOTS:
         QFETCH(QString, found);
         const std::optional<QString> entry = ApplicationFinder::find(name, {m_system, m_local, m_home});
         QCOMPARE(entry ? QFileInfo(*entry).fileName() : QString(), found);
+    }
+
+    // The data folders in their order, the user's own last.
+    void theSearchOrderFollowsTheDataFolders()
+    {
+        const test::ScopedEnv dirs("XDG_DATA_DIRS", (m_folder->file(QStringLiteral("system")) + QStringLiteral(":")
+                                                     + m_folder->file(QStringLiteral("local")))
+                                                        .toUtf8());
+        const test::ScopedEnv home("XDG_DATA_HOME", m_folder->file(QStringLiteral("home")).toUtf8());
+        const QStringList folders = DesktopEntry::applicationFolders();
+        QCOMPARE(folders, (QStringList{QDir(m_system).absolutePath(), QDir(m_local).absolutePath(),
+                                       QDir(m_home).absolutePath()}));
+        const std::optional<QString> found = ApplicationFinder::find(QStringLiteral("calculator p"), folders);
+        QVERIFY(found);
+        QCOMPARE(QFileInfo(*found).fileName(), QStringLiteral("calculator-pro.desktop"));
     }
 
     // A found entry's program starts with its own arguments: a ";" in
