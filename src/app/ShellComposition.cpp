@@ -861,6 +861,14 @@ std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& stor
             (*turn)->dropPrefetch();
     };
     turns.replyStreaming = [turn] { return *turn && (*turn)->isStreaming(); };
+    // Closing an answer takes its marks, cards and the boards still waiting.
+    turns.clearScreenMarks = [this] { m_overlay->clear(); };
+    turns.dismissCards = [this] {
+        if (m_replyDispatcher)
+            m_replyDispatcher->cancelWaitingBoards();
+        m_answerCard->close();
+        m_resultCard->close();
+    };
     turns.setAttachments = [turn](QList<QUrl> files) {
         if (*turn)
             (*turn)->filesDropped(files);
@@ -1061,10 +1069,17 @@ TalkTurn* ShellComposition::makeTurn(TalkAssistant& assistant)
     // Every reply line goes through the dispatcher as the model wrote it.
     auto made = std::make_shared<QPointer<TalkTurn>>();
     QPointer<ReplyDispatcher> dispatcher = makeReplyDispatcher(assistant, made);
+    m_replyDispatcher = dispatcher;
     auto performer = std::make_shared<TalkLinePerformer>([dispatcher](TalkRun& run, const QString& line) {
         if (dispatcher)
             dispatcher->perform(line, run);
     });
+    // A new question starts on a clean screen: no marks or cards of the last answer.
+    services.reply.clearPreviousAnswer = [this] {
+        m_overlay->clear();
+        m_answerCard->close();
+        m_resultCard->close();
+    };
     services.reply.receive = [performer](TalkRun& run, QString piece) { performer->receive(run, piece); };
     services.reply.finish = [performer, dispatcher](TalkRun& run) {
         performer->finish(run);

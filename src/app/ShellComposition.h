@@ -199,6 +199,7 @@ private:
     // The Talk assistant and its turn, once the assistant is built.
     QPointer<TalkAssistant> m_talkAssistant;
     QPointer<TalkTurn> m_talkTurn;
+    QPointer<ReplyDispatcher> m_replyDispatcher;
     std::unique_ptr<AnswerCard> m_answerCard;
     std::unique_ptr<ResultCardModel> m_resultCard;
     std::unique_ptr<MicTrouble> m_micTrouble;
