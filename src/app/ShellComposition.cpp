@@ -41,6 +41,7 @@
 #include "actions/reply/ApplicationFinder.h"
 #include "actions/reply/MusicLine.h"
 #include "actions/reply/ReplyDispatcher.h"
+#include "kit/BootClockTimer.h"
 #include "kit/DesktopEntry.h"
 #include "dictation/MusicPlayback.h"
 #include "screen/Grounding.h"
@@ -1209,7 +1210,8 @@ ReplyDispatcher* ShellComposition::makeReplyDispatcher(TalkAssistant& assistant,
         return offMainThread<QString>([reader, pid] { return reader->windowText(pid, 12'000, true, 0.8).text; });
     };
     services.clock.now = [] { return QDateTime::currentDateTime(); };
-    services.clock.steady = [] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; };
+    // The boards' wait counts on the continuous clock, through a suspend too.
+    services.clock.steady = [] { return std::chrono::duration<double>(BootClockTimer::now()).count(); };
     services.clock.sleep = [](double seconds) -> QCoro::Task<> {
         co_await QCoro::sleepFor(std::chrono::milliseconds(qint64(seconds * 1000)));
     };
