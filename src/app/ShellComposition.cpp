@@ -43,6 +43,14 @@
 #include "screen/InkStage.h"
 #include "screen/InkStageOverlay.h"
 #include "screen/MarkOverlay.h"
+#include "actions/reply/ApplicationFinder.h"
+#include "actions/reply/MusicLine.h"
+#include "actions/reply/ReplyDispatcher.h"
+#include "kit/BootClockTimer.h"
+#include "kit/DesktopEntry.h"
+#include "dictation/MusicPlayback.h"
+#include "screen/Grounding.h"
+#include "platform/applaunch/GioAppLauncher.h"
 #include "screen/PenBoard.h"
 #include "screen/TypedQuestionPanel.h"
 #include "dictation/LiveDictationController.h"
@@ -233,8 +241,8 @@ ShellComposition::ShellComposition(QObject* parent)
     };
     // Dropped files go with the next Talk question.
     notch.filesDropped = [this](const QList<QUrl>& files) {
-        if (m_talkTurn)
-            m_talkTurn->filesDropped(files);
+        if (m_talkAssistant)
+            m_talkAssistant->filesDropped(files);
         else
             diagnosticLog(QStringLiteral("notch: %1 files dropped, but the assistant is not built").arg(files.size()));
     };
@@ -934,8 +942,14 @@ std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& stor
     output.naturalVoice = m_naturalSpeaker.get();
     output.outputIsSilent = [] { return outputIsSilent(); };
     output.shouldStayQuiet = [] { return shouldStayQuiet(); };
-    // No caption bar or cursor bubble yet: captions go to the notice.
-    output.showCaption = [this](const QString& text) { notify(text); };
+    // Captions go to the caption bar when it is at the bottom, else to the
+    // cursor's bubble, else to the assistant's message.
+    CaptionBar& captionBar = m_panels->captionBar();
+    output.captionBar.show = [&captionBar](QString text) { captionBar.show(text); };
+    output.captionBar.reveal = [&captionBar](int count) { captionBar.reveal(count); };
+    output.captionBar.finish = [&captionBar](double seconds) { captionBar.finish(seconds); };
+    output.captionBar.showWhole = [&captionBar](QString text) { captionBar.showWhole(text); };
+    output.cursor = m_companion.get();
     output.showBubble = [this](const QString& text, std::optional<double>) { notify(text); };
     output.systemLanguage = [] { return QLocale::system().name(); };
     output.pace.lineQueued = [] { return VoicePace::shared().lineQueued(); };
@@ -982,6 +996,20 @@ std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& stor
         if (m_suggestionStrip)
             m_suggestionStrip->hide();
     };
+    turns.replyStreaming = [turn] { return *turn && (*turn)->isStreaming(); };
+    // Closing an answer takes its marks, cards and the boards still waiting.
+    turns.clearScreenMarks = [this] { m_overlay->clear(); };
+    turns.dismissCards = [this] {
+        if (m_replyDispatcher)
+            m_replyDispatcher->cancelWaitingBoards();
+        m_answerCard->close();
+        m_resultCard->close();
+    };
+    turns.setAttachments = [turn](QList<QUrl> files) {
+        if (*turn)
+            (*turn)->filesDropped(files);
+    };
+    turns.showTypedQuestion = [this] { m_typedQuestion->show(); };
     turns.offerInterruptedQuestion = [turn] {
         if (*turn)
             (*turn)->offerInterruptedQuestion();
@@ -1125,21 +1153,17 @@ TalkTurn* ShellComposition::makeTurn(TalkAssistant& assistant)
         if (live)
             live->showMessage(text, SoundCues::Cue::error);
     };
-    host.showAnswer = [live](QString text) {
-        if (!live)
-            return;
-        live->noteLastAnswer(text);
-        live->setState(State::of(State::Kind::answer, text));
-        live->speakLine(text, {});
-    };
     host.lastAnswer = [live] { return live ? live->lastAnswer() : std::nullopt; };
     host.dropHeldSpeech = [live] {
         if (live)
             live->speech().dropHeld();
     };
     host.releaseHeldSpeech = [live] {
-        if (live)
-            live->speech().releaseHeld();
+        if (!live)
+            return;
+        live->speech().releaseHeld();
+        if (!live->speech().isSpeaking())
+            live->speechWentIdle();
     };
     host.holdSpeech = [live] {
         if (live)
@@ -1158,6 +1182,10 @@ TalkTurn* ShellComposition::makeTurn(TalkAssistant& assistant)
     services.frontApps = m_frontApps.get();
     services.dates = m_dates.get();
     services.own = [this] { return ownTargets(); };
+    // No on-device model here: the answer comes from the account or nowhere.
+    services.routeLabel = [this] {
+        return m_cloud->canUseAI() ? QStringLiteral("Vimsel AI") : QStringLiteral("Not signed in to Vimsel");
+    };
     TalkTurn::Material& material = services.material;
     material.promptList = &ScreenElement::promptList;
     PromptExtras* extras = m_promptExtras.get();
@@ -1230,19 +1258,30 @@ TalkTurn* ShellComposition::makeTurn(TalkAssistant& assistant)
                                  std::function<void(QString)> onText) {
         return TalkTurn::ask(*m_talkReply, std::move(request), deeper, fast, std::move(onSearch), std::move(onText));
     };
-    // Spoken lines become the answer as they come; acting lines are only logged until their performers exist.
-    auto performer = std::make_shared<TalkLinePerformer>(TalkLinePerformer::Services{
-        [live](TalkRun& run, const QString& text) {
-            if (!live)
-                return;
-            run.spoken << text;
-            const QString answer = run.spoken.join(QLatin1Char(' '));
-            live->noteLastAnswer(answer);
-            live->setState(State::of(State::Kind::answer, answer));
-            live->speakLine(text, {});
-        },
-        [this](const QString& json) { m_panels->stickyCards().apply(json.toUtf8()); },
-        [](const QString& line) { diagnosticLog(line); }});
+    // Every reply line goes through the dispatcher as the model wrote it.
+    auto made = std::make_shared<QPointer<TalkTurn>>();
+    QPointer<ReplyDispatcher> dispatcher = makeReplyDispatcher(assistant, made);
+    m_replyDispatcher = dispatcher;
+    auto performer = std::make_shared<TalkLinePerformer>([dispatcher](TalkRun& run, const QString& line) {
+        if (dispatcher)
+            dispatcher->perform(line, run);
+    });
+    // A new question starts on a clean screen: no marks or cards of the last answer.
+    services.reply.clearPreviousAnswer = [this] {
+        m_overlay->clear();
+        m_answerCard->close();
+        m_resultCard->close();
+    };
+    services.reply.receive = [performer](TalkRun& run, QString piece) { performer->receive(run, piece); };
+    services.reply.finish = [performer, dispatcher](TalkRun& run) {
+        performer->finish(run);
+        if (dispatcher)
+            dispatcher->placeWaitingBoards(run);
+    };
+    host.showAnswer = [dispatcher](QString text) {
+        if (dispatcher)
+            dispatcher->showAnswer(text, {});
+    };
     services.turnClosed = [this] {
         if (m_jobsFromTalk)
             m_jobsFromTalk->turnClosed();
@@ -1250,18 +1289,16 @@ TalkTurn* ShellComposition::makeTurn(TalkAssistant& assistant)
     services.reply.remember = [this](QString question, QString answer, std::optional<QString> place) {
         m_memory->record(question, answer, place, std::nullopt, std::nullopt);
     };
-    services.reply.receive = [performer](TalkRun& run, QString piece) { performer->receive(run, piece); };
-    services.reply.finish = [performer](TalkRun& run) { performer->finish(run); };
     services.reply.showTypedReply = [this](QString question, QString answer) {
         if (m_typedReply)
             m_typedReply->show(question, answer);
     };
-    services.reply.showFollowUps = [this](QStringList suggestions, QList<TalkLine::Action> lineActions,
-                                          QList<TalkLine::Source> lineSources) {
+    services.reply.showFollowUps = [this](QStringList suggestions, QList<TalkRun::Action> lineActions,
+                                          QList<TalkRun::Source> lineSources) {
         if (!m_suggestionStrip)
             return;
         QList<SuggestionStrip::Action> actions;
-        for (const TalkLine::Action& line : std::as_const(lineActions)) {
+        for (const TalkRun::Action& line : std::as_const(lineActions)) {
             const std::optional<SuggestionStrip::Action::Kind> kind = SuggestionStrip::Action::kindNamed(line.kind);
             if (!kind)
                 continue;
@@ -1272,11 +1309,138 @@ TalkTurn* ShellComposition::makeTurn(TalkAssistant& assistant)
             actions.append(action);
         }
         QList<SuggestionStrip::Source> sources;
-        for (const TalkLine::Source& line : std::as_const(lineSources))
+        for (const TalkRun::Source& line : std::as_const(lineSources))
             sources.append({line.title, line.url});
         m_suggestionStrip->show(suggestions, actions, sources);
     };
-    return new TalkTurn(services, &assistant);
+    *made = new TalkTurn(services, &assistant);
+    return *made;
+}
+
+ReplyDispatcher* ShellComposition::makeReplyDispatcher(TalkAssistant& assistant, std::shared_ptr<QPointer<TalkTurn>> turn)
+{
+    using State = AssistantController::State;
+    QPointer<TalkAssistant> live(&assistant);
+    ReplyDispatcher::Services services;
+    services.log = [](const QString& line) { diagnosticLog(line); };
+    ReplyDispatcher::Assistant& talk = services.assistant;
+    talk.talkRun = [live] { return live ? live->talkRun() : -1; };
+    talk.speakLine = [live](QString text, std::function<void()> started) {
+        if (live)
+            live->speakLine(text, std::move(started));
+    };
+    talk.announce = [live](QString text) {
+        if (live)
+            live->announce(text);
+    };
+    talk.showCaption = [live](QString text) {
+        if (live)
+            live->showCaption(text);
+    };
+    talk.noteLastAnswer = [live](QString text) {
+        if (live)
+            live->noteLastAnswer(text);
+    };
+    talk.state = [live] { return live ? live->state() : State::idle(); };
+    talk.setState = [live](State state) {
+        if (live)
+            live->setState(state);
+    };
+    talk.scheduleDismiss = [live](bool keepCards, double seconds) {
+        if (live)
+            live->scheduleDismiss(keepCards, seconds);
+    };
+    talk.isSpeaking = [live] { return live && live->speech().isSpeaking(); };
+    ReplyDispatcher::Screen& screen = services.screen;
+    screen.shot = [turn] { return *turn ? (*turn)->screen() : std::nullopt; };
+    screen.elements = [turn] { return *turn ? (*turn)->elements() : QList<ScreenElement>{}; };
+    screen.snap = [](QPointF point, const QList<ScreenElement>& elements) { return Grounding::snap(point, elements); };
+    screen.overlay = m_overlay.get();
+    screen.displayUnderMouse = [this] {
+        return ScreenTargets::displayAt(m_displayList->pointer(), m_displayList->displays());
+    };
+    ReplyDispatcher::Cards& cards = services.cards;
+    cards.openAnswerCard = [this](QString title, QRect display) { m_answerCard->open(title, QRectF(display)); };
+    cards.appendAnswerItem = [this](QString text, std::optional<QUrl> link) { m_answerCard->append(text, link); };
+    cards.findPhotos = [this](QString subject) { m_resultCard->findPhotos(subject); };
+    cards.findPhoto = [this](QString subject) { m_resultCard->findPhoto(subject); };
+    cards.showReference = [this](QString subject, QByteArray jpeg) {
+        m_resultCard->showReference(subject, QImage::fromData(jpeg));
+    };
+    cards.findPlaces = [this](QString query) { m_resultCard->findPlaces(query); };
+    cards.showStock = [this](QString symbol, QString range, QRect display) {
+        m_resultCard->showStock(symbol, range, QRectF(display));
+    };
+    cards.presentEvent = [this](QString title, QDateTime start, std::optional<QDateTime> end,
+                                std::optional<QString> location) {
+        m_resultCard->setEventStage(ResultCardEventStage{});
+        m_resultCard->presentPanel(ResultCardContent::calendarEvent(title, start, end, location));
+    };
+    // The calendar's own reading of dates comes with the meetings area.
+    cards.parseEventDate = [](QString text, QDateTime) -> std::optional<QDateTime> {
+        const QDateTime date = QDateTime::fromString(text, Qt::ISODate);
+        return date.isValid() ? std::optional(date) : std::nullopt;
+    };
+    ReplyDispatcher::Acting& acting = services.acting;
+    acting.stickies = &m_panels->stickyCards();
+    acting.addProfileNote = [this](QString note) { m_memory->addProfileNote(note); };
+    acting.addRoutine = [](Routine routine) {
+        Settings settings = Store::shared().settings();
+        settings.routines.append(routine);
+        Store::shared().setSettings(settings);
+    };
+    acting.handOff = [this, turn](QString app, QString text) -> QCoro::Task<std::optional<QString>> {
+        std::optional<QImage> picture;
+        if (*turn && (*turn)->screen())
+            picture = QImage::fromData((*turn)->screen()->jpeg);
+        co_return co_await m_panels->handOff().handOffFromTalk(app, text, picture,
+                                                               Store::shared().settings().handOffSends);
+    };
+    acting.showHandOffOutcome = [this](QString sentence) {
+        if (m_companion)
+            m_companion->showBubble(sentence, false);
+    };
+    // Only web addresses, and the one music search address.
+    acting.openURL = [](QUrl url) { QDesktopServices::openUrl(url); };
+    m_appLauncher = std::make_unique<platform::GioAppLauncher>();
+    acting.findApplication = [](QString name) {
+        return ApplicationFinder::find(name, DesktopEntry::applicationFolders());
+    };
+    acting.launchApplication = [this](QString entry) { return m_appLauncher->launch(entry); };
+    MusicLine::Services music;
+    music.spotifyURI = [](QString text) { return MusicPlayback::spotifyURI(text); };
+    music.openURL = acting.openURL;
+    music.showCaption = talk.showCaption;
+    acting.playMusic = [music](QString text) { MusicLine::play(text, music); };
+    // The turn's screen material, with the page in front when it was read for the job.
+    acting.startBackgroundJob = [live, turn](QString title, QString brief, std::optional<qsizetype>, const TalkRun& run,
+                                              QString page) {
+        if (!live)
+            return;
+        QStringList material = run.material;
+        if (!page.isEmpty())
+            material << QStringLiteral("## The page in front\n") + page;
+        QByteArray picture;
+        if (*turn && (*turn)->screen())
+            picture = (*turn)->screen()->jpeg;
+        live->startBackgroundJob(title, brief, std::nullopt, picture, material.join(QStringLiteral("\n\n")));
+    };
+    acting.targetPID = [turn]() -> std::optional<qint64> {
+        if (!*turn || !(*turn)->targetApp())
+            return std::nullopt;
+        return (*turn)->targetApp()->pid;
+    };
+    ScreenReader* reader = m_screenReader.get();
+    acting.readPage = [reader](qint64 pid) {
+        return offMainThread<QString>([reader, pid] { return reader->windowText(pid, 12'000, true, 0.8).text; });
+    };
+    services.clock.now = [] { return QDateTime::currentDateTime(); };
+    // The boards' wait counts on the continuous clock, through a suspend too.
+    services.clock.steady = [] { return std::chrono::duration<double>(BootClockTimer::now()).count(); };
+    services.clock.sleep = [](double seconds) -> QCoro::Task<> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(qint64(seconds * 1000)));
+    };
+    return new ReplyDispatcher(services, &assistant);
 }
 
 WriteFromTalk* ShellComposition::makeWriter(TalkAssistant& assistant, QPointer<TalkTurn> turn)

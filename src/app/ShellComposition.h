@@ -39,6 +39,10 @@ class AccountTranscriber;
 class AssistantController;
 class TalkAssistant;
 class TalkTurn;
+class ReplyDispatcher;
+namespace platform {
+class AppLauncher;
+}
 class WriteFromTalk;
 class JobsFromTalk;
 class PromptExtras;
@@ -141,6 +145,7 @@ private:
     // The screen services Talk reads, and the turn on the assistant.
     void makeScreenReading();
     TalkTurn* makeTurn(TalkAssistant& assistant);
+    ReplyDispatcher* makeReplyDispatcher(TalkAssistant& assistant, std::shared_ptr<QPointer<TalkTurn>> turn);
     WriteFromTalk* makeWriter(TalkAssistant& assistant, QPointer<TalkTurn> turn);
     JobsFromTalk* makeJobsFromTalk(TalkAssistant& assistant, QPointer<TalkTurn> turn);
     ScreenTargets::Own ownTargets() const;
@@ -206,6 +211,7 @@ private:
     QPointer<TalkAssistant> m_talkAssistant;
     QPointer<TalkTurn> m_talkTurn;
     QPointer<JobsFromTalk> m_jobsFromTalk;
+    QPointer<ReplyDispatcher> m_replyDispatcher;
     std::unique_ptr<AnswerCard> m_answerCard;
     std::unique_ptr<ResultCardModel> m_resultCard;
     std::unique_ptr<MicTrouble> m_micTrouble;
@@ -245,6 +251,7 @@ private:
     std::unique_ptr<Companion> m_companion;
     std::unique_ptr<PenBoard> m_board;
     std::unique_ptr<MarkOverlay> m_overlay;
+    std::unique_ptr<platform::AppLauncher> m_appLauncher;
     std::unique_ptr<TypedQuestionPanel> m_typedQuestion;
     std::unique_ptr<unavailable::Links> m_links;
 

@@ -50,6 +50,14 @@ const QHash<QString, QStringList>& table()
         {QStringLiteral("com.operasoftware.Opera"), {QStringLiteral("opera")}},
         {QStringLiteral("com.sublimetext."),
          {QStringLiteral("sublime_text"), QStringLiteral("sublime-text"), QStringLiteral("com.sublimetext.")}},
+        // Apps that show other people's words: chat, mail, documents.
+        {QStringLiteral("com.tinyspeck.slackmacgap"), {QStringLiteral("slack"), QStringLiteral("com.slack.Slack")}},
+        {QStringLiteral("com.apple.mail"),
+         {QStringLiteral("thunderbird"), QStringLiteral("org.mozilla.Thunderbird"), QStringLiteral("evolution"),
+          QStringLiteral("org.gnome.Evolution"), QStringLiteral("geary"), QStringLiteral("org.gnome.Geary")}},
+        {QStringLiteral("com.apple.Preview"),
+         {QStringLiteral("evince"), QStringLiteral("org.gnome.Evince"), QStringLiteral("okular"),
+          QStringLiteral("org.kde.okular")}},
     };
     return ids;
 }

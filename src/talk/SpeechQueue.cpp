@@ -5,6 +5,7 @@
 #include "talk/RevealScale.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <tuple>
@@ -28,13 +29,52 @@ SpeechQueue::SpeechQueue(platform::SpeechSynthesizer& synthesizer, MakeUtterance
 
 void SpeechQueue::speak(Line line)
 {
-    if (m_pace.isSet())
-        std::tie(line.onStart, line.onFinish) = m_pace.wrap(std::move(line.onStart), std::move(line.onFinish));
+    // A held line is only kept: it is counted, respelled and voiced when
+    // it is released.
     if (m_held) {
         m_held->append(std::move(line));
         return;
     }
+    if (m_pace.isSet())
+        std::tie(line.onStart, line.onFinish) = m_pace.wrap(std::move(line.onStart), std::move(line.onFinish));
+    const QString voiced = pronounced(line.text);
+    if (line.onReveal && voiced != line.text) {
+        const int voicedLength = int(Graphemes::count(voiced));
+        const int captionLength = int(Graphemes::count(line.text));
+        line.onReveal = [reveal = std::move(line.onReveal), voicedLength, captionLength](const QUuid& id, int n) {
+            reveal(id, scaledReveal(n, voicedLength, captionLength));
+        };
+    }
+    line.text = voiced;
     play(std::move(line));
+}
+
+QString SpeechQueue::pronounced(const QString& text)
+{
+    struct Fix {
+        QRegularExpression word;
+        QString spoken;
+    };
+    static const QList<Fix> fixes = [] {
+        const std::pair<const char*, const char*> rows[] = {
+            {"Vapi", "Vappy"},           {"Vimsel", "Vim sel"},     {"GoHighLevel", "Go High Level"},
+            {"ElevenLabs", "Eleven Labs"}, {"SaaS", "sass"},        {"Synthflow", "Synth flow"},
+            {"n8n", "n eight n"},        {"Supabase", "Soopa base"}, {"Vercel", "Ver sell"},
+            {"Calendly", "Calend lee"},  {"Zapier", "Zay pier"},
+        };
+        QList<Fix> compiled;
+        for (const auto& [word, spoken] : rows) {
+            QRegularExpression pattern(QStringLiteral("\\b") + QRegularExpression::escape(QString::fromUtf8(word))
+                                       + QStringLiteral("\\b"));
+            if (pattern.isValid())
+                compiled.append({std::move(pattern), QString::fromUtf8(spoken)});
+        }
+        return compiled;
+    }();
+    QString voiced = text;
+    for (const Fix& fix : fixes)
+        voiced.replace(fix.word, fix.spoken); // the spoken form is taken literally
+    return voiced;
 }
 
 void SpeechQueue::speak(const QString& text, const QUuid& lineID, Reveal onReveal, std::shared_ptr<SpokenFlag> done)
@@ -67,7 +107,16 @@ void SpeechQueue::setNaturalVoice(LineSpeaker* voice)
 
 void SpeechQueue::play(Line line)
 {
-    if (m_natural && m_natural->isAvailable()) {
+    const bool natural = m_natural && m_natural->isAvailable();
+    if ((natural ? m_natural->queuedLines() : int(m_tracked.size())) >= limit) {
+        diagnosticLog(QStringLiteral("voice: queue limit reached"));
+        if (line.onStart)
+            line.onStart();
+        if (line.onFinish)
+            line.onFinish();
+        return;
+    }
+    if (natural) {
         LineSpeaker::Line spoken;
         spoken.text = line.text;
         spoken.lineID = line.lineID;
@@ -83,23 +132,12 @@ void SpeechQueue::play(Line line)
         m_natural->speak(std::move(spoken));
         return;
     }
-    if (m_tracked.size() >= limit) {
-        diagnosticLog(QStringLiteral("voice: queue limit reached"));
-        if (line.onStart)
-            line.onStart();
-        if (line.onFinish)
-            line.onFinish();
-        return;
-    }
     playOnSystemVoice(std::move(line));
 }
 
 void SpeechQueue::playOnSystemVoice(Line line)
 {
-    // The spoken string is the line as written; reveals scale from it to
-    // the caption.
-    const QString spoken = line.text;
-    const platform::SpeechSynthesizer::Utterance utterance = m_makeUtterance(spoken);
+    const platform::SpeechSynthesizer::Utterance utterance = m_makeUtterance(line.text);
     const quint64 id = m_synthesizer.speak(utterance);
     m_tracked.insert(id);
     m_starts.insert(id, line.onStart ? std::move(line.onStart) : [] {});
@@ -188,7 +226,7 @@ void SpeechQueue::releaseHeld()
         return;
     }
     for (const Line& line : lines)
-        play(line);
+        speak(line);
 }
 
 void SpeechQueue::stopAll()

@@ -37,6 +37,8 @@ public:
         std::function<void()> onFinish;
     };
 
+    // Lines the natural voice may hold queued; the system voice keeps the
+    // same bound on its utterances.
     static constexpr int limit = 24;
     static constexpr double startWatchdog = 0.6;
 
@@ -57,6 +59,10 @@ public:
     // Sets `done` once the line has finished or was refused.
     void speak(const QString& text, const QUuid& lineID, Reveal onReveal, std::shared_ptr<SpokenFlag> done);
 
+    // The text as the voices say it: product and brand words respelled,
+    // whole words only, case-sensitive.
+    static QString pronounced(const QString& text);
+
     bool isSpeaking() const;
     bool isHolding() const { return m_held.has_value(); }
     int trackedCount() const { return int(m_tracked.size()); }
@@ -73,6 +79,7 @@ public:
 
 private:
     void play(Line line);
+    // `line.text` is what the voice says; reveals count its characters.
     void playOnSystemVoice(Line line);
     void takeStarted(quint64 id);
     void takeRange(quint64 id, int from, int length);

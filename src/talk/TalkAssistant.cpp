@@ -147,11 +147,6 @@ void TalkAssistant::playCue(SoundCues::Cue cue)
     call(m_services.output.playCue, cue);
 }
 
-void TalkAssistant::showCaption(const QString& text)
-{
-    call(m_services.output.showCaption, text);
-}
-
 bool TalkAssistant::drawWhileTalkingEnabled() const
 {
     const QVariant value = m_services.preferences ? m_services.preferences->value(QStringLiteral("drawWhileTalking"))
@@ -531,9 +526,8 @@ void TalkAssistant::toggleHandsFree()
     m_conversation = m_services.ears.makeListener();
     const QPointer self(this);
     m_conversation->onEvent = [self](const ConversationListener::Event& event) {
-        if (!self || event.kind != ConversationListener::Event::Kind::Utterance || event.text.isEmpty())
-            return;
-        self->handleHeard(event.text, Purpose::talk, true);
+        if (self)
+            self->handleHandsFreeEvent(event);
     };
     const bool headphones = m_services.ears.outputIsHeadphones && m_services.ears.outputIsHeadphones();
     showCaption(headphones ? QStringLiteral("Hands-free Talk is on. Just talk; press again to stop.")

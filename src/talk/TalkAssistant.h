@@ -2,6 +2,7 @@
 
 #include "kit/Latch.h"
 #include "platform/SpeechSynthesizer.h"
+#include "speech/ConversationListener.h"
 #include "speech/SpeechCapture.h"
 #include "store/Settings.h"
 #include "talk/LinePace.h"
@@ -10,11 +11,13 @@
 #include "talk/SpokenFlag.h"
 #include "talk/api/AssistantController.h"
 #include "talk/api/LineSpeaker.h"
+#include "screen/api/CompanionCursor.h"
 #include "voice/api/SoundCues.h"
 
 #include <QCoroTask>
 #include <QDateTime>
 #include <QPointer>
+#include <QUrl>
 #include <QUuid>
 
 #include <functional>
@@ -24,7 +27,6 @@
 
 namespace vimsel {
 
-class ConversationListener;
 class Preferences;
 
 // The Talk assistant: the hold of the Talk key, hearing its words, the
@@ -52,19 +54,25 @@ public:
         std::function<void()> clearSilentTakes;
     };
 
+    // The caption bar at the bottom of the screen.
+    struct CaptionBarHooks {
+        std::function<void(QString)> show;
+        std::function<void(int)> reveal;
+        std::function<void(double)> finish; // hides after that many seconds
+        std::function<void(QString)> showWhole;
+    };
+
     struct Output {
         platform::SpeechSynthesizer* systemVoice = nullptr;
         LineSpeaker* naturalVoice = nullptr;
         std::function<bool()> outputIsSilent;
         std::function<bool()> shouldStayQuiet;
         std::function<void(SoundCues::Cue)> playCue;
+        // Where a caption goes when neither the caption bar nor the cursor
+        // shows it; without it the caption becomes the message state.
         std::function<void(QString)> showCaption;
-        // A spoken line's caption word by word: started, revealed up to a
-        // number of characters, finished. Without them the whole line is
-        // shown with showCaption when it starts.
-        std::function<void(QUuid lineID, QString text)> captionLineStarted;
-        std::function<void(QUuid lineID, QString text, int characters)> captionLineRevealed;
-        std::function<void(QUuid lineID)> captionLineFinished;
+        CaptionBarHooks captionBar;
+        CompanionCursor* cursor = nullptr;
         // The companion cursor's bubble; reading time in seconds when given.
         std::function<void(QString, std::optional<double>)> showBubble;
         std::function<QString()> systemLanguage;
@@ -128,6 +136,11 @@ public:
         // At launch: offers a question a restart cut off.
         std::function<void()> offerInterruptedQuestion;
         std::function<QString()> holdHintTrigger; // the Talk shortcut's name; empty: none
+        // The current turn's reply is still streaming.
+        std::function<bool()> replyStreaming;
+        // The files the next question is about (replacing earlier ones).
+        std::function<void(QList<QUrl>)> setAttachments;
+        std::function<void()> showTypedQuestion;
     };
 
     struct Clock {
@@ -194,6 +207,15 @@ public:
     // What the assistant says.
     void speakLine(const QString& text, std::function<void()> start);
     void announce(const QString& text);
+    // Shows a text once: the caption bar, the cursor's bubble, else the message.
+    void showCaption(const QString& text);
+    // A spoken line's caption: its start, how far the voice is, its end.
+    void captionLineStarted(const QUuid& id, const QString& text);
+    void captionLineRevealed(const QUuid& id, const QString& text, int count);
+    void captionLineFinished(const QUuid& id);
+    void speechWentIdle();
+    // Releases held speech only while turn `run` is still the current one.
+    std::function<void()> releaseHeldSpeechIfCurrent(int run);
     void dismiss(bool keepCards, bool endGuide) override;
     void scheduleDismiss(bool keepCards, double seconds);
 
@@ -237,6 +259,14 @@ public:
     SpeechQueue& speech();
     platform::SpeechSynthesizer::Utterance makeUtterance(const QString& text) const;
 
+    // What the hands-free listener reports.
+    void handleHandsFreeEvent(const ConversationListener::Event& event);
+    // A routine's result, shown with its name and spoken.
+    void showRoutineMessage(const QString& name, const QString& text);
+    // Files dropped on the notch: the first three go with the next question.
+    void filesDropped(const QList<QUrl>& files);
+    static constexpr int mostAttachments = 3;
+
     // Recogniser callbacks; any thread.
     void takeLevel(float level);
     void takeLiveText(const QString& text);
@@ -270,8 +300,8 @@ private:
     bool drawWhileTalkingEnabled() const;
     bool readTypedAnswers() const;
     void playCue(SoundCues::Cue cue);
-    void showCaption(const QString& text);
     void stopSpeech();
+    bool captionsAtBottom() const;
     void speakWithCaptions(const QString& text, std::function<void()> start);
     bool quietRuleHolds() const;
     bool anythingSpeaking() const;
@@ -286,6 +316,8 @@ private:
     std::optional<QDateTime> m_lastAnswerAt;
     QString m_targetApp;
     std::unique_ptr<SpeechQueue> m_speech;
+    std::optional<QUuid> m_spokenCaptionLineID;
+    std::optional<std::pair<QUuid, QString>> m_cursorCaption; // the bubble's spoken caption
     SpeechCapture* m_transcriber = nullptr;
     std::optional<QString> m_cloudEars;
     std::shared_ptr<Latch> m_startLatch; // opens when this hold's start ends

@@ -27,6 +27,10 @@ TalkLineSplitter& TalkLinePerformer::splitterFor(const TalkRun& run)
 void TalkLinePerformer::perform(TalkRun& run, const QStringList& lines)
 {
     for (const QString& text : lines) {
+        if (m_perform) {
+            m_perform(run, text);
+            continue;
+        }
         const std::optional<TalkLine> line = TalkLine::parse(text);
         if (!line)
             continue;

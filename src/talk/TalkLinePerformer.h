@@ -7,10 +7,10 @@
 
 namespace vimsel {
 
-// Performs a streamed Talk reply line by line: each whole line is parsed
-// and its spoken text said, a sticky line handed to the sticky cards; the
-// lines whose performers are not there are only logged. One per assistant,
-// main thread.
+// Performs a streamed Talk reply line by line: each whole line goes to its
+// performer as written, or, with the simple services, is parsed and its
+// spoken text said, a sticky line handed to the sticky cards and the rest
+// only logged. One per assistant, main thread.
 class TalkLinePerformer {
 public:
     struct Services {
@@ -19,7 +19,10 @@ public:
         std::function<void(const QString&)> log;
     };
 
+    using LineHandler = std::function<void(TalkRun&, const QString& line)>;
+
     explicit TalkLinePerformer(Services services) : m_services(std::move(services)) {}
+    explicit TalkLinePerformer(LineHandler perform) : m_perform(std::move(perform)) {}
 
     // `TalkTurn::Reply::receive` and `finish`.
     void receive(TalkRun& run, const QString& piece);
@@ -30,6 +33,7 @@ private:
     void perform(TalkRun& run, const QStringList& lines);
 
     Services m_services;
+    LineHandler m_perform;
     int m_run = 0;
     TalkLineSplitter m_splitter;
 };

@@ -4,6 +4,7 @@
 #include "kit/Graphemes.h"
 #include "speech/ConversationListener.h"
 #include "store/DiagnosticLog.h"
+#include "store/Preferences.h"
 #include "talk/SpokenTiming.h"
 #include "talk/SystemVoiceChoice.h"
 
@@ -91,8 +92,8 @@ void TalkAssistant::speakLine(const QString& text, std::function<void()> start)
     if (m_conversation)
         m_conversation->assistantSpeaking = true;
     speech().onIdle = [self = QPointer(this)] {
-        if (self && self->m_conversation)
-            self->m_conversation->assistantSpeaking = false;
+        if (self)
+            self->speechWentIdle();
     };
     if (settings.showCaptions) {
         speakWithCaptions(text, std::move(start));
@@ -107,26 +108,107 @@ void TalkAssistant::speakWithCaptions(const QString& text, std::function<void()>
     line.text = text;
     line.lineID = QUuid::createUuid();
     const QPointer self(this);
-    const QUuid id = line.lineID;
-    line.onStart = [self, start = std::move(start), text, id] {
+    line.onStart = [self, start = std::move(start), text, id = line.lineID] {
         if (start)
             start();
-        if (!self)
-            return;
-        if (self->m_services.output.captionLineStarted)
-            self->m_services.output.captionLineStarted(id, text);
-        else
-            self->showCaption(text);
+        if (self)
+            self->captionLineStarted(id, text);
     };
-    line.onReveal = [self, text](const QUuid& lineID, int characters) {
-        if (self && self->m_services.output.captionLineRevealed)
-            self->m_services.output.captionLineRevealed(lineID, text, characters);
+    line.onReveal = [self, text](const QUuid& id, int count) {
+        if (self)
+            self->captionLineRevealed(id, text, count);
     };
-    line.onFinish = [self, id] {
-        if (self && self->m_services.output.captionLineFinished)
-            self->m_services.output.captionLineFinished(id);
+    line.onFinish = [self, id = line.lineID] {
+        if (self)
+            self->captionLineFinished(id);
     };
     speech().speak(std::move(line));
+}
+
+bool TalkAssistant::captionsAtBottom() const
+{
+    return m_services.preferences && m_services.preferences->boolValue(QStringLiteral("captionsAtBottom"));
+}
+
+void TalkAssistant::showCaption(const QString& text)
+{
+    const Output& output = m_services.output;
+    if (captionsAtBottom() && output.captionBar.showWhole) {
+        output.captionBar.showWhole(text);
+    } else if (output.cursor && output.cursor->enabled()) {
+        output.cursor->showBubble(text, true);
+    } else if (output.showCaption) {
+        output.showCaption(text);
+    } else if (m_state.kind != Kind::walkthrough) {
+        setState(State::of(Kind::message, text));
+    }
+}
+
+void TalkAssistant::captionLineStarted(const QUuid& id, const QString& text)
+{
+    m_spokenCaptionLineID = id;
+    const Output& output = m_services.output;
+    if (captionsAtBottom() && output.captionBar.show) {
+        output.captionBar.show(text);
+    } else if (output.cursor && output.cursor->enabled()) {
+        if (!text.isEmpty())
+            m_cursorCaption = std::pair(id, text);
+        output.cursor->showSpokenCaption(id, text);
+    } else if (m_state.kind != Kind::walkthrough) {
+        setState(State::of(Kind::message, QString()));
+    }
+}
+
+void TalkAssistant::captionLineRevealed(const QUuid& id, const QString& text, int count)
+{
+    if (m_spokenCaptionLineID != id)
+        return;
+    const Output& output = m_services.output;
+    if (captionsAtBottom() && output.captionBar.reveal) {
+        output.captionBar.reveal(count);
+    } else if (output.cursor && output.cursor->enabled()) {
+        if (m_cursorCaption && m_cursorCaption->first == id)
+            output.cursor->layoutBubble(m_cursorCaption->second, count);
+    } else if (m_state.kind != Kind::walkthrough) {
+        const int length = int(Graphemes::count(text));
+        setState(State::of(Kind::message, Graphemes::left(text, std::max(0, std::min(count, length)))));
+    }
+}
+
+void TalkAssistant::captionLineFinished(const QUuid& id)
+{
+    if (m_spokenCaptionLineID != id)
+        return;
+    m_spokenCaptionLineID.reset();
+    const Output& output = m_services.output;
+    if (captionsAtBottom() && output.captionBar.finish)
+        output.captionBar.finish(0.8);
+    if (m_cursorCaption && m_cursorCaption->first == id)
+        m_cursorCaption.reset();
+    if (output.cursor)
+        output.cursor->endSpokenCaption(id);
+}
+
+std::function<void()> TalkAssistant::releaseHeldSpeechIfCurrent(int run)
+{
+    return [self = QPointer(this), run] {
+        if (self && self->m_talkRun == run)
+            self->speech().releaseHeld();
+    };
+}
+
+void TalkAssistant::speechWentIdle()
+{
+    if (m_conversation)
+        m_conversation->assistantSpeaking = false;
+    if (m_services.turns.replyStreaming && m_services.turns.replyStreaming()) {
+        diagnosticLog(QStringLiteral("talk: voice idle while the answer is still coming, waiting for the rest"));
+        return;
+    }
+    if (m_services.output.cursor)
+        m_services.output.cursor->goHome(1.2);
+    if (m_state.kind != Kind::walkthrough)
+        scheduleDismiss(true, 4);
 }
 
 void TalkAssistant::announce(const QString& text)

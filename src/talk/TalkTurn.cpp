@@ -7,7 +7,9 @@
 #include "speech/DescribedError.h"
 #include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
+#include "kit/DesktopEntry.h"
 #include "talk/CaptionedPicture.h"
+#include "talk/OthersWords.h"
 #include "talk/RequestIntents.h"
 
 #include <QRegularExpression>
@@ -79,17 +81,6 @@ QRegularExpression caseless(const QString& pattern)
 {
     return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption
                                            | QRegularExpression::UseUnicodePropertiesOption);
-}
-
-bool isBrowser(const QString& appID)
-{
-    static const QStringList browsers{
-        QStringLiteral("google-chrome"), QStringLiteral("Google-chrome"), QStringLiteral("chromium"),
-        QStringLiteral("Chromium"),      QStringLiteral("firefox"),       QStringLiteral("Firefox"),
-        QStringLiteral("firefox-esr"),   QStringLiteral("brave-browser"), QStringLiteral("Brave-browser"),
-        QStringLiteral("microsoft-edge"), QStringLiteral("vivaldi-stable"), QStringLiteral("Vivaldi-stable"),
-        QStringLiteral("opera"),         QStringLiteral("epiphany"),      QStringLiteral("org.gnome.Epiphany")};
-    return browsers.contains(appID, Qt::CaseInsensitive);
 }
 
 const QString documentExpression = QStringLiteral(
@@ -253,6 +244,7 @@ QCoro::Task<> TalkTurn::perform(QString question, std::optional<QString> guidePr
     // 2–4. The turn record.
     auto run = std::make_shared<TalkRun>();
     run->id = host.openTurn();
+    run->timing.started = host.now();
     run->question = question;
     run->lastAnswerAtStart = host.lastAnswer();
     m_activeTalk = run->id;
@@ -380,13 +372,17 @@ QCoro::Task<> TalkTurn::assemble(std::shared_ptr<TalkRun> run, TalkContext conte
     const bool ordinary = run->questionSaved;
     const auto stale = [&] { return !self || !current(*run); };
     diagnosticLog(QStringLiteral("talk: screen ready (%1 elements)").arg(context.elements.size()));
+    run->timing.contextReady = host.now();
+    run->timing.shotSeconds = context.shotTime;
+    run->timing.elementsSeconds = context.elementsTime;
+    run->timing.elements = context.elements.size();
 
     // 2–4.
     const ScreenTargets::Own own = m_services.own ? m_services.own() : ScreenTargets::Own{};
     if (!intake.appNamed && !run->continuesGuide && !run->isEvent && m_services.windows)
         m_targetApp = ScreenTargets::targetAppOnDisplay(m_targetApp, context.shot.displayBounds,
                                                         m_services.windows->onScreen(), own);
-    run->browserScreen = m_targetApp && isBrowser(m_targetApp->appID);
+    run->browserScreen = m_targetApp && OthersWords::inApp(m_targetApp->appID, DesktopEntry::applicationFolders());
     m_screen = context.shot;
     m_elements = context.elements;
 
@@ -548,6 +544,8 @@ QCoro::Task<> TalkTurn::assemble(std::shared_ptr<TalkRun> run, TalkContext conte
         if (!weak || !weak->current(*run))
             return;
         run->received += piece;
+        if (!run->timing.firstText)
+            run->timing.firstText = weak->m_services.host.now();
         if (weak->m_services.reply.receive)
             weak->m_services.reply.receive(*run, piece);
     };
@@ -656,6 +654,7 @@ QCoro::Task<> TalkTurn::complete(std::shared_ptr<TalkRun> shared, QString reply)
     }
     const QStringList lines = reply.split(u'\n', Qt::SkipEmptyParts);
     diagnosticLog(QStringLiteral("talk reply: %1 characters, %2 lines").arg(reply.size()).arg(lines.size()));
+    diagnosticLog(run.timing.line(host.now(), m_services.routeLabel ? m_services.routeLabel() : QString()));
     // Event turns count too: a job's turn that spoke needs no notice after it.
     if (!run.spoken.isEmpty() || run.drew)
         ++m_answered;

@@ -7,6 +7,7 @@
 #include "talk/ContextGathering.h"
 #include "talk/TalkLine.h"
 #include "talk/TalkPrompt.h"
+#include "talk/TurnTiming.h"
 #include "actions/api/TalkAI.h"
 #include "talk/api/AssistantController.h"
 #include "store/Connector.h"
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QUrl>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -25,7 +27,27 @@ namespace vimsel {
 class Preferences;
 
 // The record of one turn, shared by its steps and the reply's performer.
-struct TalkRun {
+struct TalkRun : std::enable_shared_from_this<TalkRun> {
+    // A follow-up of the suggestion strip.
+    struct Source {
+        QString title;
+        QUrl url;
+        bool operator==(const Source&) const = default;
+    };
+    struct Action {
+        QUuid id;
+        QString label;
+        QString kind; // "open", "copy" or "ask"
+        QString value;
+        bool operator==(const Action&) const = default;
+    };
+    // The turn's pointing line, for the guide that continues.
+    struct Pointed {
+        QString text;
+        TalkLine::Target target;
+        std::optional<QString> label;
+    };
+
     int id = 0;
     QString question;
     bool continuesGuide = false;
@@ -42,22 +64,32 @@ struct TalkRun {
     QString received;               // reply text streamed so far
     bool searched = false;          // the reply service searched the web
     QStringList spoken;             // lines the performer spoke
-    QStringList cardItems;          // spoken lines that also went onto answer cards
-    // Follow-ups the reply offered, for the strip under the answer.
-    QStringList suggestions;
-    QList<TalkLine::Action> actions;
-    QList<TalkLine::Source> sources;
+    QString spokenText;             // the same, joined by single spaces
     int steps = 0;                  // guide steps the reply gave
     bool drew = false;
     bool builtSketch = false;       // a 3-D sketch of the reply was built
-    // What the reply pointed at: its text, target and label.
-    struct Pointed {
-        QString text;
-        std::optional<TalkLine::Target> target;
-        std::optional<QString> label;
-    };
-    std::optional<Pointed> pointed;
     std::optional<QString> lastAnswerAtStart;
+    // What the reply's lines did, for the end of the turn.
+    // A reference photo the turn holds.
+    struct Reference {
+        QString subject;
+        QByteArray jpeg;
+    };
+    std::optional<Reference> reference;
+    int guideGeneration = 0;
+    TurnTiming timing;
+    QStringList shown;
+    QStringList cardItems;
+    int notes = 0;
+    bool startedGuide = false;
+    bool droppedJobNoted = false;
+    bool clearedBoards = false;
+    QStringList waitingBoards;      // board JSON placed with the next spoken line
+    std::optional<QString> seen;
+    QList<Source> sources;
+    QStringList suggestions;
+    QList<Action> actions;
+    std::optional<Pointed> pointed;
 };
 
 // One Talk turn from its intake to its end: whether it may run, the
@@ -136,7 +168,7 @@ public:
         std::function<void(QString question, QString answer, std::optional<QString> place)> remember;
         // The answer to a typed question, shown with the question.
         std::function<void(QString question, QString answer)> showTypedReply;
-        std::function<void(QStringList suggestions, QList<TalkLine::Action> actions, QList<TalkLine::Source> sources)>
+        std::function<void(QStringList suggestions, QList<TalkRun::Action> actions, QList<TalkRun::Source> sources)>
             showFollowUps;
     };
 
@@ -167,6 +199,8 @@ public:
         Material material;
         Reply reply;
         std::function<void(QString)> showBubble;
+        // Where the answer came from, for the turn's timing line.
+        std::function<QString()> routeLabel;
         // Suggestions, then actions as (label, question) to ask.
         std::function<void(QStringList, QList<std::pair<QString, QString>>)> offer;
         std::function<void()> turnClosed;  // the end of every turn
@@ -193,13 +227,16 @@ public:
     void prefetch(int listenGeneration, std::optional<App> app, std::optional<QRect> display, bool early = true);
     void dropPrefetch();
     bool hasPrefetch() const { return m_prefetch != nullptr; }
-    void filesDropped(const QList<QUrl>& files) { m_attachments += files; }
+    // The files the next ordinary question reads; a new drop replaces them.
+    void filesDropped(const QList<QUrl>& files) { m_attachments = files; }
     const QList<QUrl>& attachments() const { return m_attachments; }
     std::optional<App> targetApp() const { return m_targetApp; }
     void setTargetApp(std::optional<App> app) { m_targetApp = std::move(app); }
     const std::optional<ScreenShot>& screen() const { return m_screen; }
-    const QStringList& lastMaterial() const { return m_lastMaterial; }
     const QList<ScreenElement>& elements() const { return m_elements; }
+    // The current turn's reply is still streaming.
+    bool isStreaming() const { return m_streamingRun && *m_streamingRun == m_services.host.talkRun(); }
+    const QStringList& lastMaterial() const { return m_lastMaterial; }
     // A turn is between its intake and its end.
     bool turnRunning() const { return m_activeTalk.has_value(); }
     // Turns that spoke a line or drew.

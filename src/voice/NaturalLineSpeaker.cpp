@@ -9,9 +9,9 @@ bool NaturalLineSpeaker::isAvailable() const
     return m_voice.isAvailable();
 }
 
-bool NaturalLineSpeaker::hasQueuedLines() const
+int NaturalLineSpeaker::queuedLines() const
 {
-    return m_voice.queueLength() > 0;
+    return int(m_voice.queueLength());
 }
 
 void NaturalLineSpeaker::speak(Line line)

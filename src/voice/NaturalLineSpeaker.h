@@ -13,7 +13,7 @@ public:
     explicit NaturalLineSpeaker(ElevenVoice& voice) : m_voice(voice) {}
 
     bool isAvailable() const override;
-    bool hasQueuedLines() const override;
+    int queuedLines() const override;
     void speak(Line line) override;
     void stop() override;
     void setFallback(Fallback fallback) override { m_fallback = std::move(fallback); }

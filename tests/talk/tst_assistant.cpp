@@ -819,12 +819,11 @@ private Q_SLOTS:
         w->settings.showCaptions = true;
         w->settings.speakAnswers = true;
         QStringList events;
+        w->preferences.setBool(QStringLiteral("captionsAtBottom"), true);
         TalkAssistant::Services s = w->services();
-        s.output.captionLineStarted = [&events](QUuid, QString text) { events << QStringLiteral("start ") + text; };
-        s.output.captionLineRevealed = [&events](QUuid, QString text, int n) {
-            events << QStringLiteral("reveal %1 of %2").arg(n).arg(text);
-        };
-        s.output.captionLineFinished = [&events](QUuid) { events << QStringLiteral("finish"); };
+        s.output.captionBar.show = [&events](QString text) { events << QStringLiteral("start ") + text; };
+        s.output.captionBar.reveal = [&events](int n) { events << QStringLiteral("reveal %1").arg(n); };
+        s.output.captionBar.finish = [&events](double) { events << QStringLiteral("finish"); };
         a = std::make_unique<TalkAssistant>(s);
         a->speakLine(QStringLiteral("Café au lait"), {});
         settle();
@@ -834,9 +833,8 @@ private Q_SLOTS:
         w->voice.reach(1, 5, 2);
         w->voice.finish(1);
         settle();
-        QCOMPARE(events, (QStringList{QStringLiteral("start Café au lait"),
-                                      QStringLiteral("reveal 7 of Café au lait"),
-                                      QStringLiteral("reveal 12 of Café au lait"), QStringLiteral("finish")}));
+        QCOMPARE(events, (QStringList{QStringLiteral("start Café au lait"), QStringLiteral("reveal 7"),
+                                      QStringLiteral("reveal 12"), QStringLiteral("finish")}));
         QVERIFY(w->captions.isEmpty());
     }
 

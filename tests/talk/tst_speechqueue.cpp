@@ -28,13 +28,30 @@ struct Recorder {
 class HandBackVoice final : public LineSpeaker {
 public:
     bool isAvailable() const override { return true; }
-    bool hasQueuedLines() const override { return false; }
+    int queuedLines() const override { return 0; }
     void speak(Line line) override { m_fallback(std::move(line)); }
     void stop() override {}
     void setFallback(Fallback fallback) override { m_fallback = std::move(fallback); }
 
 private:
     Fallback m_fallback;
+};
+
+// A natural voice that keeps every line queued until the test plays it.
+class QueueingVoice final : public LineSpeaker {
+public:
+    bool isAvailable() const override { return true; }
+    int queuedLines() const override { return int(lines.size()); }
+    void speak(Line line) override { lines << std::move(line); }
+    void stop() override
+    {
+        for (Line& line : std::exchange(lines, {}))
+            if (line.onFinish)
+                line.onFinish();
+    }
+    void setFallback(Fallback) override {}
+
+    QList<Line> lines;
 };
 
 } // namespace
@@ -188,6 +205,122 @@ private Q_SLOTS:
         QCOMPARE(m_voice->spoken.size(), SpeechQueue::limit);
         QCOMPARE(recorder.starts, 1);
         QCOMPARE(recorder.finishes, 1);
+    }
+
+    // Product words are respelled as whole, case-sensitive words.
+    void pronunciation_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("voiced");
+        QTest::newRow("rows 5, 7 and 9") << "SaaS on n8n and Vercel" << "sass on n eight n and Ver sell";
+        QTest::newRow("other case") << "saas and VERCEL" << "saas and VERCEL";
+        QTest::newRow("inside a word") << "Vercelian SaaSy" << "Vercelian SaaSy";
+        QTest::newRow("brand") << "Ask Vimsel." << "Ask Vim sel.";
+    }
+
+    void pronunciation()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, voiced);
+        QCOMPARE(SpeechQueue::pronounced(text), voiced);
+        m_queue->speak(text, QUuid::createUuid());
+        QCOMPARE(m_voice->spoken.last().text, voiced);
+    }
+
+    // Reveals count characters of the caller's text, not of the voiced one.
+    void revealsMapToTheCallersText_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("revealed");
+        QTest::newRow("half way") << 10 << 8;
+        QTest::newRow("past the end") << 40 << 16;
+        QTest::newRow("negative") << -3 << 0;
+    }
+
+    void revealsMapToTheCallersText()
+    {
+        QFETCH(int, position);
+        QFETCH(int, revealed);
+        QueueingVoice natural;
+        m_queue->setNaturalVoice(&natural);
+        Recorder recorder;
+        const QString text = QStringLiteral("Vercel, Vercel!!"); // 16 characters, voiced in 20
+        m_queue->speak(recorder.line(text));
+        QCOMPARE(natural.lines.size(), 1);
+        QCOMPARE(natural.lines[0].text, QStringLiteral("Ver sell, Ver sell!!"));
+        natural.lines[0].onReveal(position);
+        QCOMPARE(recorder.reveals, QList<int>{revealed});
+    }
+
+    // The natural voice holds 24 lines; the next is refused at once.
+    void theNaturalVoiceQueueIsBounded()
+    {
+        QueueingVoice natural;
+        m_queue->setNaturalVoice(&natural);
+        for (int i = 0; i < SpeechQueue::limit; ++i)
+            m_queue->speak(QStringLiteral("Line"), QUuid::createUuid());
+        Recorder recorder;
+        m_queue->speak(recorder.line(QStringLiteral("One too many")));
+        QCOMPARE(natural.lines.size(), SpeechQueue::limit);
+        QCOMPARE(recorder.starts, 1);
+        QCOMPARE(recorder.finishes, 1);
+        QVERIFY(recorder.reveals.isEmpty());
+        QVERIFY(m_voice->spoken.isEmpty());
+    }
+
+    // Held lines are voiced in order when released, respelled then, and
+    // none of their callbacks runs before.
+    void heldLinesReleaseInOrder()
+    {
+        int paced = 0;
+        LinePace pace;
+        pace.lineQueued = [&paced] { return ++paced; };
+        pace.lineStarted = [](int) {};
+        pace.lineFinished = [](int, bool) {};
+        m_queue->setPace(pace);
+        m_queue->hold();
+        Recorder one, two, three;
+        m_queue->speak(one.line(QStringLiteral("One on n8n.")));
+        m_queue->speak(two.line(QStringLiteral("Two.")));
+        m_queue->speak(three.line(QStringLiteral("Three.")));
+        m_clock->advance(1);
+        QCOMPARE(paced, 0);
+        QCOMPARE(one.starts + two.starts + three.starts + one.finishes, 0);
+        QVERIFY(m_voice->spoken.isEmpty());
+        m_queue->releaseHeld();
+        QCOMPARE(paced, 3);
+        QCOMPARE(m_voice->spoken.size(), 3);
+        QCOMPARE(m_voice->spoken[0].text, QStringLiteral("One on n eight n."));
+        QCOMPARE(m_voice->spoken[2].text, QStringLiteral("Three."));
+        m_queue->releaseHeld(); // not holding: nothing
+        QCOMPARE(m_voice->spoken.size(), 3);
+    }
+
+    void releasingNothingGoesIdleOnce()
+    {
+        int idles = 0;
+        m_queue->onIdle = [&idles] { ++idles; };
+        m_queue->hold();
+        m_queue->releaseHeld();
+        QCOMPARE(idles, 1);
+        m_queue->releaseHeld();
+        QCOMPARE(idles, 1);
+    }
+
+    // stopAll before the system voice reported a start: the line finishes;
+    // held lines get nothing.
+    void stopAllBeforeAStart()
+    {
+        Recorder spoken, held;
+        m_queue->speak(spoken.line(QStringLiteral("Spoken.")));
+        m_queue->hold();
+        m_queue->speak(held.line(QStringLiteral("Held.")));
+        m_queue->stopAll();
+        QCOMPARE(spoken.finishes, 1);
+        QCOMPARE(held.starts + held.finishes, 0);
+        m_queue->releaseHeld();
+        QCOMPARE(held.starts + held.finishes, 0);
+        QCOMPARE(m_voice->spoken.size(), 1);
     }
 
     void heldLines()

@@ -172,8 +172,8 @@ struct Bench {
             guideHasStep = presentingMakesAStep;
         };
         guide.reportProblem = [this](QString text) { guideProblems << text; };
-        services.reply.showFollowUps = [this](QStringList suggestions, QList<TalkLine::Action> actions,
-                                              QList<TalkLine::Source> sources) {
+        services.reply.showFollowUps = [this](QStringList suggestions, QList<TalkRun::Action> actions,
+                                              QList<TalkRun::Source> sources) {
             followUps << QStringLiteral("%1 suggestions, %2 actions, %3 sources")
                              .arg(suggestions.size())
                              .arg(actions.size())
@@ -476,7 +476,7 @@ private Q_SLOTS:
             if (spoke)
                 run.spoken = QStringList{QStringLiteral("Open the menu."), QStringLiteral("Now wait for it.")};
             if (pointed)
-                run.pointed = TalkRun::Pointed{QStringLiteral("the Save button"), std::nullopt, std::nullopt};
+                run.pointed = TalkRun::Pointed{QStringLiteral("the Save button"), TalkLine::Target::Element{3}, std::nullopt};
         };
         auto task = bench.turn->perform(QStringLiteral("next"), QStringLiteral("They clicked Open.\n"));
         bench.advance(2);
@@ -557,8 +557,8 @@ private Q_SLOTS:
             if (!offered)
                 return;
             run.suggestions = QStringList{QStringLiteral("Compare years")};
-            run.actions = {TalkLine::Action{QStringLiteral("Open"), QStringLiteral("open"), QStringLiteral("x")}};
-            run.sources = {TalkLine::Source{QUrl(QStringLiteral("https://example.org")), QStringLiteral("Example")}};
+            run.actions = {TalkRun::Action{{}, QStringLiteral("Open"), QStringLiteral("open"), QStringLiteral("x")}};
+            run.sources = {TalkRun::Source{QStringLiteral("Example"), QUrl(QStringLiteral("https://example.org"))}};
         };
         auto task = bench.turn->perform(QStringLiteral("sales by year"));
         bench.advance(2);

@@ -28,7 +28,8 @@ public:
     virtual ~LineSpeaker() = default;
     virtual bool isAvailable() const = 0;
     // Lines handed over and not finished.
-    virtual bool hasQueuedLines() const = 0;
+    virtual int queuedLines() const = 0;
+    bool hasQueuedLines() const { return queuedLines() > 0; }
     virtual void speak(Line line) = 0;
     // Stops at once; lines not yet finished report finish.
     virtual void stop() = 0;

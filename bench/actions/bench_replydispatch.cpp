@@ -1,0 +1,110 @@
+// The reply dispatcher over a recorded 200-line reply, with recording
+// stand-ins behind it, beside parsing the same lines alone (target: ratio <= 2).
+
+#include "actions/reply/ReplyDispatcher.h"
+#include "MedianTime.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+using namespace vimsel;
+
+namespace {
+
+QStringList recordedReply()
+{
+    const QStringList kinds{
+        QStringLiteral("Here is what I found on the page in front of you."),
+        QStringLiteral("[POINT:#4:Save] Press Save to keep the file."),
+        QStringLiteral("[NOTE:#7:Check this total] The total looks off by one row."),
+        QStringLiteral("[BOX:20,30,60,50] This block holds the prices."),
+        QStringLiteral("[CARD: Three cheaper plans]"),
+        QStringLiteral("[ITEM: Basic, nine a month https://example.org/basic]"),
+        QStringLiteral("[SOURCE: https://example.org/pricing | Pricing]"),
+        QStringLiteral("[NEXT: Compare the yearly prices]"),
+        QStringLiteral("[ACTION: Copy the table | copy Basic 9, Plus 19, Team 49]"),
+        QStringLiteral("[REMEMBER: they prefer yearly plans]"),
+        QStringLiteral(R"([STICKY: {"text":"Cancel the trial"}])"),
+        QStringLiteral(R"([ROUTINE: {"name":"Prices","prompt":"Check the prices","time":"8:15"}])"),
+        QStringLiteral("[OPEN: https://example.org/plans]"),
+        QStringLiteral("[PLAY: music | quiet piano]"),
+        QStringLiteral("[SEEN: a pricing page with three plans]"),
+        QStringLiteral("[JOB: Plan comparison | compare the plans | helper: Scout]"),
+        QStringLiteral("[EVENT: {\"title\":\"Renewal\",\"start\":\"2026-12-30T09:00:00\"}]"),
+        QStringLiteral("[BOARD: {\"id\":\"plans\",\"title\":\"Plans\"}]"),
+        QStringLiteral("[PLACES: coffee near the station]"),
+        QStringLiteral("[STOCK: ACME | 1M]"),
+    };
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << kinds[i % kinds.size()];
+    return lines;
+}
+
+ReplyDispatcher::Services standIns(int& calls)
+{
+    ReplyDispatcher::Services s;
+    s.log = [&calls](const QString&) { ++calls; };
+    s.assistant.talkRun = [] { return 1; };
+    s.assistant.speakLine = [&calls](QString, std::function<void()> started) {
+        ++calls;
+        if (started)
+            started();
+    };
+    s.assistant.state = [] { return AssistantController::State(); };
+    s.assistant.setState = [&calls](AssistantController::State) { ++calls; };
+    s.assistant.noteLastAnswer = [&calls](QString) { ++calls; };
+    ScreenShot shot;
+    shot.displayBounds = QRect(0, 0, 1920, 1080);
+    shot.pixelSize = QSize(1920, 1080);
+    s.screen.shot = [shot] { return std::optional<ScreenShot>(shot); };
+    QList<ScreenElement> elements;
+    for (int id = 1; id <= 60; ++id)
+        elements << ScreenElement{id, QStringLiteral("AXButton"), QStringLiteral("Button %1").arg(id),
+                                  QRectF(id * 20, id * 10, 80, 24), std::nullopt, std::nullopt};
+    s.screen.elements = [elements] { return elements; };
+    s.acting.findApplication = [](QString) { return std::optional<QString>(); };
+    s.acting.openURL = [&calls](QUrl) { ++calls; };
+    s.acting.startBackgroundJob = [&calls](QString, QString, std::optional<qsizetype>, const TalkRun&, QString) {
+        ++calls;
+    };
+    s.acting.helperNames = [] { return QStringList{QStringLiteral("Research Scout"), QStringLiteral("Writer")}; };
+    s.acting.addRoutine = [&calls](Routine) { ++calls; };
+    s.acting.addProfileNote = [&calls](QString) { ++calls; };
+    s.acting.playMusic = [&calls](QString) { ++calls; };
+    s.cards.parseEventDate = [](QString text, QDateTime) {
+        return std::optional<QDateTime>(QDateTime::fromString(text, Qt::ISODate));
+    };
+    s.clock.now = [] { return QDateTime::currentDateTime(); };
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList lines = recordedReply();
+    int calls = 0;
+    ReplyDispatcher dispatcher(standIns(calls));
+    const auto question = QStringLiteral("please remember that and compare the plans for me every morning");
+    const double parsing = bench::medianMs(
+        [&] {
+            for (const QString& line : lines)
+                calls += TalkLine::parse(line) ? 1 : 0;
+        },
+        51);
+    const double performing = bench::medianMs(
+        [&] {
+            auto run = std::make_shared<TalkRun>();
+            run->id = 1;
+            run->question = question;
+            run->readJobs = true;
+            dispatcher.performActions(lines, *run);
+        },
+        51);
+    std::printf("perform of 200 lines: %.2f ms, parse alone %.2f ms, ratio %.2f (target <= 2.0) [%d]\n", performing,
+                parsing, performing / parsing, calls > 0 ? 1 : 0);
+    return 0;
+}
