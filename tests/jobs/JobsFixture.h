@@ -17,6 +17,9 @@ class FakeJobRunner : public JobRunner {
 public:
     QList<Launch> launches;
     QString script;
+    QList<QUuid> highEffort;
+
+    void askHighEffort(const QUuid& job) override { highEffort.append(job); }
 
     void launch(BackgroundJobs& manager, Launch launch) override
     {
