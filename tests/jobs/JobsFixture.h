@@ -2,7 +2,9 @@
 
 #include "jobs/BackgroundJobs.h"
 #include "jobs/JobRunner.h"
+#include "jobs/ScreenStepRequest.h"
 
+#include "FakeClock.h"
 #include "TempDataFolder.h"
 
 #include <QDir>
@@ -51,6 +53,13 @@ struct JobsFixture {
     QList<QUuid> closedQuestions;
     QStringList opened;
     bool withOpener = true;
+    // The jobs' clock, their screen steps, the notices shown (with whether
+    // they speak) and the progress lines handed on.
+    FakeClock clock;
+    std::unique_ptr<ScreenStepRequest> steps;
+    QList<std::pair<Job, bool>> notices;
+    bool talkTakesResults = false;
+    QStringList progress;
     std::unique_ptr<BackgroundJobs> jobs;
 
     BackgroundJobs& make()
@@ -73,8 +82,22 @@ struct JobsFixture {
             QDir().mkpath(run + QStringLiteral("/output"));
             return run;
         };
+        hooks.showNotice = [this](const Job& job, bool speak) { notices.append({job, speak}); };
+        hooks.talkAboutFinishedJob = [this](const Job&) { return talkTakesResults; };
         jobs = std::make_unique<BackgroundJobs>(data.path(), runner, hooks);
         jobs->setStopGrace(200);
+        jobs->setClock(clock);
+        ScreenStepRequest::Hooks stepHooks;
+        stepHooks.storedCount = [this](const QUuid& id) -> std::optional<int> {
+            const auto job = jobs->job(id);
+            return job ? std::optional<int>(job->screenStepsRequested) : std::nullopt;
+        };
+        stepHooks.deliver = [this](const QUuid& id, const QString& outcome, const QString& ask) {
+            return jobs->deliverScreenStepOutcome(id, outcome, ask);
+        };
+        steps = std::make_unique<ScreenStepRequest>(clock, stepHooks);
+        jobs->setScreenSteps(steps.get());
+        jobs->onProgress = [this](const QUuid&, const QString& line) { progress.append(line); };
         return *jobs;
     }
 };
