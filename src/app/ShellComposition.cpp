@@ -32,6 +32,7 @@
 #include "notch/NotchCardPresenter.h"
 #include "notch/NotchDropTargets.h"
 #include "notch/NotchMarks.h"
+#include "notch/NotchRim.h"
 #include "notch/NotchKit.h"
 #include "notch/NotchSurface.h"
 #include "screen/Companion.h"
@@ -93,6 +94,9 @@
 #include "jobs/AgentLocator.h"
 #include "jobs/AgentRunner.h"
 #include "jobs/BackgroundJobs.h"
+#include "jobs/JobNotice.h"
+#include "jobs/ScreenStepCardLook.h"
+#include "jobs/ScreenStepRequest.h"
 #include "store/Connectivity.h"
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
@@ -292,6 +296,7 @@ ShellComposition::ShellComposition(QObject* parent)
     m_promptBundle = std::make_unique<PromptBundle>(prompts);
     makeTalkReply();
     makeVoice();
+    makeJobCards();
     // Web lookups and the calendar come with their own areas.
     ResultCardModel::Services resultCard;
     resultCard.stack = &m_notch->stack();
@@ -500,8 +505,75 @@ void ShellComposition::makeJobs()
     runner.apiBase = [] { return Store::shared().settings().cloudURL; };
     runner.agentModel = [this] { return m_cloud->agentModels(); };
     runner.noteAgentFailure = [this](const QString& text) { m_cloud->noteAgentFailure(text); };
+    // The finished job's result: Talk may take it into a spoken turn; the
+    // notice shows it either way.
+    jobs.talkAboutFinishedJob = [this](const Job& job) {
+        return m_delegate && m_delegate->assistant().talkAboutFinishedJob(BackgroundJobs::snapshot(job));
+    };
+    jobs.showNotice = [this](const Job& job, bool speak) {
+        if (m_jobNotice)
+            m_jobNotice->show(job, speak);
+    };
+    jobs.refreshAccount = [this] {
+        [](QPointer<VimselCloud> cloud) -> QCoro::Task<> {
+            if (cloud)
+                (void)co_await cloud->refreshAccount();
+        }(QPointer<VimselCloud>(m_cloud.get()));
+    };
     m_jobRunner = std::make_unique<AgentRunner>(dataFolderPath(), std::move(runner));
     m_jobs = std::make_unique<BackgroundJobs>(dataFolderPath(), *m_jobRunner, jobs);
+}
+
+// The screen-step card and the job-finished notice on the notch stack.
+void ShellComposition::makeJobCards()
+{
+    ScreenStepRequest::Hooks steps;
+    steps.storedCount = [this](const QUuid& id) -> std::optional<int> {
+        const std::optional<Job> job = m_jobs->job(id);
+        return job ? std::optional<int>(job->screenStepsRequested) : std::nullopt;
+    };
+    steps.deliver = [this](const QUuid& id, const QString& outcome, const QString& ask) {
+        return m_jobs->deliverScreenStepOutcome(id, outcome, ask);
+    };
+    steps.showCard = [this](bool quiet) {
+        const auto& item = m_screenSteps->current();
+        m_notch->presenter().present(m_screenStepCard.get(),
+                                     QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Jobs/qml/ScreenStepCard.qml")),
+                                     NotchPresenter::Slot::Step,
+                                     item ? item->jobTitle + QStringLiteral(" needs a step") : QString(), {});
+        if (quiet)
+            return;
+        m_cues->play(SoundCues::Cue::needsYou, 1.0);
+        m_notch->rim().trace(2);
+    };
+    steps.hideCard = [this] { m_notch->presenter().dismiss(m_screenStepCard.get()); };
+    steps.openSettings = [this] {
+        if (m_delegate)
+            m_delegate->showSettings(SettingsNavigation::Tab::assistant);
+    };
+    m_screenSteps = std::make_unique<ScreenStepRequest>(platform::Clock::system(), steps);
+    m_screenStepCard = std::make_unique<ScreenStepCardLook>(*m_screenSteps);
+    m_jobs->setScreenSteps(m_screenSteps.get());
+
+    JobNotice::Hooks notice;
+    notice.speakAnswers = [] { return Store::shared().settings().speakAnswers; };
+    notice.quietOnCalls = [] { return Store::shared().settings().quietOnCalls; };
+    notice.onCall = [this] { return m_delegate && m_delegate->onCall(); };
+    notice.showBubble = [this](const QString& question) {
+        if (m_companion)
+            m_companion->showBubble(question, true);
+    };
+    notice.playNeedsYou = [this](double volume) { m_cues->play(SoundCues::Cue::needsYou, volume); };
+    notice.assistantIdle = [this] {
+        const AssistantController* assistant = m_delegate ? m_delegate->existingAssistant() : nullptr;
+        return !assistant || assistant->isIdle();
+    };
+    notice.notch = &m_notch->presenter();
+    notice.cues = m_cues.get();
+    notice.traceRim = [this](int times) { m_notch->rim().trace(times); };
+    // The job page comes with its own area; until then its files open.
+    notice.openPage = [this](const QUuid& id) { m_jobs->openOutput(id); };
+    m_jobNotice = std::make_unique<JobNotice>(m_silent, notice);
 }
 
 void ShellComposition::notify(const QString& text)

@@ -70,6 +70,9 @@ class ShortcutRecorder;
 class TrayStatusItem;
 class VimselCloud;
 class BackgroundJobs;
+class JobNotice;
+class ScreenStepCardLook;
+class ScreenStepRequest;
 
 namespace platform {
 class AccessibilityTree;
@@ -138,6 +141,7 @@ private:
     std::unique_ptr<DictationController> makeDictation(Store& store);
     void makeVoice();
     void makeJobs();
+    void makeJobCards();
     void makeInk();
     void makeTalkReply();
 
@@ -223,6 +227,9 @@ private:
     std::unique_ptr<platform::FileLauncher> m_fileLauncher;
     std::unique_ptr<platform::SafeFileOpener> m_opener;
     std::unique_ptr<BackgroundJobs> m_jobs;
+    std::unique_ptr<ScreenStepRequest> m_screenSteps;
+    std::unique_ptr<ScreenStepCardLook> m_screenStepCard;
+    std::unique_ptr<JobNotice> m_jobNotice;
     std::unique_ptr<Companion> m_companion;
     std::unique_ptr<PenBoard> m_board;
     std::unique_ptr<MarkOverlay> m_overlay;

@@ -23,6 +23,7 @@ Q_IMPORT_QML_PLUGIN(Vimsel_ScreenPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_PanelsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_IslandPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_JobsPlugin)
 
 int main(int argc, char* argv[])
 {

@@ -106,25 +106,29 @@ QString BackgroundJobs::root() const
     return QDir(m_dataDirectory).filePath(QStringLiteral("jobs"));
 }
 
+JobSnapshot BackgroundJobs::snapshot(const Job& job)
+{
+    JobSnapshot snapshot;
+    snapshot.id = job.id;
+    snapshot.title = job.title;
+    snapshot.status = JobSnapshot::Status(int(job.status));
+    snapshot.started = job.started;
+    for (const Job::Step& step : job.steps)
+        snapshot.steps.append({step.text, step.state});
+    snapshot.note = job.note;
+    snapshot.questionsAsked = job.questionsAsked;
+    snapshot.outputs = job.outputs;
+    snapshot.finishedAt = job.finished;
+    snapshot.summary = job.summary.value_or(QString());
+    return snapshot;
+}
+
 QList<JobSnapshot> BackgroundJobs::jobSnapshots() const
 {
     QList<JobSnapshot> snapshots;
     snapshots.reserve(m_jobs.size());
-    for (const Job& job : m_jobs) {
-        JobSnapshot snapshot;
-        snapshot.id = job.id;
-        snapshot.title = job.title;
-        snapshot.status = JobSnapshot::Status(int(job.status));
-        snapshot.started = job.started;
-        for (const Job::Step& step : job.steps)
-            snapshot.steps.append({step.text, step.state});
-        snapshot.note = job.note;
-        snapshot.questionsAsked = job.questionsAsked;
-        snapshot.outputs = job.outputs;
-        snapshot.finishedAt = job.finished;
-        snapshot.summary = job.summary.value_or(QString());
-        snapshots.append(snapshot);
-    }
+    for (const Job& job : m_jobs)
+        snapshots.append(snapshot(job));
     return snapshots;
 }
 

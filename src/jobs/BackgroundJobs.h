@@ -96,6 +96,7 @@ public:
     bool hasRunningJobs() const override;
     bool hasRecentlyFinished() const override;
     QList<JobSnapshot> jobSnapshots() const override;
+    static JobSnapshot snapshot(const Job& job);
     QString folder(const QUuid& id) const override;
     void runAgain(const QUuid& id) override;
     void openOutput(const QUuid& id) override;

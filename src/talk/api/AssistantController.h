@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/api/JobSnapshot.h"
 #include "talk/api/GuideCard.h"
 
 #include <QCoroTask>
@@ -76,6 +77,13 @@ public:
     // Runs the computer-use agent; calls `completion` once.
     virtual void runAgent(const QString& task, bool confirmRisky, AgentCompletion completion) = 0;
     virtual void showJobProgress(const QString& line) = 0;
+    // A job that finished done: true when Talk takes its result into a
+    // spoken turn of its own (now or once it is free).
+    virtual bool talkAboutFinishedJob(const JobSnapshot& job)
+    {
+        (void)job;
+        return false;
+    }
     // Resumes a pending confirmation with `allow` and clears it.
     virtual void answerConfirmation(bool allow) { (void)allow; }
     // Closes what the assistant shows.
