@@ -550,9 +550,13 @@ bool BackgroundJobs::hasPendingStep(const QUuid& id) const
 
 void BackgroundJobs::relayScreenStep(const Job& given)
 {
+    relayScreenStep(given, JobTmpFolder(folder(given)));
+}
+
+void BackgroundJobs::relayScreenStep(const Job& given, const JobTmpFolder& tmp)
+{
     if (!m_screenSteps)
         return;
-    const JobTmpFolder tmp(folder(given));
     if (!tmp.has("screen-step.json") || m_screenSteps->hasPendingStep(given.id))
         return;
     const int limit = m_screenSteps->stepLimit(given.id, given.screenStepsRequested);
@@ -583,10 +587,14 @@ void BackgroundJobs::relayScreenStep(const Job& given)
 
 void BackgroundJobs::relayQuestion(const Job& given)
 {
+    relayQuestion(given, JobTmpFolder(folder(given)));
+}
+
+void BackgroundJobs::relayQuestion(const Job& given, const JobTmpFolder& tmp)
+{
     const Job* job = find(given.id);
     if (!job || job->status != Job::Status::working || job->question)
         return;
-    const JobTmpFolder tmp(folder(*job));
     if (!tmp.has("question.json"))
         return;
     if (job->questionsAsked >= questionLimit) {
@@ -635,9 +643,10 @@ void BackgroundJobs::followChecklists()
         return;
     }
     for (const Job& job : std::as_const(eligible)) {
-        relayScreenStep(job);
-        relayQuestion(job);
-        const auto read = JobTmpFolder(folder(job)).read("checklist.md", Checklist::maxFileBytes);
+        const JobTmpFolder tmp(folder(job));
+        relayScreenStep(job, tmp);
+        relayQuestion(job, tmp);
+        const auto read = tmp.read("checklist.md", Checklist::maxFileBytes);
         const QList<Job::Step> items = read.isRead() ? Checklist::read(read.bytes) : QList<Job::Step>();
         if (const Job* current = find(job.id); current && !items.isEmpty()) {
             const auto done = std::count_if(items.cbegin(), items.cend(),

@@ -26,6 +26,7 @@
 
 namespace vimsel {
 
+class JobTmpFolder;
 class ScreenStepRequest;
 class SerialQueue;
 
@@ -187,6 +188,8 @@ private:
     QString jobFolderName(const QString& title, const std::optional<Helper>& helper) const;
     QString runningNote() const;
     void edit(const QUuid& id, const std::function<void(Job&)>& change);
+    void relayScreenStep(const Job& job, const JobTmpFolder& tmp);
+    void relayQuestion(const Job& job, const JobTmpFolder& tmp);
     void noteProgress(const Job& before, const Job& after);
     void flushProgress(const QUuid& id);
     void startChecklistTimer();
