@@ -508,7 +508,8 @@ void ShellComposition::makeJobs()
     // The finished job's result: Talk may take it into a spoken turn; the
     // notice shows it either way.
     jobs.talkAboutFinishedJob = [this](const Job& job) {
-        return m_delegate && m_delegate->assistant().talkAboutFinishedJob(BackgroundJobs::snapshot(job));
+        return m_delegate && m_delegate->existingAssistant()
+               && m_delegate->assistant().talkAboutFinishedJob(BackgroundJobs::snapshot(job));
     };
     jobs.showNotice = [this](const Job& job, bool speak) {
         if (m_jobNotice)

@@ -555,7 +555,9 @@ void BackgroundJobs::relayScreenStep(const Job& given)
 
 void BackgroundJobs::relayScreenStep(const Job& given, const JobTmpFolder& tmp)
 {
-    if (!m_screenSteps)
+    // A stopped job asks for nothing more.
+    const Job* current = find(given.id);
+    if (!m_screenSteps || !current || current->status == Job::Status::stopped)
         return;
     if (!tmp.has("screen-step.json") || m_screenSteps->hasPendingStep(given.id))
         return;
@@ -592,8 +594,10 @@ void BackgroundJobs::relayQuestion(const Job& given)
 
 void BackgroundJobs::relayQuestion(const Job& given, const JobTmpFolder& tmp)
 {
+    // A run whose turn completed is done before it ends; what it asked is
+    // still taken at the last look.
     const Job* job = find(given.id);
-    if (!job || job->status != Job::Status::working || job->question)
+    if (!job || job->status == Job::Status::stopped || job->question)
         return;
     if (!tmp.has("question.json"))
         return;

@@ -60,6 +60,10 @@ struct JobsFixture {
     QList<std::pair<Job, bool>> notices;
     bool talkTakesResults = false;
     QStringList progress;
+    // The helpers the jobs know, and what their finished runs left them.
+    QList<Helper> helpers;
+    QStringList remembered;
+    int runsCounted = 0;
     std::unique_ptr<BackgroundJobs> jobs;
 
     BackgroundJobs& make()
@@ -82,6 +86,14 @@ struct JobsFixture {
             QDir().mkpath(run + QStringLiteral("/output"));
             return run;
         };
+        hooks.findHelper = [this](const QUuid& id) -> std::optional<Helper> {
+            for (const Helper& helper : std::as_const(helpers))
+                if (helper.id == id)
+                    return helper;
+            return std::nullopt;
+        };
+        hooks.remember = [this](const QUuid&, const QString& note) { remembered.append(note); };
+        hooks.countRun = [this](const QUuid&, const QDateTime&) { ++runsCounted; };
         hooks.showNotice = [this](const Job& job, bool speak) { notices.append({job, speak}); };
         hooks.talkAboutFinishedJob = [this](const Job&) { return talkTakesResults; };
         jobs = std::make_unique<BackgroundJobs>(data.path(), runner, hooks);

@@ -66,11 +66,15 @@ private Q_SLOTS:
     void heldWordsStartOneFollowUp();
     void stopMeansStopped_data();
     void stopMeansStopped();
+    void askedAsTheTurnCompleted_data();
+    void askedAsTheTurnCompleted();
     void secondEndIsIgnored();
     void progressLines();
     void hostileTmp_data();
     void hostileTmp();
     void unreadableWorkLogIsKeptAside();
+    void helpersKeepWhatTheyLearned_data();
+    void helpersKeepWhatTheyLearned();
 
 private:
     QTemporaryDir m_logFolder;
@@ -246,6 +250,41 @@ void TstRunEnd::stopMeansStopped()
     setScreenStepRunner({});
 }
 
+void TstRunEnd::askedAsTheTurnCompleted_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("question") << "question.json" << QByteArray(R"({"ask":"Which day?"})") << "Waiting for your answer…";
+    QTest::newRow("screen step") << "screen-step.json" << QByteArray(R"({"ask":"Click OK","why":""})")
+                                 << "Waiting for a screen step…";
+}
+
+// The agent asks and ends its turn: the event stream marks the job done
+// before the process exits, and the last look still takes what it asked.
+void TstRunEnd::askedAsTheTurnCompleted()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    JobsFixture f;
+    f.runner.script = waitForGo;
+    BackgroundJobs& jobs = f.make();
+    const Job job = *jobs.startJob(QStringLiteral("Ask"), QStringLiteral("b"), std::nullopt, std::nullopt);
+    QTRY_VERIFY_WITH_TIMEOUT(jobs.isRunning(job.id), endWaitMs);
+    write(jobs.folder(job) + QStringLiteral("/tmp/") + file, bytes);
+    jobs.updateJob(job.id, [](Job& j) { j.status = Job::Status::done; });
+    write(jobs.folder(job) + QStringLiteral("/tmp/go"), "");
+    QTRY_VERIFY_WITH_TIMEOUT(!jobs.isRunning(job.id), endWaitMs);
+    QCOMPARE(jobs.job(job.id)->status, Job::Status::working);
+    QTEST(jobs.job(job.id)->note, "note");
+    QVERIFY(f.notices.isEmpty());
+    QVERIFY(workLogLines(f).isEmpty());
+    if (file == u"question.json")
+        QCOMPARE(f.shownQuestions.size(), 1);
+    else
+        QVERIFY(f.steps->current());
+}
+
 void TstRunEnd::secondEndIsIgnored()
 {
     JobsFixture f;
@@ -373,6 +412,57 @@ void TstRunEnd::unreadableWorkLogIsKeptAside()
     QStringList kept = QDir(f.data.file(QStringLiteral("backups"))).entryList({QStringLiteral("WORK.md.unreadable-*")});
     QCOMPARE(kept.size(), 1);
     QCOMPARE(f.data.readFile(QStringLiteral("backups/") + kept.first()), QByteArray("- old line \xff\xfe\n"));
+}
+
+void TstRunEnd::helpersKeepWhatTheyLearned_data()
+{
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("linkedTmp");
+    QTest::addColumn<QStringList>("remembered");
+    QTest::addColumn<int>("runs");
+    QTest::newRow("done") << 0 << false << QStringList{"Done.", "Prefers PDF", "Works Mondays"} << 1;
+    QTest::newRow("failed") << 1 << false << QStringList() << 0;
+    QTest::newRow("tmp is a link") << 0 << true << QStringList{"Done."} << 1;
+}
+
+void TstRunEnd::helpersKeepWhatTheyLearned()
+{
+    QFETCH(int, exitCode);
+    QFETCH(bool, linkedTmp);
+    QFETCH(QStringList, remembered);
+    JobsFixture f;
+    const Helper ann{QUuid::createUuid(), QStringLiteral("Ann"), QStringLiteral("Researcher"), QString(), QString(),
+                     f.data.file(QStringLiteral("helpers/ann-1"))};
+    f.helpers = {ann};
+    f.runner.script = QStringLiteral("printf '# Notes\\n- Prefers PDF\\n* Works Mondays\\n' > tmp/learned.md; "
+                                     "while [ ! -f output/go ]; do sleep 0.05; done; exit %1")
+                          .arg(exitCode);
+    BackgroundJobs& jobs = f.make();
+    const Job job = *jobs.startJob(QStringLiteral("Learn"), QStringLiteral("b"), ann, std::nullopt);
+    const QString learned = jobs.folder(job) + QStringLiteral("/tmp/learned.md");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(learned).size() > 0, endWaitMs);
+    const QString outside = f.data.file(QStringLiteral("outside"));
+    QByteArray before;
+    if (linkedTmp) {
+        QVERIFY(QDir().mkpath(outside));
+        write(outside + QStringLiteral("/learned.md"), "- Planted\n");
+        QVERIFY(QDir(jobs.folder(job) + QStringLiteral("/tmp")).removeRecursively());
+        QVERIFY(QFile::link(outside, jobs.folder(job) + QStringLiteral("/tmp")));
+        before = folderDigest(outside);
+    }
+    jobs.updateJob(job.id, [](Job& j) { j.summary = QStringLiteral("Done. I made the deck."); });
+    write(jobs.folder(job) + QStringLiteral("/output/go"), "");
+    QTRY_VERIFY_WITH_TIMEOUT(jobs.job(job.id)->status != Job::Status::working, endWaitMs);
+    QCOMPARE(f.remembered, remembered);
+    QTEST(f.runsCounted, "runs");
+    if (linkedTmp) {
+        QCOMPARE(folderDigest(outside), before);
+        return;
+    }
+    QFile file(learned);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // Emptied once taken; a failed run leaves it for the next.
+    QCOMPARE(file.readAll().isEmpty(), exitCode == 0);
 }
 
 QTEST_GUILESS_MAIN(TstRunEnd)
