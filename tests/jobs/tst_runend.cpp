@@ -283,6 +283,9 @@ void TstRunEnd::askedAsTheTurnCompleted()
         QCOMPARE(f.shownQuestions.size(), 1);
     else
         QVERIFY(f.steps->current());
+    // Only jobs waiting for the user are left: the checklist timer stops.
+    f.clock.advance(BackgroundJobs::checklistSeconds);
+    QVERIFY(!jobs.followsChecklists());
 }
 
 void TstRunEnd::secondEndIsIgnored()
