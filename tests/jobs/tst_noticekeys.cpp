@@ -49,6 +49,19 @@ void clickAt(const QPoint& point)
              QStringLiteral("click"), QStringLiteral("1")});
 }
 
+// The panel's place once the stack stopped moving it (it slides in).
+QRect settledGeometry(QWindow& panel)
+{
+    QRect last = panel.geometry();
+    for (int waited = 0; waited < 30000; waited += 250) {
+        QTest::qWait(250);
+        if (panel.geometry() == last && panel.isExposed())
+            return last;
+        last = panel.geometry();
+    }
+    return last;
+}
+
 } // namespace
 
 // The notice on a real X server with a window manager: it takes the
@@ -101,7 +114,7 @@ void TstNoticeKeys::keysAfterAClick()
     QVERIFY(notice.isUp());
 
     // A click beside the card goes to the window under it.
-    const QRect card = panel->geometry();
+    const QRect card = settledGeometry(*panel);
     clickAt(QPoint(card.left() - 40, card.center().y()));
     QTRY_COMPARE_WITH_TIMEOUT(elsewhere.presses, 1, 30000);
 
@@ -115,7 +128,7 @@ void TstNoticeKeys::keysAfterAClick()
     // Escape on the clicked notice closes it.
     notice.show(job, false);
     QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed(), 30000);
-    clickAt(panel->geometry().center());
+    clickAt(settledGeometry(*panel).center());
     QTRY_VERIFY_WITH_TIMEOUT(panel->isActive(), 30000);
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     QTRY_VERIFY_WITH_TIMEOUT(!notice.isUp(), 30000);
