@@ -42,7 +42,7 @@ QList<Job::Step> Checklist::read(const QByteArray& bytes)
         lines += feed > end ? 1 : 0;
         end = feed + 1;
     }
-    const QString text = QString::fromUtf8(bytes.left(std::min(end, bytes.size())));
+    const QString text = QString::fromUtf8(bytes.constData(), std::min(end, bytes.size()));
     QList<Job::Step> items;
     items.reserve(linesLookedAt);
     qsizetype looked = 0;

@@ -63,7 +63,7 @@ void TstJobRules::appNames_data()
 {
     QTest::addColumn<QString>("ask");
     QTest::addColumn<QString>("name");
-    QTest::newRow("two words") << "In Google Chrome, open the page" << "Google Chrome";
+    QTest::newRow("two words") << "In Web Atlas, open the page" << "Web Atlas";
     QTest::newRow("the app") << "In the app, press OK" << "the app";
     QTest::newRow("settings") << "  In System Settings, open Privacy" << "System Settings";
     QTest::newRow("no In at the start") << "Inside Mail, press Send" << "";
@@ -86,8 +86,8 @@ void TstJobRules::screenStepFiles_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("ask");
     QTest::addColumn<QString>("why");
-    QTest::newRow("collapsed") << QByteArray(R"({"ask":" Open\n the  Safari window ","why":"to\tread","x":1})")
-                               << "Open the Safari window" << "to read";
+    QTest::newRow("collapsed") << QByteArray(R"({"ask":" Open\n the  Atlas window ","why":"to\tread","x":1})")
+                               << "Open the Atlas window" << "to read";
     QTest::newRow("ask of blanks") << QByteArray(R"({"ask":" \n ","why":""})") << "" << "";
     QTest::newRow("no why") << QByteArray(R"({"ask":"Click"})") << "" << "";
     QTest::newRow("number why") << QByteArray(R"({"ask":"Click","why":3})") << "" << "";

@@ -187,12 +187,12 @@ void TstRunEnd::heldWordsStartOneFollowUp()
         held = QStringLiteral("The user's answer to \"Which day?\": Monday");
         QCOMPARE(jobs.pendingAnswer(job.id), std::optional<QString>(held));
     } else {
-        write(tmp + QStringLiteral("screen-step.json"), R"({"ask":"Open the Safari  window","why":""})");
+        write(tmp + QStringLiteral("screen-step.json"), R"({"ask":"Open the Atlas  window","why":""})");
         jobs.followChecklists();
         QCOMPARE(jobs.job(job.id)->screenStepsRequested, 1);
         QVERIFY(f.steps->current());
         f.steps->skip();
-        held = QStringLiteral("Screen step skipped: Open the Safari window");
+        held = QStringLiteral("Screen step skipped: Open the Atlas window");
         QCOMPARE(jobs.pendingScreenStepOutcome(job.id), std::optional<QString>(held));
         QVERIFY(!f.steps->current());
     }

@@ -264,7 +264,7 @@ void TstScreenSteps::cardStates_data()
     QTest::newRow("covered, risky") << "covered" << "Click Send" << "" << "Just now" << "" << asking << "note";
     QTest::newRow("working") << "working" << "Click Continue" << "why" << "Vimsel is doing it" << ""
                              << QStringList{"Skip", "Working…"} << "";
-    QTest::newRow("waiting") << "waiting" << "In Google Chrome, open the page" << "" << "Waiting for you"
+    QTest::newRow("waiting") << "waiting" << "In Web Atlas, open the page" << "" << "Waiting for you"
                              << "instruction" << QStringList{"Skip", "Done"} << "";
     QTest::newRow("failed done") << "failedDone" << "Click" << "" << "Done by you" << "failed"
                                  << QStringList{"Skip", "Send Done again"} << "";
@@ -308,7 +308,7 @@ void TstScreenSteps::cardStates()
         QVERIFY(!look.buttons().first().toMap().value("enabled").toBool());
     if (state == u"waiting")
         QCOMPARE(look.middleText(),
-                 QStringLiteral("Do it in Google Chrome, then click Done. The job waits as long as you need."));
+                 QStringLiteral("Do it in Web Atlas, then click Done. The job waits as long as you need."));
     if (state == u"covered")
         QCOMPARE(look.bottomText(),
                  QStringLiteral("Vimsel always asks before a step that sends, pays, deletes or signs in."));
