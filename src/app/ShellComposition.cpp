@@ -114,6 +114,9 @@
 #include "panels/ScreenClearTray.h"
 #include "panels/TypedReply.h"
 #include "talk/SystemVoiceChoice.h"
+#include "jobs/JobNotice.h"
+#include "jobs/ScreenStepCardLook.h"
+#include "jobs/ScreenStepRequest.h"
 #include "store/Connectivity.h"
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
@@ -315,6 +318,7 @@ ShellComposition::ShellComposition(QObject* parent)
     m_promptBundle = std::make_unique<PromptBundle>(prompts);
     makeTalkReply();
     makeVoice();
+    makeJobCards();
     // Web lookups and the calendar come with their own areas.
     ResultCardModel::Services resultCard;
     resultCard.stack = &m_notch->stack();
@@ -544,6 +548,22 @@ void ShellComposition::makeJobs()
     runner.apiBase = [] { return Store::shared().settings().cloudURL; };
     runner.agentModel = [this] { return m_cloud->agentModels(); };
     runner.noteAgentFailure = [this](const QString& text) { m_cloud->noteAgentFailure(text); };
+    // The finished job's result: Talk may take it into a spoken turn; the
+    // notice shows it either way.
+    jobs.talkAboutFinishedJob = [this](const Job& job) {
+        return m_delegate && m_delegate->existingAssistant()
+               && m_delegate->assistant().talkAboutFinishedJob(BackgroundJobs::snapshot(job));
+    };
+    jobs.showNotice = [this](const Job& job, bool speak) {
+        if (m_jobNotice)
+            m_jobNotice->show(job, speak);
+    };
+    jobs.refreshAccount = [this] {
+        [](QPointer<VimselCloud> cloud) -> QCoro::Task<> {
+            if (cloud)
+                (void)co_await cloud->refreshAccount();
+        }(QPointer<VimselCloud>(m_cloud.get()));
+    };
     m_jobRunner = std::make_unique<AgentRunner>(dataFolderPath(), std::move(runner));
     m_jobs = std::make_unique<BackgroundJobs>(dataFolderPath(), *m_jobRunner, jobs);
 }
@@ -553,16 +573,6 @@ void ShellComposition::makeJobs()
 // the meeting prompt cue.
 void ShellComposition::makeNotchCards()
 {
-    m_noticeSynthesizer = std::make_unique<platform::EspeakSynthesizer>();
-    platform::SpeechSynthesizer* synthesizer = m_noticeSynthesizer.get();
-    SpokenNotices::Choice choice;
-    choice.voiceFor = [synthesizer](const QString& text) {
-        const auto voice = SystemVoiceChoice(synthesizer->voices(), QLocale::system().name()).voiceFor(text);
-        return voice ? voice->identifier : QString();
-    };
-    choice.speechSpeed = [] { return Store::shared().settings().speechSpeed; };
-    m_noticeVoice = std::make_unique<SpokenNotices>(*synthesizer, choice);
-
     JobQuestionCard::Services card;
     card.stack = &m_notch->stack();
     card.engine = &m_engine;
@@ -636,6 +646,69 @@ void ShellComposition::makeNotchCards()
 
     m_meetingCue = std::make_unique<MeetingPromptCue>(m_cues.get(),
                                                       [] { return playfulCharactersEnabled(Preferences::shared()); });
+}
+
+// The screen-step card and the job-finished notice on the notch stack, and
+// the voice that reads notices and questions aloud.
+void ShellComposition::makeJobCards()
+{
+    m_noticeSynthesizer = std::make_unique<platform::EspeakSynthesizer>();
+    platform::SpeechSynthesizer* synthesizer = m_noticeSynthesizer.get();
+    SpokenNotices::Choice choice;
+    choice.voiceFor = [synthesizer](const QString& text) {
+        const auto voice = SystemVoiceChoice(synthesizer->voices(), QLocale::system().name()).voiceFor(text);
+        return voice ? voice->identifier : QString();
+    };
+    choice.speechSpeed = [] { return Store::shared().settings().speechSpeed; };
+    m_noticeVoice = std::make_unique<SpokenNotices>(*synthesizer, choice);
+
+    ScreenStepRequest::Hooks steps;
+    steps.storedCount = [this](const QUuid& id) -> std::optional<int> {
+        const std::optional<Job> job = m_jobs->job(id);
+        return job ? std::optional<int>(job->screenStepsRequested) : std::nullopt;
+    };
+    steps.deliver = [this](const QUuid& id, const QString& outcome, const QString& ask) {
+        return m_jobs->deliverScreenStepOutcome(id, outcome, ask);
+    };
+    steps.showCard = [this](bool quiet) {
+        const auto& item = m_screenSteps->current();
+        m_notch->presenter().present(m_screenStepCard.get(),
+                                     QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Jobs/qml/ScreenStepCard.qml")),
+                                     NotchPresenter::Slot::Step,
+                                     item ? item->jobTitle + QStringLiteral(" needs a step") : QString(), {});
+        if (quiet)
+            return;
+        m_cues->play(SoundCues::Cue::needsYou, 1.0);
+        m_notch->rim().trace(2);
+    };
+    steps.hideCard = [this] { m_notch->presenter().dismiss(m_screenStepCard.get()); };
+    steps.openSettings = [this] {
+        if (m_delegate)
+            m_delegate->showSettings(SettingsNavigation::Tab::assistant);
+    };
+    m_screenSteps = std::make_unique<ScreenStepRequest>(platform::Clock::system(), steps);
+    m_screenStepCard = std::make_unique<ScreenStepCardLook>(*m_screenSteps);
+    m_jobs->setScreenSteps(m_screenSteps.get());
+
+    JobNotice::Hooks notice;
+    notice.speakAnswers = [] { return Store::shared().settings().speakAnswers; };
+    notice.quietOnCalls = [] { return Store::shared().settings().quietOnCalls; };
+    notice.onCall = [this] { return m_delegate && m_delegate->onCall(); };
+    notice.showBubble = [this](const QString& question) {
+        if (m_companion)
+            m_companion->showBubble(question, true);
+    };
+    notice.playNeedsYou = [this](double volume) { m_cues->play(SoundCues::Cue::needsYou, volume); };
+    notice.assistantIdle = [this] {
+        const AssistantController* assistant = m_delegate ? m_delegate->existingAssistant() : nullptr;
+        return !assistant || assistant->isIdle();
+    };
+    notice.notch = &m_notch->presenter();
+    notice.cues = m_cues.get();
+    notice.traceRim = [this](int times) { m_notch->rim().trace(times); };
+    // The job page comes with its own area; until then its files open.
+    notice.openPage = [this](const QUuid& id) { m_jobs->openOutput(id); };
+    m_jobNotice = std::make_unique<JobNotice>(*m_noticeVoice, notice);
 }
 
 void ShellComposition::notify(const QString& text)
@@ -1536,6 +1609,16 @@ JobsFromTalk* ShellComposition::makeJobsFromTalk(TalkAssistant& assistant, QPoin
     };
     s.after = [this](double seconds, std::function<void()> work) {
         QTimer::singleShot(std::chrono::milliseconds(qint64(seconds * 1000)), this, std::move(work));
+    };
+    // A turn that said nothing about the job leaves its result to the notice.
+    s.speakResult = [this](const JobTalk::Job& talked) {
+        for (const JobSnapshot& snapshot : m_jobs->jobSnapshots()) {
+            if (m_jobs->folder(snapshot.id) != talked.folder)
+                continue;
+            if (const std::optional<Job> job = m_jobs->job(snapshot.id); job && m_jobNotice)
+                m_jobNotice->speakResult(*job);
+            return;
+        }
     };
     return new JobsFromTalk(s, &assistant);
 }

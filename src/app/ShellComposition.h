@@ -82,6 +82,9 @@ class ShortcutRecorder;
 class TrayStatusItem;
 class VimselCloud;
 class BackgroundJobs;
+class JobNotice;
+class ScreenStepCardLook;
+class ScreenStepRequest;
 
 namespace platform {
 class AccessibilityTree;
@@ -152,6 +155,7 @@ private:
     std::unique_ptr<DictationController> makeDictation(Store& store);
     void makeVoice();
     void makeJobs();
+    void makeJobCards();
     void makeInk();
     void makeNotchCards();
     void makeTalkReply();
@@ -248,6 +252,9 @@ private:
     std::unique_ptr<SuggestionStripCard> m_suggestionStrip;
     std::unique_ptr<MeetingPromptCue> m_meetingCue;
     std::unique_ptr<ScreenClearTray> m_clearTray;
+    std::unique_ptr<ScreenStepRequest> m_screenSteps;
+    std::unique_ptr<ScreenStepCardLook> m_screenStepCard;
+    std::unique_ptr<JobNotice> m_jobNotice;
     std::unique_ptr<Companion> m_companion;
     std::unique_ptr<PenBoard> m_board;
     std::unique_ptr<MarkOverlay> m_overlay;

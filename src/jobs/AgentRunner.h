@@ -73,8 +73,7 @@ public:
     void receiveOutput(const QByteArray& bytes, const QUuid& job, int generation);
     int generation(const QUuid& job) const { return m_generations.value(job, 0); }
     void setGeneration(const QUuid& job, int generation) { m_generations.insert(job, generation); }
-    // The next launch of the job asks for high reasoning effort.
-    void askHighEffort(const QUuid& job) { m_highEffort.insert(job); }
+    void askHighEffort(const QUuid& job) override { m_highEffort.insert(job); }
     AgentEventStream& events() { return m_events; }
 
 private:

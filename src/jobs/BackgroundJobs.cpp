@@ -2,10 +2,19 @@
 
 #include "jobs/AgentHome.h"
 #include "jobs/AgentLocator.h"
+#include "jobs/Checklist.h"
+#include "jobs/CollapseWhitespace.h"
 #include "jobs/JobFiles.h"
 #include "jobs/JobFolderSlug.h"
 #include "jobs/JobPrompts.h"
+#include "jobs/JobTmpFolder.h"
 #include "jobs/JobUpdates.h"
+#include "jobs/LearnedNotes.h"
+#include "jobs/PlainJobSummary.h"
+#include "jobs/RunEnd.h"
+#include "jobs/ScreenStepPayload.h"
+#include "jobs/ScreenStepRequest.h"
+#include "jobs/WorkLog.h"
 #include "kit/SerialQueue.h"
 #include "kit/Graphemes.h"
 #include "store/DiagnosticLog.h"
@@ -22,8 +31,10 @@
 #include <QJsonDocument>
 #include <QLocale>
 #include <QTime>
+#include <QTimeZone>
 
 #include <algorithm>
+#include <limits>
 
 namespace vimsel {
 
@@ -95,25 +106,29 @@ QString BackgroundJobs::root() const
     return QDir(m_dataDirectory).filePath(QStringLiteral("jobs"));
 }
 
+JobSnapshot BackgroundJobs::snapshot(const Job& job)
+{
+    JobSnapshot snapshot;
+    snapshot.id = job.id;
+    snapshot.title = job.title;
+    snapshot.status = JobSnapshot::Status(int(job.status));
+    snapshot.started = job.started;
+    for (const Job::Step& step : job.steps)
+        snapshot.steps.append({step.text, step.state});
+    snapshot.note = job.note;
+    snapshot.questionsAsked = job.questionsAsked;
+    snapshot.outputs = job.outputs;
+    snapshot.finishedAt = job.finished;
+    snapshot.summary = job.summary.value_or(QString());
+    return snapshot;
+}
+
 QList<JobSnapshot> BackgroundJobs::jobSnapshots() const
 {
     QList<JobSnapshot> snapshots;
     snapshots.reserve(m_jobs.size());
-    for (const Job& job : m_jobs) {
-        JobSnapshot snapshot;
-        snapshot.id = job.id;
-        snapshot.title = job.title;
-        snapshot.status = JobSnapshot::Status(int(job.status));
-        snapshot.started = job.started;
-        for (const Job::Step& step : job.steps)
-            snapshot.steps.append({step.text, step.state});
-        snapshot.note = job.note;
-        snapshot.questionsAsked = job.questionsAsked;
-        snapshot.outputs = job.outputs;
-        snapshot.finishedAt = job.finished;
-        snapshot.summary = job.summary.value_or(QString());
-        snapshots.append(snapshot);
-    }
+    for (const Job& job : m_jobs)
+        snapshots.append(snapshot(job));
     return snapshots;
 }
 
@@ -307,10 +322,30 @@ void BackgroundJobs::edit(const QUuid& id, const std::function<void(Job&)>& chan
 void BackgroundJobs::publish(const Job& before, const Job& after)
 {
     Q_EMIT jobsChanged();
-    if (onProgress && before.note != after.note)
-        onProgress(after.id, after.note);
+    noteProgress(before, after);
     if (m_hooks.changed)
         m_hooks.changed(before, after);
+}
+
+void BackgroundJobs::noteProgress(const Job& before, const Job& after)
+{
+    const double age = after.started.isValid()
+                           ? double(after.started.msecsTo(QDateTime::currentDateTimeUtc())) / 1000.0
+                           : 0.0;
+    m_progress.note(before, after, m_clock->now() - age);
+    flushProgress(after.id);
+}
+
+void BackgroundJobs::flushProgress(const QUuid& id)
+{
+    const double now = m_clock->now();
+    if (!m_progress.isDue(id, now))
+        return;
+    const Job* job = find(id);
+    if (!job || job->status != Job::Status::working || !onProgress)
+        return;
+    if (const std::optional<QString> line = m_progress.takeDue(id, now))
+        onProgress(id, *line);
 }
 
 bool BackgroundJobs::continueJob(const QUuid& id, const QString& message)
@@ -370,6 +405,11 @@ void BackgroundJobs::stopJob(const QUuid& id)
         j.finished = QDateTime::currentDateTimeUtc();
         j.summary = stoppedSummary;
     };
+    // A stopped job asks nothing more: its steps leave the screen and a
+    // held outcome is dropped.
+    if (m_screenSteps)
+        m_screenSteps->withdraw(id);
+    m_pendingScreenStepOutcomes.remove(id);
     if (isWaiting(id)) {
         m_waiting.removeIf([&](const Waiting& w) { return w.job.id == id; });
         edit(id, stoppedNow);
@@ -381,7 +421,9 @@ void BackgroundJobs::stopJob(const QUuid& id)
         return;
     }
     const QPointer<AgentProcess> process = m_processes.value(id);
-    if (!process && job && job->status == Job::Status::working && job->question) {
+    const bool waitingForUser = job && job->status == Job::Status::working
+                                && (job->question || (m_screenSteps && m_screenSteps->hasPendingStep(id)));
+    if (!process && !m_processes.contains(id) && waitingForUser) {
         edit(id, [&](Job& j) {
             stoppedNow(j);
             j.question.reset();
@@ -501,22 +543,71 @@ QList<Job> BackgroundJobs::helperJobs(const QUuid& helperID) const
     return out;
 }
 
-void BackgroundJobs::readQuestion(const Job& given)
+bool BackgroundJobs::hasPendingStep(const QUuid& id) const
 {
-    const Job* job = find(given.id);
-    if (!job || job->status != Job::Status::working || job->question)
+    return m_screenSteps && m_screenSteps->hasPendingStep(id);
+}
+
+void BackgroundJobs::relayScreenStep(const Job& given)
+{
+    relayScreenStep(given, JobTmpFolder(folder(given)));
+}
+
+void BackgroundJobs::relayScreenStep(const Job& given, const JobTmpFolder& tmp)
+{
+    // A stopped job asks for nothing more.
+    const Job* current = find(given.id);
+    if (!m_screenSteps || !current || current->status == Job::Status::stopped)
         return;
-    const QString jobFolder = folder(*job);
-    const auto read =
-        SafeFileReader::read(QDir(jobFolder).filePath(QStringLiteral("tmp/question.json")), JobQuestion::maxFileBytes);
-    if (read.outcome == SafeFileReader::Outcome::missing)
+    if (!tmp.has("screen-step.json") || m_screenSteps->hasPendingStep(given.id))
         return;
-    if (job->questionsAsked >= questionLimit || !read.isRead()) {
-        JobFiles::removeFromTmp(jobFolder, "question.json");
+    const int limit = m_screenSteps->stepLimit(given.id, given.screenStepsRequested);
+    if (given.screenStepsRequested >= limit) {
+        tmp.remove("screen-step.json");
         return;
     }
-    const std::optional<JobQuestion> question = JobQuestion::parse(read.bytes);
-    if (!JobFiles::removeFromTmp(jobFolder, "question.json") || !question)
+    const auto read = tmp.read("screen-step.json", ScreenStepPayload::maxFileBytes);
+    if (read.tooLarge) {
+        tmp.remove("screen-step.json");
+        return;
+    }
+    if (!read.isRead())
+        return;
+    const std::optional<ScreenStepPayload> step = ScreenStepPayload::decode(read.bytes);
+    if (!step) {
+        tmp.remove("screen-step.json");
+        return;
+    }
+    if (!tmp.remove("screen-step.json"))
+        return;
+    edit(given.id, [limit](Job& j) {
+        if (j.screenStepsRequested < std::numeric_limits<int>::max())
+            j.screenStepsRequested = std::min(j.screenStepsRequested + 1, limit);
+    });
+    m_screenSteps->request(given, step->ask, step->why);
+}
+
+void BackgroundJobs::relayQuestion(const Job& given)
+{
+    relayQuestion(given, JobTmpFolder(folder(given)));
+}
+
+void BackgroundJobs::relayQuestion(const Job& given, const JobTmpFolder& tmp)
+{
+    // A run whose turn completed is done before it ends; what it asked is
+    // still taken at the last look.
+    const Job* job = find(given.id);
+    if (!job || job->status == Job::Status::stopped || job->question)
+        return;
+    if (!tmp.has("question.json"))
+        return;
+    if (job->questionsAsked >= questionLimit) {
+        tmp.remove("question.json");
+        return;
+    }
+    const auto read = tmp.read("question.json", JobQuestion::maxFileBytes);
+    const std::optional<JobQuestion> question = read.isRead() ? JobQuestion::parse(read.bytes) : std::nullopt;
+    if (!tmp.remove("question.json") || !question)
         return;
     const int count = std::min(job->questionsAsked + 1, questionLimit);
     edit(job->id, [&](Job& j) {
@@ -529,6 +620,101 @@ void BackgroundJobs::readQuestion(const Job& given)
         m_hooks.showQuestion(*find(given.id), *question);
 }
 
+void BackgroundJobs::startChecklistTimer()
+{
+    if (m_checklistTimer)
+        return;
+    QPointer<BackgroundJobs> self(this);
+    m_checklistTimer = m_clock->after(checklistSeconds, [self] {
+        if (!self)
+            return;
+        self->m_checklistTimer.reset();
+        // A pass that finds no job to follow leaves the timer off.
+        self->startChecklistTimer();
+        self->followChecklists();
+    });
+}
+
+void BackgroundJobs::followChecklists()
+{
+    QList<Job> eligible;
+    for (const Job& job : std::as_const(m_jobs)) {
+        if (job.status == Job::Status::working && !job.question && !hasPendingStep(job.id))
+            eligible.append(job);
+    }
+    if (eligible.isEmpty()) {
+        m_checklistTimer.reset();
+        return;
+    }
+    for (const Job& job : std::as_const(eligible)) {
+        const JobTmpFolder tmp(folder(job));
+        relayScreenStep(job, tmp);
+        relayQuestion(job, tmp);
+        const auto read = tmp.read("checklist.md", Checklist::maxFileBytes);
+        const QList<Job::Step> items = read.isRead() ? Checklist::read(read.bytes) : QList<Job::Step>();
+        if (const Job* current = find(job.id); current && !items.isEmpty()) {
+            const auto done = std::count_if(items.cbegin(), items.cend(),
+                                            [](const Job::Step& step) { return step.state == u"completed"; });
+            if (current->steps.isEmpty() || done >= current->checklistProgress().first)
+                edit(job.id, [&](Job& j) { j.steps = items; });
+        }
+        flushProgress(job.id);
+    }
+}
+
+bool BackgroundJobs::deliverScreenStepOutcome(const QUuid& id, const QString& outcome, const QString& ask)
+{
+    const Job* job = find(id);
+    if (!job)
+        return false;
+    // A stopped job asked for nothing more: the outcome is dropped.
+    if (job->status == Job::Status::stopped)
+        return true;
+    const QString message = QStringLiteral("Screen step ") + outcome + QStringLiteral(": ")
+                            + Graphemes::left(collapseWhitespace(ask), ScreenStepRequest::textLimit);
+    if (m_processes.contains(id)) {
+        m_pendingScreenStepOutcomes.insert(id, message);
+        return true;
+    }
+    return continueJob(id, message);
+}
+
+std::optional<QString> BackgroundJobs::pendingScreenStepOutcome(const QUuid& id) const
+{
+    const auto found = m_pendingScreenStepOutcomes.constFind(id);
+    return found == m_pendingScreenStepOutcomes.cend() ? std::nullopt : std::optional<QString>(*found);
+}
+
+void BackgroundJobs::collectLearnedNotes(const Job& job)
+{
+    if (!job.helperID || !m_hooks.findHelper || !m_hooks.findHelper(*job.helperID))
+        return;
+    const QUuid helper = *job.helperID;
+    if (job.summary && m_hooks.remember) {
+        if (const auto sentence = LearnedNotes::firstSentence(plainJobSummary(*job.summary)))
+            m_hooks.remember(helper, *sentence);
+    }
+    const JobTmpFolder tmp(folder(job));
+    const auto read = tmp.readTail("learned.md", LearnedNotes::tailBytes);
+    if (read.isRead()) {
+        if (m_hooks.remember) {
+            for (const QString& note : LearnedNotes::read(read.bytes))
+                m_hooks.remember(helper, note);
+        }
+        tmp.empty("learned.md");
+    }
+    if (m_hooks.countRun)
+        m_hooks.countRun(helper, job.finished.value_or(QDateTime::currentDateTimeUtc()));
+}
+
+void BackgroundJobs::appendWorkLog(const Job& job)
+{
+    const QDateTime when = job.finished.value_or(QDateTime::currentDateTimeUtc());
+    const QString line =
+        WorkLog::line(job, folder(job), WorkLog::when(when, QLocale().name(), QTimeZone::systemTimeZoneId()));
+    WorkLog::append(root(), m_dataDirectory, line);
+}
+
 bool BackgroundJobs::takePendingLaunch(const QUuid& id)
 {
     return m_pendingLaunches.remove(id);
@@ -539,6 +725,7 @@ void BackgroundJobs::registerProcess(const QUuid& id, AgentProcess* process)
     process->setParent(this);
     m_processes.insert(id, process);
     edit(id, JobUpdates::markGettingStarted);
+    startChecklistTimer();
 }
 
 void BackgroundJobs::launchFailed(const QUuid& id)
@@ -555,40 +742,100 @@ std::optional<QString> BackgroundJobs::pendingAnswer(const QUuid& id) const
 
 void BackgroundJobs::runEnded(const QUuid& id, int status)
 {
+    if (!m_processes.contains(id))
+        return;
     const QPointer<AgentProcess> process = m_processes.take(id);
     // A stopped group may still hold children: the process object keeps its
     // kill timer until it has fired.
     if (process)
         QTimer::singleShot(m_stopGraceMs + 1000, process, &QObject::deleteLater);
+
+    // The last look at the agent's files.
     if (const Job* job = find(id))
-        readQuestion(*job);
-    const Job* job = find(id);
-    if (job && !job->question && !m_pendingAnswers.contains(id)) {
-        edit(id, [status](Job& j) {
-            const Job::Status before = j.status;
-            j.finished = QDateTime::currentDateTimeUtc();
-            if (before == Job::Status::working && status != 0) {
-                j.status = Job::Status::failed;
-                if (!j.summary)
-                    j.summary = QStringLiteral("The job stopped unexpectedly.");
-                return;
-            }
-            if (before == Job::Status::working)
-                j.status = Job::Status::done;
-            if (j.status == Job::Status::done) {
-                for (Job::Step& step : j.steps)
-                    step.state = QStringLiteral("completed");
-            }
+        relayScreenStep(*job);
+    if (const Job* job = find(id))
+        relayQuestion(*job);
+    // A stopped job stays stopped: nothing it asked for holds it.
+    const Job* ended = find(id);
+    const bool stopped = ended && ended->status == Job::Status::stopped;
+    const bool stepPending = !stopped && hasPendingStep(id);
+    const bool questionOpen = !stopped && ended && ended->question.has_value();
+    const bool answerPending = !stopped && m_pendingAnswers.contains(id);
+
+    if (status == 0 && !stepPending && !questionOpen && !answerPending && ended
+        && (ended->status == Job::Status::working || ended->status == Job::Status::done) && !ended->nudged.value_or(false)
+        && RunEnd::expectsFile(ended->brief) && RunEnd::outputIsEmpty(JobFiles::listOutput(folder(*ended)))
+        && !RunEnd::endsWithQuestion(ended->summary, m_hooks.outcomeAsks)) {
+        edit(id, [](Job& j) {
+            j.nudged = true;
+            j.status = Job::Status::working;
+            j.note = QStringLiteral("Nothing in output/ yet; carrying on.");
         });
-        save(true);
-    }
-    if (const auto answerText = pendingAnswer(id)) {
-        m_pendingAnswers.remove(id);
-        if (continueJob(id, *answerText))
+        m_runner.askHighEffort(id);
+        if (continueJob(id, RunEnd::sendBackMessage())) {
+            diagnosticLog(QStringLiteral("job: deliverable missing after the run, sent back once"));
             startWaiting();
+            return;
+        }
+        edit(id, [](Job& j) { j.status = Job::Status::done; });
+    }
+
+    const Job* job = find(id);
+    const QStringList outputs = job ? RunEnd::outputNames(JobFiles::listOutput(folder(*job))) : QStringList();
+    edit(id, [&](Job& j) {
+        RunEnd::apply(j, outputs, stepPending, questionOpen, answerPending, status, QDateTime::currentDateTimeUtc());
+    });
+    save(true);
+    if (m_hooks.refreshAccount)
+        QTimer::singleShot(0, this, [this] {
+            if (m_hooks.refreshAccount)
+                m_hooks.refreshAccount();
+        });
+
+    if (const std::optional<QString> outcome = pendingScreenStepOutcome(id)) {
+        m_pendingScreenStepOutcomes.remove(id);
+        if (continueJob(id, *outcome)) {
+            startWaiting();
+            return;
+        }
+    }
+    if (const std::optional<QString> answerText = pendingAnswer(id)) {
+        m_pendingAnswers.remove(id);
+        if (continueJob(id, *answerText)) {
+            startWaiting();
+            return;
+        }
+        edit(id, [](Job& j) {
+            j.status = Job::Status::failed;
+            j.finished = QDateTime::currentDateTimeUtc();
+            j.summary = QStringLiteral("Couldn't carry on after your answer. Start it again to finish.");
+        });
+    }
+    if ((!stopped && hasPendingStep(id)) || questionOpen) {
+        startWaiting();
         return;
     }
+    finishRun(id, outputs.size());
     startWaiting();
+}
+
+void BackgroundJobs::finishRun(const QUuid& id, qsizetype outputCount)
+{
+    const Job* found = find(id);
+    if (!found)
+        return;
+    const Job job = *found;
+    if (job.status == Job::Status::done)
+        collectLearnedNotes(job);
+    appendWorkLog(job);
+    diagnosticLog(QStringLiteral("job ") + jobStatusText(job.status) + QStringLiteral(": %1 files").arg(outputCount));
+    if (job.status == Job::Status::stopped)
+        return;
+    bool speak = true;
+    if (job.status == Job::Status::done && m_hooks.talkAboutFinishedJob && m_hooks.talkAboutFinishedJob(job))
+        speak = false;
+    if (m_hooks.showNotice)
+        m_hooks.showNotice(job, speak);
 }
 
 void BackgroundJobs::endAllRuns(int graceMs)

@@ -2,10 +2,12 @@
 
 #include "jobs/AgentProcess.h"
 #include "jobs/Job.h"
+#include "jobs/JobProgress.h"
 #include "jobs/JobRunner.h"
 #include "jobs/api/JobManager.h"
 
 #include "helpers/api/Helper.h"
+#include "platform/Clock.h"
 #include "store/Connector.h"
 
 #include <QByteArray>
@@ -24,6 +26,8 @@
 
 namespace vimsel {
 
+class JobTmpFolder;
+class ScreenStepRequest;
 class SerialQueue;
 
 // The background jobs: start, follow-ups, stop, run again, notes, answers,
@@ -37,6 +41,7 @@ public:
     static constexpr qint64 recentSeconds = 86400;
     static constexpr int questionLimit = 3;
     static constexpr int saveDelayMs = 1000;
+    static constexpr double checklistSeconds = 2.0;
 
     // What jobs need of the rest of the system.
     struct Hooks {
@@ -61,6 +66,18 @@ public:
         std::function<void(const QUuid&)> closeQuestion;
         // A job changed (the job notice listens here).
         std::function<void(const Job& before, const Job& after)> changed;
+        // A finished job: Talk may take its result into a spoken turn of its
+        // own (true when it does); the job-finished notice shows it.
+        std::function<bool(const Job&)> talkAboutFinishedJob;
+        std::function<void(const Job&, bool speak)> showNotice;
+        // Whether the final message's OUTCOME block asks the user something
+        // (a question or answer choices); none without such a block.
+        std::function<std::optional<bool>(const QString& summary)> outcomeAsks;
+        // The signed-in account is read again after every run.
+        std::function<void()> refreshAccount;
+        // A helper's memory takes a note; a helper's finished run is counted.
+        std::function<void(const QUuid& helper, const QString& note)> remember;
+        std::function<void(const QUuid& helper, const QDateTime& lastRun)> countRun;
     };
 
     struct Waiting {
@@ -80,6 +97,7 @@ public:
     bool hasRunningJobs() const override;
     bool hasRecentlyFinished() const override;
     QList<JobSnapshot> jobSnapshots() const override;
+    static JobSnapshot snapshot(const Job& job);
     QString folder(const QUuid& id) const override;
     void runAgain(const QUuid& id) override;
     void openOutput(const QUuid& id) override;
@@ -114,15 +132,31 @@ public:
     QString earlierWorkBlock() const;
     QString agentHome() const;
     bool agentSessionExists(const QString& threadID) const;
+    // The screen steps jobs ask for; none until set.
+    void setScreenSteps(ScreenStepRequest* steps) { m_screenSteps = steps; }
+    // The clock of the checklist follow-up and the progress lines.
+    void setClock(platform::Clock& clock) { m_clock = &clock; }
+    // Takes tmp/screen-step.json of the job to the screen steps.
+    void relayScreenStep(const Job& job);
     // Reads tmp/question.json of a working job without an open question.
-    void readQuestion(const Job& job);
+    void relayQuestion(const Job& job);
+    // One pass over the working jobs: their files and their checklists.
+    void followChecklists();
+    bool followsChecklists() const { return bool(m_checklistTimer); }
+    // A screen step's outcome for the job; true when the job took it.
+    bool deliverScreenStepOutcome(const QUuid& id, const QString& outcome, const QString& ask);
+    std::optional<QString> pendingScreenStepOutcome(const QUuid& id) const;
+    // A helper's finished run: its first sentence and learned notes.
+    void collectLearnedNotes(const Job& job);
+    void appendWorkLog(const Job& job);
 
     // For the runner.
     bool takePendingLaunch(const QUuid& id);
     void registerProcess(const QUuid& id, AgentProcess* process);
     void launchFailed(const QUuid& id);
     // The run's process ended with `status` (an exit code or a signal
-    // number); its output was handed over before.
+    // number); its output was handed over before. A second end of the same
+    // run does nothing.
     void runEnded(const QUuid& id, int status);
     // The single way to change a job; an unknown id changes and saves nothing.
     void updateJob(const QUuid& id, const std::function<void(Job&)>& change) { edit(id, change); }
@@ -154,6 +188,13 @@ private:
     QString jobFolderName(const QString& title, const std::optional<Helper>& helper) const;
     QString runningNote() const;
     void edit(const QUuid& id, const std::function<void(Job&)>& change);
+    void relayScreenStep(const Job& job, const JobTmpFolder& tmp);
+    void relayQuestion(const Job& job, const JobTmpFolder& tmp);
+    void noteProgress(const Job& before, const Job& after);
+    void flushProgress(const QUuid& id);
+    void startChecklistTimer();
+    bool hasPendingStep(const QUuid& id) const;
+    void finishRun(const QUuid& id, qsizetype outputCount);
 
     QString m_dataDirectory;
     JobRunner& m_runner;
@@ -163,6 +204,11 @@ private:
     QSet<QUuid> m_pendingLaunches;
     QList<Waiting> m_waiting;
     QHash<QUuid, QString> m_pendingAnswers;
+    QHash<QUuid, QString> m_pendingScreenStepOutcomes;
+    ScreenStepRequest* m_screenSteps = nullptr;
+    platform::Clock* m_clock = &platform::Clock::system();
+    std::unique_ptr<platform::Clock::Timer> m_checklistTimer;
+    JobProgress m_progress;
     QTimer m_saveTimer;
     std::unique_ptr<SerialQueue> m_writer;
     bool m_prunedSessions = false;

@@ -1,5 +1,7 @@
 #include "jobs/JobFiles.h"
 
+#include "jobs/JobTmpFolder.h"
+
 #include "kit/Graphemes.h"
 #include "store/SafeFileReader.h"
 #include "store/SafeFileWriter.h"
@@ -11,6 +13,7 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,12 +112,31 @@ bool JobFiles::appendNote(const QString& jobFolder, const QByteArray& line)
 
 bool JobFiles::removeFromTmp(const QString& jobFolder, const char* name)
 {
+    return JobTmpFolder(jobFolder).remove(name);
+}
+
+std::optional<QStringList> JobFiles::listOutput(const QString& jobFolder)
+{
     const FileDescriptor folder(
         ::open(QFile::encodeName(jobFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0)
-        return false;
-    const FileDescriptor tmp(::openat(folder.get(), "tmp", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    return tmp.get() >= 0 && ::unlinkat(tmp.get(), name, 0) == 0;
+        return std::nullopt;
+    const int output = ::openat(folder.get(), "output", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (output < 0)
+        return std::nullopt;
+    DIR* entries = ::fdopendir(output);
+    if (!entries) {
+        ::close(output);
+        return std::nullopt;
+    }
+    QStringList names;
+    while (const dirent* entry = ::readdir(entries)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name != u"." && name != u"..")
+            names.append(name);
+    }
+    ::closedir(entries);
+    return names;
 }
 
 std::optional<QUrl> JobFiles::outputFileURL(const QString& jobFolder, const QString& name)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -32,6 +33,10 @@ public:
 
     // Removes tmp/<name> of the job folder, never through a linked tmp/.
     static bool removeFromTmp(const QString& jobFolder, const char* name);
+
+    // The names of every entry of the job's output/, or none when it cannot
+    // be read; an output/ that is a link counts as absent.
+    static std::optional<QStringList> listOutput(const QString& jobFolder);
 
     // The file `name` in the job's output/, never outside it.
     static std::optional<QUrl> outputFileURL(const QString& jobFolder, const QString& name);

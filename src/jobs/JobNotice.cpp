@@ -1,5 +1,11 @@
 #include "jobs/JobNotice.h"
 
+#include "notch/api/NotchLife.h"
+#include "notch/api/NotchPresenter.h"
+#include "results/api/ResultDeck.h"
+
+#include <algorithm>
+
 namespace vimsel {
 
 JobNotice::JobNotice(NoticeVoice& voice, Hooks hooks, QObject* parent)
@@ -7,11 +13,23 @@ JobNotice::JobNotice(NoticeVoice& voice, Hooks hooks, QObject* parent)
     , m_voice(voice)
     , m_hooks(std::move(hooks))
 {
-    m_questionVoice.setSingleShot(true);
-    connect(&m_questionVoice, &QTimer::timeout, this, [this] {
-        if (!m_hooks.assistantIdle || m_hooks.assistantIdle())
-            m_voice.speak(m_questionText);
-    });
+}
+
+JobNotice::~JobNotice()
+{
+    m_questionVoice.reset();
+    if (m_hooks.notch)
+        m_hooks.notch->dismiss(this);
+}
+
+QUrl JobNotice::view()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Jobs/qml/JobNoticeCard.qml"));
+}
+
+platform::Clock& JobNotice::clock() const
+{
+    return m_hooks.clock ? *m_hooks.clock : platform::Clock::system();
 }
 
 void JobNotice::speakResult(const Job& job)
@@ -31,8 +49,119 @@ void JobNotice::speakResult(const Job& job)
         m_hooks.showBubble(question);
     if (m_hooks.playNeedsYou)
         m_hooks.playNeedsYou(cueVolume);
-    m_questionText = text.contains(question) ? text : text + u' ' + question;
-    m_questionVoice.start(questionDelayMs);
+    const QString spoken = text.contains(question) ? text : text + u' ' + question;
+    m_questionVoice.reset();
+    QPointer<JobNotice> self(this);
+    m_questionVoice = clock().after(questionDelayMs / 1000.0, [self, spoken] {
+        if (!self)
+            return;
+        self->m_questionVoice.reset();
+        if (!self->m_hooks.assistantIdle || self->m_hooks.assistantIdle())
+            self->m_voice.speak(spoken);
+    });
+}
+
+void JobNotice::show(const Job& job, bool speak)
+{
+    m_job = job;
+    if (m_hooks.deck)
+        m_hooks.deck->show(job.id);
+    if (m_hooks.cues)
+        m_hooks.cues->play(job.status == Job::Status::done ? SoundCues::Cue::done : SoundCues::Cue::notice, 1.0);
+    if (NotchPresenter* notch = m_hooks.notch) {
+        QPointer<JobNotice> self(this);
+        notch->presentTakingKeys(this, view(), NotchPresenter::Slot::Notice, job.title, [self] {
+            if (self)
+                self->dismiss();
+        });
+        // A newer job's show starts a fresh life in place of the old one.
+        if (m_life)
+            m_life->deleteLater();
+        m_life = new NotchLife(lifeSeconds, afterHoverSeconds,
+                               [self] {
+                                   if (self)
+                                       self->dismiss();
+                               },
+                               this);
+        if (notch->hovered())
+            m_life->setHeld(true);
+        notch->addLife(this, m_life);
+    }
+    if (m_hooks.traceRim)
+        m_hooks.traceRim(1);
+    Q_EMIT changed();
+    if (speak)
+        speakResult(job);
+}
+
+void JobNotice::dismiss()
+{
+    m_questionVoice.reset();
+    if (m_hooks.notch)
+        m_hooks.notch->dismiss(this);
+    if (m_life)
+        m_life->deleteLater();
+    m_life = nullptr;
+    m_job.reset();
+    Q_EMIT changed();
+}
+
+std::optional<JobNotice::Shown> JobNotice::currentJob() const
+{
+    QList<Shown> list;
+    const QList<JobSnapshot> cards = m_hooks.deck ? m_hooks.deck->cards() : QList<JobSnapshot>();
+    if (m_job && std::none_of(cards.cbegin(), cards.cend(), [&](const JobSnapshot& card) { return card.id == m_job->id; }))
+        list.append({m_job->id, m_job->title});
+    for (const JobSnapshot& card : cards)
+        list.append({card.id, card.title});
+    if (list.isEmpty())
+        return std::nullopt;
+    const int index = m_hooks.deck ? m_hooks.deck->index() : 0;
+    return list.at(std::clamp<qsizetype>(index, 0, list.size() - 1));
+}
+
+QString JobNotice::title() const
+{
+    const std::optional<Shown> shown = currentJob();
+    return shown && m_job ? shown->title : QString();
+}
+
+bool JobNotice::handleKey(int key)
+{
+    if (!m_job)
+        return false;
+    const std::optional<Shown> shown = currentJob();
+    if (!shown)
+        return false;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_hooks.openPage)
+            m_hooks.openPage(shown->id);
+        dismiss();
+        return true;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        if (m_hooks.deck)
+            m_hooks.deck->markSeen(shown->id);
+        // The result is put away: with no card left, the notice goes too.
+        if (!m_hooks.deck || (m_hooks.deck->cards().isEmpty() && shown->id == m_job->id))
+            dismiss();
+        else
+            Q_EMIT changed();
+        return true;
+    case Qt::Key_Escape:
+        dismiss();
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (m_hooks.deck)
+            m_hooks.deck->step(key == Qt::Key_Left ? -1 : 1);
+        Q_EMIT changed();
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace vimsel

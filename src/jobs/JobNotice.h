@@ -2,24 +2,41 @@
 
 #include "jobs/Job.h"
 #include "jobs/api/NoticeVoice.h"
+#include "notch/api/NotchLife.h"
+#include "platform/Clock.h"
+#include "voice/api/SoundCues.h"
 
 #include <QObject>
-#include <QTimer>
+#include <QPointer>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vimsel {
 
-// Speaks a finished job's result; a result that asks the user something is
-// shown in the cursor's bubble, cued, and spoken after a short pause while
-// the assistant is idle.
+class NotchPresenter;
+class ResultDeck;
+
+// The job-finished notice: a card under the notch paged to the finished
+// job's result, cued and traced, living 25 s unless the pointer rests on
+// it, and driven by its own keys once clicked. It speaks a finished job's
+// result; a result that asks the user something is shown in the cursor's
+// bubble, cued, and spoken after a short pause while the assistant is idle.
 class JobNotice : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the jobs")
+    Q_PROPERTY(bool up READ isUp NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
 
 public:
     static constexpr int questionDelayMs = 900;
     static constexpr double cueVolume = 0.6;
+    static constexpr double lifeSeconds = 25;
+    static constexpr double afterHoverSeconds = 6;
 
     struct Outcome {
         QString outcome;
@@ -34,18 +51,50 @@ public:
         std::function<void(const QString& question)> showBubble;
         std::function<void(double volume)> playNeedsYou;
         std::function<bool()> assistantIdle;
+        // The card's place, its cues and stroke, and the job's page.
+        NotchPresenter* notch = nullptr;
+        ResultDeck* deck = nullptr;
+        SoundCues* cues = nullptr;
+        std::function<void(int times)> traceRim;
+        std::function<void(const QUuid& job)> openPage;
+        // The read-aloud's pause; the system clock when none.
+        platform::Clock* clock = nullptr;
+    };
+    // What the notice shows now.
+    struct Shown {
+        QUuid id;
+        QString title;
     };
 
     JobNotice(NoticeVoice& voice, Hooks hooks, QObject* parent = nullptr);
+    ~JobNotice() override;
+
+    static QUrl view();
 
     void speakResult(const Job& job);
-    bool hasQuestionVoice() const { return m_questionVoice.isActive(); }
+    bool hasQuestionVoice() const { return bool(m_questionVoice); }
+
+    void show(const Job& job, bool speak);
+    Q_INVOKABLE void dismiss();
+    // A key the notice's card took (a Qt key code); true when it was used.
+    Q_INVOKABLE bool handleKey(int key);
+    std::optional<Shown> currentJob() const;
+
+    bool isUp() const { return m_job.has_value(); }
+    QString title() const;
+    NotchLife* life() const { return m_life; }
+
+Q_SIGNALS:
+    void changed();
 
 private:
+    platform::Clock& clock() const;
+
     NoticeVoice& m_voice;
     Hooks m_hooks;
-    QTimer m_questionVoice;
-    QString m_questionText;
+    std::optional<Job> m_job;
+    QPointer<NotchLife> m_life;
+    std::unique_ptr<platform::Clock::Timer> m_questionVoice;
 };
 
 } // namespace vimsel

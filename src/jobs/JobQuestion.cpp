@@ -1,5 +1,6 @@
 #include "jobs/JobQuestion.h"
 
+#include "jobs/CollapseWhitespace.h"
 #include "kit/Graphemes.h"
 #include "store/JsonCoding.h"
 
@@ -26,20 +27,7 @@ QString textOf(const QJsonValue& value)
 
 QString cleanQuestionText(const QJsonValue& value, qsizetype limit)
 {
-    const QString text = textOf(value);
-    QStringList pieces;
-    QString piece;
-    for (const QChar c : text) {
-        if (c.isSpace()) {
-            if (!piece.isEmpty())
-                pieces.append(std::exchange(piece, QString()));
-        } else {
-            piece += c;
-        }
-    }
-    if (!piece.isEmpty())
-        pieces.append(piece);
-    return Graphemes::left(pieces.join(u' '), limit);
+    return Graphemes::left(collapseWhitespace(textOf(value)), limit);
 }
 
 std::optional<JobQuestion> JobQuestion::parse(const QByteArray& bytes, const QDateTime& now)

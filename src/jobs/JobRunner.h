@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 
@@ -31,6 +32,8 @@ public:
 
     virtual ~JobRunner() = default;
     virtual void launch(BackgroundJobs& manager, Launch launch) = 0;
+    // The job's next launch asks for high reasoning effort.
+    virtual void askHighEffort(const QUuid& job) = 0;
 };
 
 } // namespace vimsel

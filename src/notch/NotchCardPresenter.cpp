@@ -29,11 +29,27 @@ NotchCardPanel* NotchCardPresenter::panelOf(const QObject* model) const
 void NotchCardPresenter::present(QObject* model, const QUrl& view, Slot slot, const QString& label,
                                  std::function<void()> clear)
 {
+    show(model, view, slot, label, std::move(clear), false);
+}
+
+void NotchCardPresenter::presentTakingKeys(QObject* model, const QUrl& view, Slot slot, const QString& label,
+                                           std::function<void()> clear)
+{
+    show(model, view, slot, label, std::move(clear), true);
+}
+
+void NotchCardPresenter::show(QObject* model, const QUrl& view, Slot slot, const QString& label,
+                              std::function<void()> clear, bool takesKeys)
+{
     if (!model)
         return;
     NotchCardPanel* panel = m_panels.value(model);
     if (!panel) {
-        panel = new NotchCardPanel(m_engine, view, {{QStringLiteral("model"), QVariant::fromValue(model)}});
+        panel = new NotchCardPanel(m_engine, view, {{QStringLiteral("model"), QVariant::fromValue(model)}},
+                                   takesKeys);
+        // Shown without being activated: the keyboard comes with a click.
+        if (takesKeys)
+            panel->setProperty("_q_showWithoutActivating", true);
         if (!panel->error().isEmpty())
             diagnosticLog(QStringLiteral("notch: a card failed to load: ") + panel->error().simplified());
         QPointer<NotchCardPanel> weak(panel);

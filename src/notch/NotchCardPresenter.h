@@ -26,6 +26,8 @@ public:
 
     void present(QObject* model, const QUrl& view, Slot slot, const QString& label,
                  std::function<void()> clear) override;
+    void presentTakingKeys(QObject* model, const QUrl& view, Slot slot, const QString& label,
+                           std::function<void()> clear) override;
     void dismiss(QObject* model) override;
     bool hovered() const override;
     void addLife(QObject* model, NotchLife* life) override;
@@ -34,6 +36,9 @@ public:
     NotchCardPanel* panelOf(const QObject* model) const;
 
 private:
+    void show(QObject* model, const QUrl& view, Slot slot, const QString& label, std::function<void()> clear,
+              bool takesKeys);
+
     NotchStack& m_stack;
     QQmlEngine& m_engine;
     QHash<const QObject*, NotchCardPanel*> m_panels;

@@ -15,7 +15,12 @@ namespace {
 
 SafeFileReader::Result unreadable(const QString& reason)
 {
-    return {SafeFileReader::Outcome::unreadable, {}, reason};
+    return {SafeFileReader::Outcome::unreadable, {}, reason, false};
+}
+
+SafeFileReader::Result overCap()
+{
+    return {SafeFileReader::Outcome::unreadable, {}, QStringLiteral("over its size limit"), true};
 }
 
 QString kindOf(mode_t mode)
@@ -86,18 +91,12 @@ bool SafeFileReader::sameContent(const QString& first, const QString& second)
     return same;
 }
 
-SafeFileReader::Result SafeFileReader::read(const QString& path, qint64 cap, bool tighten)
+namespace {
+
+// The open file `fd` (closed here) when it is a regular file of at most
+// `cap` bytes; `reason` names what it was otherwise.
+SafeFileReader::Result readOpened(int fd, qint64 cap, bool tighten)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        const int code = errno;
-        if (code == ENOENT)
-            return {};
-        if (code == ELOOP)
-            return unreadable(QStringLiteral("a link"));
-        return unreadable(QString::fromLocal8Bit(std::strerror(code)));
-    }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         const int code = errno;
@@ -110,12 +109,12 @@ SafeFileReader::Result SafeFileReader::read(const QString& path, qint64 cap, boo
     }
     if (info.st_size > cap) {
         ::close(fd);
-        return unreadable(QStringLiteral("over its size limit"));
+        return overCap();
     }
     if (tighten && (info.st_mode & 077) != 0)
         ::fchmod(fd, 0600);
 
-    Result result{Outcome::read, {}, {}};
+    SafeFileReader::Result result{SafeFileReader::Outcome::read, {}, {}, false};
     result.bytes.resize(qsizetype(info.st_size));
     qsizetype filled = 0;
     // A file that grows while it is read is cut at the cap plus one byte,
@@ -140,7 +139,71 @@ SafeFileReader::Result SafeFileReader::read(const QString& path, qint64 cap, boo
     }
     ::close(fd);
     if (filled > cap)
-        return unreadable(QStringLiteral("over its size limit"));
+        return overCap();
+    result.bytes.resize(filled);
+    return result;
+}
+
+SafeFileReader::Result openFailed()
+{
+    const int code = errno;
+    if (code == ENOENT)
+        return {};
+    if (code == ELOOP)
+        return unreadable(QStringLiteral("a link"));
+    return unreadable(QString::fromLocal8Bit(std::strerror(code)));
+}
+
+constexpr int readFlags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+
+} // namespace
+
+SafeFileReader::Result SafeFileReader::read(const QString& path, qint64 cap, bool tighten)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), readFlags);
+    return fd < 0 ? openFailed() : readOpened(fd, cap, tighten);
+}
+
+SafeFileReader::Result SafeFileReader::readAt(int folder, const char* name, qint64 cap)
+{
+    const int fd = ::openat(folder, name, readFlags);
+    return fd < 0 ? openFailed() : readOpened(fd, cap, false);
+}
+
+SafeFileReader::Result SafeFileReader::readTailAt(int folder, const char* name, qint64 tail)
+{
+    const int fd = ::openat(folder, name, readFlags);
+    if (fd < 0)
+        return openFailed();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return unreadable(QString::fromLocal8Bit(std::strerror(code)));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return unreadable(kindOf(info.st_mode));
+    }
+    const qint64 length = std::min<qint64>(info.st_size, tail);
+    Result result{Outcome::read, {}, {}, false};
+    result.bytes.resize(qsizetype(length));
+    qsizetype filled = 0;
+    while (filled < length) {
+        const ssize_t n = ::pread(fd, result.bytes.data() + filled, size_t(length - filled),
+                                  off_t(info.st_size - length + filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int code = errno;
+            ::close(fd);
+            return unreadable(QString::fromLocal8Bit(std::strerror(code)));
+        }
+        if (n == 0)
+            break;
+        filled += n;
+    }
+    ::close(fd);
     result.bytes.resize(filled);
     return result;
 }

@@ -17,12 +17,20 @@ public:
         QByteArray bytes;
         // Why the file is unreadable, for a log line.
         QString reason;
+        // A regular file, unread because it is over the cap.
+        bool tooLarge = false;
 
         bool isRead() const { return outcome == Outcome::read; }
     };
 
     // With `tighten`, a file readable or writable by others is made 0600.
     static Result read(const QString& path, qint64 cap, bool tighten = false);
+    // The entry `name` of the open folder `folder` (never a path), read as
+    // read() reads a path.
+    static Result readAt(int folder, const char* name, qint64 cap);
+    // At most the last `tail` bytes of the entry `name` of `folder`, read
+    // from its end; any size of regular file is fine.
+    static Result readTailAt(int folder, const char* name, qint64 tail);
 
     // Whether both paths are regular files (opened as read() does) with the
     // same bytes; compared a block at a time.

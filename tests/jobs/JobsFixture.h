@@ -2,7 +2,9 @@
 
 #include "jobs/BackgroundJobs.h"
 #include "jobs/JobRunner.h"
+#include "jobs/ScreenStepRequest.h"
 
+#include "FakeClock.h"
 #include "TempDataFolder.h"
 
 #include <QDir>
@@ -17,6 +19,9 @@ class FakeJobRunner : public JobRunner {
 public:
     QList<Launch> launches;
     QString script;
+    QList<QUuid> highEffort;
+
+    void askHighEffort(const QUuid& job) override { highEffort.append(job); }
 
     void launch(BackgroundJobs& manager, Launch launch) override
     {
@@ -48,6 +53,17 @@ struct JobsFixture {
     QList<QUuid> closedQuestions;
     QStringList opened;
     bool withOpener = true;
+    // The jobs' clock, their screen steps, the notices shown (with whether
+    // they speak) and the progress lines handed on.
+    FakeClock clock;
+    std::unique_ptr<ScreenStepRequest> steps;
+    QList<std::pair<Job, bool>> notices;
+    bool talkTakesResults = false;
+    QStringList progress;
+    // The helpers the jobs know, and what their finished runs left them.
+    QList<Helper> helpers;
+    QStringList remembered;
+    int runsCounted = 0;
     std::unique_ptr<BackgroundJobs> jobs;
 
     BackgroundJobs& make()
@@ -70,8 +86,30 @@ struct JobsFixture {
             QDir().mkpath(run + QStringLiteral("/output"));
             return run;
         };
+        hooks.findHelper = [this](const QUuid& id) -> std::optional<Helper> {
+            for (const Helper& helper : std::as_const(helpers))
+                if (helper.id == id)
+                    return helper;
+            return std::nullopt;
+        };
+        hooks.remember = [this](const QUuid&, const QString& note) { remembered.append(note); };
+        hooks.countRun = [this](const QUuid&, const QDateTime&) { ++runsCounted; };
+        hooks.showNotice = [this](const Job& job, bool speak) { notices.append({job, speak}); };
+        hooks.talkAboutFinishedJob = [this](const Job&) { return talkTakesResults; };
         jobs = std::make_unique<BackgroundJobs>(data.path(), runner, hooks);
         jobs->setStopGrace(200);
+        jobs->setClock(clock);
+        ScreenStepRequest::Hooks stepHooks;
+        stepHooks.storedCount = [this](const QUuid& id) -> std::optional<int> {
+            const auto job = jobs->job(id);
+            return job ? std::optional<int>(job->screenStepsRequested) : std::nullopt;
+        };
+        stepHooks.deliver = [this](const QUuid& id, const QString& outcome, const QString& ask) {
+            return jobs->deliverScreenStepOutcome(id, outcome, ask);
+        };
+        steps = std::make_unique<ScreenStepRequest>(clock, stepHooks);
+        jobs->setScreenSteps(steps.get());
+        jobs->onProgress = [this](const QUuid&, const QString& line) { progress.append(line); };
         return *jobs;
     }
 };

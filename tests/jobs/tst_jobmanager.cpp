@@ -504,12 +504,12 @@ void TstJobManager::questionFiles()
         out.write(bytes);
     };
     write("[1]");
-    jobs.readQuestion(*job);
+    jobs.relayQuestion(*job);
     QVERIFY(!QFile::exists(file));
     QVERIFY(f.shownQuestions.isEmpty());
 
     write(R"({"ask":"Which account?","answers":["Work","Home"]})");
-    jobs.readQuestion(*job);
+    jobs.relayQuestion(*job);
     QVERIFY(!QFile::exists(file));
     QCOMPARE(jobs.job(job->id)->questionsAsked, 1);
     QCOMPARE(jobs.job(job->id)->note, QStringLiteral("Waiting for your answer…"));
@@ -518,7 +518,7 @@ void TstJobManager::questionFiles()
 
     // An open question holds the next file back.
     write(R"({"ask":"Next?"})");
-    jobs.readQuestion(*job);
+    jobs.relayQuestion(*job);
     QVERIFY(QFile::exists(file));
 
     // The launch is still pending: the answer waits for the run to end.
@@ -538,7 +538,7 @@ void TstJobManager::questionFiles()
     QVERIFY(fourth.open(QIODevice::WriteOnly));
     fourth.write(R"({"ask":"Fourth?"})");
     fourth.close();
-    limited.readQuestion(third);
+    limited.relayQuestion(third);
     QVERIFY(!fourth.exists());
     QVERIFY(!limited.job(third.id)->question);
 
@@ -552,7 +552,7 @@ void TstJobManager::questionFiles()
     QDir().mkpath(k.data.file(QStringLiteral("elsewhere")));
     k.data.writeFile(QStringLiteral("elsewhere/question.json"), R"({"ask":"Planted?"})");
     QVERIFY(QFile::link(k.data.file(QStringLiteral("elsewhere")), linking.folder(linked) + QStringLiteral("/tmp")));
-    linking.readQuestion(linked);
+    linking.relayQuestion(linked);
     QVERIFY(QFile::exists(k.data.file(QStringLiteral("elsewhere/question.json"))));
     QVERIFY(!linking.job(linked.id)->question);
     QVERIFY(k.shownQuestions.isEmpty());

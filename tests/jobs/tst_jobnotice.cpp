@@ -1,4 +1,9 @@
 #include "jobs/JobNotice.h"
+#include "notch/api/NotchLife.h"
+#include "notch/api/NotchPresenter.h"
+#include "results/api/ResultDeck.h"
+
+#include "FakeClock.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -13,6 +18,65 @@ public:
     void speak(const QString& text) override { spoken.append(text); }
 };
 
+class RecordingNotch : public NotchPresenter {
+public:
+    QList<QObject*> presented;
+    QList<bool> takingKeys;
+    QStringList labels;
+    int dismissed = 0;
+    QPointer<NotchLife> life;
+    bool isHovered = false;
+
+    void present(QObject* model, const QUrl&, Slot, const QString& label, std::function<void()>) override
+    {
+        presented.append(model);
+        takingKeys.append(false);
+        labels.append(label);
+    }
+    void presentTakingKeys(QObject* model, const QUrl&, Slot slot, const QString& label,
+                           std::function<void()>) override
+    {
+        QCOMPARE(slot, Slot::Notice);
+        presented.append(model);
+        takingKeys.append(true);
+        labels.append(label);
+    }
+    void dismiss(QObject*) override { ++dismissed; }
+    bool hovered() const override { return isHovered; }
+    void addLife(QObject*, NotchLife* added) override { life = added; }
+};
+
+class RecordingCues : public SoundCues {
+public:
+    QList<std::pair<Cue, double>> played;
+    void play(Cue cue, double volume) override { played.append({cue, volume}); }
+};
+
+class Deck : public ResultDeck {
+public:
+    QList<JobSnapshot> shown;
+    int front = 0;
+    QList<int> steps;
+    QList<QUuid> seen;
+    QList<JobSnapshot> cards() const override { return shown; }
+    int index() const override { return front; }
+    void step(int delta) override { steps.append(delta); }
+    void show(const QUuid&) override {}
+    void markSeen(const QUuid& job) override
+    {
+        seen.append(job);
+        shown.removeIf([&](const JobSnapshot& card) { return card.id == job; });
+    }
+};
+
+Job finished(const QString& title, Job::Status status = Job::Status::done)
+{
+    Job job;
+    job.title = title;
+    job.status = status;
+    return job;
+}
+
 } // namespace
 
 class TstJobNotice : public QObject {
@@ -23,6 +87,11 @@ private Q_SLOTS:
     void speaksOnlyWhenItShould();
     void questionWaitsForAnIdleAssistant_data();
     void questionWaitsForAnIdleAssistant();
+    void showsCuesAndLives();
+    void keys_data();
+    void keys();
+    void questionReadOnce_data();
+    void questionReadOnce();
 };
 
 void TstJobNotice::speaksOnlyWhenItShould_data()
@@ -104,6 +173,127 @@ void TstJobNotice::questionWaitsForAnIdleAssistant()
     QVERIFY(voice.spoken.isEmpty());
     QVERIFY(notice.hasQuestionVoice());
     QTRY_VERIFY(!notice.hasQuestionVoice());
+    QTEST(voice.spoken, "spoken");
+}
+
+void TstJobNotice::showsCuesAndLives()
+{
+    RecordingVoice voice;
+    RecordingNotch notch;
+    RecordingCues cues;
+    QList<int> rims;
+    JobNotice::Hooks hooks;
+    hooks.notch = &notch;
+    hooks.cues = &cues;
+    hooks.traceRim = [&](int times) { rims.append(times); };
+    JobNotice notice(voice, hooks);
+    notch.isHovered = true;
+    notice.show(finished(QStringLiteral("Taxes")), false);
+    QVERIFY(notice.isUp());
+    QCOMPARE(notice.title(), QStringLiteral("Taxes"));
+    QCOMPARE(notch.takingKeys, QList<bool>{true});
+    QCOMPARE(cues.played.first(), (std::pair<SoundCues::Cue, double>(SoundCues::Cue::done, 1.0)));
+    QCOMPARE(rims, QList<int>{1});
+    QVERIFY(notch.life && notch.life->held());
+    QCOMPARE(notch.life->total(), 25.0);
+    QCOMPARE(notch.life->afterHover(), std::optional<double>(6.0));
+
+    // A second job reuses the card: label, life and title follow it.
+    notch.isHovered = false;
+    notch.life->tick(10);
+    notice.show(finished(QStringLiteral("Flights"), Job::Status::failed), true);
+    QCOMPARE(notch.labels, (QStringList{"Taxes", "Flights"}));
+    QCOMPARE(notch.presented.first(), notch.presented.last());
+    QCOMPARE(cues.played.last().first, SoundCues::Cue::notice);
+    QCOMPARE(notch.life->remaining(), 25.0);
+    QCOMPARE(notice.title(), QStringLiteral("Flights"));
+    QVERIFY(voice.spoken.isEmpty());
+    notch.life->tick(25);
+    QVERIFY(!notice.isUp());
+    QCOMPARE(notch.dismissed, 1);
+}
+
+void TstJobNotice::keys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("used");
+    QTest::addColumn<bool>("stillUp");
+    QTest::addColumn<QString>("effect");
+    QTest::newRow("Return") << int(Qt::Key_Return) << true << false << "open";
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true << false << "open";
+    QTest::newRow("Backspace, a card left") << int(Qt::Key_Backspace) << true << true << "seen";
+    QTest::newRow("Delete, a card left") << int(Qt::Key_Delete) << true << true << "seen";
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << true << false << "";
+    QTest::newRow("Left") << int(Qt::Key_Left) << true << true << "-1";
+    QTest::newRow("Right") << int(Qt::Key_Right) << true << true << "1";
+    QTest::newRow("a letter") << int(Qt::Key_A) << false << true << "";
+}
+
+void TstJobNotice::keys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, effect);
+    RecordingVoice voice;
+    RecordingNotch notch;
+    Deck deck;
+    QList<QUuid> opened;
+    JobNotice::Hooks hooks;
+    hooks.notch = &notch;
+    hooks.deck = &deck;
+    hooks.openPage = [&](const QUuid& id) { opened.append(id); };
+    JobNotice notice(voice, hooks);
+    QVERIFY(!notice.handleKey(key));
+    const Job job = finished(QStringLiteral("Taxes"));
+    JobSnapshot other;
+    other.id = QUuid::createUuid();
+    other.title = QStringLiteral("Older");
+    deck.shown = {other};
+    notice.show(job, false);
+    QTEST(notice.handleKey(key), "used");
+    QTEST(notice.isUp(), "stillUp");
+    if (effect == u"open")
+        QCOMPARE(opened, QList<QUuid>{job.id});
+    else
+        QVERIFY(opened.isEmpty());
+    if (effect == u"seen")
+        QCOMPARE(deck.seen, QList<QUuid>{job.id});
+    if (effect == u"-1" || effect == u"1")
+        QCOMPARE(deck.steps, QList<int>{effect.toInt()});
+}
+
+void TstJobNotice::questionReadOnce_data()
+{
+    QTest::addColumn<bool>("idle");
+    QTest::addColumn<bool>("dismissed");
+    QTest::addColumn<QStringList>("spoken");
+    QTest::newRow("idle") << true << false << QStringList{"Two found. Which one?"};
+    QTest::newRow("busy") << false << false << QStringList();
+    QTest::newRow("dismissed") << true << true << QStringList();
+}
+
+void TstJobNotice::questionReadOnce()
+{
+    QFETCH(bool, idle);
+    QFETCH(bool, dismissed);
+    RecordingVoice voice;
+    RecordingNotch notch;
+    test::FakeClock clock;
+    JobNotice::Hooks hooks;
+    hooks.notch = &notch;
+    hooks.clock = &clock;
+    hooks.speakAnswers = [] { return true; };
+    hooks.assistantIdle = [&] { return idle; };
+    hooks.parseOutcome = [](const std::optional<QString>&) {
+        return std::optional<JobNotice::Outcome>({QStringLiteral("Two found."), QStringLiteral("Which one?")});
+    };
+    JobNotice notice(voice, hooks);
+    notice.show(finished(QStringLiteral("Flights")), true);
+    if (dismissed)
+        notice.dismiss();
+    clock.advance(0.89);
+    QVERIFY(voice.spoken.isEmpty());
+    clock.advance(0.01);
+    clock.advance(5);
     QTEST(voice.spoken, "spoken");
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "jobs/BackgroundJobs.h"
+#include "jobs/api/NoticeVoice.h"
 #include "voice/api/SoundCues.h"
 
 #include <QString>
@@ -115,6 +116,7 @@ class Silent final : public WhatsNewCard,
                      public SuggestionStrip,
                      public MeetingNotesExport,
                      public TourMusic,
+                     public NoticeVoice,
                      public StandIn {
 public:
     void showIfUpdated() override {}
@@ -129,6 +131,7 @@ public:
     void exportMeeting(const Meeting&) override {}
     void setWanted(bool) override {}
     void stop() override {}
+    void speak(const QString&) override {}
 };
 
 // Meeting links open the Meetings page until meetings can be found.

@@ -26,6 +26,13 @@ public:
     // folded, `clear` runs when the user clears every card.
     virtual void present(QObject* model, const QUrl& view, Slot slot, const QString& label,
                          std::function<void()> clear) = 0;
+    // As present(), in a panel that takes the keyboard once it is clicked
+    // (it never takes it by showing up).
+    virtual void presentTakingKeys(QObject* model, const QUrl& view, Slot slot, const QString& label,
+                                   std::function<void()> clear)
+    {
+        present(model, view, slot, label, std::move(clear));
+    }
     virtual void dismiss(QObject* model) = 0;
     // Whether the pointer is over a card of the stack.
     virtual bool hovered() const = 0;

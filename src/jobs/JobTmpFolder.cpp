@@ -1,0 +1,70 @@
+#include "jobs/JobTmpFolder.h"
+
+#include <QFile>
+#include <QUuid>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vimsel {
+
+JobTmpFolder::JobTmpFolder(const QString& jobFolder)
+{
+    const int folder = ::open(QFile::encodeName(jobFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    m_fd = ::openat(folder, "tmp", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(folder);
+}
+
+JobTmpFolder::~JobTmpFolder()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool JobTmpFolder::has(const char* name) const
+{
+    struct stat info {};
+    return m_fd >= 0 && ::fstatat(m_fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+SafeFileReader::Result JobTmpFolder::read(const char* name, qint64 cap) const
+{
+    if (m_fd < 0)
+        return {};
+    return SafeFileReader::readAt(m_fd, name, cap);
+}
+
+SafeFileReader::Result JobTmpFolder::readTail(const char* name, qint64 tail) const
+{
+    if (m_fd < 0)
+        return {};
+    return SafeFileReader::readTailAt(m_fd, name, tail);
+}
+
+bool JobTmpFolder::remove(const char* name) const
+{
+    return m_fd >= 0 && ::unlinkat(m_fd, name, 0) == 0;
+}
+
+bool JobTmpFolder::empty(const char* name) const
+{
+    if (m_fd < 0)
+        return false;
+    const QByteArray spare = QByteArray(".") + name + '.'
+                             + QUuid::createUuid().toString(QUuid::Id128).left(8).toLatin1();
+    const int fd = ::openat(m_fd, spare.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced || ::renameat(m_fd, spare.constData(), m_fd, name) != 0) {
+        ::unlinkat(m_fd, spare.constData(), 0);
+        return false;
+    }
+    return true;
+}
+
+} // namespace vimsel
