@@ -1,6 +1,7 @@
 #include "cards/ResultCardModel.h"
 
 #include "cards/AnswerCard.h"
+#include "cards/ClockSleep.h"
 #include "cards/ImageStrip.h"
 #include "cards/ResultCardBody.h"
 #include "kit/Graphemes.h"
@@ -15,19 +16,6 @@
 namespace vimsel {
 
 namespace {
-
-// Sleeps on a clock the tests can move. GCC 12 destroys a braced awaiter
-// in a co_await expression twice: it holds nothing that needs destroying,
-// the timer lives in the caller's frame.
-struct ClockSleep {
-    platform::Clock* clock;
-    double seconds;
-    std::unique_ptr<platform::Clock::Timer>* timer;
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> caller) { *timer = clock->after(seconds, [caller] { caller.resume(); }); }
-    void await_resume() const noexcept {}
-};
 
 // The meeting point of a download and its deadline: whichever comes first
 // resumes the waiting task, once.

@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QUrlQuery>
 
 #include <memory>
 
@@ -151,6 +152,25 @@ std::optional<double> webNumber(const QJsonValue& value)
     if (!ok)
         return std::nullopt;
     return number;
+}
+
+QByteArray pathEncoded(const QString& text)
+{
+    return QUrl::toPercentEncoding(text, "!$&'()*+,;=:@/");
+}
+
+QUrl webEndpoint(const QUrl& base, const QByteArray& path, const QList<QPair<QString, QString>>& query)
+{
+    QUrl url = QUrl::fromEncoded(base.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toEncoded()
+                                 + path);
+    if (!query.isEmpty()) {
+        // A bare "%" would read as the start of an escape.
+        QUrlQuery items;
+        for (const auto& [key, value] : query)
+            items.addQueryItem(key, QString(value).replace(QLatin1Char('%'), QLatin1String("%25")));
+        url.setQuery(items);
+    }
+    return url;
 }
 
 } // namespace vimsel

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QJsonValue>
+#include <QList>
+#include <QPair>
 #include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
@@ -44,5 +46,12 @@ std::optional<QString> cleanWebText(const std::optional<QString>& text);
 
 // A JSON number, or a string that is wholly a decimal number, as a double.
 std::optional<double> webNumber(const QJsonValue& value);
+
+// `text` percent-encoded for an address path: letters, digits, "-._~",
+// "!$&'()*+,;=:@" and "/" stay as they are.
+QByteArray pathEncoded(const QString& text);
+
+// `base` with the encoded `path` and the query items in their order.
+QUrl webEndpoint(const QUrl& base, const QByteArray& path, const QList<QPair<QString, QString>>& query);
 
 } // namespace vimsel
