@@ -8,6 +8,7 @@
 #include "app/views/ShellWindows.h"
 #include "cards/AnswerCard.h"
 #include "cards/ResultCardModel.h"
+#include "cards/WebLookupService.h"
 #include "cloud/AccountTranscriber.h"
 #include "cloud/CloudThreadFoldAI.h"
 #include "cloud/MemorySync.h"
@@ -292,10 +293,14 @@ ShellComposition::ShellComposition(QObject* parent)
     m_promptBundle = std::make_unique<PromptBundle>(prompts);
     makeTalkReply();
     makeVoice();
-    // Web lookups and the calendar come with their own areas.
+    // The calendar comes with its own area.
+    WebServiceAddresses webServices;
+    webServices.identity = "Vimsel/" + QCoreApplication::applicationVersion().toUtf8();
+    m_webLookups = std::make_unique<WebLookupService>(webServices, platform::Clock::system());
     ResultCardModel::Services resultCard;
     resultCard.stack = &m_notch->stack();
     resultCard.cues = m_cues.get();
+    resultCard.lookups = m_webLookups.get();
     resultCard.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_resultCard = std::make_unique<ResultCardModel>(m_engine, platform::Clock::system(), std::move(resultCard));
 
@@ -712,6 +717,7 @@ AppServices ShellComposition::services()
     s.panels.clearTray = &m_silent;
     s.panels.handOff = &m_panels->handOff();
     s.cards.resultCard = m_resultCard.get();
+    s.cards.webLookups = m_webLookups.get();
     s.cards.suggestionStrip = &m_silent;
     s.meetings.meetingLinks = m_links.get();
     s.meetings.meetingRecovery = &m_recovery;

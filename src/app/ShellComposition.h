@@ -47,6 +47,7 @@ class MarkOverlay;
 class PenBoard;
 class TypedQuestionPanel;
 class ResultCardModel;
+class WebLookupService;
 class MicrophoneCapture;
 class SpeechCapture;
 class Store;
@@ -195,6 +196,7 @@ private:
     QPointer<TalkAssistant> m_talkAssistant;
     QPointer<TalkTurn> m_talkTurn;
     std::unique_ptr<AnswerCard> m_answerCard;
+    std::unique_ptr<WebLookupService> m_webLookups;
     std::unique_ptr<ResultCardModel> m_resultCard;
     std::unique_ptr<MicTrouble> m_micTrouble;
     QNetworkAccessManager m_voiceNetwork;

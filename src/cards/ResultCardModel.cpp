@@ -2,6 +2,10 @@
 
 #include "cards/AnswerCard.h"
 #include "cards/ClockSleep.h"
+#include "cards/EventCardBody.h"
+#include "cards/PlaceLookup.h"
+#include "cards/StockChart.h"
+#include "cards/StockViewBody.h"
 #include "cards/ImageStrip.h"
 #include "cards/ResultCardBody.h"
 #include "kit/Graphemes.h"
@@ -9,6 +13,7 @@
 #include "notch/api/NotchStack.h"
 #include "voice/api/SoundCues.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <coroutine>
@@ -87,6 +92,10 @@ QVariantMap ResultCardModel::body() const
     QVariantMap body = ResultCardBody::describe(m_content);
     body[QStringLiteral("eventStage")] = static_cast<int>(m_eventStage.stage);
     body[QStringLiteral("eventStageText")] = m_eventStage.text;
+    if (m_content.what == ResultCardContent::Case::stock)
+        body[QStringLiteral("stock")] = StockViewBody::describe(m_content.quote, m_content.range, QLocale());
+    if (m_content.what == ResultCardContent::Case::event && m_services.dates)
+        body[QStringLiteral("event")] = EventCardBody::describe(m_content, m_eventStage, *m_services.dates);
     return body;
 }
 
@@ -157,6 +166,76 @@ void ResultCardModel::openSource()
     if (m_content.what == ResultCardContent::Case::reference && m_content.source
         && AnswerCard::opensLink(*m_content.source) && m_services.openLink)
         m_services.openLink(*m_content.source);
+}
+
+QImage ResultCardModel::mapPicture() const
+{
+    if (m_content.what != ResultCardContent::Case::places || !m_content.map)
+        return {};
+    return *m_content.map;
+}
+
+void ResultCardModel::openDirections(int row)
+{
+    if (m_content.what == ResultCardContent::Case::places && row >= 0 && row < m_content.places.size()
+        && m_services.openLink)
+        m_services.openLink(directionsURL(m_content.places[row], m_services.mapsSite));
+}
+
+void ResultCardModel::openWebsite(int row)
+{
+    if (m_content.what != ResultCardContent::Case::places || row < 0 || row >= m_content.places.size()
+        || !m_services.openLink)
+        return;
+    const QUrl site(m_content.places[row].website, QUrl::StrictMode);
+    if (AnswerCard::opensLink(site))
+        m_services.openLink(site);
+}
+
+void ResultCardModel::openPlaceMap(int row)
+{
+    if (m_content.what == ResultCardContent::Case::places && row >= 0 && row < m_content.places.size()
+        && m_services.openLink)
+        m_services.openLink(mapsURL(m_content.places[row], m_services.mapsSite));
+}
+
+QString ResultCardModel::chartLine(double width, double height) const
+{
+    return StockChart(m_content.quote.points).linePath(QSizeF(width, height));
+}
+
+QString ResultCardModel::chartArea(double width, double height) const
+{
+    return StockChart(m_content.quote.points).areaPath(QSizeF(width, height));
+}
+
+QVariantList ResultCardModel::chartMarks(double height) const
+{
+    QVariantList marks;
+    const QLocale locale;
+    for (const StockChart::Mark& mark : StockChart(m_content.quote.points).marks(height))
+        marks.append(QVariantMap{{QStringLiteral("text"), locale.toString(mark.value, 'g', 6)},
+                                 {QStringLiteral("y"), mark.y}});
+    return marks;
+}
+
+void ResultCardModel::pickRange(const QString& range)
+{
+    if (m_content.what == ResultCardContent::Case::stock)
+        showStock(m_content.quote.symbol, range, std::nullopt);
+}
+
+void ResultCardModel::openCalendarApp()
+{
+    if (m_services.openCalendar)
+        m_services.openCalendar();
+    close();
+}
+
+void ResultCardModel::openCalendarSettings()
+{
+    if (m_services.openCalendar)
+        m_services.openCalendar();
 }
 
 void ResultCardModel::findPhotos(const QString& subject)
