@@ -14,6 +14,7 @@
 #include "cloud/MemorySync.h"
 #include "cloud/PromptBundle.h"
 #include "platform/SafeFileOpener.h"
+#include "platform/launcher/GioDefaultApps.h"
 #include "platform/launcher/XdgFileLauncher.h"
 #include "platform/accessibility/AtspiAccessibilityTree.h"
 #include "platform/capture/X11ScreenCapture.h"
@@ -293,7 +294,6 @@ ShellComposition::ShellComposition(QObject* parent)
     m_promptBundle = std::make_unique<PromptBundle>(prompts);
     makeTalkReply();
     makeVoice();
-    // The calendar comes with its own area.
     WebServiceAddresses webServices;
     webServices.identity = "Vimsel/" + QCoreApplication::applicationVersion().toUtf8();
     m_webLookups = std::make_unique<WebLookupService>(webServices, platform::Clock::system());
@@ -301,6 +301,14 @@ ShellComposition::ShellComposition(QObject* parent)
     resultCard.stack = &m_notch->stack();
     resultCard.cues = m_cues.get();
     resultCard.lookups = m_webLookups.get();
+    resultCard.dates = m_dates.get();
+    m_defaultApps = std::make_unique<platform::GioDefaultApps>();
+    resultCard.openCalendar = [apps = m_defaultApps.get()] { apps->launchDefaultFor(QStringLiteral("text/calendar")); };
+    // Until the calendar service is built, the event card says so.
+    resultCard.addCalendarEvent = [](QString, QDateTime, std::optional<QDateTime>,
+                                     std::optional<QString>) -> QCoro::Task<ResultCardModel::CalendarOutcome> {
+        co_return ResultCardModel::CalendarOutcome{false, QStringLiteral("Vimsel can't add events to a calendar yet.")};
+    };
     resultCard.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_resultCard = std::make_unique<ResultCardModel>(m_engine, platform::Clock::system(), std::move(resultCard));
 

@@ -10,6 +10,7 @@
 #include "dictation/VocabularyLearner.h"
 #include "dictation/SteadyTakeClock.h"
 #include "platform/AccessibilityTree.h"
+#include "platform/DefaultApps.h"
 #include "platform/DisplayList.h"
 #include "platform/FileLauncher.h"
 #include "platform/FrontApps.h"
@@ -197,6 +198,7 @@ private:
     QPointer<TalkTurn> m_talkTurn;
     std::unique_ptr<AnswerCard> m_answerCard;
     std::unique_ptr<WebLookupService> m_webLookups;
+    std::unique_ptr<platform::DefaultApps> m_defaultApps;
     std::unique_ptr<ResultCardModel> m_resultCard;
     std::unique_ptr<MicTrouble> m_micTrouble;
     QNetworkAccessManager m_voiceNetwork;
