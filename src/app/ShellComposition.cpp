@@ -7,6 +7,7 @@
 #include "app/TrayStatusItem.h"
 #include "app/views/ShellWindows.h"
 #include "cards/AnswerCard.h"
+#include "cards/CalendarAdd.h"
 #include "cards/ResultCardModel.h"
 #include "cards/WebLookupService.h"
 #include "cloud/AccountTranscriber.h"
@@ -14,6 +15,7 @@
 #include "cloud/MemorySync.h"
 #include "cloud/PromptBundle.h"
 #include "platform/SafeFileOpener.h"
+#include "platform/calendar/EdsCalendar.h"
 #include "platform/launcher/GioDefaultApps.h"
 #include "platform/launcher/XdgFileLauncher.h"
 #include "platform/accessibility/AtspiAccessibilityTree.h"
@@ -304,10 +306,11 @@ ShellComposition::ShellComposition(QObject* parent)
     resultCard.dates = m_dates.get();
     m_defaultApps = std::make_unique<platform::GioDefaultApps>();
     resultCard.openCalendar = [apps = m_defaultApps.get()] { apps->launchDefaultFor(QStringLiteral("text/calendar")); };
-    // Until the calendar service is built, the event card says so.
-    resultCard.addCalendarEvent = [](QString, QDateTime, std::optional<QDateTime>,
-                                     std::optional<QString>) -> QCoro::Task<ResultCardModel::CalendarOutcome> {
-        co_return ResultCardModel::CalendarOutcome{false, QStringLiteral("Vimsel can't add events to a calendar yet.")};
+    m_calendar = std::make_unique<platform::EdsCalendar>();
+    resultCard.addCalendarEvent = [calendar = m_calendar.get()](QString title, QDateTime start,
+                                                                std::optional<QDateTime> end,
+                                                                std::optional<QString> location) {
+        return addCalendarEvent(*calendar, std::move(title), std::move(start), std::move(end), std::move(location));
     };
     resultCard.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_resultCard = std::make_unique<ResultCardModel>(m_engine, platform::Clock::system(), std::move(resultCard));

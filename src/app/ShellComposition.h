@@ -10,6 +10,7 @@
 #include "dictation/VocabularyLearner.h"
 #include "dictation/SteadyTakeClock.h"
 #include "platform/AccessibilityTree.h"
+#include "platform/Calendar.h"
 #include "platform/DefaultApps.h"
 #include "platform/DisplayList.h"
 #include "platform/FileLauncher.h"
@@ -199,6 +200,7 @@ private:
     std::unique_ptr<AnswerCard> m_answerCard;
     std::unique_ptr<WebLookupService> m_webLookups;
     std::unique_ptr<platform::DefaultApps> m_defaultApps;
+    std::unique_ptr<platform::Calendar> m_calendar;
     std::unique_ptr<ResultCardModel> m_resultCard;
     std::unique_ptr<MicTrouble> m_micTrouble;
     QNetworkAccessManager m_voiceNetwork;
