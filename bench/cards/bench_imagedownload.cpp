@@ -115,6 +115,7 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    fixture();
     benchmark::RunSpecifiedBenchmarks();
     const double card = vimsel::bench::medianMs([] { cardWay(); }, 9);
     const double bare = vimsel::bench::medianMs([] { bareWay(); }, 9);
