@@ -67,9 +67,20 @@ QCoro::Task<std::optional<QByteArray>> fetchWebData(QUrl url, QByteArray accept,
     const qint64 maxBytes = options.maxBytes;
     // Queued: an abort finishes the reply, which resumes and ends this
     // routine, so it must not run inside a signal of the timer.
-    auto refuse = [reply, &refused] {
+    // A reply that ended meanwhile is left alone: aborting it again reports
+    // its error twice.
+    const auto abortLater = [reply] {
+        QMetaObject::invokeMethod(
+            reply,
+            [reply] {
+                if (reply->isRunning())
+                    reply->abort();
+            },
+            Qt::QueuedConnection);
+    };
+    auto refuse = [abortLater, &refused] {
         refused = true;
-        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+        abortLater();
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &handlers, [reply, refuse, maxBytes] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -86,9 +97,7 @@ QCoro::Task<std::optional<QByteArray>> fetchWebData(QUrl url, QByteArray accept,
     QObject::connect(&deadline, &QTimer::timeout, &handlers, refuse);
     deadline.start(options.timeout);
     // Asked from any thread: the reply is aborted on its own.
-    const std::stop_callback onStop(stop, [reply] {
-        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
-    });
+    const std::stop_callback onStop(stop, abortLater);
 
     co_await reply;
 

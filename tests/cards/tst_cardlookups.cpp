@@ -67,6 +67,7 @@ private:
                            {"height", 600}};
         if (!page.isEmpty())
             result.insert("url", page);
+        result.insert("thumbnail", m_pictures->baseUrl() + "/" + name + "-small.jpg");
         return result;
     }
 
@@ -140,6 +141,8 @@ private Q_SLOTS:
         // The other candidates were skipped, not asked for.
         QVERIFY(m_pictures->requestsTo("GET", "/b.jpg").isEmpty());
         QCOMPARE(m_cues.played, QStringList{"whoosh"});
+        // The strip's thumbnails are asked for and answered.
+        QTRY_VERIFY_WITH_TIMEOUT(m_pictures->requestsTo("GET", "/c-small.jpg").size() == 1, 20000);
     }
 
     void photosThenPlaces()
