@@ -8,6 +8,7 @@
 #include "cards/StockViewBody.h"
 #include "cards/ImageStrip.h"
 #include "cards/ResultCardBody.h"
+#include "kit/BrandFonts.h"
 #include "kit/Graphemes.h"
 #include "notch/NotchCardPanel.h"
 #include "notch/api/NotchStack.h"
@@ -217,6 +218,11 @@ QVariantList ResultCardModel::chartMarks(double height) const
         marks.append(QVariantMap{{QStringLiteral("text"), locale.toString(mark.value, 'g', 6)},
                                  {QStringLiteral("y"), mark.y}});
     return marks;
+}
+
+QFont ResultCardModel::priceFont()
+{
+    return brandFaceFont(brandFaceName(FontWeight::Bold), 30);
 }
 
 void ResultCardModel::pickRange(const QString& range)

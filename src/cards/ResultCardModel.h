@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/LocaleDateFormat.h"
 
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -100,6 +101,8 @@ public:
     Q_INVOKABLE QVariantList chartMarks(double height) const;
     // The stock view's range picker: the quote again for that range.
     Q_INVOKABLE void pickRange(const QString& range);
+    // The price's face: the brand face for bold when it is registered.
+    Q_INVOKABLE static QFont priceFont();
     // The event card's "Open in Calendar" (then the card closes) and "Open
     // Calendar settings".
     Q_INVOKABLE void openCalendarApp();

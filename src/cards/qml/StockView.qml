@@ -19,8 +19,7 @@ ColumnLayout {
             text: view.stock.priceText || ""
             textFormat: Text.PlainText
             color: TalkKit.white
-            font.pixelSize: 30
-            font.weight: Font.Bold
+            font: view.card.priceFont()
         }
         Text {
             objectName: "stockCurrency"
