@@ -44,6 +44,13 @@ Held<ECalClient> connectDefault(QString& message)
         takeMessage(error);
         return {};
     }
+    // Without the service behind it the registry knows no calendar at all,
+    // not even the built-in one the default falls back to.
+    GList* sources = e_source_registry_list_sources(registry.get(), E_SOURCE_EXTENSION_CALENDAR);
+    const bool none = sources == nullptr;
+    g_list_free_full(sources, g_object_unref);
+    if (none)
+        return {};
     const Held<ESource> source(e_source_registry_ref_default_calendar(registry.get()));
     if (!source || !e_source_get_enabled(source.get()))
         return {};
