@@ -19,31 +19,12 @@ constexpr std::array<std::pair<QStringView, QStringView>, 5> chartIntervals{{
 
 constexpr std::array<QStringView, 5> searchQuoteTypes{u"EQUITY", u"ETF", u"MUTUALFUND", u"INDEX", u"CRYPTOCURRENCY"};
 
-std::optional<QJsonObject> jsonObject(const std::optional<QByteArray>& body)
-{
-    if (!body)
-        return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(*body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
-}
-
 std::optional<double> finiteNumber(const QJsonValue& value)
 {
     const std::optional<double> number = webNumber(value);
     if (!number || !std::isfinite(*number))
         return std::nullopt;
     return number;
-}
-
-std::optional<QString> textAt(const QJsonObject& object, const QString& key)
-{
-    const QJsonValue value = object.value(key);
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
 }
 
 } // namespace
@@ -77,13 +58,13 @@ QCoro::Task<std::optional<StockQuote>> StockLookup::fetch(QString text, QString 
     const QUrl url = webEndpoint(m_addresses.quotes, "/v8/finance/chart/" + path,
                                  {{QStringLiteral("range"), range}, {QStringLiteral("interval"), chartInterval(range)}});
     auto request = fetchWebData(url, "application/json", std::nullopt, m_addresses.requests);
-    const std::optional<QJsonObject> root = jsonObject(co_await request);
+    const std::optional<QJsonObject> root = webJSONObject(co_await request);
     if (!root)
         co_return std::nullopt;
     const QJsonValue results = root->value(QStringLiteral("chart")).toObject().value(QStringLiteral("result"));
-    if (!results.isArray() || !results.toArray().first().isObject())
+    if (!results.isArray() || !results.toArray().at(0).isObject())
         co_return std::nullopt;
-    const QJsonObject result = results.toArray().first().toObject();
+    const QJsonObject result = results.toArray().at(0).toObject();
     const QJsonValue metaValue = result.value(QStringLiteral("meta"));
     if (!metaValue.isObject())
         co_return std::nullopt;
@@ -118,7 +99,7 @@ QCoro::Task<std::optional<StockQuote>> StockLookup::fetch(QString text, QString 
                                   .toObject()
                                   .value(QStringLiteral("quote"))
                                   .toArray()
-                                  .first()
+                                  .at(0)
                                   .toObject()
                                   .value(QStringLiteral("close"))
                                   .toArray();
@@ -131,13 +112,13 @@ QCoro::Task<std::optional<StockQuote>> StockLookup::fetch(QString text, QString 
         quote.points.append({QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(times.at(i) * 1000), Qt::UTC), *close});
     }
 
-    quote.symbol = Graphemes::left(textAt(meta, QStringLiteral("symbol")).value_or(*symbol), 30);
-    std::optional<QString> name = textAt(meta, QStringLiteral("longName"));
+    quote.symbol = Graphemes::left(webText(meta, QStringLiteral("symbol")).value_or(*symbol), 30);
+    std::optional<QString> name = webText(meta, QStringLiteral("longName"));
     if (!name)
-        name = textAt(meta, QStringLiteral("shortName"));
+        name = webText(meta, QStringLiteral("shortName"));
     quote.name = Graphemes::left(name.value_or(*symbol), 200);
-    quote.currency = Graphemes::left(textAt(meta, QStringLiteral("currency")).value_or(QString()), 12);
-    if (const std::optional<QString> state = textAt(meta, QStringLiteral("marketState")))
+    quote.currency = Graphemes::left(webText(meta, QStringLiteral("currency")).value_or(QString()), 12);
+    if (const std::optional<QString> state = webText(meta, QStringLiteral("marketState")))
         quote.marketState = Graphemes::left(*state, 40);
     co_return quote;
 }
@@ -150,7 +131,7 @@ QCoro::Task<std::optional<QString>> StockLookup::resolveSymbol(QString text) con
     const QUrl url = webEndpoint(m_addresses.quotes, "/v1/finance/search",
                                  {{QStringLiteral("q"), text}, {QStringLiteral("quotesCount"), QStringLiteral("5")}});
     auto request = fetchWebData(url, "application/json", std::nullopt, m_addresses.requests);
-    const std::optional<QJsonObject> root = jsonObject(co_await request);
+    const std::optional<QJsonObject> root = webJSONObject(co_await request);
     if (!root || !root->value(QStringLiteral("quotes")).isArray())
         co_return std::nullopt;
     for (const QJsonValue& entry : root->value(QStringLiteral("quotes")).toArray()) {
@@ -160,7 +141,7 @@ QCoro::Task<std::optional<QString>> StockLookup::resolveSymbol(QString text) con
             || std::find(searchQuoteTypes.begin(), searchQuoteTypes.end(), QStringView(type.toString()))
                    == searchQuoteTypes.end())
             continue;
-        co_return textAt(quote, QStringLiteral("symbol"));
+        co_return webText(quote, QStringLiteral("symbol"));
     }
     co_return std::nullopt;
 }

@@ -23,29 +23,10 @@ constexpr double unrankedIndex = 99;
 
 const QString separator = QStringLiteral(" \u00b7 ");
 
-std::optional<QString> textAt(const QJsonObject& object, const QString& key)
-{
-    const QJsonValue value = object.value(key);
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
-}
-
-std::optional<QJsonObject> jsonObject(const std::optional<QByteArray>& body)
-{
-    if (!body)
-        return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(*body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
-}
-
 // The "query" → "pages" object of a MediaWiki answer.
 std::optional<QJsonObject> mediaWikiPages(const std::optional<QByteArray>& body)
 {
-    const std::optional<QJsonObject> root = jsonObject(body);
+    const std::optional<QJsonObject> root = webJSONObject(body);
     if (!root)
         return std::nullopt;
     const QJsonValue pages = root->value(QStringLiteral("query")).toObject().value(QStringLiteral("pages"));
@@ -177,7 +158,7 @@ QCoro::Task<std::optional<QList<WebImage>>> WebImageSearch::searchOpenverse(QStr
                                   {QStringLiteral("page_size"), QString::number(count)},
                                   {QStringLiteral("mature"), QStringLiteral("false")}});
     auto fetch = fetchWebData(url, "application/json", std::nullopt, m_addresses.requests, stop);
-    const std::optional<QJsonObject> root = jsonObject(co_await fetch);
+    const std::optional<QJsonObject> root = webJSONObject(co_await fetch);
     if (!root || !root->value(QStringLiteral("results")).isArray())
         co_return std::nullopt;
     QList<WebImage> pictures;
@@ -192,17 +173,17 @@ QCoro::Task<std::optional<QList<WebImage>>> WebImageSearch::searchOpenverse(QStr
 
 std::optional<WebImage> WebImageSearch::fromOpenverse(const QJsonObject& result)
 {
-    const std::optional<QUrl> full = secureWebURL(textAt(result, QStringLiteral("url")));
+    const std::optional<QUrl> full = secureWebURL(webText(result, QStringLiteral("url")));
     if (!full)
         return std::nullopt;
     WebImage picture;
     picture.full = *full;
-    picture.thumbnail = secureWebURL(textAt(result, QStringLiteral("thumbnail"))).value_or(*full);
-    picture.page = secureWebURL(textAt(result, QStringLiteral("foreign_landing_url")));
-    picture.title = cleanWebText(textAt(result, QStringLiteral("title"))).value_or(QStringLiteral("Untitled image"));
+    picture.thumbnail = secureWebURL(webText(result, QStringLiteral("thumbnail"))).value_or(*full);
+    picture.page = secureWebURL(webText(result, QStringLiteral("foreign_landing_url")));
+    picture.title = cleanWebText(webText(result, QStringLiteral("title"))).value_or(QStringLiteral("Untitled image"));
     const QString creator =
-        cleanWebText(textAt(result, QStringLiteral("creator"))).value_or(QStringLiteral("Unknown creator"));
-    const std::optional<QString> license = cleanWebText(textAt(result, QStringLiteral("license")));
+        cleanWebText(webText(result, QStringLiteral("creator"))).value_or(QStringLiteral("Unknown creator"));
+    const std::optional<QString> license = cleanWebText(webText(result, QStringLiteral("license")));
     const QString licence = license ? license->toUpper() : QStringLiteral("Unknown license");
     const QString source = picture.page ? picture.page->host() : full->host();
     picture.credit = creator + separator + licence + separator + source;
@@ -243,18 +224,18 @@ std::optional<WebImage> WebImageSearch::fromCommons(const QJsonObject& page) con
     if (infos.isEmpty() || !infos.first().isObject())
         return std::nullopt;
     const QJsonObject info = infos.first().toObject();
-    const std::optional<QUrl> full = secureWebURL(textAt(info, QStringLiteral("url")));
+    const std::optional<QUrl> full = secureWebURL(webText(info, QStringLiteral("url")));
     if (!full)
         return std::nullopt;
     const QJsonObject metadata = info.value(QStringLiteral("extmetadata")).toObject();
     const auto metadataText = [&metadata](const QString& name) {
-        return cleanWebText(textAt(metadata.value(name).toObject(), QStringLiteral("value")));
+        return cleanWebText(webText(metadata.value(name).toObject(), QStringLiteral("value")));
     };
     WebImage picture;
     picture.full = *full;
-    picture.thumbnail = secureWebURL(textAt(info, QStringLiteral("thumburl"))).value_or(*full);
-    picture.page = secureWebURL(textAt(info, QStringLiteral("descriptionurl")));
-    std::optional<QString> title = textAt(page, QStringLiteral("title"));
+    picture.thumbnail = secureWebURL(webText(info, QStringLiteral("thumburl"))).value_or(*full);
+    picture.page = secureWebURL(webText(info, QStringLiteral("descriptionurl")));
+    std::optional<QString> title = webText(page, QStringLiteral("title"));
     if (title)
         title->remove(QStringLiteral("File:"));
     picture.title = cleanWebText(title).value_or(QStringLiteral("Wikimedia image"));
@@ -303,14 +284,14 @@ QCoro::Task<std::optional<QList<WebImage>>> WebImageSearch::searchWikipedia(QStr
 std::optional<WebImage> WebImageSearch::fromWikipedia(const QJsonObject& page) const
 {
     const std::optional<QUrl> thumbnail =
-        secureWebURL(textAt(page.value(QStringLiteral("thumbnail")).toObject(), QStringLiteral("source")));
+        secureWebURL(webText(page.value(QStringLiteral("thumbnail")).toObject(), QStringLiteral("source")));
     if (!thumbnail)
         return std::nullopt;
     WebImage picture;
     picture.thumbnail = *thumbnail;
     picture.full =
-        secureWebURL(textAt(page.value(QStringLiteral("original")).toObject(), QStringLiteral("source"))).value_or(*thumbnail);
-    picture.title = cleanWebText(textAt(page, QStringLiteral("title"))).value_or(QStringLiteral("Wikipedia"));
+        secureWebURL(webText(page.value(QStringLiteral("original")).toObject(), QStringLiteral("source"))).value_or(*thumbnail);
+    picture.title = cleanWebText(webText(page, QStringLiteral("title"))).value_or(QStringLiteral("Wikipedia"));
     const QUrl article = webEndpoint(m_addresses.wikipedia,
                                      "/wiki/" + pathEncoded(QString(picture.title).replace(QLatin1Char(' '), QLatin1Char('_'))),
                                      {});

@@ -2,6 +2,7 @@
 
 #include "kit/Graphemes.h"
 
+#include <QJsonDocument>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -143,6 +144,25 @@ std::optional<QString> cleanWebText(const std::optional<QString>& text)
     if (cleaned.isEmpty())
         return std::nullopt;
     return Graphemes::left(cleaned, maxCleanLength);
+}
+
+std::optional<QJsonObject> webJSONObject(const std::optional<QByteArray>& body)
+{
+    if (!body)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(*body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+std::optional<QString> webText(const QJsonObject& object, const QString& key)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
 }
 
 std::optional<double> webNumber(const QJsonValue& value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QPair>
@@ -43,6 +44,11 @@ std::optional<QUrl> secureWebURL(const QUrl& url);
 // "&amp;" and "&quot;" decoded, trimmed, at most 300 characters; none when
 // nothing is left.
 std::optional<QString> cleanWebText(const std::optional<QString>& text);
+
+// A body that is one JSON object, or none.
+std::optional<QJsonObject> webJSONObject(const std::optional<QByteArray>& body);
+// The member `key` of `object` when it is a string.
+std::optional<QString> webText(const QJsonObject& object, const QString& key);
 
 // A JSON number, or a string that is wholly a decimal number, as a double.
 std::optional<double> webNumber(const QJsonValue& value);
