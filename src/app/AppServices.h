@@ -2,6 +2,7 @@
 
 #include "actions/api/TalkAI.h"
 #include "cards/api/ResultCard.h"
+#include "cards/api/WebLookups.h"
 #include "cards/api/SuggestionStrip.h"
 #include "connectors/api/ConnectorSuggestions.h"
 #include "connectors/api/SkillResearch.h"
@@ -176,6 +177,8 @@ struct AppServices {
     struct Cards {
         AnswerCard* answerCard = nullptr;
         ResultCard* resultCard = nullptr;
+        // The result card's lookups; the boards may share them.
+        WebLookups* webLookups = nullptr;
         SuggestionStrip* suggestionStrip = nullptr;
     } cards;
 

@@ -7,12 +7,16 @@
 #include "app/TrayStatusItem.h"
 #include "app/views/ShellWindows.h"
 #include "cards/AnswerCard.h"
+#include "cards/CalendarAdd.h"
 #include "cards/ResultCardModel.h"
+#include "cards/WebLookupService.h"
 #include "cloud/AccountTranscriber.h"
 #include "cloud/CloudThreadFoldAI.h"
 #include "cloud/MemorySync.h"
 #include "cloud/PromptBundle.h"
 #include "platform/SafeFileOpener.h"
+#include "platform/calendar/EdsCalendar.h"
+#include "platform/launcher/GioDefaultApps.h"
 #include "platform/launcher/XdgFileLauncher.h"
 #include "platform/accessibility/AtspiAccessibilityTree.h"
 #include "platform/capture/X11ScreenCapture.h"
@@ -319,10 +323,22 @@ ShellComposition::ShellComposition(QObject* parent)
     makeTalkReply();
     makeVoice();
     makeJobCards();
-    // Web lookups and the calendar come with their own areas.
+    WebServiceAddresses webServices;
+    webServices.identity = "Vimsel/" + QCoreApplication::applicationVersion().toUtf8();
+    m_webLookups = std::make_unique<WebLookupService>(webServices, platform::Clock::system());
     ResultCardModel::Services resultCard;
     resultCard.stack = &m_notch->stack();
     resultCard.cues = m_cues.get();
+    resultCard.lookups = m_webLookups.get();
+    resultCard.dates = m_dates.get();
+    m_defaultApps = std::make_unique<platform::GioDefaultApps>();
+    resultCard.openCalendar = [apps = m_defaultApps.get()] { apps->launchDefaultFor(QStringLiteral("text/calendar")); };
+    m_calendar = std::make_unique<platform::EdsCalendar>();
+    resultCard.addCalendarEvent = [calendar = m_calendar.get()](QString title, QDateTime start,
+                                                                std::optional<QDateTime> end,
+                                                                std::optional<QString> location) {
+        return addCalendarEvent(*calendar, std::move(title), std::move(start), std::move(end), std::move(location));
+    };
     resultCard.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_resultCard = std::make_unique<ResultCardModel>(m_engine, platform::Clock::system(), std::move(resultCard));
 
@@ -920,6 +936,7 @@ AppServices ShellComposition::services()
     s.panels.handOff = &m_panels->handOff();
     s.cards.resultCard = m_resultCard.get();
     s.cards.suggestionStrip = m_suggestionStrip.get();
+    s.cards.webLookups = m_webLookups.get();
     s.meetings.meetingLinks = m_links.get();
     s.meetings.meetingRecovery = &m_recovery;
     s.recordings.recordingRecovery = &m_recovery;

@@ -10,6 +10,8 @@
 #include "dictation/VocabularyLearner.h"
 #include "dictation/SteadyTakeClock.h"
 #include "platform/AccessibilityTree.h"
+#include "platform/Calendar.h"
+#include "platform/DefaultApps.h"
 #include "platform/DisplayList.h"
 #include "platform/FileLauncher.h"
 #include "platform/FrontApps.h"
@@ -59,6 +61,7 @@ class SuggestionStripCard;
 class TypedReply;
 class SpokenNotices;
 class ResultCardModel;
+class WebLookupService;
 class MicrophoneCapture;
 class SpeechCapture;
 class Store;
@@ -217,6 +220,9 @@ private:
     QPointer<JobsFromTalk> m_jobsFromTalk;
     QPointer<ReplyDispatcher> m_replyDispatcher;
     std::unique_ptr<AnswerCard> m_answerCard;
+    std::unique_ptr<WebLookupService> m_webLookups;
+    std::unique_ptr<platform::DefaultApps> m_defaultApps;
+    std::unique_ptr<platform::Calendar> m_calendar;
     std::unique_ptr<ResultCardModel> m_resultCard;
     std::unique_ptr<MicTrouble> m_micTrouble;
     QNetworkAccessManager m_voiceNetwork;

@@ -30,14 +30,6 @@ bool onStockPhotoSite(const QString& host)
     return false;
 }
 
-std::optional<QString> textField(const QJsonObject& object, const QString& key)
-{
-    const QJsonValue value = object.value(key);
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
-}
-
 std::optional<QString> tokenIn(const QByteArray& page)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -103,7 +95,7 @@ QCoro::Task<std::optional<QList<WebImage>>> searchDuckDuckGo(QString query, int 
 
 std::optional<WebImage> webImageFromDuckDuckGo(const QJsonObject& result)
 {
-    const std::optional<QUrl> full = secureWebURL(textField(result, QStringLiteral("image")));
+    const std::optional<QUrl> full = secureWebURL(webText(result, QStringLiteral("image")));
     if (!full)
         return std::nullopt;
     const double width = webNumber(result.value(QStringLiteral("width"))).value_or(0);
@@ -111,15 +103,15 @@ std::optional<WebImage> webImageFromDuckDuckGo(const QJsonObject& result)
     if (!height || width < smallestSide || *height < smallestSide || *height > mostExtremeShape * width
         || width > mostExtremeShape * *height)
         return std::nullopt;
-    const std::optional<QUrl> page = secureWebURL(textField(result, QStringLiteral("url")));
+    const std::optional<QUrl> page = secureWebURL(webText(result, QStringLiteral("url")));
     const QString source = page ? page->host() : full->host();
     if (onStockPhotoSite(source) || onStockPhotoSite(full->host()))
         return std::nullopt;
     WebImage picture;
     picture.full = *full;
-    picture.thumbnail = secureWebURL(textField(result, QStringLiteral("thumbnail"))).value_or(*full);
+    picture.thumbnail = secureWebURL(webText(result, QStringLiteral("thumbnail"))).value_or(*full);
     picture.page = page;
-    picture.title = cleanWebText(textField(result, QStringLiteral("title"))).value_or(QStringLiteral("Photo"));
+    picture.title = cleanWebText(webText(result, QStringLiteral("title"))).value_or(QStringLiteral("Photo"));
     picture.credit = source + QStringLiteral(" · via DuckDuckGo");
     return picture;
 }

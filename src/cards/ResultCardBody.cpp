@@ -1,5 +1,6 @@
 #include "cards/ResultCardBody.h"
 
+#include "cards/Sentence.h"
 #include "kit/Graphemes.h"
 
 #include <QVariantList>
@@ -33,14 +34,30 @@ QString caseName(ResultCardContent::Case what)
 
 QString ResultCardBody::sentenceTitle(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return trimmed;
-    const QString first = Graphemes::left(trimmed, 1);
-    QString title = first.toUpper() + trimmed.mid(first.size());
-    if (!title.endsWith(QLatin1Char('.')) && !title.endsWith(QLatin1Char('?')))
-        title += QLatin1Char('.');
-    return title;
+    return asSentence(text);
+}
+
+QVariantList ResultCardBody::placeRows(const QList<Place>& places)
+{
+    QVariantList rows;
+    for (qsizetype i = 0; i < std::min<qsizetype>(places.size(), shownPlaces); ++i) {
+        const Place& place = places[i];
+        QStringList detail;
+        if (!place.category.isEmpty())
+            detail.append(place.category);
+        if (!place.address.isEmpty())
+            detail.append(place.address);
+        rows.append(QVariantMap{
+            {QStringLiteral("number"), static_cast<int>(i + 1)},
+            {QStringLiteral("name"), Graphemes::left(place.name, 80)},
+            {QStringLiteral("detail"), detail.join(QStringLiteral(" \u00b7 "))},
+            {QStringLiteral("hasWebsite"), !place.website.isEmpty()},
+            {QStringLiteral("directionsHelp"), QStringLiteral("Directions to ") + place.name},
+            {QStringLiteral("websiteHelp"), place.name + QStringLiteral(" website")},
+            {QStringLiteral("mapsHelp"), QStringLiteral("Open ") + place.name + QStringLiteral(" in Maps")},
+        });
+    }
+    return rows;
 }
 
 QVariantMap ResultCardBody::describe(const ResultCardContent& content)
@@ -96,6 +113,8 @@ QVariantMap ResultCardBody::describe(const ResultCardContent& content)
     case Case::places:
         body[QStringLiteral("kindLabel")] = QStringLiteral("Places \u00b7 %1 nearby").arg(content.places.size());
         body[QStringLiteral("title")] = sentenceTitle(content.query);
+        body[QStringLiteral("rows")] = placeRows(content.places);
+        body[QStringLiteral("hasMap")] = content.map.has_value();
         break;
     case Case::stock:
         body[QStringLiteral("kindLabel")] = QStringLiteral("Stock \u00b7 ") + Graphemes::left(content.quote.symbol, 12);

@@ -3,6 +3,7 @@
 #include "cards/api/ResultCardContent.h"
 
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 
 namespace vimsel {
@@ -16,12 +17,18 @@ public:
     // "title", "titleLines", "text", "textLines", "placeholders" (heights),
     // "placeholderRow", "content" (the case's name), and for a reference
     // "referenceTitle", "subject", "caption", "hasSource", "sourceHelp"; for
-    // an event "eventTitle".
+    // an event "eventTitle"; for places "rows" and "hasMap".
     static QVariantMap describe(const ResultCardContent& content);
 
     // Trims, upper-cases the first character and ends with "." unless the
     // text already ends with "." or "?"; empty stays empty.
     static QString sentenceTitle(const QString& text);
+
+    // The place list's rows: "number", "name" (cut), "detail", "hasWebsite"
+    // and the buttons' help texts with the whole name.
+    static QVariantList placeRows(const QList<Place>& places);
+
+    static constexpr qsizetype shownPlaces = 5;
 };
 
 } // namespace vimsel

@@ -1,13 +1,20 @@
 #include "cards/ResultCardModel.h"
 
 #include "cards/AnswerCard.h"
+#include "cards/ClockSleep.h"
+#include "cards/EventCardBody.h"
+#include "cards/PlaceLookup.h"
+#include "cards/StockChart.h"
+#include "cards/StockViewBody.h"
 #include "cards/ImageStrip.h"
 #include "cards/ResultCardBody.h"
+#include "kit/BrandFonts.h"
 #include "kit/Graphemes.h"
 #include "notch/NotchCardPanel.h"
 #include "notch/api/NotchStack.h"
 #include "voice/api/SoundCues.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <coroutine>
@@ -15,19 +22,6 @@
 namespace vimsel {
 
 namespace {
-
-// Sleeps on a clock the tests can move. GCC 12 destroys a braced awaiter
-// in a co_await expression twice: it holds nothing that needs destroying,
-// the timer lives in the caller's frame.
-struct ClockSleep {
-    platform::Clock* clock;
-    double seconds;
-    std::unique_ptr<platform::Clock::Timer>* timer;
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> caller) { *timer = clock->after(seconds, [caller] { caller.resume(); }); }
-    void await_resume() const noexcept {}
-};
 
 // The meeting point of a download and its deadline: whichever comes first
 // resumes the waiting task, once.
@@ -99,6 +93,10 @@ QVariantMap ResultCardModel::body() const
     QVariantMap body = ResultCardBody::describe(m_content);
     body[QStringLiteral("eventStage")] = static_cast<int>(m_eventStage.stage);
     body[QStringLiteral("eventStageText")] = m_eventStage.text;
+    if (m_content.what == ResultCardContent::Case::stock)
+        body[QStringLiteral("stock")] = StockViewBody::describe(m_content.quote, m_content.range, QLocale());
+    if (m_content.what == ResultCardContent::Case::event && m_services.dates)
+        body[QStringLiteral("event")] = EventCardBody::describe(m_content, m_eventStage, *m_services.dates);
     return body;
 }
 
@@ -169,6 +167,81 @@ void ResultCardModel::openSource()
     if (m_content.what == ResultCardContent::Case::reference && m_content.source
         && AnswerCard::opensLink(*m_content.source) && m_services.openLink)
         m_services.openLink(*m_content.source);
+}
+
+QImage ResultCardModel::mapPicture() const
+{
+    if (m_content.what != ResultCardContent::Case::places || !m_content.map)
+        return {};
+    return *m_content.map;
+}
+
+void ResultCardModel::openDirections(int row)
+{
+    if (m_content.what == ResultCardContent::Case::places && row >= 0 && row < m_content.places.size()
+        && m_services.openLink)
+        m_services.openLink(directionsURL(m_content.places[row], m_services.mapsSite));
+}
+
+void ResultCardModel::openWebsite(int row)
+{
+    if (m_content.what != ResultCardContent::Case::places || row < 0 || row >= m_content.places.size()
+        || !m_services.openLink)
+        return;
+    const QUrl site(m_content.places[row].website, QUrl::StrictMode);
+    if (AnswerCard::opensLink(site))
+        m_services.openLink(site);
+}
+
+void ResultCardModel::openPlaceMap(int row)
+{
+    if (m_content.what == ResultCardContent::Case::places && row >= 0 && row < m_content.places.size()
+        && m_services.openLink)
+        m_services.openLink(mapsURL(m_content.places[row], m_services.mapsSite));
+}
+
+QString ResultCardModel::chartLine(double width, double height) const
+{
+    return StockChart(m_content.quote.points).linePath(QSizeF(width, height));
+}
+
+QString ResultCardModel::chartArea(double width, double height) const
+{
+    return StockChart(m_content.quote.points).areaPath(QSizeF(width, height));
+}
+
+QVariantList ResultCardModel::chartMarks(double height) const
+{
+    QVariantList marks;
+    const QLocale locale;
+    for (const StockChart::Mark& mark : StockChart(m_content.quote.points).marks(height))
+        marks.append(QVariantMap{{QStringLiteral("text"), locale.toString(mark.value, 'g', 6)},
+                                 {QStringLiteral("y"), mark.y}});
+    return marks;
+}
+
+QFont ResultCardModel::priceFont()
+{
+    return brandFaceFont(brandFaceName(FontWeight::Bold), 30);
+}
+
+void ResultCardModel::pickRange(const QString& range)
+{
+    if (m_content.what == ResultCardContent::Case::stock)
+        showStock(m_content.quote.symbol, range, std::nullopt);
+}
+
+void ResultCardModel::openCalendarApp()
+{
+    if (m_services.openCalendar)
+        m_services.openCalendar();
+    close();
+}
+
+void ResultCardModel::openCalendarSettings()
+{
+    if (m_services.openCalendar)
+        m_services.openCalendar();
 }
 
 void ResultCardModel::findPhotos(const QString& subject)

@@ -4,9 +4,12 @@
 #include "cards/api/ResultCard.h"
 #include "cards/api/WebLookups.h"
 #include "platform/Clock.h"
+#include "platform/LocaleDateFormat.h"
 
+#include <QFont>
 #include <QObject>
 #include <QPointer>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -48,6 +51,12 @@ public:
         WebLookups* lookups = nullptr;
         AddCalendarEvent addCalendarEvent;
         std::function<void(const QUrl&)> openLink;
+        // Starts the user's calendar app.
+        std::function<void()> openCalendar;
+        // Words the event card's dates; none leaves them out.
+        platform::LocaleDateFormat* dates = nullptr;
+        // The maps site the place buttons open.
+        QUrl mapsSite{QStringLiteral("https://maps.apple.com/")};
     };
 
     static constexpr int photoLimit = 10;
@@ -79,6 +88,25 @@ public:
     // The picture the reference card shows.
     Q_INVOKABLE QImage referencePicture() const { return m_content.picture; }
     Q_INVOKABLE static QImage noPicture() { return {}; }
+    // The place list's map, or no picture.
+    Q_INVOKABLE QImage mapPicture() const;
+    // The place list's buttons, for the row's place.
+    Q_INVOKABLE void openDirections(int row);
+    Q_INVOKABLE void openWebsite(int row);
+    Q_INVOKABLE void openPlaceMap(int row);
+    // The stock chart in a box of `width` × `height`: SVG path data of the
+    // line and of the area under it, and the value marks ("text", "y").
+    Q_INVOKABLE QString chartLine(double width, double height) const;
+    Q_INVOKABLE QString chartArea(double width, double height) const;
+    Q_INVOKABLE QVariantList chartMarks(double height) const;
+    // The stock view's range picker: the quote again for that range.
+    Q_INVOKABLE void pickRange(const QString& range);
+    // The price's face: the brand face for bold when it is registered.
+    Q_INVOKABLE static QFont priceFont();
+    // The event card's "Open in Calendar" (then the card closes) and "Open
+    // Calendar settings".
+    Q_INVOKABLE void openCalendarApp();
+    Q_INVOKABLE void openCalendarSettings();
 
     const ResultCardContent& content() const { return m_content; }
     const ResultCardEventStage& eventStage() const { return m_eventStage; }

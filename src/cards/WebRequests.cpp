@@ -2,12 +2,14 @@
 
 #include "kit/Graphemes.h"
 
+#include <QJsonDocument>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QUrlQuery>
 
 #include <memory>
 
@@ -66,9 +68,20 @@ QCoro::Task<std::optional<QByteArray>> fetchWebData(QUrl url, QByteArray accept,
     const qint64 maxBytes = options.maxBytes;
     // Queued: an abort finishes the reply, which resumes and ends this
     // routine, so it must not run inside a signal of the timer.
-    auto refuse = [reply, &refused] {
+    // A reply that ended meanwhile is left alone: aborting it again reports
+    // its error twice.
+    const auto abortLater = [reply] {
+        QMetaObject::invokeMethod(
+            reply,
+            [reply] {
+                if (reply->isRunning())
+                    reply->abort();
+            },
+            Qt::QueuedConnection);
+    };
+    auto refuse = [abortLater, &refused] {
         refused = true;
-        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+        abortLater();
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &handlers, [reply, refuse, maxBytes] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -85,9 +98,7 @@ QCoro::Task<std::optional<QByteArray>> fetchWebData(QUrl url, QByteArray accept,
     QObject::connect(&deadline, &QTimer::timeout, &handlers, refuse);
     deadline.start(options.timeout);
     // Asked from any thread: the reply is aborted on its own.
-    const std::stop_callback onStop(stop, [reply] {
-        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
-    });
+    const std::stop_callback onStop(stop, abortLater);
 
     co_await reply;
 
@@ -135,6 +146,25 @@ std::optional<QString> cleanWebText(const std::optional<QString>& text)
     return Graphemes::left(cleaned, maxCleanLength);
 }
 
+std::optional<QJsonObject> webJSONObject(const std::optional<QByteArray>& body)
+{
+    if (!body)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(*body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+std::optional<QString> webText(const QJsonObject& object, const QString& key)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
 std::optional<double> webNumber(const QJsonValue& value)
 {
     if (value.isDouble())
@@ -151,6 +181,25 @@ std::optional<double> webNumber(const QJsonValue& value)
     if (!ok)
         return std::nullopt;
     return number;
+}
+
+QByteArray pathEncoded(const QString& text)
+{
+    return QUrl::toPercentEncoding(text, "!$&'()*+,;=:@/");
+}
+
+QUrl webEndpoint(const QUrl& base, const QByteArray& path, const QList<QPair<QString, QString>>& query)
+{
+    QUrl url = QUrl::fromEncoded(base.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toEncoded()
+                                 + path);
+    if (!query.isEmpty()) {
+        // A bare "%" would read as the start of an escape.
+        QUrlQuery items;
+        for (const auto& [key, value] : query)
+            items.addQueryItem(key, QString(value).replace(QLatin1Char('%'), QLatin1String("%25")));
+        url.setQuery(items);
+    }
+    return url;
 }
 
 } // namespace vimsel

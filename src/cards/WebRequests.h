@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
+#include <QPair>
 #include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
@@ -42,7 +45,19 @@ std::optional<QUrl> secureWebURL(const QUrl& url);
 // nothing is left.
 std::optional<QString> cleanWebText(const std::optional<QString>& text);
 
+// A body that is one JSON object, or none.
+std::optional<QJsonObject> webJSONObject(const std::optional<QByteArray>& body);
+// The member `key` of `object` when it is a string.
+std::optional<QString> webText(const QJsonObject& object, const QString& key);
+
 // A JSON number, or a string that is wholly a decimal number, as a double.
 std::optional<double> webNumber(const QJsonValue& value);
+
+// `text` percent-encoded for an address path: letters, digits, "-._~",
+// "!$&'()*+,;=:@" and "/" stay as they are.
+QByteArray pathEncoded(const QString& text);
+
+// `base` with the encoded `path` and the query items in their order.
+QUrl webEndpoint(const QUrl& base, const QByteArray& path, const QList<QPair<QString, QString>>& query);
 
 } // namespace vimsel

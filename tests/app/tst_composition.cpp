@@ -142,6 +142,7 @@ void TestComposition::eachSlot_data()
     row("actions.activeDocument", s.actions.activeDocument == nullptr, false);
     row("cards.answerCard", s.cards.answerCard == nullptr, false);
     row("cards.resultCard", s.cards.resultCard == nullptr || isStandIn(s.cards.resultCard), false);
+    row("cards.webLookups", s.cards.webLookups == nullptr, false);
 
     // Areas not built yet: stand-ins.
     row("screen.screenOverlay", isStandIn(s.screen.screenOverlay), false);

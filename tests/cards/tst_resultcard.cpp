@@ -51,6 +51,15 @@ struct Pending {
 template<typename T>
 using Call = std::pair<QString, std::shared_ptr<Pending<T>>>;
 
+StockQuote quoteOf(const QString& symbol, const QString& name)
+{
+    StockQuote quote;
+    quote.symbol = symbol;
+    quote.name = name;
+    quote.price = 1;
+    return quote;
+}
+
 class FakeLookups final : public WebLookups {
 public:
     struct Download {
@@ -259,7 +268,7 @@ private Q_SLOTS:
 
         m_card->showStock(QStringLiteral("international business"), QStringLiteral("1y"), QRectF(0, 0, 100, 100));
         QCOMPARE(m_lookups->quotes.last().first, QStringLiteral("internationa|1y"));
-        m_lookups->quotes.last().second->resolve(StockQuote{QStringLiteral("IBM"), QStringLiteral("International"), 1, {}});
+        m_lookups->quotes.last().second->resolve(quoteOf(QStringLiteral("IBM"), QStringLiteral("International")));
         QCOMPARE(m_card->content().what, ResultCardContent::Case::stock);
 
         // A range refresh that fails leaves the chart as it was.
@@ -393,7 +402,7 @@ private Q_SLOTS:
             ResultCardContent::loading(Kind::reference, QStringLiteral("a")),
             ResultCardContent::loading(Kind::stock, QStringLiteral("a")),
             ResultCardContent::images(QStringLiteral("cats"), pictures(3)),
-            ResultCardContent::stockQuote(StockQuote{QStringLiteral("ABCDEFGHIJKLMNOP"), QString(70, QLatin1Char('n')), 1, {}},
+            ResultCardContent::stockQuote(quoteOf(QStringLiteral("ABCDEFGHIJKLMNOP"), QString(70, QLatin1Char('n'))),
                                           QStringLiteral("1mo")),
         };
         const QVariantMap body = ResultCardBody::describe(contents.at(which));

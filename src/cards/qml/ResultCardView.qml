@@ -8,8 +8,8 @@ Item {
     id: root
     required property ResultCardModel card
     readonly property var body: card.body
-    implicitWidth: notchCard.visible ? notchCard.implicitWidth : 400
-    implicitHeight: notchCard.visible ? notchCard.implicitHeight : 120
+    implicitWidth: notchCard.visible ? notchCard.implicitWidth : eventCard.implicitWidth
+    implicitHeight: notchCard.visible ? notchCard.implicitHeight : eventCard.implicitHeight
 
     NotchCard {
         id: notchCard
@@ -62,6 +62,16 @@ Item {
             Layout.fillWidth: true
             strip: root.card.strip
         }
+        PlacesListView {
+            visible: root.body.content === "places"
+            Layout.fillWidth: true
+            card: root.card
+        }
+        StockView {
+            visible: root.body.content === "stock"
+            Layout.fillWidth: true
+            card: root.card
+        }
         ColumnLayout {
             visible: root.body.content === "reference"
             Layout.fillWidth: true
@@ -100,5 +110,11 @@ Item {
                 }
             }
         }
+    }
+
+    EventCardView {
+        id: eventCard
+        visible: root.body.content === "event"
+        resultCard: root.card
     }
 }

@@ -1,0 +1,126 @@
+// A card picture: a 6 MB JPEG from a loopback TLS peer to its picture of at
+// most 1200 pixels, beside a bare GET of the same bytes and a scaled read of
+// them (target: at most 1.2 times the bare way).
+#include "AwaitTask.h"
+#include "HttpsPeer.h"
+#include "MedianTime.h"
+
+#include "cards/ImageDownload.h"
+
+#include <QBuffer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+using vimsel::test::AccountPeer;
+using vimsel::test::HttpsPeer;
+
+constexpr qint64 limitBytes = 6'000'000;
+
+// A noisy 4000 × 3000 photo-like JPEG just under the card's limit.
+QByteArray photo()
+{
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgb((x / 7 + y / 5) % 256, static_cast<int>(random.bounded(256)), (x * y / 97) % 256);
+    }
+    for (int quality = 90; quality > 10; quality -= 5) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", quality);
+        if (bytes.size() < limitBytes)
+            return bytes;
+    }
+    return {};
+}
+
+struct Fixture {
+    HttpsPeer peer;
+    QByteArray bytes = photo();
+    QUrl url;
+    Fixture()
+    {
+        peer.on("GET", "/photo.jpg", AccountPeer::Reply::raw(200, bytes, "image/jpeg"));
+        url = QUrl(peer.baseUrl() + "/photo.jpg");
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture shared;
+    return shared;
+}
+
+QImage cardWay()
+{
+    vimsel::WebRequestOptions options;
+    options.ssl = HttpsPeer::clientConfiguration();
+    return vimsel::test::awaitTask(vimsel::downloadImage(fixture().url, 8, limitBytes, options)).value_or(QImage());
+}
+
+QImage bareWay()
+{
+    QNetworkAccessManager client;
+    QNetworkRequest request(fixture().url);
+    request.setSslConfiguration(HttpsPeer::clientConfiguration());
+    QNetworkReply* reply = client.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    QBuffer buffer;
+    buffer.setData(reply->readAll());
+    buffer.open(QIODevice::ReadOnly);
+    reply->deleteLater();
+    QImageReader reader(&buffer);
+    reader.setScaledSize(reader.size().scaled(1200, 1200, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+void cardPicture(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const QImage image = cardWay();
+        if (image.width() != 1200)
+            state.SkipWithError("no 1200-pixel picture");
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(cardPicture)->Unit(benchmark::kMillisecond);
+
+void barePicture(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const QImage image = bareWay();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(barePicture)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    fixture();
+    benchmark::RunSpecifiedBenchmarks();
+    const double card = vimsel::bench::medianMs([] { cardWay(); }, 9);
+    const double bare = vimsel::bench::medianMs([] { bareWay(); }, 9);
+    std::printf("%.1f MB photo: card %.1f ms, bare %.1f ms, ratio %.2f (target <= 1.2)\n",
+                double(fixture().bytes.size()) / 1e6, card, bare, card / bare);
+    benchmark::Shutdown();
+    return card / bare <= 1.2 ? 0 : 1;
+}

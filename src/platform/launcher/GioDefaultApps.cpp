@@ -1,0 +1,20 @@
+#include "platform/launcher/GioDefaultApps.h"
+
+#include <gio/gio.h>
+
+namespace vimsel::platform {
+
+bool GioDefaultApps::launchDefaultFor(const QString& mimeType)
+{
+    GAppInfo* app = g_app_info_get_default_for_type(mimeType.toUtf8().constData(), FALSE);
+    if (!app)
+        return false;
+    GError* error = nullptr;
+    const bool started = g_app_info_launch(app, nullptr, nullptr, &error);
+    if (error)
+        g_error_free(error);
+    g_object_unref(app);
+    return started;
+}
+
+} // namespace vimsel::platform
