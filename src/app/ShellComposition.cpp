@@ -1,6 +1,9 @@
 #include "app/ShellComposition.h"
 
+#include "actions/documents/AccessibleFileManagerView.h"
+#include "actions/documents/AccessibleFocusedDocument.h"
 #include "actions/documents/ActiveDocument.h"
+#include "actions/documents/PictureRecognizer.h"
 #include "app/AppDelegate.h"
 #include "app/CrashReports.h"
 #include "app/MenuActions.h"
@@ -177,9 +180,12 @@ ShellComposition::ShellComposition(QObject* parent)
     makeScreenReading();
     m_transcriber = std::make_unique<RecognizerTranscriber>(*m_speech);
     m_takeClock = std::make_unique<SteadyTakeClock>();
-    // The file manager's window, the focused window's document and text
-    // recognition reach the readers once their services are connected.
-    m_activeDocument = std::make_unique<ActiveDocument>(ActiveDocument::Services{});
+    // The file manager's window and the focused document through the
+    // accessibility tree; pictures through the screen's text recognition.
+    m_fileManagerView = std::make_unique<AccessibleFileManagerView>(*m_accessibilityTree, *m_windowList);
+    m_focusedDocument = std::make_unique<AccessibleFocusedDocument>(*m_accessibilityTree, *m_windowList);
+    m_activeDocument = std::make_unique<ActiveDocument>(ActiveDocument::Services{
+        m_fileManagerView.get(), m_focusedDocument.get(), pictureRecognizer(*m_textRecognizer, 20.0)});
     m_trayHost = std::make_unique<platform::LinuxTrayHost>();
     m_pointer = std::make_unique<platform::X11PointerWatch>();
     if (!m_pointer->start())

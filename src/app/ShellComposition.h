@@ -34,6 +34,8 @@
 namespace vimsel {
 
 class AgentRunner;
+class FileManagerView;
+class FocusedDocument;
 class AppDelegate;
 class AccountTranscriber;
 class AssistantController;
@@ -190,6 +192,8 @@ private:
     std::unique_ptr<InkStage> m_inkStage;
     std::unique_ptr<NotchSurface> m_notch;
     std::unique_ptr<PanelSet> m_panels;
+    std::unique_ptr<FileManagerView> m_fileManagerView;
+    std::unique_ptr<FocusedDocument> m_focusedDocument;
     std::unique_ptr<ActiveDocument> m_activeDocument;
     // The Talk assistant and its turn, once the assistant is built.
     QPointer<TalkAssistant> m_talkAssistant;
