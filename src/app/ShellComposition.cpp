@@ -31,6 +31,7 @@
 #include "kit/mark/ReduceMotion.h"
 #include "notch/CardStack.h"
 #include "notch/HomePanelController.h"
+#include "notch/KeyCardDesktops.h"
 #include "notch/NotchCardPanel.h"
 #include "notch/NotchCardPresenter.h"
 #include "notch/NotchDropTargets.h"
@@ -192,6 +193,8 @@ ShellComposition::ShellComposition(QObject* parent)
         diagnosticLog(QStringLiteral("launch: no X input watch; the drawn notch and Escape over the cards stay still"));
     m_drags = std::make_unique<platform::X11DragWatch>();
     m_shaping = std::make_unique<platform::X11OverlayShaping>();
+    m_keyCardDesktops = std::make_unique<KeyCardDesktops>(*m_shaping);
+    qGuiApp->installEventFilter(m_keyCardDesktops.get());
     m_inkStage = std::make_unique<InkStage>(InkStageOverlay::dependencies(m_shaping.get()));
     InkStageOverlay::followScreens(*m_inkStage);
     m_answerCard = std::make_unique<AnswerCard>(m_engine, platform::Clock::system(),
@@ -690,18 +693,27 @@ AppServices ShellComposition::services()
     s.helpers.helperDock = &m_quiet;
     if (!m_keyPoster)
         m_keyPoster = std::make_unique<platform::XTestKeyPoster>(m_postedKeys);
-    // The companion cursor's bubble and the session's window list come
-    // from areas not connected yet.
+    Companion* companion = m_companion.get();
+    platform::WindowList* windows = m_windowList.get();
     m_panels = std::make_unique<PanelSet>(PanelSet::Inputs{
         m_engine, m_shaping.get(), *m_keyPoster, *m_frontApps, *QGuiApplication::clipboard(), m_cues.get(),
-        dataFolderPath(), [] { return reduceMotion(); }, {},
+        dataFolderPath(), [] { return reduceMotion(); },
+        [companion](const QString& text) { companion->showBubble(text, false); },
         [] { return Store::shared().settings().handOffSends; },
         [](bool sends) {
             Settings settings = Store::shared().settings();
             settings.handOffSends = sends;
             Store::shared().setSettings(settings);
         },
-        [] { return Store::shared().settings().triggerKey; }, {}, {}});
+        [] { return Store::shared().settings().triggerKey; },
+        [windows] {
+            QList<HandOffApps::App> apps;
+            for (const platform::WindowList::Window& window : windows->onScreen())
+                if (window.layer == 0)
+                    apps.append({window.id, window.pid, window.appID, window.ownerName});
+            return apps;
+        },
+        *m_screenCapture});
     s.panels.stickyCards = &m_panels->stickyCards();
     s.panels.peepPrompt = &m_silent;
     s.jobs.manager = m_jobs.get();

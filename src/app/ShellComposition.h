@@ -35,6 +35,7 @@ namespace vimsel {
 
 class AgentRunner;
 class FileManagerView;
+class KeyCardDesktops;
 class FocusedDocument;
 class AppDelegate;
 class AccountTranscriber;
@@ -189,6 +190,7 @@ private:
     std::unique_ptr<platform::X11PointerWatch> m_pointer;
     std::unique_ptr<platform::X11DragWatch> m_drags;
     std::unique_ptr<platform::X11OverlayShaping> m_shaping;
+    std::unique_ptr<KeyCardDesktops> m_keyCardDesktops;
     std::unique_ptr<InkStage> m_inkStage;
     std::unique_ptr<NotchSurface> m_notch;
     std::unique_ptr<PanelSet> m_panels;
