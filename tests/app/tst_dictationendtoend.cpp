@@ -11,7 +11,7 @@
 #include "ScopedEnv.h"
 #include "SpeechClips.h"
 #include "TempDataFolder.h"
-#include "XServerFixture.h"
+#include "XServer.h"
 
 #include "app/ShellComposition.h"
 #include "store/Store.h"
@@ -36,7 +36,7 @@ namespace {
 constexpr unsigned controlR = 105;
 const char* const clipID = "0890";
 
-XServerFixture* g_server = nullptr;
+XServer* g_server = nullptr;
 
 QByteArray xclip(const QStringList& arguments, const QByteArray& input = {})
 {
@@ -59,10 +59,8 @@ QByteArray xclip(const QStringList& arguments, const QByteArray& input = {})
 // Whether a window manager has claimed the display.
 bool hasWindowManager()
 {
-    QByteArray out;
-    return g_server->run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
-                         &out)
-           && out.contains("window id");
+    return g_server->run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+        .contains("window id");
 }
 
 // Another program's focused line edit.
@@ -172,7 +170,7 @@ void TestDictationEndToEnd::initTestCase()
     m_hotkeys->triggers = {TriggerKey::rightControl};
     m_hotkeys->handler = [this](const HotkeyMonitor::Event& event) { m_controller->handle(event); };
     QVERIFY(m_hotkeys->start());
-    m_keyboard = std::make_unique<OuterKeyboard>(g_server->outerDisplay());
+    m_keyboard = std::make_unique<OuterKeyboard>(g_server->outerDisplay().toLatin1());
     QVERIFY(m_keyboard->isOpen());
 }
 
@@ -271,9 +269,9 @@ void TestDictationEndToEnd::aTargetGoneBeforeDeliveryIsReported()
 
 int main(int argc, char** argv)
 {
-    XServerFixture server(true);
+    XServer server;
     g_server = &server;
-    if (!server.isRunning() && !prerequisitesRequired()) {
+    if (!(server.start(1280, 800) && server.startNested()) && !prerequisitesRequired()) {
         qWarning("skipped: %s", qPrintable(server.errorString()));
         return 0;
     }
