@@ -56,13 +56,6 @@ QByteArray xclip(const QStringList& arguments, const QByteArray& input = {})
     return ended ? out + process.readAllStandardOutput() : QByteArray();
 }
 
-// Whether a window manager has claimed the display.
-bool hasWindowManager()
-{
-    return g_server->run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-        .contains("window id");
-}
-
 // Another program's focused line edit.
 class TargetWindow {
 public:
@@ -121,7 +114,6 @@ private:
     std::unique_ptr<ScopedEnv> m_config;
     std::unique_ptr<KeyringDaemon> m_keyring;
     std::unique_ptr<PulseFixture> m_pulse;
-    std::unique_ptr<QProcess> m_windowManager;
     std::unique_ptr<OuterKeyboard> m_keyboard;
     std::unique_ptr<ShellComposition> m_composition;
     std::unique_ptr<DictationController> m_controller;
@@ -140,11 +132,8 @@ void TestDictationEndToEnd::initTestCase()
     if (m_clip.wavPath.isEmpty())
         VIMSEL_MISSING_PREREQUISITE("the LibriVox clips of pocketsphinx-testdata are missing");
 
-    m_windowManager = std::make_unique<QProcess>();
-    m_windowManager->start(QStringLiteral("openbox"), {});
-    if (!m_windowManager->waitForStarted(5000))
-        VIMSEL_MISSING_PREREQUISITE("openbox is not installed");
-    QTRY_VERIFY_WITH_TIMEOUT(hasWindowManager(), 15000);
+    if (!g_server->startWindowManager())
+        VIMSEL_MISSING_PREREQUISITE(g_server->errorString().toUtf8());
 
     m_data = std::make_unique<TempDataFolder>();
     m_config = std::make_unique<ScopedEnv>("VIMSEL_CONFIG_DIR", m_data->file(QStringLiteral("config")).toUtf8());
@@ -181,10 +170,6 @@ void TestDictationEndToEnd::cleanupTestCase()
     m_controller.reset();
     m_hotkeys.reset();
     m_composition.reset();
-    if (m_windowManager) {
-        m_windowManager->terminate();
-        m_windowManager->waitForFinished(5000);
-    }
 }
 
 bool TestDictationEndToEnd::dictateTheClip(const std::function<void()>& afterRelease)

@@ -6,6 +6,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace vimsel::test {
 
 namespace {
@@ -27,6 +30,52 @@ void stop(std::unique_ptr<QProcess>& process)
         process->kill();
         process->waitForFinished(3000);
     }
+}
+
+bool listsClient(Display* display, Window client)
+{
+    const Atom list = XInternAtom(display, "_NET_CLIENT_LIST", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), list, 0, 4096, False, XA_WINDOW, &type, &format, &count,
+                           &after, &data) != Success)
+        return false;
+    bool found = false;
+    if (data && format == 32)
+        for (unsigned long i = 0; i < count; ++i)
+            found = found || reinterpret_cast<Window*>(data)[i] == client;
+    if (data)
+        XFree(data);
+    return found;
+}
+
+// The window manager takes the display before it handles map requests (a
+// window mapped in between stays unmapped): ready once a window of ours
+// is managed, and forgotten again.
+bool managesNewWindows(const QString& name)
+{
+    Display* display = XOpenDisplay(name.toLatin1().constData());
+    if (!display)
+        return false;
+    bool managed = false;
+    const QDeadlineTimer deadline(20000);
+    while (!managed && !deadline.hasExpired()) {
+        const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        XMapWindow(display, probe);
+        XSync(display, False);
+        const QDeadlineTimer attempt(1000);
+        while (!(managed = listsClient(display, probe)) && !attempt.hasExpired())
+            QThread::msleep(10);
+        XDestroyWindow(display, probe);
+        XSync(display, False);
+        if (managed)
+            while (listsClient(display, probe) && !deadline.hasExpired())
+                QThread::msleep(10);
+    }
+    XCloseDisplay(display);
+    return managed;
 }
 
 } // namespace
@@ -127,13 +176,8 @@ bool XServer::startWindowManager()
 {
     if (!startClient(m_windowManager, QStringLiteral("openbox"), {}))
         return false;
-    // Ready once it owns the window manager selection.
-    for (int i = 0; i < 100; ++i) {
-        if (run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                .contains("window id"))
-            return true;
-        QThread::msleep(50);
-    }
+    if (managesNewWindows(display()))
+        return true;
     m_error = QStringLiteral("openbox did not take the display");
     return false;
 }
