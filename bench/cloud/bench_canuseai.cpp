@@ -1,13 +1,10 @@
 // canUseAI is asked from many places, some while views redraw: it must stay
 // a cached keychain read, never a wait.
+#include "BenchMain.h"
 #include "FakeKeychain.h"
 
 #include "cloud/VimselCloud.h"
 #include "store/Keychain.h"
-
-#include <QCoreApplication>
-
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -27,9 +24,5 @@ BENCHMARK(canUseAI);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vimsel::bench::runBenchmarks(argc, argv);
 }

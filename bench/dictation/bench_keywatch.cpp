@@ -2,7 +2,7 @@
 // XTest stream, on a private Xvfb. Run by hand: the two times should stay
 // within 1.5x of each other.
 
-#include "XServerFixture.h"
+#include "XServer.h"
 #include "platform/input/X11KeyWatch.h"
 
 #include <benchmark/benchmark.h>
@@ -21,7 +21,7 @@ namespace {
 
 constexpr unsigned keyA = 38;
 
-vimsel::test::XServerFixture* g_server = nullptr;
+vimsel::test::XServer* g_server = nullptr;
 
 // Counts the events seen; the poster waits for each.
 struct Seen {
@@ -47,7 +47,7 @@ struct Seen {
 // Presses and releases A, waiting until the reader saw both.
 void typeKeys(benchmark::State& state, Seen& seen)
 {
-    Display* poster = XOpenDisplay(g_server->display().constData());
+    Display* poster = XOpenDisplay(g_server->display().toLatin1().constData());
     int expected = 0;
     for (auto _ : state) {
         XTestFakeKeyEvent(poster, keyA, True, CurrentTime);
@@ -62,7 +62,7 @@ void typeKeys(benchmark::State& state, Seen& seen)
 void keyWatch(benchmark::State& state)
 {
     Seen seen;
-    vimsel::platform::X11KeyWatch watch(nullptr, g_server->display());
+    vimsel::platform::X11KeyWatch watch(nullptr, g_server->display().toLatin1());
     vimsel::platform::KeyWatch::Callbacks callbacks;
     callbacks.observe = [&](const vimsel::platform::InputEvent&) { seen.note(); };
     callbacks.decide = [](const vimsel::platform::InputEvent&) { return false; };
@@ -77,7 +77,7 @@ void keyWatch(benchmark::State& state)
 void bareReader(benchmark::State& state)
 {
     Seen seen;
-    Display* display = XOpenDisplay(g_server->display().constData());
+    Display* display = XOpenDisplay(g_server->display().toLatin1().constData());
     int opcode = 0, event = 0, error = 0;
     XQueryExtension(display, "XInputExtension", &opcode, &event, &error);
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
@@ -101,7 +101,7 @@ void bareReader(benchmark::State& state)
     typeKeys(state, seen);
     stop = true;
     // One more key wakes the reader so that it sees the stop.
-    Display* poster = XOpenDisplay(g_server->display().constData());
+    Display* poster = XOpenDisplay(g_server->display().toLatin1().constData());
     XTestFakeKeyEvent(poster, keyA, True, CurrentTime);
     XTestFakeKeyEvent(poster, keyA, False, CurrentTime);
     XSync(poster, False);
@@ -117,8 +117,8 @@ BENCHMARK(bareReader)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    vimsel::test::XServerFixture server(false);
-    if (!server.isRunning()) {
+    vimsel::test::XServer server;
+    if (!server.start(1280, 800)) {
         std::fprintf(stderr, "no X server: %s\n", qPrintable(server.errorString()));
         return 1;
     }

@@ -3,7 +3,7 @@
 // QQuickWindow moving one item, on a private Xvfb. Run by hand: the stage
 // should stay within 1.5x of the bare window.
 
-#include "XServerFixture.h"
+#include "XServer.h"
 #include "platform/pointer/X11PointerWatch.h"
 #include "screen/Companion.h"
 #include "screen/InkStage.h"
@@ -125,8 +125,8 @@ double bareWindow()
 
 int main(int argc, char** argv)
 {
-    vimsel::test::XServerFixture server(false);
-    if (!server.isRunning()) {
+    vimsel::test::XServer server;
+    if (!server.start(1280, 800)) {
         std::printf("no Xvfb: %s\n", qPrintable(server.errorString()));
         return 1;
     }
@@ -134,7 +134,7 @@ int main(int argc, char** argv)
     qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
     const double bare = bareWindow();
-    const double ink = inkStage(server.display());
+    const double ink = inkStage(server.display().toLatin1());
     std::printf("main-thread time per frame: ink stage %.3f ms, bare window %.3f ms, ratio %.2f\n", ink, bare,
                 bare > 0 ? ink / bare : 0.0);
     return 0;

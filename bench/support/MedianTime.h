@@ -7,6 +7,13 @@
 
 namespace vimsel::bench {
 
+// The median of `values`; 0 when there are none.
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 // The median wall time of `runs` calls of `work`, in milliseconds.
 template <typename Work>
 double medianMs(Work work, int runs)

@@ -2,6 +2,8 @@
 // speak-line door and the system voice, beside the espeak-ng command's time
 // to its first byte for the same line. Target: ours within 1.5 times it.
 
+#include "BenchMain.h"
+#include "MedianTime.h"
 #include "TempDataFolder.h"
 
 #include "platform/speechsynth/EspeakSynthesizer.h"
@@ -14,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -46,12 +47,6 @@ public:
     bool written = false;
     bool ended = false;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 std::vector<double> g_ours;
 std::vector<double> g_command;
@@ -114,14 +109,11 @@ BENCHMARK(BM_CommandToFirstByte)->Unit(benchmark::kMillisecond)->UseManualTime()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const double ours = median(g_ours);
-    const double command = median(g_command);
-    if (ours > 0 && command > 0)
-        std::printf("first sample: ours %.1f ms, espeak-ng %.1f ms, ratio %.2f (target 1.5 or less)\n", ours * 1000,
-                    command * 1000, ours / command);
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] {
+        const double ours = bench::median(g_ours);
+        const double command = bench::median(g_command);
+        if (ours > 0 && command > 0)
+            std::printf("first sample: ours %.1f ms, espeak-ng %.1f ms, ratio %.2f (target 1.5 or less)\n", ours * 1000,
+                        command * 1000, ours / command);
+    });
 }

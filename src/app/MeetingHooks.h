@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppServices.h"
+#include "app/FeatureHost.h"
 #include "store/Meeting.h"
 #include "store/Recording.h"
 
@@ -18,17 +18,11 @@ namespace vimsel {
 class MeetingHooks {
 public:
     // The features the hooks join; each is made on first use.
-    class Host {
+    class Host : public virtual FeatureHost {
     public:
-        virtual const AppServices& services() const = 0;
-        virtual Store& store() = 0;
-        virtual const Settings& settings() const = 0;
-        virtual DictationController& controller() = 0;
         virtual AssistantController& assistant() = 0;
-        virtual MeetingRecorder& meetings() = 0;
         virtual MeetingVideoRecorder& video() = 0;
         virtual RecordingPipeline& pipeline() = 0;
-        virtual LibraryServer& library() = 0;
         virtual MeetingDetector& detector() = 0;
         virtual MeetingVideoDirector& videoDirector() = 0;
         virtual TabRecordingReceiver& tabReceiver() = 0;

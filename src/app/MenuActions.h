@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppServices.h"
+#include "app/FeatureHost.h"
 #include "app/StatusMenuModel.h"
 #include "settingsui/api/SettingsNavigation.h"
 
@@ -17,14 +17,8 @@ class WindowHost;
 class MenuActions {
 public:
     // What the menu's actions reach; features are made on first use.
-    class Host {
+    class Host : public virtual FeatureHost {
     public:
-        virtual const AppServices& services() const = 0;
-        virtual Store& store() = 0;
-        virtual const Settings& settings() const = 0;
-        virtual DictationController& controller() = 0;
-        virtual MeetingRecorder& meetings() = 0;
-        virtual LibraryServer& library() = 0;
         virtual WindowHost& windows() = 0;
         virtual void showSettings(SettingsNavigation::Tab tab) = 0;
         virtual void showWelcome() = 0;

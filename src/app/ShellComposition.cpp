@@ -1,6 +1,9 @@
 #include "app/ShellComposition.h"
 
+#include "actions/documents/AccessibleFileManagerView.h"
+#include "actions/documents/AccessibleFocusedDocument.h"
 #include "actions/documents/ActiveDocument.h"
+#include "actions/documents/PictureRecognizer.h"
 #include "app/AppDelegate.h"
 #include "app/CrashReports.h"
 #include "app/MenuActions.h"
@@ -34,6 +37,7 @@
 #include "kit/mark/ReduceMotion.h"
 #include "notch/CardStack.h"
 #include "notch/HomePanelController.h"
+#include "notch/KeyCardDesktops.h"
 #include "notch/NotchCardPanel.h"
 #include "notch/NotchCardPresenter.h"
 #include "notch/NotchDropTargets.h"
@@ -207,15 +211,20 @@ ShellComposition::ShellComposition(QObject* parent)
     makeScreenReading();
     m_transcriber = std::make_unique<RecognizerTranscriber>(*m_speech);
     m_takeClock = std::make_unique<SteadyTakeClock>();
-    // The file manager's window, the focused window's document and text
-    // recognition reach the readers once their services are connected.
-    m_activeDocument = std::make_unique<ActiveDocument>(ActiveDocument::Services{});
+    // The file manager's window and the focused document through the
+    // accessibility tree; pictures through the screen's text recognition.
+    m_fileManagerView = std::make_unique<AccessibleFileManagerView>(*m_accessibilityTree, *m_windowList);
+    m_focusedDocument = std::make_unique<AccessibleFocusedDocument>(*m_accessibilityTree, *m_windowList);
+    m_activeDocument = std::make_unique<ActiveDocument>(ActiveDocument::Services{
+        m_fileManagerView.get(), m_focusedDocument.get(), pictureRecognizer(*m_textRecognizer, 20.0)});
     m_trayHost = std::make_unique<platform::LinuxTrayHost>();
     m_pointer = std::make_unique<platform::X11PointerWatch>();
     if (!m_pointer->start())
         diagnosticLog(QStringLiteral("launch: no X input watch; the drawn notch and Escape over the cards stay still"));
     m_drags = std::make_unique<platform::X11DragWatch>();
     m_shaping = std::make_unique<platform::X11OverlayShaping>();
+    m_keyCardDesktops = std::make_unique<KeyCardDesktops>(*m_shaping);
+    qGuiApp->installEventFilter(m_keyCardDesktops.get());
     m_inkStage = std::make_unique<InkStage>(InkStageOverlay::dependencies(m_shaping.get()));
     InkStageOverlay::followScreens(*m_inkStage);
     m_answerCard = std::make_unique<AnswerCard>(m_engine, platform::Clock::system(),
@@ -907,18 +916,27 @@ AppServices ShellComposition::services()
     s.helpers.helperDock = &m_quiet;
     if (!m_keyPoster)
         m_keyPoster = std::make_unique<platform::XTestKeyPoster>(m_postedKeys);
-    // The companion cursor's bubble and the session's window list come
-    // from areas not connected yet.
+    Companion* companion = m_companion.get();
+    platform::WindowList* windows = m_windowList.get();
     m_panels = std::make_unique<PanelSet>(PanelSet::Inputs{
         m_engine, m_shaping.get(), *m_keyPoster, *m_frontApps, *QGuiApplication::clipboard(), m_cues.get(),
-        dataFolderPath(), [] { return reduceMotion(); }, {},
+        dataFolderPath(), [] { return reduceMotion(); },
+        [companion](const QString& text) { companion->showBubble(text, false); },
         [] { return Store::shared().settings().handOffSends; },
         [](bool sends) {
             Settings settings = Store::shared().settings();
             settings.handOffSends = sends;
             Store::shared().setSettings(settings);
         },
-        [] { return Store::shared().settings().triggerKey; }, {}, {}});
+        [] { return Store::shared().settings().triggerKey; },
+        [windows] {
+            QList<HandOffApps::App> apps;
+            for (const platform::WindowList::Window& window : windows->onScreen())
+                if (window.layer == 0)
+                    apps.append({window.id, window.pid, window.appID, window.ownerName});
+            return apps;
+        },
+        *m_screenCapture});
     s.panels.stickyCards = &m_panels->stickyCards();
     s.panels.peepPrompt = m_meetingCue.get();
     s.jobs.manager = m_jobs.get();

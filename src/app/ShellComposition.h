@@ -36,6 +36,9 @@
 namespace vimsel {
 
 class AgentRunner;
+class FileManagerView;
+class KeyCardDesktops;
+class FocusedDocument;
 class AppDelegate;
 class AccountTranscriber;
 class AssistantController;
@@ -210,9 +213,12 @@ private:
     std::unique_ptr<platform::X11PointerWatch> m_pointer;
     std::unique_ptr<platform::X11DragWatch> m_drags;
     std::unique_ptr<platform::X11OverlayShaping> m_shaping;
+    std::unique_ptr<KeyCardDesktops> m_keyCardDesktops;
     std::unique_ptr<InkStage> m_inkStage;
     std::unique_ptr<NotchSurface> m_notch;
     std::unique_ptr<PanelSet> m_panels;
+    std::unique_ptr<FileManagerView> m_fileManagerView;
+    std::unique_ptr<FocusedDocument> m_focusedDocument;
     std::unique_ptr<ActiveDocument> m_activeDocument;
     // The Talk assistant and its turn, once the assistant is built.
     QPointer<TalkAssistant> m_talkAssistant;

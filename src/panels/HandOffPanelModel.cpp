@@ -1,6 +1,7 @@
 #include "panels/HandOffPanelModel.h"
 
 #include "dictation/TriggerKeyRules.h"
+#include "store/KeyCaps.h"
 
 #include <QColor>
 
@@ -84,19 +85,8 @@ QString HandOffPanelModel::hint() const
 
 QStringList HandOffPanelModel::capsFor(TriggerKey key)
 {
-    switch (reachableTrigger(key)) {
-    case TriggerKey::fn:
-        return {QStringLiteral("fn")};
-    case TriggerKey::fnControl:
-        return {QStringLiteral("fn"), QStringLiteral("⌃")};
-    case TriggerKey::rightOption:
-        return {QStringLiteral("⌥")};
-    case TriggerKey::rightCommand:
-        return {QStringLiteral("⌘")};
-    case TriggerKey::rightControl:
-        return {QStringLiteral("⌃")};
-    }
-    return {};
+    // The key really pressed here: a stored fn trigger is worked by its stand-in.
+    return triggerKeyCaps(reachableTrigger(key));
 }
 
 QRect HandOffPanelModel::frameFor(const QRectF& region, const QRect& screen)

@@ -3,20 +3,11 @@
 #include "panels/CaptionBarWindow.h"
 #include "panels/DraftCardWindow.h"
 #include "panels/HandOffPanelWindow.h"
-#include "panels/RegionCapture.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 
 namespace vimsel {
-
-namespace {
-
-QCoro::Task<std::optional<QImage>> grabNow(QRectF region)
-{
-    co_return RegionCapture::grab(region);
-}
-
-} // namespace
 
 PanelSet::PanelSet(Inputs inputs, QObject* parent)
     : QObject(parent)
@@ -28,11 +19,12 @@ PanelSet::PanelSet(Inputs inputs, QObject* parent)
     , m_stickyPanels(m_stickies, m_inputs.engine, m_inputs.reduceMotion)
     , m_picker({m_inputs.engine, platform::Clock::system(), m_inputs.reduceMotion})
     , m_apps(m_inputs.front, m_inputs.windows)
+    , m_capture(m_inputs.screenCapture, QCoreApplication::applicationPid())
     , m_sender({m_apps, m_inputs.keys, m_inputs.clipboard, platform::Clock::system(), m_screenshots, m_inputs.cues})
     , m_handOff({m_apps,
                  m_sender,
                  [this](std::function<void(std::optional<QRectF>)> done) { m_picker.start(std::move(done)); },
-                 m_inputs.capture ? m_inputs.capture : grabNow,
+                 [this](QRectF region) { return m_capture.grab(region); },
                  [this](HandOffPanelModel& model) {
                      return std::make_unique<HandOffPanelWindow>(m_inputs.engine, m_handOff, model);
                  },

@@ -6,6 +6,7 @@
 #include "panels/HandOffScreenshots.h"
 #include "panels/HandOffSender.h"
 #include "panels/HandOffService.h"
+#include "panels/RegionCapture.h"
 #include "panels/RegionPicker.h"
 #include "panels/StickyCardDeck.h"
 #include "panels/StickyPanelHost.h"
@@ -27,6 +28,7 @@ class SoundCues;
 namespace platform {
 class KeyPoster;
 class OverlayShaping;
+class ScreenCapture;
 } // namespace platform
 
 // Every free panel of Talk and the hand-off, made once for the process:
@@ -51,8 +53,8 @@ public:
         std::function<TriggerKey()> triggerKey;
         // The session's top-level windows; empty: only the front one is seen.
         std::function<QList<HandOffApps::App>()> windows;
-        // The screen capture; empty: RegionCapture::grab.
-        std::function<QCoro::Task<std::optional<QImage>>(QRectF)> capture;
+        // The picked region's picture comes from here, without our windows.
+        platform::ScreenCapture& screenCapture;
     };
 
     explicit PanelSet(Inputs inputs, QObject* parent = nullptr);
@@ -73,6 +75,7 @@ private:
     RegionPicker m_picker;
     DesktopHandOffApps m_apps;
     HandOffScreenshots m_screenshots;
+    RegionCapture m_capture;
     HandOffSender m_sender;
     HandOffService m_handOff;
 };

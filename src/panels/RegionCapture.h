@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QImage>
 #include <QRectF>
 
@@ -7,13 +8,22 @@
 
 namespace vimsel {
 
+namespace platform {
+class ScreenCapture;
+} // namespace platform
+
 // A picture of a global rectangle, clipped to the screen that holds its
-// middle, at that screen's pixel density, without the pointer. Until the
-// compositing capture service is connected it grabs the screen as drawn,
-// so overlays of ours that are up at the time show in it. X11 only.
+// middle, at that screen's pixel density: what is under this process's
+// windows (the pick overlay, cards, panels) and no pointer. X11 only.
 class RegionCapture {
 public:
-    static std::optional<QImage> grab(const QRectF& region);
+    RegionCapture(platform::ScreenCapture& capture, qint64 ownPid);
+
+    QCoro::Task<std::optional<QImage>> grab(QRectF region);
+
+private:
+    platform::ScreenCapture& m_capture;
+    qint64 m_ownPid = 0;
 };
 
 } // namespace vimsel

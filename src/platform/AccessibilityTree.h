@@ -83,6 +83,10 @@ public:
     virtual Walk walkFocusedWindow(qint64 pid, const WalkLimits& limits) = 0;
     // The deepest element at a global point, in the topmost window there.
     virtual std::optional<Hit> elementAt(QPoint point, double messageTimeout = 0.05) = 0;
+    // The "DocURL" of the first document in the process's focused window;
+    // none when there is none or the process did not answer within `budget`
+    // seconds.
+    virtual std::optional<QString> documentURL(qint64 pid, double budget) = 0;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(AccessibilityTree::Fields)

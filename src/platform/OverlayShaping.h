@@ -23,6 +23,9 @@ public:
     // The window is drawn only inside `region`; an empty list: the whole
     // window; a list of one empty rectangle: nowhere.
     virtual void setBoundingRegion(quintptr window, const QList<QRect>& region) = 0;
+    // A managed window shows on every desktop and in neither the taskbar
+    // nor the pager; called as it is shown.
+    virtual void keepOnAllDesktops(quintptr window) { (void)window; }
 
 Q_SIGNALS:
     void compositingChanged();

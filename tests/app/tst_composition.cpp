@@ -10,6 +10,7 @@
 #include "ScopedEnv.h"
 #include "TempDataFolder.h"
 
+#include "actions/documents/ActiveDocument.h"
 #include "app/AppDelegate.h"
 #include "app/ShellComposition.h"
 #include "app/stubs/UnavailableServices.h"
@@ -140,6 +141,9 @@ void TestComposition::eachSlot_data()
     row("panels.stickyCards", s.panels.stickyCards == nullptr || isStandIn(s.panels.stickyCards), false);
     row("panels.handOff", s.panels.handOff == nullptr || isStandIn(s.panels.handOff), false);
     row("actions.activeDocument", s.actions.activeDocument == nullptr, false);
+    row("actions.activeDocument.fileManager", !s.actions.activeDocument->services().fileManager, false);
+    row("actions.activeDocument.focused", !s.actions.activeDocument->services().focused, false);
+    row("actions.activeDocument.recognizeText", !s.actions.activeDocument->services().recognizeText, false);
     row("cards.answerCard", s.cards.answerCard == nullptr, false);
     row("cards.resultCard", s.cards.resultCard == nullptr || isStandIn(s.cards.resultCard), false);
     row("cards.webLookups", s.cards.webLookups == nullptr, false);

@@ -11,7 +11,7 @@
 #include "ScopedEnv.h"
 #include "SpeechClips.h"
 #include "TempDataFolder.h"
-#include "XServerFixture.h"
+#include "XServer.h"
 
 #include "app/ShellComposition.h"
 #include "store/Store.h"
@@ -36,7 +36,7 @@ namespace {
 constexpr unsigned controlR = 105;
 const char* const clipID = "0890";
 
-XServerFixture* g_server = nullptr;
+XServer* g_server = nullptr;
 
 QByteArray xclip(const QStringList& arguments, const QByteArray& input = {})
 {
@@ -54,15 +54,6 @@ QByteArray xclip(const QStringList& arguments, const QByteArray& input = {})
         },
         10000);
     return ended ? out + process.readAllStandardOutput() : QByteArray();
-}
-
-// Whether a window manager has claimed the display.
-bool hasWindowManager()
-{
-    QByteArray out;
-    return g_server->run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
-                         &out)
-           && out.contains("window id");
 }
 
 // Another program's focused line edit.
@@ -123,7 +114,6 @@ private:
     std::unique_ptr<ScopedEnv> m_config;
     std::unique_ptr<KeyringDaemon> m_keyring;
     std::unique_ptr<PulseFixture> m_pulse;
-    std::unique_ptr<QProcess> m_windowManager;
     std::unique_ptr<OuterKeyboard> m_keyboard;
     std::unique_ptr<ShellComposition> m_composition;
     std::unique_ptr<DictationController> m_controller;
@@ -142,11 +132,8 @@ void TestDictationEndToEnd::initTestCase()
     if (m_clip.wavPath.isEmpty())
         VIMSEL_MISSING_PREREQUISITE("the LibriVox clips of pocketsphinx-testdata are missing");
 
-    m_windowManager = std::make_unique<QProcess>();
-    m_windowManager->start(QStringLiteral("openbox"), {});
-    if (!m_windowManager->waitForStarted(5000))
-        VIMSEL_MISSING_PREREQUISITE("openbox is not installed");
-    QTRY_VERIFY_WITH_TIMEOUT(hasWindowManager(), 15000);
+    if (!g_server->startWindowManager())
+        VIMSEL_MISSING_PREREQUISITE(g_server->errorString().toUtf8());
 
     m_data = std::make_unique<TempDataFolder>();
     m_config = std::make_unique<ScopedEnv>("VIMSEL_CONFIG_DIR", m_data->file(QStringLiteral("config")).toUtf8());
@@ -172,7 +159,7 @@ void TestDictationEndToEnd::initTestCase()
     m_hotkeys->triggers = {TriggerKey::rightControl};
     m_hotkeys->handler = [this](const HotkeyMonitor::Event& event) { m_controller->handle(event); };
     QVERIFY(m_hotkeys->start());
-    m_keyboard = std::make_unique<OuterKeyboard>(g_server->outerDisplay());
+    m_keyboard = std::make_unique<OuterKeyboard>(g_server->outerDisplay().toLatin1());
     QVERIFY(m_keyboard->isOpen());
 }
 
@@ -183,10 +170,6 @@ void TestDictationEndToEnd::cleanupTestCase()
     m_controller.reset();
     m_hotkeys.reset();
     m_composition.reset();
-    if (m_windowManager) {
-        m_windowManager->terminate();
-        m_windowManager->waitForFinished(5000);
-    }
 }
 
 bool TestDictationEndToEnd::dictateTheClip(const std::function<void()>& afterRelease)
@@ -271,9 +254,9 @@ void TestDictationEndToEnd::aTargetGoneBeforeDeliveryIsReported()
 
 int main(int argc, char** argv)
 {
-    XServerFixture server(true);
+    XServer server;
     g_server = &server;
-    if (!server.isRunning() && !prerequisitesRequired()) {
+    if (!(server.start(1280, 800) && server.startNested()) && !prerequisitesRequired()) {
         qWarning("skipped: %s", qPrintable(server.errorString()));
         return 0;
     }

@@ -1,7 +1,8 @@
 // A window with one line edit, for the accessibility tests: arguments are
 // the text, "plain" or "password", and the selection's start and length (a
 // length of 0 puts the caret at the start). A line "set <text>" on stdin
-// replaces the text; "get" prints "text <text>".
+// replaces the text; "get" prints "text <text>"; after "watch" every change
+// prints "changed <CLOCK_MONOTONIC nanoseconds> <text>".
 
 #include <QApplication>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -45,6 +47,14 @@ int main(int argc, char** argv)
         } else if (command == QLatin1String("get")) {
             std::printf("text %s\n", field.text().toUtf8().constData());
             std::fflush(stdout);
+        } else if (command == QLatin1String("watch")) {
+            QObject::connect(&field, &QLineEdit::textChanged, &field, [](const QString& text) {
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                std::printf("changed %lld %s\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                            text.toUtf8().constData());
+                std::fflush(stdout);
+            });
         }
     });
     // Ready once the window has the focus.

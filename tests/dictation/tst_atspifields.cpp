@@ -1,7 +1,7 @@
 #include "Prerequisite.h"
 #include "SessionBus.h"
 #include "StoreFixture.h"
-#include "XServerFixture.h"
+#include "XServer.h"
 #include "dictation/TextInserter.h"
 #include "dictation/VocabularyLearner.h"
 #include "platform/accessibility/AtspiTextFields.h"
@@ -61,14 +61,15 @@ private:
     // The helper's field once the accessibility tree shows it focused.
     std::shared_ptr<platform::TextField> field(const QString& expectedText);
 
-    std::unique_ptr<XServerFixture> m_x;
+    std::unique_ptr<XServer> m_x;
     std::unique_ptr<SessionBus> m_bus;
     std::unique_ptr<platform::AtspiTextFields> m_fields;
 };
 
 void TestAtspiFields::initTestCase()
 {
-    m_x = std::make_unique<XServerFixture>(false);
+    m_x = std::make_unique<XServer>();
+    m_x->start(1280, 800);
     m_bus = std::make_unique<SessionBus>();
     const bool ready = m_x->isRunning() && m_bus->isRunning();
     if (!ready)

@@ -1,7 +1,7 @@
 #include "LogTail.h"
 #include "OuterKeyboard.h"
 #include "Prerequisite.h"
-#include "XServerFixture.h"
+#include "XServer.h"
 #include "dictation/LiveHotkeyMonitor.h"
 #include "dictation/SteadyHotkeyClock.h"
 #include "platform/input/PostedKeys.h"
@@ -29,7 +29,7 @@ constexpr unsigned keyV = 55;
 constexpr unsigned keyX = 53;
 constexpr unsigned escape = 9;
 
-XServerFixture* g_server = nullptr;
+XServer* g_server = nullptr;
 
 // A window of the test that notes the keys it is given.
 class KeyWindow : public QRasterWindow {
@@ -77,7 +77,7 @@ void TestX11Hotkeys::initTestCase()
     QVERIFY(LogTail::pinFolder(m_logFolder.path()));
     QVERIFY2(g_server && g_server->isRunning(), qPrintable(g_server ? g_server->errorString() : QString()));
 
-    m_keyboard = std::make_unique<OuterKeyboard>(g_server->outerDisplay());
+    m_keyboard = std::make_unique<OuterKeyboard>(g_server->outerDisplay().toLatin1());
     QVERIFY(m_keyboard->isOpen());
     m_window = std::make_unique<KeyWindow>();
     m_window->resize(400, 300);
@@ -91,7 +91,7 @@ void TestX11Hotkeys::initTestCase()
     }
     QVERIFY(m_window->isActive());
 
-    auto watch = std::make_unique<platform::X11KeyWatch>(&m_posted, g_server->display());
+    auto watch = std::make_unique<platform::X11KeyWatch>(&m_posted, g_server->display().toLatin1());
     m_watch = watch.get();
     m_monitor = std::make_unique<LiveHotkeyMonitor>(std::make_unique<SteadyHotkeyClock>(), std::move(watch));
     m_monitor->triggers = {TriggerKey::rightControl};
@@ -193,7 +193,9 @@ void TestX11Hotkeys::unansweredEscapeIsReplayed()
 void TestX11Hotkeys::otherProgramsKeysPassUnlogged()
 {
     LogTail log;
-    QVERIFY(g_server->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+super+v")}));
+    int exitCode = -1;
+    g_server->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+super+v")}, &exitCode);
+    QCOMPARE(exitCode, 0);
     QVERIFY(settle());
     QVERIFY(m_window->pressed.contains(Qt::Key_V));
     QVERIFY(m_log.isEmpty());
@@ -237,9 +239,9 @@ void TestX11Hotkeys::doubleTapOfRightControl()
 
 int main(int argc, char** argv)
 {
-    XServerFixture server(true);
+    XServer server;
     g_server = &server;
-    if (!server.isRunning() && !prerequisitesRequired()) {
+    if (!(server.start(1280, 800) && server.startNested()) && !prerequisitesRequired()) {
         qWarning("skipped: %s", qPrintable(server.errorString()));
         return 0;
     }

@@ -1,6 +1,6 @@
 #include "LogTail.h"
 #include "Prerequisite.h"
-#include "XServerFixture.h"
+#include "XServer.h"
 #include "dictation/LiveHotkeyMonitor.h"
 #include "dictation/SteadyHotkeyClock.h"
 #include "dictation/TextInserter.h"
@@ -22,7 +22,7 @@ using namespace vimsel::test;
 
 namespace {
 
-XServerFixture* g_server = nullptr;
+XServer* g_server = nullptr;
 
 // Runs xclip while our event loop serves the clipboard it may read from us.
 QByteArray xclip(const QStringList& arguments, const QByteArray& input = {})
@@ -95,13 +95,13 @@ void TestX11Paste::initTestCase()
     QVERIFY(m_field->isActiveWindow());
     m_field->setFocus();
 
-    m_keys = std::make_unique<platform::XTestKeyPoster>(m_posted, g_server->display());
-    m_front = std::make_unique<platform::X11ActiveWindow>(g_server->display());
+    m_keys = std::make_unique<platform::XTestKeyPoster>(m_posted, g_server->display().toLatin1());
+    m_front = std::make_unique<platform::X11ActiveWindow>(g_server->display().toLatin1());
     m_inserter = std::make_unique<TextInserter>(
         TextInserter::Services{QApplication::clipboard(), m_keys.get(), m_front.get(), nullptr});
 
     // A custom shortcut on Ctrl+V: our own paste must not set it off.
-    auto watch = std::make_unique<platform::X11KeyWatch>(&m_posted, g_server->display());
+    auto watch = std::make_unique<platform::X11KeyWatch>(&m_posted, g_server->display().toLatin1());
     platform::KeyWatch* keyWatch = watch.get();
     m_monitor = std::make_unique<LiveHotkeyMonitor>(std::make_unique<SteadyHotkeyClock>(), std::move(watch));
     m_monitor->triggers = {TriggerKey::rightControl};
@@ -156,9 +156,9 @@ void TestX11Paste::aCopyDuringThePasteIsKept()
 
 int main(int argc, char** argv)
 {
-    XServerFixture server(false);
+    XServer server;
     g_server = &server;
-    if (!server.isRunning() && !prerequisitesRequired()) {
+    if (!server.start(1280, 800) && !prerequisitesRequired()) {
         qWarning("skipped: %s", qPrintable(server.errorString()));
         return 0;
     }

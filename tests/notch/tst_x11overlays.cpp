@@ -2,6 +2,7 @@
 #include "XServer.h"
 
 #include "notch/CardStack.h"
+#include "notch/KeyCardDesktops.h"
 #include "notch/NotchCardPanel.h"
 #include "notch/NotchDropTargets.h"
 #include "notch/NotchMarks.h"
@@ -125,6 +126,7 @@ private Q_SLOTS:
     void foldTabTakesClicksOnlyWhereDrawn();
     void withoutCompositorMarksAreCutToTheirDrawing();
     void dragFromAnotherProgramOpensTheNotch();
+    void keyCardsAreOnEveryDesktopAndOffTheTaskbar();
 
 private:
     QWindow* present(CardStack& stack, NotchStack::Slot slot = NotchStack::Slot::Notice, double height = 100);
@@ -340,6 +342,46 @@ void X11OverlaysTest::dragFromAnotherProgramOpensTheNotch()
 
     source.kill();
     source.waitForFinished(3000);
+}
+
+void X11OverlaysTest::keyCardsAreOnEveryDesktopAndOffTheTaskbar()
+{
+    platform::X11OverlayShaping shaping;
+    KeyCardDesktops desktops(shaping);
+    qGuiApp->installEventFilter(&desktops);
+    const auto properties = [](QWindow& window) {
+        return server->run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()),
+                                                     QStringLiteral("_NET_WM_DESKTOP"), QStringLiteral("_NET_WM_STATE")});
+    };
+    const auto pinned = [](const QByteArray& shown) {
+        return shown.contains("_NET_WM_DESKTOP(CARDINAL) = 4294967295") && shown.contains("_NET_WM_STATE_SKIP_TASKBAR")
+            && shown.contains("_NET_WM_STATE_SKIP_PAGER") && shown.contains("_NET_WM_STATE_ABOVE");
+    };
+    NotchCardPanel card(m_engine, QUrl::fromLocalFile(m_dir.filePath("Card.qml")), {}, true);
+    // Shown twice: the window manager drops the states of a withdrawn window.
+    for (int round = 0; round < 2; ++round) {
+        card.show();
+        QTRY_VERIFY(windowInfo(card).contains("Map State: IsViewable"));
+        QTRY_VERIFY2_WITH_TIMEOUT(pinned(properties(card)), properties(card).constData(), 10000);
+        card.hide();
+        QTRY_VERIFY(windowInfo(card).contains("Map State: IsUnMapped"));
+    }
+    // A window already managed is pinned through the window manager.
+    QWindow managed;
+    managed.setGeometry(300, 300, 200, 100);
+    managed.show();
+    QTRY_VERIFY(managed.isExposed());
+    QVERIFY(!properties(managed).contains("4294967295"));
+    shaping.keepOnAllDesktops(managed.winId());
+    QTRY_VERIFY2_WITH_TIMEOUT(properties(managed).contains("_NET_WM_DESKTOP(CARDINAL) = 4294967295")
+                                  && properties(managed).contains("_NET_WM_STATE_SKIP_TASKBAR"),
+                              properties(managed).constData(), 10000);
+    // Cards that bypass the window manager are left alone.
+    NotchCardPanel overlay(m_engine, QUrl::fromLocalFile(m_dir.filePath("Card.qml")), {});
+    overlay.show();
+    QTRY_VERIFY(windowInfo(overlay).contains("Map State: IsViewable"));
+    QVERIFY(!properties(overlay).contains("SKIP_TASKBAR"));
+    qGuiApp->removeEventFilter(&desktops);
 }
 
 int main(int argc, char** argv)

@@ -3,9 +3,12 @@
 #include "notch/NotchCardPanel.h"
 #include "panels/RegionCapture.h"
 #include "panels/RegionPicker.h"
+#include "platform/capture/X11ScreenCapture.h"
 
+#include <QCoroTask>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QProcess>
 #include <QQmlEngine>
 #include <QRasterWindow>
 #include <QScreen>
@@ -29,9 +32,31 @@ void xdotool(const QStringList& arguments)
 
 // A window painted in one colour, to find in a capture.
 class Pattern final : public QRasterWindow {
+public:
+    explicit Pattern(QColor colour) : m_colour(colour) {}
+
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), QColor(20, 160, 90)); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), m_colour); }
+
+private:
+    QColor m_colour;
 };
+
+const QColor patternColour(20, 160, 90);
+
+// `--pattern`: another program's window of one colour at 100,100 200×150.
+int runPattern(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    Pattern pattern(patternColour);
+    pattern.setGeometry(100, 100, 200, 150);
+    pattern.show();
+    if (!QTest::qWaitForWindowExposed(&pattern, 30000))
+        return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return app.exec();
+}
 
 } // namespace
 
@@ -106,10 +131,11 @@ void TestX11RegionPick::clickPicksTheWholeScreen()
 
 void TestX11RegionPick::captureLeavesOutTheOverlay()
 {
-    Pattern pattern;
-    pattern.setGeometry(100, 100, 200, 150);
-    pattern.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&pattern, 30000));
+    platform::X11ScreenCapture screen;
+    QVERIFY(screen.available() && screen.composing());
+    QProcess other;
+    other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--pattern")});
+    QVERIFY(other.waitForReadyRead(30000) && other.readAll().contains("ready"));
     QTest::qWait(200);
     const auto result = pick([] {
         xdotool({QStringLiteral("mousemove"), QStringLiteral("150"), QStringLiteral("150"), QStringLiteral("mousedown"),
@@ -118,24 +144,38 @@ void TestX11RegionPick::captureLeavesOutTheOverlay()
                  QStringLiteral("1")});
     });
     QVERIFY(result && *result);
-    const std::optional<QImage> picture = RegionCapture::grab(**result);
+    // A card of ours over the pattern, and the pointer inside the region.
+    Pattern card(Qt::red);
+    card.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
+    card.setGeometry(140, 140, 80, 40);
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card, 30000));
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("175")});
+    QTest::qWait(200);
+
+    RegionCapture capture(screen, QCoreApplication::applicationPid());
+    const std::optional<QImage> picture = QCoro::waitFor(capture.grab(**result));
     QVERIFY(picture);
     QCOMPARE(picture->size(), QSize(100, 50));
-    // Only the pattern: no dimming of the overlay, no pointer.
+    // Only the pattern: no card, no dimming of the overlay, no pointer.
     const QImage rgb = picture->convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < rgb.height(); y += 7) {
-        for (int x = 0; x < rgb.width(); x += 7)
-            QCOMPARE(QColor(rgb.pixel(x, y)), QColor(20, 160, 90));
+    for (int y = 0; y < rgb.height(); ++y) {
+        for (int x = 0; x < rgb.width(); ++x)
+            QCOMPARE(QColor(rgb.pixel(x, y)), patternColour);
     }
     // Clipped at the screen's edge.
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const std::optional<QImage> edge = RegionCapture::grab(QRectF(screen.right() - 59, 10, 100, 40));
+    const QRect bounds = QGuiApplication::primaryScreen()->geometry();
+    const std::optional<QImage> edge = QCoro::waitFor(capture.grab(QRectF(bounds.right() - 59, 10, 100, 40)));
     QVERIFY(edge);
     QCOMPARE(edge->size(), QSize(60, 40));
+    other.kill();
+    other.waitForFinished(3000);
 }
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], "--pattern") == 0)
+        return runPattern(argc, argv);
     test::XServer server;
     if (!server.start() || !server.startWindowManager()) {
         // Skipped without Xvfb and openbox; a failure in CI.

@@ -1,6 +1,6 @@
 #include "Prerequisite.h"
 #include "SessionBus.h"
-#include "XServerFixture.h"
+#include "XServer.h"
 
 #include "platform/accessibility/AtspiAccessibilityTree.h"
 
@@ -66,7 +66,7 @@ private Q_SLOTS:
 private:
     AccessibilityTree::Walk walkUntilShown();
 
-    std::unique_ptr<test::XServerFixture> m_x;
+    std::unique_ptr<test::XServer> m_x;
     std::unique_ptr<test::SessionBus> m_bus;
     QProcess m_window;
     platform::AtspiAccessibilityTree m_tree;
@@ -74,7 +74,8 @@ private:
 
 void AtspiAccessibilityTreeTest::initTestCase()
 {
-    m_x = std::make_unique<test::XServerFixture>(false);
+    m_x = std::make_unique<test::XServer>();
+    m_x->start(1280, 800);
     m_bus = std::make_unique<test::SessionBus>();
     if (!m_x->isRunning() || !m_bus->isRunning())
         VIMSEL_MISSING_PREREQUISITE((m_x->errorString() + m_bus->errorString()).toUtf8());

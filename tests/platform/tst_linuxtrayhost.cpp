@@ -1,4 +1,4 @@
-#include "PrivateXServer.h"
+#include "XServer.h"
 
 #include "platform/tray/LinuxTrayHost.h"
 
@@ -61,8 +61,8 @@ class TestLinuxTrayHost : public QObject {
 private Q_SLOTS:
     void panelColourFromTheTrayManager()
     {
-        vimsel::test::PrivateXServer server;
-        if (!server.start()) {
+        vimsel::test::XServer server;
+        if (!server.start(640, 480)) {
             if (qEnvironmentVariable("CI") == QStringLiteral("true"))
                 QFAIL("Xvfb cannot start");
             QSKIP("Xvfb cannot start here");

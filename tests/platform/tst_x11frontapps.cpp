@@ -1,5 +1,5 @@
 #include "AwaitTask.h"
-#include "PrivateXServer.h"
+#include "XServer.h"
 #include "Prerequisite.h"
 
 #include "platform/frontapp/X11FrontApps.h"
@@ -126,14 +126,14 @@ private Q_SLOTS:
     void noServer();
 
 private:
-    std::unique_ptr<vimsel::test::PrivateXServer> m_server;
+    std::unique_ptr<vimsel::test::XServer> m_server;
     std::unique_ptr<WindowManagerStandIn> m_wm;
 };
 
 void TestX11FrontApps::init()
 {
-    m_server = std::make_unique<vimsel::test::PrivateXServer>();
-    if (!m_server->start())
+    m_server = std::make_unique<vimsel::test::XServer>();
+    if (!m_server->start(640, 480))
         VIMSEL_MISSING_PREREQUISITE("Xvfb could not start");
     m_wm = std::make_unique<WindowManagerStandIn>(m_server->display());
     QVERIFY(m_wm->isOpen());

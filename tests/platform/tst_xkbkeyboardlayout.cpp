@@ -1,4 +1,4 @@
-#include "PrivateXServer.h"
+#include "XServer.h"
 
 #include "platform/keyboard/XkbKeyboardLayout.h"
 #include "store/KeyNames.h"
@@ -91,8 +91,8 @@ void TestXkbKeyboardLayout::keyNamesFollowTheLayout()
 
 void TestXkbKeyboardLayout::displayLayoutIsReadOnEveryCall()
 {
-    vimsel::test::PrivateXServer server;
-    if (!server.start())
+    vimsel::test::XServer server;
+    if (!server.start(640, 480))
         VIMSEL_MISSING_PREREQUISITE("Xvfb cannot start here");
     if (!setLayout(server.display(), "us"))
         VIMSEL_MISSING_PREREQUISITE("setxkbmap cannot set the layout here");

@@ -16,6 +16,7 @@ public:
     QHash<qint64, std::vector<Node>> windows;  // [0] is the window itself
     QHash<qint64, Node> focused;
     std::optional<Hit> hit;
+    QHash<qint64, QString> documents;  // each process's "DocURL"
     bool enabled = true;
     QList<qint64> walkedPids;
     std::function<void(qint64 pid, const WalkLimits&)> walkHook;
@@ -57,6 +58,11 @@ public:
         return walk;
     }
     std::optional<Hit> elementAt(QPoint, double) override { return hit; }
+    std::optional<QString> documentURL(qint64 pid, double) override
+    {
+        const auto found = documents.constFind(pid);
+        return found == documents.constEnd() ? std::nullopt : std::optional<QString>(*found);
+    }
 };
 
 } // namespace vimsel::test

@@ -1,46 +1,171 @@
 #include "XServer.h"
 
+#include <QDeadlineTimer>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace vimsel::test {
+
+namespace {
+
+QProcessEnvironment environmentFor(const QString& display)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
+}
+
+void stop(std::unique_ptr<QProcess>& process)
+{
+    if (!process || process->state() == QProcess::NotRunning)
+        return;
+    process->terminate();
+    if (!process->waitForFinished(3000)) {
+        process->kill();
+        process->waitForFinished(3000);
+    }
+}
+
+bool listsClient(Display* display, Window client)
+{
+    const Atom list = XInternAtom(display, "_NET_CLIENT_LIST", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), list, 0, 4096, False, XA_WINDOW, &type, &format, &count,
+                           &after, &data) != Success)
+        return false;
+    bool found = false;
+    if (data && format == 32)
+        for (unsigned long i = 0; i < count; ++i)
+            found = found || reinterpret_cast<Window*>(data)[i] == client;
+    if (data)
+        XFree(data);
+    return found;
+}
+
+// The window manager takes the display before it handles map requests (a
+// window mapped in between stays unmapped): ready once a window of ours
+// is managed, and forgotten again.
+bool managesNewWindows(const QString& name)
+{
+    Display* display = XOpenDisplay(name.toLatin1().constData());
+    if (!display)
+        return false;
+    bool managed = false;
+    const QDeadlineTimer deadline(20000);
+    while (!managed && !deadline.hasExpired()) {
+        const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        XMapWindow(display, probe);
+        XSync(display, False);
+        const QDeadlineTimer attempt(1000);
+        while (!(managed = listsClient(display, probe)) && !attempt.hasExpired())
+            QThread::msleep(10);
+        XDestroyWindow(display, probe);
+        XSync(display, False);
+        if (managed)
+            while (listsClient(display, probe) && !deadline.hasExpired())
+                QThread::msleep(10);
+    }
+    XCloseDisplay(display);
+    return managed;
+}
+
+} // namespace
 
 XServer::~XServer()
 {
-    for (auto* process : {&m_compositor, &m_windowManager, &m_server}) {
-        if (*process) {
-            (*process)->terminate();
-            (*process)->waitForFinished(3000);
-        }
+    for (auto* process : {&m_compositor, &m_windowManager, &m_nested, &m_server})
+        stop(*process);
+    if (!m_displaySet)
+        return;
+    if (m_hadPreviousDisplay)
+        qputenv("DISPLAY", m_previousDisplay);
+    else
+        qunsetenv("DISPLAY");
+}
+
+std::unique_ptr<QProcess> XServer::startServer(const QString& program, const QStringList& arguments,
+                                               const QString& parentDisplay, QString& display)
+{
+    // Servers that pick their own display in parallel unlink each other's
+    // sockets; a server given a taken display stops at its lock file
+    // instead, so numbers are tried at random until one is free. The
+    // server writes the number to stdout once it is ready.
+    if (QStandardPaths::findExecutable(program).isEmpty()) {
+        m_error = program + QStringLiteral(" is not installed");
+        return nullptr;
     }
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const QByteArray number = QByteArray::number(QRandomGenerator::global()->bounded(100, 30000));
+        auto server = std::make_unique<QProcess>();
+        if (!parentDisplay.isEmpty())
+            server->setProcessEnvironment(environmentFor(parentDisplay));
+        server->start(program, QStringList{QLatin1Char(':') + QString::fromLatin1(number), QStringLiteral("-displayfd"),
+                                           QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp")}
+                                   + arguments);
+        if (!server->waitForStarted(5000)) {
+            m_error = program + QStringLiteral(" did not start");
+            return nullptr;
+        }
+        QByteArray written;
+        const QDeadlineTimer deadline(15000);
+        while (!written.contains('\n') && !deadline.hasExpired() && server->state() == QProcess::Running) {
+            server->waitForReadyRead(200);
+            written += server->readAllStandardOutput();
+        }
+        if (written.trimmed() == number) {
+            display = QLatin1Char(':') + QString::fromLatin1(number);
+            return server;
+        }
+        m_error = program + QStringLiteral(" did not start: ") + QString::fromLocal8Bit(server->readAllStandardError());
+        stop(server);
+    }
+    return nullptr;
 }
 
 bool XServer::start(int width, int height)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+    m_server = startServer(QStringLiteral("Xvfb"),
+                           {QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height)},
+                           {}, m_outer);
+    if (!m_server)
         return false;
-    m_server = std::make_unique<QProcess>();
-    // -displayfd 1: the server picks a free display and writes its number to stdout.
-    m_server->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                             QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height),
-                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!m_server->waitForStarted(5000))
+    m_hadPreviousDisplay = qEnvironmentVariableIsSet("DISPLAY");
+    m_previousDisplay = qgetenv("DISPLAY");
+    m_displaySet = true;
+    qputenv("DISPLAY", m_outer.toLatin1());
+    return true;
+}
+
+bool XServer::startNested(int width, int height)
+{
+    if (!m_server)
         return false;
-    QByteArray number;
-    while (!number.contains('\n') && m_server->waitForReadyRead(10000))
-        number += m_server->readAllStandardOutput();
-    if (!number.contains('\n'))
+    m_nested = startServer(QStringLiteral("Xephyr"),
+                           {QStringLiteral("-screen"), QStringLiteral("%1x%2").arg(width).arg(height), QStringLiteral("-retro")},
+                           m_outer, m_inner);
+    if (!m_nested)
         return false;
-    m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-    qputenv("DISPLAY", m_display.toLatin1());
+    qputenv("DISPLAY", m_inner.toLatin1());
     return true;
 }
 
 bool XServer::startClient(std::unique_ptr<QProcess>& process, const QString& program, const QStringList& arguments)
 {
-    if (QStandardPaths::findExecutable(program).isEmpty())
+    if (QStandardPaths::findExecutable(program).isEmpty()) {
+        m_error = program + QStringLiteral(" is not installed");
         return false;
+    }
     process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environmentFor(display()));
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
     process->start(program, arguments);
@@ -51,13 +176,9 @@ bool XServer::startWindowManager()
 {
     if (!startClient(m_windowManager, QStringLiteral("openbox"), {}))
         return false;
-    // Ready once it owns the window manager selection.
-    for (int i = 0; i < 100; ++i) {
-        if (run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                .contains("window id"))
-            return true;
-        QThread::msleep(50);
-    }
+    if (managesNewWindows(display()))
+        return true;
+    m_error = QStringLiteral("openbox did not take the display");
     return false;
 }
 
@@ -72,20 +193,18 @@ bool XServer::startCompositor(const QString& program)
 
 void XServer::stopCompositor()
 {
-    if (!m_compositor)
-        return;
-    m_compositor->terminate();
-    m_compositor->waitForFinished(3000);
+    stop(m_compositor);
     m_compositor.reset();
 }
 
 QByteArray XServer::run(const QString& program, const QStringList& arguments, int* exitCode) const
 {
     QProcess process;
+    process.setProcessEnvironment(environmentFor(display()));
     process.start(program, arguments);
-    process.waitForFinished(10000);
+    const bool finished = process.waitForFinished(15000);
     if (exitCode)
-        *exitCode = process.exitCode();
+        *exitCode = finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return process.readAllStandardOutput();
 }
 

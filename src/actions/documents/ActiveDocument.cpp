@@ -63,10 +63,22 @@ bool matches(const QRegularExpression& pattern, const QString& text)
     return pattern.match(text).hasMatch();
 }
 
-QString extensionOf(const QString& name)
+struct NameParts {
+    QString stem;       // lower case, empty when the name has one piece
+    QString extension;  // lower case
+};
+
+// The name split at its dots (empty pieces dropped) when the last piece,
+// in lower case, is a readable extension.
+std::optional<NameParts> readableParts(const QString& name)
 {
-    const QStringList pieces = name.split(QLatin1Char('.'), Qt::SkipEmptyParts);
-    return pieces.isEmpty() ? QString() : pieces.last().toLower();
+    QStringList pieces = name.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    if (pieces.isEmpty())
+        return std::nullopt;
+    const QString extension = pieces.takeLast().toLower();
+    if (!ActiveDocument::readableExtensions().contains(extension))
+        return std::nullopt;
+    return NameParts{pieces.join(QLatin1Char('.')).toLower(), extension};
 }
 
 // Finds the pattern in `lowered`; a match claims the name and blanks the
@@ -125,7 +137,7 @@ QStringList ActiveDocument::mentionedNames(const QString& question, const QStrin
         const qsizetype length = Graphemes::count(name);
         if (length < 3 || length > 80 || name.contains(QLatin1Char('/')))
             continue;
-        if (!readableExtensions().contains(extensionOf(name)) || found.contains(name))
+        if (!readableParts(name) || found.contains(name))
             continue;
         QStringList variants;
         for (const QString& other : screenNames)
@@ -141,15 +153,11 @@ QStringList ActiveDocument::mentionedNames(const QString& question, const QStrin
     for (const QString& name : ordered) {
         if (!name.contains(QLatin1Char('.')) || Graphemes::count(name) > 60 || name.contains(QLatin1Char('/')))
             continue;
-        QStringList pieces = name.split(QLatin1Char('.'), Qt::SkipEmptyParts);
-        if (pieces.size() < 2)
+        const std::optional<NameParts> parts = readableParts(name);
+        if (!parts || parts->stem.isEmpty() || containsIgnoringCase(found, name))
             continue;
-        const QString ext = pieces.takeLast().toLower();
-        if (!readableExtensions().contains(ext))
-            continue;
-        const QString stem = pieces.join(QLatin1Char('.')).toLower();
-        if (stem.isEmpty() || containsIgnoringCase(found, name))
-            continue;
+        const QString& stem = parts->stem;
+        const QString& ext = parts->extension;
         static const QRegularExpression separators(QStringLiteral("[-_.]"));
         QString spoken = stem;
         spoken.replace(separators, QStringLiteral(" "));

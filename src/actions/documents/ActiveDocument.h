@@ -51,6 +51,8 @@ public:
 
     explicit ActiveDocument(Services services);
 
+    const Services& services() const { return m_services; }
+
     static const QSet<QString>& codeExtensions();
     static const QSet<QString>& textExtensions();
     static const QSet<QString>& readableExtensions();

@@ -21,6 +21,13 @@ QSet<QString> setOf(std::initializer_list<const char*> names, const QSet<QString
     return set;
 }
 
+// Read by the zip and XML path (odt before the rich-text readers).
+const QSet<QString>& officeExtensions()
+{
+    static const QSet<QString> set = setOf({"docx", "xlsx", "pptx", "odt"});
+    return set;
+}
+
 const QSet<QString>& pictureExtensions()
 {
     static const QSet<QString> set = setOf({"png", "jpg", "jpeg", "heic", "tiff", "gif", "webp"});
@@ -107,8 +114,7 @@ std::optional<ActiveDocument::Document> ActiveDocument::readText(const QString& 
         if (!file.open(QIODevice::ReadOnly))
             return std::nullopt;
         text = QString::fromUtf8(file.read(qint64(limit) * 4));
-    } else if (ext == QLatin1String("docx") || ext == QLatin1String("xlsx") || ext == QLatin1String("pptx")
-               || ext == QLatin1String("odt")) {
+    } else if (officeExtensions().contains(ext)) {
         if (size >= officeBytesBelow || stop.stop_requested())
             return std::nullopt;
         const auto office = OfficeText::text(path, limit);

@@ -145,27 +145,59 @@ int headingLevel(const QString& digitsFrom)
     return std::clamp(ok ? level : 1, 1, 6);
 }
 
+// The lines of a word-processing body: paragraphs (headings after one to
+// six "#", list items after a bullet) and each table row as its cells
+// joined by tabs, a cell's paragraphs by blanks.
+struct BodyLines {
+    QStringList lines;
+    int tableDepth = 0;
+    QStringList cellParts;
+    QStringList rowCells;
+
+    void beginTable() { ++tableDepth; }
+    void endTable() { tableDepth = std::max(0, tableDepth - 1); }
+    void beginRow() { rowCells.clear(); }
+    void beginCell() { cellParts.clear(); }
+    void endCell() { rowCells.append(cellParts.join(QLatin1Char(' '))); }
+    void endRow()
+    {
+        const QString row = trimmed(rowCells.join(QLatin1Char('\t')));
+        if (!row.isEmpty())
+            lines.append(row);
+    }
+    // `heading`: 0 for none, else the level.
+    void addParagraph(const QString& paragraph, int heading, bool listItem)
+    {
+        const QString text = trimmed(paragraph);
+        if (text.isEmpty())
+            return;
+        QString line = text;
+        if (heading > 0)
+            line = QString(heading, QLatin1Char('#')) + QLatin1Char(' ') + text;
+        else if (listItem)
+            line = QStringLiteral("\u2022 ") + text;
+        (tableDepth < 1 ? lines : cellParts).append(line);
+    }
+};
+
 // Paragraphs, headings, list items and table rows of a Word body part.
 struct WordParser {
-    QStringList lines;
+    BodyLines body;
     QString paragraph;
     QString style;
     bool isList = false;
     bool readingText = false;
-    int tableDepth = 0;
-    QStringList cellParts;
-    QStringList rowCells;
 
     Parse run(const QByteArray& bytes)
     {
         XmlEvents events;
         events.start = [this](const QString& name, const QXmlStreamAttributes& attributes) {
             if (name == QLatin1String("tbl"))
-                ++tableDepth;
+                body.beginTable();
             else if (name == QLatin1String("tr"))
-                rowCells.clear();
+                body.beginRow();
             else if (name == QLatin1String("tc"))
-                cellParts.clear();
+                body.beginCell();
             else if (name == QLatin1String("p")) {
                 paragraph.clear();
                 style.clear();
@@ -190,46 +222,27 @@ struct WordParser {
             if (name == QLatin1String("t"))
                 readingText = false;
             else if (name == QLatin1String("p"))
-                endParagraph();
+                body.addParagraph(paragraph, style.toLower().startsWith(QLatin1String("heading")) ? headingLevel(style) : 0,
+                                  isList);
             else if (name == QLatin1String("tc"))
-                rowCells.append(cellParts.join(QLatin1Char(' ')));
-            else if (name == QLatin1String("tr")) {
-                const QString row = trimmed(rowCells.join(QLatin1Char('\t')));
-                if (!row.isEmpty())
-                    lines.append(row);
-            } else if (name == QLatin1String("tbl"))
-                tableDepth = std::max(0, tableDepth - 1);
+                body.endCell();
+            else if (name == QLatin1String("tr"))
+                body.endRow();
+            else if (name == QLatin1String("tbl"))
+                body.endTable();
             return true;
         };
         return parseXml(bytes, events);
-    }
-
-    void endParagraph()
-    {
-        const QString text = trimmed(paragraph);
-        if (text.isEmpty())
-            return;
-        QString line;
-        if (style.toLower().startsWith(QLatin1String("heading")))
-            line = QString(headingLevel(style), QLatin1Char('#')) + QLatin1Char(' ') + text;
-        else if (isList)
-            line = QStringLiteral("\u2022 ") + text;
-        else
-            line = text;
-        (tableDepth < 1 ? lines : cellParts).append(line);
     }
 };
 
 // Paragraphs, headings, list items and table rows of an OpenDocument body.
 struct OdtParser {
-    QStringList lines;
+    BodyLines body;
     QString paragraph;
     int paragraphDepth = 0;
     int headingLevel = 0;
     int listDepth = 0;
-    int tableDepth = 0;
-    QStringList cellParts;
-    QStringList rowCells;
 
     Parse run(const QByteArray& bytes)
     {
@@ -246,11 +259,11 @@ struct OdtParser {
             } else if (name == QLatin1String("list-item"))
                 ++listDepth;
             else if (name == QLatin1String("table"))
-                ++tableDepth;
+                body.beginTable();
             else if (name == QLatin1String("table-row"))
-                rowCells.clear();
+                body.beginRow();
             else if (name == QLatin1String("table-cell"))
-                cellParts.clear();
+                body.beginCell();
             else if (paragraphDepth > 0 && name == QLatin1String("tab"))
                 paragraph.append(QLatin1Char('\t'));
             else if (paragraphDepth > 0 && name == QLatin1String("line-break"))
@@ -269,33 +282,18 @@ struct OdtParser {
         events.end = [this](const QString& name) {
             if (name == QLatin1String("p") || name == QLatin1String("h")) {
                 if (paragraphDepth > 0 && --paragraphDepth == 0)
-                    endParagraph();
+                    body.addParagraph(paragraph, headingLevel, listDepth > 0);
             } else if (name == QLatin1String("list-item"))
                 listDepth = std::max(0, listDepth - 1);
             else if (name == QLatin1String("table-cell"))
-                rowCells.append(cellParts.join(QLatin1Char(' ')));
-            else if (name == QLatin1String("table-row")) {
-                const QString row = trimmed(rowCells.join(QLatin1Char('\t')));
-                if (!row.isEmpty())
-                    lines.append(row);
-            } else if (name == QLatin1String("table"))
-                tableDepth = std::max(0, tableDepth - 1);
+                body.endCell();
+            else if (name == QLatin1String("table-row"))
+                body.endRow();
+            else if (name == QLatin1String("table"))
+                body.endTable();
             return true;
         };
         return parseXml(bytes, events);
-    }
-
-    void endParagraph()
-    {
-        const QString text = trimmed(paragraph);
-        if (text.isEmpty())
-            return;
-        QString line = text;
-        if (headingLevel > 0)
-            line = QString(headingLevel, QLatin1Char('#')) + QLatin1Char(' ') + text;
-        else if (listDepth > 0)
-            line = QStringLiteral("\u2022 ") + text;
-        (tableDepth < 1 ? lines : cellParts).append(line);
     }
 };
 
@@ -502,9 +500,9 @@ std::optional<QString> OfficeText::docxText(const QString& path, const QStringLi
     if (!bytes)
         return std::nullopt;
     WordParser parser;
-    if (parser.run(*bytes) == Parse::Failed || parser.lines.isEmpty())
+    if (parser.run(*bytes) == Parse::Failed || parser.body.lines.isEmpty())
         return std::nullopt;
-    return parser.lines.join(QLatin1Char('\n'));
+    return parser.body.lines.join(QLatin1Char('\n'));
 }
 
 std::optional<QString> OfficeText::odtText(const QString& path, const QStringList& entries, qint64& budget)
@@ -516,9 +514,9 @@ std::optional<QString> OfficeText::odtText(const QString& path, const QStringLis
     if (!bytes)
         return std::nullopt;
     OdtParser parser;
-    if (parser.run(*bytes) == Parse::Failed || parser.lines.isEmpty())
+    if (parser.run(*bytes) == Parse::Failed || parser.body.lines.isEmpty())
         return std::nullopt;
-    return parser.lines.join(QLatin1Char('\n'));
+    return parser.body.lines.join(QLatin1Char('\n'));
 }
 
 std::optional<QString> OfficeText::xlsxText(const QString& path, const QStringList& entries, qint64& budget)

@@ -108,6 +108,21 @@ std::optional<quint64> stateBits(const QVariant& value)
     return quint64(words.value(0)) | (quint64(words.value(1)) << 32);
 }
 
+bool isDocument(quint32 role)
+{
+    switch (AtspiRole(role)) {
+    case ATSPI_ROLE_DOCUMENT_FRAME:
+    case ATSPI_ROLE_DOCUMENT_WEB:
+    case ATSPI_ROLE_DOCUMENT_TEXT:
+    case ATSPI_ROLE_DOCUMENT_SPREADSHEET:
+    case ATSPI_ROLE_DOCUMENT_PRESENTATION:
+    case ATSPI_ROLE_DOCUMENT_EMAIL:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QVariant unwrap(const QVariant& value)
 {
     return value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
@@ -500,6 +515,42 @@ std::optional<AccessibilityTree::Hit> AtspiAccessibilityTree::elementAt(QPoint p
     if (!found)
         return std::nullopt;
     return Hit{best->second, found->node};
+}
+
+std::optional<QString> AtspiAccessibilityTree::documentURL(qint64 pid, double budget)
+{
+    const QDeadlineTimer deadline(qint64(milliseconds(budget)));
+    const auto remaining = [&] { return int(std::max<qint64>(1, deadline.remainingTime())); };
+    const std::optional<Ref> window = activeWindowOf(pid, remaining());
+    std::optional<QDBusConnection> connection = bus();
+    if (!window || !connection)
+        return std::nullopt;
+    // Breadth first down to the documents; their own content is not walked.
+    std::deque<Ref> queue{*window};
+    for (int visited = 0; !queue.empty() && visited < 2000 && !deadline.hasExpired(); ++visited) {
+        const Ref ref = queue.front();
+        queue.pop_front();
+        QDBusPendingCall role = connection->asyncCall(message(ref, accessibleInterface, QStringLiteral("GetRole")),
+                                                      remaining());
+        QDBusPendingCall children
+            = connection->asyncCall(message(ref, accessibleInterface, QStringLiteral("GetChildren")), remaining());
+        const QVariant roleValue = firstArgument(role);
+        if (!roleValue.isValid())
+            continue;
+        if (isDocument(roleValue.toUInt())) {
+            QDBusPendingCall url = connection->asyncCall(
+                message(ref, QStringLiteral("org.a11y.atspi.Document"), QStringLiteral("GetAttributeValue"),
+                        {QStringLiteral("DocURL")}),
+                remaining());
+            const QString text = firstArgument(url).toString();
+            if (!text.isEmpty())
+                return text;
+            continue;
+        }
+        for (const Ref& child : references(firstArgument(children)))
+            queue.push_back(child);
+    }
+    return std::nullopt;
 }
 
 } // namespace vimsel::platform

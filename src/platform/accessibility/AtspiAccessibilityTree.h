@@ -24,6 +24,7 @@ public:
     std::optional<Node> focusedElement(qint64 pid, double messageTimeout) override;
     Walk walkFocusedWindow(qint64 pid, const WalkLimits& limits) override;
     std::optional<Hit> elementAt(QPoint point, double messageTimeout) override;
+    std::optional<QString> documentURL(qint64 pid, double budget) override;
 
     // The rules' role name of an AT-SPI role and state set.
     static QString roleName(quint32 role, quint64 states);

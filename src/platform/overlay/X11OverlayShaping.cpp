@@ -7,6 +7,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -135,6 +137,69 @@ void X11OverlayShaping::setBoundingRegion(quintptr window, const QList<QRect>& r
         return;
     }
     shape(window, XCB_SHAPE_SK_BOUNDING, region);
+}
+
+quint32 X11OverlayShaping::atom(const char* name)
+{
+    const QByteArray key(name);
+    if (const auto found = m_atoms.constFind(key); found != m_atoms.constEnd())
+        return *found;
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, quint16(key.size()), key.constData()), nullptr);
+    const quint32 value = reply ? quint32(reply->atom) : quint32(XCB_ATOM_NONE);
+    std::free(reply);
+    m_atoms.insert(key, value);
+    return value;
+}
+
+void X11OverlayShaping::keepOnAllDesktops(quintptr window)
+{
+    if (!m_connection || !window)
+        return;
+    const auto id = xcb_window_t(window);
+    constexpr quint32 allDesktops = 0xFFFFFFFF;
+    const quint32 wanted[] = {atom("_NET_WM_STATE_STICKY"), atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                              atom("_NET_WM_STATE_SKIP_PAGER")};
+    xcb_get_window_attributes_reply_t* attributes
+        = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, id), nullptr);
+    const bool mapped = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+    std::free(attributes);
+    if (!mapped) {
+        // Read by the window manager when the window maps; Qt keeps states it did not set.
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32,
+                            1, &allDesktops);
+        std::vector<quint32> states;
+        xcb_get_property_reply_t* current = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, id, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 1024),
+            nullptr);
+        if (current && current->format == 32 && current->type == XCB_ATOM_ATOM) {
+            const auto* held = static_cast<const quint32*>(xcb_get_property_value(current));
+            states.assign(held, held + xcb_get_property_value_length(current) / 4);
+        }
+        std::free(current);
+        for (const quint32 state : wanted)
+            if (std::find(states.begin(), states.end(), state) == states.end())
+                states.push_back(state);
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                            quint32(states.size()), states.data());
+    } else {
+        // A managed window: the window manager is asked (source 1: an application).
+        const auto ask = [&](quint32 type, std::array<quint32, 5> data) {
+            xcb_client_message_event_t event{};
+            event.response_type = XCB_CLIENT_MESSAGE;
+            event.format = 32;
+            event.window = id;
+            event.type = type;
+            std::copy(data.begin(), data.end(), event.data.data32);
+            xcb_send_event(m_connection, 0, m_root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&event));
+        };
+        ask(atom("_NET_WM_DESKTOP"), {allDesktops, 1, 0, 0, 0});
+        ask(atom("_NET_WM_STATE"), {1, wanted[0], wanted[1], 1, 0});
+        ask(atom("_NET_WM_STATE"), {1, wanted[2], 0, 1, 0});
+    }
+    xcb_flush(m_connection);
 }
 
 } // namespace vimsel::platform

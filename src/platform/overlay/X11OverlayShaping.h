@@ -3,6 +3,7 @@
 #include "platform/OverlayShaping.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QHash>
 #include <QTimer>
 
 struct xcb_connection_t;
@@ -24,12 +25,14 @@ public:
     bool compositing() const override { return m_compositing; }
     void setInputRegion(quintptr window, const QList<QRect>& region) override;
     void setBoundingRegion(quintptr window, const QList<QRect>& region) override;
+    void keepOnAllDesktops(quintptr window) override;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     bool readCompositing() const;
     void shape(quintptr window, int kind, const QList<QRect>& region);
+    quint32 atom(const char* name);
 
     xcb_connection_t* m_connection = nullptr;
     quint32 m_root = 0;
@@ -39,6 +42,7 @@ private:
     bool m_xfixes = false;
     bool m_compositing = false;
     QTimer m_restack;
+    QHash<QByteArray, quint32> m_atoms;
 };
 
 } // namespace vimsel::platform

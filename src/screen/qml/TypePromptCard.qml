@@ -1,15 +1,16 @@
 import QtQuick
 import QtQuick.Layouts
 import Vimsel.Notch
+import Vimsel.Screen
 
 // The typed question: a tab hanging from the screen's top edge with one
 // field; Return sends, Esc closes.
 Item {
     id: card
-    required property QtObject model
+    required property TypePromptModel model
     readonly property color softGrey: Qt.rgba(185 / 255, 185 / 255, 198 / 255, 1)
     implicitWidth: 568
-    implicitHeight: model.agent ? 206 : 160
+    implicitHeight: card.model.agent ? 206 : 160
 
     Item {
         id: tab

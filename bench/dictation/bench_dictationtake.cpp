@@ -1,0 +1,268 @@
+// A dictation take from key-up to text in another program's window, with
+// the on-device recogniser and clean-up "basic", through the composed
+// application on a nested X server (as the end-to-end test runs it), beside
+// the recogniser's finish alone on the same clip (fed at the speaking pace,
+// timed from the end of the audio) and the XTest paste alone of the same
+// text. Prints both ratios; target: total <= 1.2 x (finish + paste).
+
+#include "KeyringDaemon.h"
+#include "LogTail.h"
+#include "MedianTime.h"
+#include "OuterKeyboard.h"
+#include "PulseFixture.h"
+#include "ScopedEnv.h"
+#include "SpeechClips.h"
+#include "TempDataFolder.h"
+#include "XServer.h"
+
+#include "app/ShellComposition.h"
+#include "platform/SpeechRecognizer.h"
+#include "platform/input/PostedKeys.h"
+#include "platform/input/XTestKeyPoster.h"
+#include "platform/speechrec/PocketSphinxRecognitionService.h"
+#include "speech/AudioConverter.h"
+#include "speech/EngineAudio.h"
+#include "speech/PCMRecorder.h"
+#include "store/Store.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
+
+using namespace vimsel;
+
+namespace {
+
+constexpr unsigned controlR = 105;
+constexpr int runs = 3;
+
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Another program's focused line edit that stamps each change of its text.
+class Target {
+public:
+    bool start()
+    {
+        m_process.start(QStringLiteral(FIELD_HELPER), {QString(), QStringLiteral("plain"), QStringLiteral("0"),
+                                                       QStringLiteral("0")});
+        if (!QTest::qWaitFor([this] { return m_process.canReadLine() && m_process.readLine() == "ready\n"; }, 20000))
+            return false;
+        m_process.write("watch\n");
+        return true;
+    }
+    // The stamp and text of the first change; none within the wait.
+    std::optional<std::pair<qint64, QString>> firstChange(int waitMs)
+    {
+        std::optional<std::pair<qint64, QString>> change;
+        [[maybe_unused]] const bool seen = QTest::qWaitFor(
+            [&] {
+                while (m_process.canReadLine()) {
+                    const QString line = QString::fromUtf8(m_process.readLine()).chopped(1);
+                    if (!line.startsWith(QLatin1String("changed ")))
+                        continue;
+                    const QString rest = line.mid(8);
+                    const qsizetype blank = rest.indexOf(QLatin1Char(' '));
+                    if (blank > 0 && !rest.mid(blank + 1).isEmpty()) {
+                        change = std::make_pair(rest.left(blank).toLongLong(), rest.mid(blank + 1));
+                        return true;
+                    }
+                }
+                return false;
+            },
+            waitMs);
+        return change;
+    }
+    ~Target()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+private:
+    QProcess m_process;
+};
+
+// The clip at the speaking pace into a recogniser task; seconds from the
+// end of the audio to the final result.
+double finishAlone(platform::SpeechRecognizer& recognizer, const QString& wavPath)
+{
+    const test::WavSamples wav = test::readWav(wavPath);
+    const QByteArray bytes(reinterpret_cast<const char*>(wav.samples.data()), qsizetype(wav.samples.size() * 2));
+    const AudioBuffer audio = AudioBuffer::fromInterleaved(PCMRecorder::format(), bytes);
+    const std::unique_ptr<AudioConverter> converter =
+        AudioConverter::create(audio.format(), engineAudioFormat(recognizer.sampleRate()));
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::unique_ptr<platform::SpeechRecognitionTask> task =
+        recognizer.startTask({true, {}}, [&](const platform::SpeechTaskUpdate& update) {
+            if (!update.error && !(update.result && update.result->isFinal))
+                return;
+            std::lock_guard lock(mutex);
+            finished = true;
+            done.notify_all();
+        });
+    const int bytesPerFrame = audio.format().bytesPerPlaneFrame();
+    const QByteArray plane = audio.planeBytes(0);
+    const qint64 started = monotonicNs();
+    for (qsizetype at = 0; at < audio.frameLength(); at += 1024) {
+        const qsizetype frames = std::min<qsizetype>(1024, audio.frameLength() - at);
+        const AudioBuffer buffer =
+            AudioBuffer::fromInterleaved(audio.format(), plane.mid(at * bytesPerFrame, frames * bytesPerFrame));
+        if (const std::optional<AudioBuffer> converted = convertStreaming(buffer, *converter))
+            appendToTask(*task, *converted);
+        // Each buffer when the speaker has said it.
+        const qint64 due = started + (at + frames) * 1'000'000'000 / wav.sampleRate;
+        if (const qint64 wait = due - monotonicNs(); wait > 0)
+            QThread::usleep(quint64(wait / 1000));
+    }
+    const qint64 ended = monotonicNs();
+    task->endAudio();
+    std::unique_lock lock(mutex);
+    done.wait(lock, [&] { return finished; });
+    return double(monotonicNs() - ended) / 1e9;
+}
+
+// The text on the clipboard, Ctrl+V by XTest; seconds until it is in the field.
+std::optional<double> pasteAlone(const QString& text, const QByteArray& display)
+{
+    Target target;
+    if (!target.start())
+        return std::nullopt;
+    QGuiApplication::clipboard()->setText(text);
+    platform::PostedKeys posted;
+    platform::XTestKeyPoster keys(posted, display);
+    QTest::qWait(200);
+    const qint64 posting = monotonicNs();
+    if (!keys.postKeystroke(9, 0x40000))
+        return std::nullopt;
+    const auto change = target.firstChange(10000);
+    if (!change)
+        return std::nullopt;
+    return double(change->first - posting) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    test::XServer x;
+    if (!(x.start(1280, 800) && x.startNested() && x.startWindowManager())) {
+        std::fprintf(stderr, "no nested X server with a window manager: %s\n", qPrintable(x.errorString()));
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    test::SpeechClip clip;
+    for (const test::SpeechClip& each : test::libriVoxClips())
+        if (each.id.endsWith(QLatin1String("0890")))
+            clip = each;
+    if (clip.wavPath.isEmpty()) {
+        std::fprintf(stderr, "the LibriVox clips of pocketsphinx-testdata are missing\n");
+        return 1;
+    }
+    QTemporaryDir logFolder;
+    test::LogTail::pinFolder(logFolder.path());
+    test::TempDataFolder data;
+    test::ScopedEnv config("VIMSEL_CONFIG_DIR", data.file(QStringLiteral("config")).toUtf8());
+    test::KeyringDaemon keyring;
+    test::PulseFixture pulse;
+    if (!keyring.start() || !pulse.isRunning()) {
+        std::fprintf(stderr, "no keyring or sound server\n");
+        return 1;
+    }
+    Store& store = Store::shared();
+    Settings settings = store.settings();
+    settings.transcriptionEngine = TranscriptionEngine::apple;
+    settings.cleanupEngine = CleanupEngineKind::basic;
+    settings.restoreClipboard = true;
+    settings.localeID = QStringLiteral("en-US");
+    store.setSettings(settings);
+
+    std::vector<double> totals, finishes, pastes;
+    QString typed;
+    {
+        ShellComposition composition;
+        AppServices services = composition.services();
+        std::unique_ptr<DictationController> controller = services.dictation.makeController(store);
+        std::unique_ptr<HotkeyMonitor> hotkeys = services.dictation.makeHotkeys();
+        hotkeys->triggers = {TriggerKey::rightControl};
+        hotkeys->handler = [&](const HotkeyMonitor::Event& event) { controller->handle(event); };
+        test::OuterKeyboard keyboard(x.outerDisplay().toLatin1());
+        if (!hotkeys->start() || !keyboard.isOpen()) {
+            std::fprintf(stderr, "no key watch\n");
+            return 1;
+        }
+        for (int run = 0; run < runs; ++run) {
+            Target target;
+            test::LogTail log;
+            if (!target.start())
+                return 1;
+            keyboard.key(controlR, true);
+            keyboard.sync();
+            if (!QTest::qWaitFor([&] { return log.lines().contains(QStringLiteral("recording started")); }, 30000)
+                || !pulse.play(clip.wavPath) || !pulse.waitForPlayback())
+                return 1;
+            // The end of the clip's sound still travels through the server.
+            QTest::qWait(500);
+            const qint64 keyUp = monotonicNs();
+            keyboard.key(controlR, false);
+            keyboard.sync();
+            const auto change = target.firstChange(60000);
+            if (!change) {
+                std::fprintf(stderr, "no text arrived\n");
+                return 1;
+            }
+            totals.push_back(double(change->first - keyUp) / 1e9);
+            typed = change->second;
+            // Let the take settle (clipboard back, history written) before the next.
+            QTest::qWait(1500);
+        }
+        hotkeys->handler = nullptr;
+    }
+
+    platform::PocketSphinxRecognitionService service;
+    const auto recognizer = service.recognizer(QStringLiteral("en-US"));
+    if (!recognizer) {
+        std::fprintf(stderr, "no on-device recogniser\n");
+        return 1;
+    }
+    for (int run = 0; run < runs; ++run)
+        finishes.push_back(finishAlone(*recognizer, clip.wavPath));
+    for (int run = 0; run < runs; ++run) {
+        const std::optional<double> paste = pasteAlone(typed, x.display().toLatin1());
+        if (!paste) {
+            std::fprintf(stderr, "the paste alone did not arrive\n");
+            return 1;
+        }
+        pastes.push_back(*paste);
+    }
+
+    const double total = bench::median(totals);
+    const double finish = bench::median(finishes);
+    const double paste = bench::median(pastes);
+    std::printf("key-up to text: %.1f ms; recogniser finish alone %.1f ms; paste alone %.1f ms\n", total * 1000,
+                finish * 1000, paste * 1000);
+    std::printf("total / finish: %.2f; total / (finish + paste): %.2f (target 1.2 or less)\n", total / finish,
+                total / (finish + paste));
+    return 0;
+}

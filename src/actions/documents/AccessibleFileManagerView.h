@@ -1,0 +1,31 @@
+#pragma once
+
+#include "actions/documents/FileManagerView.h"
+
+namespace vimsel {
+
+namespace platform {
+class AccessibilityTree;
+class WindowList;
+} // namespace platform
+
+// The active window's file-manager view through its accessibility tree:
+// the folder is the first location entry that holds an existing folder's
+// path, the selection the selected items of its view that name entries of
+// that folder. Safe from any thread; blocks up to the budget.
+class AccessibleFileManagerView final : public FileManagerView {
+public:
+    AccessibleFileManagerView(platform::AccessibilityTree& tree, platform::WindowList& windows);
+
+    std::optional<Window> frontWindow(int maxSelected, std::chrono::milliseconds budget) override;
+
+    // The folder a location entry's text names: an absolute path, a "~"
+    // path or a file URL of an existing folder; empty otherwise.
+    static QString folderOf(const QString& entry);
+
+private:
+    platform::AccessibilityTree& m_tree;
+    platform::WindowList& m_windows;
+};
+
+} // namespace vimsel
