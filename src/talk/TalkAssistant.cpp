@@ -484,6 +484,7 @@ void TalkAssistant::stopEverything()
     // microphone never stays open and its words are dropped.
     endQuestionWait();
     endCapture();
+    m_agentCancelled = true;
     call(m_services.turns.stopAgent);
     if (AgentCompletion completion = std::exchange(m_agentCompletion, {}))
         completion(false, QStringLiteral("it was stopped"));
@@ -857,6 +858,13 @@ void TalkAssistant::runAgent(const QString& task, bool confirmRisky, AgentComple
     const Turns& turns = m_services.turns;
     if (AgentCompletion earlier = std::exchange(m_agentCompletion, {}))
         earlier(false, QStringLiteral("replaced by another task"));
+    // The older run is stale from here; its waits are answered so that it
+    // ends (silently) instead of waiting for words meant for this one.
+    ++m_agentRun;
+    m_agentCancelled = false;
+    if (auto confirmation = std::exchange(m_confirmation, {}))
+        confirmation(false);
+    resumeAgentAnswer(std::nullopt);
     m_agentCompletion = std::move(completion);
     m_agentMustConfirmRisky = confirmRisky;
     if (!(turns.canUseAgent && turns.canUseAgent())) {
@@ -876,12 +884,54 @@ void TalkAssistant::runAgent(const QString& task, bool confirmRisky, AgentComple
     if (extension) {
         const QString front = turns.frontAppID ? turns.frontAppID() : QString();
         if (browsers.contains(front) || webTask.match(task.normalized(QString::NormalizationForm_C)).hasMatch()) {
+            m_lastAgentTask = task;
             call(turns.runBrowserAgent, task);
             return;
         }
     }
     m_lastAgentTask = task;
     call(turns.runMacAgent, task);
+}
+
+// ---- the endings of an agent run --------------------------------------------
+
+void TalkAssistant::cancelAgentRun(int run)
+{
+    if (run == m_agentRun)
+        m_agentCancelled = true;
+}
+
+bool TalkAssistant::agentLineIsSuccess(const QString& line)
+{
+    static const QRegularExpression unsuccessful(QStringLiteral(R"(\b(stopped|took over|couldn't|can't|won't)\b)"),
+                                                 QRegularExpression::CaseInsensitiveOption
+                                                     | QRegularExpression::UseUnicodePropertiesOption);
+    return !unsuccessful.match(line).hasMatch();
+}
+
+void TalkAssistant::finishAgent(int run, const QString& line)
+{
+    if (run != m_agentRun)
+        return;
+    if (AgentCompletion completion = std::exchange(m_agentCompletion, {}))
+        completion(agentLineIsSuccess(line), line);
+    call(m_services.turns.clearScreenMarks);
+    noteLastAnswer(line);
+    call(m_services.turns.recordAgentExchange, QStringLiteral("agent: ") + m_lastAgentTask.value_or(QString()), line);
+    setState(State::of(Kind::answer, line));
+    announce(line);
+    scheduleDismiss(false, 7);
+}
+
+void TalkAssistant::agentFailed(int run, const QString& message)
+{
+    if (run != m_agentRun)
+        return;
+    if (AgentCompletion completion = std::exchange(m_agentCompletion, {}))
+        completion(false, message);
+    call(m_services.turns.clearScreenMarks);
+    setState(State::of(Kind::agentFailed, message));
+    announce(QStringLiteral("That didn't work."));
 }
 
 } // namespace vimsel

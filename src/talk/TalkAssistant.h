@@ -105,6 +105,8 @@ public:
         std::function<void(QString task)> runBrowserAgent;
         std::function<void(QString task)> runMacAgent;
         std::function<void()> stopAgent; // the take-over watch and the running agent
+        // The agent's exchange for the conversation memory.
+        std::function<void(QString question, QString answer)> recordAgentExchange;
         std::function<void()> dismissCards;
         std::function<void()> hideSuggestionStrip;
         std::function<void()> clearScreenMarks;
@@ -159,6 +161,18 @@ public:
     using AssistantController::askTyped;
     void askTyped(const QString& text, AskOrigin origin) override;
     void runAgent(const QString& task, bool confirmRisky, AgentCompletion completion) override;
+    // Every agent run gets the next number and keeps its completion with
+    // it; an older run is stale and its endings do nothing.
+    int agentRun() const { return m_agentRun; }
+    // The run is the current one and nobody stopped it.
+    bool agentRunIsLive(int run) const { return run == m_agentRun && !m_agentCancelled; }
+    bool agentRunIsCurrent(int run) const { return run == m_agentRun; }
+    // Stops the current run (it ends at its next check).
+    void cancelAgentRun(int run);
+    void finishAgent(int run, const QString& line);
+    void agentFailed(int run, const QString& message);
+    // Whether a final line tells of a run that did not get there.
+    static bool agentLineIsSuccess(const QString& line);
     void showJobProgress(const QString& line) override;
     void offerInterruptedQuestion() override
     {
@@ -275,7 +289,9 @@ private:
     std::exception_ptr m_startError;
     std::function<void(bool)> m_confirmation;
     std::function<void(std::optional<QString>)> m_agentAnswer;
-    AgentCompletion m_agentCompletion;
+    AgentCompletion m_agentCompletion; // of run m_agentRun
+    int m_agentRun = 0;
+    bool m_agentCancelled = false;
     bool m_agentMustConfirmRisky = false;
     std::optional<QString> m_lastAgentTask;
     std::unique_ptr<ConversationListener> m_conversation;
