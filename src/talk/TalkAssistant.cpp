@@ -484,9 +484,9 @@ void TalkAssistant::stopEverything()
     // microphone never stays open and its words are dropped.
     endQuestionWait();
     endCapture();
-    m_agentCancelled = true;
+    m_agentRuns.stopCurrent();
     call(m_services.turns.stopAgent);
-    if (AgentCompletion completion = std::exchange(m_agentCompletion, {}))
+    if (AgentCompletion completion = m_agentRuns.take(m_agentRuns.current()))
         completion(false, QStringLiteral("it was stopped"));
     ++m_talkRun;
     stopSpeech();
@@ -856,20 +856,16 @@ void TalkAssistant::askTyped(const QString& typed, AskOrigin origin)
 void TalkAssistant::runAgent(const QString& task, bool confirmRisky, AgentCompletion completion)
 {
     const Turns& turns = m_services.turns;
-    if (AgentCompletion earlier = std::exchange(m_agentCompletion, {}))
-        earlier(false, QStringLiteral("replaced by another task"));
     // The older run is stale from here; its waits are answered so that it
     // ends (silently) instead of waiting for words meant for this one.
-    ++m_agentRun;
-    m_agentCancelled = false;
+    const int run = m_agentRuns.begin(std::move(completion));
     if (auto confirmation = std::exchange(m_confirmation, {}))
         confirmation(false);
     resumeAgentAnswer(std::nullopt);
-    m_agentCompletion = std::move(completion);
     m_agentMustConfirmRisky = confirmRisky;
     if (!(turns.canUseAgent && turns.canUseAgent())) {
         showMessage(QStringLiteral("Sign in to Vimsel to let me use your computer."), SoundCues::Cue::error);
-        if (AgentCompletion waiting = std::exchange(m_agentCompletion, {}))
+        if (AgentCompletion waiting = m_agentRuns.take(run))
             waiting(false, QStringLiteral("not signed in"));
         return;
     }
@@ -897,24 +893,15 @@ void TalkAssistant::runAgent(const QString& task, bool confirmRisky, AgentComple
 
 void TalkAssistant::cancelAgentRun(int run)
 {
-    if (run == m_agentRun)
-        m_agentCancelled = true;
-}
-
-bool TalkAssistant::agentLineIsSuccess(const QString& line)
-{
-    static const QRegularExpression unsuccessful(QStringLiteral(R"(\b(stopped|took over|couldn't|can't|won't)\b)"),
-                                                 QRegularExpression::CaseInsensitiveOption
-                                                     | QRegularExpression::UseUnicodePropertiesOption);
-    return !unsuccessful.match(line).hasMatch();
+    m_agentRuns.stop(run);
 }
 
 void TalkAssistant::finishAgent(int run, const QString& line)
 {
-    if (run != m_agentRun)
+    if (!m_agentRuns.isCurrent(run))
         return;
-    if (AgentCompletion completion = std::exchange(m_agentCompletion, {}))
-        completion(agentLineIsSuccess(line), line);
+    if (AgentCompletion completion = m_agentRuns.take(run))
+        completion(AgentRuns::isSuccessLine(line), line);
     call(m_services.turns.clearScreenMarks);
     noteLastAnswer(line);
     call(m_services.turns.recordAgentExchange, QStringLiteral("agent: ") + m_lastAgentTask.value_or(QString()), line);
@@ -925,9 +912,9 @@ void TalkAssistant::finishAgent(int run, const QString& line)
 
 void TalkAssistant::agentFailed(int run, const QString& message)
 {
-    if (run != m_agentRun)
+    if (!m_agentRuns.isCurrent(run))
         return;
-    if (AgentCompletion completion = std::exchange(m_agentCompletion, {}))
+    if (AgentCompletion completion = m_agentRuns.take(run))
         completion(false, message);
     call(m_services.turns.clearScreenMarks);
     setState(State::of(Kind::agentFailed, message));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/Latch.h"
+#include "talk/AgentRuns.h"
 #include "platform/SpeechSynthesizer.h"
 #include "speech/SpeechCapture.h"
 #include "store/Settings.h"
@@ -163,16 +164,14 @@ public:
     void runAgent(const QString& task, bool confirmRisky, AgentCompletion completion) override;
     // Every agent run gets the next number and keeps its completion with
     // it; an older run is stale and its endings do nothing.
-    int agentRun() const { return m_agentRun; }
+    int agentRun() const { return m_agentRuns.current(); }
     // The run is the current one and nobody stopped it.
-    bool agentRunIsLive(int run) const { return run == m_agentRun && !m_agentCancelled; }
-    bool agentRunIsCurrent(int run) const { return run == m_agentRun; }
+    bool agentRunIsLive(int run) const { return m_agentRuns.isLive(run); }
+    bool agentRunIsCurrent(int run) const { return m_agentRuns.isCurrent(run); }
     // Stops the current run (it ends at its next check).
     void cancelAgentRun(int run);
     void finishAgent(int run, const QString& line);
     void agentFailed(int run, const QString& message);
-    // Whether a final line tells of a run that did not get there.
-    static bool agentLineIsSuccess(const QString& line);
     void showJobProgress(const QString& line) override;
     void offerInterruptedQuestion() override
     {
@@ -289,9 +288,7 @@ private:
     std::exception_ptr m_startError;
     std::function<void(bool)> m_confirmation;
     std::function<void(std::optional<QString>)> m_agentAnswer;
-    AgentCompletion m_agentCompletion; // of run m_agentRun
-    int m_agentRun = 0;
-    bool m_agentCancelled = false;
+    AgentRuns m_agentRuns;
     bool m_agentMustConfirmRisky = false;
     std::optional<QString> m_lastAgentTask;
     std::unique_ptr<ConversationListener> m_conversation;
