@@ -36,6 +36,7 @@
 #include "screen/api/DrawingBoard.h"
 #include "screen/api/ScreenOverlay.h"
 #include "screen/api/TextPromptPanel.h"
+#include "server/api/BrowserBridge.h"
 #include "server/api/BrowserSetup.h"
 #include "server/api/LibraryServer.h"
 #include "talk/api/AssistantController.h"
@@ -226,6 +227,7 @@ struct AppServices {
     struct Server {
         std::function<std::unique_ptr<LibraryServer>(Store&, RecordingPipeline&)> makeLibraryServer;
         BrowserSetup* browserSetup = nullptr;
+        BrowserBridge* browserBridge = nullptr;
     } server;
 
     struct Updates {

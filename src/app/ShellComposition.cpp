@@ -51,6 +51,7 @@
 #include "platform/windows/X11WindowList.h"
 #include "talk/TalkTurn.h"
 #include "talk/WriteFromTalk.h"
+#include "actions/agents/DesktopAgents.h"
 #include "platform/frontapp/X11FrontApps.h"
 #include "platform/input/X11ActiveWindow.h"
 #include "platform/input/XTestKeyPoster.h"
@@ -181,7 +182,7 @@ ShellComposition::ShellComposition(QObject* parent)
     // recognition reach the readers once their services are connected.
     m_activeDocument = std::make_unique<ActiveDocument>(ActiveDocument::Services{});
     m_trayHost = std::make_unique<platform::LinuxTrayHost>();
-    m_pointer = std::make_unique<platform::X11PointerWatch>();
+    m_pointer = std::make_unique<platform::X11PointerWatch>(nullptr, &m_postedKeys);
     if (!m_pointer->start())
         diagnosticLog(QStringLiteral("launch: no X input watch; the drawn notch and Escape over the cards stay still"));
     m_drags = std::make_unique<platform::X11DragWatch>();
@@ -680,6 +681,7 @@ AppServices ShellComposition::services()
     s.connectors.skillResearch = &m_quiet;
     s.notch.virtualNotch = &m_notch->marks();
     s.server.browserSetup = &m_silent;
+    s.server.browserBridge = &m_browser;
     s.notch.notchDrop = &m_notch->drops();
     s.helpers.helperDock = &m_quiet;
     if (!m_keyPoster)
@@ -816,6 +818,22 @@ std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& stor
 
     TalkAssistant::Turns& turns = services.turns;
     turns.canUseAgent = [this] { return m_cloud->canUseAgent(); };
+    turns.browserLastPoll = [this] { return m_browser.lastPollAt(); };
+    turns.runMacAgent = [this](const QString& task) {
+        if (m_agents && m_talkAssistant)
+            m_agents->runMac(task, m_talkAssistant->agentRun());
+    };
+    turns.runBrowserAgent = [this](const QString& task) {
+        if (m_agents && m_talkAssistant)
+            m_agents->runBrowser(task, m_talkAssistant->agentRun());
+    };
+    turns.stopAgent = [this] {
+        if (m_agents)
+            m_agents->stopWatch();
+    };
+    turns.recordAgentExchange = [this](const QString& question, const QString& answer) {
+        m_memory->record(question, answer, std::nullopt, std::nullopt, std::nullopt);
+    };
     turns.addProfileNote = [this](const QString& note) { m_memory->addProfileNote(note); };
     turns.holdHintTrigger = [weakStore] {
         if (!weakStore)
@@ -857,6 +875,7 @@ std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& stor
     m_talkAssistant = assistant.get();
     m_talkTurn = *turn;
     *writer = makeWriter(*assistant, *turn);
+    makeAgents(*assistant);
     return assistant;
 }
 

@@ -38,6 +38,7 @@ class AppDelegate;
 class AccountTranscriber;
 class AssistantController;
 class TalkAssistant;
+class DesktopAgents;
 class TalkTurn;
 class WriteFromTalk;
 class CardStack;
@@ -134,6 +135,8 @@ private:
     void makeScreenReading();
     TalkTurn* makeTurn(TalkAssistant& assistant);
     WriteFromTalk* makeWriter(TalkAssistant& assistant, QPointer<TalkTurn> turn);
+    // The desktop and browser agents the assistant's agent entry starts.
+    void makeAgents(TalkAssistant& assistant);
     ScreenTargets::Own ownTargets() const;
     std::unique_ptr<DictationController> makeDictation(Store& store);
     void makeVoice();
@@ -228,6 +231,8 @@ private:
     std::unique_ptr<MarkOverlay> m_overlay;
     std::unique_ptr<TypedQuestionPanel> m_typedQuestion;
     std::unique_ptr<unavailable::Links> m_links;
+    unavailable::Browser m_browser;
+    std::unique_ptr<DesktopAgents> m_agents;
 
     QPointer<AppDelegate> m_delegate;
     TrayStatusItem* m_tray = nullptr;

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -83,6 +84,16 @@ public:
     virtual Walk walkFocusedWindow(qint64 pid, const WalkLimits& limits) = 0;
     // The deepest element at a global point, in the topmost window there.
     virtual std::optional<Hit> elementAt(QPoint point, double messageTimeout = 0.05) = 0;
+    // Performs the "click", "press" or "activate" action of the element at
+    // the point when `accept` takes it; true when the action reported
+    // success.
+    virtual bool pressAt(QPoint point, const std::function<bool(const Node&)>& accept, double messageTimeout = 0.05)
+    {
+        (void)point;
+        (void)accept;
+        (void)messageTimeout;
+        return false;
+    }
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(AccessibilityTree::Fields)

@@ -89,6 +89,33 @@ private Q_SLOTS:
         QCOMPARE(AgentKeys::parse(keys), combo);
     }
 
+    void pressable_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QRectF>("frame");
+        QTest::addColumn<QPointF>("point");
+        QTest::addColumn<bool>("pressable");
+        const QRectF button(100, 100, 80, 30);
+        QTest::newRow("button") << "AXButton" << button << QPointF(120, 110) << true;
+        QTest::newRow("link") << "AXLink" << button << QPointF(120, 110) << true;
+        QTest::newRow("static text") << "AXStaticText" << button << QPointF(120, 110) << false;
+        QTest::newRow("700 wide") << "AXButton" << QRectF(0, 0, 700, 30) << QPointF(10, 10) << false;
+        QTest::newRow("200 high") << "AXButton" << QRectF(0, 0, 100, 200) << QPointF(10, 10) << false;
+        QTest::newRow("on the grown left edge") << "AXButton" << button << QPointF(98, 110) << true;
+        QTest::newRow("on the grown right edge") << "AXButton" << button << QPointF(182, 110) << false;
+    }
+    void pressable()
+    {
+        QFETCH(QString, role);
+        QFETCH(QRectF, frame);
+        QFETCH(QPointF, point);
+        QFETCH(bool, pressable);
+        platform::AccessibilityTree::Node node;
+        node.role = role;
+        node.frame = frame;
+        QCOMPARE(AgentActions::pressable(node, point), pressable);
+    }
+
     void scrollClicks_data()
     {
         QTest::addColumn<double>("amount");

@@ -57,6 +57,22 @@ std::optional<QUrl> AgentActions::webAddress(const QString& given)
     return url;
 }
 
+bool AgentActions::pressable(const platform::AccessibilityTree::Node& node, QPointF point)
+{
+    static const QStringList roles = {QStringLiteral("AXButton"),      QStringLiteral("AXCheckBox"),
+                                      QStringLiteral("AXRadioButton"), QStringLiteral("AXMenuItem"),
+                                      QStringLiteral("AXMenuButton"),  QStringLiteral("AXPopUpButton"),
+                                      QStringLiteral("AXLink"),        QStringLiteral("AXDisclosureTriangle")};
+    if (!roles.contains(node.role))
+        return false;
+    const QRectF frame = node.frame.value_or(QRectF());
+    if (!(frame.width() > 0 && frame.width() < 600 && frame.height() < 200))
+        return false;
+    const QRectF grown = frame.adjusted(-2, -2, 2, 2);
+    return point.x() >= grown.left() && point.x() < grown.right() && point.y() >= grown.top()
+        && point.y() < grown.bottom();
+}
+
 int AgentActions::scrollClicks(double amount)
 {
     const double whole = std::trunc(amount);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AccessibilityTree.h"
 #include "platform/KeyPoster.h"
 #include "talk/TalkContext.h"
 
@@ -47,6 +48,10 @@ public:
     static std::optional<QPointF> pointOf(const QJsonObject& action, const QRect& displayBounds);
     // The web address "open_url" opens, if any.
     static std::optional<QUrl> webAddress(const QString& text);
+    // Whether the control press takes the element under the point: a
+    // pressable role, narrower than 600 and lower than 200, whose frame
+    // grown by 2 holds the point.
+    static bool pressable(const platform::AccessibilityTree::Node& node, QPointF point);
     // Wheel clicks of a scroll amount: 1 to 10.
     static int scrollClicks(double amount);
 

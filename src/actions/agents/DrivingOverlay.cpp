@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QScreen>
+#include <QWindow>
 
 namespace vimsel {
 
@@ -24,6 +25,16 @@ QList<QRect> ring(QSize size)
             QRect(w - band, band, band, h - 2 * band)};
 }
 
+// The island panel is the visible window of ours exactly 640 by 400.
+std::optional<QRect> shownIsland()
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible() && window->size() == QSize(640, 400))
+            return window->geometry();
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 DrivingOverlay::DrivingOverlay(const Services& services, TakeOver& watch)
@@ -35,7 +46,7 @@ DrivingOverlay::DrivingOverlay(const Services& services, TakeOver& watch)
     for (QScreen* screen : screens)
         frames.append(screen->geometry());
     const std::optional<qsizetype> island
-        = islandScreen(frames, services.islandFrame ? services.islandFrame() : std::nullopt);
+        = islandScreen(frames, services.islandFrame ? services.islandFrame() : shownIsland());
     platform::OverlayShaping* shaping = services.shaping;
     for (qsizetype i = 0; i < frames.size(); ++i) {
         const QRect screen = frames[i];
