@@ -1,6 +1,11 @@
 #include "app/ShellComposition.h"
 
 #include "actions/agents/DesktopAgents.h"
+#include "actions/agents/ReplyDrafter.h"
+#include "dictation/TextInserter.h"
+#include "kit/OffMainThread.h"
+#include "panels/PanelSet.h"
+#include "screen/ScreenReader.h"
 #include "cloud/PromptTemplates.h"
 #include "cloud/VimselCloud.h"
 #include "platform/AppIds.h"
@@ -12,12 +17,35 @@
 #include "store/Store.h"
 #include "talk/TalkAssistant.h"
 
+#include <QClipboard>
 #include <QCoroTimer>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace vimsel {
+
+namespace {
+
+// A rewrite from the draft card; none when writing failed. Takes everything
+// by value, so that it outlives the callback that started it.
+QCoro::Task<std::optional<QString>> rewriteDraft(QPointer<ReplyDrafter> drafter, WriteFromTalk::Card card,
+                                                 DraftCard::Tone tone, QString text)
+{
+    if (!drafter)
+        co_return std::nullopt;
+    const ReplyDrafter::Tone ours = tone == DraftCard::Tone::shorter  ? ReplyDrafter::Tone::shorter
+        : tone == DraftCard::Tone::friendlier                          ? ReplyDrafter::Tone::friendlier
+        : tone == DraftCard::Tone::formal                              ? ReplyDrafter::Tone::formal
+                                                                       : ReplyDrafter::Tone::redo;
+    try {
+        co_return co_await drafter->writeDraft(card.request, card.shot, card.thread, ours, text, card.app);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+} // namespace
 
 void ShellComposition::makeAgents(TalkAssistant& assistant)
 {
@@ -133,6 +161,77 @@ void ShellComposition::makeAgents(TalkAssistant& assistant)
     s.browser.bridge = &m_browser;
     s.browser.files = &m_browser;
     m_agents = std::make_unique<DesktopAgents>(std::move(s));
+}
+
+void ShellComposition::makeDrafter(TalkAssistant& assistant)
+{
+    QPointer<TalkAssistant> live(&assistant);
+    platform::AccessibilityTree* tree = m_accessibilityTree.get();
+    ScreenReader* screen = m_screenReader.get();
+    ReplyDrafter::Services s;
+    s.settings = [] { return Store::shared().settings(); };
+    s.history = [] { return Store::shared().history(); };
+    s.canUseAI = [this] { return m_cloud->canUseAI(); };
+    s.complete = [this](CompletionRequest request) { return m_cloud->complete(std::move(request)); };
+    s.render = [](QString id, PromptVariables variables) { return PromptTemplates::builtIn().render(id, variables); };
+    s.frontmost = [this] { return m_frontApps->frontmost(); };
+    s.activate = [this](ReplyDrafter::App app) { return m_frontApps->activate(app, 0); };
+    s.focusedWindowTitle = [tree](qint64 pid) -> std::optional<QString> {
+        const std::optional<platform::AccessibilityTree::Node> window = tree->focusedWindow(pid, 0.2);
+        return window ? std::optional<QString>(window->title) : std::nullopt;
+    };
+    s.focusIsTextEntry = [screen](qint64 pid) { return screen->focusIsTextEntry(pid); };
+    s.focusIsSearchField = [screen](qint64 pid) { return screen->focusIsSearchField(pid); };
+    s.readElements = [this, screen](qint64 pid) -> QCoro::Task<QList<ScreenElement>> {
+        const QRectF display(m_talkScreenshot->displayBoundsUnderMouse());
+        co_return co_await offMainThread<QList<ScreenElement>>(
+            [screen, pid, display] { return screen->read(pid, 400, display, 0.5); });
+    };
+    s.pressControl = [tree](QPointF point) {
+        return tree->pressAt(point.toPoint(), [point](const platform::AccessibilityTree::Node& node) {
+            return AgentActions::pressable(node, point);
+        });
+    };
+    s.click = [this](QPointF point) { m_keyPoster->click(point.toPoint(), 1, 1); };
+    s.insert = [this](QString text, bool restore) {
+        if (m_inserter)
+            m_inserter->insert(text, restore);
+    };
+    s.putOnClipboard = [](QString text) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(text);
+    };
+    s.setState = [live](AssistantController::State state) {
+        if (live)
+            live->setState(state);
+    };
+    s.scheduleDismiss = [live](double seconds) {
+        if (live)
+            live->scheduleDismiss(false, seconds);
+    };
+    s.sleep = [](double seconds) -> QCoro::Task<> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(qint64(seconds * 1000)));
+    };
+    m_drafter = std::make_unique<ReplyDrafter>(std::move(s));
+}
+
+void ShellComposition::showDraftCard(WriteFromTalk::Card card)
+{
+    if (!m_panels || !m_drafter)
+        return;
+    const QPointer<ReplyDrafter> drafter(m_drafter.get());
+    const std::optional<ReplyDrafter::App> app = card.app;
+    const std::optional<QString> windowTitle = card.windowTitle;
+    const DraftCard::Insert insert = [drafter, app, windowTitle](QString text) {
+        if (drafter)
+            drafter->insertDraft(text, app, windowTitle);
+    };
+    const DraftCard::Retone retone = [drafter, card](DraftCard::Tone tone, QString text) {
+        return rewriteDraft(drafter, card, tone, std::move(text));
+    };
+    m_panels->draftCard().show(card.text, app ? std::optional<QString>(app->name) : std::nullopt, card.display,
+                               insert, retone);
 }
 
 } // namespace vimsel

@@ -52,6 +52,7 @@
 #include "talk/TalkTurn.h"
 #include "talk/WriteFromTalk.h"
 #include "actions/agents/DesktopAgents.h"
+#include "actions/agents/ReplyDrafter.h"
 #include "platform/frontapp/X11FrontApps.h"
 #include "platform/input/X11ActiveWindow.h"
 #include "platform/input/XTestKeyPoster.h"
@@ -876,6 +877,7 @@ std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& stor
     m_talkTurn = *turn;
     *writer = makeWriter(*assistant, *turn);
     makeAgents(*assistant);
+    makeDrafter(*assistant);
     return assistant;
 }
 
@@ -1101,7 +1103,21 @@ WriteFromTalk* ShellComposition::makeWriter(TalkAssistant& assistant, QPointer<T
             live->noteLastAnswer(draft);
     };
     services.previewDrafts = [] { return Store::shared().settings().previewDrafts; };
-    // The draft writer, the insertion and the draft card are not connected yet.
+    ScreenReader* screen = m_screenReader.get();
+    services.readWindowText = [screen](qint64 pid) -> QCoro::Task<QString> {
+        co_return co_await offMainThread<QString>([screen, pid] { return screen->windowText(pid, 12000, false, 0.6).text; });
+    };
+    services.writeDraft = [this](QString words, ScreenShot shot, QString thread,
+                                 std::optional<WriteFromTalk::App> app) -> QCoro::Task<QString> {
+        if (!m_drafter)
+            throw DescribedError(QStringLiteral("I couldn't write that"));
+        co_return co_await m_drafter->writeDraft(words, shot, thread, ReplyDrafter::Tone::redo, std::nullopt, app);
+    };
+    services.insertDraft = [this](QString draft, std::optional<WriteFromTalk::App> app, std::optional<QString> title) {
+        if (m_drafter)
+            m_drafter->insertDraft(draft, app, title);
+    };
+    services.showCard = [this](WriteFromTalk::Card card) { showDraftCard(std::move(card)); };
     return new WriteFromTalk(services, &assistant);
 }
 

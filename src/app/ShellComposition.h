@@ -20,6 +20,7 @@
 #include "platform/WindowList.h"
 #include "talk/ContextGathering.h"
 #include "talk/TalkScreenshot.h"
+#include "talk/WriteFromTalk.h"
 #include "speech/SpeechCapture.h"
 #include "platform/input/PostedKeys.h"
 
@@ -39,6 +40,7 @@ class AccountTranscriber;
 class AssistantController;
 class TalkAssistant;
 class DesktopAgents;
+class ReplyDrafter;
 class TalkTurn;
 class WriteFromTalk;
 class CardStack;
@@ -137,6 +139,9 @@ private:
     WriteFromTalk* makeWriter(TalkAssistant& assistant, QPointer<TalkTurn> turn);
     // The desktop and browser agents the assistant's agent entry starts.
     void makeAgents(TalkAssistant& assistant);
+    void makeDrafter(TalkAssistant& assistant);
+    // The draft card with its insert and rewrite callbacks.
+    void showDraftCard(WriteFromTalk::Card card);
     ScreenTargets::Own ownTargets() const;
     std::unique_ptr<DictationController> makeDictation(Store& store);
     void makeVoice();
@@ -233,6 +238,7 @@ private:
     std::unique_ptr<unavailable::Links> m_links;
     unavailable::Browser m_browser;
     std::unique_ptr<DesktopAgents> m_agents;
+    std::unique_ptr<ReplyDrafter> m_drafter;
 
     QPointer<AppDelegate> m_delegate;
     TrayStatusItem* m_tray = nullptr;

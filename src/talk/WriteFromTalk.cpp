@@ -65,7 +65,7 @@ QCoro::Task<> WriteFromTalk::write(QString words)
         title = s.focusedWindowTitle(app->pid);
     QString draft;
     try {
-        draft = co_await s.writeDraft(words, *shot, thread);
+        draft = co_await s.writeDraft(words, *shot, thread, app);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -90,7 +90,7 @@ QCoro::Task<> WriteFromTalk::write(QString words)
         co_return;
     }
     s.setState(State::idle());
-    s.showCard(Card{cardTitle(app), draft, shot->displayBounds});
+    s.showCard(Card{cardTitle(app), draft, shot->displayBounds, words, *shot, thread, app, title});
 }
 
 } // namespace vimsel

@@ -25,6 +25,12 @@ public:
         QString title;   // "Draft · Mail", "Draft · reply"
         QString text;
         QRect display;   // the captured display
+        // What a rewrite and the insertion need again.
+        QString request;
+        ScreenShot shot;
+        QString thread;
+        std::optional<App> app;
+        std::optional<QString> windowTitle;
     };
 
     struct Services {
@@ -39,7 +45,8 @@ public:
         std::function<QCoro::Task<QString>(qint64 pid)> readWindowText;
         std::function<std::optional<QString>(qint64 pid)> focusedWindowTitle;
         // Throws on failure.
-        std::function<QCoro::Task<QString>(QString words, ScreenShot shot, QString thread)> writeDraft;
+        std::function<QCoro::Task<QString>(QString words, ScreenShot shot, QString thread, std::optional<App> app)>
+            writeDraft;
         std::function<void(QString draft, std::optional<App> app, std::optional<QString> title)> insertDraft;
         std::function<void(Card card)> showCard;
         std::function<void(QString)> noteLastAnswer;
