@@ -4,6 +4,9 @@
 #include "actions/agents/AgentActions.h"
 #include "actions/agents/AgentKeys.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vimsel;
@@ -114,6 +117,35 @@ private Q_SLOTS:
         node.role = role;
         node.frame = frame;
         QCOMPARE(AgentActions::pressable(node, point), pressable);
+    }
+
+    void electronApps_data()
+    {
+        QTest::addColumn<std::optional<platform::FrontApps::App>>("app");
+        QTest::addColumn<bool>("electron");
+        using App = platform::FrontApps::App;
+        QTest::newRow("no app") << std::optional<App>() << true;
+        QTest::newRow("the file manager") << std::optional<App>(App{1, 0, "org.gnome.Nautilus", "Files"}) << true;
+        QTest::newRow("the chat app") << std::optional<App>(App{1, 0, "slack", "Slack"}) << true;
+        QTest::newRow("a plain app") << std::optional<App>(App{1, 0, "org.gnome.gedit", "Text Editor"}) << false;
+    }
+    void electronApps()
+    {
+        QFETCH(std::optional<platform::FrontApps::App>, app);
+        QFETCH(bool, electron);
+        QCOMPARE(AgentActions::isElectronApp(app), electron);
+    }
+
+    void electronBundleBesideTheExecutable()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("resources")));
+        const QString executable = folder.filePath(QStringLiteral("app"));
+        QVERIFY(!AgentActions::hasElectronBundle(executable));
+        QFile asar(folder.filePath(QStringLiteral("resources/app.asar")));
+        QVERIFY(asar.open(QIODevice::WriteOnly));
+        asar.close();
+        QVERIFY(AgentActions::hasElectronBundle(executable));
     }
 
     void scrollClicks_data()

@@ -1,6 +1,10 @@
 #include "actions/agents/AgentActions.h"
 
 #include "actions/agents/AgentKeys.h"
+#include "platform/AppIds.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QtMath>
 
@@ -71,6 +75,42 @@ bool AgentActions::pressable(const platform::AccessibilityTree::Node& node, QPoi
     const QRectF grown = frame.adjusted(-2, -2, 2, 2);
     return point.x() >= grown.left() && point.x() < grown.right() && point.y() >= grown.top()
         && point.y() < grown.bottom();
+}
+
+bool AgentActions::isElectronApp(const std::optional<platform::FrontApps::App>& app)
+{
+    if (!app)
+        return true;
+    static const QStringList known = {
+        QStringLiteral("com.google.Chrome"),          QStringLiteral("com.apple.Safari"),
+        QStringLiteral("company.thebrowser.Browser"), QStringLiteral("com.microsoft.edgemac"),
+        QStringLiteral("com.brave.Browser"),          QStringLiteral("org.mozilla.firefox"),
+        QStringLiteral("com.vivaldi.Vivaldi"),        QStringLiteral("com.operasoftware.Opera"),
+        QStringLiteral("com.tinyspeck.slackmacgap"),  QStringLiteral("com.anthropic.claudefordesktop"),
+        QStringLiteral("com.openai.chat"),            QStringLiteral("com.hnc.Discord"),
+        QStringLiteral("notion.id"),                  QStringLiteral("com.microsoft.VSCode"),
+        QStringLiteral("com.figma.Desktop"),          QStringLiteral("com.linear"),
+        QStringLiteral("md.obsidian"),                QStringLiteral("com.apple.finder"),
+        QStringLiteral("com.apple.systempreferences")};
+    for (const QString& bundleID : known) {
+        if (app->appID == bundleID || platform::AppIds::linuxIDs(bundleID).contains(app->appID, Qt::CaseInsensitive))
+            return true;
+    }
+    if (app->pid <= 0)
+        return false;
+    return hasElectronBundle(QFileInfo(QStringLiteral("/proc/%1/exe").arg(app->pid)).symLinkTarget());
+}
+
+bool AgentActions::hasElectronBundle(const QString& executable)
+{
+    if (executable.isEmpty())
+        return false;
+    const QDir folder = QFileInfo(executable).dir();
+    for (const QString& place : {QStringLiteral("resources/app.asar"), QStringLiteral("app.asar")}) {
+        if (QFileInfo::exists(folder.filePath(place)))
+            return true;
+    }
+    return false;
 }
 
 int AgentActions::scrollClicks(double amount)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AccessibilityTree.h"
+#include "platform/FrontApps.h"
 #include "platform/KeyPoster.h"
 #include "talk/TalkContext.h"
 
@@ -52,6 +53,10 @@ public:
     // pressable role, narrower than 600 and lower than 200, whose frame
     // grown by 2 holds the point.
     static bool pressable(const platform::AccessibilityTree::Node& node, QPointF point);
+    // Apps whose accessibility trees are slow to read: none given, a known
+    // web-view app, or one with an app.asar beside its executable.
+    static bool isElectronApp(const std::optional<platform::FrontApps::App>& app);
+    static bool hasElectronBundle(const QString& executable);
     // Wheel clicks of a scroll amount: 1 to 10.
     static int scrollClicks(double amount);
 
