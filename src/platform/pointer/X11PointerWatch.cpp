@@ -50,7 +50,7 @@ X11PointerWatch::~X11PointerWatch()
 bool X11PointerWatch::start()
 {
     if (m_thread.joinable())
-        return true;
+        return !m_lost;
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return false;
@@ -156,6 +156,7 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
             break;
         // A broken connection: Xlib would end the process on the next read.
         if (fds[0].revents & (POLLHUP | POLLERR)) {
+            m_lost = true;
             post([this] { Q_EMIT lost(); });
             return;
         }

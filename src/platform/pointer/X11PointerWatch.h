@@ -36,6 +36,7 @@ private:
     std::atomic<qint64> m_position{0};
     std::atomic<bool> m_motionPending{false};
     std::atomic<bool> m_otherMotion{false};
+    std::atomic<bool> m_lost{false};
 };
 
 } // namespace vimsel::platform
