@@ -37,6 +37,7 @@
 #include "screen/api/DrawingBoard.h"
 #include "screen/api/ScreenOverlay.h"
 #include "screen/api/TextPromptPanel.h"
+#include "server/api/BrowserBridge.h"
 #include "server/api/BrowserSetup.h"
 #include "server/api/LibraryServer.h"
 #include "talk/api/AssistantController.h"
@@ -229,6 +230,7 @@ struct AppServices {
     struct Server {
         std::function<std::unique_ptr<LibraryServer>(Store&, RecordingPipeline&)> makeLibraryServer;
         BrowserSetup* browserSetup = nullptr;
+        BrowserBridge* browserBridge = nullptr;
     } server;
 
     struct Updates {

@@ -72,6 +72,8 @@
 #include "platform/windows/X11WindowList.h"
 #include "talk/TalkTurn.h"
 #include "talk/WriteFromTalk.h"
+#include "actions/agents/DesktopAgents.h"
+#include "actions/agents/ReplyDrafter.h"
 #include "platform/frontapp/X11FrontApps.h"
 #include "platform/input/X11ActiveWindow.h"
 #include "platform/input/XTestKeyPoster.h"
@@ -218,7 +220,7 @@ ShellComposition::ShellComposition(QObject* parent)
     m_activeDocument = std::make_unique<ActiveDocument>(ActiveDocument::Services{
         m_fileManagerView.get(), m_focusedDocument.get(), pictureRecognizer(*m_textRecognizer, 20.0)});
     m_trayHost = std::make_unique<platform::LinuxTrayHost>();
-    m_pointer = std::make_unique<platform::X11PointerWatch>();
+    m_pointer = std::make_unique<platform::X11PointerWatch>(nullptr, &m_postedKeys);
     if (!m_pointer->start())
         diagnosticLog(QStringLiteral("launch: no X input watch; the drawn notch and Escape over the cards stay still"));
     m_drags = std::make_unique<platform::X11DragWatch>();
@@ -912,6 +914,7 @@ AppServices ShellComposition::services()
     s.connectors.skillResearch = &m_quiet;
     s.notch.virtualNotch = &m_notch->marks();
     s.server.browserSetup = &m_silent;
+    s.server.browserBridge = &m_browser;
     s.notch.notchDrop = &m_notch->drops();
     s.helpers.helperDock = &m_quiet;
     if (!m_keyPoster)
@@ -1068,6 +1071,22 @@ std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& stor
 
     TalkAssistant::Turns& turns = services.turns;
     turns.canUseAgent = [this] { return m_cloud->canUseAgent(); };
+    turns.browserLastPoll = [this] { return m_browser.lastPollAt(); };
+    turns.runMacAgent = [this](const QString& task) {
+        if (m_agents && m_talkAssistant)
+            m_agents->runMac(task, m_talkAssistant->agentRun());
+    };
+    turns.runBrowserAgent = [this](const QString& task) {
+        if (m_agents && m_talkAssistant)
+            m_agents->runBrowser(task, m_talkAssistant->agentRun());
+    };
+    turns.stopAgent = [this] {
+        if (m_agents)
+            m_agents->stopWatch();
+    };
+    turns.recordAgentExchange = [this](const QString& question, const QString& answer) {
+        m_memory->record(question, answer, std::nullopt, std::nullopt, std::nullopt);
+    };
     turns.addProfileNote = [this](const QString& note) { m_memory->addProfileNote(note); };
     turns.holdHintTrigger = [weakStore] {
         if (!weakStore)
@@ -1156,8 +1175,8 @@ std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& stor
     m_talkAssistant = assistant.get();
     m_talkTurn = *turn;
     *writer = makeWriter(*assistant, *turn);
-    *jobs = makeJobsFromTalk(*assistant, *turn);
-    m_jobsFromTalk = *jobs;
+    makeAgents(*assistant);
+    makeDrafter(*assistant);
     return assistant;
 }
 
@@ -1583,7 +1602,38 @@ WriteFromTalk* ShellComposition::makeWriter(TalkAssistant& assistant, QPointer<T
                                        return retone(DraftCard::toneTitle(tone), std::move(text));
                                    });
     };
-    // The draft writer and the insertion are not connected yet.
+    ScreenReader* screen = m_screenReader.get();
+    services.readWindowText = [screen](qint64 pid) -> QCoro::Task<QString> {
+        co_return co_await offMainThread<QString>([screen, pid] { return screen->windowText(pid, 12000, false, 0.6).text; });
+    };
+    services.writeDraft = [this](QString words, ScreenShot shot, QString thread,
+                                 std::optional<WriteFromTalk::App> app) -> QCoro::Task<QString> {
+        if (!m_drafter)
+            throw DescribedError(QStringLiteral("I couldn't write that"));
+        co_return co_await m_drafter->writeDraft(words, shot, thread, ReplyDrafter::Tone::redo, std::nullopt, app);
+    };
+    services.insertDraft = [this](QString draft, std::optional<WriteFromTalk::App> app, std::optional<QString> title) {
+        if (m_drafter)
+            m_drafter->insertDraft(draft, app, title);
+    };
+    services.startInsertingDraft = services.insertDraft;
+    services.retoneDraft = [this](QString words, ScreenShot shot, QString thread, QString draft,
+                                  QString tone) -> QCoro::Task<std::optional<QString>> {
+        const QPointer<ReplyDrafter> drafter(m_drafter.get());
+        if (!drafter)
+            co_return std::nullopt;
+        ReplyDrafter::Tone ours = ReplyDrafter::Tone::redo;
+        for (const auto& [card, mine] : {std::pair{DraftCard::Tone::shorter, ReplyDrafter::Tone::shorter},
+                                         std::pair{DraftCard::Tone::friendlier, ReplyDrafter::Tone::friendlier},
+                                         std::pair{DraftCard::Tone::formal, ReplyDrafter::Tone::formal}})
+            if (DraftCard::toneTitle(card) == tone)
+                ours = mine;
+        try {
+            co_return co_await drafter->writeDraft(words, shot, thread, ours, draft, std::nullopt);
+        } catch (...) {
+            co_return std::nullopt;
+        }
+    };
     return new WriteFromTalk(services, &assistant);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/WindowList.h"
 #include "talk/ContextGathering.h"
 #include "talk/TalkScreenshot.h"
+#include "talk/WriteFromTalk.h"
 #include "speech/SpeechCapture.h"
 #include "platform/input/PostedKeys.h"
 
@@ -43,6 +44,8 @@ class AppDelegate;
 class AccountTranscriber;
 class AssistantController;
 class TalkAssistant;
+class DesktopAgents;
+class ReplyDrafter;
 class TalkTurn;
 class ReplyDispatcher;
 namespace platform {
@@ -157,6 +160,9 @@ private:
     ReplyDispatcher* makeReplyDispatcher(TalkAssistant& assistant, std::shared_ptr<QPointer<TalkTurn>> turn);
     WriteFromTalk* makeWriter(TalkAssistant& assistant, QPointer<TalkTurn> turn);
     JobsFromTalk* makeJobsFromTalk(TalkAssistant& assistant, QPointer<TalkTurn> turn);
+    // The desktop and browser agents the assistant's agent entry starts.
+    void makeAgents(TalkAssistant& assistant);
+    void makeDrafter(TalkAssistant& assistant);
     ScreenTargets::Own ownTargets() const;
     std::unique_ptr<DictationController> makeDictation(Store& store);
     void makeVoice();
@@ -273,6 +279,9 @@ private:
     std::unique_ptr<platform::AppLauncher> m_appLauncher;
     std::unique_ptr<TypedQuestionPanel> m_typedQuestion;
     std::unique_ptr<unavailable::Links> m_links;
+    unavailable::Browser m_browser;
+    std::unique_ptr<DesktopAgents> m_agents;
+    std::unique_ptr<ReplyDrafter> m_drafter;
 
     QPointer<AppDelegate> m_delegate;
     TrayStatusItem* m_tray = nullptr;

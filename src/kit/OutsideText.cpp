@@ -46,4 +46,15 @@ QString OutsideText::closeOpenTags(const QString& text)
     return out;
 }
 
+QString OutsideText::fenced(const QString& tag, const QString& text)
+{
+    const QRegularExpression opener(QStringLiteral("<(?=\\s*/?\\s*") + QRegularExpression::escape(tag)
+                                        + QStringLiteral("(?![\\w-]))"),
+                                    QRegularExpression::CaseInsensitiveOption
+                                        | QRegularExpression::UseUnicodePropertiesOption);
+    QString inside = body(text);
+    inside.replace(opener, QString(QChar(inertOpener)));
+    return u'<' + tag + QStringLiteral(">\n") + inside + QStringLiteral("\n</") + tag + u'>';
+}
+
 } // namespace vimsel

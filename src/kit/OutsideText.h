@@ -23,6 +23,10 @@ public:
     // text opens more of our tags than it closes. Outside text that went
     // through body() or line() holds none, so only ours are counted.
     static QString closeOpenTags(const QString& text);
+
+    // The text as a body between our own "<tag>" and "</tag>" lines; a tag
+    // of that name inside it is made inert too.
+    static QString fenced(const QString& tag, const QString& text);
 };
 
 } // namespace vimsel

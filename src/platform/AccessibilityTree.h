@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -87,6 +88,16 @@ public:
     // none when there is none or the process did not answer within `budget`
     // seconds.
     virtual std::optional<QString> documentURL(qint64 pid, double budget) = 0;
+    // Performs the "click", "press" or "activate" action of the element at
+    // the point when `accept` takes it; true when the action reported
+    // success.
+    virtual bool pressAt(QPoint point, const std::function<bool(const Node&)>& accept, double messageTimeout = 0.05)
+    {
+        (void)point;
+        (void)accept;
+        (void)messageTimeout;
+        return false;
+    }
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(AccessibilityTree::Fields)

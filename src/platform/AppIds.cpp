@@ -37,6 +37,16 @@ const QHash<QString, QStringList>& table()
         {QStringLiteral("dev.zed.Zed"), {QStringLiteral("dev.zed.zed"), QStringLiteral("zed")}},
         {QStringLiteral("com.jetbrains."), {QStringLiteral("jetbrains-")}},
         {QStringLiteral("com.mitchellh.ghostty"), {QStringLiteral("com.mitchellh.ghostty"), QStringLiteral("ghostty")}},
+        // Apps whose accessibility trees are slow to read (web views).
+        {QStringLiteral("org.mozilla.firefox"), {QStringLiteral("firefox"), QStringLiteral("firefox-esr")}},
+        {QStringLiteral("com.tinyspeck.slackmacgap"), {QStringLiteral("slack")}},
+        {QStringLiteral("com.hnc.Discord"), {QStringLiteral("discord")}},
+        {QStringLiteral("notion.id"), {QStringLiteral("notion-app"), QStringLiteral("notion")}},
+        {QStringLiteral("com.figma.Desktop"), {QStringLiteral("figma-linux")}},
+        {QStringLiteral("com.linear"), {QStringLiteral("linear")}},
+        {QStringLiteral("md.obsidian"), {QStringLiteral("obsidian"), QStringLiteral("md.obsidian.obsidian")}},
+        {QStringLiteral("com.apple.systempreferences"),
+         {QStringLiteral("gnome-control-center"), QStringLiteral("org.gnome.Settings"), QStringLiteral("systemsettings")}},
         // The browsers whose page content needs the accessibility switch.
         {QStringLiteral("com.google.Chrome"),
          {QStringLiteral("google-chrome"), QStringLiteral("google-chrome-stable"), QStringLiteral("chromium"),

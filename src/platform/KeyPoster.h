@@ -1,18 +1,64 @@
 #pragma once
 
+#include <QCoroTask>
+#include <QPoint>
+#include <QString>
 #include <QtGlobal>
+
+#include <atomic>
+#include <memory>
+#include <optional>
 
 namespace vimsel::platform {
 
-// Synthetic key presses into whatever window has the keyboard focus. Our
-// own presses are noted, so that the hotkey watch lets them pass.
+// Synthetic keys and pointer events into the desktop (whatever window has
+// the keyboard focus, or is under the point). Our own events are noted, so
+// that the hotkey watch and the take-over watch let them pass.
 class KeyPoster {
 public:
+    // Set by the owner of a typing run to stop it between characters.
+    using Halt = std::shared_ptr<std::atomic<bool>>;
+
     virtual ~KeyPoster() = default;
     // One press and release of the stored key code with exactly the stored
     // modifier flags held (bits of 0x1E0000); false when nothing could be
     // posted.
     virtual bool postKeystroke(qint64 code, quint64 flags) = 0;
+
+    // The pointer to a global point (pixels, top-left origin).
+    virtual bool movePointer(QPoint at)
+    {
+        (void)at;
+        return false;
+    }
+    // A move to the point, then `count` press-release pairs of X button
+    // 1 (left) or 3 (right).
+    virtual bool click(QPoint at, int button, int count)
+    {
+        (void)at;
+        (void)button;
+        (void)count;
+        return false;
+    }
+    // `clicks` turns of the wheel (buttons 4 up, 5 down), after a move to
+    // the point when one is given.
+    virtual bool scroll(std::optional<QPoint> at, bool up, int clicks)
+    {
+        (void)at;
+        (void)up;
+        (void)clicks;
+        return false;
+    }
+    // Types the text into the focused window, off the calling thread:
+    // chunks of 16 UTF-16 units (pairs kept whole) 8 ms apart. Ends early,
+    // between characters, once `halt` is set. False when nothing could be
+    // typed.
+    virtual QCoro::Task<bool> typeText(QString text, Halt halt)
+    {
+        (void)text;
+        (void)halt;
+        co_return false;
+    }
 };
 
 } // namespace vimsel::platform

@@ -485,8 +485,9 @@ void TalkAssistant::stopEverything()
     // microphone never stays open and its words are dropped.
     endQuestionWait();
     endCapture();
+    m_agentRuns.stopCurrent();
     call(m_services.turns.stopAgent);
-    if (AgentCompletion completion = std::exchange(m_agentCompletion, {}))
+    if (AgentCompletion completion = m_agentRuns.take(m_agentRuns.current()))
         completion(false, QStringLiteral("it was stopped"));
     ++m_talkRun;
     stopSpeech();
@@ -868,13 +869,16 @@ void TalkAssistant::askTyped(const QString& typed, AskOrigin origin)
 void TalkAssistant::runAgent(const QString& task, bool confirmRisky, AgentCompletion completion)
 {
     const Turns& turns = m_services.turns;
-    if (AgentCompletion earlier = std::exchange(m_agentCompletion, {}))
-        earlier(false, QStringLiteral("replaced by another task"));
-    m_agentCompletion = std::move(completion);
+    // The older run is stale from here; its waits are answered so that it
+    // ends (silently) instead of waiting for words meant for this one.
+    const int run = m_agentRuns.begin(std::move(completion));
+    if (auto confirmation = std::exchange(m_confirmation, {}))
+        confirmation(false);
+    resumeAgentAnswer(std::nullopt);
     m_agentMustConfirmRisky = confirmRisky;
     if (!(turns.canUseAgent && turns.canUseAgent())) {
         showMessage(QStringLiteral("Sign in to Vimsel to let me use your computer."), SoundCues::Cue::error);
-        if (AgentCompletion waiting = std::exchange(m_agentCompletion, {}))
+        if (AgentCompletion waiting = m_agentRuns.take(run))
             waiting(false, QStringLiteral("not signed in"));
         return;
     }
@@ -889,12 +893,45 @@ void TalkAssistant::runAgent(const QString& task, bool confirmRisky, AgentComple
     if (extension) {
         const QString front = turns.frontAppID ? turns.frontAppID() : QString();
         if (browsers.contains(front) || webTask.match(task.normalized(QString::NormalizationForm_C)).hasMatch()) {
+            m_lastAgentTask = task;
             call(turns.runBrowserAgent, task);
             return;
         }
     }
     m_lastAgentTask = task;
     call(turns.runMacAgent, task);
+}
+
+// ---- the endings of an agent run --------------------------------------------
+
+void TalkAssistant::cancelAgentRun(int run)
+{
+    m_agentRuns.stop(run);
+}
+
+void TalkAssistant::finishAgent(int run, const QString& line)
+{
+    if (!m_agentRuns.isCurrent(run))
+        return;
+    if (AgentCompletion completion = m_agentRuns.take(run))
+        completion(AgentRuns::isSuccessLine(line), line);
+    call(m_services.turns.clearScreenMarks);
+    noteLastAnswer(line);
+    call(m_services.turns.recordAgentExchange, QStringLiteral("agent: ") + m_lastAgentTask.value_or(QString()), line);
+    setState(State::of(Kind::answer, line));
+    announce(line);
+    scheduleDismiss(false, 7);
+}
+
+void TalkAssistant::agentFailed(int run, const QString& message)
+{
+    if (!m_agentRuns.isCurrent(run))
+        return;
+    if (AgentCompletion completion = m_agentRuns.take(run))
+        completion(false, message);
+    call(m_services.turns.clearScreenMarks);
+    setState(State::of(Kind::agentFailed, message));
+    announce(QStringLiteral("That didn't work."));
 }
 
 } // namespace vimsel

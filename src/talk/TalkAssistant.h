@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/Latch.h"
+#include "talk/AgentRuns.h"
 #include "platform/SpeechSynthesizer.h"
 #include "speech/ConversationListener.h"
 #include "speech/SpeechCapture.h"
@@ -124,6 +125,8 @@ public:
         std::function<void(QString task)> runBrowserAgent;
         std::function<void(QString task)> runMacAgent;
         std::function<void()> stopAgent; // the take-over watch and the running agent
+        // The agent's exchange for the conversation memory.
+        std::function<void(QString question, QString answer)> recordAgentExchange;
         std::function<void()> dismissCards;
         std::function<void()> hideSuggestionStrip;
         std::function<void()> clearScreenMarks;
@@ -186,6 +189,16 @@ public:
     using AssistantController::askTyped;
     void askTyped(const QString& text, AskOrigin origin) override;
     void runAgent(const QString& task, bool confirmRisky, AgentCompletion completion) override;
+    // Every agent run gets the next number and keeps its completion with
+    // it; an older run is stale and its endings do nothing.
+    int agentRun() const { return m_agentRuns.current(); }
+    // The run is the current one and nobody stopped it.
+    bool agentRunIsLive(int run) const { return m_agentRuns.isLive(run); }
+    bool agentRunIsCurrent(int run) const { return m_agentRuns.isCurrent(run); }
+    // Stops the current run (it ends at its next check).
+    void cancelAgentRun(int run);
+    void finishAgent(int run, const QString& line);
+    void agentFailed(int run, const QString& message);
     void showJobProgress(const QString& line) override;
     void startBackgroundJob(const QString& title, const QString& brief, const std::optional<Helper>& helper,
                             const QByteArray& picture, const std::optional<QString>& text) override;
@@ -324,7 +337,7 @@ private:
     std::exception_ptr m_startError;
     std::function<void(bool)> m_confirmation;
     std::function<void(std::optional<QString>)> m_agentAnswer;
-    AgentCompletion m_agentCompletion;
+    AgentRuns m_agentRuns;
     bool m_agentMustConfirmRisky = false;
     std::optional<QString> m_lastAgentTask;
     std::unique_ptr<ConversationListener> m_conversation;

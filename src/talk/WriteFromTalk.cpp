@@ -74,7 +74,7 @@ QCoro::Task<> WriteFromTalk::write(QString words)
         title = s.focusedWindowTitle(app->pid);
     QString draft;
     try {
-        draft = co_await s.writeDraft(words, *shot, thread);
+        draft = co_await s.writeDraft(words, *shot, thread, app);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -46,7 +46,8 @@ public:
         std::function<QCoro::Task<QString>(qint64 pid)> readWindowText;
         std::function<std::optional<QString>(qint64 pid)> focusedWindowTitle;
         // Throws on failure.
-        std::function<QCoro::Task<QString>(QString words, ScreenShot shot, QString thread)> writeDraft;
+        std::function<QCoro::Task<QString>(QString words, ScreenShot shot, QString thread, std::optional<App> app)>
+            writeDraft;
         std::function<void(QString draft, std::optional<App> app, std::optional<QString> title)> insertDraft;
         // The card's actions: inserting its text later, and a rewrite in
         // another tone from the same words, screenshot and conversation.

@@ -175,6 +175,7 @@ void TestComposition::eachSlot_data()
     row("recordings.notesExport", isStandIn(s.recordings.notesExport), true);
     row("server.makeLibraryServer", isStandIn(s.server.makeLibraryServer(store, *pipeline)), true);
     row("server.browserSetup", isStandIn(s.server.browserSetup), true);
+    row("server.browserBridge", isStandIn(s.server.browserBridge), true);
     row("updates.updater", isStandIn(s.updates.updater), true);
     row("updates.whatsNew", isStandIn(s.updates.whatsNew), true);
 }

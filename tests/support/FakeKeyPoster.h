@@ -3,18 +3,32 @@
 #include "platform/KeyPoster.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 
 namespace vimsel::test {
 
-// Records every keystroke; `onPost` plays the target application.
+// Records every keystroke, pointer event and typed text; `onPost` plays the
+// target application.
 class FakeKeyPoster final : public platform::KeyPoster {
 public:
     struct Keystroke {
         qint64 code;
         quint64 flags;
         bool operator==(const Keystroke&) const = default;
+    };
+    struct Click {
+        QPoint at;
+        int button;
+        int count;
+        bool operator==(const Click&) const = default;
+    };
+    struct Scroll {
+        std::optional<QPoint> at;
+        bool up;
+        int clicks;
+        bool operator==(const Scroll&) const = default;
     };
 
     bool postKeystroke(qint64 code, quint64 flags) override
@@ -24,8 +38,34 @@ public:
             onPost(code, flags);
         return true;
     }
+    bool movePointer(QPoint at) override
+    {
+        moves.append(at);
+        return true;
+    }
+    bool click(QPoint at, int button, int count) override
+    {
+        clicks.append({at, button, count});
+        return true;
+    }
+    bool scroll(std::optional<QPoint> at, bool up, int count) override
+    {
+        scrolls.append({at, up, count});
+        return true;
+    }
+    QCoro::Task<bool> typeText(QString text, Halt halt) override
+    {
+        typed.append(text);
+        halts.append(halt);
+        co_return true;
+    }
 
     QList<Keystroke> posted;
+    QList<QPoint> moves;
+    QList<Click> clicks;
+    QList<Scroll> scrolls;
+    QStringList typed;
+    QList<Halt> halts;
     std::function<void(qint64 code, quint64 flags)> onPost;
 };
 

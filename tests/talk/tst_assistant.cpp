@@ -644,6 +644,49 @@ private Q_SLOTS:
         QCOMPARE(w->cues.last(), Cue::error);
     }
 
+    // Each run keeps its own completion: an older run's endings do nothing,
+    // and a new run answers the older run's waits.
+    void olderRunsEndSilently()
+    {
+        QStringList outcomes;
+        a->runAgent(QStringLiteral("one"), false, [&](bool ok, const QString& why) { outcomes << QString::number(ok) + why; });
+        const int first = a->agentRun();
+        std::optional<bool> verdict;
+        std::optional<std::optional<QString>> answer;
+        a->awaitConfirmation([&](bool allow) { verdict = allow; });
+        a->awaitAgentAnswer([&](std::optional<QString> words) { answer = words; });
+        a->runAgent(QStringLiteral("two"), false, [&](bool ok, const QString& why) { outcomes << QString::number(ok) + why; });
+        const int second = a->agentRun();
+        QVERIFY(second != first);
+        QCOMPARE(verdict, std::optional<bool>(false));
+        QCOMPARE(answer, std::optional<std::optional<QString>>(std::optional<QString>()));
+        QCOMPARE(outcomes, QStringList{QStringLiteral("0replaced by another task")});
+        a->finishAgent(first, QStringLiteral("Done."));
+        a->agentFailed(first, QStringLiteral("I couldn't read my next step."));
+        QCOMPARE(outcomes.size(), 1);
+        QVERIFY(a->state().kind != Kind::answer && a->state().kind != Kind::agentFailed);
+        a->cancelAgentRun(first);
+        QVERIFY(a->agentRunIsLive(second));
+        a->finishAgent(second, QStringLiteral("All tidy."));
+        QCOMPARE(outcomes.last(), QStringLiteral("1All tidy."));
+        QCOMPARE(a->state(), AssistantController::State::of(Kind::answer, QStringLiteral("All tidy.")));
+        a->finishAgent(second, QStringLiteral("again"));
+        QCOMPARE(outcomes.size(), 2);
+    }
+
+    void stopEverythingStopsTheRun()
+    {
+        QStringList outcomes;
+        a->runAgent(QStringLiteral("one"), false, [&](bool ok, const QString& why) { outcomes << QString::number(ok) + why; });
+        const int run = a->agentRun();
+        a->stopEverything();
+        QVERIFY(!a->agentRunIsLive(run));
+        QVERIFY(a->agentRunIsCurrent(run));
+        QCOMPARE(outcomes, QStringList{QStringLiteral("0it was stopped")});
+        a->finishAgent(run, QStringLiteral("Okay, I stopped."));
+        QCOMPARE(outcomes.size(), 1);
+    }
+
     void speakOrShow_data()
     {
         QTest::addColumn<bool>("speakAnswers");

@@ -43,7 +43,7 @@ struct Bench {
         s.screenshot = &shots;
         s.readWindowText = [this](qint64) -> QCoro::Task<QString> { co_return QString(thread); };
         s.focusedWindowTitle = [](qint64) { return std::optional<QString>(QStringLiteral("Inbox")); };
-        s.writeDraft = [this](QString, ScreenShot, QString) -> QCoro::Task<QString> {
+        s.writeDraft = [this](QString, ScreenShot, QString, std::optional<WriteFromTalk::App>) -> QCoro::Task<QString> {
             if (draftFails)
                 throw DescribedError(QStringLiteral("The AI service is busy."));
             co_return QString(draft);  // a copy: the promise moves from what it is given

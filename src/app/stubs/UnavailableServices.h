@@ -3,6 +3,8 @@
 #include "app/AppServices.h"
 #include "jobs/BackgroundJobs.h"
 #include "jobs/api/NoticeVoice.h"
+#include "server/api/BrowserBridge.h"
+#include "server/api/BrowserFiles.h"
 #include "voice/api/SoundCues.h"
 
 #include <QString>
@@ -19,6 +21,21 @@ namespace vimsel::unavailable {
 class StandIn {
 public:
     virtual ~StandIn() = default;
+};
+
+// No browser extension has ever polled: the agents stay on the desktop.
+class Browser final : public BrowserBridge, public BrowserFiles, public StandIn {
+public:
+    QCoro::Task<BrowserBridge::Result> run(QString, QJsonObject, std::optional<double>) override
+    {
+        co_return BrowserBridge::Error{BrowserBridge::Failure::notConnected, {}};
+    }
+    std::optional<QDateTime> lastPollAt() const override { return std::nullopt; }
+    void setStopHandler(std::function<void()>) override {}
+    BrowserFiles::Result load(const QString&, const QString&) override
+    {
+        return BrowserFiles::Error{BrowserFiles::Failure::unreadable, {}};
+    }
 };
 
 class Meetings final : public MeetingRecorder, public StandIn {

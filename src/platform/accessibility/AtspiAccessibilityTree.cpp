@@ -472,22 +472,19 @@ AccessibilityTree::Walk AtspiAccessibilityTree::walkFocusedWindow(qint64 pid, co
     return walk;
 }
 
-std::optional<AccessibilityTree::Hit> AtspiAccessibilityTree::elementAt(QPoint point, double messageTimeout)
+std::optional<std::pair<AtspiAccessibilityTree::Ref, qint64>>
+AtspiAccessibilityTree::refAt(QDBusConnection& connection, QPoint point, int timeout)
 {
-    const int timeout = milliseconds(messageTimeout);
-    std::optional<QDBusConnection> connection = bus();
-    if (!connection)
-        return std::nullopt;
     const QString component = QStringLiteral("org.a11y.atspi.Component");
     std::optional<std::pair<Ref, qint64>> best;
     bool bestActive = false;
     for (const auto& [app, pid] : applications(timeout)) {
         QDBusPendingCall children
-            = connection->asyncCall(message(app, accessibleInterface, QStringLiteral("GetChildren")), timeout);
+            = connection.asyncCall(message(app, accessibleInterface, QStringLiteral("GetChildren")), timeout);
         for (const Ref& window : references(firstArgument(children))) {
             QDBusPendingCall states
-                = connection->asyncCall(message(window, accessibleInterface, QStringLiteral("GetState")), timeout);
-            QDBusPendingCall contains = connection->asyncCall(
+                = connection.asyncCall(message(window, accessibleInterface, QStringLiteral("GetState")), timeout);
+            QDBusPendingCall contains = connection.asyncCall(
                 message(window, component, QStringLiteral("Contains"), {point.x(), point.y(), quint32(0)}), timeout);
             const std::optional<quint64> bits = stateBits(firstArgument(states));
             if (!bits || !has(*bits, ATSPI_STATE_SHOWING) || !firstArgument(contains).toBool())
@@ -503,7 +500,7 @@ std::optional<AccessibilityTree::Hit> AtspiAccessibilityTree::elementAt(QPoint p
         return std::nullopt;
     Ref at = best->first;
     for (int depth = 0; depth < 64; ++depth) {
-        QDBusPendingCall deeper = connection->asyncCall(
+        QDBusPendingCall deeper = connection.asyncCall(
             message(at, component, QStringLiteral("GetAccessibleAtPoint"), {point.x(), point.y(), quint32(0)}),
             timeout);
         const std::optional<Ref> next = reference(firstArgument(deeper));
@@ -511,10 +508,50 @@ std::optional<AccessibilityTree::Hit> AtspiAccessibilityTree::elementAt(QPoint p
             break;
         at = *next;
     }
-    std::optional<Read> found = read(*connection, at, Fields(0x3f), 4000, timeout);
+    return std::make_pair(at, best->second);
+}
+
+std::optional<AccessibilityTree::Hit> AtspiAccessibilityTree::elementAt(QPoint point, double messageTimeout)
+{
+    const int timeout = milliseconds(messageTimeout);
+    std::optional<QDBusConnection> connection = bus();
+    if (!connection)
+        return std::nullopt;
+    const std::optional<std::pair<Ref, qint64>> at = refAt(*connection, point, timeout);
+    if (!at)
+        return std::nullopt;
+    std::optional<Read> found = read(*connection, at->first, Fields(0x3f), 4000, timeout);
     if (!found)
         return std::nullopt;
-    return Hit{best->second, found->node};
+    return Hit{at->second, found->node};
+}
+
+bool AtspiAccessibilityTree::pressAt(QPoint point, const std::function<bool(const Node&)>& accept,
+                                     double messageTimeout)
+{
+    const int timeout = milliseconds(messageTimeout);
+    std::optional<QDBusConnection> connection = bus();
+    if (!connection)
+        return false;
+    const std::optional<std::pair<Ref, qint64>> at = refAt(*connection, point, timeout);
+    if (!at)
+        return false;
+    const std::optional<Read> found = read(*connection, at->first, Fields(0x3f), 200, timeout);
+    if (!found || (accept && !accept(found->node)))
+        return false;
+    const QString action = QStringLiteral("org.a11y.atspi.Action");
+    QDBusPendingCall count = connection->asyncCall(property(at->first, action, QStringLiteral("NActions")), timeout);
+    const int actions = firstArgument(count).value<QDBusVariant>().variant().toInt();
+    for (int i = 0; i < actions && i < 16; ++i) {
+        QDBusPendingCall name
+            = connection->asyncCall(message(at->first, action, QStringLiteral("GetName"), {i}), timeout);
+        const QString named = firstArgument(name).toString().toLower();
+        if (named != u"click" && named != u"press" && named != u"activate")
+            continue;
+        QDBusPendingCall done = connection->asyncCall(message(at->first, action, QStringLiteral("DoAction"), {i}), timeout);
+        return firstArgument(done).toBool();
+    }
+    return false;
 }
 
 std::optional<QString> AtspiAccessibilityTree::documentURL(qint64 pid, double budget)

@@ -25,6 +25,7 @@ public:
     Walk walkFocusedWindow(qint64 pid, const WalkLimits& limits) override;
     std::optional<Hit> elementAt(QPoint point, double messageTimeout) override;
     std::optional<QString> documentURL(qint64 pid, double budget) override;
+    bool pressAt(QPoint point, const std::function<bool(const Node&)>& accept, double messageTimeout) override;
 
     // The rules' role name of an AT-SPI role and state set.
     static QString roleName(quint32 role, quint64 states);
@@ -40,6 +41,8 @@ private:
     std::optional<QDBusConnection> bus();
     std::vector<std::pair<Ref, qint64>> applications(int timeout);
     std::optional<Ref> activeWindowOf(qint64 pid, int timeout);
+    // The deepest element at the point in the topmost window there.
+    std::optional<std::pair<Ref, qint64>> refAt(QDBusConnection& bus, QPoint point, int timeout);
     std::optional<Read> read(QDBusConnection& bus, const Ref& ref, Fields fields, int textLimit, int timeout);
 
     QMutex m_lock;

@@ -3,12 +3,18 @@
 #include "platform/KeyCodes.h"
 #include "platform/input/PostedKeys.h"
 
+#include <QCoroThread>
 #include <QList>
+#include <QThread>
+
+#include <thread>
 
 #include "platform/input/XErrors.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace vimsel::platform {
 
@@ -25,6 +31,131 @@ constexpr Modifier modifiers[] = {
     {0x80000, 58},  // Option: Alt
     {0x100000, 55}, // Command: Super
 };
+
+// Chunks of the typed text and the pause after each.
+constexpr qsizetype chunkUnits = 16;
+constexpr auto chunkPause = std::chrono::milliseconds(8);
+// How long remapped codes keep their characters after the last one, so
+// that every client has read them.
+constexpr auto restoreDelay = std::chrono::milliseconds(60);
+
+KeySym keysymOf(char32_t character)
+{
+    if (character == U'\n' || character == U'\r')
+        return XK_Return;
+    if (character == U'\t')
+        return XK_Tab;
+    if ((character >= 0x20 && character < 0x7f) || (character >= 0xa0 && character <= 0xff))
+        return KeySym(character);
+    return KeySym(0x1000000 + character);
+}
+
+// Types on a connection of its own; any thread.
+class Typist {
+public:
+    Typist(Display* display, PostedKeys& posted)
+        : m_display(display)
+        , m_posted(posted)
+    {
+        XDisplayKeycodes(m_display, &m_min, &m_max);
+        int perCode = 0;
+        KeySym* map = XGetKeyboardMapping(m_display, KeyCode(m_min), m_max - m_min + 1, &perCode);
+        for (int code = m_min; map && code <= m_max; ++code) {
+            bool empty = true;
+            for (int level = 0; level < perCode; ++level)
+                empty = empty && map[(code - m_min) * perCode + level] == NoSymbol;
+            // Nothing arrives from code 8 or from codes of 248 and above.
+            if (empty && code > 8 && code < 248)
+                m_spare.append(KeyCode(code));
+        }
+        if (map)
+            XFree(map);
+        m_shift = XKeysymToKeycode(m_display, XK_Shift_L);
+    }
+
+    ~Typist()
+    {
+        if (m_remapped.isEmpty())
+            return;
+        XSync(m_display, False);
+        std::this_thread::sleep_for(restoreDelay);
+        for (KeyCode code : m_remapped) {
+            KeySym none = NoSymbol;
+            XChangeKeyboardMapping(m_display, code, 1, &none, 1);
+        }
+        XSync(m_display, False);
+    }
+
+    bool type(char32_t character)
+    {
+        const KeySym keysym = keysymOf(character);
+        KeyCode code = XKeysymToKeycode(m_display, keysym);
+        bool shifted = false;
+        if (code) {
+            if (XkbKeycodeToKeysym(m_display, code, 0, 0) == keysym)
+                shifted = false;
+            else if (XkbKeycodeToKeysym(m_display, code, 0, 1) == keysym)
+                shifted = true;
+            else
+                code = 0;
+        }
+        if (!code) {
+            if (m_spare.isEmpty())
+                return false;
+            code = m_spare[m_next++ % m_spare.size()];
+            KeySym both[2] = {keysym, keysym};
+            XChangeKeyboardMapping(m_display, code, 2, both, 1);
+            XSync(m_display, False);
+            if (!m_remapped.contains(code))
+                m_remapped.append(code);
+        }
+        if (shifted)
+            press(m_shift, true);
+        press(code, true);
+        press(code, false);
+        if (shifted)
+            press(m_shift, false);
+        return true;
+    }
+
+    void flush() { XFlush(m_display); }
+
+private:
+    void press(KeyCode code, bool down)
+    {
+        m_posted.note(code, down);
+        XTestFakeKeyEvent(m_display, code, down, CurrentTime);
+    }
+
+    Display* m_display;
+    PostedKeys& m_posted;
+    int m_min = 8;
+    int m_max = 255;
+    QList<KeyCode> m_spare;
+    QList<KeyCode> m_remapped;
+    qsizetype m_next = 0;
+    KeyCode m_shift = 0;
+};
+
+// The text's chunks: at most 16 UTF-16 units, a surrogate pair never cut.
+QList<QString> chunksOf(const QString& text)
+{
+    QList<QString> chunks;
+    QString chunk;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const qsizetype units = pair ? 2 : 1;
+        if (chunk.size() + units > chunkUnits) {
+            chunks.append(chunk);
+            chunk.clear();
+        }
+        chunk += text.mid(i, units);
+        i += units - 1;
+    }
+    if (!chunk.isEmpty())
+        chunks.append(chunk);
+    return chunks;
+}
 
 } // namespace
 
@@ -83,6 +214,84 @@ bool XTestKeyPoster::postKeystroke(qint64 code, quint64 flags)
         post(*it, false);
     XFlush(m_display);
     return true;
+}
+
+void XTestKeyPoster::postButton(unsigned button, bool press)
+{
+    m_posted.noteButton(button, press);
+    XTestFakeButtonEvent(m_display, button, press, CurrentTime);
+}
+
+bool XTestKeyPoster::movePointer(QPoint at)
+{
+    if (!open())
+        return false;
+    m_posted.noteMotion(at);
+    XTestFakeMotionEvent(m_display, -1, at.x(), at.y(), CurrentTime);
+    XSync(m_display, False);
+    return true;
+}
+
+bool XTestKeyPoster::click(QPoint at, int button, int count)
+{
+    if ((button != 1 && button != 3) || count < 1 || !movePointer(at))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        postButton(unsigned(button), true);
+        postButton(unsigned(button), false);
+    }
+    XSync(m_display, False);
+    return true;
+}
+
+bool XTestKeyPoster::scroll(std::optional<QPoint> at, bool up, int clicks)
+{
+    if (at ? !movePointer(*at) : !open())
+        return false;
+    for (int i = 0; i < clicks; ++i) {
+        postButton(up ? 4 : 5, true);
+        postButton(up ? 4 : 5, false);
+    }
+    XSync(m_display, False);
+    return true;
+}
+
+QCoro::Task<bool> XTestKeyPoster::typeText(QString text, Halt halt)
+{
+    if (text.isEmpty() || !open())
+        co_return false;
+    // Keys of ours already posted on the main connection go first.
+    XSync(m_display, False);
+    auto typed = std::make_shared<std::atomic<bool>>(false);
+    PostedKeys* posted = &m_posted;
+    const QByteArray name = m_displayName;
+    std::unique_ptr<QThread> worker(QThread::create([text, halt, typed, posted, name] {
+        Display* display = XOpenDisplay(name.isEmpty() ? nullptr : name.constData());
+        if (!display)
+            return;
+        bool any = false;
+        {
+            Typist typist(display, *posted);
+            const QList<QString> chunks = chunksOf(text);
+            for (qsizetype c = 0; c < chunks.size(); ++c) {
+                for (char32_t character : chunks[c].toUcs4()) {
+                    if (halt && *halt)
+                        break;
+                    any = typist.type(character) || any;
+                }
+                typist.flush();
+                if (halt && *halt)
+                    break;
+                std::this_thread::sleep_for(chunkPause);
+            }
+        }
+        XCloseDisplay(display);
+        *typed = any;
+    }));
+    worker->setObjectName(QStringLiteral("vimsel.typing"));
+    worker->start();
+    co_await qCoro(worker.get()).waitForFinished();
+    co_return typed->load();
 }
 
 } // namespace vimsel::platform

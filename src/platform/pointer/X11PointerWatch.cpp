@@ -1,5 +1,7 @@
 #include "platform/pointer/X11PointerWatch.h"
 
+#include "platform/input/PostedKeys.h"
+
 #include <QMetaObject>
 #include <QPointer>
 
@@ -26,8 +28,9 @@ QPoint unpack(qint64 value)
 
 } // namespace
 
-X11PointerWatch::X11PointerWatch(QObject* parent)
+X11PointerWatch::X11PointerWatch(QObject* parent, PostedKeys* posted)
     : PointerWatch(parent)
+    , m_posted(posted)
 {
 }
 
@@ -47,7 +50,7 @@ X11PointerWatch::~X11PointerWatch()
 bool X11PointerWatch::start()
 {
     if (m_thread.joinable())
-        return true;
+        return !m_lost;
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return false;
@@ -58,6 +61,15 @@ bool X11PointerWatch::start()
         XIQueryVersion(display, &major, &minor) != Success) {
         XCloseDisplay(display);
         return false;
+    }
+    // Every XTest client posts through these devices.
+    int count = 0;
+    if (XIDeviceInfo* devices = XIQueryDevice(display, XIAllDevices, &count)) {
+        for (int i = 0; i < count; ++i) {
+            if (QByteArray(devices[i].name).contains("XTEST"))
+                m_xtestDevices.append(devices[i].deviceid);
+        }
+        XIFreeDeviceInfo(devices);
     }
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(bits, XI_RawMotion);
@@ -90,6 +102,7 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
             if (cookie->type != GenericEvent || cookie->extension != opcode || !XGetEventData(display, cookie))
                 continue;
             const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+            const bool synthetic = m_xtestDevices.contains(raw->sourceid);
             switch (cookie->evtype) {
             case XI_RawMotion: {
                 Window root = 0, child = 0;
@@ -97,6 +110,12 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
                 unsigned buttons = 0;
                 if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &buttons)) {
                     m_position = pack(x, y);
+                    if (synthetic && m_posted && m_posted->claimMotion(QPoint(x, y), PostedKeys::Reader::pointerWatch)) {
+                        const PointerInput ours{PointerInput::Kind::moved, QPoint(x, y), 0, true};
+                        post([this, ours] { Q_EMIT input(ours); });
+                    } else {
+                        m_otherMotion = true;
+                    }
                     if (!m_motionPending.exchange(true))
                         post([this] { deliverMotion(); });
                 }
@@ -104,7 +123,13 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
             }
             case XI_RawButtonPress: {
                 const int button = raw->detail;
-                post([this, button] { Q_EMIT buttonPressed(button); });
+                const bool ours = synthetic && m_posted
+                    && m_posted->claimButton(quint32(button), true, PostedKeys::Reader::pointerWatch);
+                const PointerInput seen{PointerInput::Kind::button, unpack(m_position), button, ours};
+                post([this, button, seen] {
+                    Q_EMIT buttonPressed(button);
+                    Q_EMIT input(seen);
+                });
                 break;
             }
             case XI_RawButtonRelease: {
@@ -112,15 +137,29 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
                 post([this, button] { Q_EMIT buttonReleased(button); });
                 break;
             }
-            case XI_RawKeyPress:
-                if (unsigned(raw->detail) == escape)
-                    post([this] { Q_EMIT escapePressed(); });
+            case XI_RawKeyPress: {
+                const bool ours = synthetic && m_posted
+                    && m_posted->claim(quint32(raw->detail), true, PostedKeys::Reader::pointerWatch);
+                const PointerInput seen{PointerInput::Kind::key, unpack(m_position), raw->detail, ours};
+                const bool isEscape = unsigned(raw->detail) == escape;
+                post([this, seen, isEscape] {
+                    if (isEscape)
+                        Q_EMIT escapePressed();
+                    Q_EMIT input(seen);
+                });
                 break;
+            }
             }
             XFreeEventData(display, cookie);
         }
         if (::poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN))
             break;
+        // A broken connection: Xlib would end the process on the next read.
+        if (fds[0].revents & (POLLHUP | POLLERR)) {
+            m_lost = true;
+            post([this] { Q_EMIT lost(); });
+            return;
+        }
     }
     XCloseDisplay(display);
 }
@@ -128,7 +167,10 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
 void X11PointerWatch::deliverMotion()
 {
     m_motionPending = false;
-    Q_EMIT moved(unpack(m_position));
+    const QPoint position = unpack(m_position);
+    Q_EMIT moved(position);
+    if (m_otherMotion.exchange(false))
+        Q_EMIT input({PointerInput::Kind::moved, position, 0, false});
 }
 
 } // namespace vimsel::platform

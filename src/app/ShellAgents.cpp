@@ -1,0 +1,197 @@
+#include "app/ShellComposition.h"
+
+#include "actions/agents/DesktopAgents.h"
+#include "actions/agents/ReplyDrafter.h"
+#include "dictation/TextInserter.h"
+#include "kit/OffMainThread.h"
+#include "panels/PanelSet.h"
+#include "screen/ScreenReader.h"
+#include "cloud/PromptTemplates.h"
+#include "cloud/VimselCloud.h"
+#include "platform/AppIds.h"
+#include "platform/input/XTestKeyPoster.h"
+#include "platform/overlay/X11OverlayShaping.h"
+#include "platform/pointer/X11PointerWatch.h"
+#include "screen/MarkOverlay.h"
+#include "speech/DescribedError.h"
+#include "store/Store.h"
+#include "talk/TalkAssistant.h"
+
+#include <QClipboard>
+#include <QCoroTimer>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace vimsel {
+
+void ShellComposition::makeAgents(TalkAssistant& assistant)
+{
+    if (!m_keyPoster)
+        m_keyPoster = std::make_unique<platform::XTestKeyPoster>(m_postedKeys);
+    QPointer<TalkAssistant> live(&assistant);
+    DesktopAgents::Services s;
+
+    AgentHost& host = s.host;
+    host.settings = [] { return Store::shared().settings(); };
+    host.setState = [live](AssistantController::State state) {
+        if (live)
+            live->setState(state);
+    };
+    host.announce = [live](QString text) {
+        if (live)
+            live->announce(text);
+    };
+    host.sleep = [](double seconds) -> QCoro::Task<> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(qint64(seconds * 1000)));
+    };
+    host.canUseAI = [this] { return m_cloud->canUseAI(); };
+    host.complete = [this](CompletionRequest request) { return m_cloud->complete(std::move(request)); };
+    host.render = [](QString id, PromptVariables variables) { return PromptTemplates::builtIn().render(id, variables); };
+    host.isLive = [live](int run) { return live && live->agentRunIsLive(run); };
+    host.isCurrent = [live](int run) { return live && live->agentRunIsCurrent(run); };
+    host.cancel = [live](int run) {
+        if (live)
+            live->cancelAgentRun(run);
+    };
+    host.mustConfirmRisky = [live] { return live && live->agentMustConfirmRisky(); };
+    host.finish = [live](int run, QString line) {
+        if (live)
+            live->finishAgent(run, line);
+    };
+    host.fail = [live](int run, QString message) {
+        if (live)
+            live->agentFailed(run, message);
+    };
+    host.stopEverything = [live] {
+        if (live)
+            live->stopEverything();
+    };
+    host.awaitAnswer = [live](std::function<void(std::optional<QString>)> resume) {
+        if (live)
+            live->awaitAgentAnswer(std::move(resume));
+        else
+            resume(std::nullopt);
+    };
+    host.awaitConfirmation = [live](std::function<void(bool)> resume) {
+        if (live)
+            live->awaitConfirmation(std::move(resume));
+        else
+            resume(false);
+    };
+
+    s.watch.pointer = m_pointer.get();
+    s.watch.clock = &platform::Clock::system();
+    s.watch.pixelRatio = [] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->devicePixelRatio() : 1.0;
+    };
+    s.overlay.engine = &m_engine;
+    s.overlay.shaping = m_shaping.get();
+
+    platform::AccessibilityTree* tree = m_accessibilityTree.get();
+    AgentActions::Services& acting = s.actions;
+    acting.keys = m_keyPoster.get();
+    acting.pressControl = [tree](QPointF point) {
+        return tree->pressAt(point.toPoint(), [point](const platform::AccessibilityTree::Node& node) {
+            return AgentActions::pressable(node, point);
+        });
+    };
+    acting.showClickTarget = [this](QPointF point, const ScreenShot& shot) {
+        if (m_overlay)
+            m_overlay->showClick(point, QRectF(shot.displayBounds), MarkShot{shot.jpeg, QRectF(shot.displayBounds), shot.taken});
+    };
+    acting.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    acting.sleep = host.sleep;
+
+    MacAgentLoop::Services& mac = s.mac;
+    mac.capture = [this]() -> QCoro::Task<ScreenShot> {
+        try {
+            co_return co_await m_talkScreenshot->capture(m_talkScreenshot->displayBoundsUnderMouse(),
+                                                         MacAgentLoop::longSide, {});
+        } catch (const CaptureError& error) {
+            throw DescribedError(error.text());
+        }
+    };
+    mac.hitLabel = [tree](QPointF point) -> std::optional<QString> {
+        const std::optional<platform::AccessibilityTree::Hit> hit = tree->elementAt(point.toPoint(), 0.05);
+        if (!hit)
+            return std::nullopt;
+        return hit->node.title.isEmpty() ? hit->node.description : hit->node.title;
+    };
+    mac.terminalInFront = [this] {
+        const std::optional<platform::FrontApps::App> front = m_frontApps->frontmost();
+        return front && platform::AppIds::isTerminal(front->appID);
+    };
+    mac.frontWindowText = [this, tree]() -> std::optional<QString> {
+        const std::optional<platform::FrontApps::App> front = m_frontApps->frontmost();
+        if (!front)
+            return std::nullopt;
+        const std::optional<platform::AccessibilityTree::Node> window = tree->focusedWindow(front->pid, 0.3);
+        if (!window)
+            return std::nullopt;
+        QString text = window->title;
+        if (const std::optional<platform::AccessibilityTree::Node> focus = tree->focusedElement(front->pid, 0.3))
+            text += u'\n' + focus->title + u'\n' + focus->value.toString();
+        return text;
+    };
+
+    s.browser.bridge = &m_browser;
+    s.browser.files = &m_browser;
+    m_agents = std::make_unique<DesktopAgents>(std::move(s));
+}
+
+void ShellComposition::makeDrafter(TalkAssistant& assistant)
+{
+    QPointer<TalkAssistant> live(&assistant);
+    platform::AccessibilityTree* tree = m_accessibilityTree.get();
+    ScreenReader* screen = m_screenReader.get();
+    ReplyDrafter::Services s;
+    s.settings = [] { return Store::shared().settings(); };
+    s.history = [] { return Store::shared().history(); };
+    s.canUseAI = [this] { return m_cloud->canUseAI(); };
+    s.complete = [this](CompletionRequest request) { return m_cloud->complete(std::move(request)); };
+    s.render = [](QString id, PromptVariables variables) { return PromptTemplates::builtIn().render(id, variables); };
+    s.frontmost = [this] { return m_frontApps->frontmost(); };
+    s.activate = [this](ReplyDrafter::App app) { return m_frontApps->activate(app, 0); };
+    s.focusedWindowTitle = [tree](qint64 pid) -> std::optional<QString> {
+        const std::optional<platform::AccessibilityTree::Node> window = tree->focusedWindow(pid, 0.2);
+        return window ? std::optional<QString>(window->title) : std::nullopt;
+    };
+    s.focusIsTextEntry = [screen](qint64 pid) { return screen->focusIsTextEntry(pid); };
+    s.focusIsSearchField = [screen](qint64 pid) { return screen->focusIsSearchField(pid); };
+    s.readElements = [this, screen](qint64 pid) -> QCoro::Task<QList<ScreenElement>> {
+        const QRectF display(m_talkScreenshot->displayBoundsUnderMouse());
+        co_return co_await offMainThread<QList<ScreenElement>>(
+            [screen, pid, display] { return screen->read(pid, 400, display, 0.5); });
+    };
+    s.pressControl = [tree](QPointF point) {
+        return tree->pressAt(point.toPoint(), [point](const platform::AccessibilityTree::Node& node) {
+            return AgentActions::pressable(node, point);
+        });
+    };
+    s.click = [this](QPointF point) { m_keyPoster->click(point.toPoint(), 1, 1); };
+    s.insert = [this](QString text, bool restore) {
+        if (m_inserter)
+            m_inserter->insert(text, restore);
+    };
+    s.putOnClipboard = [](QString text) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(text);
+    };
+    s.setState = [live](AssistantController::State state) {
+        if (live)
+            live->setState(state);
+    };
+    s.scheduleDismiss = [live](double seconds) {
+        if (live)
+            live->scheduleDismiss(false, seconds);
+    };
+    s.sleep = [](double seconds) -> QCoro::Task<> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(qint64(seconds * 1000)));
+    };
+    m_drafter = std::make_unique<ReplyDrafter>(std::move(s));
+}
+
+} // namespace vimsel

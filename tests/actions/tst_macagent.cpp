@@ -1,0 +1,352 @@
+#include "AgentWorld.h"
+
+#include "actions/agents/MacAgentLoop.h"
+
+#include <QTest>
+
+using namespace vimsel;
+using namespace vimsel::test;
+using Kind = AssistantController::State::Kind;
+
+namespace {
+
+QJsonObject action(const QString& say, QJsonObject act)
+{
+    return QJsonObject{{"say", say}, {"action", act}};
+}
+
+QJsonObject clickAt(double x, double y, const QString& say = QStringLiteral("Clicking it"))
+{
+    return action(say, QJsonObject{{"type", "click"}, {"x", x}, {"y", y}});
+}
+
+struct MacWorld : AgentWorld {
+    std::optional<QString> hitLabel;
+    bool terminal = false;
+    std::optional<QString> windowText = QStringLiteral("Notes");
+    bool captureFails = false;
+    int captures = 0;
+    std::unique_ptr<MacAgentLoop> loop;
+
+    MacWorld()
+    {
+        MacAgentLoop::Services services;
+        services.host = &host;
+        services.actions = actions.get();
+        services.capture = [this]() -> QCoro::Task<ScreenShot> {
+            ++captures;
+            if (captureFails)
+                throw std::runtime_error("Vimsel couldn't see the screen.");
+            ScreenShot shot;
+            shot.jpeg = QByteArrayLiteral("jpeg");
+            shot.displayBounds = QRect(1440, 0, 1920, 1080);
+            co_return shot;
+        };
+        services.hitLabel = [this](QPointF) { return hitLabel; };
+        services.terminalInFront = [this] { return terminal; };
+        services.frontWindowText = [this] { return windowText; };
+        loop = std::make_unique<MacAgentLoop>(services);
+    }
+
+    int start(const QString& task = QStringLiteral("tidy my desktop"))
+    {
+        const int run = begin();
+        loop->run(task, run);
+        return run;
+    }
+};
+
+} // namespace
+
+class MacAgentTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void endings_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("empty object") << "{}" << false << "Done." << true;
+        QTest::newRow("done with say") << R"({"done":true,"say":"All tidy."})" << false << "All tidy." << true;
+        QTest::newRow("done, nothing said") << R"({"done":true,"say":""})" << false << "Done." << true;
+        QTest::newRow("action null") << R"({"say":"","action":null})" << false << "Done." << true;
+        QTest::newRow("action a string") << R"({"action":"click"})" << false << "Stopped." << false;
+        QTest::newRow("say of a failure") << "{\"done\":true,\"say\":\"I couldn't find it.\"}" << false
+                                          << "I couldn't find it." << false;
+        QTest::newRow("no object") << "I will click now" << true << "I couldn't read my next step." << false;
+        QTest::newRow("request fails") << "" << true << "no reply scripted" << false;
+    }
+    void endings()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, failed);
+        QFETCH(QString, line);
+        QFETCH(bool, success);
+        MacWorld world;
+        if (!reply.isEmpty())
+            world.script(reply);
+        const int run = world.start();
+        world.advance(0.1);
+        QCOMPARE(world.endings, (QList<AgentWorld::Ending>{{run, failed, line}}));
+        QCOMPARE(world.completions.size(), 1);
+        QCOMPARE(world.completions[0].success, success);
+        QVERIFY(!world.watch.watching());
+        QCOMPARE(world.requests[0].kind, QStringLiteral("agent"));
+        QCOMPARE(world.requests[0].maxTokens, 1500);
+        QCOMPARE(world.requests[0].prompt, QStringLiteral("Next action for: tidy my desktop"));
+        QVERIFY(world.requests[0].system.endsWith(QStringLiteral("history=(none yet)")));
+    }
+
+    void countdownShowsFiveToOneThenDrives()
+    {
+        MacWorld world;
+        world.settings.agentCancelWindow = true;
+        world.script(QStringLiteral("{}"));
+        world.start(QStringLiteral("open the calendar"));
+        world.advance(0.5);
+        QCOMPARE(world.lastStateText(), QStringLiteral("Starting in 5… \u201Copen the calendar\u201D"));
+        QVERIFY(!world.watch.watching());
+        world.advance(4.0);
+        QCOMPARE(world.lastStateText(), QStringLiteral("Starting in 1… \u201Copen the calendar\u201D"));
+        QCOMPARE(world.captures, 0);
+        world.advance(1.0);
+        QCOMPARE(world.endings.size(), 1);
+    }
+
+    // Run B starts while A counts down, waits for the AI, a question or a
+    // confirmation: A never answers B's completion, stops B's watch, or acts.
+    void newRunSupersedesWaitingRun_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::newRow("countdown") << "countdown";
+        QTest::newRow("AI request") << "ai";
+        QTest::newRow("question") << "question";
+        QTest::newRow("confirmation") << "confirmation";
+    }
+    void newRunSupersedesWaitingRun()
+    {
+        QFETCH(QString, phase);
+        MacWorld world;
+        world.settings.agentCancelWindow = phase == u"countdown";
+        std::shared_ptr<Latch> held;
+        if (phase == u"ai")
+            held = world.scriptHeld(QString::fromUtf8(QJsonDocument(clickAt(0.5, 0.5)).toJson()));
+        else if (phase == u"question")
+            world.script(QJsonObject{{"ask", "Which folder?"}});
+        else if (phase == u"confirmation")
+            world.script(clickAt(0.5, 0.5, QStringLiteral("Delete the files")));
+        const int a = world.start();
+        world.advance(phase == u"countdown" ? 2.0 : 0.1);
+        if (phase == u"question")
+            QCOMPARE(world.states.last().kind, Kind::question);
+        if (phase == u"confirmation")
+            QCOMPARE(world.states.last().kind, Kind::confirm);
+
+        // B: waits for its AI reply with its watch on.
+        world.settings.agentCancelWindow = false;
+        std::shared_ptr<Latch> bReply = world.scriptHeld(QStringLiteral(R"({"say":"Working"})"));
+        const int b = world.start();
+        world.advance(2.0);
+        if (held)
+            held->open();
+        world.advance(2.0);
+        QVERIFY(world.watch.watching());
+        QVERIFY(world.runs.isLive(b));
+        QVERIFY(world.keys.clicks.isEmpty());
+        for (const AgentWorld::Ending& ending : world.endings)
+            QVERIFY(ending.run != a);
+        // A's caller heard only that its task was replaced.
+        QCOMPARE(world.completions.size(), 1);
+        QCOMPARE(world.completions[0].run, a);
+        QCOMPARE(world.completions[0].text, QStringLiteral("replaced by another task"));
+        bReply->open();
+        world.advance(0.2);
+        QCOMPARE(world.endings, (QList<AgentWorld::Ending>{{b, false, QStringLiteral("Working")}}));
+    }
+
+    void riskyStepAsksFirst_data()
+    {
+        QTest::addColumn<QString>("say");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("say holds send") << "Send the message" << "" << true;
+        QTest::newRow("sending is no word of the pattern") << "Sending now" << "" << false;
+        QTest::newRow("a Send button under the point") << "Clicking it" << "Send" << true;
+        QTest::newRow("plain") << "Opening the folder" << "Documents" << false;
+    }
+    void riskyStepAsksFirst()
+    {
+        QFETCH(QString, say);
+        QFETCH(QString, label);
+        QFETCH(bool, asks);
+        MacWorld world;
+        if (!label.isEmpty())
+            world.hitLabel = label;
+        world.script(clickAt(0.5, 0.5, say));
+        world.script(QStringLiteral("{}"));
+        world.start();
+        world.advance(0.1);
+        QCOMPARE(bool(world.confirmation), asks);
+        if (asks) {
+            QCOMPARE(world.announced.last(), QStringLiteral("Should I ") + say[0].toLower() + say.mid(1) + u'?');
+            QCOMPARE(world.states.last().kind, Kind::confirm);
+            const QString description = label.isEmpty() ? say : say + QStringLiteral(" (\u201C") + label + QStringLiteral("\u201D)");
+            QCOMPARE(world.states.last().text, description);
+            QVERIFY(!world.watch.watching());
+            world.confirmation(true);
+            world.advance(0.1);
+            QVERIFY(world.watch.watching());
+        }
+        world.advance(1.0);
+        QCOMPARE(world.keys.clicks, (QList<FakeKeyPoster::Click>{{QPoint(2400, 540), 1, 1}}));
+    }
+
+    void refusedStepStops()
+    {
+        MacWorld world;
+        world.script(clickAt(0.5, 0.5, QStringLiteral("Buy it")));
+        const int run = world.start();
+        world.advance(0.1);
+        world.confirmation(false);
+        world.advance(0.1);
+        QCOMPARE(world.endings, (QList<AgentWorld::Ending>{{run, false, QStringLiteral("Okay, I stopped before that step.")}}));
+        QVERIFY(world.keys.clicks.isEmpty());
+    }
+
+    // A stopped run that was waiting performs nothing, whatever it hears.
+    void stoppedWhileConfirmingNeverActs()
+    {
+        MacWorld world;
+        world.script(clickAt(0.5, 0.5, QStringLiteral("Delete it")));
+        world.start();
+        world.advance(0.1);
+        std::function<void(bool)> late = world.confirmation;
+        world.stopEverything();
+        world.advance(0.1);
+        late(true);
+        world.advance(2.0);
+        QVERIFY(world.keys.clicks.isEmpty());
+        QCOMPARE(world.completions.size(), 1);
+        QCOMPARE(world.completions[0].text, QStringLiteral("it was stopped"));
+    }
+
+    void enterIsRisky_data()
+    {
+        QTest::addColumn<QJsonObject>("act");
+        QTest::addColumn<bool>("terminal");
+        QTest::addColumn<std::optional<QString>>("window");
+        QTest::addColumn<bool>("asks");
+        const QJsonObject enter{{"type", "key"}, {"keys", "Enter"}};
+        const QJsonObject lines{{"type", "type"}, {"text", "ls\n"}};
+        const QJsonObject tab{{"type", "key"}, {"keys", "tab"}};
+        QTest::newRow("enter in a terminal") << enter << true << std::optional<QString>("bash") << true;
+        QTest::newRow("enter on a compose window") << enter << false << std::optional<QString>("Compose: hi") << true;
+        QTest::newRow("enter, window unreadable") << enter << false << std::optional<QString>() << true;
+        QTest::newRow("enter in notes") << enter << false << std::optional<QString>("Notes") << false;
+        QTest::newRow("line break typed in a terminal") << lines << true << std::optional<QString>("bash") << true;
+        QTest::newRow("tab in a terminal") << tab << true << std::optional<QString>("bash") << false;
+    }
+    void enterIsRisky()
+    {
+        QFETCH(QJsonObject, act);
+        QFETCH(bool, terminal);
+        QFETCH(std::optional<QString>, window);
+        QFETCH(bool, asks);
+        MacWorld world;
+        world.terminal = terminal;
+        world.windowText = window;
+        world.script(action(QStringLiteral("Pressing it"), act));
+        world.start();
+        world.advance(0.1);
+        QCOMPARE(bool(world.confirmation), asks);
+    }
+
+    void historyAfterQuestionAndClick()
+    {
+        MacWorld world;
+        world.script(QJsonObject{{"ask", "Which file?"}});
+        world.script(clickAt(0.1, 0.1, QStringLiteral("Opening it")));
+        world.script(QStringLiteral("{}"));
+        world.start();
+        world.advance(0.1);
+        QCOMPARE(world.states.last().kind, Kind::question);
+        QCOMPARE(world.announced.last(), QStringLiteral("Which file?"));
+        QVERIFY(!world.watch.watching());
+        world.answer(QStringLiteral("the report"));
+        world.advance(2.0);
+        QCOMPARE(world.requests.size(), 3);
+        QVERIFY(world.requests[2].system.endsWith(
+            QStringLiteral("history=1. Asked: Which file? \u2192 User answered: the report\n2. Opening it [click]")));
+    }
+
+    void unansweredQuestionStops()
+    {
+        MacWorld world;
+        world.script(QJsonObject{{"ask", "Which file?"}});
+        const int run = world.start();
+        world.advance(0.1);
+        world.answer(std::nullopt);
+        world.advance(0.1);
+        QCOMPARE(world.endings, (QList<AgentWorld::Ending>{{run, false, QStringLiteral("Okay, I stopped.")}}));
+    }
+
+    void watchThatCannotRestartStops()
+    {
+        MacWorld world;
+        world.script(QJsonObject{{"ask", "Which file?"}});
+        const int run = world.start();
+        world.advance(0.1);
+        world.pointer.available = false;
+        world.answer(QStringLiteral("that one"));
+        world.advance(0.1);
+        QCOMPARE(world.endings,
+                 (QList<AgentWorld::Ending>{{run, false, QStringLiteral("I couldn't watch for you taking over, so I stopped.")}}));
+    }
+
+    void noWatchNoDriving()
+    {
+        MacWorld world;
+        world.pointer.available = false;
+        const int run = world.start();
+        world.advance(0.1);
+        QCOMPARE(world.captures, 0);
+        QCOMPARE(world.endings, (QList<AgentWorld::Ending>{{run, true,
+            QStringLiteral("I can't watch for you taking over, so I won't drive the Mac. Vimsel needs an X11 session for this.")}}));
+    }
+
+    void stopsAfterTwentySteps()
+    {
+        MacWorld world;
+        for (int i = 0; i < 21; ++i)
+            world.script(action(QStringLiteral("Waiting"), QJsonObject{{"type", "scroll"}}));
+        const int run = world.start();
+        world.advance(40.0, 0.05);
+        QCOMPARE(world.requests.size(), 20);
+        QCOMPARE(world.keys.scrolls.size(), 20);
+        QCOMPARE(world.endings, (QList<AgentWorld::Ending>{{run, false,
+            QStringLiteral("I stopped after 20 steps. Tell me if you want me to keep going.")}}));
+    }
+
+    // Taking the desktop back while an action settles ends the run once.
+    void takeOverWhileSettling()
+    {
+        MacWorld world;
+        world.script(clickAt(0.5, 0.5));
+        world.script(QStringLiteral("{}"));
+        const int run = world.start();
+        world.advance(1.2);
+        QVERIFY(world.watch.watching());
+        world.pointer.feed(platform::PointerInput::Kind::button, QPoint(10, 10));
+        world.advance(2.0);
+        QCOMPARE(world.endings, (QList<AgentWorld::Ending>{{run, false,
+            QStringLiteral("You took the Mac back, so I stopped. Ask again when you're ready.")}}));
+        QCOMPARE(world.completions.size(), 1);
+        QVERIFY(!world.completions[0].success);
+        QCOMPARE(world.requests.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(MacAgentTest)
+#include "tst_macagent.moc"

@@ -1,0 +1,192 @@
+#include "InputProbe.h"
+#include "Prerequisite.h"
+#include "XServer.h"
+
+#include "actions/agents/AgentActions.h"
+#include "actions/agents/TakeOver.h"
+#include "platform/input/PostedKeys.h"
+#include "platform/input/XTestKeyPoster.h"
+#include "platform/pointer/X11PointerWatch.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTest>
+
+using namespace vimsel;
+using namespace vimsel::test;
+
+namespace {
+
+XServer* g_server = nullptr;
+
+QByteArray keymap()
+{
+    return g_server->run(QStringLiteral("xmodmap"), {QStringLiteral("-pke")});
+}
+
+} // namespace
+
+class TestX11AgentInput : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(g_server && g_server->isRunning(), qPrintable(g_server ? g_server->errorString() : QString()));
+        m_probe = std::make_unique<InputProbe>();
+        m_probe->setGeometry(100, 100, 600, 300);
+        m_probe->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_probe.get(), 30000));
+        for (int attempt = 0; attempt < 20 && !m_probe->isActiveWindow(); ++attempt) {
+            m_probe->activateWindow();
+            if (QTest::qWaitForWindowActive(m_probe.get(), 500))
+                break;
+        }
+        QVERIFY(m_probe->isActiveWindow());
+        m_probe->setFocus();
+        m_keys = std::make_unique<platform::XTestKeyPoster>(m_posted, g_server->display().toUtf8());
+        AgentActions::Services services;
+        services.keys = m_keys.get();
+        m_actions = std::make_unique<AgentActions>(services);
+    }
+
+    void init()
+    {
+        m_probe->clear();
+        m_probe->presses.clear();
+        m_probe->keys.clear();
+        m_probe->wheel.clear();
+    }
+
+    void clickLandsAtItsPoint_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<bool>("rightEdge");
+        QTest::newRow("middle") << 0.5 << false;
+        QTest::newRow("past the right edge") << 1.4 << true;
+    }
+    void clickLandsAtItsPoint()
+    {
+        QFETCH(double, x);
+        QFETCH(bool, rightEdge);
+        ScreenShot shot;
+        const QWidget* viewport = m_probe->viewport();
+        const int width = viewport->width();
+        shot.displayBounds = QRect(viewport->mapToGlobal(QPoint(0, 0)), QSize(width, 100));
+        m_actions->perform(QJsonObject{{"type", "click"}, {"x", x}, {"y", 0.5}}, shot, {});
+        QTRY_COMPARE(m_probe->presses.size(), 1);
+        QCOMPARE(m_probe->presses[0].button, Qt::LeftButton);
+        QCOMPARE(m_probe->presses[0].at, QPoint(rightEdge ? width - 1 : width / 2, 50));
+    }
+
+    void doubleClickIsTwoPairs()
+    {
+        ScreenShot shot;
+        shot.displayBounds = QRect(m_probe->viewport()->mapToGlobal(QPoint(0, 0)), QSize(200, 100));
+        m_actions->perform(QJsonObject{{"type", "double_click"}, {"x", 0.5}, {"y", 0.5}}, shot, {});
+        QTRY_COMPARE(m_probe->presses.size(), 2);
+        QVERIFY(!m_probe->presses[0].doubled);
+        QVERIFY(m_probe->presses[1].doubled);
+    }
+
+    void textArrivesExactAndTheKeymapIsBack()
+    {
+        const QByteArray before = keymap();
+        QVERIFY(!before.isEmpty());
+        const QString text = QStringLiteral("Grüße 日本語 😀\tok");
+        bool done = false;
+        auto type = [&]() -> QCoro::Task<> {
+            co_await m_keys->typeText(text, std::make_shared<std::atomic<bool>>(false));
+            done = true;
+        };
+        type();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_probe->toPlainText(), text, 10000);
+        QCOMPARE(keymap(), before);
+    }
+
+    void keyComboArrivesWithControl()
+    {
+        QVERIFY(m_actions->postKeyCombo(QStringLiteral("cmd+shift+k")));
+        QTRY_VERIFY(!m_probe->keys.isEmpty());
+        const InputProbe::Key last = m_probe->keys.last();
+        QCOMPARE(last.key, int(Qt::Key_K));
+        QCOMPARE(last.modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier),
+                 Qt::ControlModifier | Qt::ShiftModifier);
+    }
+
+    void scrollTurnsTheWheel()
+    {
+        const QPointF inside = m_probe->viewport()->mapToGlobal(QPointF(50, 50));
+        m_actions->postScroll(QStringLiteral("up"), 4, inside);
+        QTRY_COMPARE(m_probe->wheel.size(), 4);
+        QVERIFY(m_probe->wheel[0] > 0);
+    }
+
+    // Another program's move takes over mid-text; ours never do.
+    void anotherProgramsMoveTakesOver()
+    {
+        platform::X11PointerWatch pointer(nullptr, &m_posted);
+        TakeOver watch(TakeOver::Services{&pointer, &platform::Clock::system(), [] { return 1.0; }, {}});
+        int takenOver = 0;
+        const std::optional<TakeOver::Watch> started = watch.start([&] { ++takenOver; });
+        QVERIFY(started);
+        QTest::qWait(1200);
+
+        // Ours: a click and some text.
+        ScreenShot shot;
+        shot.displayBounds = QRect(m_probe->viewport()->mapToGlobal(QPoint(0, 0)), QSize(200, 100));
+        m_actions->perform(QJsonObject{{"type", "click"}, {"x", 0.9}, {"y", 0.9}}, shot, {});
+        bool typed = false;
+        auto typeShort = [&]() -> QCoro::Task<> {
+            co_await m_keys->typeText(QStringLiteral("ours"), started->ended);
+            typed = true;
+        };
+        typeShort();
+        QTRY_VERIFY(typed);
+        QTest::qWait(300);
+        QCOMPARE(takenOver, 0);
+
+        m_probe->clear();
+        const QString text(4000, u'a');
+        bool done = false;
+        auto typeLong = [&]() -> QCoro::Task<> {
+            co_await m_keys->typeText(text, started->ended);
+            done = true;
+        };
+        typeLong();
+        QTRY_VERIFY_WITH_TIMEOUT(m_probe->toPlainText().size() >= 32, 10000);
+        int exitCode = -1;
+        g_server->run(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("80"), QStringLiteral("0")},
+                      &exitCode);
+        QCOMPARE(exitCode, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(takenOver, 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        QTest::qWait(200);
+        QVERIFY(m_probe->toPlainText().size() < text.size());
+        QCOMPARE(takenOver, 1);
+    }
+
+private:
+    platform::PostedKeys m_posted;
+    std::unique_ptr<InputProbe> m_probe;
+    std::unique_ptr<platform::XTestKeyPoster> m_keys;
+    std::unique_ptr<AgentActions> m_actions;
+};
+
+int main(int argc, char** argv)
+{
+    XServer server;
+    g_server = &server;
+    if (!server.start() && !prerequisitesRequired()) {
+        qWarning("skipped: %s", qPrintable(server.errorString()));
+        return 0;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    TestX11AgentInput test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_x11agentinput.moc"
