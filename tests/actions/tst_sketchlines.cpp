@@ -1,7 +1,7 @@
 #include "actions/sketch/SketchBlock.h"
 #include "actions/sketch/SketchLines.h"
 
-#include "FakeClock.h"
+#include "ClockSteps.h"
 #include "FakeFileLauncher.h"
 #include "FakeSketches.h"
 
@@ -74,14 +74,7 @@ struct Fixture {
         lines = std::make_unique<SketchLines>(std::move(s));
     }
 
-    // Moves time in quarter seconds, letting resumed waits run in between.
-    void advance(double seconds)
-    {
-        for (double moved = 0; moved < seconds; moved += 0.25) {
-            clock.advance(0.25);
-            QCoreApplication::processEvents();
-        }
-    }
+    void advance(double seconds) { advanceWithEvents(clock, seconds); }
 
     FakeSketch* start(const QString& title = QStringLiteral("Robot"), bool quiet = true)
     {
