@@ -175,7 +175,12 @@ struct GuideFixture {
         return TalkLine::Step{kind, text, std::move(target), std::move(label), std::move(detail)};
     }
 
-    void settle() { QCoreApplication::processEvents(); }
+    // Lets resumed waits run: each resume may queue the next one.
+    void settle()
+    {
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+    }
 };
 
 } // namespace vimsel::test
