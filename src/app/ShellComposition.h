@@ -10,10 +10,12 @@
 #include "dictation/VocabularyLearner.h"
 #include "dictation/SteadyTakeClock.h"
 #include "platform/AccessibilityTree.h"
+#include "platform/AppLauncher.h"
 #include "platform/DisplayList.h"
 #include "platform/FileLauncher.h"
 #include "platform/FrontApps.h"
 #include "platform/LocaleDateFormat.h"
+#include "platform/OnDeviceModel.h"
 #include "platform/SafeFileOpener.h"
 #include "platform/ScreenCapture.h"
 #include "platform/TextRecognizer.h"
@@ -35,6 +37,12 @@ namespace vimsel {
 
 class AgentRunner;
 class AppDelegate;
+class GuideControl;
+class GuideStepLines;
+class LessonPlayer;
+class OfflineTalk;
+class SketchLines;
+class SketchReview;
 class AccountTranscriber;
 class AssistantController;
 class TalkAssistant;
@@ -140,6 +148,8 @@ private:
     void makeJobs();
     void makeInk();
     void makeTalkReply();
+    // Guides, lessons and the sketch lines of replies, on the assistant.
+    void makeGuides();
 
     QQmlEngine m_engine;
     std::unique_ptr<platform::FileTrash> m_trash;
@@ -228,6 +238,14 @@ private:
     std::unique_ptr<MarkOverlay> m_overlay;
     std::unique_ptr<TypedQuestionPanel> m_typedQuestion;
     std::unique_ptr<unavailable::Links> m_links;
+    std::unique_ptr<platform::OnDeviceModel> m_onDeviceModel;
+    std::unique_ptr<OfflineTalk> m_offlineTalk;
+    std::unique_ptr<platform::AppLauncher> m_appLauncher;
+    std::unique_ptr<GuideControl> m_guideControl;
+    std::unique_ptr<GuideStepLines> m_guideLines;
+    std::unique_ptr<LessonPlayer> m_lessonPlayer;
+    std::unique_ptr<SketchReview> m_sketchReview;
+    std::unique_ptr<SketchLines> m_sketchLines;
 
     QPointer<AppDelegate> m_delegate;
     TrayStatusItem* m_tray = nullptr;

@@ -150,6 +150,7 @@ public:
     std::optional<App> targetApp() const { return m_targetApp; }
     void setTargetApp(std::optional<App> app) { m_targetApp = std::move(app); }
     const std::optional<ScreenShot>& screen() const { return m_screen; }
+    const QList<ScreenElement>& elements() const { return m_elements; }
     const QStringList& lastMaterial() const { return m_lastMaterial; }
 
     // At launch: a question a restart cut off, offered once.

@@ -139,6 +139,9 @@ void TestComposition::eachSlot_data()
     row("panels.stickyCards", s.panels.stickyCards == nullptr || isStandIn(s.panels.stickyCards), false);
     row("panels.handOff", s.panels.handOff == nullptr || isStandIn(s.panels.handOff), false);
     row("actions.activeDocument", s.actions.activeDocument == nullptr, false);
+    row("actions.guideLines", s.actions.guideLines == nullptr, false);
+    row("actions.sketchLines", s.actions.sketchLines == nullptr, false);
+    row("actions.lessonPlayer", s.actions.lessonPlayer == nullptr, false);
     row("cards.answerCard", s.cards.answerCard == nullptr, false);
     row("cards.resultCard", s.cards.resultCard == nullptr || isStandIn(s.cards.resultCard), false);
 
