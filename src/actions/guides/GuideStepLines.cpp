@@ -22,6 +22,10 @@ bool GuideStepLines::stillCurrent(const Turn& turn) const
 
 void GuideStepLines::stepLine(const Turn& turn, const TalkLine::Step& step)
 {
+    // Chains of superseded turns: their running tasks keep their own latches.
+    const auto& assistant = m_control.services().assistant;
+    const int current = assistant.talkRun ? assistant.talkRun() : turn.id;
+    m_chains.removeIf([&](const auto& entry) { return entry.key() != turn.id && entry.key() != current; });
     Chain& chain = m_chains[turn.id];
     auto mine = std::make_shared<Latch>();
     std::shared_ptr<Latch> previous = std::exchange(chain.last, mine);
