@@ -974,6 +974,15 @@ void ShellComposition::makeGuides()
                                std::optional<qint64> fallback, QPointF point) {
         return ScreenTargets::windowOwnerAt(elements, display, fallback, point, {});
     };
+    g.turns.capture = [this](std::optional<GuideControl::App> app, std::optional<QRect> display,
+                             bool appGiven) -> QCoro::Task<std::optional<TalkContext>> {
+        co_return co_await m_contextGathering->gather(std::move(app), display, false, appGiven);
+    };
+    // The turn gathers its context again: it takes no context handed in yet.
+    g.turns.performGuideTurn = [this](QString task, QString progress, TalkContext) -> QCoro::Task<> {
+        if (m_talkTurn)
+            co_await m_talkTurn->perform(std::move(task), std::move(progress));
+    };
     g.clock = &clock;
     m_guideControl = std::make_unique<GuideControl>(std::move(g));
     m_guideLines = std::make_unique<GuideStepLines>(*m_guideControl);
