@@ -123,6 +123,8 @@ private Q_SLOTS:
         if (!m_server.start())
             VIMSEL_MISSING_PREREQUISITE("Xvfb could not start");
         qputenv("DISPLAY", m_server.display().toUtf8());
+        // The windows this test starts are real X clients, whatever the suite runs under.
+        qputenv("QT_QPA_PLATFORM", "xcb");
         // Before GIO reads the data folders for the first time.
         QVERIFY(QDir(m_data.path()).mkpath("applications"));
         qputenv("XDG_DATA_HOME", m_data.path().toUtf8());

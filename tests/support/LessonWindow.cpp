@@ -1,7 +1,9 @@
 // A small X client for lesson replay tests: one window whose WM_CLASS class
 // is the name given with --class. It prints "ready" once the window is on
-// screen.
+// screen, and quits by itself after a minute, so that a window a test
+// launched and lost never outlives it for long.
 #include <QGuiApplication>
+#include <QTimer>
 #include <QRasterWindow>
 #include <QTextStream>
 
@@ -36,5 +38,6 @@ int main(int argc, char** argv)
     Shown window;
     window.resize(300, 200);
     window.show();
+    QTimer::singleShot(60'000, &app, &QCoreApplication::quit);
     return app.exec();
 }
