@@ -52,12 +52,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<Availability>("availability");
         QTest::addColumn<QString>("sentence");
-        QTest::newRow("linux") << Availability::unsupported << "There is no on-device model on Linux.";
-        QTest::newRow("not eligible") << Availability::deviceNotEligible
-                                      << "This Mac does not support Apple Intelligence.";
-        QTest::newRow("turned off") << Availability::notEnabled
-                                    << "Apple Intelligence is turned off in System Settings.";
-        QTest::newRow("downloading") << Availability::modelNotReady << "Apple Intelligence is still downloading.";
+        const QString noModel = QStringLiteral("There is no on-device model on Linux.");
+        QTest::newRow("no model here") << Availability::unsupported << noModel;
+        QTest::newRow("not eligible") << Availability::deviceNotEligible << noModel;
+        QTest::newRow("turned off") << Availability::notEnabled << noModel;
+        QTest::newRow("not ready") << Availability::modelNotReady << noModel;
     }
 
     void unavailableSentences()

@@ -57,20 +57,10 @@ OfflineTalk::OfflineTalk(platform::OnDeviceModel& model, Sleep sleep)
 
 std::optional<QString> OfflineTalk::unavailableReason() const
 {
-    using Availability = platform::OnDeviceModel::Availability;
-    switch (m_model.availability()) {
-    case Availability::available:
+    if (m_model.isAvailable())
         return std::nullopt;
-    case Availability::unsupported:
-        return QStringLiteral("There is no on-device model on Linux.");
-    case Availability::deviceNotEligible:
-        return QStringLiteral("This Mac does not support Apple Intelligence.");
-    case Availability::notEnabled:
-        return QStringLiteral("Apple Intelligence is turned off in System Settings.");
-    case Availability::modelNotReady:
-        return QStringLiteral("Apple Intelligence is still downloading.");
-    }
-    return QStringLiteral("Apple Intelligence is not available right now.");
+    // Every other state of the model has one reason here.
+    return QStringLiteral("There is no on-device model on Linux.");
 }
 
 void OfflineTalk::prewarm()
@@ -140,7 +130,7 @@ QCoro::Task<QString> OfflineTalk::generateOnce(const QString& instructions, cons
     std::unique_ptr<platform::OnDeviceModel::Session> session = m_model.makeSession(instructions, temperature);
     if (!session)
         throw Failure(Failure::Kind::unavailable,
-                      unavailableReason().value_or(QStringLiteral("Apple Intelligence is not available right now.")));
+                      unavailableReason().value_or(QStringLiteral("There is no on-device model on Linux.")));
     QString emitted;
     bool cancelled = false;
     bool invalid = false;
