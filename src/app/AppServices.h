@@ -59,6 +59,9 @@
 namespace vimsel {
 
 class ActiveDocument;
+class GuideStepLines;
+class LessonPlayer;
+class SketchLines;
 class AnswerCard;
 class CloudService;
 class ElevenVoice;
@@ -173,6 +176,12 @@ struct AppServices {
         ActiveDocument* activeDocument = nullptr;
         // Whether the on-device language model is there.
         std::function<bool()> onDeviceModelAvailable;
+        // The step and guide-done lines of replies, and their guide.
+        GuideStepLines* guideLines = nullptr;
+        // The sketch lines of replies and their review.
+        SketchLines* sketchLines = nullptr;
+        // Saving the guide as a lesson, and lesson replay.
+        LessonPlayer* lessonPlayer = nullptr;
     } actions;
 
     struct Cards {

@@ -4,6 +4,12 @@
 #include "actions/documents/AccessibleFocusedDocument.h"
 #include "actions/documents/ActiveDocument.h"
 #include "actions/documents/PictureRecognizer.h"
+#include "actions/guides/GuideControl.h"
+#include "actions/guides/GuideStepLines.h"
+#include "actions/guides/LessonPlayer.h"
+#include "actions/offline/OfflineTalk.h"
+#include "actions/sketch/SketchLines.h"
+#include "actions/sketch/SketchReview.h"
 #include "app/AppDelegate.h"
 #include "app/CrashReports.h"
 #include "app/MenuActions.h"
@@ -20,7 +26,9 @@
 #include "platform/SafeFileOpener.h"
 #include "platform/calendar/EdsCalendar.h"
 #include "platform/launcher/GioDefaultApps.h"
+#include "platform/launcher/GioAppLauncher.h"
 #include "platform/launcher/XdgFileLauncher.h"
+#include "platform/ondevicemodel/UnavailableOnDeviceModel.h"
 #include "platform/accessibility/AtspiAccessibilityTree.h"
 #include "platform/capture/X11ScreenCapture.h"
 #include "platform/displays/QtDisplayList.h"
@@ -58,7 +66,6 @@
 #include "kit/DesktopEntry.h"
 #include "dictation/MusicPlayback.h"
 #include "screen/Grounding.h"
-#include "platform/applaunch/GioAppLauncher.h"
 #include "screen/PenBoard.h"
 #include "screen/TypedQuestionPanel.h"
 #include "dictation/LiveDictationController.h"
@@ -151,6 +158,7 @@
 #include <QFileInfo>
 #include <QClipboard>
 #include <QCursor>
+#include <QScreen>
 #include <QDesktopServices>
 #include <QDir>
 #include <QCoroTimer>
@@ -382,6 +390,7 @@ ShellComposition::ShellComposition(QObject* parent)
         if (m_delegate)
             m_delegate->showSettings(SettingsNavigation::Tab::meetings);
     });
+    makeGuides();
 }
 
 // The companion cursor and the drawing board on the ink stage, and the
@@ -449,10 +458,12 @@ void ShellComposition::makeInk()
     m_typedQuestion = std::make_unique<TypedQuestionPanel>(typed);
 }
 
-// Talk answers from the account's Talk service; the on-device model is
-// not available here, so offline turns fail with the cloud's error.
+// Talk answers from the account's Talk service, else on this computer's
+// language model; Linux has none, so offline turns fail with the cloud's error.
 void ShellComposition::makeTalkReply()
 {
+    m_onDeviceModel = std::make_unique<platform::UnavailableOnDeviceModel>();
+    m_offlineTalk = std::make_unique<OfflineTalk>(*m_onDeviceModel);
     TalkStream::Services stream;
     stream.cloud = m_cloud.get();
     stream.systemPrompt = [this](const QString& profile) { return m_promptBundle->talkSystemPrompt(profile); };
@@ -461,7 +472,11 @@ void ShellComposition::makeTalkReply()
     TalkReply::Services reply;
     reply.online = [] { return Connectivity::isOnline(); };
     reply.canUseAI = [this] { return m_cloud->canUseAI(); };
-    reply.onDeviceUsable = [] { return false; };
+    reply.onDeviceUsable = [this] { return m_offlineTalk->isUsable(); };
+    reply.answerOffline = [this](QString instructions, QString prompt, TalkReply::TextHandler onText) {
+        return m_offlineTalk->reply(std::move(instructions), std::move(prompt), std::move(onText));
+    };
+    reply.prewarm = [this] { m_offlineTalk->prewarm(); };
     reply.stream = [this](TalkAI::Turn turn, QList<Connector> connectors, bool deeper, bool fast,
                           std::function<void()> onSearch, TalkReply::TextHandler onText) {
         return m_talkStream->stream(std::move(turn), std::move(connectors), deeper, fast, std::move(onSearch),
@@ -981,7 +996,10 @@ AppServices ShellComposition::services()
     s.talk.talkKeyCaps = [](const Settings& settings) {
         return shortcutKeyCaps(ShortcutAction::talk, settings).value_or(QStringList());
     };
-    s.actions.onDeviceModelAvailable = [] { return false; };
+    s.actions.onDeviceModelAvailable = [this] { return m_offlineTalk->isUsable(); };
+    s.actions.guideLines = m_guideLines.get();
+    s.actions.sketchLines = m_sketchLines.get();
+    s.actions.lessonPlayer = m_lessonPlayer.get();
     // Linux grants the microphone to every application of the user.
     s.shell.microphoneStatus = [] { return 3; };
     s.shell.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -1169,6 +1187,47 @@ std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& stor
     // Helpers, lessons, skills and connector guidance join as their areas land.
     m_promptExtras = std::make_unique<PromptExtras>(extras);
 
+    TalkAssistant::Guide& guide = services.guide;
+    guide.exists = [this] { return m_guideControl && m_guideControl->guide(); };
+    guide.finished = [this] { return m_guideControl && m_guideControl->guide() && m_guideControl->guide()->finished; };
+    guide.hasCurrentStep = [this] {
+        return m_guideControl && m_guideControl->guide() && m_guideControl->guide()->current.has_value();
+    };
+    guide.handle = [this](TalkAssistant::Guide::Event event) {
+        using Event = TalkAssistant::Guide::Event;
+        GuideSession* running = m_guideControl ? m_guideControl->guide() : nullptr;
+        if (!running)
+            return;
+        const GuideEvent::Kind kind = event == Event::back ? GuideEvent::Kind::back
+            : event == Event::stuck                       ? GuideEvent::Kind::stuck
+            : event == Event::skipped                     ? GuideEvent::Kind::skipped
+                                                          : GuideEvent::Kind::continued;
+        running->handle(GuideEvent{kind, {}});
+    };
+    guide.saveLesson = [this](std::optional<QString> name) {
+        if (m_lessonPlayer)
+            m_lessonPlayer->saveLesson(name);
+    };
+    guide.stop = [this] {
+        if (m_guideControl)
+            m_guideControl->stopGuide();
+    };
+    guide.doIt = [this] {
+        if (m_guideControl)
+            m_guideControl->guideDoIt();
+    };
+    guide.pause = [this] {
+        if (m_guideControl && m_guideControl->guide())
+            m_guideControl->guide()->pause();
+    };
+    guide.retry = [this] {
+        if (m_guideControl && m_guideControl->lastGuideEvent())
+            m_guideControl->handleGuideEvent(*m_guideControl->lastGuideEvent());
+    };
+    guide.card = [this](bool busy) {
+        GuideSession* running = m_guideControl ? m_guideControl->guide() : nullptr;
+        return running ? running->card(busy, std::nullopt).text : QString();
+    };
     auto assistant = std::make_unique<TalkAssistant>(std::move(services));
     *live = assistant.get();
     *turn = makeTurn(*assistant);
@@ -1178,6 +1237,152 @@ std::unique_ptr<AssistantController> ShellComposition::makeAssistant(Store& stor
     makeAgents(*assistant);
     makeDrafter(*assistant);
     return assistant;
+}
+
+// The assistant's side of guides and lessons, and the sketch lines of its
+// replies. The guides themselves, lessons, sketches, grounding and the
+// turn's marks come with their own areas; until then a step line finds no
+// guide and a sketch line starts no sketch, and both drop quietly.
+void ShellComposition::makeGuides()
+{
+    platform::Clock& clock = platform::Clock::system();
+    using State = AssistantController::State;
+    auto pointerDisplay = [] {
+        const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        return screen ? screen->geometry() : QRect();
+    };
+
+    GuideControl::Services g;
+    g.assistant.state = [this] { return m_talkAssistant ? m_talkAssistant->state() : State::idle(); };
+    g.assistant.setState = [this](State state) {
+        if (m_talkAssistant)
+            m_talkAssistant->setState(std::move(state));
+    };
+    g.assistant.talkRun = [this] { return m_talkAssistant ? m_talkAssistant->talkRun() : 0; };
+    g.assistant.supersedeTurn = [this] {
+        if (m_talkAssistant)
+            m_talkAssistant->openTurn();
+    };
+    g.assistant.speakLine = [this](QString text) {
+        if (m_talkAssistant)
+            m_talkAssistant->speakLine(text, {});
+    };
+    g.assistant.playCue = [this](SoundCues::Cue cue) { m_cues->play(cue, 1.0); };
+    g.screen.screenshot = [this] { return m_talkTurn ? m_talkTurn->screen() : std::nullopt; };
+    g.screen.elements = [this] { return m_talkTurn ? m_talkTurn->elements() : QList<ScreenElement>(); };
+    g.screen.overlay = m_overlay.get();
+    g.screen.displayUnderPointer = pointerDisplay;
+    g.screen.displayShowingApp = [this](GuideControl::App app) {
+        return ScreenTargets::displayShowingApp(app, m_windowList->onScreen(), m_displayList->displays());
+    };
+    g.apps.targetApp = [this] { return m_talkTurn ? m_talkTurn->targetApp() : std::nullopt; };
+    g.apps.setTargetApp = [this](std::optional<GuideControl::App> app) {
+        if (m_talkTurn)
+            m_talkTurn->setTargetApp(std::move(app));
+    };
+    g.apps.frontmost = [this] { return m_frontApps->frontmost(); };
+    g.apps.appWithPID = [this](qint64 pid) -> std::optional<GuideControl::App> {
+        for (const platform::WindowList::Window& window : m_windowList->onScreen())
+            if (window.pid == pid)
+                return GuideControl::App{window.id, window.pid, window.appID, window.ownerName};
+        return std::nullopt;
+    };
+    g.steps.windowOwnerAt = [](QList<ScreenElement> elements, std::optional<QRectF> display,
+                               std::optional<qint64> fallback, QPointF point) {
+        return ScreenTargets::windowOwnerAt(elements, display, fallback, point, {});
+    };
+    g.turns.capture = [this](std::optional<GuideControl::App> app, std::optional<QRect> display,
+                             bool appGiven) -> QCoro::Task<std::optional<TalkContext>> {
+        co_return co_await m_contextGathering->gather(std::move(app), display, false, appGiven);
+    };
+    // The turn gathers its context again: it takes no context handed in yet.
+    g.turns.performGuideTurn = [this](QString task, QString progress, TalkContext) -> QCoro::Task<> {
+        if (m_talkTurn)
+            co_await m_talkTurn->perform(std::move(task), std::move(progress));
+    };
+    g.clock = &clock;
+    m_guideControl = std::make_unique<GuideControl>(std::move(g));
+    m_guideLines = std::make_unique<GuideStepLines>(*m_guideControl);
+    m_overlay->setGuideHooks([this] { m_guideControl->relocateGuideSteps(); }, {});
+
+    if (!m_appLauncher)
+        m_appLauncher = std::make_unique<platform::GioAppLauncher>();
+    LessonPlayer::Services lessons;
+    lessons.speakLine = [this](QString text) {
+        if (m_talkAssistant)
+            m_talkAssistant->speakLine(text, {});
+    };
+    lessons.showBubble = [this](QString text) { m_companion->showBubble(text, false); };
+    lessons.launcher = m_appLauncher.get();
+    lessons.runningApps = [this] {
+        std::vector<LessonPlayer::App> apps;
+        for (const platform::WindowList::Window& window : m_windowList->onScreen())
+            apps.push_back({window.id, window.pid, window.appID, window.ownerName});
+        return apps;
+    };
+    lessons.activate = [this](LessonPlayer::App app) { return m_frontApps->activate(app, 4.0); };
+    lessons.frontmost = [this] { return m_frontApps->frontmost(); };
+    lessons.setTargetApp = [this](std::optional<LessonPlayer::App> app) {
+        if (m_talkTurn)
+            m_talkTurn->setTargetApp(std::move(app));
+    };
+    lessons.clock = &clock;
+    m_lessonPlayer = std::make_unique<LessonPlayer>(*m_guideControl, std::move(lessons));
+
+    SketchReview::Services review;
+    review.ai = m_talkReply.get();
+    review.clock = &clock;
+    review.talkRun = [this] { return m_talkAssistant ? m_talkAssistant->talkRun() : 0; };
+    review.renderPrompt = [](QString id, QHash<QString, QString> variables) {
+        return PromptTemplates::builtIn().render(id, variables);
+    };
+    review.releaseHeld = [this] {
+        if (m_talkAssistant)
+            m_talkAssistant->speech().releaseHeld();
+    };
+    review.stillSpeaking = [this] {
+        return m_talkAssistant
+            && (m_talkAssistant->speech().isHolding() || m_talkAssistant->speech().trackedCount() > 0
+                || (m_naturalSpeaker && m_naturalSpeaker->hasQueuedLines()));
+    };
+    review.showBubble = [this](QString text) { m_companion->showBubble(text, false); };
+    m_sketchReview = std::make_unique<SketchReview>(std::move(review));
+
+    SketchLines::Services sketch;
+    sketch.clock = &clock;
+    sketch.talkRun = [this] { return m_talkAssistant ? m_talkAssistant->talkRun() : 0; };
+    sketch.screenshotDisplay = [this]() -> std::optional<QRectF> {
+        if (!m_talkTurn || !m_talkTurn->screen())
+            return std::nullopt;
+        return QRectF(m_talkTurn->screen()->displayBounds);
+    };
+    sketch.displayUnderPointer = [pointerDisplay] { return QRectF(pointerDisplay()); };
+    sketch.speech.hold = [this] {
+        if (m_talkAssistant)
+            m_talkAssistant->speech().hold();
+    };
+    sketch.speech.releaseHeld = [this] {
+        if (m_talkAssistant)
+            m_talkAssistant->speech().releaseHeld();
+    };
+    sketch.speech.dropHeld = [this] {
+        if (m_talkAssistant)
+            m_talkAssistant->speech().dropHeld();
+    };
+    sketch.speech.isHolding = [this] { return m_talkAssistant && m_talkAssistant->speech().isHolding(); };
+    sketch.showAnswer = [this](QString text) {
+        if (m_talkAssistant)
+            m_talkAssistant->setState(State::of(State::Kind::answer, std::move(text)));
+    };
+    sketch.refineModels = [] { return Store::shared().settings().refineModels; };
+    sketch.review = [this](int run, QString question, QPointer<Sketch> built, QRectF display) {
+        m_sketchReview->reviewWhenBuilt(run, question, built, display);
+    };
+    sketch.launcher = m_fileLauncher.get();
+    sketch.showBubble = [this](QString text) { m_companion->showBubble(text, false); };
+    m_sketchLines = std::make_unique<SketchLines>(std::move(sketch));
 }
 
 // What Talk reads of the screen: other applications' accessibility trees,
@@ -1529,11 +1734,12 @@ ReplyDispatcher* ShellComposition::makeReplyDispatcher(TalkAssistant& assistant,
     };
     // Only web addresses, and the one music search address.
     acting.openURL = [](QUrl url) { QDesktopServices::openUrl(url); };
-    m_appLauncher = std::make_unique<platform::GioAppLauncher>();
+    if (!m_appLauncher)
+        m_appLauncher = std::make_unique<platform::GioAppLauncher>();
     acting.findApplication = [](QString name) {
         return ApplicationFinder::find(name, DesktopEntry::applicationFolders());
     };
-    acting.launchApplication = [this](QString entry) { return m_appLauncher->launch(entry); };
+    acting.launchApplication = [this](QString entry) { return m_appLauncher->launchFile(entry); };
     MusicLine::Services music;
     music.spotifyURI = [](QString text) { return MusicPlayback::spotifyURI(text); };
     music.openURL = acting.openURL;

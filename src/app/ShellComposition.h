@@ -12,10 +12,12 @@
 #include "platform/AccessibilityTree.h"
 #include "platform/Calendar.h"
 #include "platform/DefaultApps.h"
+#include "platform/AppLauncher.h"
 #include "platform/DisplayList.h"
 #include "platform/FileLauncher.h"
 #include "platform/FrontApps.h"
 #include "platform/LocaleDateFormat.h"
+#include "platform/OnDeviceModel.h"
 #include "platform/SafeFileOpener.h"
 #include "platform/ScreenCapture.h"
 #include "platform/TextRecognizer.h"
@@ -41,6 +43,12 @@ class FileManagerView;
 class KeyCardDesktops;
 class FocusedDocument;
 class AppDelegate;
+class GuideControl;
+class GuideStepLines;
+class LessonPlayer;
+class OfflineTalk;
+class SketchLines;
+class SketchReview;
 class AccountTranscriber;
 class AssistantController;
 class TalkAssistant;
@@ -171,6 +179,8 @@ private:
     void makeInk();
     void makeNotchCards();
     void makeTalkReply();
+    // Guides, lessons and the sketch lines of replies, on the assistant.
+    void makeGuides();
 
     QQmlEngine m_engine;
     std::unique_ptr<platform::FileTrash> m_trash;
@@ -282,6 +292,13 @@ private:
     unavailable::Browser m_browser;
     std::unique_ptr<DesktopAgents> m_agents;
     std::unique_ptr<ReplyDrafter> m_drafter;
+    std::unique_ptr<platform::OnDeviceModel> m_onDeviceModel;
+    std::unique_ptr<OfflineTalk> m_offlineTalk;
+    std::unique_ptr<GuideControl> m_guideControl;
+    std::unique_ptr<GuideStepLines> m_guideLines;
+    std::unique_ptr<LessonPlayer> m_lessonPlayer;
+    std::unique_ptr<SketchReview> m_sketchReview;
+    std::unique_ptr<SketchLines> m_sketchLines;
 
     QPointer<AppDelegate> m_delegate;
     TrayStatusItem* m_tray = nullptr;

@@ -787,6 +787,45 @@ QCoro::Task<> TalkAssistant::handleHeard(QString words, Purpose purpose, bool ha
     call(turns.performTurn, words);
 }
 
+void TalkAssistant::sendGuideEvent(GuideEvent event)
+{
+    using Event = Guide::Event;
+    switch (event) {
+    case GuideEvent::back:
+        call(m_services.guide.handle, Event::back);
+        break;
+    case GuideEvent::skipped:
+        call(m_services.guide.handle, Event::skipped);
+        break;
+    case GuideEvent::stuck:
+        call(m_services.guide.handle, Event::stuck);
+        break;
+    case GuideEvent::continued:
+        call(m_services.guide.handle, Event::continued);
+        break;
+    }
+}
+
+void TalkAssistant::guideDoIt()
+{
+    call(m_services.guide.doIt);
+}
+
+void TalkAssistant::stopGuide()
+{
+    call(m_services.guide.stop);
+}
+
+void TalkAssistant::retryGuide()
+{
+    call(m_services.guide.retry);
+}
+
+void TalkAssistant::saveLesson(const std::optional<QString>& name)
+{
+    call(m_services.guide.saveLesson, name);
+}
+
 bool TalkAssistant::handleGuideCommand(const QString& words)
 {
     using GuideKind = TalkCommandGrammar::GuideCommand::Kind;

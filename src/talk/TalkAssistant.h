@@ -102,6 +102,8 @@ public:
         std::function<void()> stop;
         std::function<void()> doIt;
         std::function<void()> pause;
+        // Sends the latest guide event again.
+        std::function<void()> retry;
         // The guide's card shown in the walkthrough state.
         std::function<QString(bool busy)> card;
     };
@@ -209,6 +211,12 @@ public:
             m_services.turns.offerInterruptedQuestion();
     }
     void showHoldHint() override;
+    // The island's guide buttons.
+    void sendGuideEvent(GuideEvent event) override;
+    void guideDoIt() override;
+    void stopGuide() override;
+    void retryGuide() override;
+    void saveLesson(const std::optional<QString>& name) override;
 
     void setState(State state);
     void noteLastAnswer(const QString& answer);

@@ -3,7 +3,7 @@
 
 #include "actions/reply/ApplicationFinder.h"
 #include "kit/DesktopEntry.h"
-#include "platform/applaunch/GioAppLauncher.h"
+#include "platform/launcher/GioAppLauncher.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,11 +102,11 @@ private Q_SLOTS:
         const std::optional<QString> entry = ApplicationFinder::find(QStringLiteral("starter"), {m_local});
         QVERIFY(entry);
         platform::GioAppLauncher launcher;
-        QVERIFY(launcher.launch(*entry));
+        QVERIFY(launcher.launchFile(*entry));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 10000);
         QTest::qWait(200);
         QVERIFY(QFile::exists(started));
-        QVERIFY(!launcher.launch(m_folder->file(QStringLiteral("missing.desktop"))));
+        QVERIFY(!launcher.launchFile(m_folder->file(QStringLiteral("missing.desktop"))));
     }
 };
 

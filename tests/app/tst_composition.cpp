@@ -144,6 +144,9 @@ void TestComposition::eachSlot_data()
     row("actions.activeDocument.fileManager", !s.actions.activeDocument->services().fileManager, false);
     row("actions.activeDocument.focused", !s.actions.activeDocument->services().focused, false);
     row("actions.activeDocument.recognizeText", !s.actions.activeDocument->services().recognizeText, false);
+    row("actions.guideLines", s.actions.guideLines == nullptr, false);
+    row("actions.sketchLines", s.actions.sketchLines == nullptr, false);
+    row("actions.lessonPlayer", s.actions.lessonPlayer == nullptr, false);
     row("cards.answerCard", s.cards.answerCard == nullptr, false);
     row("cards.resultCard", s.cards.resultCard == nullptr || isStandIn(s.cards.resultCard), false);
     row("cards.webLookups", s.cards.webLookups == nullptr, false);

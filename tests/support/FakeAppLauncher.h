@@ -4,19 +4,32 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace vimsel::test {
 
-// Records the entries it was asked to start.
+// Installed desktop entries the test lists; records the launches.
 class FakeAppLauncher final : public platform::AppLauncher {
 public:
-    bool launch(const QString& desktopFile) override
+    QStringList installed;
+    QStringList launched;
+    bool starts = true;  // what a launch of a desktop file answers
+    // Runs at each launch (the app comes to the front, say).
+    std::function<void(QString)> onLaunch;
+
+    bool isInstalled(const QString& appID) override { return installed.contains(appID); }
+    QCoro::Task<bool> launch(QString appID) override
+    {
+        launched << appID;
+        if (onLaunch)
+            onLaunch(appID);
+        co_return installed.contains(appID);
+    }
+    bool launchFile(const QString& desktopFile) override
     {
         launched << desktopFile;
         return starts;
     }
-
-    QStringList launched;
-    bool starts = true;
 };
 
 } // namespace vimsel::test
