@@ -1605,10 +1605,14 @@ TalkTurn* ShellComposition::makeTurn(TalkAssistant& assistant)
         m_resultCard->close();
     };
     services.reply.receive = [performer](TalkRun& run, QString piece) { performer->receive(run, piece); };
-    services.reply.finish = [performer, dispatcher](TalkRun& run) {
+    services.reply.finish = [this, performer, dispatcher](TalkRun& run) {
         performer->finish(run);
         if (dispatcher)
             dispatcher->placeWaitingBoards(run);
+        if (m_sketchLines)
+            m_sketchLines->endTurn(run.id);
+        if (m_guideLines)
+            m_guideLines->endTurn(run.id);
     };
     host.showAnswer = [dispatcher](QString text) {
         if (dispatcher)
@@ -1715,6 +1719,31 @@ ReplyDispatcher* ShellComposition::makeReplyDispatcher(TalkAssistant& assistant,
     };
     ReplyDispatcher::Acting& acting = services.acting;
     acting.stickies = &m_panels->stickyCards();
+    // Sketch blocks, sketches and guide steps go to the guides; the rest of
+    // their lines wait for the guide and library areas.
+    acting.sketchBlock = [this](const QString& raw, TalkRun& run) {
+        return m_sketchLines && m_sketchLines->takeBlockLine(run.id, raw);
+    };
+    acting.guideExists = [this] { return m_guideControl && m_guideControl->guide(); };
+    acting.guideGeneration = [this] { return m_guideControl ? m_guideControl->guideGeneration() : 0; };
+    acting.guideLine = [this](const TalkLine& line, TalkRun& run) {
+        const GuideStepLines::Turn guideTurn{run.id, run.question, run.continuesGuide, run.guideGeneration,
+                                             run.readDocument || run.readJobs || run.readPage};
+        if (const auto* sketch = line.as<TalkLine::Sketch>(); sketch && m_sketchLines) {
+            const bool quiet = run.spoken.isEmpty() && run.steps == 0;
+            const QString shown =
+                m_sketchLines->startSketch(run.id, run.question, sketch->id, sketch->title, sketch->keep, quiet);
+            run.drew = true;
+            if (!shown.isEmpty())
+                run.shown << shown;
+        } else if (const auto* step = line.as<TalkLine::Step>(); step && m_guideLines) {
+            m_guideLines->stepLine(guideTurn, *step);
+        } else if (const auto* done = line.as<TalkLine::GuideDone>(); done && m_guideLines) {
+            m_guideLines->guideDone(guideTurn, done->text);
+        } else {
+            diagnosticLog(QStringLiteral("talk: line not performed (kind %1)").arg(int(line.kind())));
+        }
+    };
     acting.addProfileNote = [this](QString note) { m_memory->addProfileNote(note); };
     acting.addRoutine = [](Routine routine) {
         Settings settings = Store::shared().settings();
