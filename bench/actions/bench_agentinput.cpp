@@ -3,7 +3,7 @@
 // beside a bare XInput2 reader of the same move (targets: ratio <= 1.5).
 
 #include "MedianTime.h"
-#include "XServerFixture.h"
+#include "XServer.h"
 
 #include "actions/agents/TakeOver.h"
 #include "platform/input/PostedKeys.h"
@@ -38,14 +38,14 @@ void xdotool(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
-    test::XServerFixture server(false);
-    if (!server.isRunning()) {
+    test::XServer server;
+    if (!server.start()) {
         std::fprintf(stderr, "no X server: %s\n", qPrintable(server.errorString()));
         return 1;
     }
     QCoreApplication app(argc, argv);
     platform::PostedKeys posted;
-    platform::XTestKeyPoster keys(posted, server.display());
+    platform::XTestKeyPoster keys(posted, server.display().toUtf8());
     const QString text(1600, u'a');
     const int runs = 5;
 
