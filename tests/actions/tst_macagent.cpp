@@ -313,7 +313,7 @@ private Q_SLOTS:
         world.advance(0.1);
         QCOMPARE(world.captures, 0);
         QCOMPARE(world.endings, (QList<AgentWorld::Ending>{{run, true,
-            QStringLiteral("I can't watch for you taking over, so I won't drive the Mac. Vimsel needs an X11 session for this.")}}));
+            QStringLiteral("I can't watch for you taking over, so I won't drive this computer. Vimsel needs an X11 session for this.")}}));
     }
 
     void stopsAfterTwentySteps()
@@ -341,7 +341,7 @@ private Q_SLOTS:
         world.pointer.feed(platform::PointerInput::Kind::button, QPoint(10, 10));
         world.advance(2.0);
         QCOMPARE(world.endings, (QList<AgentWorld::Ending>{{run, false,
-            QStringLiteral("You took the Mac back, so I stopped. Ask again when you're ready.")}}));
+            QStringLiteral("You took this computer back, so I stopped. Ask again when you're ready.")}}));
         QCOMPARE(world.completions.size(), 1);
         QVERIFY(!world.completions[0].success);
         QCOMPARE(world.requests.size(), 1);

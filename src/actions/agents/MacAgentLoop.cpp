@@ -15,9 +15,9 @@ namespace vimsel {
 namespace {
 
 const QString noWatch = QStringLiteral(
-    "I can't watch for you taking over, so I won't drive the Mac. Vimsel needs an X11 session for this.");
+    "I can't watch for you taking over, so I won't drive this computer. Vimsel needs an X11 session for this.");
 const QString noRestart = QStringLiteral("I couldn't watch for you taking over, so I stopped.");
-const QString tookBack = QStringLiteral("You took the Mac back, so I stopped. Ask again when you're ready.");
+const QString tookBack = QStringLiteral("You took this computer back, so I stopped. Ask again when you're ready.");
 
 } // namespace
 

@@ -57,7 +57,7 @@ Item {
             }
             Text {
                 objectName: "line"
-                text: pill.watch.warning ? "Moving the mouse hands the Mac back to you."
+                text: pill.watch.warning ? "Moving the mouse hands this computer back to you."
                                          : "Vimsel is driving. Hands off the mouse and keyboard; move the mouse to take over."
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
