@@ -21,6 +21,10 @@ public:
     AgentSession(const AgentSession&) = delete;
     AgentSession& operator=(const AgentSession&) = delete;
 
+    // What a run says when its watch could not start again after a step.
+    static inline const QString watchRestartFailed =
+        QStringLiteral("I couldn't watch for you taking over, so I stopped.");
+
     int run() const { return m_run; }
     bool live() const { return m_host.isLive(m_run); }
     bool current() const { return m_host.isCurrent(m_run); }

@@ -23,7 +23,6 @@ namespace {
 
 const QString noWatch = QStringLiteral(
     "I can't watch for you taking over, so I won't drive the browser. Vimsel needs an X11 session for this.");
-const QString noRestart = QStringLiteral("I couldn't watch for you taking over, so I stopped.");
 const QString stoppedLine = QStringLiteral("You stopped me in the browser.");
 
 const QStringList commands = {QStringLiteral("open"),   QStringLiteral("click"),    QStringLiteral("fill"),
@@ -253,7 +252,7 @@ QCoro::Task<> BrowserAgentLoop::run(QString task, int run)
                 history.append(QString::number(step) + QStringLiteral(". Asked: ") + ask
                                + QStringLiteral(" \u2192 They answered: ") + *answer);
                 if (!session.startWatch()) {
-                    host.finish(run, noRestart);
+                    host.finish(run, AgentSession::watchRestartFailed);
                     endRun(session);
                     co_return;
                 }
@@ -295,7 +294,7 @@ QCoro::Task<> BrowserAgentLoop::run(QString task, int run)
                         co_return;
                     }
                     if (!session.startWatch()) {
-                        host.finish(run, noRestart);
+                        host.finish(run, AgentSession::watchRestartFailed);
                         endRun(session);
                         co_return;
                     }

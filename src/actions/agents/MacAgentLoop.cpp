@@ -16,7 +16,6 @@ namespace {
 
 const QString noWatch = QStringLiteral(
     "I can't watch for you taking over, so I won't drive this computer. Vimsel needs an X11 session for this.");
-const QString noRestart = QStringLiteral("I couldn't watch for you taking over, so I stopped.");
 const QString tookBack = QStringLiteral("You took this computer back, so I stopped. Ask again when you're ready.");
 
 } // namespace
@@ -157,7 +156,7 @@ QCoro::Task<> MacAgentLoop::run(QString task, int run)
                 co_return;
             }
             if (!session.startWatch()) {
-                host.finish(run, noRestart);
+                host.finish(run, AgentSession::watchRestartFailed);
                 co_return;
             }
             history.append(QString::number(step) + QStringLiteral(". Asked: ") + ask
@@ -199,7 +198,7 @@ QCoro::Task<> MacAgentLoop::run(QString task, int run)
                     co_return;
                 }
                 if (!session.startWatch()) {
-                    host.finish(run, noRestart);
+                    host.finish(run, AgentSession::watchRestartFailed);
                     co_return;
                 }
                 session.setAgentState(step, say);
