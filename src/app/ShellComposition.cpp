@@ -58,15 +58,15 @@
 #include "platform/wake/LogindWakeSignals.h"
 #include "platform/windows/X11WindowList.h"
 #include "speech/AudioDevice.h"
-#include "store/Connectivity.h"
+#include "kit/Connectivity.h"
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
-#include "store/FocusMonitor.h"
-#include "store/KeyNames.h"
+#include "kit/FocusMonitor.h"
+#include "kit/KeyNames.h"
 #include "store/Keychain.h"
 #include "store/Preferences.h"
-#include "store/QuietPolicy.h"
-#include "store/ShortcutRecorder.h"
+#include "app/QuietPolicy.h"
+#include "dictation/ShortcutRecorder.h"
 #include "store/Store.h"
 #include "talk/TalkReply.h"
 #include "voice/SoundCuePlayer.h"
@@ -145,18 +145,18 @@ void ShellComposition::makeBackends()
     quiet.focusState = [] { return currentFocusState(); };
     installQuietSources(std::move(quiet));
     m_speech = std::make_unique<platform::PocketSphinxRecognitionService>();
-    m_frontApps = std::make_unique<platform::X11FrontApps>();
+    auto frontApps = std::make_unique<platform::X11FrontApps>();
 
     // What Talk reads of the screen: other applications' accessibility
     // trees, the window manager's list, captures of a display and text in them.
-    m_screenCapture = std::make_unique<platform::X11ScreenCapture>();
-    m_windowList = std::make_unique<platform::X11WindowList>();
+    auto capture = std::make_unique<platform::X11ScreenCapture>();
+    auto windows = std::make_unique<platform::X11WindowList>();
     m_displayList = std::make_unique<platform::QtDisplayList>();
     m_accessibilityTree = std::make_unique<platform::AtspiAccessibilityTree>();
     m_textRecognizer = std::make_unique<platform::TesseractRecognizer>();
     m_dates = std::make_unique<platform::IcuLocaleDateFormat>();
 
-    m_trayHost = std::make_unique<platform::LinuxTrayHost>();
+    auto trayHost = std::make_unique<platform::LinuxTrayHost>();
     m_pointer = std::make_unique<platform::X11PointerWatch>(nullptr, &m_postedKeys);
     if (!m_pointer->start())
         diagnosticLog(QStringLiteral("launch: no X input watch; the drawn notch and Escape over the cards stay still"));
@@ -164,6 +164,22 @@ void ShellComposition::makeBackends()
     m_shaping = std::make_unique<platform::X11OverlayShaping>();
     m_keyCardDesktops = std::make_unique<KeyCardDesktops>(*m_shaping);
     qGuiApp->installEventFilter(m_keyCardDesktops.get());
+    // Each X11 backend without its X connection (no X display, or Qt's
+    // offscreen or Wayland platform) does nothing, said here once.
+    QStringList unavailable;
+    for (const auto& [name, available] :
+         {std::pair{"the front app", frontApps->available()}, std::pair{"screen capture", capture->available()},
+          std::pair{"the window list", windows->available()}, std::pair{"the tray host", trayHost->available()},
+          std::pair{"the drag watch", m_drags->available()}, std::pair{"overlay shaping", m_shaping->available()}})
+        if (!available)
+            unavailable << QString::fromLatin1(name);
+    if (!unavailable.isEmpty())
+        diagnosticLog(QStringLiteral("launch: no X connection for %1; they stay unavailable")
+                          .arg(unavailable.join(QStringLiteral(", "))));
+    m_frontApps = std::move(frontApps);
+    m_screenCapture = std::move(capture);
+    m_windowList = std::move(windows);
+    m_trayHost = std::move(trayHost);
 
     m_keyPoster = std::make_unique<platform::XTestKeyPoster>(m_postedKeys);
     m_activeWindow = std::make_unique<platform::X11ActiveWindow>();

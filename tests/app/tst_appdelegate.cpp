@@ -10,7 +10,7 @@
 #include "app/api/AppNotifications.h"
 #include "jobs/api/ScreenStepRunner.h"
 #include "store/DiagnosticLog.h"
-#include "store/ShortcutRecorder.h"
+#include "dictation/ShortcutRecorder.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -19,9 +19,9 @@
 #include "panels/ScreenClearTray.h"
 #include "platform/InputAccess.h"
 #include "speech/AudioDevice.h"
-#include "store/KeyNames.h"
+#include "kit/KeyNames.h"
 #include "store/Keychain.h"
-#include "store/QuietPolicy.h"
+#include "app/QuietPolicy.h"
 #include "store/Store.h"
 
 #include <QSignalSpy>
@@ -109,6 +109,26 @@ const QMap<QString, QString>& waiting()
     return rows;
 }
 
+// Built but not reached by the running app until an area that uses them
+// lands: each row names the file and the area. The area that wires one
+// takes its row out.
+const QList<std::pair<const char*, const char*>>& builtAndWaiting()
+{
+    static const QList<std::pair<const char*, const char*>> rows{
+        {"speech/RecognizerSegmentStream.h", "meetings"},
+        {"speech/MeetingTranscriptStream.h", "meetings"},
+        {"speech/LiveTranscriber.h", "meetings"},
+        {"cloud/AIService.h", "meetings"},
+        {"store/Chapter.h", "meetings"},
+        {"panels/ConversationList.h", "library"},
+        {"dictation/SystemHotKeys.h", "settings"},
+        {"platform/systemshortcuts/EmptySystemShortcutList.h", "settings"},
+        {"kit/mark/PanelTrace.h", "onboarding"},
+        {"kit/BrandProminentButtonLook.h", "onboarding"},
+    };
+    return rows;
+}
+
 } // namespace
 
 class TestComposition : public QObject {
@@ -119,6 +139,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void eachSlot_data();
     void eachSlot();
+    void builtAndWaitingRowsNameFiles();
     void platformHooks();
     void memorySyncRunsAfterSignIn();
     void aTypedQuestionIsAnsweredLineByLine();
@@ -350,6 +371,15 @@ void TestComposition::eachSlot()
     }
     QVERIFY2(filled, qPrintable(name + QStringLiteral(" is empty and not in the waiting table")));
     QVERIFY2(!standIn, qPrintable(name + QStringLiteral(" is a stand-in and not in the waiting table")));
+}
+
+// A row of the built-and-waiting table whose file is gone is stale.
+void TestComposition::builtAndWaitingRowsNameFiles()
+{
+    for (const auto& [file, area] : builtAndWaiting())
+        QVERIFY2(QFile::exists(QStringLiteral(VIMSEL_SOURCE_DIR "/") + QLatin1String(file)),
+                 qPrintable(QStringLiteral("%1 (waiting for %2) is gone: take its row out").arg(QLatin1String(file),
+                                                                                              QLatin1String(area))));
 }
 
 void TestComposition::platformHooks()

@@ -1,6 +1,6 @@
-#include "store/KeyCaps.h"
+#include "dictation/KeyCaps.h"
 
-#include "store/KeyNames.h"
+#include "kit/KeyNames.h"
 #include "store/Settings.h"
 #include "store/Store.h"
 

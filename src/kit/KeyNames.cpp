@@ -1,4 +1,4 @@
-#include "store/KeyNames.h"
+#include "kit/KeyNames.h"
 
 #include "platform/KeyboardLayout.h"
 

@@ -1,5 +1,5 @@
 #include "StoreFixture.h"
-#include "store/ShortcutRecorder.h"
+#include "dictation/ShortcutRecorder.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "FakeNetworkPathMonitor.h"
-#include "store/Connectivity.h"
+#include "kit/Connectivity.h"
 
 #include <QTest>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "store/ShortcutRecorder.h"
+#include "dictation/ShortcutRecorder.h"
 
 #include "store/Store.h"
 

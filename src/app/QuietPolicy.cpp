@@ -1,4 +1,4 @@
-#include "store/QuietPolicy.h"
+#include "app/QuietPolicy.h"
 
 #include "store/Settings.h"
 

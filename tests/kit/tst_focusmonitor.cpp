@@ -1,5 +1,5 @@
 #include "FakeFocusStatus.h"
-#include "store/FocusMonitor.h"
+#include "kit/FocusMonitor.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "FakeFocusStatus.h"
-#include "store/FocusMonitor.h"
-#include "store/QuietPolicy.h"
+#include "kit/FocusMonitor.h"
+#include "app/QuietPolicy.h"
 #include "store/Settings.h"
 
 #include <QTest>

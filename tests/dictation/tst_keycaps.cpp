@@ -1,6 +1,6 @@
 #include "FakeKeyboardLayout.h"
-#include "store/KeyCaps.h"
-#include "store/KeyNames.h"
+#include "dictation/KeyCaps.h"
+#include "kit/KeyNames.h"
 #include "store/Settings.h"
 
 #include <QTest>

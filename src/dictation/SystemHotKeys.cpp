@@ -1,7 +1,7 @@
-#include "store/SystemHotKeys.h"
+#include "dictation/SystemHotKeys.h"
 
 #include "platform/SystemShortcutList.h"
-#include "store/KeyNames.h"
+#include "kit/KeyNames.h"
 
 #include <cmath>
 

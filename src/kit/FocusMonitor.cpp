@@ -1,4 +1,4 @@
-#include "store/FocusMonitor.h"
+#include "kit/FocusMonitor.h"
 
 #include "platform/FocusStatus.h"
 

@@ -1,4 +1,4 @@
-#include "store/Connectivity.h"
+#include "kit/Connectivity.h"
 
 #include "kit/SerialQueue.h"
 #include "platform/NetworkPathMonitor.h"
