@@ -73,7 +73,7 @@ public:
 
 class TabRecordings final : public TabRecordingReceiver, public StandIn {
 public:
-    QJsonObject handle(const QJsonObject&) override;
+    QJsonObject handle(const QString&, const std::optional<QString>&, const QByteArray&, const QJsonObject&) override;
 };
 
 class Library final : public LibraryServer, public StandIn {
@@ -85,8 +85,9 @@ public:
 class Pipeline final : public RecordingPipeline, public StandIn {
 public:
     QCoro::Task<> transcribe(Recording) override;
-    QCoro::Task<> summarizeRecording(Recording) override;
+    QCoro::Task<> summarizeRecording(Recording, bool) override;
     QCoro::Task<> summarizeMeeting(Meeting) override;
+    QCoro::Task<ImportResult> importVideo(QString, QString) override;
 };
 
 class Recovery final : public RecordingRecovery, public MeetingRecovery, public StandIn {
