@@ -3,6 +3,7 @@
 #include "server/HTTPConnection.h"
 #include "server/HTTPReply.h"
 #include "server/LibraryApi.h"
+#include "server/LoopbackPeer.h"
 #include "server/ServerAccess.h"
 #include "server/api/LibraryServer.h"
 
@@ -37,7 +38,7 @@ public:
         // The extension identifier the server admits.
         QString extensionID;
         // Whether the other end of a connection belongs to this user.
-        std::function<bool(int fd)> admits;
+        std::function<bool(int fd)> admits = LoopbackPeer::isOwnUser;
     };
 
     LocalLibraryServer(LibraryApi::Services services, Config config, QObject* parent = nullptr);
