@@ -152,10 +152,10 @@ int main(int argc, char** argv)
     const QString theirs = QStringLiteral("http://127.0.0.1:%1").arg(nginxPort);
     const QString mediaPath = "/media/" + json::uuidText(recording.id);
     for (const bool open : {false, true}) {
-        const double server = wrk(ours + mediaPath, wrkScript(nginxDir.path(), mediaPath, open));
+        const double library = wrk(ours + mediaPath, wrkScript(nginxDir.path(), mediaPath, open));
         const double plain = wrk(theirs + "/clip.mp4", wrkScript(nginxDir.path(), "/clip.mp4", open));
         std::printf("%s: library server %.0f requests/s, nginx %.0f requests/s, ratio %.2f (target >= 0.80)\n",
-                    open ? "open ranges (8 MiB)" : "1 MiB ranges", server, plain, plain > 0 ? server / plain : 0.0);
+                    open ? "open ranges (8 MiB)" : "1 MiB ranges", library, plain, plain > 0 ? library / plain : 0.0);
     }
     nginx.terminate();
     nginx.waitForFinished(5000);
