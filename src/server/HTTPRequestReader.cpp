@@ -1,5 +1,7 @@
 #include "server/HTTPRequestReader.h"
 
+#include "kit/TextTrim.h"
+
 #include <QStringDecoder>
 
 namespace vimsel {
@@ -30,17 +32,6 @@ std::optional<QString> percentDecoded(const QByteArray& text)
     if (decoder.hasError())
         return std::nullopt;
     return decoded;
-}
-
-QString trimmedSpacesAndTabs(const QString& text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && (text[from] == u' ' || text[from] == u'\t'))
-        ++from;
-    while (to > from && (text[to - 1] == u' ' || text[to - 1] == u'\t'))
-        --to;
-    return text.mid(from, to - from);
 }
 
 } // namespace
@@ -128,7 +119,7 @@ HTTPRequestReader::State HTTPRequestReader::readHead(const QByteArray& head)
         const qsizetype colon = lines[i].indexOf(u':');
         if (colon < 0)
             continue;
-        m_request.headers.insert(lines[i].left(colon).toLower(), trimmedSpacesAndTabs(lines[i].mid(colon + 1)));
+        m_request.headers.insert(lines[i].left(colon).toLower(), trimmedSpaces(lines[i].mid(colon + 1)));
     }
     const std::optional<qint64> length = contentLength(m_request.header(QStringLiteral("content-length")).value_or(QString()));
     if (!length)
