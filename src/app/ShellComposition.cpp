@@ -12,6 +12,7 @@
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
 #include "app/compose/ScreenComposition.h"
+#include "app/compose/ServerComposition.h"
 #include "app/compose/StandInsComposition.h"
 #include "app/compose/TalkComposition.h"
 #include "app/compose/VoiceComposition.h"
@@ -57,6 +58,8 @@
 #include "platform/tray/LinuxTrayHost.h"
 #include "platform/wake/LogindWakeSignals.h"
 #include "platform/windows/X11WindowList.h"
+#include "server/BrowserFileUploads.h"
+#include "server/ExtensionBridge.h"
 #include "speech/AudioDevice.h"
 #include "kit/Connectivity.h"
 #include "store/DataFolder.h"
@@ -82,7 +85,13 @@
 namespace vimsel {
 
 ShellComposition::ShellComposition(QObject* parent)
+    : ShellComposition(Options(), parent)
+{
+}
+
+ShellComposition::ShellComposition(Options options, QObject* parent)
     : QObject(parent)
+    , m_options(options)
     , m_desktopPalette(QGuiApplication::palette())
     , m_home(m_engine)
 {
@@ -203,7 +212,7 @@ void ShellComposition::makeAreas()
 {
     const QString data = dataFolderPath();
     m_standIns = std::make_unique<StandInsComposition>(StandInsComposition::Needs{m_hooks.showSettings});
-    m_cloud = std::make_unique<CloudComposition>(CloudComposition::Needs{data});
+    m_cloud = std::make_unique<CloudComposition>(CloudComposition::Needs{data, *m_onDeviceModel});
     VimselCloud& cloud = m_cloud->cloud();
     m_voice = std::make_unique<VoiceComposition>(VoiceComposition::Needs{
         cloud, *m_voiceOut, *m_cueOut, *m_musicOut, [this]() -> const AssistantController* {
@@ -221,6 +230,8 @@ void ShellComposition::makeAreas()
     // Jobs only read the account when one starts.
     m_jobs = std::make_unique<JobsComposition>(JobsComposition::Needs{
         data, cloud, m_cloud->memory(), *m_fileLauncher, m_hooks.existingAssistant, [this] { return m_jobCards.get(); }});
+    m_server = std::make_unique<ServerComposition>(ServerComposition::Needs{
+        cloud, m_cloud->ai(), Preferences::shared(), *m_fileLauncher, m_jobs->jobs().root(), m_options.libraryPort});
     m_notch = std::make_unique<NotchComposition>(NotchComposition::Needs{
         m_engine, *m_pointer, *m_drags, *m_shaping, *m_desktop, m_screen->inkStage(), m_jobs->jobs(), cloud,
         m_screen->typedQuestion(), [this] { return m_talk ? m_talk->assistant() : nullptr; }, m_hooks.assistant,
@@ -251,8 +262,8 @@ void ShellComposition::makeAreas()
     m_talk = std::make_unique<TalkComposition>(TalkComposition::Needs{
         m_engine, *m_speech, *m_systemVoice, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps,
         *m_dates, *m_keyPoster, *m_pointer, *m_shaping, *m_appLauncher, *m_cloud, *m_voice, *m_screen, *m_actions,
-        *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_guides, m_standIns->browserBridge(),
-        m_standIns->browserFiles(), [this] { return m_dictation->inserter(); },
+        *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_guides, m_server->bridge(), m_server->files(),
+        [this] { return m_dictation->inserter(); },
         [this](const QString& text) { notify(text); }});
 }
 
@@ -269,6 +280,7 @@ ShellComposition::~ShellComposition()
     m_cards.reset();
     m_dictation.reset();
     m_notch.reset();
+    m_server.reset();
     m_jobs.reset();
     m_actions.reset();
     m_screen.reset();
@@ -320,6 +332,7 @@ AppServices ShellComposition::services()
     m_screen->provide(s);
     m_actions->provide(s);
     m_jobs->provide(s);
+    m_server->provide(s);
     m_notch->provide(s);
     m_dictation->provide(s);
     m_cards->provide(s);

@@ -646,7 +646,7 @@ private Q_SLOTS:
         tabs.onFinished(recording);
         QCOMPARE(rig->log, QStringList({"pipeline.transcribe tab.webm",
                                         "open http://127.0.0.1:4747/watch/" + json::uuidText(recording.id)}));
-        QCOMPARE(rig->library->tabHandler({}), QJsonObject({{"ok", true}}));
+        QCOMPARE(rig->library->tabHandler("start", std::nullopt, {}, {}), QJsonObject({{"ok", true}}));
     }
 
     void recovery()
