@@ -1,5 +1,7 @@
 #include "actions/documents/PictureFile.h"
 
+#include "store/RegularFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -32,12 +34,12 @@ struct ImageFree {
 };
 
 // HEIC through libheif, which applies the picture's rotation and mirroring.
-std::optional<QImage> loadHeif(const QString& path)
+std::optional<QImage> loadHeif(const RegularFile& file)
 {
     const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
     if (!context)
         return std::nullopt;
-    if (heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code != heif_error_Ok)
+    if (heif_context_read_from_file(context.get(), QFile::encodeName(file.procPath()).constData(), nullptr).code != heif_error_Ok)
         return std::nullopt;
     heif_image_handle* rawHandle = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
@@ -66,11 +68,15 @@ std::optional<QImage> loadHeif(const QString& path)
 
 std::optional<QImage> PictureFile::load(const QString& path)
 {
+    const std::optional<RegularFile> file = RegularFile::open(path);
+    if (!file)
+        return std::nullopt;
     const QString ext = QFileInfo(path).suffix().toLower();
     if (ext == QLatin1String("heic") || ext == QLatin1String("heif"))
-        return loadHeif(path);
+        return loadHeif(*file);
     QImageReader::setAllocationLimit(allocationLimitMiB);
-    QImageReader reader(path);
+    // The format comes from the content: the opened file's name has no suffix.
+    QImageReader reader(file->procPath());
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() * 4 > allocationLimitBytes)

@@ -39,6 +39,10 @@ QString SketchLines::startSketch(int run, const QString& question, const QString
 {
     forgetOtherTurns(run);
     TurnSketch& turn = m_turns[run];
+    if (!canBuild()) {
+        turn.dropping = true;
+        return {};
+    }
     turn.question = question;
     const std::optional<QRectF> shot = m_services.screenshotDisplay ? m_services.screenshotDisplay() : std::nullopt;
     const QRectF display = shot ? *shot : (m_services.displayUnderPointer ? m_services.displayUnderPointer() : QRectF());
@@ -69,20 +73,23 @@ QString SketchLines::startSketch(int run, const QString& question, const QString
 bool SketchLines::isBlockOpen(int run) const
 {
     const auto it = m_turns.constFind(run);
-    return it != m_turns.cend() && it->open;
+    return it != m_turns.cend() && (it->open || it->dropping);
 }
 
 bool SketchLines::takeBlockLine(int run, const QString& rawLine)
 {
     const auto it = m_turns.find(run);
-    if (it == m_turns.end() || !it->open)
+    if (it == m_turns.end() || (!it->open && !it->dropping))
         return false;
     const QString trimmed = trimSpacesAndTabs(rawLine);
     const QString marker = trimmed.toUpper();
     if (marker.startsWith(QLatin1String("[/SKETCH")) || marker == QLatin1String("[END SKETCH]")) {
+        it->dropping = false;
         closeBlock(*it);
         return true;
     }
+    if (it->dropping)
+        return true;
     if (trimmed.startsWith(QLatin1String("```")))
         return true;
     // A sketch without a runtime takes no more program text.
@@ -107,6 +114,7 @@ void SketchLines::endTurn(int run)
     const auto it = m_turns.find(run);
     if (it == m_turns.end())
         return;
+    it->dropping = false;
     closeBlock(*it);
     QPointer<Sketch> sketch;
     while (!it->toReview.isEmpty() && !sketch)

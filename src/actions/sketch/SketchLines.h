@@ -62,8 +62,12 @@ public:
 
     explicit SketchLines(Services services, QObject* parent = nullptr);
 
+    // Whether sketches can be built at all: without them a sketch line
+    // holds no speech and shows nothing, and its program is dropped.
+    bool canBuild() const { return m_services.sketches != nullptr; }
     // A sketch line of turn `run`. `quietSoFar`: the turn has said nothing
-    // and given no step. Returns what the turn shows ("3D model '…'").
+    // and given no step. Returns what the turn shows ("3D model '…'"),
+    // nothing when sketches cannot be built.
     QString startSketch(int run, const QString& question, const QString& id, const QString& title, bool keep,
                         bool quietSoFar);
     // A reply line while the turn's block is open; false when no block is
@@ -86,6 +90,8 @@ private:
         std::optional<QRectF> display;
         QPointer<Sketch> built;
         QList<QPointer<Sketch>> toReview;
+        // A block nothing builds: its program lines are dropped, not spoken.
+        bool dropping = false;
     };
 
     void closeBlock(TurnSketch& turn);

@@ -29,8 +29,9 @@ class WindowList;
 
 // The assistant's side of guides and lessons, and the sketch lines of its
 // replies. The guides themselves, lessons, sketches, grounding and the
-// turn's marks come with their own areas; until then a step line finds no
-// guide and a sketch line starts no sketch, and both drop quietly.
+// turn's marks come with their own areas; until then a step line is said
+// like any other line, and a sketch line holds no speech, shows nothing and
+// its program is dropped.
 class GuidesComposition {
 public:
     struct Needs {

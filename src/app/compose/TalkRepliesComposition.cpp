@@ -125,6 +125,8 @@ ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, 
         return m_needs.guides.sketchLines().takeBlockLine(run.id, raw);
     };
     acting.guideExists = [this] { return m_needs.guides.guideControl().guide() != nullptr; };
+    // Until guides can be made, step lines are said as they stand.
+    acting.canGuide = [this] { return m_needs.guides.guideControl().canGuide(); };
     acting.guideGeneration = [this] { return m_needs.guides.guideControl().guideGeneration(); };
     acting.guideLine = [this](const TalkLine& line, TalkRun& run) {
         const GuideStepLines::Turn guideTurn{run.id, run.question, run.continuesGuide, run.guideGeneration,
@@ -133,9 +135,11 @@ ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, 
             const bool quiet = run.spoken.isEmpty() && run.steps == 0;
             const QString shown =
                 m_needs.guides.sketchLines().startSketch(run.id, run.question, sketch->id, sketch->title, sketch->keep, quiet);
-            run.drew = true;
-            if (!shown.isEmpty())
+            // Nothing is drawn while sketches cannot be built.
+            if (!shown.isEmpty()) {
+                run.drew = true;
                 run.shown << shown;
+            }
         } else if (const auto* step = line.as<TalkLine::Step>(); step) {
             m_needs.guides.guideLines().stepLine(guideTurn, *step);
         } else if (const auto* done = line.as<TalkLine::GuideDone>(); done) {
