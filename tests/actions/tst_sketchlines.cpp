@@ -55,10 +55,10 @@ struct Fixture {
     QList<Reviewed> reviews;
     std::unique_ptr<SketchLines> lines;
 
-    Fixture()
+    explicit Fixture(bool canBuild = true)
     {
         SketchLines::Services s;
-        s.sketches = &sketches;
+        s.sketches = canBuild ? &sketches : nullptr;
         s.clock = &clock;
         s.talkRun = [this] { return talkRun; };
         s.screenshotDisplay = [this] { return shot; };
@@ -179,6 +179,24 @@ private Q_SLOTS:
         QVERIFY(f.lines->takeBlockLine(f.talkRun, QStringLiteral("box(1)")));
         QVERIFY(sketch->fakeRuntime->chunks.isEmpty());
         QVERIFY(f.lines->isBlockOpen(f.talkRun));
+    }
+
+    // Without sketches a sketch line shows nothing and its program is
+    // dropped unspoken; the lines after the block are the turn's again.
+    void withoutSketchesNothingIsBuilding()
+    {
+        Fixture f(false);
+        QVERIFY(f.lines->startSketch(f.talkRun, QStringLiteral("Build a robot"), QStringLiteral("robot"),
+                                     QStringLiteral("Robot"), false, true)
+                    .isEmpty());
+        QVERIFY(f.answers.isEmpty());
+        QVERIFY(f.lines->takeBlockLine(f.talkRun, QStringLiteral("box(1)")));
+        QVERIFY(f.lines->takeBlockLine(f.talkRun, QStringLiteral("[/SKETCH]")));
+        QVERIFY(!f.lines->isBlockOpen(f.talkRun));
+        QVERIFY(!f.lines->takeBlockLine(f.talkRun, QStringLiteral("There it is.")));
+        f.lines->endTurn(f.talkRun);
+        QVERIFY(f.answers.isEmpty());
+        QVERIFY(f.reviews.isEmpty());
     }
 
     void startingASketch_data()

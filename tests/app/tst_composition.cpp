@@ -144,6 +144,7 @@ private Q_SLOTS:
     void platformHooks();
     void memorySyncRunsAfterSignIn();
     void aTypedQuestionIsAnsweredLineByLine();
+    void stepAndSketchLinesWaitForNoArea();
     void theLibraryServerAnswersItsOwnHost();
     void aBrowserTaskReachesTheExtension();
 
@@ -450,6 +451,38 @@ void TestComposition::aTypedQuestionIsAnsweredLineByLine()
     };
     QTRY_VERIFY_WITH_TIMEOUT(remembered(), 10000);
     delegate.applicationWillTerminate();
+}
+
+// Until guides and sketches exist, a step line is said as it stands and a
+// sketch block holds no speech and shows nothing.
+void TestComposition::stepAndSketchLinesWaitForNoArea()
+{
+    using State = AssistantController::State;
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    // This test's reply only, ahead of the route's queue.
+    m_peer->setHandler([](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+        if (request.method != "POST" || request.path != QLatin1String("/v1/talk"))
+            return std::nullopt;
+        return test::AccountPeer::Reply::raw(200,
+                                             "event: delta\ndata: {\"text\":\"[SKETCH: robot | Robot]\\nbox(1)\\n"
+                                             "[/SKETCH]\\n[STEP] Click Save.\\nThat is all.\"}\n\n"
+                                             "event: done\ndata: {}\n\n",
+                                             "text/event-stream");
+    });
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    AssistantController& assistant = delegate.assistant();
+    QStringList states;
+    QObject::connect(&assistant, &AssistantController::stateChanged, &assistant,
+                     [&] { states << assistant.state().text; });
+    assistant.askTyped(QStringLiteral("build me a robot and save it"));
+    QTRY_COMPARE_WITH_TIMEOUT(assistant.state(), State::of(State::Kind::answer, QStringLiteral("Click Save. That is all.")),
+                              30000);
+    for (const QString& text : std::as_const(states))
+        QVERIFY2(!text.startsWith(QStringLiteral("Building")), qPrintable(text));
+    delegate.applicationWillTerminate();
+    m_peer->setHandler({});
 }
 
 // The composed server lists the library to a client that names it, and

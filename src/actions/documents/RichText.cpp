@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <plist/plist.h>
 
 #include <memory>
@@ -89,6 +93,12 @@ std::optional<QByteArray> RichText::runTool(const QString& program, const QStrin
     process.setWorkingDirectory(scratch.path());
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
+    // Only the standard descriptors, a group of its own, and it ends with us.
+    process.setChildProcessModifier([] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::close_range(3, ~0U, 0);
+    });
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(toolTimeLimitMs))
         return std::nullopt;
