@@ -171,7 +171,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<test::TempDataFolder> m_data;
     std::unique_ptr<test::ScopedEnv> m_config;
-    std::unique_ptr<test::ScopedEnv> m_home;
+    QString m_agentFolder;
     std::unique_ptr<test::KeyringDaemon> m_keyring;
     std::unique_ptr<test::PulseFixture> m_pulse;
     std::unique_ptr<test::AccountPeer> m_peer;
@@ -185,18 +185,21 @@ void TestComposition::initTestCase()
         VIMSEL_MISSING_PREREQUISITE("needs an X server (run under xvfb-run)");
     m_data = std::make_unique<test::TempDataFolder>();
     m_config = std::make_unique<test::ScopedEnv>("VIMSEL_CONFIG_DIR", m_data->file(QStringLiteral("config")).toUtf8());
-    // The jobs find their agent program where a user's install puts it.
-    m_home = std::make_unique<test::ScopedEnv>("HOME", m_data->file(QStringLiteral("home")).toUtf8());
-    QDir().mkpath(m_data->file(QStringLiteral("home/.local/bin")));
-    m_data->writeFile(QStringLiteral("home/.local/bin/codex"), fakeAgent);
-    QFile::setPermissions(m_data->file(QStringLiteral("home/.local/bin/codex")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_keyring = std::make_unique<test::KeyringDaemon>();
     if (!m_keyring->start())
         VIMSEL_MISSING_PREREQUISITE("no keyring: " + m_keyring->error().toUtf8());
     m_pulse = std::make_unique<test::PulseFixture>();
     if (!m_pulse->isRunning())
         VIMSEL_MISSING_PREREQUISITE("no sound server: " + m_pulse->errorString().toUtf8());
+
+    // The jobs find their agent program where a user's install puts it, in
+    // the private home the keyring fixture gave the process.
+    m_agentFolder = QDir::home().filePath(QStringLiteral(".local/bin"));
+    QDir().mkpath(m_agentFolder);
+    QFile agent(m_agentFolder + QStringLiteral("/codex"));
+    QVERIFY(agent.open(QIODevice::WriteOnly) && agent.write(fakeAgent) > 0);
+    agent.close();
+    QVERIFY(agent.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
     m_peer = std::make_unique<test::AccountPeer>();
     m_peer->on("GET", QStringLiteral("/v1/me"),
@@ -527,7 +530,7 @@ void TestComposition::aJobRunsEndToEnd()
     QCOMPARE(working.first().toMap().value("title").toString(), QStringLiteral("Kettle prices"));
     QCOMPARE(working.first().toMap().value("count").toString(), QStringLiteral("1 of 2"));
 
-    m_data->writeFile(QStringLiteral("home/.local/bin/release"), "");
+    QFile(m_agentFolder + QStringLiteral("/release")).open(QIODevice::WriteOnly);
     QTRY_VERIFY_WITH_TIMEOUT(jobs->job(job->id)->status != Job::Status::working, 20000);
     const Job done = *jobs->job(job->id);
     QCOMPARE(done.status, Job::Status::done);
