@@ -637,28 +637,40 @@ void BackgroundJobs::startChecklistTimer()
 
 void BackgroundJobs::followChecklists()
 {
-    QList<Job> eligible;
+    QList<QUuid> eligible;
     for (const Job& job : std::as_const(m_jobs)) {
         if (job.status == Job::Status::working && !job.question && !hasPendingStep(job.id))
-            eligible.append(job);
+            eligible.append(job.id);
     }
     if (eligible.isEmpty()) {
         m_checklistTimer.reset();
         return;
     }
-    for (const Job& job : std::as_const(eligible)) {
+    for (const QUuid& id : std::as_const(eligible)) {
+        const Job* found = find(id);
+        if (!found)
+            continue;
+        // A copy: the relays change the list.
+        const Job job = *found;
         const JobTmpFolder tmp(folder(job));
         relayScreenStep(job, tmp);
         relayQuestion(job, tmp);
         const auto read = tmp.read("checklist.md", Checklist::maxFileBytes);
-        const QList<Job::Step> items = read.isRead() ? Checklist::read(read.bytes) : QList<Job::Step>();
-        if (const Job* current = find(job.id); current && !items.isEmpty()) {
+        // The same bytes as at the last tick are not read again.
+        Checklist::Read& last = m_checklists[id];
+        if (!read.isRead())
+            last = {};
+        else if (read.bytes != last.bytes)
+            last = {read.bytes, Checklist::read(read.bytes)};
+        const QList<Job::Step> items = last.steps;
+        // An unchanged checklist changes nothing, and saves nothing.
+        if (const Job* current = find(id); current && !items.isEmpty() && items != current->steps) {
             const auto done = std::count_if(items.cbegin(), items.cend(),
                                             [](const Job::Step& step) { return step.state == u"completed"; });
             if (current->steps.isEmpty() || done >= current->checklistProgress().first)
-                edit(job.id, [&](Job& j) { j.steps = items; });
+                edit(id, [&](Job& j) { j.steps = items; });
         }
-        flushProgress(job.id);
+        flushProgress(id);
     }
 }
 
@@ -747,6 +759,7 @@ void BackgroundJobs::runEnded(const QUuid& id, int status)
     if (!m_processes.contains(id))
         return;
     const QPointer<AgentProcess> process = m_processes.take(id);
+    m_checklists.remove(id);
     // What the run left behind in its group is ended too.
     if (process) {
         m_groups.end(process->group());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/AgentProcess.h"
+#include "jobs/Checklist.h"
 #include "jobs/Job.h"
 #include "jobs/JobProgress.h"
 #include "jobs/JobRunner.h"
@@ -218,6 +219,8 @@ private:
     std::unique_ptr<SerialQueue> m_writer;
     bool m_prunedSessions = false;
     RunGroups m_groups;
+    // What the checklist follow-up last read of each running job.
+    QHash<QUuid, Checklist::Read> m_checklists;
 };
 
 } // namespace vimsel
