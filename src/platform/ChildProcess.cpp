@@ -40,13 +40,6 @@ void leadOwnGroup()
         ::setpgid(0, 0);
 }
 
-void toNullDevice(QProcess& process)
-{
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-}
-
 } // namespace
 
 void ChildProcess::prepare(QProcess& process, Death death)
@@ -66,36 +59,36 @@ void ChildProcess::prepare(QProcess& process, Death death)
 
 bool ChildProcess::startOwned(const QString& program, const QStringList& arguments)
 {
-    auto* process = new QProcess;
-    process->setProgram(program);
-    process->setArguments(arguments);
-    toNullDevice(*process);
-    prepare(*process);
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    process->start();
-    if (!process->waitForStarted()) {
-        delete process;
-        return false;
-    }
-    return true;
+    return startUnwaited(program, arguments, [](QProcess& process) { prepare(process); });
 }
 
 bool ChildProcess::startDetached(const QString& program, const QStringList& arguments)
 {
+    return startUnwaited(program, arguments, [](QProcess& process) {
+        process.setChildProcessModifier([] {
+            leadOwnGroup();
+            closeFromThreeOnExec();
+            // The direct child ends at once and the program runs in its own
+            // child, which the system adopts. QProcess still learns whether
+            // the exec worked: the grandchild holds the report descriptor
+            // until then.
+            const pid_t grandchild = ::fork();
+            if (grandchild > 0)
+                ::_exit(0);
+        });
+    });
+}
+
+bool ChildProcess::startUnwaited(const QString& program, const QStringList& arguments,
+                                 const std::function<void(QProcess&)>& setUp)
+{
     auto* process = new QProcess;
     process->setProgram(program);
     process->setArguments(arguments);
-    toNullDevice(*process);
-    process->setChildProcessModifier([] {
-        leadOwnGroup();
-        closeFromThreeOnExec();
-        // The direct child ends at once and the program runs in its own
-        // child, which the system adopts. QProcess still learns whether the
-        // exec worked: the grandchild holds the report descriptor until then.
-        const pid_t grandchild = ::fork();
-        if (grandchild > 0)
-            ::_exit(0);
-    });
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    setUp(*process);
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     process->start();
     if (!process->waitForStarted()) {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QProcess;
 
 namespace vimsel::platform {
@@ -34,6 +36,12 @@ public:
     // it is nobody's child once started (it outlives Vimsel) and leads a
     // session of its own, with only descriptors 0-2, all on the null device.
     static bool startDetached(const QString& program, const QStringList& arguments);
+
+private:
+    // Starts a program on the null device that deletes its process object
+    // once it ends; `setUp` gives the child its modifier.
+    static bool startUnwaited(const QString& program, const QStringList& arguments,
+                              const std::function<void(QProcess&)>& setUp);
 };
 
 } // namespace vimsel::platform

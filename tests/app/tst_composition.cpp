@@ -531,7 +531,8 @@ void TestComposition::aJobRunsEndToEnd()
     QCOMPARE(working.first().toMap().value("count").toString(), QStringLiteral("1 of 2"));
 
     QFile(m_agentFolder + QStringLiteral("/release")).open(QIODevice::WriteOnly);
-    QTRY_VERIFY_WITH_TIMEOUT(jobs->job(job->id)->status != Job::Status::working, 20000);
+    // The run's end (its outputs listed), not only the turn's.
+    QTRY_VERIFY_WITH_TIMEOUT(jobs->job(job->id)->finished && !jobs->isRunning(job->id), 20000);
     const Job done = *jobs->job(job->id);
     QCOMPARE(done.status, Job::Status::done);
     QCOMPARE(done.outputs, QStringList{QStringLiteral("prices.txt")});
