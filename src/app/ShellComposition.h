@@ -110,6 +110,8 @@ public:
     HomeWindowPanel& home() { return m_home; }
     CrashReports& crashReports();
     TrayStatusItem* tray() const;
+    // The cards of jobs (the job-finished notice among them).
+    JobCardsComposition& jobCards() const { return *m_jobCards; }
 
     // A short notice: the tray's bubble, or the home window without a tray.
     void notify(const QString& text);

@@ -1,6 +1,7 @@
 #include "jobs/Job.h"
 
 #include "kit/Graphemes.h"
+#include "kit/Utf16Cut.h"
 #include "store/JsonCoding.h"
 
 #include <QJsonDocument>
@@ -264,6 +265,27 @@ std::optional<Job> Job::fromJson(const QJsonValue& value)
     job.questionsAsked = asked->value_or(0);
     job.question = *question;
     return job;
+}
+
+void Job::bound()
+{
+    if (note.size() > noteLimit)
+        note = Graphemes::left(note, noteLimit);
+    if (summary && summary->size() * 3 > summaryByteLimit) {
+        qsizetype bytes = 0;
+        qsizetype units = 0;
+        for (const QChar c : std::as_const(*summary)) {
+            const char16_t unit = c.unicode();
+            // A surrogate pair makes four bytes, two for each half.
+            const qsizetype size = unit < 0x80 ? 1 : (unit < 0x800 || c.isSurrogate()) ? 2 : 3;
+            if (bytes + size > summaryByteLimit)
+                break;
+            bytes += size;
+            ++units;
+        }
+        if (units < summary->size())
+            summary = Utf16Cut::prefix(*summary, units);
+    }
 }
 
 QByteArray Job::encodeList(const QList<Job>& jobs)

@@ -11,11 +11,9 @@ namespace vimsel {
 
 JobTmpFolder::JobTmpFolder(const QString& jobFolder)
 {
-    const int folder = ::open(QFile::encodeName(jobFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return;
-    m_fd = ::openat(folder, "tmp", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    ::close(folder);
+    // O_NOFOLLOW holds for the last part only: tmp itself.
+    m_fd = ::open(QFile::encodeName(jobFolder + QStringLiteral("/tmp")).constData(),
+                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 JobTmpFolder::~JobTmpFolder()

@@ -14,8 +14,13 @@
 #include "actions/documents/ActiveDocument.h"
 #include "app/AppDelegate.h"
 #include "app/ShellComposition.h"
+#include "app/compose/JobsComposition.h"
 #include "app/stubs/UnavailableServices.h"
 #include "cloud/CloudService.h"
+#include "jobs/AgentRunner.h"
+#include "jobs/BackgroundJobs.h"
+#include "jobs/JobNotice.h"
+#include "notch/HomeView.h"
 #include "notch/HomePanelController.h"
 #include "panels/ScreenClearTray.h"
 #include "server/ExtensionBridge.h"
@@ -27,6 +32,7 @@
 #include "app/QuietPolicy.h"
 #include "store/Store.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QFile>
 #include <QTest>
@@ -106,6 +112,19 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("hook panels.clearTray.sketchesOpen"), QStringLiteral("sketches")},
         {QStringLiteral("hook panels.clearTray.sketchScreen"), QStringLiteral("sketches")},
         {QStringLiteral("hook panels.clearTray.closeSketches"), QStringLiteral("sketches")},
+        // Connector servers for the agent program and helpers' runs.
+        {QStringLiteral("hook jobs.manager.appsConnector"), QStringLiteral("connectors")},
+        {QStringLiteral("hook jobs.runner.loadConnectedApps"), QStringLiteral("connectors")},
+        {QStringLiteral("hook jobs.runner.appsConnector"), QStringLiteral("connectors")},
+        {QStringLiteral("hook jobs.runner.connectorGuidance"), QStringLiteral("connectors")},
+        {QStringLiteral("hook jobs.runner.appsGuidance"), QStringLiteral("connectors")},
+        {QStringLiteral("hook jobs.runner.connectorTokens"), QStringLiteral("connectors")},
+        {QStringLiteral("hook jobs.runner.connectorTools"), QStringLiteral("connectors")},
+        {QStringLiteral("hook jobs.manager.findHelper"), QStringLiteral("helpers")},
+        {QStringLiteral("hook jobs.manager.makeRunFolder"), QStringLiteral("helpers")},
+        {QStringLiteral("hook jobs.manager.remember"), QStringLiteral("helpers")},
+        {QStringLiteral("hook jobs.manager.countRun"), QStringLiteral("helpers")},
+        {QStringLiteral("hook jobs.manager.outcomeAsks"), QStringLiteral("results")},
     };
     return rows;
 }
@@ -130,6 +149,31 @@ const QList<std::pair<const char*, const char*>>& builtAndWaiting()
     return rows;
 }
 
+// The agent program of the composed app's jobs: answers the version check,
+// and for a run prints its events, waits for `release` beside it, then
+// writes its deliverable and finishes.
+const char* fakeAgent =
+    "#!/usr/bin/python3\n"
+    "import json, os, sys, time\n"
+    "if sys.argv[1:] == [\"--version\"]:\n"
+    "    print(\"codex-cli 0.169.0\")\n"
+    "    sys.exit(0)\n"
+    "sys.stdin.read()\n"
+    "here = os.path.dirname(os.path.abspath(sys.argv[0]))\n"
+    "def say(event):\n"
+    "    sys.stdout.write(json.dumps(event) + \"\\n\")\n"
+    "    sys.stdout.flush()\n"
+    "say({\"type\": \"thread.started\", \"thread_id\": \"th-1\"})\n"
+    "say({\"type\": \"item.completed\", \"item\": {\"type\": \"todo_list\", \"items\": [\n"
+    "    {\"text\": \"Find prices\", \"completed\": True}, {\"text\": \"Write them down\"}]}})\n"
+    "while not os.path.exists(os.path.join(here, \"release\")):\n"
+    "    time.sleep(0.05)\n"
+    "os.makedirs(\"output\", exist_ok=True)\n"
+    "open(\"output/prices.txt\", \"w\").write(\"Kettles: 20 to 80 EUR\\n\")\n"
+    "say({\"type\": \"item.completed\", \"item\": {\"type\": \"agent_message\",\n"
+    "     \"text\": \"Made prices.txt.\\nOUTCOME: {\\\"outcome\\\": \\\"Kettles cost 20 to 80 EUR\\\"}\"}})\n"
+    "say({\"type\": \"turn.completed\"})\n";
+
 } // namespace
 
 class TestComposition : public QObject {
@@ -146,10 +190,12 @@ private Q_SLOTS:
     void aTypedQuestionIsAnsweredLineByLine();
     void theLibraryServerAnswersItsOwnHost();
     void aBrowserTaskReachesTheExtension();
+    void aJobRunsEndToEnd();
 
 private:
     std::unique_ptr<test::TempDataFolder> m_data;
     std::unique_ptr<test::ScopedEnv> m_config;
+    QString m_agentFolder;
     std::unique_ptr<test::KeyringDaemon> m_keyring;
     std::unique_ptr<test::PulseFixture> m_pulse;
     std::unique_ptr<test::AccountPeer> m_peer;
@@ -169,6 +215,15 @@ void TestComposition::initTestCase()
     m_pulse = std::make_unique<test::PulseFixture>();
     if (!m_pulse->isRunning())
         VIMSEL_MISSING_PREREQUISITE("no sound server: " + m_pulse->errorString().toUtf8());
+
+    // The jobs find their agent program where a user's install puts it, in
+    // the private home the keyring fixture gave the process.
+    m_agentFolder = QDir::home().filePath(QStringLiteral(".local/bin"));
+    QDir().mkpath(m_agentFolder);
+    QFile agent(m_agentFolder + QStringLiteral("/codex"));
+    QVERIFY(agent.open(QIODevice::WriteOnly) && agent.write(fakeAgent) > 0);
+    agent.close();
+    QVERIFY(agent.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
     m_peer = std::make_unique<test::AccountPeer>();
     m_peer->on("GET", QStringLiteral("/v1/me"),
@@ -350,6 +405,40 @@ void TestComposition::eachSlot_data()
     hook("hook panels.clearTray.clearDrawing", clear.clearDrawing);
     hook("hook panels.clearTray.island", clear.island);
     hook("hook panels.clearTray.underMouse", clear.underMouse);
+    auto* jobs = dynamic_cast<BackgroundJobs*>(s.jobs.manager);
+    QVERIFY(jobs);
+    const BackgroundJobs::Hooks& manager = jobs->hooks();
+    hook("hook jobs.manager.canUseAgent", manager.canUseAgent);
+    hook("hook jobs.manager.findAgent", manager.findAgent);
+    hook("hook jobs.manager.parallelJobs", manager.parallelJobs);
+    hook("hook jobs.manager.connectors", manager.connectors);
+    hook("hook jobs.manager.appsConnector", manager.appsConnector);
+    hook("hook jobs.manager.userNotes", manager.userNotes);
+    hook("hook jobs.manager.findHelper", manager.findHelper);
+    hook("hook jobs.manager.makeRunFolder", manager.makeRunFolder);
+    hook("hook jobs.manager.openPath", manager.openPath);
+    hook("hook jobs.manager.showQuestion", manager.showQuestion);
+    hook("hook jobs.manager.closeQuestion", manager.closeQuestion);
+    hook("hook jobs.manager.talkAboutFinishedJob", manager.talkAboutFinishedJob);
+    hook("hook jobs.manager.showNotice", manager.showNotice);
+    hook("hook jobs.manager.outcomeAsks", manager.outcomeAsks);
+    hook("hook jobs.manager.refreshAccount", manager.refreshAccount);
+    hook("hook jobs.manager.remember", manager.remember);
+    hook("hook jobs.manager.countRun", manager.countRun);
+    auto* runner = dynamic_cast<AgentRunner*>(&jobs->runner());
+    QVERIFY(runner);
+    const AgentRunner::Hooks& launch = runner->hooks();
+    hook("hook jobs.runner.signedIn", launch.signedIn);
+    hook("hook jobs.runner.storedToken", launch.storedToken);
+    hook("hook jobs.runner.apiBase", launch.apiBase);
+    hook("hook jobs.runner.loadConnectedApps", launch.loadConnectedApps);
+    hook("hook jobs.runner.appsConnector", launch.appsConnector);
+    hook("hook jobs.runner.connectorGuidance", launch.connectorGuidance);
+    hook("hook jobs.runner.appsGuidance", launch.appsGuidance);
+    hook("hook jobs.runner.connectorTokens", launch.connectorTokens);
+    hook("hook jobs.runner.connectorTools", launch.connectorTools);
+    hook("hook jobs.runner.agentModel", launch.agentModel);
+    hook("hook jobs.runner.noteAgentFailure", launch.noteAgentFailure);
     const ActiveDocument::Services& documents = s.actions.activeDocument->services();
     row("hook actions.activeDocument.fileManager", documents.fileManager != nullptr, false);
     row("hook actions.activeDocument.focused", documents.focused != nullptr, false);
@@ -498,6 +587,47 @@ void TestComposition::aBrowserTaskReachesTheExtension()
     QCOMPARE(command.status, 200);
     QCOMPARE(command.json().value("op").toString(), QStringLiteral("begin"));
     QCOMPARE(command.headers.value("x-vimsel-extension").isEmpty(), false);
+    delegate.applicationWillTerminate();
+}
+
+void TestComposition::aJobRunsEndToEnd()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    auto* jobs = dynamic_cast<BackgroundJobs*>(m_services->jobs.manager);
+    auto* home = dynamic_cast<HomePanelController*>(m_services->notch.homePanel);
+    QVERIFY(jobs && home);
+    QVERIFY(jobs->agentFound());
+    HomeView view(*home, std::nullopt);
+
+    const auto job = jobs->startJob(QStringLiteral("Kettle prices"), QStringLiteral("find kettle prices"),
+                                    std::nullopt, std::nullopt);
+    QVERIFY(job);
+    // Running: its row on the home panel, its checklist from the events.
+    QTRY_COMPARE_WITH_TIMEOUT(jobs->job(job->id)->steps.size(), 2, 20000);
+    QVERIFY(jobs->isRunning(job->id));
+    const QVariantList working = view.working();
+    QCOMPARE(working.size(), 1);
+    QCOMPARE(working.first().toMap().value("title").toString(), QStringLiteral("Kettle prices"));
+    QCOMPARE(working.first().toMap().value("count").toString(), QStringLiteral("1 of 2"));
+
+    QFile(m_agentFolder + QStringLiteral("/release")).open(QIODevice::WriteOnly);
+    // The run's end (its outputs listed), not only the turn's.
+    QTRY_VERIFY_WITH_TIMEOUT(jobs->job(job->id)->finished && !jobs->isRunning(job->id), 20000);
+    const Job done = *jobs->job(job->id);
+    QCOMPARE(done.status, Job::Status::done);
+    QCOMPARE(done.outputs, QStringList{QStringLiteral("prices.txt")});
+    QCOMPARE(done.threadID, QStringLiteral("th-1"));
+    QCOMPARE(done.checklistProgress(), std::make_pair(2, 2));
+    // The finished notice, and the job among the earlier ones at home.
+    const JobNotice& notice = m_composition->jobCards().notice();
+    QTRY_VERIFY(notice.isUp());
+    QCOMPARE(notice.title(), QStringLiteral("Kettle prices"));
+    QVERIFY(view.working().isEmpty());
+    QTRY_VERIFY(!view.earlier().isEmpty());
+    QCOMPARE(view.earlier().first().toMap().value("text").toString(), QStringLiteral("Kettle prices"));
     delegate.applicationWillTerminate();
 }
 

@@ -1,6 +1,7 @@
 #include "app/compose/JobsComposition.h"
 
 #include "cloud/VimselCloud.h"
+#include "jobs/AgentHome.h"
 #include "jobs/AgentLocator.h"
 #include "jobs/AgentRunner.h"
 #include "jobs/BackgroundJobs.h"
@@ -24,6 +25,8 @@
 #include "talk/SystemVoiceChoice.h"
 #include "talk/TalkAssistant.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -33,12 +36,16 @@ JobsComposition::JobsComposition(const Needs& needs)
 {
     // The agent program answers its version check on a worker, so that the
     // first job need not wait for it.
-    AgentLocator::shared().warmUp();
+    m_locator = std::make_unique<AgentLocator>(
+        AgentLocator::defaultCandidates(QDir::homePath(), QCoreApplication::applicationDirPath()),
+        AgentHome::prepare(needs.dataFolder));
+    m_locator->warmUp();
     VimselCloud* cloud = &needs.cloud;
     Memory* memory = &needs.memory;
     const std::function<JobCardsComposition*()> cards = needs.cards;
     BackgroundJobs::Hooks jobs;
     jobs.canUseAgent = [cloud] { return cloud->canUseAgent(); };
+    jobs.findAgent = [locator = m_locator.get()] { return locator->find(); };
     jobs.connectors = [] { return Store::shared().settings().connectors; };
     // A job's output file or its output folder, through the safe opener:
     // nothing that can run is handed to the default application.

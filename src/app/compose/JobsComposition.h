@@ -9,6 +9,7 @@ class QQmlEngine;
 
 namespace vimsel {
 
+class AgentLocator;
 class AgentRunner;
 class BackgroundJobs;
 class Companion;
@@ -53,6 +54,7 @@ public:
     void provide(AppServices& services);
 
 private:
+    std::unique_ptr<AgentLocator> m_locator;
     std::unique_ptr<AgentRunner> m_runner;
     std::unique_ptr<platform::SafeFileOpener> m_opener;
     std::unique_ptr<BackgroundJobs> m_jobs;

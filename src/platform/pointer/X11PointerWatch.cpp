@@ -9,6 +9,7 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -79,7 +80,7 @@ bool X11PointerWatch::start()
     XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
     XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
     XFlush(display);
-    if (::pipe(m_stopPipe) != 0) {
+    if (::pipe2(m_stopPipe, O_CLOEXEC) != 0) {
         XCloseDisplay(display);
         return false;
     }
