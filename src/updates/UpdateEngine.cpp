@@ -40,26 +40,33 @@ const QString skippedKey = QStringLiteral("updateSkippedVersion");
 const QString automaticChecksKey = QStringLiteral("updateAutomaticChecks");
 const QString automaticDownloadsKey = QStringLiteral("updateAutomaticDownloads");
 
+// Opens `latch` from the event loop, so that the engine never goes on
+// inside a driver's call.
+void openSoon(const std::shared_ptr<Latch>& latch)
+{
+    QMetaObject::invokeMethod(latch.get(), [latch] { latch->open(); }, Qt::QueuedConnection);
+}
+
 // Waits for one answer of the driver; `show` hands it the reply.
 QCoro::Task<Choice> answerOf(std::function<void(UpdateUserDriver::Reply)> show)
 {
     auto latch = std::make_shared<Latch>();
-    auto answer = std::make_shared<Choice>(Choice::dismiss);
+    auto answer = std::make_shared<std::optional<Choice>>();
     show([latch, answer](Choice choice) {
-        if (latch->isOpen())
+        if (*answer)
             return;
         *answer = choice;
-        latch->open();
+        openSoon(latch);
     });
     co_await latch->wait();
-    co_return *answer;
+    co_return answer->value_or(Choice::dismiss);
 }
 
 // Waits until the driver acknowledges what `show` put up.
 QCoro::Task<> acknowledged(std::function<void(UpdateUserDriver::Action)> show)
 {
     auto latch = std::make_shared<Latch>();
-    show([latch] { latch->open(); });
+    show([latch] { openSoon(latch); });
     co_await latch->wait();
 }
 
@@ -76,6 +83,15 @@ void allowSafeRedirects(QNetworkReply* reply)
 UpdateError errorOf(int code, const QString& description)
 {
     return UpdateError{code, description, {}, {}};
+}
+
+// Results built outside the coroutines: GCC 12 destroys the temporaries of
+// a braced initializer inside a coroutine twice.
+template <typename Result> Result failedWith(const UpdateError& error)
+{
+    Result result;
+    result.error = error;
+    return result;
 }
 
 } // namespace
@@ -255,20 +271,22 @@ QCoro::Task<> UpdateEngine::cycle(Kind kind)
         }
         const UpdateItem item = m_waiting->item;
         const UpdateUserDriver::State state{UpdateUserDriver::State::Stage::downloaded, true};
-        const Choice choice = co_await answerOf([this, item, state](UpdateUserDriver::Reply reply) {
+        auto asked = answerOf([this, item, state](UpdateUserDriver::Reply reply) {
             m_driver->showUpdateFound(item, state, std::move(reply));
         });
+        const Choice choice = co_await std::move(asked);
         if (!current(self, run))
             co_return;
         if (choice == Choice::install && m_waiting) {
-            const Choice ready = co_await answerOf([this](UpdateUserDriver::Reply reply) {
+            auto readiness = answerOf([this](UpdateUserDriver::Reply reply) {
                 m_driver->showReadyToInstallAndRelaunch(std::move(reply));
             });
+            const Choice ready = co_await std::move(readiness);
             if (!current(self, run))
                 co_return;
             if (ready == Choice::install && m_waiting) {
-                const Staged staged = *m_waiting;
-                co_await install(staged, run);
+                auto installed = install(*m_waiting, run);
+                co_await std::move(installed);
                 co_return;
             }
         }
@@ -287,16 +305,18 @@ QCoro::Task<> UpdateEngine::cycle(Kind kind)
     if (!feed.error && !user && feed.item->version == m_services.preferences->stringValue(skippedKey))
         feed.error = errorOf(UpdateError::noUpdate, QStringLiteral("the newest release was skipped"));
     if (feed.error) {
-        if (feed.error->code != UpdateError::noUpdate)
+        // A shown error is logged by the driver.
+        if (feed.error->code != UpdateError::noUpdate && (!user || !m_driver))
             diagnosticLog(QStringLiteral("updates: error %1: %2").arg(feed.error->code).arg(feed.error->description));
         if (user && m_driver) {
             const UpdateError error = *feed.error;
-            co_await acknowledged([this, error](UpdateUserDriver::Action ack) {
+            auto shown = acknowledged([this, error](UpdateUserDriver::Action ack) {
                 if (error.code == UpdateError::noUpdate)
                     m_driver->showUpdateNotFound(error, std::move(ack));
                 else
                     m_driver->showUpdaterError(error, std::move(ack));
             });
+            co_await std::move(shown);
             if (!current(self, run))
                 co_return;
         }
@@ -306,7 +326,8 @@ QCoro::Task<> UpdateEngine::cycle(Kind kind)
     const UpdateItem item = *feed.item;
 
     if (!user && !item.informationOnly && automaticallyDownloadsUpdates()) {
-        const std::optional<UpdateError> error = co_await prepare(item, false, run);
+        auto prepared = prepare(item, false, run);
+        const std::optional<UpdateError> error = co_await std::move(prepared);
         if (!current(self, run))
             co_return;
         if (!error && m_preparing) {
@@ -339,7 +360,8 @@ QCoro::Task<> UpdateEngine::cycle(Kind kind)
         co_return;
     }
 
-    const std::optional<UpdateError> error = co_await prepare(item, true, run);
+    auto prepared = prepare(item, true, run);
+    const std::optional<UpdateError> error = co_await std::move(prepared);
     if (!current(self, run))
         co_return;
     if (error && error->code == cancelledCode) {
@@ -348,24 +370,27 @@ QCoro::Task<> UpdateEngine::cycle(Kind kind)
     }
     if (error) {
         const UpdateError failure = *error;
-        co_await acknowledged([this, failure](UpdateUserDriver::Action ack) {
+        auto shown = acknowledged([this, failure](UpdateUserDriver::Action ack) {
             m_driver->showUpdaterError(failure, std::move(ack));
         });
+        co_await std::move(shown);
         if (current(self, run))
             finish(kind, failure);
         co_return;
     }
     const Staged staged = *m_preparing;
     m_preparing.reset();
-    const Choice ready = co_await answerOf([this](UpdateUserDriver::Reply reply) {
+    auto readiness = answerOf([this](UpdateUserDriver::Reply reply) {
         m_driver->showReadyToInstallAndRelaunch(std::move(reply));
     });
+    const Choice ready = co_await std::move(readiness);
     if (!current(self, run)) {
         ReleaseFolder::removeTree(staged.staging);
         co_return;
     }
     if (ready == Choice::install) {
-        co_await install(staged, run);
+        auto installed = install(staged, run);
+        co_await std::move(installed);
         co_return;
     }
     offerAtQuit(staged);
@@ -394,26 +419,23 @@ QCoro::Task<UpdateEngine::FeedResult> UpdateEngine::fetchFeed(int run)
         co_await qCoro(reply, &QNetworkReply::finished);
     reply->deleteLater();
     if (!current(self, run))
-        co_return FeedResult{};
+        co_return cancelledFeed();
     if (m_checkCancelled)
-        co_return FeedResult{{}, {}, true};
+        co_return cancelledFeed();
     *body += reply->readAll();
     const QString host = m_bundle.feed.host();
     if (*tooLarge || body->size() > UpdateFeed::maxBytes)
-        co_return FeedResult{{}, errorOf(UpdateError::badFeed, QStringLiteral("the feed is over 1 MiB")), false};
+        co_return failedWith<FeedResult>(errorOf(UpdateError::badFeed, QStringLiteral("the feed is over 1 MiB")));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status != 200) {
         const QString why = reply->error() != QNetworkReply::NoError ? reply->errorString()
                                                                       : QStringLiteral("HTTP %1").arg(status);
-        co_return FeedResult{{}, errorOf(UpdateError::feedUnreachable, host + QStringLiteral(": ") + why), false};
+        co_return failedWith<FeedResult>(errorOf(UpdateError::feedUnreachable, host + QStringLiteral(": ") + why));
     }
     const std::optional<QList<UpdateItem>> items = UpdateFeed::parse(*body);
     if (!items)
-        co_return FeedResult{{}, errorOf(UpdateError::badFeed, QStringLiteral("the feed isn't a feed")), false};
-    auto chosen = UpdateFeed::choose(*items, m_bundle.build, m_bundle.platform);
-    if (auto* none = std::get_if<UpdateError>(&chosen))
-        co_return FeedResult{{}, *none, false};
-    co_return FeedResult{std::get<UpdateItem>(chosen), {}, false};
+        co_return failedWith<FeedResult>(errorOf(UpdateError::badFeed, QStringLiteral("the feed isn't a feed")));
+    co_return feedChoice(UpdateFeed::choose(*items, m_bundle.build, m_bundle.platform));
 }
 
 QCoro::Task<> UpdateEngine::fetchNotes(QUrl url, int run)
@@ -452,6 +474,46 @@ QCoro::Task<> UpdateEngine::fetchNotes(QUrl url, int run)
     m_driver->showUpdateReleaseNotes(*body, encoding);
 }
 
+QCoro::Task<ReleaseArchive::Result> UpdateEngine::unpackAside(const QString& archive, const QString& tree,
+                                                             std::function<void(double)> progress)
+{
+    return offMainThread<ReleaseArchive::Result>([archive, tree, progress] {
+        return ReleaseArchive::unpack(archive, tree, ReleaseArchive::Limits(), progress);
+    });
+}
+
+UpdateEngine::FeedResult UpdateEngine::cancelledFeed()
+{
+    FeedResult result;
+    result.cancelled = true;
+    return result;
+}
+
+UpdateEngine::FeedResult UpdateEngine::feedChoice(const std::variant<UpdateItem, UpdateError>& choice)
+{
+    FeedResult result;
+    if (const auto* none = std::get_if<UpdateError>(&choice))
+        result.error = *none;
+    else
+        result.item = std::get<UpdateItem>(choice);
+    return result;
+}
+
+UpdateEngine::Staged UpdateEngine::stagedIn(const UpdateItem& item, const QString& staging)
+{
+    Staged staged;
+    staged.item = item;
+    staged.staging = staging;
+    staged.tree = staging + QStringLiteral("/tree");
+    return staged;
+}
+
+bool UpdateEngine::holdsRelease(const QString& tree, const UpdateItem& item) const
+{
+    const ReleaseFolder::Release expected{item.displayVersion, item.version, m_bundle.platform};
+    return ReleaseFolder::readTree(tree) == expected;
+}
+
 std::optional<UpdateError> UpdateEngine::checkSignature(const UpdateItem& item) const
 {
     const auto fail = [](const QString& why) { return errorOf(UpdateError::badSignature, why); };
@@ -483,7 +545,7 @@ QCoro::Task<std::optional<UpdateError>> UpdateEngine::prepare(UpdateItem item, b
                           QStringLiteral("can't make a folder beside %1: %2")
                               .arg(m_folder.root(), QString::fromLocal8Bit(std::strerror(why))));
     }
-    m_preparing = Staged{item, *staging, *staging + QStringLiteral("/tree")};
+    m_preparing = stagedIn(item, *staging);
     const auto failed = [this](const UpdateError& error) {
         if (m_preparing) {
             ReleaseFolder::removeTree(m_preparing->staging);
@@ -540,17 +602,15 @@ QCoro::Task<std::optional<UpdateError>> UpdateEngine::prepare(UpdateItem item, b
                 self->m_driver->showExtractionReceivedProgress(share);
         }, Qt::QueuedConnection);
     };
-    const ReleaseArchive::Result unpacked = co_await offMainThread<ReleaseArchive::Result>([archive, tree, progress] {
-        return ReleaseArchive::unpack(archive, tree, ReleaseArchive::Limits(), progress);
-    });
+    auto unpacking = unpackAside(archive, tree, progress);
+    const ReleaseArchive::Result unpacked = co_await std::move(unpacking);
     if (!self)
         co_return std::nullopt;
     if (m_run != run)
         co_return failed(errorOf(cancelledCode, {}));
     if (!unpacked.ok)
         co_return failed(errorOf(UpdateError::badArchive, unpacked.reason));
-    const ReleaseFolder::Release expected{item.displayVersion, item.version, m_bundle.platform};
-    if (ReleaseFolder::readTree(tree) != expected)
+    if (!holdsRelease(tree, item))
         co_return failed(errorOf(UpdateError::badArchive, QStringLiteral("the archive holds no matching release")));
     QFile::remove(archive);
     co_return std::nullopt;
@@ -583,13 +643,15 @@ QCoro::Task<> UpdateEngine::install(Staged staged, int run)
     if (m_waiting && m_waiting->staging == staged.staging)
         m_waiting.reset();
     if (error) {
-        diagnosticLog(QStringLiteral("updates: error %1: %2").arg(error->code).arg(error->description));
+        if (!m_driver)
+            diagnosticLog(QStringLiteral("updates: error %1: %2").arg(error->code).arg(error->description));
         ReleaseFolder::removeTree(staged.staging);
         if (m_driver) {
             const UpdateError failure = *error;
-            co_await acknowledged([this, failure](UpdateUserDriver::Action ack) {
+            auto shown = acknowledged([this, failure](UpdateUserDriver::Action ack) {
                 m_driver->showUpdaterError(failure, std::move(ack));
             });
+            co_await std::move(shown);
         }
         if (current(self, run))
             finish(Kind::userInitiated, error);

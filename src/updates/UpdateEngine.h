@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "updates/MinisignKey.h"
+#include "updates/ReleaseArchive.h"
 #include "updates/ReleaseFolder.h"
 #include "updates/UpdateBundle.h"
 #include "updates/UpdateError.h"
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -109,6 +111,14 @@ private:
     // Downloads, verifies and unpacks; reports 8–12 when `shown`.
     QCoro::Task<std::optional<UpdateError>> prepare(UpdateItem item, bool shown, int run);
     QCoro::Task<> install(Staged staged, int run);
+    // Not coroutines: GCC 12 destroys temporaries held across a suspension
+    // twice, so what a co_await needs is made before it.
+    static QCoro::Task<ReleaseArchive::Result> unpackAside(const QString& archive, const QString& tree,
+                                                           std::function<void(double)> progress);
+    static FeedResult cancelledFeed();
+    static FeedResult feedChoice(const std::variant<UpdateItem, UpdateError>& choice);
+    static Staged stagedIn(const UpdateItem& item, const QString& staging);
+    bool holdsRelease(const QString& tree, const UpdateItem& item) const;
     std::optional<UpdateError> checkSignature(const UpdateItem& item) const;
     std::optional<UpdateError> swapAndRelaunch(const Staged& staged);
     void offerAtQuit(Staged staged);
