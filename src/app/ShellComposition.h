@@ -17,6 +17,7 @@
 #include "app/AppServices.h"
 #include "app/views/HomeWindowPanel.h"
 #include "platform/input/PostedKeys.h"
+#include "updates/UpdateBundle.h"
 
 #include <QObject>
 #include <QPalette>
@@ -47,6 +48,7 @@ class ShortcutRecorder;
 class StandInsComposition;
 class TalkComposition;
 class TrayStatusItem;
+class UpdatesComposition;
 class VoiceComposition;
 class WindowsComposition;
 
@@ -91,7 +93,9 @@ class ShellComposition : public QObject {
     Q_OBJECT
 
 public:
-    explicit ShellComposition(QObject* parent = nullptr);
+    // `updates`: what the program says about itself to its updater; tests
+    // hand in a loopback feed and their own key.
+    explicit ShellComposition(QObject* parent = nullptr, UpdateBundle updates = UpdateBundle::builtIn());
     ~ShellComposition() override;
 
     AppServices services();
@@ -130,7 +134,7 @@ private:
 
     // The desktop's services, before anything reads the store or the network.
     void makeBackends();
-    void makeAreas();
+    void makeAreas(const UpdateBundle& updates);
     void provideShell(AppServices& services);
 
     QQmlEngine m_engine;
@@ -190,6 +194,7 @@ private:
     std::unique_ptr<DictationComposition> m_dictation;
     std::unique_ptr<CardsComposition> m_cards;
     std::unique_ptr<JobCardsComposition> m_jobCards;
+    std::unique_ptr<UpdatesComposition> m_updates;
     std::unique_ptr<WindowsComposition> m_windows;
     std::unique_ptr<PanelsComposition> m_panels;
     std::unique_ptr<GuidesComposition> m_guides;

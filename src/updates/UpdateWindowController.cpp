@@ -24,7 +24,13 @@ UpdateWindowController::UpdateWindowController(UpdateFlow& flow, QQmlEngine& eng
 
 UpdateWindowController::~UpdateWindowController()
 {
-    close();
+    // At once: the view reads the model, which goes with this controller.
+    if (m_window) {
+        m_window->removeEventFilter(this);
+        delete m_window;
+    }
+    for (const QPointer<QQuickWindow>& closed : std::as_const(m_closed))
+        delete closed.data();
 }
 
 void UpdateWindowController::makeWindow()
@@ -104,6 +110,7 @@ void UpdateWindowController::forget()
     m_window->removeEventFilter(this);
     m_window->disconnect(this);
     m_window->deleteLater();
+    m_closed.append(m_window);
     m_window = nullptr;
 }
 

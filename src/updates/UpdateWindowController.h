@@ -2,6 +2,7 @@
 
 #include "updates/UpdateWindowModel.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
@@ -53,6 +54,8 @@ private:
     QQmlEngine& m_engine;
     UpdateWindowModel m_model;
     QPointer<QQuickWindow> m_window;
+    // Closed windows on their way out: never left to outlive the model.
+    QList<QPointer<QQuickWindow>> m_closed;
 };
 
 } // namespace vimsel

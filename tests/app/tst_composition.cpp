@@ -7,11 +7,13 @@
 #include "KeyringDaemon.h"
 #include "Prerequisite.h"
 #include "PulseFixture.h"
+#include "ReleaseFixture.h"
 #include "ScopedEnv.h"
 #include "TempDataFolder.h"
 
 #include "actions/documents/ActiveDocument.h"
 #include "app/AppDelegate.h"
+#include "app/StatusMenuModel.h"
 #include "app/ShellComposition.h"
 #include "app/stubs/UnavailableServices.h"
 #include "cloud/CloudService.h"
@@ -23,6 +25,10 @@
 #include "store/Keychain.h"
 #include "store/QuietPolicy.h"
 #include "store/Store.h"
+#include "updates/AppUpdaterService.h"
+#include "updates/ReleaseFolder.h"
+#include "updates/VimselUpdateDriver.h"
+#include "updates/WhatsNew.h"
 
 #include <QSignalSpy>
 #include <QFile>
@@ -35,6 +41,8 @@
 Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
 
 using namespace vimsel;
 
@@ -86,8 +94,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("server.makeLibraryServer"), QStringLiteral("server")},
         {QStringLiteral("server.browserSetup"), QStringLiteral("server")},
         {QStringLiteral("server.browserBridge"), QStringLiteral("server")},
-        {QStringLiteral("updates.updater"), QStringLiteral("updates")},
-        {QStringLiteral("updates.whatsNew"), QStringLiteral("updates")},
         {QStringLiteral("results.createResultDeck"), QStringLiteral("results")},
         {QStringLiteral("results.daySuggestions"), QStringLiteral("results")},
         {QStringLiteral("results.suggestionOffer"), QStringLiteral("results")},
@@ -122,6 +128,8 @@ private Q_SLOTS:
     void platformHooks();
     void memorySyncRunsAfterSignIn();
     void aTypedQuestionIsAnsweredLineByLine();
+    void aBuildWithoutAFeedOffersNoUpdates();
+    void aReleaseFolderFindsTheNewerRelease();
 
 private:
     std::unique_ptr<test::TempDataFolder> m_data;
@@ -415,6 +423,94 @@ void TestComposition::aTypedQuestionIsAnsweredLineByLine()
             && conversation.readAll().contains("It is a test page. Nothing else.");
     };
     QTRY_VERIFY_WITH_TIMEOUT(remembered(), 10000);
+    delegate.applicationWillTerminate();
+}
+
+namespace {
+
+bool menuHas(const QList<MenuRow>& rows, const QString& title)
+{
+    for (const MenuRow& row : rows) {
+        if (row.title == title)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A source build has no updater: nothing checks and the menu offers nothing.
+void TestComposition::aBuildWithoutAFeedOffersNoUpdates()
+{
+    const AppServices& s = *m_services;
+    QVERIFY(dynamic_cast<AppUpdaterService*>(s.updates.updater));
+    QVERIFY(dynamic_cast<WhatsNew*>(s.updates.whatsNew));
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    QVERIFY(!s.updates.updater->started());
+    QCOMPARE(s.updates.updater->statusLine(), QStringLiteral("Not checked yet"));
+    const QList<MenuRow> rows = StatusMenuModel::build(delegate.menuInputs());
+    QVERIFY(!menuHas(rows, QStringLiteral("Check for updates\u2026")));
+    delegate.applicationWillTerminate();
+}
+
+// A release folder of a build with a feed and a key: the menu's "Check for
+// updates…" asks the feed and the update window shows the newer release.
+void TestComposition::aReleaseFolderFindsTheNewerRelease()
+{
+    VIMSEL_REQUIRE_RELEASE_TOOLS();
+    test::ReleaseFixture releases;
+    test::ScopedEnv home("HOME", releases.path(QStringLiteral("home")).toUtf8());
+    const QString root = releases.path(QStringLiteral("home/Vimsel"));
+    test::ReleaseFixture::makeTree(root, QStringLiteral("0.1.0"), QStringLiteral("1"), releases.path("ran.txt"));
+    const QString key = releases.makeKey(QStringLiteral("release"));
+    QVERIFY(!key.isEmpty());
+    const QString archive = releases.path(QStringLiteral("work/vimsel.tar.xz"));
+    const QString tree = releases.path(QStringLiteral("new"));
+    test::ReleaseFixture::makeTree(tree, QStringLiteral("0.2.0"), QStringLiteral("2"), releases.path("ran.txt"));
+    QVERIFY(releases.pack(tree, archive));
+    const QByteArray signature = releases.sign(archive, QStringLiteral("release"),
+                                               QStringLiteral("vimsel 0.2.0 2 amd64-debian12"));
+    m_peer->on("GET", QStringLiteral("/feed.xml"),
+               test::AccountPeer::Reply::raw(
+                   200, test::ReleaseFixture::feed(QStringLiteral("0.2.0"), QStringLiteral("2"),
+                                                   m_peer->baseUrl() + QStringLiteral("/vimsel.tar.xz"),
+                                                   QFileInfo(archive).size(), signature),
+                   "application/rss+xml"));
+
+    UpdateBundle bundle;
+    bundle.version = QStringLiteral("0.1.0");
+    bundle.build = QStringLiteral("1");
+    bundle.feed = QUrl(m_peer->baseUrl() + QStringLiteral("/feed.xml"));
+    bundle.publicKey = key;
+    bundle.executable = root + QStringLiteral("/bin/vimsel");
+    m_services.reset();
+    m_composition.reset();
+    m_composition = std::make_unique<ShellComposition>(nullptr, bundle);
+    m_services = m_composition->services();
+    auto* updater = dynamic_cast<AppUpdaterService*>(m_services->updates.updater);
+    QVERIFY(updater && updater->engine());
+
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    QVERIFY(updater->started());
+    QTRY_VERIFY(updater->canCheck());
+    QVERIFY(menuHas(StatusMenuModel::build(delegate.menuInputs()), QStringLiteral("Check for updates\u2026")));
+    delegate.menuActions().checkForUpdates();
+    QTRY_COMPARE_WITH_TIMEOUT(updater->status(), UpdateStatus::found(QStringLiteral("0.2.0")), 15000);
+    QCOMPARE(updater->statusLine(), QStringLiteral("Vimsel 0.2.0 is ready to install."));
+    UpdateWindowController& window = updater->driver()->window();
+    QTRY_VERIFY(window.isVisible());
+    QCOMPARE(window.model().title(), QStringLiteral("Vimsel 0.2.0 is ready."));
+    QCOMPARE(window.model().notesSections().size(), 1);
+    // Nothing was downloaded or changed before the user chose.
+    QCOMPARE(m_peer->requestsTo("GET", QStringLiteral("/vimsel.tar.xz")).size(), 0);
+    QCOMPARE(ReleaseFolder::readTree(root)->version, QStringLiteral("0.1.0"));
+    window.model().act(QStringLiteral("remind"));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(updater->status(), UpdateStatus::idle());
     delegate.applicationWillTerminate();
 }
 

@@ -31,10 +31,6 @@ void StandInsComposition::provide(AppServices& s)
     s.server.browserSetup = &m_silent;
     s.server.browserBridge = &m_browser;
 
-    // Software updates.
-    s.updates.updater = &m_updater;
-    s.updates.whatsNew = &m_silent;
-
     // Results: the result deck, day suggestions and routines.
     s.results.daySuggestions = &m_suggestions;
     s.results.suggestionOffer = &m_silent;

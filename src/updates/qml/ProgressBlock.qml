@@ -31,7 +31,6 @@ Rectangle {
                 color: WindowPalette.ink
                 font.pixelSize: 13
                 font.weight: Font.Medium
-                font.features: { "tnum": 1 }
             }
             Item {
                 Layout.fillWidth: true

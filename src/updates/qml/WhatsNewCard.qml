@@ -88,7 +88,6 @@ Item {
             textFormat: Text.PlainText
             color: NotchKit.mutedText
             font.pixelSize: 11
-            font.features: { "tnum": 1 }
         }
     }
 }
