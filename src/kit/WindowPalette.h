@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/BrandColors.h"
+
 #include <QColor>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -26,14 +28,14 @@ class WindowPalette : public QObject {
 public:
     using QObject::QObject;
 
-    static QColor paper() { return QColor(251, 251, 248); }  // window backgrounds
+    static QColor paper() { return BrandColors::paper(); }    // window backgrounds
     static QColor bar() { return QColor(244, 244, 239); }    // window bars
     static QColor raised() { return QColor(255, 255, 255); } // cards and group boxes
     static QColor line() { return QColor(231, 231, 225); }   // hairlines, borders, tracks
     static QColor ink() { return QColor(22, 22, 29); }       // headings and labels
     static QColor inkBody() { return QColor(63, 63, 73); }   // body text
     static QColor inkSoft() { return QColor(91, 91, 102); }  // secondary text
-    static QColor accent() { return QColor(255, 106, 43); }  // the signature orange
+    static QColor accent() { return BrandColors::accent(); }  // the signature orange
     static QColor accentText() { return QColor(184, 58, 6); } // links and orange text
 };
 
