@@ -57,16 +57,7 @@ void ArchiveDownload::start(const QUrl& url, qint64 length, const QString& file)
 
 void ArchiveDownload::cancel()
 {
-    if (m_result)
-        return;
-    m_result = Result{{}, std::nullopt, true};
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
-    m_file.close();
-    Q_EMIT finished();
+    end(Result{{}, std::nullopt, true});
 }
 
 void ArchiveDownload::read()
@@ -126,9 +117,14 @@ void ArchiveDownload::done()
 
 void ArchiveDownload::fail(int code, const QString& description)
 {
+    end(Result{{}, UpdateError{code, description, {}, {}}, false});
+}
+
+void ArchiveDownload::end(Result result)
+{
     if (m_result)
         return;
-    m_result = Result{{}, UpdateError{code, description, {}, {}}, false};
+    m_result = std::move(result);
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();

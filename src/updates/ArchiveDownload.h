@@ -47,6 +47,8 @@ private:
     void read();
     void done();
     void fail(int code, const QString& description);
+    // Stops the transfer, closes the file and reports `result`, once.
+    void end(Result result);
 
     QNetworkAccessManager& m_network;
     QPointer<QNetworkReply> m_reply;

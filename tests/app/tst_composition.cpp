@@ -31,6 +31,7 @@
 #include "updates/WhatsNew.h"
 
 #include <QSignalSpy>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -130,8 +131,19 @@ private Q_SLOTS:
     void aTypedQuestionIsAnsweredLineByLine();
     void aBuildWithoutAFeedOffersNoUpdates();
     void aReleaseFolderFindsTheNewerRelease();
+    void aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged();
 
 private:
+    struct PublishedRelease {
+        QString root; // the release folder
+        QString ran;  // what its bin/vimsel writes when it runs
+        QString key;  // empty when the release could not be made
+        QString feed; // its own paths on the peer, whose routes queue replies
+        QString archive;
+    };
+    PublishedRelease publishRelease(test::ReleaseFixture& releases);
+    void composeRelease(const PublishedRelease& published, const QString& version, const QString& build);
+
     std::unique_ptr<test::TempDataFolder> m_data;
     std::unique_ptr<test::ScopedEnv> m_config;
     std::unique_ptr<test::KeyringDaemon> m_keyring;
@@ -426,6 +438,53 @@ void TestComposition::aTypedQuestionIsAnsweredLineByLine()
     delegate.applicationWillTerminate();
 }
 
+// A release folder of 0.1.0 in the temporary HOME, and 0.2.0 packed, signed
+// and served by the account peer with its feed.
+TestComposition::PublishedRelease TestComposition::publishRelease(test::ReleaseFixture& releases)
+{
+    static int made = 0;
+    ++made;
+    PublishedRelease published;
+    published.feed = QStringLiteral("/feed-%1.xml").arg(made);
+    published.archive = QStringLiteral("/vimsel-%1.tar.xz").arg(made);
+    published.root = releases.path(QStringLiteral("home/Vimsel"));
+    published.ran = releases.path(QStringLiteral("ran.txt"));
+    test::ReleaseFixture::makeTree(published.root, QStringLiteral("0.1.0"), QStringLiteral("1"), published.ran);
+    const QString archive = releases.path(QStringLiteral("work/vimsel.tar.xz"));
+    const QString tree = releases.path(QStringLiteral("new"));
+    test::ReleaseFixture::makeTree(tree, QStringLiteral("0.2.0"), QStringLiteral("2"), published.ran);
+    if (!releases.pack(tree, archive))
+        return published;
+    const QString key = releases.makeKey(QStringLiteral("release"));
+    const QByteArray signature = releases.sign(archive, QStringLiteral("release"),
+                                               QStringLiteral("vimsel 0.2.0 2 amd64-debian12"));
+    m_peer->on("GET", published.feed,
+               test::AccountPeer::Reply::raw(
+                   200, test::ReleaseFixture::feed(QStringLiteral("0.2.0"), QStringLiteral("2"),
+                                                   m_peer->baseUrl() + published.archive, QFileInfo(archive).size(),
+                                                   signature),
+                   "application/rss+xml"));
+    m_peer->on("GET", published.archive,
+               test::AccountPeer::Reply::raw(200, test::ReleaseFixture::readAll(archive), "application/x-xz"));
+    published.key = signature.isEmpty() ? QString() : key;
+    return published;
+}
+
+// The application composed anew as the program of that folder at `version`.
+void TestComposition::composeRelease(const PublishedRelease& published, const QString& version, const QString& build)
+{
+    UpdateBundle bundle;
+    bundle.version = version;
+    bundle.build = build;
+    bundle.feed = QUrl(m_peer->baseUrl() + published.feed);
+    bundle.publicKey = published.key;
+    bundle.executable = published.root + QStringLiteral("/bin/vimsel");
+    m_services.reset();
+    m_composition.reset();
+    m_composition = std::make_unique<ShellComposition>(nullptr, bundle);
+    m_services = m_composition->services();
+}
+
 namespace {
 
 bool menuHas(const QList<MenuRow>& rows, const QString& title)
@@ -462,35 +521,12 @@ void TestComposition::aReleaseFolderFindsTheNewerRelease()
     VIMSEL_REQUIRE_RELEASE_TOOLS();
     test::ReleaseFixture releases;
     test::ScopedEnv home("HOME", releases.path(QStringLiteral("home")).toUtf8());
-    const QString root = releases.path(QStringLiteral("home/Vimsel"));
-    test::ReleaseFixture::makeTree(root, QStringLiteral("0.1.0"), QStringLiteral("1"), releases.path("ran.txt"));
-    const QString key = releases.makeKey(QStringLiteral("release"));
-    QVERIFY(!key.isEmpty());
-    const QString archive = releases.path(QStringLiteral("work/vimsel.tar.xz"));
-    const QString tree = releases.path(QStringLiteral("new"));
-    test::ReleaseFixture::makeTree(tree, QStringLiteral("0.2.0"), QStringLiteral("2"), releases.path("ran.txt"));
-    QVERIFY(releases.pack(tree, archive));
-    const QByteArray signature = releases.sign(archive, QStringLiteral("release"),
-                                               QStringLiteral("vimsel 0.2.0 2 amd64-debian12"));
-    m_peer->on("GET", QStringLiteral("/feed.xml"),
-               test::AccountPeer::Reply::raw(
-                   200, test::ReleaseFixture::feed(QStringLiteral("0.2.0"), QStringLiteral("2"),
-                                                   m_peer->baseUrl() + QStringLiteral("/vimsel.tar.xz"),
-                                                   QFileInfo(archive).size(), signature),
-                   "application/rss+xml"));
-
-    UpdateBundle bundle;
-    bundle.version = QStringLiteral("0.1.0");
-    bundle.build = QStringLiteral("1");
-    bundle.feed = QUrl(m_peer->baseUrl() + QStringLiteral("/feed.xml"));
-    bundle.publicKey = key;
-    bundle.executable = root + QStringLiteral("/bin/vimsel");
-    m_services.reset();
-    m_composition.reset();
-    m_composition = std::make_unique<ShellComposition>(nullptr, bundle);
-    m_services = m_composition->services();
+    const PublishedRelease published = publishRelease(releases);
+    QVERIFY(!published.key.isEmpty());
+    composeRelease(published, QStringLiteral("0.1.0"), QStringLiteral("1"));
     auto* updater = dynamic_cast<AppUpdaterService*>(m_services->updates.updater);
     QVERIFY(updater && updater->engine());
+    const QString root = published.root;
 
     AppDelegate delegate(m_composition->services());
     m_composition->attach(delegate);
@@ -506,11 +542,72 @@ void TestComposition::aReleaseFolderFindsTheNewerRelease()
     QCOMPARE(window.model().title(), QStringLiteral("Vimsel 0.2.0 is ready."));
     QCOMPARE(window.model().notesSections().size(), 1);
     // Nothing was downloaded or changed before the user chose.
-    QCOMPARE(m_peer->requestsTo("GET", QStringLiteral("/vimsel.tar.xz")).size(), 0);
+    QCOMPARE(m_peer->requestsTo("GET", published.archive).size(), 0);
     QCOMPARE(ReleaseFolder::readTree(root)->version, QStringLiteral("0.1.0"));
     window.model().act(QStringLiteral("remind"));
     QVERIFY(!window.isVisible());
     QCOMPARE(updater->status(), UpdateStatus::idle());
+    delegate.applicationWillTerminate();
+}
+
+// The whole update as the user sees it: "Install and relaunch" downloads
+// the signed archive, swaps the release folder and starts the new program,
+// which takes over once this one has ended; the new version's first launch
+// shows its what's-new card.
+void TestComposition::aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged()
+{
+    VIMSEL_REQUIRE_RELEASE_TOOLS();
+    test::ReleaseFixture releases;
+    test::ScopedEnv home("HOME", releases.path(QStringLiteral("home")).toUtf8());
+    const PublishedRelease published = publishRelease(releases);
+    QVERIFY(!published.key.isEmpty());
+    const QString root = published.root;
+    const QString ran = published.ran;
+    // The running version was seen before: this is an update, not a first start.
+    Settings seen = Store::shared().settings();
+    seen.lastSeenVersion = QStringLiteral("0.1.0");
+    Store::shared().setSettings(seen);
+
+    composeRelease(published, QStringLiteral("0.1.0"), QStringLiteral("1"));
+    auto* updater = dynamic_cast<AppUpdaterService*>(m_services->updates.updater);
+    QVERIFY(updater && updater->engine());
+    {
+        AppDelegate delegate(m_composition->services());
+        m_composition->attach(delegate);
+        delegate.applicationDidFinishLaunching();
+        QTRY_VERIFY(updater->canCheck());
+        delegate.menuActions().checkForUpdates();
+        QTRY_COMPARE_WITH_TIMEOUT(updater->status(), UpdateStatus::found(QStringLiteral("0.2.0")), 15000);
+        UpdateWindowController& window = updater->driver()->window();
+        QVERIFY(window.isVisible());
+        window.model().act(QStringLiteral("install"));
+        // The new program starts, told which one to wait for.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(ran), 30000);
+        QCOMPARE(test::ReleaseFixture::readAll(ran).trimmed(),
+                 QStringLiteral("0.2.0 --after-update=%1").arg(QCoreApplication::applicationPid()).toUtf8());
+        QCOMPARE(ReleaseFolder::readTree(root)->version, QStringLiteral("0.2.0"));
+        QCOMPARE(m_peer->requestsTo("GET", published.archive).size(), 1);
+        delegate.applicationWillTerminate();
+    }
+    // Only the new tree and the old one it replaced lie beside each other.
+    const QStringList beside = QDir(releases.path(QStringLiteral("home"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QVERIFY2(beside.size() <= 2, qPrintable(beside.join(u' ')));
+
+    // The relaunched program: version 0.2.0 of the same folder.
+    composeRelease(published, QStringLiteral("0.2.0"), QStringLiteral("2"));
+    auto* card = dynamic_cast<WhatsNew*>(m_services->updates.whatsNew);
+    QVERIFY(card);
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    // 3 s after launch: "Updated", as 0.2.0 has no list of new things.
+    QTRY_VERIFY_WITH_TIMEOUT(card->isShown(), 10000);
+    QCOMPARE(card->kind(), QStringLiteral("Updated"));
+    QCOMPARE(card->title(), QStringLiteral("You're on Vimsel 0.2.0."));
+    QCOMPARE(Store::shared().settings().lastSeenVersion, QStringLiteral("0.2.0"));
+    // The old tree left by the swap is removed by the new program.
+    QTRY_COMPARE(QDir(releases.path(QStringLiteral("home"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Vimsel")});
     delegate.applicationWillTerminate();
 }
 

@@ -2,6 +2,7 @@
 // what's-new card on a fake notch.
 
 #include "FakeClock.h"
+#include "QuickItems.h"
 #include "ReleaseFixture.h"
 #include "StoreFixture.h"
 
@@ -13,7 +14,10 @@
 #include "updates/WhatsNew.h"
 
 #include <QNetworkAccessManager>
+#include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -48,6 +52,11 @@ public:
     void addLife(QObject*, NotchLife* added) override { life = added; }
 };
 
+QString whatsNewText(const char* version, int index)
+{
+    return WhatsNew::itemsFor(QString::fromLatin1(version)).value(index).second;
+}
+
 } // namespace
 
 class TestUpdateDriver : public QObject {
@@ -66,6 +75,8 @@ private Q_SLOTS:
     void skippingTheWaitingVersionClearsIt();
     void whatsNew_data();
     void whatsNew();
+    void whatsNewCardView_data();
+    void whatsNewCardView();
 
 private:
     std::unique_ptr<test::ReleaseFixture> m_fixture;
@@ -306,6 +317,75 @@ void TestUpdateDriver::whatsNew()
     card.dismiss();
     card.showIfUpdated();
     QCOMPARE(notch.labels.size(), 1);
+}
+
+void TestUpdateDriver::whatsNewCardView_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("leavesIn");
+    QTest::newRow("a version with a list")
+        << "1.6.3" << "NEW IN 1.6.3" << "Three things got better."
+        << QStringList{whatsNewText("1.6.3", 0), whatsNewText("1.6.3", 1), whatsNewText("1.6.3", 2)} << "";
+    QTest::newRow("a version without one") << "0.2.0" << "UPDATED" << "You're on Vimsel 0.2.0." << QStringList()
+                                           << "leaves in 6 s";
+}
+
+// The card as drawn: the kind, the title, the version's things in order
+// with "Got it", or the bug-fix line with its countdown; its buttons close it.
+void TestUpdateDriver::whatsNewCardView()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    QFETCH(QStringList, items);
+    QFETCH(QString, leavesIn);
+    test::StoreFixture fixture;
+    std::unique_ptr<Store> store = fixture.open();
+    Settings settings = store->settings();
+    settings.lastSeenVersion = QStringLiteral("0.1.0");
+    store->setSettings(settings);
+    FakeNotch notch;
+    WhatsNew card(*store, &notch, version);
+    card.showIfUpdated();
+    QCOMPARE(notch.labels.size(), 1);
+
+    QQmlComponent component(m_engine.get(), WhatsNew::view());
+    std::unique_ptr<QObject> made(component.createWithInitialProperties({{"model", QVariant::fromValue(&card)}}));
+    QVERIFY2(made, qPrintable(component.errorString()));
+    auto* view = qobject_cast<QQuickItem*>(made.get());
+    QQuickWindow window;
+    view->setParentItem(window.contentItem());
+    window.resize(400, 400);
+    window.show();
+    QCOMPARE(view->implicitWidth(), 400.0);
+    const auto text = [view](const char* name) {
+        auto* found = view->findChild<QQuickItem*>(QString::fromLatin1(name));
+        return found && found->isVisible() ? found->property("text").toString() : QString();
+    };
+    QCOMPARE(text("kind"), kind);
+    QCOMPARE(text("title"), title);
+    QStringList shown;
+    for (QQuickItem* item : test::itemsNamed(view, QStringLiteral("item")))
+        shown << item->property("text").toString();
+    QCOMPARE(shown, items);
+    QVERIFY(view->findChild<QQuickItem*>("gotIt")->isVisible() == !items.isEmpty());
+    QCOMPARE(text("text"), items.isEmpty() ? card.text() : QString());
+    QTRY_COMPARE(text("leavesIn"), leavesIn);
+    if (!leavesIn.isEmpty()) {
+        notch.life->tick(1);
+        QTRY_COMPARE(text("leavesIn"), QStringLiteral("leaves in 5 s"));
+    }
+    // The card's own button closes it: "Got it", else the close button.
+    auto* button = view->findChild<QQuickItem*>(items.isEmpty() ? "close" : "gotIt");
+    QVERIFY(button && button->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(&window, Qt::LeftButton, {},
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QCOMPARE(notch.dismissed, 1);
+    QVERIFY(!card.isShown());
 }
 
 QTEST_MAIN(TestUpdateDriver)

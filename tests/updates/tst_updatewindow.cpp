@@ -1,6 +1,8 @@
 // The update window per moment: what its model says, and the loaded view
 // (offscreen): width by moment, the toggle, the buttons and the progress bar.
 
+#include "QuickItems.h"
+
 #include "updates/UpdateFlow.h"
 #include "updates/UpdateWindowController.h"
 
@@ -40,20 +42,9 @@ QStringList labels(const QVariantList& buttons)
     return out;
 }
 
-QQuickItem* findIn(QQuickItem* item, const QString& name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findIn(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 QQuickItem* find(QQuickWindow* window, const char* name)
 {
-    return findIn(window->contentItem(), QString::fromLatin1(name));
+    return test::findItem(window->contentItem(), QString::fromLatin1(name));
 }
 
 } // namespace
