@@ -7,7 +7,7 @@ SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -f
 # GCC's flow analysis gives false "may be used uninitialized" under the sanitizers.
 SANITIZE_CXX_FLAGS = $(SANITIZE_FLAGS) -Wno-maybe-uninitialized
 
-.PHONY: deps configure build test run sanitize clean
+.PHONY: deps configure build test run sanitize release clean
 
 deps:
 	scripts/install-deps
@@ -31,6 +31,17 @@ sanitize: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  scripts/run-tests $(ASAN_BUILD)
+
+# A release folder packed for the update feed; sign it outside the build.
+RELEASE_BUILD ?= build-release
+FEED ?=
+KEY ?=
+BUILD_NUMBER ?= 1
+release: deps
+	cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIMSEL_BUILD_TESTS=OFF \
+	  -DVIMSEL_BUILD_BENCH=OFF -DVIMSEL_UPDATE_FEED="$(FEED)" -DVIMSEL_UPDATE_KEY="$(KEY)" \
+	  -DVIMSEL_BUILD_NUMBER="$(BUILD_NUMBER)"
+	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target release_archive
 
 run: build
 	$(BUILD)/src/app/vimsel

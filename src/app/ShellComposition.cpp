@@ -15,6 +15,7 @@
 #include "app/compose/ServerComposition.h"
 #include "app/compose/StandInsComposition.h"
 #include "app/compose/TalkComposition.h"
+#include "app/compose/UpdatesComposition.h"
 #include "app/compose/VoiceComposition.h"
 #include "app/compose/WindowsComposition.h"
 #include "cloud/VimselCloud.h"
@@ -111,7 +112,7 @@ ShellComposition::ShellComposition(Options options, QObject* parent)
     m_hooks.assistant = [this]() -> AssistantController* { return m_delegate ? &m_delegate->assistant() : nullptr; };
     m_hooks.detector = [this]() -> MeetingDetector* { return m_delegate ? &m_delegate->detector() : nullptr; };
     makeBackends();
-    makeAreas();
+    makeAreas(m_options.updates);
 }
 
 void ShellComposition::makeBackends()
@@ -208,7 +209,7 @@ void ShellComposition::makeBackends()
     m_systemVoice = std::make_unique<platform::EspeakSynthesizer>();
 }
 
-void ShellComposition::makeAreas()
+void ShellComposition::makeAreas(const UpdateBundle& updates)
 {
     const QString data = dataFolderPath();
     m_standIns = std::make_unique<StandInsComposition>(StandInsComposition::Needs{m_hooks.showSettings});
@@ -246,8 +247,10 @@ void ShellComposition::makeAreas()
     m_jobCards = std::make_unique<JobCardsComposition>(JobCardsComposition::Needs{
         m_engine, m_jobs->jobs(), notch, cues, m_screen->companion(), *m_noticeSynthesizer, m_hooks.showSettings,
         m_hooks.onCall, m_hooks.existingAssistant});
+    m_updates = std::make_unique<UpdatesComposition>(
+        UpdatesComposition::Needs{m_engine, notch.presenter(), updates, m_hooks.requestQuit});
     m_windows = std::make_unique<WindowsComposition>(WindowsComposition::Needs{
-        m_engine, m_home, *m_desktop, *m_trayHost, m_desktopPalette, cloud, notch.stack(), m_standIns->updater(),
+        m_engine, m_home, *m_desktop, *m_trayHost, m_desktopPalette, cloud, notch.stack(), m_updates->updater(),
         m_voice->music(), m_hooks.showSettings, m_hooks.requestQuit});
     m_panels = std::make_unique<PanelsComposition>(PanelsComposition::Needs{
         m_engine, *m_shaping, *m_keyPoster, *m_frontApps, *m_windowList, *m_screenCapture, data, notch.stack(), cues,
@@ -276,6 +279,7 @@ ShellComposition::~ShellComposition()
     m_guides.reset();
     m_panels.reset();
     m_windows.reset();
+    m_updates.reset();
     m_jobCards.reset();
     m_cards.reset();
     m_dictation.reset();
@@ -336,6 +340,7 @@ AppServices ShellComposition::services()
     m_notch->provide(s);
     m_dictation->provide(s);
     m_cards->provide(s);
+    m_updates->provide(s);
     m_windows->provide(s);
     m_panels->provide(s);
     m_guides->provide(s);

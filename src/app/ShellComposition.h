@@ -17,6 +17,7 @@
 #include "app/AppServices.h"
 #include "app/views/HomeWindowPanel.h"
 #include "platform/input/PostedKeys.h"
+#include "updates/UpdateBundle.h"
 
 #include <QObject>
 #include <QPalette>
@@ -48,6 +49,7 @@ class ShortcutRecorder;
 class StandInsComposition;
 class TalkComposition;
 class TrayStatusItem;
+class UpdatesComposition;
 class VoiceComposition;
 class WindowsComposition;
 
@@ -95,6 +97,9 @@ public:
     struct Options {
         // The local server's port; tests pick a free one (0).
         quint16 libraryPort = 4747;
+        // What the program says about itself to its updater; tests hand in
+        // a loopback feed and their own key.
+        UpdateBundle updates = UpdateBundle::builtIn();
     };
 
     explicit ShellComposition(QObject* parent = nullptr);
@@ -139,7 +144,7 @@ private:
 
     // The desktop's services, before anything reads the store or the network.
     void makeBackends();
-    void makeAreas();
+    void makeAreas(const UpdateBundle& updates);
     void provideShell(AppServices& services);
 
     Options m_options;
@@ -201,6 +206,7 @@ private:
     std::unique_ptr<DictationComposition> m_dictation;
     std::unique_ptr<CardsComposition> m_cards;
     std::unique_ptr<JobCardsComposition> m_jobCards;
+    std::unique_ptr<UpdatesComposition> m_updates;
     std::unique_ptr<WindowsComposition> m_windows;
     std::unique_ptr<PanelsComposition> m_panels;
     std::unique_ptr<GuidesComposition> m_guides;

@@ -8,11 +8,13 @@
 #include "KeyringDaemon.h"
 #include "Prerequisite.h"
 #include "PulseFixture.h"
+#include "ReleaseFixture.h"
 #include "ScopedEnv.h"
 #include "TempDataFolder.h"
 
 #include "actions/documents/ActiveDocument.h"
 #include "app/AppDelegate.h"
+#include "app/StatusMenuModel.h"
 #include "app/ShellComposition.h"
 #include "app/compose/JobsComposition.h"
 #include "app/stubs/UnavailableServices.h"
@@ -31,9 +33,14 @@
 #include "store/Keychain.h"
 #include "app/QuietPolicy.h"
 #include "store/Store.h"
+#include "updates/AppUpdaterService.h"
+#include "updates/ReleaseFolder.h"
+#include "updates/VimselUpdateDriver.h"
+#include "updates/WhatsNew.h"
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -44,6 +51,8 @@
 Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
 
 using namespace vimsel;
 
@@ -93,8 +102,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("recordings.recordingRecovery"), QStringLiteral("recordings")},
         {QStringLiteral("recordings.notesExport"), QStringLiteral("recordings")},
         {QStringLiteral("server.browserSetup"), QStringLiteral("server")},
-        {QStringLiteral("updates.updater"), QStringLiteral("updates")},
-        {QStringLiteral("updates.whatsNew"), QStringLiteral("updates")},
         {QStringLiteral("results.createResultDeck"), QStringLiteral("results")},
         {QStringLiteral("results.daySuggestions"), QStringLiteral("results")},
         {QStringLiteral("results.suggestionOffer"), QStringLiteral("results")},
@@ -191,8 +198,21 @@ private Q_SLOTS:
     void theLibraryServerAnswersItsOwnHost();
     void aBrowserTaskReachesTheExtension();
     void aJobRunsEndToEnd();
+    void aBuildWithoutAFeedOffersNoUpdates();
+    void aReleaseFolderFindsTheNewerRelease();
+    void aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged();
 
 private:
+    struct PublishedRelease {
+        QString root; // the release folder
+        QString ran;  // what its bin/vimsel writes when it runs
+        QString key;  // empty when the release could not be made
+        QString feed; // its own paths on the peer, whose routes queue replies
+        QString archive;
+    };
+    PublishedRelease publishRelease(test::ReleaseFixture& releases);
+    void composeRelease(const PublishedRelease& published, const QString& version, const QString& build);
+
     std::unique_ptr<test::TempDataFolder> m_data;
     std::unique_ptr<test::ScopedEnv> m_config;
     QString m_agentFolder;
@@ -628,6 +648,182 @@ void TestComposition::aJobRunsEndToEnd()
     QVERIFY(view.working().isEmpty());
     QTRY_VERIFY(!view.earlier().isEmpty());
     QCOMPARE(view.earlier().first().toMap().value("text").toString(), QStringLiteral("Kettle prices"));
+    delegate.applicationWillTerminate();
+}
+
+// A release folder of 0.1.0 in the temporary HOME, and 0.2.0 packed, signed
+// and served by the account peer with its feed.
+TestComposition::PublishedRelease TestComposition::publishRelease(test::ReleaseFixture& releases)
+{
+    static int made = 0;
+    ++made;
+    PublishedRelease published;
+    published.feed = QStringLiteral("/feed-%1.xml").arg(made);
+    published.archive = QStringLiteral("/vimsel-%1.tar.xz").arg(made);
+    published.root = releases.path(QStringLiteral("home/Vimsel"));
+    published.ran = releases.path(QStringLiteral("ran.txt"));
+    test::ReleaseFixture::makeTree(published.root, QStringLiteral("0.1.0"), QStringLiteral("1"), published.ran);
+    const QString archive = releases.path(QStringLiteral("work/vimsel.tar.xz"));
+    const QString tree = releases.path(QStringLiteral("new"));
+    test::ReleaseFixture::makeTree(tree, QStringLiteral("0.2.0"), QStringLiteral("2"), published.ran);
+    if (!releases.pack(tree, archive))
+        return published;
+    const QString key = releases.makeKey(QStringLiteral("release"));
+    const QByteArray signature = releases.sign(archive, QStringLiteral("release"),
+                                               QStringLiteral("vimsel 0.2.0 2 amd64-debian12"));
+    m_peer->on("GET", published.feed,
+               test::AccountPeer::Reply::raw(
+                   200, test::ReleaseFixture::feed(QStringLiteral("0.2.0"), QStringLiteral("2"),
+                                                   m_peer->baseUrl() + published.archive, QFileInfo(archive).size(),
+                                                   signature),
+                   "application/rss+xml"));
+    m_peer->on("GET", published.archive,
+               test::AccountPeer::Reply::raw(200, test::ReleaseFixture::readAll(archive), "application/x-xz"));
+    published.key = signature.isEmpty() ? QString() : key;
+    return published;
+}
+
+// The application composed anew as the program of that folder at `version`.
+void TestComposition::composeRelease(const PublishedRelease& published, const QString& version, const QString& build)
+{
+    UpdateBundle bundle;
+    bundle.version = version;
+    bundle.build = build;
+    bundle.feed = QUrl(m_peer->baseUrl() + published.feed);
+    bundle.publicKey = published.key;
+    bundle.executable = published.root + QStringLiteral("/bin/vimsel");
+    m_services.reset();
+    m_composition.reset();
+    ShellComposition::Options options;
+    options.libraryPort = 0;
+    options.updates = bundle;
+    m_composition = std::make_unique<ShellComposition>(options);
+    m_services = m_composition->services();
+}
+
+namespace {
+
+bool menuHas(const QList<MenuRow>& rows, const QString& title)
+{
+    for (const MenuRow& row : rows) {
+        if (row.title == title)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A source build has no updater: nothing checks and the menu offers nothing.
+void TestComposition::aBuildWithoutAFeedOffersNoUpdates()
+{
+    const AppServices& s = *m_services;
+    QVERIFY(dynamic_cast<AppUpdaterService*>(s.updates.updater));
+    QVERIFY(dynamic_cast<WhatsNew*>(s.updates.whatsNew));
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    QVERIFY(!s.updates.updater->started());
+    QCOMPARE(s.updates.updater->statusLine(), QStringLiteral("Not checked yet"));
+    const QList<MenuRow> rows = StatusMenuModel::build(delegate.menuInputs());
+    QVERIFY(!menuHas(rows, QStringLiteral("Check for updates\u2026")));
+    delegate.applicationWillTerminate();
+}
+
+// A release folder of a build with a feed and a key: the menu's "Check for
+// updates…" asks the feed and the update window shows the newer release.
+void TestComposition::aReleaseFolderFindsTheNewerRelease()
+{
+    VIMSEL_REQUIRE_RELEASE_TOOLS();
+    test::ReleaseFixture releases;
+    test::ScopedEnv home("HOME", releases.path(QStringLiteral("home")).toUtf8());
+    const PublishedRelease published = publishRelease(releases);
+    QVERIFY(!published.key.isEmpty());
+    composeRelease(published, QStringLiteral("0.1.0"), QStringLiteral("1"));
+    auto* updater = dynamic_cast<AppUpdaterService*>(m_services->updates.updater);
+    QVERIFY(updater && updater->engine());
+    const QString root = published.root;
+
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    QVERIFY(updater->started());
+    QTRY_VERIFY(updater->canCheck());
+    QVERIFY(menuHas(StatusMenuModel::build(delegate.menuInputs()), QStringLiteral("Check for updates\u2026")));
+    delegate.menuActions().checkForUpdates();
+    QTRY_COMPARE_WITH_TIMEOUT(updater->status(), UpdateStatus::found(QStringLiteral("0.2.0")), 15000);
+    QCOMPARE(updater->statusLine(), QStringLiteral("Vimsel 0.2.0 is ready to install."));
+    UpdateWindowController& window = updater->driver()->window();
+    QTRY_VERIFY(window.isVisible());
+    QCOMPARE(window.model().title(), QStringLiteral("Vimsel 0.2.0 is ready."));
+    QCOMPARE(window.model().notesSections().size(), 1);
+    // Nothing was downloaded or changed before the user chose.
+    QCOMPARE(m_peer->requestsTo("GET", published.archive).size(), 0);
+    QCOMPARE(ReleaseFolder::readTree(root)->version, QStringLiteral("0.1.0"));
+    window.model().act(QStringLiteral("remind"));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(updater->status(), UpdateStatus::idle());
+    delegate.applicationWillTerminate();
+}
+
+// The whole update as the user sees it: "Install and relaunch" downloads
+// the signed archive, swaps the release folder and starts the new program,
+// which takes over once this one has ended; the new version's first launch
+// shows its what's-new card.
+void TestComposition::aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged()
+{
+    VIMSEL_REQUIRE_RELEASE_TOOLS();
+    test::ReleaseFixture releases;
+    test::ScopedEnv home("HOME", releases.path(QStringLiteral("home")).toUtf8());
+    const PublishedRelease published = publishRelease(releases);
+    QVERIFY(!published.key.isEmpty());
+    const QString root = published.root;
+    const QString ran = published.ran;
+    // The running version was seen before: this is an update, not a first start.
+    Settings seen = Store::shared().settings();
+    seen.lastSeenVersion = QStringLiteral("0.1.0");
+    Store::shared().setSettings(seen);
+
+    composeRelease(published, QStringLiteral("0.1.0"), QStringLiteral("1"));
+    auto* updater = dynamic_cast<AppUpdaterService*>(m_services->updates.updater);
+    QVERIFY(updater && updater->engine());
+    {
+        AppDelegate delegate(m_composition->services());
+        m_composition->attach(delegate);
+        delegate.applicationDidFinishLaunching();
+        QTRY_VERIFY(updater->canCheck());
+        delegate.menuActions().checkForUpdates();
+        QTRY_COMPARE_WITH_TIMEOUT(updater->status(), UpdateStatus::found(QStringLiteral("0.2.0")), 15000);
+        UpdateWindowController& window = updater->driver()->window();
+        QVERIFY(window.isVisible());
+        window.model().act(QStringLiteral("install"));
+        // The new program starts, told which one to wait for.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(ran), 30000);
+        QCOMPARE(test::ReleaseFixture::readAll(ran).trimmed(),
+                 QStringLiteral("0.2.0 --after-update=%1").arg(QCoreApplication::applicationPid()).toUtf8());
+        QCOMPARE(ReleaseFolder::readTree(root)->version, QStringLiteral("0.2.0"));
+        QCOMPARE(m_peer->requestsTo("GET", published.archive).size(), 1);
+        delegate.applicationWillTerminate();
+    }
+    // Only the new tree and the old one it replaced lie beside each other.
+    const QStringList beside = QDir(releases.path(QStringLiteral("home"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QVERIFY2(beside.size() <= 2, qPrintable(beside.join(u' ')));
+
+    // The relaunched program: version 0.2.0 of the same folder.
+    composeRelease(published, QStringLiteral("0.2.0"), QStringLiteral("2"));
+    auto* card = dynamic_cast<WhatsNew*>(m_services->updates.whatsNew);
+    QVERIFY(card);
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    // 3 s after launch: "Updated", as 0.2.0 has no list of new things.
+    QTRY_VERIFY_WITH_TIMEOUT(card->isShown(), 10000);
+    QCOMPARE(card->kind(), QStringLiteral("Updated"));
+    QCOMPARE(card->title(), QStringLiteral("You're on Vimsel 0.2.0."));
+    QCOMPARE(Store::shared().settings().lastSeenVersion, QStringLiteral("0.2.0"));
+    // The old tree left by the swap is removed by the new program.
+    QTRY_COMPARE(QDir(releases.path(QStringLiteral("home"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Vimsel")});
     delegate.applicationWillTerminate();
 }
 
