@@ -1,0 +1,45 @@
+#include "boards/WrittenTextLook.h"
+
+#include <QPainter>
+
+namespace vimsel {
+
+WrittenTextLook::WrittenTextLook(BoardMotion& motion, const BoardMetrics& metrics,
+                                 const WritingText::Dependencies& writing, QString text, Style style, double width,
+                                 QObject* parent)
+    : ItemLook(motion, metrics, width, parent)
+    , m_text(std::move(text))
+    , m_style(std::move(style))
+    , m_height(WritingText::paragraphHeight(m_text, m_style.font, width, m_style.lineSpacing))
+    , m_writer(writing, m_style.speed, m_style.followsVoice)
+{
+    connect(&m_writer, &WritingText::changed, this, &ItemLook::changed);
+}
+
+QList<WritingText::Run> WrittenTextLook::runs() const
+{
+    return m_writer.content(m_text, std::nullopt, std::nullopt);
+}
+
+void WrittenTextLook::paint(QPainter& painter) const
+{
+    WritingText::paint(painter, runs(), m_style.font, m_style.color, m_style.color, width(), m_style.lineSpacing);
+}
+
+void WrittenTextLook::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    m_height = WritingText::paragraphHeight(m_text, m_style.font, width(), m_style.lineSpacing);
+    if (begun())
+        m_writer.start(m_text, 0);
+    Q_EMIT changed();
+}
+
+void WrittenTextLook::onBegin()
+{
+    m_writer.start(m_text, m_style.delay);
+}
+
+} // namespace vimsel
