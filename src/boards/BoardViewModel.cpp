@@ -41,6 +41,8 @@ BoardViewModel::BoardViewModel(BoardModel& model, BoardEnvironment environment, 
     , m_panelHooks(std::move(panel))
     , m_motion(std::make_unique<BoardMotion>(clock))
 {
+    if (!m_environment.writing.clock)
+        m_environment.writing.clock = &clock;
     connect(&m_model, &BoardModel::boardChanged, this, &BoardViewModel::rebuild);
     rebuild();
 }
