@@ -3,9 +3,13 @@
 #include "boards/BarsItemLook.h"
 #include "boards/BoardColors.h"
 #include "boards/BoardFonts.h"
+#include "boards/ChartItemLook.h"
+#include "boards/ListItemLook.h"
+#include "boards/NoteItemLook.h"
+#include "boards/PageItemLook.h"
+#include "boards/PhotoItemLook.h"
 #include "boards/FlowItemLook.h"
 #include "boards/ModelStillLook.h"
-#include "boards/StandInLook.h"
 #include "boards/TimelineItemLook.h"
 #include "boards/WrittenTextLook.h"
 #include "kit/mark/RendersStill.h"
@@ -47,9 +51,6 @@ BoardItemLook::BoardItemLook(BoardMotion& motion, const BoardMetrics& metrics, c
 {
     const double s = metrics.scale;
     const double w = place.width;
-    const auto standIn = [&](const QString& kind, const QString& summary, double height) {
-        return new StandInLook(motion, metrics, kind, summary, w, height, this);
-    };
     std::visit(
         [&](const auto& value) {
             using T = std::decay_t<decltype(value)>;
@@ -60,20 +61,20 @@ BoardItemLook::BoardItemLook(BoardMotion& motion, const BoardMetrics& metrics, c
             } else if constexpr (std::is_same_v<T, Board::Bars>) {
                 m_look = new BarsItemLook(motion, metrics, value, w, this);
             } else if constexpr (std::is_same_v<T, Board::Chart>) {
-                m_look = standIn(QStringLiteral("Chart"), value.y,
-                                 pictureHeight(metrics, w, place.visuals, 0.5, 0.42, 0.36));
+                m_look = new ChartItemLook(motion, metrics, value, w,
+                                           pictureHeight(metrics, w, place.visuals, 0.5, 0.42, 0.36), this);
             } else if constexpr (std::is_same_v<T, Board::Note>) {
-                m_tilt = place.index % 2 == 0 ? -3 : 3;
-                m_look = standIn(QStringLiteral("Note"), value.text, 0);
+                m_look = new NoteItemLook(motion, metrics, environment, value, w, place.index % 2 == 0 ? -3 : 3,
+                                          this);
             } else if constexpr (std::is_same_v<T, Board::Page>) {
-                m_look = standIn(QStringLiteral("Page"), value.text, 0);
+                m_look = new PageItemLook(motion, metrics, environment, value, w, this);
             } else if constexpr (std::is_same_v<T, Board::Photo>) {
                 const double height = place.paired
                                           ? std::round((w - 36 * s) * 0.6)
                                           : pictureHeight(metrics, w, place.visuals, 0.58, 0.5, 0.44) - 40 * s;
-                m_look = standIn(QStringLiteral("Photo"), value.caption, height);
+                m_look = new PhotoItemLook(motion, metrics, environment, value, w, height, this);
             } else if constexpr (std::is_same_v<T, Board::List>) {
-                m_look = standIn(QStringLiteral("List"), value.rows.join(QStringLiteral(" \u00B7 ")), 0);
+                m_look = new ListItemLook(motion, metrics, environment, value, w, this);
             } else if constexpr (std::is_same_v<T, Board::Text>) {
                 WrittenTextLook::Style style{BoardFonts::system(16 * s, FontWeight::Regular),
                                              SheetInk::board().text2, 5 * s, 0, 70, false};
@@ -118,11 +119,12 @@ void BoardItemLook::reveal(bool atOnce)
     Q_EMIT visibleChanged();
 }
 
-void BoardItemLook::update(const Board::Item& item)
+bool BoardItemLook::update(const Board::Item& item)
 {
+    if (!m_look->update(item))
+        return false;
     m_item = item;
-    if (auto* text = qobject_cast<WrittenTextLook*>(m_look); text && std::holds_alternative<Board::Text>(item))
-        text->setText(std::get<Board::Text>(item).text);
+    return true;
 }
 
 double BoardItemLook::entrance(double) const

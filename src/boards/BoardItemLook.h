@@ -24,7 +24,6 @@ class BoardItemLook : public QObject {
     Q_PROPERTY(double y READ y NOTIFY placed)
     Q_PROPERTY(double width READ width CONSTANT)
     Q_PROPERTY(double height READ height NOTIFY heightChanged)
-    Q_PROPERTY(double tilt READ tilt CONSTANT)
     Q_PROPERTY(bool visible READ visible NOTIFY visibleChanged)
 
 public:
@@ -47,7 +46,6 @@ public:
     double y() const { return m_y; }
     double width() const { return m_place.width; }
     double height() const;
-    double tilt() const { return m_tilt; }
     // Revealed, or drawn into a still picture.
     bool visible() const;
 
@@ -55,8 +53,9 @@ public:
     // The board reveals it now (with its entrance); `at once` shows it
     // without one.
     void reveal(bool atOnce);
-    // The same item with new content in place (texts rewrite themselves).
-    void update(const Board::Item& item);
+    // The same item with new content in place (texts rewrite themselves);
+    // false when its view cannot take it.
+    bool update(const Board::Item& item);
 
     // The entrance, 0 to 1 (it may overshoot): opacity, and 10 points lower
     // before it.
@@ -78,7 +77,6 @@ private:
     QString m_kind;
     Board::Item m_item;
     Place m_place;
-    double m_tilt = 0;
     double m_x = 0;
     double m_y = 0;
     ItemLook* m_look = nullptr;

@@ -181,4 +181,37 @@ QString BoardNumbers::valueWithUnit(const QString& valueText, const std::optiona
     return valueText + u' ' + trimmed;
 }
 
+QString BoardNumbers::axisValueText(double value, const QString& axis)
+{
+    QString sign;
+    for (const QString& currency : {QStringLiteral("$"), QStringLiteral("\u20AC"), QStringLiteral("\u00A3"),
+                                    QStringLiteral("\u00A5")}) {
+        if (axis.contains(currency)) {
+            sign = currency;
+            break;
+        }
+    }
+    const QString lower = axis.toLower();
+    QString magnitude;
+    if (lower.contains(QLatin1String("billion")))
+        magnitude = QStringLiteral("B");
+    else if (lower.contains(QLatin1String("million")))
+        magnitude = QStringLiteral("M");
+    else if (lower.contains(QLatin1String("thousand")))
+        magnitude = QStringLiteral("k");
+    return (value < 0 ? QStringLiteral("-") : QString()) + sign + valueText(std::abs(value)) + magnitude;
+}
+
+bool BoardNumbers::isProjection(const std::optional<QString>& label)
+{
+    if (!label)
+        return false;
+    const QString lower = label->toLower();
+    for (const char* word : {"forecast", "projected", "projection", "estimate"}) {
+        if (lower.contains(QLatin1String(word)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace vimsel

@@ -42,6 +42,12 @@ public:
     static QString valueText(double value);
     // A value text and its unit: "12%", "21°C", "12 kg"; alone without one.
     static QString valueWithUnit(const QString& valueText, const std::optional<QString>& unit);
+    // A y value as its axis names it: "-" for a negative one, the first of
+    // "$", "€", "£", "¥" the name holds, the value text of its magnitude and
+    // "B", "M" or "k" for billion, million or thousand ("-$2.5B").
+    static QString axisValueText(double value, const QString& axis);
+    // A label of a forecast, projection or estimate.
+    static bool isProjection(const std::optional<QString>& label);
 };
 
 } // namespace vimsel

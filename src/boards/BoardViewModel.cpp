@@ -41,8 +41,6 @@ BoardViewModel::BoardViewModel(BoardModel& model, BoardEnvironment environment, 
     , m_panelHooks(std::move(panel))
     , m_motion(std::make_unique<BoardMotion>(clock))
 {
-    if (!m_environment.writing.clock)
-        m_environment.writing.clock = &clock;
     connect(&m_model, &BoardModel::boardChanged, this, &BoardViewModel::rebuild);
     rebuild();
 }
@@ -119,9 +117,8 @@ void BoardViewModel::rebuild()
             if (at >= 0 && old[at]) {
                 const BoardItemLook::Place& was = old[at]->place();
                 if (was.width == place.width && was.visuals == place.visuals && was.paired == place.paired
-                    && was.floating == place.floating) {
+                    && was.floating == place.floating && (old[at]->item() == item || old[at]->update(item))) {
                     look = std::exchange(old[at], nullptr);
-                    look->update(item);
                 }
             }
             if (!look) {

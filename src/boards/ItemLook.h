@@ -2,11 +2,15 @@
 
 #include "boards/BoardMetrics.h"
 #include "boards/BoardMotion.h"
+#include "boards/api/Board.h"
 
 #include <QObject>
+#include <QPointF>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
+
+class QPainter;
 
 namespace vimsel {
 
@@ -36,6 +40,20 @@ public:
     bool begun() const { return bool(m_started); }
     // Seconds since it came on screen (past every end in a still picture).
     double elapsed() const { return m_motion.since(m_started); }
+
+    // Looks that draw themselves (in a LookView) paint here.
+    virtual void paint(QPainter& painter) const { (void)painter; }
+    // Looks that follow the pointer.
+    virtual bool hovers() const { return false; }
+    virtual void hover(const QPointF& point) { (void)point; }
+    virtual void endHover() {}
+    // The same item with new content: looks that keep their view through
+    // an update (texts, notes, pages, lists) take it and answer true.
+    virtual bool update(const Board::Item& item)
+    {
+        (void)item;
+        return false;
+    }
 
 Q_SIGNALS:
     void changed();

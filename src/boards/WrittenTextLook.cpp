@@ -4,6 +4,18 @@
 
 namespace vimsel {
 
+namespace {
+
+// The board's clock writes where no other was given.
+WritingText::Dependencies withClock(WritingText::Dependencies writing, platform::Clock& clock)
+{
+    if (!writing.clock)
+        writing.clock = &clock;
+    return writing;
+}
+
+} // namespace
+
 WrittenTextLook::WrittenTextLook(BoardMotion& motion, const BoardMetrics& metrics,
                                  const WritingText::Dependencies& writing, QString text, Style style, double width,
                                  QObject* parent)
@@ -11,7 +23,7 @@ WrittenTextLook::WrittenTextLook(BoardMotion& motion, const BoardMetrics& metric
     , m_text(std::move(text))
     , m_style(std::move(style))
     , m_height(WritingText::paragraphHeight(m_text, m_style.font, width, m_style.lineSpacing))
-    , m_writer(writing, m_style.speed, m_style.followsVoice)
+    , m_writer(withClock(writing, motion.clock()), m_style.speed, m_style.followsVoice)
 {
     connect(&m_writer, &WritingText::changed, this, &ItemLook::changed);
 }
@@ -35,6 +47,15 @@ void WrittenTextLook::setText(const QString& text)
     if (begun())
         m_writer.start(m_text, 0);
     Q_EMIT changed();
+}
+
+bool WrittenTextLook::update(const Board::Item& item)
+{
+    const auto* text = std::get_if<Board::Text>(&item);
+    if (!text)
+        return false;
+    setText(text->text);
+    return true;
 }
 
 void WrittenTextLook::onBegin()

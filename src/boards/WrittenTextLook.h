@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QFont>
 
-class QPainter;
 
 namespace vimsel {
 
@@ -37,9 +36,10 @@ public:
     const Style& style() const { return m_style; }
     // The text now, with the pen where it writes.
     QList<WritingText::Run> runs() const;
-    void paint(QPainter& painter) const;
+    void paint(QPainter& painter) const override;
     // Writes the new text over the old once shown.
     void setText(const QString& text);
+    bool update(const Board::Item& item) override;
 
 protected:
     void onBegin() override;

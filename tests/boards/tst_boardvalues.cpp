@@ -7,6 +7,8 @@
 #include "boards/BoardNumbers.h"
 #include "boards/BoardReader.h"
 #include "boards/TimelineSlots.h"
+#include "boards/ChartPlot.h"
+#include "kit/Palette.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,6 +35,7 @@ Board boardOf(const char* items)
 
 Q_DECLARE_METATYPE(ColorFamily)
 Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(Palette::Name)
 
 class TestBoardValues : public QObject {
     Q_OBJECT
@@ -236,6 +239,167 @@ private Q_SLOTS:
         QFETCH(double, number);
         QLocale::setDefault(QLocale(locale));
         QTEST(BoardNumbers::valueText(number), "text");
+    }
+
+    void axisTexts_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<double>("number");
+        QTest::addColumn<QString>("axis");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("negative billions") << "en_US" << -2.5 << "Revenue ($ billion)" << "-$2.5B";
+        QTest::newRow("thousands") << "en_US" << 120.0 << "Users (thousand)" << "120k";
+        QTest::newRow("grouped euros") << "en_US" << 1500.0 << "Sales (\u20AC thousand)" << "\u20AC1,500k";
+        QTest::newRow("dollar first") << "en_US" << 3.0 << "\u20AC or $" << "$3";
+        QTest::newRow("millions") << "en_US" << 7.0 << "Plays (Million)" << "7M";
+        QTest::newRow("plain") << "en_US" << 4.0 << "Visitors" << "4";
+        QTest::newRow("de") << "de_DE" << 1500.5 << "Umsatz (\u00A3 thousand)" << "\u00A31.500,5k";
+    }
+    void axisTexts()
+    {
+        QFETCH(QString, locale);
+        QFETCH(double, number);
+        QFETCH(QString, axis);
+        QLocale::setDefault(QLocale(locale));
+        QTEST(BoardNumbers::axisValueText(number, axis), "text");
+    }
+
+    void projections()
+    {
+        QVERIFY(BoardNumbers::isProjection(QStringLiteral("2026 (Forecast)")));
+        QVERIFY(BoardNumbers::isProjection(QStringLiteral("ESTIMATED")));
+        QVERIFY(BoardNumbers::isProjection(QStringLiteral("projected")));
+        QVERIFY(!BoardNumbers::isProjection(QStringLiteral("actual")));
+        QVERIFY(!BoardNumbers::isProjection(std::nullopt));
+    }
+
+    void chartPlots_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<QList<double>>("ticks");
+        QTest::newRow("all zero") << QList<double>{0, 0} << 0.0 << 1.2 << QList<double>{0, 0.4, 0.8, 1.2};
+        QTest::newRow("negative") << QList<double>{-5, 10} << -6.5 << 12.25 << QList<double>{-5, 0, 5, 10};
+        QTest::newRow("hundreds") << QList<double>{120, 340, 90} << 0.0 << 400.0
+                                  << QList<double>{0, 100, 200, 300, 400};
+    }
+    void chartPlots()
+    {
+        QFETCH(QList<double>, values);
+        QFETCH(QList<double>, ticks);
+        QList<double> xs;
+        for (qsizetype i = 0; i < values.size(); ++i)
+            xs << double(i);
+        const ChartPlot plot = ChartPlot::make(values, {}, xs, true, 400, 300, 1, 40, 40);
+        QTEST(plot.low, "low");
+        QTEST(plot.high, "high");
+        QCOMPARE(plot.ticks.size(), ticks.size());
+        for (qsizetype i = 0; i < ticks.size(); ++i)
+            QVERIFY(std::abs(plot.ticks[i] - ticks[i]) < 1e-9);
+        QCOMPARE(plot.plot, QRectF(40, 28, 400 - 40 - 12, 300 - 68));
+        // The baseline is the value 0.
+        QVERIFY(std::abs(plot.baseline - (plot.plot.bottom() - (0 - plot.low) / (plot.high - plot.low)
+                                                                     * plot.plot.height())) < 1e-9);
+    }
+
+    void chartPlotPlaces()
+    {
+        const ChartPlot bar = ChartPlot::make({5}, {}, {0}, true, 400, 300, 1, 40, 40);
+        QCOMPARE(bar.xs, QList<double>{40 + 348 / 2.0});
+        QCOMPARE(bar.peak, 0);
+        QCOMPARE(bar.valued, QSet<int>{0});
+        const ChartPlot line = ChartPlot::make({5}, {0}, {3}, false, 400, 300, 1, 40, 40);
+        QCOMPARE(line.xs, QList<double>{line.plot.center().x()});
+        QVERIFY(line.valued.isEmpty());
+        const ChartPlot spread = ChartPlot::make({1, 9, 9, 2}, {3}, {0, 10, 20, 30}, false, 400, 300, 1, 40, 40);
+        QCOMPARE(spread.xs.first(), spread.plot.left() + spread.plot.width() * 0.06);
+        QCOMPARE(spread.xs.last(), spread.plot.left() + spread.plot.width() * 0.94);
+        QCOMPARE(spread.peak, 1);
+        QCOMPARE(spread.valued, (QSet<int>{0, 1}));
+        QList<double> seventeen(17, 1.0);
+        QList<double> seventeenXs;
+        for (int i = 0; i < 17; ++i)
+            seventeenXs << i;
+        QVERIFY(ChartPlot::make(seventeen, {}, seventeenXs, true, 400, 300, 1, 40, 40).dense);
+        QVERIFY(!ChartPlot::make(seventeen.mid(1), {}, seventeenXs.mid(1), true, 400, 300, 1, 40, 40).dense);
+        // Labels 40 wide and 10 apart need 50 of the ~20.5 per point: every third.
+        const ChartPlot ticked = ChartPlot::make(seventeen, {}, seventeenXs, true, 400, 300, 1, 40, 40);
+        QCOMPARE(ticked.ticked, (QList<int>{0, 3, 6, 9, 12, 15}));
+    }
+
+    void palette_data()
+    {
+        QTest::addColumn<Palette::Name>("name");
+        QTest::addColumn<QColor>("light");
+        QTest::addColumn<QColor>("dark");
+        const auto row = [](const char* tag, Palette::Name name, QRgb light, QRgb dark) {
+            QTest::newRow(tag) << name << QColor(light) << QColor(dark);
+        };
+        using N = Palette::Name;
+        row("page", N::page, 0xFBFBF8, 0x16161D);
+        row("card", N::card, 0xFFFFFF, 0x26262F);
+        row("sunken", N::sunken, 0xF4F4EF, 0x1E1E26);
+        row("hover", N::hover, 0xF0F0EA, 0x2E2E38);
+        row("selected", N::selected, 0xE1E1DA, 0x3A3A46);
+        row("line", N::line, 0xE7E7E1, 0x2E2E38);
+        row("divider", N::divider, 0xD9D9D2, 0x2E2E38);
+        row("lineStrong", N::lineStrong, 0xD9D9D2, 0x4A4A58);
+        row("text", N::text, 0x16161D, 0xFFFFFF);
+        row("text2", N::text2, 0x3F3F49, 0xC9C9D4);
+        row("muted", N::muted, 0x5B5B66, 0xB9B9C6);
+        row("dot", N::dot, 0x8A8A94, 0x8A8A94);
+        row("success", N::success, 0x18703F, 0x7ADBA6);
+        row("accent", N::accent, 0xFF6A2B, 0xFF6A2B);
+        row("accentDeep", N::accentDeep, 0xF2561A, 0xFF8246);
+        row("accentInk", N::accentInk, 0xE8541A, 0xFF7A45);
+        row("accentText", N::accentText, 0xB83A06, 0xFF9A66);
+        row("accentWash", N::accentWash, 0xFFE8DC, 0x3A2016);
+        row("onAccent", N::onAccent, 0x16161D, 0x16161D);
+        row("shade", N::shade, 0x0E0E14, 0x2A2A35);
+        row("white", N::white, 0xFFFFFF, 0xFFFFFF);
+        row("islandMuted", N::islandMuted, 0xB9B9C6, 0xB9B9C6);
+        row("darkCard", N::darkCard, 0x16161D, 0x26262F);
+        row("darkRaised", N::darkRaised, 0x26262F, 0x34343F);
+        row("darkLine", N::darkLine, 0x3A3A46, 0x4A4A58);
+        row("darkText", N::darkText, 0xFFFFFF, 0xFFFFFF);
+        row("darkText2", N::darkText2, 0xC9C9D4, 0xC9C9D4);
+        row("darkMuted", N::darkMuted, 0xB9B9C6, 0xB9B9C6);
+        row("ink", N::ink, 0x16161D, 0x16161D);
+        row("paper", N::paper, 0xFFFFFF, 0xFFFFFF);
+        row("cyan", N::cyan, 0x8FE3F5, 0x8FE3F5);
+        row("cyan2", N::cyan2, 0x8FE3F5, 0x8FE3F5);
+        row("blue", N::blue, 0x4A7DFF, 0x4A7DFF);
+        row("khaki", N::khaki, 0xE1D9A6, 0xE1D9A6);
+        row("yellowFill", N::yellowFill, 0xFFE88A, 0xFFE88A);
+        row("yellowPaper", N::yellowPaper, 0xFFF4C2, 0xFFF4C2);
+        row("yellowEdge", N::yellowEdge, 0xF2E39A, 0xF2E39A);
+        row("yellowInk", N::yellowInk, 0x7A5B00, 0x7A5B00);
+        row("yellowInkDark", N::yellowInkDark, 0x5A4A10, 0x5A4A10);
+        row("greenFill", N::greenFill, 0xCFF2DD, 0xCFF2DD);
+        row("greenPaper", N::greenPaper, 0xDDF5EA, 0xDDF5EA);
+        row("greenEdge", N::greenEdge, 0xBFE6CF, 0xBFE6CF);
+        row("greenInk", N::greenInk, 0x18703F, 0x18703F);
+        row("greenInkDark", N::greenInkDark, 0x2F5A42, 0x2F5A42);
+        row("greenInkDeep", N::greenInkDeep, 0x0F2E1D, 0x0F2E1D);
+        row("peachFill", N::peachFill, 0xFFD9C7, 0xFFD9C7);
+        row("peachInk", N::peachInk, 0x9A3F12, 0x9A3F12);
+        row("peachInkDark", N::peachInkDark, 0x7A3A1A, 0x7A3A1A);
+        row("skyFill", N::skyFill, 0xDCEFFB, 0xDCEFFB);
+        row("skyEdge", N::skyEdge, 0xC5E2F5, 0xC5E2F5);
+        row("skyInk", N::skyInk, 0x1F5F8F, 0x1F5F8F);
+        row("skyInkDark", N::skyInkDark, 0x2A4A62, 0x2A4A62);
+        row("skyPale", N::skyPale, 0xB7D6EE, 0xB7D6EE);
+        // The notch kit's names stay.
+        row("cardFill is darkCard", N::cardFill, 0x16161D, 0x26262F);
+        row("brand is accentInk", N::brand, 0xE8541A, 0xFF7A45);
+        row("mint is greenFill", N::mint, 0xCFF2DD, 0xCFF2DD);
+    }
+    void palette()
+    {
+        QFETCH(Palette::Name, name);
+        QTEST(Palette::color(name, false), "light");
+        QTEST(Palette::color(name, true), "dark");
     }
 
     void units()

@@ -10,6 +10,8 @@
 #include "boards/BoardReader.h"
 #include "boards/BoardViewModel.h"
 #include "boards/FlowItemLook.h"
+#include "boards/NoteItemLook.h"
+#include "boards/PhotoItemLook.h"
 #include "boards/TimelineItemLook.h"
 #include "kit/BrandFonts.h"
 #include "kit/mark/RendersStill.h"
@@ -266,11 +268,11 @@ private Q_SLOTS:
         const double half = std::floor((696 - 48 - 22) / 2.0);
         QCOMPARE(items[0]->width(), half);
         QCOMPARE(items[1]->width(), half);
-        QCOMPARE(items[0]->tilt(), -3.0);
-        QCOMPARE(items[1]->tilt(), 3.0);
+        QCOMPARE(qobject_cast<NoteItemLook*>(items[0]->look())->tilt(), -3.0);
+        QCOMPARE(qobject_cast<NoteItemLook*>(items[1]->look())->tilt(), 3.0);
         QCOMPARE(items[1]->x() - items[0]->x(), half + 22);
         // A photo sharing its row: round((width − 36) × 0.6).
-        QCOMPARE(items[2]->height(), std::round((half - 36) * 0.6));
+        QCOMPARE(qobject_cast<PhotoItemLook*>(items[2]->look())->picture().height(), std::round((half - 36) * 0.6));
         QCOMPARE(items[4]->width(), 696.0 - 48);
     }
 
@@ -282,7 +284,7 @@ private Q_SLOTS:
         QVERIFY(alone.titleNote());
         QVERIFY(!alone.title());
         QCOMPARE(alone.titleNote()->width(), 544.0 - 92);
-        QCOMPARE(alone.titleNote()->tilt(), -3.0);
+        QCOMPARE(qobject_cast<NoteItemLook*>(alone.titleNote()->look())->tilt(), -3.0);
         QVERIFY(alone.paper().height() < std::round(0.32 * 544));
         QCOMPARE(alone.closeRect().right(), alone.paper().right() - 24);
 

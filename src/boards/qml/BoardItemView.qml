@@ -15,7 +15,6 @@ Item {
     width: entry ? entry.width : 0
     height: entry ? entry.height : 0
     opacity: Math.max(0, Math.min(1, entrance))
-    rotation: entry ? entry.tilt : 0
 
     Loader {
         anchors.fill: parent
@@ -25,16 +24,24 @@ Item {
             case "flow": return flow
             case "timeline": return timeline
             case "bars": return bars
+            case "chart": return chart
+            case "note": return note
+            case "page": return page
+            case "photo": return photo
+            case "list": return list
             case "text": return text
-            case "model": return model
-            default: return standIn
+            default: return model
             }
         }
     }
     Component { id: flow; FlowItem { look: root.entry.look; time: root.time } }
     Component { id: timeline; TimelineItem { look: root.entry.look; time: root.time } }
     Component { id: bars; BarsItem { look: root.entry.look; time: root.time } }
-    Component { id: text; WrittenTextView { look: root.entry.look } }
+    Component { id: chart; ChartItem { look: root.entry.look } }
+    Component { id: note; NoteItem { look: root.entry.look } }
+    Component { id: page; PageItem { look: root.entry.look; time: root.time } }
+    Component { id: photo; PhotoItem { look: root.entry.look; time: root.time } }
+    Component { id: list; ListItem { look: root.entry.look } }
+    Component { id: text; LookView { look: root.entry.look } }
     Component { id: model; ModelStillItem { look: root.entry.look; onCloseRequested: root.closeRequested() } }
-    Component { id: standIn; StandInItem { look: root.entry.look } }
 }

@@ -46,7 +46,7 @@ Item {
         shadows: view.composited
     }
 
-    WrittenTextView {
+    LookView {
         objectName: "boardTitle"
         visible: view.title !== null
         look: view.title
