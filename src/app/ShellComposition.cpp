@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/MenuActions.h"
 #include "app/compose/ActionsComposition.h"
+#include "app/compose/BoardsComposition.h"
 #include "app/compose/CardsComposition.h"
 #include "app/compose/CloudComposition.h"
 #include "app/compose/DictationComposition.h"
@@ -16,6 +17,7 @@
 #include "app/compose/TalkComposition.h"
 #include "app/compose/VoiceComposition.h"
 #include "app/compose/WindowsComposition.h"
+#include "boards/BoardPanels.h"
 #include "cloud/VimselCloud.h"
 #include "dictation/MediaDucker.h"
 #include "kit/BrandFonts.h"
@@ -81,8 +83,25 @@
 
 namespace vimsel {
 
+namespace {
+
+WebServiceAddresses identifiedWebServices()
+{
+    WebServiceAddresses services;
+    services.identity = "Vimsel/" + QCoreApplication::applicationVersion().toUtf8();
+    return services;
+}
+
+} // namespace
+
 ShellComposition::ShellComposition(QObject* parent)
+    : ShellComposition(identifiedWebServices(), parent)
+{
+}
+
+ShellComposition::ShellComposition(WebServiceAddresses webServices, QObject* parent)
     : QObject(parent)
+    , m_webServices(std::move(webServices))
     , m_desktopPalette(QGuiApplication::palette())
     , m_home(m_engine)
 {
@@ -215,7 +234,8 @@ void ShellComposition::makeAreas()
         [this] { return std::make_unique<platform::X11KeyWatch>(&m_postedKeys); }, cloud, cues, notch.presenter(),
         m_hooks.showSettings});
     m_cards = std::make_unique<CardsComposition>(CardsComposition::Needs{
-        m_engine, *m_shaping, *m_dates, *m_defaultApps, *m_calendar, notch.stack(), cues, m_screen->companion()});
+        m_engine, *m_shaping, *m_dates, *m_defaultApps, *m_calendar, notch.stack(), cues, m_screen->companion(),
+        m_webServices, [this] { return boardManager() && boardManager()->openCount() > 0; }});
     m_jobCards = std::make_unique<JobCardsComposition>(JobCardsComposition::Needs{
         m_engine, m_jobs->jobs(), notch, cues, m_screen->companion(), *m_noticeSynthesizer, m_hooks.showSettings,
         m_hooks.onCall, m_hooks.existingAssistant});
@@ -225,7 +245,13 @@ void ShellComposition::makeAreas()
     m_panels = std::make_unique<PanelsComposition>(PanelsComposition::Needs{
         m_engine, *m_shaping, *m_keyPoster, *m_frontApps, *m_windowList, *m_screenCapture, data, notch.stack(), cues,
         m_screen->companion(), m_screen->overlay(), m_screen->board(), m_cards->answerCard(), m_cards->resultCard(),
-        m_cards->suggestionStrip()});
+        m_cards->suggestionStrip(), [this] { return boardManager(); }});
+    m_boards = std::make_unique<BoardsComposition>(BoardsComposition::Needs{
+        m_engine, *m_shaping, notch.stack(), cues, m_screen->companion(), m_screen->inkStage(), m_cards->webLookups(),
+        m_webServices, [this] {
+            if (m_panels)
+                m_panels->refreshClearTray();
+        }});
     m_guides = std::make_unique<GuidesComposition>(GuidesComposition::Needs{
         *m_windowList, *m_displayList, *m_frontApps, *m_appLauncher, *m_fileLauncher, cues, m_screen->overlay(),
         m_screen->companion(), m_screen->gathering(), m_actions->talkReply(), m_voice->naturalSpeaker(),
@@ -235,7 +261,7 @@ void ShellComposition::makeAreas()
     m_talk = std::make_unique<TalkComposition>(TalkComposition::Needs{
         m_engine, *m_speech, *m_systemVoice, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps,
         *m_dates, *m_keyPoster, *m_pointer, *m_shaping, *m_appLauncher, *m_cloud, *m_voice, *m_screen, *m_actions,
-        *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_guides, m_standIns->browserBridge(),
+        *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_boards, *m_guides, m_standIns->browserBridge(),
         m_standIns->browserFiles(), [this] { return m_dictation->inserter(); },
         [this](const QString& text) { notify(text); }});
 }
@@ -247,6 +273,7 @@ ShellComposition::~ShellComposition()
     m_talk.reset();
     m_island.reset();
     m_guides.reset();
+    m_boards.reset();
     m_panels.reset();
     m_windows.reset();
     m_jobCards.reset();
@@ -264,6 +291,11 @@ ShellComposition::~ShellComposition()
     Keychain::install(nullptr);
     AudioDevice::install(nullptr);
     installKeyboardLayout(nullptr);
+}
+
+BoardManager* ShellComposition::boardManager() const
+{
+    return m_boards ? &m_boards->boards() : nullptr;
 }
 
 void ShellComposition::notify(const QString& text)
@@ -309,6 +341,7 @@ AppServices ShellComposition::services()
     m_cards->provide(s);
     m_windows->provide(s);
     m_panels->provide(s);
+    m_boards->provide(s);
     m_guides->provide(s);
     m_island->provide(s);
     m_talk->provide(s);

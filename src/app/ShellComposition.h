@@ -16,6 +16,7 @@
 
 #include "app/AppServices.h"
 #include "app/views/HomeWindowPanel.h"
+#include "cards/WebServiceAddresses.h"
 #include "platform/input/PostedKeys.h"
 
 #include <QObject>
@@ -30,6 +31,7 @@ namespace vimsel {
 
 class ActionsComposition;
 class AppDelegate;
+class BoardsComposition;
 class CardsComposition;
 class CloudComposition;
 class CrashReports;
@@ -92,6 +94,8 @@ class ShellComposition : public QObject {
 
 public:
     explicit ShellComposition(QObject* parent = nullptr);
+    // With the keyless web services elsewhere (tests point them at a peer).
+    explicit ShellComposition(WebServiceAddresses webServices, QObject* parent = nullptr);
     ~ShellComposition() override;
 
     AppServices services();
@@ -131,10 +135,13 @@ private:
     // The desktop's services, before anything reads the store or the network.
     void makeBackends();
     void makeAreas();
+    // The boards once they are built, else none.
+    BoardManager* boardManager() const;
     void provideShell(AppServices& services);
 
     QQmlEngine m_engine;
     DelegateHooks m_hooks;
+    WebServiceAddresses m_webServices;
 
     // The platform's backends.
     std::unique_ptr<platform::FileTrash> m_trash;
@@ -192,6 +199,7 @@ private:
     std::unique_ptr<JobCardsComposition> m_jobCards;
     std::unique_ptr<WindowsComposition> m_windows;
     std::unique_ptr<PanelsComposition> m_panels;
+    std::unique_ptr<BoardsComposition> m_boards;
     std::unique_ptr<GuidesComposition> m_guides;
     std::unique_ptr<IslandComposition> m_island;
     std::unique_ptr<TalkComposition> m_talk;
