@@ -25,17 +25,11 @@ struct BoardPanels::Entry {
     std::unique_ptr<BoardModel> model;
     std::unique_ptr<BoardViewModel> view;
     std::unique_ptr<NotchCardPanel> panel;
-    bool faded = false;  // shown at full opacity
 };
 
 namespace {
 
 const QUrl boardViewUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Boards/qml/BoardView.qml"));
-
-BoardPlacement::Insets placementInsets(const BoardViewModel::Insets& in)
-{
-    return {in.top, in.left, in.bottom, in.right};
-}
 
 } // namespace
 
@@ -280,8 +274,7 @@ void BoardPanels::place(Entry& entry, const QRectF& display)
     }
     const QSizeF size = entry.panel->size();
     const QPointF origin = BoardPlacement::origin(
-        size, placementInsets(BoardViewModel::insets(entry.model->board(), entry.model->metrics().scale)), screen,
-        others, lowest);
+        size, BoardViewModel::insets(entry.model->board(), entry.model->metrics().scale), screen, others, lowest);
     // Bottom-left y-up to top-left y-down.
     const QPointF topLeft = screens.toYDown(QPointF(origin.x(), origin.y() + size.height()));
     entry.panel->setPosition(QPoint(int(std::round(topLeft.x())), int(std::round(topLeft.y()))));
@@ -320,7 +313,6 @@ void BoardPanels::reveal(Entry& entry)
 
 void BoardPanels::fadeIn(Entry& entry)
 {
-    entry.faded = true;
     if (m_services.shaping && !m_services.shaping->compositing()) {
         entry.panel->setOpacity(1);
         entry.panel->show();

@@ -4,6 +4,7 @@
 #include "boards/BoardItemLook.h"
 #include "boards/BoardLayout.h"
 #include "boards/BoardMotion.h"
+#include "boards/BoardPlacement.h"
 #include "boards/WrittenTextLook.h"
 #include "boards/api/Board.h"
 
@@ -85,9 +86,7 @@ public:
     BoardModel& model() const { return m_model; }
 
     // The insets of the paper inside the panel: none for a model board.
-    struct Insets {
-        double top = 0, left = 0, bottom = 0, right = 0;
-    };
+    using Insets = BoardPlacement::Insets;
     static Insets insets(const Board& board, double scale);
 
     // Starts (or finishes) the reveal of the items, one every 0.32 s.
