@@ -51,8 +51,6 @@ public:
 
     static QColor defaultModelColor() { return QColor(0x89, 0xB2, 0xD2); }
     static QColor highlight() { return QColor(0xE8, 0x54, 0x1A); }
-    // The tape over a board's top edge.
-    static QColor tape() { return QColor(0xFF, 0xE8, 0x8A); }
 };
 
 } // namespace vimsel

@@ -32,7 +32,6 @@ public:
     static double pitch(int characters, double scale) { return (characters <= 380 ? 34 : 29) * scale; }
     // The y of every rule on a page `height` high.
     QList<double> rules() const;
-    double extra() const { return m_extra; }
     void paint(QPainter& painter) const override;
     bool update(const Board::Item& item) override;
     // The voice watch still runs.
