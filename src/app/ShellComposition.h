@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vimsel {
 
@@ -45,6 +46,7 @@ class KeyCardDesktops;
 class NotchComposition;
 class PanelsComposition;
 class ScreenComposition;
+class ServerComposition;
 class ShortcutRecorder;
 class StandInsComposition;
 class TalkComposition;
@@ -93,9 +95,15 @@ class ShellComposition : public QObject {
     Q_OBJECT
 
 public:
+    struct Options {
+        // The local server's port; tests pick a free one (0).
+        quint16 libraryPort = 4747;
+        // Where the keyless web services live; tests point them at a peer.
+        std::optional<WebServiceAddresses> webServices;
+    };
+
     explicit ShellComposition(QObject* parent = nullptr);
-    // With the keyless web services elsewhere (tests point them at a peer).
-    explicit ShellComposition(WebServiceAddresses webServices, QObject* parent = nullptr);
+    explicit ShellComposition(Options options, QObject* parent = nullptr);
     ~ShellComposition() override;
 
     AppServices services();
@@ -139,6 +147,7 @@ private:
     BoardManager* boardManager() const;
     void provideShell(AppServices& services);
 
+    Options m_options;
     QQmlEngine m_engine;
     DelegateHooks m_hooks;
     WebServiceAddresses m_webServices;
@@ -193,6 +202,7 @@ private:
     std::unique_ptr<ScreenComposition> m_screen;
     std::unique_ptr<ActionsComposition> m_actions;
     std::unique_ptr<JobsComposition> m_jobs;
+    std::unique_ptr<ServerComposition> m_server;
     std::unique_ptr<NotchComposition> m_notch;
     std::unique_ptr<DictationComposition> m_dictation;
     std::unique_ptr<CardsComposition> m_cards;
