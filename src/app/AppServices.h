@@ -22,6 +22,7 @@
 #include "notch/api/NotchDrop.h"
 #include "notch/api/NotchStack.h"
 #include "notch/api/VirtualNotch.h"
+#include "boards/api/BoardManager.h"
 #include "panels/api/ClearTray.h"
 #include "panels/api/HandOff.h"
 #include "panels/api/PeepPrompt.h"
@@ -235,6 +236,10 @@ struct AppServices {
         RecordingRecovery* recordingRecovery = nullptr;
         MeetingNotesExport* notesExport = nullptr;
     } recordings;
+
+    struct Boards {
+        BoardManager* manager = nullptr;
+    } boards;
 
     struct Server {
         std::function<std::unique_ptr<LibraryServer>(Store&, RecordingPipeline&)> makeLibraryServer;

@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/MenuActions.h"
 #include "app/compose/ActionsComposition.h"
+#include "app/compose/BoardsComposition.h"
 #include "app/compose/CardsComposition.h"
 #include "app/compose/CloudComposition.h"
 #include "app/compose/DictationComposition.h"
@@ -18,6 +19,7 @@
 #include "app/compose/UpdatesComposition.h"
 #include "app/compose/VoiceComposition.h"
 #include "app/compose/WindowsComposition.h"
+#include "boards/BoardPanels.h"
 #include "cloud/VimselCloud.h"
 #include "dictation/MediaDucker.h"
 #include "kit/BrandFonts.h"
@@ -85,6 +87,17 @@
 
 namespace vimsel {
 
+namespace {
+
+WebServiceAddresses identifiedWebServices()
+{
+    WebServiceAddresses services;
+    services.identity = "Vimsel/" + QCoreApplication::applicationVersion().toUtf8();
+    return services;
+}
+
+} // namespace
+
 ShellComposition::ShellComposition(QObject* parent)
     : ShellComposition(Options(), parent)
 {
@@ -93,6 +106,7 @@ ShellComposition::ShellComposition(QObject* parent)
 ShellComposition::ShellComposition(Options options, QObject* parent)
     : QObject(parent)
     , m_options(options)
+    , m_webServices(options.webServices.value_or(identifiedWebServices()))
     , m_desktopPalette(QGuiApplication::palette())
     , m_home(m_engine)
 {
@@ -243,7 +257,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         [this] { return std::make_unique<platform::X11KeyWatch>(&m_postedKeys); }, cloud, cues, notch.presenter(),
         m_hooks.showSettings});
     m_cards = std::make_unique<CardsComposition>(CardsComposition::Needs{
-        m_engine, *m_shaping, *m_dates, *m_defaultApps, *m_calendar, notch.stack(), cues, m_screen->companion()});
+        m_engine, *m_shaping, *m_dates, *m_defaultApps, *m_calendar, notch.stack(), cues, m_screen->companion(),
+        m_webServices, [this] { return boardManager() && boardManager()->openCount() > 0; }});
     m_jobCards = std::make_unique<JobCardsComposition>(JobCardsComposition::Needs{
         m_engine, m_jobs->jobs(), notch, cues, m_screen->companion(), *m_noticeSynthesizer, m_hooks.showSettings,
         m_hooks.onCall, m_hooks.existingAssistant});
@@ -255,7 +270,13 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_panels = std::make_unique<PanelsComposition>(PanelsComposition::Needs{
         m_engine, *m_shaping, *m_keyPoster, *m_frontApps, *m_windowList, *m_screenCapture, data, notch.stack(), cues,
         m_screen->companion(), m_screen->overlay(), m_screen->board(), m_cards->answerCard(), m_cards->resultCard(),
-        m_cards->suggestionStrip()});
+        m_cards->suggestionStrip(), [this] { return boardManager(); }});
+    m_boards = std::make_unique<BoardsComposition>(BoardsComposition::Needs{
+        m_engine, *m_shaping, notch.stack(), cues, m_screen->companion(), m_screen->inkStage(), m_cards->webLookups(),
+        m_webServices, [this] {
+            if (m_panels)
+                m_panels->refreshClearTray();
+        }});
     m_guides = std::make_unique<GuidesComposition>(GuidesComposition::Needs{
         *m_windowList, *m_displayList, *m_frontApps, *m_appLauncher, *m_fileLauncher, cues, m_screen->overlay(),
         m_screen->companion(), m_screen->gathering(), m_actions->talkReply(), m_voice->naturalSpeaker(),
@@ -265,8 +286,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_talk = std::make_unique<TalkComposition>(TalkComposition::Needs{
         m_engine, *m_speech, *m_systemVoice, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps,
         *m_dates, *m_keyPoster, *m_pointer, *m_shaping, *m_appLauncher, *m_cloud, *m_voice, *m_screen, *m_actions,
-        *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_guides, m_server->bridge(), m_server->files(),
-        [this] { return m_dictation->inserter(); },
+        *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_boards, *m_guides, m_server->bridge(),
+        m_server->files(), [this] { return m_dictation->inserter(); },
         [this](const QString& text) { notify(text); }});
 }
 
@@ -277,6 +298,7 @@ ShellComposition::~ShellComposition()
     m_talk.reset();
     m_island.reset();
     m_guides.reset();
+    m_boards.reset();
     m_panels.reset();
     m_windows.reset();
     m_updates.reset();
@@ -296,6 +318,11 @@ ShellComposition::~ShellComposition()
     Keychain::install(nullptr);
     AudioDevice::install(nullptr);
     installKeyboardLayout(nullptr);
+}
+
+BoardManager* ShellComposition::boardManager() const
+{
+    return m_boards ? &m_boards->boards() : nullptr;
 }
 
 void ShellComposition::notify(const QString& text)
@@ -343,6 +370,7 @@ AppServices ShellComposition::services()
     m_updates->provide(s);
     m_windows->provide(s);
     m_panels->provide(s);
+    m_boards->provide(s);
     m_guides->provide(s);
     m_island->provide(s);
     m_talk->provide(s);

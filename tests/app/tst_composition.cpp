@@ -4,6 +4,7 @@
 // server, a loopback account peer and a real X server.
 
 #include "AccountPeer.h"
+#include "HttpsPeer.h"
 #include "RawHttpClient.h"
 #include "KeyringDaemon.h"
 #include "Prerequisite.h"
@@ -18,6 +19,9 @@
 #include "app/ShellComposition.h"
 #include "app/compose/JobsComposition.h"
 #include "app/stubs/UnavailableServices.h"
+#include "boards/BoardModel.h"
+#include "boards/BoardPanels.h"
+#include "boards/BoardViewModel.h"
 #include "cloud/CloudService.h"
 #include "jobs/AgentRunner.h"
 #include "jobs/BackgroundJobs.h"
@@ -38,9 +42,13 @@
 #include "updates/VimselUpdateDriver.h"
 #include "updates/WhatsNew.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QJsonDocument>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
-#include <QDir>
+#include <QUrlQuery>
 #include <QFile>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -53,6 +61,7 @@ Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
 
 using namespace vimsel;
 
@@ -113,9 +122,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("hook notch.homePanel.openJobPage"), QStringLiteral("jobpage")},
         {QStringLiteral("hook notch.homePanel.firstLessonName"), QStringLiteral("library")},
         {QStringLiteral("hook notch.homePanel.deck"), QStringLiteral("results")},
-        {QStringLiteral("hook panels.clearTray.boardsOpen"), QStringLiteral("boards")},
-        {QStringLiteral("hook panels.clearTray.boardScreen"), QStringLiteral("boards")},
-        {QStringLiteral("hook panels.clearTray.closeBoards"), QStringLiteral("boards")},
         {QStringLiteral("hook panels.clearTray.sketchesOpen"), QStringLiteral("sketches")},
         {QStringLiteral("hook panels.clearTray.sketchScreen"), QStringLiteral("sketches")},
         {QStringLiteral("hook panels.clearTray.closeSketches"), QStringLiteral("sketches")},
@@ -201,6 +207,8 @@ private Q_SLOTS:
     void aBuildWithoutAFeedOffersNoUpdates();
     void aReleaseFolderFindsTheNewerRelease();
     void aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged();
+    void aBoardReplyOpensABoardThatTheNextQuestionKnows();
+    void aModelQuestionCarriesItsReferencePhoto();
 
 private:
     struct PublishedRelease {
@@ -219,6 +227,8 @@ private:
     std::unique_ptr<test::KeyringDaemon> m_keyring;
     std::unique_ptr<test::PulseFixture> m_pulse;
     std::unique_ptr<test::AccountPeer> m_peer;
+    // The encyclopedia and the other keyless web services.
+    std::unique_ptr<test::HttpsPeer> m_web;
     std::unique_ptr<ShellComposition> m_composition;
     std::optional<AppServices> m_services;
 };
@@ -254,8 +264,15 @@ void TestComposition::initTestCase()
     settings.cloudURL = QStringLiteral("http://127.0.0.1:%1").arg(m_peer->port());
     Store::shared().setSettings(settings);
 
-    // The local server on a free port, beside any other on the machine.
-    m_composition = std::make_unique<ShellComposition>(ShellComposition::Options{0});
+    // The local server on a free port, beside any other on the machine; the
+    // keyless web services on a loopback peer.
+    m_web = std::make_unique<test::HttpsPeer>();
+    WebServiceAddresses web;
+    for (QUrl* address : {&web.openverse, &web.commons, &web.wikipedia, &web.duckDuckGo, &web.quotes, &web.geocoder})
+        *address = QUrl(m_web->baseUrl());
+    web.tiles = m_web->baseUrl() + QStringLiteral("/tiles/{z}/{x}/{y}.png");
+    web.requests.ssl = test::HttpsPeer::clientConfiguration();
+    m_composition = std::make_unique<ShellComposition>(ShellComposition::Options{0, web});
     m_services = m_composition->services();
 }
 
@@ -263,6 +280,7 @@ void TestComposition::cleanupTestCase()
 {
     m_services.reset();
     m_composition.reset();
+    m_web.reset();
 }
 
 void TestComposition::eachSlot_data()
@@ -365,6 +383,7 @@ void TestComposition::eachSlot_data()
     made("server.makeLibraryServer", s.server.makeLibraryServer(store, *pipeline));
     slot("server.browserSetup", s.server.browserSetup);
     slot("server.browserBridge", s.server.browserBridge);
+    slot("boards.manager", s.boards.manager);
     slot("updates.updater", s.updates.updater);
     slot("updates.whatsNew", s.updates.whatsNew);
 
@@ -380,6 +399,7 @@ void TestComposition::eachSlot_data()
         {"connectors", memberCount<AppServices::Connectors>()}, {"helpers", memberCount<AppServices::Helpers>()},
         {"meetings", memberCount<AppServices::Meetings>()}, {"recordings", memberCount<AppServices::Recordings>()},
         {"server", memberCount<AppServices::Server>()},     {"updates", memberCount<AppServices::Updates>()},
+        {"boards", memberCount<AppServices::Boards>()},
     };
     QCOMPARE(int(groups.size()), memberCount<AppServices>());
     for (const auto& [group, members] : groups)
@@ -558,6 +578,126 @@ void TestComposition::aTypedQuestionIsAnsweredLineByLine()
             && conversation.readAll().contains("It is a test page. Nothing else.");
     };
     QTRY_VERIFY_WITH_TIMEOUT(remembered(), 10000);
+    delegate.applicationWillTerminate();
+}
+
+namespace {
+
+QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name)
+{
+    QList<QQuickItem*> found;
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == name)
+            found.append(child);
+        found.append(itemsNamed(child, name));
+    }
+    return found;
+}
+
+QByteArray pictureBytes()
+{
+    QImage picture(240, 160, QImage::Format_RGB32);
+    picture.fill(QColor(0x33, 0x66, 0x99));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The encyclopedia's answer: one page whose picture the peer serves.
+void serveEncyclopedia(test::HttpsPeer& web)
+{
+    const QJsonObject page{{"index", 1}, {"thumbnail", QJsonObject{{"source", web.baseUrl() + "/photo.png"}}}};
+    web.on("GET", QStringLiteral("/w/api.php"),
+           test::AccountPeer::Reply::json(200, QJsonObject{{"query", QJsonObject{{"pages", QJsonObject{{"1", page}}}}}}));
+    web.on("GET", QStringLiteral("/photo.png"), test::AccountPeer::Reply::raw(200, pictureBytes(), "image/png"));
+}
+
+QByteArray talkReply(const QString& text)
+{
+    const QByteArray delta = QJsonDocument(QJsonObject{{"text", text}}).toJson(QJsonDocument::Compact);
+    return "event: delta\ndata: " + delta + "\n\nevent: done\ndata: {}\n\n";
+}
+
+} // namespace
+
+// A [BOARD:] line of the reply opens one taped board beside the notch with
+// its chart drawn and its photo asked of the encyclopedia; the same id
+// updates it in place, and the next question tells the assistant it is open.
+void TestComposition::aBoardReplyOpensABoardThatTheNextQuestionKnows()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    serveEncyclopedia(*m_web);
+    const QString first = QStringLiteral(
+        "Here is the plan.\n[BOARD: {\"id\":\"plan\",\"title\":\"Plan\",\"items\":[{\"chart\":{\"kind\":\"bar\","
+        "\"points\":[[\"a\",1],[\"b\",2]]}},{\"photo\":\"Eiffel Tower\"}]}]\n");
+    const QString second = QStringLiteral(
+        "Updated.\n[BOARD: {\"id\":\"plan\",\"title\":\"New plan\",\"items\":[{\"text\":\"Done\"}]}]\n");
+    int asks = 0;
+    m_peer->setHandler([&](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+        if (request.method != "POST" || request.path != QLatin1String("/v1/talk"))
+            return std::nullopt;
+        return test::AccountPeer::Reply::raw(200, talkReply(asks++ == 0 ? first : second), "text/event-stream");
+    });
+    auto* boards = dynamic_cast<BoardPanels*>(m_services->boards.manager);
+    QVERIFY(boards);
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    AssistantController& assistant = delegate.assistant();
+    assistant.askTyped(QStringLiteral("show me the plan"));
+    QTRY_COMPARE_WITH_TIMEOUT(boards->openCount(), 1, 30000);
+    QWindow* panel = boards->panel(QStringLiteral("plan"));
+    QVERIFY(panel);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed(), 10000);
+    auto* window = qobject_cast<QQuickWindow*>(panel);
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!itemsNamed(window->contentItem(), QStringLiteral("chartView")).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_web->requestsTo("GET", QStringLiteral("/w/api.php")).isEmpty(), 10000);
+    QCOMPARE(QUrlQuery(m_web->requestsTo("GET", QStringLiteral("/w/api.php")).last().query).queryItemValue("gsrsearch"),
+             QStringLiteral("Eiffel Tower"));
+    const QPoint place = panel->position();
+
+    assistant.askTyped(QStringLiteral("mark it done"));
+    QTRY_COMPARE_WITH_TIMEOUT(boards->view(QStringLiteral("plan"))->model().board().title, QStringLiteral("New plan"), 30000);
+    QCOMPARE(boards->openCount(), 1);
+    QCOMPARE(boards->panel(QStringLiteral("plan")), panel);
+    QCOMPARE(panel->position(), place);
+    const auto asked = m_peer->requestsTo("POST", QStringLiteral("/v1/talk"));
+    QVERIFY(asked.size() >= 2);
+    const QString prompt = asked.last().json().value("turn").toObject().value("text").toString();
+    QVERIFY2(prompt.contains(QStringLiteral("Boards on screen")), qPrintable(prompt.left(400)));
+    QVERIFY(prompt.contains(QStringLiteral("plan: {")));
+    // Clear takes the board down with everything else.
+    m_services->panels.clearTray->clearEverything();
+    QCOMPARE(boards->openCount(), 0);
+    QVERIFY(boards->contextText().isEmpty());
+    m_peer->setHandler({});
+    delegate.applicationWillTerminate();
+}
+
+// A typed request for a 3-D model is sent with a real photo of its subject.
+void TestComposition::aModelQuestionCarriesItsReferencePhoto()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    serveEncyclopedia(*m_web);
+    m_peer->setHandler([](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+        if (request.method != "POST" || request.path != QLatin1String("/v1/talk"))
+            return std::nullopt;
+        return test::AccountPeer::Reply::raw(200, talkReply(QStringLiteral("Building it.\n")), "text/event-stream");
+    });
+    m_peer->clearRequests();
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    delegate.assistant().askTyped(QStringLiteral("make me a 3D model of a steam engine"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_peer->requestsTo("POST", QStringLiteral("/v1/talk")).isEmpty(), 30000);
+    const QString prompt =
+        m_peer->requestsTo("POST", QStringLiteral("/v1/talk")).first().json().value("turn").toObject().value("text").toString();
+    QVERIFY2(prompt.contains(QStringLiteral("The picture shows a real reference photo of steam engine")),
+             qPrintable(prompt.left(600)));
+    m_peer->setHandler({});
     delegate.applicationWillTerminate();
 }
 

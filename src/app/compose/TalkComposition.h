@@ -14,6 +14,7 @@ namespace vimsel {
 
 class AccountTranscriber;
 class ActionsComposition;
+class BoardsComposition;
 class BrowserFiles;
 class CardsComposition;
 class CloudComposition;
@@ -78,6 +79,7 @@ public:
         NotchComposition& notch;
         CardsComposition& cards;
         PanelsComposition& panels;
+        BoardsComposition& boards;
         GuidesComposition& guides;
         // Waits for the local server: the browser extension's bridge and files.
         BrowserBridge& browserBridge;

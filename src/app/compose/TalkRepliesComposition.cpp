@@ -6,6 +6,7 @@
 #include "actions/reply/MusicLine.h"
 #include "actions/reply/ReplyDispatcher.h"
 #include "actions/sketch/SketchLines.h"
+#include "app/compose/BoardsComposition.h"
 #include "app/compose/CardsComposition.h"
 #include "app/compose/CloudComposition.h"
 #include "app/compose/GuidesComposition.h"
@@ -13,6 +14,7 @@
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
 #include "app/compose/ScreenComposition.h"
+#include "boards/BoardPanels.h"
 #include "cards/AnswerCard.h"
 #include "cards/ResultCardModel.h"
 #include "cloud/VimselCloud.h"
@@ -95,6 +97,19 @@ ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, 
     screen.displayUnderMouse = [this] {
         return ScreenTargets::displayAt(m_needs.displays.pointer(), m_needs.displays.displays());
     };
+    // Boards of [BOARD:] lines; the library keeps them once it is built.
+    BoardPanels* boards = &m_needs.boards.boards();
+    ReplyDispatcher::Boards& onScreen = services.boards;
+    onScreen.parse = [boards](QString json) -> std::optional<ReplyDispatcher::Boards::Info> {
+        const std::optional<Board> board = boards->parse(json);
+        if (!board)
+            return std::nullopt;
+        return ReplyDispatcher::Boards::Info{board->id, board->title};
+    };
+    onScreen.anyOpen = [boards] { return boards->openCount() > 0; };
+    onScreen.closeAll = [boards] { boards->closeAll(); };
+    onScreen.isShowing = [boards](QString id) { return boards->isShowing(id); };
+    onScreen.show = [boards](QString json, QRect display) { return boards->show(json, QRectF(display), 1); };
     ReplyDispatcher::Cards& cards = services.cards;
     cards.openAnswerCard = [this](QString title, QRect display) { m_needs.cards.answerCard().open(title, QRectF(display)); };
     cards.appendAnswerItem = [this](QString text, std::optional<QUrl> link) { m_needs.cards.answerCard().append(text, link); };
