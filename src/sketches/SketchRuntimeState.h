@@ -1,0 +1,23 @@
+#pragma once
+
+#include "sketches/api/SketchPose.h"
+
+#include <QMutex>
+#include <QString>
+
+namespace vimsel {
+
+// The three fields of a sketch runtime that other threads read, under one
+// lock that is held only for single reads and writes.
+struct SketchRuntimeState {
+    mutable QMutex lock;
+    QString receivedSource;
+    SketchPoses latestPoses;
+    bool animationFlag = false;
+    // finish() or stop() was called: later text stays out.
+    bool closed = false;
+    // stop() was called: no poses any more.
+    bool stopped = false;
+};
+
+} // namespace vimsel
