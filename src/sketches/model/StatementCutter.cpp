@@ -184,8 +184,13 @@ private:
             while (k < m_text.size() && m_text.at(k).isLetter())
                 ++k;
             const QStringView word = QStringView(m_text).mid(j, k - j);
-            if (word == u"else" || word == u"catch" || word == u"finally")
-                return false;
+            for (const QStringView joining : {u"else", u"catch", u"finally"}) {
+                if (word == joining)
+                    return false;
+                // A word still arriving may yet become one of them: wait.
+                if (k == m_text.size() && !m_final && joining.startsWith(word))
+                    return false;
+            }
         }
         return m_last.isNull() || !continuesAfter(m_last);
     }
