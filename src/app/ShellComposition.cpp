@@ -12,6 +12,7 @@
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
 #include "app/compose/ScreenComposition.h"
+#include "app/compose/SketchesComposition.h"
 #include "app/compose/StandInsComposition.h"
 #include "app/compose/TalkComposition.h"
 #include "app/compose/VoiceComposition.h"
@@ -226,6 +227,7 @@ void ShellComposition::makeAreas()
         m_engine, *m_shaping, *m_keyPoster, *m_frontApps, *m_windowList, *m_screenCapture, data, notch.stack(), cues,
         m_screen->companion(), m_screen->overlay(), m_screen->board(), m_cards->answerCard(), m_cards->resultCard(),
         m_cards->suggestionStrip()});
+    m_sketches = std::make_unique<SketchesComposition>();
     m_guides = std::make_unique<GuidesComposition>(GuidesComposition::Needs{
         *m_windowList, *m_displayList, *m_frontApps, *m_appLauncher, *m_fileLauncher, cues, m_screen->overlay(),
         m_screen->companion(), m_screen->gathering(), m_actions->talkReply(), m_voice->naturalSpeaker(),
@@ -247,6 +249,7 @@ ShellComposition::~ShellComposition()
     m_talk.reset();
     m_island.reset();
     m_guides.reset();
+    m_sketches.reset();
     m_panels.reset();
     m_windows.reset();
     m_jobCards.reset();
@@ -309,6 +312,7 @@ AppServices ShellComposition::services()
     m_cards->provide(s);
     m_windows->provide(s);
     m_panels->provide(s);
+    m_sketches->provide(s);
     m_guides->provide(s);
     m_island->provide(s);
     m_talk->provide(s);

@@ -43,6 +43,7 @@ class KeyCardDesktops;
 class NotchComposition;
 class PanelsComposition;
 class ScreenComposition;
+class SketchesComposition;
 class ShortcutRecorder;
 class StandInsComposition;
 class TalkComposition;
@@ -192,6 +193,7 @@ private:
     std::unique_ptr<JobCardsComposition> m_jobCards;
     std::unique_ptr<WindowsComposition> m_windows;
     std::unique_ptr<PanelsComposition> m_panels;
+    std::unique_ptr<SketchesComposition> m_sketches;
     std::unique_ptr<GuidesComposition> m_guides;
     std::unique_ptr<IslandComposition> m_island;
     std::unique_ptr<TalkComposition> m_talk;

@@ -7,7 +7,7 @@
 
 namespace vimsel {
 
-SandboxedSketchRuntime::SandboxedSketchRuntime(EventHandler onEvent, const QString& runnerPath)
+SandboxedSketchRuntime::SandboxedSketchRuntime(Events onEvent, const QString& runnerPath)
 {
     m_thread.setObjectName(QStringLiteral("app.vimsel.sketch-runtime"));
     m_channel = new SketchRunnerChannel(runnerPath, std::move(onEvent), m_state);

@@ -18,9 +18,7 @@ class SketchRunnerChannel;
 // to the runner and calls `onEvent`.
 class SandboxedSketchRuntime final : public SketchRuntime {
 public:
-    using EventHandler = std::function<void(const SketchEvent&)>;
-
-    explicit SandboxedSketchRuntime(EventHandler onEvent, const QString& runnerPath = defaultRunnerPath());
+    explicit SandboxedSketchRuntime(Events onEvent, const QString& runnerPath = defaultRunnerPath());
     ~SandboxedSketchRuntime() override;
     SandboxedSketchRuntime(const SandboxedSketchRuntime&) = delete;
     SandboxedSketchRuntime& operator=(const SandboxedSketchRuntime&) = delete;

@@ -18,7 +18,7 @@ const QString animationOverBudget =
 
 } // namespace
 
-SketchRunnerChannel::SketchRunnerChannel(QString runnerPath, EventHandler onEvent, SketchRuntimeState& state)
+SketchRunnerChannel::SketchRunnerChannel(QString runnerPath, SketchRuntime::Events onEvent, SketchRuntimeState& state)
     : m_runnerPath(std::move(runnerPath)), m_onEvent(std::move(onEvent)), m_state(state)
 {
     m_watch.setInterval(100);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sketches/api/SketchEvent.h"
+#include "sketches/api/SketchRuntime.h"
 #include "sketches/model/SketchWire.h"
 
 #include <QElapsedTimer>
@@ -23,12 +24,10 @@ struct SketchRuntimeState;
 class SketchRunnerChannel : public QObject {
     Q_OBJECT
 public:
-    using EventHandler = std::function<void(const SketchEvent&)>;
-
     static constexpr int grace = 2000;
     static constexpr int startAllowance = 10000;
 
-    SketchRunnerChannel(QString runnerPath, EventHandler onEvent, SketchRuntimeState& state);
+    SketchRunnerChannel(QString runnerPath, SketchRuntime::Events onEvent, SketchRuntimeState& state);
     ~SketchRunnerChannel() override;
 
     void start();
@@ -58,7 +57,7 @@ private:
     void warn(const QString& text);
 
     QString m_runnerPath;
-    EventHandler m_onEvent;
+    SketchRuntime::Events m_onEvent;
     SketchRuntimeState& m_state;
     QProcess m_process{this};
     SketchWire::FrameReader m_reader;

@@ -23,9 +23,11 @@
 #include "store/Keychain.h"
 #include "store/QuietPolicy.h"
 #include "store/Store.h"
+#include "sketches/api/SketchRuntime.h"
 
 #include <QSignalSpy>
 #include <QFile>
+#include <QMutex>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -122,6 +124,8 @@ private Q_SLOTS:
     void platformHooks();
     void memorySyncRunsAfterSignIn();
     void aTypedQuestionIsAnsweredLineByLine();
+    void aSketchProgramRunsInItsSandbox();
+    void aSketchBlockWithoutAStageStaysQuiet();
 
 private:
     std::unique_ptr<test::TempDataFolder> m_data;
@@ -262,6 +266,7 @@ void TestComposition::eachSlot_data()
     made("recordings.makePipeline", pipeline);
     slot("recordings.recordingRecovery", s.recordings.recordingRecovery);
     slot("recordings.notesExport", s.recordings.notesExport);
+    made("sketches.makeRuntime", s.sketches.makeRuntime([](const SketchEvent&) {}));
     made("server.makeLibraryServer", s.server.makeLibraryServer(store, *pipeline));
     slot("server.browserSetup", s.server.browserSetup);
     slot("server.browserBridge", s.server.browserBridge);
@@ -279,7 +284,8 @@ void TestComposition::eachSlot_data()
         {"jobs", memberCount<AppServices::Jobs>()},         {"results", memberCount<AppServices::Results>()},
         {"connectors", memberCount<AppServices::Connectors>()}, {"helpers", memberCount<AppServices::Helpers>()},
         {"meetings", memberCount<AppServices::Meetings>()}, {"recordings", memberCount<AppServices::Recordings>()},
-        {"server", memberCount<AppServices::Server>()},     {"updates", memberCount<AppServices::Updates>()},
+        {"sketches", memberCount<AppServices::Sketches>()}, {"server", memberCount<AppServices::Server>()},
+        {"updates", memberCount<AppServices::Updates>()},
     };
     QCOMPARE(int(groups.size()), memberCount<AppServices>());
     for (const auto& [group, members] : groups)
@@ -415,6 +421,53 @@ void TestComposition::aTypedQuestionIsAnsweredLineByLine()
             && conversation.readAll().contains("It is a test page. Nothing else.");
     };
     QTRY_VERIFY_WITH_TIMEOUT(remembered(), 10000);
+    delegate.applicationWillTerminate();
+}
+
+void TestComposition::aSketchProgramRunsInItsSandbox()
+{
+    QMutex lock;
+    QList<SketchEvent> events;
+    std::unique_ptr<SketchRuntime> runtime = m_composition->services().sketches.makeRuntime([&](const SketchEvent& event) {
+        QMutexLocker locker(&lock);
+        events.append(event);
+    });
+    runtime->feed(QStringLiteral("const top = box({size: [2, 0.1, 1]})\nlabel(top, 'desk')\nwhile (true) {}\n"));
+    std::atomic<bool> finished{false};
+    runtime->finish([&] { finished = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 20000);
+    QMutexLocker locker(&lock);
+    QCOMPARE(events.size(), 3);
+    QVERIFY(events[0].as<SketchEvent::Part>());
+    QCOMPARE(events[1], (SketchEvent{SketchEvent::Label{1, QStringLiteral("desk")}}));
+    QCOMPARE(events[2], (SketchEvent{SketchEvent::Warning{QStringLiteral("Skipped a sketch statement: Error: Interrupted")}}));
+}
+
+void TestComposition::aSketchBlockWithoutAStageStaysQuiet()
+{
+    using State = AssistantController::State;
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    m_peer->on("POST", QStringLiteral("/v1/talk"),
+               test::AccountPeer::Reply::raw(200,
+                                             "event: delta\ndata: {\"text\":\"[SKETCH: desk | Desk]\\nconst top = "
+                                             "box({size: [2, 0.1, 1]})\\nlabel(top, 'desk')\\nspin(true)\\n\"}\n\n"
+                                             "event: delta\ndata: {\"text\":\"[/SKETCH]\\nHere is a desk.\"}\n\n"
+                                             "event: done\ndata: {}\n\n",
+                                             "text/event-stream"));
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    AssistantController& assistant = delegate.assistant();
+    QStringList answers;
+    connect(&assistant, &AssistantController::stateChanged, this, [&] {
+        if (assistant.state().kind == State::Kind::answer)
+            answers << assistant.state().text;
+    });
+    assistant.askTyped(QStringLiteral("draw me a desk"));
+    QTRY_COMPARE_WITH_TIMEOUT(assistant.state(), State::of(State::Kind::answer, QStringLiteral("Here is a desk.")), 30000);
+    // The program is neither shown nor said, and nothing claims to build.
+    for (const QString& answer : std::as_const(answers))
+        QVERIFY2(!answer.contains(QStringLiteral("Building")) && !answer.contains(QStringLiteral("box(")), qPrintable(answer));
     delegate.applicationWillTerminate();
 }
 

@@ -22,7 +22,7 @@ const QString unavailable = QStringLiteral("Skipped a sketch statement: JavaScri
 // What a runtime reported, gathered from its own thread.
 class Recorder {
 public:
-    SandboxedSketchRuntime::EventHandler handler()
+    SketchRuntime::Events handler()
     {
         return [this](const SketchEvent& event) {
             QMutexLocker locker(&m_lock);

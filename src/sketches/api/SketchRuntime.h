@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sketches/api/SketchEvent.h"
 #include "sketches/api/SketchPose.h"
 
 #include <QString>
@@ -13,6 +14,9 @@ namespace vimsel {
 // it was made with (on that queue).
 class SketchRuntime {
 public:
+    // Where a runtime reports, on its own queue.
+    using Events = std::function<void(const SketchEvent&)>;
+
     virtual ~SketchRuntime() = default;
     // The program that ran or is queued to run, read under the runtime's lock.
     virtual QString receivedSource() const = 0;
