@@ -52,8 +52,9 @@ struct Float3 {
     float lengthSquared() const { return x * x + y * y + z * z; }
     float length() const { return std::sqrt(lengthSquared()); }
     bool isFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
-    static Float3 min(Float3 a, Float3 b) { return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z)}; }
-    static Float3 max(Float3 a, Float3 b) { return {std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z)}; }
+    // Component-wise; for finite values (a NaN in b is ignored).
+    static Float3 min(Float3 a, Float3 b) { return {b.x < a.x ? b.x : a.x, b.y < a.y ? b.y : a.y, b.z < a.z ? b.z : a.z}; }
+    static Float3 max(Float3 a, Float3 b) { return {b.x > a.x ? b.x : a.x, b.y > a.y ? b.y : a.y, b.z > a.z ? b.z : a.z}; }
     float largest() const { return std::fmax(x, std::fmax(y, z)); }
 };
 

@@ -44,12 +44,36 @@ struct BlobPrimitive {
         return {Float3::min(a, b) - grow, Float3::max(a, b) + grow};
     }
 
+    // The signed distance alone, as signedDistance gives it.
+    float distance(Float3 p) const { return nearest(p).value; }
+
     Distance signedDistance(Float3 p) const
     {
-        if (!isStick) {
-            const Float3 v = p - a;
-            return {v.length() - r1, normalizedOr(v, {0, 1, 0})};
-        }
+        const Nearest n = nearest(p);
+        if (!isStick)
+            return {n.value, normalizedOr(p - a, {0, 1, 0})};
+        return {n.value, normalizedOr(p - n.centre, normalizedOr(n.w, (b - a) / (b - a).length()))};
+    }
+
+    // How far p is from the primitive's box; the distance is never less.
+    float boxDistance(Float3 p) const
+    {
+        const Mesh::Bounds box = bounds();
+        const Float3 outside = Float3::max(Float3::max(box.low - p, p - box.high), {0, 0, 0});
+        return outside.length();
+    }
+
+private:
+    struct Nearest {
+        float value;
+        Float3 centre;
+        Float3 w;
+    };
+
+    Nearest nearest(Float3 p) const
+    {
+        if (!isStick)
+            return {(p - a).length() - r1, a, {}};
         const float length = (b - a).length();
         const Float3 u = (b - a) / length;
         const float slope = (r2 - r1) / length;
@@ -59,24 +83,23 @@ struct BlobPrimitive {
         const float rho = w.length();
         const float da = (p - a).length() - r1;
         const float db = (p - b).length() - r2;
-        float best = da;
-        Float3 centre = a;
+        Nearest best{da, a, w};
         if (db < da) {
-            best = db;
-            centre = b;
+            best.value = db;
+            best.centre = b;
         }
         if (std::fabs(slope) < 1) {
             const float along = t + rho * slope / std::sqrt(std::fmax(1 - slope * slope, 1e-8f));
             if (along > 0 && along < length) {
                 const Float3 m = a + u * along;
                 const float dm = (p - m).length() - (r1 + slope * along);
-                if (dm < best) {
-                    best = dm;
-                    centre = m;
+                if (dm < best.value) {
+                    best.value = dm;
+                    best.centre = m;
                 }
             }
         }
-        return {best, normalizedOr(p - centre, normalizedOr(w, u))};
+        return best;
     }
 };
 
@@ -97,6 +120,12 @@ Distance blendedDistance(const std::vector<BlobPrimitive>& primitives, Float3 p,
 {
     Distance running = primitives.front().signedDistance(p);
     for (std::size_t i = 1; i < primitives.size(); ++i) {
+        // A primitive whose box lies well beyond the blend can neither blend
+        // nor win: the fold goes on as it would with its distance. Outside
+        // its box a primitive is at least that far.
+        const float box = primitives[i].boxDistance(p);
+        if (box > 0 && box - (running.value + k) > 1e-3f * (1 + std::fabs(running.value) + k))
+            continue;
         const Distance d = primitives[i].signedDistance(p);
         if (k > 0 && std::fabs(running.value - d.value) < k) {
             float h = 0;
@@ -190,7 +219,7 @@ Extraction blobSurface(const std::vector<BlobPrimitive>& primitives, int resolut
         for (int z = low[2]; z <= high[2]; ++z) {
             for (int y = low[1]; y <= high[1]; ++y) {
                 for (int x = low[0]; x <= high[0]; ++x) {
-                    const float d = primitive.signedDistance(grid.at(x, y, z)).value;
+                    const float d = primitive.distance(grid.at(x, y, z));
                     float& stored = field[grid.pointIndex(x, y, z)];
                     stored = stored == unreached ? d : smoothUnion(stored, d, k, nullptr);
                 }

@@ -6,22 +6,6 @@
 
 namespace vimsel::ModelShapes {
 
-Float3 normalizedOr(Float3 v, Float3 fallback)
-{
-    const float squared = v.lengthSquared();
-    if (!std::isfinite(squared) || !(squared > 1e-16f))
-        return fallback;
-    return v / std::sqrt(squared);
-}
-
-Float2 normalizedOr(Float2 v, Float2 fallback)
-{
-    const float squared = v.lengthSquared();
-    if (!std::isfinite(squared) || !(squared > 1e-16f))
-        return fallback;
-    return v / std::sqrt(squared);
-}
-
 Float3 rotate(Float3 v, Float3 k, float radians)
 {
     const float c = std::cos(radians);

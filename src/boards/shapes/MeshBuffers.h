@@ -3,6 +3,7 @@
 #include "boards/api/Mesh.h"
 #include "kit/VectorMath.h"
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -10,8 +11,22 @@
 namespace vimsel::ModelShapes {
 
 // v / |v| when |v|² is finite and above 1e-16, else the fallback.
-Float3 normalizedOr(Float3 v, Float3 fallback);
-Float2 normalizedOr(Float2 v, Float2 fallback);
+inline Float3 normalizedOr(Float3 v, Float3 fallback)
+{
+    const float squared = v.lengthSquared();
+    if (!std::isfinite(squared) || !(squared > 1e-16f))
+        return fallback;
+    return v / std::sqrt(squared);
+}
+
+inline Float2 normalizedOr(Float2 v, Float2 fallback)
+{
+    const float squared = v.lengthSquared();
+    if (!std::isfinite(squared) || !(squared > 1e-16f))
+        return fallback;
+    return v / std::sqrt(squared);
+}
+
 // Rodrigues' rotation of v about the unit axis k.
 Float3 rotate(Float3 v, Float3 k, float radians);
 

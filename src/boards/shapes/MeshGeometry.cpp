@@ -13,6 +13,7 @@ void MeshGeometry::setMesh(const Mesh& mesh)
     const std::size_t count = mesh.positions.size();
     QByteArray vertices(qsizetype(count) * vertexStride, Qt::Uninitialized);
     auto* out = reinterpret_cast<float*>(vertices.data());
+    Mesh::Bounds box{mesh.positions.front(), mesh.positions.front()};
     for (std::size_t i = 0; i < count; ++i) {
         const Float3 p = mesh.positions[i];
         const Float3 n = mesh.normals[i];
@@ -23,6 +24,8 @@ void MeshGeometry::setMesh(const Mesh& mesh)
         out[4] = n.y;
         out[5] = n.z;
         out += 6;
+        box.low = Float3::min(box.low, p);
+        box.high = Float3::max(box.high, p);
     }
     QByteArray indices(qsizetype(mesh.indices.size() * sizeof(std::uint32_t)), Qt::Uninitialized);
     std::memcpy(indices.data(), mesh.indices.data(), std::size_t(indices.size()));
@@ -35,7 +38,6 @@ void MeshGeometry::setMesh(const Mesh& mesh)
     addAttribute(Attribute::IndexSemantic, 0, Attribute::U32Type);
     setVertexData(vertices);
     setIndexData(indices);
-    const Mesh::Bounds box = mesh.bounds();
     setBounds(QVector3D(box.low.x, box.low.y, box.low.z), QVector3D(box.high.x, box.high.y, box.high.z));
     update();
 }

@@ -11,7 +11,10 @@ namespace vimsel {
 
 namespace {
 
-constexpr std::chrono::milliseconds memoryCheck{2};
+// How often an armed watchdog looks, and how long it goes on looking
+// after the last work before it sleeps until woken.
+constexpr std::chrono::milliseconds check{2};
+constexpr std::chrono::milliseconds keepLooking{100};
 
 } // namespace
 
@@ -37,14 +40,19 @@ SketchWatchdog::~SketchWatchdog()
 
 void SketchWatchdog::arm(std::chrono::nanoseconds limit)
 {
+    bool wake = false;
     {
         std::lock_guard lock(m_lock);
         ++m_generation;
         m_armed = true;
         m_outcome = {};
         m_deadline = std::chrono::steady_clock::now() + limit;
+        wake = m_idle;
     }
-    m_wake.notify_all();
+    // A watchdog that still looks every 2 ms needs no wake-up: statements
+    // that follow each other quickly cost no thread switch each.
+    if (wake)
+        m_wake.notify_all();
 }
 
 SketchWatchdog::Outcome SketchWatchdog::disarm()
@@ -52,6 +60,7 @@ SketchWatchdog::Outcome SketchWatchdog::disarm()
     std::lock_guard lock(m_lock);
     m_armed = false;
     m_engine.setInterrupted(false);
+    m_lastWork = std::chrono::steady_clock::now();
     return m_outcome;
 }
 
@@ -74,19 +83,23 @@ void SketchWatchdog::watch()
 {
     std::unique_lock lock(m_lock);
     while (!m_quit) {
+        const auto now = std::chrono::steady_clock::now();
         if (!m_armed || m_outcome.stopped) {
-            m_wake.wait(lock);
+            if (now - m_lastWork < keepLooking) {
+                m_wake.wait_until(lock, now + check);
+                continue;
+            }
+            m_idle = true;
+            m_wake.wait(lock, [this] { return m_quit || (m_armed && !m_outcome.stopped); });
+            m_idle = false;
             continue;
         }
-        const std::uint64_t generation = m_generation;
-        const auto now = std::chrono::steady_clock::now();
         if (now >= m_deadline || overBudget()) {
             m_outcome = {true, now < m_deadline};
             m_engine.setInterrupted(true);
             continue;
         }
-        m_wake.wait_until(lock, std::min(m_deadline, now + memoryCheck),
-                          [&] { return m_quit || !m_armed || m_generation != generation; });
+        m_wake.wait_until(lock, std::min(m_deadline, now + check));
     }
 }
 

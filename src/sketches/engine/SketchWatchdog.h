@@ -41,7 +41,9 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake;
     bool m_armed = false;
+    bool m_idle = false;
     bool m_quit = false;
+    std::chrono::steady_clock::time_point m_lastWork;
     std::uint64_t m_generation = 0;
     std::chrono::steady_clock::time_point m_deadline;
     Outcome m_outcome;
