@@ -4,11 +4,10 @@
 // at most 2.
 
 #include "boards/shapes/ModelShapes.h"
+#include "BenchMain.h"
 #include "MedianTime.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -96,17 +95,15 @@ BENCHMARK(BM_Blob)->Arg(56)->Arg(96)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const std::vector<Ball> b = balls();
-    const std::vector<Stick> s = sticks();
-    for (const int resolution : {56, 96}) {
-        const double blob = bench::medianMs([&] { benchmark::DoNotOptimize(ModelShapes::blob(b, s, 0.2f, resolution)); }, 9);
-        const double bare = bench::medianMs([&] { benchmark::DoNotOptimize(barePass(resolution)); }, 9);
-        std::printf("blob at %d: %.1f ms, bare pass %.1f ms, ratio %.2f (target <= 2.00)\n", resolution, blob, bare,
-                    blob / bare);
-    }
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] {
+        const std::vector<Ball> b = balls();
+        const std::vector<Stick> s = sticks();
+        for (const int resolution : {56, 96}) {
+            const double blob =
+                bench::medianMs([&] { benchmark::DoNotOptimize(ModelShapes::blob(b, s, 0.2f, resolution)); }, 9);
+            const double bare = bench::medianMs([&] { benchmark::DoNotOptimize(barePass(resolution)); }, 9);
+            std::printf("blob at %d: %.1f ms, bare pass %.1f ms, ratio %.2f (target <= 2.00)\n", resolution, blob, bare,
+                        blob / bare);
+        }
+    });
 }

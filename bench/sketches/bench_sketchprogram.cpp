@@ -4,13 +4,13 @@
 // function only makes the part's handle. The target is a ratio of at
 // most 1.5.
 
+#include "BenchMain.h"
 #include "MedianTime.h"
 #include "sketches/SandboxedSketchRuntime.h"
 #include "sketches/model/StatementCutter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QJSEngine>
 #include <QElapsedTimer>
 #include <QSemaphore>
@@ -85,18 +85,15 @@ BENCHMARK(BM_Sandboxed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterati
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const QString text = program();
-    std::vector<double> runs, bares;
-    for (int i = 0; i < 9; ++i) {
-        runs.push_back(sandboxed(text));
-        bares.push_back(bare(text));
-    }
-    const double run = bench::median(runs), base = bench::median(bares);
-    std::printf("300 parts through the runner %.1f ms, bare QJSEngine %.1f ms, ratio %.2f (target <= 1.50)\n", run, base,
-                run / base);
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] {
+        const QString text = program();
+        std::vector<double> runs, bares;
+        for (int i = 0; i < 9; ++i) {
+            runs.push_back(sandboxed(text));
+            bares.push_back(bare(text));
+        }
+        const double run = bench::median(runs), base = bench::median(bares);
+        std::printf("300 parts through the runner %.1f ms, bare QJSEngine %.1f ms, ratio %.2f (target <= 1.50)\n", run,
+                    base, run / base);
+    });
 }

@@ -128,6 +128,13 @@ private Q_SLOTS:
     void aSketchBlockWithoutAStageStaysQuiet();
 
 private:
+    // Signed in, with the account's Talk service streaming `events`.
+    void talkRepliesWith(const QByteArray& events)
+    {
+        QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+        m_peer->on("POST", QStringLiteral("/v1/talk"), test::AccountPeer::Reply::raw(200, events, "text/event-stream"));
+    }
+
     std::unique_ptr<test::TempDataFolder> m_data;
     std::unique_ptr<test::ScopedEnv> m_config;
     std::unique_ptr<test::KeyringDaemon> m_keyring;
@@ -394,14 +401,10 @@ void TestComposition::memorySyncRunsAfterSignIn()
 void TestComposition::aTypedQuestionIsAnsweredLineByLine()
 {
     using State = AssistantController::State;
-    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
-    m_peer->on("POST", QStringLiteral("/v1/talk"),
-               test::AccountPeer::Reply::raw(200,
-                                             "event: search\ndata: {}\n\n"
-                                             "event: delta\ndata: {\"text\":\"It is a test \"}\n\n"
-                                             "event: delta\ndata: {\"text\":\"page.\\n[NEXT: More]\\nNothing else.\"}\n\n"
-                                             "event: done\ndata: {}\n\n",
-                                             "text/event-stream"));
+    talkRepliesWith("event: search\ndata: {}\n\n"
+                    "event: delta\ndata: {\"text\":\"It is a test \"}\n\n"
+                    "event: delta\ndata: {\"text\":\"page.\\n[NEXT: More]\\nNothing else.\"}\n\n"
+                    "event: done\ndata: {}\n\n");
     AppDelegate delegate(m_composition->services());
     m_composition->attach(delegate);
     delegate.applicationDidFinishLaunching();
@@ -446,14 +449,10 @@ void TestComposition::aSketchProgramRunsInItsSandbox()
 void TestComposition::aSketchBlockWithoutAStageStaysQuiet()
 {
     using State = AssistantController::State;
-    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
-    m_peer->on("POST", QStringLiteral("/v1/talk"),
-               test::AccountPeer::Reply::raw(200,
-                                             "event: delta\ndata: {\"text\":\"[SKETCH: desk | Desk]\\nconst top = "
-                                             "box({size: [2, 0.1, 1]})\\nlabel(top, 'desk')\\nspin(true)\\n\"}\n\n"
-                                             "event: delta\ndata: {\"text\":\"[/SKETCH]\\nHere is a desk.\"}\n\n"
-                                             "event: done\ndata: {}\n\n",
-                                             "text/event-stream"));
+    talkRepliesWith("event: delta\ndata: {\"text\":\"[SKETCH: desk | Desk]\\nconst top = "
+                    "box({size: [2, 0.1, 1]})\\nlabel(top, 'desk')\\nspin(true)\\n\"}\n\n"
+                    "event: delta\ndata: {\"text\":\"[/SKETCH]\\nHere is a desk.\"}\n\n"
+                    "event: done\ndata: {}\n\n");
     AppDelegate delegate(m_composition->services());
     m_composition->attach(delegate);
     delegate.applicationDidFinishLaunching();

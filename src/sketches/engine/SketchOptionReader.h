@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -72,6 +73,15 @@ private:
     // when it is missing or not finite.
     std::optional<float> required(const QJSValue& options, const QString& name, const QString& kind,
                                   const QString& usage, const QString& label, float low, float high);
+    struct Required {
+        const char* name;
+        const char* label;
+        float low;
+        float high;
+    };
+    // Several required numbers in order; none after the first that fails.
+    std::optional<std::vector<float>> requiredAll(const QJSValue& options, const QString& kind, const QString& usage,
+                                                  std::initializer_list<Required> numbers);
     // An optional number: `fallback` when absent; the label's finite-number
     // message and none when present but not a finite number.
     std::optional<float> optional(const QJSValue& options, const QString& name, const QString& label,

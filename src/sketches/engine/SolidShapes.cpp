@@ -181,66 +181,62 @@ std::optional<SketchShape> SketchOptionReader::readCylinder(const QJSValue& opti
     return SketchShape{SketchShape::Cylinder{*r, r2, h, inner, round}};
 }
 
+std::optional<std::vector<float>> SketchOptionReader::requiredAll(const QJSValue& options, const QString& kind,
+                                                                  const QString& usage,
+                                                                  std::initializer_list<Required> numbers)
+{
+    std::vector<float> values;
+    for (const Required& number : numbers) {
+        const std::optional<float> value = required(options, QLatin1String(number.name), kind, usage,
+                                                    QLatin1String(number.label), number.low, number.high);
+        if (!value)
+            return std::nullopt;
+        values.push_back(*value);
+    }
+    return values;
+}
+
 std::optional<SketchShape> SketchOptionReader::readTorus(const QJSValue& options)
 {
-    const QString kind = QStringLiteral("torus");
-    const QString usage = QStringLiteral("ring and pipe must be finite numbers");
-    const std::optional<float> ring =
-        required(options, QStringLiteral("ring"), kind, usage, QStringLiteral("torus ring"), 0.001f, 20);
-    if (!ring)
+    const std::optional<std::vector<float>> v =
+        requiredAll(options, QStringLiteral("torus"), QStringLiteral("ring and pipe must be finite numbers"),
+                    {{"ring", "torus ring", 0.001f, 20}, {"pipe", "torus pipe", 0.001f, 20}});
+    if (!v)
         return std::nullopt;
-    const std::optional<float> pipe =
-        required(options, QStringLiteral("pipe"), kind, usage, QStringLiteral("torus pipe"), 0.001f, 20);
-    if (!pipe)
-        return std::nullopt;
-    return SketchShape{SketchShape::Torus{*ring, std::fmin(*pipe, *ring)}};
+    const float ring = (*v)[0], pipe = (*v)[1];
+    return SketchShape{SketchShape::Torus{ring, std::fmin(pipe, ring)}};
 }
 
 std::optional<SketchShape> SketchOptionReader::readGear(const QJSValue& options)
 {
     const QString kind = QStringLiteral("gear");
     const QString usage = QStringLiteral("r, teeth and h must be finite numbers");
-    const std::optional<float> r =
-        required(options, QStringLiteral("r"), kind, usage, QStringLiteral("gear radius"), 0.001f, 20);
-    if (!r)
+    const std::optional<std::vector<float>> v =
+        requiredAll(options, kind, usage,
+                    {{"r", "gear radius", 0.001f, 20}, {"teeth", "gear teeth", 6, 80}, {"h", "gear height", 0.001f, 20}});
+    if (!v)
         return std::nullopt;
-    const std::optional<float> teeth =
-        required(options, QStringLiteral("teeth"), kind, usage, QStringLiteral("gear teeth"), 6, 80);
-    if (!teeth)
-        return std::nullopt;
-    const std::optional<float> h =
-        required(options, QStringLiteral("h"), kind, usage, QStringLiteral("gear height"), 0.001f, 20);
-    if (!h)
-        return std::nullopt;
+    const float r = (*v)[0], teeth = (*v)[1], h = (*v)[2];
     const std::optional<float> hole = optional(options, QStringLiteral("hole"), QStringLiteral("gear hole"), 0, 0, 20);
     if (!hole)
         return skip(kind, usage);
-    if (!(*hole < 0.9f * *r))
+    if (!(*hole < 0.9f * r))
         return skip(kind, QStringLiteral("hole must be smaller than the gear"));
-    return SketchShape{SketchShape::Gear{*r, int(std::round(*teeth)), *h, *hole}};
+    return SketchShape{SketchShape::Gear{r, int(std::round(teeth)), h, *hole}};
 }
 
 std::optional<SketchShape> SketchOptionReader::readSpring(const QJSValue& options)
 {
-    const QString kind = QStringLiteral("spring");
-    const QString usage = QStringLiteral("r, coils, h and wire must be finite numbers");
-    const std::optional<float> r =
-        required(options, QStringLiteral("r"), kind, usage, QStringLiteral("spring radius"), 0.001f, 20);
-    if (!r)
+    const std::optional<std::vector<float>> v =
+        requiredAll(options, QStringLiteral("spring"), QStringLiteral("r, coils, h and wire must be finite numbers"),
+                    {{"r", "spring radius", 0.001f, 20},
+                     {"coils", "spring coils", 0.1f, 40},
+                     {"h", "spring height", 0.001f, 20},
+                     {"wire", "spring wire", 0.001f, 20}});
+    if (!v)
         return std::nullopt;
-    const std::optional<float> coils =
-        required(options, QStringLiteral("coils"), kind, usage, QStringLiteral("spring coils"), 0.1f, 40);
-    if (!coils)
-        return std::nullopt;
-    const std::optional<float> h =
-        required(options, QStringLiteral("h"), kind, usage, QStringLiteral("spring height"), 0.001f, 20);
-    if (!h)
-        return std::nullopt;
-    const std::optional<float> wire =
-        required(options, QStringLiteral("wire"), kind, usage, QStringLiteral("spring wire"), 0.001f, 20);
-    if (!wire)
-        return std::nullopt;
-    return SketchShape{SketchShape::Spring{*r, *coils, *h, std::fmin(*wire, *r)}};
+    const float r = (*v)[0], coils = (*v)[1], h = (*v)[2], wire = (*v)[3];
+    return SketchShape{SketchShape::Spring{r, coils, h, std::fmin(wire, r)}};
 }
 
 } // namespace vimsel
