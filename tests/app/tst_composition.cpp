@@ -128,11 +128,16 @@ private Q_SLOTS:
     void aSketchBlockWithoutAStageStaysQuiet();
 
 private:
-    // Signed in, with the account's Talk service streaming `events`.
+    // Signed in, with the account's Talk service streaming `events` to
+    // every question from now on.
     void talkRepliesWith(const QByteArray& events)
     {
         QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
-        m_peer->on("POST", QStringLiteral("/v1/talk"), test::AccountPeer::Reply::raw(200, events, "text/event-stream"));
+        m_peer->setHandler([events](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+            if (request.method == "POST" && request.path == QStringLiteral("/v1/talk"))
+                return test::AccountPeer::Reply::raw(200, events, "text/event-stream");
+            return std::nullopt;
+        });
     }
 
     std::unique_ptr<test::TempDataFolder> m_data;
