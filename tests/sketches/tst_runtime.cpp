@@ -185,10 +185,12 @@ void TestRuntime::runnerIsLockedIn()
     QVERIFY(pid > 0);
     QCOMPARE(statusLine(pid, "Seccomp"), QString("2"));
     QCOMPARE(statusLine(pid, "NoNewPrivs"), QString("1"));
+#if !defined(__SANITIZE_ADDRESS__)
     QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
     QVERIFY(limits.open(QIODevice::ReadOnly));
     const QString text = QString::fromLatin1(limits.readAll());
     QVERIFY2(text.contains(QRegularExpression("Max address space\\s+1073741824\\s+1073741824")), qPrintable(text));
+#endif
     // Its own group, only the pipes open.
     QCOMPARE(::getpgid(pid_t(pid)), pid_t(pid));
     QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));

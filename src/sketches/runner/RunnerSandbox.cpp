@@ -18,8 +18,14 @@ constexpr rlim_t addressSpace = rlim_t(1) << 30;
 
 bool RunnerSandbox::limitMemory()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer maps its shadow far past any such cap; the resident
+    // budget still holds.
+    return true;
+#else
     const rlimit limit{addressSpace, addressSpace};
     return ::setrlimit(RLIMIT_AS, &limit) == 0;
+#endif
 }
 
 bool RunnerSandbox::lockIn()
