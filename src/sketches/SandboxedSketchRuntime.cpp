@@ -54,8 +54,21 @@ void SandboxedSketchRuntime::feed(const QString& chunk)
         if (m_state.closed)
             return;
         m_state.receivedSource += chunk;
+        m_state.unread += chunk;
+        // Chunks that arrive faster than the queue takes them go in one step.
+        if (m_state.readPending)
+            return;
+        m_state.readPending = true;
     }
-    onQueue([channel = m_channel, chunk] { channel->feed(chunk); });
+    onQueue([channel = m_channel, state = &m_state] {
+        QString text;
+        {
+            QMutexLocker locker(&state->lock);
+            text.swap(state->unread);
+            state->readPending = false;
+        }
+        channel->feed(text);
+    });
 }
 
 void SandboxedSketchRuntime::finish(std::function<void()> then)

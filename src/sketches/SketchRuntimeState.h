@@ -7,8 +7,8 @@
 
 namespace vimsel {
 
-// The three fields of a sketch runtime that other threads read, under one
-// lock that is held only for single reads and writes.
+// The fields of a sketch runtime that more than one thread reads, under
+// one lock that is held only for single reads and writes.
 struct SketchRuntimeState {
     mutable QMutex lock;
     QString receivedSource;
@@ -18,6 +18,10 @@ struct SketchRuntimeState {
     bool closed = false;
     // stop() was called: no poses any more.
     bool stopped = false;
+    // Fed text the runtime's queue has not taken yet, and whether a step to
+    // take it is queued.
+    QString unread;
+    bool readPending = false;
 };
 
 } // namespace vimsel
