@@ -41,6 +41,7 @@
 #include "server/api/BrowserBridge.h"
 #include "server/api/BrowserSetup.h"
 #include "server/api/LibraryServer.h"
+#include "sketches/api/SketchRuntime.h"
 #include "talk/api/AssistantController.h"
 #include "updates/api/AppUpdater.h"
 #include "updates/api/WhatsNewCard.h"
@@ -240,6 +241,10 @@ struct AppServices {
     struct Boards {
         BoardManager* manager = nullptr;
     } boards;
+    struct Sketches {
+        // A runtime for one sketch program, reporting to the handler given.
+        std::function<std::unique_ptr<SketchRuntime>(SketchRuntime::Events)> makeRuntime;
+    } sketches;
 
     struct Server {
         std::function<std::unique_ptr<LibraryServer>(Store&, RecordingPipeline&)> makeLibraryServer;

@@ -14,6 +14,7 @@
 #include "app/compose/PanelsComposition.h"
 #include "app/compose/ScreenComposition.h"
 #include "app/compose/ServerComposition.h"
+#include "app/compose/SketchesComposition.h"
 #include "app/compose/StandInsComposition.h"
 #include "app/compose/TalkComposition.h"
 #include "app/compose/UpdatesComposition.h"
@@ -277,6 +278,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
             if (m_panels)
                 m_panels->refreshClearTray();
         }});
+    m_sketches = std::make_unique<SketchesComposition>();
     m_guides = std::make_unique<GuidesComposition>(GuidesComposition::Needs{
         *m_windowList, *m_displayList, *m_frontApps, *m_appLauncher, *m_fileLauncher, cues, m_screen->overlay(),
         m_screen->companion(), m_screen->gathering(), m_actions->talkReply(), m_voice->naturalSpeaker(),
@@ -299,6 +301,7 @@ ShellComposition::~ShellComposition()
     m_island.reset();
     m_guides.reset();
     m_boards.reset();
+    m_sketches.reset();
     m_panels.reset();
     m_windows.reset();
     m_updates.reset();
@@ -371,6 +374,7 @@ AppServices ShellComposition::services()
     m_windows->provide(s);
     m_panels->provide(s);
     m_boards->provide(s);
+    m_sketches->provide(s);
     m_guides->provide(s);
     m_island->provide(s);
     m_talk->provide(s);

@@ -48,6 +48,7 @@ class NotchComposition;
 class PanelsComposition;
 class ScreenComposition;
 class ServerComposition;
+class SketchesComposition;
 class ShortcutRecorder;
 class StandInsComposition;
 class TalkComposition;
@@ -218,6 +219,7 @@ private:
     std::unique_ptr<WindowsComposition> m_windows;
     std::unique_ptr<PanelsComposition> m_panels;
     std::unique_ptr<BoardsComposition> m_boards;
+    std::unique_ptr<SketchesComposition> m_sketches;
     std::unique_ptr<GuidesComposition> m_guides;
     std::unique_ptr<IslandComposition> m_island;
     std::unique_ptr<TalkComposition> m_talk;

@@ -37,6 +37,7 @@
 #include "store/Keychain.h"
 #include "app/QuietPolicy.h"
 #include "store/Store.h"
+#include "sketches/api/SketchRuntime.h"
 #include "updates/AppUpdaterService.h"
 #include "updates/ReleaseFolder.h"
 #include "updates/VimselUpdateDriver.h"
@@ -47,6 +48,7 @@
 #include <QJsonDocument>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QUrlQuery>
 #include <QFile>
@@ -201,6 +203,8 @@ private Q_SLOTS:
     void platformHooks();
     void memorySyncRunsAfterSignIn();
     void aTypedQuestionIsAnsweredLineByLine();
+    void aSketchProgramRunsInItsSandbox();
+    void aSketchBlockWithoutAStageStaysQuiet();
     void theLibraryServerAnswersItsOwnHost();
     void aBrowserTaskReachesTheExtension();
     void aJobRunsEndToEnd();
@@ -211,6 +215,18 @@ private Q_SLOTS:
     void aModelQuestionCarriesItsReferencePhoto();
 
 private:
+    // Signed in, with the account's Talk service streaming `events` to
+    // every question from now on.
+    void talkRepliesWith(const QByteArray& events)
+    {
+        QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+        m_peer->setHandler([events](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+            if (request.method == "POST" && request.path == QStringLiteral("/v1/talk"))
+                return test::AccountPeer::Reply::raw(200, events, "text/event-stream");
+            return std::nullopt;
+        });
+    }
+
     struct PublishedRelease {
         QString root; // the release folder
         QString ran;  // what its bin/vimsel writes when it runs
@@ -380,6 +396,7 @@ void TestComposition::eachSlot_data()
     made("recordings.makePipeline", pipeline);
     slot("recordings.recordingRecovery", s.recordings.recordingRecovery);
     slot("recordings.notesExport", s.recordings.notesExport);
+    made("sketches.makeRuntime", s.sketches.makeRuntime([](const SketchEvent&) {}));
     made("server.makeLibraryServer", s.server.makeLibraryServer(store, *pipeline));
     slot("server.browserSetup", s.server.browserSetup);
     slot("server.browserBridge", s.server.browserBridge);
@@ -398,7 +415,7 @@ void TestComposition::eachSlot_data()
         {"jobs", memberCount<AppServices::Jobs>()},         {"results", memberCount<AppServices::Results>()},
         {"connectors", memberCount<AppServices::Connectors>()}, {"helpers", memberCount<AppServices::Helpers>()},
         {"meetings", memberCount<AppServices::Meetings>()}, {"recordings", memberCount<AppServices::Recordings>()},
-        {"server", memberCount<AppServices::Server>()},     {"updates", memberCount<AppServices::Updates>()},
+        {"sketches", memberCount<AppServices::Sketches>()}, {"server", memberCount<AppServices::Server>()},     {"updates", memberCount<AppServices::Updates>()},
         {"boards", memberCount<AppServices::Boards>()},
     };
     QCOMPARE(int(groups.size()), memberCount<AppServices>());
@@ -698,6 +715,50 @@ void TestComposition::aModelQuestionCarriesItsReferencePhoto()
     QVERIFY2(prompt.contains(QStringLiteral("The picture shows a real reference photo of steam engine")),
              qPrintable(prompt.left(600)));
     m_peer->setHandler({});
+    delegate.applicationWillTerminate();
+}
+
+void TestComposition::aSketchProgramRunsInItsSandbox()
+{
+    QMutex lock;
+    QList<SketchEvent> events;
+    std::unique_ptr<SketchRuntime> runtime = m_composition->services().sketches.makeRuntime([&](const SketchEvent& event) {
+        QMutexLocker locker(&lock);
+        events.append(event);
+    });
+    runtime->feed(QStringLiteral("const top = box({size: [2, 0.1, 1]})\nlabel(top, 'desk')\nwhile (true) {}\n"));
+    std::atomic<bool> finished{false};
+    runtime->finish([&] { finished = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 20000);
+    QMutexLocker locker(&lock);
+    QCOMPARE(events.size(), 3);
+    QVERIFY(events[0].as<SketchEvent::Part>());
+    QCOMPARE(events[1], (SketchEvent{SketchEvent::Label{1, QStringLiteral("desk")}}));
+    QCOMPARE(events[2], (SketchEvent{SketchEvent::Warning{QStringLiteral("Skipped a sketch statement: Error: Interrupted")}}));
+}
+
+void TestComposition::aSketchBlockWithoutAStageStaysQuiet()
+{
+    using State = AssistantController::State;
+    talkRepliesWith("event: delta\ndata: {\"text\":\"[SKETCH: desk | Desk]\\nconst top = "
+                    "box({size: [2, 0.1, 1]})\\nlabel(top, 'desk')\\nspin(true)\\n\"}\n\n"
+                    "event: delta\ndata: {\"text\":\"[/SKETCH]\\nHere is a desk.\"}\n\n"
+                    "event: done\ndata: {}\n\n");
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    AssistantController& assistant = delegate.assistant();
+    QStringList answers;
+    connect(&assistant, &AssistantController::stateChanged, this, [&] {
+        if (assistant.state().kind == State::Kind::answer)
+            answers << assistant.state().text;
+    });
+    assistant.askTyped(QStringLiteral("draw me a desk"));
+    QTRY_COMPARE_WITH_TIMEOUT(assistant.state(), State::of(State::Kind::answer, QStringLiteral("Here is a desk.")), 30000);
+    // The program is neither shown nor said, and nothing claims to build.
+    for (const QString& answer : std::as_const(answers))
+        QVERIFY2(!answer.contains(QStringLiteral("Building")) && !answer.contains(QStringLiteral("box(")), qPrintable(answer));
+    m_peer->setHandler([](const test::AccountPeer::Request&) { return std::optional<test::AccountPeer::Reply>(); });
     delegate.applicationWillTerminate();
 }
 
