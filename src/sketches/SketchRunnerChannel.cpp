@@ -1,6 +1,6 @@
 #include "sketches/SketchRunnerChannel.h"
 
-#include "kit/ChildProcess.h"
+#include "platform/ChildProcess.h"
 #include "sketches/SketchRuntimeState.h"
 #include "sketches/model/StatementCutter.h"
 #include "store/DiagnosticLog.h"
@@ -45,7 +45,7 @@ void SketchRunnerChannel::start()
     m_process.setProcessEnvironment(QProcessEnvironment());
     m_process.setStandardErrorFile(QProcess::nullDevice());
     // The parent-death signal follows this thread: the runner ends with it.
-    prepareChildProcess(m_process);
+    platform::ChildProcess::prepare(m_process);
     m_alive = true;
     m_heard.start();
     m_watch.start();
