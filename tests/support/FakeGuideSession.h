@@ -102,9 +102,18 @@ public:
     }
     Lesson makeLesson(const QString& name) const override
     {
-        Lesson out{QString(), name, appName, bundleID, task, {}};
-        for (const Step& step : done)
-            out.steps << LessonStep{step.kind, step.text, step.label};
+        Lesson out;
+        out.name = name;
+        out.appName = appName;
+        out.bundleID = bundleID;
+        out.task = task;
+        for (const Step& step : done) {
+            LessonStep kept;
+            kept.kind = step.kind;
+            kept.text = step.text;
+            kept.label = step.label;
+            out.steps << kept;
+        }
         return out;
     }
 };

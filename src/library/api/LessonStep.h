@@ -10,13 +10,41 @@ namespace vimsel {
 struct LessonStep {
     enum class Kind { click, hover, type, keys, scroll, wait };
 
+    static constexpr int textLimit = 300;
+    static constexpr int labelLimit = 120;
+    static constexpr int typedLimit = 500;
+
+    LessonStep() = default;
+    LessonStep(Kind kind, QString text, std::optional<QString> label = std::nullopt)
+        : kind(kind), text(std::move(text)), label(std::move(label))
+    {
+    }
+
     Kind kind = Kind::click;
     QString text;
     std::optional<QString> label;
+    // The accessibility role of the element acted on ("AXButton").
+    std::optional<QString> role;
+    // The element's centre in its window, as fractions 0…1 of the window's
+    // width and height from its top-left corner.
+    std::optional<double> relX;
+    std::optional<double> relY;
+    // A key step's combination as stored text ("cmd+shift+k").
+    std::optional<QString> keys;
+    std::optional<QString> typed;
+    std::optional<QString> direction;
+    // "step-<position from 1>.jpg" in the lesson's picture folder.
+    std::optional<QString> picture;
 
     // "click", "hover", "type", "keys", "scroll", "wait".
     static QString rawValue(Kind kind);
     static std::optional<Kind> fromRawValue(const QString& raw);
+    // The picture name a step at `position` (from 0) may carry.
+    static QString pictureName(int position);
+
+    // Trimmed and cut to the limits; a picture name that is not this
+    // position's own is dropped, relX and relY clamped to 0…1.
+    LessonStep sanitized(int position) const;
 
     bool operator==(const LessonStep&) const = default;
 };
@@ -46,6 +74,11 @@ inline std::optional<LessonStep::Kind> LessonStep::fromRawValue(const QString& r
         if (rawValue(kind) == raw)
             return kind;
     return std::nullopt;
+}
+
+inline QString LessonStep::pictureName(int position)
+{
+    return QStringLiteral("step-%1.jpg").arg(position + 1);
 }
 
 } // namespace vimsel

@@ -16,6 +16,32 @@ namespace vimsel::platform {
 
 namespace {
 
+// The stored modifier bits of an X modifier mask.
+quint64 storedModifiers(unsigned mask)
+{
+    quint64 out = 0;
+    if (mask & ShiftMask)
+        out |= 0x20000;
+    if (mask & ControlMask)
+        out |= 0x40000;
+    if (mask & Mod1Mask)
+        out |= 0x80000;
+    if (mask & Mod4Mask)
+        out |= 0x100000;
+    return out;
+}
+
+// The modifiers held now.
+quint64 heldModifiers(Display* display)
+{
+    Window root = 0, child = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask))
+        return 0;
+    return storedModifiers(mask);
+}
+
 qint64 pack(int x, int y)
 {
     return (qint64(x) << 32) | quint32(y);
@@ -125,7 +151,8 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
                 const int button = raw->detail;
                 const bool ours = synthetic && m_posted
                     && m_posted->claimButton(quint32(button), true, PostedKeys::Reader::pointerWatch);
-                const PointerInput seen{PointerInput::Kind::button, unpack(m_position), button, ours};
+                const PointerInput seen{PointerInput::Kind::button, unpack(m_position), button, ours,
+                                        heldModifiers(display)};
                 post([this, button, seen] {
                     Q_EMIT buttonPressed(button);
                     Q_EMIT input(seen);
@@ -140,7 +167,8 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
             case XI_RawKeyPress: {
                 const bool ours = synthetic && m_posted
                     && m_posted->claim(quint32(raw->detail), true, PostedKeys::Reader::pointerWatch);
-                const PointerInput seen{PointerInput::Kind::key, unpack(m_position), raw->detail, ours};
+                const PointerInput seen{PointerInput::Kind::key, unpack(m_position), raw->detail, ours,
+                                        heldModifiers(display)};
                 const bool isEscape = unsigned(raw->detail) == escape;
                 post([this, seen, isEscape] {
                     if (isEscape)
