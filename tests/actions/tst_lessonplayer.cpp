@@ -102,11 +102,11 @@ private Q_SLOTS:
         LogTail log;
         p.player->saveLesson(name);
         QCOMPARE(p.f.spoken, QStringList{sentence});
-        QCOMPARE(p.f.lessons.lessons.size(), savedName.isEmpty() ? 0 : 1);
+        QCOMPARE(p.f.lessons.kept.size(), savedName.isEmpty() ? 0 : 1);
         if (savedName.isEmpty())
             return;
-        QCOMPARE(p.f.lessons.lessons[0].name, savedName);
-        QCOMPARE(p.f.lessons.lessons[0].steps.size(), 1);
+        QCOMPARE(p.f.lessons.kept[0].name, savedName);
+        QCOMPARE(p.f.lessons.kept[0].steps.size(), 1);
         QVERIFY(p.f.control->guide()); // the guide goes on
         DiagnosticLog::shared().flush();
         if (situation == "done") {
