@@ -10,6 +10,8 @@
 #include "dictation/api/HotkeyMonitor.h"
 #include "helpers/api/HelperDock.h"
 #include "jobs/api/JobManager.h"
+#include "library/api/LessonStore.h"
+#include "library/api/Library.h"
 #include "meetings/api/MeetingCountdown.h"
 #include "meetings/api/MeetingDetector.h"
 #include "meetings/api/MeetingLinks.h"
@@ -235,6 +237,13 @@ struct AppServices {
         RecordingRecovery* recordingRecovery = nullptr;
         MeetingNotesExport* notesExport = nullptr;
     } recordings;
+
+    struct Library {
+        // The saved lessons and their pictures.
+        LessonStore* lessons = nullptr;
+        // The boards and sketches Talk drew.
+        vimsel::Library* library = nullptr;
+    } library;
 
     struct Server {
         std::function<std::unique_ptr<LibraryServer>(Store&, RecordingPipeline&)> makeLibraryServer;

@@ -9,6 +9,7 @@
 #include "app/compose/GuidesComposition.h"
 #include "app/compose/IslandComposition.h"
 #include "app/compose/JobsComposition.h"
+#include "app/compose/LibraryComposition.h"
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
 #include "app/compose/ScreenComposition.h"
@@ -20,6 +21,7 @@
 #include "dictation/MediaDucker.h"
 #include "kit/BrandFonts.h"
 #include "kit/mark/ReduceMotion.h"
+#include "library/lessons/SavedLessons.h"
 #include "notch/KeyCardDesktops.h"
 #include "notch/NotchCardPresenter.h"
 #include "notch/NotchSurface.h"
@@ -208,7 +210,10 @@ void ShellComposition::makeAreas()
     m_notch = std::make_unique<NotchComposition>(NotchComposition::Needs{
         m_engine, *m_pointer, *m_drags, *m_shaping, *m_desktop, m_screen->inkStage(), m_jobs->jobs(), cloud,
         m_screen->typedQuestion(), [this] { return m_talk ? m_talk->assistant() : nullptr; }, m_hooks.assistant,
-        m_hooks.detector, m_hooks.showSettings});
+        m_hooks.detector, m_hooks.showSettings, [this]() -> std::optional<QString> {
+            const QStringList names = m_library ? m_library->lessons().names() : QStringList();
+            return names.isEmpty() ? std::nullopt : std::optional<QString>(names.first());
+        }});
     NotchSurface& notch = m_notch->surface();
     m_dictation = std::make_unique<DictationComposition>(DictationComposition::Needs{
         data, *m_speech, *m_streamVolumes, *m_keyPoster, *m_activeWindow, *m_textFields, *m_frontApps,
@@ -226,16 +231,20 @@ void ShellComposition::makeAreas()
         m_engine, *m_shaping, *m_keyPoster, *m_frontApps, *m_windowList, *m_screenCapture, data, notch.stack(), cues,
         m_screen->companion(), m_screen->overlay(), m_screen->board(), m_cards->answerCard(), m_cards->resultCard(),
         m_cards->suggestionStrip()});
+    m_library = std::make_unique<LibraryComposition>(LibraryComposition::Needs{
+        m_engine, data, *m_accessibilityTree, *m_windowList, *m_frontApps, *m_keyPoster, *m_pointer, *m_shaping,
+        *m_fileLauncher, m_screen->companion()});
     m_guides = std::make_unique<GuidesComposition>(GuidesComposition::Needs{
-        *m_windowList, *m_displayList, *m_frontApps, *m_appLauncher, *m_fileLauncher, cues, m_screen->overlay(),
-        m_screen->companion(), m_screen->gathering(), m_actions->talkReply(), m_voice->naturalSpeaker(),
+        *m_windowList, *m_displayList, *m_frontApps, *m_appLauncher, *m_fileLauncher, *m_screenCapture, cues,
+        m_screen->overlay(), m_screen->companion(), m_screen->gathering(), m_screen->reader(), m_actions->talkReply(),
+        m_voice->naturalSpeaker(), cloud, *m_library,
         [this] { return m_talk ? m_talk->assistant() : nullptr; }, [this] { return m_talk ? m_talk->turn() : nullptr; }});
     m_island = std::make_unique<IslandComposition>(IslandComposition::Needs{
         m_engine, m_shaping->available() ? m_shaping.get() : nullptr, *m_frontApps});
     m_talk = std::make_unique<TalkComposition>(TalkComposition::Needs{
         m_engine, *m_speech, *m_systemVoice, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps,
         *m_dates, *m_keyPoster, *m_pointer, *m_shaping, *m_appLauncher, *m_cloud, *m_voice, *m_screen, *m_actions,
-        *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_guides, m_standIns->browserBridge(),
+        *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_guides, *m_library, m_standIns->browserBridge(),
         m_standIns->browserFiles(), [this] { return m_dictation->inserter(); },
         [this](const QString& text) { notify(text); }});
 }
@@ -247,6 +256,7 @@ ShellComposition::~ShellComposition()
     m_talk.reset();
     m_island.reset();
     m_guides.reset();
+    m_library.reset();
     m_panels.reset();
     m_windows.reset();
     m_jobCards.reset();
@@ -309,6 +319,7 @@ AppServices ShellComposition::services()
     m_cards->provide(s);
     m_windows->provide(s);
     m_panels->provide(s);
+    m_library->provide(s);
     m_guides->provide(s);
     m_island->provide(s);
     m_talk->provide(s);

@@ -36,6 +36,7 @@ class CrashReports;
 class DictationComposition;
 class FocusMonitor;
 class GuidesComposition;
+class LibraryComposition;
 class IslandComposition;
 class JobCardsComposition;
 class JobsComposition;
@@ -192,6 +193,7 @@ private:
     std::unique_ptr<JobCardsComposition> m_jobCards;
     std::unique_ptr<WindowsComposition> m_windows;
     std::unique_ptr<PanelsComposition> m_panels;
+    std::unique_ptr<LibraryComposition> m_library;
     std::unique_ptr<GuidesComposition> m_guides;
     std::unique_ptr<IslandComposition> m_island;
     std::unique_ptr<TalkComposition> m_talk;

@@ -177,6 +177,20 @@ private Q_SLOTS:
         QCOMPARE(p.f.spoken.value(1), threeSteps().steps[start].text);
     }
 
+    // A reply's replay line names a saved lesson.
+    void replayingByName()
+    {
+        Player p;
+        p.f.lessons.kept = {threeSteps(std::nullopt)};
+        p.player->replayNamed(QStringLiteral("Nothing like it"));
+        QCOMPARE(p.f.spoken, QStringList{"I couldn't find a lesson called Nothing like it."});
+        QVERIFY(!p.f.control->guide());
+        p.player->replayNamed(QStringLiteral("export a file"));
+        p.f.settle();
+        QCOMPARE(p.f.spoken.value(1), QStringLiteral("Let's do Export a file."));
+        QVERIFY(p.f.guide() && p.f.guide()->lesson);
+    }
+
     void theWholeLessonDone()
     {
         Player p;

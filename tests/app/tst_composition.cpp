@@ -11,9 +11,13 @@
 #include "TempDataFolder.h"
 
 #include "actions/documents/ActiveDocument.h"
+#include "actions/guides/GuideControl.h"
+#include "actions/guides/GuideStepLines.h"
 #include "app/AppDelegate.h"
 #include "app/ShellComposition.h"
 #include "app/stubs/UnavailableServices.h"
+#include "island/FlowBarController.h"
+#include "library/lessons/LessonCoding.h"
 #include "cloud/CloudService.h"
 #include "notch/HomePanelController.h"
 #include "panels/ScreenClearTray.h"
@@ -26,6 +30,7 @@
 
 #include <QSignalSpy>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -39,6 +44,14 @@ Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
 using namespace vimsel;
 
 namespace {
+
+// A streamed Talk reply of the given lines.
+test::AccountPeer::Reply talkReply(const QString& lines)
+{
+    const QByteArray delta = QJsonDocument(QJsonObject{{"text", lines}}).toJson(QJsonDocument::Compact);
+    return test::AccountPeer::Reply::raw(200, "event: delta\ndata: " + delta + "\n\nevent: done\ndata: {}\n\n",
+                                         "text/event-stream");
+}
 
 // Slots of an area's own class (not an interface) are never stand-ins.
 template <typename T> bool isStandIn(T* service)
@@ -97,7 +110,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("helpers.helperDock"), QStringLiteral("helpers")},
         // Hooks of built services that reach an area not built yet.
         {QStringLiteral("hook notch.homePanel.openJobPage"), QStringLiteral("jobpage")},
-        {QStringLiteral("hook notch.homePanel.firstLessonName"), QStringLiteral("library")},
         {QStringLiteral("hook notch.homePanel.deck"), QStringLiteral("results")},
         {QStringLiteral("hook panels.clearTray.boardsOpen"), QStringLiteral("boards")},
         {QStringLiteral("hook panels.clearTray.boardScreen"), QStringLiteral("boards")},
@@ -122,6 +134,8 @@ private Q_SLOTS:
     void platformHooks();
     void memorySyncRunsAfterSignIn();
     void aTypedQuestionIsAnsweredLineByLine();
+    void aGuideShowsOnTheIslandUntilStopped();
+    void aGuideIsKeptAsALessonAndReplayed();
 
 private:
     std::unique_ptr<test::TempDataFolder> m_data;
@@ -262,6 +276,8 @@ void TestComposition::eachSlot_data()
     made("recordings.makePipeline", pipeline);
     slot("recordings.recordingRecovery", s.recordings.recordingRecovery);
     slot("recordings.notesExport", s.recordings.notesExport);
+    slot("library.lessons", s.library.lessons);
+    slot("library.library", s.library.library);
     made("server.makeLibraryServer", s.server.makeLibraryServer(store, *pipeline));
     slot("server.browserSetup", s.server.browserSetup);
     slot("server.browserBridge", s.server.browserBridge);
@@ -279,7 +295,8 @@ void TestComposition::eachSlot_data()
         {"jobs", memberCount<AppServices::Jobs>()},         {"results", memberCount<AppServices::Results>()},
         {"connectors", memberCount<AppServices::Connectors>()}, {"helpers", memberCount<AppServices::Helpers>()},
         {"meetings", memberCount<AppServices::Meetings>()}, {"recordings", memberCount<AppServices::Recordings>()},
-        {"server", memberCount<AppServices::Server>()},     {"updates", memberCount<AppServices::Updates>()},
+        {"library", memberCount<AppServices::Library>()},   {"server", memberCount<AppServices::Server>()},
+        {"updates", memberCount<AppServices::Updates>()},
     };
     QCOMPARE(int(groups.size()), memberCount<AppServices>());
     for (const auto& [group, members] : groups)
@@ -329,6 +346,17 @@ void TestComposition::eachSlot_data()
     row("hook actions.activeDocument.fileManager", documents.fileManager != nullptr, false);
     row("hook actions.activeDocument.focused", documents.focused != nullptr, false);
     hook("hook actions.activeDocument.recognizeText", documents.recognizeText);
+    const GuideControl::Services& guides = s.actions.guideLines->control().services();
+    hook("hook actions.guideLines.makeGuide", guides.makeGuide);
+    hook("hook actions.guideLines.steps.locate", guides.steps.locate);
+    hook("hook actions.guideLines.steps.parseKeys", guides.steps.parseKeys);
+    hook("hook actions.guideLines.steps.matchStepTarget", guides.steps.matchStepTarget);
+    hook("hook actions.guideLines.steps.screenPoint", guides.steps.screenPoint);
+    hook("hook actions.guideLines.steps.mark", guides.steps.mark);
+    hook("hook actions.guideLines.screen.adoptContext", guides.screen.adoptContext);
+    hook("hook actions.guideLines.screen.overlayBounds", guides.screen.overlayBounds);
+    hook("hook actions.guideLines.turns.readElements", guides.turns.readElements);
+    row("hook actions.guideLines.lessons", guides.lessons == s.library.lessons, false);
     // Every name of the waiting table is a row.
     for (const QString& name : waiting().keys())
         QVERIFY2(names.contains(name), qPrintable(name + QStringLiteral(" is in the waiting table but has no row")));
@@ -415,6 +443,82 @@ void TestComposition::aTypedQuestionIsAnsweredLineByLine()
             && conversation.readAll().contains("It is a test page. Nothing else.");
     };
     QTRY_VERIFY_WITH_TIMEOUT(remembered(), 10000);
+    delegate.applicationWillTerminate();
+}
+
+
+// A reply with a guide line and a step line makes a guide; the island shows
+// its card, and its stop button ends it.
+void TestComposition::aGuideShowsOnTheIslandUntilStopped()
+{
+    using State = AssistantController::State;
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    m_peer->on("POST", QStringLiteral("/v1/talk"),
+               talkReply(QStringLiteral("[GUIDE: Save the report | 3]\n[KEYS: ctrl+s] Press Ctrl+S to save it.\n")));
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    AssistantController& assistant = delegate.assistant();
+    GuideControl& guides = m_services->actions.guideLines->control();
+    assistant.askTyped(QStringLiteral("how do I save the report?"));
+    QTRY_VERIFY_WITH_TIMEOUT(guides.guide() && guides.guide()->current, 30000);
+    QCOMPARE(guides.guide()->task, QStringLiteral("Save the report"));
+    QVERIFY(FlowBarController::current());
+    QTRY_COMPARE_WITH_TIMEOUT(FlowBarController::current()->state().assistant.kind, State::Kind::walkthrough, 10000);
+    const GuideCard card = *FlowBarController::current()->state().assistant.card;
+    QCOMPARE(card.text, QStringLiteral("Press Ctrl+S to save it."));
+    QCOMPARE(card.keys, (QStringList{"Ctrl", "S"}));
+    QCOMPARE(card.total, 3);
+    // The card's stop button.
+    assistant.stopGuide();
+    QVERIFY(!guides.guide());
+    QTRY_VERIFY_WITH_TIMEOUT(FlowBarController::current()->state().assistant.kind != State::Kind::walkthrough, 10000);
+    delegate.applicationWillTerminate();
+}
+
+// A guide of two steps, taken with the island's Next; the AI's next reply
+// keeps it as a lesson in lessons.json, and a later reply replays it.
+void TestComposition::aGuideIsKeptAsALessonAndReplayed()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    m_peer->on("POST", QStringLiteral("/v1/talk"),
+               talkReply(QStringLiteral("[GUIDE: Save the report | 2]\n[KEYS: ctrl+s] Save it.\n"
+                                        "[WAIT] Wait for it to save.\n")));
+    m_peer->on("POST", QStringLiteral("/v1/talk"), talkReply(QStringLiteral("[LESSON: Report saving]\nKept it.\n")));
+    m_peer->on("POST", QStringLiteral("/v1/talk"), talkReply(QStringLiteral("[REPLAY: report saving]\n")));
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    AssistantController& assistant = delegate.assistant();
+    GuideControl& guides = m_services->actions.guideLines->control();
+    const auto currentText = [&guides] {
+        return guides.guide() && guides.guide()->current ? guides.guide()->current->text : QString();
+    };
+    assistant.askTyped(QStringLiteral("walk me through saving the report"));
+    QTRY_COMPARE_WITH_TIMEOUT(currentText(), QStringLiteral("Save it."), 30000);
+    assistant.sendGuideEvent(AssistantController::GuideEvent::continued);
+    QTRY_COMPARE_WITH_TIMEOUT(currentText(), QStringLiteral("Wait for it to save."), 30000);
+    assistant.sendGuideEvent(AssistantController::GuideEvent::continued);
+
+    // The progress prompt goes to the AI, whose reply names the lesson.
+    const auto saved = [this]() -> std::optional<QList<Lesson>> {
+        return LessonCoding::decode(m_data->readFile(QStringLiteral("lessons.json")));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(saved() && !saved()->isEmpty(), 30000);
+    const Lesson lesson = saved()->first();
+    QCOMPARE(lesson.name, QStringLiteral("Report saving"));
+    QCOMPARE(lesson.steps.size(), 2);
+    QCOMPARE(lesson.steps[0].keys, QStringLiteral("ctrl+s"));
+    const auto asked = m_peer->requestsTo("POST", QStringLiteral("/v1/talk"));
+    QVERIFY(asked.size() >= 2);
+    QVERIFY(asked.last().json().value("turn").toObject().value("text").toString().contains(
+        QStringLiteral("Live guide in progress for ")));
+
+    assistant.askTyped(QStringLiteral("replay the report saving lesson"));
+    QTRY_VERIFY_WITH_TIMEOUT(guides.guide() && guides.guide()->lesson, 30000);
+    QCOMPARE(guides.guide()->lesson->name, QStringLiteral("Report saving"));
+    QTRY_COMPARE_WITH_TIMEOUT(currentText(), QStringLiteral("Save it."), 30000);
+    assistant.stopGuide();
     delegate.applicationWillTerminate();
 }
 

@@ -19,6 +19,7 @@ class CardsComposition;
 class CloudComposition;
 class DesktopAgents;
 class GuidesComposition;
+class LibraryComposition;
 class JobCardsComposition;
 class JobsComposition;
 class JobsFromTalk;
@@ -79,6 +80,7 @@ public:
         CardsComposition& cards;
         PanelsComposition& panels;
         GuidesComposition& guides;
+        LibraryComposition& library;
         // Waits for the local server: the browser extension's bridge and files.
         BrowserBridge& browserBridge;
         BrowserFiles& browserFiles;

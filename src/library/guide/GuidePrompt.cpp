@@ -40,6 +40,17 @@ QString GuidePrompt::phrase(const GuideEvent& event)
     return {};
 }
 
+QString GuidePrompt::liveLine(const GuideSession& guide)
+{
+    if (guide.finished)
+        return QStringLiteral("A guide just finished (") + guide.task
+            + QStringLiteral("); if they ask to keep it, send [LESSON: a short name].\n");
+    if (guide.current)
+        return QStringLiteral("A live guide is in progress (") + guide.task + QStringLiteral("); the current step is: ")
+            + guide.current->text + QLatin1Char('\n');
+    return {};
+}
+
 QString GuidePrompt::text(const GuideSession& guide, const std::optional<GuideStep>& interrupted,
                           const GuideEvent& event)
 {

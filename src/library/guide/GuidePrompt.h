@@ -17,6 +17,9 @@ public:
     // The prompt; `interrupted` is the step the user was on when they went
     // off track, if any.
     static QString text(const GuideSession& guide, const std::optional<GuideStep>& interrupted, const GuideEvent& event);
+    // The line an ordinary question's prompt carries while a guide runs or
+    // just finished (with a line break); empty between steps.
+    static QString liveLine(const GuideSession& guide);
 };
 
 } // namespace vimsel
