@@ -63,6 +63,7 @@ namespace vimsel {
 class ActiveDocument;
 class GuideStepLines;
 class LessonPlayer;
+class Presenter;
 class SketchLines;
 class AnswerCard;
 class CloudService;
@@ -243,6 +244,8 @@ struct AppServices {
         LessonStore* lessons = nullptr;
         // The boards and sketches Talk drew.
         vimsel::Library* library = nullptr;
+        // Brings a saved board or sketch back on screen.
+        Presenter* presenter = nullptr;
     } library;
 
     struct Server {

@@ -17,7 +17,10 @@
 #include "app/ShellComposition.h"
 #include "app/stubs/UnavailableServices.h"
 #include "island/FlowBarController.h"
+#include "library/drawings/SavedDrawings.h"
+#include "library/exports/DrawingExport.h"
 #include "library/lessons/LessonCoding.h"
+#include "library/presenter/Presenter.h"
 #include "cloud/CloudService.h"
 #include "notch/HomePanelController.h"
 #include "panels/ScreenClearTray.h"
@@ -117,6 +120,17 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("hook panels.clearTray.sketchesOpen"), QStringLiteral("sketches")},
         {QStringLiteral("hook panels.clearTray.sketchScreen"), QStringLiteral("sketches")},
         {QStringLiteral("hook panels.clearTray.closeSketches"), QStringLiteral("sketches")},
+        {QStringLiteral("hook library.library.boards"), QStringLiteral("boards")},
+        {QStringLiteral("hook library.library.grabBoardPanel"), QStringLiteral("boards")},
+        {QStringLiteral("hook library.library.boardPreview"), QStringLiteral("boards")},
+        {QStringLiteral("hook library.library.export.boardPreview"), QStringLiteral("boards")},
+        {QStringLiteral("hook library.library.export.sketchVideo"), QStringLiteral("sketches")},
+        {QStringLiteral("hook library.presenter.boards"), QStringLiteral("boards")},
+        {QStringLiteral("hook library.presenter.sketches"), QStringLiteral("sketches")},
+        {QStringLiteral("hook library.presenter.panel"), QStringLiteral("boards")},
+        {QStringLiteral("hook library.presenter.closeBoard"), QStringLiteral("boards")},
+        {QStringLiteral("hook library.presenter.closeSketch"), QStringLiteral("sketches")},
+        {QStringLiteral("hook library.presenter.keepOutOfLibrary"), QStringLiteral("sketches")},
     };
     return rows;
 }
@@ -278,6 +292,7 @@ void TestComposition::eachSlot_data()
     slot("recordings.notesExport", s.recordings.notesExport);
     slot("library.lessons", s.library.lessons);
     slot("library.library", s.library.library);
+    slot("library.presenter", s.library.presenter);
     made("server.makeLibraryServer", s.server.makeLibraryServer(store, *pipeline));
     slot("server.browserSetup", s.server.browserSetup);
     slot("server.browserBridge", s.server.browserBridge);
@@ -357,6 +372,30 @@ void TestComposition::eachSlot_data()
     hook("hook actions.guideLines.screen.overlayBounds", guides.screen.overlayBounds);
     hook("hook actions.guideLines.turns.readElements", guides.turns.readElements);
     row("hook actions.guideLines.lessons", guides.lessons == s.library.lessons, false);
+    auto* drawings = dynamic_cast<SavedDrawings*>(s.library.library);
+    QVERIFY(drawings && drawings->exporter());
+    const SavedDrawings::Services& kept = drawings->services();
+    row("hook library.library.clock", kept.clock != nullptr, false);
+    hook("hook library.library.now", kept.now);
+    row("hook library.library.boards", kept.boards != nullptr, false);
+    hook("hook library.library.grabBoardPanel", kept.grabBoardPanel);
+    hook("hook library.library.boardPreview", kept.boardPreview);
+    hook("hook library.library.displayUnderPointer", kept.displayUnderPointer);
+    const DrawingExport::Services& exports = drawings->exporter()->services();
+    hook("hook library.library.export.downloadsFolder", exports.downloadsFolder);
+    row("hook library.library.export.files", exports.files != nullptr, false);
+    hook("hook library.library.export.showBubble", exports.showBubble);
+    hook("hook library.library.export.boardPreview", exports.boardPreview);
+    hook("hook library.library.export.sketchVideo", exports.sketchVideo);
+    const Presenter::Services& presenting = s.library.presenter->services();
+    row("hook library.presenter.engine", presenting.engine != nullptr, false);
+    row("hook library.presenter.boards", presenting.boards != nullptr, false);
+    row("hook library.presenter.sketches", presenting.sketches != nullptr, false);
+    row("hook library.presenter.pointer", presenting.pointer != nullptr, false);
+    hook("hook library.presenter.panel", presenting.panel);
+    hook("hook library.presenter.closeBoard", presenting.closeBoard);
+    hook("hook library.presenter.closeSketch", presenting.closeSketch);
+    hook("hook library.presenter.keepOutOfLibrary", presenting.keepOutOfLibrary);
     // Every name of the waiting table is a row.
     for (const QString& name : waiting().keys())
         QVERIFY2(names.contains(name), qPrintable(name + QStringLiteral(" is in the waiting table but has no row")));

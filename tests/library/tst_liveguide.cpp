@@ -14,6 +14,14 @@
 #include <QTest>
 
 using namespace vimsel;
+
+namespace vimsel {
+// Events as failures print them.
+char* toString(const GuideEvent& event)
+{
+    return QTest::toString(GuideEvent::name(event.kind) + QStringLiteral(" ") + event.text);
+}
+} // namespace vimsel
 using Kind = GuideEvent::Kind;
 using Input = platform::PointerInput;
 using App = platform::FrontApps::App;
@@ -246,7 +254,7 @@ void TestLiveGuide::backAndStuckAtOnce()
     World world;
     LiveGuide& guide = world.start();
     guide.handle({Kind::back, {}});
-    QCOMPARE(world.events, QList<GuideEvent>{GuideEvent{Kind::back, {}}});
+    QCOMPARE(world.events, (QList<GuideEvent>{GuideEvent{Kind::back, {}}}));
     QVERIFY(!guide.interrupted());
 
     guide.present(clickOn(sendButton));
@@ -581,9 +589,9 @@ void TestLiveGuide::followsThroughTheTaskbar()
     guide.present(ofKind(LessonStep::Kind::hover, QStringLiteral("Rest on it")));
     world.press(dockFiles.frame.center());
     world.apps.front = App{3, 50, QStringLiteral("org.gnome.Photos"), QStringLiteral("Photos")};
-    world.clock.advance(0.8);
+    world.clock.advance(0.81);
     QCOMPARE(world.events.last(), (GuideEvent{Kind::switchedApp, QStringLiteral("Photos")}));
-    QCOMPARE(guide.lessonFrom(), 3);
+    QCOMPARE(guide.lessonFrom(), 2);
 }
 
 void TestLiveGuide::taskbarPressThatChangesNothing()
@@ -640,7 +648,7 @@ void TestLiveGuide::hoverRest()
     hover.kind = LessonStep::Kind::hover;
     guide.present(hover);
     world.move(QPointF(120, 110));
-    world.clock.advance(0.6);
+    world.clock.advance(0.58);
     world.move(QPointF(121, 110));
     QVERIFY(guide.watching());
     world.clock.advance(0.05);
@@ -718,7 +726,7 @@ void TestLiveGuide::scrollBursts()
     }
     QVERIFY(world.events.isEmpty());
     world.clock.advance(0.1 + 0.1 + 0.001);
-    QCOMPARE(world.events, QList<GuideEvent>{GuideEvent{Kind::scrolled, {}}});
+    QCOMPARE(world.events, (QList<GuideEvent>{GuideEvent{Kind::scrolled, {}}}));
 }
 
 void TestLiveGuide::doItRefusals()

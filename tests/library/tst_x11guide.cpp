@@ -22,6 +22,14 @@
 #include <unistd.h>
 
 using namespace vimsel;
+
+namespace vimsel {
+// Events as failures print them.
+char* toString(const GuideEvent& event)
+{
+    return QTest::toString(GuideEvent::name(event.kind) + QStringLiteral(" ") + event.text);
+}
+} // namespace vimsel
 using namespace vimsel::test;
 using Kind = GuideEvent::Kind;
 
@@ -66,12 +74,13 @@ class TestX11Guide : public QObject {
     void xdotool(const QStringList& arguments) { g_server->run(QStringLiteral("xdotool"), arguments); }
     void click(QPoint at, const QString& button = QStringLiteral("1"))
     {
-        xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", button});
+        // No --sync: it waits for a motion that never comes when the pointer is there already.
+        xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", button});
     }
     ScreenElement elementAt(QPoint at)
     {
         std::optional<HitElement> hit;
-        QTest::qWaitFor([&] { return bool(hit = m_hits->at(at)); }, 10000);
+        (void)QTest::qWaitFor([&] { return bool(hit = m_hits->at(at)); }, 10000);
         ScreenElement out;
         if (hit) {
             out.role = hit->role;
@@ -91,9 +100,9 @@ class TestX11Guide : public QObject {
         s.hitAt = [this](QPointF at) { return m_hits->at(at); };
         s.keys = m_keys.get();
         s.pressControl = [this](QPointF at) {
-            return m_tree.pressAt(at.toPoint(), [at](const platform::AccessibilityTree::Node& node) {
-                return AgentActions::pressable(node, at);
-            });
+            return m_tree.pressAt(
+                at.toPoint(), [at](const platform::AccessibilityTree::Node& node) { return AgentActions::pressable(node, at); },
+                0.05);
         };
         s.postKeyCombo = [this](QString keys) { return m_actions->postKeyCombo(keys); };
         s.postScroll = [this](QString direction, int lines, std::optional<QPointF> at) {
@@ -248,16 +257,18 @@ private Q_SLOTS:
     {
         LiveGuide& guide = start();
         guide.present(step(LessonStep::Kind::hover, elementAt(m_send)));
-        xdotool({"mousemove", "--sync", QString::number(m_send.x() - 5), QString::number(m_send.y())});
+        // Moves as a mouse makes them: relative, each a motion event.
+        xdotool({"mousemove", QString::number(m_send.x() - 6), QString::number(m_send.y())});
+        xdotool({"mousemove_relative", "2", "0"});
         QTest::qWait(800);
-        xdotool({"mousemove_relative", "--sync", "2", "0"});
-        QTRY_COMPARE_WITH_TIMEOUT(m_events, QList<GuideEvent>{GuideEvent{Kind::hovered, {}}}, 10000);
+        xdotool({"mousemove_relative", "2", "0"});
+        QTRY_COMPARE_WITH_TIMEOUT(m_events, (QList<GuideEvent>{GuideEvent{Kind::hovered, {}}}), 10000);
 
         click(m_field);
         start().present(step(LessonStep::Kind::type, elementAt(m_field)));
         xdotool({"type", "--delay", "30", "abc"});
         xdotool({"key", "Return"});
-        QTRY_COMPARE_WITH_TIMEOUT(m_events, QList<GuideEvent>{GuideEvent{Kind::typed, {}}}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_events, (QList<GuideEvent>{GuideEvent{Kind::typed, {}}}), 10000);
         QVERIFY(saw("entered helloabc"));
 
         GuideStep keys = step(LessonStep::Kind::keys);
@@ -267,7 +278,7 @@ private Q_SLOTS:
         QTest::qWait(1000);
         QVERIFY(m_events.isEmpty());
         xdotool({"key", "ctrl+shift+k"});
-        QTRY_COMPARE_WITH_TIMEOUT(m_events, QList<GuideEvent>{GuideEvent{Kind::pressed, {}}}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_events, (QList<GuideEvent>{GuideEvent{Kind::pressed, {}}}), 10000);
         QVERIFY(saw("shortcut"));
 
         start().present(step(LessonStep::Kind::scroll, elementAt(m_picture)));
@@ -275,19 +286,20 @@ private Q_SLOTS:
             click(m_picture, QStringLiteral("5"));
             QTest::qWait(300);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(m_events, QList<GuideEvent>{GuideEvent{Kind::scrolled, {}}}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_events, (QList<GuideEvent>{GuideEvent{Kind::scrolled, {}}}), 10000);
         QTest::qWait(1200);
         QCOMPARE(m_events.size(), 1);
     }
 
     void doItActsOnTheApp()
     {
-        const ScreenElement send = elementAt(m_send);
+        const ScreenElement deep = elementAt(m_deep);
         LiveGuide& guide = start();
-        guide.present(step(LessonStep::Kind::click, send));
-        QCOMPARE(guide.doIt({send}), std::nullopt);
-        QVERIFY(saw("pressed Send"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_events, QList<GuideEvent>{GuideEvent{Kind::didIt, {}}}, 10000);
+        guide.present(step(LessonStep::Kind::click, deep));
+        const std::optional<QString> refused = guide.doIt({deep});
+        QVERIFY2(!refused, qPrintable(refused.value_or(QString())));
+        QVERIFY(saw("pressed Deep"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_events, (QList<GuideEvent>{GuideEvent{Kind::didIt, {}}}), 10000);
 
         const ScreenElement field = elementAt(m_field);
         GuideStep type = step(LessonStep::Kind::type, field);

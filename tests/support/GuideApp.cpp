@@ -54,7 +54,7 @@ void makeDock(QWidget& window)
     const auto atom = [connection](const char* name) {
         xcb_intern_atom_reply_t* reply =
             xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t out = reply ? reply->atom : XCB_ATOM_NONE;
+        const xcb_atom_t out = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(reply);
         return out;
     };

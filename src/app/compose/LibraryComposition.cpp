@@ -103,6 +103,7 @@ void LibraryComposition::provide(AppServices& s)
 {
     s.library.lessons = m_lessons.get();
     s.library.library = m_drawings.get();
+    s.library.presenter = m_presenter.get();
 }
 
 } // namespace vimsel

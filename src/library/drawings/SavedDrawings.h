@@ -52,6 +52,8 @@ public:
     ~SavedDrawings() override;
 
     QString folder() const { return m_folder; }
+    const Services& services() const { return m_services; }
+    DrawingExport* exporter() const { return m_export.get(); }
 
     QList<LibraryItem> items() const override { return m_items; }
     void toggleStar(const LibraryItem& item) override;

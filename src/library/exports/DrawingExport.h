@@ -40,6 +40,8 @@ public:
 
     explicit DrawingExport(Services services, QObject* parent = nullptr);
 
+    const Services& services() const { return m_services; }
+
     // `picture` is the item's stored picture, when it has one.
     void exportItem(const LibraryItem& item, const std::optional<QImage>& picture, bool video);
 

@@ -68,6 +68,8 @@ public:
     explicit Presenter(Services services, QObject* parent = nullptr);
     ~Presenter() override;
 
+    const Services& services() const { return m_services; }
+
     void present(const LibraryItem& item, bool fullScreen);
     Q_INVOKABLE void dismiss();
 

@@ -9,6 +9,9 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
+#include <optional>
+#include <utility>
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -31,15 +34,16 @@ quint64 storedModifiers(unsigned mask)
     return out;
 }
 
-// The modifiers held now.
-quint64 heldModifiers(Display* display)
+// Where the pointer is now and the modifiers held; none when it is on
+// another screen.
+std::optional<std::pair<QPoint, quint64>> pointerState(Display* display)
 {
     Window root = 0, child = 0;
     int x = 0, y = 0, wx = 0, wy = 0;
     unsigned mask = 0;
     if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask))
-        return 0;
-    return storedModifiers(mask);
+        return std::nullopt;
+    return std::make_pair(QPoint(x, y), storedModifiers(mask));
 }
 
 qint64 pack(int x, int y)
@@ -151,8 +155,13 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
                 const int button = raw->detail;
                 const bool ours = synthetic && m_posted
                     && m_posted->claimButton(quint32(button), true, PostedKeys::Reader::pointerWatch);
+                // A jump made without motion events (a synthetic absolute
+                // move) still gives the press its place.
+                const auto state = pointerState(display);
+                if (state)
+                    m_position = pack(state->first.x(), state->first.y());
                 const PointerInput seen{PointerInput::Kind::button, unpack(m_position), button, ours,
-                                        heldModifiers(display)};
+                                        state ? state->second : 0};
                 post([this, button, seen] {
                     Q_EMIT buttonPressed(button);
                     Q_EMIT input(seen);
@@ -167,8 +176,9 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
             case XI_RawKeyPress: {
                 const bool ours = synthetic && m_posted
                     && m_posted->claim(quint32(raw->detail), true, PostedKeys::Reader::pointerWatch);
+                const auto state = pointerState(display);
                 const PointerInput seen{PointerInput::Kind::key, unpack(m_position), raw->detail, ours,
-                                        heldModifiers(display)};
+                                        state ? state->second : 0};
                 const bool isEscape = unsigned(raw->detail) == escape;
                 post([this, seen, isEscape] {
                     if (isEscape)
