@@ -56,6 +56,25 @@ test::AccountPeer::Reply talkReply(const QString& lines)
                                          "text/event-stream");
 }
 
+// The peer answers the next Talk requests with these replies, in order,
+// ahead of its queues; gone with the scope.
+class TalkScript {
+public:
+    TalkScript(test::AccountPeer& peer, QStringList replies) : m_peer(peer), m_replies(std::move(replies))
+    {
+        m_peer.setHandler([this](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+            if (request.method != "POST" || request.path != QLatin1String("/v1/talk") || m_replies.isEmpty())
+                return std::nullopt;
+            return talkReply(m_replies.takeFirst());
+        });
+    }
+    ~TalkScript() { m_peer.setHandler({}); }
+
+private:
+    test::AccountPeer& m_peer;
+    QStringList m_replies;
+};
+
 // Slots of an area's own class (not an interface) are never stand-ins.
 template <typename T> bool isStandIn(T* service)
 {
@@ -492,8 +511,7 @@ void TestComposition::aGuideShowsOnTheIslandUntilStopped()
 {
     using State = AssistantController::State;
     QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
-    m_peer->on("POST", QStringLiteral("/v1/talk"),
-               talkReply(QStringLiteral("[GUIDE: Save the report | 3]\n[KEYS: ctrl+s] Press Ctrl+S to save it.\n")));
+    const TalkScript script(*m_peer, {QStringLiteral("[GUIDE: Save the report | 3]\n[KEYS: ctrl+s] Press Ctrl+S to save it.\n")});
     AppDelegate delegate(m_composition->services());
     m_composition->attach(delegate);
     delegate.applicationDidFinishLaunching();
@@ -520,11 +538,10 @@ void TestComposition::aGuideShowsOnTheIslandUntilStopped()
 void TestComposition::aGuideIsKeptAsALessonAndReplayed()
 {
     QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
-    m_peer->on("POST", QStringLiteral("/v1/talk"),
-               talkReply(QStringLiteral("[GUIDE: Save the report | 2]\n[KEYS: ctrl+s] Save it.\n"
-                                        "[WAIT] Wait for it to save.\n")));
-    m_peer->on("POST", QStringLiteral("/v1/talk"), talkReply(QStringLiteral("[LESSON: Report saving]\nKept it.\n")));
-    m_peer->on("POST", QStringLiteral("/v1/talk"), talkReply(QStringLiteral("[REPLAY: report saving]\n")));
+    const TalkScript script(*m_peer, {QStringLiteral("[GUIDE: Save the report | 2]\n[KEYS: ctrl+s] Save it.\n"
+                                                     "[WAIT] Wait for it to save.\n"),
+                                      QStringLiteral("[LESSON: Report saving]\nKept it.\n"),
+                                      QStringLiteral("[REPLAY: report saving]\n")});
     AppDelegate delegate(m_composition->services());
     m_composition->attach(delegate);
     delegate.applicationDidFinishLaunching();
