@@ -232,7 +232,7 @@ void ShellComposition::makeAreas()
         m_screen->companion(), m_screen->overlay(), m_screen->board(), m_cards->answerCard(), m_cards->resultCard(),
         m_cards->suggestionStrip()});
     m_library = std::make_unique<LibraryComposition>(LibraryComposition::Needs{
-        m_engine, data, *m_accessibilityTree, *m_windowList, *m_frontApps, *m_keyPoster, *m_pointer, *m_shaping,
+        m_engine, data, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps, *m_keyPoster, *m_pointer, *m_shaping,
         *m_fileLauncher, m_screen->companion()});
     m_guides = std::make_unique<GuidesComposition>(GuidesComposition::Needs{
         *m_windowList, *m_displayList, *m_frontApps, *m_appLauncher, *m_fileLauncher, *m_screenCapture, cues,

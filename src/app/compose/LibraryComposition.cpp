@@ -9,33 +9,24 @@
 #include "library/presenter/Presenter.h"
 #include "platform/AccessibilityTree.h"
 #include "platform/Clock.h"
+#include "platform/DisplayList.h"
 #include "screen/Companion.h"
+#include "talk/ScreenTargets.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QDir>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStandardPaths>
 
 namespace vimsel {
-
-namespace {
-
-QRectF pointerDisplay()
-{
-    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    return screen ? QRectF(screen->geometry()) : QRectF();
-}
-
-} // namespace
 
 LibraryComposition::LibraryComposition(const Needs& needs) : m_needs(needs)
 {
     platform::Clock& clock = platform::Clock::system();
     Companion* companion = &needs.companion;
+    platform::DisplayList* displays = &needs.displays;
+    const auto pointerDisplay = [displays] {
+        return QRectF(ScreenTargets::displayAt(displays->pointer(), displays->displays()));
+    };
     m_lessons = std::make_unique<SavedLessons>(QDir(needs.dataFolder).filePath(QStringLiteral("lessons.json")));
 
     // Boards and sketches come with their own areas: until then nothing is
@@ -44,11 +35,11 @@ LibraryComposition::LibraryComposition(const Needs& needs) : m_needs(needs)
     exports.downloadsFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation); };
     exports.files = &needs.fileLauncher;
     exports.showBubble = [companion](QString text) { companion->showBubble(text, false); };
-    exports.displayUnderPointer = &pointerDisplay;
+    exports.displayUnderPointer = pointerDisplay;
     SavedDrawings::Services drawings;
     drawings.clock = &clock;
     drawings.now = [] { return QDateTime::currentDateTimeUtc(); };
-    drawings.displayUnderPointer = &pointerDisplay;
+    drawings.displayUnderPointer = pointerDisplay;
     m_drawings = std::make_unique<SavedDrawings>(QDir(needs.dataFolder).filePath(QStringLiteral("library")), drawings,
                                                  std::make_unique<DrawingExport>(exports));
 
@@ -57,7 +48,7 @@ LibraryComposition::LibraryComposition(const Needs& needs) : m_needs(needs)
     presenter.pointer = &needs.pointer;
     presenter.shaping = &needs.shaping;
     presenter.clock = &clock;
-    presenter.displayUnderPointer = &pointerDisplay;
+    presenter.displayUnderPointer = pointerDisplay;
     m_presenter = std::make_unique<Presenter>(presenter);
 
     m_hits = std::make_unique<HitTest>(

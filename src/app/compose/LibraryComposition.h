@@ -24,6 +24,7 @@ struct Lesson;
 
 namespace platform {
 class AccessibilityTree;
+class DisplayList;
 class FileLauncher;
 class KeyPoster;
 class OverlayShaping;
@@ -41,6 +42,7 @@ public:
         QString dataFolder;
         platform::AccessibilityTree& accessibility;
         platform::WindowList& windows;
+        platform::DisplayList& displays;
         platform::FrontApps& frontApps;
         platform::KeyPoster& keys;
         platform::PointerWatch& pointer;

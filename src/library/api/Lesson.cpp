@@ -10,7 +10,9 @@ namespace {
 
 QString cut(const QString& text, int limit)
 {
-    return Graphemes::left(text.trimmed(), limit);
+    const QString trimmed = text.trimmed();
+    // No more UTF-16 units than the limit: no more characters either.
+    return trimmed.size() <= limit ? trimmed : Graphemes::left(trimmed, limit);
 }
 
 std::optional<QString> cut(const std::optional<QString>& text, int limit)
@@ -32,27 +34,38 @@ std::optional<double> unit(std::optional<double> value)
 LessonStep LessonStep::sanitized(int position) const
 {
     LessonStep out = *this;
-    out.text = cut(text, textLimit);
-    out.label = cut(label, labelLimit);
-    out.typed = cut(typed, typedLimit);
-    out.relX = unit(relX);
-    out.relY = unit(relY);
-    if (picture && *picture != pictureName(position))
-        out.picture.reset();
+    out.sanitize(position);
     return out;
+}
+
+void LessonStep::sanitize(int position)
+{
+    text = cut(text, textLimit);
+    label = cut(label, labelLimit);
+    typed = cut(typed, typedLimit);
+    relX = unit(relX);
+    relY = unit(relY);
+    if (picture && !isPictureName(*picture, position))
+        picture.reset();
 }
 
 Lesson Lesson::sanitized() const
 {
     Lesson out = *this;
-    out.name = cut(name, nameLimit);
-    out.appName = cut(appName, appNameLimit);
-    out.bundleID = cut(bundleID, bundleIDLimit);
-    out.task = cut(task, taskLimit);
-    out.steps = steps.mid(0, stepLimit);
-    for (int i = 0; i < out.steps.size(); ++i)
-        out.steps[i] = out.steps[i].sanitized(i);
+    out.sanitize();
     return out;
+}
+
+void Lesson::sanitize()
+{
+    name = cut(name, nameLimit);
+    appName = cut(appName, appNameLimit);
+    bundleID = cut(bundleID, bundleIDLimit);
+    task = cut(task, taskLimit);
+    if (steps.size() > stepLimit)
+        steps.resize(stepLimit);
+    for (int i = 0; i < steps.size(); ++i)
+        steps[i].sanitize(i);
 }
 
 } // namespace vimsel

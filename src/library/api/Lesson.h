@@ -31,6 +31,8 @@ struct Lesson {
     // Every text trimmed and cut to its limit, the first 60 steps each
     // normalised for its position.
     Lesson sanitized() const;
+    // The same, in place.
+    void sanitize();
 
     bool operator==(const Lesson&) const = default;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -41,10 +42,12 @@ struct LessonStep {
     static std::optional<Kind> fromRawValue(const QString& raw);
     // The picture name a step at `position` (from 0) may carry.
     static QString pictureName(int position);
+    static bool isPictureName(QStringView name, int position);
 
     // Trimmed and cut to the limits; a picture name that is not this
     // position's own is dropped, relX and relY clamped to 0…1.
     LessonStep sanitized(int position) const;
+    void sanitize(int position);
 
     bool operator==(const LessonStep&) const = default;
 };
@@ -79,6 +82,17 @@ inline std::optional<LessonStep::Kind> LessonStep::fromRawValue(const QString& r
 inline QString LessonStep::pictureName(int position)
 {
     return QStringLiteral("step-%1.jpg").arg(position + 1);
+}
+
+inline bool LessonStep::isPictureName(QStringView name, int position)
+{
+    if (!name.startsWith(u"step-") || !name.endsWith(u".jpg"))
+        return false;
+    const QStringView number = name.mid(5, name.size() - 9);
+    bool read = false;
+    // Digits only, as pictureName writes them: no sign, no leading zero.
+    return !number.isEmpty() && number.front() != u'0' && number.front() != u'+' && number.front() != u'-'
+        && number.toInt(&read) == position + 1 && read;
 }
 
 } // namespace vimsel

@@ -48,15 +48,16 @@ QJsonObject encodeLesson(const Lesson& lesson)
     return object;
 }
 
-// Reads an optional string or number into `out`; false when present with
-// the wrong type.
+// An optional string or number: absent and null read as none.
 template <typename Read, typename Out>
-bool readOptional(const QJsonObject& object, const char* key, Read read, Out& out)
+bool readInto(const QJsonValue& value, Read read, Out& out)
 {
-    auto value = json::readOptional(object.value(QLatin1String(key)), read);
-    if (!value)
+    if (value.isNull() || value.isUndefined())
+        return true;
+    auto inner = read(value);
+    if (!inner)
         return false;
-    out = *value;
+    out = std::move(inner);
     return true;
 }
 
@@ -65,26 +66,44 @@ std::optional<LessonStep> decodeStep(const QJsonValue& value)
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject object = value.toObject();
-    const std::optional<QString> kind = json::readString(object.value(QStringLiteral("kind")));
-    const std::optional<QString> text = json::readString(object.value(QStringLiteral("text")));
+    std::optional<QString> kind;
+    std::optional<QString> text;
+    LessonStep step;
+    // One pass over the keys; unknown ones are ignored.
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QString key = it.key();
+        const QJsonValue field = it.value();
+        bool read = true;
+        if (key == u"kind")
+            kind = json::readString(field);
+        else if (key == u"text")
+            text = json::readString(field);
+        else if (key == u"label")
+            read = readInto(field, json::readString, step.label);
+        else if (key == u"role")
+            read = readInto(field, json::readString, step.role);
+        else if (key == u"relX")
+            read = readInto(field, json::readDouble, step.relX);
+        else if (key == u"relY")
+            read = readInto(field, json::readDouble, step.relY);
+        else if (key == u"keys")
+            read = readInto(field, json::readString, step.keys);
+        else if (key == u"typed")
+            read = readInto(field, json::readString, step.typed);
+        else if (key == u"direction")
+            read = readInto(field, json::readString, step.direction);
+        else if (key == u"picture")
+            read = readInto(field, json::readString, step.picture);
+        if (!read)
+            return std::nullopt;
+    }
     if (!kind || !text)
         return std::nullopt;
-    LessonStep step;
     const std::optional<LessonStep::Kind> parsed = LessonStep::fromRawValue(*kind);
     if (!parsed)
         return std::nullopt;
     step.kind = *parsed;
-    step.text = *text;
-    const bool read = readOptional(object, "label", json::readString, step.label)
-        && readOptional(object, "role", json::readString, step.role)
-        && readOptional(object, "relX", json::readDouble, step.relX)
-        && readOptional(object, "relY", json::readDouble, step.relY)
-        && readOptional(object, "keys", json::readString, step.keys)
-        && readOptional(object, "typed", json::readString, step.typed)
-        && readOptional(object, "direction", json::readString, step.direction)
-        && readOptional(object, "picture", json::readString, step.picture);
-    if (!read)
-        return std::nullopt;
+    step.text = std::move(*text);
     return step;
 }
 
@@ -109,7 +128,7 @@ std::optional<Lesson> decodeLesson(const QJsonValue& value)
     lesson.task = *task;
     lesson.steps = std::move(*steps);
     lesson.created = *created;
-    if (!readOptional(object, "bundleID", json::readString, lesson.bundleID))
+    if (!readInto(object.value(QStringLiteral("bundleID")), json::readString, lesson.bundleID))
         return std::nullopt;
     return lesson;
 }

@@ -55,10 +55,9 @@ void SavedLessons::load()
         m_keepAside = true;
         return;
     }
-    QList<Lesson> lessons;
-    lessons.reserve(decoded->size());
-    for (const Lesson& lesson : *decoded)
-        lessons << lesson.sanitized();
+    QList<Lesson> lessons = std::move(*decoded);
+    for (Lesson& lesson : lessons)
+        lesson.sanitize();
     sortNewestFirst(lessons);
     while (lessons.size() > lessonLimit)
         removePictures(lessons.takeLast().id);
