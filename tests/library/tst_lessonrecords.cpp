@@ -1,6 +1,6 @@
+#include "kit/KeyNames.h"
 #include "library/api/KeyCombo.h"
 #include "library/lessons/LessonCoding.h"
-#include "store/KeyNames.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -5,10 +5,10 @@
 #include "FakePointerWatch.h"
 #include "FakeWindowList.h"
 #include "LogTail.h"
+#include "kit/KeyNames.h"
 #include "library/guide/GuideDoIt.h"
 #include "library/guide/LiveGuide.h"
 #include "platform/KeyCodes.h"
-#include "store/KeyNames.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "library/api/KeyCombo.h"
 
 #include "kit/Graphemes.h"
-#include "store/KeyNames.h"
+#include "kit/KeyNames.h"
 
 #include <QRegularExpression>
 

@@ -1,12 +1,12 @@
 #include "library/guide/GuideWatch.h"
 
+#include "kit/KeyNames.h"
 #include "library/guide/LiveGuide.h"
 #include "library/guide/StepTargets.h"
 #include "platform/FrontApps.h"
 #include "platform/KeyCodes.h"
 #include "platform/WindowList.h"
 #include "store/DiagnosticLog.h"
-#include "store/KeyNames.h"
 
 #include <cmath>
 
