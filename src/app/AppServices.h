@@ -10,6 +10,8 @@
 #include "dictation/api/HotkeyMonitor.h"
 #include "helpers/api/HelperDock.h"
 #include "jobs/api/JobManager.h"
+#include "library/api/LessonStore.h"
+#include "library/api/Library.h"
 #include "meetings/api/MeetingCountdown.h"
 #include "meetings/api/MeetingDetector.h"
 #include "meetings/api/MeetingLinks.h"
@@ -63,6 +65,7 @@ namespace vimsel {
 class ActiveDocument;
 class GuideStepLines;
 class LessonPlayer;
+class Presenter;
 class SketchLines;
 class AnswerCard;
 class CloudService;
@@ -245,6 +248,14 @@ struct AppServices {
         // A runtime for one sketch program, reporting to the handler given.
         std::function<std::unique_ptr<SketchRuntime>(SketchRuntime::Events)> makeRuntime;
     } sketches;
+    struct Library {
+        // The saved lessons and their pictures.
+        LessonStore* lessons = nullptr;
+        // The boards and sketches Talk drew.
+        vimsel::Library* library = nullptr;
+        // Brings a saved board or sketch back on screen.
+        Presenter* presenter = nullptr;
+    } library;
 
     struct Server {
         std::function<std::unique_ptr<LibraryServer>(Store&, RecordingPipeline&)> makeLibraryServer;

@@ -10,6 +10,7 @@
 #include "app/compose/GuidesComposition.h"
 #include "app/compose/IslandComposition.h"
 #include "app/compose/JobsComposition.h"
+#include "app/compose/LibraryComposition.h"
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
 #include "app/compose/ScreenComposition.h"
@@ -25,6 +26,7 @@
 #include "dictation/MediaDucker.h"
 #include "kit/BrandFonts.h"
 #include "kit/mark/ReduceMotion.h"
+#include "library/lessons/SavedLessons.h"
 #include "notch/KeyCardDesktops.h"
 #include "notch/NotchCardPresenter.h"
 #include "notch/NotchSurface.h"
@@ -251,7 +253,10 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_notch = std::make_unique<NotchComposition>(NotchComposition::Needs{
         m_engine, *m_pointer, *m_drags, *m_shaping, *m_desktop, m_screen->inkStage(), m_jobs->jobs(), cloud,
         m_screen->typedQuestion(), [this] { return m_talk ? m_talk->assistant() : nullptr; }, m_hooks.assistant,
-        m_hooks.detector, m_hooks.showSettings});
+        m_hooks.detector, m_hooks.showSettings, [this]() -> std::optional<QString> {
+            const QStringList names = m_library ? m_library->lessons().names() : QStringList();
+            return names.isEmpty() ? std::nullopt : std::optional<QString>(names.first());
+        }});
     NotchSurface& notch = m_notch->surface();
     m_dictation = std::make_unique<DictationComposition>(DictationComposition::Needs{
         data, *m_speech, *m_streamVolumes, *m_keyPoster, *m_activeWindow, *m_textFields, *m_frontApps,
@@ -279,16 +284,20 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
                 m_panels->refreshClearTray();
         }});
     m_sketches = std::make_unique<SketchesComposition>();
+    m_library = std::make_unique<LibraryComposition>(LibraryComposition::Needs{
+        m_engine, data, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps, *m_keyPoster, *m_pointer, *m_shaping,
+        *m_fileLauncher, m_screen->companion()});
     m_guides = std::make_unique<GuidesComposition>(GuidesComposition::Needs{
-        *m_windowList, *m_displayList, *m_frontApps, *m_appLauncher, *m_fileLauncher, cues, m_screen->overlay(),
-        m_screen->companion(), m_screen->gathering(), m_actions->talkReply(), m_voice->naturalSpeaker(),
+        *m_windowList, *m_displayList, *m_frontApps, *m_appLauncher, *m_fileLauncher, *m_screenCapture, cues,
+        m_screen->overlay(), m_screen->companion(), m_screen->gathering(), m_screen->reader(), m_actions->talkReply(),
+        m_voice->naturalSpeaker(), cloud, *m_library,
         [this] { return m_talk ? m_talk->assistant() : nullptr; }, [this] { return m_talk ? m_talk->turn() : nullptr; }});
     m_island = std::make_unique<IslandComposition>(IslandComposition::Needs{
         m_engine, m_shaping->available() ? m_shaping.get() : nullptr, *m_frontApps});
     m_talk = std::make_unique<TalkComposition>(TalkComposition::Needs{
         m_engine, *m_speech, *m_systemVoice, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps,
         *m_dates, *m_keyPoster, *m_pointer, *m_shaping, *m_appLauncher, *m_cloud, *m_voice, *m_screen, *m_actions,
-        *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_boards, *m_guides, m_server->bridge(),
+        *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_boards, *m_guides, *m_library, m_server->bridge(),
         m_server->files(), [this] { return m_dictation->inserter(); },
         [this](const QString& text) { notify(text); }});
 }
@@ -300,6 +309,7 @@ ShellComposition::~ShellComposition()
     m_talk.reset();
     m_island.reset();
     m_guides.reset();
+    m_library.reset();
     m_boards.reset();
     m_sketches.reset();
     m_panels.reset();
@@ -375,6 +385,7 @@ AppServices ShellComposition::services()
     m_panels->provide(s);
     m_boards->provide(s);
     m_sketches->provide(s);
+    m_library->provide(s);
     m_guides->provide(s);
     m_island->provide(s);
     m_talk->provide(s);

@@ -40,6 +40,7 @@ class CrashReports;
 class DictationComposition;
 class FocusMonitor;
 class GuidesComposition;
+class LibraryComposition;
 class IslandComposition;
 class JobCardsComposition;
 class JobsComposition;
@@ -220,6 +221,7 @@ private:
     std::unique_ptr<PanelsComposition> m_panels;
     std::unique_ptr<BoardsComposition> m_boards;
     std::unique_ptr<SketchesComposition> m_sketches;
+    std::unique_ptr<LibraryComposition> m_library;
     std::unique_ptr<GuidesComposition> m_guides;
     std::unique_ptr<IslandComposition> m_island;
     std::unique_ptr<TalkComposition> m_talk;

@@ -14,11 +14,18 @@
 #include "TempDataFolder.h"
 
 #include "actions/documents/ActiveDocument.h"
+#include "actions/guides/GuideControl.h"
+#include "actions/guides/GuideStepLines.h"
 #include "app/AppDelegate.h"
 #include "app/StatusMenuModel.h"
 #include "app/ShellComposition.h"
 #include "app/compose/JobsComposition.h"
 #include "app/stubs/UnavailableServices.h"
+#include "island/FlowBarController.h"
+#include "library/drawings/SavedDrawings.h"
+#include "library/exports/DrawingExport.h"
+#include "library/lessons/LessonCoding.h"
+#include "library/presenter/Presenter.h"
 #include "boards/BoardModel.h"
 #include "boards/BoardPanels.h"
 #include "boards/BoardViewModel.h"
@@ -52,6 +59,7 @@
 #include <QSignalSpy>
 #include <QUrlQuery>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -68,6 +76,33 @@ Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
 using namespace vimsel;
 
 namespace {
+
+// A streamed Talk reply of the given lines.
+test::AccountPeer::Reply talkReply(const QString& lines)
+{
+    const QByteArray delta = QJsonDocument(QJsonObject{{"text", lines}}).toJson(QJsonDocument::Compact);
+    return test::AccountPeer::Reply::raw(200, "event: delta\ndata: " + delta + "\n\nevent: done\ndata: {}\n\n",
+                                         "text/event-stream");
+}
+
+// The peer answers the next Talk requests with these replies, in order,
+// ahead of its queues; gone with the scope.
+class TalkScript {
+public:
+    TalkScript(test::AccountPeer& peer, QStringList replies) : m_peer(peer), m_replies(std::move(replies))
+    {
+        m_peer.setHandler([this](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+            if (request.method != "POST" || request.path != QLatin1String("/v1/talk") || m_replies.isEmpty())
+                return std::nullopt;
+            return talkReply(m_replies.takeFirst());
+        });
+    }
+    ~TalkScript() { m_peer.setHandler({}); }
+
+private:
+    test::AccountPeer& m_peer;
+    QStringList m_replies;
+};
 
 // Slots of an area's own class (not an interface) are never stand-ins.
 template <typename T> bool isStandIn(T* service)
@@ -122,11 +157,21 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("helpers.helperDock"), QStringLiteral("helpers")},
         // Hooks of built services that reach an area not built yet.
         {QStringLiteral("hook notch.homePanel.openJobPage"), QStringLiteral("jobpage")},
-        {QStringLiteral("hook notch.homePanel.firstLessonName"), QStringLiteral("library")},
         {QStringLiteral("hook notch.homePanel.deck"), QStringLiteral("results")},
         {QStringLiteral("hook panels.clearTray.sketchesOpen"), QStringLiteral("sketches")},
         {QStringLiteral("hook panels.clearTray.sketchScreen"), QStringLiteral("sketches")},
         {QStringLiteral("hook panels.clearTray.closeSketches"), QStringLiteral("sketches")},
+        {QStringLiteral("hook library.library.boards"), QStringLiteral("boards")},
+        {QStringLiteral("hook library.library.grabBoardPanel"), QStringLiteral("boards")},
+        {QStringLiteral("hook library.library.boardPreview"), QStringLiteral("boards")},
+        {QStringLiteral("hook library.library.export.boardPreview"), QStringLiteral("boards")},
+        {QStringLiteral("hook library.library.export.sketchVideo"), QStringLiteral("sketches")},
+        {QStringLiteral("hook library.presenter.boards"), QStringLiteral("boards")},
+        {QStringLiteral("hook library.presenter.sketches"), QStringLiteral("sketches")},
+        {QStringLiteral("hook library.presenter.panel"), QStringLiteral("boards")},
+        {QStringLiteral("hook library.presenter.closeBoard"), QStringLiteral("boards")},
+        {QStringLiteral("hook library.presenter.closeSketch"), QStringLiteral("sketches")},
+        {QStringLiteral("hook library.presenter.keepOutOfLibrary"), QStringLiteral("sketches")},
         // Connector servers for the agent program and helpers' runs.
         {QStringLiteral("hook jobs.manager.appsConnector"), QStringLiteral("connectors")},
         {QStringLiteral("hook jobs.runner.loadConnectedApps"), QStringLiteral("connectors")},
@@ -203,6 +248,8 @@ private Q_SLOTS:
     void platformHooks();
     void memorySyncRunsAfterSignIn();
     void aTypedQuestionIsAnsweredLineByLine();
+    void aGuideShowsOnTheIslandUntilStopped();
+    void aGuideIsKeptAsALessonAndReplayed();
     void aSketchProgramRunsInItsSandbox();
     void aSketchBlockWithoutAStageStaysQuiet();
     void theLibraryServerAnswersItsOwnHost();
@@ -396,6 +443,9 @@ void TestComposition::eachSlot_data()
     made("recordings.makePipeline", pipeline);
     slot("recordings.recordingRecovery", s.recordings.recordingRecovery);
     slot("recordings.notesExport", s.recordings.notesExport);
+    slot("library.lessons", s.library.lessons);
+    slot("library.library", s.library.library);
+    slot("library.presenter", s.library.presenter);
     made("sketches.makeRuntime", s.sketches.makeRuntime([](const SketchEvent&) {}));
     made("server.makeLibraryServer", s.server.makeLibraryServer(store, *pipeline));
     slot("server.browserSetup", s.server.browserSetup);
@@ -415,7 +465,7 @@ void TestComposition::eachSlot_data()
         {"jobs", memberCount<AppServices::Jobs>()},         {"results", memberCount<AppServices::Results>()},
         {"connectors", memberCount<AppServices::Connectors>()}, {"helpers", memberCount<AppServices::Helpers>()},
         {"meetings", memberCount<AppServices::Meetings>()}, {"recordings", memberCount<AppServices::Recordings>()},
-        {"sketches", memberCount<AppServices::Sketches>()}, {"server", memberCount<AppServices::Server>()},     {"updates", memberCount<AppServices::Updates>()},
+        {"sketches", memberCount<AppServices::Sketches>()}, {"library", memberCount<AppServices::Library>()}, {"server", memberCount<AppServices::Server>()},     {"updates", memberCount<AppServices::Updates>()},
         {"boards", memberCount<AppServices::Boards>()},
     };
     QCOMPARE(int(groups.size()), memberCount<AppServices>());
@@ -500,6 +550,41 @@ void TestComposition::eachSlot_data()
     row("hook actions.activeDocument.fileManager", documents.fileManager != nullptr, false);
     row("hook actions.activeDocument.focused", documents.focused != nullptr, false);
     hook("hook actions.activeDocument.recognizeText", documents.recognizeText);
+    const GuideControl::Services& guides = s.actions.guideLines->control().services();
+    hook("hook actions.guideLines.makeGuide", guides.makeGuide);
+    hook("hook actions.guideLines.steps.locate", guides.steps.locate);
+    hook("hook actions.guideLines.steps.parseKeys", guides.steps.parseKeys);
+    hook("hook actions.guideLines.steps.matchStepTarget", guides.steps.matchStepTarget);
+    hook("hook actions.guideLines.steps.screenPoint", guides.steps.screenPoint);
+    hook("hook actions.guideLines.steps.mark", guides.steps.mark);
+    hook("hook actions.guideLines.screen.adoptContext", guides.screen.adoptContext);
+    hook("hook actions.guideLines.screen.overlayBounds", guides.screen.overlayBounds);
+    hook("hook actions.guideLines.turns.readElements", guides.turns.readElements);
+    row("hook actions.guideLines.lessons", guides.lessons == s.library.lessons, false);
+    auto* drawings = dynamic_cast<SavedDrawings*>(s.library.library);
+    QVERIFY(drawings && drawings->exporter());
+    const SavedDrawings::Services& kept = drawings->services();
+    row("hook library.library.clock", kept.clock != nullptr, false);
+    hook("hook library.library.now", kept.now);
+    row("hook library.library.boards", kept.boards != nullptr, false);
+    hook("hook library.library.grabBoardPanel", kept.grabBoardPanel);
+    hook("hook library.library.boardPreview", kept.boardPreview);
+    hook("hook library.library.displayUnderPointer", kept.displayUnderPointer);
+    const DrawingExport::Services& exports = drawings->exporter()->services();
+    hook("hook library.library.export.downloadsFolder", exports.downloadsFolder);
+    row("hook library.library.export.files", exports.files != nullptr, false);
+    hook("hook library.library.export.showBubble", exports.showBubble);
+    hook("hook library.library.export.boardPreview", exports.boardPreview);
+    hook("hook library.library.export.sketchVideo", exports.sketchVideo);
+    const Presenter::Services& presenting = s.library.presenter->services();
+    row("hook library.presenter.engine", presenting.engine != nullptr, false);
+    row("hook library.presenter.boards", presenting.boards != nullptr, false);
+    row("hook library.presenter.sketches", presenting.sketches != nullptr, false);
+    row("hook library.presenter.pointer", presenting.pointer != nullptr, false);
+    hook("hook library.presenter.panel", presenting.panel);
+    hook("hook library.presenter.closeBoard", presenting.closeBoard);
+    hook("hook library.presenter.closeSketch", presenting.closeSketch);
+    hook("hook library.presenter.keepOutOfLibrary", presenting.keepOutOfLibrary);
     // Every name of the waiting table is a row.
     for (const QString& name : waiting().keys())
         QVERIFY2(names.contains(name), qPrintable(name + QStringLiteral(" is in the waiting table but has no row")));
@@ -631,12 +716,6 @@ void serveEncyclopedia(test::HttpsPeer& web)
     web.on("GET", QStringLiteral("/photo.png"), test::AccountPeer::Reply::raw(200, pictureBytes(), "image/png"));
 }
 
-QByteArray talkReply(const QString& text)
-{
-    const QByteArray delta = QJsonDocument(QJsonObject{{"text", text}}).toJson(QJsonDocument::Compact);
-    return "event: delta\ndata: " + delta + "\n\nevent: done\ndata: {}\n\n";
-}
-
 } // namespace
 
 // A [BOARD:] line of the reply opens one taped board beside the notch with
@@ -655,7 +734,7 @@ void TestComposition::aBoardReplyOpensABoardThatTheNextQuestionKnows()
     m_peer->setHandler([&](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
         if (request.method != "POST" || request.path != QLatin1String("/v1/talk"))
             return std::nullopt;
-        return test::AccountPeer::Reply::raw(200, talkReply(asks++ == 0 ? first : second), "text/event-stream");
+        return talkReply(asks++ == 0 ? first : second);
     });
     auto* boards = dynamic_cast<BoardPanels*>(m_services->boards.manager);
     QVERIFY(boards);
@@ -702,7 +781,7 @@ void TestComposition::aModelQuestionCarriesItsReferencePhoto()
     m_peer->setHandler([](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
         if (request.method != "POST" || request.path != QLatin1String("/v1/talk"))
             return std::nullopt;
-        return test::AccountPeer::Reply::raw(200, talkReply(QStringLiteral("Building it.\n")), "text/event-stream");
+        return talkReply(QStringLiteral("Building it.\n"));
     });
     m_peer->clearRequests();
     AppDelegate delegate(m_composition->services());
@@ -759,6 +838,80 @@ void TestComposition::aSketchBlockWithoutAStageStaysQuiet()
     for (const QString& answer : std::as_const(answers))
         QVERIFY2(!answer.contains(QStringLiteral("Building")) && !answer.contains(QStringLiteral("box(")), qPrintable(answer));
     m_peer->setHandler([](const test::AccountPeer::Request&) { return std::optional<test::AccountPeer::Reply>(); });
+    delegate.applicationWillTerminate();
+}
+
+
+// A reply with a guide line and a step line makes a guide; the island shows
+// its card, and its stop button ends it.
+void TestComposition::aGuideShowsOnTheIslandUntilStopped()
+{
+    using State = AssistantController::State;
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    const TalkScript script(*m_peer, {QStringLiteral("[GUIDE: Save the report | 3]\n[KEYS: ctrl+s] Press Ctrl+S to save it.\n")});
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    AssistantController& assistant = delegate.assistant();
+    GuideControl& guides = m_services->actions.guideLines->control();
+    assistant.askTyped(QStringLiteral("how do I save the report?"));
+    QTRY_VERIFY_WITH_TIMEOUT(guides.guide() && guides.guide()->current, 30000);
+    QCOMPARE(guides.guide()->task, QStringLiteral("Save the report"));
+    QVERIFY(FlowBarController::current());
+    QTRY_COMPARE_WITH_TIMEOUT(FlowBarController::current()->state().assistant.kind, State::Kind::walkthrough, 10000);
+    const GuideCard card = *FlowBarController::current()->state().assistant.card;
+    QCOMPARE(card.text, QStringLiteral("Press Ctrl+S to save it."));
+    QCOMPARE(card.keys, (QStringList{"Ctrl", "S"}));
+    QCOMPARE(card.total, 3);
+    // The card's stop button.
+    assistant.stopGuide();
+    QVERIFY(!guides.guide());
+    QTRY_VERIFY_WITH_TIMEOUT(FlowBarController::current()->state().assistant.kind != State::Kind::walkthrough, 10000);
+    delegate.applicationWillTerminate();
+}
+
+// A guide of two steps, taken with the island's Next; the AI's next reply
+// keeps it as a lesson in lessons.json, and a later reply replays it.
+void TestComposition::aGuideIsKeptAsALessonAndReplayed()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    const TalkScript script(*m_peer, {QStringLiteral("[GUIDE: Save the report | 2]\n[KEYS: ctrl+s] Save it.\n"
+                                                     "[WAIT] Wait for it to save.\n"),
+                                      QStringLiteral("[LESSON: Report saving]\nKept it.\n"),
+                                      QStringLiteral("[REPLAY: report saving]\n")});
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    AssistantController& assistant = delegate.assistant();
+    GuideControl& guides = m_services->actions.guideLines->control();
+    const auto currentText = [&guides] {
+        return guides.guide() && guides.guide()->current ? guides.guide()->current->text : QString();
+    };
+    assistant.askTyped(QStringLiteral("walk me through saving the report"));
+    QTRY_COMPARE_WITH_TIMEOUT(currentText(), QStringLiteral("Save it."), 30000);
+    assistant.sendGuideEvent(AssistantController::GuideEvent::continued);
+    QTRY_COMPARE_WITH_TIMEOUT(currentText(), QStringLiteral("Wait for it to save."), 30000);
+    assistant.sendGuideEvent(AssistantController::GuideEvent::continued);
+
+    // The progress prompt goes to the AI, whose reply names the lesson.
+    const auto saved = [this]() -> std::optional<QList<Lesson>> {
+        return LessonCoding::decode(m_data->readFile(QStringLiteral("lessons.json")));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(saved() && !saved()->isEmpty(), 30000);
+    const Lesson lesson = saved()->first();
+    QCOMPARE(lesson.name, QStringLiteral("Report saving"));
+    QCOMPARE(lesson.steps.size(), 2);
+    QCOMPARE(lesson.steps[0].keys, QStringLiteral("ctrl+s"));
+    const auto asked = m_peer->requestsTo("POST", QStringLiteral("/v1/talk"));
+    QVERIFY(asked.size() >= 2);
+    QVERIFY(asked.last().json().value("turn").toObject().value("text").toString().contains(
+        QStringLiteral("Live guide in progress for ")));
+
+    assistant.askTyped(QStringLiteral("replay the report saving lesson"));
+    QTRY_VERIFY_WITH_TIMEOUT(guides.guide() && guides.guide()->lesson, 30000);
+    QCOMPARE(guides.guide()->lesson->name, QStringLiteral("Report saving"));
+    QTRY_COMPARE_WITH_TIMEOUT(currentText(), QStringLiteral("Save it."), 30000);
+    assistant.stopGuide();
     delegate.applicationWillTerminate();
 }
 

@@ -44,6 +44,8 @@ public:
         std::function<AssistantController*()> assistant;
         std::function<MeetingDetector*()> detector;
         std::function<void(SettingsNavigation::Tab)> showSettings;
+        // The newest saved lesson's name, once the library is built.
+        std::function<std::optional<QString>()> firstLessonName;
     };
 
     explicit NotchComposition(const Needs& needs);

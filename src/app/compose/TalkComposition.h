@@ -20,6 +20,7 @@ class CardsComposition;
 class CloudComposition;
 class DesktopAgents;
 class GuidesComposition;
+class LibraryComposition;
 class JobCardsComposition;
 class JobsComposition;
 class JobsFromTalk;
@@ -81,6 +82,7 @@ public:
         PanelsComposition& panels;
         BoardsComposition& boards;
         GuidesComposition& guides;
+        LibraryComposition& library;
         // Waits for the local server: the browser extension's bridge and files.
         BrowserBridge& browserBridge;
         BrowserFiles& browserFiles;

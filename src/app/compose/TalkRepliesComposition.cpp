@@ -2,6 +2,7 @@
 
 #include "actions/guides/GuideControl.h"
 #include "actions/guides/GuideStepLines.h"
+#include "actions/guides/LessonPlayer.h"
 #include "actions/reply/ApplicationFinder.h"
 #include "actions/reply/MusicLine.h"
 #include "actions/reply/ReplyDispatcher.h"
@@ -11,6 +12,7 @@
 #include "app/compose/CloudComposition.h"
 #include "app/compose/GuidesComposition.h"
 #include "app/compose/JobsComposition.h"
+#include "app/compose/LibraryComposition.h"
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
 #include "app/compose/ScreenComposition.h"
@@ -24,6 +26,7 @@
 #include "kit/BootClockTimer.h"
 #include "kit/DesktopEntry.h"
 #include "kit/OffMainThread.h"
+#include "library/drawings/SavedDrawings.h"
 #include "notch/LaunchChips.h"
 #include "notch/NotchSurface.h"
 #include "panels/DraftCard.h"
@@ -132,10 +135,14 @@ ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, 
         const QDateTime date = QDateTime::fromString(text, Qt::ISODate);
         return date.isValid() ? std::optional(date) : std::nullopt;
     };
+    // Every board Talk shows is kept in the library.
+    SavedDrawings* drawings = &m_needs.library.drawings();
+    services.boards.addToLibrary = [drawings](QString json, QString question) { drawings->addBoard(json, question); };
     ReplyDispatcher::Acting& acting = services.acting;
     acting.stickies = &m_needs.panels.panels().stickyCards();
-    // Sketch blocks, sketches and guide steps go to the guides; the rest of
-    // their lines wait for the guide and library areas.
+    // Sketch blocks and sketches go to the sketch lines; guide, plan, part,
+    // step and done lines to the guides; lesson and replay lines to the
+    // lesson player.
     acting.sketchBlock = [this](const QString& raw, TalkRun& run) {
         return m_needs.guides.sketchLines().takeBlockLine(run.id, raw);
     };
@@ -155,6 +162,16 @@ ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, 
             m_needs.guides.guideLines().stepLine(guideTurn, *step);
         } else if (const auto* done = line.as<TalkLine::GuideDone>(); done) {
             m_needs.guides.guideLines().guideDone(guideTurn, done->text);
+        } else if (const auto* guide = line.as<TalkLine::Guide>(); guide) {
+            m_needs.guides.guideLines().guideLine(guideTurn, *guide);
+        } else if (const auto* plan = line.as<TalkLine::Plan>(); plan) {
+            m_needs.guides.guideLines().planLine(*plan);
+        } else if (const auto* part = line.as<TalkLine::Part>(); part) {
+            m_needs.guides.guideLines().partLine(*part);
+        } else if (const auto* lesson = line.as<TalkLine::Lesson>(); lesson) {
+            m_needs.guides.lessonPlayer().saveLesson(lesson->name);
+        } else if (const auto* replay = line.as<TalkLine::Replay>(); replay) {
+            m_needs.guides.lessonPlayer().replayNamed(replay->name);
         } else {
             diagnosticLog(QStringLiteral("talk: line not performed (kind %1)").arg(int(line.kind())));
         }

@@ -34,6 +34,7 @@
 #include "kit/BootClockTimer.h"
 #include "kit/DesktopEntry.h"
 #include "kit/OffMainThread.h"
+#include "library/guide/GuidePrompt.h"
 #include "notch/LaunchChips.h"
 #include "notch/NotchSurface.h"
 #include "panels/CaptionBar.h"
@@ -164,6 +165,8 @@ TalkTurn* TalkComposition::makeTurn(TalkAssistant& assistant)
     material.findReferencePhoto = [photos](QString subject) {
         return photos->referencePhoto(std::move(subject), TalkTurn::photoWait);
     };
+    GuideControl* guides = &m_needs.guides.guideControl();
+    material.guideLine = [guides] { return guides->guide() ? GuidePrompt::liveLine(*guides->guide()) : QString(); };
     PromptExtras* extras = m_promptExtras.get();
     material.profileBlock = [extras](std::optional<QString> app) { return extras->profileBlock(app); };
     material.connectors = [extras] { return extras->enabledConnectors(); };
