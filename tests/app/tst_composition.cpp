@@ -335,7 +335,10 @@ void TestComposition::initTestCase()
         *address = QUrl(m_web->baseUrl());
     web.tiles = m_web->baseUrl() + QStringLiteral("/tiles/{z}/{x}/{y}.png");
     web.requests.ssl = test::HttpsPeer::clientConfiguration();
-    m_composition = std::make_unique<ShellComposition>(ShellComposition::Options{0, web});
+    ShellComposition::Options options;
+    options.libraryPort = 0;
+    options.webServices = web;
+    m_composition = std::make_unique<ShellComposition>(options);
     m_services = m_composition->services();
 }
 

@@ -31,7 +31,11 @@ public:
         QString id = object.value(QStringLiteral("id")).toString();
         if (id.isEmpty())
             id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        return Board{id, object.value(QStringLiteral("title")).toString()};
+        Board board;
+        board.id = id;
+        board.title = object.value(QStringLiteral("title")).toString();
+        board.json = json;
+        return board;
     }
     int openCount() const override { return int(open.size()); }
     bool show(const QString& json, const QRectF& display, double zoom) override
@@ -45,7 +49,11 @@ public:
         return true;
     }
     bool isShowing(const QString& id) const override { return open.contains(id); }
+    void close(const QString& id) override { open.removeAll(id); }
     void closeAll() override { open.clear(); }
+    QWindow* panel(const QString&) const override { return nullptr; }
+    std::optional<QRectF> lastBoardScreenFrame() const override { return std::nullopt; }
+    QString contextText() const override { return {}; }
 
     // A board of `items` entries.
     static QString json(const QString& id, const QString& title, int items = 2)
