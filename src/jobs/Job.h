@@ -47,6 +47,10 @@ struct Job {
     static constexpr int questionsLimit = 3;
     static constexpr qsizetype threadIDLimit = 80;
 
+    // "working", "done", "failed" or "stopped".
+    static QString statusName(Status status);
+    static std::optional<Status> statusNamed(const QString& name);
+
     // (completed steps, all steps).
     std::pair<int, int> checklistProgress() const;
 
