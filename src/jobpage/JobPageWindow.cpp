@@ -3,7 +3,9 @@
 #include "jobs/BackgroundJobs.h"
 #include "notch/NotchCardPanel.h"
 #include "panels/PanelFade.h"
+#include "platform/FilePreview.h"
 #include "platform/OverlayShaping.h"
+#include "platform/SafeFileOpener.h"
 #include "results/api/ResultDeck.h"
 #include "screen/api/ScreenElement.h"
 #include "store/DiagnosticLog.h"
@@ -47,7 +49,21 @@ JobPageWindow::JobPageWindow(Dependencies dependencies, QObject* parent)
     hooks.runAgain = [this](const Job& job) { runAgain(job); };
     hooks.takeFailureAction = m_deps.takeFailureAction;
     hooks.openUrl = m_deps.openUrl;
-    m_model = std::make_unique<PageModel>(std::move(hooks));
+    hooks.clock = m_deps.clock;
+    PageActions::Hooks actions;
+    actions.continueJob = [jobs](const QUuid& job, const QString& words) { return jobs->continueJob(job, words); };
+    actions.followAgain = [this] {
+        load();
+        startRefresh();
+    };
+    if (platform::SafeFileOpener* opener = m_deps.opener)
+        actions.openFile = [opener](const QString& folder, const QString& name) { opener->openFile(folder, name); };
+    if (platform::FilePreview* preview = m_deps.preview)
+        actions.preview = [this, preview](const QString& path) { preview->show(path, m_panel ? m_panel->winId() : 0); };
+    actions.thumbnails = m_deps.thumbnails;
+    actions.copyText = m_deps.copyText;
+    actions.openMail = m_deps.openUrl;
+    m_model = std::make_unique<PageModel>(std::move(hooks), std::move(actions));
 }
 
 JobPageWindow::~JobPageWindow() = default;

@@ -20,12 +20,15 @@ class QQmlEngine;
 namespace vimsel {
 
 class BackgroundJobs;
+class JobThumbnails;
 class NotchCardPanel;
 class ResultDeck;
 struct Job;
 
 namespace platform {
+class FilePreview;
 class OverlayShaping;
+class SafeFileOpener;
 } // namespace platform
 
 // The job page: one panel for the process, made on the first open and then
@@ -53,7 +56,13 @@ public:
         ResultDeck* deck = nullptr;
         // Whether a compositor blends windows; none counts as one.
         platform::OverlayShaping* shaping = nullptr;
+        // Links that passed the safe-link rule, and mail drafts.
         std::function<void(const QUrl&)> openUrl;
+        // The blocks' files: opened without running code, previewed, pictured.
+        platform::SafeFileOpener* opener = nullptr;
+        platform::FilePreview* preview = nullptr;
+        JobThumbnails* thumbnails = nullptr;
+        std::function<void(const QString& text)> copyText;
         std::function<std::optional<JobFailure>(const Job&)> classifyFailure;
         std::function<void(const Job&)> takeFailureAction;
         std::function<QDateTime()> now;

@@ -2,6 +2,23 @@
 
 namespace vimsel {
 
+PageItemList::PageItemList(QObject* parent)
+    : KeyedListModel(parent)
+{
+    connect(this, &QAbstractItemModel::rowsInserted, this, &PageItemList::countChanged);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &PageItemList::countChanged);
+}
+
+QVariantMap PageItemList::get(int row) const
+{
+    if (row < 0 || row >= m_items.size())
+        return {};
+    const PageItem& item = m_items.at(row);
+    return {{QStringLiteral("itemId"), item.id},
+            {QStringLiteral("kind"), PageBlock::kindName(item.block.kind())},
+            {QStringLiteral("block"), item.block.toVariant()}};
+}
+
 void PageItemList::sync(const QList<PageItem>& items)
 {
     m_next = items;

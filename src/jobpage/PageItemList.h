@@ -14,18 +14,25 @@ class PageItemList : public KeyedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the page model")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { itemId = Qt::UserRole + 1, kind, block };
 
-    using KeyedListModel::KeyedListModel;
+    explicit PageItemList(QObject* parent = nullptr);
 
     void sync(const QList<PageItem>& items);
     const QList<PageItem>& items() const { return m_items; }
+    int count() const { return int(m_items.size()); }
+    // Item `row` as "itemId", "kind" and "block".
+    Q_INVOKABLE QVariantMap get(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void countChanged();
 
 protected:
     QString keyAt(int row) const override { return m_items.at(row).id; }

@@ -3,8 +3,10 @@
 #include "kit/Palette.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -91,6 +93,17 @@ public:
 
     // A sticky tone's "fill", "text" and "mark" colours by its name.
     Q_INVOKABLE static QVariantMap tone(const QString& name);
+    // Page text through the inline Markdown reader, as styled text.
+    Q_INVOKABLE static QString inlineText(const QString& text);
+    Q_INVOKABLE static bool mentionsUncheckedSource(const QString& text);
+    Q_INVOKABLE static QString ticketSymbol(const QString& kind);
+    Q_INVOKABLE static QString countdownText(const QDateTime& target, const QDateTime& now);
+    Q_INVOKABLE static QString linkHost(const QUrl& url);
+    Q_INVOKABLE static QString formatChartValue(double value);
+    // A chart point ("label", "value", "text") as the footer shows it.
+    Q_INVOKABLE static QString chartPointText(const QVariant& point);
+    // A receipt block's last row: "caption" and "text" (empty for none).
+    Q_INVOKABLE static QVariantMap receiptTotal(const QVariantMap& receipt);
 
 private:
     static QColor light(Palette::Name name) { return Palette::color(name, false); }

@@ -1,5 +1,6 @@
 #include "jobpage/PageModel.h"
 
+#include "jobpage/BlockTexts.h"
 #include "jobpage/PageHeaderText.h"
 #include "jobpage/PageParser.h"
 #include "jobpage/PageValues.h"
@@ -8,15 +9,60 @@
 #include "jobs/PlainJobSummary.h"
 #include "kit/Graphemes.h"
 
+#include <QLocale>
+#include <QPointer>
 #include <QVariantMap>
+
+#include <algorithm>
 
 namespace vimsel {
 
-PageModel::PageModel(Hooks hooks, QObject* parent)
+PageModel::PageModel(Hooks hooks, PageActions::Hooks actions, QObject* parent)
     : QObject(parent)
     , m_hooks(std::move(hooks))
     , m_rows(this)
 {
+    if (!m_hooks.clock)
+        m_hooks.clock = &platform::Clock::system();
+    m_actions = new PageActions(*this, std::move(actions));
+    m_now = currentTime();
+}
+
+PageModel::~PageModel() = default;
+
+QDateTime PageModel::currentTime() const
+{
+    return m_hooks.now ? m_hooks.now() : QDateTime::currentDateTime();
+}
+
+std::optional<QUrl> PageModel::outputFile(const QString& name) const
+{
+    if (!m_job || !m_hooks.outputFile)
+        return std::nullopt;
+    return m_hooks.outputFile(*m_job, name);
+}
+
+// One timer for every countdown of the page, while it has one.
+void PageModel::followCountdowns()
+{
+    const bool any = std::any_of(m_blocks.cbegin(), m_blocks.cend(), [](const PageItem& item) {
+        return item.block.kind() == PageBlock::Kind::countdown;
+    });
+    if (!any) {
+        m_countdown.reset();
+        return;
+    }
+    if (m_countdown)
+        return;
+    QPointer<PageModel> self(this);
+    m_countdown = m_hooks.clock->after(countdownSeconds, [self] {
+        if (!self)
+            return;
+        self->m_countdown.reset();
+        self->m_now = self->currentTime();
+        Q_EMIT self->nowChanged();
+        self->followCountdowns();
+    });
 }
 
 bool PageModel::isMorningPaper(const Job& job)
@@ -43,16 +89,19 @@ void PageModel::show(const Job& job, const QString& text)
         QList<PageItem> blocks = pageItems(parsePage(text));
         blocksChanged = blocks != m_blocks;
         m_blocks = std::move(blocks);
+        if (blocksChanged) {
+            m_now = currentTime();
+            Q_EMIT nowChanged();
+            m_countdown.reset();
+            followCountdowns();
+        }
     }
     m_morning = isMorningPaper(job);
-    m_body = PageBody::of(m_job, m_blocks, m_morning, [this](const QString& name) -> std::optional<QUrl> {
-        return m_hooks.outputFile ? m_hooks.outputFile(*m_job, name) : std::nullopt;
-    });
+    m_body = PageBody::of(m_job, m_blocks, m_morning, [this](const QString& name) { return outputFile(name); });
     m_rows.sync(m_body.rows, m_body.showsSteps ? m_body.leadCount : -1);
 
     Derived derived;
-    derived.subtitle = pageHeaderLine(job, m_morning, readingMinutes(m_source),
-                                      m_hooks.now ? m_hooks.now() : QDateTime::currentDateTime());
+    derived.subtitle = pageHeaderLine(job, m_morning, readingMinutes(m_source), currentTime());
     if ((job.status == Job::Status::failed || job.status == Job::Status::stopped) && m_hooks.classifyFailure)
         derived.failure = m_hooks.classifyFailure(job);
     if (derived.failure)
@@ -184,6 +233,14 @@ void PageModel::takeFailureAction()
         return;
     }
     runAgain();
+}
+
+QString PageModel::mastheadKicker() const
+{
+    const QDateTime day = m_job ? m_job->started.toLocalTime() : currentTime();
+    const QString words = m_hooks.dates ? m_hooks.dates->format(day, QStringLiteral("EEEEdMMMM"))
+                                        : QLocale().toString(day.date(), QStringLiteral("dddd d MMMM"));
+    return vimsel::mastheadKicker(words);
 }
 
 void PageModel::openLink(const QString& link)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "jobpage/PageActions.h"
 #include "jobpage/PageBlock.h"
 #include "jobpage/PageBody.h"
 #include "jobpage/PageRowList.h"
 #include "jobs/Job.h"
+#include "platform/Clock.h"
+#include "platform/LocaleDateFormat.h"
 #include "results/api/JobFailure.h"
 
 #include <QDateTime>
@@ -14,6 +17,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vimsel {
@@ -48,6 +52,8 @@ class PageModel : public QObject {
     Q_PROPERTY(QString deliverable READ deliverableName NOTIFY changed)
     Q_PROPERTY(bool isMorningPaper READ isMorningPaper NOTIFY changed)
     Q_PROPERTY(int readMinutes READ readMinutes NOTIFY changed)
+    Q_PROPERTY(PageActions* actions READ actions CONSTANT)
+    Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
 
 public:
     static constexpr const char* morningBriefPhrase = "today's concise morning paper";
@@ -64,9 +70,15 @@ public:
         std::function<void(const Job&)> takeFailureAction;
         // Only links that pass the safe-link rule reach it.
         std::function<void(const QUrl&)> openUrl;
+        // The countdowns' 30 s redraw; the system clock when none.
+        platform::Clock* clock = nullptr;
+        // The masthead's day in the locale's words; none words it plainly.
+        platform::LocaleDateFormat* dates = nullptr;
     };
+    static constexpr double countdownSeconds = 30;
 
-    explicit PageModel(Hooks hooks, QObject* parent = nullptr);
+    explicit PageModel(Hooks hooks, PageActions::Hooks actions = {}, QObject* parent = nullptr);
+    ~PageModel() override;
 
     const std::optional<QUuid>& jobID() const { return m_jobID; }
     void setJobID(const QUuid& id) { m_jobID = id; }
@@ -81,6 +93,13 @@ public:
     // A morning paper by its brief, or by its title ignoring case.
     static bool isMorningPaper(const Job& job);
     const PageBody& body() const { return m_body; }
+    // The shown job's output file of that name.
+    std::optional<QUrl> outputFile(const QString& name) const;
+    PageActions* actions() { return m_actions; }
+    // The time the countdowns count from: renewed every 30 s while the page
+    // holds a countdown.
+    QDateTime now() const { return m_now; }
+    bool countsDown() const { return bool(m_countdown); }
 
     bool hasJob() const { return m_job.has_value(); }
     QString title() const { return m_job ? m_job->title : QString(); }
@@ -112,12 +131,15 @@ public:
     Q_INVOKABLE void takeFailureAction();
     // Opens the link when it passes the safe-link rule; nothing otherwise.
     Q_INVOKABLE void openLink(const QString& link);
+    // "MORNING PAPER · " and the day of the job's start (today without a job).
+    Q_INVOKABLE QString mastheadKicker() const;
 
     // The failure stage's explanation.
     static QString failureExplanation(const Job& job, const JobFailure& failure, bool hasWork);
 
 Q_SIGNALS:
     void changed();
+    void nowChanged();
 
 private:
     struct Derived {
@@ -127,7 +149,13 @@ private:
         bool operator==(const Derived&) const = default;
     };
 
+    QDateTime currentTime() const;
+    void followCountdowns();
+
     Hooks m_hooks;
+    PageActions* m_actions = nullptr;
+    QDateTime m_now;
+    std::unique_ptr<platform::Clock::Timer> m_countdown;
     std::optional<QUuid> m_jobID;
     std::optional<Job> m_job;
     QList<PageItem> m_blocks;

@@ -107,6 +107,12 @@ Item {
                         }
                     }
                 }
+                OutputFilesBlock {
+                    objectName: "outputFiles"
+                    width: body.width
+                    visible: root.model.hasJob && root.model.extraOutputs.length > 0
+                    page: root.model
+                }
             }
         }
         JobComposer {
