@@ -9,6 +9,7 @@
 #include "dictation/api/DictationController.h"
 #include "dictation/api/HotkeyMonitor.h"
 #include "helpers/api/HelperDock.h"
+#include "jobpage/api/JobPage.h"
 #include "jobs/api/JobManager.h"
 #include "meetings/api/MeetingCountdown.h"
 #include "meetings/api/MeetingDetector.h"
@@ -201,6 +202,8 @@ struct AppServices {
 
     struct Jobs {
         JobManager* manager = nullptr;
+        // The one job page of the process.
+        JobPage* page = nullptr;
     } jobs;
 
     struct Results {

@@ -8,7 +8,9 @@
 #include "app/compose/DictationComposition.h"
 #include "app/compose/GuidesComposition.h"
 #include "app/compose/IslandComposition.h"
+#include "app/compose/JobPageComposition.h"
 #include "app/compose/JobsComposition.h"
+#include "jobs/JobNotice.h"
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
 #include "app/compose/ScreenComposition.h"
@@ -205,10 +207,14 @@ void ShellComposition::makeAreas()
     // Jobs only read the account when one starts.
     m_jobs = std::make_unique<JobsComposition>(JobsComposition::Needs{
         data, cloud, m_cloud->memory(), *m_fileLauncher, m_hooks.existingAssistant, [this] { return m_jobCards.get(); }});
+    m_jobPage = std::make_unique<JobPageComposition>(JobPageComposition::Needs{
+        m_engine, m_jobs->jobs(), m_jobs->opener(), *m_shaping, *m_dates, cues,
+        [this]() -> WebLookups* { return m_cards ? &m_cards->webLookups() : nullptr; }});
+    JobPage& jobPage = m_jobPage->page();
     m_notch = std::make_unique<NotchComposition>(NotchComposition::Needs{
         m_engine, *m_pointer, *m_drags, *m_shaping, *m_desktop, m_screen->inkStage(), m_jobs->jobs(), cloud,
         m_screen->typedQuestion(), [this] { return m_talk ? m_talk->assistant() : nullptr; }, m_hooks.assistant,
-        m_hooks.detector, m_hooks.showSettings});
+        m_hooks.detector, m_hooks.showSettings, [&jobPage](const QUuid& job) { jobPage.open(job); }});
     NotchSurface& notch = m_notch->surface();
     m_dictation = std::make_unique<DictationComposition>(DictationComposition::Needs{
         data, *m_speech, *m_streamVolumes, *m_keyPoster, *m_activeWindow, *m_textFields, *m_frontApps,
@@ -218,7 +224,7 @@ void ShellComposition::makeAreas()
         m_engine, *m_shaping, *m_dates, *m_defaultApps, *m_calendar, notch.stack(), cues, m_screen->companion()});
     m_jobCards = std::make_unique<JobCardsComposition>(JobCardsComposition::Needs{
         m_engine, m_jobs->jobs(), notch, cues, m_screen->companion(), *m_noticeSynthesizer, m_hooks.showSettings,
-        m_hooks.onCall, m_hooks.existingAssistant});
+        m_hooks.onCall, m_hooks.existingAssistant, jobPage});
     m_windows = std::make_unique<WindowsComposition>(WindowsComposition::Needs{
         m_engine, m_home, *m_desktop, *m_trayHost, m_desktopPalette, cloud, notch.stack(), m_standIns->updater(),
         m_voice->music(), m_hooks.showSettings, m_hooks.requestQuit});
@@ -240,6 +246,11 @@ void ShellComposition::makeAreas()
         [this](const QString& text) { notify(text); }});
 }
 
+JobNotice& ShellComposition::jobNotice()
+{
+    return m_jobCards->notice();
+}
+
 ShellComposition::~ShellComposition()
 {
     // The areas go in the reverse of their order, each while those below it
@@ -253,6 +264,7 @@ ShellComposition::~ShellComposition()
     m_cards.reset();
     m_dictation.reset();
     m_notch.reset();
+    m_jobPage.reset();
     m_jobs.reset();
     m_actions.reset();
     m_screen.reset();
@@ -304,6 +316,7 @@ AppServices ShellComposition::services()
     m_screen->provide(s);
     m_actions->provide(s);
     m_jobs->provide(s);
+    m_jobPage->provide(s);
     m_notch->provide(s);
     m_dictation->provide(s);
     m_cards->provide(s);

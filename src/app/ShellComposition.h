@@ -38,6 +38,8 @@ class FocusMonitor;
 class GuidesComposition;
 class IslandComposition;
 class JobCardsComposition;
+class JobNotice;
+class JobPageComposition;
 class JobsComposition;
 class KeyCardDesktops;
 class NotchComposition;
@@ -103,6 +105,7 @@ public:
     HomeWindowPanel& home() { return m_home; }
     CrashReports& crashReports();
     TrayStatusItem* tray() const;
+    JobNotice& jobNotice();
 
     // A short notice: the tray's bubble, or the home window without a tray.
     void notify(const QString& text);
@@ -186,6 +189,7 @@ private:
     std::unique_ptr<ScreenComposition> m_screen;
     std::unique_ptr<ActionsComposition> m_actions;
     std::unique_ptr<JobsComposition> m_jobs;
+    std::unique_ptr<JobPageComposition> m_jobPage;
     std::unique_ptr<NotchComposition> m_notch;
     std::unique_ptr<DictationComposition> m_dictation;
     std::unique_ptr<CardsComposition> m_cards;

@@ -25,6 +25,7 @@ Q_IMPORT_QML_PLUGIN(Vimsel_PanelsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_IslandPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_JobsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_JobPagePlugin)
 
 int main(int argc, char* argv[])
 {

@@ -50,6 +50,7 @@ JobPageWindow::JobPageWindow(Dependencies dependencies, QObject* parent)
     hooks.takeFailureAction = m_deps.takeFailureAction;
     hooks.openUrl = m_deps.openUrl;
     hooks.clock = m_deps.clock;
+    hooks.dates = m_deps.dates;
     PageActions::Hooks actions;
     actions.continueJob = [jobs](const QUuid& job, const QString& words) { return jobs->continueJob(job, words); };
     actions.followAgain = [this] {
@@ -63,6 +64,11 @@ JobPageWindow::JobPageWindow(Dependencies dependencies, QObject* parent)
     actions.thumbnails = m_deps.thumbnails;
     actions.copyText = m_deps.copyText;
     actions.openMail = m_deps.openUrl;
+    actions.jobFolder = [jobs](const Job& job) { return jobs->folder(job); };
+    actions.sendNote = [jobs](const QUuid& job, const QString& words) { return jobs->sendNote(job, words); };
+    actions.playSendCue = m_deps.playSendCue;
+    actions.downloadImage = m_deps.downloadImage;
+    actions.gate = m_deps.gate;
     m_model = std::make_unique<PageModel>(std::move(hooks), std::move(actions));
 }
 

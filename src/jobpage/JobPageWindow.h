@@ -19,6 +19,7 @@ class QQmlEngine;
 
 namespace vimsel {
 
+class AddressGate;
 class BackgroundJobs;
 class JobThumbnails;
 class NotchCardPanel;
@@ -27,6 +28,7 @@ struct Job;
 
 namespace platform {
 class FilePreview;
+class LocaleDateFormat;
 class OverlayShaping;
 class SafeFileOpener;
 } // namespace platform
@@ -63,9 +65,16 @@ public:
         platform::FilePreview* preview = nullptr;
         JobThumbnails* thumbnails = nullptr;
         std::function<void(const QString& text)> copyText;
+        // The composer's cue once a note went out.
+        std::function<void()> playSendCue;
+        // Gallery pictures from public https addresses, behind the gate.
+        std::function<QCoro::Task<std::optional<QImage>>(QUrl url)> downloadImage;
+        const AddressGate* gate = nullptr;
         std::function<std::optional<JobFailure>(const Job&)> classifyFailure;
         std::function<void(const Job&)> takeFailureAction;
         std::function<QDateTime()> now;
+        // The masthead's day in the locale's words.
+        platform::LocaleDateFormat* dates = nullptr;
     };
 
     explicit JobPageWindow(Dependencies dependencies, QObject* parent = nullptr);
@@ -79,6 +88,7 @@ public:
     void runAgain(const Job& job);
 
     PageModel& model() { return *m_model; }
+    const Dependencies& dependencies() const { return m_deps; }
     // None before the first open.
     NotchCardPanel* panel() const { return m_panel.get(); }
     bool isRefreshing() const { return m_refreshing; }

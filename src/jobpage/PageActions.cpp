@@ -1,5 +1,6 @@
 #include "jobpage/PageActions.h"
 
+#include "jobpage/AddressGate.h"
 #include "jobpage/BlockTexts.h"
 #include "jobpage/BlockValues.h"
 #include "jobpage/PageModel.h"
@@ -7,6 +8,7 @@
 #include "kit/Graphemes.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 namespace vimsel {
 
@@ -29,8 +31,7 @@ bool PageActions::continueJob(const QString& message)
         return false;
     if (!m_hooks.continueJob(m_page.job()->id, Graphemes::left(message, messageLimit)))
         return false;
-    if (m_hooks.followAgain)
-        m_hooks.followAgain();
+    followAgain();
     return true;
 }
 
@@ -38,6 +39,49 @@ void PageActions::thumbnail(const QString& path, std::function<void(const QImage
 {
     if (m_hooks.thumbnails)
         m_hooks.thumbnails->request(path, std::move(done));
+}
+
+QString PageActions::jobFolder() const
+{
+    return m_page.job() && m_hooks.jobFolder ? m_hooks.jobFolder(*m_page.job()) : QString();
+}
+
+bool PageActions::sendNote(const QString& words)
+{
+    return m_page.job() && m_hooks.sendNote && m_hooks.sendNote(m_page.job()->id, words);
+}
+
+void PageActions::followAgain()
+{
+    if (m_hooks.followAgain)
+        m_hooks.followAgain();
+}
+
+void PageActions::playSendCue()
+{
+    if (m_hooks.playSendCue)
+        m_hooks.playSendCue();
+}
+
+void PageActions::remotePicture(const QUrl& url, std::function<void(const std::optional<QImage>&)> done)
+{
+    if (!m_hooks.gate || !m_hooks.downloadImage) {
+        done(std::nullopt);
+        return;
+    }
+    QPointer<PageActions> self(this);
+    m_hooks.gate->check(url.host(), [self, url, done = std::move(done)](bool allowed) {
+        if (!self || !allowed) {
+            done(std::nullopt);
+            return;
+        }
+        [](QPointer<PageActions> owner, QUrl address, std::function<void(const std::optional<QImage>&)> finish)
+            -> QCoro::Task<> {
+            const std::optional<QImage> image = co_await owner->m_hooks.downloadImage(address);
+            if (owner)
+                finish(image);
+        }(self, url, done);
+    });
 }
 
 void PageActions::openFile(const QString& path)

@@ -4,6 +4,8 @@
 
 #include <QImage>
 #include <QObject>
+
+#include <qcoro/qcorotask.h>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -14,6 +16,7 @@
 
 namespace vimsel {
 
+class AddressGate;
 class JobThumbnails;
 class PageModel;
 
@@ -42,6 +45,14 @@ public:
         std::function<void(const QString& text)> copyText;
         // A mailto link for the desktop's mail handler.
         std::function<void(const QUrl& link)> openMail;
+        // The job's folder.
+        std::function<QString(const Job&)> jobFolder;
+        // A note to the job: noted while it works, a follow-up otherwise.
+        std::function<bool(const QUuid& job, const QString& words)> sendNote;
+        std::function<void()> playSendCue;
+        // A picture from a public https address; the gate comes first.
+        std::function<QCoro::Task<std::optional<QImage>>(QUrl url)> downloadImage;
+        const AddressGate* gate = nullptr;
     };
 
     PageActions(PageModel& page, Hooks hooks);
@@ -52,6 +63,14 @@ public:
     // success the page follows the job again.
     bool continueJob(const QString& message);
     void thumbnail(const QString& path, std::function<void(const QImage&)> done);
+    // The shown job's folder, empty without a job.
+    QString jobFolder() const;
+    bool sendNote(const QString& words);
+    // The page reads the job again and follows it.
+    void followAgain();
+    void playSendCue();
+    // A remote picture once its host passed the gate; none otherwise.
+    void remotePicture(const QUrl& url, std::function<void(const std::optional<QImage>&)> done);
 
     Q_INVOKABLE void openFile(const QString& path);
     // Only a regular file of at most 500,000,000 bytes.

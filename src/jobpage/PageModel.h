@@ -96,6 +96,8 @@ public:
     // The shown job's output file of that name.
     std::optional<QUrl> outputFile(const QString& name) const;
     PageActions* actions() { return m_actions; }
+    platform::LocaleDateFormat* dates() const { return m_hooks.dates; }
+    platform::Clock& clock() const { return *m_hooks.clock; }
     // The time the countdowns count from: renewed every 30 s while the page
     // holds a countdown.
     QDateTime now() const { return m_now; }

@@ -44,6 +44,8 @@ public:
         std::function<AssistantController*()> assistant;
         std::function<MeetingDetector*()> detector;
         std::function<void(SettingsNavigation::Tab)> showSettings;
+        // The home panel opens a finished job's page here.
+        std::function<void(const QUuid& job)> openJobPage;
     };
 
     explicit NotchComposition(const Needs& needs);

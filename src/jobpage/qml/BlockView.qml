@@ -13,7 +13,8 @@ Loader {
         bullet: bulletView, numbered: numberedView, task: taskView, stats: statsView, file: fileView,
         link: linkView, draft: draftView, choose: chooseView, sticky: stickyView, ticket: ticketView,
         receipt: receiptView, chart: chartView, spark: sparkView, streak: streakView,
-        countdown: countdownView, quiz: quizView, form: formView
+        countdown: countdownView, quiz: quizView, form: formView, review: reviewView, gallery: galleryView,
+        event: eventView, todo: todoView
     })
     sourceComponent: components[block.kind] !== undefined ? components[block.kind] : null
 
@@ -58,4 +59,8 @@ Loader {
     }
     Component { id: quizView; QuizBlock { width: root.width; block: root.block } }
     Component { id: formView; FormBlock { width: root.width; block: root.block; page: root.page } }
+    Component { id: reviewView; ReviewBlock { width: root.width; block: root.block; page: root.page } }
+    Component { id: galleryView; GalleryBlock { width: root.width; block: root.block; page: root.page } }
+    Component { id: eventView; EventBlock { width: root.width; block: root.block; page: root.page } }
+    Component { id: todoView; TodoBlock { width: root.width; block: root.block; page: root.page } }
 }
