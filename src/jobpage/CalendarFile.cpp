@@ -71,7 +71,8 @@ QString CalendarFile::fileName(const QString& title)
 
 QString CalendarFile::escape(const QString& value)
 {
-    QString text = Graphemes::left(value, 500);
+    // Lone surrogates have no UTF-8: each becomes U+FFFD first.
+    QString text = Graphemes::left(QString::fromUtf8(value.toUtf8()), 500);
     text.replace(u'\\', QStringLiteral("\\\\"));
     text.replace(u';', QStringLiteral("\\;"));
     text.replace(u',', QStringLiteral("\\,"));

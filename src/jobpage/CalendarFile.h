@@ -19,7 +19,8 @@ public:
     static QString text(const QString& title, const QDateTime& start, const std::optional<QDateTime>& end,
                         const std::optional<QString>& location, const QDateTime& stamp);
     // A text value: its first 500 characters with "\", ";", "," and line
-    // breaks escaped and other control characters (tab aside) left out.
+    // breaks escaped and other control characters (tab aside) left out;
+    // a lone surrogate becomes U+FFFD.
     static QString escape(const QString& value);
     // One content line folded at 73 octets between characters, with CR LF
     // and a blank before each continuation; a character longer than 72

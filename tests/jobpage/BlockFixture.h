@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeClock.h"
 #include "FakeJobThumbnails.h"
 #include "ViewProbe.h"
 
@@ -30,6 +31,10 @@ struct BlockFixture {
     QStringList previewed;
     QStringList copied;
     QList<QUrl> links;
+    bool notes = true;
+    QStringList noted;
+    int cues = 0;
+    FakeClock clock;
     std::unique_ptr<PageModel> page;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> view;
@@ -47,6 +52,7 @@ struct BlockFixture {
         };
         hooks.openUrl = [this](const QUrl& url) { links.append(url); };
         hooks.openFolder = [this](const Job&) { openedFiles.append(QStringLiteral("folder")); };
+        hooks.clock = &clock;
         PageActions::Hooks actions;
         actions.continueJob = [this](const QUuid&, const QString& words) {
             continued.append(words);
@@ -58,6 +64,12 @@ struct BlockFixture {
         actions.thumbnails = &thumbnails;
         actions.copyText = [this](const QString& text) { copied.append(text); };
         actions.openMail = [this](const QUrl& url) { links.append(url); };
+        actions.jobFolder = [this](const Job&) { return folder.path(); };
+        actions.sendNote = [this](const QUuid&, const QString& words) {
+            noted.append(words);
+            return notes;
+        };
+        actions.playSendCue = [this] { ++cues; };
         page = std::make_unique<PageModel>(hooks, actions);
         window.resize(560, 900);
     }
@@ -72,6 +84,12 @@ struct BlockFixture {
         return made;
     }
     void show(const Job& shown) { page->show(shown, QString()); }
+
+    static QByteArray read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     void writeOutput(const QString& name, const QByteArray& bytes = "x")
     {

@@ -5,7 +5,9 @@
 #include "jobpage/JobPageWindow.h"
 #include "results/api/ResultDeck.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QTest>
 
@@ -42,6 +44,7 @@ struct PageFixture {
         deps.shaping = shaping;
         deps.openUrl = [this](const QUrl& url) { opened.append(url); };
         deps.classifyFailure = std::move(classify);
+        deps.copyText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
         page = std::make_unique<JobPageWindow>(deps);
     }
 

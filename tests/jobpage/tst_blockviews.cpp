@@ -3,6 +3,7 @@
 
 #include "jobpage/ChoiceBlockModel.h"
 #include "jobpage/FormBlockModel.h"
+#include "jobpage/JobComposerModel.h"
 #include "jobpage/PageItemList.h"
 #include "jobpage/QuizBlockModel.h"
 #include "kit/mark/ReduceMotion.h"
@@ -59,6 +60,10 @@ private Q_SLOTS:
     void reduceMotion();
     void privateLinksStayPlain();
     void draftActions();
+    void reviewStates();
+    void galleryStates();
+    void eventAndTodo();
+    void composerSends();
 
 private:
     QQmlEngine m_engine;
@@ -378,6 +383,141 @@ void TestBlockViews::draftActions()
     QCOMPARE(f.links.size(), 1);
     QCOMPARE(f.links.first().scheme(), QStringLiteral("mailto"));
     QVERIFY(f.continued.isEmpty());
+}
+
+void TestBlockViews::reviewStates()
+{
+    BlockFixture f;
+    f.show(f.job(Job::Status::done));
+    QQuickItem* view = f.block(m_engine, PageBlock{PageBlock::Review{QStringLiteral("Keep?"), {"A", "B", "C", "D"}}});
+    QVERIFY(view);
+    QVERIFY(!findItem(view, "reviewApprove")->isEnabled());
+    QCOMPARE(textOf(findItem(view, "reviewApprove")), QStringLiteral("Approve selected"));
+    const QList<QQuickItem*> items = findItems(view, "reviewItem");
+    QMetaObject::invokeMethod(items.at(3), "clicked");
+    QMetaObject::invokeMethod(items.at(1), "clicked");
+    QCOMPARE(textOf(findItem(view, "reviewApprove")), QStringLiteral("Approve 2 selected"));
+    f.continues = false;
+    QMetaObject::invokeMethod(findItem(view, "reviewApprove"), "clicked");
+    QCOMPARE(f.continued.last(), QStringLiteral("Review Keep? \u2014 approved: B; D"));
+    QCOMPARE(textOf(findItem(view, "reviewProblem")),
+             QStringLiteral("Couldn't carry the job on just now. Your picks are kept."));
+    QCOMPARE(textOf(findItem(view, "reviewApprove")), QStringLiteral("Approve 2 selected"));
+    f.continues = true;
+    QMetaObject::invokeMethod(findItem(view, "reviewSkip"), "clicked");
+    QCOMPARE(f.continued.last(), QStringLiteral("Review Keep? \u2014 approved: none"));
+    QVERIFY(textOf(findItem(view, "reviewSent")).endsWith(QLatin1String(": skipped.")));
+    QVERIFY(!items.at(0)->isEnabled());
+    QCOMPARE(f.followed, 1);
+}
+
+void TestBlockViews::galleryStates()
+{
+    BlockFixture f;
+    f.show(f.job(Job::Status::done));
+    const QString caption = QStringLiteral("A very long caption of forty characters");
+    QVERIFY(caption.size() >= 39);
+    f.writeOutput(QStringLiteral("one.png"), QByteArray());
+    QImage image(30, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QVERIFY(image.save(f.folder.filePath(QStringLiteral("output/one.png"))));
+    QQuickItem* view = f.block(m_engine, PageBlock{PageBlock::Gallery{
+        QStringLiteral("Which?"), {{caption, "one.png"}, {"Two", "two.png"}, {"Three", "http://example.com/3.png"},
+                                   {"Four", "one.png"}}}});
+    QVERIFY(view);
+    const QList<QQuickItem*> tiles = findItems(view, "galleryTile");
+    QCOMPARE(tiles.size(), 4);
+    // Three to a row; the fourth alone below, a third of the width.
+    QCOMPARE(tiles.at(3)->x(), 0.0);
+    QVERIFY(tiles.at(3)->y() > tiles.at(0)->y());
+    QCOMPARE(tiles.at(3)->width(), tiles.at(0)->width());
+    const QList<QQuickItem*> captions = findItems(view, "galleryCaption");
+    QCOMPARE(textOf(captions.at(0)), caption);
+    QCOMPARE(textOf(captions.at(1)), QStringLiteral("Two \u00b7 picture didn't load"));
+    QCOMPARE(textOf(captions.at(2)), QStringLiteral("Three \u00b7 picture didn't load"));
+    f.continues = false;
+    QMetaObject::invokeMethod(tiles.at(0), "clicked");
+    QCOMPARE(textOf(findItem(view, "galleryRetry")), QStringLiteral("Send ") + caption.left(27) + QStringLiteral("\u2026 again"));
+    f.continues = true;
+    QMetaObject::invokeMethod(findItem(view, "galleryRetry"), "clicked");
+    QCOMPARE(f.continued, (QStringList{QStringLiteral("I picked: ") + caption, QStringLiteral("I picked: ") + caption}));
+    QCOMPARE(textOf(findItem(view, "gallerySent")), QStringLiteral("Sent \u201cI picked: ") + caption + QStringLiteral("\u201d."));
+    QMetaObject::invokeMethod(tiles.at(1), "clicked");
+    QCOMPARE(f.continued.size(), 2);
+}
+
+void TestBlockViews::eventAndTodo()
+{
+    BlockFixture f;
+    const QDateTime start(QDate(2026, 11, 4), QTime(9, 0));
+    const PageBlock event{PageBlock::Event{QStringLiteral("Dentist"), start, start.addSecs(3600), QStringLiteral("Main St 4")}};
+    QQuickItem* view = f.block(m_engine, event);
+    QVERIFY(view);
+    QVERIFY(textOf(findItem(view, "eventWhen")).contains(QStringLiteral(" \u2013 ")));
+    QCOMPARE(textOf(findItem(view, "eventPlace")), QStringLiteral("Main St 4"));
+    QVERIFY(!findItem(view, "eventAdd")->isEnabled());
+    f.show(f.job(Job::Status::done));
+    QVERIFY(findItem(view, "eventAdd")->isEnabled());
+
+    view = f.block(m_engine, PageBlock{PageBlock::Todo{QStringLiteral("Pack"), {"Passport", "Socks", "Charger"}}});
+    QVERIFY(view);
+    const QList<QQuickItem*> items = findItems(view, "todoItem");
+    QMetaObject::invokeMethod(items.at(0), "clicked");
+    QMetaObject::invokeMethod(items.at(2), "clicked");
+    QCOMPARE(textOf(findItem(view, "todoCount")), QStringLiteral("2/3"));
+    QVERIFY(QFileInfo(f.folder.filePath(QStringLiteral("tmp/todo-state.json"))).isFile());
+    QVERIFY(f.continued.isEmpty() && f.noted.isEmpty());
+}
+
+void TestBlockViews::composerSends()
+{
+    BlockFixture f;
+    f.show(f.job(Job::Status::working));
+    QQuickItem* view = f.make(m_engine, QStringLiteral("JobComposer"), {{"model", QVariant::fromValue(f.page.get())}});
+    QVERIFY(view);
+    auto* composer = view->findChild<JobComposerModel*>();
+    QVERIFY(composer);
+    QCOMPARE(findItem(view, "composerField")->property("placeholderText").toString(),
+             QStringLiteral("Tell it something while it works\u2026"));
+    composer->setText(QStringLiteral("  a  "));
+    QVERIFY(!composer->canSend());
+    composer->send();
+    QVERIFY(f.noted.isEmpty());
+    composer->setText(QString(2500, u'w'));
+    composer->send();
+    QCOMPARE(f.noted.last().size(), 2000);
+    QCOMPARE(f.cues, 1);
+    QCOMPARE(f.followed, 0);
+    QVERIFY(composer->sent().endsWith(QLatin1String("It'll pick it up at its next check.")));
+    QVERIFY(shows(findItem(view, "composerSent")));
+    // Two sends 5 s apart: the second line goes 8 s after the second.
+    f.clock.advance(5);
+    composer->setText(QStringLiteral("Line one\n\nline two"));
+    composer->send();
+    QVERIFY(composer->sent().contains(QStringLiteral("\u201cLine one line two\u201d")));
+    f.clock.advance(4);
+    QVERIFY(!composer->sent().isEmpty());
+    f.clock.advance(4.5);
+    QVERIFY(composer->sent().isEmpty());
+    // A failed send keeps the words and the problem line stays while typing.
+    f.notes = false;
+    composer->setText(QStringLiteral("Please hurry"));
+    composer->send();
+    QVERIFY(composer->problem());
+    QCOMPARE(composer->text(), QStringLiteral("Please hurry"));
+    composer->setText(QStringLiteral("Please hurry up"));
+    QVERIFY(composer->problem());
+    // A finished job carries on and the page follows it again.
+    f.notes = true;
+    f.show(f.job(Job::Status::done));
+    QCOMPARE(composer->sendHelp(), QStringLiteral("Send and carry it on"));
+    composer->send();
+    QVERIFY(!composer->problem());
+    QVERIFY(composer->sent().endsWith(QLatin1String("It's carrying on.")));
+    QCOMPARE(f.followed, 1);
+    QCOMPARE(JobComposerModel::sentNoteLine(QString(61, u'x'), QDateTime::currentDateTime(), true)
+                 .section(u'\u201c', 1).section(u'\u201d', 0, 0),
+             QString(59, u'x') + u'\u2026');
 }
 
 QTEST_MAIN(TestBlockViews)

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void workingJobShowsStepsAndBar();
     void failureStageRunsAgain();
     void emptyFinishedPage();
+    void bodyOrderFollowsTheJob();
     void optionRowCutsAtFourLines();
     void blockCardInsets();
 
@@ -179,6 +180,32 @@ void TestPageView::emptyFinishedPage()
     QCOMPARE(textOf(findItem(root, "emptySentence")),
              QStringLiteral("Trip finished without a page. Its files are below."));
     QCOMPARE(textOf(findItem(root, "emptySummary")), QStringLiteral("Booked two seats."));
+}
+
+void TestPageView::bodyOrderFollowsTheJob()
+{
+    PageFixture f;
+    f.make(&m_engine);
+    Job job = f.start(QStringLiteral("Trip"));
+    f.jobs().updateJob(job.id, [](Job& j) { j.steps = {{QStringLiteral("Look"), QStringLiteral("in_progress")}}; });
+    f.writePage(job, "# Trip\n> Three days\nFirst words.\nMore words.\n## Days\n- Sea\n");
+    f.page->open(job.id);
+    QQuickItem* root = f.page->panel()->card();
+    const QStringList keys = f.page->model().rows()->keys();
+    QCOMPARE(keys.size(), 7);
+    QCOMPARE(keys.at(4), QStringLiteral("steps"));
+    const auto rowY = [root](const QString& key) {
+        QQuickItem* row = findItem(root, QStringLiteral("row:") + key);
+        return row ? row->y() : -1.0;
+    };
+    for (int i = 0; i + 1 < keys.size(); ++i)
+        QVERIFY2(rowY(keys.at(i)) < rowY(keys.at(i + 1)), qPrintable(keys.at(i)));
+    // Once it ended: every row, no steps.
+    f.finish(job, Job::Status::done, QStringLiteral("Done."));
+    f.page->load();
+    QVERIFY(!f.page->model().rows()->keys().contains(QStringLiteral("steps")));
+    QCOMPARE(f.page->model().rows()->keys().size(), 6);
+    // The rows kept their delegates: the title row is the same item.
 }
 
 void TestPageView::optionRowCutsAtFourLines()

@@ -13,7 +13,9 @@
 #include "platform/overlay/X11OverlayShaping.h"
 #include "screen/api/ScreenElement.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQmlEngine>
 #include <QRegularExpression>
 #include <QScreen>
@@ -66,6 +68,22 @@ QStringList stacking()
     return ids;
 }
 
+// The clipboard as another client reads it; our event loop keeps serving
+// the selection meanwhile.
+QString clipboardText()
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    QDeadlineTimer deadline(5000);
+    while (xclip.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QTest::qWait(20);
+    if (xclip.state() != QProcess::NotRunning) {
+        xclip.kill();
+        xclip.waitForFinished();
+    }
+    return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
 QColor rootPixel(QPoint at)
 {
     return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
@@ -82,6 +100,7 @@ private Q_SLOTS:
     void staysAboveAndResetsOnReopen();
     void typingReachesTheComposer();
     void cornersFollowTheCompositor();
+    void copyPutsTheMessageAlone();
 
 private:
     QQmlEngine m_engine;
@@ -175,6 +194,16 @@ void TestPageWindow::typingReachesTheComposer()
     server->run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                                             QStringLiteral("hello page")});
     QTRY_COMPARE(textOf(field), QStringLiteral("hello page"));
+    // Return sends it once: the working job takes it as a note.
+    server->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    QTRY_COMPARE(textOf(field), QString());
+    const QString notes = QDir(f.folder(job)).filePath(QStringLiteral("tmp/user-notes.md"));
+    QTRY_VERIFY(QFile(notes).size() > 0);
+    server->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    QTest::qWait(200);
+    QFile read(notes);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    QCOMPARE(read.readAll().count("hello page"), 1);
     f.page->close();
 }
 
@@ -204,6 +233,27 @@ void TestPageWindow::cornersFollowTheCompositor()
     server->stopCompositor();
     QTRY_VERIFY_WITH_TIMEOUT(!m_shaping->compositing(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(near(rootPixel(corner), PageKit::card(), 20), 5000);
+    f.page->close();
+}
+
+void TestPageWindow::copyPutsTheMessageAlone()
+{
+    PageFixture f;
+    f.make(&m_engine, m_shaping.get());
+    Job job = f.start(QStringLiteral("Reply"));
+    f.writePage(job, "::draft To: ada@example.com | Subject: Plans\nHi Ada,\n\nSee you at 9.\n::end\n");
+    job = f.finish(job, Job::Status::done, QStringLiteral("Drafted."));
+    f.page->open(job.id);
+    NotchCardPanel* panel = f.page->panel();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    QQuickItem* copy = nullptr;
+    QTRY_VERIFY((copy = findItem(panel->card(), QStringLiteral("draftCopy"))));
+    QTRY_COMPARE(placeOf(*panel).size(), QSize(600, 680));
+    QTest::qWait(400);
+    const QPoint centre = placeOf(*panel).topLeft() + copy->mapToScene(QPointF(copy->width() / 2, copy->height() / 2)).toPoint();
+    server->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
+                                            QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
+    QTRY_COMPARE(clipboardText(), QStringLiteral("Hi Ada,\n\nSee you at 9."));
     f.page->close();
 }
 

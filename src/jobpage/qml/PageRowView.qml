@@ -19,7 +19,6 @@ Loader {
             Repeater {
                 model: root.items
                 AppearingBlock {
-                    required property var block
                     width: root.width
                     page: root.page
                 }
