@@ -3,7 +3,7 @@
 
 #include "jobpage/JobPageWindow.h"
 #include "jobs/BackgroundJobs.h"
-#include "jobs/JobRunner.h"
+#include "BenchJobs.h"
 #include "MedianTime.h"
 
 #include <benchmark/benchmark.h>
@@ -19,12 +19,6 @@
 using namespace vimsel;
 
 namespace {
-
-class NoRunner : public JobRunner {
-public:
-    void launch(BackgroundJobs&, Launch) override {}
-    void askHighEffort(const QUuid&) override {}
-};
 
 std::unique_ptr<BackgroundJobs> g_jobs;
 std::unique_ptr<JobPageWindow> g_page;
@@ -69,11 +63,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir data;
-    NoRunner runner;
-    BackgroundJobs::Hooks hooks;
-    hooks.canUseAgent = [] { return true; };
-    hooks.findAgent = [] { return std::optional<QString>(QStringLiteral("/bin/true")); };
-    hooks.parallelJobs = [] { return 1; };
+    bench::NoRunner runner;
+    const BackgroundJobs::Hooks hooks = bench::benchJobHooks(1);
     g_jobs = std::make_unique<BackgroundJobs>(data.path(), runner, hooks);
     const auto job = g_jobs->startJob(QStringLiteral("Bench"), QStringLiteral("b"), std::nullopt, std::nullopt);
     g_file = QDir(g_jobs->folder(*job)).filePath(QStringLiteral("page.md"));

@@ -4,8 +4,8 @@
 #include "jobpage/JobPageWindow.h"
 #include "jobpage/PageModel.h"
 #include "jobs/BackgroundJobs.h"
-#include "jobs/JobRunner.h"
 #include "notch/NotchCardPanel.h"
+#include "BenchJobs.h"
 #include "MedianTime.h"
 
 #include <QDir>
@@ -27,12 +27,6 @@ using namespace vimsel;
 
 namespace {
 
-class NoRunner : public JobRunner {
-public:
-    void launch(BackgroundJobs&, Launch) override {}
-    void askHighEffort(const QUuid&) override {}
-};
-
 void waitForFrame(QQuickWindow& window)
 {
     QEventLoop loop;
@@ -50,11 +44,8 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QQmlEngine engine;
     QTemporaryDir data;
-    NoRunner runner;
-    BackgroundJobs::Hooks hooks;
-    hooks.canUseAgent = [] { return true; };
-    hooks.findAgent = [] { return std::optional<QString>(QStringLiteral("/bin/true")); };
-    hooks.parallelJobs = [] { return 1; };
+    bench::NoRunner runner;
+    const BackgroundJobs::Hooks hooks = bench::benchJobHooks(1);
     BackgroundJobs jobs(data.path(), runner, hooks);
     const auto job = jobs.startJob(QStringLiteral("Bench"), QStringLiteral("b"), std::nullopt, std::nullopt);
     jobs.updateJob(job->id, [](Job& j) {

@@ -6,26 +6,14 @@
 
 namespace vimsel {
 
-void AnswerBlockModel::setPage(PageModel* page)
-{
-    if (page == m_page)
-        return;
-    if (m_page)
-        disconnect(m_page, nullptr, this, nullptr);
-    m_page = page;
-    if (m_page)
-        connect(m_page, &PageModel::changed, this, &AnswerBlockModel::changed);
-    Q_EMIT changed();
-}
-
 bool AnswerBlockModel::hasJob() const
 {
-    return m_page && m_page->job();
+    return page() && page()->job();
 }
 
 bool AnswerBlockModel::waiting() const
 {
-    return hasJob() && m_page->job()->status == Job::Status::working && !m_sent;
+    return hasJob() && page()->job()->status == Job::Status::working && !m_sent;
 }
 
 QString AnswerBlockModel::waitText(const QString& verb)
@@ -43,7 +31,7 @@ bool AnswerBlockModel::deliver(const QString& message)
 {
     if (!hasJob())
         return false;
-    const bool sent = m_page->actions()->continueJob(message);
+    const bool sent = page()->actions()->continueJob(message);
     if (sent)
         m_sent = QDateTime::currentDateTime();
     m_failed = !sent;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jobpage/PageModel.h"
+#include "jobpage/PageBoundModel.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -16,20 +16,17 @@ namespace vimsel {
 // What the page's answer blocks share: the page and its job, whether the
 // answer waits for the job to finish, whether it was sent or failed. The
 // state lives as long as the block's view and is never stored.
-class AnswerBlockModel : public QObject {
+class AnswerBlockModel : public PageBoundModel {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(PageModel* page READ page WRITE setPage NOTIFY changed)
     Q_PROPERTY(bool hasJob READ hasJob NOTIFY changed)
     Q_PROPERTY(bool waiting READ waiting NOTIFY changed)
     Q_PROPERTY(bool sent READ isSent NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
 
 public:
-    using QObject::QObject;
+    using PageBoundModel::PageBoundModel;
 
-    PageModel* page() const { return m_page; }
-    void setPage(PageModel* page);
     bool hasJob() const;
     // The job still works and nothing was sent.
     bool waiting() const;
@@ -43,15 +40,11 @@ public:
     // "Sent at " and the time of day in the locale's short style.
     static QString sentAtText(const QDateTime& when);
 
-Q_SIGNALS:
-    void changed();
-
 protected:
     // Carries the job on with `message`; records a send or a failure.
     bool deliver(const QString& message);
 
 private:
-    QPointer<PageModel> m_page;
     std::optional<QDateTime> m_sent;
     bool m_failed = false;
 };

@@ -10,7 +10,7 @@ namespace vimsel {
 QString EventBlockModel::dayAndTime(const QDateTime& moment) const
 {
     const QDateTime local = moment.toLocalTime();
-    platform::LocaleDateFormat* dates = m_page ? m_page->dates() : nullptr;
+    platform::LocaleDateFormat* dates = page() ? page()->dates() : nullptr;
     const QString day = dates ? dates->format(local, QStringLiteral("EEEdMMM"))
                               : QLocale().toString(local.date(), QStringLiteral("ddd d MMM"));
     return day + QStringLiteral(", ") + QLocale().toString(local.time(), QLocale::ShortFormat);
@@ -26,7 +26,7 @@ QString EventBlockModel::whenText() const
 
 void EventBlockModel::addToCalendar()
 {
-    const QString folder = m_page ? m_page->actions()->jobFolder() : QString();
+    const QString folder = page() ? page()->actions()->jobFolder() : QString();
     const QString name = CalendarFile::fileName(m_title);
     const std::optional<QString> file
         = folder.isEmpty() ? std::nullopt : JobFolderFiles::jobFile(folder, QStringLiteral("tmp"), name, false);
@@ -40,7 +40,7 @@ void EventBlockModel::addToCalendar()
                                         .toUtf8());
     m_failed = !written;
     if (written)
-        m_page->actions()->openFile(*file);
+        page()->actions()->openFile(*file);
     Q_EMIT changed();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jobpage/PageModel.h"
+#include "jobpage/PageBoundModel.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -14,10 +14,9 @@ namespace vimsel {
 
 // An event block: its date line, and "Add to Calendar" writing a calendar
 // file into the job's tmp/ and opening it with the desktop's calendar.
-class EventBlockModel : public QObject {
+class EventBlockModel : public PageBoundModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(PageModel* page MEMBER m_page NOTIFY changed)
     Q_PROPERTY(QString title MEMBER m_title NOTIFY changed)
     Q_PROPERTY(QDateTime start MEMBER m_start NOTIFY changed)
     Q_PROPERTY(QVariant end MEMBER m_end NOTIFY changed)
@@ -26,7 +25,7 @@ class EventBlockModel : public QObject {
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
 
 public:
-    using QObject::QObject;
+    using PageBoundModel::PageBoundModel;
 
     // Weekday, day and month in the locale's words and the short time,
     // " – " and the end's when there is one.
@@ -35,13 +34,9 @@ public:
 
     Q_INVOKABLE void addToCalendar();
 
-Q_SIGNALS:
-    void changed();
-
 private:
     QString dayAndTime(const QDateTime& moment) const;
 
-    QPointer<PageModel> m_page;
     QString m_title;
     QDateTime m_start;
     QVariant m_end;

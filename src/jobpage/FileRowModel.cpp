@@ -7,28 +7,11 @@
 
 namespace vimsel {
 
-FileRowModel::FileRowModel(QObject* parent)
-    : QObject(parent)
-{
-}
-
-void FileRowModel::setPage(PageModel* page)
-{
-    if (page == m_page)
-        return;
-    if (m_page)
-        disconnect(m_page, nullptr, this, nullptr);
-    m_page = page;
-    if (m_page)
-        connect(m_page, &PageModel::changed, this, &FileRowModel::changed);
-    Q_EMIT changed();
-}
-
 std::optional<QString> FileRowModel::file() const
 {
-    if (!m_page || !m_page->job())
+    if (!page() || !page()->job())
         return std::nullopt;
-    const auto finder = [this](const QString& name) { return m_page->outputFile(name); };
+    const auto finder = [this](const QString& name) { return page()->outputFile(name); };
     const std::optional<QUrl> url = m_output.isEmpty() ? PageValues::fileURL(PageFileRow{m_raw, m_name, m_note}, finder)
                                                         : finder(m_output);
     return url ? std::optional<QString>(url->toLocalFile()) : std::nullopt;
@@ -51,7 +34,7 @@ QString FileRowModel::secondLine() const
 
 bool FileRowModel::primary() const
 {
-    const std::optional<QString> deliverable = m_page ? m_page->deliverable() : std::nullopt;
+    const std::optional<QString> deliverable = page() ? page()->deliverable() : std::nullopt;
     if (!deliverable || !found())
         return false;
     if (!m_output.isEmpty())
@@ -61,14 +44,14 @@ bool FileRowModel::primary() const
 
 void FileRowModel::open()
 {
-    if (const std::optional<QString> found = file(); found && m_page)
-        m_page->actions()->openFile(*found);
+    if (const std::optional<QString> found = file(); found && page())
+        page()->actions()->openFile(*found);
 }
 
 void FileRowModel::preview()
 {
-    if (const std::optional<QString> found = file(); found && m_page)
-        m_page->actions()->preview(*found);
+    if (const std::optional<QString> found = file(); found && page())
+        page()->actions()->preview(*found);
 }
 
 } // namespace vimsel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jobpage/PageModel.h"
+#include "jobpage/PageBoundModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,10 +15,9 @@ namespace vimsel {
 // One file row of the page: a file block's reference (its raw text, its
 // name or its name's first word), or one output name of the files list,
 // found only inside the job's output/.
-class FileRowModel : public QObject {
+class FileRowModel : public PageBoundModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(PageModel* page READ page WRITE setPage NOTIFY changed)
     Q_PROPERTY(QString raw MEMBER m_raw NOTIFY changed)
     Q_PROPERTY(QString name MEMBER m_name NOTIFY changed)
     Q_PROPERTY(QString note MEMBER m_note NOTIFY changed)
@@ -31,10 +30,8 @@ class FileRowModel : public QObject {
     Q_PROPERTY(bool primary READ primary NOTIFY changed)
 
 public:
-    explicit FileRowModel(QObject* parent = nullptr);
+    using PageBoundModel::PageBoundModel;
 
-    PageModel* page() const { return m_page; }
-    void setPage(PageModel* page);
     bool found() const { return file().has_value(); }
     QString path() const { return file().value_or(QString()); }
     QString shownName() const;
@@ -46,13 +43,9 @@ public:
     Q_INVOKABLE void open();
     Q_INVOKABLE void preview();
 
-Q_SIGNALS:
-    void changed();
-
 private:
     std::optional<QString> file() const;
 
-    QPointer<PageModel> m_page;
     QString m_raw;
     QString m_name;
     QString m_note;

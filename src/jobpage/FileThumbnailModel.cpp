@@ -8,15 +8,15 @@ namespace vimsel {
 
 void FileThumbnailModel::load()
 {
-    if (!m_page)
+    if (!page())
         return;
-    const std::optional<QString> path = m_page->actions()->outputFile(m_name);
+    const std::optional<QString> path = page()->actions()->outputFile(m_name);
     if (!path || m_requested == path || !isRegularFile(*path, JobThumbnails::sizeLimit))
         return;
     m_requested = path;
     QPointer<FileThumbnailModel> self(this);
     const QString wanted = *path;
-    m_page->actions()->thumbnail(wanted, [self, wanted](const QImage& image) {
+    page()->actions()->thumbnail(wanted, [self, wanted](const QImage& image) {
         if (!self || self->m_requested != wanted || image.isNull())
             return;
         self->m_image = image;

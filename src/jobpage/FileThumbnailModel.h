@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jobpage/PageModel.h"
+#include "jobpage/PageBoundModel.h"
 
 #include <QImage>
 #include <QObject>
@@ -15,16 +15,15 @@ namespace vimsel {
 
 // The thumbnail of one output file: asked for once per file, and a late
 // answer for a file no longer wanted is dropped.
-class FileThumbnailModel : public QObject {
+class FileThumbnailModel : public PageBoundModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(PageModel* page MEMBER m_page NOTIFY changed)
     Q_PROPERTY(QString name MEMBER m_name NOTIFY changed)
     Q_PROPERTY(QImage image READ image NOTIFY changed)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY changed)
 
 public:
-    using QObject::QObject;
+    using PageBoundModel::PageBoundModel;
 
     QImage image() const { return m_image; }
     bool hasImage() const { return !m_image.isNull(); }
@@ -34,11 +33,7 @@ public:
     // already or the file is not a regular file of at most 100,000,000 bytes.
     Q_INVOKABLE void load();
 
-Q_SIGNALS:
-    void changed();
-
 private:
-    QPointer<PageModel> m_page;
     QString m_name;
     QImage m_image;
     std::optional<QString> m_requested;

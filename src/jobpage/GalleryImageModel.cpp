@@ -7,7 +7,7 @@ namespace vimsel {
 
 void GalleryImageModel::load()
 {
-    if (m_started || !m_page)
+    if (m_started || !page())
         return;
     m_started = true;
     QPointer<GalleryImageModel> self(this);
@@ -16,17 +16,17 @@ void GalleryImageModel::load()
             self->finish(image);
     };
     if (const std::optional<QUrl> link = PageValues::safeLink(m_source)) {
-        m_page->actions()->remotePicture(*link, done);
+        page()->actions()->remotePicture(*link, done);
         return;
     }
-    const QString folder = m_page->actions()->jobFolder();
+    const QString folder = page()->actions()->jobFolder();
     const std::optional<QString> file
         = folder.isEmpty() ? std::nullopt : JobFolderFiles::jobFile(folder, QStringLiteral("output"), m_source, true);
     if (!file || !JobFolderFiles::isShowablePicture(*file)) {
         finish(std::nullopt);
         return;
     }
-    m_page->actions()->thumbnail(*file, [done](const QImage& image) {
+    page()->actions()->thumbnail(*file, [done](const QImage& image) {
         done(image.isNull() ? std::nullopt : std::optional<QImage>(image));
     });
 }

@@ -16,18 +16,6 @@ Job::Status statusOf(const PageModel* page)
 
 } // namespace
 
-void JobComposerModel::setPage(PageModel* page)
-{
-    if (page == m_page)
-        return;
-    if (m_page)
-        disconnect(m_page, nullptr, this, nullptr);
-    m_page = page;
-    if (m_page)
-        connect(m_page, &PageModel::changed, this, &JobComposerModel::changed);
-    Q_EMIT changed();
-}
-
 void JobComposerModel::setText(const QString& text)
 {
     if (text == m_text)
@@ -46,7 +34,7 @@ bool JobComposerModel::canSend() const
 
 QString JobComposerModel::placeholder() const
 {
-    switch (statusOf(m_page)) {
+    switch (statusOf(page())) {
     case Job::Status::working: return QStringLiteral("Tell it something while it works\u2026");
     case Job::Status::done: return QStringLiteral("Ask for a change or a next step\u2026");
     case Job::Status::failed:
@@ -57,7 +45,7 @@ QString JobComposerModel::placeholder() const
 
 QString JobComposerModel::sendHelp() const
 {
-    switch (statusOf(m_page)) {
+    switch (statusOf(page())) {
     case Job::Status::working: return QStringLiteral("Send");
     case Job::Status::done: return QStringLiteral("Send and carry it on");
     case Job::Status::failed:
@@ -69,10 +57,10 @@ QString JobComposerModel::sendHelp() const
 void JobComposerModel::send()
 {
     const QString message = Graphemes::left(m_text.trimmed(), messageLimit);
-    if (!m_page || !m_page->job() || Graphemes::count(message) < 2)
+    if (!page() || !page()->job() || Graphemes::count(message) < 2)
         return;
-    const bool working = m_page->job()->status == Job::Status::working;
-    if (!m_page->actions()->sendNote(message)) {
+    const bool working = page()->job()->status == Job::Status::working;
+    if (!page()->actions()->sendNote(message)) {
         m_problem = true;
         m_sent.clear();
         Q_EMIT changed();
@@ -83,16 +71,16 @@ void JobComposerModel::send()
     m_sent = sentNoteLine(message, QDateTime::currentDateTime(), working);
     const int count = ++m_sentCount;
     QPointer<JobComposerModel> self(this);
-    m_hide = m_page->clock().after(sentLineSeconds, [self, count] {
+    m_hide = page()->clock().after(sentLineSeconds, [self, count] {
         if (!self || self->m_sentCount != count)
             return;
         self->m_sent.clear();
         Q_EMIT self->changed();
     });
     Q_EMIT changed();
-    m_page->actions()->playSendCue();
+    page()->actions()->playSendCue();
     if (!working)
-        m_page->actions()->followAgain();
+        page()->actions()->followAgain();
 }
 
 QString JobComposerModel::sentNoteLine(const QString& message, const QDateTime& at, bool working)

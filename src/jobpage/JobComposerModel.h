@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jobpage/PageModel.h"
+#include "jobpage/PageBoundModel.h"
 #include "platform/Clock.h"
 
 #include <QObject>
@@ -14,10 +14,9 @@ namespace vimsel {
 
 // The box at the foot of the page: words to the job, noted while it works
 // and carrying it on once it ended.
-class JobComposerModel : public QObject {
+class JobComposerModel : public PageBoundModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(PageModel* page READ page WRITE setPage NOTIFY changed)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
     Q_PROPERTY(QString sent READ sent NOTIFY changed)
     Q_PROPERTY(bool problem READ problem NOTIFY changed)
@@ -29,10 +28,8 @@ public:
     static constexpr qsizetype messageLimit = 2000;
     static constexpr double sentLineSeconds = 8;
 
-    using QObject::QObject;
+    using PageBoundModel::PageBoundModel;
 
-    PageModel* page() const { return m_page; }
-    void setPage(PageModel* page);
     QString text() const { return m_text; }
     void setText(const QString& text);
     QString sent() const { return m_sent; }
@@ -47,11 +44,7 @@ public:
     // the job does with it.
     static QString sentNoteLine(const QString& message, const QDateTime& at, bool working);
 
-Q_SIGNALS:
-    void changed();
-
 private:
-    QPointer<PageModel> m_page;
     QString m_text;
     QString m_sent;
     bool m_problem = false;

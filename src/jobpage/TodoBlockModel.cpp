@@ -64,7 +64,7 @@ void TodoBlockModel::loadTicks()
     if (m_loaded)
         return;
     m_loaded = true;
-    const QString folder = m_page ? m_page->actions()->jobFolder() : QString();
+    const QString folder = page() ? page()->actions()->jobFolder() : QString();
     if (folder.isEmpty()
         || !JobFolderFiles::jobFile(folder, QStringLiteral("tmp"), QString::fromLatin1(stateFile), false))
         return;
@@ -89,7 +89,7 @@ void TodoBlockModel::toggle(int index)
 
 void TodoBlockModel::saveTicks()
 {
-    const QString folder = m_page ? m_page->actions()->jobFolder() : QString();
+    const QString folder = page() ? page()->actions()->jobFolder() : QString();
     if (!m_loaded || folder.isEmpty()
         || !JobFolderFiles::jobFile(folder, QStringLiteral("tmp"), QString::fromLatin1(stateFile), false))
         return;

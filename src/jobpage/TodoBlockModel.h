@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jobpage/PageModel.h"
+#include "jobpage/PageBoundModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,10 +13,9 @@ namespace vimsel {
 
 // A to-do list for the user: ticks kept in the job's tmp/todo-state.json
 // under the list's key, never told to the job.
-class TodoBlockModel : public QObject {
+class TodoBlockModel : public PageBoundModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(PageModel* page MEMBER m_page NOTIFY changed)
     Q_PROPERTY(QString title MEMBER m_title NOTIFY changed)
     Q_PROPERTY(QStringList items MEMBER m_items NOTIFY changed)
     Q_PROPERTY(int tickedCount READ tickedCount NOTIFY changed)
@@ -28,7 +27,7 @@ public:
     static constexpr qint64 stateLimit = 200000;
     static constexpr qsizetype memberLimit = 100;
 
-    using QObject::QObject;
+    using PageBoundModel::PageBoundModel;
 
     // FNV-1a 64 of the title, U+001F and the items joined with U+001E, in hex.
     QString stateKey() const;
@@ -41,11 +40,7 @@ public:
     Q_INVOKABLE void toggle(int index);
     void saveTicks();
 
-Q_SIGNALS:
-    void changed();
-
 private:
-    QPointer<PageModel> m_page;
     QString m_title;
     QStringList m_items;
     QSet<int> m_checked;

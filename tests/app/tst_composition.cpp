@@ -442,6 +442,9 @@ void TestComposition::aFinishedJobsPageOpensFromHomeAndNotice()
     QTRY_VERIFY(page->panel()->isVisible());
     QCOMPARE(page->model().title(), QStringLiteral("Trip plan"));
     QCOMPARE(page->model().source(), QStringLiteral("# Trip plan\n> Three days in Lisbon\n"));
+    // Read by the page's grammar: a title and an answer.
+    QCOMPARE(page->model().blocks().size(), 2);
+    QCOMPARE(page->model().blocks().at(1).block.kind(), PageBlock::Kind::answer);
     page->close();
     QVERIFY(!page->panel()->isVisible());
 

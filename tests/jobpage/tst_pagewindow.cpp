@@ -84,6 +84,15 @@ QString clipboardText()
     return QString::fromUtf8(xclip.readAllStandardOutput());
 }
 
+// A real click at the middle of `item` of the panel.
+void clickOn(QWindow& panel, QQuickItem* item)
+{
+    const QPoint centre
+        = placeOf(panel).topLeft() + item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    server->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
+                                            QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
 QColor rootPixel(QPoint at)
 {
     return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
@@ -186,10 +195,7 @@ void TestPageWindow::typingReachesTheComposer()
     QQuickItem* field = findItem(panel->card(), QStringLiteral("composerField"));
     QVERIFY(field);
     QTRY_COMPARE(placeOf(*panel).size(), QSize(600, 680));
-    const QPoint centre = placeOf(*panel).topLeft()
-        + field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint();
-    server->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
-                                            QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
+    clickOn(*panel, field);
     QTRY_VERIFY(field->hasActiveFocus());
     server->run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                                             QStringLiteral("hello page")});
@@ -250,9 +256,7 @@ void TestPageWindow::copyPutsTheMessageAlone()
     QTRY_VERIFY((copy = findItem(panel->card(), QStringLiteral("draftCopy"))));
     QTRY_COMPARE(placeOf(*panel).size(), QSize(600, 680));
     QTest::qWait(400);
-    const QPoint centre = placeOf(*panel).topLeft() + copy->mapToScene(QPointF(copy->width() / 2, copy->height() / 2)).toPoint();
-    server->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
-                                            QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
+    clickOn(*panel, copy);
     QTRY_COMPARE(clipboardText(), QStringLiteral("Hi Ada,\n\nSee you at 9."));
     f.page->close();
 }

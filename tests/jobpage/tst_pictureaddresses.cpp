@@ -26,6 +26,28 @@ QByteArray pngBytes()
     return bytes;
 }
 
+// Downloads through the test CA from the peer, as if the host resolved to it.
+std::function<QCoro::Task<std::optional<QImage>>(QUrl)> fromPeer(quint16 port)
+{
+    return [port](QUrl url) {
+        url.setHost(QStringLiteral("127.0.0.1"));
+        url.setPort(port);
+        WebRequestOptions options;
+        options.ssl = HttpsPeer::clientConfiguration();
+        return downloadImage(url, 8, 25000000, options);
+    };
+}
+
+// A gallery picture of `source` on a finished job's page, loading.
+std::unique_ptr<GalleryImageModel> loading(PageModel& page, const QString& source)
+{
+    auto picture = std::make_unique<GalleryImageModel>();
+    picture->setProperty("page", QVariant::fromValue(&page));
+    picture->setProperty("source", source);
+    picture->load();
+    return picture;
+}
+
 } // namespace
 
 class TestPictureAddresses : public QObject {
@@ -84,21 +106,11 @@ void TestPictureAddresses::gateKeepsThePeerUnasked()
     BlockFixture f;
     PageActions::Hooks hooks;
     hooks.gate = &gate;
-    const quint16 port = peer.port();
-    hooks.downloadImage = [port](QUrl url) {
-        url.setHost(QStringLiteral("127.0.0.1"));
-        url.setPort(port);
-        WebRequestOptions options;
-        options.ssl = HttpsPeer::clientConfiguration();
-        return downloadImage(url, 8, 25000000, options);
-    };
+    hooks.downloadImage = fromPeer(peer.port());
     PageModel page({}, hooks);
     page.show(f.job(Job::Status::done), QString());
-    GalleryImageModel picture;
-    picture.setProperty("page", QVariant::fromValue(&page));
-    picture.setProperty("source", QStringLiteral("https://pictures.example/pic.png"));
-    picture.load();
-    QTRY_COMPARE(picture.state(), QStringLiteral("placeholder"));
+    const auto picture = loading(page, QStringLiteral("https://pictures.example/pic.png"));
+    QTRY_COMPARE(picture->state(), QStringLiteral("placeholder"));
     QTest::qWait(200);
     QVERIFY(peer.requestsTo("GET", QStringLiteral("/pic.png")).isEmpty());
 }
@@ -117,22 +129,12 @@ void TestPictureAddresses::gateLettingThePeerInLoadsOne()
     BlockFixture f;
     PageActions::Hooks hooks;
     hooks.gate = &gate;
-    const quint16 port = peer.port();
-    hooks.downloadImage = [port](QUrl url) {
-        url.setHost(QStringLiteral("127.0.0.1"));
-        url.setPort(port);
-        WebRequestOptions options;
-        options.ssl = HttpsPeer::clientConfiguration();
-        return downloadImage(url, 8, 25000000, options);
-    };
+    hooks.downloadImage = fromPeer(peer.port());
     PageModel page({}, hooks);
     page.show(f.job(Job::Status::done), QString());
-    GalleryImageModel picture;
-    picture.setProperty("page", QVariant::fromValue(&page));
-    picture.setProperty("source", QStringLiteral("https://pictures.example/pic.png"));
-    picture.load();
-    QTRY_COMPARE_WITH_TIMEOUT(picture.state(), QStringLiteral("image"), 10000);
-    QCOMPARE(picture.image().size(), QSize(120, 80));
+    const auto picture = loading(page, QStringLiteral("https://pictures.example/pic.png"));
+    QTRY_COMPARE_WITH_TIMEOUT(picture->state(), QStringLiteral("image"), 10000);
+    QCOMPARE(picture->image().size(), QSize(120, 80));
     QCOMPARE(peer.requestsTo("GET", QStringLiteral("/pic.png")).size(), 1);
     QCOMPARE(asked, QStringList{QStringLiteral("pictures.example")});
 }
@@ -148,21 +150,14 @@ void TestPictureAddresses::localPictures()
     QImage image(40, 40, QImage::Format_RGB32);
     image.fill(Qt::red);
     QVERIFY(image.save(f.folder.filePath(QStringLiteral("output/sea.png"))));
-    const auto load = [&page](const QString& source) {
-        auto picture = std::make_unique<GalleryImageModel>();
-        picture->setProperty("page", QVariant::fromValue(&page));
-        picture->setProperty("source", source);
-        picture->load();
-        return picture;
-    };
-    auto sea = load(QStringLiteral("sea.png"));
+    auto sea = loading(page, QStringLiteral("sea.png"));
     QCOMPARE(f.thumbnails.asked.size(), 1);
     f.thumbnails.answer(0);
     QCOMPARE(sea->state(), QStringLiteral("image"));
     // http, a private host or a file that is not there: the placeholder, unasked.
     for (const QString& source : {QStringLiteral("http://example.com/a.png"), QStringLiteral("https://10.0.0.1/a.png"),
                                   QStringLiteral("missing.png"), QStringLiteral("../page.md")}) {
-        auto missing = load(source);
+        auto missing = loading(page, source);
         QCOMPARE(missing->state(), QStringLiteral("placeholder"));
     }
     QCOMPARE(f.thumbnails.asked.size(), 1);
