@@ -149,7 +149,7 @@ void ChartLayout::relayout()
         const double step = n > 1 ? m_width / (n - 1) : 0;
         QString line;
         for (qsizetype i = 0; i < n; ++i)
-            line += QStringLiteral("%1 %2 %3 ").arg(i ? u'L' : u'M').arg(number(step * i), number(y(values.at(i), domain)));
+            line += QStringLiteral("%1 %2 %3 ").arg(i ? QLatin1Char('L') : QLatin1Char('M')).arg(number(step * i), number(y(values.at(i), domain)));
         m_linePath = line.trimmed();
         if (n > 0)
             m_areaPath = m_linePath + QStringLiteral(" L %1 %2 L 0 %2 Z").arg(number(step * (n - 1)), number(y(0, domain)));

@@ -237,7 +237,7 @@ QVariantMap fields(const PageBlock::Choose& b) { return {{"question", b.question
 QVariantMap fields(const PageBlock::Sticky& b) { return {{"text", b.text}, {"tone", stickyToneName(b.tone)}}; }
 QVariantMap fields(const PageBlock::Ticket& b)
 {
-    return {{"kind", b.kind}, {"from", b.from}, {"to", b.to}, {"when", b.when}, {"details", b.details}};
+    return {{"ticketKind", b.kind}, {"from", b.from}, {"to", b.to}, {"when", b.when}, {"details", b.details}};
 }
 QVariantMap fields(const PageBlock::Receipt& b)
 {

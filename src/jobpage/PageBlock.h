@@ -198,7 +198,8 @@ struct PageBlock {
     // A text that names the kind and every payload value in order, each
     // field length-prefixed: equal exactly for equal blocks.
     QString canonicalText() const;
-    // The block for the views: "kind" and the payload's fields by name.
+    // The block for the views: "kind" and the payload's fields by name (a
+    // ticket's kind as "ticketKind", a chart's as "chartKind").
     QVariantMap toVariant() const;
 
     bool operator==(const PageBlock&) const = default;

@@ -1,6 +1,7 @@
 // The page's block views drawn offscreen with the job's operations faked.
 #include "BlockFixture.h"
 
+#include "jobpage/ChartLayout.h"
 #include "jobpage/ChoiceBlockModel.h"
 #include "jobpage/FormBlockModel.h"
 #include "jobpage/JobComposerModel.h"
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void reduceMotion();
     void privateLinksStayPlain();
     void draftActions();
+    void ticketShowsItsKind();
+    void sparkDrawsItsLine();
     void reviewStates();
     void galleryStates();
     void eventAndTodo();
@@ -383,6 +386,33 @@ void TestBlockViews::draftActions()
     QCOMPARE(f.links.size(), 1);
     QCOMPARE(f.links.first().scheme(), QStringLiteral("mailto"));
     QVERIFY(f.continued.isEmpty());
+}
+
+void TestBlockViews::ticketShowsItsKind()
+{
+    BlockFixture f;
+    QQuickItem* view = f.block(m_engine, PageBlock{PageBlock::Ticket{"Flight to Lisbon", "BER", "LIS", "Fri 9:40", ""}});
+    QVERIFY(view);
+    QCOMPARE(textOf(findItem(view, "ticketKind")), QStringLiteral("FLIGHT TO LISBON"));
+    QCOMPARE(findItem(view, "ticketSymbol")->property("name").toString(), QStringLiteral("airplane"));
+    view = f.block(m_engine, PageBlock{PageBlock::Ticket{"", "A", "B", "", ""}});
+    QCOMPARE(textOf(findItem(view, "ticketKind")), QStringLiteral("TICKET"));
+}
+
+void TestBlockViews::sparkDrawsItsLine()
+{
+    BlockFixture f;
+    QQuickItem* view = f.block(m_engine, PageBlock{PageBlock::Spark{"Steps", {8, 0, 9, 500, 12, 0}, 10000.0, "steps"}});
+    QVERIFY(view);
+    QCOMPARE(textOf(findItem(view, "sparkValue")), QStringLiteral("0 steps"));
+    auto* layout = view->findChild<ChartLayout*>();
+    QVERIFY(layout);
+    // Every value is a point of one path, the goal rule above them all.
+    const QString path = layout->property("linePath").toString();
+    QVERIFY2(path.startsWith(QStringLiteral("M 0.000 ")), qPrintable(path));
+    QCOMPARE(path.count(u'L'), 5);
+    QVERIFY(layout->property("areaPath").toString().endsWith(u'Z'));
+    QVERIFY(layout->property("goalY").toDouble() < layout->property("zeroY").toDouble() - 60);
 }
 
 void TestBlockViews::reviewStates()

@@ -8,7 +8,7 @@ BlockCard {
     required property var block
     accent: true
     Accessible.role: Accessible.StaticText
-    Accessible.name: [block.kind, block.from, block.to, block.when, block.details].join(" ")
+    Accessible.name: [block.ticketKind, block.from, block.to, block.when, block.details].join(" ")
 
     Column {
         width: root.contentWidth
@@ -22,7 +22,7 @@ BlockCard {
                 anchors.verticalCenter: kindText.verticalCenter
                 width: 13
                 height: 13
-                name: PageKit.ticketSymbol(root.block.kind)
+                name: PageKit.ticketSymbol(root.block.ticketKind)
                 pointSize: 13
                 color: PageKit.ink
             }
@@ -30,7 +30,7 @@ BlockCard {
                 id: kindText
                 objectName: "ticketKind"
                 x: symbol.width + 8
-                text: (root.block.kind.length ? root.block.kind : "Ticket").toUpperCase()
+                text: (root.block.ticketKind.length ? root.block.ticketKind : "Ticket").toUpperCase()
                 points: 12
                 weight: Font.DemiBold
                 font.letterSpacing: 1
