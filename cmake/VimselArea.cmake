@@ -50,7 +50,8 @@ endfunction()
 # one CTest test named <area>.<name>. Tests listed under XVFB need a real X
 # server and carry the label "xvfb"; every other test runs headless. Tests
 # listed under CPU_HEAVY (recognition, OCR, encoding) take one shared lock,
-# so that a parallel run never starves them of each other's cores.
+# so that a parallel run never starves them of each other's cores. A test
+# that includes a header of a Linux backend links vimsel_platform_linux.
 function(vimsel_tests area)
   cmake_parse_arguments(ARG "" "" "LIBS;XVFB;CPU_HEAVY" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
@@ -60,6 +61,12 @@ function(vimsel_tests area)
     set(target tst_${area}_${name})
     add_executable(${target} "${source}")
     target_link_libraries(${target} PRIVATE Qt6::Test vimsel_testsupport ${ARG_LIBS})
+    # Only a test that reaches a Linux backend itself links the backends;
+    # the others see the platform through its interfaces and the fakes.
+    file(STRINGS "${source}" backend_includes REGEX "#include \"platform/[a-z]+/")
+    if(backend_includes)
+      target_link_libraries(${target} PRIVATE vimsel_platform_linux)
+    endif()
     vimsel_warnings(${target})
     add_test(NAME ${area}.${name} COMMAND ${target})
     if(name IN_LIST ARG_XVFB)

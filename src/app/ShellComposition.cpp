@@ -14,6 +14,7 @@
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
 #include "app/compose/ScreenComposition.h"
+#include "app/compose/ServerComposition.h"
 #include "app/compose/StandInsComposition.h"
 #include "app/compose/TalkComposition.h"
 #include "app/compose/VoiceComposition.h"
@@ -59,16 +60,18 @@
 #include "platform/tray/LinuxTrayHost.h"
 #include "platform/wake/LogindWakeSignals.h"
 #include "platform/windows/X11WindowList.h"
+#include "server/BrowserFileUploads.h"
+#include "server/ExtensionBridge.h"
 #include "speech/AudioDevice.h"
-#include "store/Connectivity.h"
+#include "kit/Connectivity.h"
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
-#include "store/FocusMonitor.h"
-#include "store/KeyNames.h"
+#include "kit/FocusMonitor.h"
+#include "kit/KeyNames.h"
 #include "store/Keychain.h"
 #include "store/Preferences.h"
-#include "store/QuietPolicy.h"
-#include "store/ShortcutRecorder.h"
+#include "app/QuietPolicy.h"
+#include "dictation/ShortcutRecorder.h"
 #include "store/Store.h"
 #include "talk/TalkReply.h"
 #include "voice/SoundCuePlayer.h"
@@ -84,7 +87,13 @@
 namespace vimsel {
 
 ShellComposition::ShellComposition(QObject* parent)
+    : ShellComposition(Options(), parent)
+{
+}
+
+ShellComposition::ShellComposition(Options options, QObject* parent)
     : QObject(parent)
+    , m_options(options)
     , m_desktopPalette(QGuiApplication::palette())
     , m_home(m_engine)
 {
@@ -147,18 +156,18 @@ void ShellComposition::makeBackends()
     quiet.focusState = [] { return currentFocusState(); };
     installQuietSources(std::move(quiet));
     m_speech = std::make_unique<platform::PocketSphinxRecognitionService>();
-    m_frontApps = std::make_unique<platform::X11FrontApps>();
+    auto frontApps = std::make_unique<platform::X11FrontApps>();
 
     // What Talk reads of the screen: other applications' accessibility
     // trees, the window manager's list, captures of a display and text in them.
-    m_screenCapture = std::make_unique<platform::X11ScreenCapture>();
-    m_windowList = std::make_unique<platform::X11WindowList>();
+    auto capture = std::make_unique<platform::X11ScreenCapture>();
+    auto windows = std::make_unique<platform::X11WindowList>();
     m_displayList = std::make_unique<platform::QtDisplayList>();
     m_accessibilityTree = std::make_unique<platform::AtspiAccessibilityTree>();
     m_textRecognizer = std::make_unique<platform::TesseractRecognizer>();
     m_dates = std::make_unique<platform::IcuLocaleDateFormat>();
 
-    m_trayHost = std::make_unique<platform::LinuxTrayHost>();
+    auto trayHost = std::make_unique<platform::LinuxTrayHost>();
     m_pointer = std::make_unique<platform::X11PointerWatch>(nullptr, &m_postedKeys);
     if (!m_pointer->start())
         diagnosticLog(QStringLiteral("launch: no X input watch; the drawn notch and Escape over the cards stay still"));
@@ -166,6 +175,22 @@ void ShellComposition::makeBackends()
     m_shaping = std::make_unique<platform::X11OverlayShaping>();
     m_keyCardDesktops = std::make_unique<KeyCardDesktops>(*m_shaping);
     qGuiApp->installEventFilter(m_keyCardDesktops.get());
+    // Each X11 backend without its X connection (no X display, or Qt's
+    // offscreen or Wayland platform) does nothing, said here once.
+    QStringList unavailable;
+    for (const auto& [name, available] :
+         {std::pair{"the front app", frontApps->available()}, std::pair{"screen capture", capture->available()},
+          std::pair{"the window list", windows->available()}, std::pair{"the tray host", trayHost->available()},
+          std::pair{"the drag watch", m_drags->available()}, std::pair{"overlay shaping", m_shaping->available()}})
+        if (!available)
+            unavailable << QString::fromLatin1(name);
+    if (!unavailable.isEmpty())
+        diagnosticLog(QStringLiteral("launch: no X connection for %1; they stay unavailable")
+                          .arg(unavailable.join(QStringLiteral(", "))));
+    m_frontApps = std::move(frontApps);
+    m_screenCapture = std::move(capture);
+    m_windowList = std::move(windows);
+    m_trayHost = std::move(trayHost);
 
     m_keyPoster = std::make_unique<platform::XTestKeyPoster>(m_postedKeys);
     m_activeWindow = std::make_unique<platform::X11ActiveWindow>();
@@ -189,7 +214,7 @@ void ShellComposition::makeAreas()
 {
     const QString data = dataFolderPath();
     m_standIns = std::make_unique<StandInsComposition>(StandInsComposition::Needs{m_hooks.showSettings});
-    m_cloud = std::make_unique<CloudComposition>(CloudComposition::Needs{data});
+    m_cloud = std::make_unique<CloudComposition>(CloudComposition::Needs{data, *m_onDeviceModel});
     VimselCloud& cloud = m_cloud->cloud();
     m_voice = std::make_unique<VoiceComposition>(VoiceComposition::Needs{
         cloud, *m_voiceOut, *m_cueOut, *m_musicOut, [this]() -> const AssistantController* {
@@ -210,6 +235,8 @@ void ShellComposition::makeAreas()
     m_jobPage = std::make_unique<JobPageComposition>(JobPageComposition::Needs{
         m_engine, m_jobs->jobs(), m_jobs->opener(), *m_shaping, *m_dates, cues,
         [this]() -> WebLookups* { return m_cards ? &m_cards->webLookups() : nullptr; }});
+    m_server = std::make_unique<ServerComposition>(ServerComposition::Needs{
+        cloud, m_cloud->ai(), Preferences::shared(), *m_fileLauncher, m_jobs->jobs().root(), m_options.libraryPort});
     JobPage& jobPage = m_jobPage->page();
     m_notch = std::make_unique<NotchComposition>(NotchComposition::Needs{
         m_engine, *m_pointer, *m_drags, *m_shaping, *m_desktop, m_screen->inkStage(), m_jobs->jobs(), cloud,
@@ -241,8 +268,8 @@ void ShellComposition::makeAreas()
     m_talk = std::make_unique<TalkComposition>(TalkComposition::Needs{
         m_engine, *m_speech, *m_systemVoice, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps,
         *m_dates, *m_keyPoster, *m_pointer, *m_shaping, *m_appLauncher, *m_cloud, *m_voice, *m_screen, *m_actions,
-        *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_guides, m_standIns->browserBridge(),
-        m_standIns->browserFiles(), [this] { return m_dictation->inserter(); },
+        *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_guides, m_server->bridge(), m_server->files(),
+        [this] { return m_dictation->inserter(); },
         [this](const QString& text) { notify(text); }});
 }
 
@@ -264,6 +291,7 @@ ShellComposition::~ShellComposition()
     m_cards.reset();
     m_dictation.reset();
     m_notch.reset();
+    m_server.reset();
     m_jobPage.reset();
     m_jobs.reset();
     m_actions.reset();
@@ -317,6 +345,7 @@ AppServices ShellComposition::services()
     m_actions->provide(s);
     m_jobs->provide(s);
     m_jobPage->provide(s);
+    m_server->provide(s);
     m_notch->provide(s);
     m_dictation->provide(s);
     m_cards->provide(s);

@@ -45,6 +45,7 @@ class KeyCardDesktops;
 class NotchComposition;
 class PanelsComposition;
 class ScreenComposition;
+class ServerComposition;
 class ShortcutRecorder;
 class StandInsComposition;
 class TalkComposition;
@@ -93,7 +94,13 @@ class ShellComposition : public QObject {
     Q_OBJECT
 
 public:
+    struct Options {
+        // The local server's port; tests pick a free one (0).
+        quint16 libraryPort = 4747;
+    };
+
     explicit ShellComposition(QObject* parent = nullptr);
+    explicit ShellComposition(Options options, QObject* parent = nullptr);
     ~ShellComposition() override;
 
     AppServices services();
@@ -136,6 +143,7 @@ private:
     void makeAreas();
     void provideShell(AppServices& services);
 
+    Options m_options;
     QQmlEngine m_engine;
     DelegateHooks m_hooks;
 
@@ -190,6 +198,7 @@ private:
     std::unique_ptr<ActionsComposition> m_actions;
     std::unique_ptr<JobsComposition> m_jobs;
     std::unique_ptr<JobPageComposition> m_jobPage;
+    std::unique_ptr<ServerComposition> m_server;
     std::unique_ptr<NotchComposition> m_notch;
     std::unique_ptr<DictationComposition> m_dictation;
     std::unique_ptr<CardsComposition> m_cards;

@@ -2,10 +2,12 @@
 
 #include "kit/Graphemes.h"
 #include "store/SafeFileReader.h"
+#include "store/DiagnosticLog.h"
 #include "store/SafeFileWriter.h"
 #include "store/StoreBackups.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringConverter>
 
 #include <unicode/datefmt.h>
@@ -137,7 +139,9 @@ void WorkLog::append(const QString& jobsRoot, const QString& dataDirectory, cons
             return;
     }
     QDir().mkpath(jobsRoot);
-    SafeFileWriter::write(path, (text + line).toUtf8());
+    QString error;
+    if (!SafeFileWriter::write(path, (text + line).toUtf8(), SafeFileWriter::privateMode, &error))
+        diagnosticLog(QStringLiteral("jobs: could not save %1 (%2)").arg(QFileInfo(path).fileName(), error));
 }
 
 } // namespace vimsel

@@ -4,6 +4,7 @@
 // server, a loopback account peer and a real X server.
 
 #include "AccountPeer.h"
+#include "RawHttpClient.h"
 #include "KeyringDaemon.h"
 #include "Prerequisite.h"
 #include "PulseFixture.h"
@@ -23,11 +24,13 @@
 #include "platform/preview/SushiFilePreview.h"
 #include "notch/HomePanelController.h"
 #include "panels/ScreenClearTray.h"
+#include "server/ExtensionBridge.h"
+#include "server/ExtensionManifest.h"
 #include "platform/InputAccess.h"
 #include "speech/AudioDevice.h"
-#include "store/KeyNames.h"
+#include "kit/KeyNames.h"
 #include "store/Keychain.h"
-#include "store/QuietPolicy.h"
+#include "app/QuietPolicy.h"
 #include "store/Store.h"
 
 #include <QSignalSpy>
@@ -90,9 +93,7 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("recordings.makePipeline"), QStringLiteral("recordings")},
         {QStringLiteral("recordings.recordingRecovery"), QStringLiteral("recordings")},
         {QStringLiteral("recordings.notesExport"), QStringLiteral("recordings")},
-        {QStringLiteral("server.makeLibraryServer"), QStringLiteral("server")},
         {QStringLiteral("server.browserSetup"), QStringLiteral("server")},
-        {QStringLiteral("server.browserBridge"), QStringLiteral("server")},
         {QStringLiteral("updates.updater"), QStringLiteral("updates")},
         {QStringLiteral("updates.whatsNew"), QStringLiteral("updates")},
         {QStringLiteral("results.createResultDeck"), QStringLiteral("results")},
@@ -118,6 +119,26 @@ const QMap<QString, QString>& waiting()
     return rows;
 }
 
+// Built but not reached by the running app until an area that uses them
+// lands: each row names the file and the area. The area that wires one
+// takes its row out.
+const QList<std::pair<const char*, const char*>>& builtAndWaiting()
+{
+    static const QList<std::pair<const char*, const char*>> rows{
+        {"speech/RecognizerSegmentStream.h", "meetings"},
+        {"speech/MeetingTranscriptStream.h", "meetings"},
+        {"speech/LiveTranscriber.h", "meetings"},
+        {"cloud/AIService.h", "meetings"},
+        {"store/Chapter.h", "meetings"},
+        {"panels/ConversationList.h", "library"},
+        {"dictation/SystemHotKeys.h", "settings"},
+        {"platform/systemshortcuts/EmptySystemShortcutList.h", "settings"},
+        {"kit/mark/PanelTrace.h", "onboarding"},
+        {"kit/BrandProminentButtonLook.h", "onboarding"},
+    };
+    return rows;
+}
+
 } // namespace
 
 class TestComposition : public QObject {
@@ -128,10 +149,13 @@ private Q_SLOTS:
     void cleanupTestCase();
     void eachSlot_data();
     void eachSlot();
+    void builtAndWaitingRowsNameFiles();
     void platformHooks();
     void memorySyncRunsAfterSignIn();
     void aTypedQuestionIsAnsweredLineByLine();
     void aFinishedJobsPageOpensFromHomeAndNotice();
+    void theLibraryServerAnswersItsOwnHost();
+    void aBrowserTaskReachesTheExtension();
 
 private:
     std::unique_ptr<test::TempDataFolder> m_data;
@@ -178,7 +202,8 @@ void TestComposition::initTestCase()
     m_data->writeFile(QStringLiteral("jobs/jobs.json"), Job::encodeList({trip}));
     m_data->writeFile(QStringLiteral("jobs/trip-plan/page.md"), "# Trip plan\n> Three days in Lisbon\n");
 
-    m_composition = std::make_unique<ShellComposition>();
+    // The local server on a free port, beside any other on the machine.
+    m_composition = std::make_unique<ShellComposition>(ShellComposition::Options{0});
     m_services = m_composition->services();
 }
 
@@ -392,6 +417,15 @@ void TestComposition::eachSlot()
     QVERIFY2(!standIn, qPrintable(name + QStringLiteral(" is a stand-in and not in the waiting table")));
 }
 
+// A row of the built-and-waiting table whose file is gone is stale.
+void TestComposition::builtAndWaitingRowsNameFiles()
+{
+    for (const auto& [file, area] : builtAndWaiting())
+        QVERIFY2(QFile::exists(QStringLiteral(VIMSEL_SOURCE_DIR "/") + QLatin1String(file)),
+                 qPrintable(QStringLiteral("%1 (waiting for %2) is gone: take its row out").arg(QLatin1String(file),
+                                                                                              QLatin1String(area))));
+}
+
 void TestComposition::platformHooks()
 {
     // The X keyboard layout names letter keys (stored code 12 is Q).
@@ -487,6 +521,55 @@ void TestComposition::aTypedQuestionIsAnsweredLineByLine()
             && conversation.readAll().contains("It is a test page. Nothing else.");
     };
     QTRY_VERIFY_WITH_TIMEOUT(remembered(), 10000);
+    delegate.applicationWillTerminate();
+}
+
+// The composed server lists the library to a client that names it, and
+// refuses one that names another host (a page that rebinds a name).
+void TestComposition::theLibraryServerAnswersItsOwnHost()
+{
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    const std::optional<QUrl> base = delegate.library().baseURL();
+    QVERIFY(base);
+    const quint16 port = quint16(base->port());
+    QVERIFY(port != 0 && port != 4747);
+    const test::Answer items = test::send(port, test::request("GET", "/api/items", port));
+    QCOMPARE(items.status, 200);
+    QVERIFY(items.json().value("items").isArray());
+    const test::Answer other =
+        test::send(port, "GET /api/items HTTP/1.1\r\nHost: vimsel.example:" + QByteArray::number(port) + "\r\n\r\n");
+    QCOMPARE(other.status, 403);
+    QCOMPARE(other.json(), QJsonObject({{"error", "forbidden"}}));
+    delegate.applicationWillTerminate();
+}
+
+// With the extension polling, a spoken browser task runs as the browser
+// agent, whose first command reaches the extension's poll.
+void TestComposition::aBrowserTaskReachesTheExtension()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    Settings settings = Store::shared().settings();
+    settings.agentCancelWindow = false;
+    Store::shared().setSettings(settings);
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    const quint16 port = quint16(delegate.library().baseURL().value_or(QUrl()).port());
+    QVERIFY(port != 0);
+    auto* bridge = dynamic_cast<ExtensionBridge*>(m_services->server.browserBridge);
+    QVERIFY(bridge);
+
+    test::RawClient poll(port);
+    poll.write(test::request("GET", "/api/browser/next", port,
+                             {"X-Vimsel-Extension: " + ExtensionManifest::shipped().id.toLatin1()}));
+    QTRY_COMPARE_WITH_TIMEOUT(bridge->waitingPolls(), 1, 10000);
+    delegate.assistant().askTyped(QStringLiteral("agent open example.com in the browser"));
+    const test::Answer command = poll.finish(30000);
+    QCOMPARE(command.status, 200);
+    QCOMPARE(command.json().value("op").toString(), QStringLiteral("begin"));
+    QCOMPARE(command.headers.value("x-vimsel-extension").isEmpty(), false);
     delegate.applicationWillTerminate();
 }
 

@@ -23,11 +23,7 @@ public:
 
     // Waits for the updates area: what the crash card names as the version.
     AppUpdater& updater() { return m_updater; }
-    // Waits for the local server: no browser extension has ever polled.
-    BrowserBridge& browserBridge() { return m_browser; }
-    BrowserFiles& browserFiles() { return m_browser; }
-
-    // meetings.*, recordings.*, server.*, updates.*, results.*, connectors.*, helpers.*
+    // meetings.*, recordings.*, server.browserSetup, updates.*, results.*, connectors.*, helpers.*
     void provide(AppServices& services);
 
 private:
@@ -37,7 +33,6 @@ private:
     unavailable::Silent m_silent;
     unavailable::Recovery m_recovery;
     unavailable::Links m_links;
-    unavailable::Browser m_browser;
 };
 
 } // namespace vimsel

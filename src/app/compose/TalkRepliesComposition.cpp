@@ -37,7 +37,7 @@
 #include "speech/DescribedError.h"
 #include "store/DiagnosticLog.h"
 #include "store/Memory.h"
-#include "store/QuietPolicy.h"
+#include "app/QuietPolicy.h"
 #include "store/Store.h"
 #include "talk/JobTalk.h"
 #include "talk/JobsFromTalk.h"
