@@ -9,6 +9,7 @@
 #include "dictation/api/DictationController.h"
 #include "dictation/api/HotkeyMonitor.h"
 #include "helpers/api/HelperDock.h"
+#include "jobpage/api/JobPage.h"
 #include "jobs/api/JobManager.h"
 #include "library/api/LessonStore.h"
 #include "library/api/Library.h"
@@ -206,6 +207,8 @@ struct AppServices {
 
     struct Jobs {
         JobManager* manager = nullptr;
+        // The one job page of the process.
+        JobPage* page = nullptr;
     } jobs;
 
     struct Results {

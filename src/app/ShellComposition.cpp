@@ -9,8 +9,10 @@
 #include "app/compose/DictationComposition.h"
 #include "app/compose/GuidesComposition.h"
 #include "app/compose/IslandComposition.h"
+#include "app/compose/JobPageComposition.h"
 #include "app/compose/JobsComposition.h"
 #include "app/compose/LibraryComposition.h"
+#include "jobs/JobNotice.h"
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
 #include "app/compose/ScreenComposition.h"
@@ -248,15 +250,20 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     // Jobs only read the account when one starts.
     m_jobs = std::make_unique<JobsComposition>(JobsComposition::Needs{
         data, cloud, m_cloud->memory(), *m_fileLauncher, m_hooks.existingAssistant, [this] { return m_jobCards.get(); }});
+    m_jobPage = std::make_unique<JobPageComposition>(JobPageComposition::Needs{
+        m_engine, m_jobs->jobs(), m_jobs->opener(), *m_shaping, *m_dates, cues,
+        [this]() -> WebLookups* { return m_cards ? &m_cards->webLookups() : nullptr; }});
     m_server = std::make_unique<ServerComposition>(ServerComposition::Needs{
         cloud, m_cloud->ai(), Preferences::shared(), *m_fileLauncher, m_jobs->jobs().root(), m_options.libraryPort});
+    JobPage& jobPage = m_jobPage->page();
     m_notch = std::make_unique<NotchComposition>(NotchComposition::Needs{
         m_engine, *m_pointer, *m_drags, *m_shaping, *m_desktop, m_screen->inkStage(), m_jobs->jobs(), cloud,
         m_screen->typedQuestion(), [this] { return m_talk ? m_talk->assistant() : nullptr; }, m_hooks.assistant,
         m_hooks.detector, m_hooks.showSettings, [this]() -> std::optional<QString> {
             const QStringList names = m_library ? m_library->lessons().names() : QStringList();
             return names.isEmpty() ? std::nullopt : std::optional<QString>(names.first());
-        }});
+        },
+        [&jobPage](const QUuid& job) { jobPage.open(job); }});
     NotchSurface& notch = m_notch->surface();
     m_dictation = std::make_unique<DictationComposition>(DictationComposition::Needs{
         data, *m_speech, *m_streamVolumes, *m_keyPoster, *m_activeWindow, *m_textFields, *m_frontApps,
@@ -267,7 +274,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         m_webServices, [this] { return boardManager() && boardManager()->openCount() > 0; }});
     m_jobCards = std::make_unique<JobCardsComposition>(JobCardsComposition::Needs{
         m_engine, m_jobs->jobs(), notch, cues, m_screen->companion(), *m_noticeSynthesizer, m_hooks.showSettings,
-        m_hooks.onCall, m_hooks.existingAssistant});
+        m_hooks.onCall, m_hooks.existingAssistant, jobPage});
     m_updates = std::make_unique<UpdatesComposition>(
         UpdatesComposition::Needs{m_engine, notch.presenter(), updates, m_hooks.requestQuit});
     m_windows = std::make_unique<WindowsComposition>(WindowsComposition::Needs{
@@ -320,6 +327,7 @@ ShellComposition::~ShellComposition()
     m_dictation.reset();
     m_notch.reset();
     m_server.reset();
+    m_jobPage.reset();
     m_jobs.reset();
     m_actions.reset();
     m_screen.reset();
@@ -376,6 +384,7 @@ AppServices ShellComposition::services()
     m_screen->provide(s);
     m_actions->provide(s);
     m_jobs->provide(s);
+    m_jobPage->provide(s);
     m_server->provide(s);
     m_notch->provide(s);
     m_dictation->provide(s);

@@ -43,6 +43,8 @@ class GuidesComposition;
 class LibraryComposition;
 class IslandComposition;
 class JobCardsComposition;
+class JobNotice;
+class JobPageComposition;
 class JobsComposition;
 class KeyCardDesktops;
 class NotchComposition;
@@ -211,6 +213,7 @@ private:
     std::unique_ptr<ScreenComposition> m_screen;
     std::unique_ptr<ActionsComposition> m_actions;
     std::unique_ptr<JobsComposition> m_jobs;
+    std::unique_ptr<JobPageComposition> m_jobPage;
     std::unique_ptr<ServerComposition> m_server;
     std::unique_ptr<NotchComposition> m_notch;
     std::unique_ptr<DictationComposition> m_dictation;

@@ -30,6 +30,12 @@
 #include "boards/BoardPanels.h"
 #include "boards/BoardViewModel.h"
 #include "cloud/CloudService.h"
+#include "jobpage/FileThumbnails.h"
+#include "jobpage/JobPageWindow.h"
+#include "jobs/BackgroundJobs.h"
+#include "jobs/JobNotice.h"
+#include "notch/NotchCardPanel.h"
+#include "platform/preview/SushiFilePreview.h"
 #include "jobs/AgentRunner.h"
 #include "jobs/BackgroundJobs.h"
 #include "jobs/JobNotice.h"
@@ -156,7 +162,9 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("connectors.skillResearch"), QStringLiteral("connectors")},
         {QStringLiteral("helpers.helperDock"), QStringLiteral("helpers")},
         // Hooks of built services that reach an area not built yet.
-        {QStringLiteral("hook notch.homePanel.openJobPage"), QStringLiteral("jobpage")},
+        {QStringLiteral("hook jobs.page.deck"), QStringLiteral("results")},
+        {QStringLiteral("hook jobs.page.classifyFailure"), QStringLiteral("results")},
+        {QStringLiteral("hook jobs.page.takeFailureAction"), QStringLiteral("results")},
         {QStringLiteral("hook notch.homePanel.deck"), QStringLiteral("results")},
         {QStringLiteral("hook panels.clearTray.sketchesOpen"), QStringLiteral("sketches")},
         {QStringLiteral("hook panels.clearTray.sketchScreen"), QStringLiteral("sketches")},
@@ -248,6 +256,7 @@ private Q_SLOTS:
     void platformHooks();
     void memorySyncRunsAfterSignIn();
     void aTypedQuestionIsAnsweredLineByLine();
+    void aFinishedJobsPageOpensFromHomeAndNotice();
     void aGuideShowsOnTheIslandUntilStopped();
     void aGuideIsKeptAsALessonAndReplayed();
     void aSketchProgramRunsInItsSandbox();
@@ -326,6 +335,19 @@ void TestComposition::initTestCase()
     Settings settings = Store::shared().settings();
     settings.cloudURL = QStringLiteral("http://127.0.0.1:%1").arg(m_peer->port());
     Store::shared().setSettings(settings);
+
+    // A finished job with a page, in the job list the jobs read at start.
+    Job trip;
+    trip.title = QStringLiteral("Trip plan");
+    trip.brief = QStringLiteral("Plan three days in Lisbon");
+    trip.folderName = QStringLiteral("trip-plan");
+    trip.status = Job::Status::done;
+    trip.started = QDateTime::currentDateTimeUtc().addSecs(-600);
+    trip.finished = QDateTime::currentDateTimeUtc();
+    trip.summary = QStringLiteral("Planned.");
+    QVERIFY(QDir().mkpath(m_data->file(QStringLiteral("jobs/trip-plan/output"))));
+    m_data->writeFile(QStringLiteral("jobs/jobs.json"), Job::encodeList({trip}));
+    m_data->writeFile(QStringLiteral("jobs/trip-plan/page.md"), "# Trip plan\n> Three days in Lisbon\n");
 
     // The local server on a free port, beside any other on the machine; the
     // keyless web services on a loopback peer.
@@ -425,6 +447,7 @@ void TestComposition::eachSlot_data()
     slot("panels.clearTray", s.panels.clearTray);
     slot("panels.handOff", s.panels.handOff);
     slot("jobs.manager", s.jobs.manager);
+    slot("jobs.page", s.jobs.page);
     hook("results.createResultDeck", s.results.createResultDeck);
     slot("results.daySuggestions", s.results.daySuggestions);
     slot("results.suggestionOffer", s.results.suggestionOffer);
@@ -515,6 +538,22 @@ void TestComposition::eachSlot_data()
     hook("hook panels.clearTray.clearDrawing", clear.clearDrawing);
     hook("hook panels.clearTray.island", clear.island);
     hook("hook panels.clearTray.underMouse", clear.underMouse);
+    auto* page = dynamic_cast<JobPageWindow*>(s.jobs.page);
+    QVERIFY(page);
+    const JobPageWindow::Dependencies& pageNeeds = page->dependencies();
+    row("hook jobs.page.jobs", pageNeeds.jobs == s.jobs.manager, false);
+    row("hook jobs.page.engine", pageNeeds.engine == &m_composition->engine(), false);
+    row("hook jobs.page.opener", pageNeeds.opener != nullptr, false);
+    // The desktop's previewer over D-Bus and the thumbnail worker, not fakes.
+    row("hook jobs.page.preview", dynamic_cast<platform::SushiFilePreview*>(pageNeeds.preview) != nullptr, false);
+    row("hook jobs.page.thumbnails", dynamic_cast<FileThumbnails*>(pageNeeds.thumbnails) != nullptr, false);
+    row("hook jobs.page.shaping", pageNeeds.shaping != nullptr, false);
+    row("hook jobs.page.dates", pageNeeds.dates != nullptr, false);
+    row("hook jobs.page.deck", pageNeeds.deck != nullptr, false);
+    hook("hook jobs.page.openUrl", pageNeeds.openUrl);
+    hook("hook jobs.page.copyText", pageNeeds.copyText);
+    hook("hook jobs.page.classifyFailure", pageNeeds.classifyFailure);
+    hook("hook jobs.page.takeFailureAction", pageNeeds.takeFailureAction);
     auto* jobs = dynamic_cast<BackgroundJobs*>(s.jobs.manager);
     QVERIFY(jobs);
     const BackgroundJobs::Hooks& manager = jobs->hooks();
@@ -649,6 +688,38 @@ void TestComposition::memorySyncRunsAfterSignIn()
     const auto memory = m_peer->requestsTo("GET", QStringLiteral("/v1/memory"));
     QCOMPARE(memory.first().header("authorization").value_or(QByteArray()), QByteArray("Bearer tok-123"));
     delegate.applicationWillTerminate();
+}
+
+// The home panel and the job-finished notice open a finished job's page in
+// the job page's panel.
+void TestComposition::aFinishedJobsPageOpensFromHomeAndNotice()
+{
+    auto* jobs = dynamic_cast<BackgroundJobs*>(m_services->jobs.manager);
+    QVERIFY(jobs);
+    std::optional<Job> trip;
+    for (const Job& job : jobs->jobs())
+        if (job.title == u"Trip plan")
+            trip = job;
+    QVERIFY(trip);
+    auto* home = dynamic_cast<HomePanelController*>(m_services->notch.homePanel);
+    auto* page = dynamic_cast<JobPageWindow*>(m_services->jobs.page);
+    QVERIFY(home && page);
+    home->sources().openJobPage(trip->id);
+    QVERIFY(page->panel());
+    QTRY_VERIFY(page->panel()->isVisible());
+    QCOMPARE(page->model().title(), QStringLiteral("Trip plan"));
+    QCOMPARE(page->model().source(), QStringLiteral("# Trip plan\n> Three days in Lisbon\n"));
+    // Read by the page's grammar: a title and an answer.
+    QCOMPARE(page->model().blocks().size(), 2);
+    QCOMPARE(page->model().blocks().at(1).block.kind(), PageBlock::Kind::answer);
+    page->close();
+    QVERIFY(!page->panel()->isVisible());
+
+    m_composition->jobCards().notice().show(*trip, false);
+    QVERIFY(m_composition->jobCards().notice().handleKey(Qt::Key_Return));
+    QTRY_VERIFY(page->panel()->isVisible());
+    QCOMPARE(page->model().jobID(), std::optional<QUuid>(trip->id));
+    page->close();
 }
 
 // The composed turn asks the account's Talk service and says the reply's

@@ -15,6 +15,7 @@ class Companion;
 class ResultCardModel;
 class SuggestionStripCard;
 class WebLookupService;
+class WebLookups;
 struct WebServiceAddresses;
 
 namespace platform {
