@@ -301,6 +301,8 @@ private:
     std::unique_ptr<test::AccountPeer> m_peer;
     // The encyclopedia and the other keyless web services.
     std::unique_ptr<test::HttpsPeer> m_web;
+    // Free library port, loopback web services: every composition of the test.
+    ShellComposition::Options m_options;
     std::unique_ptr<ShellComposition> m_composition;
     std::optional<AppServices> m_services;
 };
@@ -357,10 +359,9 @@ void TestComposition::initTestCase()
         *address = QUrl(m_web->baseUrl());
     web.tiles = m_web->baseUrl() + QStringLiteral("/tiles/{z}/{x}/{y}.png");
     web.requests.ssl = test::HttpsPeer::clientConfiguration();
-    ShellComposition::Options options;
-    options.libraryPort = 0;
-    options.webServices = web;
-    m_composition = std::make_unique<ShellComposition>(options);
+    m_options.libraryPort = 0;
+    m_options.webServices = web;
+    m_composition = std::make_unique<ShellComposition>(m_options);
     m_services = m_composition->services();
 }
 
@@ -1122,8 +1123,7 @@ void TestComposition::composeRelease(const PublishedRelease& published, const QS
     bundle.executable = published.root + QStringLiteral("/bin/vimsel");
     m_services.reset();
     m_composition.reset();
-    ShellComposition::Options options;
-    options.libraryPort = 0;
+    ShellComposition::Options options = m_options;
     options.updates = bundle;
     m_composition = std::make_unique<ShellComposition>(options);
     m_services = m_composition->services();
