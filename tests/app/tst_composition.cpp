@@ -799,6 +799,7 @@ void serveEncyclopedia(test::HttpsPeer& web)
 void TestComposition::aBoardReplyOpensABoardThatTheNextQuestionKnows()
 {
     QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    m_web->clearRequests();
     serveEncyclopedia(*m_web);
     const QString first = QStringLiteral(
         "Here is the plan.\n[BOARD: {\"id\":\"plan\",\"title\":\"Plan\",\"items\":[{\"chart\":{\"kind\":\"bar\","
