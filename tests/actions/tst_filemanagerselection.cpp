@@ -10,6 +10,7 @@
 
 #include "actions/documents/AccessibleFileManagerView.h"
 #include "actions/documents/ActiveDocument.h"
+#include "platform/ChildProcess.h"
 #include "platform/accessibility/AtspiAccessibilityTree.h"
 #include "platform/windows/X11WindowList.h"
 
@@ -25,9 +26,6 @@
 #include <QTest>
 
 #include <cstdio>
-#include <csignal>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 using namespace vimsel;
 
@@ -99,10 +97,7 @@ void FileManagerSelectionTest::show(const QString& program)
     // The toolkits complain of every interface asked of an element that lacks it.
     m_manager.setStandardErrorFile(QProcess::nullDevice());
     m_manager.setStandardOutputFile(QProcess::nullDevice());
-    m_manager.setChildProcessModifier([] {
-        ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    });
+    platform::ChildProcess::prepare(m_manager);
     // GTK 2 programs load the accessibility bridge only when told to.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (program == QLatin1String("pcmanfm"))

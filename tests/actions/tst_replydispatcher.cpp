@@ -58,7 +58,6 @@ struct World {
     std::optional<ScreenShot> shot;
     QList<ScreenElement> elements;
     bool boardsOpen = false;
-    bool guides = true;
 
     struct Spoken {
         QString text;
@@ -129,7 +128,6 @@ struct World {
                                              QString) { jobs << title + QStringLiteral(" | ") + brief; };
         s.acting.ownWordsPreamble = [](const TalkRun& run) { return QStringLiteral("They asked: ") + run.question; };
         s.acting.guideLine = [this](const TalkLine& line, TalkRun&) { guideLines << QString::number(int(line.kind())); };
-        s.acting.canGuide = [this] { return guides; };
         s.clock.now = [] { return QDateTime(QDate(2026, 12, 19), QTime(11, 0)); };
         s.clock.steady = [this] { return clock.now(); };
         s.clock.sleep = [this](double seconds) -> QCoro::Task<> {
@@ -457,20 +455,6 @@ private Q_SLOTS:
         d->perform(QStringLiteral("[GUIDE: Export a PDF]"), *run);
         QCOMPARE(w->guideLines.size(), 2);
         QCOMPARE(run->steps, 1);
-    }
-
-    // Until guides can be made, their lines are said like any other.
-    void withoutGuidesStepsAreSaid()
-    {
-        w->guides = false;
-        auto run = turn();
-        d->perform(QStringLiteral("[STEP:#4] Click Save"), *run);
-        d->perform(QStringLiteral("[DONE] That's it."), *run);
-        QVERIFY(w->guideLines.isEmpty());
-        QCOMPARE(run->steps, 0);
-        QCOMPARE(w->spoken.size(), 2);
-        QCOMPARE(w->spoken[0].text, QStringLiteral("Click Save"));
-        QCOMPARE(w->spoken[1].text, QStringLiteral("That's it."));
     }
 
     void shownAnswersDismissByLength_data()

@@ -55,10 +55,10 @@ struct Fixture {
     QList<Reviewed> reviews;
     std::unique_ptr<SketchLines> lines;
 
-    explicit Fixture(bool canBuild = true)
+    Fixture()
     {
         SketchLines::Services s;
-        s.sketches = canBuild ? &sketches : nullptr;
+        s.sketches = &sketches;
         s.clock = &clock;
         s.talkRun = [this] { return talkRun; };
         s.screenshotDisplay = [this] { return shot; };
@@ -181,24 +181,6 @@ private Q_SLOTS:
         QVERIFY(f.lines->isBlockOpen(f.talkRun));
     }
 
-    // Without sketches a sketch line shows nothing and its program is
-    // dropped unspoken; the lines after the block are the turn's again.
-    void withoutSketchesNothingIsBuilding()
-    {
-        Fixture f(false);
-        QVERIFY(f.lines->startSketch(f.talkRun, QStringLiteral("Build a robot"), QStringLiteral("robot"),
-                                     QStringLiteral("Robot"), false, true)
-                    .isEmpty());
-        QVERIFY(f.answers.isEmpty());
-        QVERIFY(f.lines->takeBlockLine(f.talkRun, QStringLiteral("box(1)")));
-        QVERIFY(f.lines->takeBlockLine(f.talkRun, QStringLiteral("[/SKETCH]")));
-        QVERIFY(!f.lines->isBlockOpen(f.talkRun));
-        QVERIFY(!f.lines->takeBlockLine(f.talkRun, QStringLiteral("There it is.")));
-        f.lines->endTurn(f.talkRun);
-        QVERIFY(f.answers.isEmpty());
-        QVERIFY(f.reviews.isEmpty());
-    }
-
     void startingASketch_data()
     {
         QTest::addColumn<QString>("title");
@@ -234,6 +216,28 @@ private Q_SLOTS:
         QCOMPARE(f.sketches.starts[0].display, display);
         QCOMPARE(f.sketches.find("robot")->sketchQuestion, QStringLiteral("Build a robot"));
         QCOMPARE(f.hold.events, QStringList{"hold"});
+    }
+
+    void withoutASketchStageTheBlockIsDropped()
+    {
+        Fixture f;
+        SketchLines::Services s;
+        s.clock = &f.clock;
+        s.talkRun = [&f] { return f.talkRun; };
+        s.speech = f.hold.speech();
+        s.showAnswer = [&f](const QString& text) { f.answers << text; };
+        SketchLines lines(std::move(s));
+        QCOMPARE(lines.startSketch(f.talkRun, QStringLiteral("Build a robot"), QStringLiteral("robot"),
+                                   QStringLiteral("Robot"), false, true),
+                 QString());
+        QVERIFY(lines.takeBlockLine(f.talkRun, QStringLiteral("box({size: [1, 1, 1]})")));
+        QVERIFY(lines.isBlockOpen(f.talkRun));
+        QVERIFY(lines.takeBlockLine(f.talkRun, QStringLiteral("[/SKETCH]")));
+        QVERIFY(!lines.isBlockOpen(f.talkRun));
+        QVERIFY(!lines.takeBlockLine(f.talkRun, QStringLiteral("Here it is.")));
+        f.advance(2);
+        QVERIFY(f.hold.events.isEmpty());
+        QVERIFY(f.answers.isEmpty());
     }
 
     void theFirstPartReleasesOnlyTheCurrentTurn()

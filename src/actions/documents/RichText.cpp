@@ -1,5 +1,6 @@
 #include "actions/documents/RichText.h"
 
+#include "platform/ChildProcess.h"
 #include "store/RegularFile.h"
 
 #include <QDeadlineTimer>
@@ -9,10 +10,6 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
-
-#include <csignal>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 #include <plist/plist.h>
 
@@ -93,12 +90,7 @@ std::optional<QByteArray> RichText::runTool(const QString& program, const QStrin
     process.setWorkingDirectory(scratch.path());
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    // Only the standard descriptors, a group of its own, and it ends with us.
-    process.setChildProcessModifier([] {
-        ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        ::close_range(3, ~0U, 0);
-    });
+    platform::ChildProcess::prepare(process);
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(toolTimeLimitMs))
         return std::nullopt;

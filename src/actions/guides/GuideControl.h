@@ -126,8 +126,6 @@ public:
     ~GuideControl() override;
 
     const Services& services() const { return m_services; }
-    // Whether guides can be made at all (their area is there).
-    bool canGuide() const { return bool(m_services.makeGuide); }
     GuideSession* guide() const { return m_guide; }
     int guideGeneration() const { return m_guideGeneration; }
     std::optional<GuideEvent> lastGuideEvent() const { return m_lastGuideEvent; }

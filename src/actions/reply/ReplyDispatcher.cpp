@@ -145,19 +145,6 @@ void ReplyDispatcher::perform(const QString& raw, TalkRun& run)
     carryOut(line, run);
 }
 
-bool ReplyDispatcher::guides() const
-{
-    return !m_services.acting.canGuide || m_services.acting.canGuide();
-}
-
-void ReplyDispatcher::guideLine(const TalkLine& line, TalkRun& run)
-{
-    if (m_services.acting.guideLine)
-        m_services.acting.guideLine(line, run);
-    else
-        log(QStringLiteral("talk: line not performed (kind %1)").arg(int(line.kind())));
-}
-
 void ReplyDispatcher::carryOut(const TalkLine& line, TalkRun& run)
 {
     const Acting& acting = m_services.acting;
@@ -166,28 +153,21 @@ void ReplyDispatcher::carryOut(const TalkLine& line, TalkRun& run)
     case Kind::say:
         return say(*line.as<TalkLine::Say>(), run);
     case Kind::step:
-        if (!guides()) {
-            const auto* step = line.as<TalkLine::Step>();
-            return say(TalkLine::Say{step->text, std::nullopt, step->target, step->label}, run);
-        }
         ++run.steps;
-        return guideLine(line, run);
-    case Kind::guideDone:
-        if (!guides()) {
-            const QString& text = line.as<TalkLine::GuideDone>()->text;
-            if (!text.trimmed().isEmpty())
-                say(TalkLine::Say{text, std::nullopt, std::nullopt, std::nullopt}, run);
-            return;
-        }
-        return guideLine(line, run);
+        [[fallthrough]];
     case Kind::guide:
     case Kind::plan:
     case Kind::part:
+    case Kind::guideDone:
     case Kind::lesson:
     case Kind::replay:
     case Kind::sketch:
     case Kind::save:
-        return guideLine(line, run);
+        if (acting.guideLine)
+            acting.guideLine(line, run);
+        else
+            log(QStringLiteral("talk: line not performed (kind %1)").arg(int(line.kind())));
+        return;
     case Kind::suggest:
         run.suggestions << line.as<TalkLine::Suggest>()->question;
         return;

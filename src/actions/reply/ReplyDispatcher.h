@@ -129,9 +129,6 @@ public:
         std::function<bool(const TalkRun& run)> builtSketch;
         std::function<bool()> guideExists;
         std::function<int()> guideGeneration;
-        // Whether guides can be run at all; without them step and
-        // guide-done lines are said like any other line. None: they can.
-        std::function<bool()> canGuide;
     };
 
     struct Clock {
@@ -168,9 +165,6 @@ public:
 
 private:
     void carryOut(const TalkLine& line, TalkRun& run);
-    // Whether guide lines go to the guides (else steps are said).
-    bool guides() const;
-    void guideLine(const TalkLine& line, TalkRun& run);
     static void addSpoken(TalkRun& run, const QString& text);
     void say(const TalkLine::Say& say, TalkRun& run);
     void item(const TalkLine::Item& item, TalkRun& run);

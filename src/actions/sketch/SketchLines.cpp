@@ -39,11 +39,13 @@ QString SketchLines::startSketch(int run, const QString& question, const QString
 {
     forgetOtherTurns(run);
     TurnSketch& turn = m_turns[run];
+    turn.question = question;
+    // Without a sketch stage nothing can be built: the block is taken and
+    // dropped, and the turn neither holds its speech nor says it builds.
     if (!canBuild()) {
         turn.dropping = true;
         return {};
     }
-    turn.question = question;
     const std::optional<QRectF> shot = m_services.screenshotDisplay ? m_services.screenshotDisplay() : std::nullopt;
     const QRectF display = shot ? *shot : (m_services.displayUnderPointer ? m_services.displayUnderPointer() : QRectF());
     turn.display = display;
@@ -84,13 +86,10 @@ bool SketchLines::takeBlockLine(int run, const QString& rawLine)
     const QString trimmed = trimSpacesAndTabs(rawLine);
     const QString marker = trimmed.toUpper();
     if (marker.startsWith(QLatin1String("[/SKETCH")) || marker == QLatin1String("[END SKETCH]")) {
-        it->dropping = false;
         closeBlock(*it);
         return true;
     }
-    if (it->dropping)
-        return true;
-    if (trimmed.startsWith(QLatin1String("```")))
+    if (trimmed.startsWith(QLatin1String("```")) || it->dropping)
         return true;
     // A sketch without a runtime takes no more program text.
     if (SketchRuntime* runtime = it->open->runtime())
@@ -100,6 +99,7 @@ bool SketchLines::takeBlockLine(int run, const QString& rawLine)
 
 void SketchLines::closeBlock(TurnSketch& turn)
 {
+    turn.dropping = false;
     Sketch* sketch = turn.open;
     turn.open = nullptr;
     if (!sketch)
@@ -114,7 +114,6 @@ void SketchLines::endTurn(int run)
     const auto it = m_turns.find(run);
     if (it == m_turns.end())
         return;
-    it->dropping = false;
     closeBlock(*it);
     QPointer<Sketch> sketch;
     while (!it->toReview.isEmpty() && !sketch)

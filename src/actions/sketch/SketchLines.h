@@ -62,12 +62,11 @@ public:
 
     explicit SketchLines(Services services, QObject* parent = nullptr);
 
-    // Whether sketches can be built at all: without them a sketch line
-    // holds no speech and shows nothing, and its program is dropped.
+    // Whether sketches can be built at all (there is a sketch stage).
     bool canBuild() const { return m_services.sketches != nullptr; }
+
     // A sketch line of turn `run`. `quietSoFar`: the turn has said nothing
-    // and given no step. Returns what the turn shows ("3D model '…'"),
-    // nothing when sketches cannot be built.
+    // and given no step. Returns what the turn shows ("3D model '…'").
     QString startSketch(int run, const QString& question, const QString& id, const QString& title, bool keep,
                         bool quietSoFar);
     // A reply line while the turn's block is open; false when no block is
@@ -90,7 +89,7 @@ private:
         std::optional<QRectF> display;
         QPointer<Sketch> built;
         QList<QPointer<Sketch>> toReview;
-        // A block nothing builds: its program lines are dropped, not spoken.
+        // A block that no sketch takes: its lines are dropped.
         bool dropping = false;
     };
 
