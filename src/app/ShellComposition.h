@@ -33,6 +33,8 @@ class ActionsComposition;
 class AppDelegate;
 class CardsComposition;
 class CloudComposition;
+class ConnectorOffersComposition;
+class ConnectorsComposition;
 class CrashReports;
 class DictationComposition;
 class FocusMonitor;
@@ -199,6 +201,7 @@ private:
     std::unique_ptr<CloudComposition> m_cloud;
     std::unique_ptr<VoiceComposition> m_voice;
     std::unique_ptr<ScreenComposition> m_screen;
+    std::unique_ptr<ConnectorsComposition> m_connectors;
     std::unique_ptr<ActionsComposition> m_actions;
     std::unique_ptr<JobsComposition> m_jobs;
     std::unique_ptr<ServerComposition> m_server;
@@ -206,6 +209,7 @@ private:
     std::unique_ptr<DictationComposition> m_dictation;
     std::unique_ptr<CardsComposition> m_cards;
     std::unique_ptr<JobCardsComposition> m_jobCards;
+    std::unique_ptr<ConnectorOffersComposition> m_connectorOffers;
     std::unique_ptr<UpdatesComposition> m_updates;
     std::unique_ptr<WindowsComposition> m_windows;
     std::unique_ptr<PanelsComposition> m_panels;

@@ -60,6 +60,12 @@ CardsComposition::CardsComposition(const Needs& needs)
 
 CardsComposition::~CardsComposition() = default;
 
+WebLookups& CardsComposition::webLookups()
+{
+    return *m_webLookups;
+}
+
+
 void CardsComposition::provide(AppServices& s)
 {
     s.cards.answerCard = m_answerCard.get();

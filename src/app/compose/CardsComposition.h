@@ -14,6 +14,7 @@ class Companion;
 class ResultCardModel;
 class SuggestionStripCard;
 class WebLookupService;
+class WebLookups;
 
 namespace platform {
 class Calendar;
@@ -43,6 +44,7 @@ public:
     AnswerCard& answerCard() { return *m_answerCard; }
     ResultCardModel& resultCard() { return *m_resultCard; }
     SuggestionStripCard& suggestionStrip() { return *m_suggestionStrip; }
+    WebLookups& webLookups();
 
     // cards.*
     void provide(AppServices& services);

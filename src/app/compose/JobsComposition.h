@@ -13,6 +13,7 @@ class AgentLocator;
 class AgentRunner;
 class BackgroundJobs;
 class Companion;
+class ConnectorsComposition;
 class JobCardsComposition;
 class JobNotice;
 class JobQuestionCard;
@@ -38,6 +39,7 @@ public:
         QString dataFolder;
         VimselCloud& cloud;
         Memory& memory;
+        ConnectorsComposition& connectors;
         platform::FileLauncher& fileLauncher;
         // The assistant when the delegate made it, else none.
         std::function<AssistantController*()> existingAssistant;

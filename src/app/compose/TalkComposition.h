@@ -16,6 +16,7 @@ class AccountTranscriber;
 class ActionsComposition;
 class BrowserFiles;
 class CardsComposition;
+class ConnectorsComposition;
 class CloudComposition;
 class DesktopAgents;
 class GuidesComposition;
@@ -79,6 +80,7 @@ public:
         CardsComposition& cards;
         PanelsComposition& panels;
         GuidesComposition& guides;
+        ConnectorsComposition& connectors;
         // Waits for the local server: the browser extension's bridge and files.
         BrowserBridge& browserBridge;
         BrowserFiles& browserFiles;
