@@ -39,15 +39,15 @@ bool SignInRefresh::due()
 QCoro::Task<> SignInRefresh::refreshSignIns(QList<Connector> connectors)
 {
     const QPointer<SignInRefresh> self(this);
-    const std::function<bool(const QString&)> hasItem = m_services.hasItem;
-    const QStringList keys = co_await offMainThread<QStringList>([connectors, hasItem] {
+    std::function<QStringList()> findKeys = [connectors, hasItem = m_services.hasItem] {
         QStringList out;
         for (const Connector& connector : connectors) {
             if (connector.enabled && hasItem && hasItem(connector.oauthItemName()))
                 out.append(connector.keychainKey());
         }
         return out;
-    });
+    };
+    const QStringList keys = co_await offMainThread<QStringList>(std::move(findKeys));
     if (!self || keys.isEmpty() || !m_services.accessToken || !due())
         co_return;
 

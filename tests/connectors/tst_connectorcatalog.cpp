@@ -307,7 +307,7 @@ void TestConnectorCatalog::everyEntryCodesRoundTrip()
         QString error;
         const auto back = Catalog::App::fromJson(QJsonDocument::fromJson(QJsonDocument(object).toJson()).object(),
                                                  &error);
-        QVERIFY2(back, qPrintable(app.name + u": " + error));
+        QVERIFY2(back, qPrintable(app.name + QStringLiteral(": ") + error));
         QCOMPARE(*back, app);
     }
     QCOMPARE(entry(QStringLiteral("n8n")).toJson().value(u"signIn").toObject().value(u"generatedURL").toObject().keys(),

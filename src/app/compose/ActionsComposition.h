@@ -50,6 +50,7 @@ public:
 
     ActiveDocument& activeDocument() { return *m_activeDocument; }
     TalkReply& talkReply() { return *m_talkReply; }
+    TalkStream& talkStream() { return *m_talkStream; }
 
     // actions.talkAI, actions.activeDocument, actions.onDeviceModelAvailable
     void provide(AppServices& services);

@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 
+#include <functional>
 #include <memory>
 
 class QQmlEngine;
@@ -15,6 +16,7 @@ class ResultCardModel;
 class SuggestionStripCard;
 class WebLookupService;
 class WebLookups;
+struct WebServiceAddresses;
 
 namespace platform {
 class Calendar;
@@ -36,6 +38,10 @@ public:
         CardStack& stack;
         SoundCues& cues;
         Companion& companion;
+        // Where the keyless web services live.
+        const WebServiceAddresses& webServices;
+        // A board or a sketch is open (the boards are built later).
+        std::function<bool()> boardOrSketchOpen;
     };
 
     explicit CardsComposition(const Needs& needs);

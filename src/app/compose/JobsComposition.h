@@ -16,6 +16,7 @@ class Companion;
 class ConnectorsComposition;
 class JobCardsComposition;
 class JobNotice;
+class JobPage;
 class JobQuestionCard;
 class Memory;
 class NotchSurface;
@@ -51,6 +52,7 @@ public:
     ~JobsComposition();
 
     BackgroundJobs& jobs() { return *m_jobs; }
+    platform::SafeFileOpener& opener() { return *m_opener; }
 
     // jobs.*
     void provide(AppServices& services);
@@ -77,6 +79,8 @@ public:
         std::function<void(SettingsNavigation::Tab)> showSettings;
         std::function<bool()> onCall;
         std::function<AssistantController*()> existingAssistant;
+        // Where the notice opens a finished job's page.
+        JobPage& page;
     };
 
     explicit JobCardsComposition(const Needs& needs);

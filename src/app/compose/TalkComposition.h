@@ -14,12 +14,14 @@ namespace vimsel {
 
 class AccountTranscriber;
 class ActionsComposition;
+class BoardsComposition;
 class BrowserFiles;
 class CardsComposition;
 class ConnectorsComposition;
 class CloudComposition;
 class DesktopAgents;
 class GuidesComposition;
+class LibraryComposition;
 class JobCardsComposition;
 class JobsComposition;
 class JobsFromTalk;
@@ -79,8 +81,10 @@ public:
         NotchComposition& notch;
         CardsComposition& cards;
         PanelsComposition& panels;
+        BoardsComposition& boards;
         GuidesComposition& guides;
         ConnectorsComposition& connectors;
+        LibraryComposition& library;
         // Waits for the local server: the browser extension's bridge and files.
         BrowserBridge& browserBridge;
         BrowserFiles& browserFiles;
