@@ -4,6 +4,7 @@
 
 #include "FakeAccessibilityTree.h"
 #include "FakeClock.h"
+#include "FakeConnectedApps.h"
 #include "FakeFrontApps.h"
 #include "FakeWindowList.h"
 #include "connectors/ConnectorSuggester.h"
@@ -15,38 +16,6 @@
 using namespace vimsel;
 
 namespace {
-
-// The account's connected apps as far as the suggestions look at them.
-class FakeConnectedApps final : public ConnectedApps {
-public:
-    QList<App> apps;
-    QList<App> loadedOnRefresh;
-    int refreshes = 0;
-
-    const QList<App>& catalog() const override { return apps; }
-    const QList<Account>& accounts() const override { return m_accounts; }
-    bool loading() const override { return false; }
-    const QSet<QString>& connecting() const override { return m_connecting; }
-    const std::optional<QString>& problem() const override { return m_problem; }
-    bool accountsLoaded() const override { return true; }
-    QCoro::Task<> refresh(bool) override
-    {
-        ++refreshes;
-        apps = loadedOnRefresh;
-        co_return;
-    }
-    QCoro::Task<> refreshAccounts() override { co_return; }
-    QCoro::Task<bool> connectApp(App, std::optional<QString>, std::optional<Account>) override { co_return false; }
-    QCoro::Task<bool> reconnect(Account) override { co_return false; }
-    QCoro::Task<> disconnectAccount(Account) override { co_return; }
-    QCoro::Task<> setWrites(bool) override { co_return; }
-    void reset() override {}
-
-private:
-    QList<Account> m_accounts;
-    QSet<QString> m_connecting;
-    std::optional<QString> m_problem;
-};
 
 ConnectedApps::App sheets()
 {
@@ -80,7 +49,7 @@ private:
     test::FakeFrontApps m_front;
     test::FakeAccessibilityTree m_tree;
     test::FakeWindowList m_windows;
-    std::unique_ptr<FakeConnectedApps> m_apps;
+    std::unique_ptr<test::FakeConnectedApps> m_apps;
     QList<Connector> m_connectors;
     bool m_signedIn = false;
     bool m_onCall = false;
@@ -93,7 +62,7 @@ private:
 void TestConnectorSuggester::init()
 {
     m_suggester.reset();
-    m_apps = std::make_unique<FakeConnectedApps>();
+    m_apps = std::make_unique<test::FakeConnectedApps>();
     m_connectors.clear();
     m_signedIn = false;
     m_onCall = false;
@@ -197,7 +166,7 @@ void TestConnectorSuggester::aConnectedEntryIsNeverCounted()
 void TestConnectorSuggester::signedInTheCatalogLoadsBeforeTheOffer()
 {
     m_signedIn = true;
-    m_apps->loadedOnRefresh = {sheets()};
+    m_apps->catalogOnRefresh = {sheets()};
     const QString title = QStringLiteral("budget - google sheets");
     considerTimes(8, QStringLiteral("firefox-esr"), title);
     QCOMPARE(m_apps->refreshes, 1);
