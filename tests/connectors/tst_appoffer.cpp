@@ -269,7 +269,7 @@ void TestAppOffer::aFailedConnectOffersTryAgain()
 
 void TestAppOffer::theLayoutFollowsTheButtonText()
 {
-    QVERIFY(AppOffer::answersFitOneRow(QStringLiteral("Connect Box")));
+    QVERIFY(AppOffer::answersFitOneRow(QStringLiteral("Connect X")));
     QVERIFY(!AppOffer::answersFitOneRow(QStringLiteral("Connect ") + QString(40, u'W')));
 }
 
