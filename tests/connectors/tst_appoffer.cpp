@@ -14,6 +14,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void connectingOpensTheSignIn();
     void aFailedConnectOffersTryAgain();
     void theLayoutFollowsTheButtonText();
+    void theCardLoads_data();
     void theCardLoads();
 
 private:
@@ -273,11 +275,22 @@ void TestAppOffer::theLayoutFollowsTheButtonText()
     QVERIFY(!AppOffer::answersFitOneRow(QStringLiteral("Connect ") + QString(40, u'W')));
 }
 
+// The card drawn in a window: whichever layout the name gives, every answer
+// lies inside the card, and the card's pixels are there.
+void TestAppOffer::theCardLoads_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("short") << "Box";
+    QTest::newRow("two rows") << "Google Calendar";
+}
+
 void TestAppOffer::theCardLoads()
 {
+    QFETCH(QString, name);
+    m_apps->apps = {app(QStringLiteral("custom"), name)};
+    offer().show(m_apps->apps.first());
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    offer().show(m_apps->apps.first());
     QQmlComponent component(&engine, AppOffer::view());
     QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
     std::unique_ptr<QObject> card(component.createWithInitialProperties({{"model", QVariant::fromValue(&offer())}}));
@@ -285,7 +298,33 @@ void TestAppOffer::theCardLoads()
     auto* item = qobject_cast<QQuickItem*>(card.get());
     QVERIFY(item);
     QCOMPARE(item->implicitWidth(), AppOffer::cardWidth);
-    QVERIFY(item->implicitHeight() > 0);
+
+    QQuickWindow window;
+    window.resize(int(AppOffer::cardWidth) + 40, int(item->implicitHeight()) + 40);
+    item->setParentItem(window.contentItem());
+    item->setPosition({20, 20});
+    item->setSize({item->implicitWidth(), item->implicitHeight()});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage shot = window.grabWindow();
+    QVERIFY(!shot.isNull());
+    int buttons = 0;
+    for (const char* each : {"neverInRow", "notToday", "connect", "neverBelow"}) {
+        auto* button = item->findChild<QQuickItem*>(QLatin1String(each));
+        QVERIFY2(button, each);
+        if (!button->isVisible())
+            continue;
+        ++buttons;
+        const QRectF box = button->mapRectToItem(item, QRectF(0, 0, button->width(), button->height()));
+        QVERIFY2(box.left() >= 0 && box.right() <= item->width(),
+                 qPrintable(QStringLiteral("%1 at %2..%3").arg(QLatin1String(each)).arg(box.left()).arg(box.right())));
+        QVERIFY2(box.width() >= button->implicitWidth() - 0.5, each);
+    }
+    QCOMPARE(buttons, 3);
+    QCOMPARE(item->findChild<QQuickItem*>(QStringLiteral("neverInRow"))->isVisible(),
+             AppOffer::answersFitOneRow(offer().connectTitle()));
+    // The card is drawn: its middle is not the window's empty background.
+    QVERIFY(shot.pixelColor(shot.width() / 2, shot.height() / 2) != shot.pixelColor(2, 2));
 }
 
 QTEST_MAIN(TestAppOffer)

@@ -52,7 +52,8 @@ Item {
                 lines: 2
                 color: NotchKit.softText
             }
-            RowLayout {
+            // Chips keep their size; one that no longer fits goes under the others.
+            Flow {
                 objectName: "examples"
                 visible: root.model.exampleChips.length > 0
                 Layout.fillWidth: true
@@ -64,7 +65,6 @@ Item {
                         text: modelData
                     }
                 }
-                Item { Layout.fillWidth: true }
             }
 
             // While the sign-in page is being asked for.
