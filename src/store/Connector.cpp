@@ -170,7 +170,14 @@ QMap<QString, QString> Connector::resolvedEnvironment() const
 
 void Connector::removeSecrets() const
 {
-    MCPAuthStorage::shared().removeCredentials(keychainKey());
+    const QString key = keychainKey();
+    MCPAuthStorage& auth = MCPAuthStorage::shared();
+    auth.bumpGeneration(key);
+    // Wait out any MCP sign-in step that holds the lock before each delete.
+    { std::lock_guard guard(auth.lock); }
+    Keychain::remove(key);
+    { std::lock_guard guard(auth.lock); }
+    Keychain::remove(oauthItemName());
     for (const QString& variable : environmentNames())
         Keychain::remove(environmentItemName(variable));
 }

@@ -213,6 +213,7 @@ const QList<std::pair<const char*, const char*>>& builtAndWaiting()
         {"kit/mark/PanelTrace.h", "onboarding"},
         {"kit/BrandProminentButtonLook.h", "onboarding"},
         {"connectors/LocalConnectorSave.h", "settingsui"},
+        {"connectors/CatalogCoding.cpp", "settingsui"},
     };
     return rows;
 }
