@@ -36,6 +36,8 @@ class AppDelegate;
 class BoardsComposition;
 class CardsComposition;
 class CloudComposition;
+class ConnectorOffersComposition;
+class ConnectorsComposition;
 class CrashReports;
 class DictationComposition;
 class FocusMonitor;
@@ -126,6 +128,7 @@ public:
     TrayStatusItem* tray() const;
     // The cards of jobs (the job-finished notice among them).
     JobCardsComposition& jobCards() const { return *m_jobCards; }
+    ActionsComposition& actions() const { return *m_actions; }
 
     // A short notice: the tray's bubble, or the home window without a tray.
     void notify(const QString& text);
@@ -211,6 +214,7 @@ private:
     std::unique_ptr<CloudComposition> m_cloud;
     std::unique_ptr<VoiceComposition> m_voice;
     std::unique_ptr<ScreenComposition> m_screen;
+    std::unique_ptr<ConnectorsComposition> m_connectors;
     std::unique_ptr<ActionsComposition> m_actions;
     std::unique_ptr<JobsComposition> m_jobs;
     std::unique_ptr<JobPageComposition> m_jobPage;
@@ -219,6 +223,7 @@ private:
     std::unique_ptr<DictationComposition> m_dictation;
     std::unique_ptr<CardsComposition> m_cards;
     std::unique_ptr<JobCardsComposition> m_jobCards;
+    std::unique_ptr<ConnectorOffersComposition> m_connectorOffers;
     std::unique_ptr<UpdatesComposition> m_updates;
     std::unique_ptr<WindowsComposition> m_windows;
     std::unique_ptr<PanelsComposition> m_panels;

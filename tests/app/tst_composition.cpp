@@ -4,6 +4,7 @@
 // server, a loopback account peer and a real X server.
 
 #include "AccountPeer.h"
+#include "AwaitTask.h"
 #include "HttpsPeer.h"
 #include "RawHttpClient.h"
 #include "KeyringDaemon.h"
@@ -19,6 +20,7 @@
 #include "app/AppDelegate.h"
 #include "app/StatusMenuModel.h"
 #include "app/ShellComposition.h"
+#include "app/compose/ActionsComposition.h"
 #include "app/compose/JobsComposition.h"
 #include "app/stubs/UnavailableServices.h"
 #include "island/FlowBarController.h"
@@ -50,6 +52,7 @@
 #include "store/Keychain.h"
 #include "app/QuietPolicy.h"
 #include "store/Store.h"
+#include "talk/TalkStream.h"
 #include "sketches/api/SketchRuntime.h"
 #include "updates/AppUpdaterService.h"
 #include "updates/ReleaseFolder.h"
@@ -58,6 +61,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -158,7 +162,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("results.daySuggestions"), QStringLiteral("results")},
         {QStringLiteral("results.suggestionOffer"), QStringLiteral("results")},
         {QStringLiteral("results.makeRoutines"), QStringLiteral("results")},
-        {QStringLiteral("connectors.connectorSuggestions"), QStringLiteral("connectors")},
         {QStringLiteral("connectors.skillResearch"), QStringLiteral("connectors")},
         {QStringLiteral("helpers.helperDock"), QStringLiteral("helpers")},
         // Hooks of built services that reach an area not built yet.
@@ -181,11 +184,7 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("hook library.presenter.closeSketch"), QStringLiteral("sketches")},
         {QStringLiteral("hook library.presenter.keepOutOfLibrary"), QStringLiteral("sketches")},
         // Connector servers for the agent program and helpers' runs.
-        {QStringLiteral("hook jobs.manager.appsConnector"), QStringLiteral("connectors")},
-        {QStringLiteral("hook jobs.runner.loadConnectedApps"), QStringLiteral("connectors")},
-        {QStringLiteral("hook jobs.runner.appsConnector"), QStringLiteral("connectors")},
         {QStringLiteral("hook jobs.runner.connectorGuidance"), QStringLiteral("connectors")},
-        {QStringLiteral("hook jobs.runner.appsGuidance"), QStringLiteral("connectors")},
         {QStringLiteral("hook jobs.runner.connectorTokens"), QStringLiteral("connectors")},
         {QStringLiteral("hook jobs.runner.connectorTools"), QStringLiteral("connectors")},
         {QStringLiteral("hook jobs.manager.findHelper"), QStringLiteral("helpers")},
@@ -213,6 +212,8 @@ const QList<std::pair<const char*, const char*>>& builtAndWaiting()
         {"platform/systemshortcuts/EmptySystemShortcutList.h", "settings"},
         {"kit/mark/PanelTrace.h", "onboarding"},
         {"kit/BrandProminentButtonLook.h", "onboarding"},
+        {"connectors/LocalConnectorSave.h", "settingsui"},
+        {"connectors/CatalogCoding.cpp", "settingsui"},
     };
     return rows;
 }
@@ -264,6 +265,7 @@ private Q_SLOTS:
     void theLibraryServerAnswersItsOwnHost();
     void aBrowserTaskReachesTheExtension();
     void aJobRunsEndToEnd();
+    void aJobGetsTheAppsConnectorAndLocalServers();
     void aBuildWithoutAFeedOffersNoUpdates();
     void aReleaseFolderFindsTheNewerRelease();
     void aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged();
@@ -587,8 +589,12 @@ void TestComposition::eachSlot_data()
     hook("hook jobs.runner.appsGuidance", launch.appsGuidance);
     hook("hook jobs.runner.connectorTokens", launch.connectorTokens);
     hook("hook jobs.runner.connectorTools", launch.connectorTools);
+    hook("hook jobs.runner.catalogue.validate", launch.catalogue.validate);
+    hook("hook jobs.runner.catalogue.looksSecret", launch.catalogue.looksSecret);
+    row("hook jobs.runner.catalogue.appsConnectorID", !launch.catalogue.appsConnectorID.isNull(), false);
     hook("hook jobs.runner.agentModel", launch.agentModel);
     hook("hook jobs.runner.noteAgentFailure", launch.noteAgentFailure);
+    hook("hook talk.stream.refreshOAuth", m_composition->actions().talkStream().services().refreshOAuth);
     const ActiveDocument::Services& documents = s.actions.activeDocument->services();
     row("hook actions.activeDocument.fileManager", documents.fileManager != nullptr, false);
     row("hook actions.activeDocument.focused", documents.focused != nullptr, false);
@@ -1079,6 +1085,57 @@ void TestComposition::aJobRunsEndToEnd()
     QTRY_VERIFY(!view.earlier().isEmpty());
     QCOMPARE(view.earlier().first().toMap().value("text").toString(), QStringLiteral("Kettle prices"));
     delegate.applicationWillTerminate();
+}
+
+// A job's launch in the composed app: the account's connected apps give the
+// apps connector and its guidance, and a local connector of the settings
+// passes the command check that lets it into the run.
+void TestComposition::aJobGetsTheAppsConnectorAndLocalServers()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-apps"), QString::fromLatin1(Keychain::accountTokenName)));
+    m_peer->on("GET", QStringLiteral("/v1/apps/accounts"),
+               test::AccountPeer::Reply::json(
+                   200, QJsonObject{{"accounts", QJsonArray{QJsonObject{{"id", "acc_1"},
+                                                                        {"slug", "googlesheets"},
+                                                                        {"name", "Google Sheets"},
+                                                                        {"status", "ACTIVE"}}}}}));
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    auto* jobs = dynamic_cast<BackgroundJobs*>(m_services->jobs.manager);
+    QVERIFY(jobs);
+    auto* runner = dynamic_cast<AgentRunner*>(&jobs->runner());
+    QVERIFY(runner);
+    const AgentRunner::Hooks& launch = runner->hooks();
+    CloudService* cloud = m_services->cloud.service;
+    QVERIFY(cloud);
+    if (!cloud->account())
+        QVERIFY(test::awaitTask(cloud->refreshAccount()));
+    QVERIFY(cloud->account());
+
+    test::awaitTask(launch.loadConnectedApps());
+    const std::optional<Connector> apps = launch.appsConnector();
+    QVERIFY(apps);
+    QCOMPARE(apps->id, launch.catalogue.appsConnectorID);
+    QVERIFY2(apps->url.startsWith(m_peer->baseUrl() + QStringLiteral("/v1/apps/mcp")), qPrintable(apps->url));
+    QCOMPARE(apps->resolvedToken(), std::optional<QString>(QStringLiteral("tok-apps")));
+    QVERIFY(!apps->url.contains(QStringLiteral("acc_1")));
+    QVERIFY(launch.appsGuidance().contains(QStringLiteral("Google Sheets")));
+    QCOMPARE(jobs->hooks().appsConnector(), apps);
+
+    Connector local;
+    local.name = QStringLiteral("Files");
+    local.command = QStringLiteral("sh");
+    local.environment = {{"PORT", "8080"}};
+    const auto server = launch.catalogue.validate(local);
+    QVERIFY(server);
+    QVERIFY(QFileInfo(server->command).isAbsolute());
+    QCOMPARE(server->environment.value(QStringLiteral("PORT")), QStringLiteral("8080"));
+    local.command = QStringLiteral("./sh");
+    QVERIFY(!launch.catalogue.validate(local));
+    QVERIFY(launch.catalogue.looksSecret(QStringLiteral("GITHUB_TOKEN"), QStringLiteral("x")));
+    delegate.applicationWillTerminate();
+    Keychain::remove(QString::fromLatin1(Keychain::accountTokenName));
 }
 
 // A release folder of 0.1.0 in the temporary HOME, and 0.2.0 packed, signed

@@ -1,6 +1,6 @@
 #include "actions/sketch/SketchLines.h"
 
-#include "actions/ClockWait.h"
+#include "kit/ClockWait.h"
 #include "actions/sketch/SketchBlock.h"
 #include "kit/Graphemes.h"
 #include "platform/FileLauncher.h"
