@@ -44,6 +44,8 @@ class KeyCardDesktops;
 class NotchComposition;
 class PanelsComposition;
 class ScreenComposition;
+class SettingsComposition;
+class SetupAccess;
 class ShortcutRecorder;
 class StandInsComposition;
 class TalkComposition;
@@ -105,6 +107,8 @@ public:
 
     QQmlEngine& engine() { return m_engine; }
     HomeWindowPanel& home() { return m_home; }
+    // The access checks the settings window counts.
+    SetupAccess& setupAccess();
     CrashReports& crashReports();
     TrayStatusItem* tray() const;
 
@@ -195,6 +199,7 @@ private:
     std::unique_ptr<CardsComposition> m_cards;
     std::unique_ptr<JobCardsComposition> m_jobCards;
     std::unique_ptr<UpdatesComposition> m_updates;
+    std::unique_ptr<SettingsComposition> m_settings;
     std::unique_ptr<WindowsComposition> m_windows;
     std::unique_ptr<PanelsComposition> m_panels;
     std::unique_ptr<GuidesComposition> m_guides;

@@ -27,6 +27,7 @@ Q_IMPORT_QML_PLUGIN(Vimsel_IslandPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_JobsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
 
 int main(int argc, char* argv[])
 {

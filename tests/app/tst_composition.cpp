@@ -7,6 +7,7 @@
 #include "KeyringDaemon.h"
 #include "Prerequisite.h"
 #include "PulseFixture.h"
+#include "QuickItems.h"
 #include "ReleaseFixture.h"
 #include "ScopedEnv.h"
 #include "TempDataFolder.h"
@@ -16,6 +17,10 @@
 #include "app/StatusMenuModel.h"
 #include "app/ShellComposition.h"
 #include "app/stubs/UnavailableServices.h"
+#include "app/views/ShellWindows.h"
+#include "island/DictationLook.h"
+#include "settingsui/SettingsShellModel.h"
+#include "settingsui/SystemSetupAccess.h"
 #include "cloud/CloudService.h"
 #include "notch/HomePanelController.h"
 #include "panels/ScreenClearTray.h"
@@ -41,6 +46,7 @@
 
 Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
@@ -129,6 +135,8 @@ private Q_SLOTS:
     void platformHooks();
     void memorySyncRunsAfterSignIn();
     void aTypedQuestionIsAnsweredLineByLine();
+    void settingsShowsEveryPage();
+    void keysReadInLinuxNames();
     void aBuildWithoutAFeedOffersNoUpdates();
     void aReleaseFolderFindsTheNewerRelease();
     void aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged();
@@ -497,6 +505,53 @@ bool menuHas(const QList<MenuRow>& rows, const QString& title)
 }
 
 } // namespace
+
+// Every tab opens in the one settings window: the page table's page, or
+// the placeholder where no area has entered one; the Setup row's badge
+// counts the composed access checks.
+void TestComposition::settingsShowsEveryPage()
+{
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
+    QVERIFY(windows);
+    QQuickWindow* first = nullptr;
+    for (const SettingsNavigation::Tab tab : SettingsNavigation::allTabs()) {
+        delegate.showSettings(tab);
+        QQuickWindow* window = windows->window(WindowHost::Window::settings);
+        QVERIFY(window && window->isVisible());
+        if (!first)
+            first = window;
+        QCOMPARE(window, first);
+        SettingsShellModel* shell = windows->settingsShell();
+        QCOMPARE(shell->title(), SettingsNavigation::title(tab));
+        // No area has a page yet: each shows the placeholder under its title.
+        QVERIFY2(shell->placeholder(), qPrintable(SettingsNavigation::rawValue(tab)));
+        QTRY_COMPARE(test::findItem(window->contentItem(), QStringLiteral("heading"))->property("text").toString(),
+                     SettingsNavigation::title(tab));
+    }
+    SettingsSidebarModel* sidebar = windows->settingsShell()->sidebar();
+    QVERIFY(dynamic_cast<SystemSetupAccess*>(&m_composition->setupAccess()));
+    sidebar->tick();
+    QTRY_COMPARE(sidebar->needsYou(), m_composition->setupAccess().needsYou());
+    delegate.applicationWillTerminate();
+}
+
+// The one key-name table reaches the composed views: Talk under default
+// settings is Ctrl and Alt on the island, in the menu and everywhere.
+void TestComposition::keysReadInLinuxNames()
+{
+    const Settings defaults;
+    QCOMPARE(m_services->talk.talkKeyCaps(defaults), (QStringList{"Ctrl", "Alt"}));
+    QCOMPARE(IslandKeys::of(defaults).talk, (QStringList{"Ctrl", "Alt"}));
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    const MenuInputs in = delegate.menuInputs();
+    QCOMPARE(in.talkKeyCaps, (QStringList{"Ctrl", "Alt"}));
+    delegate.applicationWillTerminate();
+}
 
 // A source build has no updater: nothing checks and the menu offers nothing.
 void TestComposition::aBuildWithoutAFeedOffersNoUpdates()
