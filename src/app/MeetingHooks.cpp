@@ -107,10 +107,11 @@ void MeetingHooks::install()
         if (weak)
             this->tabFinished(recording);
     };
-    library.tabHandler = [this, weak](const QJsonObject& message) {
+    library.tabHandler = [this, weak](const QString& op, const std::optional<QString>& id, const QByteArray& body,
+                                      const QJsonObject& fields) {
         if (!weak)
             return QJsonObject{{QStringLiteral("ok"), false}};
-        return m_app.tabReceiver().handle(message);
+        return m_app.tabReceiver().handle(op, id, body, fields);
     };
 }
 
@@ -194,7 +195,7 @@ void MeetingHooks::meetingFinished(const std::optional<Meeting>& meeting)
     openWatchPage(linked ? linked->id : meeting->id);
     if (notesNow) {
         if (linked)
-            m_app.pipeline().summarizeRecording(*linked);
+            m_app.pipeline().summarizeRecording(*linked, false);
         else
             m_app.pipeline().summarizeMeeting(*meeting);
     } else if (MeetingNotesExport* notes = m_services.notesExport) {

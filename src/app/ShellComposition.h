@@ -16,6 +16,7 @@
 
 #include "app/AppServices.h"
 #include "app/views/HomeWindowPanel.h"
+#include "cards/WebServiceAddresses.h"
 #include "platform/input/PostedKeys.h"
 #include "updates/UpdateBundle.h"
 
@@ -26,25 +27,33 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vimsel {
 
 class ActionsComposition;
 class AppDelegate;
+class BoardsComposition;
 class CardsComposition;
 class CloudComposition;
 class CrashReports;
 class DictationComposition;
 class FocusMonitor;
 class GuidesComposition;
+class LibraryComposition;
 class IslandComposition;
 class JobCardsComposition;
+class JobNotice;
+class JobPageComposition;
 class JobsComposition;
 class KeyCardDesktops;
 class NotchComposition;
 class PanelsComposition;
 class ScreenComposition;
+class ServerComposition;
+class SketchesComposition;
 class SettingsComposition;
+class SettingsPages;
 class SetupAccess;
 class ShortcutRecorder;
 class StandInsComposition;
@@ -95,9 +104,18 @@ class ShellComposition : public QObject {
     Q_OBJECT
 
 public:
-    // `updates`: what the program says about itself to its updater; tests
-    // hand in a loopback feed and their own key.
-    explicit ShellComposition(QObject* parent = nullptr, UpdateBundle updates = UpdateBundle::builtIn());
+    struct Options {
+        // The local server's port; tests pick a free one (0).
+        quint16 libraryPort = 4747;
+        // What the program says about itself to its updater; tests hand in
+        // a loopback feed and their own key.
+        UpdateBundle updates = UpdateBundle::builtIn();
+        // Where the keyless web services live; tests point them at a peer.
+        std::optional<WebServiceAddresses> webServices;
+    };
+
+    explicit ShellComposition(QObject* parent = nullptr);
+    explicit ShellComposition(Options options, QObject* parent = nullptr);
     ~ShellComposition() override;
 
     AppServices services();
@@ -109,8 +127,12 @@ public:
     HomeWindowPanel& home() { return m_home; }
     // The access checks the settings window counts.
     SetupAccess& setupAccess();
+    // The settings window's page table.
+    SettingsPages settingsPages() const;
     CrashReports& crashReports();
     TrayStatusItem* tray() const;
+    // The cards of jobs (the job-finished notice among them).
+    JobCardsComposition& jobCards() const { return *m_jobCards; }
 
     // A short notice: the tray's bubble, or the home window without a tray.
     void notify(const QString& text);
@@ -139,10 +161,14 @@ private:
     // The desktop's services, before anything reads the store or the network.
     void makeBackends();
     void makeAreas(const UpdateBundle& updates);
+    // The boards once they are built, else none.
+    BoardManager* boardManager() const;
     void provideShell(AppServices& services);
 
+    Options m_options;
     QQmlEngine m_engine;
     DelegateHooks m_hooks;
+    WebServiceAddresses m_webServices;
 
     // The platform's backends.
     std::unique_ptr<platform::FileTrash> m_trash;
@@ -194,6 +220,8 @@ private:
     std::unique_ptr<ScreenComposition> m_screen;
     std::unique_ptr<ActionsComposition> m_actions;
     std::unique_ptr<JobsComposition> m_jobs;
+    std::unique_ptr<JobPageComposition> m_jobPage;
+    std::unique_ptr<ServerComposition> m_server;
     std::unique_ptr<NotchComposition> m_notch;
     std::unique_ptr<DictationComposition> m_dictation;
     std::unique_ptr<CardsComposition> m_cards;
@@ -202,6 +230,9 @@ private:
     std::unique_ptr<SettingsComposition> m_settings;
     std::unique_ptr<WindowsComposition> m_windows;
     std::unique_ptr<PanelsComposition> m_panels;
+    std::unique_ptr<BoardsComposition> m_boards;
+    std::unique_ptr<SketchesComposition> m_sketches;
+    std::unique_ptr<LibraryComposition> m_library;
     std::unique_ptr<GuidesComposition> m_guides;
     std::unique_ptr<IslandComposition> m_island;
     std::unique_ptr<TalkComposition> m_talk;

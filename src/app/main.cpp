@@ -9,10 +9,12 @@
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
+#include "store/SafeFileWriter.h"
 #include "updates/UpdateRelaunch.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -27,6 +29,9 @@ Q_IMPORT_QML_PLUGIN(Vimsel_IslandPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_JobsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_JobPagePlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
 
 int main(int argc, char* argv[])
@@ -61,6 +66,15 @@ int main(int argc, char* argv[])
 
     ensurePrivateFolder(dataFolderPath());
     diagnosticLog(QStringLiteral("launch: started"));
+    // What saves cut short by a kill left beside the data and config files.
+    const QString data = dataFolderPath();
+    for (const QString& folder : {data, QDir(data).filePath(QStringLiteral("memory")),
+                                  QDir(data).filePath(QStringLiteral("backups")),
+                                  QFileInfo(preferencesFilePath()).absolutePath()}) {
+        if (const QStringList removed = SafeFileWriter::sweepLeftovers(folder); !removed.isEmpty())
+            diagnosticLog(QStringLiteral("launch: removed what cut-short saves left in %1: %2")
+                              .arg(QDir::toNativeSeparators(folder), removed.join(QStringLiteral(", "))));
+    }
     if (role == InstanceChannel::Role::Failed)
         diagnosticLog(QStringLiteral("launch: couldn't check for a running instance"));
     CrashSignalHandler::install(QDir(dataFolderPath()).filePath(QStringLiteral("crashes")),

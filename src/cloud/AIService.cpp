@@ -3,7 +3,7 @@
 #include "cloud/CloudService.h"
 #include "kit/Graphemes.h"
 #include "platform/OnDeviceModel.h"
-#include "store/Connectivity.h"
+#include "kit/Connectivity.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

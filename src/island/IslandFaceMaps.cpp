@@ -4,7 +4,7 @@
 #include "island/GuideRows.h"
 #include "island/IslandJobDial.h"
 #include "kit/mark/MarkState.h"
-#include "store/KeyNames.h"
+#include "kit/KeyNames.h"
 
 #include <QVariantList>
 

@@ -84,6 +84,91 @@ const QHash<QString, Maker>& makers()
              line(d.strokes, {0.5, 0.38}, {0.5, 0.6});
              line(d.strokes, {0.5, 0.76}, {0.5, 0.765});
          }},
+        {QStringLiteral("chevron.right"), [](Drawing& d) { polyline(d.strokes, {{0.32, 0.12}, {0.7, 0.5}, {0.32, 0.88}}); }},
+        {QStringLiteral("checkmark"), [](Drawing& d) { polyline(d.strokes, {{0.12, 0.54}, {0.4, 0.8}, {0.88, 0.22}}); }},
+        {QStringLiteral("folder"),
+         [](Drawing& d) {
+             polyline(d.strokes, {{0.06, 0.82}, {0.06, 0.2}, {0.38, 0.2}, {0.48, 0.32}, {0.94, 0.32}, {0.94, 0.82}}, true);
+         }},
+        {QStringLiteral("clock"),
+         [](Drawing& d) {
+             circle(d.strokes, {0.5, 0.5}, 0.42);
+             polyline(d.strokes, {{0.5, 0.24}, {0.5, 0.5}, {0.68, 0.62}});
+         }},
+        {QStringLiteral("doc"),
+         [](Drawing& d) {
+             polyline(d.strokes, {{0.2, 0.06}, {0.6, 0.06}, {0.82, 0.28}, {0.82, 0.94}, {0.2, 0.94}}, true);
+             polyline(d.strokes, {{0.58, 0.08}, {0.58, 0.3}, {0.8, 0.3}});
+         }},
+        {QStringLiteral("arrow.up.right"),
+         [](Drawing& d) {
+             line(d.strokes, {0.2, 0.8}, {0.8, 0.2});
+             polyline(d.strokes, {{0.35, 0.2}, {0.8, 0.2}, {0.8, 0.65}});
+         }},
+        {QStringLiteral("arrow.up"),
+         [](Drawing& d) {
+             line(d.strokes, {0.5, 0.88}, {0.5, 0.14});
+             polyline(d.strokes, {{0.2, 0.42}, {0.5, 0.12}, {0.8, 0.42}});
+         }},
+        {QStringLiteral("pin"),
+         [](Drawing& d) {
+             circle(d.strokes, {0.5, 0.3}, 0.2);
+             line(d.strokes, {0.5, 0.5}, {0.5, 0.94});
+         }},
+        {QStringLiteral("mappin"),
+         [](Drawing& d) {
+             circle(d.strokes, {0.5, 0.36}, 0.24);
+             polyline(d.strokes, {{0.33, 0.53}, {0.5, 0.92}, {0.67, 0.53}});
+         }},
+        {QStringLiteral("airplane"),
+         [](Drawing& d) {
+             line(d.strokes, {0.5, 0.06}, {0.5, 0.94});
+             polyline(d.strokes, {{0.08, 0.56}, {0.5, 0.38}, {0.92, 0.56}});
+             polyline(d.strokes, {{0.32, 0.9}, {0.5, 0.8}, {0.68, 0.9}});
+         }},
+        {QStringLiteral("tram"),
+         [](Drawing& d) {
+             roundedBox(d.strokes, QRectF(0.2, 0.14, 0.6, 0.62), 0.12);
+             line(d.strokes, {0.2, 0.46}, {0.8, 0.46});
+             line(d.strokes, {0.32, 0.94}, {0.4, 0.76});
+             line(d.strokes, {0.68, 0.94}, {0.6, 0.76});
+         }},
+        {QStringLiteral("ticket"),
+         [](Drawing& d) {
+             polyline(d.strokes, {{0.06, 0.24}, {0.94, 0.24}, {0.94, 0.4}});
+             d.strokes.arcTo(QRectF(0.84, 0.4, 0.2, 0.2), 90, 180);
+             d.strokes.lineTo(0.94, 0.76);
+             d.strokes.lineTo(0.06, 0.76);
+             d.strokes.lineTo(0.06, 0.6);
+             d.strokes.arcTo(QRectF(-0.04, 0.4, 0.2, 0.2), -90, 180);
+             d.strokes.closeSubpath();
+         }},
+        {QStringLiteral("receipt"),
+         [](Drawing& d) {
+             polyline(d.strokes,
+                      {{0.2, 0.94}, {0.2, 0.06}, {0.8, 0.06}, {0.8, 0.94}, {0.65, 0.84}, {0.5, 0.94}, {0.35, 0.84}}, true);
+             line(d.strokes, {0.35, 0.3}, {0.65, 0.3});
+             line(d.strokes, {0.35, 0.5}, {0.65, 0.5});
+         }},
+        {QStringLiteral("envelope"),
+         [](Drawing& d) {
+             roundedBox(d.strokes, QRectF(0.06, 0.2, 0.88, 0.6), 0.08);
+             polyline(d.strokes, {{0.08, 0.24}, {0.5, 0.56}, {0.92, 0.24}});
+         }},
+        {QStringLiteral("list.bullet.rectangle"),
+         [](Drawing& d) {
+             roundedBox(d.strokes, QRectF(0.06, 0.14, 0.88, 0.72), 0.12);
+             for (const double y : {0.36, 0.5, 0.64}) {
+                 line(d.strokes, {0.24, y}, {0.25, y});
+                 line(d.strokes, {0.38, y}, {0.76, y});
+             }
+         }},
+        {QStringLiteral("photo"),
+         [](Drawing& d) {
+             roundedBox(d.strokes, QRectF(0.06, 0.16, 0.88, 0.68), 0.1);
+             polyline(d.strokes, {{0.14, 0.74}, {0.4, 0.46}, {0.58, 0.62}, {0.7, 0.52}, {0.86, 0.7}});
+             circle(d.strokes, {0.68, 0.34}, 0.06);
+         }},
         {QStringLiteral("house"),
          [](Drawing& d) {
              polyline(d.strokes, {{0.08, 0.5}, {0.5, 0.1}, {0.92, 0.5}});

@@ -1,8 +1,8 @@
 #include "notch/HomeTexts.h"
 
 #include "kit/Graphemes.h"
-#include "store/KeyCaps.h"
-#include "store/KeyNames.h"
+#include "dictation/KeyCaps.h"
+#include "kit/KeyNames.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #include "panels/ConversationList.h"
 
 #include "kit/RelativeDateText.h"
-#include "store/KeyNames.h"
+#include "kit/KeyNames.h"
 #include "store/Memory.h"
 
 #include <algorithm>

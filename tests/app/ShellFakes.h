@@ -181,9 +181,9 @@ public:
 class FakeTabs : public TabRecordingReceiver, public LoggingFake {
 public:
     explicit FakeTabs(CallLog& log) : LoggingFake(log, QStringLiteral("tabs")) {}
-    QJsonObject handle(const QJsonObject&) override
+    QJsonObject handle(const QString& op, const std::optional<QString>&, const QByteArray&, const QJsonObject&) override
     {
-        note(QStringLiteral("handle"));
+        note(QStringLiteral("handle ") + op);
         return QJsonObject{{QStringLiteral("ok"), true}};
     }
 };
@@ -204,7 +204,7 @@ public:
         note(QStringLiteral("transcribe ") + recording.fileName);
         co_return;
     }
-    QCoro::Task<> summarizeRecording(Recording recording) override
+    QCoro::Task<> summarizeRecording(Recording recording, bool) override
     {
         note(QStringLiteral("summarizeRecording ") + recording.fileName);
         co_return;
@@ -213,6 +213,11 @@ public:
     {
         note(QStringLiteral("summarizeMeeting"));
         co_return;
+    }
+    QCoro::Task<ImportResult> importVideo(QString path, QString) override
+    {
+        note(QStringLiteral("importVideo ") + path);
+        co_return QStringLiteral("not here");
     }
 };
 

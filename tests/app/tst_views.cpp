@@ -536,9 +536,15 @@ private Q_SLOTS:
         QVERIFY(welcome && welcome->isVisible());
         QQuickItem* close = child(welcome, "close");
         QVERIFY(close);
+        QVERIFY(!store.settings().hasCompletedOnboarding);
         QVERIFY(QMetaObject::invokeMethod(close, "clicked"));
         QVERIFY(!welcome->isVisible());
         QCOMPARE(focusRequests, 1);
+        // Finishing completes the onboarding, on disk too.
+        QVERIFY(store.settings().hasCompletedOnboarding);
+        store.flush();
+        Store next(folder.filePath(QStringLiteral("data")), Store::Services{preferences, trash});
+        QVERIFY(next.settings().hasCompletedOnboarding);
     }
 
     void homeWindowRows()

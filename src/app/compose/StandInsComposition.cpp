@@ -26,10 +26,8 @@ void StandInsComposition::provide(AppServices& s)
     s.recordings.recordingRecovery = &m_recovery;
     s.recordings.notesExport = &m_silent;
 
-    // The local server: the library's pages and the browser extension.
-    s.server.makeLibraryServer = [](Store&, RecordingPipeline&) { return std::make_unique<unavailable::Library>(); };
+    // The copy of the browser extension that the user loads.
     s.server.browserSetup = &m_silent;
-    s.server.browserBridge = &m_browser;
 
     // Results: the result deck, day suggestions and routines.
     s.results.daySuggestions = &m_suggestions;

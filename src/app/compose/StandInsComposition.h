@@ -21,11 +21,7 @@ public:
     explicit StandInsComposition(const Needs& needs);
     ~StandInsComposition();
 
-    // Waits for the local server: no browser extension has ever polled.
-    BrowserBridge& browserBridge() { return m_browser; }
-    BrowserFiles& browserFiles() { return m_browser; }
-
-    // meetings.*, recordings.*, server.*, results.*, connectors.*, helpers.*
+    // meetings.*, recordings.*, server.browserSetup, results.*, connectors.*, helpers.*
     void provide(AppServices& services);
 
 private:
@@ -34,7 +30,6 @@ private:
     unavailable::Silent m_silent;
     unavailable::Recovery m_recovery;
     unavailable::Links m_links;
-    unavailable::Browser m_browser;
 };
 
 } // namespace vimsel

@@ -19,7 +19,8 @@ QCoro::Task<> Director::stopVideo()
     co_return;
 }
 
-QJsonObject TabRecordings::handle(const QJsonObject&)
+QJsonObject TabRecordings::handle(const QString&, const std::optional<QString>&, const QByteArray&,
+                                  const QJsonObject&)
 {
     return QJsonObject{{QStringLiteral("ok"), false},
                        {QStringLiteral("error"), QStringLiteral("tab recordings aren't available yet")}};
@@ -30,9 +31,14 @@ QCoro::Task<> Pipeline::transcribe(Recording)
     co_return;
 }
 
-QCoro::Task<> Pipeline::summarizeRecording(Recording)
+QCoro::Task<> Pipeline::summarizeRecording(Recording, bool)
 {
     co_return;
+}
+
+QCoro::Task<RecordingPipeline::ImportResult> Pipeline::importVideo(QString, QString)
+{
+    co_return QStringLiteral("Adding videos to the library isn't available yet.");
 }
 
 QCoro::Task<> Pipeline::summarizeMeeting(Meeting)

@@ -3,8 +3,6 @@
 #include "app/AppServices.h"
 #include "jobs/BackgroundJobs.h"
 #include "jobs/api/NoticeVoice.h"
-#include "server/api/BrowserBridge.h"
-#include "server/api/BrowserFiles.h"
 #include "voice/api/SoundCues.h"
 
 #include <QString>
@@ -21,21 +19,6 @@ namespace vimsel::unavailable {
 class StandIn {
 public:
     virtual ~StandIn() = default;
-};
-
-// No browser extension has ever polled: the agents stay on the desktop.
-class Browser final : public BrowserBridge, public BrowserFiles, public StandIn {
-public:
-    QCoro::Task<BrowserBridge::Result> run(QString, QJsonObject, std::optional<double>) override
-    {
-        co_return BrowserBridge::Error{BrowserBridge::Failure::notConnected, {}};
-    }
-    std::optional<QDateTime> lastPollAt() const override { return std::nullopt; }
-    void setStopHandler(std::function<void()>) override {}
-    BrowserFiles::Result load(const QString&, const QString&) override
-    {
-        return BrowserFiles::Error{BrowserFiles::Failure::unreadable, {}};
-    }
 };
 
 class Meetings final : public MeetingRecorder, public StandIn {
@@ -73,20 +56,15 @@ public:
 
 class TabRecordings final : public TabRecordingReceiver, public StandIn {
 public:
-    QJsonObject handle(const QJsonObject&) override;
-};
-
-class Library final : public LibraryServer, public StandIn {
-public:
-    void start() override {}
-    std::optional<QUrl> baseURL() const override { return std::nullopt; }
+    QJsonObject handle(const QString&, const std::optional<QString>&, const QByteArray&, const QJsonObject&) override;
 };
 
 class Pipeline final : public RecordingPipeline, public StandIn {
 public:
     QCoro::Task<> transcribe(Recording) override;
-    QCoro::Task<> summarizeRecording(Recording) override;
+    QCoro::Task<> summarizeRecording(Recording, bool) override;
     QCoro::Task<> summarizeMeeting(Meeting) override;
+    QCoro::Task<ImportResult> importVideo(QString, QString) override;
 };
 
 class Recovery final : public RecordingRecovery, public MeetingRecovery, public StandIn {
