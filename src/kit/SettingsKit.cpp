@@ -1,6 +1,7 @@
 #include "kit/SettingsKit.h"
 
 #include "kit/BrandFonts.h"
+#include "kit/BrandProminentButtonLook.h"
 #include "kit/DesktopApps.h"
 #include "kit/WindowPalette.h"
 
@@ -93,6 +94,15 @@ double SettingsKit::buttonOpacity(const QString& style, bool enabled, bool press
     if (style == QLatin1String("link"))
         return 0.6;
     return 1;
+}
+
+QVariantMap SettingsKit::prominentLook(bool enabled, bool pressed)
+{
+    const BrandProminentButtonLook look = BrandProminentButtonLook::forState(enabled, pressed);
+    return {{QStringLiteral("opacity"), look.opacity},
+            {QStringLiteral("fillOpacity"), look.fillOpacity},
+            {QStringLiteral("paddingX"), look.padding.left()},
+            {QStringLiteral("paddingY"), look.padding.top()}};
 }
 
 QString SettingsKit::appDisplayName(const QString& id)

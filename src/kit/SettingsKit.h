@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace vimsel {
@@ -68,6 +69,9 @@ public:
     // primary dims to 80 %, the link to 60 % (the plain button fills
     // instead).
     Q_INVOKABLE static double buttonOpacity(const QString& style, bool enabled, bool pressed);
+    // The brand's filled button by state, from its look: "opacity",
+    // "fillOpacity", "paddingX" and "paddingY".
+    Q_INVOKABLE static QVariantMap prominentLook(bool enabled, bool pressed);
 
     // The application's name by desktop-entry id (or a known macOS id),
     // else the id as given.

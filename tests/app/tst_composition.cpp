@@ -236,7 +236,6 @@ const QList<std::pair<const char*, const char*>>& builtAndWaiting()
         {"dictation/SystemHotKeys.h", "settings"},
         {"platform/systemshortcuts/EmptySystemShortcutList.h", "settings"},
         {"kit/mark/PanelTrace.h", "onboarding"},
-        {"kit/BrandProminentButtonLook.h", "onboarding"},
     };
     return rows;
 }

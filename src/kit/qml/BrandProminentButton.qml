@@ -2,21 +2,22 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Vimsel.Kit
 
-// The brand's larger filled button: 13-point label, 16 × 7 padding; only
-// the capsule dims while pressed.
+// The brand's larger filled button: 13-point label; only the capsule dims
+// while pressed.
 AbstractButton {
     id: button
-    implicitWidth: label.implicitWidth + 32
-    implicitHeight: label.implicitHeight + 14
+    readonly property var look: SettingsKit.prominentLook(enabled, down)
+    implicitWidth: label.implicitWidth + 2 * look.paddingX
+    implicitHeight: label.implicitHeight + 2 * look.paddingY
     activeFocusOnTab: true
-    opacity: enabled ? 1 : 0.45
+    opacity: look.opacity
     Accessible.name: text
     Keys.onReturnPressed: button.clicked()
     Keys.onEnterPressed: button.clicked()
 
     background: Rectangle {
         radius: height / 2
-        color: Qt.rgba(BrandColors.accent.r, BrandColors.accent.g, BrandColors.accent.b, button.down ? 0.8 : 1)
+        color: Qt.rgba(BrandColors.accent.r, BrandColors.accent.g, BrandColors.accent.b, button.look.fillOpacity)
         SettingsFocusRing { visible: button.visualFocus }
     }
     contentItem: Text {
