@@ -37,6 +37,11 @@ QQmlEngine& engine()
     static QQmlEngine* made = [] {
         auto* engine = new QQmlEngine;
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        // Compiled once before any timing, so neither side pays for it.
+        for (const char* file : {"qrc:/qt/qml/Vimsel/App/qml/SettingsWindow.qml",
+                                 "qrc:/qt/qml/Vimsel/SettingsUi/qml/SettingsView.qml",
+                                 "qrc:/qt/qml/Vimsel/App/qml/PlaceholderPage.qml"})
+            QQmlComponent(engine, QUrl(QString::fromLatin1(file)));
         return engine;
     }();
     return *made;
