@@ -20,6 +20,7 @@
 #include "app/compose/ScreenComposition.h"
 #include "app/compose/ServerComposition.h"
 #include "app/compose/SketchesComposition.h"
+#include "app/compose/SettingsComposition.h"
 #include "app/compose/StandInsComposition.h"
 #include "app/compose/TalkComposition.h"
 #include "app/compose/UpdatesComposition.h"
@@ -286,9 +287,10 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         *m_accessibilityTree, *m_windowList, m_hooks.onCall});
     m_updates = std::make_unique<UpdatesComposition>(
         UpdatesComposition::Needs{m_engine, notch.presenter(), updates, m_hooks.requestQuit});
+    m_settings = std::make_unique<SettingsComposition>(SettingsComposition::Needs{*m_input, *m_accessibilityTree});
     m_windows = std::make_unique<WindowsComposition>(WindowsComposition::Needs{
         m_engine, m_home, *m_desktop, *m_trayHost, m_desktopPalette, cloud, notch.stack(), m_updates->updater(),
-        m_voice->music(), m_hooks.showSettings, m_hooks.requestQuit});
+        m_voice->music(), m_settings->setupAccess(), m_settings->pages(), m_hooks.showSettings, m_hooks.requestQuit});
     m_panels = std::make_unique<PanelsComposition>(PanelsComposition::Needs{
         m_engine, *m_shaping, *m_keyPoster, *m_frontApps, *m_windowList, *m_screenCapture, data, notch.stack(), cues,
         m_screen->companion(), m_screen->overlay(), m_screen->board(), m_cards->answerCard(), m_cards->resultCard(),
@@ -330,6 +332,7 @@ ShellComposition::~ShellComposition()
     m_sketches.reset();
     m_panels.reset();
     m_windows.reset();
+    m_settings.reset();
     m_updates.reset();
     m_connectorOffers.reset();
     m_jobCards.reset();
@@ -360,6 +363,16 @@ BoardManager* ShellComposition::boardManager() const
 void ShellComposition::notify(const QString& text)
 {
     m_windows->notify(text);
+}
+
+SetupAccess& ShellComposition::setupAccess()
+{
+    return m_settings->setupAccess();
+}
+
+SettingsPages ShellComposition::settingsPages() const
+{
+    return m_settings->pages();
 }
 
 CrashReports& ShellComposition::crashReports()

@@ -54,6 +54,9 @@ class PanelsComposition;
 class ScreenComposition;
 class ServerComposition;
 class SketchesComposition;
+class SettingsComposition;
+class SettingsPages;
+class SetupAccess;
 class ShortcutRecorder;
 class StandInsComposition;
 class TalkComposition;
@@ -124,6 +127,10 @@ public:
 
     QQmlEngine& engine() { return m_engine; }
     HomeWindowPanel& home() { return m_home; }
+    // The access checks the settings window counts.
+    SetupAccess& setupAccess();
+    // The settings window's page table.
+    SettingsPages settingsPages() const;
     CrashReports& crashReports();
     TrayStatusItem* tray() const;
     // The cards of jobs (the job-finished notice among them).
@@ -225,6 +232,7 @@ private:
     std::unique_ptr<JobCardsComposition> m_jobCards;
     std::unique_ptr<ConnectorOffersComposition> m_connectorOffers;
     std::unique_ptr<UpdatesComposition> m_updates;
+    std::unique_ptr<SettingsComposition> m_settings;
     std::unique_ptr<WindowsComposition> m_windows;
     std::unique_ptr<PanelsComposition> m_panels;
     std::unique_ptr<BoardsComposition> m_boards;

@@ -33,6 +33,7 @@ Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_JobPagePlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
 
 int main(int argc, char* argv[])
 {

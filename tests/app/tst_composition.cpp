@@ -10,6 +10,7 @@
 #include "KeyringDaemon.h"
 #include "Prerequisite.h"
 #include "PulseFixture.h"
+#include "QuickItems.h"
 #include "ReleaseFixture.h"
 #include "ScopedEnv.h"
 #include "TempDataFolder.h"
@@ -31,6 +32,10 @@
 #include "boards/BoardModel.h"
 #include "boards/BoardPanels.h"
 #include "boards/BoardViewModel.h"
+#include "app/views/ShellWindows.h"
+#include "island/DictationLook.h"
+#include "settingsui/SettingsShellModel.h"
+#include "settingsui/SystemSetupAccess.h"
 #include "cloud/CloudService.h"
 #include "jobpage/FileThumbnails.h"
 #include "jobpage/JobPageWindow.h"
@@ -78,6 +83,7 @@
 
 Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
@@ -164,6 +170,24 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("results.makeRoutines"), QStringLiteral("results")},
         {QStringLiteral("connectors.skillResearch"), QStringLiteral("connectors")},
         {QStringLiteral("helpers.helperDock"), QStringLiteral("helpers")},
+        // The settings window's pages, each from the area that draws it.
+        {QStringLiteral("settings.page.home"), QStringLiteral("settingsui")},
+        {QStringLiteral("settings.page.library"), QStringLiteral("library")},
+        {QStringLiteral("settings.page.helpers"), QStringLiteral("helpers")},
+        {QStringLiteral("settings.page.account"), QStringLiteral("settingsui")},
+        {QStringLiteral("settings.page.meetings"), QStringLiteral("meetingsui")},
+        {QStringLiteral("settings.page.general"), QStringLiteral("settingsui")},
+        {QStringLiteral("settings.page.assistant"), QStringLiteral("settingsui")},
+        {QStringLiteral("settings.page.shortcuts"), QStringLiteral("settingsui")},
+        {QStringLiteral("settings.page.skills"), QStringLiteral("connectors")},
+        {QStringLiteral("settings.page.routines"), QStringLiteral("results")},
+        {QStringLiteral("settings.page.connectors"), QStringLiteral("connectors")},
+        {QStringLiteral("settings.page.style"), QStringLiteral("settingsui")},
+        {QStringLiteral("settings.page.modes"), QStringLiteral("settingsui")},
+        {QStringLiteral("settings.page.dictionary"), QStringLiteral("settingsui")},
+        {QStringLiteral("settings.page.snippets"), QStringLiteral("settingsui")},
+        {QStringLiteral("settings.page.history"), QStringLiteral("settingsui")},
+        {QStringLiteral("settings.page.permissions"), QStringLiteral("settingsui")},
         // Hooks of built services that reach an area not built yet.
         {QStringLiteral("hook jobs.page.deck"), QStringLiteral("results")},
         {QStringLiteral("hook jobs.page.classifyFailure"), QStringLiteral("results")},
@@ -211,7 +235,6 @@ const QList<std::pair<const char*, const char*>>& builtAndWaiting()
         {"dictation/SystemHotKeys.h", "settings"},
         {"platform/systemshortcuts/EmptySystemShortcutList.h", "settings"},
         {"kit/mark/PanelTrace.h", "onboarding"},
-        {"kit/BrandProminentButtonLook.h", "onboarding"},
         {"connectors/LocalConnectorSave.h", "settingsui"},
         {"connectors/CatalogCoding.cpp", "settingsui"},
     };
@@ -266,6 +289,8 @@ private Q_SLOTS:
     void aBrowserTaskReachesTheExtension();
     void aJobRunsEndToEnd();
     void aJobGetsTheAppsConnectorAndLocalServers();
+    void settingsShowsEveryPage();
+    void keysReadInLinuxNames();
     void aBuildWithoutAFeedOffersNoUpdates();
     void aReleaseFolderFindsTheNewerRelease();
     void aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged();
@@ -502,6 +527,13 @@ void TestComposition::eachSlot_data()
         QVERIFY2(rows.value(QString::fromLatin1(group)) == members,
                  qPrintable(QStringLiteral("AppServices::%1 has %2 members and %3 rows here")
                                 .arg(QString::fromLatin1(group)).arg(members).arg(rows.value(QString::fromLatin1(group)))));
+
+    // The settings window's page table, a row per tab.
+    const SettingsPages pages = m_composition->settingsPages();
+    for (const SettingsNavigation::Tab tab : SettingsNavigation::allTabs()) {
+        const QByteArray name = "settings.page." + SettingsNavigation::rawValue(tab).toLatin1();
+        row(name.constData(), pages.find(tab) != nullptr, false);
+    }
 
     // The hooks of built services that reach other areas.
     auto* home = dynamic_cast<HomePanelController*>(s.notch.homePanel);
@@ -1199,6 +1231,59 @@ bool menuHas(const QList<MenuRow>& rows, const QString& title)
 }
 
 } // namespace
+
+// Every tab opens in the one settings window: the page table's page, or
+// the placeholder where no area has entered one; the Setup row's badge
+// counts the composed access checks.
+void TestComposition::settingsShowsEveryPage()
+{
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
+    QVERIFY(windows);
+    const SettingsPages pages = m_composition->settingsPages();
+    QQuickWindow* first = nullptr;
+    for (const SettingsNavigation::Tab tab : SettingsNavigation::allTabs()) {
+        delegate.showSettings(tab);
+        QQuickWindow* window = windows->window(WindowHost::Window::settings);
+        QVERIFY(window && window->isVisible());
+        if (!first)
+            first = window;
+        QCOMPARE(window, first);
+        SettingsShellModel* shell = windows->settingsShell();
+        QCOMPARE(shell->title(), SettingsNavigation::title(tab));
+        // The table's page, else the placeholder under the tab's title.
+        const SettingsPages::Page* page = pages.find(tab);
+        QVERIFY2(shell->placeholder() == !page, qPrintable(SettingsNavigation::rawValue(tab)));
+        if (page) {
+            QCOMPARE(shell->pageView(), page->view);
+        } else {
+            QTRY_COMPARE(test::findItem(window->contentItem(), QStringLiteral("heading"))->property("text").toString(),
+                         SettingsNavigation::title(tab));
+        }
+    }
+    SettingsSidebarModel* sidebar = windows->settingsShell()->sidebar();
+    QVERIFY(dynamic_cast<SystemSetupAccess*>(&m_composition->setupAccess()));
+    sidebar->tick();
+    QTRY_COMPARE(sidebar->needsYou(), m_composition->setupAccess().needsYou());
+    delegate.applicationWillTerminate();
+}
+
+// The one key-name table reaches the composed views: Talk under default
+// settings is Ctrl and Alt on the island, in the menu and everywhere.
+void TestComposition::keysReadInLinuxNames()
+{
+    const Settings defaults;
+    QCOMPARE(m_services->talk.talkKeyCaps(defaults), (QStringList{"Ctrl", "Alt"}));
+    QCOMPARE(IslandKeys::of(defaults).talk, (QStringList{"Ctrl", "Alt"}));
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    const MenuInputs in = delegate.menuInputs();
+    QCOMPARE(in.talkKeyCaps, (QStringList{"Ctrl", "Alt"}));
+    delegate.applicationWillTerminate();
+}
 
 // A source build has no updater: nothing checks and the menu offers nothing.
 void TestComposition::aBuildWithoutAFeedOffersNoUpdates()
