@@ -11,6 +11,8 @@
 #include "app/compose/JobsComposition.h"
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
+#include "app/compose/ResultsComposition.h"
+#include "results/ResultDeckService.h"
 #include "app/compose/ScreenComposition.h"
 #include "app/compose/ServerComposition.h"
 #include "app/compose/StandInsComposition.h"
@@ -231,12 +233,16 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     // Jobs only read the account when one starts.
     m_jobs = std::make_unique<JobsComposition>(JobsComposition::Needs{
         data, cloud, m_cloud->memory(), *m_fileLauncher, m_hooks.existingAssistant, [this] { return m_jobCards.get(); }});
+    // The results come before the notch and the job cards, which show them.
+    m_results = std::make_unique<ResultsComposition>(ResultsComposition::Needs{
+        m_jobs->jobs(), Preferences::shared(), m_standIns->skillResearch(), m_hooks.showSettings, {}, {}});
     m_server = std::make_unique<ServerComposition>(ServerComposition::Needs{
         cloud, m_cloud->ai(), Preferences::shared(), *m_fileLauncher, m_jobs->jobs().root(), m_options.libraryPort});
     m_notch = std::make_unique<NotchComposition>(NotchComposition::Needs{
         m_engine, *m_pointer, *m_drags, *m_shaping, *m_desktop, m_screen->inkStage(), m_jobs->jobs(), cloud,
         m_screen->typedQuestion(), [this] { return m_talk ? m_talk->assistant() : nullptr; }, m_hooks.assistant,
-        m_hooks.detector, m_hooks.showSettings});
+        m_hooks.detector, m_hooks.showSettings, m_results->deck(), ResultsComposition::compactCardView(),
+        m_results->makeCompactCard()});
     NotchSurface& notch = m_notch->surface();
     m_dictation = std::make_unique<DictationComposition>(DictationComposition::Needs{
         data, *m_speech, *m_streamVolumes, *m_keyPoster, *m_activeWindow, *m_textFields, *m_frontApps,
@@ -246,7 +252,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         m_engine, *m_shaping, *m_dates, *m_defaultApps, *m_calendar, notch.stack(), cues, m_screen->companion()});
     m_jobCards = std::make_unique<JobCardsComposition>(JobCardsComposition::Needs{
         m_engine, m_jobs->jobs(), notch, cues, m_screen->companion(), *m_noticeSynthesizer, m_hooks.showSettings,
-        m_hooks.onCall, m_hooks.existingAssistant});
+        m_hooks.onCall, m_hooks.existingAssistant, m_results->deck(), ResultsComposition::deckView(),
+        m_results->makeDeckView()});
     m_updates = std::make_unique<UpdatesComposition>(
         UpdatesComposition::Needs{m_engine, notch.presenter(), updates, m_hooks.requestQuit});
     m_windows = std::make_unique<WindowsComposition>(WindowsComposition::Needs{
@@ -285,6 +292,7 @@ ShellComposition::~ShellComposition()
     m_dictation.reset();
     m_notch.reset();
     m_server.reset();
+    m_results.reset();
     m_jobs.reset();
     m_actions.reset();
     m_screen.reset();
@@ -336,6 +344,7 @@ AppServices ShellComposition::services()
     m_screen->provide(s);
     m_actions->provide(s);
     m_jobs->provide(s);
+    m_results->provide(s);
     m_server->provide(s);
     m_notch->provide(s);
     m_dictation->provide(s);

@@ -28,6 +28,7 @@ Q_IMPORT_QML_PLUGIN(Vimsel_PanelsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_IslandPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_JobsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_ResultsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
 
 int main(int argc, char* argv[])

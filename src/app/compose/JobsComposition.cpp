@@ -159,8 +159,9 @@ JobCardsComposition::JobCardsComposition(const Needs& needs)
     notice.notch = &notch->presenter();
     notice.cues = cues;
     notice.traceRim = [notch](int times) { notch->rim().trace(times); };
-    // Waits for the job page: until then its files open.
-    notice.openPage = [jobs](const QUuid& id) { jobs->openOutput(id); };
+    notice.deck = &needs.deck;
+    notice.deckView = needs.deckView;
+    notice.makeDeckView = needs.makeDeckView;
     m_notice = std::make_unique<JobNotice>(*m_noticeVoice, notice);
 
     JobQuestionCard::Services card;

@@ -75,6 +75,10 @@ public:
         std::function<void(SettingsNavigation::Tab)> showSettings;
         std::function<bool()> onCall;
         std::function<AssistantController*()> existingAssistant;
+        // The result deck, and the view the notice shows it in.
+        ResultDeck& deck;
+        QUrl deckView;
+        std::function<QObject*(const QUuid& extra, std::function<void()> onOpen, QObject* parent)> makeDeckView;
     };
 
     explicit JobCardsComposition(const Needs& needs);

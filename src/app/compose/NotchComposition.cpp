@@ -68,6 +68,9 @@ NotchComposition::NotchComposition(const Needs& needs)
     notch.home.cloud = &needs.cloud;
     notch.home.detector = needs.detector;
     notch.home.showSettings = needs.showSettings;
+    notch.home.deck = &needs.deck;
+    notch.home.compactResultCard = needs.compactResultCard;
+    notch.home.makeCompactResultCard = needs.makeCompactResultCard;
     notch.home.askTyped = [make = needs.assistant](const QString& text) {
         if (AssistantController* assistant = make())
             assistant->askTyped(text);

@@ -44,6 +44,10 @@ public:
         std::function<AssistantController*()> assistant;
         std::function<MeetingDetector*()> detector;
         std::function<void(SettingsNavigation::Tab)> showSettings;
+        // The result deck, and its compact card: the view and its model.
+        ResultDeck& deck;
+        QUrl compactResultCard;
+        std::function<QObject*(const QUuid& job, std::function<void()> onOpen, QObject* parent)> makeCompactResultCard;
     };
 
     explicit NotchComposition(const Needs& needs);
