@@ -3,6 +3,7 @@
 
 #include "results/JobOutcome.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 

@@ -45,6 +45,7 @@ JobsComposition::JobsComposition(const Needs& needs)
     const std::function<JobCardsComposition*()> cards = needs.cards;
     BackgroundJobs::Hooks jobs;
     jobs.canUseAgent = [cloud] { return cloud->canUseAgent(); };
+    jobs.outcomeAsks = needs.outcomeAsks;
     jobs.findAgent = [locator = m_locator.get()] { return locator->find(); };
     jobs.connectors = [] { return Store::shared().settings().connectors; };
     // A job's output file or its output folder, through the safe opener:
@@ -159,6 +160,7 @@ JobCardsComposition::JobCardsComposition(const Needs& needs)
     notice.notch = &notch->presenter();
     notice.cues = cues;
     notice.traceRim = [notch](int times) { notch->rim().trace(times); };
+    notice.parseOutcome = needs.parseOutcome;
     notice.deck = &needs.deck;
     notice.deckView = needs.deckView;
     notice.makeDeckView = needs.makeDeckView;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "jobs/JobNotice.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QQmlEngine;
 
@@ -14,7 +16,6 @@ class AgentRunner;
 class BackgroundJobs;
 class Companion;
 class JobCardsComposition;
-class JobNotice;
 class JobQuestionCard;
 class Memory;
 class NotchSurface;
@@ -43,12 +44,15 @@ public:
         std::function<AssistantController*()> existingAssistant;
         // The cards, once they are built.
         std::function<JobCardsComposition*()> cards;
+        // Whether a final message's outcome line asks the user; none without one.
+        std::function<std::optional<bool>(const QString& summary)> outcomeAsks;
     };
 
     explicit JobsComposition(const Needs& needs);
     ~JobsComposition();
 
     BackgroundJobs& jobs() { return *m_jobs; }
+    platform::SafeFileOpener& opener() { return *m_opener; }
 
     // jobs.*
     void provide(AppServices& services);
@@ -75,6 +79,8 @@ public:
         std::function<void(SettingsNavigation::Tab)> showSettings;
         std::function<bool()> onCall;
         std::function<AssistantController*()> existingAssistant;
+        // The final message's outcome line, read by the results.
+        std::function<std::optional<JobNotice::Outcome>(const std::optional<QString>& summary)> parseOutcome;
         // The result deck, and the view the notice shows it in.
         ResultDeck& deck;
         QUrl deckView;

@@ -1,6 +1,7 @@
 #include "app/compose/ResultsComposition.h"
 
 #include "results/CompactResultCardLook.h"
+#include "results/JobOutcome.h"
 #include "results/ResultDeckLook.h"
 #include "results/ResultDeckService.h"
 
@@ -49,6 +50,22 @@ ResultsComposition::MakeView ResultsComposition::makeCompactCard()
         look->setJob(job);
         return look;
     };
+}
+
+std::optional<bool> ResultsComposition::outcomeAsks(const QString& summary)
+{
+    const std::optional<JobOutcome> outcome = JobOutcome::parse(summary);
+    if (!outcome)
+        return std::nullopt;
+    return !outcome->answers.isEmpty();
+}
+
+std::optional<JobNotice::Outcome> ResultsComposition::noticeOutcome(const std::optional<QString>& summary)
+{
+    const std::optional<JobOutcome> outcome = JobOutcome::parse(summary);
+    if (!outcome)
+        return std::nullopt;
+    return JobNotice::Outcome{outcome->outcome, outcome->question};
 }
 
 void ResultsComposition::provide(AppServices& s)

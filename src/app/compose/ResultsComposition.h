@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "jobs/JobNotice.h"
 #include "results/ResultCardLook.h"
 
 #include <QUrl>
@@ -26,7 +27,7 @@ public:
         std::function<void(SettingsNavigation::Tab)> showSettings;
         // A finished job's page window; empty until the job page is built.
         std::function<void(const QUuid& job)> openJobPage;
-        // Pictures of job files; empty until the job page is built.
+        // Pictures of job files.
         ResultCardLook::Thumbnails thumbnails;
     };
 
@@ -46,6 +47,10 @@ public:
     // The compact card of the home panel.
     static QUrl compactCardView();
     MakeView makeCompactCard();
+
+    // What the jobs (below) read of a final message's outcome line.
+    static std::optional<bool> outcomeAsks(const QString& summary);
+    static std::optional<JobNotice::Outcome> noticeOutcome(const std::optional<QString>& summary);
 
     // results.*
     void provide(AppServices& services);
