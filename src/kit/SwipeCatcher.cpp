@@ -25,23 +25,25 @@ void SwipeCatcher::endGesture()
 
 void SwipeCatcher::wheelEvent(QWheelEvent* event)
 {
+    // A gesture's first and last events may carry no movement.
+    const Qt::ScrollPhase phase = event->phase();
+    if (phase == Qt::ScrollBegin || phase == Qt::ScrollEnd)
+        endGesture();
     const QPoint delta = event->pixelDelta();
     if (delta.isNull() || std::abs(delta.x()) <= std::abs(delta.y())) {
         event->ignore();
         return;
     }
     event->accept();
-    if (event->phase() == Qt::ScrollBegin)
-        endGesture();
     // Inverted deltas follow the content; ours follow the fingers.
     m_travelled += event->inverted() ? delta.x() : -delta.x();
     if (!m_fired && std::abs(m_travelled) > stepBeyond) {
         m_fired = true;
         Q_EMIT stepped(m_travelled < 0 ? 1 : -1);
     }
-    if (event->phase() == Qt::ScrollEnd)
+    if (phase == Qt::ScrollEnd)
         endGesture();
-    else if (event->phase() == Qt::NoScrollPhase)
+    else if (phase == Qt::NoScrollPhase)
         m_gestureEnd = m_clock->after(gestureGap, [this] { endGesture(); });
 }
 
