@@ -7,13 +7,11 @@ import Vimsel.Results
 NotchCard {
     id: card
     property JobResultCardLook look
-    property real width: 400
 
     mark: look ? look.mark : ({ kind: "state" })
     kind: look ? look.kind : ""
     kindColor: look ? look.kindColor : NotchKit.sky
     trailing: look ? look.trailing : ""
-    cardWidth: card.width
     spacing: 12
     closable: true
     closeLabel: look && look.interrupted ? "Put these away" : "Put this away"

@@ -38,7 +38,7 @@ Item {
         id: front
         objectName: "front"
         look: deck.look ? deck.look.front : null
-        width: deck.look ? deck.look.width : 400
+        cardWidth: deck.look ? deck.look.width : 400
         x: deck.look ? deck.look.cardOffset.x : 0
         y: deck.look ? deck.look.cardOffset.y : 0
         opacity: deck.look ? deck.look.cardOpacity : 1
