@@ -10,6 +10,7 @@ Rectangle {
     property CompactResultCardLook look
     readonly property bool grouped: look !== null && look.interrupted
 
+    implicitWidth: 368
     implicitHeight: column.implicitHeight + 24
     radius: 16
     color: NotchKit.cardFill
