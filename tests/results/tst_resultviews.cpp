@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <sys/stat.h>
+
 Q_IMPORT_QML_PLUGIN(Vimsel_ResultsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
@@ -32,6 +34,9 @@ private Q_SLOTS:
     void cardTexts_data();
     void cardTexts();
     void interruptedGroup();
+    void thumbnails_data();
+    void thumbnails();
+    void aLatePictureOfAnotherJobIsDropped();
     void viewsDraw();
 };
 
@@ -255,6 +260,85 @@ void TstResultViews::interruptedGroup()
     // Putting it away takes the whole group.
     card.putAway();
     QVERIFY(deck.cards().isEmpty());
+}
+
+// Which first outputs are asked for a picture, and at what size. The
+// picture itself is the job page's thumbnail worker's.
+void TstResultViews::thumbnails_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("a file") << QStringLiteral("file") << true;
+    QTest::newRow("100,000,000 bytes") << QStringLiteral("limit") << true;
+    QTest::newRow("100,000,001 bytes") << QStringLiteral("large") << false;
+    QTest::newRow("a link out of output") << QStringLiteral("link") << false;
+    QTest::newRow("a FIFO") << QStringLiteral("fifo") << false;
+}
+
+void TstResultViews::thumbnails()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, asked);
+    ResultsFixture f;
+    f.preferences->setString(QStringLiteral("seenJobResults"), QStringLiteral("[]"));
+    Job& job = f.add(QStringLiteral("Pictures"));
+    job.outputs = {QStringLiteral("first.png")};
+    const QString path = f.folder(job) + QStringLiteral("/output/first.png");
+    if (kind == u"link") {
+        f.write(job, QStringLiteral("outside.png"));
+        QVERIFY(QFile::link(f.folder(job) + QStringLiteral("/outside.png"), path));
+    } else if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        f.write(job, QStringLiteral("output/first.png"));
+        if (kind != u"file")
+            QVERIFY(QFile::resize(path, ResultCardLook::thumbnailFileLimit + (kind == u"large" ? 1 : 0)));
+    }
+    const QUuid id = job.id;
+    ResultDeckService& deck = f.make();
+    QList<int> sizes;
+    const ResultCardLook::Thumbnails thumbnails = [&](const QString&, int pixels, auto done) {
+        sizes.append(pixels);
+        QImage picture(40, 20, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        done(picture);
+    };
+    JobResultCardLook full({deck, thumbnails});
+    full.setJob(id);
+    CompactResultCardLook compact({deck, thumbnails});
+    compact.setJob(id);
+    const QList<int> expected = asked ? QList<int>{208, 176} : QList<int>();
+    QCOMPARE(sizes, expected);
+    QCOMPARE(full.showsThumbnail(), asked);
+    if (asked)
+        QCOMPARE(full.thumbnail().size(), QSize(104, 104));
+}
+
+void TstResultViews::aLatePictureOfAnotherJobIsDropped()
+{
+    ResultsFixture f;
+    f.preferences->setString(QStringLiteral("seenJobResults"), QStringLiteral("[]"));
+    QList<QUuid> ids;
+    for (int i = 0; i < 2; ++i) {
+        Job& job = f.add(QStringLiteral("Job %1").arg(i));
+        job.outputs = {QStringLiteral("p.png")};
+        f.write(job, QStringLiteral("output/p.png"));
+        ids.append(job.id);
+    }
+    ResultDeckService& deck = f.make();
+    QList<std::function<void(const QImage&)>> pending;
+    JobResultCardLook card({deck, [&](const QString&, int, std::function<void(const QImage&)> done) {
+                                pending.append(std::move(done));
+                            }});
+    card.setJob(ids[0]);
+    card.setJob(ids[1]);
+    QCOMPARE(pending.size(), 2);
+    QImage picture(10, 10, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    pending[0](picture);
+    QVERIFY(!card.showsThumbnail());
+    pending[1](picture);
+    QVERIFY(card.showsThumbnail());
 }
 
 // The deck view and the compact card draw from their looks offscreen.
