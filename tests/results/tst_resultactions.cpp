@@ -1,5 +1,7 @@
 #include "ResultsFixture.h"
 
+#include "results/JobResultCardLook.h"
+
 #include <QTest>
 
 using namespace vimsel;
@@ -17,6 +19,7 @@ private Q_SLOTS:
     void progressText();
     void withoutAPageWindowTheOutputOpens();
     void aPageThatIsALinkIsNoPage();
+    void aTappedAnswerContinuesTheJob();
 };
 
 namespace {
@@ -191,6 +194,25 @@ void TstResultActions::aPageThatIsALinkIsNoPage()
     QFile::remove(f.folder(made) + QStringLiteral("/page.md"));
     f.write(made, QStringLiteral("page.md"));
     QVERIFY(deck.hasPage(made));
+}
+
+// The card's answer continues the job, and the result goes.
+void TstResultActions::aTappedAnswerContinuesTheJob()
+{
+    ResultsFixture f;
+    f.preferences->setString(QStringLiteral("seenJobResults"), QStringLiteral("[]"));
+    Job& job = f.add(QStringLiteral("Tidy"), Job::Status::done, 60,
+                     QStringLiteral("OUTCOME: {\"outcome\":\"Where?\",\"ask\":[{\"answer\":\"Desktop\"}]}"));
+    const QUuid id = job.id;
+    ResultDeckService& deck = f.make();
+    JobResultCardLook card({deck, {}});
+    card.setJob(id);
+    QCOMPARE(card.answers(), QStringList{QStringLiteral("Desktop")});
+    card.sendAnswer(QStringLiteral("Desktop"));
+    QCOMPARE(f.jobsFixture.runner.launches.size(), 1);
+    QCOMPARE(f.jobsFixture.runner.launches.constFirst().job.id, id);
+    QVERIFY(f.jobsFixture.runner.launches.constFirst().prompt.contains(QStringLiteral("Desktop")));
+    QVERIFY(deck.cards().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstResultActions)
