@@ -39,7 +39,6 @@ public:
     ~ResultsComposition();
 
     ResultDeckService& deck() { return *m_deck; }
-    const ResultCardLook::Services& cardServices() const { return m_cards; }
 
     // The deck view of the job-finished notice, the notice's job first.
     static QUrl deckView();
