@@ -34,6 +34,7 @@
 #include "recordings/api/RecordingPipeline.h"
 #include "recordings/api/RecordingRecovery.h"
 #include "results/api/DaySuggestions.h"
+#include "results/api/ResultDeck.h"
 #include "results/api/RoutineRunner.h"
 #include "results/api/SuggestionOffer.h"
 #include "screen/api/ScreenReading.h"

@@ -17,6 +17,7 @@
 #include "jobs/JobNotice.h"
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
+#include "app/compose/ResultsComposition.h"
 #include "app/compose/ScreenComposition.h"
 #include "app/compose/ServerComposition.h"
 #include "app/compose/SketchesComposition.h"
@@ -31,6 +32,7 @@
 #include "dictation/MediaDucker.h"
 #include "kit/BrandFonts.h"
 #include "kit/mark/ReduceMotion.h"
+#include "jobpage/api/JobThumbnails.h"
 #include "library/lessons/SavedLessons.h"
 #include "notch/KeyCardDesktops.h"
 #include "notch/NotchCardPresenter.h"
@@ -81,6 +83,8 @@
 #include "store/Preferences.h"
 #include "app/QuietPolicy.h"
 #include "dictation/ShortcutRecorder.h"
+#include "results/JobFailureClassifier.h"
+#include "results/ResultDeckService.h"
 #include "store/Store.h"
 #include "talk/TalkReply.h"
 #include "voice/SoundCuePlayer.h"
@@ -256,10 +260,23 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         [this](QList<Connector> connectors) { return m_connectors->refreshSignIns(std::move(connectors)); }});
     // Jobs only read the account when one starts.
     m_jobs = std::make_unique<JobsComposition>(JobsComposition::Needs{
-        data, cloud, m_cloud->memory(), *m_connectors, *m_fileLauncher, m_hooks.existingAssistant, [this] { return m_jobCards.get(); }});
+        data, cloud, m_cloud->memory(), *m_connectors, *m_fileLauncher, m_hooks.existingAssistant, [this] { return m_jobCards.get(); },
+        ResultsComposition::outcomeAsks});
+    // The results come before the job page, the notch and the job cards,
+    // which show them.
+    m_results = std::make_unique<ResultsComposition>(ResultsComposition::Needs{
+        m_jobs->jobs(), Preferences::shared(), m_standIns->skillResearch(), m_hooks.showSettings,
+        [this](const QUuid& job) { m_jobPage->page().open(job); },
+        [this](const QString& path, int pixels, std::function<void(const QImage&)> done) {
+            if (m_jobPage)
+                m_jobPage->thumbnails().request(path, pixels, std::move(done));
+        }});
+    ResultDeckService& deck = m_results->deck();
     m_jobPage = std::make_unique<JobPageComposition>(JobPageComposition::Needs{
         m_engine, m_jobs->jobs(), m_jobs->opener(), *m_shaping, *m_dates, cues,
-        [this]() -> WebLookups* { return m_cards ? &m_cards->webLookups() : nullptr; }});
+        [this]() -> WebLookups* { return m_cards ? &m_cards->webLookups() : nullptr; }, deck,
+        [](const Job& job) { return JobFailureClassifier::forJob(job); },
+        [&deck](const Job& job) { deck.takeFailureAction(job.id); }});
     m_server = std::make_unique<ServerComposition>(ServerComposition::Needs{
         cloud, m_cloud->ai(), Preferences::shared(), *m_fileLauncher, m_jobs->jobs().root(), m_options.libraryPort});
     JobPage& jobPage = m_jobPage->page();
@@ -270,7 +287,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
             const QStringList names = m_library ? m_library->lessons().names() : QStringList();
             return names.isEmpty() ? std::nullopt : std::optional<QString>(names.first());
         },
-        [&jobPage](const QUuid& job) { jobPage.open(job); }});
+        [&jobPage](const QUuid& job) { jobPage.open(job); }, deck, ResultsComposition::compactCardView(),
+        m_results->makeCompactCard()});
     NotchSurface& notch = m_notch->surface();
     m_dictation = std::make_unique<DictationComposition>(DictationComposition::Needs{
         data, *m_speech, *m_streamVolumes, *m_keyPoster, *m_activeWindow, *m_textFields, *m_frontApps,
@@ -281,7 +299,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         m_webServices, [this] { return boardManager() && boardManager()->openCount() > 0; }});
     m_jobCards = std::make_unique<JobCardsComposition>(JobCardsComposition::Needs{
         m_engine, m_jobs->jobs(), notch, cues, m_screen->companion(), *m_noticeSynthesizer, m_hooks.showSettings,
-        m_hooks.onCall, m_hooks.existingAssistant, jobPage});
+        m_hooks.onCall, m_hooks.existingAssistant, ResultsComposition::noticeOutcome, deck, ResultsComposition::deckView(),
+        m_results->makeDeckView()});
     m_connectorOffers = std::make_unique<ConnectorOffersComposition>(ConnectorOffersComposition::Needs{
         *m_connectors, cloud, notch.presenter(), cues, m_screen->companion(), m_cards->webLookups(), *m_frontApps,
         *m_accessibilityTree, *m_windowList, m_hooks.onCall});
@@ -341,6 +360,7 @@ ShellComposition::~ShellComposition()
     m_notch.reset();
     m_server.reset();
     m_jobPage.reset();
+    m_results.reset();
     m_jobs.reset();
     m_actions.reset();
     m_connectors.reset();
@@ -410,6 +430,7 @@ AppServices ShellComposition::services()
     m_actions->provide(s);
     m_jobs->provide(s);
     m_jobPage->provide(s);
+    m_results->provide(s);
     m_server->provide(s);
     m_notch->provide(s);
     m_dictation->provide(s);

@@ -51,6 +51,7 @@ class JobsComposition;
 class KeyCardDesktops;
 class NotchComposition;
 class PanelsComposition;
+class ResultsComposition;
 class ScreenComposition;
 class ServerComposition;
 class SketchesComposition;
@@ -225,6 +226,7 @@ private:
     std::unique_ptr<ActionsComposition> m_actions;
     std::unique_ptr<JobsComposition> m_jobs;
     std::unique_ptr<JobPageComposition> m_jobPage;
+    std::unique_ptr<ResultsComposition> m_results;
     std::unique_ptr<ServerComposition> m_server;
     std::unique_ptr<NotchComposition> m_notch;
     std::unique_ptr<DictationComposition> m_dictation;

@@ -63,11 +63,11 @@ QImage FileThumbnails::make(const QString& path, int side)
     return PictureFile::decode(read.bytes, suffix, side).value_or(QImage());
 }
 
-void FileThumbnails::request(const QString& path, std::function<void(const QImage&)> done)
+void FileThumbnails::request(const QString& path, int pixels, std::function<void(const QImage&)> done)
 {
     QPointer<FileThumbnails> self(this);
-    m_worker.async([self, path, done = std::move(done)] {
-        const QImage image = make(path, side);
+    m_worker.async([self, path, pixels, done = std::move(done)] {
+        const QImage image = make(path, pixels);
         QMetaObject::invokeMethod(
             qApp, [self, image, done] {
                 if (self)

@@ -19,7 +19,7 @@ public:
     explicit FileThumbnails(QObject* parent = nullptr);
     ~FileThumbnails() override;
 
-    void request(const QString& path, std::function<void(const QImage&)> done) override;
+    void request(const QString& path, int pixels, std::function<void(const QImage&)> done) override;
 
     // The picture itself, on the calling thread.
     static QImage make(const QString& path, int side);

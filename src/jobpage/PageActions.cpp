@@ -38,7 +38,7 @@ bool PageActions::continueJob(const QString& message)
 void PageActions::thumbnail(const QString& path, std::function<void(const QImage&)> done)
 {
     if (m_hooks.thumbnails)
-        m_hooks.thumbnails->request(path, std::move(done));
+        m_hooks.thumbnails->request(path, JobThumbnails::side, std::move(done));
 }
 
 QString PageActions::jobFolder() const

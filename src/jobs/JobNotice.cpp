@@ -1,5 +1,6 @@
 #include "jobs/JobNotice.h"
 
+#include "jobs/BackgroundJobs.h"
 #include "notch/api/NotchLife.h"
 #include "notch/api/NotchPresenter.h"
 #include "results/api/ResultDeck.h"
@@ -13,6 +14,8 @@ JobNotice::JobNotice(NoticeVoice& voice, Hooks hooks, QObject* parent)
     , m_voice(voice)
     , m_hooks(std::move(hooks))
 {
+    if (m_hooks.deck)
+        connect(m_hooks.deck, &ResultDeck::changed, this, &JobNotice::deckChanged);
 }
 
 JobNotice::~JobNotice()
@@ -61,11 +64,28 @@ void JobNotice::speakResult(const Job& job)
     });
 }
 
+void JobNotice::deckChanged()
+{
+    if (m_job && m_hooks.deck && m_hooks.deck->isSeen(ResultDeck::resultKey(BackgroundJobs::snapshot(*m_job))))
+        dismiss();
+    else
+        Q_EMIT changed();
+}
+
 void JobNotice::show(const Job& job, bool speak)
 {
     m_job = job;
     if (m_hooks.deck)
         m_hooks.deck->show(job.id);
+    if (m_deckModel)
+        m_deckModel->deleteLater();
+    if (m_hooks.makeDeckView) {
+        QPointer<JobNotice> self(this);
+        m_deckModel = m_hooks.makeDeckView(job.id, [self] {
+            if (self)
+                self->dismiss();
+        }, this);
+    }
     if (m_hooks.cues)
         m_hooks.cues->play(job.status == Job::Status::done ? SoundCues::Cue::done : SoundCues::Cue::notice, 1.0);
     if (NotchPresenter* notch = m_hooks.notch) {
@@ -103,6 +123,8 @@ void JobNotice::dismiss()
         m_life->deleteLater();
     m_life = nullptr;
     m_job.reset();
+    if (m_deckModel)
+        m_deckModel->deleteLater();
     Q_EMIT changed();
 }
 
@@ -136,19 +158,25 @@ bool JobNotice::handleKey(int key)
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (m_hooks.openPage)
-            m_hooks.openPage(shown->id);
-        dismiss();
+        // The card's main action; the notice closes once it brought
+        // something up, and stays for a job that runs again.
+        if (m_hooks.deck) {
+            QPointer<JobNotice> self(this);
+            m_hooks.deck->openPage(shown->id, [self] {
+                if (self)
+                    self->dismiss();
+            });
+        } else {
+            dismiss();
+        }
         return true;
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
+        // Putting the notice's own result away closes it (deckChanged).
         if (m_hooks.deck)
             m_hooks.deck->markSeen(shown->id);
-        // The result is put away: with no card left, the notice goes too.
-        if (!m_hooks.deck || (m_hooks.deck->cards().isEmpty() && shown->id == m_job->id))
-            dismiss();
         else
-            Q_EMIT changed();
+            dismiss();
         return true;
     case Qt::Key_Escape:
         dismiss();

@@ -31,6 +31,8 @@ class JobNotice : public QObject {
     QML_UNCREATABLE("made by the jobs")
     Q_PROPERTY(bool up READ isUp NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QUrl deckView READ deckView CONSTANT)
+    Q_PROPERTY(QObject* deck READ deckModel NOTIFY changed)
 
 public:
     static constexpr int questionDelayMs = 900;
@@ -51,12 +53,16 @@ public:
         std::function<void(const QString& question)> showBubble;
         std::function<void(double volume)> playNeedsYou;
         std::function<bool()> assistantIdle;
-        // The card's place, its cues and stroke, and the job's page.
+        // The card's place, its cues and stroke.
         NotchPresenter* notch = nullptr;
-        ResultDeck* deck = nullptr;
         SoundCues* cues = nullptr;
         std::function<void(int times)> traceRim;
-        std::function<void(const QUuid& job)> openPage;
+        // The result deck, and the view the notice shows it in: its URL,
+        // and its model with the notice's job as the extra card, whose
+        // `onOpen` runs once a card's action brought something up.
+        ResultDeck* deck = nullptr;
+        QUrl deckView;
+        std::function<QObject*(const QUuid& extra, std::function<void()> onOpen, QObject* parent)> makeDeckView;
         // The read-aloud's pause; the system clock when none.
         platform::Clock* clock = nullptr;
     };
@@ -70,6 +76,8 @@ public:
     ~JobNotice() override;
 
     static QUrl view();
+    QUrl deckView() const { return m_hooks.deckView; }
+    QObject* deckModel() const { return m_deckModel; }
 
     void speakResult(const Job& job);
     bool hasQuestionVoice() const { return bool(m_questionVoice); }
@@ -89,11 +97,14 @@ Q_SIGNALS:
 
 private:
     platform::Clock& clock() const;
+    // Closes once the shown job's result was put away.
+    void deckChanged();
 
     NoticeVoice& m_voice;
     Hooks m_hooks;
     std::optional<Job> m_job;
     QPointer<NotchLife> m_life;
+    QPointer<QObject> m_deckModel;
     std::unique_ptr<platform::Clock::Timer> m_questionVoice;
 };
 

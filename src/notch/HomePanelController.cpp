@@ -301,7 +301,7 @@ void HomePanelController::subscribe()
     if (m_in.sources.jobs)
         m_in.sources.jobs->onJobsChanged = changed;
     if (m_in.sources.deck)
-        m_in.sources.deck->onDeckChanged = changed;
+        connect(m_in.sources.deck, &ResultDeck::changed, this, changed);
 }
 
 void HomePanelController::scheduleRefit()

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 
 #include <functional>
@@ -36,6 +37,10 @@ struct HomeSources {
     std::function<std::optional<QString>()> firstLessonName;
     std::function<std::optional<LastAnswer>()> lastAnswer;
     std::function<void(const QUuid& job)> openJobPage;
+    // The compact result card: its view, and its model for one job, whose
+    // `onOpen` runs after the card's action brought something up.
+    QUrl compactResultCard;
+    std::function<QObject*(const QUuid& job, std::function<void()> onOpen, QObject* parent)> makeCompactResultCard;
     std::function<void()> showTypedQuestion;
     // Empty while there is no assistant.
     std::function<void(const QString& text)> askTyped;

@@ -256,10 +256,35 @@ QVariantMap HomeView::frontCard() const
         return {};
     const int index = std::clamp(m_panel.sources().deck->index(), 0, int(cards.size()) - 1);
     const JobSnapshot& job = cards[index];
-    return {{"id", idText(job.id)},
-            {"title", job.title},
-            {"summary", job.summary.isEmpty() ? job.note : job.summary},
-            {"dot", dotOf(job)}};
+    return {{"id", idText(job.id)}, {"title", job.title}};
+}
+
+QUrl HomeView::frontCardView() const
+{
+    return m_panel.sources().compactResultCard;
+}
+
+QObject* HomeView::frontCardModel()
+{
+    const QVariantMap front = frontCard();
+    const QUuid job(front.value(QStringLiteral("id")).toString());
+    const HomeSources& sources = m_panel.sources();
+    if (job.isNull() || !sources.makeCompactResultCard) {
+        if (m_frontCard)
+            m_frontCard->deleteLater();
+        m_frontJob = {};
+        return nullptr;
+    }
+    if (!m_frontCard || m_frontJob != job) {
+        if (m_frontCard)
+            m_frontCard->deleteLater();
+        m_frontJob = job;
+        m_frontCard = sources.makeCompactResultCard(job, [panel = QPointer<HomePanelController>(&m_panel)] {
+            if (panel)
+                panel->hide();
+        }, this);
+    }
+    return m_frontCard;
 }
 
 QVariantList HomeView::otherCards() const
@@ -393,22 +418,6 @@ void HomeView::bringToFront(const QString& id)
 {
     if (ResultDeck* deckOf = m_panel.sources().deck)
         deckOf->show(QUuid(id));
-}
-
-void HomeView::scrolled(double dx, double dy)
-{
-    if (std::abs(dx) <= std::abs(dy))
-        return;
-    m_swipeEnd = m_panel.clock().after(0.3, [this] {
-        m_swipeEnd.reset();
-        m_swipe = 0;
-        m_swiped = false;
-    });
-    m_swipe += dx;
-    if (!m_swiped && std::abs(m_swipe) > 40) {
-        m_swiped = true;
-        stepDeck(m_swipe < 0 ? 1 : -1);
-    }
 }
 
 void HomeView::openLastAnswer()

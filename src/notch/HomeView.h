@@ -1,15 +1,15 @@
 #pragma once
 
 #include "jobs/api/JobSnapshot.h"
-#include "platform/Clock.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QUrl>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include <memory>
 #include <optional>
 
 namespace vimsel {
@@ -44,6 +44,8 @@ class HomeView : public QObject {
     Q_PROPERTY(int deckCount READ deckCount NOTIFY changed)
     Q_PROPERTY(QString pagerText READ pagerText NOTIFY changed)
     Q_PROPERTY(QVariantMap frontCard READ frontCard NOTIFY changed)
+    Q_PROPERTY(QUrl frontCardView READ frontCardView CONSTANT)
+    Q_PROPERTY(QObject* frontCardModel READ frontCardModel NOTIFY changed)
     Q_PROPERTY(QVariantList otherCards READ otherCards NOTIFY changed)
     Q_PROPERTY(QString moreText READ moreText NOTIFY changed)
     Q_PROPERTY(QString deckHint READ deckHint NOTIFY changed)
@@ -78,6 +80,9 @@ public:
     int deckCount() const;
     QString pagerText() const;
     QVariantMap frontCard() const;
+    // The compact result card of the front job.
+    QUrl frontCardView() const;
+    QObject* frontCardModel();
     QVariantList otherCards() const;
     QString moreText() const;
     QString deckHint() const;
@@ -96,10 +101,6 @@ public:
     Q_INVOKABLE void openResult(const QString& id);
     Q_INVOKABLE void stepDeck(int delta);
     Q_INVOKABLE void bringToFront(const QString& id);
-    // A two-finger scroll over the front card: one step per sideways swipe
-    // past 40 points. X scrolling has no gesture phases, so a swipe ends
-    // after 0.3 s without scrolling.
-    Q_INVOKABLE void scrolled(double dx, double dy);
     Q_INVOKABLE void openLastAnswer();
     // Earlier chips.
     Q_INVOKABLE void pressEarlier(const QString& id);
@@ -129,9 +130,9 @@ private:
     HomePanelController& m_panel;
     HomeMorphState& m_state;
     std::optional<bool> m_wideOverride;
-    double m_swipe = 0;
-    bool m_swiped = false;
-    std::unique_ptr<platform::Clock::Timer> m_swipeEnd;
+    // The front card's model and the job it shows.
+    QPointer<QObject> m_frontCard;
+    QUuid m_frontJob;
 };
 
 } // namespace vimsel

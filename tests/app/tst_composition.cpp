@@ -47,6 +47,8 @@
 #include "jobs/BackgroundJobs.h"
 #include "jobs/JobNotice.h"
 #include "notch/HomeView.h"
+#include "results/CompactResultCardLook.h"
+#include "results/ResultDeckLook.h"
 #include "notch/HomePanelController.h"
 #include "panels/ScreenClearTray.h"
 #include "server/ExtensionBridge.h"
@@ -56,6 +58,7 @@
 #include "kit/KeyNames.h"
 #include "store/Keychain.h"
 #include "app/QuietPolicy.h"
+#include "store/Preferences.h"
 #include "store/Store.h"
 #include "talk/TalkStream.h"
 #include "sketches/api/SketchRuntime.h"
@@ -164,7 +167,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("recordings.recordingRecovery"), QStringLiteral("recordings")},
         {QStringLiteral("recordings.notesExport"), QStringLiteral("recordings")},
         {QStringLiteral("server.browserSetup"), QStringLiteral("server")},
-        {QStringLiteral("results.createResultDeck"), QStringLiteral("results")},
         {QStringLiteral("results.daySuggestions"), QStringLiteral("results")},
         {QStringLiteral("results.suggestionOffer"), QStringLiteral("results")},
         {QStringLiteral("results.makeRoutines"), QStringLiteral("results")},
@@ -189,10 +191,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("settings.page.history"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.permissions"), QStringLiteral("settingsui")},
         // Hooks of built services that reach an area not built yet.
-        {QStringLiteral("hook jobs.page.deck"), QStringLiteral("results")},
-        {QStringLiteral("hook jobs.page.classifyFailure"), QStringLiteral("results")},
-        {QStringLiteral("hook jobs.page.takeFailureAction"), QStringLiteral("results")},
-        {QStringLiteral("hook notch.homePanel.deck"), QStringLiteral("results")},
         {QStringLiteral("hook panels.clearTray.sketchesOpen"), QStringLiteral("sketches")},
         {QStringLiteral("hook panels.clearTray.sketchScreen"), QStringLiteral("sketches")},
         {QStringLiteral("hook panels.clearTray.closeSketches"), QStringLiteral("sketches")},
@@ -215,7 +213,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("hook jobs.manager.makeRunFolder"), QStringLiteral("helpers")},
         {QStringLiteral("hook jobs.manager.remember"), QStringLiteral("helpers")},
         {QStringLiteral("hook jobs.manager.countRun"), QStringLiteral("helpers")},
-        {QStringLiteral("hook jobs.manager.outcomeAsks"), QStringLiteral("results")},
     };
     return rows;
 }
@@ -296,6 +293,7 @@ private Q_SLOTS:
     void aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged();
     void aBoardReplyOpensABoardThatTheNextQuestionKnows();
     void aModelQuestionCarriesItsReferencePhoto();
+    void aResultPutAwayStaysAway();
 
 private:
     // Signed in, with the account's Talk service streaming `events` to
@@ -375,7 +373,18 @@ void TestComposition::initTestCase()
     trip.finished = QDateTime::currentDateTimeUtc();
     trip.summary = QStringLiteral("Planned.");
     QVERIFY(QDir().mkpath(m_data->file(QStringLiteral("jobs/trip-plan/output"))));
-    m_data->writeFile(QStringLiteral("jobs/jobs.json"), Job::encodeList({trip}));
+    // A finished job with an output, for the result deck; results put away
+    // are kept from the start, so nothing is seeded as seen.
+    Job report = trip;
+    report.id = QUuid::createUuid();
+    report.title = QStringLiteral("Sales report");
+    report.folderName = QStringLiteral("sales-report");
+    report.summary = QStringLiteral("Sales rose.\nOUTCOME: {\"outcome\":\"Sales rose 12%\"}");
+    report.outputs = {QStringLiteral("report.txt")};
+    QVERIFY(QDir().mkpath(m_data->file(QStringLiteral("jobs/sales-report/output"))));
+    m_data->writeFile(QStringLiteral("jobs/sales-report/output/report.txt"), "up");
+    m_data->writeFile(QStringLiteral("jobs/jobs.json"), Job::encodeList({trip, report}));
+    Preferences::shared().setString(QStringLiteral("seenJobResults"), QStringLiteral("[]"));
     m_data->writeFile(QStringLiteral("jobs/trip-plan/page.md"), "# Trip plan\n> Three days in Lisbon\n");
 
     // The local server on a free port, beside any other on the machine; the
@@ -390,6 +399,52 @@ void TestComposition::initTestCase()
     m_options.webServices = web;
     m_composition = std::make_unique<ShellComposition>(m_options);
     m_services = m_composition->services();
+}
+
+// A finished job shows in the job-finished notice's deck and on the home
+// panel's card; put away, it stays away in a composition made again.
+void TestComposition::aResultPutAwayStaysAway()
+{
+    const auto reportIn = [](const QList<JobSnapshot>& cards) {
+        return std::any_of(cards.cbegin(), cards.cend(), [](const JobSnapshot& job) { return job.title == u"Sales report"; });
+    };
+    m_services->results.createResultDeck();
+    auto* home = dynamic_cast<HomePanelController*>(m_services->notch.homePanel);
+    QVERIFY(home && home->sources().deck && home->sources().makeCompactResultCard);
+    ResultDeck& deck = *home->sources().deck;
+    QTRY_VERIFY(reportIn(deck.cards()));
+    auto* jobs = dynamic_cast<BackgroundJobs*>(m_services->jobs.manager);
+    std::optional<Job> report;
+    for (const Job& job : jobs->jobs())
+        if (job.title == u"Sales report")
+            report = job;
+    QVERIFY(report);
+
+    JobNotice& notice = m_composition->jobCards().notice();
+    notice.show(*report, false);
+    auto* shown = qobject_cast<ResultDeckLook*>(notice.deckModel());
+    QVERIFY(shown);
+    QCOMPARE(shown->frontId(), report->id.toString(QUuid::WithoutBraces));
+    QCOMPARE(shown->front()->values().outcome->outcome, QStringLiteral("Sales rose 12%"));
+    std::unique_ptr<QObject> card(home->sources().makeCompactResultCard(report->id, {}, nullptr));
+    auto* compact = qobject_cast<CompactResultCardLook*>(card.get());
+    QVERIFY(compact && compact->shown());
+    QCOMPARE(compact->jobId(), report->id.toString(QUuid::WithoutBraces));
+    card.reset();
+
+    QVERIFY(notice.handleKey(Qt::Key_Delete));
+    QTRY_VERIFY(!notice.isUp());
+    QVERIFY(!reportIn(deck.cards()));
+
+    m_services.reset();
+    m_composition.reset();
+    m_composition = std::make_unique<ShellComposition>(m_options);
+    m_services = m_composition->services();
+    m_services->results.createResultDeck();
+    auto* again = dynamic_cast<HomePanelController*>(m_services->notch.homePanel);
+    QVERIFY(again && again->sources().deck);
+    QTest::qWait(0);
+    QVERIFY(!reportIn(again->sources().deck->cards()));
 }
 
 void TestComposition::cleanupTestCase()
@@ -1109,13 +1164,12 @@ void TestComposition::aJobRunsEndToEnd()
     QCOMPARE(done.outputs, QStringList{QStringLiteral("prices.txt")});
     QCOMPARE(done.threadID, QStringLiteral("th-1"));
     QCOMPARE(done.checklistProgress(), std::make_pair(2, 2));
-    // The finished notice, and the job among the earlier ones at home.
+    // The finished notice, and the job's result in front at home.
     const JobNotice& notice = m_composition->jobCards().notice();
     QTRY_VERIFY(notice.isUp());
     QCOMPARE(notice.title(), QStringLiteral("Kettle prices"));
     QVERIFY(view.working().isEmpty());
-    QTRY_VERIFY(!view.earlier().isEmpty());
-    QCOMPARE(view.earlier().first().toMap().value("text").toString(), QStringLiteral("Kettle prices"));
+    QTRY_COMPARE(view.frontCard().value("title").toString(), QStringLiteral("Kettle prices"));
     delegate.applicationWillTerminate();
 }
 

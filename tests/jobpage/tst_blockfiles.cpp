@@ -156,7 +156,7 @@ void TestBlockFiles::workerAnswersOnTheMainThread()
     const QString path = picture(m_dir.path(), QStringLiteral("w.png"), {320, 320});
     QImage got;
     QThread* answeredOn = nullptr;
-    thumbnails.request(path, [&](const QImage& image) {
+    thumbnails.request(path, JobThumbnails::side, [&](const QImage& image) {
         got = image;
         answeredOn = QThread::currentThread();
     });
@@ -167,7 +167,7 @@ void TestBlockFiles::workerAnswersOnTheMainThread()
     bool called = false;
     {
         FileThumbnails shortLived;
-        shortLived.request(path, [&](const QImage&) { called = true; });
+        shortLived.request(path, JobThumbnails::side, [&](const QImage&) { called = true; });
         shortLived.waitUntilIdle();
     }
     QTest::qWait(50);

@@ -6,10 +6,12 @@
 
 #include "FakeClock.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -152,23 +154,44 @@ void TstJobCards::screenStepCard()
     setScreenStepRunner({});
 }
 
+// The notice shows the deck view it was handed, on a model made for the
+// shown job; Escape closes it and lets the model go.
 void TstJobCards::noticeCard()
 {
+    QTemporaryDir dir;
+    QFile view(dir.filePath(QStringLiteral("Deck.qml")));
+    QVERIFY(view.open(QIODevice::WriteOnly));
+    view.write("import QtQuick\nItem { objectName: \"deckView\"; property QtObject look; implicitHeight: 120 }\n");
+    view.close();
     SilentVoice voice;
-    JobNotice notice(voice, {});
+    QUuid madeFor;
+    JobNotice::Hooks hooks;
+    hooks.deckView = QUrl::fromLocalFile(view.fileName());
+    hooks.makeDeckView = [&](const QUuid& job, std::function<void()>, QObject* parent) {
+        madeFor = job;
+        auto* model = new QObject(parent);
+        model->setObjectName(QStringLiteral("deckModel"));
+        return model;
+    };
+    JobNotice notice(voice, hooks);
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     NotchCardPanel panel(engine, JobNotice::view(), {{QStringLiteral("model"), QVariant::fromValue(&notice)}}, true);
     QVERIFY2(panel.error().isEmpty(), qPrintable(panel.error()));
     Job job;
+    job.id = QUuid::createUuid();
     job.title = QStringLiteral("Morning paper");
     job.status = Job::Status::done;
     notice.show(job, false);
-    QCOMPARE(text(panel, QStringLiteral("title")), QStringLiteral("Morning paper"));
+    QCOMPARE(madeFor, job.id);
+    QQuickItem* deck = nullptr;
+    QTRY_VERIFY((deck = item(panel, QStringLiteral("deckView"))));
+    QCOMPARE(deck->property("look").value<QObject*>(), notice.deckModel());
+    QCOMPARE(panel.card()->implicitHeight(), 120.0);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(panel.card(), &escape);
     QVERIFY(!notice.isUp());
-    QCOMPARE(text(panel, QStringLiteral("title")), QString());
+    QTRY_VERIFY(!notice.deckModel());
 }
 
 QTEST_MAIN(TstJobCards)

@@ -4,6 +4,7 @@
 #include "results/api/ResultDeck.h"
 
 #include "FakeClock.h"
+#include "FakeResultDeck.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -50,23 +51,6 @@ class RecordingCues : public SoundCues {
 public:
     QList<std::pair<Cue, double>> played;
     void play(Cue cue, double volume) override { played.append({cue, volume}); }
-};
-
-class Deck : public ResultDeck {
-public:
-    QList<JobSnapshot> shown;
-    int front = 0;
-    QList<int> steps;
-    QList<QUuid> seen;
-    QList<JobSnapshot> cards() const override { return shown; }
-    int index() const override { return front; }
-    void step(int delta) override { steps.append(delta); }
-    void show(const QUuid&) override {}
-    void markSeen(const QUuid& job) override
-    {
-        seen.append(job);
-        shown.removeIf([&](const JobSnapshot& card) { return card.id == job; });
-    }
 };
 
 Job finished(const QString& title, Job::Status status = Job::Status::done)
@@ -216,47 +200,48 @@ void TstJobNotice::showsCuesAndLives()
 void TstJobNotice::keys_data()
 {
     QTest::addColumn<int>("key");
+    QTest::addColumn<int>("front");
     QTest::addColumn<bool>("used");
     QTest::addColumn<bool>("stillUp");
     QTest::addColumn<QString>("effect");
-    QTest::newRow("Return") << int(Qt::Key_Return) << true << false << "open";
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true << false << "open";
-    QTest::newRow("Backspace, a card left") << int(Qt::Key_Backspace) << true << true << "seen";
-    QTest::newRow("Delete, a card left") << int(Qt::Key_Delete) << true << true << "seen";
-    QTest::newRow("Escape") << int(Qt::Key_Escape) << true << false << "";
-    QTest::newRow("Left") << int(Qt::Key_Left) << true << true << "-1";
-    QTest::newRow("Right") << int(Qt::Key_Right) << true << true << "1";
-    QTest::newRow("a letter") << int(Qt::Key_A) << false << true << "";
+    QTest::newRow("Return") << int(Qt::Key_Return) << 0 << true << false << "open";
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << 0 << true << false << "open";
+    // Its own result put away closes the notice; another card's leaves it.
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << true << false << "seen";
+    QTest::newRow("Delete, another card") << int(Qt::Key_Delete) << 1 << true << true << "seen other";
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << true << false << "";
+    QTest::newRow("Left") << int(Qt::Key_Left) << 0 << true << true << "-1";
+    QTest::newRow("Right") << int(Qt::Key_Right) << 0 << true << true << "1";
+    QTest::newRow("a letter") << int(Qt::Key_A) << 0 << false << true << "";
 }
 
 void TstJobNotice::keys()
 {
     QFETCH(int, key);
+    QFETCH(int, front);
     QFETCH(QString, effect);
     RecordingVoice voice;
     RecordingNotch notch;
-    Deck deck;
-    QList<QUuid> opened;
+    test::FakeResultDeck deck;
     JobNotice::Hooks hooks;
     hooks.notch = &notch;
     hooks.deck = &deck;
-    hooks.openPage = [&](const QUuid& id) { opened.append(id); };
     JobNotice notice(voice, hooks);
     QVERIFY(!notice.handleKey(key));
     const Job job = finished(QStringLiteral("Taxes"));
     JobSnapshot other;
     other.id = QUuid::createUuid();
     other.title = QStringLiteral("Older");
-    deck.shown = {other};
+    deck.deck = {other};
     notice.show(job, false);
+    deck.at = front;
     QTEST(notice.handleKey(key), "used");
     QTEST(notice.isUp(), "stillUp");
-    if (effect == u"open")
-        QCOMPARE(opened, QList<QUuid>{job.id});
-    else
-        QVERIFY(opened.isEmpty());
+    QCOMPARE(deck.opened, effect == u"open" ? QList<QUuid>{job.id} : QList<QUuid>());
     if (effect == u"seen")
         QCOMPARE(deck.seen, QList<QUuid>{job.id});
+    if (effect == u"seen other")
+        QCOMPARE(deck.seen, QList<QUuid>{other.id});
     if (effect == u"-1" || effect == u"1")
         QCOMPARE(deck.steps, QList<int>{effect.toInt()});
 }

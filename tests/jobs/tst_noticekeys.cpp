@@ -3,6 +3,7 @@
 #include "notch/NotchCardPanel.h"
 #include "notch/NotchCardPresenter.h"
 
+#include "FakeResultDeck.h"
 #include "Prerequisite.h"
 #include "XServer.h"
 
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QQmlEngine>
 #include <QRasterWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -90,10 +92,18 @@ void TstNoticeKeys::keysAfterAClick()
     stackDependencies.pointer = [] { return QPointF(720, 450); };
     CardStack stack(stackDependencies);
     NotchCardPresenter presenter(stack, m_engine);
-    QList<QUuid> opened;
+    // The deck's view: a plain card of the notice's size.
+    QTemporaryDir views;
+    QFile view(views.filePath(QStringLiteral("Deck.qml")));
+    QVERIFY(view.open(QIODevice::WriteOnly));
+    view.write("import QtQuick\nRectangle { property var look; implicitWidth: 400; implicitHeight: 120; color: \"grey\" }\n");
+    view.close();
+    test::FakeResultDeck deck;
     JobNotice::Hooks hooks;
     hooks.notch = &presenter;
-    hooks.openPage = [&](const QUuid& id) { opened.append(id); };
+    hooks.deck = &deck;
+    hooks.deckView = QUrl::fromLocalFile(view.fileName());
+    const QList<QUuid>& opened = deck.opened;
     SilentVoice voice;
     JobNotice notice(voice, hooks);
     Job job;
@@ -118,7 +128,7 @@ void TstNoticeKeys::keysAfterAClick()
     clickAt(QPoint(card.left() - 40, card.center().y()));
     QTRY_COMPARE_WITH_TIMEOUT(elsewhere.presses, 1, 30000);
 
-    // Clicked, the notice takes its keys: Return opens the job's page.
+    // Clicked, the notice takes its keys: Return runs the card's action.
     clickAt(card.center());
     QTRY_VERIFY_WITH_TIMEOUT(panel->isActive(), 30000);
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});

@@ -229,7 +229,7 @@ void HomePanelTest::jobChangesRefitOnceAfterTheDebounce()
     f.jobs.running = {test::job(QStringLiteral("Research"), JobSnapshot::Status::working)};
     f.jobs.onJobsChanged();
     f.clock.advance(0.03);
-    f.deck.onDeckChanged();
+    Q_EMIT f.deck.changed();
     f.clock.advance(0.05);
     QCOMPARE(f.surface->frames.size(), frames);
     f.clock.advance(0.02);

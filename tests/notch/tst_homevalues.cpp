@@ -84,7 +84,6 @@ private Q_SLOTS:
     void openResultRule();
     void starterHints();
     void viewFollowsTheDeckAndTheJobs();
-    void swipeStepsOncePerGesture();
 };
 
 void HomeValuesTest::widths_data()
@@ -504,30 +503,6 @@ void HomeValuesTest::viewFollowsTheDeckAndTheJobs()
     view.hoverRow(second, false);
     QVERIFY(view.working()[0].toMap().value("open").toBool());
     QCOMPARE(view.wideSubtitle(), QStringLiteral("3 jobs working. You can keep going."));
-}
-
-void HomeValuesTest::swipeStepsOncePerGesture()
-{
-    test::HomeFixture f;
-    HomeView view(*f.panel, std::nullopt);
-    for (int i = 0; i < 3; ++i)
-        f.deck.deck.append(test::job(QStringLiteral("Result %1").arg(i)));
-    // Leftward past 40 points: the next card, once for the whole swipe.
-    for (int i = 0; i < 10; ++i) {
-        view.scrolled(-10, 1);
-        f.clock.advance(0.05);
-    }
-    QCOMPARE(f.deck.at, 1);
-    // Mostly vertical scrolls pass on.
-    f.clock.advance(0.31);
-    view.scrolled(-30, 40);
-    view.scrolled(-30, 40);
-    QCOMPARE(f.deck.at, 1);
-    // A new swipe after 0.3 s of quiet, rightward: the previous card.
-    f.clock.advance(0.31);
-    view.scrolled(25, 0);
-    view.scrolled(25, 0);
-    QCOMPARE(f.deck.at, 0);
 }
 
 QTEST_GUILESS_MAIN(HomeValuesTest)

@@ -14,11 +14,13 @@ namespace vimsel::test {
 class FakeJobThumbnails final : public JobThumbnails {
 public:
     QStringList asked;
+    QList<int> sizes;
     QList<std::function<void(const QImage&)>> pending;
 
-    void request(const QString& path, std::function<void(const QImage&)> done) override
+    void request(const QString& path, int pixels, std::function<void(const QImage&)> done) override
     {
         asked.append(path);
+        sizes.append(pixels);
         pending.append(std::move(done));
     }
     // Answers request `i` with a picture of `colour`.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeClock.h"
+#include "FakeResultDeck.h"
 #include "StoreFixture.h"
 
 #include "jobs/api/JobManager.h"
@@ -42,29 +43,6 @@ public:
     QHash<QUuid, QString> folders;
     bool agent = false;
     QStringList calls;
-};
-
-class FakeDeck final : public ResultDeck {
-public:
-    QList<JobSnapshot> cards() const override { return deck; }
-    int index() const override { return at; }
-    void step(int delta) override
-    {
-        if (deck.size() >= 2)
-            at = int(((at + delta) % deck.size() + deck.size()) % deck.size());
-    }
-    void show(const QUuid& job) override
-    {
-        for (int i = 0; i < deck.size(); ++i) {
-            if (deck[i].id == job)
-                at = i;
-        }
-    }
-    void markSeen(const QUuid& job) override { seen << job; }
-
-    QList<JobSnapshot> deck;
-    int at = 0;
-    QList<QUuid> seen;
 };
 
 class FakeDetector final : public MeetingDetector {
@@ -121,7 +99,7 @@ struct HomeFixture {
     std::unique_ptr<Store> store = storage.open();
     FakeClock clock;
     FakeJobs jobs;
-    FakeDeck deck;
+    FakeResultDeck deck;
     FakeDetector detector;
     QPointF pointer{960, 10};
     QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(9, 0));

@@ -44,12 +44,18 @@ JobPageComposition::JobPageComposition(const Needs& needs)
             co_return std::nullopt;
         co_return co_await web->downloadImage(std::move(url), pictureSeconds, JobFolderFiles::pictureLimit, {});
     };
-    // The result deck and the failure classifier come with the results
-    // area; until then no failure stage shows and "Run again" puts nothing away.
+    page.deck = &needs.deck;
+    page.classifyFailure = needs.classifyFailure;
+    page.takeFailureAction = needs.takeFailureAction;
     m_window = std::make_unique<JobPageWindow>(page);
 }
 
 JobPageComposition::~JobPageComposition() = default;
+
+JobThumbnails& JobPageComposition::thumbnails()
+{
+    return *m_thumbnails;
+}
 
 JobPage& JobPageComposition::page()
 {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "results/api/JobFailure.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QQmlEngine;
 
@@ -16,6 +18,9 @@ class SoundCues;
 class WebLookups;
 class JobPage;
 class JobPageWindow;
+class JobThumbnails;
+class ResultDeck;
+struct Job;
 
 namespace platform {
 class LocaleDateFormat;
@@ -38,6 +43,10 @@ public:
         SoundCues& cues;
         // The web lookups, built with the cards after the page.
         std::function<WebLookups*()> webLookups;
+        // The result deck, the failure stage and its button.
+        ResultDeck& deck;
+        std::function<std::optional<JobFailure>(const Job&)> classifyFailure;
+        std::function<void(const Job&)> takeFailureAction;
     };
 
     explicit JobPageComposition(const Needs& needs);
@@ -45,6 +54,7 @@ public:
 
     JobPage& page();
     JobPageWindow& window() { return *m_window; }
+    JobThumbnails& thumbnails();
 
     // jobs.page
     void provide(AppServices& services);

@@ -7,7 +7,6 @@
 #include "jobs/AgentLocator.h"
 #include "jobs/AgentRunner.h"
 #include "jobs/BackgroundJobs.h"
-#include "jobpage/api/JobPage.h"
 #include "jobs/JobNotice.h"
 #include "jobs/ScreenStepCardLook.h"
 #include "jobs/ScreenStepRequest.h"
@@ -48,6 +47,7 @@ JobsComposition::JobsComposition(const Needs& needs)
     const std::function<JobCardsComposition*()> cards = needs.cards;
     BackgroundJobs::Hooks jobs;
     jobs.canUseAgent = [cloud] { return cloud->canUseAgent(); };
+    jobs.outcomeAsks = needs.outcomeAsks;
     jobs.findAgent = [locator = m_locator.get()] { return locator->find(); };
     jobs.connectors = [] { return Store::shared().settings().connectors; };
     // A job's output file or its output folder, through the safe opener:
@@ -162,7 +162,10 @@ JobCardsComposition::JobCardsComposition(const Needs& needs)
     notice.notch = &notch->presenter();
     notice.cues = cues;
     notice.traceRim = [notch](int times) { notch->rim().trace(times); };
-    notice.openPage = [page = &needs.page](const QUuid& id) { page->open(id); };
+    notice.parseOutcome = needs.parseOutcome;
+    notice.deck = &needs.deck;
+    notice.deckView = needs.deckView;
+    notice.makeDeckView = needs.makeDeckView;
     m_notice = std::make_unique<JobNotice>(*m_noticeVoice, notice);
 
     JobQuestionCard::Services card;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "jobs/JobNotice.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QQmlEngine;
 
@@ -15,8 +17,6 @@ class BackgroundJobs;
 class Companion;
 class ConnectorsComposition;
 class JobCardsComposition;
-class JobNotice;
-class JobPage;
 class JobQuestionCard;
 class Memory;
 class NotchSurface;
@@ -46,6 +46,8 @@ public:
         std::function<AssistantController*()> existingAssistant;
         // The cards, once they are built.
         std::function<JobCardsComposition*()> cards;
+        // Whether a final message's outcome line asks the user; none without one.
+        std::function<std::optional<bool>(const QString& summary)> outcomeAsks;
     };
 
     explicit JobsComposition(const Needs& needs);
@@ -79,8 +81,12 @@ public:
         std::function<void(SettingsNavigation::Tab)> showSettings;
         std::function<bool()> onCall;
         std::function<AssistantController*()> existingAssistant;
-        // Where the notice opens a finished job's page.
-        JobPage& page;
+        // The final message's outcome line, read by the results.
+        std::function<std::optional<JobNotice::Outcome>(const std::optional<QString>& summary)> parseOutcome;
+        // The result deck, and the view the notice shows it in.
+        ResultDeck& deck;
+        QUrl deckView;
+        std::function<QObject*(const QUuid& extra, std::function<void()> onOpen, QObject* parent)> makeDeckView;
     };
 
     explicit JobCardsComposition(const Needs& needs);

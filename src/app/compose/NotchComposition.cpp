@@ -70,6 +70,9 @@ NotchComposition::NotchComposition(const Needs& needs)
     notch.home.showSettings = needs.showSettings;
     notch.home.firstLessonName = needs.firstLessonName;
     notch.home.openJobPage = needs.openJobPage;
+    notch.home.deck = &needs.deck;
+    notch.home.compactResultCard = needs.compactResultCard;
+    notch.home.makeCompactResultCard = needs.makeCompactResultCard;
     notch.home.askTyped = [make = needs.assistant](const QString& text) {
         if (AssistantController* assistant = make())
             assistant->askTyped(text);

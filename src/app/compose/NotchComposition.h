@@ -48,6 +48,10 @@ public:
         std::function<std::optional<QString>()> firstLessonName;
         // The home panel opens a finished job's page here.
         std::function<void(const QUuid& job)> openJobPage;
+        // The result deck, and its compact card: the view and its model.
+        ResultDeck& deck;
+        QUrl compactResultCard;
+        std::function<QObject*(const QUuid& job, std::function<void()> onOpen, QObject* parent)> makeCompactResultCard;
     };
 
     explicit NotchComposition(const Needs& needs);

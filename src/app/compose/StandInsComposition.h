@@ -24,6 +24,9 @@ public:
     // meetings.*, recordings.*, server.browserSetup, results.*, connectors.*, helpers.*
     void provide(AppServices& services);
 
+    // What the results read of skill research until the connectors land.
+    SkillResearch& skillResearch() { return m_quiet; }
+
 private:
     unavailable::Quiet m_quiet;
     unavailable::Suggestions m_suggestions;

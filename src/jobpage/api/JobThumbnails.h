@@ -14,10 +14,10 @@ public:
     static constexpr qint64 sizeLimit = 100000000;
 
     virtual ~JobThumbnails() = default;
-    // A picture of the regular file at `path`, at most `side` pixels on its
-    // longer side; `done` runs later on the calling thread, with a null
-    // image when none could be made.
-    virtual void request(const QString& path, std::function<void(const QImage&)> done) = 0;
+    // A picture of the regular file at `path`, at most `pixels` on its
+    // longer side (the page's tiles take `side`); `done` runs later on the
+    // calling thread, with a null image when none could be made.
+    virtual void request(const QString& path, int pixels, std::function<void(const QImage&)> done) = 0;
 };
 
 } // namespace vimsel

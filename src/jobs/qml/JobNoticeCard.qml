@@ -1,29 +1,29 @@
 import QtQuick
-import QtQuick.Layouts
-import Vimsel.Notch
 import Vimsel.Jobs
 
-// The job-finished notice: the finished job's title on a card. Once
-// clicked, its own keys drive it (Return opens, Delete puts away, Escape
-// closes, the arrows page).
+// The job-finished notice: the result deck's view, 400 wide, with the
+// finished job in front. Once clicked, its own keys drive it (Return runs
+// the card's action, Delete puts it away, Escape closes, the arrows page).
 Item {
     id: root
     required property JobNotice model
 
     implicitWidth: 400
-    implicitHeight: card.implicitHeight
+    implicitHeight: deck.item ? deck.item.implicitHeight : 0
     focus: true
 
     Keys.onPressed: (event) => { event.accepted = root.model.handleKey(event.key) }
 
-    NotchCard {
-        id: card
-        kind: "Job finished"
-        cardWidth: 400
-        NotchCardTitle {
-            objectName: "title"
-            text: root.model.title
-            lines: 2
+    Loader {
+        id: deck
+        objectName: "deck"
+        width: 400
+        source: root.model.deckView
+        Binding {
+            target: deck.item
+            property: "look"
+            value: root.model.deck
+            when: deck.status === Loader.Ready
         }
     }
     MouseArea {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vimsel.Kit
 import Vimsel.Notch
 
 // Results waiting: the front card with a pager, the others to bring
@@ -60,61 +61,24 @@ ColumnLayout {
         }
     }
 
-    // The front card; a plain stand-in for the result deck's compact card.
-    Rectangle {
+    // The front card: the results' compact card, handed in by its URL;
+    // sideways two-finger swipes over it page the deck.
+    Loader {
         id: front
+        objectName: "frontCard"
         Layout.preferredWidth: 368
-        implicitHeight: frontColumn.implicitHeight + 24
-        radius: 14
-        color: NotchKit.cardFill
-        border.color: NotchKit.edge
-        border.width: 1
-        ColumnLayout {
-            id: frontColumn
-            x: 14
-            y: 12
-            width: 340
-            spacing: 6
-            RowLayout {
-                spacing: 8
-                Rectangle {
-                    implicitWidth: 10
-                    implicitHeight: 10
-                    radius: 5
-                    color: section.view.frontCard.dot === "mint" ? NotchKit.mint : NotchKit.peach
-                }
-                Text {
-                    text: section.view.frontCard.title || ""
-                    textFormat: Text.PlainText
-                    color: NotchKit.white
-                    font.pixelSize: 13
-                    font.weight: Font.DemiBold
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    Layout.maximumWidth: 322
-                }
-            }
-            WrapText {
-                lineWidth: 340
-                visible: text !== ""
-                text: section.view.frontCard.summary || ""
-                maximumLineCount: 3
-                elide: Text.ElideRight
-                color: NotchKit.softText
-            }
-            NotchButton {
-                kind: "primary"
-                text: "Open"
-                onClicked: section.view.openResult(section.view.frontCard.id)
-            }
+        active: section.view.deckCount > 0
+        source: section.view.frontCardView
+        Binding {
+            target: front.item
+            property: "look"
+            value: section.view.frontCardModel
+            when: front.status === Loader.Ready
         }
-        WheelHandler {
-            acceptedDevices: PointerDevice.TouchPad
-            onWheel: (event) => {
-                const precise = event.pixelDelta.x !== 0 || event.pixelDelta.y !== 0
-                section.view.scrolled(precise ? event.pixelDelta.x : event.angleDelta.x / 8,
-                                      precise ? event.pixelDelta.y : event.angleDelta.y / 8)
-            }
+        SwipeCatcher {
+            objectName: "swipes"
+            anchors.fill: parent
+            onStepped: (delta) => section.view.stepDeck(delta)
         }
     }
 

@@ -1,0 +1,89 @@
+// The job-finished notice's deck view from show to its first frame, with
+// three unseen results whose thumbnails are cached, its values computed
+// from the deck on each show, beside the same view made and shown on
+// values computed once (the floor).
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_resultdeck [runs]
+//
+// Target: at most 1.5 times its floor.
+
+#include "MedianTime.h"
+#include "ResultsFixture.h"
+
+#include "results/ResultDeckLook.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+
+#include <cstdio>
+#include <memory>
+
+using namespace vimsel;
+
+namespace {
+
+bool firstFrame(QQuickWindow& window)
+{
+    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+    return swapped.wait(5000);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+
+    test::ResultsFixture f;
+    f.preferences->setString(QStringLiteral("seenJobResults"), QStringLiteral("[]"));
+    for (int i = 0; i < 3; ++i) {
+        Job& job = f.add(QStringLiteral("Result %1").arg(i), Job::Status::done, 60 + i,
+                         QStringLiteral("Done.\nOUTCOME: {\"outcome\":\"Kettles found\",\"numbers\":[{\"value\":\"$39\","
+                                        "\"label\":\"price\",\"was\":\"$45\",\"better\":\"lower\"}]}"));
+        job.outputs = {QStringLiteral("picture.png")};
+        f.write(job, QStringLiteral("output/picture.png"));
+    }
+    ResultDeckService& deck = f.make();
+    QImage cached(208, 208, QImage::Format_ARGB32);
+    cached.fill(Qt::darkCyan);
+    const ResultCardLook::Services services{deck, [&cached](const QString&, int, auto done) { done(cached); }};
+    const QUuid extra = deck.cardJobs().constFirst().id;
+
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Results/qml/ResultDeckView.qml")));
+    if (!component.isReady()) {
+        std::printf("the deck view did not load: %s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    QQuickWindow window;
+    window.resize(420, 400);
+    const double show = bench::medianMs([&] {
+        ResultDeckLook look(services, 400, extra);
+        std::unique_ptr<QObject> view(
+            component.createWithInitialProperties({{QStringLiteral("look"), QVariant::fromValue(&look)}}));
+        qobject_cast<QQuickItem*>(view.get())->setParentItem(window.contentItem());
+        window.show();
+        firstFrame(window);
+        window.hide();
+    }, runs);
+
+    // The floor: the same view made and shown on values computed once.
+    ResultDeckLook fixed(services, 400, extra);
+    const double floor = bench::medianMs([&] {
+        std::unique_ptr<QObject> view(
+            component.createWithInitialProperties({{QStringLiteral("look"), QVariant::fromValue(&fixed)}}));
+        qobject_cast<QQuickItem*>(view.get())->setParentItem(window.contentItem());
+        window.show();
+        firstFrame(window);
+        window.hide();
+    }, runs);
+
+    std::printf("show to first frame: %.2f ms (floor %.2f ms, ratio %.2f)\n", show, floor, show / floor);
+    return 0;
+}

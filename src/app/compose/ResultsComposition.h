@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/AppServices.h"
+#include "jobs/JobNotice.h"
+#include "results/ResultCardLook.h"
+
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace vimsel {
+
+class BackgroundJobs;
+class Preferences;
+class ResultDeckService;
+
+// The results of finished jobs: the one result deck, its actions and the
+// models of its views, which the job-finished notice and the home panel
+// (both below) take with the views' URLs.
+class ResultsComposition {
+public:
+    struct Needs {
+        BackgroundJobs& jobs;
+        Preferences& preferences;
+        SkillResearch& research;
+        std::function<void(SettingsNavigation::Tab)> showSettings;
+        // A finished job's page window; empty until the job page is built.
+        std::function<void(const QUuid& job)> openJobPage;
+        // Pictures of job files.
+        ResultCardLook::Thumbnails thumbnails;
+    };
+
+    // A model of one of the views, for a job, with what runs once the
+    // view's action brought something up.
+    using MakeView = std::function<QObject*(const QUuid& job, std::function<void()> onOpen, QObject* parent)>;
+
+    explicit ResultsComposition(const Needs& needs);
+    ~ResultsComposition();
+
+    ResultDeckService& deck() { return *m_deck; }
+
+    // The deck view of the job-finished notice, the notice's job first.
+    static QUrl deckView();
+    MakeView makeDeckView();
+    // The compact card of the home panel.
+    static QUrl compactCardView();
+    MakeView makeCompactCard();
+
+    // What the jobs (below) read of a final message's outcome line.
+    static std::optional<bool> outcomeAsks(const QString& summary);
+    static std::optional<JobNotice::Outcome> noticeOutcome(const std::optional<QString>& summary);
+
+    // results.*
+    void provide(AppServices& services);
+
+private:
+    std::unique_ptr<ResultDeckService> m_deck;
+    ResultCardLook::Services m_cards;
+};
+
+} // namespace vimsel

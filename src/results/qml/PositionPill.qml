@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Layouts
+import Vimsel.Notch
+
+// The deck's place, "2 of 5", between the previous and next buttons.
+Rectangle {
+    id: pill
+    property string text
+    signal step(int delta)
+    implicitWidth: row.implicitWidth + 6
+    implicitHeight: 26
+    radius: height / 2
+    color: NotchKit.raisedFill
+
+    component Chevron: Text {
+        id: chevron
+        property string label
+        property int delta
+        color: NotchKit.softText
+        font.pixelSize: 14
+        font.weight: Font.DemiBold
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        Layout.preferredWidth: 22
+        Layout.preferredHeight: 22
+        Accessible.role: Accessible.Button
+        Accessible.name: label
+        MouseArea {
+            objectName: chevron.label
+            anchors.fill: parent
+            onClicked: pill.step(chevron.delta)
+        }
+    }
+
+    RowLayout {
+        id: row
+        anchors.centerIn: parent
+        spacing: 2
+        Chevron { text: "\u2039"; label: "Previous result"; delta: -1 }
+        Text {
+            objectName: "pillText"
+            text: pill.text
+            color: NotchKit.softText
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+        }
+        Chevron { text: "\u203a"; label: "Next result"; delta: 1 }
+    }
+}

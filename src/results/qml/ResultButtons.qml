@@ -1,0 +1,20 @@
+import QtQuick
+import QtQuick.Layouts
+import Vimsel.Notch
+import Vimsel.Results
+
+// A card's action row: the buttons its look chose, at the right edge.
+NotchCardActions {
+    id: row
+    property ResultCardLook look
+    Repeater {
+        model: row.look ? row.look.buttons : []
+        NotchButton {
+            required property var modelData
+            objectName: "button:" + modelData.title
+            kind: modelData.kind
+            text: modelData.title
+            onClicked: row.look.act(modelData.action)
+        }
+    }
+}
