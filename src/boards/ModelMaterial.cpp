@@ -14,11 +14,6 @@ float fourDecimals(double value)
     return float(std::round(value * 10000) / 10000);
 }
 
-float linear(double c)
-{
-    return float(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
-}
-
 bool among(const QString& word, std::initializer_list<const char*> words)
 {
     return std::any_of(words.begin(), words.end(), [&](const char* w) { return word == QLatin1String(w); });
@@ -33,6 +28,11 @@ QColor blended(const QColor& from, const QColor& to, double share)
 }
 
 } // namespace
+
+float ModelMaterial::linear(double c)
+{
+    return float(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+}
 
 QColor ModelMaterial::baseColor(const QString& color)
 {

@@ -45,6 +45,8 @@ struct ModelMaterial {
                               const std::optional<SketchPattern>& pattern = std::nullopt);
     // The part's colour: a hex colour, else a colour word, never purple.
     static QColor baseColor(const QString& color);
+    // A colour component made linear by the sRGB transfer function.
+    static float linear(double component);
     // The pattern shader's mask for a kind: bands and rings share one.
     static int shaderKind(SketchPattern::Kind kind);
 };

@@ -5,18 +5,8 @@
 #include <QGenericMatrix>
 #include <QMatrix4x4>
 
-#include <cmath>
 
 namespace vimsel {
-
-namespace {
-
-float linear(double c)
-{
-    return float(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
-}
-
-} // namespace
 
 ModelScenePart::ModelScenePart(const Mesh& mesh, const ModelMaterial& material, const QVector3D& shapeScale,
                                QObject* parent)
@@ -47,7 +37,9 @@ QVector3D ModelScenePart::emissive() const
     if (!m_material.emission.isValid())
         return {};
     const QColor c = m_material.emission.toRgb();
-    return QVector3D(linear(c.redF()), linear(c.greenF()), linear(c.blueF())) * m_material.emissionIntensity;
+    const QVector3D linear(ModelMaterial::linear(c.redF()), ModelMaterial::linear(c.greenF()),
+                           ModelMaterial::linear(c.blueF()));
+    return linear * m_material.emissionIntensity;
 }
 
 int ModelScenePart::patternKind() const

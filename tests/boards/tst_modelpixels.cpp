@@ -211,16 +211,18 @@ void TestModelPixels::bandsAreRings()
 
 void TestModelPixels::cutAway()
 {
-    auto part = plate(patternOf(SketchPattern::Kind::Bands, 0));
-    Shown whole = show(*m_engine, plateQml,
-                       {{QStringLiteral("part"), QVariant::fromValue(part.get())}, {QStringLiteral("fromAbove"), true}});
+    auto whole = plate(patternOf(SketchPattern::Kind::Bands, 0));
+    auto cut = plate(patternOf(SketchPattern::Kind::Bands, 0));
     const auto background = [](QRgb p) { return qRed(p) < 10 && qGreen(p) < 10 && qBlue(p) < 10; };
-    QVERIFY(share(whole.grab(), background) < 0.01);
-    Shown cut = show(*m_engine, plateQml,
-                     {{QStringLiteral("part"), QVariant::fromValue(part.get())},
-                      {QStringLiteral("fromAbove"), true},
-                      {QStringLiteral("cutZ"), 0.0}});
-    const double got = share(cut.grab(), background);
+    Shown shownWhole = show(*m_engine, plateQml,
+                            {{QStringLiteral("part"), QVariant::fromValue(whole.get())},
+                             {QStringLiteral("fromAbove"), true}});
+    QVERIFY(share(shownWhole.grab(), background) < 0.01);
+    Shown shownCut = show(*m_engine, plateQml,
+                          {{QStringLiteral("part"), QVariant::fromValue(cut.get())},
+                           {QStringLiteral("fromAbove"), true},
+                           {QStringLiteral("cutZ"), 0.0}});
+    const double got = share(shownCut.grab(), background);
     QVERIFY2(std::abs(got - 0.5) <= 0.02, qPrintable(QString::number(got)));
 }
 

@@ -24,7 +24,9 @@ Node {
         aoStrength: 85
         aoDistance: studio.occlusionRadius
         aoSoftness: 50
+        effects: [bloom]
     }
+    StudioBloom { id: bloom }
 
     PerspectiveCamera {
         id: camera
