@@ -91,7 +91,6 @@ Item {
                     text: root.look ? root.look.buildingText : ""
                     font.pixelSize: 12 * root.s
                     font.weight: Font.DemiBold
-                    font.features: { "tnum": 1 }
                     color: "#16161D"
                 }
             }
