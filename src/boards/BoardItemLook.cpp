@@ -9,7 +9,7 @@
 #include "boards/PageItemLook.h"
 #include "boards/PhotoItemLook.h"
 #include "boards/FlowItemLook.h"
-#include "boards/ModelStillLook.h"
+#include "boards/ModelItemLook.h"
 #include "boards/TimelineItemLook.h"
 #include "boards/WrittenTextLook.h"
 #include "kit/mark/RendersStill.h"
@@ -82,7 +82,8 @@ BoardItemLook::BoardItemLook(BoardMotion& motion, const BoardMetrics& metrics, c
             } else {
                 const double card = place.floating ? std::round(w * 0.8)
                                                    : pictureHeight(metrics, w, place.visuals, 0.58, 0.5, 0.44);
-                m_look = new ModelStillLook(motion, metrics, !place.floating, place.floating, w, card, this);
+                m_look = new ModelItemLook(motion, metrics, value.model, environment.models, environment.preferences,
+                                           !place.floating, place.floating, w, card, this);
             }
         },
         item);

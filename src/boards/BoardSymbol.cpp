@@ -73,6 +73,23 @@ void BoardSymbol::paint(QPainter* painter)
         path.lineTo(0.68, 0.52);
         path.lineTo(0.84, 0.7);
         path.addEllipse(QPointF(0.68, 0.34), 0.06, 0.06);
+    } else if (m_name == QLatin1String("pause")) {
+        path.moveTo(0.34, 0.2);
+        path.lineTo(0.34, 0.8);
+        path.moveTo(0.66, 0.2);
+        path.lineTo(0.66, 0.8);
+    } else if (m_name == QLatin1String("play")) {
+        path.moveTo(0.28, 0.16);
+        path.lineTo(0.84, 0.5);
+        path.lineTo(0.28, 0.84);
+        path.closeSubpath();
+        painter->setBrush(m_color);
+    } else if (m_name == QLatin1String("arrow.clockwise")) {
+        path.arcMoveTo(QRectF(0.16, 0.16, 0.68, 0.68), 60);
+        path.arcTo(QRectF(0.16, 0.16, 0.68, 0.68), 60, -300);
+        path.moveTo(0.5, 0.04);
+        path.lineTo(0.66, 0.17);
+        path.lineTo(0.5, 0.3);
     }
     painter->drawPath(path);
 }

@@ -31,6 +31,7 @@
 #include "library/presenter/Presenter.h"
 #include "boards/BoardModel.h"
 #include "boards/BoardPanels.h"
+#include "boards/ModelScene.h"
 #include "boards/BoardViewModel.h"
 #include "app/views/ShellWindows.h"
 #include "island/DictationLook.h"
@@ -292,6 +293,7 @@ private Q_SLOTS:
     void aReleaseFolderFindsTheNewerRelease();
     void aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged();
     void aBoardReplyOpensABoardThatTheNextQuestionKnows();
+    void aModelBoardShowsItsLiveScene();
     void aModelQuestionCarriesItsReferencePhoto();
     void aResultPutAwayStaysAway();
 
@@ -938,6 +940,41 @@ void TestComposition::aBoardReplyOpensABoardThatTheNextQuestionKnows()
     m_services->panels.clearTray->clearEverything();
     QCOMPARE(boards->openCount(), 0);
     QVERIFY(boards->contextText().isEmpty());
+    m_peer->setHandler({});
+    delegate.applicationWillTerminate();
+}
+
+// A board whose one item is a 3-D model shows the live scene, not the
+// still card, and its parts build.
+void TestComposition::aModelBoardShowsItsLiveScene()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    const QString reply = QStringLiteral(
+        "Here it is.\n[BOARD: {\"id\":\"atom\",\"title\":\"Atom\",\"items\":[{\"model\":{\"parts\":["
+        "{\"name\":\"core\",\"shape\":\"sphere\",\"size\":[0.4],\"color\":\"red\"},"
+        "{\"name\":\"orbit\",\"shape\":\"torus\",\"size\":[0.9,0.03]}],\"labels\":{\"core\":\"Nucleus\"}}}]}]\n");
+    m_peer->setHandler([&](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+        if (request.method != "POST" || request.path != QLatin1String("/v1/talk"))
+            return std::nullopt;
+        return talkReply(reply);
+    });
+    auto* boards = dynamic_cast<BoardPanels*>(m_services->boards.manager);
+    QVERIFY(boards);
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    delegate.assistant().askTyped(QStringLiteral("show me an atom"));
+    QTRY_COMPARE_WITH_TIMEOUT(boards->openCount(), 1, 30000);
+    auto* window = qobject_cast<QQuickWindow*>(boards->panel(QStringLiteral("atom")));
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!itemsNamed(window->contentItem(), QStringLiteral("modelView")).isEmpty(), 10000);
+    QQuickItem* view = itemsNamed(window->contentItem(), QStringLiteral("modelView")).first();
+    QVERIFY(view->inherits("QQuick3DViewport"));
+    auto* scene = view->property("scene").value<ModelScene*>();
+    QVERIFY(scene);
+    QTRY_COMPARE_WITH_TIMEOUT(scene->parts().size(), 2, 10000);
+    m_services->panels.clearTray->clearEverything();
+    QCOMPARE(boards->openCount(), 0);
     m_peer->setHandler({});
     delegate.applicationWillTerminate();
 }

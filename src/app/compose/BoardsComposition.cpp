@@ -35,6 +35,8 @@ BoardsComposition::BoardsComposition(const Needs& needs)
     photos.site = needs.webServices.wikipedia;
     photos.ssl = needs.webServices.requests.ssl;
     boards.environment.findPhoto = [photos](QString query) { return PhotoFinder::find(std::move(query), photos); };
+    boards.environment.models.reduceMotion = [] { return reduceMotion(); };
+    boards.environment.preferences = &Preferences::shared();
 
     // The pen runs round the paper on the ink stage of its display.
     InkStage* stage = &needs.inkStage;

@@ -43,5 +43,5 @@ Item {
     Component { id: photo; PhotoItem { look: root.entry.look; time: root.time } }
     Component { id: list; ListItem { look: root.entry.look } }
     Component { id: text; LookView { look: root.entry.look } }
-    Component { id: model; ModelStillItem { look: root.entry.look; onCloseRequested: root.closeRequested() } }
+    Component { id: model; ModelItem { look: root.entry.look; onCloseRequested: root.closeRequested() } }
 }

@@ -1,0 +1,70 @@
+#include "boards/ModelScenePart.h"
+
+#include "boards/shapes/MeshGeometry.h"
+
+#include <QGenericMatrix>
+#include <QMatrix4x4>
+
+
+namespace vimsel {
+
+ModelScenePart::ModelScenePart(const Mesh& mesh, const ModelMaterial& material, const QVector3D& shapeScale,
+                               QObject* parent)
+    : QObject(parent)
+    , m_geometry(std::make_unique<MeshGeometry>())
+    , m_material(material)
+    , m_shapeScale(shapeScale)
+{
+    m_geometry->setMesh(mesh);
+}
+
+ModelScenePart::~ModelScenePart() = default;
+
+QQuick3DGeometry* ModelScenePart::geometry() const
+{
+    return m_geometry.get();
+}
+
+QColor ModelScenePart::baseColor() const
+{
+    QColor color = m_material.diffuse.toRgb();
+    color.setAlphaF(m_material.opacity);
+    return color;
+}
+
+QVector3D ModelScenePart::emissive() const
+{
+    if (!m_material.emission.isValid())
+        return {};
+    const QColor c = m_material.emission.toRgb();
+    const QVector3D linear(ModelMaterial::linear(c.redF()), ModelMaterial::linear(c.greenF()),
+                           ModelMaterial::linear(c.blueF()));
+    return linear * m_material.emissionIntensity;
+}
+
+int ModelScenePart::patternKind() const
+{
+    return m_material.pattern ? ModelMaterial::shaderKind(m_material.pattern->kind) : -1;
+}
+
+void ModelScenePart::setPose(const QMatrix4x4& holder)
+{
+    const QVector3D position = holder.column(3).toVector3D();
+    const double scale = holder.column(0).toVector3D().length();
+    QMatrix3x3 turn;
+    for (int c = 0; c < 3; ++c) {
+        const QVector3D axis = holder.column(c).toVector3D() / float(scale > 0 ? scale : 1);
+        turn(0, c) = axis.x();
+        turn(1, c) = axis.y();
+        turn(2, c) = axis.z();
+    }
+    const QQuaternion rotation = QQuaternion::fromRotationMatrix(turn);
+    if (position == m_position && rotation == m_rotation && scale == m_scale)
+        return;
+    m_position = position;
+    m_rotation = rotation;
+    m_scale = scale;
+    Q_EMIT posed();
+}
+
+} // namespace vimsel

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "boards/ModelSceneBuilder.h"
+
+#include <QColor>
+#include <QObject>
+#include <QQuaternion>
+#include <QVector3D>
+#include <QtQml/qqmlregistration.h>
+#include <QtQuick3D/QQuick3DGeometry>
+
+#include <memory>
+
+namespace vimsel {
+
+class MeshGeometry;
+
+// One built part as its 3-D objects read it: the mesh, the material's
+// numbers and the holder's pose in the scene, set every frame.
+class ModelScenePart : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by its scene")
+    Q_PROPERTY(QQuick3DGeometry* geometry READ geometry CONSTANT)
+    Q_PROPERTY(QVector3D shapeScale READ shapeScale CONSTANT)
+    Q_PROPERTY(QColor baseColor READ baseColor CONSTANT)
+    Q_PROPERTY(double roughness READ roughness CONSTANT)
+    Q_PROPERTY(double metalness READ metalness CONSTANT)
+    Q_PROPERTY(double clearcoat READ clearcoat CONSTANT)
+    Q_PROPERTY(double clearcoatRoughness READ clearcoatRoughness CONSTANT)
+    Q_PROPERTY(bool glass READ glass CONSTANT)
+    Q_PROPERTY(QVector3D emissive READ emissive CONSTANT)
+    Q_PROPERTY(bool patterned READ patterned CONSTANT)
+    Q_PROPERTY(int patternKind READ patternKind CONSTANT)
+    Q_PROPERTY(QVector3D ink READ ink CONSTANT)
+    Q_PROPERTY(double patternScale READ patternScale CONSTANT)
+    Q_PROPERTY(double patternAmount READ patternAmount CONSTANT)
+    Q_PROPERTY(int axisA READ axisA CONSTANT)
+    Q_PROPERTY(int axisB READ axisB CONSTANT)
+    Q_PROPERTY(int axisC READ axisC CONSTANT)
+    Q_PROPERTY(QVector3D position READ position NOTIFY posed)
+    Q_PROPERTY(QQuaternion rotation READ rotation NOTIFY posed)
+    Q_PROPERTY(double scale READ scale NOTIFY posed)
+
+public:
+    ModelScenePart(const Mesh& mesh, const ModelMaterial& material, const QVector3D& shapeScale,
+                   QObject* parent = nullptr);
+    ~ModelScenePart() override;
+
+    QQuick3DGeometry* geometry() const;
+    QVector3D shapeScale() const { return m_shapeScale; }
+    QColor baseColor() const;
+    double roughness() const { return m_material.roughness; }
+    double metalness() const { return m_material.metalness; }
+    double clearcoat() const { return m_material.clearcoat; }
+    double clearcoatRoughness() const { return m_material.clearcoatRoughness; }
+    bool glass() const { return m_material.glass; }
+    QVector3D emissive() const;
+    bool patterned() const { return bool(m_material.pattern); }
+    int patternKind() const;
+    QVector3D ink() const { return m_material.pattern ? m_material.pattern->ink : QVector3D(); }
+    double patternScale() const { return m_material.pattern ? m_material.pattern->scale : 1; }
+    double patternAmount() const { return m_material.pattern ? m_material.pattern->amount : 0; }
+    int axisA() const { return m_material.pattern ? m_material.pattern->a : 0; }
+    int axisB() const { return m_material.pattern ? m_material.pattern->b : 1; }
+    int axisC() const { return m_material.pattern ? m_material.pattern->c : 2; }
+
+    QVector3D position() const { return m_position; }
+    QQuaternion rotation() const { return m_rotation; }
+    double scale() const { return m_scale; }
+    // The holder's transform in the scene, a turn and a uniform scale.
+    void setPose(const QMatrix4x4& holder);
+
+Q_SIGNALS:
+    void posed();
+
+private:
+    std::unique_ptr<MeshGeometry> m_geometry;
+    ModelMaterial m_material;
+    QVector3D m_shapeScale;
+    QVector3D m_position;
+    QQuaternion m_rotation;
+    double m_scale = 0.001;
+};
+
+} // namespace vimsel

@@ -1,0 +1,6 @@
+VARYING vec3 vimselObject;
+
+void MAIN()
+{
+    vimselObject = VERTEX;
+}
