@@ -16,6 +16,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -69,10 +70,13 @@ struct Shown {
 
     QImage grab()
     {
-        // Two frames so the scene has drawn what it was last given.
-        for (int i = 0; i < 3; ++i) {
+        // Two swapped frames so the scene has drawn what it was last given,
+        // however slow the machine is.
+        for (int i = 0; i < 2; ++i) {
+            QSignalSpy swapped(window.get(), &QQuickWindow::frameSwapped);
             window->update();
-            QTest::qWait(50);
+            if (!swapped.wait(30000))
+                qWarning("no frame was drawn in 30 s");
         }
         return window->grabWindow().convertToFormat(QImage::Format_RGB32);
     }
@@ -95,7 +99,8 @@ Shown show(QQmlEngine& engine, const char* qml, const QVariantMap& properties)
     if (auto* item = qobject_cast<QQuickItem*>(shown.root.get()))
         item->setParentItem(shown.window->contentItem());
     shown.window->show();
-    (void)QTest::qWaitForWindowExposed(shown.window.get());
+    if (!QTest::qWaitForWindowExposed(shown.window.get(), 30000))
+        qWarning("the window was not exposed in 30 s");
     return shown;
 }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vimsel.Kit
 import Vimsel.Notch
 import Vimsel.Results
 
@@ -51,7 +52,7 @@ Rectangle {
                 implicitHeight: 24
                 Accessible.role: Accessible.Button
                 Accessible.name: "Put this away"
-                NotchSymbol {
+                StrokeSymbol {
                     anchors.centerIn: parent
                     name: "xmark"
                     width: 10
