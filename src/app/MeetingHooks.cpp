@@ -45,7 +45,7 @@ QCoro::Task<> MeetingHooks::recoverRecordings(bool meetingRecovered)
     if (!weak)
         co_return;
     for (const Recording& recording : recordings)
-        m_app.pipeline().transcribe(recording);
+        m_app.pipeline().transcribe(recording, false);
     if (!meetingRecovered && recordings.isEmpty())
         co_return;
     show(m_app, QStringLiteral("Recovered an interrupted recording \u2013 it's in your library"));
@@ -187,11 +187,11 @@ void MeetingHooks::meetingFinished(const std::optional<Meeting>& meeting)
     openWatchPage(linked ? linked->id : meeting->id);
     if (notesNow) {
         if (linked)
-            m_app.pipeline().summarizeRecording(*linked);
+            m_app.pipeline().summarizeRecording(linked->id, false);
         else
-            m_app.pipeline().summarizeMeeting(*meeting);
+            m_app.pipeline().summarizeMeeting(meeting->id);
     } else if (MeetingNotesExport* notes = m_app.services().recordings.notesExport) {
-        notes->exportMeeting(*meeting);
+        notes->exportMeetingToObsidian(meeting->id);
     }
 }
 
@@ -225,7 +225,7 @@ void MeetingHooks::tabFinished(const Recording& recording)
         show(m_app, QStringLiteral("Meet tab video saved"));
         return;
     }
-    m_app.pipeline().transcribe(recording);
+    m_app.pipeline().transcribe(recording, false);
     openWatchPage(recording.id);
 }
 

@@ -13,6 +13,27 @@ QList<qsizetype> Graphemes::boundaries(const QString& text)
     return offsets;
 }
 
+QStringList Graphemes::words(const QString& text)
+{
+    const QList<qsizetype> starts = boundaries(text);
+    QStringList words;
+    QString word;
+    for (qsizetype i = 0; i + 1 < starts.size(); ++i) {
+        const QStringView character = QStringView(text).sliced(starts[i], starts[i + 1] - starts[i]);
+        const bool pair = character.size() >= 2 && character[0].isHighSurrogate() && character[1].isLowSurrogate();
+        const char32_t first = pair ? QChar::surrogateToUcs4(character[0], character[1]) : character[0].unicode();
+        if (QChar::isLetterOrNumber(first)) {
+            word += character;
+        } else if (!word.isEmpty()) {
+            words.append(word);
+            word.clear();
+        }
+    }
+    if (!word.isEmpty())
+        words.append(word);
+    return words;
+}
+
 qsizetype Graphemes::count(const QString& text)
 {
     return boundaries(text).size() - 1;

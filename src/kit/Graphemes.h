@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace vimsel {
 
@@ -19,6 +20,9 @@ public:
     // Offsets in UTF-16 units where characters start, plus the text's end:
     // "" gives {0}, "ab" gives {0, 1, 2}.
     static QList<qsizetype> boundaries(const QString& text);
+    // The runs of characters that are letters or numbers (by the first code
+    // point's Unicode properties), in order: every other character splits.
+    static QStringList words(const QString& text);
 };
 
 } // namespace vimsel

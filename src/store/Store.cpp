@@ -333,6 +333,41 @@ std::optional<Recording> Store::recording(const QUuid& id) const
     return std::nullopt;
 }
 
+bool Store::changeRecording(const QUuid& id, const std::function<void(Recording&)>& change)
+{
+    for (Recording& stored : m_recordings) {
+        if (stored.id == id) {
+            change(stored);
+            Q_EMIT recordingsChanged();
+            saveRecordings();
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<Meeting> Store::meeting(const QUuid& id) const
+{
+    for (const Meeting& meeting : m_meetings) {
+        if (meeting.id == id)
+            return meeting;
+    }
+    return std::nullopt;
+}
+
+bool Store::changeMeeting(const QUuid& id, const std::function<void(Meeting&)>& change)
+{
+    for (Meeting& stored : m_meetings) {
+        if (stored.id == id) {
+            change(stored);
+            Q_EMIT meetingsChanged();
+            saveMeetings();
+            return true;
+        }
+    }
+    return false;
+}
+
 void Store::updateMeeting(const Meeting& meeting)
 {
     for (Meeting& stored : m_meetings) {

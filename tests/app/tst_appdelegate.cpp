@@ -603,7 +603,7 @@ private Q_SLOTS:
         rig->meetings->onFinished(meeting);
         QCOMPARE(rig->log, QStringList({"dictation.message Meeting saved \u2013 writing notes\u2026",
                                         "open http://127.0.0.1:4747/watch/" + json::uuidText(recording.id),
-                                        "pipeline.summarizeRecording call.mov"}));
+                                        "pipeline.summarizeRecording " + json::uuidText(recording.id)}));
     }
 
     void meetingStarted()

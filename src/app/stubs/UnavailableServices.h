@@ -84,9 +84,10 @@ public:
 
 class Pipeline final : public RecordingPipeline, public StandIn {
 public:
-    QCoro::Task<> transcribe(Recording) override;
-    QCoro::Task<> summarizeRecording(Recording) override;
-    QCoro::Task<> summarizeMeeting(Meeting) override;
+    QCoro::Task<> transcribe(Recording, bool) override;
+    QCoro::Task<> summarizeRecording(QUuid, bool) override;
+    QCoro::Task<std::optional<QString>> summarizeMeeting(QUuid) override;
+    QCoro::Task<Import> importVideo(QString, Recording::Kind) override;
 };
 
 class Recovery final : public RecordingRecovery, public MeetingRecovery, public StandIn {
@@ -145,7 +146,12 @@ public:
     void clearEverything() override {}
     void beginRegionPick() override {}
     QWindow* panel() const override { return nullptr; }
-    void exportMeeting(const Meeting&) override {}
+    void exportMeetingToObsidian(const QUuid&) override {}
+    void exportRecordingToObsidian(const QUuid&) override {}
+    bool obsidianVaultExists() const override { return false; }
+    void chooseObsidianVault() override {}
+    QString obsidianNoteLocation(const QString&) const override { return {}; }
+    void openObsidianNote(const QString&) override {}
     void setWanted(bool) override {}
     void stop() override {}
     void speak(const QString&) override {}
@@ -155,7 +161,7 @@ public:
 class Links final : public MeetingLinks, public StandIn {
 public:
     explicit Links(std::function<void()> openMeetingsPage) : m_open(std::move(openMeetingsPage)) {}
-    void openWatchLink(const QUuid&) override
+    void show(const QUuid&) override
     {
         if (m_open)
             m_open();
