@@ -41,6 +41,56 @@ struct Export {
     QString error;
 };
 
+struct Opened {
+    std::shared_ptr<platform::MediaFiles::AudioReader> reader;
+    QString error;
+};
+
+struct Read {
+    std::optional<QByteArray> samples;
+    QString error;
+};
+
+// Plain functions, so that no lambda is built inside the caller's co_await.
+QCoro::Task<std::optional<platform::MediaFiles::Tracks>> readTracks(platform::MediaFiles& media, QString path)
+{
+    return offMainThread<std::optional<platform::MediaFiles::Tracks>>([&media, path] { return media.tracks(path); });
+}
+
+// The worker holds the folder until it is done with it.
+QCoro::Task<Export> exportAudio(platform::MediaFiles& media, QString path, QString destination,
+                                std::shared_ptr<std::atomic<bool>> stop, std::shared_ptr<QTemporaryDir> folder)
+{
+    return offMainThread<Export>([&media, path, destination, stop, folder] {
+        Export result;
+        result.done = media.exportAudio(path, destination, *stop, &result.error);
+        return result;
+    });
+}
+
+QCoro::Task<Opened> openAudio(platform::MediaFiles& media, QString path, int rate)
+{
+    return offMainThread<Opened>([&media, path, rate] {
+        Opened result;
+        result.reader = media.openAudio(path, rate, &result.error);
+        return result;
+    });
+}
+
+QCoro::Task<Read> readAudio(std::shared_ptr<platform::MediaFiles::AudioReader> reader, qsizetype frames)
+{
+    return offMainThread<Read>([reader, frames] {
+        Read result;
+        result.samples = reader->read(frames, &result.error);
+        return result;
+    });
+}
+
+QCoro::Task<> endStream(std::shared_ptr<RecognizerSegmentStream> stream)
+{
+    co_await stream->drain(true);
+}
+
 } // namespace
 
 FileTranscriber::Failure::Failure(qint64 bytes, QString text)
@@ -77,8 +127,7 @@ QCoro::Task<QList<TranscriptSegment>> FileTranscriber::transcribeOnDevice(QStrin
 QCoro::Task<FileTranscriber::AudioFile> FileTranscriber::audioFile(QString path, CancelToken cancel)
 {
     platform::MediaFiles& media = m_services.media;
-    const std::optional<platform::MediaFiles::Tracks> tracks =
-        co_await offMainThread<std::optional<platform::MediaFiles::Tracks>>([&media, path] { return media.tracks(path); });
+    const std::optional<platform::MediaFiles::Tracks> tracks = co_await readTracks(media, path);
     if (!tracks || (!tracks->audio && !tracks->video))
         throw DescribedError(notMediaText(path));
     if (tracks->audio && !tracks->video)
@@ -91,12 +140,7 @@ QCoro::Task<FileTranscriber::AudioFile> FileTranscriber::audioFile(QString path,
     const QString destination = folder->filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".m4a"));
     auto stop = std::make_shared<std::atomic<bool>>(false);
     const int handler = cancel.onCancel([stop] { stop->store(true); });
-    // The worker holds the folder until it is done with it.
-    const Export exported = co_await offMainThread<Export>([&media, path, destination, stop, folder] {
-        Export result;
-        result.done = media.exportAudio(path, destination, *stop, &result.error);
-        return result;
-    });
+    const Export exported = co_await exportAudio(media, path, destination, stop, folder);
     cancel.removeHandler(handler);
     throwIfCancelled(cancel);
     if (!exported.done) {
@@ -118,16 +162,8 @@ QCoro::Task<QList<TranscriptSegment>> FileTranscriber::transcribeWithRecognizer(
 
     platform::MediaFiles& media = m_services.media;
     const int rate = recognizer->sampleRate();
-    struct Opened {
-        std::shared_ptr<platform::MediaFiles::AudioReader> reader;
-        QString error;
-    };
     const QString path = audio.path;
-    const Opened opened = co_await offMainThread<Opened>([&media, path, rate] {
-        Opened result;
-        result.reader = media.openAudio(path, rate, &result.error);
-        return result;
-    });
+    const Opened opened = co_await openAudio(media, path, rate);
     if (!opened.reader)
         throw DescribedError(QStringLiteral("The sound of \u201c") + QFileInfo(path).fileName()
                              + QStringLiteral("\u201d could not be read: ") + opened.error);
@@ -135,24 +171,13 @@ QCoro::Task<QList<TranscriptSegment>> FileTranscriber::transcribeWithRecognizer(
     const AudioFormat format{double(rate), 1, AudioFormat::SampleType::Int16, true};
     const qsizetype bufferFrames = std::max<qsizetype>(1, rate / 2);
     auto stream = std::make_shared<RecognizerSegmentStream>(speech, QString(), recognizer->localeId(), nullptr);
-    struct Read {
-        std::optional<QByteArray> samples;
-        QString error;
-    };
     while (true) {
         if (cancel.isCancelled()) {
             // The stream's open recognition still ends and lets go.
-            [](std::shared_ptr<RecognizerSegmentStream> ending) -> QCoro::Task<> {
-                co_await ending->drain(true);
-            }(stream);
+            endStream(stream);
             throw CancellationError();
         }
-        const std::shared_ptr<platform::MediaFiles::AudioReader> reader = opened.reader;
-        const Read read = co_await offMainThread<Read>([reader, bufferFrames] {
-            Read result;
-            result.samples = reader->read(bufferFrames, &result.error);
-            return result;
-        });
+        const Read read = co_await readAudio(opened.reader, bufferFrames);
         if (!read.samples)
             throw DescribedError(QStringLiteral("The sound of \u201c") + QFileInfo(path).fileName()
                                  + QStringLiteral("\u201d could not be read: ") + read.error);

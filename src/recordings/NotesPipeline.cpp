@@ -24,6 +24,28 @@ namespace {
 const QString transcribing = QStringLiteral("Transcribing\u2026");
 const QString writingNotes = QStringLiteral("Writing notes\u2026");
 
+struct Copy {
+    bool done = false;
+    QString error;
+};
+
+// Plain functions, so that no lambda is built inside the caller's co_await.
+QCoro::Task<Copy> copyFile(QString from, QString to)
+{
+    return offMainThread<Copy>([from, to] {
+        QFile file(from);
+        Copy result;
+        result.done = file.copy(to);
+        result.error = file.errorString();
+        return result;
+    });
+}
+
+QCoro::Task<std::optional<double>> mediaDuration(platform::MediaFiles& media, QString path)
+{
+    return offMainThread<std::optional<double>>([&media, path] { return media.duration(path); });
+}
+
 } // namespace
 
 NotesPipeline::NotesPipeline(Services services, QObject* parent)
@@ -164,25 +186,13 @@ QCoro::Task<RecordingPipeline::Import> NotesPipeline::importVideo(QString path, 
     if (QDir::cleanPath(source.absolutePath()) != QDir::cleanPath(folder)) {
         if (QFileInfo::exists(QDir(folder).filePath(name)))
             name = QUuid::createUuid().toString(QUuid::WithoutBraces).left(6) + QLatin1Char(' ') + name;
-        const QString target = QDir(folder).filePath(name);
-        struct Copy {
-            bool done = false;
-            QString error;
-        };
-        const Copy copied = co_await offMainThread<Copy>([path, target] {
-            QFile file(path);
-            Copy result;
-            result.done = file.copy(target);
-            result.error = file.errorString();
-            return result;
-        });
+        const Copy copied = co_await copyFile(path, QDir(folder).filePath(name));
         if (!copied.done)
             co_return Import{std::nullopt, copied.error};
     }
     platform::MediaFiles& media = m_services.media;
     const QString placed = QDir(folder).filePath(name);
-    const std::optional<double> duration =
-        co_await offMainThread<std::optional<double>>([&media, placed] { return media.duration(placed); });
+    const std::optional<double> duration = co_await mediaDuration(media, placed);
 
     Recording recording;
     recording.id = QUuid::createUuid();

@@ -19,14 +19,13 @@ double RecordingThumbnails::frameTime(double duration)
     return std::min(std::max(duration / 3, 0.0), 2.0);
 }
 
-QCoro::Task<> RecordingThumbnails::make(Recording recording, platform::MediaFiles& media,
-                                        const Preferences& preferences, QString directory)
+namespace {
+
+// A plain function, so that no lambda is built inside the caller's co_await.
+QCoro::Task<bool> writeThumbnail(platform::MediaFiles& media, QString file, QString thumbnail, double at)
 {
-    const QString file = recording.fileUrl(preferences);
-    const QString thumbnail = Recording::thumbnailPath(directory, recording.id);
-    const double at = frameTime(recording.duration);
-    co_await offMainThread<bool>([&media, file, thumbnail, at] {
-        const std::optional<platform::MediaFiles::Frame> frame = media.frame(file, at, box);
+    return offMainThread<bool>([&media, file, thumbnail, at] {
+        const std::optional<platform::MediaFiles::Frame> frame = media.frame(file, at, RecordingThumbnails::box);
         if (!frame)
             return false;
         const QImage image(reinterpret_cast<const uchar*>(frame->rgb.constData()), frame->width, frame->height,
@@ -34,10 +33,20 @@ QCoro::Task<> RecordingThumbnails::make(Recording recording, platform::MediaFile
         QByteArray jpeg;
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "JPG", quality) || jpeg.isEmpty())
+        if (!image.save(&buffer, "JPG", RecordingThumbnails::quality) || jpeg.isEmpty())
             return false;
         return SafeFileWriter::write(thumbnail, jpeg);
     });
+}
+
+} // namespace
+
+QCoro::Task<> RecordingThumbnails::make(Recording recording, platform::MediaFiles& media,
+                                        const Preferences& preferences, QString directory)
+{
+    const QString file = recording.fileUrl(preferences);
+    const QString thumbnail = Recording::thumbnailPath(directory, recording.id);
+    co_await writeThumbnail(media, file, thumbnail, frameTime(recording.duration));
 }
 
 } // namespace vimsel

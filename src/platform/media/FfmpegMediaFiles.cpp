@@ -166,14 +166,19 @@ std::optional<MediaFiles::Frame> FfmpegMediaFiles::frame(const QString& path, do
                        AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!scaler)
         return std::nullopt;
+    // The scaler may write past a row's end: it gets wide, padded rows.
+    const int stride = (outWidth * 3 + 63) / 64 * 64;
+    QByteArray padded(qsizetype(stride) * (outHeight + 1), Qt::Uninitialized);
+    uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(padded.data()), nullptr, nullptr, nullptr};
+    const int strides[4] = {stride, 0, 0, 0};
+    if (sws_scale(scaler.get(), picture->data, picture->linesize, 0, picture->height, planes, strides) != outHeight)
+        return std::nullopt;
     MediaFiles::Frame out;
     out.width = outWidth;
     out.height = outHeight;
     out.rgb.resize(qsizetype(outWidth) * outHeight * 3);
-    uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(out.rgb.data())};
-    const int strides[1] = {outWidth * 3};
-    if (sws_scale(scaler.get(), picture->data, picture->linesize, 0, picture->height, planes, strides) != outHeight)
-        return std::nullopt;
+    for (int y = 0; y < outHeight; ++y)
+        std::copy_n(padded.constData() + qsizetype(y) * stride, outWidth * 3, out.rgb.data() + qsizetype(y) * outWidth * 3);
     return turned(out, turns);
 }
 
