@@ -67,9 +67,10 @@ AppDelegate::AppDelegate(AppServices services, QObject* parent)
     }
     m_hotkeys = m_services.dictation.makeHotkeys();
     m_windows = m_services.shell.makeWindows(m_navigation);
-    m_meetingHooks = std::make_unique<MeetingHooks>(*this, *this);
-    m_menuActions = std::make_unique<MenuActions>(*this, *this);
-    m_hotkeyDispatch = std::make_unique<HotkeyDispatch>(*this, *m_menuActions, *this);
+    m_meetingHooks = std::make_unique<MeetingHooks>(*this, MeetingHooks::Services::from(m_services), *this);
+    m_menuActions = std::make_unique<MenuActions>(*this, MenuActions::Services::from(m_services), *this);
+    m_hotkeyDispatch = std::make_unique<HotkeyDispatch>(*this, HotkeyDispatch::Services::from(m_services),
+                                                        *m_menuActions, *this);
     m_notchDwell.setSingleShot(true);
     m_notchDwell.setInterval(140);
     connect(&m_notchDwell, &QTimer::timeout, this, [this] { runNotchDwell(); });

@@ -31,7 +31,7 @@ public:
     explicit AppDelegate(AppServices services, QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    const AppServices& services() const override { return m_services; }
+    const AppServices& services() const { return m_services; }
     Store& store() override { return *m_services.shell.store; }
     const Settings& settings() const override;
 

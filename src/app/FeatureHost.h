@@ -4,11 +4,11 @@
 
 namespace vimsel {
 
-// What the delegate's helpers reach in common: the services, the store and
-// its settings, and the features made on first use.
+// What the delegate's helpers reach in common: the store and its settings,
+// and the features made on first use. Each helper takes the services it
+// uses at construction (its own `Services`), not all of AppServices.
 class FeatureHost {
 public:
-    virtual const AppServices& services() const = 0;
     virtual Store& store() = 0;
     virtual const Settings& settings() const = 0;
     virtual DictationController& controller() = 0;

@@ -20,8 +20,16 @@ QString flag(bool value)
 
 } // namespace
 
-HotkeyDispatch::HotkeyDispatch(Host& host, MenuActions& menu, QObject& lifetime)
+HotkeyDispatch::Services HotkeyDispatch::Services::from(const AppServices& s)
+{
+    return {s.shell.setShortcutRecorderHooks, s.shell.inputAccess, s.shell.microphoneStatus, s.notch.stack,
+            s.panels.clearTray, s.panels.handOff, s.screen.drawingBoard, s.screen.screenOverlay, s.screen.textPrompt,
+            s.cards.resultCard, s.cards.suggestionStrip};
+}
+
+HotkeyDispatch::HotkeyDispatch(Host& host, Services services, MenuActions& menu, QObject& lifetime)
     : m_app(host)
+    , m_services(std::move(services))
     , m_menu(menu)
     , m_weak(&lifetime)
 {
@@ -42,8 +50,8 @@ void HotkeyDispatch::configureShortcuts()
         if (weak)
             cancelShortcut(action);
     };
-    if (m_app.services().shell.setShortcutRecorderHooks) {
-        m_app.services().shell.setShortcutRecorderHooks(
+    if (m_services.setShortcutRecorderHooks) {
+        m_services.setShortcutRecorderHooks(
             [this, weak](HotkeyMonitor::Capture capture) {
                 if (weak)
                     m_app.hotkeys().capture = std::move(capture);
@@ -78,8 +86,8 @@ void HotkeyDispatch::startHotkeys()
                                : QStringLiteral("hotkey tap failed"));
     if (started)
         return;
-    if (m_app.settings().hasCompletedOnboarding && m_app.services().shell.inputAccess)
-        m_app.services().shell.inputAccess->prompt();
+    if (m_app.settings().hasCompletedOnboarding && m_services.inputAccess)
+        m_services.inputAccess->prompt();
     m_retry.stop();
     m_attempts = 0;
     m_retry.start();
@@ -108,11 +116,11 @@ void HotkeyDispatch::retryTick()
 
 QString HotkeyDispatch::permissionStates()
 {
-    platform::InputAccess* access = m_app.services().shell.inputAccess;
+    platform::InputAccess* access = m_services.inputAccess;
     const auto check = [access](bool (platform::InputAccess::*test)()) {
         return access && (access->*test)();
     };
-    const int mic = m_app.services().shell.microphoneStatus ? m_app.services().shell.microphoneStatus() : 0;
+    const int mic = m_services.microphoneStatus ? m_services.microphoneStatus() : 0;
     return QStringLiteral("ax=") + flag(check(&platform::InputAccess::trusted)) +
            QStringLiteral(" listen=") + flag(check(&platform::InputAccess::canListen)) +
            QStringLiteral(" post=") + flag(check(&platform::InputAccess::canPost)) +
@@ -153,22 +161,22 @@ void HotkeyDispatch::handleHotkeyEvent(const HotkeyMonitor::Event& event)
     // A running take is cancelled before the screen is cleared.
     if (dictation.phase().kind == DictationController::Phase::Kind::recording)
         dictation.handle(event);
-    else if (m_app.services().panels.clearTray)
-        m_app.services().panels.clearTray->clearEverything();
+    else if (m_services.clearTray)
+        m_services.clearTray->clearEverything();
 }
 
 bool HotkeyDispatch::somethingOnScreen()
 {
-    const AppServices& s = m_app.services();
-    if (s.panels.clearTray && s.panels.clearTray->hasMarks())
+    const Services& s = m_services;
+    if (s.clearTray && s.clearTray->hasMarks())
         return true;
-    if (s.screen.drawingBoard && (s.screen.drawingBoard->isDrawing() || s.screen.drawingBoard->hasMarks()))
+    if (s.drawingBoard && (s.drawingBoard->isDrawing() || s.drawingBoard->hasMarks()))
         return true;
-    if (s.screen.screenOverlay && s.screen.screenOverlay->markCount() > 0)
+    if (s.screenOverlay && s.screenOverlay->markCount() > 0)
         return true;
-    for (const CardPanelOwner* card : {static_cast<const CardPanelOwner*>(s.cards.resultCard),
-                                       static_cast<const CardPanelOwner*>(s.cards.suggestionStrip)}) {
-        if (card && card->panel() && s.notch.stack && s.notch.stack->holds(card->panel()))
+    for (const CardPanelOwner* card : {static_cast<const CardPanelOwner*>(s.resultCard),
+                                       static_cast<const CardPanelOwner*>(s.suggestionStrip)}) {
+        if (card && card->panel() && s.notchStack && s.notchStack->holds(card->panel()))
             return true;
     }
     return false;
@@ -190,7 +198,7 @@ void HotkeyDispatch::handleShortcut(ShortcutAction action, bool isDown, double h
 {
     using Event = HotkeyMonitor::Event;
     using PhaseKind = DictationController::Phase::Kind;
-    const AppServices& s = m_app.services();
+    const Services& s = m_services;
     switch (action) {
     case ShortcutAction::dictate:
     case ShortcutAction::command:
@@ -226,12 +234,12 @@ void HotkeyDispatch::handleShortcut(ShortcutAction action, bool isDown, double h
         togglePen();
         return;
     case ShortcutAction::typePrompt:
-        if (s.screen.textPrompt)
-            s.screen.textPrompt->show();
+        if (s.textPrompt)
+            s.textPrompt->show();
         return;
     case ShortcutAction::handOff:
-        if (s.panels.handOff)
-            s.panels.handOff->beginRegionPick();
+        if (s.handOff)
+            s.handOff->beginRegionPick();
         return;
     case ShortcutAction::openHome:
         m_app.showSettings(SettingsNavigation::Tab::home);
@@ -265,7 +273,7 @@ void HotkeyDispatch::cancelShortcut(ShortcutAction action)
 
 void HotkeyDispatch::togglePen()
 {
-    DrawingBoard* board = m_app.services().screen.drawingBoard;
+    DrawingBoard* board = m_services.drawingBoard;
     if (!board)
         return;
     if (board->isDrawing())

@@ -23,7 +23,6 @@ public:
     // What triggers and shortcuts reach; features are made on first use.
     class Host {
     public:
-        virtual const AppServices& services() const = 0;
         virtual const Settings& settings() const = 0;
         virtual HotkeyMonitor& hotkeys() = 0;
         virtual DictationController& controller() = 0;
@@ -34,8 +33,26 @@ public:
         ~Host() = default;
     };
 
+    // The services triggers and shortcuts use; any may be missing.
+    struct Services {
+        std::function<void(std::function<void(HotkeyMonitor::Capture)> begin, std::function<void()> end)>
+            setShortcutRecorderHooks;
+        platform::InputAccess* inputAccess = nullptr;
+        std::function<int()> microphoneStatus;
+        NotchStack* notchStack = nullptr;
+        ClearTray* clearTray = nullptr;
+        HandOff* handOff = nullptr;
+        DrawingBoard* drawingBoard = nullptr;
+        ScreenOverlay* screenOverlay = nullptr;
+        TextPromptPanel* textPrompt = nullptr;
+        ResultCard* resultCard = nullptr;
+        SuggestionStrip* suggestionStrip = nullptr;
+
+        static Services from(const AppServices& services);
+    };
+
     // The retry timer and every closure stop with `lifetime`.
-    HotkeyDispatch(Host& host, MenuActions& menu, QObject& lifetime);
+    HotkeyDispatch(Host& host, Services services, MenuActions& menu, QObject& lifetime);
 
     // Launch step 21: the custom shortcuts and the recorder's capture hooks.
     void configureShortcuts();
@@ -61,6 +78,7 @@ private:
     void togglePen();
 
     Host& m_app;
+    Services m_services;
     MenuActions& m_menu;
     QPointer<QObject> m_weak;
     QTimer m_retry;

@@ -25,8 +25,15 @@ void show(MeetingHooks::Host& app, const QString& text)
 
 } // namespace
 
-MeetingHooks::MeetingHooks(Host& host, QObject& lifetime)
+MeetingHooks::Services MeetingHooks::Services::from(const AppServices& s)
+{
+    return {s.recordings.recordingRecovery, s.recordings.notesExport, s.cloud.service, s.shell.setClipboardText,
+            s.shell.openUrl};
+}
+
+MeetingHooks::MeetingHooks(Host& host, Services services, QObject& lifetime)
     : m_app(host)
+    , m_services(std::move(services))
     , m_weak(&lifetime)
 {
 }
@@ -40,7 +47,7 @@ QCoro::Task<> MeetingHooks::recoverRecordings(bool meetingRecovered)
 {
     QPointer<QObject> weak = m_weak;
     QList<Recording> recordings;
-    if (RecordingRecovery* recovery = m_app.services().recordings.recordingRecovery)
+    if (RecordingRecovery* recovery = m_services.recordingRecovery)
         recordings = co_await recovery->recoverAll();
     if (!weak)
         co_return;
@@ -159,8 +166,8 @@ void MeetingHooks::meetingStarted()
 {
     const Settings& settings = m_app.settings();
     if (settings.copyRecordingNotice) {
-        if (m_app.services().shell.setClipboardText)
-            m_app.services().shell.setClipboardText(settings.recordingNoticeText);
+        if (m_services.setClipboardText)
+            m_services.setClipboardText(settings.recordingNoticeText);
         show(m_app, QStringLiteral("Recording \u2013 notice copied, paste it in the chat"));
     } else if (settings.recordingReminder) {
         show(m_app, QStringLiteral("Recording \u2013 let people know"));
@@ -173,8 +180,8 @@ void MeetingHooks::meetingFinished(const std::optional<Meeting>& meeting)
         show(m_app, QStringLiteral("Meeting stopped \u2013 nothing was said"));
         return;
     }
-    const bool notesNow = m_app.settings().autoSummarize && m_app.services().cloud.service &&
-                          m_app.services().cloud.service->canUseAI();
+    const bool notesNow = m_app.settings().autoSummarize && m_services.cloud &&
+                          m_services.cloud->canUseAI();
     show(m_app, notesNow ? QStringLiteral("Meeting saved \u2013 writing notes\u2026")
                          : QStringLiteral("Meeting saved"));
     std::optional<Recording> linked;
@@ -190,7 +197,7 @@ void MeetingHooks::meetingFinished(const std::optional<Meeting>& meeting)
             m_app.pipeline().summarizeRecording(linked->id, false);
         else
             m_app.pipeline().summarizeMeeting(meeting->id);
-    } else if (MeetingNotesExport* notes = m_app.services().recordings.notesExport) {
+    } else if (MeetingNotesExport* notes = m_services.notesExport) {
         notes->exportMeetingToObsidian(meeting->id);
     }
 }
@@ -232,14 +239,9 @@ void MeetingHooks::tabFinished(const Recording& recording)
 void MeetingHooks::openWatchPage(const QUuid& id)
 {
     const std::optional<QUrl> base = m_app.library().baseURL();
-    if (!base || !m_app.services().shell.openUrl)
+    if (!base || !m_services.openUrl)
         return;
-    QUrl page = *base;
-    QString path = page.path();
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    page.setPath(path + QStringLiteral("watch/") + json::uuidText(id));
-    m_app.services().shell.openUrl(page);
+    m_services.openUrl(LibraryServer::watchPage(*base, id));
 }
 
 } // namespace vimsel

@@ -31,8 +31,19 @@ public:
         ~Host() = default;
     };
 
+    // The services the hooks use; any may be missing.
+    struct Services {
+        RecordingRecovery* recordingRecovery = nullptr;
+        MeetingNotesExport* notesExport = nullptr;
+        CloudService* cloud = nullptr;
+        std::function<void(const QString&)> setClipboardText;
+        std::function<void(const QUrl&)> openUrl;
+
+        static Services from(const AppServices& services);
+    };
+
     // Callbacks and tasks outliving `lifetime` do nothing.
-    MeetingHooks(Host& host, QObject& lifetime);
+    MeetingHooks(Host& host, Services services, QObject& lifetime);
 
     // Launch step 27: what `recoverInterrupted` gave, then the recordings.
     void recover(std::optional<Meeting> recovered);
@@ -53,6 +64,7 @@ private:
     void openWatchPage(const QUuid& id);
 
     Host& m_app;
+    Services m_services;
     QPointer<QObject> m_weak;
 };
 

@@ -16,8 +16,15 @@ using Window = WindowHost::Window;
 
 } // namespace
 
-MenuActions::MenuActions(Host& host, QObject& lifetime)
+MenuActions::Services MenuActions::Services::from(const AppServices& s)
+{
+    return {s.shell.openUrl, s.updates.updater, s.notch.homePanel, s.meetings.meetingLinks, s.cloud.service,
+            s.shell.preferences};
+}
+
+MenuActions::MenuActions(Host& host, Services services, QObject& lifetime)
     : m_app(host)
+    , m_services(std::move(services))
     , m_weak(&lifetime)
 {
 }
@@ -137,8 +144,8 @@ void MenuActions::openLibrary()
         m_app.controller().showMessage(QStringLiteral("The library isn't available yet."), false);
         return;
     }
-    if (m_app.services().shell.openUrl)
-        m_app.services().shell.openUrl(*base);
+    if (m_services.openUrl)
+        m_services.openUrl(*base);
 }
 
 void MenuActions::pickStyle(const QString& choice)
@@ -191,13 +198,13 @@ void MenuActions::pickLanguage(const QString& choice)
 
 void MenuActions::checkForUpdates()
 {
-    if (AppUpdater* updater = m_app.services().updates.updater)
+    if (AppUpdater* updater = m_services.updater)
         updater->checkForUpdates();
 }
 
 void MenuActions::relaunchToUpdate()
 {
-    if (AppUpdater* updater = m_app.services().updates.updater)
+    if (AppUpdater* updater = m_services.updater)
         updater->installNow();
 }
 
@@ -207,8 +214,8 @@ bool MenuActions::reopen()
     const bool visible = windows.isVisible(Window::settings) ||
                          windows.isVisible(Window::fileTranscription) ||
                          windows.isVisible(Window::welcome);
-    if (!visible && m_app.services().notch.homePanel)
-        m_app.services().notch.homePanel->toggle();
+    if (!visible && m_services.homePanel)
+        m_services.homePanel->toggle();
     return visible;
 }
 
@@ -230,15 +237,15 @@ void MenuActions::openLink(const QString& text)
         if (!link.meetingID) {
             diagnosticLog(QStringLiteral("links: ") + link.note);
             m_app.showSettings(Tab::meetings);
-        } else if (MeetingLinks* meetings = m_app.services().meetings.meetingLinks) {
+        } else if (MeetingLinks* meetings = m_services.meetingLinks) {
             meetings->show(*link.meetingID);
         } else {
             m_app.showSettings(Tab::meetings);
         }
         return;
     case ShellLink::Kind::SignIn: {
-        if (link.email && m_app.services().cloud.service)
-            m_app.services().cloud.service->prefillSignIn(*link.email);
+        if (link.email && m_services.cloud)
+            m_services.cloud->prefillSignIn(*link.email);
         WindowHost& windows = m_app.windows();
         windows.activate();
         if (windows.isVisible(Window::welcome))
@@ -261,7 +268,7 @@ QCoro::Task<> MenuActions::finishBrowserSignIn(QUrl url)
     QPointer<QObject> weak = m_weak;
     bool signedIn = false;
     QString refusal = QStringLiteral("no account service");
-    if (CloudService* cloud = m_app.services().cloud.service) {
+    if (CloudService* cloud = m_services.cloud) {
         const CloudResult<void> result = co_await cloud->finishBrowserSignIn(std::move(url));
         signedIn = result.ok();
         if (!signedIn)
@@ -285,8 +292,8 @@ void MenuActions::applyCaptureVisibility()
 {
     // On when the preference is missing or holds something else.
     bool visible = true;
-    if (m_app.services().shell.preferences) {
-        const QVariant value = m_app.services().shell.preferences->value(QStringLiteral("showInRecordings"));
+    if (m_services.preferences) {
+        const QVariant value = m_services.preferences->value(QStringLiteral("showInRecordings"));
         const QString text = value.toString();
         if (value.typeId() == QMetaType::Bool)
             visible = value.toBool();

@@ -28,8 +28,20 @@ public:
         ~Host() = default;
     };
 
+    // The services the menu's actions use; any may be missing.
+    struct Services {
+        std::function<void(const QUrl&)> openUrl;
+        AppUpdater* updater = nullptr;
+        HomePanel* homePanel = nullptr;
+        MeetingLinks* meetingLinks = nullptr;
+        CloudService* cloud = nullptr;
+        Preferences* preferences = nullptr;
+
+        static Services from(const AppServices& services);
+    };
+
     // Tasks still running when `lifetime` goes drop what is left.
-    MenuActions(Host& host, QObject& lifetime);
+    MenuActions(Host& host, Services services, QObject& lifetime);
 
     void perform(const MenuRow& row);
     void toggleDictation();
@@ -58,6 +70,7 @@ private:
     void openLink(const QString& link);
 
     Host& m_app;
+    Services m_services;
     QPointer<QObject> m_weak;
 };
 

@@ -67,6 +67,7 @@ public:
 
     QWindow* panel() const;
     bool showing() const { return m_showing; }
+    const Services& services() const { return m_services; }
     // The region the marks are on, y-down.
     QRectF markedRegion() const;
     // The pill's window frame, y-down.

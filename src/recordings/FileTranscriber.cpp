@@ -57,11 +57,11 @@ QCoro::Task<std::optional<platform::MediaFiles::Tracks>> readTracks(platform::Me
     return offMainThread<std::optional<platform::MediaFiles::Tracks>>([&media, path] { return media.tracks(path); });
 }
 
-// The worker holds the folder until it is done with it.
+// The caller keeps the destination's folder while it waits.
 QCoro::Task<Export> exportAudio(platform::MediaFiles& media, QString path, QString destination,
-                                std::shared_ptr<std::atomic<bool>> stop, std::shared_ptr<QTemporaryDir> folder)
+                                std::shared_ptr<std::atomic<bool>> stop)
 {
-    return offMainThread<Export>([&media, path, destination, stop, folder] {
+    return offMainThread<Export>([&media, path, destination, stop] {
         Export result;
         result.done = media.exportAudio(path, destination, *stop, &result.error);
         return result;
@@ -140,7 +140,7 @@ QCoro::Task<FileTranscriber::AudioFile> FileTranscriber::audioFile(QString path,
     const QString destination = folder->filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".m4a"));
     auto stop = std::make_shared<std::atomic<bool>>(false);
     const int handler = cancel.onCancel([stop] { stop->store(true); });
-    const Export exported = co_await exportAudio(media, path, destination, stop, folder);
+    const Export exported = co_await exportAudio(media, path, destination, stop);
     cancel.removeHandler(handler);
     throwIfCancelled(cancel);
     if (!exported.done) {

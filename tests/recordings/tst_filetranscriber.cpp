@@ -18,11 +18,12 @@ using namespace vimsel;
 
 namespace {
 
-// Every file left below a folder.
+// What exported sound left below a folder: its private folders and M4A
+// files (other programs keep their own things there too).
 QStringList filesBelow(const QString& folder)
 {
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QStringList found = QDir(folder).entryList({"vimsel-audio-*"}, QDir::AllEntries | QDir::Hidden);
+    QDirIterator it(folder, {"*.m4a"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
         found.append(it.next());
     return found;
@@ -103,7 +104,6 @@ private Q_SLOTS:
         QVERIFY2(!result.error, qPrintable(failure(result.error)));
         QVERIFY(!result.value->isEmpty());
         QVERIFY(filesBelow(m_runtime.path()).isEmpty());
-        QVERIFY(QDir(m_runtime.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     }
 
     void failures_data()

@@ -27,26 +27,6 @@ QJsonObject TabRecordings::handle(const QJsonObject&)
                        {QStringLiteral("error"), QStringLiteral("tab recordings aren't available yet")}};
 }
 
-QCoro::Task<> Pipeline::transcribe(Recording, bool)
-{
-    co_return;
-}
-
-QCoro::Task<> Pipeline::summarizeRecording(QUuid, bool)
-{
-    co_return;
-}
-
-QCoro::Task<std::optional<QString>> Pipeline::summarizeMeeting(QUuid)
-{
-    co_return std::nullopt;
-}
-
-QCoro::Task<RecordingPipeline::Import> Pipeline::importVideo(QString, Recording::Kind)
-{
-    co_return Import{std::nullopt, QStringLiteral("Recordings aren't available yet.")};
-}
-
 QCoro::Task<QList<Recording>> Recovery::recoverAll()
 {
     co_return QList<Recording>();

@@ -82,14 +82,6 @@ public:
     std::optional<QUrl> baseURL() const override { return std::nullopt; }
 };
 
-class Pipeline final : public RecordingPipeline, public StandIn {
-public:
-    QCoro::Task<> transcribe(Recording, bool) override;
-    QCoro::Task<> summarizeRecording(QUuid, bool) override;
-    QCoro::Task<std::optional<QString>> summarizeMeeting(QUuid) override;
-    QCoro::Task<Import> importVideo(QString, Recording::Kind) override;
-};
-
 class Recovery final : public RecordingRecovery, public MeetingRecovery, public StandIn {
 public:
     QCoro::Task<QList<Recording>> recoverAll() override;
@@ -132,7 +124,6 @@ class Silent final : public WhatsNewCard,
                      public ClearTray,
                      public HandOff,
                      public SuggestionStrip,
-                     public MeetingNotesExport,
                      public TourMusic,
                      public NoticeVoice,
                      public StandIn {
@@ -146,29 +137,9 @@ public:
     void clearEverything() override {}
     void beginRegionPick() override {}
     QWindow* panel() const override { return nullptr; }
-    void exportMeetingToObsidian(const QUuid&) override {}
-    void exportRecordingToObsidian(const QUuid&) override {}
-    bool obsidianVaultExists() const override { return false; }
-    void chooseObsidianVault() override {}
-    QString obsidianNoteLocation(const QString&) const override { return {}; }
-    void openObsidianNote(const QString&) override {}
     void setWanted(bool) override {}
     void stop() override {}
     void speak(const QString&) override {}
-};
-
-// Meeting links open the Meetings page until meetings can be found.
-class Links final : public MeetingLinks, public StandIn {
-public:
-    explicit Links(std::function<void()> openMeetingsPage) : m_open(std::move(openMeetingsPage)) {}
-    void show(const QUuid&) override
-    {
-        if (m_open)
-            m_open();
-    }
-
-private:
-    std::function<void()> m_open;
 };
 
 } // namespace vimsel::unavailable

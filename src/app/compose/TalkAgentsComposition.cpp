@@ -1,21 +1,23 @@
-#include "app/ShellComposition.h"
+#include "app/compose/TalkComposition.h"
 
 #include "actions/agents/DesktopAgents.h"
 #include "actions/agents/ReplyDrafter.h"
-#include "dictation/TextInserter.h"
-#include "kit/OffMainThread.h"
-#include "panels/PanelSet.h"
-#include "screen/ScreenReader.h"
+#include "app/compose/CloudComposition.h"
+#include "app/compose/ScreenComposition.h"
 #include "cloud/PromptTemplates.h"
 #include "cloud/VimselCloud.h"
+#include "dictation/TextInserter.h"
+#include "kit/OffMainThread.h"
+#include "platform/AccessibilityTree.h"
 #include "platform/AppIds.h"
-#include "platform/input/XTestKeyPoster.h"
-#include "platform/overlay/X11OverlayShaping.h"
-#include "platform/pointer/X11PointerWatch.h"
+#include "platform/FrontApps.h"
+#include "platform/KeyPoster.h"
 #include "screen/MarkOverlay.h"
+#include "screen/ScreenReader.h"
 #include "speech/DescribedError.h"
 #include "store/Store.h"
 #include "talk/TalkAssistant.h"
+#include "talk/TalkScreenshot.h"
 
 #include <QClipboard>
 #include <QCoroTimer>
@@ -25,10 +27,8 @@
 
 namespace vimsel {
 
-void ShellComposition::makeAgents(TalkAssistant& assistant)
+void TalkComposition::makeAgents(TalkAssistant& assistant)
 {
-    if (!m_keyPoster)
-        m_keyPoster = std::make_unique<platform::XTestKeyPoster>(m_postedKeys);
     QPointer<TalkAssistant> live(&assistant);
     DesktopAgents::Services s;
 
@@ -45,8 +45,8 @@ void ShellComposition::makeAgents(TalkAssistant& assistant)
     host.sleep = [](double seconds) -> QCoro::Task<> {
         co_await QCoro::sleepFor(std::chrono::milliseconds(qint64(seconds * 1000)));
     };
-    host.canUseAI = [this] { return m_cloud->canUseAI(); };
-    host.complete = [this](CompletionRequest request) { return m_cloud->complete(std::move(request)); };
+    host.canUseAI = [this] { return m_needs.cloud.cloud().canUseAI(); };
+    host.complete = [this](CompletionRequest request) { return m_needs.cloud.cloud().complete(std::move(request)); };
     host.render = [](QString id, PromptVariables variables) { return PromptTemplates::builtIn().render(id, variables); };
     host.isLive = [live](int run) { return live && live->agentRunIsLive(run); };
     host.isCurrent = [live](int run) { return live && live->agentRunIsCurrent(run); };
@@ -80,26 +80,25 @@ void ShellComposition::makeAgents(TalkAssistant& assistant)
             resume(false);
     };
 
-    s.watch.pointer = m_pointer.get();
+    s.watch.pointer = &m_needs.pointer;
     s.watch.clock = &platform::Clock::system();
     s.watch.pixelRatio = [] {
         const QScreen* screen = QGuiApplication::primaryScreen();
         return screen ? screen->devicePixelRatio() : 1.0;
     };
-    s.overlay.engine = &m_engine;
-    s.overlay.shaping = m_shaping.get();
+    s.overlay.engine = &m_needs.engine;
+    s.overlay.shaping = &m_needs.shaping;
 
-    platform::AccessibilityTree* tree = m_accessibilityTree.get();
+    platform::AccessibilityTree* tree = &m_needs.accessibility;
     AgentActions::Services& acting = s.actions;
-    acting.keys = m_keyPoster.get();
+    acting.keys = &m_needs.keys;
     acting.pressControl = [tree](QPointF point) {
         return tree->pressAt(point.toPoint(), [point](const platform::AccessibilityTree::Node& node) {
             return AgentActions::pressable(node, point);
         });
     };
     acting.showClickTarget = [this](QPointF point, const ScreenShot& shot) {
-        if (m_overlay)
-            m_overlay->showClick(point, QRectF(shot.displayBounds), MarkShot{shot.jpeg, QRectF(shot.displayBounds), shot.taken});
+        m_needs.screen.overlay().showClick(point, QRectF(shot.displayBounds), MarkShot{shot.jpeg, QRectF(shot.displayBounds), shot.taken});
     };
     acting.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     acting.sleep = host.sleep;
@@ -107,7 +106,7 @@ void ShellComposition::makeAgents(TalkAssistant& assistant)
     MacAgentLoop::Services& mac = s.mac;
     mac.capture = [this]() -> QCoro::Task<ScreenShot> {
         try {
-            co_return co_await m_talkScreenshot->capture(m_talkScreenshot->displayBoundsUnderMouse(),
+            co_return co_await m_needs.screen.screenshot().capture(m_needs.screen.screenshot().displayBoundsUnderMouse(),
                                                          MacAgentLoop::longSide, {});
         } catch (const CaptureError& error) {
             throw DescribedError(error.text());
@@ -120,11 +119,11 @@ void ShellComposition::makeAgents(TalkAssistant& assistant)
         return hit->node.title.isEmpty() ? hit->node.description : hit->node.title;
     };
     mac.terminalInFront = [this] {
-        const std::optional<platform::FrontApps::App> front = m_frontApps->frontmost();
+        const std::optional<platform::FrontApps::App> front = m_needs.frontApps.frontmost();
         return front && platform::AppIds::isTerminal(front->appID);
     };
     mac.frontWindowText = [this, tree]() -> std::optional<QString> {
-        const std::optional<platform::FrontApps::App> front = m_frontApps->frontmost();
+        const std::optional<platform::FrontApps::App> front = m_needs.frontApps.frontmost();
         if (!front)
             return std::nullopt;
         const std::optional<platform::AccessibilityTree::Node> window = tree->focusedWindow(front->pid, 0.3);
@@ -136,24 +135,24 @@ void ShellComposition::makeAgents(TalkAssistant& assistant)
         return text;
     };
 
-    s.browser.bridge = &m_browser;
-    s.browser.files = &m_browser;
+    s.browser.bridge = &m_needs.browserBridge;
+    s.browser.files = &m_needs.browserFiles;
     m_agents = std::make_unique<DesktopAgents>(std::move(s));
 }
 
-void ShellComposition::makeDrafter(TalkAssistant& assistant)
+void TalkComposition::makeDrafter(TalkAssistant& assistant)
 {
     QPointer<TalkAssistant> live(&assistant);
-    platform::AccessibilityTree* tree = m_accessibilityTree.get();
-    ScreenReader* screen = m_screenReader.get();
+    platform::AccessibilityTree* tree = &m_needs.accessibility;
+    ScreenReader* screen = &m_needs.screen.reader();
     ReplyDrafter::Services s;
     s.settings = [] { return Store::shared().settings(); };
     s.history = [] { return Store::shared().history(); };
-    s.canUseAI = [this] { return m_cloud->canUseAI(); };
-    s.complete = [this](CompletionRequest request) { return m_cloud->complete(std::move(request)); };
+    s.canUseAI = [this] { return m_needs.cloud.cloud().canUseAI(); };
+    s.complete = [this](CompletionRequest request) { return m_needs.cloud.cloud().complete(std::move(request)); };
     s.render = [](QString id, PromptVariables variables) { return PromptTemplates::builtIn().render(id, variables); };
-    s.frontmost = [this] { return m_frontApps->frontmost(); };
-    s.activate = [this](ReplyDrafter::App app) { return m_frontApps->activate(app, 0); };
+    s.frontmost = [this] { return m_needs.frontApps.frontmost(); };
+    s.activate = [this](ReplyDrafter::App app) { return m_needs.frontApps.activate(app, 0); };
     s.focusedWindowTitle = [tree](qint64 pid) -> std::optional<QString> {
         const std::optional<platform::AccessibilityTree::Node> window = tree->focusedWindow(pid, 0.2);
         return window ? std::optional<QString>(window->title) : std::nullopt;
@@ -161,7 +160,7 @@ void ShellComposition::makeDrafter(TalkAssistant& assistant)
     s.focusIsTextEntry = [screen](qint64 pid) { return screen->focusIsTextEntry(pid); };
     s.focusIsSearchField = [screen](qint64 pid) { return screen->focusIsSearchField(pid); };
     s.readElements = [this, screen](qint64 pid) -> QCoro::Task<QList<ScreenElement>> {
-        const QRectF display(m_talkScreenshot->displayBoundsUnderMouse());
+        const QRectF display(m_needs.screen.screenshot().displayBoundsUnderMouse());
         co_return co_await offMainThread<QList<ScreenElement>>(
             [screen, pid, display] { return screen->read(pid, 400, display, 0.5); });
     };
@@ -170,10 +169,10 @@ void ShellComposition::makeDrafter(TalkAssistant& assistant)
             return AgentActions::pressable(node, point);
         });
     };
-    s.click = [this](QPointF point) { m_keyPoster->click(point.toPoint(), 1, 1); };
+    s.click = [this](QPointF point) { m_needs.keys.click(point.toPoint(), 1, 1); };
     s.insert = [this](QString text, bool restore) {
-        if (m_inserter)
-            m_inserter->insert(text, restore);
+        if (TextInserter* inserter = m_needs.inserter())
+            inserter->insert(text, restore);
     };
     s.putOnClipboard = [](QString text) {
         QClipboard* clipboard = QGuiApplication::clipboard();

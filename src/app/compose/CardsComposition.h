@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/AppServices.h"
+
+#include <memory>
+
+class QQmlEngine;
+
+namespace vimsel {
+
+class AnswerCard;
+class CardStack;
+class Companion;
+class ResultCardModel;
+class SuggestionStripCard;
+class WebLookupService;
+
+namespace platform {
+class Calendar;
+class DefaultApps;
+class LocaleDateFormat;
+class OverlayShaping;
+} // namespace platform
+
+// The cards of answers: the answer card, the result card with its web
+// lookups and calendar, and the follow-up strip under the notch.
+class CardsComposition {
+public:
+    struct Needs {
+        QQmlEngine& engine;
+        platform::OverlayShaping& shaping;
+        platform::LocaleDateFormat& dates;
+        platform::DefaultApps& defaultApps;
+        platform::Calendar& calendar;
+        CardStack& stack;
+        SoundCues& cues;
+        Companion& companion;
+    };
+
+    explicit CardsComposition(const Needs& needs);
+    ~CardsComposition();
+
+    AnswerCard& answerCard() { return *m_answerCard; }
+    ResultCardModel& resultCard() { return *m_resultCard; }
+    SuggestionStripCard& suggestionStrip() { return *m_suggestionStrip; }
+
+    // cards.*
+    void provide(AppServices& services);
+
+private:
+    std::unique_ptr<AnswerCard> m_answerCard;
+    std::unique_ptr<WebLookupService> m_webLookups;
+    std::unique_ptr<ResultCardModel> m_resultCard;
+    std::unique_ptr<SuggestionStripCard> m_suggestionStrip;
+};
+
+} // namespace vimsel

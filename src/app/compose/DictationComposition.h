@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/AppServices.h"
+
+#include <functional>
+#include <memory>
+
+namespace vimsel {
+
+class Cleaner;
+class InserterPaster;
+class MediaDucker;
+class MicTrouble;
+class NotchPresenter;
+class SpeechCapture;
+class SteadyTakeClock;
+class TextInserter;
+class VimselCloud;
+class VocabularyLearner;
+
+namespace platform {
+class ActiveWindow;
+class FrontApps;
+class KeyPoster;
+class KeyWatch;
+class SpeechRecognitionService;
+class StreamVolumes;
+class TextFields;
+} // namespace platform
+
+// Dictation: the hotkeys, the controller with its recognizer, cleaner,
+// inserter, ducking and vocabulary, and the microphone-trouble card; and the
+// on-device speech models the settings' language prepares.
+class DictationComposition {
+public:
+    struct Needs {
+        QString dataFolder;
+        platform::SpeechRecognitionService& speech;
+        platform::StreamVolumes& streamVolumes;
+        platform::KeyPoster& keys;
+        platform::ActiveWindow& activeWindow;
+        platform::TextFields& textFields;
+        platform::FrontApps& frontApps;
+        // The key watch of each hotkey monitor.
+        std::function<std::unique_ptr<platform::KeyWatch>()> makeKeyWatch;
+        VimselCloud& cloud;
+        SoundCues& cues;
+        NotchPresenter& notch;
+        std::function<void(SettingsNavigation::Tab)> showSettings;
+    };
+
+    explicit DictationComposition(const Needs& needs);
+    ~DictationComposition();
+
+    // The inserter of the controller made last, else none.
+    TextInserter* inserter() { return m_inserter.get(); }
+
+    std::unique_ptr<DictationController> makeController(Store& store);
+
+    // dictation.*, speech.prepare
+    void provide(AppServices& services);
+
+private:
+    Needs m_needs;
+    std::unique_ptr<SpeechCapture> m_transcriber;
+    std::unique_ptr<SteadyTakeClock> m_takeClock;
+    std::unique_ptr<MicTrouble> m_micTrouble;
+    std::unique_ptr<Cleaner> m_cleaner;
+    std::unique_ptr<TextInserter> m_inserter;
+    std::unique_ptr<InserterPaster> m_paster;
+    std::unique_ptr<MediaDucker> m_ducker;
+    std::unique_ptr<VocabularyLearner> m_learner;
+};
+
+} // namespace vimsel

@@ -1,0 +1,43 @@
+#include "app/compose/StandInsComposition.h"
+
+namespace vimsel {
+
+StandInsComposition::StandInsComposition(const Needs&) {}
+
+StandInsComposition::~StandInsComposition() = default;
+
+void StandInsComposition::provide(AppServices& s)
+{
+    // Meetings: meeting notes, video, call detection, browser-tab recordings.
+    s.meetings.makeRecorder = [](Store&) { return std::make_unique<unavailable::Meetings>(); };
+    s.meetings.makeVideoRecorder = [](Store&) { return std::make_unique<unavailable::Video>(); };
+    s.meetings.makeDetector = [](Store&, MeetingRecorder&) { return std::make_unique<unavailable::Detector>(); };
+    s.meetings.makeVideoDirector = [](MeetingVideoRecorder&) { return std::make_unique<unavailable::Director>(); };
+    s.meetings.makeTabReceiver = [](Store&) { return std::make_unique<unavailable::TabRecordings>(); };
+    s.meetings.meetingCountdown = &m_quiet;
+    s.meetings.meetingRecovery = &m_recovery;
+
+    // Recordings: their recovery.
+    s.recordings.recordingRecovery = &m_recovery;
+
+    // The local server: the library's pages and the browser extension.
+    s.server.makeLibraryServer = [](Store&, RecordingPipeline&) { return std::make_unique<unavailable::Library>(); };
+    s.server.browserSetup = &m_silent;
+    s.server.browserBridge = &m_browser;
+
+    // Software updates.
+    s.updates.updater = &m_updater;
+    s.updates.whatsNew = &m_silent;
+
+    // Results: the result deck, day suggestions and routines.
+    s.results.daySuggestions = &m_suggestions;
+    s.results.suggestionOffer = &m_silent;
+    s.results.makeRoutines = [](Store&, AssistantController&) { return std::make_unique<unavailable::Quiet>(); };
+
+    // Connectors and helpers.
+    s.connectors.connectorSuggestions = &m_quiet;
+    s.connectors.skillResearch = &m_quiet;
+    s.helpers.helperDock = &m_quiet;
+}
+
+} // namespace vimsel

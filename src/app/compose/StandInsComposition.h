@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/AppServices.h"
+#include "app/stubs/UnavailableServices.h"
+
+#include <functional>
+#include <memory>
+
+namespace vimsel {
+
+// The stand-ins of the areas not built yet, one block per area in
+// provide(): none pretends to work (see UnavailableServices.h). An area that
+// lands takes its block out, fills its slots from its own composition, and
+// takes its rows out of tst_composition's waiting table.
+class StandInsComposition {
+public:
+    struct Needs {
+        std::function<void(SettingsNavigation::Tab)> showSettings;
+    };
+
+    explicit StandInsComposition(const Needs& needs);
+    ~StandInsComposition();
+
+    // Waits for the updates area: what the crash card names as the version.
+    AppUpdater& updater() { return m_updater; }
+    // Waits for the local server: no browser extension has ever polled.
+    BrowserBridge& browserBridge() { return m_browser; }
+    BrowserFiles& browserFiles() { return m_browser; }
+
+    // meetings.*, recordings.*, server.*, updates.*, results.*, connectors.*, helpers.*
+    void provide(AppServices& services);
+
+private:
+    unavailable::Updater m_updater;
+    unavailable::Quiet m_quiet;
+    unavailable::Suggestions m_suggestions;
+    unavailable::Silent m_silent;
+    unavailable::Recovery m_recovery;
+    unavailable::Browser m_browser;
+};
+
+} // namespace vimsel

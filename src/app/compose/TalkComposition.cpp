@@ -1,0 +1,314 @@
+#include "app/compose/TalkComposition.h"
+
+#include "actions/documents/ActiveDocument.h"
+#include "actions/guides/GuideControl.h"
+#include "actions/guides/GuideStepLines.h"
+#include "actions/guides/LessonPlayer.h"
+#include "actions/reply/ReplyDispatcher.h"
+#include "actions/sketch/SketchLines.h"
+#include "app/compose/ActionsComposition.h"
+#include "app/compose/CardsComposition.h"
+#include "app/compose/CloudComposition.h"
+#include "app/compose/GuidesComposition.h"
+#include "app/compose/JobsComposition.h"
+#include "app/compose/PanelsComposition.h"
+#include "app/compose/ScreenComposition.h"
+#include "app/compose/VoiceComposition.h"
+#include "cards/AnswerCard.h"
+#include "cards/ResultCardModel.h"
+#include "cards/SuggestionStripCard.h"
+#include "cloud/AccountTranscriber.h"
+#include "cloud/VimselCloud.h"
+#include "jobs/BackgroundJobs.h"
+#include "kit/OffMainThread.h"
+#include "panels/CaptionBar.h"
+#include "panels/PanelSet.h"
+#include "screen/Companion.h"
+#include "screen/MarkOverlay.h"
+#include "screen/ScreenReader.h"
+#include "screen/TypedQuestionPanel.h"
+#include "speech/AudioDevice.h"
+#include "speech/ConversationListener.h"
+#include "speech/DescribedError.h"
+#include "speech/MicrophoneCapture.h"
+#include "speech/OnDeviceSpeech.h"
+#include "speech/RecognizerTranscriber.h"
+#include "store/KeyCaps.h"
+#include "store/Memory.h"
+#include "store/Preferences.h"
+#include "store/QuietPolicy.h"
+#include "store/Store.h"
+#include "talk/JobTalk.h"
+#include "talk/JobsFromTalk.h"
+#include "talk/PromptExtras.h"
+#include "talk/TalkAssistant.h"
+#include "talk/TalkLinePerformer.h"
+#include "talk/TalkReply.h"
+#include "talk/TalkTurn.h"
+#include "panels/TypedReply.h"
+#include "talk/WriteFromTalk.h"
+#include "actions/agents/DesktopAgents.h"
+#include "actions/agents/ReplyDrafter.h"
+#include "voice/VoicePace.h"
+
+#include <QCoroTimer>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace vimsel {
+
+// What Talk reads of a background job (newest first in the block).
+JobTalk::Job TalkComposition::talkJob(const JobSnapshot& snapshot, const QString& folder)
+{
+    JobTalk::Job job;
+    job.title = snapshot.title;
+    job.status = JobTalk::Status(int(snapshot.status));
+    job.finished = snapshot.finishedAt;
+    job.summary = snapshot.summary;
+    job.outputs = snapshot.outputs;
+    job.folder = folder;
+    return job;
+}
+
+
+TalkComposition::TalkComposition(const Needs& needs)
+    : m_needs(needs)
+{
+}
+
+TalkComposition::~TalkComposition() = default;
+
+TalkAssistant* TalkComposition::assistant() const
+{
+    return m_talkAssistant;
+}
+
+TalkTurn* TalkComposition::turn() const
+{
+    return m_talkTurn;
+}
+
+void TalkComposition::provide(AppServices& s)
+{
+    s.talk.makeAssistant = [this](Store& store) { return makeAssistant(store); };
+    s.talk.talkKeyCaps = [](const Settings& settings) {
+        return shortcutKeyCaps(ShortcutAction::talk, settings).value_or(QStringList());
+    };
+}
+
+std::unique_ptr<AssistantController> TalkComposition::makeAssistant(Store& store)
+{
+    m_talkEars = std::make_unique<RecognizerTranscriber>(m_needs.speech);
+    m_talkRecorder = std::make_unique<MicrophoneCapture>();
+    m_talkCloudEars = std::make_unique<AccountTranscriber>(m_needs.cloud.cloud());
+
+    TalkAssistant::Services services;
+    QPointer<Store> weakStore(&store);
+    services.settings = [weakStore] { return weakStore ? weakStore->settings() : Settings(); };
+    services.preferences = &Preferences::shared();
+
+    TalkAssistant::Ears& ears = services.ears;
+    ears.recognizer = m_talkEars.get();
+    ears.recorder = m_talkRecorder.get();
+    ears.cloudLanguage = [this, weakStore](QString locale) -> QCoro::Task<std::optional<QString>> {
+        TranscriptionLanguageSettings language;
+        language.canUseAI = m_needs.cloud.cloud().canUseAI();
+        if (weakStore) {
+            language.engine = weakStore->settings().transcriptionEngine;
+            language.whisperLanguage = weakStore->settings().whisperLanguage;
+        }
+        co_return co_await transcriptionLanguageCode(m_needs.speech, language, std::move(locale));
+    };
+    ears.onDeviceAuthorized = [this](QString locale) -> QCoro::Task<bool> {
+        co_return co_await onDeviceModelInstalled(m_needs.speech, std::move(locale));
+    };
+    ears.cloudTranscribe = [this](QByteArray wav, QString language, QString prompt) -> QCoro::Task<QString> {
+        auto heard = co_await m_needs.cloud.cloud().transcribe(std::move(wav), std::move(language), std::move(prompt));
+        if (!heard)
+            throw DescribedError(heard.error().description());
+        co_return heard.value();
+    };
+    ears.inputDeviceUIDs = [] {
+        QStringList uids;
+        for (const InputDeviceEntry& device : listInputDevices())
+            uids << device.uid;
+        return uids;
+    };
+    ears.makeListener = [this] {
+        ConversationListener::Services listening;
+        listening.speech = &m_needs.speech;
+        listening.cloud = m_talkCloudEars.get();
+        return std::make_unique<ConversationListener>(listening);
+    };
+    ears.outputIsHeadphones = [] { return outputIsHeadphones(); };
+
+    TalkAssistant::Output& output = services.output;
+    output.systemVoice = &m_needs.systemVoice;
+    output.naturalVoice = &m_needs.voice.naturalSpeaker();
+    output.outputIsSilent = [] { return outputIsSilent(); };
+    output.shouldStayQuiet = [] { return shouldStayQuiet(); };
+    // Captions go to the caption bar when it is at the bottom, else to the
+    // cursor's bubble, else to the assistant's message.
+    CaptionBar& captionBar = m_needs.panels.panels().captionBar();
+    output.captionBar.show = [&captionBar](QString text) { captionBar.show(text); };
+    output.captionBar.reveal = [&captionBar](int count) { captionBar.reveal(count); };
+    output.captionBar.finish = [&captionBar](double seconds) { captionBar.finish(seconds); };
+    output.captionBar.showWhole = [&captionBar](QString text) { captionBar.showWhole(text); };
+    output.cursor = &m_needs.screen.companion();
+    output.showBubble = [this](const QString& text, std::optional<double>) { m_needs.notify(text); };
+    output.systemLanguage = [] { return QLocale::system().name(); };
+    output.pace.lineQueued = [] { return VoicePace::shared().lineQueued(); };
+    output.pace.lineStarted = [](int generation) { VoicePace::shared().lineStarted(generation); };
+    output.pace.lineFinished = [](int generation, bool started) {
+        VoicePace::shared().lineFinished(generation, started);
+    };
+
+    TalkAssistant::Turns& turns = services.turns;
+    turns.canUseAgent = [this] { return m_needs.cloud.cloud().canUseAgent(); };
+    turns.browserLastPoll = [this] { return m_needs.browserBridge.lastPollAt(); };
+    turns.runMacAgent = [this](const QString& task) {
+        if (m_agents && m_talkAssistant)
+            m_agents->runMac(task, m_talkAssistant->agentRun());
+    };
+    turns.runBrowserAgent = [this](const QString& task) {
+        if (m_agents && m_talkAssistant)
+            m_agents->runBrowser(task, m_talkAssistant->agentRun());
+    };
+    turns.stopAgent = [this] {
+        if (m_agents)
+            m_agents->stopWatch();
+    };
+    turns.recordAgentExchange = [this](const QString& question, const QString& answer) {
+        m_needs.cloud.memory().record(question, answer, std::nullopt, std::nullopt, std::nullopt);
+    };
+    turns.addProfileNote = [this](const QString& note) { m_needs.cloud.memory().addProfileNote(note); };
+    turns.holdHintTrigger = [weakStore] {
+        if (!weakStore)
+            return QString();
+        const auto caps = shortcutKeyCaps(ShortcutAction::talk, weakStore->settings());
+        return caps ? caps->join(QLatin1Char(' ')) : QString();
+    };
+    auto live = std::make_shared<QPointer<TalkAssistant>>();
+    auto turn = std::make_shared<QPointer<TalkTurn>>();
+    turns.performTurn = [live, turn](const QString& question) {
+        TalkAssistant* assistant = live->data();
+        if (!assistant || !*turn)
+            return;
+        // Typed words come from no hold.
+        const std::optional<int> hold
+            = assistant->typedNext() ? std::nullopt : std::optional<int>(assistant->listenGeneration());
+        (*turn)->perform(question, std::nullopt, std::nullopt, hold);
+    };
+    auto writer = std::make_shared<QPointer<WriteFromTalk>>();
+    turns.writeFromTalk = [writer](const QString& words) {
+        if (*writer)
+            (*writer)->write(words);
+    };
+    turns.prefetchContext = [turn](int generation, bool early) {
+        if (*turn)
+            (*turn)->prefetch(generation, (*turn)->targetApp(), std::nullopt, early);
+    };
+    turns.prewarmOffline = [this] { m_needs.actions.talkReply().prewarmOffline(); };
+    turns.dropPrefetch = [turn] {
+        if (*turn)
+            (*turn)->dropPrefetch();
+    };
+    turns.hideSuggestionStrip = [this] {
+        m_needs.cards.suggestionStrip().hide();
+    };
+    turns.replyStreaming = [turn] { return *turn && (*turn)->isStreaming(); };
+    // Closing an answer takes its marks, cards and the boards still waiting.
+    turns.clearScreenMarks = [this] { m_needs.screen.overlay().clear(); };
+    turns.dismissCards = [this] {
+        if (m_replyDispatcher)
+            m_replyDispatcher->cancelWaitingBoards();
+        m_needs.cards.answerCard().close();
+        m_needs.cards.resultCard().close();
+    };
+    turns.setAttachments = [turn](QList<QUrl> files) {
+        if (*turn)
+            (*turn)->filesDropped(files);
+    };
+    turns.showTypedQuestion = [this] { m_needs.screen.typedQuestion().show(); };
+    turns.offerInterruptedQuestion = [turn] {
+        if (*turn)
+            (*turn)->offerInterruptedQuestion();
+    };
+    turns.screenMaterial = [turn]() -> std::optional<PromptExtras::ScreenMaterial> {
+        if (!*turn)
+            return std::nullopt;
+        return PromptExtras::screenMaterial((*turn)->screen(), (*turn)->elements(), std::nullopt,
+                                            (*turn)->lastMaterial());
+    };
+    auto jobs = std::make_shared<QPointer<JobsFromTalk>>();
+    turns.startBackgroundJob = [jobs](QString title, QString brief, std::optional<Helper> helper, QByteArray picture,
+                                      std::optional<QString> text) {
+        if (!*jobs)
+            return;
+        std::optional<JobsFromTalk::Screen> screen;
+        if (!picture.isEmpty() || text)
+            screen = JobsFromTalk::Screen{picture, text.value_or(QString())};
+        (*jobs)->startBackgroundJob(title, brief, helper, screen);
+    };
+    turns.talkAboutFinishedJob = [this, jobs](const JobSnapshot& job) {
+        return *jobs && (*jobs)->talkAboutFinishedJob(talkJob(job, m_needs.jobs.jobs().folder(job.id)));
+    };
+
+    PromptExtras::Sources extras;
+    extras.memorySection = [this] { return m_needs.cloud.memory().promptSection(); };
+    extras.memorySections = [this] { return m_needs.cloud.memory().promptSections(); };
+    extras.stickyCards = [this] { return m_needs.panels.panels().stickyCards().contextText(); };
+    extras.connectors = [weakStore] { return weakStore ? weakStore->settings().connectors : QList<Connector>(); };
+    // Helpers, lessons, skills and connector guidance join as their areas land.
+    m_promptExtras = std::make_unique<PromptExtras>(extras);
+
+    TalkAssistant::Guide& guide = services.guide;
+    guide.exists = [this] { return m_needs.guides.guideControl().guide() != nullptr; };
+    guide.finished = [this] {
+        const GuideSession* running = m_needs.guides.guideControl().guide();
+        return running && running->finished;
+    };
+    guide.hasCurrentStep = [this] {
+        const GuideSession* running = m_needs.guides.guideControl().guide();
+        return running && running->current.has_value();
+    };
+    guide.handle = [this](TalkAssistant::Guide::Event event) {
+        using Event = TalkAssistant::Guide::Event;
+        GuideSession* running = m_needs.guides.guideControl().guide();
+        if (!running)
+            return;
+        const GuideEvent::Kind kind = event == Event::back ? GuideEvent::Kind::back
+            : event == Event::stuck                       ? GuideEvent::Kind::stuck
+            : event == Event::skipped                     ? GuideEvent::Kind::skipped
+                                                          : GuideEvent::Kind::continued;
+        running->handle(GuideEvent{kind, {}});
+    };
+    guide.saveLesson = [this](std::optional<QString> name) { m_needs.guides.lessonPlayer().saveLesson(name); };
+    guide.stop = [this] { m_needs.guides.guideControl().stopGuide(); };
+    guide.doIt = [this] { m_needs.guides.guideControl().guideDoIt(); };
+    guide.pause = [this] {
+        if (GuideSession* running = m_needs.guides.guideControl().guide())
+            running->pause();
+    };
+    guide.retry = [this] {
+        GuideControl& guides = m_needs.guides.guideControl();
+        if (guides.lastGuideEvent())
+            guides.handleGuideEvent(*guides.lastGuideEvent());
+    };
+    guide.card = [this](bool busy) {
+        GuideSession* running = m_needs.guides.guideControl().guide();
+        return running ? running->card(busy, std::nullopt).text : QString();
+    };
+    auto assistant = std::make_unique<TalkAssistant>(std::move(services));
+    *live = assistant.get();
+    *turn = makeTurn(*assistant);
+    m_talkAssistant = assistant.get();
+    m_talkTurn = *turn;
+    *writer = makeWriter(*assistant, *turn);
+    makeAgents(*assistant);
+    makeDrafter(*assistant);
+    return assistant;
+}
+
+} // namespace vimsel

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "app/AppServices.h"
+#include "talk/JobTalk.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QQmlEngine;
+
+namespace vimsel {
+
+class AccountTranscriber;
+class ActionsComposition;
+class BrowserFiles;
+class CardsComposition;
+class CloudComposition;
+class DesktopAgents;
+class GuidesComposition;
+class JobCardsComposition;
+class JobsComposition;
+class JobsFromTalk;
+class MicrophoneCapture;
+class NotchComposition;
+class PanelsComposition;
+class PromptExtras;
+class ReplyDispatcher;
+class ReplyDrafter;
+class ScreenComposition;
+class SpeechCapture;
+class TalkAssistant;
+class TalkTurn;
+class TextInserter;
+class VoiceComposition;
+class WriteFromTalk;
+
+namespace platform {
+class AccessibilityTree;
+class AppLauncher;
+class DisplayList;
+class FrontApps;
+class KeyPoster;
+class LocaleDateFormat;
+class OverlayShaping;
+class PointerWatch;
+class SpeechRecognitionService;
+class SpeechSynthesizer;
+class WindowList;
+} // namespace platform
+
+// Talk: the assistant the delegate makes on first use, with its ears and
+// voices, its turn, the dispatcher of its reply lines, its writer, and the
+// desktop and browser agents its agent entry starts. Built last: it reaches
+// every area below it.
+class TalkComposition {
+public:
+    struct Needs {
+        QQmlEngine& engine;
+        platform::SpeechRecognitionService& speech;
+        platform::SpeechSynthesizer& systemVoice;
+        platform::AccessibilityTree& accessibility;
+        platform::WindowList& windows;
+        platform::DisplayList& displays;
+        platform::FrontApps& frontApps;
+        platform::LocaleDateFormat& dates;
+        platform::KeyPoster& keys;
+        platform::PointerWatch& pointer;
+        platform::OverlayShaping& shaping;
+        platform::AppLauncher& appLauncher;
+        CloudComposition& cloud;
+        VoiceComposition& voice;
+        ScreenComposition& screen;
+        ActionsComposition& actions;
+        JobsComposition& jobs;
+        JobCardsComposition& jobCards;
+        NotchComposition& notch;
+        CardsComposition& cards;
+        PanelsComposition& panels;
+        GuidesComposition& guides;
+        // Waits for the local server: the browser extension's bridge and files.
+        BrowserBridge& browserBridge;
+        BrowserFiles& browserFiles;
+        // The inserter of dictation's controller once it is made, else none.
+        std::function<TextInserter*()> inserter;
+        // A short notice: the tray's bubble, or the home window without a tray.
+        std::function<void(const QString&)> notify;
+    };
+
+    explicit TalkComposition(const Needs& needs);
+    ~TalkComposition();
+
+    std::unique_ptr<AssistantController> makeAssistant(Store& store);
+    // The assistant and its turn once they are made, else none.
+    TalkAssistant* assistant() const;
+    TalkTurn* turn() const;
+
+    // talk.*
+    void provide(AppServices& services);
+
+private:
+    TalkTurn* makeTurn(TalkAssistant& assistant);
+    ReplyDispatcher* makeReplyDispatcher(TalkAssistant& assistant, std::shared_ptr<QPointer<TalkTurn>> turn);
+    WriteFromTalk* makeWriter(TalkAssistant& assistant, QPointer<TalkTurn> turn);
+    JobsFromTalk* makeJobsFromTalk(TalkAssistant& assistant, QPointer<TalkTurn> turn);
+    void makeAgents(TalkAssistant& assistant);
+    void makeDrafter(TalkAssistant& assistant);
+    static JobTalk::Job talkJob(const JobSnapshot& snapshot, const QString& folder);
+
+    Needs m_needs;
+    std::unique_ptr<SpeechCapture> m_talkEars;
+    std::unique_ptr<MicrophoneCapture> m_talkRecorder;
+    std::unique_ptr<AccountTranscriber> m_talkCloudEars;
+    std::unique_ptr<PromptExtras> m_promptExtras;
+    std::unique_ptr<DesktopAgents> m_agents;
+    std::unique_ptr<ReplyDrafter> m_drafter;
+    QPointer<TalkAssistant> m_talkAssistant;
+    QPointer<TalkTurn> m_talkTurn;
+    QPointer<JobsFromTalk> m_jobsFromTalk;
+    QPointer<ReplyDispatcher> m_replyDispatcher;
+};
+
+} // namespace vimsel

@@ -1,0 +1,205 @@
+#include "app/compose/TalkComposition.h"
+
+#include "actions/guides/GuideControl.h"
+#include "actions/guides/GuideStepLines.h"
+#include "actions/reply/ApplicationFinder.h"
+#include "actions/reply/MusicLine.h"
+#include "actions/reply/ReplyDispatcher.h"
+#include "actions/sketch/SketchLines.h"
+#include "app/compose/CardsComposition.h"
+#include "app/compose/CloudComposition.h"
+#include "app/compose/GuidesComposition.h"
+#include "app/compose/JobsComposition.h"
+#include "app/compose/NotchComposition.h"
+#include "app/compose/PanelsComposition.h"
+#include "app/compose/ScreenComposition.h"
+#include "cards/AnswerCard.h"
+#include "cards/ResultCardModel.h"
+#include "cloud/VimselCloud.h"
+#include "dictation/MusicPlayback.h"
+#include "jobs/BackgroundJobs.h"
+#include "jobs/JobNotice.h"
+#include "kit/BootClockTimer.h"
+#include "kit/DesktopEntry.h"
+#include "kit/OffMainThread.h"
+#include "notch/LaunchChips.h"
+#include "notch/NotchSurface.h"
+#include "panels/DraftCard.h"
+#include "panels/PanelSet.h"
+#include "platform/AccessibilityTree.h"
+#include "platform/AppLauncher.h"
+#include "platform/DisplayList.h"
+#include "platform/FrontApps.h"
+#include "screen/Companion.h"
+#include "screen/Grounding.h"
+#include "screen/MarkOverlay.h"
+#include "screen/ScreenReader.h"
+#include "speech/DescribedError.h"
+#include "store/DiagnosticLog.h"
+#include "store/Memory.h"
+#include "store/QuietPolicy.h"
+#include "store/Store.h"
+#include "talk/JobTalk.h"
+#include "talk/JobsFromTalk.h"
+#include "talk/ScreenTargets.h"
+#include "talk/TalkAssistant.h"
+#include "talk/TalkTurn.h"
+#include "talk/WriteFromTalk.h"
+#include "actions/agents/ReplyDrafter.h"
+
+#include <QCoroTimer>
+#include <QDesktopServices>
+#include <QTimer>
+
+namespace vimsel {
+
+ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, std::shared_ptr<QPointer<TalkTurn>> turn)
+{
+    using State = AssistantController::State;
+    QPointer<TalkAssistant> live(&assistant);
+    ReplyDispatcher::Services services;
+    services.log = [](const QString& line) { diagnosticLog(line); };
+    ReplyDispatcher::Assistant& talk = services.assistant;
+    talk.talkRun = [live] { return live ? live->talkRun() : -1; };
+    talk.speakLine = [live](QString text, std::function<void()> started) {
+        if (live)
+            live->speakLine(text, std::move(started));
+    };
+    talk.announce = [live](QString text) {
+        if (live)
+            live->announce(text);
+    };
+    talk.showCaption = [live](QString text) {
+        if (live)
+            live->showCaption(text);
+    };
+    talk.noteLastAnswer = [live](QString text) {
+        if (live)
+            live->noteLastAnswer(text);
+    };
+    talk.state = [live] { return live ? live->state() : State::idle(); };
+    talk.setState = [live](State state) {
+        if (live)
+            live->setState(state);
+    };
+    talk.scheduleDismiss = [live](bool keepCards, double seconds) {
+        if (live)
+            live->scheduleDismiss(keepCards, seconds);
+    };
+    talk.isSpeaking = [live] { return live && live->speech().isSpeaking(); };
+    ReplyDispatcher::Screen& screen = services.screen;
+    screen.shot = [turn] { return *turn ? (*turn)->screen() : std::nullopt; };
+    screen.elements = [turn] { return *turn ? (*turn)->elements() : QList<ScreenElement>{}; };
+    screen.snap = [](QPointF point, const QList<ScreenElement>& elements) { return Grounding::snap(point, elements); };
+    screen.overlay = &m_needs.screen.overlay();
+    screen.displayUnderMouse = [this] {
+        return ScreenTargets::displayAt(m_needs.displays.pointer(), m_needs.displays.displays());
+    };
+    ReplyDispatcher::Cards& cards = services.cards;
+    cards.openAnswerCard = [this](QString title, QRect display) { m_needs.cards.answerCard().open(title, QRectF(display)); };
+    cards.appendAnswerItem = [this](QString text, std::optional<QUrl> link) { m_needs.cards.answerCard().append(text, link); };
+    cards.findPhotos = [this](QString subject) { m_needs.cards.resultCard().findPhotos(subject); };
+    cards.findPhoto = [this](QString subject) { m_needs.cards.resultCard().findPhoto(subject); };
+    cards.showReference = [this](QString subject, QByteArray jpeg) {
+        m_needs.cards.resultCard().showReference(subject, QImage::fromData(jpeg));
+    };
+    cards.findPlaces = [this](QString query) { m_needs.cards.resultCard().findPlaces(query); };
+    cards.showStock = [this](QString symbol, QString range, QRect display) {
+        m_needs.cards.resultCard().showStock(symbol, range, QRectF(display));
+    };
+    cards.presentEvent = [this](QString title, QDateTime start, std::optional<QDateTime> end,
+                                std::optional<QString> location) {
+        m_needs.cards.resultCard().setEventStage(ResultCardEventStage{});
+        m_needs.cards.resultCard().presentPanel(ResultCardContent::calendarEvent(title, start, end, location));
+    };
+    // The calendar's own reading of dates comes with the meetings area.
+    cards.parseEventDate = [](QString text, QDateTime) -> std::optional<QDateTime> {
+        const QDateTime date = QDateTime::fromString(text, Qt::ISODate);
+        return date.isValid() ? std::optional(date) : std::nullopt;
+    };
+    ReplyDispatcher::Acting& acting = services.acting;
+    acting.stickies = &m_needs.panels.panels().stickyCards();
+    // Sketch blocks, sketches and guide steps go to the guides; the rest of
+    // their lines wait for the guide and library areas.
+    acting.sketchBlock = [this](const QString& raw, TalkRun& run) {
+        return m_needs.guides.sketchLines().takeBlockLine(run.id, raw);
+    };
+    acting.guideExists = [this] { return m_needs.guides.guideControl().guide() != nullptr; };
+    acting.guideGeneration = [this] { return m_needs.guides.guideControl().guideGeneration(); };
+    acting.guideLine = [this](const TalkLine& line, TalkRun& run) {
+        const GuideStepLines::Turn guideTurn{run.id, run.question, run.continuesGuide, run.guideGeneration,
+                                             run.readDocument || run.readJobs || run.readPage};
+        if (const auto* sketch = line.as<TalkLine::Sketch>(); sketch) {
+            const bool quiet = run.spoken.isEmpty() && run.steps == 0;
+            const QString shown =
+                m_needs.guides.sketchLines().startSketch(run.id, run.question, sketch->id, sketch->title, sketch->keep, quiet);
+            run.drew = true;
+            if (!shown.isEmpty())
+                run.shown << shown;
+        } else if (const auto* step = line.as<TalkLine::Step>(); step) {
+            m_needs.guides.guideLines().stepLine(guideTurn, *step);
+        } else if (const auto* done = line.as<TalkLine::GuideDone>(); done) {
+            m_needs.guides.guideLines().guideDone(guideTurn, done->text);
+        } else {
+            diagnosticLog(QStringLiteral("talk: line not performed (kind %1)").arg(int(line.kind())));
+        }
+    };
+    acting.addProfileNote = [this](QString note) { m_needs.cloud.memory().addProfileNote(note); };
+    acting.addRoutine = [](Routine routine) {
+        Settings settings = Store::shared().settings();
+        settings.routines.append(routine);
+        Store::shared().setSettings(settings);
+    };
+    acting.handOff = [this, turn](QString app, QString text) -> QCoro::Task<std::optional<QString>> {
+        std::optional<QImage> picture;
+        if (*turn && (*turn)->screen())
+            picture = QImage::fromData((*turn)->screen()->jpeg);
+        co_return co_await m_needs.panels.panels().handOff().handOffFromTalk(app, text, picture,
+                                                               Store::shared().settings().handOffSends);
+    };
+    acting.showHandOffOutcome = [this](QString sentence) {
+        m_needs.screen.companion().showBubble(sentence, false);
+    };
+    // Only web addresses, and the one music search address.
+    acting.openURL = [](QUrl url) { QDesktopServices::openUrl(url); };
+    acting.findApplication = [](QString name) {
+        return ApplicationFinder::find(name, DesktopEntry::applicationFolders());
+    };
+    acting.launchApplication = [this](QString entry) { return m_needs.appLauncher.launchFile(entry); };
+    MusicLine::Services music;
+    music.spotifyURI = [](QString text) { return MusicPlayback::spotifyURI(text); };
+    music.openURL = acting.openURL;
+    music.showCaption = talk.showCaption;
+    acting.playMusic = [music](QString text) { MusicLine::play(text, music); };
+    // The turn's screen material, with the page in front when it was read for the job.
+    acting.startBackgroundJob = [live, turn](QString title, QString brief, std::optional<qsizetype>, const TalkRun& run,
+                                              QString page) {
+        if (!live)
+            return;
+        QStringList material = run.material;
+        if (!page.isEmpty())
+            material << QStringLiteral("## The page in front\n") + page;
+        QByteArray picture;
+        if (*turn && (*turn)->screen())
+            picture = (*turn)->screen()->jpeg;
+        live->startBackgroundJob(title, brief, std::nullopt, picture, material.join(QStringLiteral("\n\n")));
+    };
+    acting.targetPID = [turn]() -> std::optional<qint64> {
+        if (!*turn || !(*turn)->targetApp())
+            return std::nullopt;
+        return (*turn)->targetApp()->pid;
+    };
+    ScreenReader* reader = &m_needs.screen.reader();
+    acting.readPage = [reader](qint64 pid) {
+        return offMainThread<QString>([reader, pid] { return reader->windowText(pid, 12'000, true, 0.8).text; });
+    };
+    services.clock.now = [] { return QDateTime::currentDateTime(); };
+    // The boards' wait counts on the continuous clock, through a suspend too.
+    services.clock.steady = [] { return std::chrono::duration<double>(BootClockTimer::now()).count(); };
+    services.clock.sleep = [](double seconds) -> QCoro::Task<> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(qint64(seconds * 1000)));
+    };
+    return new ReplyDispatcher(services, &assistant);
+}
+
+} // namespace vimsel

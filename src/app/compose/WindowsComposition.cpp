@@ -1,0 +1,104 @@
+#include "app/compose/WindowsComposition.h"
+
+#include "app/CrashReports.h"
+#include "app/TrayInk.h"
+#include "app/TrayStatusItem.h"
+#include "app/views/HomeWindowPanel.h"
+#include "app/views/ShellWindows.h"
+#include "notch/CardStack.h"
+#include "notch/NotchCardPanel.h"
+#include "platform/DesktopAppearance.h"
+#include "store/DataFolder.h"
+#include "store/DiagnosticLog.h"
+#include "store/FocusMonitor.h"
+#include "store/Preferences.h"
+#include "store/Store.h"
+
+#include <QCursor>
+#include <QWindow>
+
+namespace vimsel {
+
+WindowsComposition::WindowsComposition(const Needs& needs)
+    : m_needs(needs)
+{
+    CrashReports::Dependencies crash;
+    crash.cloud = &needs.cloud;
+    crash.notch = &needs.stack;
+    crash.makePanel = [this](CrashReports& reports) -> QWindow* {
+        auto* panel = new NotchCardPanel(m_needs.engine,
+                                         QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/App/qml/CrashReportCard.qml")),
+                                         {{QStringLiteral("reports"), QVariant::fromValue(&reports)}});
+        QPointer<NotchCardPanel> weak(panel);
+        QPointer<CardStack> stack(&m_needs.stack);
+        panel->setOnResize([weak, stack](const QSizeF& size) {
+            if (weak && stack)
+                stack->resize(weak, size);
+        });
+        if (!panel->error().isEmpty())
+            diagnosticLog(QStringLiteral("launch: the crash card failed to load: ") + panel->error().simplified());
+        return panel;
+    };
+    crash.versionText = [updater = &needs.updater] { return updater->versionText(); };
+    crash.openAccountSettings = [show = needs.showSettings] { show(SettingsNavigation::Tab::account); };
+    m_crashReports = std::make_unique<CrashReports>(CrashReportFiles(dataFolderPath()), crash);
+}
+
+WindowsComposition::~WindowsComposition() = default;
+
+void WindowsComposition::notify(const QString& text)
+{
+    if (m_tray && m_tray->available()) {
+        m_tray->notify(text);
+        return;
+    }
+    m_needs.home.model().showMessage(text);
+}
+
+std::unique_ptr<StatusItem> WindowsComposition::makeStatusItem()
+{
+    platform::DesktopAppearance* desktop = &m_needs.desktop;
+    auto tray = std::make_unique<TrayStatusItem>(
+        [desktop] { return desktop->prefersDark(); },
+        [this] { return TrayInk::choose(m_needs.trayHost, m_needs.desktopPalette); });
+    m_tray = tray.get();
+    QObject::connect(desktop, &platform::DesktopAppearance::changed, m_tray, &TrayStatusItem::refreshInk);
+    if (!tray->available()) {
+        diagnosticLog(QStringLiteral("launch: the desktop has no system tray; showing the home window"));
+        m_needs.home.model().setTrayMissing(true);
+        m_needs.home.show(true, HomePanel::Page::Home);
+    }
+    return tray;
+}
+
+std::unique_ptr<WindowHost> WindowsComposition::makeWindows(SettingsNavigation& navigation)
+{
+    ShellWindows::Inputs in;
+    in.engine = &m_needs.engine;
+    in.navigation = &navigation;
+    in.preferences = &Preferences::shared();
+    in.store = &Store::shared();
+    in.tourMusic = &m_needs.tourMusic;
+    in.makeOnboardingFlow = []() -> std::unique_ptr<OnboardingFlow> { return nullptr; };
+    in.requestFocusAuthorization = [] { requestFocusAuthorization(); };
+    in.pointer = [] { return QCursor::pos(); };
+    in.quit = m_needs.requestQuit;
+    HomeWindowPanel* home = &m_needs.home;
+    in.setRegular = [home](bool regular) {
+        // The taskbar entry of "showInDock" is the home window.
+        const bool dock = Preferences::shared().boolValue(QStringLiteral("showInDock"));
+        if (regular && dock)
+            home->showInTaskbar();
+    };
+    return std::make_unique<ShellWindows>(in);
+}
+
+void WindowsComposition::provide(AppServices& s)
+{
+    s.shell.makeStatusItem = [this] { return makeStatusItem(); };
+    s.shell.makeWindows = [this](SettingsNavigation& navigation) { return makeWindows(navigation); };
+    s.shell.checkPreviousLaunch = [this] { m_crashReports->checkPreviousLaunch(); };
+    s.shell.markCleanExit = [this] { m_crashReports->markCleanExit(); };
+}
+
+} // namespace vimsel

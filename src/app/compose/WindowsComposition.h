@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/AppServices.h"
+
+#include <QPalette>
+
+#include <functional>
+#include <memory>
+
+class QQmlEngine;
+
+namespace vimsel {
+
+class CardStack;
+class CloudService;
+class CrashReports;
+class HomeWindowPanel;
+class TrayStatusItem;
+
+namespace platform {
+class DesktopAppearance;
+class TrayHost;
+} // namespace platform
+
+// The shell's own windows: the tray item (or the home window where the
+// desktop has no tray), the settings and welcome windows, and the crash
+// card with the crash reports.
+class WindowsComposition {
+public:
+    struct Needs {
+        QQmlEngine& engine;
+        HomeWindowPanel& home;
+        platform::DesktopAppearance& desktop;
+        platform::TrayHost& trayHost;
+        // The desktop's own palette, before the shell draws its windows light.
+        QPalette desktopPalette;
+        CloudService& cloud;
+        CardStack& stack;
+        AppUpdater& updater;
+        TourMusic& tourMusic;
+        std::function<void(SettingsNavigation::Tab)> showSettings;
+        std::function<void()> requestQuit;
+    };
+
+    explicit WindowsComposition(const Needs& needs);
+    ~WindowsComposition();
+
+    CrashReports& crashReports() { return *m_crashReports; }
+    // The tray item once the delegate made it, else none.
+    TrayStatusItem* tray() const { return m_tray; }
+    // A short notice: the tray's bubble, or the home window without a tray.
+    void notify(const QString& text);
+
+    // shell.makeStatusItem, shell.makeWindows, shell.checkPreviousLaunch, shell.markCleanExit
+    void provide(AppServices& services);
+
+private:
+    std::unique_ptr<StatusItem> makeStatusItem();
+    std::unique_ptr<WindowHost> makeWindows(SettingsNavigation& navigation);
+
+    Needs m_needs;
+    std::unique_ptr<CrashReports> m_crashReports;
+    TrayStatusItem* m_tray = nullptr;
+};
+
+} // namespace vimsel
