@@ -53,8 +53,10 @@
 #include "platform/ondevicemodel/UnavailableOnDeviceModel.h"
 #include "platform/overlay/X11OverlayShaping.h"
 #include "platform/pointer/X11PointerWatch.h"
+#include "platform/processes/ProcProcessList.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
 #include "platform/speechsynth/EspeakSynthesizer.h"
+#include "platform/systemaudio/PulseSystemAudioTap.h"
 #include "platform/textrecognition/TesseractRecognizer.h"
 #include "platform/trash/XdgFileTrash.h"
 #include "platform/tray/LinuxTrayHost.h"
@@ -180,6 +182,8 @@ void ShellComposition::makeBackends()
     m_defaultApps = std::make_unique<platform::GioDefaultApps>();
     m_calendar = std::make_unique<platform::EdsCalendar>();
     m_media = std::make_unique<platform::FfmpegMediaFiles>();
+    m_systemAudio = std::make_unique<platform::PulseSystemAudioTap>();
+    m_processes = std::make_unique<platform::ProcProcessList>();
     // Linux has no on-device language model.
     m_onDeviceModel = std::make_unique<platform::UnavailableOnDeviceModel>();
     // The voice, the cues and the music each on an output that follows the
@@ -247,8 +251,9 @@ void ShellComposition::makeAreas()
         m_standIns->browserFiles(), [this] { return m_dictation->inserter(); },
         [this](const QString& text) { notify(text); }});
     const auto openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    m_meetings = std::make_unique<MeetingsComposition>(
-        MeetingsComposition::Needs{m_hooks.showSettings, m_hooks.watchPage, openUrl});
+    m_meetings = std::make_unique<MeetingsComposition>(MeetingsComposition::Needs{
+        data, *m_speech, *m_systemAudio, *m_windowList, *m_processes, *m_audio, *m_calendar, cues,
+        m_hooks.showSettings, m_hooks.watchPage, openUrl});
     m_recordings = std::make_unique<RecordingsComposition>(RecordingsComposition::Needs{
         cloud, *m_onDeviceModel, *m_speech, *m_media, *m_defaultApps, *m_fileLauncher, openUrl});
 }

@@ -51,7 +51,8 @@ struct Read {
     QString error;
 };
 
-// Plain functions, so that no lambda is built inside the caller's co_await.
+// Plain functions, so that no lambda is built inside the caller's co_await
+// (g++ 12 may destroy temporaries of a co_await expression twice).
 QCoro::Task<std::optional<platform::MediaFiles::Tracks>> readTracks(platform::MediaFiles& media, QString path)
 {
     return offMainThread<std::optional<platform::MediaFiles::Tracks>>([&media, path] { return media.tracks(path); });
@@ -88,7 +89,8 @@ QCoro::Task<Read> readAudio(std::shared_ptr<platform::MediaFiles::AudioReader> r
 
 QCoro::Task<> endStream(std::shared_ptr<RecognizerSegmentStream> stream)
 {
-    co_await stream->drain(true);
+    QCoro::Task<> draining = stream->drain(true);
+    co_await std::move(draining);
 }
 
 } // namespace
@@ -119,15 +121,18 @@ QString FileTranscriber::notMediaText(const QString& path)
 QCoro::Task<QList<TranscriptSegment>> FileTranscriber::transcribeOnDevice(QString path, QString localeID,
                                                                           CancelToken cancel)
 {
-    AudioFile audio = co_await audioFile(path, cancel);
+    QCoro::Task<AudioFile> preparing = audioFile(path, cancel);
+    AudioFile audio = co_await std::move(preparing);
     throwIfCancelled(cancel);
-    co_return co_await transcribeWithRecognizer(std::move(audio), localeID, cancel);
+    QCoro::Task<QList<TranscriptSegment>> transcribing = transcribeWithRecognizer(std::move(audio), localeID, cancel);
+    co_return co_await std::move(transcribing);
 }
 
 QCoro::Task<FileTranscriber::AudioFile> FileTranscriber::audioFile(QString path, CancelToken cancel)
 {
     platform::MediaFiles& media = m_services.media;
-    const std::optional<platform::MediaFiles::Tracks> tracks = co_await readTracks(media, path);
+    QCoro::Task<std::optional<platform::MediaFiles::Tracks>> reading = readTracks(media, path);
+    const std::optional<platform::MediaFiles::Tracks> tracks = co_await std::move(reading);
     if (!tracks || (!tracks->audio && !tracks->video))
         throw DescribedError(notMediaText(path));
     if (tracks->audio && !tracks->video)
@@ -140,7 +145,8 @@ QCoro::Task<FileTranscriber::AudioFile> FileTranscriber::audioFile(QString path,
     const QString destination = folder->filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".m4a"));
     auto stop = std::make_shared<std::atomic<bool>>(false);
     const int handler = cancel.onCancel([stop] { stop->store(true); });
-    const Export exported = co_await exportAudio(media, path, destination, stop);
+    QCoro::Task<Export> exporting = exportAudio(media, path, destination, stop);
+    const Export exported = co_await std::move(exporting);
     cancel.removeHandler(handler);
     throwIfCancelled(cancel);
     if (!exported.done) {
@@ -157,13 +163,15 @@ QCoro::Task<QList<TranscriptSegment>> FileTranscriber::transcribeWithRecognizer(
                                                                                 CancelToken cancel)
 {
     platform::SpeechRecognitionService& speech = m_services.speech;
-    const std::shared_ptr<platform::SpeechRecognizer> recognizer = co_await onDeviceRecognizer(speech, localeID);
+    QCoro::Task<std::shared_ptr<platform::SpeechRecognizer>> finding = onDeviceRecognizer(speech, localeID);
+    const std::shared_ptr<platform::SpeechRecognizer> recognizer = co_await std::move(finding);
     throwIfCancelled(cancel);
 
     platform::MediaFiles& media = m_services.media;
     const int rate = recognizer->sampleRate();
     const QString path = audio.path;
-    const Opened opened = co_await openAudio(media, path, rate);
+    QCoro::Task<Opened> opening = openAudio(media, path, rate);
+    const Opened opened = co_await std::move(opening);
     if (!opened.reader)
         throw DescribedError(QStringLiteral("The sound of \u201c") + QFileInfo(path).fileName()
                              + QStringLiteral("\u201d could not be read: ") + opened.error);
@@ -177,17 +185,21 @@ QCoro::Task<QList<TranscriptSegment>> FileTranscriber::transcribeWithRecognizer(
             endStream(stream);
             throw CancellationError();
         }
-        const Read read = co_await readAudio(opened.reader, bufferFrames);
+        QCoro::Task<Read> reading = readAudio(opened.reader, bufferFrames);
+        const Read read = co_await std::move(reading);
         if (!read.samples)
             throw DescribedError(QStringLiteral("The sound of \u201c") + QFileInfo(path).fileName()
                                  + QStringLiteral("\u201d could not be read: ") + read.error);
         if (read.samples->isEmpty())
             break;
         stream->append(AudioBuffer::fromInterleaved(format, *read.samples));
-        if (stream->pendingCount() > 0)
-            co_await stream->drain(false);
+        if (stream->pendingCount() > 0) {
+            QCoro::Task<> draining = stream->drain(false);
+            co_await std::move(draining);
+        }
     }
-    co_await stream->drain(true);
+    QCoro::Task<> ending = stream->drain(true);
+    co_await std::move(ending);
     QList<MeetingSegment> lines = stream->lines();
     std::stable_sort(lines.begin(), lines.end(),
                      [](const MeetingSegment& a, const MeetingSegment& b) { return a.start < b.start; });

@@ -29,7 +29,8 @@ struct Copy {
     QString error;
 };
 
-// Plain functions, so that no lambda is built inside the caller's co_await.
+// Plain functions, so that no lambda is built inside the caller's co_await
+// (g++ 12 may destroy temporaries of a co_await expression twice).
 QCoro::Task<Copy> copyFile(QString from, QString to)
 {
     return offMainThread<Copy>([from, to] {
@@ -82,7 +83,8 @@ QCoro::Task<> NotesPipeline::transcribe(Recording recording, bool force)
         std::optional<QList<TranscriptSegment>> segments;
         QString failure;
         try {
-            segments = co_await m_services.transcriber.transcribeOnDevice(file, localeID);
+            QCoro::Task<QList<TranscriptSegment>> transcribing = m_services.transcriber.transcribeOnDevice(file, localeID);
+            segments = co_await std::move(transcribing);
         } catch (const std::exception& error) {
             failure = errorDescription(error);
         }
@@ -98,8 +100,10 @@ QCoro::Task<> NotesPipeline::transcribe(Recording recording, bool force)
         }
         setStatus(recording.id, std::nullopt);
     }
-    if (store.settings().autoSummarize && m_services.canUseAI && m_services.canUseAI())
-        co_await summarizeRecording(recording.id, false);
+    if (store.settings().autoSummarize && m_services.canUseAI && m_services.canUseAI()) {
+        QCoro::Task<> summarizing = summarizeRecording(recording.id, false);
+        co_await std::move(summarizing);
+    }
 }
 
 QCoro::Task<> NotesPipeline::summarizeRecording(QUuid recordingID, bool force)
@@ -124,7 +128,8 @@ QCoro::Task<> NotesPipeline::summarizeRecording(QUuid recordingID, bool force)
     setStatus(recordingID, writingNotes);
     const QString kind =
         recording->kind == Recording::Kind::meeting ? QStringLiteral("meeting") : QStringLiteral("screen recording");
-    const AIResult<AIService::Notes> notes = co_await m_services.ai.summarizeRecording(transcript, kind);
+    QCoro::Task<AIResult<AIService::Notes>> asking = m_services.ai.summarizeRecording(transcript, kind);
+    const AIResult<AIService::Notes> notes = co_await std::move(asking);
     if (!self)
         co_return;
     if (!notes) {
@@ -157,8 +162,9 @@ QCoro::Task<std::optional<QString>> NotesPipeline::summarizeMeeting(QUuid meetin
     if (!meeting || meeting->segments.isEmpty() || m_inFlight.contains(meetingID))
         co_return std::nullopt;
     m_inFlight.insert(meetingID);
-    const AIResult<AIService::Notes> notes =
-        co_await m_services.ai.summarizeRecording(meeting->transcriptText(), QStringLiteral("meeting"));
+    QCoro::Task<AIResult<AIService::Notes>> asking =
+        m_services.ai.summarizeRecording(meeting->transcriptText(), QStringLiteral("meeting"));
+    const AIResult<AIService::Notes> notes = co_await std::move(asking);
     if (!self)
         co_return std::nullopt;
     m_inFlight.remove(meetingID);
@@ -186,13 +192,15 @@ QCoro::Task<RecordingPipeline::Import> NotesPipeline::importVideo(QString path, 
     if (QDir::cleanPath(source.absolutePath()) != QDir::cleanPath(folder)) {
         if (QFileInfo::exists(QDir(folder).filePath(name)))
             name = QUuid::createUuid().toString(QUuid::WithoutBraces).left(6) + QLatin1Char(' ') + name;
-        const Copy copied = co_await copyFile(path, QDir(folder).filePath(name));
+        QCoro::Task<Copy> copying = copyFile(path, QDir(folder).filePath(name));
+        const Copy copied = co_await std::move(copying);
         if (!copied.done)
             co_return Import{std::nullopt, copied.error};
     }
     platform::MediaFiles& media = m_services.media;
     const QString placed = QDir(folder).filePath(name);
-    const std::optional<double> duration = co_await mediaDuration(media, placed);
+    QCoro::Task<std::optional<double>> measuring = mediaDuration(media, placed);
+    const std::optional<double> duration = co_await std::move(measuring);
 
     Recording recording;
     recording.id = QUuid::createUuid();
@@ -201,7 +209,8 @@ QCoro::Task<RecordingPipeline::Import> NotesPipeline::importVideo(QString path, 
     recording.date = date;
     recording.duration = duration.value_or(0);
     recording.fileName = name;
-    co_await RecordingThumbnails::make(recording, media, m_services.preferences, m_services.store.directory());
+    QCoro::Task<> picturing = RecordingThumbnails::make(recording, media, m_services.preferences, m_services.store.directory());
+    co_await std::move(picturing);
     if (!self)
         co_return Import{recording, {}};
     QList<Recording> recordings = m_services.store.recordings();

@@ -21,7 +21,8 @@ double RecordingThumbnails::frameTime(double duration)
 
 namespace {
 
-// A plain function, so that no lambda is built inside the caller's co_await.
+// A plain function, so that no lambda is built inside the caller's co_await
+// (g++ 12 may destroy temporaries of a co_await expression twice).
 QCoro::Task<bool> writeThumbnail(platform::MediaFiles& media, QString file, QString thumbnail, double at)
 {
     return offMainThread<bool>([&media, file, thumbnail, at] {
@@ -46,7 +47,8 @@ QCoro::Task<> RecordingThumbnails::make(Recording recording, platform::MediaFile
 {
     const QString file = recording.fileUrl(preferences);
     const QString thumbnail = Recording::thumbnailPath(directory, recording.id);
-    co_await writeThumbnail(media, file, thumbnail, frameTime(recording.duration));
+    QCoro::Task<bool> writing = writeThumbnail(media, file, thumbnail, frameTime(recording.duration));
+    co_await std::move(writing);
 }
 
 } // namespace vimsel

@@ -9,11 +9,13 @@
 #include "store/StoreBackups.h"
 #include "store/StoreMigrations.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -260,6 +262,22 @@ void Store::saveHistory()
 void Store::saveMeetings()
 {
     queueListSave(m_meetingsFile, m_meetings);
+}
+
+void Store::saveMeetings(std::function<void(bool saved)> done)
+{
+    QPointer<Store> self(this);
+    saveQueue().async([file = m_meetingsFile, list = m_meetings, self, done = std::move(done)] {
+        const QJsonArray array = json::writeArray(list, [](const Meeting& meeting) { return meeting.toJson(); });
+        const bool saved = file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, done, saved] {
+                if (self && done)
+                    done(saved);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void Store::saveRecordings()

@@ -78,6 +78,9 @@ public:
     void saveSettings();
     void saveHistory();
     void saveMeetings();
+    // As saveMeetings(); `done` then runs on the main thread with whether
+    // the file was written.
+    void saveMeetings(std::function<void(bool saved)> done);
     void saveRecordings();
     // Queues copies of meetings.json and recordings.json into "backups".
     void backup(const QString& reason);

@@ -8,14 +8,11 @@ StandInsComposition::~StandInsComposition() = default;
 
 void StandInsComposition::provide(AppServices& s)
 {
-    // Meetings: meeting notes, video, call detection, browser-tab recordings.
-    s.meetings.makeRecorder = [](Store&) { return std::make_unique<unavailable::Meetings>(); };
+    // Meetings: video and browser-tab recordings.
     s.meetings.makeVideoRecorder = [](Store&) { return std::make_unique<unavailable::Video>(); };
-    s.meetings.makeDetector = [](Store&, MeetingRecorder&) { return std::make_unique<unavailable::Detector>(); };
     s.meetings.makeVideoDirector = [](MeetingVideoRecorder&) { return std::make_unique<unavailable::Director>(); };
     s.meetings.makeTabReceiver = [](Store&) { return std::make_unique<unavailable::TabRecordings>(); };
     s.meetings.meetingCountdown = &m_quiet;
-    s.meetings.meetingRecovery = &m_recovery;
 
     // Recordings: their recovery.
     s.recordings.recordingRecovery = &m_recovery;

@@ -4,18 +4,6 @@
 
 namespace vimsel::unavailable {
 
-QCoro::Task<> Meetings::start(std::optional<QString>, std::optional<bool>)
-{
-    m_error = QStringLiteral("Meeting notes aren't available yet.");
-    Q_EMIT errorChanged();
-    co_return;
-}
-
-QCoro::Task<std::optional<Meeting>> Meetings::stop()
-{
-    co_return std::nullopt;
-}
-
 QCoro::Task<> Director::stopVideo()
 {
     co_return;

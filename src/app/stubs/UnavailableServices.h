@@ -38,22 +38,6 @@ public:
     }
 };
 
-class Meetings final : public MeetingRecorder, public StandIn {
-public:
-    bool isRecording() const override { return false; }
-    bool isPaused() const override { return false; }
-    std::optional<QString> error() const override { return m_error; }
-    QUuid currentMeetingID() const override { return {}; }
-    double elapsed(const QDateTime&) const override { return 0; }
-    QCoro::Task<> start(std::optional<QString>, std::optional<bool>) override;
-    QCoro::Task<std::optional<Meeting>> stop() override;
-    void pause() override {}
-    void resume() override {}
-
-private:
-    std::optional<QString> m_error;
-};
-
 class Video final : public MeetingVideoRecorder, public StandIn {
 public:
     State state() const override { return State::idle; }
@@ -62,13 +46,6 @@ public:
 class Director final : public MeetingVideoDirector, public StandIn {
 public:
     QCoro::Task<> stopVideo() override;
-};
-
-class Detector final : public MeetingDetector, public StandIn {
-public:
-    void start() override {}
-    bool reportsCall() const override { return false; }
-    void handleMeetTabEvent(const QString&, const std::optional<QString>&) override {}
 };
 
 class TabRecordings final : public TabRecordingReceiver, public StandIn {
@@ -82,10 +59,9 @@ public:
     std::optional<QUrl> baseURL() const override { return std::nullopt; }
 };
 
-class Recovery final : public RecordingRecovery, public MeetingRecovery, public StandIn {
+class Recovery final : public RecordingRecovery, public StandIn {
 public:
     QCoro::Task<QList<Recording>> recoverAll() override;
-    std::optional<Meeting> recoverInterrupted(Store&) override { return std::nullopt; }
 };
 
 class Updater final : public AppUpdater, public StandIn {
