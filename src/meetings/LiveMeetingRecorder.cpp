@@ -278,10 +278,11 @@ QCoro::Task<std::optional<Meeting>> LiveMeetingRecorder::stop()
     if (m_services.cues)
         m_services.cues->play(SoundCues::Cue::meetingStop, 1.0);
 
+    // Both sides finish at once: the wait is the slower side's last chunk.
     QCoro::Task<QList<MeetingSegment>> finishingMine = finishSide(micStream, you, live);
-    const QList<MeetingSegment> mine = co_await std::move(finishingMine);
     QCoro::Task<QList<MeetingSegment>> finishingOthers =
         finishSide(lazySystem ? std::shared_ptr<MeetingTranscriptStream>(lazySystem->take()) : nullptr, others, live);
+    const QList<MeetingSegment> mine = co_await std::move(finishingMine);
     const QList<MeetingSegment> theirs = co_await std::move(finishingOthers);
     if (!self)
         co_return std::nullopt;

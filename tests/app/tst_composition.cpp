@@ -8,11 +8,14 @@
 #include "Prerequisite.h"
 #include "PulseFixture.h"
 #include "ScopedEnv.h"
+#include "SpeechClips.h"
 #include "TaskResult.h"
 #include "TempDataFolder.h"
 
 #include "actions/documents/ActiveDocument.h"
 #include "app/AppDelegate.h"
+#include "app/MenuActions.h"
+#include "app/StatusMenuModel.h"
 #include "app/ShellComposition.h"
 #include "app/stubs/UnavailableServices.h"
 #include "cloud/CloudService.h"
@@ -77,13 +80,10 @@ template <typename T, typename... Members> constexpr int memberCount()
 const QMap<QString, QString>& waiting()
 {
     static const QMap<QString, QString> rows{
-        {QStringLiteral("meetings.makeRecorder"), QStringLiteral("meetings")},
         {QStringLiteral("meetings.makeVideoRecorder"), QStringLiteral("meetings")},
-        {QStringLiteral("meetings.makeDetector"), QStringLiteral("meetings")},
         {QStringLiteral("meetings.makeVideoDirector"), QStringLiteral("meetings")},
         {QStringLiteral("meetings.makeTabReceiver"), QStringLiteral("meetings")},
         {QStringLiteral("meetings.meetingCountdown"), QStringLiteral("meetings")},
-        {QStringLiteral("meetings.meetingRecovery"), QStringLiteral("meetings")},
         {QStringLiteral("recordings.recordingRecovery"), QStringLiteral("recordings")},
         {QStringLiteral("server.makeLibraryServer"), QStringLiteral("server")},
         {QStringLiteral("server.browserSetup"), QStringLiteral("server")},
@@ -125,6 +125,7 @@ private Q_SLOTS:
     void memorySyncRunsAfterSignIn();
     void aTypedQuestionIsAnsweredLineByLine();
     void aStoredRecordingGetsNotes();
+    void theMenuTakesMeetingNotes();
 
 private:
     std::unique_ptr<test::TempDataFolder> m_data;
@@ -473,6 +474,34 @@ void TestComposition::aStoredRecordingGetsNotes()
     delegate.menuActions().openLinks({QStringLiteral("vimsel://meetings/") + json::uuidText(recording.id)});
     QCOMPARE(links->focus(), std::optional(meeting.id));
     links->clearFocus();
+}
+
+// The menu's toggle takes notes of what the microphone hears, and the
+// meeting is stored; the sound output is tapped meanwhile.
+void TestComposition::theMenuTakesMeetingNotes()
+{
+    const QList<test::SpeechClip> clips = test::libriVoxClips();
+    if (clips.isEmpty())
+        VIMSEL_MISSING_PREREQUISITE("pocketsphinx-testdata is not installed");
+    Store& store = Store::shared();
+    store.setMeetings({});
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    MenuRow toggle;
+    toggle.action = MenuAction::toggleMeeting;
+    delegate.menuActions().perform(toggle);
+    MeetingRecorder& meetings = delegate.meetings();
+    QTRY_VERIFY_WITH_TIMEOUT(meetings.isRecording(), 20000);
+    QVERIFY2(!meetings.error(), qPrintable(meetings.error().value_or(QString())));
+    QVERIFY(m_pulse->play(clips.first().wavPath));
+    QVERIFY(m_pulse->waitForPlayback());
+    QTest::qWait(1000);
+    delegate.menuActions().perform(toggle);
+    QTRY_VERIFY_WITH_TIMEOUT(!meetings.isRecording() && !store.meetings().isEmpty(), 60000);
+    const Meeting& meeting = store.meetings().first();
+    QVERIFY(!meeting.segments.isEmpty());
+    QCOMPARE(meeting.segments.first().speaker, QStringLiteral("You"));
+    QVERIFY(meeting.duration > 3);
 }
 
 QTEST_MAIN(TestComposition)
