@@ -13,6 +13,13 @@ QList<qsizetype> Graphemes::boundaries(const QString& text)
     return offsets;
 }
 
+char32_t Graphemes::firstCodePoint(QStringView character)
+{
+    if (character.size() >= 2 && character[0].isHighSurrogate() && character[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(character[0], character[1]);
+    return character.isEmpty() ? 0 : character[0].unicode();
+}
+
 QStringList Graphemes::words(const QString& text)
 {
     const QList<qsizetype> starts = boundaries(text);
@@ -20,9 +27,7 @@ QStringList Graphemes::words(const QString& text)
     QString word;
     for (qsizetype i = 0; i + 1 < starts.size(); ++i) {
         const QStringView character = QStringView(text).sliced(starts[i], starts[i + 1] - starts[i]);
-        const bool pair = character.size() >= 2 && character[0].isHighSurrogate() && character[1].isLowSurrogate();
-        const char32_t first = pair ? QChar::surrogateToUcs4(character[0], character[1]) : character[0].unicode();
-        if (QChar::isLetterOrNumber(first)) {
+        if (QChar::isLetterOrNumber(firstCodePoint(character))) {
             word += character;
         } else if (!word.isEmpty()) {
             words.append(word);

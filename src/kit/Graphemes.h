@@ -20,6 +20,9 @@ public:
     // Offsets in UTF-16 units where characters start, plus the text's end:
     // "" gives {0}, "ab" gives {0, 1, 2}.
     static QList<qsizetype> boundaries(const QString& text);
+    // The first code point of a character, which decides what kind it is;
+    // 0 for none.
+    static char32_t firstCodePoint(QStringView character);
     // The runs of characters that are letters or numbers (by the first code
     // point's Unicode properties), in order: every other character splits.
     static QStringList words(const QString& text);

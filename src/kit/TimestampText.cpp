@@ -5,10 +5,15 @@
 
 namespace vimsel {
 
-QString timestampText(double seconds)
+qint64 wholeSeconds(double seconds)
 {
     const double bounded = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 1.0e12) : 0.0;
-    const qint64 whole = static_cast<qint64>(bounded);
+    return static_cast<qint64>(bounded);
+}
+
+QString timestampText(double seconds)
+{
+    const qint64 whole = wholeSeconds(seconds);
     if (whole < 3600)
         return QString::asprintf("%02lld:%02lld", whole / 60, whole % 60);
     return QString::asprintf("%lld:%02lld:%02lld", whole / 3600, (whole / 60) % 60, whole % 60);

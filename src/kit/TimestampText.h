@@ -9,4 +9,8 @@ namespace vimsel {
 // counts as 0.
 QString timestampText(double seconds);
 
+// The whole seconds of a time (truncated); 0 for a time that is not
+// finite or is negative.
+qint64 wholeSeconds(double seconds);
+
 } // namespace vimsel

@@ -21,7 +21,7 @@ std::optional<MeetingSnapshot> MeetingSnapshot::fromJson(const QJsonValue& value
     const auto id = json::readUuid(object.value(idKey));
     const auto startedAt = json::readDate(object.value(startedAtKey));
     const auto title = json::readOptional(object.value(titleKey), json::readString);
-    const auto segments = json::readArray<MeetingSegment>(object.value(segmentsKey), MeetingSegment::fromJson);
+    const auto segments = MeetingSegment::listFromJson(object.value(segmentsKey));
     if (!id || !startedAt || !title || !segments)
         return std::nullopt;
     return MeetingSnapshot{*id, *startedAt, *title, *segments};
@@ -31,7 +31,7 @@ QJsonObject MeetingSnapshot::toJson() const
 {
     QJsonObject out{{idKey, json::uuidText(id)},
                     {startedAtKey, json::referenceSeconds(startedAt)},
-                    {segmentsKey, json::writeArray(segments, [](const MeetingSegment& s) { return s.toJson(); })}};
+                    {segmentsKey, MeetingSegment::listToJson(segments)}};
     json::writeOptional(out, titleKey, title, [](const QString& text) { return text; });
     return out;
 }

@@ -7,9 +7,6 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-#include <algorithm>
-#include <cmath>
-
 namespace vimsel {
 
 namespace {
@@ -40,8 +37,7 @@ QString minute(const QDateTime& date)
 
 QString minutes(double seconds)
 {
-    const double whole = std::isfinite(seconds) && seconds > 0 ? std::min(seconds, 1.0e12) : 0.0;
-    return QString::number(qint64(whole / 60)) + QLatin1Char('m');
+    return QString::number(wholeSeconds(seconds) / 60) + QLatin1Char('m');
 }
 
 QString library(const QUuid& id)

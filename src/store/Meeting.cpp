@@ -18,16 +18,6 @@ const QLatin1String appKey("app");
 const QLatin1String notePathKey("notePath");
 const QLatin1String chaptersKey("chapters");
 
-std::optional<QList<MeetingSegment>> readSegments(const QJsonValue& value)
-{
-    return json::readArray<MeetingSegment>(value, MeetingSegment::fromJson);
-}
-
-std::optional<QList<Chapter>> readChapters(const QJsonValue& value)
-{
-    return json::readArray<Chapter>(value, Chapter::fromJson);
-}
-
 } // namespace
 
 std::optional<Meeting> Meeting::fromJson(const QJsonValue& value)
@@ -39,12 +29,12 @@ std::optional<Meeting> Meeting::fromJson(const QJsonValue& value)
     const auto date = json::readDate(object.value(dateKey));
     const auto title = json::readString(object.value(titleKey));
     const auto duration = json::readDouble(object.value(durationKey));
-    const auto segments = readSegments(object.value(segmentsKey));
+    const auto segments = MeetingSegment::listFromJson(object.value(segmentsKey));
     const auto summary = json::readOptional(object.value(summaryKey), json::readString);
     const auto attendees = json::readOptional(object.value(attendeesKey), json::readStringList);
     const auto app = json::readOptional(object.value(appKey), json::readString);
     const auto notePath = json::readOptional(object.value(notePathKey), json::readString);
-    const auto chapters = json::readOptional(object.value(chaptersKey), readChapters);
+    const auto chapters = json::readOptional(object.value(chaptersKey), Chapter::listFromJson);
     if (!id || !date || !title || !duration || !segments || !summary || !attendees || !app || !notePath
         || !chapters)
         return std::nullopt;
@@ -70,14 +60,12 @@ QJsonObject Meeting::toJson() const
     out.insert(dateKey, json::dateValue(date, json.value(dateKey)));
     out.insert(titleKey, title);
     out.insert(durationKey, duration);
-    out.insert(segmentsKey, json::writeArray(segments, [](const MeetingSegment& s) { return s.toJson(); }));
+    out.insert(segmentsKey, MeetingSegment::listToJson(segments));
     json::writeOptional(out, summaryKey, summary, [](const QString& text) { return text; });
     json::writeOptional(out, attendeesKey, attendees, json::stringArray);
     json::writeOptional(out, appKey, app, [](const QString& text) { return text; });
     json::writeOptional(out, notePathKey, notePath, [](const QString& text) { return text; });
-    json::writeOptional(out, chaptersKey, chapters, [](const QList<Chapter>& list) {
-        return json::writeArray(list, [](const Chapter& c) { return c.toJson(); });
-    });
+    json::writeOptional(out, chaptersKey, chapters, Chapter::listToJson);
     return out;
 }
 

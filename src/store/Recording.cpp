@@ -28,16 +28,6 @@ const QLatin1String statusKey("status");
 const QLatin1String videoRemovedKey("videoRemoved");
 const QLatin1String notePathKey("notePath");
 
-std::optional<QList<TranscriptSegment>> readSegments(const QJsonValue& value)
-{
-    return json::readArray<TranscriptSegment>(value, TranscriptSegment::fromJson);
-}
-
-std::optional<QList<Chapter>> readChapters(const QJsonValue& value)
-{
-    return json::readArray<Chapter>(value, Chapter::fromJson);
-}
-
 QString text(const QString& value)
 {
     return value;
@@ -58,9 +48,9 @@ std::optional<Recording> Recording::fromJson(const QJsonValue& value)
     const auto fileName = json::readString(object.value(fileNameKey));
     const auto folderPath = json::readOptional(object.value(folderPathKey), json::readString);
     const auto meetingID = json::readOptional(object.value(meetingIdKey), json::readUuid);
-    const auto segments = json::readOptional(object.value(segmentsKey), readSegments);
+    const auto segments = json::readOptional(object.value(segmentsKey), TranscriptSegment::listFromJson);
     const auto summary = json::readOptional(object.value(summaryKey), json::readString);
-    const auto chapters = json::readOptional(object.value(chaptersKey), readChapters);
+    const auto chapters = json::readOptional(object.value(chaptersKey), Chapter::listFromJson);
     const auto status = json::readOptional(object.value(statusKey), json::readString);
     const auto videoRemoved = json::readOptional(object.value(videoRemovedKey), json::readBool);
     const auto notePath = json::readOptional(object.value(notePathKey), json::readString);
@@ -97,13 +87,9 @@ QJsonObject Recording::toJson() const
     out.insert(fileNameKey, fileName);
     json::writeOptional(out, folderPathKey, folderPath, text);
     json::writeOptional(out, meetingIdKey, meetingID, json::uuidText);
-    json::writeOptional(out, segmentsKey, segments, [](const QList<TranscriptSegment>& list) {
-        return json::writeArray(list, [](const TranscriptSegment& s) { return s.toJson(); });
-    });
+    json::writeOptional(out, segmentsKey, segments, TranscriptSegment::listToJson);
     json::writeOptional(out, summaryKey, summary, text);
-    json::writeOptional(out, chaptersKey, chapters, [](const QList<Chapter>& list) {
-        return json::writeArray(list, [](const Chapter& c) { return c.toJson(); });
-    });
+    json::writeOptional(out, chaptersKey, chapters, Chapter::listToJson);
     json::writeOptional(out, statusKey, status, text);
     json::writeOptional(out, videoRemovedKey, videoRemoved, [](bool flag) { return flag; });
     json::writeOptional(out, notePathKey, notePath, text);

@@ -106,6 +106,23 @@ private Q_SLOTS:
         QVERIFY(filesBelow(m_runtime.path()).isEmpty());
     }
 
+    void sizeSentences_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("just over") << qint64(25'000'001) << "This file is 26 MB. Vimsel Cloud takes files up to 25 MB.";
+        QTest::newRow("larger") << qint64(30'500'000) << "This file is 30 MB. Vimsel Cloud takes files up to 25 MB.";
+    }
+
+    void sizeSentences()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        const FileTranscriber::Failure failure = FileTranscriber::Failure::tooLarge(bytes);
+        QCOMPARE(failure.description(), text);
+        QCOMPARE(failure.bytes(), bytes);
+    }
+
     void failures_data()
     {
         QTest::addColumn<QString>("file");

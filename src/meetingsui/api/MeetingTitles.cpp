@@ -1,12 +1,10 @@
 #include "meetingsui/api/MeetingTitles.h"
 
 #include "kit/Graphemes.h"
+#include "kit/TimestampText.h"
 
 #include <QLocale>
 #include <QRegularExpression>
-
-#include <algorithm>
-#include <cmath>
 
 namespace vimsel {
 
@@ -85,8 +83,7 @@ QString MeetingTitles::meetingDisplayTitle(const Meeting& meeting)
 
 QString MeetingTitles::durationText(double seconds)
 {
-    const double bounded = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 1.0e12) : 0.0;
-    const qint64 whole = static_cast<qint64>(bounded);
+    const qint64 whole = wholeSeconds(seconds);
     if (whole < 3600)
         return QString::asprintf("%lld:%02lld", whole / 60, whole % 60);
     return QString::asprintf("%lld:%02lld:%02lld", whole / 3600, (whole / 60) % 60, whole % 60);
