@@ -11,7 +11,9 @@
 #include "platform/audio/PulseAudioDeviceService.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
 #include "platform/systemaudio/PulseSystemAudioTap.h"
+#include "speech/AudioBuffer.h"
 #include "speech/AudioDevice.h"
+#include "speech/RecognizerSegmentStream.h"
 
 #include <QProcess>
 #include <QTest>
@@ -49,6 +51,14 @@ private Q_SLOTS:
             VIMSEL_MISSING_PREREQUISITE("pocketsphinx-testdata is not installed");
         m_devices = std::make_unique<platform::PulseAudioDeviceService>();
         AudioDevice::install(m_devices.get());
+        // The engine loads its model once, as it does in the app, before
+        // the first meeting.
+        RecognizerSegmentStream warm(m_speech, QStringLiteral("You"), QStringLiteral("en-US"), nullptr);
+        const test::WavSamples wav = test::readWav(m_clips.first().wavPath);
+        const AudioFormat format{double(wav.sampleRate), 1, AudioFormat::SampleType::Int16, true};
+        warm.append(AudioBuffer::fromInterleaved(
+            format, QByteArray(reinterpret_cast<const char*>(wav.samples.data()), qsizetype(wav.samples.size() * 2))));
+        test::runTask(warm.finish());
         QVERIFY(test::LogTail::pinFolder(m_data.folder.file("log")) || true);
     }
 
@@ -101,10 +111,9 @@ private:
     std::optional<Meeting> record(const QString& mine, const QString& theirs)
     {
         m_store = m_data.open();
-        platform::PocketSphinxRecognitionService speech;
         platform::PulseSystemAudioTap tap;
         MeetingSnapshots snapshots(m_data.dataPath);
-        LiveMeetingRecorder::Services services{*m_store, speech, tap, snapshots};
+        LiveMeetingRecorder::Services services{*m_store, m_speech, tap, snapshots};
         services.makeMicrophone = [] { return std::make_unique<EngineMicrophone>(); };
         LiveMeetingRecorder recorder(services);
         test::runTask(recorder.start(QStringLiteral("Call"), false));
@@ -127,6 +136,7 @@ private:
     std::unique_ptr<Store> m_store;
     std::unique_ptr<test::PulseFixture> m_pulse;
     std::unique_ptr<platform::PulseAudioDeviceService> m_devices;
+    platform::PocketSphinxRecognitionService m_speech;
     QList<test::SpeechClip> m_clips;
 };
 
