@@ -26,7 +26,8 @@ function(vimsel_watch_sources target)
 endfunction()
 
 # vimsel_area(<area> [DEPS <targets>...])
-# Builds every .cpp/.h below src/<area>/, except its api/ folder, into the
+# Builds every .cpp/.h below src/<area>/, except its api/ folder and any
+# folder with a CMakeLists.txt of its own (a library of its own), into the
 # static library vimsel_<area>. An area with an api/ folder implements it and
 # links vimsel_<area>_api.
 function(vimsel_area area)
@@ -34,6 +35,11 @@ function(vimsel_area area)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/api/")
+  file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
+  foreach(own_list IN LISTS own_lists)
+    get_filename_component(own_folder "${own_list}" DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${own_folder}/")
+  endforeach()
   add_library(vimsel_${area} STATIC ${sources})
   set_property(GLOBAL APPEND PROPERTY VIMSEL_BOUNDARY_TARGETS vimsel_${area})
   if(TARGET vimsel_${area}_api)
@@ -50,7 +56,8 @@ endfunction()
 # one CTest test named <area>.<name>. Tests listed under XVFB need a real X
 # server and carry the label "xvfb"; every other test runs headless. Tests
 # listed under CPU_HEAVY (recognition, OCR, encoding) take one shared lock,
-# so that a parallel run never starves them of each other's cores.
+# so that a parallel run never starves them of each other's cores. A test
+# that includes a header of a Linux backend links vimsel_platform_linux.
 function(vimsel_tests area)
   cmake_parse_arguments(ARG "" "" "LIBS;XVFB;CPU_HEAVY" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
@@ -60,6 +67,12 @@ function(vimsel_tests area)
     set(target tst_${area}_${name})
     add_executable(${target} "${source}")
     target_link_libraries(${target} PRIVATE Qt6::Test vimsel_testsupport ${ARG_LIBS})
+    # Only a test that reaches a Linux backend itself links the backends;
+    # the others see the platform through its interfaces and the fakes.
+    file(STRINGS "${source}" backend_includes REGEX "#include \"platform/[a-z]+/")
+    if(backend_includes)
+      target_link_libraries(${target} PRIVATE vimsel_platform_linux)
+    endif()
     vimsel_warnings(${target})
     add_test(NAME ${area}.${name} COMMAND ${target})
     if(name IN_LIST ARG_XVFB)

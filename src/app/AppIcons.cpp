@@ -2,6 +2,9 @@
 
 #include "app/TrayInk.h"
 #include "kit/mark/OrbMark.h"
+#include "store/DiagnosticLog.h"
+#include "store/SafeFileReader.h"
+#include "store/SafeFileWriter.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -11,7 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -138,19 +140,24 @@ QMap<QString, QByteArray> AppIcons::files()
 
 bool AppIcons::install(const QString& folder)
 {
-    bool ok = true;
+    QStringList failed;
+    QString error;
     const QMap<QString, QByteArray> wanted = files();
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
         const QString path = QDir(folder).filePath(it.key());
-        QFile current(path);
-        if (current.open(QIODevice::ReadOnly) && current.readAll() == it.value())
+        // Read as the store reads (no block, no link followed), and no more
+        // than the icon we would write: anything else is written over.
+        const SafeFileReader::Result current = SafeFileReader::read(path, it.value().size());
+        if (current.isRead() && current.bytes == it.value())
             continue;
-        current.close();
         QDir().mkpath(QFileInfo(path).absolutePath());
-        QSaveFile file(path);
-        ok = file.open(QIODevice::WriteOnly) && file.write(it.value()) == it.value().size() && file.commit() && ok;
+        if (!SafeFileWriter::write(path, it.value(), 0644, &error))
+            failed << it.key();
     }
-    return ok;
+    if (failed.isEmpty())
+        return true;
+    diagnosticLog(QStringLiteral("launch: could not install the icons %1 (%2)").arg(failed.join(QStringLiteral(", ")), error));
+    return false;
 }
 
 void AppIcons::drawApplicationIcon(QPainter& painter, const QRectF& rect)

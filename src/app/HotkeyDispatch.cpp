@@ -82,6 +82,9 @@ void HotkeyDispatch::configureTriggers()
 void HotkeyDispatch::startHotkeys()
 {
     const bool started = m_app.hotkeys().start();
+    // Without an X11 session (Wayland, no display) the key watch does not start.
+    if (const QString problem = started ? QString() : m_app.hotkeys().startError(); !problem.isEmpty())
+        diagnosticLog(QStringLiteral("hotkeys: the key watch is unavailable: ") + problem);
     logPermissionState(started ? QStringLiteral("hotkey tap started")
                                : QStringLiteral("hotkey tap failed"));
     if (started)

@@ -107,10 +107,11 @@ void MeetingHooks::install()
         if (weak)
             this->tabFinished(recording);
     };
-    library.tabHandler = [this, weak](const QJsonObject& message) {
+    library.tabHandler = [this, weak](const QString& op, const std::optional<QString>& id, const QByteArray& body,
+                                      const QJsonObject& fields) {
         if (!weak)
             return QJsonObject{{QStringLiteral("ok"), false}};
-        return m_app.tabReceiver().handle(message);
+        return m_app.tabReceiver().handle(op, id, body, fields);
     };
 }
 

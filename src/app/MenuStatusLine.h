@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/DictationEnums.h"
-#include "store/KeyCaps.h"
+#include "dictation/KeyCaps.h"
 
 #include <QList>
 #include <QString>

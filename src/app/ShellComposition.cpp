@@ -3,25 +3,34 @@
 #include "app/AppDelegate.h"
 #include "app/MenuActions.h"
 #include "app/compose/ActionsComposition.h"
+#include "app/compose/BoardsComposition.h"
 #include "app/compose/CardsComposition.h"
 #include "app/compose/CloudComposition.h"
 #include "app/compose/DictationComposition.h"
 #include "app/compose/GuidesComposition.h"
 #include "app/compose/IslandComposition.h"
+#include "app/compose/JobPageComposition.h"
 #include "app/compose/JobsComposition.h"
+#include "app/compose/LibraryComposition.h"
 #include "app/compose/MeetingsComposition.h"
+#include "jobs/JobNotice.h"
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
 #include "app/compose/RecordingsComposition.h"
 #include "app/compose/ScreenComposition.h"
+#include "app/compose/ServerComposition.h"
+#include "app/compose/SketchesComposition.h"
 #include "app/compose/StandInsComposition.h"
 #include "app/compose/TalkComposition.h"
+#include "app/compose/UpdatesComposition.h"
 #include "app/compose/VoiceComposition.h"
 #include "app/compose/WindowsComposition.h"
+#include "boards/BoardPanels.h"
 #include "cloud/VimselCloud.h"
 #include "dictation/MediaDucker.h"
 #include "kit/BrandFonts.h"
 #include "kit/mark/ReduceMotion.h"
+#include "library/lessons/SavedLessons.h"
 #include "notch/KeyCardDesktops.h"
 #include "notch/NotchCardPresenter.h"
 #include "notch/NotchSurface.h"
@@ -62,16 +71,18 @@
 #include "platform/tray/LinuxTrayHost.h"
 #include "platform/wake/LogindWakeSignals.h"
 #include "platform/windows/X11WindowList.h"
+#include "server/BrowserFileUploads.h"
+#include "server/ExtensionBridge.h"
 #include "speech/AudioDevice.h"
-#include "store/Connectivity.h"
+#include "kit/Connectivity.h"
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
-#include "store/FocusMonitor.h"
-#include "store/KeyNames.h"
+#include "kit/FocusMonitor.h"
+#include "kit/KeyNames.h"
 #include "store/Keychain.h"
 #include "store/Preferences.h"
-#include "store/QuietPolicy.h"
-#include "store/ShortcutRecorder.h"
+#include "app/QuietPolicy.h"
+#include "dictation/ShortcutRecorder.h"
 #include "store/Store.h"
 #include "talk/TalkReply.h"
 #include "voice/SoundCuePlayer.h"
@@ -86,8 +97,26 @@
 
 namespace vimsel {
 
+namespace {
+
+WebServiceAddresses identifiedWebServices()
+{
+    WebServiceAddresses services;
+    services.identity = "Vimsel/" + QCoreApplication::applicationVersion().toUtf8();
+    return services;
+}
+
+} // namespace
+
 ShellComposition::ShellComposition(QObject* parent)
+    : ShellComposition(Options(), parent)
+{
+}
+
+ShellComposition::ShellComposition(Options options, QObject* parent)
     : QObject(parent)
+    , m_options(options)
+    , m_webServices(options.webServices.value_or(identifiedWebServices()))
     , m_desktopPalette(QGuiApplication::palette())
     , m_home(m_engine)
 {
@@ -111,7 +140,7 @@ ShellComposition::ShellComposition(QObject* parent)
         return base ? std::optional(LibraryServer::watchPage(*base, id)) : std::nullopt;
     };
     makeBackends();
-    makeAreas();
+    makeAreas(m_options.updates);
 }
 
 void ShellComposition::makeBackends()
@@ -154,18 +183,18 @@ void ShellComposition::makeBackends()
     quiet.focusState = [] { return currentFocusState(); };
     installQuietSources(std::move(quiet));
     m_speech = std::make_unique<platform::PocketSphinxRecognitionService>();
-    m_frontApps = std::make_unique<platform::X11FrontApps>();
+    auto frontApps = std::make_unique<platform::X11FrontApps>();
 
     // What Talk reads of the screen: other applications' accessibility
     // trees, the window manager's list, captures of a display and text in them.
-    m_screenCapture = std::make_unique<platform::X11ScreenCapture>();
-    m_windowList = std::make_unique<platform::X11WindowList>();
+    auto capture = std::make_unique<platform::X11ScreenCapture>();
+    auto windows = std::make_unique<platform::X11WindowList>();
     m_displayList = std::make_unique<platform::QtDisplayList>();
     m_accessibilityTree = std::make_unique<platform::AtspiAccessibilityTree>();
     m_textRecognizer = std::make_unique<platform::TesseractRecognizer>();
     m_dates = std::make_unique<platform::IcuLocaleDateFormat>();
 
-    m_trayHost = std::make_unique<platform::LinuxTrayHost>();
+    auto trayHost = std::make_unique<platform::LinuxTrayHost>();
     m_pointer = std::make_unique<platform::X11PointerWatch>(nullptr, &m_postedKeys);
     if (!m_pointer->start())
         diagnosticLog(QStringLiteral("launch: no X input watch; the drawn notch and Escape over the cards stay still"));
@@ -173,6 +202,22 @@ void ShellComposition::makeBackends()
     m_shaping = std::make_unique<platform::X11OverlayShaping>();
     m_keyCardDesktops = std::make_unique<KeyCardDesktops>(*m_shaping);
     qGuiApp->installEventFilter(m_keyCardDesktops.get());
+    // Each X11 backend without its X connection (no X display, or Qt's
+    // offscreen or Wayland platform) does nothing, said here once.
+    QStringList unavailable;
+    for (const auto& [name, available] :
+         {std::pair{"the front app", frontApps->available()}, std::pair{"screen capture", capture->available()},
+          std::pair{"the window list", windows->available()}, std::pair{"the tray host", trayHost->available()},
+          std::pair{"the drag watch", m_drags->available()}, std::pair{"overlay shaping", m_shaping->available()}})
+        if (!available)
+            unavailable << QString::fromLatin1(name);
+    if (!unavailable.isEmpty())
+        diagnosticLog(QStringLiteral("launch: no X connection for %1; they stay unavailable")
+                          .arg(unavailable.join(QStringLiteral(", "))));
+    m_frontApps = std::move(frontApps);
+    m_screenCapture = std::move(capture);
+    m_windowList = std::move(windows);
+    m_trayHost = std::move(trayHost);
 
     m_keyPoster = std::make_unique<platform::XTestKeyPoster>(m_postedKeys);
     m_activeWindow = std::make_unique<platform::X11ActiveWindow>();
@@ -195,11 +240,11 @@ void ShellComposition::makeBackends()
     m_systemVoice = std::make_unique<platform::EspeakSynthesizer>();
 }
 
-void ShellComposition::makeAreas()
+void ShellComposition::makeAreas(const UpdateBundle& updates)
 {
     const QString data = dataFolderPath();
     m_standIns = std::make_unique<StandInsComposition>(StandInsComposition::Needs{m_hooks.showSettings});
-    m_cloud = std::make_unique<CloudComposition>(CloudComposition::Needs{data});
+    m_cloud = std::make_unique<CloudComposition>(CloudComposition::Needs{data, *m_onDeviceModel});
     VimselCloud& cloud = m_cloud->cloud();
     m_voice = std::make_unique<VoiceComposition>(VoiceComposition::Needs{
         cloud, *m_voiceOut, *m_cueOut, *m_musicOut, [this]() -> const AssistantController* {
@@ -217,38 +262,62 @@ void ShellComposition::makeAreas()
     // Jobs only read the account when one starts.
     m_jobs = std::make_unique<JobsComposition>(JobsComposition::Needs{
         data, cloud, m_cloud->memory(), *m_fileLauncher, m_hooks.existingAssistant, [this] { return m_jobCards.get(); }});
+    m_jobPage = std::make_unique<JobPageComposition>(JobPageComposition::Needs{
+        m_engine, m_jobs->jobs(), m_jobs->opener(), *m_shaping, *m_dates, cues,
+        [this]() -> WebLookups* { return m_cards ? &m_cards->webLookups() : nullptr; }});
+    m_server = std::make_unique<ServerComposition>(ServerComposition::Needs{
+        cloud, m_cloud->ai(), Preferences::shared(), *m_fileLauncher, m_jobs->jobs().root(), m_options.libraryPort});
+    JobPage& jobPage = m_jobPage->page();
     m_notch = std::make_unique<NotchComposition>(NotchComposition::Needs{
         m_engine, *m_pointer, *m_drags, *m_shaping, *m_desktop, m_screen->inkStage(), m_jobs->jobs(), cloud,
         m_screen->typedQuestion(), [this] { return m_talk ? m_talk->assistant() : nullptr; }, m_hooks.assistant,
-        m_hooks.detector, m_hooks.showSettings});
+        m_hooks.detector, m_hooks.showSettings, [this]() -> std::optional<QString> {
+            const QStringList names = m_library ? m_library->lessons().names() : QStringList();
+            return names.isEmpty() ? std::nullopt : std::optional<QString>(names.first());
+        },
+        [&jobPage](const QUuid& job) { jobPage.open(job); }});
     NotchSurface& notch = m_notch->surface();
     m_dictation = std::make_unique<DictationComposition>(DictationComposition::Needs{
         data, *m_speech, *m_streamVolumes, *m_keyPoster, *m_activeWindow, *m_textFields, *m_frontApps,
         [this] { return std::make_unique<platform::X11KeyWatch>(&m_postedKeys); }, cloud, cues, notch.presenter(),
         m_hooks.showSettings});
     m_cards = std::make_unique<CardsComposition>(CardsComposition::Needs{
-        m_engine, *m_shaping, *m_dates, *m_defaultApps, *m_calendar, notch.stack(), cues, m_screen->companion()});
+        m_engine, *m_shaping, *m_dates, *m_defaultApps, *m_calendar, notch.stack(), cues, m_screen->companion(),
+        m_webServices, [this] { return boardManager() && boardManager()->openCount() > 0; }});
     m_jobCards = std::make_unique<JobCardsComposition>(JobCardsComposition::Needs{
         m_engine, m_jobs->jobs(), notch, cues, m_screen->companion(), *m_noticeSynthesizer, m_hooks.showSettings,
-        m_hooks.onCall, m_hooks.existingAssistant});
+        m_hooks.onCall, m_hooks.existingAssistant, jobPage});
+    m_updates = std::make_unique<UpdatesComposition>(
+        UpdatesComposition::Needs{m_engine, notch.presenter(), updates, m_hooks.requestQuit});
     m_windows = std::make_unique<WindowsComposition>(WindowsComposition::Needs{
-        m_engine, m_home, *m_desktop, *m_trayHost, m_desktopPalette, cloud, notch.stack(), m_standIns->updater(),
+        m_engine, m_home, *m_desktop, *m_trayHost, m_desktopPalette, cloud, notch.stack(), m_updates->updater(),
         m_voice->music(), m_hooks.showSettings, m_hooks.requestQuit});
     m_panels = std::make_unique<PanelsComposition>(PanelsComposition::Needs{
         m_engine, *m_shaping, *m_keyPoster, *m_frontApps, *m_windowList, *m_screenCapture, data, notch.stack(), cues,
         m_screen->companion(), m_screen->overlay(), m_screen->board(), m_cards->answerCard(), m_cards->resultCard(),
-        m_cards->suggestionStrip()});
+        m_cards->suggestionStrip(), [this] { return boardManager(); }});
+    m_boards = std::make_unique<BoardsComposition>(BoardsComposition::Needs{
+        m_engine, *m_shaping, notch.stack(), cues, m_screen->companion(), m_screen->inkStage(), m_cards->webLookups(),
+        m_webServices, [this] {
+            if (m_panels)
+                m_panels->refreshClearTray();
+        }});
+    m_sketches = std::make_unique<SketchesComposition>();
+    m_library = std::make_unique<LibraryComposition>(LibraryComposition::Needs{
+        m_engine, data, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps, *m_keyPoster, *m_pointer, *m_shaping,
+        *m_fileLauncher, m_screen->companion()});
     m_guides = std::make_unique<GuidesComposition>(GuidesComposition::Needs{
-        *m_windowList, *m_displayList, *m_frontApps, *m_appLauncher, *m_fileLauncher, cues, m_screen->overlay(),
-        m_screen->companion(), m_screen->gathering(), m_actions->talkReply(), m_voice->naturalSpeaker(),
+        *m_windowList, *m_displayList, *m_frontApps, *m_appLauncher, *m_fileLauncher, *m_screenCapture, cues,
+        m_screen->overlay(), m_screen->companion(), m_screen->gathering(), m_screen->reader(), m_actions->talkReply(),
+        m_voice->naturalSpeaker(), cloud, *m_library,
         [this] { return m_talk ? m_talk->assistant() : nullptr; }, [this] { return m_talk ? m_talk->turn() : nullptr; }});
     m_island = std::make_unique<IslandComposition>(IslandComposition::Needs{
         m_engine, m_shaping->available() ? m_shaping.get() : nullptr, *m_frontApps});
     m_talk = std::make_unique<TalkComposition>(TalkComposition::Needs{
         m_engine, *m_speech, *m_systemVoice, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps,
         *m_dates, *m_keyPoster, *m_pointer, *m_shaping, *m_appLauncher, *m_cloud, *m_voice, *m_screen, *m_actions,
-        *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_guides, m_standIns->browserBridge(),
-        m_standIns->browserFiles(), [this] { return m_dictation->inserter(); },
+        *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_boards, *m_guides, *m_library, m_server->bridge(),
+        m_server->files(), [this] { return m_dictation->inserter(); },
         [this](const QString& text) { notify(text); }});
     const auto openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_meetings = std::make_unique<MeetingsComposition>(MeetingsComposition::Needs{
@@ -267,12 +336,18 @@ ShellComposition::~ShellComposition()
     m_talk.reset();
     m_island.reset();
     m_guides.reset();
+    m_library.reset();
+    m_boards.reset();
+    m_sketches.reset();
     m_panels.reset();
     m_windows.reset();
+    m_updates.reset();
     m_jobCards.reset();
     m_cards.reset();
     m_dictation.reset();
     m_notch.reset();
+    m_server.reset();
+    m_jobPage.reset();
     m_jobs.reset();
     m_actions.reset();
     m_screen.reset();
@@ -284,6 +359,11 @@ ShellComposition::~ShellComposition()
     Keychain::install(nullptr);
     AudioDevice::install(nullptr);
     installKeyboardLayout(nullptr);
+}
+
+BoardManager* ShellComposition::boardManager() const
+{
+    return m_boards ? &m_boards->boards() : nullptr;
 }
 
 void ShellComposition::notify(const QString& text)
@@ -324,11 +404,17 @@ AppServices ShellComposition::services()
     m_screen->provide(s);
     m_actions->provide(s);
     m_jobs->provide(s);
+    m_jobPage->provide(s);
+    m_server->provide(s);
     m_notch->provide(s);
     m_dictation->provide(s);
     m_cards->provide(s);
+    m_updates->provide(s);
     m_windows->provide(s);
     m_panels->provide(s);
+    m_boards->provide(s);
+    m_sketches->provide(s);
+    m_library->provide(s);
     m_guides->provide(s);
     m_island->provide(s);
     m_talk->provide(s);

@@ -9,9 +9,12 @@
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
+#include "store/SafeFileWriter.h"
+#include "updates/UpdateRelaunch.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -25,6 +28,10 @@ Q_IMPORT_QML_PLUGIN(Vimsel_PanelsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_IslandPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_JobsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_JobPagePlugin)
 
 int main(int argc, char* argv[])
 {
@@ -44,6 +51,9 @@ int main(int argc, char* argv[])
         if (!argument.startsWith(QLatin1Char('-')))
             links << argument;
     }
+    // Started by an update: the program it replaces still holds the instance
+    // socket until it has ended.
+    UpdateRelaunch::waitForPrevious(app.arguments());
     InstanceChannel channel(InstanceChannel::defaultSocketPath());
     const InstanceChannel::Role role = channel.claim(links);
     if (role == InstanceChannel::Role::Forwarded)
@@ -55,6 +65,15 @@ int main(int argc, char* argv[])
 
     ensurePrivateFolder(dataFolderPath());
     diagnosticLog(QStringLiteral("launch: started"));
+    // What saves cut short by a kill left beside the data and config files.
+    const QString data = dataFolderPath();
+    for (const QString& folder : {data, QDir(data).filePath(QStringLiteral("memory")),
+                                  QDir(data).filePath(QStringLiteral("backups")),
+                                  QFileInfo(preferencesFilePath()).absolutePath()}) {
+        if (const QStringList removed = SafeFileWriter::sweepLeftovers(folder); !removed.isEmpty())
+            diagnosticLog(QStringLiteral("launch: removed what cut-short saves left in %1: %2")
+                              .arg(QDir::toNativeSeparators(folder), removed.join(QStringLiteral(", "))));
+    }
     if (role == InstanceChannel::Role::Failed)
         diagnosticLog(QStringLiteral("launch: couldn't check for a running instance"));
     CrashSignalHandler::install(QDir(dataFolderPath()).filePath(QStringLiteral("crashes")),

@@ -5,7 +5,7 @@
 #include "kit/OutsideText.h"
 #include "kit/TimestampText.h"
 #include "platform/OnDeviceModel.h"
-#include "store/Connectivity.h"
+#include "kit/Connectivity.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

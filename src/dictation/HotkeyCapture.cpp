@@ -3,7 +3,7 @@
 
 #include "dictation/HotkeyDecider.h"
 
-#include "store/KeyNames.h"
+#include "kit/KeyNames.h"
 
 #include <bit>
 

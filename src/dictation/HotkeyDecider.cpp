@@ -3,7 +3,7 @@
 #include "dictation/TriggerKeyRules.h"
 #include "store/DiagnosticLog.h"
 #include "store/EnumCoding.h"
-#include "store/KeyNames.h"
+#include "kit/KeyNames.h"
 
 #include <QStringList>
 

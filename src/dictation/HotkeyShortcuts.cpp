@@ -2,7 +2,7 @@
 
 #include "dictation/HotkeyDecider.h"
 
-#include "store/KeyNames.h"
+#include "kit/KeyNames.h"
 
 namespace vimsel {
 

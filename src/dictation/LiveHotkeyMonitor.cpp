@@ -2,7 +2,7 @@
 
 #include "dictation/TriggerKeyRules.h"
 #include "store/DiagnosticLog.h"
-#include "store/KeyNames.h"
+#include "kit/KeyNames.h"
 
 namespace vimsel {
 

@@ -1,13 +1,14 @@
 #include "dictation/MediaDucker.h"
 
 #include "store/DiagnosticLog.h"
+#include "store/SafeFileReader.h"
+#include "store/SafeFileWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <atomic>
 #include <cmath>
@@ -109,19 +110,16 @@ bool MediaDucker::writeSaved(const QList<Saved>& saved) const
                                    {QStringLiteral("volume"), stream.volume}});
     }
     QDir().mkpath(m_folder);
-    QSaveFile file(path());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(QJsonObject{{QStringLiteral("streams"), streams}}).toJson(QJsonDocument::Compact));
-    return file.commit();
+    return SafeFileWriter::write(path(), QJsonDocument(QJsonObject{{QStringLiteral("streams"), streams}})
+                                             .toJson(QJsonDocument::Compact));
 }
 
 std::optional<QList<MediaDucker::Saved>> MediaDucker::readSaved() const
 {
-    QFile file(path());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > fileLimit)
+    const SafeFileReader::Result file = SafeFileReader::read(path(), fileLimit);
+    if (!file.isRead())
         return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(file.bytes);
     if (!document.isObject() || !document.object().value(QStringLiteral("streams")).isArray())
         return std::nullopt;
     QList<Saved> saved;

@@ -1,7 +1,7 @@
 #include "dictation/TriggerKeyRules.h"
 
 #include "platform/KeyCodes.h"
-#include "store/KeyNames.h"
+#include "kit/KeyNames.h"
 
 namespace vimsel {
 

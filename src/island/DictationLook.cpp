@@ -1,8 +1,8 @@
 #include "island/DictationLook.h"
 
 #include "island/IslandText.h"
-#include "store/KeyCaps.h"
-#include "store/KeyNames.h"
+#include "dictation/KeyCaps.h"
+#include "kit/KeyNames.h"
 #include "store/Settings.h"
 
 #include <algorithm>

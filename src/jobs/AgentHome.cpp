@@ -2,6 +2,7 @@
 
 #include "jobs/TomlString.h"
 #include "store/SafeFileReader.h"
+#include "store/DiagnosticLog.h"
 #include "store/SafeFileWriter.h"
 #include "store/Settings.h"
 
@@ -113,8 +114,10 @@ QString AgentHome::prepare(const QString& dataDirectory)
     const SafeFileReader::Result read = SafeFileReader::read(configPath, 1024 * 1024);
     const QString old = read.isRead() ? QString::fromUtf8(read.bytes) : QString::fromLatin1(firstLine);
     const QString fresh = rewriteProviderBlock(old);
-    if (!read.isRead() || fresh != old)
-        SafeFileWriter::write(configPath, fresh.toUtf8());
+    QString error;
+    if ((!read.isRead() || fresh != old)
+        && !SafeFileWriter::write(configPath, fresh.toUtf8(), SafeFileWriter::privateMode, &error))
+        diagnosticLog(QStringLiteral("jobs: could not save the agent's config.toml (%1)").arg(error));
     return home;
 }
 

@@ -9,7 +9,7 @@
 #include "notch/WorkingLines.h"
 #include "platform/SafeFileOpener.h"
 #include "results/api/ResultDeck.h"
-#include "store/KeyCaps.h"
+#include "dictation/KeyCaps.h"
 #include "store/Store.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "panels/HandOffPanelModel.h"
 
 #include "dictation/TriggerKeyRules.h"
-#include "store/KeyCaps.h"
+#include "dictation/KeyCaps.h"
 
 #include <QColor>
 

@@ -8,6 +8,7 @@
 #include "voice/api/SoundCues.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace vimsel {
@@ -82,7 +83,9 @@ void StickyCardDeck::save()
             return;
         m_keepAside = false;
     }
-    SafeFileWriter::write(filePath(), StickyCard::encode(m_cards));
+    QString error;
+    if (!SafeFileWriter::write(filePath(), StickyCard::encode(m_cards), SafeFileWriter::privateMode, &error))
+        diagnosticLog(QStringLiteral("stickies: could not save %1 (%2)").arg(QFileInfo(filePath()).fileName(), error));
 }
 
 bool StickyCardDeck::apply(const QByteArray& text)

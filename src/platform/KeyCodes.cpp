@@ -1,6 +1,7 @@
 #include "platform/KeyCodes.h"
 
-#include <xkbcommon/xkbcommon.h>
+// The keysym values only: the interface library links no X library.
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <utility>
 
@@ -179,7 +180,12 @@ std::optional<quint32> KeyCodes::keysym(qint64 stored)
 
 std::optional<qint64> KeyCodes::fromKeysym(quint32 keysym)
 {
-    const quint32 lower = xkb_keysym_to_lower(keysym);
+    // Upper-case Latin letters (ASCII and Latin-1, whose keysyms are their
+    // code points) to lower case, as xkb_keysym_to_lower does for them; the
+    // table holds no other cased keysym.
+    const bool upper = (keysym >= XKB_KEY_A && keysym <= XKB_KEY_Z)
+                       || (keysym >= XKB_KEY_Agrave && keysym <= XKB_KEY_Thorn && keysym != XKB_KEY_multiply);
+    const quint32 lower = upper ? keysym + 0x20 : keysym;
     if (const Entry* entry = find([&](const Entry& e) { return e.keysym == lower; }))
         return entry->stored;
     return std::nullopt;

@@ -6,6 +6,8 @@
 #include "store/JsonCoding.h"
 #include "store/Preferences.h"
 
+#include "store/SafeFileReader.h"
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -48,6 +50,9 @@ Memory::Memory(Services services, QObject* parent)
     , m_thread(*this, m_folder, m_dataFolder, services.foldAI)
 {
     ensurePrivateFolder(m_folder);
+    // Every memory file is private from the start, not only once it is read.
+    for (const QString& name : QDir(m_folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        SafeFileReader::makePrivate(filePath(name));
 }
 
 Memory::~Memory() = default;

@@ -1,33 +1,51 @@
 #include "store/Preferences.h"
 
 #include "store/DataFolder.h"
+#include "store/DiagnosticLog.h"
 #include "store/SafeFileReader.h"
+#include "store/SafeFileWriter.h"
+#include "store/StoreBackups.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace vimsel {
 
 Preferences::Preferences(const QString& filePath)
+    : m_path(QFileInfo(filePath).absoluteFilePath())
+    , m_scratch(std::make_unique<QTemporaryDir>())
 {
-    ensurePrivateFolder(QFileInfo(filePath).absolutePath());
-    m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
-    SafeFileReader::makePrivate(filePath);
+    const QString folder = QFileInfo(m_path).absolutePath();
+    ensurePrivateFolder(folder);
+    const QString copy = m_scratch->filePath(QFileInfo(m_path).fileName());
+    const SafeFileReader::Result stored = SafeFileReader::read(m_path, byteLimit, true);
+    if (stored.isRead()) {
+        QFile file(copy);
+        if (!file.open(QIODevice::WriteOnly) || file.write(stored.bytes) != stored.bytes.size())
+            diagnosticLog(QStringLiteral("preferences: could not copy %1 to read it").arg(QFileInfo(m_path).fileName()));
+    } else if (stored.outcome == SafeFileReader::Outcome::unreadable) {
+        diagnosticLog(QStringLiteral("preferences: %1 is unreadable (%2)").arg(QFileInfo(m_path).fileName(), stored.reason));
+        StoreBackups(folder).keepUnreadable(m_path);
+    }
+    m_settings = std::make_unique<QSettings>(copy, QSettings::IniFormat);
 }
 
 void Preferences::sync()
 {
     m_settings->sync();
-    // A newly made file takes the umask's mode; a replaced one keeps its own.
-    SafeFileReader::makePrivate(m_settings->fileName());
+    QFile copy(m_settings->fileName());
+    QString error;
+    if (!copy.open(QIODevice::ReadOnly) || !SafeFileWriter::write(m_path, copy.readAll(), SafeFileWriter::privateMode, &error))
+        diagnosticLog(QStringLiteral("preferences: could not save %1: %2")
+                          .arg(QFileInfo(m_path).fileName(), error.isEmpty() ? copy.errorString() : error));
 }
 
 Preferences::~Preferences() = default;
 
 QString Preferences::filePath() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_settings->fileName();
+    return m_path;
 }
 
 bool Preferences::boolValue(const QString& key) const

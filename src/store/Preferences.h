@@ -2,6 +2,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <memory>
@@ -13,12 +14,19 @@ namespace vimsel {
 // folder, in an INI file. An absent key reads as false, the empty string or
 // an invalid value. Every change is written to disk at once; the file is
 // private to the user (0600). Callable from any thread.
+//
+// The file is read as the store reads its files (no block, no link
+// followed, at most 1 MiB); one that cannot be read is moved to backups/
+// beside it. QSettings only ever opens a private copy; every change is
+// saved from it through the atomic writer, and a failed save logs a line.
 class Preferences {
 public:
     explicit Preferences(const QString& filePath);
     ~Preferences();
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
+
+    static constexpr qint64 byteLimit = 1024 * 1024;
 
     QString filePath() const;
 
@@ -38,6 +46,9 @@ private:
     void sync();
 
     mutable std::mutex m_mutex;
+    QString m_path;
+    // The private folder of QSettings' copy.
+    std::unique_ptr<QTemporaryDir> m_scratch;
     std::unique_ptr<QSettings> m_settings;
 };
 

@@ -164,6 +164,11 @@ SafeFileReader::Result SafeFileReader::read(const QString& path, qint64 cap, boo
     return fd < 0 ? openFailed() : readOpened(fd, cap, tighten);
 }
 
+SafeFileReader::Result SafeFileReader::readOpen(int fd, qint64 cap)
+{
+    return readOpened(fd, cap, false);
+}
+
 SafeFileReader::Result SafeFileReader::readAt(int folder, const char* name, qint64 cap)
 {
     const int fd = ::openat(folder, name, readFlags);

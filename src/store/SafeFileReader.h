@@ -25,6 +25,8 @@ public:
 
     // With `tighten`, a file readable or writable by others is made 0600.
     static Result read(const QString& path, qint64 cap, bool tighten = false);
+    // The file open at `fd`, read as read() reads a path; `fd` is closed.
+    static Result readOpen(int fd, qint64 cap);
     // The entry `name` of the open folder `folder` (never a path), read as
     // read() reads a path.
     static Result readAt(int folder, const char* name, qint64 cap);

@@ -1,7 +1,9 @@
 #include "store/SafeFileWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -45,6 +47,24 @@ void syncFolder(const QByteArray& folder)
 }
 
 } // namespace
+
+QStringList SafeFileWriter::sweepLeftovers(const QString& folder)
+{
+    static const QRegularExpression leftover(QStringLiteral("^[^.].*\\.[^.]+\\.[A-Za-z0-9]{6}$"));
+    static const QRegularExpression word(QStringLiteral("\\.[a-z]{6}$"));
+    QStringList removed;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        // A suffix of lower-case letters alone may be a word ("backup"): kept.
+        if (!leftover.match(name).hasMatch() || word.match(name).hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat info {};
+        if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.constData()) == 0)
+            removed << name;
+    }
+    return removed;
+}
 
 bool SafeFileWriter::write(const QString& path, const QByteArray& bytes, unsigned mode, QString* error)
 {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace vimsel {
 
@@ -18,6 +19,13 @@ public:
     // True on success; otherwise `error` (when given) says why.
     static bool write(const QString& path, const QByteArray& bytes, unsigned mode = privateMode,
                       QString* error = nullptr);
+
+    // Removes the new files that writes cut short (a kill, a power cut) left
+    // in `folder`: regular files named `<file>.XXXXXX` (`<file>` with an
+    // extension, then six letters or digits, not all lower-case letters).
+    // Links and other kinds stay.
+    // Returns the names removed; call before anything writes there.
+    static QStringList sweepLeftovers(const QString& folder);
 };
 
 } // namespace vimsel

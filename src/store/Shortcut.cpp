@@ -1,6 +1,6 @@
 #include "store/Shortcut.h"
 
-#include "store/KeyNames.h"
+#include "kit/KeyNames.h"
 
 #include <QHashFunctions>
 

@@ -50,7 +50,7 @@ QString title(ShortcutAction action);
 bool isHold(ShortcutAction action);
 
 // What the user presses. Key codes and modifier bits keep their stored
-// values (see store/KeyNames.h).
+// values (see kit/KeyNames.h).
 struct ShortcutTrigger {
     enum class Kind { key, modifier, mouse, doubleTap, tripleTap, chord };
 

@@ -182,9 +182,9 @@ public:
 class FakeTabs : public TabRecordingReceiver, public LoggingFake {
 public:
     explicit FakeTabs(CallLog& log) : LoggingFake(log, QStringLiteral("tabs")) {}
-    QJsonObject handle(const QJsonObject&) override
+    QJsonObject handle(const QString& op, const std::optional<QString>&, const QByteArray&, const QJsonObject&) override
     {
-        note(QStringLiteral("handle"));
+        note(QStringLiteral("handle ") + op);
         return QJsonObject{{QStringLiteral("ok"), true}};
     }
 };

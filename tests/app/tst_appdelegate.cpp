@@ -10,7 +10,7 @@
 #include "app/api/AppNotifications.h"
 #include "jobs/api/ScreenStepRunner.h"
 #include "store/DiagnosticLog.h"
-#include "store/ShortcutRecorder.h"
+#include "dictation/ShortcutRecorder.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -646,7 +646,7 @@ private Q_SLOTS:
         tabs.onFinished(recording);
         QCOMPARE(rig->log, QStringList({"pipeline.transcribe tab.webm",
                                         "open http://127.0.0.1:4747/watch/" + json::uuidText(recording.id)}));
-        QCOMPARE(rig->library->tabHandler({}), QJsonObject({{"ok", true}}));
+        QCOMPARE(rig->library->tabHandler("start", std::nullopt, {}, {}), QJsonObject({{"ok", true}}));
     }
 
     void recovery()

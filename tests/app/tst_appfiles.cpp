@@ -2,12 +2,15 @@
 #include "ScopedEnv.h"
 #include "TempDataFolder.h"
 
+#include "app/AppIcons.h"
 #include "app/CrashReportFiles.h"
 #include "app/DesktopEntry.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace vimsel;
 
@@ -19,6 +22,7 @@ class TestAppFiles : public QObject {
 private Q_SLOTS:
     void markerIsPrivateAndNeverFollowsALink();
     void desktopEntryNeverFollowsALink();
+    void iconsNeverFollowALinkNorWaitOnAFifo();
 };
 
 void TestAppFiles::markerIsPrivateAndNeverFollowsALink()
@@ -56,5 +60,26 @@ void TestAppFiles::desktopEntryNeverFollowsALink()
     QCOMPARE(folder.readFile("elsewhere.desktop"), QByteArray("theirs"));
 }
 
-QTEST_GUILESS_MAIN(TestAppFiles)
+void TestAppFiles::iconsNeverFollowALinkNorWaitOnAFifo()
+{
+    test::TempDataFolder folder;
+    const QString theme = folder.file("icons/hicolor");
+    const QString scalable = theme + QStringLiteral("/scalable/apps/vimsel.svg");
+    const QString large = theme + QStringLiteral("/256x256/apps/vimsel.png");
+    QVERIFY(QDir().mkpath(QFileInfo(scalable).absolutePath()));
+    QVERIFY(QDir().mkpath(QFileInfo(large).absolutePath()));
+    folder.writeFile("elsewhere.svg", "theirs");
+    QVERIFY(QFile::link(folder.file("elsewhere.svg"), scalable));
+    QVERIFY(::mkfifo(QFile::encodeName(large).constData(), 0600) == 0);
+
+    QVERIFY(AppIcons::install(theme));
+    QVERIFY(!QFileInfo(scalable).isSymLink());
+    QCOMPARE(folder.readFile("elsewhere.svg"), QByteArray("theirs"));
+    QVERIFY(QFileInfo(large).isFile());
+    QCOMPARE(test::fileMode(large), 0644);
+    // A second install finds them in place.
+    QVERIFY(AppIcons::install(theme));
+}
+
+QTEST_MAIN(TestAppFiles)
 #include "tst_appfiles.moc"

@@ -1,3 +1,4 @@
+#include "Prerequisite.h"
 #include "PrivateSessionBus.h"
 
 #include "app/TrayInk.h"
@@ -58,6 +59,12 @@ class TestTraySni : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            VIMSEL_MISSING_PREREQUISITE("needs an X server (run under xvfb-run)");
+    }
+
     void symbolicIconByName()
     {
         // The watcher runs in a process of its own, as the desktop's does.
@@ -120,6 +127,9 @@ int main(int argc, char* argv[])
         qWarning("%s", qPrintable(bus.error()));
         return 1;
     }
+    // Without a display the test says so at once instead of waiting on it.
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TestTraySni test;
     return QTest::qExec(&test, argc, argv);

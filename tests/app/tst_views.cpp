@@ -3,6 +3,7 @@
 #include "FakeFileTrash.h"
 #include "FakeTrayHost.h"
 #include "LogTail.h"
+#include "QuickItems.h"
 #include "TempDataFolder.h"
 
 #include "app/AppIcons.h"
@@ -67,18 +68,6 @@ QStringList actionTexts(const QMenu& menu)
 QQuickItem* child(QObject* root, const char* name)
 {
     return root->findChild<QQuickItem*>(QString::fromLatin1(name));
-}
-
-// Items by name in the visual tree, delegates of views included.
-QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name)
-{
-    QList<QQuickItem*> found;
-    for (QQuickItem* item : root->childItems()) {
-        if (item->objectName() == name)
-            found << item;
-        found << itemsNamed(item, name);
-    }
-    return found;
 }
 
 class Music : public TourMusic {
@@ -508,9 +497,15 @@ private Q_SLOTS:
         QVERIFY(welcome && welcome->isVisible());
         QQuickItem* close = child(welcome, "close");
         QVERIFY(close);
+        QVERIFY(!store.settings().hasCompletedOnboarding);
         QVERIFY(QMetaObject::invokeMethod(close, "clicked"));
         QVERIFY(!welcome->isVisible());
         QCOMPARE(focusRequests, 1);
+        // Finishing completes the onboarding, on disk too.
+        QVERIFY(store.settings().hasCompletedOnboarding);
+        store.flush();
+        Store next(folder.filePath(QStringLiteral("data")), Store::Services{preferences, trash});
+        QVERIFY(next.settings().hasCompletedOnboarding);
     }
 
     void homeWindowRows()
@@ -523,9 +518,9 @@ private Q_SLOTS:
         QQuickWindow* window = panel.window();
         QVERIFY(window);
         window->resize(420, 4000); // every row laid out
-        QTRY_COMPARE(itemsNamed(window->contentItem(), QStringLiteral("row")).size(), panel.model().rows().size());
+        QTRY_COMPARE(test::itemsNamed(window->contentItem(), QStringLiteral("row")).size(), panel.model().rows().size());
         int checked = 0;
-        for (QQuickItem* row : itemsNamed(window->contentItem(), QStringLiteral("row"))) {
+        for (QQuickItem* row : test::itemsNamed(window->contentItem(), QStringLiteral("row"))) {
             const QVariantMap data = row->property("modelData").toMap();
             // A checked row carries a check mark and is never drawn selected.
             QVERIFY(!row->property("highlighted").toBool());

@@ -2,7 +2,7 @@
 
 #include "FakeHotkeyClock.h"
 #include "dictation/HotkeyDecider.h"
-#include "store/KeyNames.h"
+#include "kit/KeyNames.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <signal.h>
 
@@ -74,6 +76,7 @@ private Q_SLOTS:
     void killedMidDuckIsPutBackAtLaunch();
     void streamThatEndedGetsItsVolumeBack();
     void unreadableLeftoverIsRemoved();
+    void oddEntryAtTheFileNeitherHangsNorIsFollowed();
 
 private:
     QTemporaryDir m_logFolder;
@@ -178,6 +181,26 @@ void TestMediaDucker::unreadableLeftoverIsRemoved()
     MediaDucker ducker(m_volumes, m_data->path());
     ducker.restoreLeftover();
     QVERIFY(!QFile::exists(m_data->file(MediaDucker::fileName)));
+    QCOMPARE(playerVolume(m_volumes), 1.0);
+}
+
+// A FIFO at the file is not waited on; a link there is replaced, never
+// written through.
+void TestMediaDucker::oddEntryAtTheFileNeitherHangsNorIsFollowed()
+{
+    const QString file = m_data->file(MediaDucker::fileName);
+    QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
+    MediaDucker ducker(m_volumes, m_data->path());
+    ducker.restoreLeftover();
+    QVERIFY(!QFileInfo::exists(file));
+
+    m_data->writeFile("elsewhere", "theirs");
+    QVERIFY(QFile::link(m_data->file("elsewhere"), file));
+    ducker.duck(0.12);
+    QCOMPARE(playerVolume(m_volumes), 0.12);
+    QVERIFY(!QFileInfo(file).isSymLink());
+    QCOMPARE(m_data->readFile("elsewhere"), QByteArray("theirs"));
+    ducker.restore();
     QCOMPARE(playerVolume(m_volumes), 1.0);
 }
 

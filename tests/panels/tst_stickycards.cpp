@@ -95,6 +95,7 @@ private Q_SLOTS:
     void fileRoundTripAndExpiryAtLoad();
     void badFileIsKeptAsideBeforeTheFirstSave_data();
     void badFileIsKeptAsideBeforeTheFirstSave();
+    void failedSaveLogsOneLine();
     void expiryCheckRepeats();
     void removeWaitsForThePanel();
     void placement_data();
@@ -409,6 +410,21 @@ void TestStickyCards::placement()
                                {QRect(-1280, 0, 1280, 1024), QRect(-1280, 0, 1280, 1024)}});
     const std::optional<QPointF> stored = origin.isValid() ? std::optional<QPointF>(origin.toPointF()) : std::nullopt;
     QCOMPARE(StickyPlacement::spot(screens, index, stored), spot);
+}
+
+// A save that cannot be written (here the data folder is a plain file)
+// says so in one line, and the next change tries again.
+void TestStickyCards::failedSaveLogsOneLine()
+{
+    Fixture f;
+    f.data.writeFile("plain", "x");
+    StickyCardDeck deck(StickyCardDeck::Services{f.data.file("plain"), f.clock, [&f] { return f.now; }, &f.cues});
+    deck.setPanels(&f.panels);
+    deck.load();
+    test::LogTail log;
+    QVERIFY(deck.apply(QByteArray(R"({"title":"Shop","items":["Milk"]})")));
+    QVERIFY(deck.apply(QByteArray(R"({"title":"Shop","items":["Bread"]})")));
+    QCOMPARE(log.lines().filter(QStringLiteral("stickies: could not save stickies.json (")).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestStickyCards)

@@ -1,7 +1,7 @@
 #include "XServer.h"
 
 #include "platform/keyboard/XkbKeyboardLayout.h"
-#include "store/KeyNames.h"
+#include "kit/KeyNames.h"
 #include "store/Shortcut.h"
 #include "Prerequisite.h"
 

@@ -1,9 +1,6 @@
 #include "FakeKeyboardLayout.h"
-#include "FakeSystemShortcutList.h"
-#include "platform/systemshortcuts/EmptySystemShortcutList.h"
-#include "store/KeyNames.h"
+#include "kit/KeyNames.h"
 #include "store/Shortcut.h"
-#include "store/SystemHotKeys.h"
 
 #include <QJsonDocument>
 #include <QSet>
@@ -21,11 +18,6 @@ constexpr quint64 opt = modifierFlag::option;
 constexpr quint64 shift = modifierFlag::shift;
 constexpr quint64 cmd = modifierFlag::command;
 
-QVariantMap systemEntry(const QVariant& enabled, const QVariantList& parameters)
-{
-    return QVariantMap{{"enabled", enabled}, {"value", QVariantMap{{"parameters", parameters}, {"type", "standard"}}}};
-}
-
 } // namespace
 
 class TestShortcut : public QObject {
@@ -41,9 +33,6 @@ private Q_SLOTS:
     void decoding();
     void defaultsAreStableAndStoredAsGiven();
     void holdActions();
-    void systemHotKeyMatches_data();
-    void systemHotKeyMatches();
-    void firstConflictLooksAtKeyTriggersOnly();
 
 private:
     // A French-like layout: the key at the US "A" position types "q".
@@ -187,51 +176,6 @@ void TestShortcut::holdActions()
     QCOMPARE(allCases<ShortcutAction>().size(), 12);
     QCOMPARE(held, (QSet<ShortcutAction>{ShortcutAction::dictate, ShortcutAction::command, ShortcutAction::talk,
                                          ShortcutAction::writeFromScreen}));
-}
-
-void TestShortcut::systemHotKeyMatches_data()
-{
-    QTest::addColumn<QVariantMap>("entry");
-    QTest::addColumn<bool>("matches");
-
-    // Key code 49 (Space) with Command.
-    const QVariantList params{32, 49, 1048576};
-    QTest::newRow("enabled") << systemEntry(true, params) << true;
-    QTest::newRow("enabled as number") << systemEntry(1, params) << true;
-    QTest::newRow("disabled") << systemEntry(false, params) << false;
-    QTest::newRow("enabled as text") << systemEntry("1", params) << false;
-    QTest::newRow("two parameters") << systemEntry(true, QVariantList{49, 1048576}) << false;
-    QTest::newRow("parameter as text") << systemEntry(true, QVariantList{32, "49", 1048576}) << false;
-    QTest::newRow("function-key bit as well") << systemEntry(true, QVariantList{32, 49, 1048576 | 0x800000}) << true;
-    QTest::newRow("shift as well") << systemEntry(true, QVariantList{32, 49, 1048576 | 0x20000}) << false;
-    QTest::newRow("other key") << systemEntry(true, QVariantList{32, 50, 1048576}) << false;
-    QTest::newRow("numbers as doubles") << systemEntry(true, QVariantList{32.0, 49.0, 1048576.0}) << true;
-    QTest::newRow("no value") << QVariantMap{{"enabled", true}} << false;
-    QTest::newRow("value not a dictionary")
-        << QVariantMap{{"enabled", true}, {"value", QVariantList{32, 49, 1048576}}} << false;
-}
-
-void TestShortcut::systemHotKeyMatches()
-{
-    QFETCH(QVariantMap, entry);
-    QFETCH(bool, matches);
-    QCOMPARE(vimsel::systemHotKeyMatches(entry, 49, cmd), matches);
-}
-
-void TestShortcut::firstConflictLooksAtKeyTriggersOnly()
-{
-    test::FakeSystemShortcutList system;
-    system.list = {systemEntry(true, QVariantList{65535, 0, ctrl | opt}),
-                   systemEntry(true, QVariantList{32, 49, cmd})};
-    const Shortcut chord{QUuid::createUuid(), ShortcutAction::talk, {Kind::chord, 0, ctrl | opt}};
-    const Shortcut spotlight{QUuid::createUuid(), ShortcutAction::typePrompt, {Kind::key, 49, cmd}};
-    const Shortcut letter{QUuid::createUuid(), ShortcutAction::openHome, {Kind::key, 0, ctrl | opt}};
-
-    QCOMPARE(firstSystemShortcutConflict({chord}, system), std::nullopt);
-    QCOMPARE(firstSystemShortcutConflict({chord, spotlight, letter}, system), std::optional<Shortcut>(spotlight));
-
-    platform::EmptySystemShortcutList none;
-    QCOMPARE(firstSystemShortcutConflict({spotlight, letter}, none), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestShortcut)

@@ -2,10 +2,16 @@
 #include "LogTail.h"
 #include "SmallDisk.h"
 #include "StoreFixture.h"
+#include "TempDataFolder.h"
+#include "store/Memory.h"
 #include "store/MemoryFile.h"
+#include "store/Preferences.h"
+#include "store/SafeFileWriter.h"
 #include "store/StoreBackups.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -91,6 +97,10 @@ private Q_SLOTS:
     void oddEntryInPlaceOfAMemoryFile();
     void fileOverItsLimitIsKeptAside();
     void loadTightensModes();
+    void memoryFilesArePrivateAtLoad();
+    void oddEntryInPlaceOfPreferences_data();
+    void oddEntryInPlaceOfPreferences();
+    void leftoversOfCutShortSavesAreSwept();
     void readOnlyFolderIsReportedOnce();
     void backupSkipsUnchangedListsAndNeverFollowsLinks();
     void killedBackupsAreWholeOrAbsent();
@@ -298,6 +308,76 @@ void TestStoreDurability::loadTightensModes()
     QVERIFY(::chmod(QFile::encodeName(fixture.preferences.filePath()).constData(), 0644) == 0);
     Preferences reopened(fixture.preferences.filePath());
     QCOMPARE(test::fileMode(fixture.preferences.filePath()), 0600);
+}
+
+void TestStoreDurability::memoryFilesArePrivateAtLoad()
+{
+    test::TempDataFolder data;
+    data.writeFile("memory/profile.md", "# me");
+    data.writeFile("memory/project.md", "# work");
+    for (const char* name : {"memory/profile.md", "memory/project.md"})
+        QVERIFY(::chmod(QFile::encodeName(data.file(name)).constData(), 0644) == 0);
+    QTemporaryDir config;
+    Preferences preferences(config.filePath(QStringLiteral("preferences.conf")));
+    Memory memory(Memory::Services{data.path(), preferences, {}, nullptr, {}});
+    QCOMPARE(test::fileMode(data.file("memory/profile.md")), 0600);
+    QCOMPARE(test::fileMode(data.file("memory/project.md")), 0600);
+}
+
+void TestStoreDurability::oddEntryInPlaceOfPreferences_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("fifo") << QStringLiteral("fifo");
+    QTest::newRow("link") << QStringLiteral("link");
+    QTest::newRow("oversize") << QStringLiteral("oversize");
+}
+
+// The entry is checked before anything opens it: it never blocks the
+// launch, is never followed, is kept in backups/, and the next save writes
+// a private regular file in its place.
+void TestStoreDurability::oddEntryInPlaceOfPreferences()
+{
+    QFETCH(QString, kind);
+    test::TempDataFolder folder;
+    const QString path = folder.file("config/preferences.conf");
+    QVERIFY(QDir().mkpath(folder.file("config")));
+    folder.writeFile("elsewhere.conf", "[General]\nseen=true\n");
+    if (kind == QLatin1String("fifo"))
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    else if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(folder.file("elsewhere.conf"), path));
+    else {
+        folder.writeFile("config/preferences.conf", "[General]\n");
+        QVERIFY(::truncate(QFile::encodeName(path).constData(), Preferences::byteLimit + 1) == 0);
+    }
+    test::LogTail log;
+    Preferences preferences(path);
+    QVERIFY(!preferences.boolValue(QStringLiteral("seen")));
+    QVERIFY2(log.lines().contains(QStringLiteral("preferences: preferences.conf is unreadable (") + (kind == "fifo" ? "a FIFO)" : kind == "link" ? "a link)" : "over its size limit)")),
+             qPrintable(log.lines().join(u'\n')));
+    QCOMPARE(QDir(folder.file("config/backups")).entryList(QDir::Files | QDir::System).size(), 1);
+    preferences.setBool(QStringLiteral("saved"), true);
+    QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+    QCOMPARE(test::fileMode(path), 0600);
+    QCOMPARE(folder.readFile("elsewhere.conf"), QByteArray("[General]\nseen=true\n"));
+    QVERIFY(Preferences(path).boolValue(QStringLiteral("saved")));
+}
+
+void TestStoreDurability::leftoversOfCutShortSavesAreSwept()
+{
+    test::TempDataFolder folder;
+    for (const char* name : {"settings.json.KJzQ8c", "memory.md.a1B2c3", "settings.json", "notes.txt",
+                             "settings.json.backup", "photo.Ab12Cd"})
+        folder.writeFile(name, "x");
+    QVERIFY(QFile::link(folder.file("notes.txt"), folder.file("history.json.Zz9yX8")));
+    QVERIFY(::mkfifo(QFile::encodeName(folder.file("meetings.json.Qq1Ww2")).constData(), 0600) == 0);
+    QStringList removed = SafeFileWriter::sweepLeftovers(folder.path());
+    removed.sort();
+    QCOMPARE(removed, (QStringList{"memory.md.a1B2c3", "settings.json.KJzQ8c"}));
+    QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::System);
+    left.sort();
+    QCOMPARE(left, (QStringList{"history.json.Zz9yX8", "meetings.json.Qq1Ww2", "notes.txt", "photo.Ab12Cd",
+                                "settings.json", "settings.json.backup"}));
 }
 
 void TestStoreDurability::readOnlyFolderIsReportedOnce()

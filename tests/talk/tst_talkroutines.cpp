@@ -1,4 +1,3 @@
-#include "talk/DocumentReadLimit.h"
 #include "talk/LinePace.h"
 #include "talk/PageSnapshot.h"
 
@@ -92,31 +91,6 @@ private Q_SLOTS:
         Q_UNUSED(neverStarted);
         ended();
         QCOMPARE(events, (QStringList{"queued", "pace finish 7 0"}));
-    }
-
-    void slowDocumentReadIsCancelled()
-    {
-        bool cancelled = false;
-        std::function<QCoro::Task<QString>(std::stop_token)> read = [&](std::stop_token stop) -> QCoro::Task<QString> {
-            while (!stop.stop_requested()) {
-                QTimer tick;
-                tick.start(5);
-                co_await tick;
-            }
-            cancelled = true;
-            co_return QStringLiteral("too late");
-        };
-        const std::optional<QString> text = QCoro::waitFor(readDocumentWithin(0.05, read));
-        QCOMPARE(text, std::optional<QString>());
-        QTRY_VERIFY(cancelled);
-    }
-
-    void quickDocumentReadArrives()
-    {
-        std::function<QCoro::Task<QString>(std::stop_token)> read = [](std::stop_token) -> QCoro::Task<QString> {
-            co_return QStringLiteral("the document");
-        };
-        QCOMPARE(QCoro::waitFor(readDocumentWithin(documentReadLimit, read)), std::optional<QString>("the document"));
     }
 };
 

@@ -8,7 +8,7 @@
 #include "cloud/PromptBundle.h"
 #include "cloud/PromptTemplates.h"
 #include "cloud/VimselCloud.h"
-#include "store/Connectivity.h"
+#include "kit/Connectivity.h"
 #include "store/DiagnosticLog.h"
 #include "talk/TalkReply.h"
 #include "talk/TalkStream.h"

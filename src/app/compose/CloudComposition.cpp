@@ -1,5 +1,6 @@
 #include "app/compose/CloudComposition.h"
 
+#include "cloud/AIService.h"
 #include "cloud/CloudThreadFoldAI.h"
 #include "cloud/EngineAlignment.h"
 #include "cloud/MemorySync.h"
@@ -52,6 +53,7 @@ CloudComposition::CloudComposition(const Needs& needs)
     prompts.directory = needs.dataFolder;
     prompts.keys = PromptKeys::builtIn();
     m_promptBundle = std::make_unique<PromptBundle>(prompts);
+    m_ai = std::make_unique<AIService>(*m_cloud, needs.onDeviceModel);
 }
 
 CloudComposition::~CloudComposition() = default;

@@ -6,18 +6,25 @@
 
 namespace vimsel {
 
+namespace platform {
+class OnDeviceModel;
+}
+
+class AIService;
 class Memory;
 class MemorySync;
 class PromptBundle;
 class ThreadFoldAI;
 class VimselCloud;
 
-// The account: the cloud client, the assistant's memory and its sync, and
-// the prompt bundle. Built first: it needs nothing but the data folder.
+// The account: the cloud client, the assistant's memory and its sync, the
+// prompt bundle, and the AI work over recordings and meetings. Built first:
+// it needs nothing but the data folder and the on-device model.
 class CloudComposition {
 public:
     struct Needs {
         QString dataFolder;
+        const platform::OnDeviceModel& onDeviceModel;
     };
 
     explicit CloudComposition(const Needs& needs);
@@ -26,6 +33,9 @@ public:
     VimselCloud& cloud() { return *m_cloud; }
     Memory& memory() { return *m_memory; }
     PromptBundle& promptBundle() { return *m_promptBundle; }
+    // The one AI service of recordings and meetings (the library server's
+    // questions, the recording pipeline's notes).
+    AIService& ai() { return *m_ai; }
 
     // cloud.*
     void provide(AppServices& services);
@@ -36,6 +46,7 @@ private:
     std::unique_ptr<Memory> m_memory;
     std::unique_ptr<MemorySync> m_memorySync;
     std::unique_ptr<PromptBundle> m_promptBundle;
+    std::unique_ptr<AIService> m_ai;
 };
 
 } // namespace vimsel

@@ -3,7 +3,7 @@
 #include "island/MakeFlowBar.h"
 #include "platform/FrontApps.h"
 #include "store/Preferences.h"
-#include "store/QuietPolicy.h"
+#include "app/QuietPolicy.h"
 #include "store/Store.h"
 
 #include <QCoreApplication>

@@ -17,14 +17,8 @@ void StandInsComposition::provide(AppServices& s)
     // Recordings: their recovery.
     s.recordings.recordingRecovery = &m_recovery;
 
-    // The local server: the library's pages and the browser extension.
-    s.server.makeLibraryServer = [](Store&, RecordingPipeline&) { return std::make_unique<unavailable::Library>(); };
+    // The copy of the browser extension that the user loads.
     s.server.browserSetup = &m_silent;
-    s.server.browserBridge = &m_browser;
-
-    // Software updates.
-    s.updates.updater = &m_updater;
-    s.updates.whatsNew = &m_silent;
 
     // Results: the result deck, day suggestions and routines.
     s.results.daySuggestions = &m_suggestions;

@@ -21,22 +21,14 @@ public:
     explicit StandInsComposition(const Needs& needs);
     ~StandInsComposition();
 
-    // Waits for the updates area: what the crash card names as the version.
-    AppUpdater& updater() { return m_updater; }
-    // Waits for the local server: no browser extension has ever polled.
-    BrowserBridge& browserBridge() { return m_browser; }
-    BrowserFiles& browserFiles() { return m_browser; }
-
-    // meetings.*, recordings.*, server.*, updates.*, results.*, connectors.*, helpers.*
+    // meetings.*, recordings.*, server.browserSetup, results.*, connectors.*, helpers.*
     void provide(AppServices& services);
 
 private:
-    unavailable::Updater m_updater;
     unavailable::Quiet m_quiet;
     unavailable::Suggestions m_suggestions;
     unavailable::Silent m_silent;
     unavailable::Recovery m_recovery;
-    unavailable::Browser m_browser;
 };
 
 } // namespace vimsel

@@ -1,7 +1,7 @@
 #include "app/compose/VoiceComposition.h"
 
 #include "cloud/VimselCloud.h"
-#include "store/QuietPolicy.h"
+#include "app/QuietPolicy.h"
 #include "store/Store.h"
 #include "voice/ElevenVoice.h"
 #include "voice/NaturalLineSpeaker.h"

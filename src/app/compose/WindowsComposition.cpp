@@ -10,7 +10,7 @@
 #include "platform/DesktopAppearance.h"
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
-#include "store/FocusMonitor.h"
+#include "kit/FocusMonitor.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 

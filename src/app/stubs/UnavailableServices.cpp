@@ -1,7 +1,5 @@
 #include "app/stubs/UnavailableServices.h"
 
-#include <QCoreApplication>
-
 namespace vimsel::unavailable {
 
 QCoro::Task<> Director::stopVideo()
@@ -9,7 +7,8 @@ QCoro::Task<> Director::stopVideo()
     co_return;
 }
 
-QJsonObject TabRecordings::handle(const QJsonObject&)
+QJsonObject TabRecordings::handle(const QString&, const std::optional<QString>&, const QByteArray&,
+                                  const QJsonObject&)
 {
     return QJsonObject{{QStringLiteral("ok"), false},
                        {QStringLiteral("error"), QStringLiteral("tab recordings aren't available yet")}};
@@ -18,11 +17,6 @@ QJsonObject TabRecordings::handle(const QJsonObject&)
 QCoro::Task<QList<Recording>> Recovery::recoverAll()
 {
     co_return QList<Recording>();
-}
-
-QString Updater::versionText() const
-{
-    return QCoreApplication::applicationVersion();
 }
 
 } // namespace vimsel::unavailable

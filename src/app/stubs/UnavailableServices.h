@@ -3,8 +3,6 @@
 #include "app/AppServices.h"
 #include "jobs/BackgroundJobs.h"
 #include "jobs/api/NoticeVoice.h"
-#include "server/api/BrowserBridge.h"
-#include "server/api/BrowserFiles.h"
 #include "voice/api/SoundCues.h"
 
 #include <QString>
@@ -23,21 +21,6 @@ public:
     virtual ~StandIn() = default;
 };
 
-// No browser extension has ever polled: the agents stay on the desktop.
-class Browser final : public BrowserBridge, public BrowserFiles, public StandIn {
-public:
-    QCoro::Task<BrowserBridge::Result> run(QString, QJsonObject, std::optional<double>) override
-    {
-        co_return BrowserBridge::Error{BrowserBridge::Failure::notConnected, {}};
-    }
-    std::optional<QDateTime> lastPollAt() const override { return std::nullopt; }
-    void setStopHandler(std::function<void()>) override {}
-    BrowserFiles::Result load(const QString&, const QString&) override
-    {
-        return BrowserFiles::Error{BrowserFiles::Failure::unreadable, {}};
-    }
-};
-
 class Video final : public MeetingVideoRecorder, public StandIn {
 public:
     State state() const override { return State::idle; }
@@ -50,30 +33,12 @@ public:
 
 class TabRecordings final : public TabRecordingReceiver, public StandIn {
 public:
-    QJsonObject handle(const QJsonObject&) override;
-};
-
-class Library final : public LibraryServer, public StandIn {
-public:
-    void start() override {}
-    std::optional<QUrl> baseURL() const override { return std::nullopt; }
+    QJsonObject handle(const QString&, const std::optional<QString>&, const QByteArray&, const QJsonObject&) override;
 };
 
 class Recovery final : public RecordingRecovery, public StandIn {
 public:
     QCoro::Task<QList<Recording>> recoverAll() override;
-};
-
-class Updater final : public AppUpdater, public StandIn {
-public:
-    void start() override {}
-    bool started() const override { return false; }
-    std::optional<QString> waitingVersion() const override { return std::nullopt; }
-    bool checking() const override { return false; }
-    bool canCheck() const override { return false; }
-    void checkForUpdates() override {}
-    bool installNow() override { return false; }
-    QString versionText() const override;
 };
 
 // Every start-only service, and the rest that have nothing to show.
@@ -92,8 +57,7 @@ public:
     void start() override {}
 };
 
-class Silent final : public WhatsNewCard,
-                     public BrowserSetup,
+class Silent final : public BrowserSetup,
                      public StickyCards,
                      public PeepPrompt,
                      public SuggestionOffer,
@@ -104,7 +68,6 @@ class Silent final : public WhatsNewCard,
                      public NoticeVoice,
                      public StandIn {
 public:
-    void showIfUpdated() override {}
     void refreshCopy() override {}
     void load() override {}
     void watch(MeetingDetector&) override {}

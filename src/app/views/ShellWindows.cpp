@@ -198,6 +198,14 @@ void ShellWindows::finishWelcome()
 {
     if (m_welcome)
         m_welcome->close();
+    // Finished once, the welcome does not open by itself again.
+    if (m_in.store && !m_in.store->settings().hasCompletedOnboarding) {
+        Settings settings = m_in.store->settings();
+        settings.hasCompletedOnboarding = true;
+        m_in.store->setSettings(settings);
+        m_in.store->saveSettings();
+        diagnosticLog(QStringLiteral("welcome: finished; onboarding is complete"));
+    }
     if (m_in.store && m_in.store->settings().quietInFocus && m_in.requestFocusAuthorization)
         m_in.requestFocusAuthorization();
 }

@@ -2,7 +2,9 @@
 
 #include "store/Meeting.h"
 
+#include <QByteArray>
 #include <QJsonObject>
+#include <QString>
 #include <QUuid>
 
 #include <functional>
@@ -19,8 +21,11 @@ public:
     std::function<std::optional<QUuid>()> currentMeetingID = [] { return std::nullopt; };
     std::function<void(const std::optional<QString>& title)> onStart;
     std::function<void(const Recording& recording)> onFinished;
-    // One "start", "chunk" or "finish" message; gives the JSON reply.
-    virtual QJsonObject handle(const QJsonObject& message) = 0;
+    // One "start", "chunk" or "finish" message: the operation, the
+    // recording's id (none for "start"), the raw body and the body as a
+    // JSON object (empty when it is not one); gives the JSON reply.
+    virtual QJsonObject handle(const QString& op, const std::optional<QString>& id, const QByteArray& body,
+                               const QJsonObject& fields) = 0;
 };
 
 } // namespace vimsel

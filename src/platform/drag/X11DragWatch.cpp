@@ -13,7 +13,8 @@ X11DragWatch::X11DragWatch(QObject* parent)
     : DragWatch(parent)
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11)
+    // Qt's offscreen platform answers with no connection: no X display.
+    if (!x11 || !x11->connection())
         return;
     m_connection = x11->connection();
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(m_connection, &xcb_xfixes_id);

@@ -13,6 +13,9 @@ public:
     // `display`: an X display name; empty for $DISPLAY.
     explicit X11FrontApps(const QString& display = {});
     ~X11FrontApps() override;
+
+    // False without an X display: no app is ever in front.
+    bool available() const { return m_display != nullptr; }
     X11FrontApps(const X11FrontApps&) = delete;
     X11FrontApps& operator=(const X11FrontApps&) = delete;
 

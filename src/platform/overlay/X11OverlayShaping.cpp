@@ -22,7 +22,8 @@ X11OverlayShaping::X11OverlayShaping(QObject* parent)
     connect(&m_restack, &QTimer::timeout, this, &OverlayShaping::stackingChanged);
 
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11)
+    // Qt's offscreen platform answers with no connection: no X display.
+    if (!x11 || !x11->connection())
         return;
     m_connection = x11->connection();
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;

@@ -19,6 +19,9 @@ public:
     // `display`: the X display to ask; empty for $DISPLAY.
     explicit LinuxTrayHost(const QString& display = {});
     ~LinuxTrayHost() override;
+
+    // False without an X display: no tray host is found there.
+    bool available() const { return m_connection != nullptr; }
     LinuxTrayHost(const LinuxTrayHost&) = delete;
     LinuxTrayHost& operator=(const LinuxTrayHost&) = delete;
 

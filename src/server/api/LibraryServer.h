@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 #include <QUrl>
@@ -33,8 +34,12 @@ public:
 
     // The extension's messages by kind, on the main thread.
     std::function<QJsonObject(const QString& kind, const QJsonObject& payload)> extensionHandler;
-    // Browser-tab recording messages, on the main thread.
-    std::function<QJsonObject(const QJsonObject& message)> tabHandler;
+    // Browser-tab recording messages, on the main thread: the operation,
+    // the recording's id when the path has one, the raw body and the body
+    // as a JSON object (empty when it is not one).
+    std::function<QJsonObject(const QString& op, const std::optional<QString>& id, const QByteArray& body,
+                              const QJsonObject& fields)>
+        tabHandler;
 };
 
 } // namespace vimsel

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+namespace vimsel {
+
+namespace platform {
+class KeyboardLayout;
+}
+
+// Device-independent modifier flag bits held with a trigger.
+namespace modifierFlag {
+constexpr quint64 control = 0x40000;
+constexpr quint64 option = 0x80000;
+constexpr quint64 shift = 0x20000;
+constexpr quint64 command = 0x100000;
+// The four bits above together.
+constexpr quint64 mask = 0x1E0000;
+} // namespace modifierFlag
+
+// Key codes of the modifier keys.
+namespace modifierKey {
+constexpr qint64 rightCommand = 0x36;
+constexpr qint64 leftCommand = 0x37;
+constexpr qint64 leftShift = 0x38;
+constexpr qint64 capsLock = 0x39;
+constexpr qint64 leftOption = 0x3A;
+constexpr qint64 leftControl = 0x3B;
+constexpr qint64 rightShift = 0x3C;
+constexpr qint64 rightOption = 0x3D;
+constexpr qint64 rightControl = 0x3E;
+constexpr qint64 function = 0x3F;
+} // namespace modifierKey
+
+// The symbols of the set bits, always in the order ⌃ ⌥ ⇧ ⌘; other bits are
+// ignored.
+QString modifierSymbols(quint64 modifiers);
+
+// The Linux name of one modifier bit: "Ctrl", "Alt", "Shift" or "Super"
+// (command); empty for any other value.
+QString modifierName(quint64 flag);
+
+// "Right ⌘", "Left ⇧", "fn", ... or "Key " and the code in decimal.
+QString modifierKeyName(qint64 code);
+
+// The fixed name of a special key, else the current keyboard layout's text
+// for the key in upper case, else "Key " and the code in decimal.
+QString keyName(qint64 code);
+
+// "Middle mouse button" for button 2, else "Mouse button " and the button
+// number plus one.
+QString mouseButtonText(qint64 code);
+
+// The device-dependent bit set while each modifier key is down.
+const QHash<qint64, quint64>& modifierDeviceFlags();
+
+// The keyboard layout that names keys outside the fixed table; none until
+// one is installed at start-up (tests install a fake).
+void installKeyboardLayout(platform::KeyboardLayout* layout);
+
+} // namespace vimsel

@@ -1,0 +1,435 @@
+#include "server/LibraryApi.h"
+
+#include "cloud/AIService.h"
+#include "kit/TextTrim.h"
+#include "platform/FileLauncher.h"
+#include "recordings/api/RecordingPipeline.h"
+#include "server/ExtensionBridge.h"
+#include "server/LibraryItems.h"
+#include "server/LibraryRecords.h"
+#include "server/VideoChooser.h"
+#include "server/api/LibraryServer.h"
+#include "store/JsonCoding.h"
+#include "store/SafeFileReader.h"
+#include "store/Store.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QStorageInfo>
+
+namespace vimsel {
+
+namespace {
+
+constexpr qint64 thumbnailCap = 16 * 1024 * 1024;
+
+std::optional<QUuid> uuidOf(const QString& text)
+{
+    return json::readUuid(QJsonValue(text));
+}
+
+QJsonObject bodyObject(const QByteArray& body)
+{
+    return QJsonDocument::fromJson(body).object();
+}
+
+HTTPResponse missing()
+{
+    return HTTPResponse::error(QStringLiteral("not found"), 404);
+}
+
+HTTPResponse ok()
+{
+    return HTTPResponse::json({{QStringLiteral("ok"), true}});
+}
+
+QString segment(const QStringList& segments, qsizetype index)
+{
+    return index < segments.size() ? segments[index] : QString();
+}
+
+} // namespace
+
+LibraryApi::LibraryApi(Services services, const LibraryServer& server, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_server(server)
+{
+}
+
+QString LibraryApi::signInSentence()
+{
+    return QStringLiteral("This needs Vimsel's AI. Sign in to Vimsel to use it.");
+}
+
+HTTPResponse LibraryApi::pollReply(const std::optional<QByteArray>& command, const QString& extensionVersion)
+{
+    HTTPResponse response;
+    if (command) {
+        response.headers = {{QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
+        response.body = *command;
+    } else {
+        response.status = 204;
+    }
+    response.setHeader(QStringLiteral("Cache-Control"), QStringLiteral("no-store"));
+    response.setHeader(QStringLiteral("X-Vimsel-Extension"), extensionVersion);
+    return response;
+}
+
+LibraryItems LibraryApi::items() const
+{
+    return LibraryItems(m_services.store.recordings(), m_services.store.meetings());
+}
+
+void LibraryApi::handle(const LibraryRouter::Match& match, const HTTPRequest& request, const HTTPReply& reply)
+{
+    using enum LibraryRouter::Route;
+    const QStringList& s = match.segments;
+    const QString id = segment(s, 2);
+    switch (match.route) {
+    case browserNext:
+        poll(reply);
+        return;
+    case browserResult:
+        m_services.bridge.receiveResult(request.body);
+        return;
+    case browserStop:
+        m_services.bridge.stopFromBrowser();
+        return;
+    case listItems:
+        reply.send(this->listItems(request));
+        return;
+    case itemDetail:
+        reply.send(this->itemDetail(id));
+        return;
+    case renameItem:
+        reply.send(this->renameItem(id, request.body));
+        return;
+    case deleteItem:
+        reply.send(this->deleteItem(id));
+        return;
+    case summarize:
+        this->summarize(id, reply);
+        return;
+    case askItem:
+        this->askItem(id, request.body, reply);
+        return;
+    case copyVideo:
+        reply.send(this->copyVideo(id));
+        return;
+    case removeVideo:
+        reply.send(this->removeVideo(id));
+        return;
+    case importVideo:
+        this->importVideo(reply);
+        return;
+    case askLibrary:
+        this->askLibrary(request.body, reply);
+        return;
+    case storage:
+        reply.send(this->storage());
+        return;
+    case tab:
+        reply.send(tabMessage(s, request.body));
+        return;
+    case reveal:
+        reply.send(this->reveal(id));
+        return;
+    case extension:
+        reply.send(extensionCall(s, request.body));
+        return;
+    case media:
+        this->media(segment(s, 1), request, reply);
+        return;
+    case thumbnail:
+        reply.send(this->thumbnail(segment(s, 1)));
+        return;
+    case forbidden:
+    case status:
+    case webApp:
+    case notFound:
+        break;
+    }
+    reply.send(missing());
+}
+
+HTTPResponse LibraryApi::listItems(const HTTPRequest& request) const
+{
+    const auto q = request.query.constFind(QStringLiteral("q"));
+    const std::optional<QString> query = q == request.query.constEnd() ? std::nullopt : std::optional<QString>(*q);
+    return HTTPResponse::json({{QStringLiteral("items"), items().items(query)}});
+}
+
+HTTPResponse LibraryApi::itemDetail(const QString& id) const
+{
+    const std::optional<QUuid> uuid = uuidOf(id);
+    if (!uuid)
+        return HTTPResponse::error(QStringLiteral("bad id"), 400);
+    const std::optional<QJsonObject> detail =
+        items().detail(*uuid, m_services.canUseAI(), m_services.ai.statusLabel());
+    return detail ? HTTPResponse::json(*detail) : missing();
+}
+
+HTTPResponse LibraryApi::renameItem(const QString& id, const QByteArray& body)
+{
+    const std::optional<QUuid> uuid = uuidOf(id);
+    const QJsonValue title = bodyObject(body).value(QLatin1String("title"));
+    const QString trimmed = trimmedSpaces(title.toString());
+    if (!uuid || !title.isString() || trimmed.isEmpty())
+        return HTTPResponse::error(QStringLiteral("bad request"), 400);
+    Store& store = m_services.store;
+    if (store.recording(*uuid)) {
+        QList<Recording> recordings = store.recordings();
+        for (Recording& recording : recordings) {
+            if (recording.id == *uuid) {
+                recording.title = trimmed;
+                break;
+            }
+        }
+        store.setRecordings(recordings);
+        store.saveRecordings();
+    } else {
+        for (Meeting meeting : store.meetings()) {
+            if (meeting.id == *uuid) {
+                meeting.title = trimmed;
+                store.updateMeeting(meeting);
+                break;
+            }
+        }
+    }
+    return itemDetail(id);
+}
+
+HTTPResponse LibraryApi::deleteItem(const QString& id)
+{
+    const std::optional<QUuid> uuid = uuidOf(id);
+    if (!uuid)
+        return HTTPResponse::error(QStringLiteral("bad id"), 400);
+    Store& store = m_services.store;
+    if (!store.recording(*uuid)) {
+        store.deleteMeeting(*uuid);
+        return ok();
+    }
+    const std::optional<QUuid> meeting = LibraryItems::soleMeetingID(*uuid, store.recordings(), store.meetings());
+    if (meeting)
+        store.backup(QStringLiteral("before-delete-meeting-and-video"));
+    store.deleteRecording(*uuid);
+    if (meeting)
+        store.deleteMeeting(*meeting);
+    return ok();
+}
+
+QString LibraryApi::recordingFile(const QUuid& id) const
+{
+    const std::optional<Recording> recording = m_services.store.recording(id);
+    return recording ? recording->fileUrl(m_services.preferences) : QString();
+}
+
+HTTPResponse LibraryApi::copyVideo(const QString& id)
+{
+    const std::optional<QUuid> uuid = uuidOf(id);
+    const std::optional<Recording> recording = uuid ? m_services.store.recording(*uuid) : std::nullopt;
+    const QString file = recording && !recording->isVideoRemoved() ? recordingFile(recording->id) : QString();
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return HTTPResponse::error(QStringLiteral("Only videos can be copied."), 400);
+    m_services.copyFile(file);
+    return ok();
+}
+
+HTTPResponse LibraryApi::removeVideo(const QString& id)
+{
+    const std::optional<QUuid> uuid = uuidOf(id);
+    if (!uuid || !m_services.store.recording(*uuid))
+        return missing();
+    m_services.store.removeVideo(*uuid);
+    return itemDetail(id);
+}
+
+HTTPResponse LibraryApi::storage() const
+{
+    const Store& store = m_services.store;
+    const qint64 videos = std::count_if(store.recordings().begin(), store.recordings().end(),
+                                        [](const Recording& r) { return !r.isVideoRemoved(); });
+    const QStorageInfo volume(m_services.home);
+    const qint64 free = volume.isValid() ? std::max<qint64>(volume.bytesAvailable(), 0) : 0;
+    return HTTPResponse::json({{QStringLiteral("videoBytes"), store.videoBytes()},
+                               {QStringLiteral("videos"), videos},
+                               {QStringLiteral("freeBytes"), free},
+                               {QStringLiteral("retentionDays"), store.settings().videoRetentionDays}});
+}
+
+HTTPResponse LibraryApi::tabMessage(const QStringList& segments, const QByteArray& body)
+{
+    if (!m_server.tabHandler)
+        return HTTPResponse::json({{QStringLiteral("ok"), false}});
+    const std::optional<QString> id = segments.size() > 3 ? std::optional<QString>(segments[3]) : std::nullopt;
+    return HTTPResponse::json(m_server.tabHandler(segments[2], id, body, bodyObject(body)));
+}
+
+HTTPResponse LibraryApi::extensionCall(const QStringList& segments, const QByteArray& body)
+{
+    if (!m_server.extensionHandler)
+        return HTTPResponse::json({{QStringLiteral("ok"), false}});
+    return HTTPResponse::json(m_server.extensionHandler(segments[2], bodyObject(body)));
+}
+
+void LibraryApi::media(const QString& id, const HTTPRequest& request, const HTTPReply& reply) const
+{
+    const std::optional<QUuid> uuid = uuidOf(id);
+    const std::optional<Recording> recording = uuid ? m_services.store.recording(*uuid) : std::nullopt;
+    if (!recording || recording->isVideoRemoved()) {
+        reply.send(missing());
+        return;
+    }
+    const QString type = QFileInfo(recording->fileName).suffix() == QLatin1String("webm") ? QStringLiteral("video/webm")
+                                                                                          : QStringLiteral("video/mp4");
+    reply.sendFile(recordingFile(recording->id), type, request.header(QStringLiteral("range")));
+}
+
+HTTPResponse LibraryApi::thumbnail(const QString& id) const
+{
+    const std::optional<QUuid> uuid = uuidOf(id);
+    if (!uuid || !m_services.store.recording(*uuid))
+        return missing();
+    const SafeFileReader::Result picture =
+        SafeFileReader::read(Recording::thumbnailPath(m_services.store.directory(), *uuid), thumbnailCap);
+    if (!picture.isRead())
+        return missing();
+    HTTPResponse response;
+    response.headers = {{QStringLiteral("Content-Type"), QStringLiteral("image/jpeg")},
+                        {QStringLiteral("Cache-Control"), QStringLiteral("max-age=300")}};
+    response.body = picture.bytes;
+    return response;
+}
+
+HTTPResponse LibraryApi::reveal(const QString& id)
+{
+    const std::optional<QUuid> uuid = uuidOf(id);
+    if (!uuid || !m_services.store.recording(*uuid))
+        return missing();
+    const QFileInfo file(recordingFile(*uuid));
+    m_services.files.showInFolder(file.absolutePath(), file.exists() ? file.fileName() : QString());
+    return ok();
+}
+
+void LibraryApi::poll(const HTTPReply& reply)
+{
+    const quint64 pollID = reply.id();
+    const QPointer<LibraryApi> self(this);
+    // Runs on the server's thread; the bridge is told on this one.
+    reply.watchClose([self, pollID] {
+        QMetaObject::invokeMethod(
+            self, [self, pollID] { self->m_services.bridge.pollClosed(pollID); }, Qt::QueuedConnection);
+    });
+    const QString version = m_services.extensionVersion;
+    m_services.bridge.nextCommand(pollID, [self, reply, version](const std::optional<ExtensionBridge::Command>& command) {
+        std::function<void()> undelivered;
+        if (command) {
+            undelivered = [self, command = *command] {
+                QMetaObject::invokeMethod(
+                    self, [self, command] { self->m_services.bridge.deliveryFailed(command); }, Qt::QueuedConnection);
+            };
+        }
+        reply.send(pollReply(command ? std::optional<QByteArray>(command->data) : std::nullopt, version),
+                   std::move(undelivered));
+    });
+}
+
+QCoro::Task<> LibraryApi::summarize(QString id, HTTPReply reply)
+{
+    const std::optional<QUuid> uuid = uuidOf(id);
+    if (!uuid) {
+        reply.send(HTTPResponse::error(QStringLiteral("bad id"), 400));
+        co_return;
+    }
+    if (!m_services.canUseAI()) {
+        reply.send(HTTPResponse::error(signInSentence(), 401));
+        co_return;
+    }
+    const QPointer<LibraryApi> self(this);
+    if (const std::optional<Recording> recording = m_services.store.recording(*uuid)) {
+        co_await m_services.pipeline.summarizeRecording(recording->id, true);
+    } else if (const std::optional<Meeting> meeting = LibraryRecords::meeting(m_services.store.meetings(), *uuid)) {
+        co_await m_services.pipeline.summarizeMeeting(meeting->id);
+    }
+    if (!self)
+        co_return;
+    reply.send(itemDetail(id));
+}
+
+QCoro::Task<> LibraryApi::askItem(QString id, QByteArray body, HTTPReply reply)
+{
+    const std::optional<QUuid> uuid = uuidOf(id);
+    const QJsonValue question = bodyObject(body).value(QLatin1String("question"));
+    if (!uuid || !question.isString() || question.toString().isEmpty()) {
+        reply.send(HTTPResponse::error(QStringLiteral("bad request"), 400));
+        co_return;
+    }
+    const LibraryItems library = items();
+    QString transcript;
+    QString kind = QStringLiteral("meeting");
+    if (const std::optional<Recording> recording = library.recording(*uuid)) {
+        const std::optional<Meeting> meeting = library.linkedMeeting(*recording);
+        transcript = meeting ? meeting->transcriptText()
+                             : AIService::timestampedLines(recording->segments.value_or(QList<TranscriptSegment>()),
+                                                           QStringLiteral("You"));
+        if (!LibraryRecords::isMeetingRecording(*recording))
+            kind = QStringLiteral("screen recording");
+    } else if (const std::optional<Meeting> meeting = LibraryRecords::meeting(m_services.store.meetings(), *uuid)) {
+        transcript = meeting->transcriptText();
+    } else {
+        reply.send(missing());
+        co_return;
+    }
+    const AIResult<QString> answer = co_await m_services.ai.askTranscript(question.toString(), transcript, kind);
+    if (!answer)
+        reply.send(HTTPResponse::error(answer.error().description(), 500));
+    else
+        reply.send(HTTPResponse::json({{QStringLiteral("answer"), answer.value()}}));
+}
+
+QCoro::Task<> LibraryApi::askLibrary(QByteArray body, HTTPReply reply)
+{
+    const QJsonValue question = bodyObject(body).value(QLatin1String("question"));
+    const QString trimmed = trimmedSpaces(question.toString());
+    if (!question.isString() || trimmed.isEmpty()) {
+        reply.send(HTTPResponse::error(QStringLiteral("Ask a question."), 400));
+        co_return;
+    }
+    if (!m_services.canUseAI()) {
+        reply.send(HTTPResponse::error(signInSentence(), 401));
+        co_return;
+    }
+    const AIResult<AIService::LibraryAnswer> answer =
+        co_await m_services.ai.askLibrary(trimmed, m_services.store.meetings(), m_services.store.recordings());
+    if (!answer) {
+        reply.send(HTTPResponse::error(answer.error().description(), 500));
+        co_return;
+    }
+    QJsonArray sources;
+    for (const AIService::Source& source : answer->sources)
+        sources.append(QJsonObject{{QStringLiteral("id"), json::uuidText(source.id)},
+                                   {QStringLiteral("title"), source.title}});
+    reply.send(HTTPResponse::json({{QStringLiteral("answer"), answer->text}, {QStringLiteral("sources"), sources}}));
+}
+
+QCoro::Task<> LibraryApi::importVideo(HTTPReply reply)
+{
+    const QPointer<LibraryApi> self(this);
+    const std::optional<QString> file = co_await m_services.chooser.chooseVideo();
+    if (!self)
+        co_return;
+    if (!file) {
+        reply.send(HTTPResponse::json({{QStringLiteral("cancelled"), true}}));
+        co_return;
+    }
+    const RecordingPipeline::Import imported = co_await m_services.pipeline.importVideo(*file, Recording::Kind::meeting);
+    if (!imported.recording)
+        reply.send(HTTPResponse::error(imported.error, 500));
+    else
+        reply.send(HTTPResponse::json({{QStringLiteral("id"), json::uuidText(imported.recording->id)}}));
+}
+
+} // namespace vimsel

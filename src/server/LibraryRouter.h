@@ -1,0 +1,54 @@
+#pragma once
+
+#include "server/HTTPRequest.h"
+#include "server/ServerAccess.h"
+
+#include <QStringList>
+
+namespace vimsel {
+
+// The local server's route table: which handler answers a request, after
+// the access rule.
+class LibraryRouter {
+public:
+    enum class Route {
+        forbidden,
+        browserNext,
+        browserResult,
+        browserStop,
+        listItems,
+        itemDetail,
+        renameItem,
+        deleteItem,
+        summarize,
+        askItem,
+        copyVideo,
+        removeVideo,
+        importVideo,
+        askLibrary,
+        storage,
+        tab,
+        reveal,
+        extension,
+        status,
+        media,
+        thumbnail,
+        webApp,
+        notFound,
+    };
+
+    struct Match {
+        Route route = Route::notFound;
+        // The path's segments, empty ones dropped.
+        QStringList segments;
+    };
+
+    static Match match(const HTTPRequest& request, const ServerAccess& access);
+    // The path split on "/" without empty segments.
+    static QStringList segments(const QString& path);
+    // Whether the handler needs the main thread (the store, the bridge,
+    // windows); the others are answered on the server's thread.
+    static bool runsOnMain(Route route);
+};
+
+} // namespace vimsel

@@ -1,0 +1,148 @@
+#include "FakeKeyboardLayout.h"
+#include "dictation/KeyCaps.h"
+#include "kit/KeyNames.h"
+#include "store/Settings.h"
+
+#include <QTest>
+
+using namespace vimsel;
+using Kind = ShortcutTrigger::Kind;
+
+namespace {
+
+Shortcut shortcut(ShortcutAction action, Kind kind, qint64 code, quint64 modifiers)
+{
+    Shortcut s;
+    s.action = action;
+    s.trigger = ShortcutTrigger{kind, code, modifiers};
+    return s;
+}
+
+} // namespace
+
+class TestKeyCaps : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void trigger_data();
+    void trigger();
+    void shortcutForAction();
+    void talk_data();
+    void talk();
+
+private:
+    test::FakeKeyboardLayout m_layout{{{0, "a"}, {40, "k"}}};
+};
+
+void TestKeyCaps::initTestCase()
+{
+    installKeyboardLayout(&m_layout);
+}
+
+void TestKeyCaps::cleanupTestCase()
+{
+    installKeyboardLayout(nullptr);
+}
+
+void TestKeyCaps::trigger_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qint64>("code");
+    QTest::addColumn<quint64>("modifiers");
+    QTest::addColumn<QStringList>("caps");
+    QTest::addColumn<QString>("word"); // empty: none
+    QTest::addColumn<QStringList>("caption");
+
+    const auto row = [](const char* name, Kind kind, qint64 code, quint64 modifiers,
+                        QStringList caps, QString word, QStringList caption) {
+        QTest::newRow(name) << int(kind) << code << modifiers << caps << word << caption;
+    };
+    row("Esc with Control", Kind::key, 53, 0x40000, {"⌃", "esc"}, "", {"⌃", "Esc"});
+    row("letter from the layout", Kind::key, 0, 0xC0000, {"⌃", "⌥", "A"}, "", {"⌃", "⌥", "A"});
+    row("Space with Shift and Command", Kind::key, 49, 0x120000, {"⇧", "⌘", "Space"}, "",
+        {"⇧", "⌘", "Space"});
+    row("left Option alone", Kind::modifier, 58, 0x20, {"⌥"}, "", {"Left ⌥"});
+    row("right Command alone", Kind::modifier, 54, 0x10, {"⌘"}, "", {"Right ⌘"});
+    row("fn alone", Kind::modifier, 63, 0x800000, {"fn"}, "", {"fn"});
+    row("Caps Lock alone", Kind::modifier, 57, 0, {"Key 57"}, "", {"Key 57"});
+    row("triple-tap left Control", Kind::tripleTap, 59, 0, {}, "Triple-tap", {"Left ⌃"});
+    row("double-tap fn", Kind::doubleTap, 63, 0, {}, "Double-tap", {"fn"});
+    row("chord of all four", Kind::chord, 0, 0x1E0000, {"⌃", "⌥", "⇧", "⌘"}, "",
+        {"⌃", "⌥", "⇧", "⌘"});
+    row("empty chord", Kind::chord, 0, 0, {}, "", {});
+    row("middle button with Command", Kind::mouse, 2, 0x100000, {}, "", {"⌘", "Middle mouse button"});
+    row("fourth button", Kind::mouse, 3, 0, {}, "", {"Mouse button 4"});
+}
+
+void TestKeyCaps::trigger()
+{
+    QFETCH(int, kind);
+    QFETCH(qint64, code);
+    QFETCH(quint64, modifiers);
+    QFETCH(QStringList, caps);
+    QFETCH(QString, word);
+    QFETCH(QStringList, caption);
+
+    const ShortcutTrigger trigger{Kind(kind), code, modifiers};
+    QCOMPARE(keyCaps(trigger), caps);
+    const CaptionParts parts = captionParts(trigger);
+    QCOMPARE(parts.word, word.isEmpty() ? std::nullopt : std::optional<QString>(word));
+    QCOMPARE(parts.keyCaps, caption);
+}
+
+void TestKeyCaps::shortcutForAction()
+{
+    Settings settings;
+    settings.customShortcuts = {
+        shortcut(ShortcutAction::openHome, Kind::mouse, 2, 0),
+        shortcut(ShortcutAction::talk, Kind::key, 40, 0x120000),
+        shortcut(ShortcutAction::talk, Kind::chord, 0, 0xC0000),
+        shortcut(ShortcutAction::pasteLast, Kind::chord, 0, 0),
+    };
+    // The first shortcut of an action decides.
+    QCOMPARE(shortcutKeyCaps(ShortcutAction::talk, settings), QStringList({"⇧", "⌘", "K"}));
+    QCOMPARE(talkKeyCaps(settings), QStringList({"⇧", "⌘"}));
+    // Mouse triggers and empty chords have no key caps; nor has an action
+    // without a shortcut.
+    QCOMPARE(shortcutKeyCaps(ShortcutAction::openHome, settings), std::nullopt);
+    QCOMPARE(shortcutKeyCaps(ShortcutAction::pasteLast, settings), std::nullopt);
+    QCOMPARE(shortcutKeyCaps(ShortcutAction::dictate, settings), std::nullopt);
+
+    const Settings defaults;
+    QCOMPARE(shortcutKeyCaps(ShortcutAction::talk, defaults), QStringList({"⌃", "⌥"}));
+    QCOMPARE(shortcutKeyCaps(ShortcutAction::typePrompt, defaults), std::nullopt);
+}
+
+void TestKeyCaps::talk_data()
+{
+    QTest::addColumn<QList<Shortcut>>("shortcuts");
+    QTest::addColumn<QStringList>("caps");
+
+    QTest::newRow("no Talk shortcut") << QList<Shortcut>{} << QStringList{"⌃", "⌥"};
+    QTest::newRow("right Command alone")
+        << QList<Shortcut>{shortcut(ShortcutAction::talk, Kind::modifier, 54, 0x10)}
+        << QStringList{"⌘"};
+    QTest::newRow("double-tap left Control")
+        << QList<Shortcut>{shortcut(ShortcutAction::talk, Kind::doubleTap, 59, 0)}
+        << QStringList{"⌃"};
+    QTest::newRow("middle mouse button")
+        << QList<Shortcut>{shortcut(ShortcutAction::talk, Kind::mouse, 2, 0)}
+        << QStringList{"⌃", "⌥"};
+    QTest::newRow("other actions only")
+        << QList<Shortcut>{shortcut(ShortcutAction::dictate, Kind::chord, 0, 0x100000)}
+        << QStringList{"⌃", "⌥"};
+}
+
+void TestKeyCaps::talk()
+{
+    QFETCH(QList<Shortcut>, shortcuts);
+    QFETCH(QStringList, caps);
+    Settings settings;
+    settings.customShortcuts = shortcuts;
+    QCOMPARE(talkKeyCaps(settings), caps);
+}
+
+QTEST_GUILESS_MAIN(TestKeyCaps)
+#include "tst_keycaps.moc"

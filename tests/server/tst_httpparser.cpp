@@ -1,0 +1,193 @@
+// Reading requests from the bytes a connection received, and writing
+// answers.
+
+#include "server/HTTPRequestReader.h"
+#include "server/HTTPResponse.h"
+
+#include <QTest>
+
+using namespace vimsel;
+
+using State = HTTPRequestReader::State;
+Q_DECLARE_METATYPE(State)
+
+namespace {
+
+// Feeds the pieces one receive at a time; the state after each.
+QList<State> feed(HTTPRequestReader& reader, const QList<QByteArray>& pieces)
+{
+    QByteArray received;
+    QList<State> states;
+    for (const QByteArray& piece : pieces) {
+        received += piece;
+        states.append(reader.read(received));
+    }
+    return states;
+}
+
+} // namespace
+
+class TestHTTPParser : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pieces_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<QList<State>>("states");
+        QTest::addColumn<QByteArray>("body");
+
+        const QList<State> waitThenDone{State::incomplete, State::complete};
+        QTest::newRow("whole") << QList<QByteArray>{"POST /api/ask HTTP/1.1\r\nContent-Length: 2\r\n\r\nhi"}
+                               << QList<State>{State::complete} << QByteArray("hi");
+        QTest::newRow("head and body apart")
+            << QList<QByteArray>{"POST /api/ask HTTP/1.1\r\nContent-Length: 5\r\n\r\n", "hello"} << waitThenDone
+            << QByteArray("hello");
+        QTest::newRow("blank line split inside")
+            << QList<QByteArray>{"GET / HTTP/1.1\r\nHost: x\r\n\r", "\n"} << waitThenDone << QByteArray();
+        QTest::newRow("byte by byte body")
+            << QList<QByteArray>{"POST /a HTTP/1.1\r\ncontent-length: 3\r\n\r\n", "a", "b", "c"}
+            << QList<State>{State::incomplete, State::incomplete, State::incomplete, State::complete}
+            << QByteArray("abc");
+        QTest::newRow("pipelined second request ignored")
+            << QList<QByteArray>{"POST /a HTTP/1.1\r\nContent-Length: 1\r\n\r\nxGET /b HTTP/1.1\r\n\r\n"}
+            << QList<State>{State::complete} << QByteArray("x");
+        QTest::newRow("name keeps a space before the colon")
+            << QList<QByteArray>{"POST /a HTTP/1.1\r\nContent-Length :5\r\n\r\nhello"} << QList<State>{State::complete}
+            << QByteArray();
+        QTest::newRow("no space after the colon")
+            << QList<QByteArray>{"POST /a HTTP/1.1\r\nContent-Length:5\r\n\r\nhello"} << QList<State>{State::complete}
+            << QByteArray("hello");
+        QTest::newRow("length not digits counts as none")
+            << QList<QByteArray>{"POST /a HTTP/1.1\r\nContent-Length: 5x\r\n\r\nhello"}
+            << QList<State>{State::complete} << QByteArray();
+        QTest::newRow("negative length counts as none")
+            << QList<QByteArray>{"POST /a HTTP/1.1\r\nContent-Length: -5\r\n\r\nhello"}
+            << QList<State>{State::complete} << QByteArray();
+        QTest::newRow("one word request line")
+            << QList<QByteArray>{"GET\r\n\r\n"} << QList<State>{State::malformed} << QByteArray();
+        QTest::newRow("head not UTF-8")
+            << QList<QByteArray>{"GET /\xff HTTP/1.1\r\n\r\n"} << QList<State>{State::malformed} << QByteArray();
+        QTest::newRow("declared body past 16 MiB")
+            << QList<QByteArray>{"POST /a HTTP/1.1\r\nContent-Length: 16777200\r\n\r\n"}
+            << QList<State>{State::tooLarge} << QByteArray();
+        QTest::newRow("length of many digits")
+            << QList<QByteArray>{"POST /a HTTP/1.1\r\nContent-Length: 99999999999999999999999\r\n\r\n"}
+            << QList<State>{State::tooLarge} << QByteArray();
+    }
+
+    void pieces()
+    {
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(QList<State>, states);
+        QFETCH(QByteArray, body);
+        HTTPRequestReader reader;
+        QCOMPARE(feed(reader, pieces), states);
+        if (states.last() == State::complete)
+            QCOMPARE(reader.request().body, body);
+    }
+
+    void headWithoutEndGrowsPast16MiB()
+    {
+        HTTPRequestReader reader;
+        QByteArray received = "GET / HTTP/1.1\r\nX-Long: ";
+        received += QByteArray(HTTPRequestReader::maxRequestBytes - received.size(), 'a');
+        QCOMPARE(reader.read(received), State::incomplete);
+        received += 'a';
+        QCOMPARE(reader.read(received), State::tooLarge);
+    }
+
+    void requestParts()
+    {
+        HTTPRequestReader reader;
+        QCOMPARE(reader.read("get /api/items?q=caf%C3%A9&q2&a=1+2&a=3 HTTP/1.1\r\n"
+                             "Host:  127.0.0.1:4747 \t\r\nX-Twice: one\r\nx-twice: two\r\nno colon here\r\n"
+                             "X-Colon: a:b\r\n\r\n"),
+                 State::complete);
+        const HTTPRequest& request = reader.request();
+        QCOMPARE(request.method, QStringLiteral("get"));
+        QCOMPARE(request.path, QStringLiteral("/api/items"));
+        QCOMPARE(request.query.value("q"), QStringLiteral("caf\u00e9"));
+        QVERIFY(request.query.contains("q2"));
+        QCOMPARE(request.query.value("q2"), QString());
+        QCOMPARE(request.query.value("a"), QStringLiteral("3"));
+        QCOMPARE(request.headers.value("host"), QStringLiteral("127.0.0.1:4747"));
+        QCOMPARE(request.headers.value("x-twice"), QStringLiteral("two"));
+        QCOMPARE(request.headers.value("x-colon"), QStringLiteral("a:b"));
+        QCOMPARE(request.headers.size(), 3);
+    }
+
+    void targets_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("query");
+
+        QTest::newRow("slash decoded before routing") << "/media/ABC%2Fdef" << "/media/ABC/def" << "";
+        QTest::newRow("doubled slash kept") << "//api/items" << "//api/items" << "";
+        QTest::newRow("plus stays") << "/api/items?q=a+b" << "/api/items" << "a+b";
+        QTest::newRow("fragment dropped") << "/watch/X?t=5#top" << "/watch/X" << "5";
+        QTest::newRow("stray percent: raw target") << "/a%zz?q=1" << "/a%zz?q=1" << "";
+        QTest::newRow("not a path: raw target") << "*" << "*" << "";
+    }
+
+    void targets()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, path);
+        QFETCH(QString, query);
+        QString readPath;
+        QMap<QString, QString> items;
+        HTTPRequestReader::readTarget(target, readPath, items);
+        QCOMPARE(readPath, path);
+        QCOMPARE(items.isEmpty() ? QString() : items.first(), query);
+    }
+
+    void writing()
+    {
+        HTTPResponse empty;
+        empty.status = 204;
+        empty.headers = {{"content-length", "99"}, {"CONNECTION", "keep-alive"}, {"Cache-Control", "no-store"}};
+        const QByteArray wire = empty.encoded();
+        QVERIFY(wire.startsWith("HTTP/1.1 204 OK\r\n"));
+        QVERIFY(wire.endsWith("\r\n\r\n"));
+        QVERIFY(wire.contains("\r\nContent-Length: 0\r\n"));
+        QVERIFY(wire.contains("\r\nConnection: close\r\n"));
+        QVERIFY(wire.contains("\r\nX-Content-Type-Options: nosniff\r\n"));
+        QVERIFY(wire.contains("\r\nCache-Control: no-store\r\n"));
+        QVERIFY(!wire.contains("99") && !wire.contains("keep-alive"));
+
+        const QByteArray json = HTTPResponse::json({{"ok", true}}, 403).encoded();
+        QVERIFY(json.startsWith("HTTP/1.1 403 Forbidden\r\n"));
+        QVERIFY(json.contains("Content-Type: application/json\r\n"));
+        QVERIFY(json.endsWith("\r\n\r\n{\"ok\":true}"));
+        const QByteArray text = HTTPResponse::text("caf\u00e9", 500).encoded();
+        QVERIFY(text.contains("\r\nContent-Length: 5\r\n"));
+        QVERIFY(text.endsWith("\r\n\r\ncaf\xc3\xa9"));
+    }
+
+    void reasons_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("200") << 200 << "OK";
+        QTest::newRow("206") << 206 << "Partial Content";
+        QTest::newRow("400") << 400 << "Bad Request";
+        QTest::newRow("401 has no phrase of its own") << 401 << "OK";
+        QTest::newRow("403") << 403 << "Forbidden";
+        QTest::newRow("404") << 404 << "Not Found";
+        QTest::newRow("416") << 416 << "Range Not Satisfiable";
+        QTest::newRow("500") << 500 << "Internal Server Error";
+        QTest::newRow("501") << 501 << "Not Implemented";
+    }
+
+    void reasons()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, reason);
+        QCOMPARE(HTTPResponse::reason(status), reason);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHTTPParser)
+#include "tst_httpparser.moc"

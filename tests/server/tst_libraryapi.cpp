@@ -1,0 +1,400 @@
+// The library page's API on the real server: items, edits, media, notes,
+// questions, imports, storage, handlers and the extension's side of the
+// bridge, each over a socket as a browser sends it.
+
+#include "ServerRig.h"
+
+#include "server/FileClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QProcess>
+
+using namespace vimsel;
+using namespace vimsel::test;
+using Reply = AccountPeer::Reply;
+
+namespace {
+
+QByteArray idText(const QUuid& id)
+{
+    return json::uuidText(id).toLatin1();
+}
+
+QCoro::Task<> keep(QCoro::Task<BrowserBridge::Result> task, std::shared_ptr<std::optional<BrowserBridge::Result>> out)
+{
+    *out = co_await task;
+}
+
+bool makeClip(const QString& path, int seconds)
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", QStringLiteral("testsrc=size=320x240:rate=25:duration=%1").arg(seconds),
+                            "-c:v", "mpeg4", "-q:v", "5", path});
+    return QSignalSpy(&ffmpeg, &QProcess::finished).wait(60000) && ffmpeg.exitCode() == 0;
+}
+
+} // namespace
+
+class TestLibraryApi : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void itemsAndDetails()
+    {
+        ServerRig rig;
+        const Meeting call = rig.addMeeting("Budget call", {{"app", "Meet"}});
+        const Recording video = rig.addRecording("call.mp4", "x", {{"meetingID", json::uuidText(call.id)}, {"kind", "meeting"}});
+        const Meeting alone = rig.addMeeting("Stand-up", {{"segments", QJsonArray()}});
+
+        const QJsonArray items = rig.get("/api/items").json()["items"].toArray();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(rig.get("/api/items?q=%20BUDGET").json()["items"].toArray().size(), 1);
+        QCOMPARE(rig.get("/api/items/").json()["items"].toArray().size(), 2);
+
+        const Answer detail = rig.get("/api/items/" + idText(video.id).toLower());
+        QCOMPARE(detail.status, 200);
+        QCOMPARE(detail.headers.value("cache-control"), QByteArray("no-store"));
+        QCOMPARE(detail.json()["id"].toString(), json::uuidText(video.id));
+        QCOMPARE(detail.json()["app"].toString(), QStringLiteral("Meet"));
+        QCOMPARE(detail.json()["aiAvailable"].toBool(), false);
+        QCOMPARE(detail.json()["aiEngine"].toString(), QStringLiteral("Not signed in to Vimsel"));
+        QVERIFY(!rig.get("/api/items/" + idText(alone.id)).json().contains("thumbnail"));
+        QCOMPARE(rig.get("/api/items/nope").json(), QJsonObject({{"error", "bad id"}}));
+        QCOMPARE(rig.get("/api/items/nope").status, 400);
+        QCOMPARE(rig.get("/api/items/" + idText(QUuid::createUuid())).status, 404);
+    }
+
+    void renaming()
+    {
+        ServerRig rig;
+        const Meeting call = rig.addMeeting("Call");
+        const Recording video = rig.addRecording("v.mp4", "x", {{"meetingID", json::uuidText(call.id)}});
+        const QByteArray path = "/api/items/" + idText(video.id);
+        QCOMPARE(rig.call("PATCH", path, R"({"title":"  \t "})").status, 400);
+        QCOMPARE(rig.call("PATCH", path, R"({"title":5})").json(), QJsonObject({{"error", "bad request"}}));
+        QCOMPARE(rig.call("PATCH", "/api/items/x", R"({"title":"a"})").status, 400);
+        QCOMPARE(rig.call("PATCH", "/api/items/" + idText(QUuid::createUuid()), R"({"title":"a"})").status, 404);
+        const Answer renamed = rig.call("PATCH", path, R"({"title":"  New name\t"})");
+        QCOMPARE(renamed.json()["title"].toString(), QStringLiteral("New name"));
+        QCOMPARE(rig.store->recording(video.id)->title, QStringLiteral("New name"));
+        QCOMPARE(rig.store->meetings().first().title, QStringLiteral("Call"));
+        QCOMPARE(rig.call("PATCH", "/api/items/" + idText(call.id), R"({"title":"Call two"})").json()["title"].toString(),
+                 QStringLiteral("Call two"));
+        QCOMPARE(rig.store->meetings().first().title, QStringLiteral("Call two"));
+        // No origin and no "x-vimsel": refused, nothing changes.
+        QCOMPARE(rig.call("PATCH", path, R"({"title":"Other"})", {}).status, 403);
+        QCOMPARE(rig.store->recording(video.id)->title, QStringLiteral("New name"));
+    }
+
+    void deleting()
+    {
+        ServerRig rig;
+        const Meeting shared = rig.addMeeting("Shared");
+        const Recording a = rig.addRecording("a.mp4", "a", {{"meetingID", json::uuidText(shared.id)}});
+        const Recording b = rig.addRecording("b.mp4", "b", {{"meetingID", json::uuidText(shared.id)}});
+        QCOMPARE(rig.call("DELETE", "/api/items/" + idText(a.id)).json(), QJsonObject({{"ok", true}}));
+        rig.store->flush();
+        QCOMPARE(rig.store->meetings().size(), 1);
+        QVERIFY(!rig.storeFixture.backups().join(' ').contains("before-delete-meeting-and-video"));
+
+        QCOMPARE(rig.call("DELETE", "/api/items/" + idText(b.id)).json(), QJsonObject({{"ok", true}}));
+        rig.store->flush();
+        QVERIFY(rig.store->recordings().isEmpty());
+        QVERIFY(rig.store->meetings().isEmpty());
+        QVERIFY(rig.storeFixture.backups().join(' ').contains("before-delete-meeting-and-video"));
+        QCOMPARE(rig.call("DELETE", "/api/items/" + idText(QUuid::createUuid())).json(), QJsonObject({{"ok", true}}));
+        QCOMPARE(rig.call("DELETE", "/api/items/x").status, 400);
+    }
+
+    void videoActions()
+    {
+        ServerRig rig;
+        const Recording video = rig.addRecording("v.mp4", QByteArray(1000, 'v'));
+        const QByteArray id = idText(video.id);
+        QFile thumb(Recording::thumbnailPath(rig.store->directory(), video.id));
+        QVERIFY(thumb.open(QIODevice::WriteOnly));
+        thumb.write("\xff\xd8jpeg");
+        thumb.close();
+
+        QCOMPARE(rig.call("POST", "/api/items/" + id + "/copy-video").json(), QJsonObject({{"ok", true}}));
+        QCOMPARE(rig.copied, QStringList({QDir(rig.storeFixture.folder.file("videos")).filePath("v.mp4")}));
+        QCOMPARE(rig.call("POST", "/api/items/" + id + "/reveal").json(), QJsonObject({{"ok", true}}));
+        QCOMPARE(rig.files.shown, QStringList({rig.storeFixture.folder.file("videos") + " > v.mp4"}));
+
+        const Answer picture = rig.get("/thumb/" + id);
+        QCOMPARE(picture.status, 200);
+        QCOMPARE(picture.headers.value("content-type"), QByteArray("image/jpeg"));
+        QCOMPARE(picture.headers.value("cache-control"), QByteArray("max-age=300"));
+        QCOMPARE(picture.body, QByteArray("\xff\xd8jpeg"));
+
+        const Answer removed = rig.call("DELETE", "/api/items/" + id + "/video");
+        QCOMPARE(removed.json()["video"].toString(), QString());
+        QCOMPARE(removed.json()["thumbnail"].toString(), "/thumb/" + json::uuidText(video.id));
+        QCOMPARE(rig.call("POST", "/api/items/" + id + "/copy-video").json(), QJsonObject({{"error", "Only videos can be copied."}}));
+        QCOMPARE(rig.get("/media/" + id).status, 404);
+        QCOMPARE(rig.get("/thumb/" + id).status, 200);
+        QCOMPARE(rig.call("DELETE", "/api/items/" + idText(QUuid::createUuid()) + "/video").status, 404);
+        rig.files.shown.clear();
+        QCOMPARE(rig.call("POST", "/api/items/" + id + "/reveal").status, 200);
+        QCOMPARE(rig.files.shown, QStringList({rig.storeFixture.folder.file("videos")}));
+        QCOMPARE(rig.get("/thumb/" + idText(QUuid::createUuid())).status, 404);
+    }
+
+    void media()
+    {
+        ServerRig rig;
+        QByteArray bytes(1000, '\0');
+        for (int i = 0; i < 1000; ++i)
+            bytes[i] = char(i % 251);
+        const QByteArray id = idText(rig.addRecording("small.mp4", bytes).id);
+        const Answer whole = rig.get("/media/" + id);
+        QCOMPARE(whole.status, 200);
+        QCOMPARE(whole.body, bytes);
+        QCOMPARE(whole.headers.value("accept-ranges"), QByteArray("bytes"));
+        QVERIFY(!whole.headers.contains("content-range"));
+        QCOMPARE(whole.headers.value("content-type"), QByteArray("video/mp4"));
+
+        const Answer tail = rig.get("/media/" + id, {"Range: bytes=-100"});
+        QCOMPARE(tail.status, 206);
+        QCOMPARE(tail.headers.value("content-range"), QByteArray("bytes 900-999/1000"));
+        QCOMPARE(tail.body, bytes.right(100));
+        const Answer past = rig.get("/media/" + id, {"Range: bytes=1000-"});
+        QCOMPARE(past.status, 416);
+        QCOMPARE(past.headers.value("content-range"), QByteArray("bytes */1000"));
+        QCOMPARE(past.body, QByteArray());
+
+        QCOMPARE(rig.get("/media/" + idText(rig.addRecording("a.webm", "w").id)).headers.value("content-type"),
+                 QByteArray("video/webm"));
+        QCOMPARE(rig.get("/media/" + idText(rig.addRecording("b.WEBM", "w").id)).headers.value("content-type"),
+                 QByteArray("video/mp4"));
+        QCOMPARE(rig.get("/media/" + idText(rig.addRecording("empty.mp4", "").id)).headers.value("content-range"),
+                 QByteArray("bytes */0"));
+        const Recording gone = rig.addRecordingAt(rig.storeFixture.folder.file("videos"), "gone.mp4");
+        QCOMPARE(rig.get("/media/" + idText(gone.id)).json(), QJsonObject({{"error", "file missing"}}));
+        QCOMPARE(rig.get("/media/not-an-id").json(), QJsonObject({{"error", "not found"}}));
+
+        const QString large = rig.storeFixture.folder.file("videos/large.mp4");
+        QFile file(large);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(104857600));
+        file.close();
+        const QByteArray largeID = idText(rig.addRecordingAt(rig.storeFixture.folder.file("videos"), "large.mp4").id);
+        const Answer first = rig.get("/media/" + largeID);
+        QCOMPARE(first.status, 206);
+        QCOMPARE(first.headers.value("content-range"), QByteArray("bytes 0-8388607/104857600"));
+        QCOMPARE(first.body.size(), 8388608);
+        const Answer cut = rig.get("/media/" + largeID, {"Range: bytes=1000-99999999"});
+        QCOMPARE(cut.headers.value("content-range"), QByteArray("bytes 1000-8389607/104857600"));
+        QCOMPARE(cut.body.size(), 8388608);
+    }
+
+    void ffprobeReadsMediaByRanges()
+    {
+        ServerRig rig;
+        const QString folder = rig.storeFixture.folder.file("videos");
+        QDir().mkpath(folder);
+        QVERIFY(makeClip(QDir(folder).filePath("clip.mp4"), 8));
+        const QByteArray id = idText(rig.addRecordingAt(folder, "clip.mp4").id);
+        QProcess probe;
+        probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
+                                QStringLiteral("http://127.0.0.1:%1/media/%2").arg(rig.port).arg(QString::fromLatin1(id))});
+        QVERIFY(QSignalSpy(&probe, &QProcess::finished).wait(60000));
+        QCOMPARE(probe.exitCode(), 0);
+        QCOMPARE(qRound(probe.readAllStandardOutput().trimmed().toDouble()), 8);
+    }
+
+    void storage()
+    {
+        ServerRig rig;
+        rig.addRecording("a.mp4", QByteArray(300, 'a'));
+        rig.addRecording("b.mp4", QByteArray(200, 'b'), {{"videoRemoved", true}});
+        Settings settings = rig.store->settings();
+        settings.videoRetentionDays = 30;
+        rig.store->setSettings(settings);
+        const QJsonObject answer = rig.get("/api/storage").json();
+        QCOMPARE(answer["videos"].toInt(), 1);
+        QCOMPARE(answer["videoBytes"].toInteger(), 300);
+        QVERIFY(answer["freeBytes"].toInteger() > 0);
+        QCOMPARE(answer["retentionDays"].toInt(), 30);
+    }
+
+    void handlers()
+    {
+        ServerRig rig;
+        QCOMPARE(rig.call("POST", "/api/extension/meet", "").json(), QJsonObject({{"ok", false}}));
+        QCOMPARE(rig.call("POST", "/api/tab/start", "").json(), QJsonObject({{"ok", false}}));
+        QList<QJsonObject> events;
+        rig.server->extensionHandler = [&](const QString& op, const QJsonObject& body) {
+            events.append({{"op", op}, {"body", body}});
+            return QJsonObject{{"ok", true}, {"recording", false}};
+        };
+        struct Tab {
+            QString op;
+            std::optional<QString> id;
+            QByteArray body;
+            QJsonObject fields;
+        };
+        QList<Tab> tabs;
+        rig.server->tabHandler = [&](const QString& op, const std::optional<QString>& id, const QByteArray& body,
+                                     const QJsonObject& fields) {
+            tabs.append({op, id, body, fields});
+            return QJsonObject{{"ok", true}, {"id", "T1"}};
+        };
+        QCOMPARE(rig.call("POST", "/api/extension/meet/extra", "[1]").json(), QJsonObject({{"ok", true}, {"recording", false}}));
+        QCOMPARE(rig.call("POST", "/api/extension/meet", R"({"event":"joined"})").status, 200);
+        QCOMPARE(events[0], QJsonObject({{"op", "meet"}, {"body", QJsonObject()}}));
+        QCOMPARE(events[1]["body"].toObject(), QJsonObject({{"event", "joined"}}));
+
+        QCOMPARE(rig.call("POST", "/api/tab/start", R"({"mime":"video/webm"})").json()["id"].toString(), QStringLiteral("T1"));
+        QCOMPARE(rig.call("POST", "/api/tab/chunk/T1/more", QByteArray("\x1a\x45\xdf\xa3\x00", 5)).status, 200);
+        QCOMPARE(tabs[0].op, QStringLiteral("start"));
+        QCOMPARE(tabs[0].id, std::nullopt);
+        QCOMPARE(tabs[0].fields, QJsonObject({{"mime", "video/webm"}}));
+        QCOMPARE(tabs[1].op, QStringLiteral("chunk"));
+        QCOMPARE(tabs[1].id, std::optional<QString>("T1"));
+        QCOMPARE(tabs[1].body, QByteArray("\x1a\x45\xdf\xa3\x00", 5));
+        QCOMPARE(tabs[1].fields, QJsonObject());
+        QCOMPARE(rig.call("POST", "/api/tab", "").status, 404);
+    }
+
+    void thePage()
+    {
+        ServerRig rig;
+        const Answer root = rig.get("/");
+        QCOMPARE(root.status, 200);
+        QCOMPARE(root.headers.value("content-type"), QByteArray("text/html; charset=utf-8"));
+        QCOMPARE(root.headers.value("cache-control"), QByteArray("no-cache"));
+        QVERIFY(root.body.startsWith("<!DOCTYPE html>"));
+        QCOMPARE(rig.get("/watch/" + idText(QUuid::createUuid()) + "?t=5").body, root.body);
+        QCOMPARE(rig.get("/api/nothing").body, root.body);
+
+        ServerRig bare([](LocalLibraryServer::Config& config) { config.webAppPath = QStringLiteral(":/no/such/page.html"); });
+        const Answer missing = bare.get("/");
+        QCOMPARE(missing.status, 500);
+        QCOMPARE(missing.body, QByteArray("The library web app is missing from this build."));
+        QCOMPARE(bare.get("/api/status").status, 200);
+    }
+
+    void notes()
+    {
+        ServerRig rig;
+        const Recording video = rig.addRecording("v.mp4", "x", {{"summary", "Old notes"}});
+        const Meeting call = rig.addMeeting("Call");
+        const QByteArray path = "/api/items/" + idText(video.id) + "/summarize";
+        QCOMPARE(rig.call("POST", "/api/items/x/summarize").status, 400);
+        const Answer refused = rig.call("POST", "/api/items/" + idText(QUuid::createUuid()) + "/summarize");
+        QCOMPARE(refused.status, 401);
+        QCOMPARE(refused.json()["error"].toString(), LibraryApi::signInSentence());
+        QVERIFY(rig.pipeline.calls.isEmpty());
+
+        rig.cloud.storeToken();
+        const Answer written = rig.call("POST", path);
+        QCOMPARE(written.status, 200);
+        QCOMPARE(written.json()["summary"].toString(), QStringLiteral("Fresh notes"));
+        QCOMPARE(rig.call("POST", "/api/items/" + idText(call.id) + "/summarize").json()["summary"].toString(),
+                 QStringLiteral("Meeting notes"));
+        QCOMPARE(rig.pipeline.calls, QStringList({"recording forced", "meeting"}));
+        QCOMPARE(rig.call("POST", "/api/items/" + idText(QUuid::createUuid()) + "/summarize").status, 404);
+    }
+
+    void questions()
+    {
+        ServerRig rig;
+        const Recording video = rig.addRecording("v.mp4", "x");
+        const Meeting call = rig.addMeeting("Budget call");
+        const QByteArray ask = "/api/items/" + idText(video.id) + "/ask";
+        QCOMPARE(rig.call("POST", ask, R"({"question":""})").json(), QJsonObject({{"error", "bad request"}}));
+        QCOMPARE(rig.call("POST", "/api/items/" + idText(QUuid::createUuid()) + "/ask", R"({"question":"x"})").status, 404);
+        // Not signed in: the AI's own failure is the item's answer, the
+        // sign-in refusal the library's.
+        QCOMPARE(rig.call("POST", ask, R"({"question":"What?"})").status, 500);
+        QCOMPARE(rig.call("POST", "/api/ask", R"({"question":"What?"})").status, 401);
+
+        rig.cloud.storeToken();
+        rig.cloud.peer.on("POST", "/v1/ai/complete", Reply::json(200, QJsonObject{{"text", "They agreed."}}));
+        QCOMPARE(rig.call("POST", ask, R"({"question":"  "})").json(), QJsonObject({{"answer", "They agreed."}}));
+        QCOMPARE(rig.call("POST", "/api/ask", R"({"question":" \t"})").json(), QJsonObject({{"error", "Ask a question."}}));
+        const QJsonObject library = rig.call("POST", "/api/ask", R"({"question":"What about the budget?"})").json();
+        QCOMPARE(library["answer"].toString(), QStringLiteral("They agreed."));
+        QCOMPARE(library["sources"].toArray().first().toObject(),
+                 QJsonObject({{"id", json::uuidText(call.id)}, {"title", "Budget call"}}));
+    }
+
+    void importing()
+    {
+        ServerRig rig;
+        QCOMPARE(rig.call("POST", "/api/import").json(), QJsonObject({{"cancelled", true}}));
+        rig.chooser.chosen = QStringLiteral("/videos/talk.mp4");
+        const QJsonObject added = rig.call("POST", "/api/import").json();
+        QCOMPARE(added.keys(), QStringList({"id"}));
+        QCOMPARE(rig.pipeline.calls.last(), QStringLiteral("import /videos/talk.mp4 meeting"));
+        rig.pipeline.importError = QStringLiteral("That file has no video.");
+        const Answer failed = rig.call("POST", "/api/import");
+        QCOMPARE(failed.status, 500);
+        QCOMPARE(failed.json(), QJsonObject({{"error", "That file has no video."}}));
+    }
+
+    void bridgeOverHTTP()
+    {
+        ServerRig rig;
+        const QByteArray origin = "Origin: chrome-extension://" + rig.extensionID.toLatin1();
+        QCOMPARE(rig.get("/api/browser/next", {"X-Vimsel: 1"}).status, 403);
+
+        RawClient poll(rig.port);
+        poll.write(request("GET", "/api/browser/next", rig.port, {"X-Vimsel-Extension: " + rig.extensionID.toLatin1()}));
+        QTRY_COMPARE(rig.bridge.waitingPolls(), 1);
+        auto result = std::make_shared<std::optional<BrowserBridge::Result>>();
+        keep(rig.bridge.run("tabs", {}), result);
+        const Answer command = poll.finish();
+        QCOMPARE(command.status, 200);
+        QCOMPARE(command.headers.value("x-vimsel-extension"), QByteArray("1.0.0"));
+        QCOMPARE(command.headers.value("content-type"), QByteArray("application/json"));
+        const QString id = command.json()["id"].toString();
+        QCOMPARE(command.json()["op"].toString(), QStringLiteral("tabs"));
+
+        const QByteArray body = QJsonDocument(QJsonObject{{"id", id}, {"ok", true}, {"result", QJsonArray{}}}).toJson();
+        QCOMPARE(rig.call("POST", "/api/browser/result", body, {"X-Vimsel: 1"}).status, 403);
+        QCOMPARE(rig.call("POST", "/api/browser/result", body, {origin}).json(), QJsonObject({{"ok", true}}));
+        QTRY_VERIFY(result->has_value());
+        QVERIFY(std::get<QJsonValue>(**result).isArray());
+
+        int stops = 0;
+        rig.bridge.setStopHandler([&] { ++stops; });
+        QCOMPARE(rig.call("POST", "/api/browser/stop", "{}", {origin}).json(), QJsonObject({{"ok", true}}));
+        QTRY_COMPARE(stops, 1);
+        QVERIFY(rig.bridge.isStopped());
+    }
+
+    void aClosedPollsCommandGoesToTheNext()
+    {
+        ServerRig rig;
+        const QByteArray header = "X-Vimsel-Extension: " + rig.extensionID.toLatin1();
+        {
+            RawClient gone(rig.port);
+            gone.write(request("GET", "/api/browser/next", rig.port, {header}));
+            QTRY_COMPARE(rig.bridge.waitingPolls(), 1);
+            gone.close();
+        }
+        QTRY_COMPARE(rig.bridge.waitingPolls(), 0);
+        auto result = std::make_shared<std::optional<BrowserBridge::Result>>();
+        keep(rig.bridge.run("snapshot", {{"tabId", 4}}), result);
+        QCOMPARE(rig.bridge.queuedCount(), 1);
+        const Answer next = send(rig.port, request("GET", "/api/browser/next", rig.port, {header}));
+        QCOMPARE(next.json()["op"].toString(), QStringLiteral("snapshot"));
+        QVERIFY(!result->has_value());
+    }
+
+    void fileOnTheClipboard()
+    {
+        const QString path = QStringLiteral("/tmp/a b.mp4");
+        FileClipboard::copy(*QGuiApplication::clipboard(), path);
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(data->urls(), QList<QUrl>({QUrl::fromLocalFile(path)}));
+        QCOMPARE(data->data("x-special/gnome-copied-files"), QByteArray("copy\nfile:///tmp/a%20b.mp4"));
+    }
+};
+
+QTEST_MAIN(TestLibraryApi)
+#include "tst_libraryapi.moc"

@@ -1,0 +1,213 @@
+// The library page's items and item details in JSON.
+
+#include "server/LibraryItems.h"
+#include "server/LibraryRecords.h"
+#include "store/JsonCoding.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+using namespace vimsel;
+
+namespace {
+
+QDateTime at(int day)
+{
+    return QDateTime(QDate(2025, 4, day), QTime(9, 30), Qt::UTC);
+}
+
+// Records as the store reads them, with the fields the library takes
+// from their stored form.
+Recording recording(const QString& title, int day, const QJsonObject& extra = {})
+{
+    QJsonObject object{{"id", json::uuidText(QUuid::createUuid())},
+                       {"date", json::referenceSeconds(at(day))},
+                       {"fileName", title + ".mp4"},
+                       {"title", title},
+                       {"kind", "screen"},
+                       {"duration", 61.5}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        object.insert(it.key(), it.value());
+    return *Recording::fromJson(object);
+}
+
+Meeting meeting(const QString& title, int day, const QJsonObject& extra = {})
+{
+    QJsonObject object{{"id", json::uuidText(QUuid::createUuid())},
+                       {"date", json::referenceSeconds(at(day))},
+                       {"title", title},
+                       {"duration", 1800.0},
+                       {"segments", QJsonArray{QJsonObject{{"speaker", "You"}, {"start", 3.2}, {"end", 5.0}, {"text", "Hello there"}},
+                                               QJsonObject{{"speaker", "Ann"}, {"start", 5.0}, {"end", 7.0}, {"text", "The budget is fine"}}}}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        object.insert(it.key(), it.value());
+    return *Meeting::fromJson(object);
+}
+
+QString idOf(const QJsonValue& item)
+{
+    return item.toObject().value("id").toString();
+}
+
+} // namespace
+
+class TestLibraryItems : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void meetingWithItsRecordingIsListedOnce()
+    {
+        const Meeting call = meeting("Planning", 3, {{"app", QString(60, 'z')}});
+        Recording video = recording("Planning video", 3, {{"kind", "meeting"}, {"videoRemoved", true}});
+        video.meetingID = call.id;
+        const Meeting alone = meeting("Stand-up", 2, {{"app", "Zoom"}});
+        const Recording orphan = [&] {
+            Recording r = recording("Orphan", 1);
+            r.meetingID = QUuid::createUuid();
+            return r;
+        }();
+        const LibraryItems items({video, orphan}, {call, alone});
+
+        const QJsonArray list = items.items(std::nullopt);
+        QCOMPARE(list.size(), 3);
+        const QJsonObject first = list[0].toObject();
+        QCOMPARE(first.keys().size(), 10);
+        QCOMPARE(first["id"].toString(), json::uuidText(video.id));
+        QCOMPARE(first["type"].toString(), QStringLiteral("meeting"));
+        QCOMPARE(first["hasVideo"].toBool(), false);
+        QCOMPARE(first["thumbnail"].toString(), "/thumb/" + json::uuidText(video.id));
+        QCOMPARE(first["app"].toString(), QString(40, 'z'));
+        QCOMPARE(first["duration"].toDouble(), 61.5);
+        QCOMPARE(first["date"].toDouble(), double(at(3).toSecsSinceEpoch()));
+
+        const QJsonObject meetingItem = list[1].toObject();
+        QCOMPARE(meetingItem["id"].toString(), json::uuidText(alone.id));
+        QCOMPARE(meetingItem["type"].toString(), QStringLiteral("meeting"));
+        QCOMPARE(meetingItem["hasVideo"].toBool(true), false);
+        QCOMPARE(meetingItem["thumbnail"].toString(), QString());
+        QCOMPARE(meetingItem["app"].toString(), QStringLiteral("Zoom"));
+        QCOMPARE(meetingItem["duration"].toDouble(), 1800.0);
+
+        QCOMPARE(list[2].toObject()["app"].toString(), QString());
+        QCOMPARE(list[2].toObject()["type"].toString(), QStringLiteral("screen"));
+    }
+
+    void equalDatesKeepRecordingsFirst()
+    {
+        const Meeting call = meeting("Call", 5);
+        const Recording video = recording("Video", 5);
+        const QJsonArray list = LibraryItems({video}, {call}).items(std::nullopt);
+        QCOMPARE(idOf(list[0]), json::uuidText(video.id));
+        QCOMPARE(idOf(list[1]), json::uuidText(call.id));
+    }
+
+    void excerpts_data()
+    {
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("excerpt");
+        QTest::newRow("marks and the heading word") << "## Summary\n- **Budget** approved" << "Budget approved";
+        QTest::newRow("long") << QString(500, 'a') << QString(160, 'a');
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("other marks stay") << "> Quote: `x` [link] _a_ #1 & 2" << "Quote: x link a 1 & 2";
+    }
+
+    void excerpts()
+    {
+        QFETCH(QString, summary);
+        QFETCH(QString, excerpt);
+        QCOMPARE(LibraryItems::excerpt(summary), excerpt);
+    }
+
+    void search()
+    {
+        const Meeting call = meeting("Weekly", 3);
+        Recording video = recording("Recording", 3);
+        video.meetingID = call.id;
+        const Recording screen = [&] {
+            Recording r = recording("Screen", 2);
+            r.segments = QList<TranscriptSegment>{{0, 1, "the roadmap slide"}};
+            return r;
+        }();
+        const LibraryItems items({video, screen}, {call});
+        QCOMPARE(items.items(QStringLiteral("  \t ")).size(), 2);
+        const QJsonArray budget = items.items(QStringLiteral(" BUDGET "));
+        QCOMPARE(budget.size(), 1);
+        QCOMPARE(idOf(budget[0]), json::uuidText(video.id));
+        QCOMPARE(idOf(items.items(QStringLiteral("roadmap"))[0]), json::uuidText(screen.id));
+        QCOMPARE(items.items(QStringLiteral("nowhere")).size(), 0);
+        QCOMPARE(items.searchText(QStringLiteral("not an id")), QString());
+        QVERIFY(items.searchText(json::uuidText(video.id)).contains("[00:03] You: Hello there"));
+    }
+
+    void soleMeeting()
+    {
+        const Meeting call = meeting("Call", 1);
+        Recording first = recording("First", 1);
+        first.meetingID = call.id;
+        Recording second = recording("Second", 1);
+        second.meetingID = call.id;
+        QCOMPARE(LibraryItems::soleMeetingID(first.id, {first}, {call}), std::optional<QUuid>(call.id));
+        QCOMPARE(LibraryItems::soleMeetingID(first.id, {first, second}, {call}), std::nullopt);
+        QCOMPARE(LibraryItems::soleMeetingID(first.id, {first}, {}), std::nullopt);
+        QCOMPARE(LibraryItems::soleMeetingID(call.id, {first}, {call}), std::nullopt);
+    }
+
+    void recordingDetail()
+    {
+        const Meeting call = meeting("Call", 1, {{"summary", "Meeting notes"}, {"app", "Meet"}});
+        Recording video = recording("Video", 1, {{"kind", "meeting"},
+                                                 {"chapters", QJsonArray{QJsonObject{{"start", 12.0}, {"title", "Intro"}}}},
+                                                 {"status", "Writing notes\u2026"}});
+        video.meetingID = call.id;
+        const LibraryItems items({video}, {call});
+        const QJsonObject detail = *items.detail(video.id, true, "Vimsel AI");
+        QCOMPARE(detail.keys().size(), 15);
+        QCOMPARE(detail["video"].toString(), "/media/" + json::uuidText(video.id));
+        QCOMPARE(detail["summary"].toString(), QStringLiteral("Meeting notes"));
+        QCOMPARE(detail["transcript"].toArray()[1].toObject()["speaker"].toString(), QStringLiteral("Ann"));
+        QCOMPARE(detail["chapters"].toArray(), QJsonArray({QJsonObject{{"start", 12.0}, {"title", "Intro"}}}));
+        QCOMPARE(detail["status"].toString(), QStringLiteral("Writing notes\u2026"));
+        QCOMPARE(detail["aiAvailable"].toBool(), true);
+        QCOMPARE(detail["aiEngine"].toString(), QStringLiteral("Vimsel AI"));
+        QCOMPARE(detail["fileName"].toString(), QStringLiteral("Video.mp4"));
+        QCOMPARE(detail["app"].toString(), QStringLiteral("Meet"));
+
+        Recording own = recording("Own", 2);
+        own.segments = QList<TranscriptSegment>{{1, 2, "words"}};
+        own.summary = QStringLiteral("Own notes");
+        own.videoRemoved = true;
+        const QJsonObject alone = *LibraryItems({own}, {}).detail(own.id, false, "Not signed in to Vimsel");
+        QCOMPARE(alone["transcript"].toArray(),
+                 QJsonArray({QJsonObject{{"start", 1.0}, {"end", 2.0}, {"text", "words"}, {"speaker", ""}}}));
+        QCOMPARE(alone["video"].toString(), QString());
+        QCOMPARE(alone["thumbnail"].toString(), "/thumb/" + json::uuidText(own.id));
+        QCOMPARE(alone["summary"].toString(), QStringLiteral("Own notes"));
+        QCOMPARE(alone["chapters"].toArray(), QJsonArray());
+        QCOMPARE(alone["app"].toString(), QString());
+    }
+
+    void meetingDetail()
+    {
+        const Meeting call = meeting("Call", 1, {{"chapters", QJsonArray{QJsonObject{{"start", 0.0}, {"title", "Start"}}}}});
+        const QJsonObject detail = *LibraryItems({}, {call}).detail(call.id, false, "x");
+        QCOMPARE(detail.keys().size(), 14);
+        QVERIFY(!detail.contains("thumbnail"));
+        QCOMPARE(detail["type"].toString(), QStringLiteral("meeting"));
+        QCOMPARE(detail["video"].toString(), QString());
+        QCOMPARE(detail["fileName"].toString(), QString());
+        QCOMPARE(detail["transcript"].toArray().size(), 2);
+        QCOMPARE(detail["chapters"].toArray().size(), 1);
+        QCOMPARE(LibraryItems({}, {call}).detail(QUuid::createUuid(), false, "x"), std::nullopt);
+    }
+
+    void transcriptText()
+    {
+        QCOMPARE(meeting("A", 1, {{"attendees", QJsonArray{"A", "B"}}}).transcriptText(),
+                 QStringLiteral("Attendees: A, B\n\n[00:03] You: Hello there\n[00:05] Ann: The budget is fine"));
+        QCOMPARE(meeting("A", 1, {{"attendees", QJsonArray{}}, {"segments", QJsonArray{}}}).transcriptText(),
+                 QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLibraryItems)
+#include "tst_libraryitems.moc"
