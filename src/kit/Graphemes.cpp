@@ -20,14 +20,15 @@ char32_t Graphemes::firstCodePoint(QStringView character)
     return character.isEmpty() ? 0 : character[0].unicode();
 }
 
-QStringList Graphemes::words(const QString& text)
+QStringList Graphemes::words(const QString& text, std::optional<QChar> alsoInWords)
 {
     const QList<qsizetype> starts = boundaries(text);
     QStringList words;
     QString word;
     for (qsizetype i = 0; i + 1 < starts.size(); ++i) {
         const QStringView character = QStringView(text).sliced(starts[i], starts[i + 1] - starts[i]);
-        if (QChar::isLetterOrNumber(firstCodePoint(character))) {
+        if (QChar::isLetterOrNumber(firstCodePoint(character))
+            || (alsoInWords && character.size() == 1 && character[0] == *alsoInWords)) {
             word += character;
         } else if (!word.isEmpty()) {
             words.append(word);

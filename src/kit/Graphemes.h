@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace vimsel {
 
 // Counting and cutting text by user-perceived characters (grapheme
@@ -24,8 +26,9 @@ public:
     // 0 for none.
     static char32_t firstCodePoint(QStringView character);
     // The runs of characters that are letters or numbers (by the first code
-    // point's Unicode properties), in order: every other character splits.
-    static QStringList words(const QString& text);
+    // point's Unicode properties) or `alsoInWords`, in order: every other
+    // character splits.
+    static QStringList words(const QString& text, std::optional<QChar> alsoInWords = std::nullopt);
 };
 
 } // namespace vimsel
