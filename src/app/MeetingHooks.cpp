@@ -52,7 +52,7 @@ QCoro::Task<> MeetingHooks::recoverRecordings(bool meetingRecovered)
     if (!weak)
         co_return;
     for (const Recording& recording : recordings)
-        m_app.pipeline().transcribe(recording);
+        m_app.pipeline().transcribe(recording, false);
     if (!meetingRecovered && recordings.isEmpty())
         co_return;
     show(m_app, QStringLiteral("Recovered an interrupted recording \u2013 it's in your library"));
@@ -195,11 +195,11 @@ void MeetingHooks::meetingFinished(const std::optional<Meeting>& meeting)
     openWatchPage(linked ? linked->id : meeting->id);
     if (notesNow) {
         if (linked)
-            m_app.pipeline().summarizeRecording(*linked, false);
+            m_app.pipeline().summarizeRecording(linked->id, false);
         else
-            m_app.pipeline().summarizeMeeting(*meeting);
+            m_app.pipeline().summarizeMeeting(meeting->id);
     } else if (MeetingNotesExport* notes = m_services.notesExport) {
-        notes->exportMeeting(*meeting);
+        notes->exportMeetingToObsidian(meeting->id);
     }
 }
 
@@ -233,7 +233,7 @@ void MeetingHooks::tabFinished(const Recording& recording)
         show(m_app, QStringLiteral("Meet tab video saved"));
         return;
     }
-    m_app.pipeline().transcribe(recording);
+    m_app.pipeline().transcribe(recording, false);
     openWatchPage(recording.id);
 }
 
@@ -242,12 +242,7 @@ void MeetingHooks::openWatchPage(const QUuid& id)
     const std::optional<QUrl> base = m_app.library().baseURL();
     if (!base || !m_services.openUrl)
         return;
-    QUrl page = *base;
-    QString path = page.path();
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    page.setPath(path + QStringLiteral("watch/") + json::uuidText(id));
-    m_services.openUrl(page);
+    m_services.openUrl(LibraryServer::watchPage(*base, id));
 }
 
 } // namespace vimsel

@@ -238,7 +238,7 @@ void MenuActions::openLink(const QString& text)
             diagnosticLog(QStringLiteral("links: ") + link.note);
             m_app.showSettings(Tab::meetings);
         } else if (MeetingLinks* meetings = m_services.meetingLinks) {
-            meetings->openWatchLink(*link.meetingID);
+            meetings->show(*link.meetingID);
         } else {
             m_app.showSettings(Tab::meetings);
         }

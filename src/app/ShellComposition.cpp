@@ -14,9 +14,11 @@
 #include "app/compose/JobPageComposition.h"
 #include "app/compose/JobsComposition.h"
 #include "app/compose/LibraryComposition.h"
+#include "app/compose/MeetingsComposition.h"
 #include "jobs/JobNotice.h"
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
+#include "app/compose/RecordingsComposition.h"
 #include "app/compose/ResultsComposition.h"
 #include "app/compose/ScreenComposition.h"
 #include "app/compose/ServerComposition.h"
@@ -61,11 +63,14 @@
 #include "platform/launcher/GioAppLauncher.h"
 #include "platform/launcher/GioDefaultApps.h"
 #include "platform/launcher/XdgFileLauncher.h"
+#include "platform/media/FfmpegMediaFiles.h"
 #include "platform/ondevicemodel/UnavailableOnDeviceModel.h"
 #include "platform/overlay/X11OverlayShaping.h"
 #include "platform/pointer/X11PointerWatch.h"
+#include "platform/processes/ProcProcessList.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
 #include "platform/speechsynth/EspeakSynthesizer.h"
+#include "platform/systemaudio/PulseSystemAudioTap.h"
 #include "platform/textrecognition/TesseractRecognizer.h"
 #include "platform/trash/XdgFileTrash.h"
 #include "platform/tray/LinuxTrayHost.h"
@@ -137,6 +142,10 @@ ShellComposition::ShellComposition(Options options, QObject* parent)
     };
     m_hooks.assistant = [this]() -> AssistantController* { return m_delegate ? &m_delegate->assistant() : nullptr; };
     m_hooks.detector = [this]() -> MeetingDetector* { return m_delegate ? &m_delegate->detector() : nullptr; };
+    m_hooks.watchPage = [this](const QUuid& id) -> std::optional<QUrl> {
+        const std::optional<QUrl> base = m_delegate ? m_delegate->library().baseURL() : std::nullopt;
+        return base ? std::optional(LibraryServer::watchPage(*base, id)) : std::nullopt;
+    };
     makeBackends();
     makeAreas(m_options.updates);
 }
@@ -224,6 +233,9 @@ void ShellComposition::makeBackends()
     m_appLauncher = std::make_unique<platform::GioAppLauncher>();
     m_defaultApps = std::make_unique<platform::GioDefaultApps>();
     m_calendar = std::make_unique<platform::EdsCalendar>();
+    m_media = std::make_unique<platform::FfmpegMediaFiles>();
+    m_systemAudio = std::make_unique<platform::PulseSystemAudioTap>();
+    m_processes = std::make_unique<platform::ProcProcessList>();
     // Linux has no on-device language model.
     m_onDeviceModel = std::make_unique<platform::UnavailableOnDeviceModel>();
     // The voice, the cues and the music each on an output that follows the
@@ -337,12 +349,20 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_boards, *m_guides, *m_connectors, *m_library,
         m_server->bridge(), m_server->files(), [this] { return m_dictation->inserter(); },
         [this](const QString& text) { notify(text); }});
+    const auto openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    m_meetings = std::make_unique<MeetingsComposition>(MeetingsComposition::Needs{
+        data, *m_speech, *m_systemAudio, *m_windowList, *m_processes, *m_audio, *m_calendar, cues,
+        m_hooks.showSettings, m_hooks.watchPage, openUrl});
+    m_recordings = std::make_unique<RecordingsComposition>(RecordingsComposition::Needs{
+        cloud, *m_onDeviceModel, *m_speech, *m_media, *m_defaultApps, *m_fileLauncher, openUrl});
 }
 
 ShellComposition::~ShellComposition()
 {
     // The areas go in the reverse of their order, each while those below it
     // remain; hooks that reach an area see it gone.
+    m_recordings.reset();
+    m_meetings.reset();
     m_talk.reset();
     m_island.reset();
     m_guides.reset();
@@ -444,6 +464,8 @@ AppServices ShellComposition::services()
     m_guides->provide(s);
     m_island->provide(s);
     m_talk->provide(s);
+    m_meetings->provide(s);
+    m_recordings->provide(s);
     return s;
 }
 

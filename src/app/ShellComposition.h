@@ -48,9 +48,11 @@ class JobCardsComposition;
 class JobNotice;
 class JobPageComposition;
 class JobsComposition;
+class MeetingsComposition;
 class KeyCardDesktops;
 class NotchComposition;
 class PanelsComposition;
+class RecordingsComposition;
 class ResultsComposition;
 class ScreenComposition;
 class ServerComposition;
@@ -85,10 +87,13 @@ class KeyboardLayout;
 class KeychainService;
 class KeyPoster;
 class LocaleDateFormat;
+class MediaFiles;
+class ProcessList;
 class OnDeviceModel;
 class ScreenCapture;
 class SpeechRecognitionService;
 class SpeechSynthesizer;
+class SystemAudioTap;
 class StreamVolumes;
 class TextFields;
 class TextRecognizer;
@@ -160,6 +165,8 @@ private:
         std::function<AssistantController*()> existingAssistant;
         std::function<AssistantController*()> assistant;
         std::function<MeetingDetector*()> detector;
+        // A recording's page of the local server, once the delegate has one.
+        std::function<std::optional<QUrl>(const QUuid&)> watchPage;
     };
 
     // The desktop's services, before anything reads the store or the network.
@@ -206,6 +213,9 @@ private:
     std::unique_ptr<platform::AppLauncher> m_appLauncher;
     std::unique_ptr<platform::DefaultApps> m_defaultApps;
     std::unique_ptr<platform::Calendar> m_calendar;
+    std::unique_ptr<platform::MediaFiles> m_media;
+    std::unique_ptr<platform::SystemAudioTap> m_systemAudio;
+    std::unique_ptr<platform::ProcessList> m_processes;
     std::unique_ptr<platform::OnDeviceModel> m_onDeviceModel;
     std::unique_ptr<platform::AudioOut> m_voiceOut;
     std::unique_ptr<platform::AudioRenderOut> m_cueOut;
@@ -243,6 +253,8 @@ private:
     std::unique_ptr<GuidesComposition> m_guides;
     std::unique_ptr<IslandComposition> m_island;
     std::unique_ptr<TalkComposition> m_talk;
+    std::unique_ptr<MeetingsComposition> m_meetings;
+    std::unique_ptr<RecordingsComposition> m_recordings;
 
     QPointer<AppDelegate> m_delegate;
 };

@@ -44,9 +44,10 @@ ShellLink ShellLink::parse(const QString& text)
 {
     if (text.size() > maxLength)
         return ignored(QStringLiteral("too long"));
-    // Scheme and host are compared as written: QUrl would fold their case.
+    // The scheme in any case (as URLs take it); hosts are compared as each
+    // kind says, since QUrl would fold their case.
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
-    if (colon < 0 || text.left(colon) != QStringLiteral("vimsel"))
+    if (colon < 0 || text.left(colon).compare(QStringLiteral("vimsel"), Qt::CaseInsensitive) != 0)
         return ignored(QStringLiteral("another scheme"));
     if (text.mid(colon + 1, 2) != QStringLiteral("//"))
         return ignored(QStringLiteral("no host"));

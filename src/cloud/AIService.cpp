@@ -2,6 +2,8 @@
 
 #include "cloud/CloudService.h"
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
+#include "kit/TimestampText.h"
 #include "platform/OnDeviceModel.h"
 #include "kit/Connectivity.h"
 
@@ -29,13 +31,6 @@ const QSet<QString>& libraryStopWords()
         QStringLiteral("say"),   QStringLiteral("said"),  QStringLiteral("tell"),
     };
     return words;
-}
-
-char32_t firstCodePoint(QStringView character)
-{
-    if (character.size() >= 2 && character[0].isHighSurrogate() && character[1].isLowSurrogate())
-        return QChar::surrogateToUcs4(character[0], character[1]);
-    return character.isEmpty() ? 0 : character[0].unicode();
 }
 
 // Non-overlapping occurrences of `term` in `text`.
@@ -76,22 +71,12 @@ QString AIService::statusLabel() const
     return QStringLiteral("Not signed in to Vimsel");
 }
 
-QString AIService::timestamp(double seconds)
-{
-    // Truncated to whole seconds; nonsense (not finite, negative) is 0.
-    const double bounded = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 1.0e12) : 0.0;
-    const qint64 whole = static_cast<qint64>(bounded);
-    if (whole < 3600)
-        return QString::asprintf("%02lld:%02lld", whole / 60, whole % 60);
-    return QString::asprintf("%lld:%02lld:%02lld", whole / 3600, (whole / 60) % 60, whole % 60);
-}
-
 QString AIService::timestampedLines(const QList<TranscriptSegment>& segments, const QString& speaker)
 {
     QStringList lines;
     lines.reserve(segments.size());
     for (const TranscriptSegment& segment : segments)
-        lines.append(QLatin1Char('[') + timestamp(segment.start) + QStringLiteral("] ") + speaker
+        lines.append(QLatin1Char('[') + timestampText(segment.start) + QStringLiteral("] ") + speaker
                      + QStringLiteral(": ") + segment.text);
     return lines.join(QLatin1Char('\n'));
 }
@@ -148,7 +133,9 @@ AIResult<AIService::Notes> AIService::readNotes(const QString& reply)
 QCoro::Task<AIResult<AIService::Notes>> AIService::summarizeRecording(QString material, QString kind)
 {
     const QString system = m_templates.render(QStringLiteral("recording.summary"), {{QStringLiteral("kind"), kind}});
-    AIResult<QString> reply = co_await ask(QStringLiteral("notes"), system, std::move(material));
+    // The transcript is what others said: information inside our fence.
+    AIResult<QString> reply =
+        co_await ask(QStringLiteral("notes"), system, OutsideText::fenced(QStringLiteral("document"), material));
     if (!reply)
         co_return reply.error();
     co_return readNotes(reply.value());
@@ -168,7 +155,7 @@ QCoro::Task<AIResult<QString>> AIService::catchUp(QList<MeetingSegment> segments
     for (const MeetingSegment& segment : std::as_const(segments)) {
         if (!wholeMeeting && !(segment.end >= lastEnd - 60.0 * minutes))
             continue;
-        lines.append(QLatin1Char('[') + timestamp(segment.start) + QStringLiteral("] ") + segment.speaker
+        lines.append(QLatin1Char('[') + timestampText(segment.start) + QStringLiteral("] ") + segment.speaker
                      + QStringLiteral(": ") + segment.text);
     }
     const QString transcript = lines.join(QLatin1Char('\n'));
@@ -181,24 +168,11 @@ QCoro::Task<AIResult<QString>> AIService::catchUp(QList<MeetingSegment> segments
 
 QSet<QString> AIService::searchTerms(const QString& question)
 {
-    const QString lower = question.toLower();
-    const QList<qsizetype> starts = Graphemes::boundaries(lower);
     QSet<QString> terms;
-    QString word;
-    auto finish = [&] {
+    for (const QString& word : Graphemes::words(question.toLower())) {
         if (Graphemes::count(word) >= 3 && !libraryStopWords().contains(word))
             terms.insert(word);
-        word.clear();
-    };
-    for (qsizetype i = 0; i + 1 < starts.size(); ++i) {
-        const QStringView character = QStringView(lower).sliced(starts[i], starts[i + 1] - starts[i]);
-        if (QChar::isLetterOrNumber(firstCodePoint(character)))
-            word += character;
-        else if (!word.isEmpty())
-            finish();
     }
-    if (!word.isEmpty())
-        finish();
     return terms;
 }
 
@@ -215,7 +189,7 @@ QList<AIService::Doc> AIService::documents(const QList<Meeting>& meetings, const
             }
         }
         for (const MeetingSegment& segment : meeting.segments)
-            doc.lines.append(QLatin1Char('[') + timestamp(segment.start) + QStringLiteral("] ") + segment.speaker
+            doc.lines.append(QLatin1Char('[') + timestampText(segment.start) + QStringLiteral("] ") + segment.speaker
                              + QStringLiteral(": ") + segment.text);
         docs.append(std::move(doc));
     }
@@ -224,7 +198,7 @@ QList<AIService::Doc> AIService::documents(const QList<Meeting>& meetings, const
             continue;
         Doc doc{recording.id, recording.title, recording.date, recording.summary.value_or(QString()), {}};
         for (const TranscriptSegment& segment : recording.segments.value_or(QList<TranscriptSegment>()))
-            doc.lines.append(QLatin1Char('[') + timestamp(segment.start) + QStringLiteral("] ") + segment.text);
+            doc.lines.append(QLatin1Char('[') + timestampText(segment.start) + QStringLiteral("] ") + segment.text);
         docs.append(std::move(doc));
     }
     return docs;

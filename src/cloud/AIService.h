@@ -88,8 +88,6 @@ public:
 
     // "[mm:ss] speaker: text", one line per segment.
     static QString timestampedLines(const QList<TranscriptSegment>& segments, const QString& speaker);
-    // A start in whole seconds as "%02d:%02d", from an hour on "%d:%02d:%02d".
-    static QString timestamp(double seconds);
 
     // The steps of the tasks, open for tests.
     static AIResult<Notes> readNotes(const QString& reply);

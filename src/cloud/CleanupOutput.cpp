@@ -27,17 +27,9 @@ QString trimmed(const QString& text)
     return text.trimmed();
 }
 
-// The first code point of a character decides what kind it is.
-char32_t firstCodePoint(QStringView character)
-{
-    if (character.size() >= 2 && character[0].isHighSurrogate() && character[1].isLowSurrogate())
-        return QChar::surrogateToUcs4(character[0], character[1]);
-    return character.isEmpty() ? 0 : character[0].unicode();
-}
-
 bool isNumeric(QStringView character)
 {
-    return QChar::isNumber(firstCodePoint(character));
+    return QChar::isNumber(Graphemes::firstCodePoint(character));
 }
 
 } // namespace
@@ -81,22 +73,7 @@ QStringList promptWords(const QString& text)
     // Canonically equal spellings ("é" as one or two code points) are one word.
     QString lower = text.toLower().normalized(QString::NormalizationForm_C);
     lower.remove(QLatin1Char('.'));
-    const QList<qsizetype> starts = Graphemes::boundaries(lower);
-    QStringList words;
-    QString word;
-    for (qsizetype i = 0; i + 1 < starts.size(); ++i) {
-        const QStringView character = QStringView(lower).sliced(starts[i], starts[i + 1] - starts[i]);
-        const char32_t first = firstCodePoint(character);
-        if (QChar::isLetterOrNumber(first) || character == QLatin1String("'")) {
-            word += character;
-        } else if (!word.isEmpty()) {
-            words.append(word);
-            word.clear();
-        }
-    }
-    if (!word.isEmpty())
-        words.append(word);
-    return words;
+    return Graphemes::words(lower, u'\'');
 }
 
 bool cleanupLooksFaithful(const QString& cleaned, const QString& dictated, const QList<VocabEntry>& vocabulary)

@@ -13,6 +13,33 @@ QList<qsizetype> Graphemes::boundaries(const QString& text)
     return offsets;
 }
 
+char32_t Graphemes::firstCodePoint(QStringView character)
+{
+    if (character.size() >= 2 && character[0].isHighSurrogate() && character[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(character[0], character[1]);
+    return character.isEmpty() ? 0 : character[0].unicode();
+}
+
+QStringList Graphemes::words(const QString& text, std::optional<QChar> alsoInWords)
+{
+    const QList<qsizetype> starts = boundaries(text);
+    QStringList words;
+    QString word;
+    for (qsizetype i = 0; i + 1 < starts.size(); ++i) {
+        const QStringView character = QStringView(text).sliced(starts[i], starts[i + 1] - starts[i]);
+        if (QChar::isLetterOrNumber(firstCodePoint(character))
+            || (alsoInWords && character.size() == 1 && character[0] == *alsoInWords)) {
+            word += character;
+        } else if (!word.isEmpty()) {
+            words.append(word);
+            word.clear();
+        }
+    }
+    if (!word.isEmpty())
+        words.append(word);
+    return words;
+}
+
 qsizetype Graphemes::count(const QString& text)
 {
     return boundaries(text).size() - 1;

@@ -2,6 +2,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace vimsel {
 
@@ -19,6 +22,13 @@ public:
     // Offsets in UTF-16 units where characters start, plus the text's end:
     // "" gives {0}, "ab" gives {0, 1, 2}.
     static QList<qsizetype> boundaries(const QString& text);
+    // The first code point of a character, which decides what kind it is;
+    // 0 for none.
+    static char32_t firstCodePoint(QStringView character);
+    // The runs of characters that are letters or numbers (by the first code
+    // point's Unicode properties) or `alsoInWords`, in order: every other
+    // character splits.
+    static QStringList words(const QString& text, std::optional<QChar> alsoInWords = std::nullopt);
 };
 
 } // namespace vimsel

@@ -52,6 +52,11 @@ public:
     // The default sink with its state; none without one.
     virtual std::optional<Output> defaultOutput() = 0;
 
+    // Whether some application (this one included) records from the
+    // default source now: an uncorked source-output on it. None when the
+    // server cannot be asked.
+    virtual std::optional<bool> defaultSourceInUse() = 0;
+
     // Runs `handler` on the main thread after each change of `what` until
     // removed; returns 0 when the watch could not be set up.
     virtual int addWatch(Watched what, std::function<void()> handler) = 0;

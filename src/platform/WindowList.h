@@ -26,6 +26,22 @@ public:
         bool operator==(const Window&) const = default;
     };
 
+    // A client the window manager manages, on any desktop, shown or not.
+    struct Client {
+        quint64 id = 0;
+        qint64 pid = 0; // 0 when unknown
+        QString appID;  // WM_CLASS
+        QString title;
+        bool hidden = false; // minimised or shaded away (_NET_WM_STATE_HIDDEN)
+        bool operator==(const Client&) const = default;
+    };
+
+    struct Clients {
+        std::vector<Client> clients;
+        // False when the list or a client's title could not be read.
+        bool complete = true;
+    };
+
     // Layers of windows that are not normal ones.
     static constexpr int floatingLayer = 3;   // kept above, utilities, toolbars
     static constexpr int dockLayer = 20;      // docks and panels
@@ -37,6 +53,9 @@ public:
     virtual std::vector<Window> onScreen() = 0;
     // The active window's id; none when no window is active.
     virtual std::optional<quint64> activeWindow() = 0;
+    // Every managed client (_NET_CLIENT_LIST), on every desktop, in the
+    // window manager's order.
+    virtual Clients clients() = 0;
 };
 
 } // namespace vimsel::platform

@@ -350,9 +350,9 @@ QCoro::Task<> LibraryApi::summarize(QString id, HTTPReply reply)
     }
     const QPointer<LibraryApi> self(this);
     if (const std::optional<Recording> recording = m_services.store.recording(*uuid)) {
-        co_await m_services.pipeline.summarizeRecording(*recording, true);
+        co_await m_services.pipeline.summarizeRecording(recording->id, true);
     } else if (const std::optional<Meeting> meeting = LibraryRecords::meeting(m_services.store.meetings(), *uuid)) {
-        co_await m_services.pipeline.summarizeMeeting(*meeting);
+        co_await m_services.pipeline.summarizeMeeting(meeting->id);
     }
     if (!self)
         co_return;
@@ -372,13 +372,13 @@ QCoro::Task<> LibraryApi::askItem(QString id, QByteArray body, HTTPReply reply)
     QString kind = QStringLiteral("meeting");
     if (const std::optional<Recording> recording = library.recording(*uuid)) {
         const std::optional<Meeting> meeting = library.linkedMeeting(*recording);
-        transcript = meeting ? LibraryRecords::transcriptText(*meeting)
+        transcript = meeting ? meeting->transcriptText()
                              : AIService::timestampedLines(recording->segments.value_or(QList<TranscriptSegment>()),
                                                            QStringLiteral("You"));
         if (!LibraryRecords::isMeetingRecording(*recording))
             kind = QStringLiteral("screen recording");
     } else if (const std::optional<Meeting> meeting = LibraryRecords::meeting(m_services.store.meetings(), *uuid)) {
-        transcript = LibraryRecords::transcriptText(*meeting);
+        transcript = meeting->transcriptText();
     } else {
         reply.send(missing());
         co_return;
@@ -425,11 +425,11 @@ QCoro::Task<> LibraryApi::importVideo(HTTPReply reply)
         reply.send(HTTPResponse::json({{QStringLiteral("cancelled"), true}}));
         co_return;
     }
-    const RecordingPipeline::ImportResult imported = co_await m_services.pipeline.importVideo(*file, QStringLiteral("meeting"));
-    if (const auto* error = std::get_if<QString>(&imported))
-        reply.send(HTTPResponse::error(*error, 500));
+    const RecordingPipeline::Import imported = co_await m_services.pipeline.importVideo(*file, Recording::Kind::meeting);
+    if (!imported.recording)
+        reply.send(HTTPResponse::error(imported.error, 500));
     else
-        reply.send(HTTPResponse::json({{QStringLiteral("id"), json::uuidText(std::get<Recording>(imported).id)}}));
+        reply.send(HTTPResponse::json({{QStringLiteral("id"), json::uuidText(imported.recording->id)}}));
 }
 
 } // namespace vimsel

@@ -142,11 +142,11 @@ QString LibraryItems::searchText(const QString& id) const
         for (const TranscriptSegment& segment : found->segments.value_or(QList<TranscriptSegment>()))
             own.append(segment.text);
         return QStringList{found->title, text(found->summary),
-                           meeting ? LibraryRecords::transcriptText(*meeting) : QString(), own.join(u' ')}
+                           meeting ? meeting->transcriptText() : QString(), own.join(u' ')}
             .join(u' ');
     }
     if (const std::optional<Meeting> meeting = LibraryRecords::meeting(m_meetings, uuid))
-        return QStringList{meeting->title, text(meeting->summary), LibraryRecords::transcriptText(*meeting)}.join(u' ');
+        return QStringList{meeting->title, text(meeting->summary), meeting->transcriptText()}.join(u' ');
     return QString();
 }
 

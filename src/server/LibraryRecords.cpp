@@ -1,6 +1,5 @@
 #include "server/LibraryRecords.h"
 
-#include "cloud/AIService.h"
 
 #include <QJsonArray>
 
@@ -69,19 +68,6 @@ QStringList attendees(const Meeting& meeting)
             names.append(name.toString());
     }
     return names;
-}
-
-QString transcriptText(const Meeting& meeting)
-{
-    QString text;
-    if (const QStringList names = attendees(meeting); !names.isEmpty())
-        text = QStringLiteral("Attendees: ") + names.join(QStringLiteral(", ")) + QStringLiteral("\n\n");
-    QStringList lines;
-    lines.reserve(meeting.segments.size());
-    for (const MeetingSegment& segment : meeting.segments)
-        lines.append(u'[' + AIService::timestamp(segment.start) + QStringLiteral("] ") + segment.speaker
-                     + QStringLiteral(": ") + segment.text);
-    return text + lines.join(u'\n');
 }
 
 std::optional<Meeting> meeting(const QList<Meeting>& meetings, const QUuid& id)

@@ -28,10 +28,6 @@ QList<Chapter> chapters(const Meeting& meeting);
 std::optional<QString> app(const Meeting& meeting);
 QStringList attendees(const Meeting& meeting);
 
-// "Attendees: A, B" and an empty line when there are attendees, then one
-// "[mm:ss] speaker: text" line per segment.
-QString transcriptText(const Meeting& meeting);
-
 // The first meeting with `id`, or none.
 std::optional<Meeting> meeting(const QList<Meeting>& meetings, const QUuid& id);
 

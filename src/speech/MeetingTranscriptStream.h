@@ -22,6 +22,8 @@ public:
     virtual void append(const AudioBuffer& buffer) = 0;
     // Every segment of the side, ordered by start time.
     virtual QCoro::Task<QList<MeetingSegment>> finish() = 0;
+    // Seconds of audio left out because recognition fell too far behind.
+    virtual double lostSeconds() const { return 0; }
 };
 
 } // namespace vimsel

@@ -60,6 +60,12 @@ public:
     }
 
     double start() const { return m_start; }
+    // Seconds of audio appended so far.
+    double length() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_length;
+    }
 
     // Under the stream lock.
     void append(const AudioBuffer& buffer)
@@ -182,6 +188,7 @@ struct RecognizerSegmentStream::Core : std::enable_shared_from_this<Core> {
     std::shared_ptr<platform::SpeechRecognizer> recognizer;
     SegmentHandler onSegment;
     int drainWaitMs = 6000;
+    double maxWaiting = 0;
 
     mutable std::mutex mutex;
     std::shared_ptr<Chunk> current;
@@ -189,7 +196,17 @@ struct RecognizerSegmentStream::Core : std::enable_shared_from_this<Core> {
     QList<MeetingSegment> lines;
     double clock = 0;
     double quietFor = 0;
+    double lost = 0;
     bool muted = false;
+
+    // Under the lock: the audio of chunks whose recognition is not done.
+    double waiting() const
+    {
+        double seconds = current ? current->length() : 0.0;
+        for (const auto& chunk : pending)
+            seconds += chunk->isDone() ? 0.0 : chunk->length();
+        return seconds;
+    }
 
     void receive(const QList<MeetingSegment>& segments)
     {
@@ -212,12 +229,14 @@ struct RecognizerSegmentStream::Core : std::enable_shared_from_this<Core> {
 };
 
 RecognizerSegmentStream::RecognizerSegmentStream(platform::SpeechRecognitionService& service, QString speaker,
-                                                 QString localeId, SegmentHandler onSegment, int drainWaitMs)
+                                                 QString localeId, SegmentHandler onSegment, int drainWaitMs,
+                                                 double maxWaitingSeconds)
     : d(std::make_shared<Core>())
 {
     d->speaker = std::move(speaker);
     d->onSegment = std::move(onSegment);
     d->drainWaitMs = drainWaitMs;
+    d->maxWaiting = maxWaitingSeconds;
     auto recognizer = service.recognizer(localeId);
     if (recognizer && recognizer->supportsOnDeviceRecognition())
         d->recognizer = std::move(recognizer);
@@ -267,6 +286,12 @@ void RecognizerSegmentStream::append(const AudioBuffer& buffer)
     // chunk unheard: close it, so the next sound opens a fresh chunk.
     if (d->current && d->current->isDone())
         d->close();
+    if (d->maxWaiting > 0 && d->recognizer && d->waiting() + duration > d->maxWaiting) {
+        d->lost += duration;
+        if (d->current && d->clock - d->current->start() >= longestChunk)
+            d->close();
+        return;
+    }
     if (!d->current) {
         if (level < levelThreshold || !d->recognizer)
             return;
@@ -321,6 +346,12 @@ QCoro::Task<QList<MeetingSegment>> RecognizerSegmentStream::finish()
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const MeetingSegment& a, const MeetingSegment& b) { return a.start < b.start; });
     co_return sorted;
+}
+
+double RecognizerSegmentStream::lostSeconds() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->lost;
 }
 
 qsizetype RecognizerSegmentStream::pendingCount() const

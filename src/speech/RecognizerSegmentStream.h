@@ -35,8 +35,11 @@ public:
     // clock but produces nothing. `onSegment` runs on the "vimsel.speech"
     // queue (or the drain's timer); `drainWaitMs` bounds the wait per chunk
     // once the engine stops making progress on it.
+    // With `maxWaitingSeconds` above 0, audio beyond that much still waiting
+    // for recognition is not queued: it only moves the clock, and counts in
+    // lostSeconds().
     RecognizerSegmentStream(platform::SpeechRecognitionService& service, QString speaker, QString localeId,
-                            SegmentHandler onSegment, int drainWaitMs = 6000);
+                            SegmentHandler onSegment, int drainWaitMs = 6000, double maxWaitingSeconds = 0);
     ~RecognizerSegmentStream() override;
 
     bool muted() const override;
@@ -52,6 +55,7 @@ public:
     // Every segment delivered so far, in arrival order.
     QList<MeetingSegment> lines() const;
     bool hasRecognizer() const;
+    double lostSeconds() const override;
 
     // The process-wide queue the recognition results are handled on.
     static SerialQueue& speechQueue();

@@ -23,6 +23,16 @@ QJsonObject Chapter::toJson() const
     return {{QLatin1String("start"), start}, {QLatin1String("title"), title}};
 }
 
+std::optional<QList<Chapter>> Chapter::listFromJson(const QJsonValue& value)
+{
+    return json::readArray<Chapter>(value, Chapter::fromJson);
+}
+
+QJsonArray Chapter::listToJson(const QList<Chapter>& chapters)
+{
+    return json::writeArray(chapters, [](const Chapter& chapter) { return chapter.toJson(); });
+}
+
 size_t qHash(const Chapter& chapter, size_t seed)
 {
     return qHashMulti(seed, chapter.start + 0.0, chapter.title);

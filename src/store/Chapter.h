@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QHashFunctions>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -17,6 +19,9 @@ struct Chapter {
     // Strict: "start" (a number) and "title" (text) are required.
     static std::optional<Chapter> fromJson(const QJsonValue& value);
     QJsonObject toJson() const;
+    // An array whose every element decodes.
+    static std::optional<QList<Chapter>> listFromJson(const QJsonValue& value);
+    static QJsonArray listToJson(const QList<Chapter>& chapters);
 
     bool operator==(const Chapter&) const = default;
 };

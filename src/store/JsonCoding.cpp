@@ -130,4 +130,11 @@ QJsonValue uint64Value(quint64 number)
     return QJsonValue(double(number));
 }
 
+QJsonValue dateValue(const QDateTime& date, const QJsonValue& stored)
+{
+    if (readDate(stored) == date)
+        return stored;
+    return referenceSeconds(date);
+}
+
 } // namespace vimsel::json

@@ -35,6 +35,9 @@ std::optional<QStringList> readStringList(const QJsonValue& value);
 
 QJsonArray stringArray(const QStringList& list);
 QJsonValue uint64Value(quint64 number);
+// The date as seconds; the stored number itself while it still reads as
+// that date, since it may be finer than the milliseconds a date keeps.
+QJsonValue dateValue(const QDateTime& date, const QJsonValue& stored);
 
 // Reads a field that may be left out: a missing or null value gives an empty
 // inner value, a present one that does not read gives no value at all.
@@ -48,6 +51,16 @@ auto readOptional(const QJsonValue& value, Read read) -> std::optional<decltype(
     if (!inner)
         return std::nullopt;
     return inner;
+}
+
+// Writes an optional field under `key`, or leaves the key out when none.
+template <typename T, typename Write>
+void writeOptional(QJsonObject& object, QLatin1String key, const std::optional<T>& value, Write write)
+{
+    if (value)
+        object.insert(key, write(*value));
+    else
+        object.remove(key);
 }
 
 // Reads an array whose every element must decode; one bad element fails all.

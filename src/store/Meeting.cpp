@@ -1,5 +1,6 @@
 #include "store/Meeting.h"
 
+#include "kit/TimestampText.h"
 #include "store/JsonCoding.h"
 
 namespace vimsel {
@@ -9,37 +10,46 @@ namespace {
 const QLatin1String idKey("id");
 const QLatin1String dateKey("date");
 const QLatin1String titleKey("title");
+const QLatin1String durationKey("duration");
 const QLatin1String segmentsKey("segments");
 const QLatin1String summaryKey("summary");
+const QLatin1String attendeesKey("attendees");
+const QLatin1String appKey("app");
+const QLatin1String notePathKey("notePath");
+const QLatin1String chaptersKey("chapters");
 
 } // namespace
-
-Meeting::Typed Meeting::readTyped(const QJsonObject& object)
-{
-    Typed typed;
-    typed.date = json::readDate(object.value(dateKey)).value_or(QDateTime());
-    typed.title = json::readString(object.value(titleKey)).value_or(QString());
-    typed.segments = json::readArray<MeetingSegment>(object.value(segmentsKey), MeetingSegment::fromJson)
-                         .value_or(QList<MeetingSegment>());
-    typed.summary = json::readString(object.value(summaryKey));
-    return typed;
-}
 
 std::optional<Meeting> Meeting::fromJson(const QJsonValue& value)
 {
     if (!value.isObject())
         return std::nullopt;
-    Meeting meeting;
-    meeting.json = value.toObject();
-    const std::optional<QUuid> id = json::readUuid(meeting.json.value(idKey));
-    if (!id)
+    const QJsonObject object = value.toObject();
+    const auto id = json::readUuid(object.value(idKey));
+    const auto date = json::readDate(object.value(dateKey));
+    const auto title = json::readString(object.value(titleKey));
+    const auto duration = json::readDouble(object.value(durationKey));
+    const auto segments = MeetingSegment::listFromJson(object.value(segmentsKey));
+    const auto summary = json::readOptional(object.value(summaryKey), json::readString);
+    const auto attendees = json::readOptional(object.value(attendeesKey), json::readStringList);
+    const auto app = json::readOptional(object.value(appKey), json::readString);
+    const auto notePath = json::readOptional(object.value(notePathKey), json::readString);
+    const auto chapters = json::readOptional(object.value(chaptersKey), Chapter::listFromJson);
+    if (!id || !date || !title || !duration || !segments || !summary || !attendees || !app || !notePath
+        || !chapters)
         return std::nullopt;
+    Meeting meeting;
+    meeting.json = object;
     meeting.id = *id;
-    meeting.m_read = readTyped(meeting.json);
-    meeting.date = meeting.m_read.date;
-    meeting.title = meeting.m_read.title;
-    meeting.segments = meeting.m_read.segments;
-    meeting.summary = meeting.m_read.summary;
+    meeting.date = *date;
+    meeting.title = *title;
+    meeting.duration = *duration;
+    meeting.segments = *segments;
+    meeting.summary = *summary;
+    meeting.attendees = *attendees;
+    meeting.app = *app;
+    meeting.notePath = *notePath;
+    meeting.chapters = *chapters;
     return meeting;
 }
 
@@ -47,26 +57,29 @@ QJsonObject Meeting::toJson() const
 {
     QJsonObject out = json;
     out.insert(idKey, json::uuidText(id));
-    // Keys that did not decode, or that a caller set in `json`, survive
-    // while their typed field is unchanged.
-    const Typed& stored = m_read;
-    if (date != stored.date) {
-        if (date.isValid())
-            out.insert(dateKey, json::referenceSeconds(date));
-        else
-            out.remove(dateKey);
-    }
-    if (title != stored.title)
-        out.insert(titleKey, title);
-    if (segments != stored.segments)
-        out.insert(segmentsKey, json::writeArray(segments, [](const MeetingSegment& s) { return s.toJson(); }));
-    if (summary != stored.summary) {
-        if (summary)
-            out.insert(summaryKey, *summary);
-        else
-            out.remove(summaryKey);
-    }
+    out.insert(dateKey, json::dateValue(date, json.value(dateKey)));
+    out.insert(titleKey, title);
+    out.insert(durationKey, duration);
+    out.insert(segmentsKey, MeetingSegment::listToJson(segments));
+    json::writeOptional(out, summaryKey, summary, [](const QString& text) { return text; });
+    json::writeOptional(out, attendeesKey, attendees, json::stringArray);
+    json::writeOptional(out, appKey, app, [](const QString& text) { return text; });
+    json::writeOptional(out, notePathKey, notePath, [](const QString& text) { return text; });
+    json::writeOptional(out, chaptersKey, chapters, Chapter::listToJson);
     return out;
+}
+
+QString Meeting::transcriptText() const
+{
+    QString text;
+    if (attendees && !attendees->isEmpty())
+        text = QStringLiteral("Attendees: ") + attendees->join(QStringLiteral(", ")) + QStringLiteral("\n\n");
+    QStringList lines;
+    lines.reserve(segments.size());
+    for (const MeetingSegment& segment : segments)
+        lines.append(QLatin1Char('[') + timestampText(segment.start) + QStringLiteral("] ") + segment.speaker
+                     + QStringLiteral(": ") + segment.text);
+    return text + lines.join(QLatin1Char('\n'));
 }
 
 bool Meeting::operator==(const Meeting& other) const

@@ -28,6 +28,16 @@ QJsonObject MeetingSegment::toJson() const
             {QLatin1String("text"), text}};
 }
 
+std::optional<QList<MeetingSegment>> MeetingSegment::listFromJson(const QJsonValue& value)
+{
+    return json::readArray<MeetingSegment>(value, MeetingSegment::fromJson);
+}
+
+QJsonArray MeetingSegment::listToJson(const QList<MeetingSegment>& segments)
+{
+    return json::writeArray(segments, [](const MeetingSegment& segment) { return segment.toJson(); });
+}
+
 size_t qHash(const MeetingSegment& segment, size_t seed)
 {
     return qHashMulti(seed, segment.speaker, segment.start, segment.end, segment.text);

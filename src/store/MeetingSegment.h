@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QHashFunctions>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -20,6 +22,9 @@ struct MeetingSegment {
     // Strict: "speaker", "start", "end" and "text" are all required.
     static std::optional<MeetingSegment> fromJson(const QJsonValue& value);
     QJsonObject toJson() const;
+    // An array whose every element decodes.
+    static std::optional<QList<MeetingSegment>> listFromJson(const QJsonValue& value);
+    static QJsonArray listToJson(const QList<MeetingSegment>& segments);
 
     bool operator==(const MeetingSegment&) const = default;
 };

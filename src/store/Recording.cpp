@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStandardPaths>
 
 namespace vimsel {
@@ -13,28 +14,23 @@ namespace vimsel {
 namespace {
 
 const QLatin1String idKey("id");
-const QLatin1String meetingIdKey("meetingID");
+const QLatin1String kindKey("kind");
+const QLatin1String titleKey("title");
 const QLatin1String dateKey("date");
+const QLatin1String durationKey("duration");
 const QLatin1String fileNameKey("fileName");
 const QLatin1String folderPathKey("folderPath");
-const QLatin1String statusKey("status");
-const QLatin1String videoRemovedKey("videoRemoved");
-const QLatin1String titleKey("title");
+const QLatin1String meetingIdKey("meetingID");
 const QLatin1String segmentsKey("segments");
 const QLatin1String summaryKey("summary");
+const QLatin1String chaptersKey("chapters");
+const QLatin1String statusKey("status");
+const QLatin1String videoRemovedKey("videoRemoved");
+const QLatin1String notePathKey("notePath");
 
-std::optional<QList<TranscriptSegment>> readSegments(const QJsonValue& value)
+QString text(const QString& value)
 {
-    return json::readArray<TranscriptSegment>(value, TranscriptSegment::fromJson);
-}
-
-template <typename T, typename Write>
-void writeOptional(QJsonObject& object, QLatin1String key, const std::optional<T>& value, Write write)
-{
-    if (value)
-        object.insert(key, write(*value));
-    else
-        object.remove(key);
+    return value;
 }
 
 } // namespace
@@ -43,33 +39,40 @@ std::optional<Recording> Recording::fromJson(const QJsonValue& value)
 {
     if (!value.isObject())
         return std::nullopt;
-    Recording recording;
-    recording.json = value.toObject();
-    const QJsonObject& object = recording.json;
-    const std::optional<QUuid> id = json::readUuid(object.value(idKey));
-    const std::optional<QDateTime> date = json::readDate(object.value(dateKey));
-    const std::optional<QString> fileName = json::readString(object.value(fileNameKey));
-    const auto meetingID = json::readOptional(object.value(meetingIdKey), json::readUuid);
+    const QJsonObject object = value.toObject();
+    const auto id = json::readUuid(object.value(idKey));
+    const auto kind = json::readEnum<Kind>(object.value(kindKey));
+    const auto title = json::readString(object.value(titleKey));
+    const auto date = json::readDate(object.value(dateKey));
+    const auto duration = json::readDouble(object.value(durationKey));
+    const auto fileName = json::readString(object.value(fileNameKey));
     const auto folderPath = json::readOptional(object.value(folderPathKey), json::readString);
+    const auto meetingID = json::readOptional(object.value(meetingIdKey), json::readUuid);
+    const auto segments = json::readOptional(object.value(segmentsKey), TranscriptSegment::listFromJson);
+    const auto summary = json::readOptional(object.value(summaryKey), json::readString);
+    const auto chapters = json::readOptional(object.value(chaptersKey), Chapter::listFromJson);
     const auto status = json::readOptional(object.value(statusKey), json::readString);
     const auto videoRemoved = json::readOptional(object.value(videoRemovedKey), json::readBool);
-    const auto title = json::readOptional(object.value(titleKey), json::readString);
-    const auto segments = json::readOptional(object.value(segmentsKey), readSegments);
-    const auto summary = json::readOptional(object.value(summaryKey), json::readString);
-    if (!id || !date || !fileName || !meetingID || !folderPath || !status || !videoRemoved || !title || !segments
-        || !summary)
+    const auto notePath = json::readOptional(object.value(notePathKey), json::readString);
+    if (!id || !kind || !title || !date || !duration || !fileName || !folderPath || !meetingID || !segments
+        || !summary || !chapters || !status || !videoRemoved || !notePath)
         return std::nullopt;
+    Recording recording;
+    recording.json = object;
     recording.id = *id;
+    recording.kind = *kind;
+    recording.title = *title;
     recording.date = *date;
+    recording.duration = *duration;
     recording.fileName = *fileName;
-    recording.meetingID = *meetingID;
     recording.folderPath = *folderPath;
-    recording.status = *status;
-    recording.videoRemoved = *videoRemoved;
-    recording.title = title->value_or(QString());
+    recording.meetingID = *meetingID;
     recording.segments = *segments;
     recording.summary = *summary;
-    recording.m_read = {recording.title, recording.segments, recording.summary};
+    recording.chapters = *chapters;
+    recording.status = *status;
+    recording.videoRemoved = *videoRemoved;
+    recording.notePath = *notePath;
     return recording;
 }
 
@@ -77,23 +80,19 @@ QJsonObject Recording::toJson() const
 {
     QJsonObject out = json;
     out.insert(idKey, json::uuidText(id));
-    // The stored number may be finer than a millisecond; keep it while the
-    // date is unchanged.
-    if (json::readDate(json.value(dateKey)) != date)
-        out.insert(dateKey, json::referenceSeconds(date));
+    out.insert(kindKey, rawValue(kind));
+    out.insert(titleKey, title);
+    out.insert(dateKey, json::dateValue(date, json.value(dateKey)));
+    out.insert(durationKey, duration);
     out.insert(fileNameKey, fileName);
-    writeOptional(out, meetingIdKey, meetingID, json::uuidText);
-    writeOptional(out, folderPathKey, folderPath, [](const QString& text) { return text; });
-    writeOptional(out, statusKey, status, [](const QString& text) { return text; });
-    writeOptional(out, videoRemovedKey, videoRemoved, [](bool flag) { return flag; });
-    if (title != m_read.title)
-        out.insert(titleKey, title);
-    if (segments != m_read.segments)
-        writeOptional(out, segmentsKey, segments, [](const QList<TranscriptSegment>& list) {
-            return json::writeArray(list, [](const TranscriptSegment& s) { return s.toJson(); });
-        });
-    if (summary != m_read.summary)
-        writeOptional(out, summaryKey, summary, [](const QString& text) { return text; });
+    json::writeOptional(out, folderPathKey, folderPath, text);
+    json::writeOptional(out, meetingIdKey, meetingID, json::uuidText);
+    json::writeOptional(out, segmentsKey, segments, TranscriptSegment::listToJson);
+    json::writeOptional(out, summaryKey, summary, text);
+    json::writeOptional(out, chaptersKey, chapters, Chapter::listToJson);
+    json::writeOptional(out, statusKey, status, text);
+    json::writeOptional(out, videoRemovedKey, videoRemoved, [](bool flag) { return flag; });
+    json::writeOptional(out, notePathKey, notePath, text);
     return out;
 }
 
@@ -108,11 +107,19 @@ QString Recording::folderUrl(const Preferences& preferences)
     const QString chosen = preferences.stringValue(QString::fromLatin1(recordingsFolderKey));
     if (!chosen.isEmpty() && QFileInfo(chosen).isDir())
         return chosen;
-    QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
-    if (videos.isEmpty())
-        videos = QDir::homePath() + QStringLiteral("/Videos");
-    const QString folder = QDir(videos).filePath(QStringLiteral("Vimsel"));
-    QDir().mkpath(folder);
+    return defaultFolder();
+}
+
+QString Recording::defaultFolder()
+{
+    static const QString folder = [] {
+        QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+        if (videos.isEmpty())
+            videos = QDir::homePath() + QStringLiteral("/Videos");
+        const QString path = QDir(videos).filePath(QStringLiteral("Vimsel"));
+        QDir().mkpath(path);
+        return path;
+    }();
     return folder;
 }
 
@@ -128,12 +135,15 @@ QString Recording::thumbnailPath(const QString& directory, const QUuid& id)
     return QDir(thumbnailsFolder(directory)).filePath(json::uuidText(id) + QStringLiteral(".jpg"));
 }
 
+QString Recording::mediaFileName(const QString& title, const QDateTime& date)
+{
+    const QString stamp = QLocale::c().toString(date.toLocalTime(), QStringLiteral("yyyy-MM-dd 'at' HH.mm.ss"));
+    return stamp + QLatin1Char(' ') + title + QStringLiteral(".mp4");
+}
+
 bool Recording::operator==(const Recording& other) const
 {
-    return id == other.id && meetingID == other.meetingID && date == other.date
-        && fileName == other.fileName && folderPath == other.folderPath && status == other.status
-        && videoRemoved == other.videoRemoved && title == other.title && segments == other.segments
-        && summary == other.summary && toJson() == other.toJson();
+    return id == other.id && toJson() == other.toJson();
 }
 
 } // namespace vimsel

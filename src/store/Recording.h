@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Chapter.h"
+#include "store/EnumCoding.h"
 #include "store/TranscriptSegment.h"
 
 #include <QDateTime>
@@ -15,59 +17,74 @@ namespace vimsel {
 
 class Preferences;
 
-// A stored screen or meeting recording. The fields the store works with are
-// typed; every other key of the stored object is kept in `json` as it was
-// read and written back unchanged. Optional fields that are none are left
-// out of the object.
+// A stored screen or meeting recording: one media file of the library with
+// its transcript and notes. Keys of the stored object that no field holds
+// are kept in `json` and written back unchanged; optional fields that are
+// none are left out.
 struct Recording {
+    enum class Kind { screen, meeting };
+
     QUuid id;
-    std::optional<QUuid> meetingID;
-    QDateTime date;
-    QString fileName;
-    // Empty when the stored object has none.
+    Kind kind = Kind::screen;
     QString title;
+    QDateTime date;
+    // The media's length; 0 when it was not readable.
+    double duration = 0;
+    // The media file's name, with its extension.
+    QString fileName;
+    // The folder that holds the media file; none means folderUrl().
     std::optional<QString> folderPath;
-    std::optional<QString> status;
-    std::optional<bool> videoRemoved;
+    // The meeting whose call this recording shows.
+    std::optional<QUuid> meetingID;
     // The transcript; none until the recording has been transcribed.
     std::optional<QList<TranscriptSegment>> segments;
     // The notes written by the AI.
     std::optional<QString> summary;
-    // The object as stored; `toJson` writes the typed fields over it.
+    std::optional<QList<Chapter>> chapters;
+    // What the pipeline is doing with it ("Writing notes…"); cleared at load.
+    std::optional<QString> status;
+    std::optional<bool> videoRemoved;
+    // The recording's note in the notes vault.
+    std::optional<QString> notePath;
+    // The object as stored.
     QJsonObject json;
 
     static constexpr const char* recordingsFolderKey = "recordingsFolder";
 
-    // Fails when "id", "date" or "fileName" is missing or of another kind, or
-    // when an optional field holds a value of another kind.
+    // Strict: fails unless "id", "kind" ("screen" or "meeting"), "title",
+    // "date", "duration" and "fileName" are there and of their kind, and
+    // every optional key present reads.
     static std::optional<Recording> fromJson(const QJsonValue& value);
     QJsonObject toJson() const;
 
     bool isVideoRemoved() const { return videoRemoved.value_or(false); }
 
     // The media file: `folderPath` when set, else folderUrl(), joined with
-    // `fileName`. Does not check that the file exists.
+    // `fileName`. Does not check that the file exists. Any thread.
     QString fileUrl(const Preferences& preferences) const;
     // The folder of recordings: the preference "recordingsFolder" when it
-    // names an existing folder, else "Vimsel" in the user's Videos folder,
-    // created on first use.
+    // names an existing folder, else defaultFolder(). Looked up at every
+    // call; never created. Any thread.
     static QString folderUrl(const Preferences& preferences);
+    // "Vimsel" in the user's Videos folder, found and created at the first
+    // call of the process and kept.
+    static QString defaultFolder();
     // "thumbnails" in the data folder, created on first use.
     static QString thumbnailsFolder(const QString& directory);
     // The thumbnail of the recording with `id` in `thumbnailsFolder`.
     static QString thumbnailPath(const QString& directory, const QUuid& id);
+    // "yyyy-MM-dd 'at' HH.mm.ss", a blank, the title and ".mp4", in local time.
+    static QString mediaFileName(const QString& title, const QDateTime& date);
 
     bool operator==(const Recording& other) const;
+};
 
-private:
-    // The title, transcript and notes as read: each is written over its key
-    // only once it no longer holds that, so a key set in `json` survives.
-    struct Read {
-        QString title;
-        std::optional<QList<TranscriptSegment>> segments;
-        std::optional<QString> summary;
+template <>
+struct EnumCases<Recording::Kind> {
+    static constexpr EnumCase<Recording::Kind> cases[] = {
+        {Recording::Kind::screen, "screen"},
+        {Recording::Kind::meeting, "meeting"},
     };
-    Read m_read;
 };
 
 } // namespace vimsel

@@ -9,11 +9,13 @@
 #include "store/StoreBackups.h"
 #include "store/StoreMigrations.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -262,6 +264,22 @@ void Store::saveMeetings()
     queueListSave(m_meetingsFile, m_meetings);
 }
 
+void Store::saveMeetings(std::function<void(bool saved)> done)
+{
+    QPointer<Store> self(this);
+    saveQueue().async([file = m_meetingsFile, list = m_meetings, self, done = std::move(done)] {
+        const QJsonArray array = json::writeArray(list, [](const Meeting& meeting) { return meeting.toJson(); });
+        const bool saved = file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, done, saved] {
+                if (self && done)
+                    done(saved);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void Store::saveRecordings()
 {
     queueListSave(m_recordingsFile, m_recordings);
@@ -331,6 +349,41 @@ std::optional<Recording> Store::recording(const QUuid& id) const
             return recording;
     }
     return std::nullopt;
+}
+
+bool Store::changeRecording(const QUuid& id, const std::function<void(Recording&)>& change)
+{
+    for (Recording& stored : m_recordings) {
+        if (stored.id == id) {
+            change(stored);
+            Q_EMIT recordingsChanged();
+            saveRecordings();
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<Meeting> Store::meeting(const QUuid& id) const
+{
+    for (const Meeting& meeting : m_meetings) {
+        if (meeting.id == id)
+            return meeting;
+    }
+    return std::nullopt;
+}
+
+bool Store::changeMeeting(const QUuid& id, const std::function<void(Meeting&)>& change)
+{
+    for (Meeting& stored : m_meetings) {
+        if (stored.id == id) {
+            change(stored);
+            Q_EMIT meetingsChanged();
+            saveMeetings();
+            return true;
+        }
+    }
+    return false;
 }
 
 void Store::updateMeeting(const Meeting& meeting)

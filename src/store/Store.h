@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 namespace vimsel {
@@ -77,6 +78,9 @@ public:
     void saveSettings();
     void saveHistory();
     void saveMeetings();
+    // As saveMeetings(); `done` then runs on the main thread with whether
+    // the file was written.
+    void saveMeetings(std::function<void(bool saved)> done);
     void saveRecordings();
     // Queues copies of meetings.json and recordings.json into "backups".
     void backup(const QString& reason);
@@ -89,6 +93,11 @@ public:
     void learnWord(const QString& word, const QString& soundsLike);
     WritingStyle appStyle(const std::optional<QString>& bundleID) const;
     std::optional<Recording> recording(const QUuid& id) const;
+    // Changes the stored record with that id in place, signals and saves;
+    // false, and nothing changed, when there is none (it was deleted).
+    bool changeRecording(const QUuid& id, const std::function<void(Recording&)>& change);
+    bool changeMeeting(const QUuid& id, const std::function<void(Meeting&)>& change);
+    std::optional<Meeting> meeting(const QUuid& id) const;
     void updateMeeting(const Meeting& meeting);
     void deleteMeeting(const QUuid& id);
     void deleteRecording(const QUuid& id);

@@ -24,6 +24,16 @@ QJsonObject TranscriptSegment::toJson() const
     return {{QLatin1String("start"), start}, {QLatin1String("end"), end}, {QLatin1String("text"), text}};
 }
 
+std::optional<QList<TranscriptSegment>> TranscriptSegment::listFromJson(const QJsonValue& value)
+{
+    return json::readArray<TranscriptSegment>(value, TranscriptSegment::fromJson);
+}
+
+QJsonArray TranscriptSegment::listToJson(const QList<TranscriptSegment>& segments)
+{
+    return json::writeArray(segments, [](const TranscriptSegment& segment) { return segment.toJson(); });
+}
+
 size_t qHash(const TranscriptSegment& segment, size_t seed)
 {
     // 0 and -0 are equal, so they must hash alike.

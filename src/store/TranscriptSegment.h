@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QHashFunctions>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -18,6 +20,9 @@ struct TranscriptSegment {
     // Strict: "start", "end" and "text" are required; other keys are ignored.
     static std::optional<TranscriptSegment> fromJson(const QJsonValue& value);
     QJsonObject toJson() const;
+    // An array whose every element decodes.
+    static std::optional<QList<TranscriptSegment>> listFromJson(const QJsonValue& value);
+    static QJsonArray listToJson(const QList<TranscriptSegment>& segments);
 
     bool operator==(const TranscriptSegment&) const = default;
 };

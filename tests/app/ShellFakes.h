@@ -6,6 +6,7 @@
 #include "FakeNotchStack.h"
 
 #include "app/AppServices.h"
+#include "store/JsonCoding.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 
@@ -199,26 +200,22 @@ public:
 class FakePipeline : public RecordingPipeline, public LoggingFake {
 public:
     explicit FakePipeline(CallLog& log) : LoggingFake(log, QStringLiteral("pipeline")) {}
-    QCoro::Task<> transcribe(Recording recording) override
+    QCoro::Task<> transcribe(Recording recording, bool) override
     {
         note(QStringLiteral("transcribe ") + recording.fileName);
         co_return;
     }
-    QCoro::Task<> summarizeRecording(Recording recording, bool) override
+    QCoro::Task<> summarizeRecording(QUuid id, bool) override
     {
-        note(QStringLiteral("summarizeRecording ") + recording.fileName);
+        note(QStringLiteral("summarizeRecording ") + json::uuidText(id));
         co_return;
     }
-    QCoro::Task<> summarizeMeeting(Meeting) override
+    QCoro::Task<std::optional<QString>> summarizeMeeting(QUuid) override
     {
         note(QStringLiteral("summarizeMeeting"));
-        co_return;
+        co_return std::nullopt;
     }
-    QCoro::Task<ImportResult> importVideo(QString path, QString) override
-    {
-        note(QStringLiteral("importVideo ") + path);
-        co_return QStringLiteral("not here");
-    }
+    QCoro::Task<Import> importVideo(QString, Recording::Kind) override { co_return Import{}; }
 };
 
 class FakeRecovery : public RecordingRecovery, public MeetingRecovery, public LoggingFake {
@@ -332,7 +329,12 @@ public:
     void showClick(QPointF, const QRectF&, const std::optional<MarkShot>&) override {}
     void setGuideHooks(std::function<void()>, std::function<void()>) override {}
     void beginRegionPick() override { m_log << QStringLiteral("handOff.beginRegionPick"); }
-    void exportMeeting(const Meeting&) override { m_log << QStringLiteral("notes.exportMeeting"); }
+    void exportMeetingToObsidian(const QUuid&) override { m_log << QStringLiteral("notes.exportMeeting"); }
+    void exportRecordingToObsidian(const QUuid&) override {}
+    bool obsidianVaultExists() const override { return false; }
+    void chooseObsidianVault() override {}
+    QString obsidianNoteLocation(const QString&) const override { return {}; }
+    void openObsidianNote(const QString&) override {}
     void setWanted(bool) override {}
     void stop() override {}
 

@@ -603,7 +603,7 @@ private Q_SLOTS:
         rig->meetings->onFinished(meeting);
         QCOMPARE(rig->log, QStringList({"dictation.message Meeting saved \u2013 writing notes\u2026",
                                         "open http://127.0.0.1:4747/watch/" + json::uuidText(recording.id),
-                                        "pipeline.summarizeRecording call.mov"}));
+                                        "pipeline.summarizeRecording " + json::uuidText(recording.id)}));
     }
 
     void meetingStarted()
@@ -712,8 +712,9 @@ private Q_SLOTS:
         rig->log.clear();
         actions.openLinks({QStringLiteral("VIMSEL://meetings/x"), QStringLiteral("vimsel://meetings/"),
                            QStringLiteral("vimsel://signin?email=%20a%40b.com%20")});
-        QCOMPARE(rig->log, QStringList({"windows.showSettings " + QString::number(int(SettingsNavigation::Tab::meetings)),
-                                        "windows.activate",
+        // A meetings link in any case without a valid id opens the Meetings page.
+        const QString meetingsPage = "windows.showSettings " + QString::number(int(SettingsNavigation::Tab::meetings));
+        QCOMPARE(rig->log, QStringList({meetingsPage, meetingsPage, "windows.activate",
                                         "windows.showSettings " + QString::number(int(SettingsNavigation::Tab::account))}));
         QCOMPARE(rig->cloud.signInPrefill(), std::optional<QString>(QStringLiteral("a@b.com")));
 

@@ -13,12 +13,15 @@
 #include "QuickItems.h"
 #include "ReleaseFixture.h"
 #include "ScopedEnv.h"
+#include "SpeechClips.h"
+#include "TaskResult.h"
 #include "TempDataFolder.h"
 
 #include "actions/documents/ActiveDocument.h"
 #include "actions/guides/GuideControl.h"
 #include "actions/guides/GuideStepLines.h"
 #include "app/AppDelegate.h"
+#include "app/MenuActions.h"
 #include "app/StatusMenuModel.h"
 #include "app/ShellComposition.h"
 #include "app/compose/ActionsComposition.h"
@@ -56,6 +59,7 @@
 #include "server/ExtensionManifest.h"
 #include "platform/InputAccess.h"
 #include "speech/AudioDevice.h"
+#include "store/JsonCoding.h"
 #include "kit/KeyNames.h"
 #include "store/Keychain.h"
 #include "app/QuietPolicy.h"
@@ -68,17 +72,17 @@
 #include "updates/VimselUpdateDriver.h"
 #include "updates/WhatsNew.h"
 
-#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QBuffer>
 #include <QJsonDocument>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QMutex>
-#include <QSignalSpy>
 #include <QUrlQuery>
-#include <QFile>
-#include <QJsonDocument>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -156,17 +160,11 @@ template <typename T, typename... Members> constexpr int memberCount()
 const QMap<QString, QString>& waiting()
 {
     static const QMap<QString, QString> rows{
-        {QStringLiteral("meetings.makeRecorder"), QStringLiteral("meetings")},
         {QStringLiteral("meetings.makeVideoRecorder"), QStringLiteral("meetings")},
-        {QStringLiteral("meetings.makeDetector"), QStringLiteral("meetings")},
         {QStringLiteral("meetings.makeVideoDirector"), QStringLiteral("meetings")},
         {QStringLiteral("meetings.makeTabReceiver"), QStringLiteral("meetings")},
         {QStringLiteral("meetings.meetingCountdown"), QStringLiteral("meetings")},
-        {QStringLiteral("meetings.meetingLinks"), QStringLiteral("meetings")},
-        {QStringLiteral("meetings.meetingRecovery"), QStringLiteral("meetings")},
-        {QStringLiteral("recordings.makePipeline"), QStringLiteral("recordings")},
         {QStringLiteral("recordings.recordingRecovery"), QStringLiteral("recordings")},
-        {QStringLiteral("recordings.notesExport"), QStringLiteral("recordings")},
         {QStringLiteral("server.browserSetup"), QStringLiteral("server")},
         {QStringLiteral("results.daySuggestions"), QStringLiteral("results")},
         {QStringLiteral("results.suggestionOffer"), QStringLiteral("results")},
@@ -278,6 +276,8 @@ private Q_SLOTS:
     void platformHooks();
     void memorySyncRunsAfterSignIn();
     void aTypedQuestionIsAnsweredLineByLine();
+    void aStoredRecordingGetsNotes();
+    void theMenuTakesMeetingNotes();
     void aFinishedJobsPageOpensFromHomeAndNotice();
     void aGuideShowsOnTheIslandUntilStopped();
     void aGuideIsKeptAsALessonAndReplayed();
@@ -851,6 +851,88 @@ void TestComposition::aTypedQuestionIsAnsweredLineByLine()
     };
     QTRY_VERIFY_WITH_TIMEOUT(remembered(), 10000);
     delegate.applicationWillTerminate();
+}
+
+// The composed pipeline writes a stored recording's notes with the account's
+// AI, puts them in the vault, and its meeting link focuses the meeting.
+void TestComposition::aStoredRecordingGetsNotes()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    m_peer->on("POST", QStringLiteral("/v1/ai/complete"),
+               test::AccountPeer::Reply::json(200, QJsonObject{{"text", R"({"title":"Budget review","summary":"We agreed.","chapters":[{"start":0,"title":"Start"}]})"}}));
+    Store& store = Store::shared();
+    const QString vault = m_data->file(QStringLiteral("vault"));
+    QVERIFY(QDir().mkpath(vault));
+    Settings settings = store.settings();
+    settings.obsidianExport = true;
+    settings.obsidianVaultPath = vault;
+    store.setSettings(settings);
+    Meeting meeting;
+    meeting.id = QUuid::createUuid();
+    meeting.date = QDateTime::currentDateTimeUtc();
+    meeting.title = QStringLiteral("Meeting Mar 14, 2025 at 9:05 AM");
+    meeting.segments = {{QStringLiteral("You"), 1, 2, QStringLiteral("Shall we review the budget?")}};
+    Recording recording;
+    recording.id = QUuid::createUuid();
+    recording.kind = Recording::Kind::meeting;
+    recording.title = QStringLiteral("Meeting");
+    recording.date = meeting.date;
+    recording.fileName = QStringLiteral("call.mp4");
+    recording.meetingID = meeting.id;
+    store.setMeetings({meeting});
+    store.setRecordings({recording});
+
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    const auto done = test::runTask(delegate.pipeline().summarizeRecording(recording.id, false));
+    QVERIFY(!done.error);
+    QCOMPARE(store.recording(recording.id)->summary, std::optional<QString>(QStringLiteral("We agreed.")));
+    const std::optional<Meeting> stored = store.meeting(meeting.id);
+    QCOMPARE(stored->title, QStringLiteral("Budget review"));
+    QVERIFY(stored->notePath && stored->notePath->startsWith(vault + QStringLiteral("/Meetings/")));
+    QFile note(*stored->notePath);
+    QVERIFY(note.open(QIODevice::ReadOnly));
+    const QByteArray text = note.readAll();
+    QVERIFY(text.contains("We agreed."));
+    QVERIFY(text.contains("library: \"vimsel://meetings/" + json::uuidText(meeting.id).toUtf8() + "\""));
+    const QString prompt = m_peer->requestsTo("POST", QStringLiteral("/v1/ai/complete"))
+                               .last().json()["messages"][0].toObject()["content"].toArray().last()
+                               .toObject()["text"].toString();
+    QVERIFY(prompt.startsWith(QStringLiteral("<document>\n")));
+
+    // The note's link, opened as the desktop hands it over.
+    MeetingLinks* links = m_services->meetings.meetingLinks;
+    delegate.menuActions().openLinks({QStringLiteral("vimsel://meetings/") + json::uuidText(recording.id)});
+    QCOMPARE(links->focus(), std::optional(meeting.id));
+    links->clearFocus();
+}
+
+// The menu's toggle takes notes of what the microphone hears, and the
+// meeting is stored; the sound output is tapped meanwhile.
+void TestComposition::theMenuTakesMeetingNotes()
+{
+    const QList<test::SpeechClip> clips = test::libriVoxClips();
+    if (clips.isEmpty())
+        VIMSEL_MISSING_PREREQUISITE("pocketsphinx-testdata is not installed");
+    Store& store = Store::shared();
+    store.setMeetings({});
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    MenuRow toggle;
+    toggle.action = MenuAction::toggleMeeting;
+    delegate.menuActions().perform(toggle);
+    MeetingRecorder& meetings = delegate.meetings();
+    QTRY_VERIFY_WITH_TIMEOUT(meetings.isRecording(), 20000);
+    QVERIFY2(!meetings.error(), qPrintable(meetings.error().value_or(QString())));
+    QVERIFY(m_pulse->play(clips.first().wavPath));
+    QVERIFY(m_pulse->waitForPlayback());
+    QTest::qWait(1000);
+    delegate.menuActions().perform(toggle);
+    QTRY_VERIFY_WITH_TIMEOUT(!meetings.isRecording() && !store.meetings().isEmpty(), 60000);
+    const Meeting& meeting = store.meetings().first();
+    QVERIFY(!meeting.segments.isEmpty());
+    QCOMPARE(meeting.segments.first().speaker, QStringLiteral("You"));
+    QVERIFY(meeting.duration > 3);
 }
 
 namespace {

@@ -33,8 +33,8 @@ private Q_SLOTS:
                                              << "" << "-";
         QTest::newRow("meeting with a query") << "vimsel://meetings/" + id + "?x=1"
                                               << Kind::Ignored << "" << "-";
-        QTest::newRow("scheme in capitals") << "VIMSEL://meetings/" + id << Kind::Ignored << ""
-                                            << "-";
+        QTest::newRow("scheme and host in any case") << "VIMSEL://Meetings/" + id << Kind::Meeting << id
+                                                     << "-";
         QTest::newRow("other scheme") << "https://meetings/" + id << Kind::Ignored << "" << "-";
         QTest::newRow("no host") << "vimsel:meetings" << Kind::Ignored << "" << "-";
         QTest::newRow("user info") << "vimsel://me@meetings/" + id << Kind::Ignored << "" << "-";

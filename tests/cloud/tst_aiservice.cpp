@@ -2,6 +2,7 @@
 #include "FakeOnDeviceModel.h"
 
 #include "cloud/AIService.h"
+#include "kit/OutsideText.h"
 #include "store/JsonCoding.h"
 
 #include <QJsonArray>
@@ -76,8 +77,6 @@ class TestAIService : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void timestamps_data();
-    void timestamps();
     void timestampedLines();
     void statusLabel_data();
     void statusLabel();
@@ -95,28 +94,6 @@ private Q_SLOTS:
     void excerpts();
     void askLibrary();
 };
-
-void TestAIService::timestamps_data()
-{
-    QTest::addColumn<double>("seconds");
-    QTest::addColumn<QString>("stamp");
-    QTest::newRow("zero") << 0.0 << "00:00";
-    QTest::newRow("truncated") << 75.9 << "01:15";
-    QTest::newRow("last minute form") << 3599.9 << "59:59";
-    QTest::newRow("hour form") << 3600.0 << "1:00:00";
-    QTest::newRow("hours unpadded") << 3725.0 << "1:02:05";
-    QTest::newRow("many hours") << 40000.0 << "11:06:40";
-    QTest::newRow("negative") << -5.0 << "00:00";
-    QTest::newRow("not a number") << std::nan("") << "00:00";
-    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << "00:00";
-}
-
-void TestAIService::timestamps()
-{
-    QFETCH(double, seconds);
-    QFETCH(QString, stamp);
-    QCOMPARE(AIService::timestamp(seconds), stamp);
-}
 
 void TestAIService::timestampedLines()
 {
@@ -217,7 +194,7 @@ void TestAIService::summarize()
     const Sent sent = lastCompletion(f.peer);
     QCOMPARE(sent.kind, QStringLiteral("notes"));
     QCOMPARE(sent.maxTokens, 16000);
-    QCOMPARE(sent.prompt, QStringLiteral("[00:00] You: Hello {kind}"));
+    QCOMPARE(sent.prompt, OutsideText::fenced("document", "[00:00] You: Hello {kind}"));
     QCOMPARE(sent.system, PromptTemplates::builtIn().render("recording.summary", {{"kind", "meeting"}}));
     QVERIFY(sent.system.contains("meeting"));
     QVERIFY(!sent.body.contains("effort"));

@@ -2,7 +2,7 @@
 // catalog and the accounts, connecting in the browser and watching for the
 // new account, an account switch mid-watch, and what a job gets of them.
 
-#include "../cloud/CloudFixture.h"
+#include "CloudFixture.h"
 #include "AwaitTask.h"
 #include "FakeClock.h"
 #include "connectors/AppsConnector.h"

@@ -1,7 +1,7 @@
 #include "AwaitTask.h"
 #include "FakeCloud.h"
 #include "FakeLocalModel.h"
-#include "../cloud/CloudFixture.h"
+#include "CloudFixture.h"
 
 #include "dictation/BasicTidy.h"
 #include "dictation/Cleaner.h"

@@ -1,6 +1,6 @@
 #include "LogTail.h"
 #include "TakeFixture.h"
-#include "../cloud/CloudFixture.h"
+#include "CloudFixture.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,8 +1,12 @@
 #include "kit/ParseJSONObject.h"
 #include "kit/RelativeDateText.h"
+#include "kit/TimestampText.h"
 
 #include <QJsonDocument>
 #include <QTest>
+
+#include <cmath>
+#include <limits>
 
 using namespace vimsel;
 
@@ -15,6 +19,8 @@ private Q_SLOTS:
     void relativeDate_data();
     void relativeDate();
     void relativeDateIgnoresTheUsersLanguage();
+    void timestamps_data();
+    void timestamps();
 };
 
 void TestTextHelpers::jsonObject_data()
@@ -117,6 +123,31 @@ void TestTextHelpers::relativeDateIgnoresTheUsersLanguage()
     QCOMPARE(relativeDateText(now.addDays(-2), now, zone), QString("Wednesday"));
     QCOMPARE(relativeDateText(now.addDays(-20), now, zone), QString("22 Feb"));
     QLocale::setDefault(previous);
+}
+
+void TestTextHelpers::timestamps_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("stamp");
+    QTest::newRow("zero") << 0.0 << "00:00";
+    QTest::newRow("truncated") << 75.9 << "01:15";
+    QTest::newRow("under a minute") << 59.99 << "00:59";
+    QTest::newRow("a minute") << 60.0 << "01:00";
+    QTest::newRow("last minute form") << 3599.5 << "59:59";
+    QTest::newRow("hour form") << 3600.0 << "1:00:00";
+    QTest::newRow("hours unpadded") << 3725.0 << "1:02:05";
+    QTest::newRow("ten hours") << 36000.0 << "10:00:00";
+    QTest::newRow("many hours") << 40000.0 << "11:06:40";
+    QTest::newRow("negative") << -5.0 << "00:00";
+    QTest::newRow("not a number") << std::nan("") << "00:00";
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << "00:00";
+}
+
+void TestTextHelpers::timestamps()
+{
+    QFETCH(double, seconds);
+    QFETCH(QString, stamp);
+    QCOMPARE(timestampText(seconds), stamp);
 }
 
 QTEST_GUILESS_MAIN(TestTextHelpers)

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -55,6 +56,19 @@ private Q_SLOTS:
         QVERIFY(EdsCalendar::titlesBetween(start.addSecs(-3600), start.addSecs(3600))
                     .contains(QStringLiteral("Dentist · check-up")));
         QVERIFY(!EdsCalendar::titlesBetween(start.addDays(3), start.addDays(4)).contains(QStringLiteral("Dentist · check-up")));
+
+        // Read as an occurrence of every enabled calendar.
+        QVERIFY(calendar.canRead());
+        const QList<Calendar::Event> events = calendar.events(start.addSecs(-3600), start.addSecs(3600));
+        const auto found = std::find_if(events.begin(), events.end(), [](const Calendar::Event& event) {
+            return event.title == QStringLiteral("Dentist · check-up");
+        });
+        QVERIFY(found != events.end());
+        QCOMPARE(found->start.toSecsSinceEpoch(), start.toSecsSinceEpoch());
+        QCOMPARE(found->end.toSecsSinceEpoch(), start.addSecs(1800).toSecsSinceEpoch());
+        QVERIFY(!found->allDay);
+        QVERIFY(!found->attendees);
+        QVERIFY(calendar.events(start.addDays(3), start.addDays(4)).isEmpty());
     }
 };
 

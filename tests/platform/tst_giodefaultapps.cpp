@@ -36,7 +36,11 @@ private Q_SLOTS:
         write(data + "/applications/test-calendar.desktop",
               "[Desktop Entry]\nType=Application\nName=Test Calendar\nMimeType=text/calendar;\nExec=/bin/sh -c "
               "\"touch '" + m_home.filePath("started").toUtf8() + "'\"\n");
-        write(config + "/mimeapps.list", "[Default Applications]\ntext/calendar=test-calendar.desktop\n");
+        write(data + "/applications/test-notes.desktop",
+              "[Desktop Entry]\nType=Application\nName=Test Notes\nMimeType=x-scheme-handler/testnotes;\n"
+              "Exec=/bin/true %u\n");
+        write(config + "/mimeapps.list", "[Default Applications]\ntext/calendar=test-calendar.desktop\n"
+                                         "x-scheme-handler/testnotes=test-notes.desktop\n");
     }
 
     void startsTheDefaultApp()
@@ -44,6 +48,13 @@ private Q_SLOTS:
         GioDefaultApps apps;
         QVERIFY(apps.launchDefaultFor("text/calendar"));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_home.filePath("started")), 20000);
+    }
+
+    void schemeHandlers()
+    {
+        GioDefaultApps apps;
+        QVERIFY(apps.handlesScheme("testnotes"));
+        QVERIFY(!apps.handlesScheme("vimsel-nothing"));
     }
 
     void noneForAnUnknownType()

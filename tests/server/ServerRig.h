@@ -25,34 +25,35 @@ class FakePipeline final : public RecordingPipeline {
 public:
     explicit FakePipeline(Store& store) : m_store(store) {}
 
-    QCoro::Task<> transcribe(Recording) override { co_return; }
-    QCoro::Task<> summarizeRecording(Recording recording, bool force) override
+    QCoro::Task<> transcribe(Recording, bool) override { co_return; }
+    QCoro::Task<> summarizeRecording(QUuid recordingID, bool force) override
     {
         calls.append(QStringLiteral("recording ") + (force ? QStringLiteral("forced") : QStringLiteral("kept")));
         QList<Recording> list = m_store.recordings();
         for (Recording& r : list) {
-            if (r.id == recording.id)
+            if (r.id == recordingID)
                 r.summary = QStringLiteral("Fresh notes");
         }
         m_store.setRecordings(list);
         co_return;
     }
-    QCoro::Task<> summarizeMeeting(Meeting meeting) override
+    QCoro::Task<std::optional<QString>> summarizeMeeting(QUuid meetingID) override
     {
         calls.append(QStringLiteral("meeting"));
-        meeting.summary = QStringLiteral("Meeting notes");
-        m_store.updateMeeting(meeting);
-        co_return;
+        std::optional<Meeting> meeting = m_store.meeting(meetingID);
+        meeting->summary = QStringLiteral("Meeting notes");
+        m_store.updateMeeting(*meeting);
+        co_return std::nullopt;
     }
-    QCoro::Task<ImportResult> importVideo(QString path, QString kind) override
+    QCoro::Task<Import> importVideo(QString path, Recording::Kind kind) override
     {
-        calls.append(QStringLiteral("import ") + path + u' ' + kind);
+        calls.append(QStringLiteral("import ") + path + u' ' + rawValue(kind));
         if (!importError.isEmpty())
-            co_return importError;
+            co_return Import{std::nullopt, importError};
         Recording recording;
         recording.id = QUuid::createUuid();
         recording.fileName = QFileInfo(path).fileName();
-        co_return recording;
+        co_return Import{recording, {}};
     }
 
     QStringList calls;

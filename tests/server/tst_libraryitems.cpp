@@ -202,9 +202,9 @@ private Q_SLOTS:
 
     void transcriptText()
     {
-        QCOMPARE(LibraryRecords::transcriptText(meeting("A", 1, {{"attendees", QJsonArray{"A", "B"}}})),
+        QCOMPARE(meeting("A", 1, {{"attendees", QJsonArray{"A", "B"}}}).transcriptText(),
                  QStringLiteral("Attendees: A, B\n\n[00:03] You: Hello there\n[00:05] Ann: The budget is fine"));
-        QCOMPARE(LibraryRecords::transcriptText(meeting("A", 1, {{"attendees", QJsonArray{}}, {"segments", QJsonArray{}}})),
+        QCOMPARE(meeting("A", 1, {{"attendees", QJsonArray{}}, {"segments", QJsonArray{}}}).transcriptText(),
                  QString());
     }
 };

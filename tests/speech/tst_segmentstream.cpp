@@ -235,6 +235,27 @@ private Q_SLOTS:
         QVERIFY(tasks[1]->cancelled());
     }
 
+    // Audio past the backlog that waits for recognition moves the clock only.
+    void backlogIsCapped()
+    {
+        test::FakeSpeechRecognitionService service;
+        service.languages.insert(QStringLiteral("en-US"), {});
+        RecognizerSegmentStream stream(service, QStringLiteral("Others"), QStringLiteral("en-US"), nullptr, 100, 120);
+        for (int i = 0; i < 300; ++i)
+            stream.append(tone(0.5, 0.5));
+        QCOMPARE(stream.lostSeconds(), 30.0);
+        qsizetype queued = 0;
+        for (const auto& task : service.tasks())
+            queued += qsizetype(task->samples().size());
+        QVERIFY(std::abs(double(queued) / 16000 - 120.0) < 1.0);
+        // Once the engine caught up, new audio is queued again.
+        for (const auto& task : service.tasks())
+            task->deliver({wordsResult({{"done", 0.1, 0.2}}, true), std::nullopt});
+        RecognizerSegmentStream::speechQueue().waitUntilIdle();
+        stream.append(tone(0.5, 0.5));
+        QCOMPARE(stream.lostSeconds(), 30.0);
+    }
+
     void languageWithoutRecognizerProducesNothing()
     {
         test::FakeSpeechRecognitionService service;

@@ -75,6 +75,7 @@ int main(int argc, char** argv)
         QList<Meeting> meetings = store.meetings();
         Meeting meeting;
         meeting.id = QUuid::createUuid();
+        meeting.date = QDateTime::currentDateTimeUtc();
         meeting.json = QJsonObject{{QStringLiteral("transcript"), words.repeated(5)}};
         meetings.append(meeting);
         if (meetings.size() > 200)

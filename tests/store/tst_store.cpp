@@ -26,7 +26,8 @@ Meeting meeting(const QString& title)
 {
     Meeting made;
     made.id = QUuid::createUuid();
-    made.json = QJsonObject{{"title", title}};
+    made.date = json::fromReferenceSeconds(760000000);
+    made.title = title;
     return made;
 }
 
@@ -174,6 +175,13 @@ void TestStore::unreadableFileKeptBeforeFirstSave_data()
     QTest::newRow("history an object") << "history.json" << QByteArray("{\"entries\":[]}");
     QTest::newRow("meetings cut off") << "meetings.json" << QByteArray("[{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"ti");
     QTest::newRow("recordings bad id") << "recordings.json" << QByteArray("[{\"id\":5,\"date\":1,\"fileName\":\"a\"}]");
+    QTest::newRow("meeting without duration")
+        << "meetings.json"
+        << QByteArray("[{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"date\":1,\"title\":\"a\",\"segments\":[]}]");
+    QTest::newRow("recording of kind video")
+        << "recordings.json"
+        << QByteArray("[{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"kind\":\"video\",\"title\":\"a\","
+                      "\"date\":1,\"duration\":1,\"fileName\":\"a.mp4\"}]");
 }
 
 void TestStore::unreadableFileKeptBeforeFirstSave()
@@ -509,7 +517,7 @@ void TestStore::meetings()
     QCOMPARE(test::fileInode(fixture.file("meetings.json")), loaded);
 
     Meeting renamed = kept;
-    renamed.json["title"] = "Renamed";
+    renamed.title = "Renamed";
     store->updateMeeting(renamed);
     store->flush();
     QCOMPARE(fixture.readJson("meetings.json").array()[0].toObject()["title"], QJsonValue("Renamed"));

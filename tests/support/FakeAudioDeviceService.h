@@ -13,6 +13,7 @@ class FakeAudioDeviceService : public platform::AudioDeviceService {
 public:
     QList<Device> sourceList;
     std::optional<Output> output;
+    std::optional<bool> sourceInUse = false;
     bool watchesFail = false;
     bool echoCancellerFails = false;
     QList<QPair<QString, QString>> echoRequests; // (source, sink) asked for
@@ -23,6 +24,7 @@ public:
 
     QList<Device> sources() override;
     std::optional<Output> defaultOutput() override;
+    std::optional<bool> defaultSourceInUse() override { return sourceInUse; }
     int addWatch(Watched what, std::function<void()> handler) override;
     void removeWatch(int id) override;
     std::optional<EchoCanceller> loadEchoCanceller(const QString& source, const QString& sink) override;

@@ -18,7 +18,13 @@ public:
     std::optional<QString> error() const override { return std::nullopt; }
     QUuid currentMeetingID() const override { return {}; }
     double elapsed(const QDateTime&) const override { return seconds; }
-    QCoro::Task<> start(std::optional<QString>, std::optional<bool>) override { co_return; }
+    QCoro::Task<> start(std::optional<QString> title, std::optional<bool> video) override
+    {
+        calls << QStringLiteral("start ") + title.value_or(QStringLiteral("-"))
+                     + (video ? (*video ? QStringLiteral(" video") : QStringLiteral(" no video")) : QString());
+        co_return;
+    }
+    bool isStarting() const override { return starting; }
     QCoro::Task<std::optional<Meeting>> stop() override
     {
         calls << QStringLiteral("stop");
@@ -34,6 +40,7 @@ public:
     }
     bool recording = false;
     bool paused = false;
+    bool starting = false;
     double seconds = 0;
     QStringList calls;
 };

@@ -83,8 +83,16 @@ public:
     }
     void endAudio() override
     {
-        std::lock_guard lock(m_task->m_mutex);
-        m_task->m_ended = true;
+        {
+            std::lock_guard lock(m_task->m_mutex);
+            m_task->m_ended = true;
+        }
+        if (!m_task->hearsAtEnd.isEmpty()) {
+            SpeechTaskResult result;
+            result.phrases.append({m_task->hearsAtEnd, {{m_task->hearsAtEnd, 0.0, 0.5}}});
+            result.isFinal = true;
+            m_task->deliver({result, std::nullopt});
+        }
     }
     void cancel() override
     {
@@ -121,6 +129,7 @@ public:
         auto task = std::make_shared<FakeSpeechTask>();
         task->localeId = m_locale;
         task->options = options;
+        task->hearsAtEnd = m_service->hears;
         task->attach(std::move(handler));
         m_service->addTask(task);
         return std::make_unique<FakeSpeechTaskHandle>(task);

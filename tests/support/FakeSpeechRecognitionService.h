@@ -19,6 +19,9 @@ class FakeSpeechTask {
 public:
     QString localeId;
     platform::SpeechTaskOptions options;
+    // When set, what the task hears once its audio ends: a final result of
+    // these words, delivered from endAudio().
+    QString hearsAtEnd;
 
     std::vector<std::int16_t> samples() const;
     bool ended() const;
@@ -58,6 +61,9 @@ public:
     // What the user answers when asked.
     platform::SpeechAuthorization answer = platform::SpeechAuthorization::Authorized;
     std::atomic<int> prompts = 0;
+    // What every task hears when its audio ends; empty: the test plays the
+    // engine. Set before tasks start.
+    QString hears;
 
     bool analyzer = false;
     // Analyzer locale equivalents: requested identifier -> supported identifier.

@@ -1,5 +1,5 @@
-// A small X client for lesson replay tests: one window whose WM_CLASS class
-// is the name given with --class. It prints "ready" once the window is on
+// A small X client for lesson replay and call scan tests: one window whose
+// WM_CLASS class is the name given with --class, titled --title when given. It prints "ready" once the window is on
 // screen, and quits by itself after a minute, so that a window a test
 // launched and lost never outlives it for long.
 #include <QGuiApplication>
@@ -36,6 +36,8 @@ int main(int argc, char** argv)
     // The window's class is the application's name.
     QCoreApplication::setApplicationName(arguments[at + 1]);
     Shown window;
+    if (const qsizetype title = arguments.indexOf(QStringLiteral("--title")); title >= 0 && title + 1 < arguments.size())
+        window.setTitle(arguments[title + 1]);
     window.resize(300, 200);
     window.show();
     QTimer::singleShot(60'000, &app, &QCoreApplication::quit);

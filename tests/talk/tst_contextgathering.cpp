@@ -39,6 +39,7 @@ public:
     std::vector<Window> windows;
     std::vector<Window> onScreen() override { return windows; }
     std::optional<quint64> activeWindow() override { return std::nullopt; }
+    Clients clients() override { return {}; }
 };
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "../cloud/CloudFixture.h"
+#include "CloudFixture.h"
 
 #include "talk/TalkStream.h"
 

@@ -2,29 +2,20 @@
 
 namespace vimsel {
 
-StandInsComposition::StandInsComposition(const Needs& needs)
-    : m_links([show = needs.showSettings] { show(SettingsNavigation::Tab::meetings); })
-{
-}
+StandInsComposition::StandInsComposition(const Needs&) {}
 
 StandInsComposition::~StandInsComposition() = default;
 
 void StandInsComposition::provide(AppServices& s)
 {
-    // Meetings: meeting notes, video, call detection, browser-tab recordings.
-    s.meetings.makeRecorder = [](Store&) { return std::make_unique<unavailable::Meetings>(); };
+    // Meetings: video and browser-tab recordings.
     s.meetings.makeVideoRecorder = [](Store&) { return std::make_unique<unavailable::Video>(); };
-    s.meetings.makeDetector = [](Store&, MeetingRecorder&) { return std::make_unique<unavailable::Detector>(); };
     s.meetings.makeVideoDirector = [](MeetingVideoRecorder&) { return std::make_unique<unavailable::Director>(); };
     s.meetings.makeTabReceiver = [](Store&) { return std::make_unique<unavailable::TabRecordings>(); };
     s.meetings.meetingCountdown = &m_quiet;
-    s.meetings.meetingLinks = &m_links;
-    s.meetings.meetingRecovery = &m_recovery;
 
-    // Recordings: the pipeline, their recovery and the notes export.
-    s.recordings.makePipeline = [](Store&) { return std::make_unique<unavailable::Pipeline>(); };
+    // Recordings: their recovery.
     s.recordings.recordingRecovery = &m_recovery;
-    s.recordings.notesExport = &m_silent;
 
     // The copy of the browser extension that the user loads.
     s.server.browserSetup = &m_silent;

@@ -32,7 +32,6 @@ private:
     unavailable::Suggestions m_suggestions;
     unavailable::Silent m_silent;
     unavailable::Recovery m_recovery;
-    unavailable::Links m_links;
 };
 
 } // namespace vimsel

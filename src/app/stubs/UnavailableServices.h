@@ -21,22 +21,6 @@ public:
     virtual ~StandIn() = default;
 };
 
-class Meetings final : public MeetingRecorder, public StandIn {
-public:
-    bool isRecording() const override { return false; }
-    bool isPaused() const override { return false; }
-    std::optional<QString> error() const override { return m_error; }
-    QUuid currentMeetingID() const override { return {}; }
-    double elapsed(const QDateTime&) const override { return 0; }
-    QCoro::Task<> start(std::optional<QString>, std::optional<bool>) override;
-    QCoro::Task<std::optional<Meeting>> stop() override;
-    void pause() override {}
-    void resume() override {}
-
-private:
-    std::optional<QString> m_error;
-};
-
 class Video final : public MeetingVideoRecorder, public StandIn {
 public:
     State state() const override { return State::idle; }
@@ -47,30 +31,14 @@ public:
     QCoro::Task<> stopVideo() override;
 };
 
-class Detector final : public MeetingDetector, public StandIn {
-public:
-    void start() override {}
-    bool reportsCall() const override { return false; }
-    void handleMeetTabEvent(const QString&, const std::optional<QString>&) override {}
-};
-
 class TabRecordings final : public TabRecordingReceiver, public StandIn {
 public:
     QJsonObject handle(const QString&, const std::optional<QString>&, const QByteArray&, const QJsonObject&) override;
 };
 
-class Pipeline final : public RecordingPipeline, public StandIn {
-public:
-    QCoro::Task<> transcribe(Recording) override;
-    QCoro::Task<> summarizeRecording(Recording, bool) override;
-    QCoro::Task<> summarizeMeeting(Meeting) override;
-    QCoro::Task<ImportResult> importVideo(QString, QString) override;
-};
-
-class Recovery final : public RecordingRecovery, public MeetingRecovery, public StandIn {
+class Recovery final : public RecordingRecovery, public StandIn {
 public:
     QCoro::Task<QList<Recording>> recoverAll() override;
-    std::optional<Meeting> recoverInterrupted(Store&) override { return std::nullopt; }
 };
 
 // Every start-only service, and the rest that have nothing to show.
@@ -96,7 +64,6 @@ class Silent final : public BrowserSetup,
                      public ClearTray,
                      public HandOff,
                      public SuggestionStrip,
-                     public MeetingNotesExport,
                      public TourMusic,
                      public NoticeVoice,
                      public StandIn {
@@ -109,24 +76,9 @@ public:
     void clearEverything() override {}
     void beginRegionPick() override {}
     QWindow* panel() const override { return nullptr; }
-    void exportMeeting(const Meeting&) override {}
     void setWanted(bool) override {}
     void stop() override {}
     void speak(const QString&) override {}
-};
-
-// Meeting links open the Meetings page until meetings can be found.
-class Links final : public MeetingLinks, public StandIn {
-public:
-    explicit Links(std::function<void()> openMeetingsPage) : m_open(std::move(openMeetingsPage)) {}
-    void openWatchLink(const QUuid&) override
-    {
-        if (m_open)
-            m_open();
-    }
-
-private:
-    std::function<void()> m_open;
 };
 
 } // namespace vimsel::unavailable

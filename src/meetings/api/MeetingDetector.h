@@ -33,6 +33,8 @@ public:
     virtual void acceptPrompt(bool video) { (void)video; }
     // Withdraws the offer and holds further offers off.
     virtual void dismissPrompt() {}
+    // Takes notes for a calendar meeting (the countdown's Take notes).
+    virtual void startNotes(const QString& title) { (void)title; }
     // Called after `prompt` was published, also for the same offer again:
     // the island listens on the first, the meeting prompt cue on the second.
     std::function<void()> onPromptChanged;

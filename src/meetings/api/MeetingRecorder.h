@@ -37,6 +37,13 @@ public:
     virtual double elapsed(const QDateTime& at) const = 0;
     // Recent input levels, newest last.
     virtual QList<float> levels() const { return {}; }
+    // A start in progress.
+    virtual bool isStarting() const { return false; }
+    // When the recording started; none while idle.
+    virtual std::optional<QDateTime> startedAt() const { return std::nullopt; }
+    // Both sides' segments as they are recognised, in arrival order; kept
+    // after a stop until the next start.
+    virtual QList<MeetingSegment> liveSegments() const { return {}; }
 
     // Starts unless a recording runs or starts; on failure sets `error`.
     virtual QCoro::Task<> start(std::optional<QString> title, std::optional<bool> video) = 0;
@@ -56,6 +63,7 @@ Q_SIGNALS:
     void recordingChanged(); // isRecording or isPaused
     void errorChanged();
     void levelsChanged();
+    void liveSegmentsChanged();
 };
 
 } // namespace vimsel

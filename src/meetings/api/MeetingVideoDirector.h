@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 #include <optional>
@@ -23,7 +24,22 @@ public:
     std::function<void()> onStatusChanged;
     // The extension's report that someone presents.
     std::optional<bool> extensionPresenting;
+    // Gives up filming: a browser tab records itself.
     virtual QCoro::Task<> stopVideo() = 0;
+
+    // What the meeting recorder drives; none of it films where meeting
+    // video is not built.
+    virtual void begin(const QUuid& meetingID, const std::optional<QString>& title, const std::optional<QString>& app)
+    {
+        (void)meetingID;
+        (void)title;
+        (void)app;
+    }
+    virtual bool isRecording() const { return false; }
+    virtual void pause() {}
+    virtual void resume() {}
+    // Ends the video and stores it as the meeting's recording.
+    virtual QCoro::Task<> stop() { co_return; }
 };
 
 } // namespace vimsel

@@ -167,6 +167,42 @@ std::optional<AudioDeviceService::Output> PulseAudioDeviceService::defaultOutput
     return output;
 }
 
+std::optional<bool> PulseAudioDeviceService::defaultSourceInUse()
+{
+    PulseSession session;
+    if (!session.ready())
+        return std::nullopt;
+    QByteArray sourceName;
+    auto serverCallback = [](pa_context*, const pa_server_info* info, void* data) {
+        if (info && info->default_source_name)
+            *static_cast<QByteArray*>(data) = info->default_source_name;
+    };
+    if (!session.wait(pa_context_get_server_info(session.context(), serverCallback, &sourceName)))
+        return std::nullopt;
+    if (sourceName.isEmpty())
+        return false;
+    uint32_t source = PA_INVALID_INDEX;
+    auto sourceCallback = [](pa_context*, const pa_source_info* info, int eol, void* data) {
+        if (!eol && info)
+            *static_cast<uint32_t*>(data) = info->index;
+    };
+    if (!session.wait(pa_context_get_source_info_by_name(session.context(), sourceName.constData(), sourceCallback,
+                                                         &source)))
+        return std::nullopt;
+    struct Use {
+        uint32_t source;
+        bool inUse = false;
+    } use{source};
+    auto outputCallback = [](pa_context*, const pa_source_output_info* info, int eol, void* data) {
+        auto* found = static_cast<Use*>(data);
+        if (!eol && info && info->source == found->source && !info->corked)
+            found->inUse = true;
+    };
+    if (!session.wait(pa_context_get_source_output_info_list(session.context(), outputCallback, &use)))
+        return std::nullopt;
+    return use.inUse;
+}
+
 int PulseAudioDeviceService::addWatch(Watched what, std::function<void()> handler)
 {
     std::lock_guard guard(m_lock);

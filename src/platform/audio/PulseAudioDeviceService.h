@@ -18,6 +18,7 @@ public:
 
     QList<Device> sources() override;
     std::optional<Output> defaultOutput() override;
+    std::optional<bool> defaultSourceInUse() override;
     int addWatch(Watched what, std::function<void()> handler) override;
     void removeWatch(int id) override;
     std::optional<EchoCanceller> loadEchoCanceller(const QString& source, const QString& sink) override;

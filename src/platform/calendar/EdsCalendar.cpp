@@ -67,6 +67,69 @@ Held<ICalTime> utcTime(const QDateTime& moment)
                                                               i_cal_timezone_get_utc_timezone()));
 }
 
+// Every enabled calendar's client that answers, in the registry's order.
+std::vector<Held<ECalClient>> connectEnabled()
+{
+    std::vector<Held<ECalClient>> clients;
+    GError* error = nullptr;
+    const Held<ESourceRegistry> registry(e_source_registry_new_sync(nullptr, &error));
+    if (!registry) {
+        takeMessage(error);
+        return clients;
+    }
+    GList* sources = e_source_registry_list_enabled(registry.get(), E_SOURCE_EXTENSION_CALENDAR);
+    for (GList* item = sources; item; item = item->next) {
+        ESource* source = E_SOURCE(item->data);
+        ECalClient* client = E_CAL_CLIENT(
+            e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, connectSeconds, nullptr, &error));
+        if (client)
+            clients.emplace_back(client);
+        else
+            takeMessage(error);
+    }
+    g_list_free_full(sources, g_object_unref);
+    return clients;
+}
+
+QDateTime momentOf(ICalTime* time)
+{
+    if (i_cal_time_is_date(time))
+        return QDateTime(QDate(i_cal_time_get_year(time), i_cal_time_get_month(time), i_cal_time_get_day(time)),
+                         QTime(0, 0), Qt::LocalTime);
+    ICalTimezone* zone = i_cal_time_get_timezone(time);
+    if (!zone && !i_cal_time_is_utc(time))
+        return QDateTime(QDate(i_cal_time_get_year(time), i_cal_time_get_month(time), i_cal_time_get_day(time)),
+                         QTime(i_cal_time_get_hour(time), i_cal_time_get_minute(time), i_cal_time_get_second(time)),
+                         Qt::LocalTime);
+    return QDateTime::fromSecsSinceEpoch(
+        qint64(i_cal_time_as_timet_with_zone(time, zone ? zone : i_cal_timezone_get_utc_timezone())), Qt::UTC);
+}
+
+gboolean collectInstance(ICalComponent* component, ICalTime* start, ICalTime* end, gpointer data, GCancellable*,
+                         GError**)
+{
+    Calendar::Event event;
+    if (const char* summary = i_cal_component_get_summary(component); summary && *summary)
+        event.title = QString::fromUtf8(summary);
+    event.start = momentOf(start);
+    event.end = momentOf(end);
+    event.allDay = i_cal_time_is_date(start);
+    for (ICalProperty* attendee = i_cal_component_get_first_property(component, I_CAL_ATTENDEE_PROPERTY); attendee;
+         attendee = i_cal_component_get_next_property(component, I_CAL_ATTENDEE_PROPERTY)) {
+        if (!event.attendees)
+            event.attendees = QStringList();
+        QString name;
+        if (ICalParameter* cn = i_cal_property_get_first_parameter(attendee, I_CAL_CN_PARAMETER)) {
+            name = QString::fromUtf8(i_cal_parameter_get_cn(cn));
+            g_object_unref(cn);
+        }
+        event.attendees->append(name);
+        g_object_unref(attendee);
+    }
+    static_cast<QList<Calendar::Event>*>(data)->append(event);
+    return TRUE;
+}
+
 Calendar::Result add(const Calendar::NewEvent& event)
 {
     using Status = Calendar::Result::Status;
@@ -107,6 +170,20 @@ void EdsCalendar::addToDefault(NewEvent event, std::function<void(Result)> done)
         QMetaObject::invokeMethod(
             home, [done = std::move(done), result = std::move(result)] { done(result); }, Qt::QueuedConnection);
     });
+}
+
+bool EdsCalendar::canRead()
+{
+    return !connectEnabled().empty();
+}
+
+QList<Calendar::Event> EdsCalendar::events(const QDateTime& from, const QDateTime& to)
+{
+    QList<Event> found;
+    for (const Held<ECalClient>& client : connectEnabled())
+        e_cal_client_generate_instances_sync(client.get(), time_t(from.toSecsSinceEpoch()),
+                                             time_t(to.toSecsSinceEpoch()), nullptr, &collectInstance, &found);
+    return found;
 }
 
 QStringList EdsCalendar::titlesBetween(const QDateTime& from, const QDateTime& to)

@@ -11,6 +11,8 @@ namespace vimsel::platform {
 class EdsCalendar final : public Calendar {
 public:
     void addToDefault(NewEvent event, std::function<void(Result)> done) override;
+    bool canRead() override;
+    QList<Event> events(const QDateTime& from, const QDateTime& to) override;
 
     // The titles of the default calendar's events that start between `from`
     // and `to`; blocks.

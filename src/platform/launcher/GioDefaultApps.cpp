@@ -17,4 +17,13 @@ bool GioDefaultApps::launchDefaultFor(const QString& mimeType)
     return started;
 }
 
+bool GioDefaultApps::handlesScheme(const QString& scheme)
+{
+    GAppInfo* app = g_app_info_get_default_for_uri_scheme(scheme.toUtf8().constData());
+    if (!app)
+        return false;
+    g_object_unref(app);
+    return true;
+}
+
 } // namespace vimsel::platform

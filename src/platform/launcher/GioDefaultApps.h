@@ -9,6 +9,7 @@ namespace vimsel::platform {
 class GioDefaultApps final : public DefaultApps {
 public:
     bool launchDefaultFor(const QString& mimeType) override;
+    bool handlesScheme(const QString& scheme) override;
 };
 
 } // namespace vimsel::platform

@@ -87,6 +87,51 @@ std::optional<quint64> X11WindowList::activeWindow()
     return active.front();
 }
 
+WindowList::Clients X11WindowList::clients()
+{
+    QMutexLocker locker(&m_lock);
+    Clients out;
+    if (!m_connection) {
+        out.complete = false;
+        return out;
+    }
+    xcb_connection_t* c = m_connection;
+    auto list = own(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, m_root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096), nullptr));
+    if (!list || list->format != 32) {
+        out.complete = false;
+        return out;
+    }
+    const auto* ids = static_cast<const quint32*>(xcb_get_property_value(list.get()));
+    const int count = xcb_get_property_value_length(list.get()) / 4;
+    const quint32 utf8 = atom("UTF8_STRING");
+    const quint32 nameAtom = atom("_NET_WM_NAME");
+    const quint32 hidden = atom("_NET_WM_STATE_HIDDEN");
+    for (int i = 0; i < count; ++i) {
+        Client client;
+        client.id = ids[i];
+        auto name = own(xcb_get_property_reply(c, xcb_get_property(c, 0, ids[i], nameAtom, utf8, 0, 4096), nullptr));
+        if (!name) {
+            // The window went away, or the server would not say.
+            out.complete = false;
+            continue;
+        }
+        client.title = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name.get())),
+                                         xcb_get_property_value_length(name.get()));
+        if (client.title.isEmpty())
+            client.title = QString::fromLatin1(bytes(c, ids[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING));
+        if (const std::vector<quint32> pid = cardinals(c, ids[i], atom("_NET_WM_PID"), XCB_ATOM_CARDINAL); !pid.empty())
+            client.pid = pid.front();
+        const QList<QByteArray> names = bytes(c, ids[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
+        if (names.size() >= 2)
+            client.appID = QString::fromLocal8Bit(names.at(1));
+        const std::vector<quint32> states = cardinals(c, ids[i], atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
+        client.hidden = std::find(states.begin(), states.end(), hidden) != states.end();
+        out.clients.push_back(client);
+    }
+    return out;
+}
+
 std::vector<WindowList::Window> X11WindowList::onScreen()
 {
     QMutexLocker locker(&m_lock);

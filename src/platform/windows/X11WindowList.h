@@ -23,6 +23,7 @@ public:
     bool available() const { return m_connection; }
     std::vector<Window> onScreen() override;
     std::optional<quint64> activeWindow() override;
+    Clients clients() override;
 
 private:
     quint32 atom(const char* name);

@@ -1,29 +1,38 @@
 #pragma once
 
-#include "store/Meeting.h"
 #include "store/Recording.h"
 
 #include <QCoroTask>
+#include <QString>
+#include <QUuid>
 
-#include <variant>
+#include <optional>
 
 namespace vimsel {
 
-// Transcription, notes and export of recordings.
+// Transcription, notes and export of recordings and meetings. Main thread;
+// every record is looked up again by its id when it is written.
 class RecordingPipeline {
 public:
-    // The new recording, or why the file could not be added (a sentence
-    // for the user).
-    using ImportResult = std::variant<Recording, QString>;
+    // The recording a video import added, or why the file could not be copied.
+    struct Import {
+        std::optional<Recording> recording;
+        QString error;
+    };
 
     virtual ~RecordingPipeline() = default;
-    virtual QCoro::Task<> transcribe(Recording recording) = 0;
-    // Without `force`, a recording that has notes keeps them.
-    virtual QCoro::Task<> summarizeRecording(Recording recording, bool force) = 0;
-    virtual QCoro::Task<> summarizeMeeting(Meeting meeting) = 0;
-    // Adds the video file at `path` as a new recording of `kind`
-    // ("meeting" or "screen").
-    virtual QCoro::Task<ImportResult> importVideo(QString path, QString kind) = 0;
+    // Transcribes a screen recording without a transcript (any kind with
+    // `force`, never one of a meeting), then writes notes when the settings
+    // ask for them. Never fails; failures are logged.
+    virtual QCoro::Task<> transcribe(Recording recording, bool force) = 0;
+    // Writes notes for one recording (again with `force`). Never fails.
+    virtual QCoro::Task<> summarizeRecording(QUuid recordingID, bool force) = 0;
+    // Writes notes for a meeting no recording carries; the AI's failure
+    // sentence, or none.
+    virtual QCoro::Task<std::optional<QString>> summarizeMeeting(QUuid meetingID) = 0;
+    // Adds a video file to the library (copied into the recordings folder)
+    // and starts its transcription.
+    virtual QCoro::Task<Import> importVideo(QString path, Recording::Kind kind) = 0;
 };
 
 } // namespace vimsel

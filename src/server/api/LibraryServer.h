@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QUrl>
+#include <QUuid>
 
 #include <functional>
 #include <optional>
@@ -19,6 +20,17 @@ public:
     // The library page for the browser; none while the server is not
     // available.
     virtual std::optional<QUrl> baseURL() const = 0;
+
+    // The page of one recording or meeting: "watch/" and the upper-case id
+    // below `base`.
+    static QUrl watchPage(QUrl base, const QUuid& id)
+    {
+        QString path = base.path();
+        if (!path.endsWith(QLatin1Char('/')))
+            path += QLatin1Char('/');
+        base.setPath(path + QStringLiteral("watch/") + id.toString(QUuid::WithoutBraces).toUpper());
+        return base;
+    }
 
     // The extension's messages by kind, on the main thread.
     std::function<QJsonObject(const QString& kind, const QJsonObject& payload)> extensionHandler;

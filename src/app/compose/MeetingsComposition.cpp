@@ -1,0 +1,50 @@
+#include "app/compose/MeetingsComposition.h"
+
+#include "meetings/CallCalendar.h"
+#include "meetings/CallDetector.h"
+#include "meetings/LiveMeetingRecorder.h"
+#include "meetings/MeetingMicrophone.h"
+#include "meetings/MeetingSnapshots.h"
+#include "meetings/StoreMeetingLinks.h"
+#include "platform/ProcessList.h"
+#include "store/Store.h"
+
+namespace vimsel {
+
+MeetingsComposition::MeetingsComposition(const Needs& needs)
+    : m_needs(needs)
+{
+    const auto showSettings = needs.showSettings;
+    m_links = std::make_unique<StoreMeetingLinks>(
+        Store::shared(), StoreMeetingLinks::Hooks{[showSettings] { showSettings(SettingsNavigation::Tab::meetings); },
+                                                  needs.watchPage, needs.openUrl});
+    m_snapshots = std::make_unique<MeetingSnapshots>(needs.dataFolder);
+}
+
+MeetingsComposition::~MeetingsComposition() = default;
+
+void MeetingsComposition::provide(AppServices& s)
+{
+    s.meetings.meetingLinks = m_links.get();
+    s.meetings.meetingRecovery = m_snapshots.get();
+    s.meetings.makeRecorder = [this](Store& store) -> std::unique_ptr<MeetingRecorder> {
+        LiveMeetingRecorder::Services services{store, m_needs.speech, m_needs.tap, *m_snapshots};
+        services.cues = &m_needs.cues;
+        services.makeMicrophone = [] { return std::make_unique<EngineMicrophone>(); };
+        return std::make_unique<LiveMeetingRecorder>(std::move(services));
+    };
+    s.meetings.makeDetector = [this](Store& store, MeetingRecorder& meetings) -> std::unique_ptr<MeetingDetector> {
+        m_calendar = std::make_unique<CallCalendar>(store, m_needs.calendar);
+        platform::ProcessList* processes = &m_needs.processes;
+        platform::WindowList* windows = &m_needs.windows;
+        platform::AudioDeviceService* audio = &m_needs.audio;
+        CallDetector::Services services{store, meetings, *m_calendar};
+        services.runningCallApps = [processes] { return CallScan::runningCallApps(processes->processes()); };
+        services.scan = [windows, audio](const QList<CallScan::App>& apps) {
+            return CallScan::scan(apps, *windows, *audio);
+        };
+        return std::make_unique<CallDetector>(std::move(services));
+    };
+}
+
+} // namespace vimsel

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/AppServices.h"
+
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vimsel {
+
+class CallCalendar;
+class MeetingSnapshots;
+class StoreMeetingLinks;
+
+namespace platform {
+class AudioDeviceService;
+class Calendar;
+class ProcessList;
+class SpeechRecognitionService;
+class SystemAudioTap;
+class WindowList;
+} // namespace platform
+
+// Meetings: the recorder of both sides with its snapshot and launch
+// recovery, the call detector with its calendar reads, and meeting links.
+class MeetingsComposition {
+public:
+    struct Needs {
+        QString dataFolder;
+        platform::SpeechRecognitionService& speech;
+        platform::SystemAudioTap& tap;
+        platform::WindowList& windows;
+        platform::ProcessList& processes;
+        platform::AudioDeviceService& audio;
+        platform::Calendar& calendar;
+        SoundCues& cues;
+        std::function<void(SettingsNavigation::Tab)> showSettings;
+        // A recording's page of the local server, while it is there.
+        std::function<std::optional<QUrl>(const QUuid&)> watchPage;
+        std::function<void(const QUrl&)> openUrl;
+    };
+
+    explicit MeetingsComposition(const Needs& needs);
+    ~MeetingsComposition();
+
+    // meetings.*
+    void provide(AppServices& services);
+
+private:
+    Needs m_needs;
+    std::unique_ptr<MeetingSnapshots> m_snapshots;
+    std::unique_ptr<StoreMeetingLinks> m_links;
+    std::unique_ptr<CallCalendar> m_calendar;
+};
+
+} // namespace vimsel

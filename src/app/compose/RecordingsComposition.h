@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/AppServices.h"
+
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace vimsel {
+
+class AIService;
+class FileTranscriber;
+class VaultNotes;
+class VimselCloud;
+
+namespace platform {
+class DefaultApps;
+class FileLauncher;
+class MediaFiles;
+class OnDeviceModel;
+class SafeFileOpener;
+class SpeechRecognitionService;
+} // namespace platform
+
+// Recordings: the AI notes over transcripts, file transcription on this
+// computer, the recording pipeline and the notes-vault export.
+class RecordingsComposition {
+public:
+    struct Needs {
+        VimselCloud& cloud;
+        const platform::OnDeviceModel& onDeviceModel;
+        platform::SpeechRecognitionService& speech;
+        platform::MediaFiles& media;
+        platform::DefaultApps& defaultApps;
+        platform::FileLauncher& fileLauncher;
+        std::function<void(const QUrl&)> openUrl;
+    };
+
+    explicit RecordingsComposition(const Needs& needs);
+    ~RecordingsComposition();
+
+    AIService& ai() { return *m_ai; }
+    FileTranscriber& transcriber() { return *m_transcriber; }
+    VaultNotes& notes() { return *m_notes; }
+
+    // recordings.*
+    void provide(AppServices& services);
+
+private:
+    Needs m_needs;
+    std::unique_ptr<AIService> m_ai;
+    std::unique_ptr<FileTranscriber> m_transcriber;
+    std::unique_ptr<platform::SafeFileOpener> m_opener;
+    std::unique_ptr<VaultNotes> m_notes;
+};
+
+} // namespace vimsel

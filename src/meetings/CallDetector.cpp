@@ -1,0 +1,229 @@
+#include "meetings/CallDetector.h"
+
+#include "kit/OffMainThread.h"
+#include "meetings/CallCalendar.h"
+#include "meetings/api/MeetingRecorder.h"
+#include "meetingsui/api/MeetingTitles.h"
+#include "store/DiagnosticLog.h"
+#include "store/Store.h"
+
+#include <QPointer>
+
+namespace vimsel {
+
+namespace {
+
+// A plain function, so that no lambda is built inside the caller's co_await
+// (g++ 12 may destroy temporaries of a co_await expression twice).
+QCoro::Task<CallScan::Result> runScan(std::function<CallScan::Result(const QList<CallScan::App>&)> scan,
+                                      QList<CallScan::App> apps)
+{
+    return offMainThread<CallScan::Result>([scan, apps] { return scan(apps); });
+}
+
+// Waits for the recorder; the detector need not outlive it.
+QCoro::Task<> startNotesOn(MeetingRecorder* meetings, std::optional<QString> title)
+{
+    QCoro::Task<> starting = meetings->start(title, std::nullopt);
+    co_await std::move(starting);
+}
+
+QCoro::Task<> stopNotesOn(MeetingRecorder* meetings)
+{
+    QCoro::Task<std::optional<Meeting>> stopping = meetings->stop();
+    co_await std::move(stopping);
+}
+
+} // namespace
+
+CallDetector::CallDetector(Services services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+{
+    m_timer.setInterval(tickMs);
+    connect(&m_timer, &QTimer::timeout, this, &CallDetector::tick);
+    connect(&m_expiry, &BootClockTimer::timeout, this, [this] {
+        setPrompt(std::nullopt);
+        m_dismissedUntil = now().addSecs(quietAfterExpirySeconds);
+    });
+}
+
+QDateTime CallDetector::now() const
+{
+    return m_services.now ? m_services.now() : QDateTime::currentDateTimeUtc();
+}
+
+void CallDetector::start()
+{
+    m_timer.start();
+}
+
+void CallDetector::tick()
+{
+    if (m_scanning)
+        return;
+    m_scanning = true;
+    scanOffMainThread(m_services.runningCallApps ? m_services.runningCallApps() : QList<CallScan::App>());
+}
+
+QCoro::Task<> CallDetector::scanOffMainThread(QList<CallScan::App> apps)
+{
+    QPointer<CallDetector> self(this);
+    QCoro::Task<CallScan::Result> scanning = runScan(m_services.scan, apps);
+    const CallScan::Result result = co_await std::move(scanning);
+    if (!self)
+        co_return;
+    m_scanning = false;
+    handle(result);
+}
+
+void CallDetector::setOnCall(bool onCall)
+{
+    if (m_onCall == onCall)
+        return;
+    m_onCall = onCall;
+    if (onCallChanged)
+        onCallChanged();
+}
+
+void CallDetector::setPrompt(std::optional<Prompt> prompt)
+{
+    m_prompt = std::move(prompt);
+    promptPublished();
+}
+
+void CallDetector::handle(const CallScan::Result& result)
+{
+    MeetingRecorder& meetings = m_services.meetings;
+    const bool recording = meetings.isRecording();
+    if (result.call) {
+        m_lastCallBundleID = result.call->bundleID;
+    } else if (m_lastCallBundleID && result.incomplete.contains(*m_lastCallBundleID)) {
+        // The call's windows were not all readable: decide nothing now.
+        if (recording)
+            setOnCall(true);
+        return;
+    } else {
+        m_lastCallBundleID.reset();
+    }
+
+    const std::optional<CallScan::Call>& call = result.call;
+    setOnCall(recording || (call && (call->windowVisible || call->micInUse)));
+    const QDateTime at = now();
+    if (m_onCall) {
+        m_callEndedAt.reset();
+    } else {
+        if (!m_callEndedAt)
+            m_callEndedAt = at;
+        if (m_callEndedAt->secsTo(at) > callMemorySeconds)
+            m_askedThisCall = false;
+    }
+
+    const Settings& settings = m_services.store.settings();
+    if (!settings.autoDetectMeetings)
+        return;
+    if (recording) {
+        if (m_autoStarted && settings.autoStopMeetings && !call && m_lastCallWasVisible) {
+            if (!m_missingSince)
+                m_missingSince = at;
+            if (m_missingSince->secsTo(at) > autoStopSeconds) {
+                m_missingSince.reset();
+                m_autoStarted = false;
+                stopNotesOn(&meetings);
+            }
+        } else {
+            m_missingSince.reset();
+        }
+        return;
+    }
+    if (isBusy && isBusy())
+        return;
+    if (!meetings.isStarting())
+        m_autoStarted = false;
+    if (m_prompt || m_askedThisCall || meetings.isStarting() || !call || !call->micInUse)
+        return;
+    if (m_dismissedUntil && at < *m_dismissedUntil)
+        return;
+    m_lastCallWasVisible = call->windowVisible;
+
+    QString title;
+    if (const std::optional<platform::Calendar::Event> event = m_services.calendar.currentEvent();
+        event && event->title && !event->title->isEmpty()) {
+        title = *event->title;
+    } else {
+        title = MeetingTitles::callTitle(call->title, call->app, QDateTime::currentDateTime());
+    }
+    showPrompt(call->app, title);
+}
+
+void CallDetector::showPrompt(const QString& app, const QString& title)
+{
+    m_askedThisCall = true;
+    diagnosticLog(QStringLiteral("meeting prompt: ") + app);
+    m_lastPromptApp = app;
+    m_expiry.start(std::chrono::milliseconds(m_services.promptLifeMs));
+    setPrompt(Prompt{app, title});
+}
+
+void CallDetector::acceptPrompt(bool video)
+{
+    MeetingRecorder& meetings = m_services.meetings;
+    const std::optional<QString> title = m_prompt ? std::optional(m_prompt->title) : std::nullopt;
+    meetings.appHint = m_prompt ? std::optional(m_prompt->app) : m_lastPromptApp;
+    setPrompt(std::nullopt);
+    Settings settings = m_services.store.settings();
+    settings.meetingVideo = video;
+    m_services.store.setSettings(settings);
+    meetings.attendees = m_services.calendar.currentAttendees();
+    m_autoStarted = true;
+    startNotesOn(&meetings, title);
+}
+
+void CallDetector::dismissPrompt()
+{
+    m_expiry.stop();
+    m_dismissedUntil = now().addSecs(quietAfterNoSeconds);
+    setPrompt(std::nullopt);
+}
+
+void CallDetector::startNotes(const QString& title)
+{
+    MeetingRecorder& meetings = m_services.meetings;
+    if (meetings.isRecording() || meetings.isStarting())
+        return;
+    setPrompt(std::nullopt);
+    meetings.attendees = m_services.calendar.currentAttendees();
+    m_autoStarted = true;
+    startNotesOn(&meetings, title);
+}
+
+void CallDetector::handleMeetTabEvent(const QString& event, const std::optional<QString>& title)
+{
+    MeetingRecorder& meetings = m_services.meetings;
+    const Settings& settings = m_services.store.settings();
+    if (event == QStringLiteral("joined")) {
+        if (meetings.isRecording() || meetings.isStarting() || !settings.autoDetectMeetings)
+            return;
+        const QString meet = QStringLiteral("Google Meet");
+        meetings.appHint = meet;
+        const QString name = MeetingTitles::callTitle(title, meet, QDateTime::currentDateTime());
+        if (!settings.autoRecordFromExtension) {
+            showPrompt(meet, name);
+            return;
+        }
+        m_autoStarted = true;
+        startNotesOn(&meetings, name);
+    } else if (event == QStringLiteral("left")) {
+        if (m_prompt)
+            setPrompt(std::nullopt);
+        if ((meetings.isRecording() || meetings.isStarting()) && m_autoStarted && settings.autoStopMeetings)
+            stopNotesOn(&meetings);
+    }
+}
+
+QList<CalendarEventBrief> CallDetector::todaysEvents(int limit) const
+{
+    return m_services.calendar.todaysEvents(limit);
+}
+
+} // namespace vimsel

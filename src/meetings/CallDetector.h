@@ -1,0 +1,90 @@
+#pragma once
+
+#include "kit/BootClockTimer.h"
+#include "meetings/CallScan.h"
+#include "meetings/api/MeetingDetector.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+namespace vimsel {
+
+class CallCalendar;
+class MeetingRecorder;
+class Store;
+
+// Notices calls: every 4 s a scan of the conferencing apps and browsers
+// decides whether the user is on a call, offers to take notes when one
+// starts with the microphone in use (once a call, not after a "No"), and
+// stops notes it started itself once the call has been gone for 20 s. A
+// Google Meet tab's "joined" and "left" offer, start or stop notes too.
+// Main thread; only the scan runs elsewhere.
+class CallDetector final : public QObject, public MeetingDetector {
+    Q_OBJECT
+
+public:
+    static constexpr int tickMs = 4000;
+    static constexpr int promptLifeMs = 25'000;
+    static constexpr qint64 quietAfterExpirySeconds = 900;
+    static constexpr qint64 quietAfterNoSeconds = 1800;
+    static constexpr qint64 callMemorySeconds = 60;
+    static constexpr qint64 autoStopSeconds = 20;
+
+    struct Services {
+        Store& store;
+        MeetingRecorder& meetings;
+        CallCalendar& calendar;
+        // The candidate apps, listed on the main thread.
+        std::function<QList<CallScan::App>()> runningCallApps = {};
+        // The scan of those apps; runs on a pool thread.
+        std::function<CallScan::Result(const QList<CallScan::App>&)> scan = {};
+        // The time now; default the clock's.
+        std::function<QDateTime()> now = {};
+        int promptLifeMs = CallDetector::promptLifeMs;
+    };
+
+    explicit CallDetector(Services services, QObject* parent = nullptr);
+
+    void start() override;
+    bool reportsCall() const override { return m_onCall; }
+    void handleMeetTabEvent(const QString& event, const std::optional<QString>& title) override;
+    std::optional<Prompt> prompt() const override { return m_prompt; }
+    void acceptPrompt(bool video) override;
+    void dismissPrompt() override;
+    void startNotes(const QString& title) override;
+    QList<CalendarEventBrief> todaysEvents(int limit) const override;
+
+    // One scan (the timer's work); a scan in flight makes it do nothing.
+    void tick();
+    // What a scan's result changes.
+    void handle(const CallScan::Result& result);
+    // Called after onCall changed.
+    std::function<void()> onCallChanged;
+
+private:
+    void showPrompt(const QString& app, const QString& title);
+    void setPrompt(std::optional<Prompt> prompt);
+    void setOnCall(bool onCall);
+    void startRecorder(std::optional<QString> title);
+    QCoro::Task<> scanOffMainThread(QList<CallScan::App> apps);
+    QDateTime now() const;
+
+    Services m_services;
+    QTimer m_timer;
+    BootClockTimer m_expiry;
+    std::optional<Prompt> m_prompt;
+    std::optional<QDateTime> m_dismissedUntil;
+    bool m_askedThisCall = false;
+    std::optional<QDateTime> m_callEndedAt;
+    bool m_autoStarted = false;
+    std::optional<QDateTime> m_missingSince;
+    bool m_onCall = false;
+    bool m_scanning = false;
+    bool m_lastCallWasVisible = false;
+    std::optional<QString> m_lastPromptApp;
+    std::optional<QString> m_lastCallBundleID;
+};
+
+} // namespace vimsel

@@ -1,0 +1,165 @@
+#include "meetings/CallScan.h"
+
+#include "platform/AppIds.h"
+#include "platform/AudioDeviceService.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace vimsel {
+
+namespace {
+
+const QString zoom = QStringLiteral("us.zoom.xos");
+const QString teams2 = QStringLiteral("com.microsoft.teams2");
+const QString teams = QStringLiteral("com.microsoft.teams");
+const QString faceTime = QStringLiteral("com.apple.FaceTime");
+const QString slack = QStringLiteral("com.tinyspeck.slackmacgap");
+
+bool contains(const QString& title, const char* word)
+{
+    return title.contains(QLatin1String(word), Qt::CaseInsensitive);
+}
+
+// The candidate a program's name belongs to; empty for none.
+QString candidateOf(const QString& name)
+{
+    for (const QString& bundleID : CallScan::candidates()) {
+        if (platform::AppIds::matchesPrefix(name, bundleID) && !name.isEmpty())
+            return bundleID;
+    }
+    return {};
+}
+
+std::optional<CallScan::Call> callIn(const CallScan::App& app, const QStringList& titles, bool mic)
+{
+    using Call = CallScan::Call;
+    const QString& id = app.bundleID;
+    if (id == zoom) {
+        for (const QString& title : titles) {
+            if (contains(title, "Zoom Meeting") || contains(title, "Zoom Webinar"))
+                return Call{id, QStringLiteral("Zoom"), title, mic, true};
+        }
+        if (mic)
+            return Call{id, QStringLiteral("Zoom"), QStringLiteral("Zoom meeting"), true, false};
+        return std::nullopt;
+    }
+    if (id == teams || id == teams2) {
+        for (const QString& title : titles) {
+            if (contains(title, "meeting") || contains(title, "call"))
+                return Call{id, QStringLiteral("Microsoft Teams"), CallScan::cleanTitle(title), mic, true};
+        }
+        if (mic)
+            return Call{id, QStringLiteral("Microsoft Teams"), QStringLiteral("Teams call"), true, false};
+        return std::nullopt;
+    }
+    if (id == faceTime) {
+        if (!mic)
+            return std::nullopt;
+        if (!titles.isEmpty())
+            return Call{id, QStringLiteral("FaceTime"), titles.first(), true, true};
+        return Call{id, QStringLiteral("FaceTime"), QStringLiteral("FaceTime call"), true, false};
+    }
+    if (id == slack) {
+        for (const QString& title : titles) {
+            if (mic && contains(title, "huddle"))
+                return Call{id, QStringLiteral("Slack"), QStringLiteral("Slack huddle"), true, true};
+        }
+        return std::nullopt;
+    }
+    // A browser: a Meet tab first, then a Teams one.
+    for (const QString& title : titles) {
+        if (title.startsWith(QStringLiteral("Meet -")) || title.startsWith(QStringLiteral("Meet \u2013"))
+            || contains(title, "Google Meet"))
+            return Call{id, QStringLiteral("Google Meet"), CallScan::cleanTitle(title), mic, true};
+    }
+    for (const QString& title : titles) {
+        if (contains(title, "Microsoft Teams") && (contains(title, "meeting") || contains(title, "call")))
+            return Call{id, QStringLiteral("Microsoft Teams"), CallScan::cleanTitle(title), mic, true};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+const QStringList& CallScan::candidates()
+{
+    static const QStringList ids{
+        zoom,
+        teams2,
+        teams,
+        faceTime,
+        slack,
+        QStringLiteral("com.google.Chrome"),
+        QStringLiteral("company.thebrowser.Browser"),
+        QStringLiteral("com.apple.Safari"),
+        QStringLiteral("com.microsoft.edgemac"),
+        QStringLiteral("com.brave.Browser"),
+        QStringLiteral("org.mozilla.firefox"),
+        QStringLiteral("com.vivaldi.Vivaldi"),
+        QStringLiteral("com.operasoftware.Opera"),
+    };
+    return ids;
+}
+
+QList<CallScan::App> CallScan::runningCallApps(const std::vector<platform::ProcessList::Process>& processes)
+{
+    QHash<qint64, QString> candidateOfPid;
+    for (const platform::ProcessList::Process& process : processes)
+        candidateOfPid.insert(process.pid, candidateOf(process.name));
+    QList<App> apps;
+    for (const platform::ProcessList::Process& process : processes) {
+        const QString id = candidateOfPid.value(process.pid);
+        // A helper process of the same app (a browser's tabs) is not one more app.
+        if (id.isEmpty() || candidateOfPid.value(process.parent) == id)
+            continue;
+        apps.append({process.pid, id});
+    }
+    return apps;
+}
+
+CallScan::Result CallScan::scan(const QList<App>& apps, const platform::WindowList::Clients& clients, bool micInUse)
+{
+    Result result;
+    for (const App& app : apps) {
+        QStringList titles;
+        for (const platform::WindowList::Client& client : clients.clients) {
+            if (client.pid == app.pid)
+                titles.append(client.title);
+        }
+        if (!clients.complete)
+            result.incomplete.insert(app.bundleID);
+        if (std::optional<Call> call = callIn(app, titles, micInUse)) {
+            result.call = std::move(call);
+            result.incomplete.clear();
+            return result;
+        }
+    }
+    return result;
+}
+
+CallScan::Result CallScan::scan(const QList<App>& apps, platform::WindowList& windows,
+                                platform::AudioDeviceService& audio)
+{
+    const bool micInUse = audio.defaultSourceInUse().value_or(false);
+    const platform::WindowList::Clients clients = apps.isEmpty() ? platform::WindowList::Clients{} : windows.clients();
+    return scan(apps, clients, micInUse);
+}
+
+QString CallScan::cleanTitle(const QString& title)
+{
+    static const QRegularExpression meet(QStringLiteral("^(Meet\\s*[-\u2013]\\s*)"),
+                                         QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression teamsSuffix(QStringLiteral("\\s*\\|\\s*Microsoft Teams.*$"),
+                                                QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression browser(
+        QStringLiteral("\\s*[-\u2013]\\s*(Google Chrome|Arc|Safari|Microsoft Edge|Brave).*$"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    QString cleaned = title;
+    cleaned.remove(meet);
+    cleaned.remove(teamsSuffix);
+    cleaned.remove(browser);
+    return cleaned;
+}
+
+} // namespace vimsel

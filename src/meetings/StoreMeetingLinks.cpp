@@ -1,0 +1,50 @@
+#include "meetings/StoreMeetingLinks.h"
+
+#include "store/Store.h"
+
+#include <algorithm>
+
+namespace vimsel {
+
+StoreMeetingLinks::StoreMeetingLinks(Store& store, Hooks hooks, QObject* parent)
+    : MeetingLinks(parent)
+    , m_store(store)
+    , m_hooks(std::move(hooks))
+{
+}
+
+void StoreMeetingLinks::show(const QUuid& id)
+{
+    if (hasMeeting(id)) {
+        focusMeeting(id);
+        return;
+    }
+    const std::optional<Recording> recording = m_store.recording(id);
+    if (!recording) {
+        if (m_hooks.openMeetingsPage)
+            m_hooks.openMeetingsPage();
+        return;
+    }
+    if (recording->meetingID && hasMeeting(*recording->meetingID)) {
+        focusMeeting(*recording->meetingID);
+        return;
+    }
+    const std::optional<QUrl> page = m_hooks.watchPage ? m_hooks.watchPage(id) : std::nullopt;
+    if (page && m_hooks.openUrl)
+        m_hooks.openUrl(*page);
+}
+
+bool StoreMeetingLinks::hasMeeting(const QUuid& id) const
+{
+    const QList<Meeting>& meetings = m_store.meetings();
+    return std::any_of(meetings.begin(), meetings.end(), [&id](const Meeting& meeting) { return meeting.id == id; });
+}
+
+void StoreMeetingLinks::focusMeeting(const QUuid& id)
+{
+    setFocus(id);
+    if (m_hooks.openMeetingsPage)
+        m_hooks.openMeetingsPage();
+}
+
+} // namespace vimsel

@@ -1,0 +1,293 @@
+#include "FakeCalendar.h"
+#include "FakeMeetingServices.h"
+#include "LogTail.h"
+#include "StoreFixture.h"
+
+#include "meetings/CallCalendar.h"
+#include "meetings/CallDetector.h"
+
+#include <QTest>
+
+using namespace vimsel;
+
+namespace {
+
+using Call = CallScan::Call;
+using Result = CallScan::Result;
+
+const Call zoomWithMic{"us.zoom.xos", "Zoom", "Zoom Meeting", true, true};
+const Call zoomIdle{"us.zoom.xos", "Zoom", "Zoom Meeting", false, true};
+const Call meetTab{"com.google.Chrome", "Google Meet", "Design review", true, true};
+
+// A detector over a recorder the test plays, a calendar it lists and a
+// clock it moves; scans are handed in as results.
+struct Rig {
+    test::StoreFixture data;
+    std::unique_ptr<Store> store = data.open();
+    test::FakeMeetingRecorder meetings;
+    test::FakeCalendar calendar;
+    QDateTime clock = QDateTime(QDate(2025, 3, 14), QTime(9, 0), Qt::UTC);
+    CallCalendar calls{*store, calendar, [this] { return clock; }};
+    CallDetector detector{services()};
+    int published = 0;
+
+    Rig()
+    {
+        detector.onPromptChanged = [this] { ++published; };
+        Settings settings = store->settings();
+        settings.autoDetectMeetings = true;
+        settings.autoStopMeetings = true;
+        store->setSettings(settings);
+    }
+
+    CallDetector::Services services()
+    {
+        CallDetector::Services s{*store, meetings, calls};
+        s.now = [this] { return clock; };
+        s.promptLifeMs = 50;
+        return s;
+    }
+
+    void scan(const std::optional<Call>& call, QSet<QString> incomplete = {}) { detector.handle({call, incomplete}); }
+    void advance(double seconds) { clock = clock.addMSecs(qint64(seconds * 1000)); }
+    QString offered() const { return detector.prompt() ? detector.prompt()->title : QStringLiteral("-"); }
+};
+
+} // namespace
+
+class TestCallDetector : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(test::LogTail::pinFolder(m_log.path())); }
+
+    // On a call without the microphone: no offer; with it: one offer a call.
+    void offers()
+    {
+        Rig rig;
+        test::LogTail log;
+        rig.scan(zoomIdle);
+        QVERIFY(rig.detector.reportsCall());
+        QVERIFY(!rig.detector.prompt());
+        rig.scan(zoomWithMic);
+        QCOMPARE(rig.detector.prompt(), std::optional<MeetingDetector::Prompt>({"Zoom", "Zoom call at " +
+            QLocale().toString(QDateTime::currentDateTime().time(), QLocale::ShortFormat)}));
+        QCOMPARE(rig.published, 1);
+        QCOMPARE(log.lines(), QStringList{"meeting prompt: Zoom"});
+        rig.detector.acceptPrompt(true);
+        QVERIFY(!rig.detector.prompt());
+        QCOMPARE(rig.meetings.calls.size(), 1);
+        QVERIFY(rig.meetings.calls.first().startsWith("start Zoom call at "));
+        QCOMPARE(rig.meetings.appHint, std::optional<QString>("Zoom"));
+        QVERIFY(rig.store->settings().meetingVideo);
+    }
+
+    // A "No" keeps offers away for 1,800 s, also for a new call.
+    void quietAfterNo()
+    {
+        Rig rig;
+        rig.scan(meetTab);
+        rig.detector.dismissPrompt();
+        rig.scan(std::nullopt);
+        rig.advance(61);
+        rig.scan(std::nullopt);
+        rig.advance(1700);
+        rig.scan(zoomWithMic);
+        QVERIFY(!rig.detector.prompt());
+        rig.advance(100);
+        rig.scan(zoomWithMic);
+        QCOMPARE(rig.detector.prompt()->app, QStringLiteral("Zoom"));
+    }
+
+    // An offer nobody answered goes after its life, then 900 s of quiet.
+    void unansweredOffer()
+    {
+        Rig rig;
+        rig.scan(meetTab);
+        QVERIFY(rig.detector.prompt());
+        QTRY_VERIFY(!rig.detector.prompt());
+        rig.scan(std::nullopt);
+        rig.advance(61);
+        rig.scan(std::nullopt);
+        rig.advance(800);
+        rig.scan(zoomWithMic);
+        QVERIFY(!rig.detector.prompt());
+        rig.advance(101);
+        rig.scan(zoomWithMic);
+        QVERIFY(rig.detector.prompt());
+    }
+
+    // A second call within 60 s of the first one's end is not offered.
+    void callMemory()
+    {
+        Rig rig;
+        rig.scan(meetTab);
+        rig.detector.dismissPrompt();
+        rig.advance(2000);
+        rig.scan(std::nullopt);
+        rig.advance(30);
+        rig.scan(zoomWithMic);
+        QVERIFY(!rig.detector.prompt());
+        rig.scan(std::nullopt);
+        rig.advance(61);
+        rig.scan(std::nullopt);
+        rig.scan(zoomWithMic);
+        QVERIFY(rig.detector.prompt());
+    }
+
+    // Notes the detector started stop once the call is gone for over 20 s;
+    // a call found again resets the wait; others' notes never stop.
+    void autoStop()
+    {
+        Rig rig;
+        rig.scan(meetTab);
+        rig.detector.acceptPrompt(false);
+        rig.meetings.setRecording(true);
+        rig.scan(std::nullopt);
+        rig.advance(12);
+        rig.scan(meetTab);
+        rig.advance(4);
+        rig.scan(std::nullopt);
+        rig.advance(20);
+        rig.scan(std::nullopt);
+        QVERIFY(!rig.meetings.calls.contains("stop"));
+        rig.advance(4);
+        rig.scan(std::nullopt);
+        QTRY_VERIFY(rig.meetings.calls.contains("stop"));
+        QVERIFY(rig.detector.reportsCall());
+
+        Rig other;
+        other.meetings.setRecording(true);
+        other.scan(meetTab);
+        other.scan(std::nullopt);
+        other.advance(30);
+        other.scan(std::nullopt);
+        QVERIFY(!other.meetings.calls.contains("stop"));
+    }
+
+    // Unreadable windows of the call's app decide nothing and keep onCall.
+    void unreadableWindows()
+    {
+        Rig rig;
+        rig.meetings.setRecording(true);
+        rig.scan(meetTab);
+        rig.meetings.setRecording(false);
+        rig.scan(std::nullopt, {"com.google.Chrome"});
+        QVERIFY(rig.detector.reportsCall());
+        rig.scan(std::nullopt);
+        QVERIFY(!rig.detector.reportsCall());
+    }
+
+    void busyAndSettings()
+    {
+        Rig rig;
+        rig.detector.isBusy = [] { return true; };
+        rig.scan(zoomWithMic);
+        QVERIFY(!rig.detector.prompt());
+        rig.detector.isBusy = nullptr;
+        Settings settings = rig.store->settings();
+        settings.autoDetectMeetings = false;
+        rig.store->setSettings(settings);
+        rig.scan(zoomWithMic);
+        QVERIFY(!rig.detector.prompt());
+        QVERIFY(rig.detector.reportsCall());
+    }
+
+    void meetTabEvents()
+    {
+        Rig rig;
+        rig.detector.dismissPrompt();
+        rig.detector.handleMeetTabEvent("joined", QStringLiteral("Design review"));
+        QCOMPARE(rig.offered(), QStringLiteral("Design review"));
+        QCOMPARE(rig.meetings.appHint, std::optional<QString>("Google Meet"));
+        rig.detector.handleMeetTabEvent("left", std::nullopt);
+        QVERIFY(!rig.detector.prompt());
+
+        Settings settings = rig.store->settings();
+        settings.autoRecordFromExtension = true;
+        rig.store->setSettings(settings);
+        rig.detector.handleMeetTabEvent("joined", QStringLiteral("abc-defg-hij"));
+        QCOMPARE(rig.meetings.calls.size(), 1);
+        QVERIFY(rig.meetings.calls.first().startsWith("start Google Meet call at "));
+        rig.meetings.setRecording(true);
+        rig.detector.handleMeetTabEvent("joined", QStringLiteral("Again"));
+        QCOMPARE(rig.meetings.calls.size(), 1);
+        rig.detector.handleMeetTabEvent("left", std::nullopt);
+        QTRY_VERIFY(rig.meetings.calls.contains("stop"));
+    }
+
+    // A calendar event under way names the offer; its attendees go to the recorder.
+    void calendarNames()
+    {
+        Rig rig;
+        Settings settings = rig.store->settings();
+        settings.useCalendar = true;
+        rig.store->setSettings(settings);
+        rig.calendar.listed = {
+            {QStringLiteral("Small"), rig.clock.addSecs(-60), rig.clock.addSecs(1800), false, QStringList{"Ann"}},
+            {QStringLiteral("Big"), rig.clock.addSecs(300), rig.clock.addSecs(3600), false,
+             QStringList{"Ann", "", "Bo"}},
+            {QStringLiteral("All day"), rig.clock.addSecs(-3600), rig.clock.addSecs(36000), true, std::nullopt},
+        };
+        rig.scan(zoomWithMic);
+        QCOMPARE(rig.offered(), QStringLiteral("Big"));
+        rig.detector.acceptPrompt(false);
+        QCOMPARE(rig.meetings.attendees, (QStringList{"Ann", "Bo"}));
+        QCOMPARE(rig.meetings.calls, QStringList{"start Big"});
+    }
+
+    void calendarLookups_data()
+    {
+        QTest::addColumn<int>("startsIn");
+        QTest::addColumn<bool>("underWay");
+        QTest::newRow("in 10 minutes") << 600 << true;
+        QTest::newRow("in 11 minutes") << 660 << false;
+        QTest::newRow("started, not ended") << -1200 << true;
+    }
+
+    void calendarLookups()
+    {
+        QFETCH(int, startsIn);
+        QFETCH(bool, underWay);
+        Rig rig;
+        Settings settings = rig.store->settings();
+        settings.useCalendar = true;
+        rig.store->setSettings(settings);
+        rig.calendar.listed = {{QStringLiteral("Sync"), rig.clock.addSecs(startsIn), rig.clock.addSecs(startsIn + 1800),
+                                false, std::nullopt}};
+        QCOMPARE(rig.calls.currentEvent().has_value(), underWay);
+        QVERIFY(rig.calls.currentAttendees().isEmpty());
+        settings.useCalendar = false;
+        rig.store->setSettings(settings);
+        QVERIFY(!rig.calls.currentEvent());
+    }
+
+    void todaysEvents()
+    {
+        Rig rig;
+        Settings settings = rig.store->settings();
+        settings.useCalendar = true;
+        rig.store->setSettings(settings);
+        const QDateTime now = QDateTime(QDate(2025, 3, 14), QTime(9, 0), Qt::LocalTime);
+        rig.clock = now;
+        rig.calendar.listed = {
+            {QStringLiteral("Late"), now.addSecs(7200), now.addSecs(9000), false, std::nullopt},
+            {std::nullopt, now.addSecs(3600), now.addSecs(5400), false, std::nullopt},
+            {QStringLiteral("Holiday"), now.addSecs(-3600), now.addSecs(50000), true, std::nullopt},
+            {QStringLiteral("Early"), now.addSecs(1800), now.addSecs(2400), false, std::nullopt},
+        };
+        QCOMPARE(rig.detector.todaysEvents(2), (QList<CalendarEventBrief>{{"Early", now.addSecs(1800)},
+                                                                          {"Event", now.addSecs(3600)}}));
+        rig.clock = QDateTime(QDate(2025, 3, 14), QTime(23, 59, 30), Qt::LocalTime);
+        QVERIFY(rig.detector.todaysEvents(4).isEmpty());
+        rig.calendar.readable = false;
+        rig.clock = now;
+        QVERIFY(rig.detector.todaysEvents(4).isEmpty());
+    }
+
+private:
+    QTemporaryDir m_log;
+};
+
+QTEST_GUILESS_MAIN(TestCallDetector)
+#include "tst_calldetector.moc"

@@ -1,0 +1,120 @@
+#include "Prerequisite.h"
+#include "PulseFixture.h"
+#include "XServer.h"
+
+#include "meetings/CallScan.h"
+#include "platform/audio/PulseAudioDeviceService.h"
+#include "platform/processes/ProcProcessList.h"
+#include "platform/windows/X11WindowList.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vimsel;
+
+namespace {
+
+test::XServer* g_server = nullptr;
+
+} // namespace
+
+// Real windows on a private X server with a window manager, from programs
+// named like conferencing apps and browsers, and a sound server whose
+// microphone a recorder holds.
+class TestCallScanX11 : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!g_server || !g_server->isRunning())
+            VIMSEL_MISSING_PREREQUISITE("no X server: " + (g_server ? g_server->errorString().toUtf8() : QByteArray()));
+        if (!g_server->startWindowManager())
+            VIMSEL_MISSING_PREREQUISITE(g_server->errorString().toUtf8());
+        m_pulse = std::make_unique<test::PulseFixture>();
+        if (!m_pulse->isRunning())
+            VIMSEL_MISSING_PREREQUISITE("no sound server: " + m_pulse->errorString().toUtf8());
+        QVERIFY(m_programs.isValid());
+    }
+
+    void cleanupTestCase()
+    {
+        for (auto& window : m_windows)
+            window->kill();
+        for (auto& window : m_windows)
+            window->waitForFinished();
+        m_windows.clear();
+        m_pulse.reset();
+    }
+
+    void findsTheCall()
+    {
+        platform::ProcProcessList processes;
+        platform::X11WindowList windows(g_server->display());
+        platform::PulseAudioDeviceService audio;
+        QVERIFY(windows.available());
+
+        QVERIFY(open("zoom", "zoom", "Zoom Workplace"));
+        QVERIFY(open("teams-for-linux", "teams-for-linux", "Weekly sync | Microsoft Teams"));
+        CallScan::Result idle = CallScan::scan(CallScan::runningCallApps(processes.processes()), windows, audio);
+        QVERIFY(!idle.call);
+
+        QVERIFY(open("chrome", "Google-chrome", "Meet - abc-defg-hij - Google Chrome"));
+        const QList<CallScan::App> apps = CallScan::runningCallApps(processes.processes());
+        QCOMPARE(apps.size(), 3);
+        CallScan::Result meet = CallScan::scan(apps, windows, audio);
+        QVERIFY(meet.call);
+        QCOMPARE(meet.call->app, QStringLiteral("Google Meet"));
+        QCOMPARE(meet.call->title, QStringLiteral("abc-defg-hij"));
+        QVERIFY(meet.call->windowVisible);
+        QVERIFY(!meet.call->micInUse);
+
+        // A recorder on the microphone: the scan hears it in use.
+        QProcess recorder;
+        recorder.start(QStringLiteral("parecord"), {QStringLiteral("--raw"), QStringLiteral("/dev/null")});
+        QVERIFY(recorder.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(audio.defaultSourceInUse().value_or(false), 15000);
+        meet = CallScan::scan(apps, windows, audio);
+        QVERIFY(meet.call && meet.call->micInUse);
+        recorder.kill();
+        recorder.waitForFinished();
+    }
+
+private:
+    // Starts the window program under `name`, with a window of that class and title.
+    bool open(const QString& name, const QString& windowClass, const QString& title)
+    {
+        const QString program = m_programs.filePath(name);
+        if (!QFile::exists(program) && !QFile::copy(QStringLiteral(CALL_WINDOW), program))
+            return false;
+        QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        auto window = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), g_server->display());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        window->setProcessEnvironment(environment);
+        window->start(program, {QStringLiteral("--class"), windowClass, QStringLiteral("--title"), title});
+        if (!window->waitForReadyRead(30000) || !window->readAllStandardOutput().contains("ready"))
+            return false;
+        m_windows.push_back(std::move(window));
+        return true;
+    }
+
+    QTemporaryDir m_programs;
+    std::vector<std::unique_ptr<QProcess>> m_windows;
+    std::unique_ptr<test::PulseFixture> m_pulse;
+};
+
+int main(int argc, char** argv)
+{
+    test::XServer server;
+    server.start();
+    g_server = &server;
+    QCoreApplication app(argc, argv);
+    TestCallScanX11 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_callscanx11.moc"
