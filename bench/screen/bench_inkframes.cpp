@@ -72,7 +72,7 @@ double perFrame(QQuickWindow& window, double seconds)
 
 double inkStage(const QByteArray& display)
 {
-    vimsel::InkStage stage(vimsel::InkStageOverlay::dependencies(nullptr));
+    vimsel::InkStage stage(vimsel::InkStageOverlay::dependencies());
     vimsel::platform::X11PointerWatch watch;
     watch.start();
     vimsel::Companion::Dependencies deps;

@@ -21,6 +21,7 @@
 #include "dictation/MediaDucker.h"
 #include "kit/BrandFonts.h"
 #include "kit/mark/ReduceMotion.h"
+#include "kit/overlay/OverlayPresenter.h"
 #include "notch/KeyCardDesktops.h"
 #include "notch/NotchCardPresenter.h"
 #include "notch/NotchSurface.h"
@@ -171,6 +172,8 @@ void ShellComposition::makeBackends()
         diagnosticLog(QStringLiteral("launch: no X input watch; the drawn notch and Escape over the cards stay still"));
     m_drags = std::make_unique<platform::X11DragWatch>();
     m_shaping = std::make_unique<platform::X11OverlayShaping>();
+    // Every overlay window is shaped through it.
+    OverlayPresenter::install(m_shaping->available() ? m_shaping.get() : nullptr);
     m_keyCardDesktops = std::make_unique<KeyCardDesktops>(*m_shaping);
     qGuiApp->installEventFilter(m_keyCardDesktops.get());
     // Each X11 backend without its X connection (no X display, or Qt's
@@ -221,7 +224,7 @@ void ShellComposition::makeAreas()
     SoundCues& cues = m_voice->cues();
     m_screen = std::make_unique<ScreenComposition>(ScreenComposition::Needs{
         m_engine, *m_accessibilityTree, *m_windowList, *m_displayList, *m_screenCapture, *m_textRecognizer,
-        *m_shaping, *m_pointer, *m_frontApps, *m_desktop, cues, [this] {
+        *m_pointer, *m_frontApps, *m_desktop, cues, [this] {
             if (m_panels)
                 m_panels->refreshClearTray();
         }});
@@ -242,7 +245,7 @@ void ShellComposition::makeAreas()
         [this] { return std::make_unique<platform::X11KeyWatch>(&m_postedKeys); }, cloud, cues, notch.presenter(),
         m_hooks.showSettings});
     m_cards = std::make_unique<CardsComposition>(CardsComposition::Needs{
-        m_engine, *m_shaping, *m_dates, *m_defaultApps, *m_calendar, notch.stack(), cues, m_screen->companion()});
+        m_engine, *m_dates, *m_defaultApps, *m_calendar, notch.stack(), cues, m_screen->companion()});
     m_jobCards = std::make_unique<JobCardsComposition>(JobCardsComposition::Needs{
         m_engine, m_jobs->jobs(), notch, cues, m_screen->companion(), *m_noticeSynthesizer, m_hooks.showSettings,
         m_hooks.onCall, m_hooks.existingAssistant});
@@ -261,7 +264,7 @@ void ShellComposition::makeAreas()
         m_engine, m_shaping->available() ? m_shaping.get() : nullptr, *m_frontApps});
     m_talk = std::make_unique<TalkComposition>(TalkComposition::Needs{
         m_engine, *m_speech, *m_systemVoice, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps,
-        *m_dates, *m_keyPoster, *m_pointer, *m_shaping, *m_appLauncher, *m_cloud, *m_voice, *m_screen, *m_actions,
+        *m_dates, *m_keyPoster, *m_pointer, *m_appLauncher, *m_cloud, *m_voice, *m_screen, *m_actions,
         *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_guides, m_server->bridge(), m_server->files(),
         [this] { return m_dictation->inserter(); },
         [this](const QString& text) { notify(text); }});
@@ -292,6 +295,7 @@ ShellComposition::~ShellComposition()
     Keychain::install(nullptr);
     AudioDevice::install(nullptr);
     installKeyboardLayout(nullptr);
+    OverlayPresenter::install(nullptr);
 }
 
 void ShellComposition::notify(const QString& text)

@@ -1,5 +1,6 @@
 #include "notch/CardStack.h"
 
+#include "kit/overlay/OverlayPresenter.h"
 #include "notch/NotchCardPanel.h"
 #include "notch/api/NotchLife.h"
 #include "notch/PixelRect.h"
@@ -21,12 +22,6 @@ QRectF lerp(const QRectF& a, const QRectF& b, double t)
 {
     const auto mix = [t](double x, double y) { return x + (y - x) * t; };
     return QRectF(mix(a.x(), b.x()), mix(a.y(), b.y()), mix(a.width(), b.width()), mix(a.height(), b.height()));
-}
-
-void passMouse(QWindow* panel, bool takes)
-{
-    if (panel->flags().testFlag(Qt::WindowTransparentForInput) == takes)
-        panel->setFlag(Qt::WindowTransparentForInput, !takes);
 }
 
 double standInTalkCardHeight(const AssistantController::State& state)
@@ -423,7 +418,7 @@ void CardStack::takeMouse(QWindow* panel, bool takes)
     if (m_deps.takeMouse)
         m_deps.takeMouse(panel, takes);
     else
-        passMouse(panel, takes);
+        OverlayPresenter::letClicksThrough(*panel, !takes);
 }
 
 QPointF CardStack::pointer() const

@@ -72,7 +72,7 @@ void HomeViewTest::init()
     in.pointer = [] { return QPointF(100, 10); };
     in.screens = [] { return HomePanelWindow::screens(); };
     in.makeSurface = [this](HomePanelController& panel) {
-        auto made = std::make_unique<HomePanelWindow>(m_engine, panel, nullptr);
+        auto made = std::make_unique<HomePanelWindow>(m_engine, panel);
         m_window = made.get();
         return made;
     };

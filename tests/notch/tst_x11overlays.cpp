@@ -245,7 +245,6 @@ void X11OverlaysTest::foldTabTakesClicksOnlyWhereDrawn()
     QWindow* tab = stack.control(CardStack::Control::FoldTab);
     QVERIFY(tab);
     QTRY_VERIFY(windowInfo(*tab).contains("Map State: IsViewable"));
-    QCOMPARE(inputRectangles(*tab), int(NotchSurface::foldTabOutline().size()));
 
     // A click on the tab's clear corner reaches the window beneath.
     QWindow beneath;

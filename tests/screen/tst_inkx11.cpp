@@ -1,6 +1,7 @@
 #include "Prerequisite.h"
 #include "XServer.h"
 
+#include "kit/overlay/OverlayPresenter.h"
 #include "platform/overlay/X11OverlayShaping.h"
 #include "platform/pointer/X11PointerWatch.h"
 #include "screen/Companion.h"
@@ -102,7 +103,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_stage = std::make_unique<InkStage>(InkStageOverlay::dependencies(&m_shaping));
+        OverlayPresenter::install(&m_shaping);
+        m_stage = std::make_unique<InkStage>(InkStageOverlay::dependencies());
         InkStageOverlay::followScreens(*m_stage);
     }
 

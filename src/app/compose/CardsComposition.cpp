@@ -22,7 +22,7 @@ namespace vimsel {
 CardsComposition::CardsComposition(const Needs& needs)
 {
     m_answerCard = std::make_unique<AnswerCard>(needs.engine, platform::Clock::system(),
-                                                [](const QUrl& url) { QDesktopServices::openUrl(url); }, &needs.shaping);
+                                                [](const QUrl& url) { QDesktopServices::openUrl(url); });
 
     WebServiceAddresses webServices;
     webServices.identity = "Vimsel/" + QCoreApplication::applicationVersion().toUtf8();
