@@ -1,6 +1,7 @@
 #include "app/MenuStatusLine.h"
 
 #include "kit/Graphemes.h"
+#include "kit/KeyNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,7 +59,7 @@ QString MenuStatusLine::plainText(const QList<Part>& parts)
             pieces.append(part.text);
             break;
         case Part::Kind::keys:
-            pieces.append(part.keys.join(QLatin1Char(' ')));
+            pieces.append(keysText(part.keys));
             break;
         case Part::Kind::recording:
             break;

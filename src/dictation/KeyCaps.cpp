@@ -1,5 +1,6 @@
 #include "dictation/KeyCaps.h"
 
+#include "dictation/TriggerKeyRules.h"
 #include "kit/KeyNames.h"
 #include "store/Settings.h"
 #include "store/Store.h"
@@ -7,14 +8,6 @@
 namespace vimsel {
 
 namespace {
-
-QStringList symbolCaps(quint64 modifiers)
-{
-    QStringList caps;
-    for (const QChar symbol : modifierSymbols(modifiers))
-        caps.append(QString(symbol));
-    return caps;
-}
 
 QString withoutSide(QString name)
 {
@@ -42,13 +35,12 @@ QStringList keyCaps(const ShortcutTrigger& trigger)
     switch (trigger.kind) {
     case Kind::key: {
         const QString name = keyName(trigger.code);
-        return symbolCaps(trigger.modifiers)
-               << (name == QLatin1String("Esc") ? QStringLiteral("esc") : name);
+        return modifierNames(trigger.modifiers) << (name == QLatin1String("Esc") ? QStringLiteral("esc") : name);
     }
     case Kind::modifier:
         return {withoutSide(modifierKeyName(trigger.code))};
     case Kind::chord:
-        return symbolCaps(trigger.modifiers);
+        return modifierNames(trigger.modifiers);
     case Kind::mouse:
     case Kind::doubleTap:
     case Kind::tripleTap:
@@ -73,18 +65,46 @@ std::optional<QStringList> shortcutKeyCaps(ShortcutAction action)
     return shortcutKeyCaps(action, Store::shared().settings());
 }
 
+QStringList defaultTalkKeyCaps()
+{
+    return modifierNames(modifierFlag::control | modifierFlag::option);
+}
+
 QStringList talkKeyCaps(const Settings& settings)
 {
     const Shortcut* talk = firstFor(ShortcutAction::talk, settings);
-    const QString text = talk ? talk->trigger.displayName() : QStringLiteral("⌃⌥");
     QStringList caps;
-    for (const QChar c : text) {
-        if (c == u'⌃' || c == u'⌥' || c == u'⌘' || c == u'⇧')
-            caps.append(QString(c));
+    if (talk) {
+        using Kind = ShortcutTrigger::Kind;
+        const ShortcutTrigger& trigger = talk->trigger;
+        const bool aModifierKey = trigger.kind == Kind::modifier || trigger.kind == Kind::doubleTap
+            || trigger.kind == Kind::tripleTap;
+        caps = aModifierKey ? QStringList{withoutSide(modifierKeyName(trigger.code))} : modifierNames(trigger.modifiers);
     }
-    if (caps.isEmpty())
-        return {QStringLiteral("⌃"), QStringLiteral("⌥")};
+    return caps.isEmpty() ? defaultTalkKeyCaps() : caps;
+}
+
+QStringList triggerKeyCaps(TriggerKey key)
+{
+    return {title(key)};
+}
+
+QStringList triggerCommandKeyCaps(TriggerKey key)
+{
+    QStringList caps = triggerKeyCaps(key);
+    // The rule of the key really pressed here says which modifier makes a command.
+    for (const QString& name : modifierNames(TriggerKeyRule::of(reachableTrigger(key)).commandModifier)) {
+        if (!caps.contains(name))
+            caps.append(name);
+    }
     return caps;
+}
+
+QStringList commandKeyCaps(const Settings& settings)
+{
+    if (std::optional<QStringList> own = shortcutKeyCaps(ShortcutAction::command, settings))
+        return *own;
+    return triggerCommandKeyCaps(settings.triggerKey);
 }
 
 CaptionParts captionParts(const ShortcutTrigger& trigger)
@@ -92,34 +112,17 @@ CaptionParts captionParts(const ShortcutTrigger& trigger)
     using Kind = ShortcutTrigger::Kind;
     switch (trigger.kind) {
     case Kind::key:
-        return {std::nullopt, symbolCaps(trigger.modifiers) << keyName(trigger.code)};
+        return {std::nullopt, modifierNames(trigger.modifiers) << keyName(trigger.code)};
     case Kind::modifier:
         return {std::nullopt, {modifierKeyName(trigger.code)}};
     case Kind::mouse:
-        return {std::nullopt, symbolCaps(trigger.modifiers) << mouseButtonText(trigger.code)};
+        return {std::nullopt, modifierNames(trigger.modifiers) << mouseButtonText(trigger.code)};
     case Kind::doubleTap:
         return {QStringLiteral("Double-tap"), {modifierKeyName(trigger.code)}};
     case Kind::tripleTap:
         return {QStringLiteral("Triple-tap"), {modifierKeyName(trigger.code)}};
     case Kind::chord:
-        return {std::nullopt, symbolCaps(trigger.modifiers)};
-    }
-    return {};
-}
-
-QStringList triggerKeyCaps(TriggerKey key)
-{
-    switch (key) {
-    case TriggerKey::fn:
-        return {QStringLiteral("fn")};
-    case TriggerKey::fnControl:
-        return {QStringLiteral("fn"), QStringLiteral("\u2303")};
-    case TriggerKey::rightOption:
-        return {QStringLiteral("\u2325")};
-    case TriggerKey::rightCommand:
-        return {QStringLiteral("\u2318")};
-    case TriggerKey::rightControl:
-        return {QStringLiteral("\u2303")};
+        return {std::nullopt, modifierNames(trigger.modifiers)};
     }
     return {};
 }

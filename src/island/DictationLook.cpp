@@ -14,13 +14,7 @@ IslandKeys IslandKeys::of(const Settings& settings)
 {
     IslandKeys keys;
     keys.trigger = triggerKeyCaps(settings.triggerKey);
-    if (auto command = shortcutKeyCaps(ShortcutAction::command, settings)) {
-        keys.command = *command;
-    } else {
-        keys.command = keys.trigger;
-        if (!keys.command.contains(QStringLiteral("\u2318")))
-            keys.command.append(QStringLiteral("\u2318"));
-    }
+    keys.command = commandKeyCaps(settings);
     keys.talk = shortcutKeyCaps(ShortcutAction::talk, settings).value_or(QStringList());
     keys.paste = shortcutKeyCaps(ShortcutAction::pasteLast, settings);
     keys.writeFromScreen = shortcutKeyCaps(ShortcutAction::writeFromScreen, settings).value_or(QStringList());

@@ -1,5 +1,6 @@
 #include "island/IslandFaceMaps.h"
 
+#include "dictation/KeyCaps.h"
 #include "island/CaptionFit.h"
 #include "island/GuideRows.h"
 #include "island/IslandJobDial.h"
@@ -208,8 +209,7 @@ QVariantMap talk(const TalkInput& in)
     const QString dim = QStringLiteral("dimText");
     m[QStringLiteral("wordColor")] = dim;
     const auto countdown = in.state.kind == TKind::agent ? IslandText::countdown(in.state.text) : std::nullopt;
-    const QStringList defaultTalk{QStringLiteral("\u2303"), QStringLiteral("\u2325")};
-    const QStringList talkKeys = in.keys.talk.isEmpty() ? defaultTalk : in.keys.talk;
+    const QStringList talkKeys = in.keys.talk.isEmpty() ? defaultTalkKeyCaps() : in.keys.talk;
     const int firstLines = look.rows.isEmpty() ? 1 : 0;
     QString body = QStringLiteral("none");
     switch (in.state.kind) {

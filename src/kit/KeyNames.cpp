@@ -1,5 +1,6 @@
 #include "kit/KeyNames.h"
 
+#include "platform/KeyCodes.h"
 #include "platform/KeyboardLayout.h"
 
 #include <atomic>
@@ -18,41 +19,46 @@ QString codeName(qint64 code)
 
 } // namespace
 
-QString modifierSymbols(quint64 modifiers)
+QStringList modifierNames(quint64 modifiers)
 {
-    QString out;
+    QStringList names;
     if (modifiers & modifierFlag::control)
-        out += u'⌃';
+        names.append(QStringLiteral("Ctrl"));
     if (modifiers & modifierFlag::option)
-        out += u'⌥';
+        names.append(QStringLiteral("Alt"));
     if (modifiers & modifierFlag::shift)
-        out += u'⇧';
+        names.append(QStringLiteral("Shift"));
     if (modifiers & modifierFlag::command)
-        out += u'⌘';
-    return out;
+        names.append(QStringLiteral("Super"));
+    return names;
+}
+
+QString keysText(const QStringList& caps)
+{
+    return caps.join(QLatin1Char('+'));
 }
 
 QString modifierKeyName(qint64 code)
 {
     switch (code) {
     case modifierKey::rightCommand:
-        return QStringLiteral("Right ⌘");
+        return QStringLiteral("Right Super");
     case modifierKey::leftCommand:
-        return QStringLiteral("Left ⌘");
+        return QStringLiteral("Left Super");
     case modifierKey::leftShift:
-        return QStringLiteral("Left ⇧");
+        return QStringLiteral("Left Shift");
     case modifierKey::leftOption:
-        return QStringLiteral("Left ⌥");
+        return QStringLiteral("Left Alt");
     case modifierKey::leftControl:
-        return QStringLiteral("Left ⌃");
+        return QStringLiteral("Left Ctrl");
     case modifierKey::rightShift:
-        return QStringLiteral("Right ⇧");
+        return QStringLiteral("Right Shift");
     case modifierKey::rightOption:
-        return QStringLiteral("Right ⌥");
+        return QStringLiteral("Right Alt");
     case modifierKey::rightControl:
-        return QStringLiteral("Right ⌃");
+        return QStringLiteral("Right Ctrl");
     case modifierKey::function:
-        return QStringLiteral("fn");
+        return modifierKeyName(platform::KeyCodes::standIn(modifierKey::function));
     default:
         return codeName(code);
     }
@@ -62,7 +68,7 @@ QString keyName(qint64 code)
 {
     static const QHash<qint64, QString> fixed{
         {49, QStringLiteral("Space")},   {36, QStringLiteral("Return")},  {48, QStringLiteral("Tab")},
-        {51, QStringLiteral("Delete")},  {53, QStringLiteral("Esc")},     {117, QStringLiteral("⌦")},
+        {51, QStringLiteral("Backspace")}, {53, QStringLiteral("Esc")},   {117, QStringLiteral("Delete")},
         {123, QStringLiteral("←")},      {124, QStringLiteral("→")},      {125, QStringLiteral("↓")},
         {126, QStringLiteral("↑")},      {122, QStringLiteral("F1")},     {120, QStringLiteral("F2")},
         {99, QStringLiteral("F3")},      {118, QStringLiteral("F4")},     {96, QStringLiteral("F5")},

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace vimsel {
 
@@ -33,11 +34,20 @@ constexpr qint64 rightControl = 0x3E;
 constexpr qint64 function = 0x3F;
 } // namespace modifierKey
 
-// The symbols of the set bits, always in the order ⌃ ⌥ ⇧ ⌘; other bits are
-// ignored.
-QString modifierSymbols(quint64 modifiers);
+// Key names are those a Linux keyboard and desktop use: Control is "Ctrl",
+// Option "Alt", Shift "Shift", Command "Super"; the stored codes keep
+// their values.
 
-// "Right ⌘", "Left ⇧", "fn", ... or "Key " and the code in decimal.
+// The names of the set bits, always in the order Ctrl, Alt, Shift, Super;
+// other bits are ignored.
+QStringList modifierNames(quint64 modifiers);
+
+// Key caps written as a Linux desktop writes a combination: "Ctrl+Alt".
+QString keysText(const QStringList& caps);
+
+// "Right Super", "Left Shift", ... or "Key " and the code in decimal. The
+// fn key never reaches the X server: it is named by the key that works it
+// ("Right Ctrl").
 QString modifierKeyName(qint64 code);
 
 // The fixed name of a special key, else the current keyboard layout's text

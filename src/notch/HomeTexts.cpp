@@ -113,32 +113,6 @@ QString HomeTexts::chipTitle(const QString& title)
     return Graphemes::left(title, 27) + QStringLiteral("\u2026");
 }
 
-QStringList HomeTexts::triggerCaps(TriggerKey key)
-{
-    switch (key) {
-    case TriggerKey::fn:
-        return {QStringLiteral("fn")};
-    case TriggerKey::fnControl:
-        return {QStringLiteral("fn"), QStringLiteral("\u2303")};
-    case TriggerKey::rightOption:
-        return {QStringLiteral("\u2325")};
-    case TriggerKey::rightCommand:
-        return {QStringLiteral("\u2318")};
-    case TriggerKey::rightControl:
-        break;
-    }
-    return {QStringLiteral("\u2303")};
-}
-
-QList<QStringList> HomeTexts::modeTileCaps(TriggerKey key)
-{
-    const QStringList caps = triggerCaps(key);
-    const QString extra = key == TriggerKey::rightControl ? QStringLiteral("\u2325")
-                          : key == TriggerKey::fnControl  ? QStringLiteral("\u2318")
-                                                          : QStringLiteral("\u2303");
-    return {caps, caps + caps, caps + QStringList{extra}};
-}
-
 QString HomeTexts::lastAnswerLabel(const std::optional<QDateTime>& at, const QLocale& locale)
 {
     if (!at)

@@ -1,5 +1,6 @@
 #include "panels/ConversationList.h"
 
+#include "dictation/KeyCaps.h"
 #include "kit/RelativeDateText.h"
 #include "store/Memory.h"
 
@@ -78,7 +79,7 @@ QString ConversationList::noMatchText() const
 QStringList ConversationList::talkKeyCaps() const
 {
     const QStringList caps = m_services.talkKeyCaps ? m_services.talkKeyCaps() : QStringList();
-    return caps.isEmpty() ? QStringList{QStringLiteral("⌃"), QStringLiteral("⌥")} : caps;
+    return caps.isEmpty() ? defaultTalkKeyCaps() : caps;
 }
 
 QVariantList ConversationList::rowValues() const

@@ -1,5 +1,7 @@
 #include "store/DictationEnums.h"
 
+#include "kit/KeyNames.h"
+
 namespace vimsel {
 
 QString title(WritingStyle style)
@@ -15,21 +17,25 @@ QString title(WritingStyle style)
     return {};
 }
 
-QString title(TriggerKey key)
+qint64 triggerKeyCode(TriggerKey key)
 {
     switch (key) {
     case TriggerKey::fn:
-        return QStringLiteral("fn (Globe)");
     case TriggerKey::fnControl:
-        return QStringLiteral("fn + ⌃ Control");
+        return modifierKey::function;
     case TriggerKey::rightOption:
-        return QStringLiteral("Right ⌥ Option");
+        return modifierKey::rightOption;
     case TriggerKey::rightCommand:
-        return QStringLiteral("Right ⌘ Command");
+        return modifierKey::rightCommand;
     case TriggerKey::rightControl:
-        return QStringLiteral("Right ⌃ Control");
+        break;
     }
-    return {};
+    return modifierKey::rightControl;
+}
+
+QString title(TriggerKey key)
+{
+    return modifierKeyName(triggerKeyCode(key));
 }
 
 QString title(CleanupEngineKind engine)

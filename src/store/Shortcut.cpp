@@ -48,17 +48,17 @@ QString ShortcutTrigger::displayName() const
 {
     switch (kind) {
     case Kind::key:
-        return modifierSymbols(modifiers) + keyName(code);
+        return keysText(modifierNames(modifiers) << keyName(code));
     case Kind::modifier:
         return modifierKeyName(code);
     case Kind::mouse:
-        return modifierSymbols(modifiers) + mouseButtonText(code);
+        return keysText(modifierNames(modifiers) << mouseButtonText(code));
     case Kind::doubleTap:
         return QStringLiteral("Double-tap ") + modifierKeyName(code);
     case Kind::tripleTap:
         return QStringLiteral("Triple-tap ") + modifierKeyName(code);
     case Kind::chord:
-        return modifierSymbols(modifiers);
+        return keysText(modifierNames(modifiers));
     }
     return {};
 }

@@ -150,10 +150,10 @@ private Q_SLOTS:
         const QList<QAction*> actions = tray.menu().actions();
         auto* status = qobject_cast<QWidgetAction*>(actions.first());
         QVERIFY(status);
-        QCOMPARE(status->text(), QStringLiteral("Hold fn to dictate")); // the plain fallback
+        QCOMPARE(status->text(), QStringLiteral("Hold Right Ctrl to dictate")); // the plain fallback
         QVERIFY(!status->isEnabled());
         const QStringList texts = actionTexts(tray.menu());
-        QVERIFY(texts.contains(QStringLiteral("Start hands-free dictation\tDouble-tap fn")));
+        QVERIFY(texts.contains(QStringLiteral("Start hands-free dictation\tDouble-tap Right Ctrl")));
         QVERIFY(texts.contains(QStringLiteral("Style\tCasual")));
 
         QAction* paste = actions[texts.indexOf(QStringLiteral("Paste last result"))];
@@ -241,7 +241,7 @@ private Q_SLOTS:
         const QColor dot = picture.pixelColor(23, 5 + (line.height() - 8) / 2);
         QVERIFY2(dot.red() > 200 && dot.green() < 150, qPrintable(dot.name()));
 
-        MenuStatusLineWidget caps({MenuStatusLine::Part::ofKeys({"fn", "\u2303"})});
+        MenuStatusLineWidget caps({MenuStatusLine::Part::ofKeys({"Ctrl", "Alt"})});
         QVERIFY(caps.partWidths().first() >= 20.0 + 3 + 20.0); // two caps, each at least 20 wide
     }
 
@@ -259,8 +259,8 @@ private Q_SLOTS:
         QVERIFY2(panel.error().isEmpty(), qPrintable(panel.error()));
         QObject* card = panel.card();
         QCOMPARE(child(card, "title")->property("text").toString(), QStringLiteral("Vimsel crashed last time."));
-        QCOMPARE(child(card, "kind")->property("text").toString(), QStringLiteral("Crash report"));
-        QCOMPARE(child(card, "main")->property("label").toString(), QStringLiteral("Send report"));
+        QCOMPARE(child(card, "kind")->property("text").toString(), QStringLiteral("CRASH REPORT"));
+        QCOMPARE(child(card, "main")->property("text").toString(), QStringLiteral("Send report"));
         QVERIFY(child(card, "notNow")->isVisible());
         QCOMPARE(panel.width(), 400);
         QVERIFY(panel.height() > 100);
@@ -315,7 +315,7 @@ private Q_SLOTS:
         model.buildMenu = [] { return StatusMenuModel::build(inputs()); };
         model.onPick = [&](const MenuRow& row) { picked << row; };
         model.refresh();
-        QCOMPARE(model.status(), QStringLiteral("Hold fn to dictate"));
+        QCOMPARE(model.status(), QStringLiteral("Hold Right Ctrl to dictate"));
         const QVariantList rows = model.rows();
         int casual = -1;
         for (int i = 0; i < rows.size(); ++i) {

@@ -59,20 +59,21 @@ void TestKeyCaps::trigger_data()
                         QStringList caps, QString word, QStringList caption) {
         QTest::newRow(name) << int(kind) << code << modifiers << caps << word << caption;
     };
-    row("Esc with Control", Kind::key, 53, 0x40000, {"⌃", "esc"}, "", {"⌃", "Esc"});
-    row("letter from the layout", Kind::key, 0, 0xC0000, {"⌃", "⌥", "A"}, "", {"⌃", "⌥", "A"});
-    row("Space with Shift and Command", Kind::key, 49, 0x120000, {"⇧", "⌘", "Space"}, "",
-        {"⇧", "⌘", "Space"});
-    row("left Option alone", Kind::modifier, 58, 0x20, {"⌥"}, "", {"Left ⌥"});
-    row("right Command alone", Kind::modifier, 54, 0x10, {"⌘"}, "", {"Right ⌘"});
-    row("fn alone", Kind::modifier, 63, 0x800000, {"fn"}, "", {"fn"});
+    row("Esc with Control", Kind::key, 53, 0x40000, {"Ctrl", "esc"}, "", {"Ctrl", "Esc"});
+    row("letter from the layout", Kind::key, 0, 0xC0000, {"Ctrl", "Alt", "A"}, "", {"Ctrl", "Alt", "A"});
+    row("Space with Shift and Command", Kind::key, 49, 0x120000, {"Shift", "Super", "Space"}, "",
+        {"Shift", "Super", "Space"});
+    row("left Option alone", Kind::modifier, 58, 0x20, {"Alt"}, "", {"Left Alt"});
+    row("right Command alone", Kind::modifier, 54, 0x10, {"Super"}, "", {"Right Super"});
+    // fn never reaches X: the key that works it is named.
+    row("fn alone", Kind::modifier, 63, 0x800000, {"Ctrl"}, "", {"Right Ctrl"});
     row("Caps Lock alone", Kind::modifier, 57, 0, {"Key 57"}, "", {"Key 57"});
-    row("triple-tap left Control", Kind::tripleTap, 59, 0, {}, "Triple-tap", {"Left ⌃"});
-    row("double-tap fn", Kind::doubleTap, 63, 0, {}, "Double-tap", {"fn"});
-    row("chord of all four", Kind::chord, 0, 0x1E0000, {"⌃", "⌥", "⇧", "⌘"}, "",
-        {"⌃", "⌥", "⇧", "⌘"});
+    row("triple-tap left Control", Kind::tripleTap, 59, 0, {}, "Triple-tap", {"Left Ctrl"});
+    row("double-tap fn", Kind::doubleTap, 63, 0, {}, "Double-tap", {"Right Ctrl"});
+    row("chord of all four", Kind::chord, 0, 0x1E0000, {"Ctrl", "Alt", "Shift", "Super"}, "",
+        {"Ctrl", "Alt", "Shift", "Super"});
     row("empty chord", Kind::chord, 0, 0, {}, "", {});
-    row("middle button with Command", Kind::mouse, 2, 0x100000, {}, "", {"⌘", "Middle mouse button"});
+    row("middle button with Command", Kind::mouse, 2, 0x100000, {}, "", {"Super", "Middle mouse button"});
     row("fourth button", Kind::mouse, 3, 0, {}, "", {"Mouse button 4"});
 }
 
@@ -102,8 +103,8 @@ void TestKeyCaps::shortcutForAction()
         shortcut(ShortcutAction::pasteLast, Kind::chord, 0, 0),
     };
     // The first shortcut of an action decides.
-    QCOMPARE(shortcutKeyCaps(ShortcutAction::talk, settings), QStringList({"⇧", "⌘", "K"}));
-    QCOMPARE(talkKeyCaps(settings), QStringList({"⇧", "⌘"}));
+    QCOMPARE(shortcutKeyCaps(ShortcutAction::talk, settings), QStringList({"Shift", "Super", "K"}));
+    QCOMPARE(talkKeyCaps(settings), QStringList({"Shift", "Super"}));
     // Mouse triggers and empty chords have no key caps; nor has an action
     // without a shortcut.
     QCOMPARE(shortcutKeyCaps(ShortcutAction::openHome, settings), std::nullopt);
@@ -111,7 +112,7 @@ void TestKeyCaps::shortcutForAction()
     QCOMPARE(shortcutKeyCaps(ShortcutAction::dictate, settings), std::nullopt);
 
     const Settings defaults;
-    QCOMPARE(shortcutKeyCaps(ShortcutAction::talk, defaults), QStringList({"⌃", "⌥"}));
+    QCOMPARE(shortcutKeyCaps(ShortcutAction::talk, defaults), QStringList({"Ctrl", "Alt"}));
     QCOMPARE(shortcutKeyCaps(ShortcutAction::typePrompt, defaults), std::nullopt);
 }
 
@@ -120,19 +121,19 @@ void TestKeyCaps::talk_data()
     QTest::addColumn<QList<Shortcut>>("shortcuts");
     QTest::addColumn<QStringList>("caps");
 
-    QTest::newRow("no Talk shortcut") << QList<Shortcut>{} << QStringList{"⌃", "⌥"};
+    QTest::newRow("no Talk shortcut") << QList<Shortcut>{} << QStringList{"Ctrl", "Alt"};
     QTest::newRow("right Command alone")
         << QList<Shortcut>{shortcut(ShortcutAction::talk, Kind::modifier, 54, 0x10)}
-        << QStringList{"⌘"};
+        << QStringList{"Super"};
     QTest::newRow("double-tap left Control")
         << QList<Shortcut>{shortcut(ShortcutAction::talk, Kind::doubleTap, 59, 0)}
-        << QStringList{"⌃"};
+        << QStringList{"Ctrl"};
     QTest::newRow("middle mouse button")
         << QList<Shortcut>{shortcut(ShortcutAction::talk, Kind::mouse, 2, 0)}
-        << QStringList{"⌃", "⌥"};
+        << QStringList{"Ctrl", "Alt"};
     QTest::newRow("other actions only")
         << QList<Shortcut>{shortcut(ShortcutAction::dictate, Kind::chord, 0, 0x100000)}
-        << QStringList{"⌃", "⌥"};
+        << QStringList{"Ctrl", "Alt"};
 }
 
 void TestKeyCaps::talk()

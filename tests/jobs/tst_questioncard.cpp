@@ -76,7 +76,7 @@ struct Fixture {
         s.speakAnswers = [this] { return speakAnswers; };
         s.assistantIdle = [this] { return idle; };
         s.stayQuiet = [this] { return quiet; };
-        s.talkKeyCaps = [] { return QStringList{QStringLiteral("⌃"), QStringLiteral("⌥")}; };
+        s.talkKeyCaps = [] { return QStringList{QStringLiteral("Ctrl"), QStringLiteral("Alt")}; };
         s.log = [this](const QString& line) { log.append(line); };
         card = std::make_unique<JobQuestionCard>(clock, s);
     }

@@ -78,8 +78,6 @@ private Q_SLOTS:
     void retryExplanation();
     void chipTitles_data();
     void chipTitles();
-    void modeTileCaps_data();
-    void modeTileCaps();
     void openResultRule_data();
     void openResultRule();
     void starterHints();
@@ -360,30 +358,6 @@ void HomeValuesTest::chipTitles()
     QCOMPARE(HomeTexts::chipTitle(title), shown);
 }
 
-void HomeValuesTest::modeTileCaps_data()
-{
-    QTest::addColumn<int>("key");
-    QTest::addColumn<QStringList>("dictate");
-    QTest::addColumn<QStringList>("command");
-    QTest::newRow("fnControl") << int(TriggerKey::fnControl) << QStringList{"fn", "\u2303"}
-                               << QStringList{"fn", "\u2303", "\u2318"};
-    QTest::newRow("rightControl") << int(TriggerKey::rightControl) << QStringList{"\u2303"}
-                                  << QStringList{"\u2303", "\u2325"};
-    QTest::newRow("rightOption") << int(TriggerKey::rightOption) << QStringList{"\u2325"}
-                                 << QStringList{"\u2325", "\u2303"};
-}
-
-void HomeValuesTest::modeTileCaps()
-{
-    QFETCH(int, key);
-    QFETCH(QStringList, dictate);
-    QFETCH(QStringList, command);
-    const QList<QStringList> caps = HomeTexts::modeTileCaps(TriggerKey(key));
-    QCOMPARE(caps[0], dictate);
-    QCOMPARE(caps[1], dictate + dictate);
-    QCOMPARE(caps[2], command);
-}
-
 void HomeValuesTest::openResultRule_data()
 {
     QTest::addColumn<int>("status");
@@ -429,7 +403,7 @@ void HomeValuesTest::viewFollowsTheDeckAndTheJobs()
     Settings settings = f.store->settings();
     settings.triggerKey = TriggerKey::fn;
     f.store->setSettings(settings);
-    QCOMPARE(view.modeTiles().first().toMap().value("caps").toStringList(), QStringList{"\u2303"});
+    QCOMPARE(view.modeTiles().first().toMap().value("caps").toStringList(), QStringList{"Right Ctrl"});
     QCOMPARE(view.greeting(), QStringLiteral("Morning, Ada."));
 
     // Five results at index 4 of 5, then the last leaves: the position is clamped.

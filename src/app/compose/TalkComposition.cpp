@@ -20,6 +20,7 @@
 #include "cloud/AccountTranscriber.h"
 #include "cloud/VimselCloud.h"
 #include "jobs/BackgroundJobs.h"
+#include "kit/KeyNames.h"
 #include "kit/OffMainThread.h"
 #include "panels/CaptionBar.h"
 #include "panels/PanelSet.h"
@@ -187,7 +188,7 @@ std::unique_ptr<AssistantController> TalkComposition::makeAssistant(Store& store
         if (!weakStore)
             return QString();
         const auto caps = shortcutKeyCaps(ShortcutAction::talk, weakStore->settings());
-        return caps ? caps->join(QLatin1Char(' ')) : QString();
+        return caps ? keysText(*caps) : QString();
     };
     auto live = std::make_shared<QPointer<TalkAssistant>>();
     auto turn = std::make_shared<QPointer<TalkTurn>>();
