@@ -1,4 +1,5 @@
 #include "FakeCloud.h"
+#include "NotchCardFit.h"
 #include "FakeNotchStack.h"
 #include "FakeFileTrash.h"
 #include "FakeTrayHost.h"
@@ -264,6 +265,7 @@ private Q_SLOTS:
         QVERIFY(child(card, "notNow")->isVisible());
         QCOMPARE(panel.width(), 400);
         QVERIFY(panel.height() > 100);
+        test::verifyPanelFitsItsCard(panel);
 
         // While sending: no buttons, no close.
         QFile::remove(support.filePath(QStringLiteral("running")));

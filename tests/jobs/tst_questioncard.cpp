@@ -6,6 +6,7 @@
 #include "FakeClock.h"
 #include "FakeNotchStack.h"
 
+#include "NotchCardFit.h"
 #include "notch/NotchCardPanel.h"
 
 #include <QQmlEngine>
@@ -394,6 +395,7 @@ void TstQuestionCard::viewFollowsTheCard()
     QVERIFY2(panel->error().isEmpty(), qPrintable(panel->error()));
     QCOMPARE(panel->card()->implicitWidth(), 460.0);
     QCOMPARE(part(*f.card, "asks")->property("text").toString(), QStringLiteral("Trip asks:"));
+    test::verifyPanelFitsItsCard(*static_cast<NotchCardPanel*>(f.card->panel()));
     QCOMPARE(part(*f.card, "placeholder")->property("text").toString(), QStringLiteral("Or type an answer"));
     QVERIFY(shown(part(*f.card, "choices")));
     QVERIFY(!shown(part(*f.card, "why")));

@@ -1,3 +1,4 @@
+#include "NotchCardFit.h"
 #include "FakeAudioDeviceService.h"
 #include "ScopedEnv.h"
 #include "TempDataFolder.h"
@@ -242,6 +243,8 @@ void TestMicTrouble::viewDrawsTheModel()
     QCOMPARE(root->findChild<QObject*>("choose")->property("text").toString(), QStringLiteral("Choose microphone"));
     QCOMPARE(root->findChild<QObject*>("notNow")->property("text").toString(), QStringLiteral("Not now"));
     QCOMPARE(root->property("width").toDouble(), 400.0);
+    NotchCardPanel panel(engine, MicTrouble::view(), {{QStringLiteral("model"), QVariant::fromValue(&trouble)}});
+    test::verifyPanelFitsItsCard(panel);
     for (int i = 0; i < 5; ++i)
         m_notch.life->tick(0.25);
     QCOMPARE(text("secondsLeft"), QStringLiteral("29 s"));

@@ -6,7 +6,6 @@ import Vimsel.Notch
 // close) and the card's content rows.
 Rectangle {
     id: card
-    objectName: "notchCard"
     // { kind: "state" | "dial" | "dialWithoutTick" | "warning", done, steps, failed }
     property var mark: ({ kind: "state" })
     property string kind
