@@ -609,6 +609,9 @@ void AppDelegate::applicationWillTerminate()
     m_terminated = true;
     m_services.shell.store->saveSettings();
     m_services.shell.store->flush();
+    // A downloaded update goes in place for the next start.
+    if (m_services.updates.updater)
+        m_services.updates.updater->installAtQuit();
     if (m_services.shell.markCleanExit)
         m_services.shell.markCleanExit();
     Q_EMIT quitReady();

@@ -1,12 +1,12 @@
 #include "app/DesktopEntry.h"
 
 #include "app/AppIcons.h"
+#include "platform/ChildProcess.h"
 #include "store/DiagnosticLog.h"
 #include "store/SafeFileReader.h"
 #include "store/SafeFileWriter.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -72,7 +72,7 @@ bool DesktopEntry::install(const QString& executable)
     }
     const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     if (!xdgMime.isEmpty())
-        QProcess::startDetached(xdgMime, {QStringLiteral("default"), QString::fromLatin1(fileName),
+        platform::ChildProcess::startOwned(xdgMime, {QStringLiteral("default"), QString::fromLatin1(fileName),
                                           QStringLiteral("x-scheme-handler/vimsel")});
     diagnosticLog(QStringLiteral("launch: registered the vimsel link scheme"));
     return true;

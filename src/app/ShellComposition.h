@@ -16,7 +16,9 @@
 
 #include "app/AppServices.h"
 #include "app/views/HomeWindowPanel.h"
+#include "cards/WebServiceAddresses.h"
 #include "platform/input/PostedKeys.h"
+#include "updates/UpdateBundle.h"
 
 #include <QObject>
 #include <QPalette>
@@ -25,29 +27,36 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vimsel {
 
 class ActionsComposition;
 class AppDelegate;
+class BoardsComposition;
 class CardsComposition;
 class CloudComposition;
 class CrashReports;
 class DictationComposition;
 class FocusMonitor;
 class GuidesComposition;
+class LibraryComposition;
 class IslandComposition;
 class JobCardsComposition;
+class JobNotice;
+class JobPageComposition;
 class JobsComposition;
 class KeyCardDesktops;
 class NotchComposition;
 class PanelsComposition;
 class ScreenComposition;
 class ServerComposition;
+class SketchesComposition;
 class ShortcutRecorder;
 class StandInsComposition;
 class TalkComposition;
 class TrayStatusItem;
+class UpdatesComposition;
 class VoiceComposition;
 class WindowsComposition;
 
@@ -95,6 +104,11 @@ public:
     struct Options {
         // The local server's port; tests pick a free one (0).
         quint16 libraryPort = 4747;
+        // What the program says about itself to its updater; tests hand in
+        // a loopback feed and their own key.
+        UpdateBundle updates = UpdateBundle::builtIn();
+        // Where the keyless web services live; tests point them at a peer.
+        std::optional<WebServiceAddresses> webServices;
     };
 
     explicit ShellComposition(QObject* parent = nullptr);
@@ -110,6 +124,8 @@ public:
     HomeWindowPanel& home() { return m_home; }
     CrashReports& crashReports();
     TrayStatusItem* tray() const;
+    // The cards of jobs (the job-finished notice among them).
+    JobCardsComposition& jobCards() const { return *m_jobCards; }
 
     // A short notice: the tray's bubble, or the home window without a tray.
     void notify(const QString& text);
@@ -137,12 +153,15 @@ private:
 
     // The desktop's services, before anything reads the store or the network.
     void makeBackends();
-    void makeAreas();
+    void makeAreas(const UpdateBundle& updates);
+    // The boards once they are built, else none.
+    BoardManager* boardManager() const;
     void provideShell(AppServices& services);
 
     Options m_options;
     QQmlEngine m_engine;
     DelegateHooks m_hooks;
+    WebServiceAddresses m_webServices;
 
     // The platform's backends.
     std::unique_ptr<platform::FileTrash> m_trash;
@@ -194,13 +213,18 @@ private:
     std::unique_ptr<ScreenComposition> m_screen;
     std::unique_ptr<ActionsComposition> m_actions;
     std::unique_ptr<JobsComposition> m_jobs;
+    std::unique_ptr<JobPageComposition> m_jobPage;
     std::unique_ptr<ServerComposition> m_server;
     std::unique_ptr<NotchComposition> m_notch;
     std::unique_ptr<DictationComposition> m_dictation;
     std::unique_ptr<CardsComposition> m_cards;
     std::unique_ptr<JobCardsComposition> m_jobCards;
+    std::unique_ptr<UpdatesComposition> m_updates;
     std::unique_ptr<WindowsComposition> m_windows;
     std::unique_ptr<PanelsComposition> m_panels;
+    std::unique_ptr<BoardsComposition> m_boards;
+    std::unique_ptr<SketchesComposition> m_sketches;
+    std::unique_ptr<LibraryComposition> m_library;
     std::unique_ptr<GuidesComposition> m_guides;
     std::unique_ptr<IslandComposition> m_island;
     std::unique_ptr<TalkComposition> m_talk;

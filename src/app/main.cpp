@@ -10,6 +10,7 @@
 #include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
 #include "store/SafeFileWriter.h"
+#include "updates/UpdateRelaunch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +28,10 @@ Q_IMPORT_QML_PLUGIN(Vimsel_PanelsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_IslandPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_JobsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_JobPagePlugin)
 
 int main(int argc, char* argv[])
 {
@@ -46,6 +51,9 @@ int main(int argc, char* argv[])
         if (!argument.startsWith(QLatin1Char('-')))
             links << argument;
     }
+    // Started by an update: the program it replaces still holds the instance
+    // socket until it has ended.
+    UpdateRelaunch::waitForPrevious(app.arguments());
     InstanceChannel channel(InstanceChannel::defaultSocketPath());
     const InstanceChannel::Role role = channel.claim(links);
     if (role == InstanceChannel::Role::Forwarded)

@@ -22,12 +22,15 @@ QString stringMember(const QJsonObject& object, QStringView key, const QString& 
 // The last line that holds more than spaces and tabs, untrimmed.
 QString lastLine(const QString& text)
 {
-    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
-    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-        for (const QChar c : *it) {
+    qsizetype end = text.size();
+    while (end > 0) {
+        const qsizetype feed = text.lastIndexOf(u'\n', end - 1);
+        const QStringView line = QStringView(text).sliced(feed + 1, end - feed - 1);
+        for (const QChar c : line) {
             if (c != u' ' && c != u'\t')
-                return *it;
+                return line.toString();
         }
+        end = feed < 0 ? 0 : feed;
     }
     return {};
 }
@@ -70,29 +73,36 @@ AgentEventStream::AgentEventStream(Sink sink)
 void AgentEventStream::receive(const QUuid& job, const QByteArray& bytes)
 {
     Buffer& buffer = m_buffers[job];
-    // Usually nothing is carried over: the chunk is shared, not copied.
-    if (buffer.bytes.isEmpty())
-        buffer.bytes = bytes;
-    else
-        buffer.bytes.append(bytes);
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype feed = buffer.bytes.indexOf('\n', start + buffer.scanned);
-        if (feed < 0)
-            break;
+    const auto keep = [&buffer](QByteArrayView more) {
         if (!buffer.dropping)
-            handleLine(job, QByteArrayView(buffer.bytes).sliced(start, feed - start));
+            buffer.bytes.append(more);
+        if (buffer.bytes.size() > lineLimit) {
+            buffer.bytes.clear();
+            buffer.dropping = true;
+        }
+    };
+    qsizetype start = 0;
+    // The line carried over ends in this chunk: only its end is copied.
+    if (!buffer.bytes.isEmpty() || buffer.dropping) {
+        const qsizetype feed = bytes.indexOf('\n');
+        if (feed < 0) {
+            keep(bytes);
+            return;
+        }
+        keep(QByteArrayView(bytes).first(feed));
+        if (!buffer.dropping)
+            handleLine(job, buffer.bytes);
+        buffer.bytes.clear();
         buffer.dropping = false;
-        buffer.scanned = 0;
         start = feed + 1;
     }
-    buffer.bytes = start < buffer.bytes.size() ? buffer.bytes.sliced(start) : QByteArray();
-    buffer.scanned = buffer.bytes.size();
-    if (buffer.bytes.size() > lineLimit) {
-        buffer.bytes.clear();
-        buffer.scanned = 0;
-        buffer.dropping = true;
+    // The chunk's own lines are read where they lie.
+    for (qsizetype feed = bytes.indexOf('\n', start); feed >= 0; feed = bytes.indexOf('\n', start)) {
+        handleLine(job, QByteArrayView(bytes).sliced(start, feed - start));
+        start = feed + 1;
     }
+    if (start < bytes.size())
+        keep(QByteArrayView(bytes).sliced(start));
 }
 
 void AgentEventStream::forget(const QUuid& job)
@@ -131,8 +141,8 @@ void AgentEventStream::handleEvent(const QJsonObject& event, const QUuid& job)
         const QJsonObject item = itemValue.toObject();
         const QString kind = stringMember(item, u"type");
         if (kind == u"agent_message") {
-            if (item.value(u"text").isString()) {
-                const QString text = item.value(u"text").toString();
+            if (const QJsonValue value = item.value(u"text"); value.isString()) {
+                const QString text = value.toString();
                 const QString line = lastLine(text);
                 update([&](Job& j) { JobUpdates::setAgentMessage(j, line, type, text); });
             }
@@ -140,13 +150,13 @@ void AgentEventStream::handleEvent(const QJsonObject& event, const QUuid& job)
             const QList<Job::Step> steps = todoSteps(item.value(u"items"));
             update([&](Job& j) { j.steps = steps; });
         } else if (kind == u"command_execution") {
-            if (type == u"item.started" && item.value(u"command").isString()) {
-                const QString command = item.value(u"command").toString();
+            if (const QJsonValue value = item.value(u"command"); type == u"item.started" && value.isString()) {
+                const QString command = value.toString();
                 update([&](Job& j) { JobUpdates::setRunningCommand(j, command); });
             }
         } else if (kind == u"web_search") {
-            if (item.value(u"query").isString()) {
-                const QString query = item.value(u"query").toString();
+            if (const QJsonValue value = item.value(u"query"); value.isString()) {
+                const QString query = value.toString();
                 update([&](Job& j) { JobUpdates::setSearching(j, query); });
             }
         } else if (kind == u"mcp_tool_call") {

@@ -37,9 +37,8 @@ public:
 
 private:
     struct Buffer {
+        // The unfinished last line.
         QByteArray bytes;
-        // Bytes already known to hold no line feed.
-        qsizetype scanned = 0;
         // Inside a line over the limit: everything up to its line feed goes.
         bool dropping = false;
     };

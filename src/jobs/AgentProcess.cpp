@@ -1,5 +1,7 @@
 #include "jobs/AgentProcess.h"
 
+#include "platform/ChildProcess.h"
+
 #include <csignal>
 #include <unistd.h>
 
@@ -8,8 +10,6 @@ namespace vimsel {
 AgentProcess::AgentProcess(QObject* parent)
     : QObject(parent)
 {
-    m_kill.setSingleShot(true);
-    connect(&m_kill, &QTimer::timeout, this, [this] { signalGroup(SIGKILL); });
     m_process.setReadChannel(QProcess::StandardOutput);
     connect(&m_process, &QProcess::readyReadStandardOutput, this, &AgentProcess::readOutput);
     connect(&m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
@@ -20,9 +20,10 @@ AgentProcess::AgentProcess(QObject* parent)
 
 AgentProcess::~AgentProcess()
 {
-    if (m_kill.isActive() || isRunning())
-        signalGroup(SIGKILL);
-    m_process.waitForFinished(1000);
+    if (isRunning() && m_group > 1) {
+        ::kill(-pid_t(m_group), SIGKILL);
+        m_process.waitForFinished(1000);
+    }
 }
 
 int AgentProcess::exitStatus(int exitCode, QProcess::ExitStatus status)
@@ -40,7 +41,7 @@ bool AgentProcess::start(const QString& program, const QStringList& arguments,
     m_process.setProcessEnvironment(environment);
     m_process.setWorkingDirectory(workingFolder);
     m_process.setStandardErrorFile(QProcess::nullDevice());
-    m_process.setChildProcessModifier([] { ::setsid(); });
+    platform::ChildProcess::prepare(m_process);
     m_process.start();
     if (!m_process.waitForStarted())
         return false;
@@ -62,20 +63,6 @@ void AgentProcess::readOutput()
             return;
         Q_EMIT output(chunk);
     }
-}
-
-void AgentProcess::stop(int graceMs)
-{
-    if (m_group <= 0 || m_kill.isActive())
-        return;
-    signalGroup(SIGTERM);
-    m_kill.start(graceMs);
-}
-
-void AgentProcess::signalGroup(int signal) const
-{
-    if (m_group > 0)
-        ::kill(-pid_t(m_group), signal);
 }
 
 } // namespace vimsel

@@ -74,6 +74,7 @@ public:
     int generation(const QUuid& job) const { return m_generations.value(job, 0); }
     void setGeneration(const QUuid& job, int generation) { m_generations.insert(job, generation); }
     void askHighEffort(const QUuid& job) override { m_highEffort.insert(job); }
+    const Hooks& hooks() const { return m_hooks; }
     AgentEventStream& events() { return m_events; }
 
 private:

@@ -1,7 +1,6 @@
 #include "jobs/BackgroundJobs.h"
 
 #include "jobs/AgentHome.h"
-#include "jobs/AgentLocator.h"
 #include "jobs/Checklist.h"
 #include "jobs/CollapseWhitespace.h"
 #include "jobs/JobFiles.h"
@@ -23,7 +22,6 @@
 #include "store/SafeFileWriter.h"
 #include "store/StoreBackups.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,8 +52,6 @@ BackgroundJobs::BackgroundJobs(QString dataDirectory, JobRunner& runner, Hooks h
     , m_hooks(std::move(hooks))
     , m_writer(std::make_unique<SerialQueue>("jobs.save"))
 {
-    if (!m_hooks.findAgent)
-        m_hooks.findAgent = findCodexExecutable;
     m_saveTimer.setSingleShot(true);
     connect(&m_saveTimer, &QTimer::timeout, this, &BackgroundJobs::writeNow);
     connect(this, &BackgroundJobs::jobsChanged, this, [this] {
@@ -152,7 +148,7 @@ void BackgroundJobs::openOutput(const QUuid& id)
 
 bool BackgroundJobs::agentFound() const
 {
-    return m_hooks.findAgent().has_value();
+    return m_hooks.findAgent && m_hooks.findAgent().has_value();
 }
 
 QString BackgroundJobs::folder(const Job& job) const
@@ -190,11 +186,8 @@ QList<Connector> BackgroundJobs::jobConnectors() const
 
 QString BackgroundJobs::earlierWorkBlock() const
 {
-    const auto work = SafeFileReader::read(QDir(root()).filePath(QStringLiteral("WORK.md")), 1024 * 1024);
-    const QString list = work.isRead() ? JobPrompts::workLogList(QString::fromUtf8(work.bytes),
-                                                                 QDir(m_dataDirectory).filePath(QStringLiteral("helpers")),
-                                                                 root())
-                                       : QString();
+    const QString list = JobPrompts::workLogList(WorkLog::tail(root()),
+                                                 QDir(m_dataDirectory).filePath(QStringLiteral("helpers")), root());
     return JobPrompts::earlierWork(m_hooks.userNotes ? m_hooks.userNotes() : QString(), list);
 }
 
@@ -223,7 +216,7 @@ std::optional<Job> BackgroundJobs::startJob(const QString& title, const QString&
 {
     if (!(m_hooks.canUseAgent && m_hooks.canUseAgent()))
         return std::nullopt;
-    const std::optional<QString> agent = m_hooks.findAgent();
+    const std::optional<QString> agent = m_hooks.findAgent ? m_hooks.findAgent() : std::nullopt;
     if (!agent)
         return std::nullopt;
 
@@ -314,6 +307,7 @@ void BackgroundJobs::edit(const QUuid& id, const std::function<void(Job&)>& chan
         return;
     const Job before = *job;
     change(*job);
+    job->bound();
     const Job after = *job;
     publish(before, after);
     save();
@@ -355,7 +349,7 @@ bool BackgroundJobs::continueJob(const QUuid& id, const QString& message)
         return false;
     if (!(m_hooks.canUseAgent && m_hooks.canUseAgent()))
         return false;
-    const std::optional<QString> agent = m_hooks.findAgent();
+    const std::optional<QString> agent = m_hooks.findAgent ? m_hooks.findAgent() : std::nullopt;
     if (!agent)
         return false;
     const Job job = *found;
@@ -441,7 +435,7 @@ void BackgroundJobs::stopJob(const QUuid& id)
             j.summary = stoppedSummary;
             j.question.reset();
         });
-        process->stop(m_stopGraceMs);
+        m_groups.end(process->group());
     }
 }
 
@@ -512,7 +506,13 @@ bool BackgroundJobs::openOutput(const Job& job)
         if (const auto file = outputFileURL(job, job.outputs.first()))
             return m_hooks.openPath(file->toLocalFile());
     }
-    return m_hooks.openPath(QDir(folder(job)).filePath(QStringLiteral("output")));
+    // A linked output/ would show wherever it points.
+    const std::optional<QString> output = JobFiles::outputFolder(folder(job));
+    if (!output) {
+        diagnosticLog(QStringLiteral("job output: not a folder of its own, not shown"));
+        return false;
+    }
+    return m_hooks.openPath(*output);
 }
 
 QList<Job> BackgroundJobs::workingJobs() const
@@ -637,28 +637,40 @@ void BackgroundJobs::startChecklistTimer()
 
 void BackgroundJobs::followChecklists()
 {
-    QList<Job> eligible;
+    QList<QUuid> eligible;
     for (const Job& job : std::as_const(m_jobs)) {
         if (job.status == Job::Status::working && !job.question && !hasPendingStep(job.id))
-            eligible.append(job);
+            eligible.append(job.id);
     }
     if (eligible.isEmpty()) {
         m_checklistTimer.reset();
         return;
     }
-    for (const Job& job : std::as_const(eligible)) {
+    for (const QUuid& id : std::as_const(eligible)) {
+        const Job* found = find(id);
+        if (!found)
+            continue;
+        // A copy: the relays change the list.
+        const Job job = *found;
         const JobTmpFolder tmp(folder(job));
         relayScreenStep(job, tmp);
         relayQuestion(job, tmp);
         const auto read = tmp.read("checklist.md", Checklist::maxFileBytes);
-        const QList<Job::Step> items = read.isRead() ? Checklist::read(read.bytes) : QList<Job::Step>();
-        if (const Job* current = find(job.id); current && !items.isEmpty()) {
+        // The same bytes as at the last tick are not read again.
+        Checklist::Read& last = m_checklists[id];
+        if (!read.isRead())
+            last = {};
+        else if (read.bytes != last.bytes)
+            last = {read.bytes, Checklist::read(read.bytes)};
+        const QList<Job::Step> items = last.steps;
+        // An unchanged checklist changes nothing, and saves nothing.
+        if (const Job* current = find(id); current && !items.isEmpty() && items != current->steps) {
             const auto done = std::count_if(items.cbegin(), items.cend(),
                                             [](const Job::Step& step) { return step.state == u"completed"; });
             if (current->steps.isEmpty() || done >= current->checklistProgress().first)
-                edit(job.id, [&](Job& j) { j.steps = items; });
+                edit(id, [&](Job& j) { j.steps = items; });
         }
-        flushProgress(job.id);
+        flushProgress(id);
     }
 }
 
@@ -712,7 +724,8 @@ void BackgroundJobs::appendWorkLog(const Job& job)
     const QDateTime when = job.finished.value_or(QDateTime::currentDateTimeUtc());
     const QString line =
         WorkLog::line(job, folder(job), WorkLog::when(when, QLocale().name(), QTimeZone::systemTimeZoneId()));
-    WorkLog::append(root(), m_dataDirectory, line);
+    // The whole log is rewritten: on the writer, after the saves before it.
+    m_writer->async([jobsRoot = root(), data = m_dataDirectory, line] { WorkLog::append(jobsRoot, data, line); });
 }
 
 bool BackgroundJobs::takePendingLaunch(const QUuid& id)
@@ -724,6 +737,7 @@ void BackgroundJobs::registerProcess(const QUuid& id, AgentProcess* process)
 {
     process->setParent(this);
     m_processes.insert(id, process);
+    m_groups.follow(process->group());
     edit(id, JobUpdates::markGettingStarted);
     startChecklistTimer();
 }
@@ -745,10 +759,12 @@ void BackgroundJobs::runEnded(const QUuid& id, int status)
     if (!m_processes.contains(id))
         return;
     const QPointer<AgentProcess> process = m_processes.take(id);
-    // A stopped group may still hold children: the process object keeps its
-    // kill timer until it has fired.
-    if (process)
-        QTimer::singleShot(m_stopGraceMs + 1000, process, &QObject::deleteLater);
+    m_checklists.remove(id);
+    // What the run left behind in its group is ended too.
+    if (process) {
+        m_groups.end(process->group());
+        process->deleteLater();
+    }
 
     // The last look at the agent's files.
     if (const Job* job = find(id))
@@ -840,24 +856,12 @@ void BackgroundJobs::finishRun(const QUuid& id, qsizetype outputCount)
 
 void BackgroundJobs::endAllRuns(int graceMs)
 {
-    QList<QPointer<AgentProcess>> running;
+    // Quitting: nothing hears of these ends.
     for (const QPointer<AgentProcess>& process : std::as_const(m_processes)) {
-        if (process) {
-            // Quitting: nothing hears of these ends.
+        if (process)
             process->blockSignals(true);
-            process->terminateGroup();
-            running.append(process);
-        }
     }
-    const QDeadlineTimer deadline(graceMs);
-    for (const QPointer<AgentProcess>& process : std::as_const(running)) {
-        if (process)
-            process->process().waitForFinished(int(std::max<qint64>(0, deadline.remainingTime())));
-    }
-    for (const QPointer<AgentProcess>& process : std::as_const(running)) {
-        if (process)
-            process->killGroup();
-    }
+    m_groups.endAll(graceMs);
 }
 
 void BackgroundJobs::save(bool immediately)
@@ -868,12 +872,12 @@ void BackgroundJobs::save(bool immediately)
 void BackgroundJobs::writeNow()
 {
     m_saveTimer.stop();
-    const QByteArray bytes = Job::encodeList(m_jobs);
     const QString path = QDir(root()).filePath(QStringLiteral("jobs.json"));
     const QString folderPath = root();
-    m_writer->async([bytes, path, folderPath] {
+    // The copy is encoded on the writer, so the list can change meanwhile.
+    m_writer->async([jobs = m_jobs, path, folderPath] {
         QDir().mkpath(folderPath);
-        if (!SafeFileWriter::write(path, bytes))
+        if (!SafeFileWriter::write(path, Job::encodeList(jobs)))
             diagnosticLog(QStringLiteral("jobs: could not save the job list"));
     });
 }
@@ -900,6 +904,7 @@ void BackgroundJobs::load()
     bool interrupted = false;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (Job& job : m_jobs) {
+        job.bound();
         if (job.status != Job::Status::working)
             continue;
         job.status = Job::Status::stopped;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "jobs/AgentProcess.h"
+#include "jobs/Checklist.h"
 #include "jobs/Job.h"
 #include "jobs/JobProgress.h"
 #include "jobs/JobRunner.h"
+#include "jobs/RunGroups.h"
 #include "jobs/api/JobManager.h"
 
 #include "helpers/api/Helper.h"
@@ -104,6 +106,8 @@ public:
     bool agentFound() const override;
 
     const QList<Job>& jobs() const { return m_jobs; }
+    const Hooks& hooks() const { return m_hooks; }
+    JobRunner& runner() const { return m_runner; }
     std::optional<Job> job(const QUuid& id) const;
     QString root() const;
     QString folder(const Job& job) const;
@@ -165,11 +169,13 @@ public:
     bool isWaiting(const QUuid& id) const;
     std::optional<QString> pendingAnswer(const QUuid& id) const;
 
-    // The grace between SIGTERM and SIGKILL when a job is stopped.
-    void setStopGrace(int ms) { m_stopGraceMs = ms; }
+    // The grace between SIGTERM and SIGKILL when a job is stopped or what
+    // its run left behind is ended.
+    void setStopGrace(int ms) { m_groups.setGraceMs(ms); }
     // Writes jobs.json now and waits for it.
     void flush();
-    // At quit: every agent group gets SIGTERM, and SIGKILL once `graceMs` passed.
+    // At quit: every run's group gets SIGTERM, and SIGKILL once `graceMs`
+    // passed.
     static constexpr int quitGraceMs = 1000;
     void endAllRuns(int graceMs = quitGraceMs);
 
@@ -212,7 +218,9 @@ private:
     QTimer m_saveTimer;
     std::unique_ptr<SerialQueue> m_writer;
     bool m_prunedSessions = false;
-    int m_stopGraceMs = AgentProcess::defaultStopGraceMs;
+    RunGroups m_groups;
+    // What the checklist follow-up last read of each running job.
+    QHash<QUuid, Checklist::Read> m_checklists;
 };
 
 } // namespace vimsel

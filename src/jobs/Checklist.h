@@ -16,6 +16,12 @@ public:
 
     // The items, the first pending one in progress.
     static QList<Job::Step> read(const QByteArray& bytes);
+
+    // A file's bytes and the items read from them.
+    struct Read {
+        QByteArray bytes;
+        QList<Job::Step> steps;
+    };
 };
 
 } // namespace vimsel

@@ -1,6 +1,7 @@
 #include "jobs/Job.h"
 
 #include "kit/Graphemes.h"
+#include "kit/Utf16Cut.h"
 #include "store/JsonCoding.h"
 
 #include <QJsonDocument>
@@ -21,23 +22,10 @@ constexpr std::array<std::pair<Job::Status, const char16_t*>, 4> statusNames{{
     {Job::Status::stopped, u"stopped"},
 }};
 
-QString statusName(Job::Status status)
-{
-    for (const auto& [value, name] : statusNames) {
-        if (value == status)
-            return QString::fromUtf16(name);
-    }
-    return {};
-}
-
 std::optional<Job::Status> readStatus(const QJsonValue& value)
 {
     const auto text = json::readString(value);
-    for (const auto& [status, name] : statusNames) {
-        if (text && *text == QString::fromUtf16(name))
-            return status;
-    }
-    return std::nullopt;
+    return text ? Job::statusNamed(*text) : std::nullopt;
 }
 
 std::optional<Job::Step> readStep(const QJsonValue& value)
@@ -141,7 +129,7 @@ void writeJob(QByteArray& out, const Job& job)
     writeText(out, job.folderName);
     out += ',';
     writeKey(out, "status");
-    writeText(out, statusName(job.status));
+    writeText(out, Job::statusName(job.status));
     out += ',';
     writeKey(out, "started");
     writeDate(out, job.started);
@@ -207,6 +195,24 @@ void writeJob(QByteArray& out, const Job& job)
 
 } // namespace
 
+QString Job::statusName(Status status)
+{
+    for (const auto& [value, name] : statusNames) {
+        if (value == status)
+            return QString::fromUtf16(name);
+    }
+    return {};
+}
+
+std::optional<Job::Status> Job::statusNamed(const QString& name)
+{
+    for (const auto& [status, text] : statusNames) {
+        if (name == QString::fromUtf16(text))
+            return status;
+    }
+    return std::nullopt;
+}
+
 std::pair<int, int> Job::checklistProgress() const
 {
     int completed = 0;
@@ -264,6 +270,27 @@ std::optional<Job> Job::fromJson(const QJsonValue& value)
     job.questionsAsked = asked->value_or(0);
     job.question = *question;
     return job;
+}
+
+void Job::bound()
+{
+    if (note.size() > noteLimit)
+        note = Graphemes::left(note, noteLimit);
+    if (summary && summary->size() * 3 > summaryByteLimit) {
+        qsizetype bytes = 0;
+        qsizetype units = 0;
+        for (const QChar c : std::as_const(*summary)) {
+            const char16_t unit = c.unicode();
+            // A surrogate pair makes four bytes, two for each half.
+            const qsizetype size = unit < 0x80 ? 1 : (unit < 0x800 || c.isSurrogate()) ? 2 : 3;
+            if (bytes + size > summaryByteLimit)
+                break;
+            bytes += size;
+            ++units;
+        }
+        if (units < summary->size())
+            summary = Utf16Cut::prefix(*summary, units);
+    }
 }
 
 QByteArray Job::encodeList(const QList<Job>& jobs)

@@ -46,6 +46,18 @@ struct Job {
     static constexpr int screenStepsLimit = 20;
     static constexpr int questionsLimit = 3;
     static constexpr qsizetype threadIDLimit = 80;
+    // What the list keeps of texts that come from the agent: the note (in
+    // characters) and the summary (in UTF-8 bytes), so that the whole list
+    // stays small enough to write and read back.
+    static constexpr qsizetype noteLimit = 200;
+    static constexpr qsizetype summaryByteLimit = 64 * 1024;
+
+    // Cuts the note and the summary to their limits, on character boundaries.
+    void bound();
+
+    // "working", "done", "failed" or "stopped".
+    static QString statusName(Status status);
+    static std::optional<Status> statusNamed(const QString& name);
 
     // (completed steps, all steps).
     std::pair<int, int> checklistProgress() const;

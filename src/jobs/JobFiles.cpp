@@ -77,9 +77,9 @@ std::optional<QString> JobFiles::saveScreenContext(const QString& jobFolder, con
 
 std::pair<QString, QByteArray> JobFiles::readScreenContext(const QString& jobFolder)
 {
-    const QDir tmp(QDir(jobFolder).filePath(QStringLiteral("tmp")));
-    const auto text = SafeFileReader::read(tmp.filePath(QStringLiteral("screen.md")), screenReadCap);
-    const auto picture = SafeFileReader::read(tmp.filePath(QStringLiteral("screen.jpg")), screenReadCap);
+    const JobTmpFolder tmp(jobFolder);
+    const auto text = tmp.read("screen.md", screenReadCap);
+    const auto picture = tmp.read("screen.jpg", screenReadCap);
     return {text.isRead() ? QString::fromUtf8(text.bytes) : QString(),
             picture.isRead() ? picture.bytes : QByteArray()};
 }
@@ -139,9 +139,18 @@ std::optional<QStringList> JobFiles::listOutput(const QString& jobFolder)
     return names;
 }
 
+std::optional<QString> JobFiles::outputFolder(const QString& jobFolder)
+{
+    const QString path = QDir(jobFolder).filePath(QStringLiteral("output"));
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return path;
+}
+
 std::optional<QUrl> JobFiles::outputFileURL(const QString& jobFolder, const QString& name)
 {
-    if (name.isEmpty() || Graphemes::count(name) > 255 || name == u"." || name == u".." || name.contains(u'/')
+    if (!outputFolder(jobFolder) || name.isEmpty() || Graphemes::count(name) > 255 || name == u"." || name == u".." || name.contains(u'/')
         || name.contains(u'\\') || name.contains(QChar(0)))
         return std::nullopt;
     const QString job = QFileInfo(jobFolder).canonicalFilePath();

@@ -24,7 +24,8 @@ public:
     // was written, or none.
     static std::optional<QString> saveScreenContext(const QString& jobFolder, const QByteArray& picture,
                                                     const QString& text);
-    // tmp/screen.md (empty when missing) and tmp/screen.jpg (empty when missing).
+    // tmp/screen.md (empty when missing) and tmp/screen.jpg (empty when
+    // missing), read through the job's tmp/ folder.
     static std::pair<QString, QByteArray> readScreenContext(const QString& jobFolder);
 
     // Appends `line` to tmp/user-notes.md, creating it 0600; a link, a
@@ -38,6 +39,8 @@ public:
     // be read; an output/ that is a link counts as absent.
     static std::optional<QStringList> listOutput(const QString& jobFolder);
 
+    // The job's output/ when it is a folder of its own, not a link.
+    static std::optional<QString> outputFolder(const QString& jobFolder);
     // The file `name` in the job's output/, never outside it.
     static std::optional<QUrl> outputFileURL(const QString& jobFolder, const QString& name);
 

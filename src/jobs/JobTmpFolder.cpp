@@ -11,11 +11,9 @@ namespace vimsel {
 
 JobTmpFolder::JobTmpFolder(const QString& jobFolder)
 {
-    const int folder = ::open(QFile::encodeName(jobFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return;
-    m_fd = ::openat(folder, "tmp", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    ::close(folder);
+    // O_NOFOLLOW holds for the last part only: tmp itself.
+    m_fd = ::open(QFile::encodeName(jobFolder + QStringLiteral("/tmp")).constData(),
+                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 JobTmpFolder::~JobTmpFolder()
@@ -51,6 +49,11 @@ bool JobTmpFolder::remove(const char* name) const
 
 bool JobTmpFolder::empty(const char* name) const
 {
+    return write(name, QByteArray());
+}
+
+bool JobTmpFolder::write(const char* name, const QByteArray& bytes) const
+{
     if (m_fd < 0)
         return false;
     const QByteArray spare = QByteArray(".") + name + '.'
@@ -58,12 +61,20 @@ bool JobTmpFolder::empty(const char* name) const
     const int fd = ::openat(m_fd, spare.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    const bool synced = ::fsync(fd) == 0;
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    const bool synced = written == bytes.size() && ::fsync(fd) == 0;
     ::close(fd);
     if (!synced || ::renameat(m_fd, spare.constData(), m_fd, name) != 0) {
         ::unlinkat(m_fd, spare.constData(), 0);
         return false;
     }
+    ::fsync(m_fd);
     return true;
 }
 

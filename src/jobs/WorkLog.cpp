@@ -7,6 +7,7 @@
 #include "store/StoreBackups.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringConverter>
 
@@ -15,6 +16,9 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/ures.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -142,6 +146,22 @@ void WorkLog::append(const QString& jobsRoot, const QString& dataDirectory, cons
     QString error;
     if (!SafeFileWriter::write(path, (text + line).toUtf8(), SafeFileWriter::privateMode, &error))
         diagnosticLog(QStringLiteral("jobs: could not save %1 (%2)").arg(QFileInfo(path).fileName(), error));
+}
+
+QString WorkLog::tail(const QString& jobsRoot)
+{
+    const int folder = ::open(QFile::encodeName(jobsRoot).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return {};
+    const SafeFileReader::Result read = SafeFileReader::readTailAt(folder, "WORK.md", tailLimit);
+    ::close(folder);
+    if (!read.isRead())
+        return {};
+    QByteArray bytes = read.bytes;
+    // A tail that starts inside a line starts after it.
+    if (bytes.size() >= tailLimit)
+        bytes.remove(0, bytes.indexOf('\n') + 1);
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace vimsel

@@ -22,20 +22,31 @@ QString codeName(qint64 code)
 QStringList modifierNames(quint64 modifiers)
 {
     QStringList names;
-    if (modifiers & modifierFlag::control)
-        names.append(QStringLiteral("Ctrl"));
-    if (modifiers & modifierFlag::option)
-        names.append(QStringLiteral("Alt"));
-    if (modifiers & modifierFlag::shift)
-        names.append(QStringLiteral("Shift"));
-    if (modifiers & modifierFlag::command)
-        names.append(QStringLiteral("Super"));
+    for (const quint64 flag : {modifierFlag::control, modifierFlag::option, modifierFlag::shift, modifierFlag::command})
+        if (modifiers & flag)
+            names.append(modifierName(flag));
     return names;
 }
 
 QString keysText(const QStringList& caps)
 {
     return caps.join(QLatin1Char('+'));
+}
+
+QString modifierName(quint64 flag)
+{
+    switch (flag) {
+    case modifierFlag::control:
+        return QStringLiteral("Ctrl");
+    case modifierFlag::option:
+        return QStringLiteral("Alt");
+    case modifierFlag::shift:
+        return QStringLiteral("Shift");
+    case modifierFlag::command:
+        return QStringLiteral("Super");
+    default:
+        return {};
+    }
 }
 
 QString modifierKeyName(qint64 code)

@@ -42,6 +42,9 @@ constexpr qint64 function = 0x3F;
 // other bits are ignored.
 QStringList modifierNames(quint64 modifiers);
 
+// The name of one modifier bit; empty for any other value.
+QString modifierName(quint64 flag);
+
 // Key caps written as a Linux desktop writes a combination: "Ctrl+Alt".
 QString keysText(const QStringList& caps);
 

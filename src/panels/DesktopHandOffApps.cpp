@@ -1,6 +1,7 @@
 #include "panels/DesktopHandOffApps.h"
 
 #include "platform/AppIds.h"
+#include "platform/ChildProcess.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -142,7 +143,7 @@ bool DesktopHandOffApps::launch(const QString& bundleID)
     const std::optional<Entry> found = entry(bundleID);
     if (!found)
         return false;
-    return QProcess::startDetached(found->exec.first(), found->exec.mid(1));
+    return platform::ChildProcess::startDetached(found->exec.first(), found->exec.mid(1));
 }
 
 std::optional<HandOffApps::App> DesktopHandOffApps::frontmost()

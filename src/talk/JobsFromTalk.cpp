@@ -1,5 +1,6 @@
 #include "talk/JobsFromTalk.h"
 
+#include "jobs/api/AgentInstall.h"
 #include "kit/OutsideText.h"
 
 #include <QPointer>
@@ -49,9 +50,12 @@ void JobsFromTalk::startBackgroundJob(const QString& title, const QString& brief
         if (s.say)
             s.say(line);
     };
-    if (!call(s.canUseAgent, false) || !call(s.agentFound, false)) {
-        say(QStringLiteral("Background jobs need you signed in to your Vimsel account, with the agent program "
-                           "installed."));
+    if (!call(s.canUseAgent, false)) {
+        say(signedOutSentence());
+        return;
+    }
+    if (!call(s.agentFound, false)) {
+        say(AgentInstall::missingSentence());
         return;
     }
     if (call(s.runningJobs, 0) >= runningLimit) {

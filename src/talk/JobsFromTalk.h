@@ -75,6 +75,12 @@ public:
     const JobAnnouncements& announcements() const { return m_announcements; }
 
     static QString eventQuestion(const QString& title);
+    // What a signed-out user hears when asking for a job.
+    static QString signedOutSentence()
+    {
+        return QStringLiteral("Background jobs need you signed in to your Vimsel account. Sign in from the Vimsel "
+                              "menu, then ask again.");
+    }
 
 private:
     bool assistantFree() const;

@@ -4,6 +4,7 @@
 #include "FakeFileTrash.h"
 #include "FakeTrayHost.h"
 #include "LogTail.h"
+#include "QuickItems.h"
 #include "TempDataFolder.h"
 
 #include "app/AppIcons.h"
@@ -68,18 +69,6 @@ QStringList actionTexts(const QMenu& menu)
 QQuickItem* child(QObject* root, const char* name)
 {
     return root->findChild<QQuickItem*>(QString::fromLatin1(name));
-}
-
-// Items by name in the visual tree, delegates of views included.
-QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name)
-{
-    QList<QQuickItem*> found;
-    for (QQuickItem* item : root->childItems()) {
-        if (item->objectName() == name)
-            found << item;
-        found << itemsNamed(item, name);
-    }
-    return found;
 }
 
 class Music : public TourMusic {
@@ -531,9 +520,9 @@ private Q_SLOTS:
         QQuickWindow* window = panel.window();
         QVERIFY(window);
         window->resize(420, 4000); // every row laid out
-        QTRY_COMPARE(itemsNamed(window->contentItem(), QStringLiteral("row")).size(), panel.model().rows().size());
+        QTRY_COMPARE(test::itemsNamed(window->contentItem(), QStringLiteral("row")).size(), panel.model().rows().size());
         int checked = 0;
-        for (QQuickItem* row : itemsNamed(window->contentItem(), QStringLiteral("row"))) {
+        for (QQuickItem* row : test::itemsNamed(window->contentItem(), QStringLiteral("row"))) {
             const QVariantMap data = row->property("modelData").toMap();
             // A checked row carries a check mark and is never drawn selected.
             QVERIFY(!row->property("highlighted").toBool());

@@ -4,12 +4,14 @@
 #include "jobs/AgentLocator.h"
 
 #include "FileModes.h"
+#include "LogTail.h"
 #include "Prerequisite.h"
 #include "TempDataFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,12 +35,35 @@ QString writeAgent(const QString& path, const QByteArray& versionLine, int mode 
     return QFileInfo(path).canonicalFilePath();
 }
 
+// What npm installs with --prefix: bin/codex linked to the package's
+// launcher, the native program in the platform package beside it.
+struct NpmInstall {
+    QString link;
+    QString launcher;
+    QString native;
+};
+
+NpmInstall writeNpmInstall(const QString& prefix, int nativeMode = 0755)
+{
+    const QString package = prefix + QStringLiteral("/lib/node_modules/@openai/codex");
+    NpmInstall out;
+    out.launcher = writeAgent(package + QStringLiteral("/bin/codex.js"), "codex-cli 0.169.0");
+    out.native = writeAgent(package + QStringLiteral("/node_modules/@openai/codex-linux-x64/vendor/"
+                                                     "x86_64-unknown-linux-musl/bin/codex"),
+                            "codex-cli 0.169.0", nativeMode);
+    out.link = prefix + QStringLiteral("/bin/codex");
+    QDir().mkpath(prefix + QStringLiteral("/bin"));
+    QFile::link(QStringLiteral("../lib/node_modules/@openai/codex/bin/codex.js"), out.link);
+    return out;
+}
+
 } // namespace
 
 class TstAgentHome : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void firstRunWritesConfigOnce();
     void userLinesKeptAndDanglingAuthRemoved();
     void environmentKeepsOnlyWhatTheAgentNeeds();
@@ -47,7 +72,17 @@ private Q_SLOTS:
     void candidates_data();
     void candidates();
     void answerFollowsTheFile();
+    void versionCheckUsesTheAgentHome();
+    void nativeProgramOfTheLauncher();
+
+private:
+    QTemporaryDir m_logFolder;
 };
+
+void TstAgentHome::initTestCase()
+{
+    QVERIFY(test::LogTail::pinFolder(m_logFolder.path()));
+}
 
 void TstAgentHome::firstRunWritesConfigOnce()
 {
@@ -131,25 +166,46 @@ void TstAgentHome::candidates_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("found");
-    QTest::newRow("good") << "good" << true;
-    QTest::newRow("group-writable") << "group-writable" << false;
-    QTest::newRow("folder writable by others") << "open-folder" << false;
-    QTest::newRow("too old") << "old" << false;
-    QTest::newRow("not executable") << "plain" << false;
-    QTest::newRow("link to a good copy") << "link" << true;
-    QTest::newRow("link to a folder") << "folder-link" << false;
-    QTest::newRow("missing") << "missing" << false;
+    // How the log names the refusal of the first candidate.
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("good") << "good" << true << QString();
+    QTest::newRow("group-writable") << "group-writable" << false << "refused: writable by its group or others";
+    QTest::newRow("folder writable by others") << "open-folder" << false << "/.local/bin is writable by others";
+    QTest::newRow("ancestor writable by others") << "open-ancestor" << false << "/.local is writable by others";
+    QTest::newRow("sticky ancestor writable by all") << "sticky-ancestor" << true << QString();
+    QTest::newRow("folder of another user") << "foreign-folder" << false << "/.local is owned by another user";
+    QTest::newRow("too old") << "old" << false << "refused: its version check failed";
+    QTest::newRow("not executable") << "plain" << false << "refused: not executable";
+    QTest::newRow("link to a good copy") << "link" << true << QString();
+    QTest::newRow("link in a folder writable by others") << "open-link-folder" << false
+                                                         << "/.local/bin is writable by others";
+    QTest::newRow("link to a folder") << "folder-link" << false << "refused: not a regular file";
+    QTest::newRow("missing") << "missing" << false << QString();
 }
 
 void TstAgentHome::candidates()
 {
     QFETCH(QString, kind);
     QFETCH(bool, found);
+    QFETCH(QString, refusal);
     QTemporaryDir home;
     const QString first = home.filePath(QStringLiteral(".local/bin/codex"));
+    const QString local = home.filePath(QStringLiteral(".local"));
     QString expected;
     if (kind == u"good")
         expected = writeAgent(first, "codex-cli 0.169.0");
+    else if (kind == u"open-ancestor" || kind == u"sticky-ancestor") {
+        expected = writeAgent(first, "codex-cli 0.169.0");
+        ::chmod(QFile::encodeName(local).constData(), kind == u"open-ancestor" ? 0777 : 01777);
+    } else if (kind == u"foreign-folder") {
+        writeAgent(first, "codex-cli 0.169.0");
+        QVERIFY(::chown(QFile::encodeName(local).constData(), 4242, 4242) == 0);
+    } else if (kind == u"open-link-folder") {
+        const QString copy = writeAgent(home.filePath(QStringLiteral("copies/codex")), "codex-cli 0.169.0");
+        QDir().mkpath(QFileInfo(first).absolutePath());
+        QVERIFY(QFile::link(copy, first));
+        ::chmod(QFile::encodeName(QFileInfo(first).absolutePath()).constData(), 0777);
+    }
     else if (kind == u"group-writable")
         writeAgent(first, "codex-cli 0.169.0", 0775);
     else if (kind == u"open-folder") {
@@ -168,11 +224,24 @@ void TstAgentHome::candidates()
         QDir().mkpath(QFileInfo(first).absolutePath());
         QVERIFY(QFile::link(home.filePath(QStringLiteral("copies")), first));
     }
-    AgentLocator locator({first, home.filePath(QStringLiteral(".bun/bin/codex"))});
+    test::LogTail log;
+    AgentLocator locator({first, home.filePath(QStringLiteral(".bun/bin/codex"))}, home.filePath(QStringLiteral("agent")));
     const std::optional<QString> path = locator.find();
     QCOMPARE(path.has_value(), found);
     if (found)
         QCOMPARE(*path, expected);
+    DiagnosticLog::shared().flush();
+    const QStringList refusals = log.lines().filter(QStringLiteral("job agent: ") + first + QStringLiteral(" refused"));
+    if (refusal.isEmpty()) {
+        QVERIFY2(refusals.isEmpty(), qPrintable(refusals.join(u'\n')));
+    } else {
+        QCOMPARE(refusals.size(), 1);
+        QVERIFY2(refusals.first().contains(refusal), qPrintable(refusals.first()));
+    }
+    // Asked again, a refusal is not logged twice.
+    locator.find();
+    DiagnosticLog::shared().flush();
+    QCOMPARE(log.lines().filter(QStringLiteral("job agent: ") + first).size(), refusals.size());
 }
 
 void TstAgentHome::answerFollowsTheFile()
@@ -182,7 +251,7 @@ void TstAgentHome::answerFollowsTheFile()
     const QString second = home.filePath(QStringLiteral(".bun/bin/codex"));
     writeAgent(first, "codex-cli 0.100.0");
     const QString good = writeAgent(second, "codex-cli 0.169.0");
-    AgentLocator locator({first, second});
+    AgentLocator locator({first, second}, home.filePath(QStringLiteral("agent")));
     QCOMPARE(locator.find(), std::optional<QString>(good));
     // A newer copy in its place is asked again; a later loosened mode is seen at once.
     QFile::remove(first);
@@ -190,6 +259,52 @@ void TstAgentHome::answerFollowsTheFile()
     QCOMPARE(locator.find(), std::optional<QString>(upgraded));
     ::chmod(QFile::encodeName(first).constData(), 0777);
     QCOMPARE(locator.find(), std::optional<QString>(good));
+}
+
+void TstAgentHome::versionCheckUsesTheAgentHome()
+{
+    QTemporaryDir home;
+    const QString agent = home.filePath(QStringLiteral(".local/bin/codex"));
+    QDir().mkpath(QFileInfo(agent).absolutePath());
+    QFile file(agent);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nprintf '%s' \"$CODEX_HOME\" > \"$(dirname \"$0\")/home-seen\"\necho 'codex-cli 0.169.0'\n");
+    file.close();
+    ::chmod(QFile::encodeName(agent).constData(), 0755);
+    const QString agentHome = home.filePath(QStringLiteral("data/codex-home"));
+    AgentLocator locator({agent}, agentHome);
+    QVERIFY(locator.find());
+    QFile seen(home.filePath(QStringLiteral(".local/bin/home-seen")));
+    QVERIFY(seen.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(seen.readAll()), agentHome);
+    QVERIFY(QFileInfo(agentHome).isDir());
+}
+
+void TstAgentHome::nativeProgramOfTheLauncher()
+{
+    if (QSysInfo::currentCpuArchitecture() != u"x86_64")
+        QSKIP("the stand-in install is laid out for x86_64");
+    QTemporaryDir home;
+    const QString prefix = home.filePath(QStringLiteral(".local"));
+    const NpmInstall good = writeNpmInstall(prefix);
+    QCOMPARE(AgentLocator::nativeProgram(good.launcher), std::optional<QString>(good.native));
+    AgentLocator locator({good.link}, home.filePath(QStringLiteral("agent")));
+    QCOMPARE(locator.find(), std::optional<QString>(good.launcher));
+
+    // A native program anyone may replace is refused, with its log line.
+    test::LogTail log;
+    ::chmod(QFile::encodeName(good.native).constData(), 0777);
+    QCOMPARE(locator.find(), std::nullopt);
+    DiagnosticLog::shared().flush();
+    QVERIFY2(log.lines().filter(QStringLiteral(" refused: its native program ") + good.native
+                                + QStringLiteral(" is writable by its group or others"))
+                 .size() == 1,
+             qPrintable(log.lines().join(u'\n')));
+    // And so is a launcher without one.
+    QVERIFY(QFile::remove(good.native));
+    QCOMPARE(locator.find(), std::nullopt);
+    DiagnosticLog::shared().flush();
+    QCOMPARE(log.lines().filter(QStringLiteral("refused: the launcher's native program is missing")).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstAgentHome)

@@ -12,18 +12,32 @@
 #include <QProcess>
 #include <QTest>
 
+#include <QElapsedTimer>
+
 #include <csignal>
+#include <cstdio>
+#include <unistd.h>
 
 using namespace vimsel;
 
 namespace {
 
-// The fake agent: records its arguments, environment and input in tmp/ of
-// its working folder, prints the events of `events` one byte at a time with
-// junk lines between them, then runs `ending` (python).
+// The fake agent: records the descriptors it was given, its arguments,
+// environment and input in tmp/ of its working folder, prints the events of
+// `events` one byte at a time with junk lines between them, then runs
+// `ending` (python).
 const char* agentProgram = R"(#!/usr/bin/python3
 import os, sys, json, signal, time
+fds = []
+for f in os.listdir("/proc/self/fd"):
+    try:
+        if not os.readlink("/proc/self/fd/" + f).startswith("/proc/"):
+            fds.append(int(f))
+    except OSError:
+        pass
+fds.sort()
 os.makedirs("tmp", exist_ok=True)
+open("tmp/fds", "w").write(" ".join(map(str, fds)))
 open("tmp/argv", "wb").write(b"\0".join(a.encode() for a in sys.argv[1:]))
 open("tmp/env", "w").write(json.dumps(dict(os.environ)))
 open("tmp/stdin", "wb").write(sys.stdin.buffer.read())
@@ -108,6 +122,23 @@ struct RunnerFixture {
     Job current(const Job& job) const { return *jobs->job(job.id); }
 };
 
+// Running, or stopped: a zombie waiting for the system to reap it is gone.
+bool alive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(')');
+    return end > 0 && line.size() > end + 2 && line.at(end + 2) != 'Z';
+}
+
+// What the fake agent leaves behind: a child in its group, its pid in
+// tmp/child.pid.
+const QByteArray leavesAChild = "import subprocess\n"
+                                "child = subprocess.Popen(['sh', '-c', 'trap \"\" TERM; sleep 300'])\n"
+                                "open('tmp/child.pid', 'w').write(str(child.pid))\n";
+
 bool groupAlive(qint64 group)
 {
     QProcess pgrep;
@@ -139,6 +170,9 @@ private Q_SLOTS:
     void overlongLineIsDropped();
     void generations();
     void quitEndsEveryGroup();
+    void onlyStandardDescriptorsReachTheAgent();
+    void whatTheRunLeavesIsEnded();
+    void nothingOutlivesAKilledHost();
 };
 
 void TstAgentRunner::freshRun()
@@ -377,5 +411,93 @@ void TstAgentRunner::quitEndsEveryGroup()
         QTRY_VERIFY_WITH_TIMEOUT(!groupAlive(group), 3000);
 }
 
-QTEST_GUILESS_MAIN(TstAgentRunner)
+void TstAgentRunner::onlyStandardDescriptorsReachTheAgent()
+{
+    // A descriptor of ours that is not close-on-exec, as a careless library
+    // would leave one.
+    int leaked[2] = {-1, -1};
+    QVERIFY(::pipe(leaked) == 0);
+    RunnerFixture f;
+    BackgroundJobs& jobs = f.make();
+    const auto job = jobs.startJob(QStringLiteral("Fds"), QString(), std::nullopt, std::nullopt);
+    QTRY_VERIFY_WITH_TIMEOUT(f.current(*job).finished.has_value(), 20000);
+    ::close(leaked[0]);
+    ::close(leaked[1]);
+    QCOMPARE(f.record(*job, "fds"), QByteArray("0 1 2"));
+}
+
+void TstAgentRunner::whatTheRunLeavesIsEnded()
+{
+    // The child ignores SIGTERM: it goes with the SIGKILL after the grace.
+    RunnerFixture f({}, leavesAChild + "sys.exit(0)\n");
+    BackgroundJobs& jobs = f.make();
+    jobs.setStopGrace(RunGroups::defaultGraceMs);
+    const auto job = jobs.startJob(QStringLiteral("Leaves"), QString(), std::nullopt, std::nullopt);
+    QTRY_VERIFY_WITH_TIMEOUT(f.current(*job).finished.has_value(), 20000);
+    QCOMPARE(f.current(*job).status, Job::Status::done);
+    const qint64 child = f.record(*job, "child.pid").toLongLong();
+    QVERIFY(child > 0);
+    QElapsedTimer since;
+    since.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!alive(child), 6000);
+    QVERIFY(since.elapsed() >= RunGroups::defaultGraceMs - 1000);
+}
+
+void TstAgentRunner::nothingOutlivesAKilledHost()
+{
+    QProcess host;
+    host.setProgram(QCoreApplication::applicationFilePath());
+    host.setArguments({QStringLiteral("--host")});
+    host.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    host.start();
+    QVERIFY(host.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(host.canReadLine(), 20000);
+    const QString folder = QString::fromUtf8(host.readLine()).trimmed();
+    QVERIFY(!folder.isEmpty());
+    const auto pidIn = [&](const char* name) {
+        QFile file(folder + u'/' + QString::fromLatin1(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toLongLong() : 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(pidIn("child.pid") > 0 && pidIn("pid") > 0, 20000);
+    const qint64 agent = pidIn("pid");
+    const qint64 child = pidIn("child.pid");
+    QVERIFY(alive(agent) && alive(child));
+    ::kill(pid_t(host.processId()), SIGKILL);
+    QVERIFY(host.waitForFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(!alive(agent), 6000);
+    QTRY_VERIFY_WITH_TIMEOUT(!alive(child), 6000);
+    // The host's data folder: tmp/ lies in jobs/<job>/ of it.
+    QDir data(folder);
+    QVERIFY(data.cd(QStringLiteral("../../..")));
+    data.removeRecursively();
+}
+
+namespace {
+
+// The host that nothingOutlivesAKilledHost kills: one job whose agent leaves
+// a child and waits; the job's tmp/ folder goes to standard output.
+int runHost(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    auto* f = new RunnerFixture({}, leavesAChild + "time.sleep(300)\n");
+    BackgroundJobs& jobs = f->make();
+    const auto job = jobs.startJob(QStringLiteral("Host"), QString(), std::nullopt, std::nullopt);
+    if (!job)
+        return 1;
+    std::printf("%s\n", qPrintable(jobs.folder(*job) + QStringLiteral("/tmp")));
+    std::fflush(stdout);
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && qstrcmp(argv[1], "--host") == 0)
+        return runHost(argc, argv);
+    QCoreApplication app(argc, argv);
+    TstAgentRunner test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_agentrunner.moc"

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void killedSaveLeavesReadableFile();
     void checklistCountsCompleted();
     void fixedUpdates();
+    void largestListSurvivesARestart();
 };
 
 void TstJobList::reader_data()
@@ -285,6 +286,46 @@ void TstJobList::fixedUpdates()
     QCOMPARE(working.summary, QStringLiteral("m"));
     JobUpdates::setRunningCommand(working, QString(150, u'c'));
     QCOMPARE(working.note, QStringLiteral("Running ") + QString(100, u'c'));
+}
+
+void TstJobList::largestListSurvivesARestart()
+{
+    // Sixty jobs whose agents each ended on a 7 MiB message, with a note of
+    // the same and a summary cut inside a two-unit character.
+    JobsFixture f;
+    f.parallel = 100;
+    BackgroundJobs& jobs = f.make();
+    const QString huge = QString(7 * 1024 * 1024 / 4, u'x') + QStringLiteral("😀😀😀") + QString(1024, u'é');
+    for (int i = 0; i < BackgroundJobs::maxJobs; ++i) {
+        const auto job = jobs.startJob(QStringLiteral("Job %1").arg(i), QStringLiteral("b"), std::nullopt, std::nullopt);
+        QVERIFY(job);
+        jobs.updateJob(job->id, [&](Job& j) {
+            JobUpdates::setAgentMessage(j, huge, QStringLiteral("item.completed"), huge);
+            JobUpdates::setUsingTool(j, huge, QStringLiteral("tool"));
+            j.status = Job::Status::done;
+            j.finished = QDateTime::currentDateTimeUtc();
+        });
+    }
+    for (const Job& job : jobs.jobs()) {
+        QVERIFY(job.note.size() <= Job::noteLimit);
+        QVERIFY(job.summary->toUtf8().size() <= Job::summaryByteLimit);
+        QVERIFY(job.summary->toUtf8().size() > Job::summaryByteLimit - 4);
+        QVERIFY(huge.startsWith(*job.summary));
+    }
+    jobs.flush();
+    const QList<Job> before = jobs.jobs();
+    f.jobs.reset();
+
+    JobsFixture g;
+    QDir(g.data.path()).mkpath(QStringLiteral("jobs"));
+    g.data.writeFile(QStringLiteral("jobs/jobs.json"), f.data.readFile(QStringLiteral("jobs/jobs.json")));
+    BackgroundJobs& again = g.make();
+    QCOMPARE(again.jobs().size(), BackgroundJobs::maxJobs);
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        QCOMPARE(again.jobs().at(i).id, before.at(i).id);
+        QCOMPARE(again.jobs().at(i).summary, before.at(i).summary);
+        QCOMPARE(again.jobs().at(i).note, before.at(i).note);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstJobList)

@@ -232,7 +232,7 @@ void TstJobManager::stopEndsTheWholeGroup()
     QTRY_VERIFY(QFileInfo(jobs.folder(*job) + QStringLiteral("/tmp/child.pid")).size() > 0);
     const auto processes = jobs.findChildren<AgentProcess*>();
     QCOMPARE(processes.size(), 1);
-    const qint64 group = processes.first()->processID();
+    const qint64 group = processes.first()->group();
     QVERIFY(groupAlive(group));
 
     jobs.stopJob(job->id);
@@ -258,7 +258,7 @@ void TstJobManager::sixtyFirstJobOrphansNone()
     QCOMPARE(processes.size(), 61);
     QList<qint64> groups;
     for (AgentProcess* process : processes)
-        groups.append(process->processID());
+        groups.append(process->group());
     QTRY_VERIFY_WITH_TIMEOUT(std::count_if(groups.cbegin(), groups.cend(), groupAlive) == 60, 20000);
     for (const QUuid& id : std::as_const(ids))
         jobs.stopJob(id);
@@ -307,6 +307,22 @@ void TstJobManager::runAgain()
     QVERIFY(fresh.folderName != old->folderName);
     QVERIFY(QFile::exists(jobs.folder(*old)));
     QVERIFY(JobFiles::readScreenContext(jobs.folder(fresh)).first.contains(u"Figures"));
+
+    // Through a linked tmp/, nothing is read: the new job starts without
+    // what the link points at.
+    const QString planted = f.data.file(QStringLiteral("planted"));
+    QDir().mkpath(planted);
+    QFile screen(planted + QStringLiteral("/screen.md"));
+    QVERIFY(screen.open(QIODevice::WriteOnly));
+    screen.write("# What was on the user's screen when they asked\n\nsecret\n");
+    screen.close();
+    const QString tmp = jobs.folder(fresh) + QStringLiteral("/tmp");
+    QVERIFY(QDir(tmp).removeRecursively());
+    QVERIFY(QFile::link(planted, tmp));
+    jobs.runAgain(fresh);
+    const Job third = jobs.jobs().first();
+    QVERIFY(third.id != fresh.id);
+    QVERIFY(!QFile::exists(jobs.folder(third) + QStringLiteral("/tmp/screen.md")));
 }
 
 void TstJobManager::notes()
@@ -432,6 +448,19 @@ void TstJobManager::openOutput()
     job->outputs = {QStringLiteral("../../secret")};
     QVERIFY(jobs.openOutput(*job));
     QCOMPARE(f.opened, (QStringList{QFileInfo(output).canonicalFilePath() + QStringLiteral("/a.txt"), output, output}));
+
+    // A linked output/ is neither shown nor opened from, wherever it points.
+    f.opened.clear();
+    const QString elsewhere = f.data.file(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+    QFile(elsewhere + QStringLiteral("/a.txt")).open(QIODevice::WriteOnly);
+    QVERIFY(QDir(output).removeRecursively());
+    QVERIFY(QFile::link(elsewhere, output));
+    for (const QStringList& outputs : {QStringList{QStringLiteral("a.txt")}, QStringList()}) {
+        job->outputs = outputs;
+        QVERIFY(!jobs.openOutput(*job));
+    }
+    QVERIFY(f.opened.isEmpty());
 
     JobsFixture unwired;
     unwired.withOpener = false;

@@ -1,6 +1,7 @@
 #include "JobsFixture.h"
 #include "LogTail.h"
 
+#include "jobs/WorkLog.h"
 #include "jobs/api/ScreenStepRunner.h"
 
 #include <QCryptographicHash>
@@ -44,8 +45,11 @@ QByteArray folderDigest(const QString& folder)
     return hash.result().toHex();
 }
 
+// The job lines of WORK.md, once the appends before have been written.
 QStringList workLogLines(const JobsFixture& f)
 {
+    if (f.jobs)
+        f.jobs->flush();
     const QString text = QString::fromUtf8(f.data.readFile(QStringLiteral("jobs/WORK.md")));
     QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
     lines.removeIf([](const QString& line) { return !line.startsWith(u"- "); });
@@ -73,6 +77,7 @@ private Q_SLOTS:
     void hostileTmp_data();
     void hostileTmp();
     void unreadableWorkLogIsKeptAside();
+    void longWorkLogStillGivesEarlierWork();
     void helpersKeepWhatTheyLearned_data();
     void helpersKeepWhatTheyLearned();
 
@@ -408,6 +413,7 @@ void TstRunEnd::unreadableWorkLogIsKeptAside()
     BackgroundJobs& jobs = f.make();
     const QUuid id = jobs.startJob(QStringLiteral("Log"), QStringLiteral("b"), std::nullopt, std::nullopt)->id;
     QTRY_VERIFY_WITH_TIMEOUT(jobs.job(id)->status == Job::Status::done, endWaitMs);
+    jobs.flush();
     const QString text = QString::fromUtf8(f.data.readFile(QStringLiteral("jobs/WORK.md")));
     QVERIFY(text.startsWith(QStringLiteral("# Work Vimsel has done for you\n\nOne folder per job; finished files are in "
                                            "its output/ folder.\n\n- ")));
@@ -415,6 +421,32 @@ void TstRunEnd::unreadableWorkLogIsKeptAside()
     QStringList kept = QDir(f.data.file(QStringLiteral("backups"))).entryList({QStringLiteral("WORK.md.unreadable-*")});
     QCOMPARE(kept.size(), 1);
     QCOMPARE(f.data.readFile(QStringLiteral("backups/") + kept.first()), QByteArray("- old line \xff\xfe\n"));
+}
+
+void TstRunEnd::longWorkLogStillGivesEarlierWork()
+{
+    // Far past what a brief reads of it, the log's end still counts.
+    JobsFixture f;
+    QDir().mkpath(f.data.file(QStringLiteral("jobs")));
+    QByteArray log = WorkLog::header().toUtf8();
+    while (log.size() < 3 * WorkLog::tailLimit)
+        log += "- Mar 5, 2025 at 3:14 PM \xC2\xB7 Old \xC2\xB7 /j/old/ \xC2\xB7 done: " + QByteArray(200, 'o') + '\n';
+    for (int i = 0; i < 10; ++i)
+        log += "- Mar 6, 2025 at 3:14 PM \xC2\xB7 Recent " + QByteArray::number(i) + " \xC2\xB7 /j/r/ \xC2\xB7 done: ok\n";
+    f.data.writeFile(QStringLiteral("jobs/WORK.md"), log);
+    f.runner.script = QStringLiteral("exit 0");
+    BackgroundJobs& jobs = f.make();
+    const QString block = jobs.earlierWorkBlock();
+    QVERIFY(!block.contains(QStringLiteral("Recent 1 ")));
+    for (int i = 2; i < 10; ++i)
+        QVERIFY2(block.contains(QStringLiteral("Recent %1 ").arg(i)), qPrintable(block));
+
+    // The append goes to the writer; the list grows by one line there.
+    const QUuid id = jobs.startJob(QStringLiteral("Next"), QStringLiteral("b"), std::nullopt, std::nullopt)->id;
+    QTRY_VERIFY_WITH_TIMEOUT(jobs.job(id)->status == Job::Status::done, endWaitMs);
+    const QStringList lines = workLogLines(f);
+    QVERIFY(lines.last().contains(QStringLiteral(" \u00B7 Next \u00B7 ")));
+    QVERIFY(jobs.earlierWorkBlock().contains(QStringLiteral(" \u00B7 Next \u00B7 ")));
 }
 
 void TstRunEnd::helpersKeepWhatTheyLearned_data()

@@ -107,12 +107,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("running");
         QTest::addColumn<bool>("managerTakes");
         QTest::addColumn<bool>("startedOne");
-        QTest::addColumn<bool>("refusedAloud");
-        QTest::newRow("third while two run") << true << true << 2 << true << true << false;
-        QTest::newRow("fourth while three run") << true << true << 3 << true << false << true;
-        QTest::newRow("signed out") << false << true << 0 << true << false << true;
-        QTest::newRow("no agent program") << true << false << 0 << true << false << true;
-        QTest::newRow("the manager refuses, silently") << true << true << 0 << false << false << false;
+        QTest::addColumn<QString>("refusal");
+        const QString signedOut = JobsFromTalk::signedOutSentence();
+        QTest::newRow("third while two run") << true << true << 2 << true << true << QString();
+        QTest::newRow("fourth while three run") << true << true << 3 << true << false << busySentence;
+        QTest::newRow("signed out") << false << true << 0 << true << false << signedOut;
+        QTest::newRow("signed out, no agent program") << false << false << 0 << true << false << signedOut;
+        // Names the program and how to install it.
+        QTest::newRow("no agent program") << true << false << 0 << true << false
+                                          << QStringLiteral("Background jobs need the Codex agent program, and it "
+                                                            "isn't installed. Install it with \u201cnpm install -g "
+                                                            "--prefix ~/.local @openai/codex@0.169.0\u201d, then ask "
+                                                            "again.");
+        QTest::newRow("the manager refuses, silently") << true << true << 0 << false << false << QString();
     }
 
     void startingAJob()
@@ -122,7 +129,7 @@ private Q_SLOTS:
         QFETCH(int, running);
         QFETCH(bool, managerTakes);
         QFETCH(bool, startedOne);
-        QFETCH(bool, refusedAloud);
+        QFETCH(QString, refusal);
         Bench bench;
         bench.signedIn = signedIn;
         bench.agentFound = agentFound;
@@ -130,9 +137,7 @@ private Q_SLOTS:
         bench.managerTakes = managerTakes;
         bench.jobs->startBackgroundJob(QStringLiteral("Desks"), QStringLiteral("compare desks"), std::nullopt,
                                        std::nullopt);
-        QCOMPARE(bench.said.size(), refusedAloud ? 1 : 0);
-        if (refusedAloud && running >= 3)
-            QCOMPARE(bench.said.first(), busySentence);
+        QCOMPARE(bench.said, refusal.isEmpty() ? QStringList() : QStringList{refusal});
         QCOMPARE(bench.chips, startedOne ? QStringList{QStringLiteral("Desks")} : QStringList());
         QCOMPARE(bench.bubbles, startedOne ? QStringList{QStringLiteral("Started: Desks")} : QStringList());
         QCOMPARE(bench.state, startedOne ? State::of(Kind::answer, QStringLiteral("Working on \u201cDesks\u201d in the "

@@ -1,5 +1,7 @@
 #include "actions/documents/RichText.h"
 
+#include "platform/ChildProcess.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -84,6 +86,7 @@ std::optional<QByteArray> RichText::runTool(const QString& program, const QStrin
     process.setWorkingDirectory(scratch.path());
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
+    platform::ChildProcess::prepare(process);
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(toolTimeLimitMs))
         return std::nullopt;

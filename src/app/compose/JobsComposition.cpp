@@ -1,9 +1,11 @@
 #include "app/compose/JobsComposition.h"
 
 #include "cloud/VimselCloud.h"
+#include "jobs/AgentHome.h"
 #include "jobs/AgentLocator.h"
 #include "jobs/AgentRunner.h"
 #include "jobs/BackgroundJobs.h"
+#include "jobpage/api/JobPage.h"
 #include "jobs/JobNotice.h"
 #include "jobs/ScreenStepCardLook.h"
 #include "jobs/ScreenStepRequest.h"
@@ -24,6 +26,8 @@
 #include "talk/SystemVoiceChoice.h"
 #include "talk/TalkAssistant.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -33,12 +37,16 @@ JobsComposition::JobsComposition(const Needs& needs)
 {
     // The agent program answers its version check on a worker, so that the
     // first job need not wait for it.
-    AgentLocator::shared().warmUp();
+    m_locator = std::make_unique<AgentLocator>(
+        AgentLocator::defaultCandidates(QDir::homePath(), QCoreApplication::applicationDirPath()),
+        AgentHome::prepare(needs.dataFolder));
+    m_locator->warmUp();
     VimselCloud* cloud = &needs.cloud;
     Memory* memory = &needs.memory;
     const std::function<JobCardsComposition*()> cards = needs.cards;
     BackgroundJobs::Hooks jobs;
     jobs.canUseAgent = [cloud] { return cloud->canUseAgent(); };
+    jobs.findAgent = [locator = m_locator.get()] { return locator->find(); };
     jobs.connectors = [] { return Store::shared().settings().connectors; };
     // A job's output file or its output folder, through the safe opener:
     // nothing that can run is handed to the default application.
@@ -152,8 +160,7 @@ JobCardsComposition::JobCardsComposition(const Needs& needs)
     notice.notch = &notch->presenter();
     notice.cues = cues;
     notice.traceRim = [notch](int times) { notch->rim().trace(times); };
-    // Waits for the job page: until then its files open.
-    notice.openPage = [jobs](const QUuid& id) { jobs->openOutput(id); };
+    notice.openPage = [page = &needs.page](const QUuid& id) { page->open(id); };
     m_notice = std::make_unique<JobNotice>(*m_noticeVoice, notice);
 
     JobQuestionCard::Services card;

@@ -9,11 +9,13 @@ class QQmlEngine;
 
 namespace vimsel {
 
+class AgentLocator;
 class AgentRunner;
 class BackgroundJobs;
 class Companion;
 class JobCardsComposition;
 class JobNotice;
+class JobPage;
 class JobQuestionCard;
 class Memory;
 class NotchSurface;
@@ -48,11 +50,13 @@ public:
     ~JobsComposition();
 
     BackgroundJobs& jobs() { return *m_jobs; }
+    platform::SafeFileOpener& opener() { return *m_opener; }
 
     // jobs.*
     void provide(AppServices& services);
 
 private:
+    std::unique_ptr<AgentLocator> m_locator;
     std::unique_ptr<AgentRunner> m_runner;
     std::unique_ptr<platform::SafeFileOpener> m_opener;
     std::unique_ptr<BackgroundJobs> m_jobs;
@@ -73,6 +77,8 @@ public:
         std::function<void(SettingsNavigation::Tab)> showSettings;
         std::function<bool()> onCall;
         std::function<AssistantController*()> existingAssistant;
+        // Where the notice opens a finished job's page.
+        JobPage& page;
     };
 
     explicit JobCardsComposition(const Needs& needs);

@@ -29,10 +29,6 @@ void StandInsComposition::provide(AppServices& s)
     // The copy of the browser extension that the user loads.
     s.server.browserSetup = &m_silent;
 
-    // Software updates.
-    s.updates.updater = &m_updater;
-    s.updates.whatsNew = &m_silent;
-
     // Results: the result deck, day suggestions and routines.
     s.results.daySuggestions = &m_suggestions;
     s.results.suggestionOffer = &m_silent;

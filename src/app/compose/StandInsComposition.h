@@ -21,13 +21,10 @@ public:
     explicit StandInsComposition(const Needs& needs);
     ~StandInsComposition();
 
-    // Waits for the updates area: what the crash card names as the version.
-    AppUpdater& updater() { return m_updater; }
-    // meetings.*, recordings.*, server.browserSetup, updates.*, results.*, connectors.*, helpers.*
+    // meetings.*, recordings.*, server.browserSetup, results.*, connectors.*, helpers.*
     void provide(AppServices& services);
 
 private:
-    unavailable::Updater m_updater;
     unavailable::Quiet m_quiet;
     unavailable::Suggestions m_suggestions;
     unavailable::Silent m_silent;

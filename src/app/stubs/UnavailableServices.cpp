@@ -1,7 +1,5 @@
 #include "app/stubs/UnavailableServices.h"
 
-#include <QCoreApplication>
-
 namespace vimsel::unavailable {
 
 QCoro::Task<> Meetings::start(std::optional<QString>, std::optional<bool>)
@@ -51,11 +49,6 @@ QCoro::Task<> Pipeline::summarizeMeeting(Meeting)
 QCoro::Task<QList<Recording>> Recovery::recoverAll()
 {
     co_return QList<Recording>();
-}
-
-QString Updater::versionText() const
-{
-    return QCoreApplication::applicationVersion();
 }
 
 } // namespace vimsel::unavailable

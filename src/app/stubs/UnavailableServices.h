@@ -73,18 +73,6 @@ public:
     std::optional<Meeting> recoverInterrupted(Store&) override { return std::nullopt; }
 };
 
-class Updater final : public AppUpdater, public StandIn {
-public:
-    void start() override {}
-    bool started() const override { return false; }
-    std::optional<QString> waitingVersion() const override { return std::nullopt; }
-    bool checking() const override { return false; }
-    bool canCheck() const override { return false; }
-    void checkForUpdates() override {}
-    bool installNow() override { return false; }
-    QString versionText() const override;
-};
-
 // Every start-only service, and the rest that have nothing to show.
 class Quiet final : public ConnectorSuggestions,
                     public SkillResearch,
@@ -101,8 +89,7 @@ public:
     void start() override {}
 };
 
-class Silent final : public WhatsNewCard,
-                     public BrowserSetup,
+class Silent final : public BrowserSetup,
                      public StickyCards,
                      public PeepPrompt,
                      public SuggestionOffer,
@@ -114,7 +101,6 @@ class Silent final : public WhatsNewCard,
                      public NoticeVoice,
                      public StandIn {
 public:
-    void showIfUpdated() override {}
     void refreshCopy() override {}
     void load() override {}
     void watch(MeetingDetector&) override {}

@@ -10,6 +10,7 @@
 
 #include <atspi/atspi-constants.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -524,6 +525,66 @@ std::optional<AccessibilityTree::Hit> AtspiAccessibilityTree::elementAt(QPoint p
     if (!found)
         return std::nullopt;
     return Hit{at->second, found->node};
+}
+
+std::vector<AccessibilityTree::Node> AtspiAccessibilityTree::elementsAt(qint64 pid, QPoint point, int limit,
+                                                                        QDeadlineTimer deadline)
+{
+    std::vector<Node> out;
+    const auto left = [&] { return int(std::clamp<qint64>(deadline.remainingTime(), 1, 50)); };
+    std::optional<QDBusConnection> connection = bus();
+    if (!connection || pid <= 0)
+        return out;
+    const QString component = QStringLiteral("org.a11y.atspi.Component");
+    std::optional<Ref> window;
+    bool windowActive = false;
+    for (const auto& [app, owner] : applications(left())) {
+        if (owner != pid || deadline.hasExpired())
+            continue;
+        QDBusPendingCall children
+            = connection->asyncCall(message(app, accessibleInterface, QStringLiteral("GetChildren")), left());
+        for (const Ref& candidate : references(firstArgument(children))) {
+            QDBusPendingCall states
+                = connection->asyncCall(message(candidate, accessibleInterface, QStringLiteral("GetState")), left());
+            QDBusPendingCall contains = connection->asyncCall(
+                message(candidate, component, QStringLiteral("Contains"), {point.x(), point.y(), quint32(0)}), left());
+            const std::optional<quint64> bits = stateBits(firstArgument(states));
+            if (!bits || !has(*bits, ATSPI_STATE_SHOWING) || !firstArgument(contains).toBool())
+                continue;
+            const bool active = has(*bits, ATSPI_STATE_ACTIVE);
+            if (!window || (active && !windowActive)) {
+                window = candidate;
+                windowActive = active;
+            }
+        }
+    }
+    if (!window)
+        return out;
+    Ref at = *window;
+    for (int depth = 0; depth < 64 && !deadline.hasExpired(); ++depth) {
+        QDBusPendingCall deeper = connection->asyncCall(
+            message(at, component, QStringLiteral("GetAccessibleAtPoint"), {point.x(), point.y(), quint32(0)}), left());
+        const std::optional<Ref> next = reference(firstArgument(deeper));
+        if (!next || *next == at)
+            break;
+        at = *next;
+    }
+    std::optional<Ref> current = at;
+    while (current && int(out.size()) < limit && !deadline.hasExpired()) {
+        QDBusPendingCall parent
+            = connection->asyncCall(property(*current, accessibleInterface, QStringLiteral("Parent")), left());
+        std::optional<Read> found = read(*connection, *current, Field::role | Field::names | Field::placeholder
+                                                                     | Field::value | Field::frame,
+                                         200, left());
+        if (!found)
+            break;
+        out.push_back(std::move(found->node));
+        const QVariant up = unwrap(firstArgument(parent));
+        current = reference(up);
+        if (current && current->path == rootPath)
+            break;
+    }
+    return out;
 }
 
 bool AtspiAccessibilityTree::pressAt(QPoint point, const std::function<bool(const Node&)>& accept,

@@ -1,5 +1,7 @@
 #include "platform/focus/LinuxFocusStatus.h"
 
+#include "platform/ChildProcess.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -142,6 +144,7 @@ void LinuxFocusStatus::probeGSettings()
 {
     auto* process = new QProcess(this);
     process->setProcessChannelMode(QProcess::SeparateChannels);
+    ChildProcess::prepare(*process);
     auto done = std::make_shared<bool>(false);
     auto finish = [this, process, done](std::optional<bool> showBanners) {
         if (*done)
@@ -179,6 +182,7 @@ void LinuxFocusStatus::startGSettingsMonitor()
         return;
     auto* monitor = new QProcess(this);
     monitor->setProcessChannelMode(QProcess::SeparateChannels);
+    ChildProcess::prepare(*monitor);
     connect(monitor, &QProcess::readyReadStandardOutput, this, [this, monitor] {
         // Lines read "show-banners: false".
         while (monitor->canReadLine()) {

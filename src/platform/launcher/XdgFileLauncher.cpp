@@ -1,10 +1,11 @@
 #include "platform/launcher/XdgFileLauncher.h"
 
+#include "platform/ChildProcess.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QProcess>
 #include <QUrl>
 
 namespace vimsel::platform {
@@ -13,7 +14,7 @@ namespace {
 
 void xdgOpen(const QString& path)
 {
-    QProcess::startDetached(QStringLiteral("xdg-open"), {path});
+    ChildProcess::startOwned(QStringLiteral("xdg-open"), {path});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/music/MprisMusicPlayer.h"
 
+#include "platform/ChildProcess.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -7,7 +9,6 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QPointer>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -49,7 +50,7 @@ void MprisMusicPlayer::launch(int waitMs, Done done)
         return;
     }
     const QString program = QStandardPaths::findExecutable(m_target.program);
-    if (program.isEmpty() || !m_bus.isConnected() || !QProcess::startDetached(program, m_target.arguments)) {
+    if (program.isEmpty() || !m_bus.isConnected() || !ChildProcess::startDetached(program, m_target.arguments)) {
         QTimer::singleShot(0, this, [done] { done(false); });
         return;
     }

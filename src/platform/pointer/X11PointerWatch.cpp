@@ -11,6 +11,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <fcntl.h>
+#include <optional>
+#include <utility>
 
 #include <poll.h>
 #include <unistd.h>
@@ -21,6 +24,33 @@ namespace {
 
 constexpr char stopWatching = 1;
 constexpr char wakeUp = 2;
+
+// The stored modifier bits of an X modifier mask.
+quint64 storedModifiers(unsigned mask)
+{
+    quint64 out = 0;
+    if (mask & ShiftMask)
+        out |= 0x20000;
+    if (mask & ControlMask)
+        out |= 0x40000;
+    if (mask & Mod1Mask)
+        out |= 0x80000;
+    if (mask & Mod4Mask)
+        out |= 0x100000;
+    return out;
+}
+
+// Where the pointer is now and the modifiers held; none when it is on
+// another screen.
+std::optional<std::pair<QPoint, quint64>> pointerState(Display* display)
+{
+    Window root = 0, child = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask))
+        return std::nullopt;
+    return std::make_pair(QPoint(x, y), storedModifiers(mask));
+}
 
 qint64 pack(int x, int y)
 {
@@ -107,7 +137,7 @@ bool X11PointerWatch::start()
     XIEventMask masks[] = {{XIAllMasterDevices, int(sizeof raw), raw}, {XIAllDevices, int(sizeof changes), changes}};
     XISelectEvents(display, DefaultRootWindow(display), masks, 2);
     XFlush(display);
-    if (::pipe(m_wakePipe) != 0) {
+    if (::pipe2(m_wakePipe, O_CLOEXEC) != 0) {
         XCloseDisplay(display);
         return false;
     }
@@ -174,15 +204,13 @@ void X11PointerWatch::scrollBy(const void* event)
 
 void X11PointerWatch::notePosition(void* opaque, bool synthetic)
 {
-    auto* display = static_cast<Display*>(opaque);
-    Window root = 0, child = 0;
-    int x = 0, y = 0, wx = 0, wy = 0;
-    unsigned buttons = 0;
-    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &buttons))
+    const auto state = pointerState(static_cast<Display*>(opaque));
+    if (!state)
         return;
-    m_position = pack(x, y);
-    if (synthetic && m_posted && m_posted->claimMotion(QPoint(x, y), PostedKeys::Reader::pointerWatch)) {
-        const PointerInput ours{PointerInput::Kind::moved, QPoint(x, y), 0, true};
+    const QPoint at = state->first;
+    m_position = pack(at.x(), at.y());
+    if (synthetic && m_posted && m_posted->claimMotion(at, PostedKeys::Reader::pointerWatch)) {
+        const PointerInput ours{PointerInput::Kind::moved, at, 0, true};
         QMetaObject::invokeMethod(this, [this, ours] { Q_EMIT input(ours); }, Qt::QueuedConnection);
     } else {
         m_otherMotion = true;
@@ -216,7 +244,13 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
                 const int button = raw->detail;
                 const bool ours = synthetic && m_posted
                     && m_posted->claimButton(quint32(button), true, PostedKeys::Reader::pointerWatch);
-                const PointerInput seen{PointerInput::Kind::button, unpack(m_position), button, ours};
+                // A jump made without motion events (a synthetic absolute
+                // move) still gives the press its place.
+                const auto state = pointerState(display);
+                if (state)
+                    m_position = pack(state->first.x(), state->first.y());
+                const PointerInput seen{PointerInput::Kind::button, unpack(m_position), button, ours,
+                                        state ? state->second : 0};
                 double horizontal = 0, vertical = 0;
                 // A click the server made up from smooth scrolling was counted as scrolling.
                 const bool wheel = !(raw->flags & XIPointerEmulated) && wheelClick(button, horizontal, vertical);
@@ -236,7 +270,9 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
             case XI_RawKeyPress: {
                 const bool ours = synthetic && m_posted
                     && m_posted->claim(quint32(raw->detail), true, PostedKeys::Reader::pointerWatch);
-                const PointerInput seen{PointerInput::Kind::key, unpack(m_position), raw->detail, ours};
+                const auto state = pointerState(display);
+                const PointerInput seen{PointerInput::Kind::key, unpack(m_position), raw->detail, ours,
+                                        state ? state->second : 0};
                 const bool isEscape = unsigned(raw->detail) == escape;
                 post([this, seen, isEscape] {
                     if (isEscape)
@@ -272,12 +308,8 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
         // Has the pointer been warped since the last look?
         if (following && std::chrono::steady_clock::now() - lastLook >= std::chrono::milliseconds(warpPollMs)) {
             lastLook = std::chrono::steady_clock::now();
-            const qint64 before = m_position;
-            Window root = 0, child = 0;
-            int x = 0, y = 0, wx = 0, wy = 0;
-            unsigned buttons = 0;
-            if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &buttons)
-                && pack(x, y) != before)
+            const auto state = pointerState(display);
+            if (state && pack(state->first.x(), state->first.y()) != m_position)
                 notePosition(display, false);
         }
     }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QProcess;
+
+namespace vimsel::platform {
+
+// How every child process of Vimsel starts: only descriptors 0, 1 and 2
+// reach the program, it leads a process group of its own, and it gets
+// SIGKILL when the thread that started it ends (with Vimsel, however Vimsel
+// ends). So a child's thread must outlive the child: the main thread, or a
+// worker that waits for it.
+class ChildProcess {
+public:
+    enum class Death {
+        // SIGKILL when the starting thread ends.
+        withParent,
+        // SIGTERM instead, which it catches to clean up after Vimsel
+        // before it ends (a keeper).
+        cleanUpWithParent,
+    };
+
+    // Call before QProcess::start().
+    static void prepare(QProcess& process, Death death = Death::withParent);
+
+    // Starts a short helper program (an opener) that nobody waits for; its
+    // channels are the null device and it is reaped when it ends. False
+    // when it could not be started.
+    static bool startOwned(const QString& program, const QStringList& arguments);
+
+    // Starts an application the user asked for, handed over to the desktop:
+    // it is nobody's child once started (it outlives Vimsel) and leads a
+    // session of its own, with only descriptors 0-2, all on the null device.
+    static bool startDetached(const QString& program, const QStringList& arguments);
+
+private:
+    // Starts a program on the null device that deletes its process object
+    // once it ends; `setUp` gives the child its modifier.
+    static bool startUnwaited(const QString& program, const QStringList& arguments,
+                              const std::function<void(QProcess&)>& setUp);
+};
+
+} // namespace vimsel::platform
