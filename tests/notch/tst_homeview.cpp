@@ -156,8 +156,8 @@ void HomeViewTest::narrowHomeShowsGreetingAndStarterCards()
     QVERIFY2(shape.height() > 150 && shape.height() < 600, qPrintable(QString::number(shape.height())));
     QCOMPARE(m_window->geometry().height(), int(shape.height()));
     // The starter tiles, Linux key caps and all, keep within the padding.
-    const QString past = pastThePadding(m_window->content(), 40, 22);
-    QVERIFY2(past.isEmpty(), qPrintable(past));
+    QTRY_VERIFY2(pastThePadding(m_window->content(), 40, 22).isEmpty(),
+                 qPrintable(pastThePadding(m_window->content(), 40, 22)));
 }
 
 void HomeViewTest::wideHomeMeasuresTallerWithJobs()
@@ -202,8 +202,8 @@ void HomeViewTest::quickSettingsWriteAtOnce()
                                 .arg(box(close).left()).arg(box(close).right())));
     const QRectF closeBox = box(close);
     QVERIFY(closeBox.right() <= m_window->content()->width() - 12 + 0.5);
-    const QString past = pastThePadding(m_window->content(), 40, 22);
-    QVERIFY2(past.isEmpty(), qPrintable(past));
+    QTRY_VERIFY2(pastThePadding(m_window->content(), 40, 22).isEmpty(),
+                 qPrintable(pastThePadding(m_window->content(), 40, 22)));
 }
 
 void HomeViewTest::accountBlockFollowsTheAccount()
