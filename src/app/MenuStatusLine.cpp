@@ -1,7 +1,6 @@
 #include "app/MenuStatusLine.h"
 
 #include "kit/Graphemes.h"
-#include "kit/KeyNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +58,7 @@ QString MenuStatusLine::plainText(const QList<Part>& parts)
             pieces.append(part.text);
             break;
         case Part::Kind::keys:
-            pieces.append(keysText(part.keys));
+            pieces.append(part.keys.join(QLatin1Char(' ')));
             break;
         case Part::Kind::recording:
             break;

@@ -1,7 +1,6 @@
 #include "app/StatusMenuModel.h"
 
 #include "kit/Graphemes.h"
-#include "kit/KeyNames.h"
 #include "store/JsonCoding.h"
 
 #include <QLocale>
@@ -85,7 +84,7 @@ QList<MenuRow> languageEntries(const MenuInputs& in)
 
 QString StatusMenuModel::triggerText(TriggerKey key)
 {
-    return keysText(triggerKeyCaps(key));
+    return triggerKeyCaps(key).join(QLatin1Char('+'));
 }
 
 double StatusMenuModel::rowWidth(const QList<std::pair<QString, QString>>& pairs,
@@ -195,7 +194,7 @@ QList<MenuRow> StatusMenuModel::build(const MenuInputs& in)
 
     if (!in.online) {
         MenuRow offline = item(in.onDeviceModelAvailable
-                                   ? QStringLiteral("Offline \u00b7 Talk answers on this computer")
+                                   ? QStringLiteral("Offline \u00b7 Talk answers on this Mac")
                                    : QStringLiteral("Offline \u00b7 Talk needs the internet"),
                                MenuAction::none);
         offline.enabled = false;

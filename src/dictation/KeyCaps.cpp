@@ -1,6 +1,5 @@
 #include "dictation/KeyCaps.h"
 
-#include "dictation/TriggerKeyRules.h"
 #include "kit/KeyNames.h"
 #include "store/Settings.h"
 #include "store/Store.h"
@@ -8,15 +7,6 @@
 namespace vimsel {
 
 namespace {
-
-QString withoutSide(QString name)
-{
-    if (name.startsWith(QLatin1String("Left ")))
-        return name.mid(5);
-    if (name.startsWith(QLatin1String("Right ")))
-        return name.mid(6);
-    return name;
-}
 
 const Shortcut* firstFor(ShortcutAction action, const Settings& settings)
 {
@@ -35,10 +25,11 @@ QStringList keyCaps(const ShortcutTrigger& trigger)
     switch (trigger.kind) {
     case Kind::key: {
         const QString name = keyName(trigger.code);
-        return modifierNames(trigger.modifiers) << (name == QLatin1String("Esc") ? QStringLiteral("esc") : name);
+        return modifierNames(trigger.modifiers)
+               << (name == QLatin1String("Esc") ? QStringLiteral("esc") : name);
     }
     case Kind::modifier:
-        return {withoutSide(modifierKeyName(trigger.code))};
+        return {modifierKeyBaseName(trigger.code)};
     case Kind::chord:
         return modifierNames(trigger.modifiers);
     case Kind::mouse:
@@ -65,46 +56,20 @@ std::optional<QStringList> shortcutKeyCaps(ShortcutAction action)
     return shortcutKeyCaps(action, Store::shared().settings());
 }
 
-QStringList defaultTalkKeyCaps()
-{
-    return modifierNames(modifierFlag::control | modifierFlag::option);
-}
-
 QStringList talkKeyCaps(const Settings& settings)
 {
+    using Kind = ShortcutTrigger::Kind;
     const Shortcut* talk = firstFor(ShortcutAction::talk, settings);
     QStringList caps;
     if (talk) {
-        using Kind = ShortcutTrigger::Kind;
         const ShortcutTrigger& trigger = talk->trigger;
-        const bool aModifierKey = trigger.kind == Kind::modifier || trigger.kind == Kind::doubleTap
-            || trigger.kind == Kind::tripleTap;
-        caps = aModifierKey ? QStringList{withoutSide(modifierKeyName(trigger.code))} : modifierNames(trigger.modifiers);
+        const bool modifierKey = trigger.kind == Kind::modifier || trigger.kind == Kind::doubleTap ||
+                                 trigger.kind == Kind::tripleTap;
+        caps = modifierKey ? QStringList{modifierKeyBaseName(trigger.code)} : modifierNames(trigger.modifiers);
     }
-    return caps.isEmpty() ? defaultTalkKeyCaps() : caps;
-}
-
-QStringList triggerKeyCaps(TriggerKey key)
-{
-    return {title(key)};
-}
-
-QStringList triggerCommandKeyCaps(TriggerKey key)
-{
-    QStringList caps = triggerKeyCaps(key);
-    // The rule of the key really pressed here says which modifier makes a command.
-    for (const QString& name : modifierNames(TriggerKeyRule::of(reachableTrigger(key)).commandModifier)) {
-        if (!caps.contains(name))
-            caps.append(name);
-    }
+    if (caps.isEmpty())
+        return {modifierName(modifierFlag::control), modifierName(modifierFlag::option)};
     return caps;
-}
-
-QStringList commandKeyCaps(const Settings& settings)
-{
-    if (std::optional<QStringList> own = shortcutKeyCaps(ShortcutAction::command, settings))
-        return *own;
-    return triggerCommandKeyCaps(settings.triggerKey);
 }
 
 CaptionParts captionParts(const ShortcutTrigger& trigger)
@@ -123,6 +88,23 @@ CaptionParts captionParts(const ShortcutTrigger& trigger)
         return {QStringLiteral("Triple-tap"), {modifierKeyName(trigger.code)}};
     case Kind::chord:
         return {std::nullopt, modifierNames(trigger.modifiers)};
+    }
+    return {};
+}
+
+QStringList triggerKeyCaps(TriggerKey key)
+{
+    switch (key) {
+    case TriggerKey::fn:
+        return {modifierKeyName(modifierKey::function)};
+    case TriggerKey::fnControl:
+        return {modifierName(modifierFlag::control)};
+    case TriggerKey::rightOption:
+        return {modifierKeyName(modifierKey::rightOption)};
+    case TriggerKey::rightCommand:
+        return {modifierKeyName(modifierKey::rightCommand)};
+    case TriggerKey::rightControl:
+        return {modifierKeyName(modifierKey::rightControl)};
     }
     return {};
 }

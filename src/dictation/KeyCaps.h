@@ -11,11 +11,6 @@ namespace vimsel {
 
 struct Settings;
 
-// The one source of the key caps users read: Linux key names ("Ctrl",
-// "Alt", "Shift", "Super"; a trigger by the key that works it, such as
-// "Right Ctrl" for the stored fn trigger). In text they are joined as a
-// Linux desktop writes them, "Ctrl+Alt" (see keysText).
-
 // A caption of a trigger: an optional leading word ("Double-tap", no
 // trailing space) shown before the key caps.
 struct CaptionParts {
@@ -36,18 +31,13 @@ std::optional<QStringList> shortcutKeyCaps(ShortcutAction action, const Settings
 // The same over the shared store's settings.
 std::optional<QStringList> shortcutKeyCaps(ShortcutAction action);
 
-// The modifiers of the first Talk shortcut (its key, when it is a modifier
-// key alone or tapped), never empty ("Ctrl", "Alt" when it has none).
+// The modifier names of the first Talk shortcut (its key's, without the
+// side, for a modifier key), never empty ("Ctrl", "Alt" without one).
 QStringList talkKeyCaps(const Settings& settings);
-QStringList defaultTalkKeyCaps();
 
-// The key caps of a dictation trigger: the one key that works it.
+// The key caps of a dictation trigger: "Right Ctrl" (also for fn, the key
+// that works it here), "Right Alt", "Right Super"; "Ctrl" for fn + Control.
 QStringList triggerKeyCaps(TriggerKey key);
-// A trigger's caps with the modifier that makes its hold a command.
-QStringList triggerCommandKeyCaps(TriggerKey key);
-// The caps of command mode: its own shortcut's, else the trigger's with
-// its command modifier.
-QStringList commandKeyCaps(const Settings& settings);
 
 // A trigger for caption lines that mix words and key caps; names keep
 // their side and "Esc" its case.

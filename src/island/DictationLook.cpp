@@ -14,7 +14,14 @@ IslandKeys IslandKeys::of(const Settings& settings)
 {
     IslandKeys keys;
     keys.trigger = triggerKeyCaps(settings.triggerKey);
-    keys.command = commandKeyCaps(settings);
+    if (auto command = shortcutKeyCaps(ShortcutAction::command, settings)) {
+        keys.command = *command;
+    } else {
+        keys.command = keys.trigger;
+        const QString super = modifierName(modifierFlag::command);
+        if (!keys.command.contains(super))
+            keys.command.append(super);
+    }
     keys.talk = shortcutKeyCaps(ShortcutAction::talk, settings).value_or(QStringList());
     keys.paste = shortcutKeyCaps(ShortcutAction::pasteLast, settings);
     keys.writeFromScreen = shortcutKeyCaps(ShortcutAction::writeFromScreen, settings).value_or(QStringList());

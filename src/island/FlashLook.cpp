@@ -1,7 +1,6 @@
 #include "island/FlashLook.h"
 
 #include "island/IslandText.h"
-#include "kit/KeyNames.h"
 
 namespace vimsel {
 
@@ -33,13 +32,13 @@ FlashLook FlashLook::make(const QString& message, bool isProblem, const QStringL
         look.text = QStringLiteral("Recovered an interrupted recording. It's in your library.");
     } else if (t.startsWith(QLatin1String("Ready"))) {
         look.word = QStringLiteral("Ready");
-        look.text = QStringLiteral("Hold ") + keysText(holdKeys) + QStringLiteral(" anywhere you type and speak.");
+        look.text = QStringLiteral("Hold ") + holdKeys.join(QLatin1Char(' ')) + QStringLiteral(" anywhere you type and speak.");
         look.pieces = QList<Piece>{Piece::ofWords(QStringLiteral("Hold")), Piece::ofKeys(holdKeys),
                                    Piece::ofWords(QStringLiteral("anywhere you type and speak."))};
     } else if (t.startsWith(QLatin1String("Draw to point")) && !talkKeys.isEmpty()) {
         look.word = QStringLiteral("Point");
         look.keys = {esc};
-        look.text = QStringLiteral("Draw to point, then hold ") + keysText(talkKeys)
+        look.text = QStringLiteral("Draw to point, then hold ") + talkKeys.join(QLatin1Char(' '))
                     + QStringLiteral(" and ask. Esc clears.");
         look.pieces = QList<Piece>{Piece::ofWords(QStringLiteral("Draw to point, then hold")), Piece::ofKeys(talkKeys),
                                    Piece::ofWords(QStringLiteral("and ask. Esc clears."))};

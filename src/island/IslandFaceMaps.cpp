@@ -1,10 +1,10 @@
 #include "island/IslandFaceMaps.h"
 
-#include "dictation/KeyCaps.h"
 #include "island/CaptionFit.h"
 #include "island/GuideRows.h"
 #include "island/IslandJobDial.h"
 #include "kit/mark/MarkState.h"
+#include "kit/KeyNames.h"
 
 #include <QVariantList>
 
@@ -209,7 +209,8 @@ QVariantMap talk(const TalkInput& in)
     const QString dim = QStringLiteral("dimText");
     m[QStringLiteral("wordColor")] = dim;
     const auto countdown = in.state.kind == TKind::agent ? IslandText::countdown(in.state.text) : std::nullopt;
-    const QStringList talkKeys = in.keys.talk.isEmpty() ? defaultTalkKeyCaps() : in.keys.talk;
+    const QStringList defaultTalk{modifierName(modifierFlag::control), modifierName(modifierFlag::option)};
+    const QStringList talkKeys = in.keys.talk.isEmpty() ? defaultTalk : in.keys.talk;
     const int firstLines = look.rows.isEmpty() ? 1 : 0;
     QString body = QStringLiteral("none");
     switch (in.state.kind) {

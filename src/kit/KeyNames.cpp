@@ -1,6 +1,5 @@
 #include "kit/KeyNames.h"
 
-#include "platform/KeyCodes.h"
 #include "platform/KeyboardLayout.h"
 
 #include <atomic>
@@ -19,20 +18,6 @@ QString codeName(qint64 code)
 
 } // namespace
 
-QStringList modifierNames(quint64 modifiers)
-{
-    QStringList names;
-    for (const quint64 flag : {modifierFlag::control, modifierFlag::option, modifierFlag::shift, modifierFlag::command})
-        if (modifiers & flag)
-            names.append(modifierName(flag));
-    return names;
-}
-
-QString keysText(const QStringList& caps)
-{
-    return caps.join(QLatin1Char('+'));
-}
-
 QString modifierName(quint64 flag)
 {
     switch (flag) {
@@ -47,6 +32,21 @@ QString modifierName(quint64 flag)
     default:
         return {};
     }
+}
+
+QStringList modifierNames(quint64 modifiers)
+{
+    QStringList names;
+    for (const quint64 flag : {modifierFlag::control, modifierFlag::option, modifierFlag::shift, modifierFlag::command}) {
+        if (modifiers & flag)
+            names << modifierName(flag);
+    }
+    return names;
+}
+
+QString modifierText(quint64 modifiers)
+{
+    return modifierNames(modifiers).join(u'+');
 }
 
 QString modifierKeyName(qint64 code)
@@ -67,19 +67,28 @@ QString modifierKeyName(qint64 code)
     case modifierKey::rightOption:
         return QStringLiteral("Right Alt");
     case modifierKey::rightControl:
-        return QStringLiteral("Right Ctrl");
     case modifierKey::function:
-        return modifierKeyName(platform::KeyCodes::standIn(modifierKey::function));
+        return QStringLiteral("Right Ctrl");
     default:
         return codeName(code);
     }
+}
+
+QString modifierKeyBaseName(qint64 code)
+{
+    const QString name = modifierKeyName(code);
+    for (const QLatin1String side : {QLatin1String("Left "), QLatin1String("Right ")}) {
+        if (name.startsWith(side))
+            return name.mid(side.size());
+    }
+    return name;
 }
 
 QString keyName(qint64 code)
 {
     static const QHash<qint64, QString> fixed{
         {49, QStringLiteral("Space")},   {36, QStringLiteral("Return")},  {48, QStringLiteral("Tab")},
-        {51, QStringLiteral("Backspace")}, {53, QStringLiteral("Esc")},   {117, QStringLiteral("Delete")},
+        {51, QStringLiteral("Backspace")},  {53, QStringLiteral("Esc")},     {117, QStringLiteral("Delete")},
         {123, QStringLiteral("←")},      {124, QStringLiteral("→")},      {125, QStringLiteral("↓")},
         {126, QStringLiteral("↑")},      {122, QStringLiteral("F1")},     {120, QStringLiteral("F2")},
         {99, QStringLiteral("F3")},      {118, QStringLiteral("F4")},     {96, QStringLiteral("F5")},

@@ -34,24 +34,23 @@ constexpr qint64 rightControl = 0x3E;
 constexpr qint64 function = 0x3F;
 } // namespace modifierKey
 
-// Key names are those a Linux keyboard and desktop use: Control is "Ctrl",
-// Option "Alt", Shift "Shift", Command "Super"; the stored codes keep
-// their values.
+// Keys read in the names a Linux keyboard carries: "Ctrl", "Alt", "Shift",
+// "Super", with their side where it counts ("Right Ctrl"); one-line texts
+// join them with "+" ("Ctrl+Alt+K"). Stored codes and bits keep their values.
 
 // The names of the set bits, always in the order Ctrl, Alt, Shift, Super;
 // other bits are ignored.
 QStringList modifierNames(quint64 modifiers);
-
-// The name of one modifier bit; empty for any other value.
+// Those names joined with "+" ("Ctrl+Alt"), empty for none.
+QString modifierText(quint64 modifiers);
+// The name of a modifier bit ("Ctrl" for control, …).
 QString modifierName(quint64 flag);
 
-// Key caps written as a Linux desktop writes a combination: "Ctrl+Alt".
-QString keysText(const QStringList& caps);
-
-// "Right Super", "Left Shift", ... or "Key " and the code in decimal. The
-// fn key never reaches the X server: it is named by the key that works it
-// ("Right Ctrl").
+// "Right Super", "Left Shift", … "Right Ctrl" for the stored fn key (the key
+// that works it here), or "Key " and the code in decimal.
 QString modifierKeyName(qint64 code);
+// The same without the side: "Ctrl", "Super", … (the code's text otherwise).
+QString modifierKeyBaseName(qint64 code);
 
 // The fixed name of a special key, else the current keyboard layout's text
 // for the key in upper case, else "Key " and the code in decimal.

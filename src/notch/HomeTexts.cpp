@@ -1,6 +1,8 @@
 #include "notch/HomeTexts.h"
 
 #include "kit/Graphemes.h"
+#include "dictation/KeyCaps.h"
+#include "kit/KeyNames.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -111,6 +113,15 @@ QString HomeTexts::chipTitle(const QString& title)
     if (Graphemes::count(title) <= 28)
         return title;
     return Graphemes::left(title, 27) + QStringLiteral("\u2026");
+}
+
+QList<QStringList> HomeTexts::modeTileCaps(TriggerKey key)
+{
+    const QStringList caps = triggerKeyCaps(key);
+    const QString extra = modifierName(key == TriggerKey::rightControl ? modifierFlag::option
+                                       : key == TriggerKey::fnControl  ? modifierFlag::command
+                                                                       : modifierFlag::control);
+    return {caps, caps + caps, caps + QStringList{extra}};
 }
 
 QString HomeTexts::lastAnswerLabel(const std::optional<QDateTime>& at, const QLocale& locale)

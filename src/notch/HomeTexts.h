@@ -2,6 +2,7 @@
 
 #include "jobs/api/JobSnapshot.h"
 #include "meetings/api/CalendarEventBrief.h"
+#include "store/DictationEnums.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -36,6 +37,9 @@ public:
     static QString retryExplanation(const JobSnapshot& job, bool hasScreenshot);
     // An earlier chip's title: whole up to 28 characters, else 27 and "…".
     static QString chipTitle(const QString& title);
+
+    // The caps of the three dictation tiles: dictate, hands-free, command.
+    static QList<QStringList> modeTileCaps(TriggerKey key);
 
     // The last-answer kind label, with the time when known.
     static QString lastAnswerLabel(const std::optional<QDateTime>& at, const QLocale& locale);

@@ -152,12 +152,13 @@ bool HomeView::starterHints() const
 QVariantList HomeView::modeTiles() const
 {
     Store* store = m_panel.sources().store;
-    const TriggerKey trigger = store ? store->settings().triggerKey : TriggerKey::rightControl;
-    const QStringList caps = triggerKeyCaps(trigger);
+    const TriggerKey stored = store ? store->settings().triggerKey : TriggerKey::rightControl;
+    // The fn key does not reach X: the monitor listens to Right Ctrl instead.
+    const QList<QStringList> caps = HomeTexts::modeTileCaps(usesFnKey(stored) ? TriggerKey::rightControl : stored);
     return {
-        QVariantMap{{"title", "Dictate"}, {"line", "Hold and speak"}, {"caps", caps}},
-        QVariantMap{{"title", "Hands-free"}, {"line", "Double tap"}, {"caps", caps + caps}},
-        QVariantMap{{"title", "Command"}, {"line", "Edit a selection"}, {"caps", triggerCommandKeyCaps(trigger)}},
+        QVariantMap{{"title", "Dictate"}, {"line", "Hold and speak"}, {"caps", caps[0]}},
+        QVariantMap{{"title", "Hands-free"}, {"line", "Double tap"}, {"caps", caps[1]}},
+        QVariantMap{{"title", "Command"}, {"line", "Edit a selection"}, {"caps", caps[2]}},
     };
 }
 

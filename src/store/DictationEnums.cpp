@@ -1,7 +1,5 @@
 #include "store/DictationEnums.h"
 
-#include "kit/KeyNames.h"
-
 namespace vimsel {
 
 QString title(WritingStyle style)
@@ -17,25 +15,21 @@ QString title(WritingStyle style)
     return {};
 }
 
-qint64 triggerKeyCode(TriggerKey key)
+QString title(TriggerKey key)
 {
     switch (key) {
     case TriggerKey::fn:
+        return QStringLiteral("fn (Right Ctrl)");
     case TriggerKey::fnControl:
-        return modifierKey::function;
+        return QStringLiteral("fn + Ctrl");
     case TriggerKey::rightOption:
-        return modifierKey::rightOption;
+        return QStringLiteral("Right Alt");
     case TriggerKey::rightCommand:
-        return modifierKey::rightCommand;
+        return QStringLiteral("Right Super");
     case TriggerKey::rightControl:
-        break;
+        return QStringLiteral("Right Ctrl");
     }
-    return modifierKey::rightControl;
-}
-
-QString title(TriggerKey key)
-{
-    return modifierKeyName(triggerKeyCode(key));
+    return {};
 }
 
 QString title(CleanupEngineKind engine)

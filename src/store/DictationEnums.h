@@ -76,10 +76,7 @@ struct EnumCases<SoundLevel> {
 
 // "Formal", "Casual", "Very casual".
 QString title(WritingStyle style);
-// The key held for a trigger: fn and fn + Control are held with the key
-// that stands in for fn.
-qint64 triggerKeyCode(TriggerKey key);
-// The name of that key: "Right Ctrl", "Right Alt", "Right Super".
+// "fn (Right Ctrl)", "fn + Ctrl", "Right Alt", ...
 QString title(TriggerKey key);
 // "Apple on-device AI", "Vimsel AI", "Basic (no AI)".
 QString title(CleanupEngineKind engine);

@@ -42,11 +42,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("trigger");
         QTest::addColumn<QString>("cap");
         QTest::addColumn<QString>("command");
-        QTest::newRow("fn") << int(TriggerKey::fn) << "Right Ctrl" << "Right Ctrl+Alt";
-        QTest::newRow("fn with Control") << int(TriggerKey::fnControl) << "Right Ctrl" << "Right Ctrl+Alt";
-        QTest::newRow("right Option") << int(TriggerKey::rightOption) << "Right Alt" << "Right Alt+Ctrl";
-        QTest::newRow("right Command") << int(TriggerKey::rightCommand) << "Right Super" << "Right Super+Ctrl";
-        QTest::newRow("right Control") << int(TriggerKey::rightControl) << "Right Ctrl" << "Right Ctrl+Alt";
+        QTest::newRow("fn") << int(TriggerKey::fn) << "Right Ctrl" << "Right Ctrl+Super";
+        QTest::newRow("fn with Control") << int(TriggerKey::fnControl) << "Right Ctrl" << "Right Ctrl+Super";
+        QTest::newRow("right Option") << int(TriggerKey::rightOption) << "Right Alt" << "Right Alt+Super";
+        QTest::newRow("right Command") << int(TriggerKey::rightCommand) << "Right Super" << "Right Super+Super";
+        QTest::newRow("right Control") << int(TriggerKey::rightControl) << "Right Ctrl" << "Right Ctrl+Super";
     }
 
     void everyProducerNamesLinuxKeys()
@@ -58,14 +58,14 @@ private Q_SLOTS:
         settings.triggerKey = TriggerKey(trigger);
         const IslandKeys keys = IslandKeys::of(settings);
         QCOMPARE(keys.trigger, QStringList{cap});
-        QCOMPARE(keysText(keys.command), command);
-        QCOMPARE(keysText(keys.talk), QStringLiteral("Ctrl+Alt"));
+        QCOMPARE(keys.command.join(u'+'), command);
+        QCOMPARE(keys.talk, (QStringList{QStringLiteral("Ctrl"), QStringLiteral("Alt")}));
 
         const FlashLook ready = FlashLook::make(QStringLiteral("Ready"), false, keys.trigger, keys.talk, keys.paste);
         QCOMPARE(ready.text, QStringLiteral("Hold %1 anywhere you type and speak.").arg(cap));
         const FlashLook point =
             FlashLook::make(QStringLiteral("Draw to point"), false, keys.trigger, keys.talk, keys.paste);
-        QCOMPARE(point.text, QStringLiteral("Draw to point, then hold Ctrl+Alt and ask. Esc clears."));
+        QCOMPARE(point.text, QStringLiteral("Draw to point, then hold Ctrl Alt and ask. Esc clears."));
 
         QCOMPARE(StatusMenuModel::triggerText(settings.triggerKey), cap);
         MenuStatusLine::Inputs idle;
@@ -73,7 +73,7 @@ private Q_SLOTS:
         idle.talkKeyCaps = talkKeyCaps(settings);
         const QString line = MenuStatusLine::plainText(MenuStatusLine::parts(idle));
         QVERIFY2(line.startsWith(QStringLiteral("Hold %1 to dictate").arg(cap)), qPrintable(line));
-        QVERIFY2(line.endsWith(QStringLiteral("Ctrl+Alt to talk")), qPrintable(line));
+        QVERIFY2(line.endsWith(QStringLiteral("Ctrl Alt to talk")), qPrintable(line));
         MenuStatusLine::Inputs handsFree = idle;
         handsFree.dictationRecording = handsFree.handsFree = true;
         const QString listening = MenuStatusLine::plainText(MenuStatusLine::parts(handsFree));

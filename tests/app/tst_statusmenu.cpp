@@ -84,7 +84,7 @@ private Q_SLOTS:
         idle.triggerKey = TriggerKey::fnControl;
         QTest::newRow("idle, no Talk shortcut")
             << idle
-            << QList<Part>{Part::ofText("Hold"), Part::ofKeys({"Right Ctrl"}), Part::ofText("to dictate")};
+            << QList<Part>{Part::ofText("Hold"), Part::ofKeys({"Ctrl"}), Part::ofText("to dictate")};
 
         MenuStatusLine::Inputs talk = idle;
         talk.triggerKey = TriggerKey::rightOption;
@@ -131,10 +131,9 @@ private Q_SLOTS:
 
     void plainTextAndElapsed()
     {
-        QCOMPARE(MenuStatusLine::plainText({Part::ofText("Hold"), Part::ofKeys({"Right Ctrl"}),
-                                            Part::ofText("to dictate"), Part::ofText("\u00b7"),
-                                            Part::ofKeys({"Ctrl", "Alt"}), Part::ofText("to talk")}),
-                 QStringLiteral("Hold Right Ctrl to dictate \u00b7 Ctrl+Alt to talk"));
+        QCOMPARE(MenuStatusLine::plainText({Part::ofText("Hold"), Part::ofKeys({"fn", "\u2303"}),
+                                            Part::ofText("to dictate")}),
+                 QStringLiteral("Hold fn \u2303 to dictate"));
         QCOMPARE(MenuStatusLine::plainText({Part::recordingDot(), Part::ofText("Taking notes")}),
                  QStringLiteral("Taking notes"));
         QCOMPARE(menuElapsedText(3599), QStringLiteral("59:59"));
@@ -186,7 +185,7 @@ private Q_SLOTS:
         rows = StatusMenuModel::build(in);
         QVERIFY(rows[0].headerTitle);
         QCOMPARE(rows[0].subtitle, QStringLiteral("Your keys don't work until you do."));
-        QCOMPARE(rows[1].title, QStringLiteral("Offline \u00b7 Talk answers on this computer"));
+        QCOMPARE(rows[1].title, QStringLiteral("Offline \u00b7 Talk answers on this Mac"));
     }
 
     void keyWatchReasonInsteadOfPermission()
@@ -211,7 +210,7 @@ private Q_SLOTS:
         const QList<MenuRow> rows = StatusMenuModel::build(in);
         const QStringList lines = outline(rows);
         QVERIFY(lines.contains("Account\u2026"));
-        QCOMPARE(rowTitled(rows, "Stop dictation").rowTitle->detail, QStringLiteral("Right Ctrl"));
+        QCOMPARE(rowTitled(rows, "Stop dictation").rowTitle->detail, QStringLiteral("Ctrl"));
         QVERIFY(rowTitled(rows, "Paste last result").enabled);
         const qsizetype resume = lines.indexOf("Resume meeting notes");
         QVERIFY(resume > 0);

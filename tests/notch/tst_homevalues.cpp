@@ -78,6 +78,8 @@ private Q_SLOTS:
     void retryExplanation();
     void chipTitles_data();
     void chipTitles();
+    void modeTileCaps_data();
+    void modeTileCaps();
     void openResultRule_data();
     void openResultRule();
     void starterHints();
@@ -356,6 +358,29 @@ void HomeValuesTest::chipTitles()
     QFETCH(QString, title);
     QFETCH(QString, shown);
     QCOMPARE(HomeTexts::chipTitle(title), shown);
+}
+
+void HomeValuesTest::modeTileCaps_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("dictate");
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("fnControl") << int(TriggerKey::fnControl) << QStringList{"Ctrl"} << QStringList{"Ctrl", "Super"};
+    QTest::newRow("rightControl") << int(TriggerKey::rightControl) << QStringList{"Right Ctrl"}
+                                  << QStringList{"Right Ctrl", "Alt"};
+    QTest::newRow("rightOption") << int(TriggerKey::rightOption) << QStringList{"Right Alt"}
+                                 << QStringList{"Right Alt", "Ctrl"};
+}
+
+void HomeValuesTest::modeTileCaps()
+{
+    QFETCH(int, key);
+    QFETCH(QStringList, dictate);
+    QFETCH(QStringList, command);
+    const QList<QStringList> caps = HomeTexts::modeTileCaps(TriggerKey(key));
+    QCOMPARE(caps[0], dictate);
+    QCOMPARE(caps[1], dictate + dictate);
+    QCOMPARE(caps[2], command);
 }
 
 void HomeValuesTest::openResultRule_data()

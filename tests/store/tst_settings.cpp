@@ -330,16 +330,12 @@ void TestSettings::triggerKeys_data()
     QTest::addColumn<QString>("title");
 
     QTest::newRow("none") << std::optional<TriggerKey>() << QList<TriggerKey>{TriggerKey::fnControl}
-                          << "Right Ctrl";
+                          << "fn + Ctrl";
     QTest::newRow("same key") << std::optional<TriggerKey>(TriggerKey::fnControl)
-                              << QList<TriggerKey>{TriggerKey::fnControl} << "Right Ctrl";
+                              << QList<TriggerKey>{TriggerKey::fnControl} << "fn + Ctrl";
     QTest::newRow("second key") << std::optional<TriggerKey>(TriggerKey::rightOption)
                                 << QList<TriggerKey>{TriggerKey::fnControl, TriggerKey::rightOption}
-                                << "Right Ctrl or Right Alt";
-    // fn + Control is worked by Right Ctrl: one key, named once.
-    QTest::newRow("the key that works fn") << std::optional<TriggerKey>(TriggerKey::rightControl)
-                                           << QList<TriggerKey>{TriggerKey::fnControl, TriggerKey::rightControl}
-                                           << "Right Ctrl";
+                                << "fn + Ctrl or Right Alt";
 }
 
 void TestSettings::triggerKeys()

@@ -63,8 +63,8 @@ void TestShortcut::displayName_data()
     QTest::newRow("layout symbol") << Kind::key << qint64(18) << shift << "Shift+&";
     QTest::newRow("no layout text") << Kind::key << qint64(50) << quint64(0) << "Key 50";
     QTest::newRow("esc whatever the layout") << Kind::key << qint64(53) << ctrl << "Ctrl+Esc";
+    QTest::newRow("backspace") << Kind::key << qint64(51) << quint64(0) << "Backspace";
     QTest::newRow("forward delete") << Kind::key << qint64(117) << quint64(0) << "Delete";
-    QTest::newRow("delete back") << Kind::key << qint64(51) << quint64(0) << "Backspace";
     QTest::newRow("other flag bits ignored") << Kind::key << qint64(121) << (cmd | 0x800000) << "Super+Page Down";
     QTest::newRow("middle button") << Kind::mouse << qint64(2) << quint64(0) << "Middle mouse button";
     QTest::newRow("button 0") << Kind::mouse << qint64(0) << quint64(0) << "Mouse button 1";

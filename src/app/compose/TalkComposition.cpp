@@ -21,7 +21,6 @@
 #include "cloud/AccountTranscriber.h"
 #include "cloud/VimselCloud.h"
 #include "jobs/BackgroundJobs.h"
-#include "kit/KeyNames.h"
 #include "kit/OffMainThread.h"
 #include "library/lessons/SavedLessons.h"
 #include "panels/CaptionBar.h"
@@ -190,7 +189,7 @@ std::unique_ptr<AssistantController> TalkComposition::makeAssistant(Store& store
         if (!weakStore)
             return QString();
         const auto caps = shortcutKeyCaps(ShortcutAction::talk, weakStore->settings());
-        return caps ? keysText(*caps) : QString();
+        return caps ? caps->join(QLatin1Char(' ')) : QString();
     };
     auto live = std::make_shared<QPointer<TalkAssistant>>();
     auto turn = std::make_shared<QPointer<TalkTurn>>();

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vimsel.Kit
 import Vimsel.Notch
 import Vimsel.Speech
 
@@ -36,7 +37,7 @@ Item {
         }
         RowLayout {
             spacing: 12
-            NotchSymbol {
+            StrokeSymbol {
                 name: "exclamationmark.triangle"
                 pointSize: 12
                 Layout.preferredWidth: 12
