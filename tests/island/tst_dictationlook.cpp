@@ -83,7 +83,7 @@ private Q_SLOTS:
         l = {};
         l.word = QStringLiteral("Point");
         l.keys = {QStringLiteral("esc")};
-        l.text = QStringLiteral("Draw to point, then hold Ctrl+Alt and ask. Esc clears.");
+        l.text = QStringLiteral("Draw to point, then hold Ctrl Alt and ask. Esc clears.");
         l.pieces = QList<P>{P::ofWords(QStringLiteral("Draw to point, then hold")), P::ofKeys(talk),
                             P::ofWords(QStringLiteral("and ask. Esc clears."))};
         QTest::newRow("point") << "Draw to point" << false << l;
