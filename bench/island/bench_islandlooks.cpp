@@ -104,7 +104,7 @@ void showToFirstFrame(benchmark::State& state)
     deps.makeWindow = [&](FlowBarController& c) {
         IslandViewModel::Context context;
         context.settings = [] { return Settings(); };
-        auto made = std::make_unique<IslandPanel>(engine, std::make_unique<IslandViewModel>(c, clock, context), nullptr);
+        auto made = std::make_unique<IslandPanel>(engine, std::make_unique<IslandViewModel>(c, clock, context));
         panel = made.get();
         return made;
     };

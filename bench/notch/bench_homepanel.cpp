@@ -70,7 +70,7 @@ int main(int argc, char** argv)
     in.screens = [] { return HomePanelWindow::screens(); };
     HomePanelWindow* window = nullptr;
     in.makeSurface = [&](HomePanelController& panel) {
-        auto made = std::make_unique<HomePanelWindow>(engine, panel, nullptr);
+        auto made = std::make_unique<HomePanelWindow>(engine, panel);
         window = made.get();
         return made;
     };

@@ -1,17 +1,24 @@
 // Main-thread time per frame of the ink stage while the companion cursor
 // follows a 60 Hz XTest sweep and three pen lines draw in, beside a bare
 // QQuickWindow moving one item, on a private Xvfb. Run by hand: the stage
-// should stay within 1.5x of the bare window.
+// should stay within 1.5x of the bare window. Then a frame of 20 marks and a
+// stroke drawing in, shaped to its drawing without a compositor and blended
+// with one: the shaped frame should stay within 1.3x of the blended one.
 
 #include "XServer.h"
+#include "kit/overlay/OverlayPresenter.h"
+#include "platform/Clock.h"
+#include "platform/overlay/X11OverlayShaping.h"
 #include "platform/pointer/X11PointerWatch.h"
 #include "screen/Companion.h"
 #include "screen/InkStage.h"
 #include "screen/InkStageOverlay.h"
+#include "screen/MarkOverlay.h"
 #include "screen/PenGeometry.h"
 #include "screen/PenLine.h"
 
 #include <QCursor>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -72,7 +79,7 @@ double perFrame(QQuickWindow& window, double seconds)
 
 double inkStage(const QByteArray& display)
 {
-    vimsel::InkStage stage(vimsel::InkStageOverlay::dependencies(nullptr));
+    vimsel::InkStage stage(vimsel::InkStageOverlay::dependencies());
     vimsel::platform::X11PointerWatch watch;
     watch.start();
     vimsel::Companion::Dependencies deps;
@@ -121,6 +128,37 @@ double bareWindow()
     return perFrame(window, 5);
 }
 
+// Main-thread time per frame of 20 ring marks and a stroke drawing in
+// again and again (so the window is shaped anew on every frame).
+double markedFrames()
+{
+    vimsel::InkStage stage(vimsel::InkStageOverlay::dependencies());
+    vimsel::InkStage::Stage* onScreen = stage.stageAt({10, 10});
+    vimsel::MarkOverlay::Dependencies deps;
+    deps.stage = &stage;
+    deps.clock = &vimsel::platform::Clock::system();
+    vimsel::MarkOverlay overlay(deps);
+    QList<vimsel::MarkPoint> points;
+    for (int i = 0; i < 20; ++i)
+        points.append(vimsel::MarkPoint{0.05 + 0.045 * i, 0.3 + 0.05 * (i % 5), {}, {}, 0, 0});
+    vimsel::MarkShot shot;
+    shot.displayBounds = onScreen->bounds();
+    shot.taken = QDateTime::currentDateTimeUtc();
+    overlay.showMarks(points, shot);
+    const vimsel::PenPath pen = vimsel::arrowPoints(QPointF(600, 600), 0);
+    vimsel::PenLine line(pen.path, 3, QColor(232, 84, 26), Qt::white, onScreen->root());
+    QTimer redraw;
+    redraw.setInterval(1000);
+    QObject::connect(&redraw, &QTimer::timeout, [&] {
+        line.setStrokeEnd(0);
+        line.draw(0.9);
+    });
+    redraw.start();
+    line.draw(0.9);
+    auto* window = dynamic_cast<QQuickWindow*>(&onScreen->window());
+    return perFrame(*window, 5);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -137,5 +175,21 @@ int main(int argc, char** argv)
     const double ink = inkStage(server.display().toLatin1());
     std::printf("main-thread time per frame: ink stage %.3f ms, bare window %.3f ms, ratio %.2f\n", ink, bare,
                 bare > 0 ? ink / bare : 0.0);
+
+    vimsel::platform::X11OverlayShaping shaping;
+    vimsel::OverlayPresenter::install(&shaping);
+    const double shaped = markedFrames();
+    if (!server.startCompositor()) {
+        std::printf("no compositor: %s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!shaping.compositing() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const double blended = markedFrames();
+    vimsel::OverlayPresenter::install(nullptr);
+    std::printf("20 marks and a stroke per frame: without a compositor %.3f ms, with one %.3f ms, ratio %.2f\n",
+                shaped, blended, blended > 0 ? shaped / blended : 0.0);
     return 0;
 }

@@ -211,9 +211,14 @@ void MenuActions::relaunchToUpdate()
 bool MenuActions::reopen()
 {
     WindowHost& windows = m_app.windows();
-    const bool visible = windows.isVisible(Window::settings) ||
-                         windows.isVisible(Window::fileTranscription) ||
-                         windows.isVisible(Window::welcome);
+    bool visible = false;
+    // No desktop raises them on a second launch: the app does.
+    for (const Window window : {Window::settings, Window::fileTranscription, Window::welcome}) {
+        if (windows.isVisible(window)) {
+            windows.bringToFront(window);
+            visible = true;
+        }
+    }
     if (!visible && m_services.homePanel)
         m_services.homePanel->toggle();
     return visible;

@@ -35,6 +35,7 @@
 #include "kit/BrandFonts.h"
 #include "kit/mark/ReduceMotion.h"
 #include "jobpage/api/JobThumbnails.h"
+#include "kit/overlay/OverlayPresenter.h"
 #include "library/lessons/SavedLessons.h"
 #include "notch/KeyCardDesktops.h"
 #include "notch/NotchCardPresenter.h"
@@ -207,6 +208,8 @@ void ShellComposition::makeBackends()
         diagnosticLog(QStringLiteral("launch: no X input watch; the drawn notch and Escape over the cards stay still"));
     m_drags = std::make_unique<platform::X11DragWatch>();
     m_shaping = std::make_unique<platform::X11OverlayShaping>();
+    // Every overlay window is shaped through it.
+    OverlayPresenter::install(m_shaping->available() ? m_shaping.get() : nullptr);
     m_keyCardDesktops = std::make_unique<KeyCardDesktops>(*m_shaping);
     qGuiApp->installEventFilter(m_keyCardDesktops.get());
     // Each X11 backend without its X connection (no X display, or Qt's
@@ -261,7 +264,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     SoundCues& cues = m_voice->cues();
     m_screen = std::make_unique<ScreenComposition>(ScreenComposition::Needs{
         m_engine, *m_accessibilityTree, *m_windowList, *m_displayList, *m_screenCapture, *m_textRecognizer,
-        *m_shaping, *m_pointer, *m_frontApps, *m_desktop, cues, [this] {
+        *m_pointer, *m_frontApps, *m_desktop, cues, [this] {
             if (m_panels)
                 m_panels->refreshClearTray();
         }});
@@ -307,7 +310,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         [this] { return std::make_unique<platform::X11KeyWatch>(&m_postedKeys); }, cloud, cues, notch.presenter(),
         m_hooks.showSettings});
     m_cards = std::make_unique<CardsComposition>(CardsComposition::Needs{
-        m_engine, *m_shaping, *m_dates, *m_defaultApps, *m_calendar, notch.stack(), cues, m_screen->companion(),
+        m_engine, *m_dates, *m_defaultApps, *m_calendar, notch.stack(), cues, m_screen->companion(),
         m_webServices, [this] { return boardManager() && boardManager()->openCount() > 0; }});
     m_jobCards = std::make_unique<JobCardsComposition>(JobCardsComposition::Needs{
         m_engine, m_jobs->jobs(), notch, cues, m_screen->companion(), *m_noticeSynthesizer, m_hooks.showSettings,
@@ -345,7 +348,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         m_engine, m_shaping->available() ? m_shaping.get() : nullptr, *m_frontApps});
     m_talk = std::make_unique<TalkComposition>(TalkComposition::Needs{
         m_engine, *m_speech, *m_systemVoice, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps,
-        *m_dates, *m_keyPoster, *m_pointer, *m_shaping, *m_appLauncher, *m_cloud, *m_voice, *m_screen, *m_actions,
+        *m_dates, *m_keyPoster, *m_pointer, *m_appLauncher, *m_cloud, *m_voice, *m_screen, *m_actions,
         *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_boards, *m_guides, *m_connectors, *m_library,
         m_server->bridge(), m_server->files(), [this] { return m_dictation->inserter(); },
         [this](const QString& text) { notify(text); }});
@@ -393,6 +396,7 @@ ShellComposition::~ShellComposition()
     Keychain::install(nullptr);
     AudioDevice::install(nullptr);
     installKeyboardLayout(nullptr);
+    OverlayPresenter::install(nullptr);
 }
 
 BoardManager* ShellComposition::boardManager() const

@@ -3,7 +3,6 @@
 #include "kit/Graphemes.h"
 #include "kit/TextTrim.h"
 #include "notch/NotchCardPanel.h"
-#include "platform/OverlayShaping.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -22,9 +21,8 @@ QString upperFirst(const QString& text)
 
 } // namespace
 
-AnswerCard::AnswerCard(QQmlEngine& engine, platform::Clock& clock, OpenLink openLink,
-                       platform::OverlayShaping* shaping, QObject* parent)
-    : QObject(parent), m_engine(engine), m_clock(clock), m_openLink(std::move(openLink)), m_shaping(shaping)
+AnswerCard::AnswerCard(QQmlEngine& engine, platform::Clock& clock, OpenLink openLink, QObject* parent)
+    : QObject(parent), m_engine(engine), m_clock(clock), m_openLink(std::move(openLink))
 {
 }
 
@@ -197,16 +195,6 @@ void AnswerCard::position()
     const QRect wanted = frame(m_display, fit).toAlignedRect();
     if (wanted != m_panel->geometry())
         m_panel->setGeometry(wanted);
-    if (m_shaping) {
-        const QList<QRect> card{paperRect(wanted.size())};
-        m_shaping->setInputRegion(m_panel->winId(), card);
-        m_shaping->setBoundingRegion(m_panel->winId(), m_shaping->compositing() ? QList<QRect>() : card);
-    }
-}
-
-QRect AnswerCard::paperRect(const QSize& panel)
-{
-    return QRect(30, 20, std::max(0, panel.width() - 60), std::max(0, panel.height() - 20 - 48));
 }
 
 } // namespace vimsel

@@ -21,10 +21,6 @@ class QQmlEngine;
 
 namespace vimsel {
 
-namespace platform {
-class OverlayShaping;
-}
-
 class NotchCardPanel;
 
 // The numbered answer list beside the display while the assistant speaks:
@@ -61,10 +57,9 @@ public:
     // Opens a link in the browser.
     using OpenLink = std::function<void(const QUrl&)>;
 
-    // `shaping`, when given, keeps clicks (and, without a compositor, the
-    // drawing) to the card itself, not its transparent margins.
-    AnswerCard(QQmlEngine& engine, platform::Clock& clock, OpenLink openLink,
-               platform::OverlayShaping* shaping = nullptr, QObject* parent = nullptr);
+    // Clicks (and, without a compositor, the drawing) keep to the card
+    // itself, not its transparent margins.
+    AnswerCard(QQmlEngine& engine, platform::Clock& clock, OpenLink openLink, QObject* parent = nullptr);
     ~AnswerCard() override;
 
     // Starts a new card on the display `display` (global coordinates).
@@ -95,9 +90,6 @@ public:
     // The panel's frame for a content of size `fit` on `display`: 558 pt
     // left of its right edge, centred, at most 40 pt short of its height.
     static QRectF frame(const QRectF& display, const QSizeF& fit);
-    // The card inside a panel of that size: 30 pt in from the sides, 20 from
-    // the top, 48 from the bottom.
-    static QRect paperRect(const QSize& panel);
 
 Q_SIGNALS:
     void changed();
@@ -109,7 +101,6 @@ private:
     QQmlEngine& m_engine;
     platform::Clock& m_clock;
     OpenLink m_openLink;
-    platform::OverlayShaping* m_shaping = nullptr;
     QString m_title;
     QList<Item> m_items;
     QList<Item> m_earlier;

@@ -65,7 +65,7 @@ AIService::AIService(CloudService& cloud, const platform::OnDeviceModel& onDevic
 QString AIService::statusLabel() const
 {
     if (!m_online() && m_onDeviceModel.isAvailable())
-        return QStringLiteral("On this Mac (offline)");
+        return QStringLiteral("On this computer (offline)");
     if (m_cloud && m_cloud->canUseAI())
         return QStringLiteral("Vimsel AI");
     return QStringLiteral("Not signed in to Vimsel");

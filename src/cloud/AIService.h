@@ -75,7 +75,7 @@ public:
     AIService(CloudService& cloud, const platform::OnDeviceModel& onDeviceModel, std::function<bool()> online = {},
               const PromptTemplates& templates = PromptTemplates::builtIn());
 
-    // "On this Mac (offline)", "Vimsel AI" or "Not signed in to Vimsel".
+    // "On this computer (offline)", "Vimsel AI" or "Not signed in to Vimsel".
     QString statusLabel() const;
 
     // `kind` is "meeting" or "screen recording".

@@ -22,7 +22,7 @@ QString DeviceIdentity::derivedID(const QString& platformIdentifier)
 
 QString DeviceIdentity::deviceName(const QString& hostName)
 {
-    return hostName.isEmpty() ? QStringLiteral("Mac") : hostName;
+    return hostName.isEmpty() ? QStringLiteral("Computer") : hostName;
 }
 
 QString DeviceIdentity::systemHostName()

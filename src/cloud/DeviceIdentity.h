@@ -16,7 +16,7 @@ public:
     // 32 lower-case hex digits: the first 16 bytes of SHA-256 over a fixed
     // prefix and the identifier. The same for every account and run.
     static QString derivedID(const QString& platformIdentifier);
-    // The host name as the system gives it, or "Mac" when it gives none.
+    // The host name as the system gives it, or "Computer" when it gives none.
     static QString deviceName(const QString& hostName);
     static QString systemHostName();
 };

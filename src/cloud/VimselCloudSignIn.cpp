@@ -28,7 +28,7 @@ std::optional<QString> firstQueryValue(const QUrlQuery& query, const QString& ke
 }
 
 const QString keychainRefused = QStringLiteral(
-    "Couldn't keep the sign-in on this Mac (the keychain refused it). Press Sign in to try again.");
+    "Couldn't keep the sign-in on this computer (the keychain refused it). Press Sign in to try again.");
 
 } // namespace
 
@@ -56,7 +56,7 @@ void VimselCloud::startBrowserSignIn(bool createAccount)
     QByteArray bytes(32, '\0');
     if (!m_context.randomBytes(bytes)) {
         setBrowserSignIn(QStringLiteral(
-            "Couldn't start a secure sign-in on this Mac. Try again, or sign in with a code below."));
+            "Couldn't start a secure sign-in on this computer. Try again, or sign in with a code below."));
         return;
     }
     const Pkce pkce = Pkce::fromRandomBytes(bytes);

@@ -36,7 +36,6 @@ FlowBarController::FlowBarController(Sources sources, Dependencies dependencies,
         m_deps.clock = &platform::Clock::system();
     m_window = m_deps.makeWindow(*this);
     connect(&m_layout, &IslandLayout::islandSizeChanged, this, &FlowBarController::drawnChanged);
-    connect(&m_layout, &IslandLayout::visibleChanged, this, &FlowBarController::updateBounding);
 
     QPointer<FlowBarController> self(this);
     if (auto* dictation = m_sources.dictation) {
@@ -333,12 +332,10 @@ void FlowBarController::checkShown()
         m_lastRebuild = now;
         m_layout.setDrawnVisible(false);
         m_inputRegion.reset();
-        m_boundingRegion.reset();
         m_window->rebuild();
         place();
         m_window->orderOut();
         m_window->orderFront();
-        updateBounding();
         log(QStringLiteral("island rebuilt"));
     }
 }
@@ -361,7 +358,6 @@ void FlowBarController::screensChanged()
 void FlowBarController::drawnChanged()
 {
     updateClickThrough();
-    updateBounding();
 }
 
 double FlowBarController::talkCardHeight(const AssistantController::State& state) const
@@ -386,36 +382,6 @@ void FlowBarController::updateClickThrough()
         return;
     m_inputRegion = region;
     m_window->setInputRegion(region);
-}
-
-void FlowBarController::updateBounding()
-{
-    QList<QRect> region;
-    if (!m_window->compositing()) {
-        // Cut to the drawn shape: square top corners, round bottom ones.
-        const QSizeF size = m_layout.islandSize();
-        const int w = int(std::ceil(size.width()));
-        const int h = int(std::ceil(size.height()));
-        const int left = int(std::floor(IslandWindow::width / 2.0 - size.width() / 2));
-        if (w <= 0 || h <= 0) {
-            region.append(QRect());
-        } else {
-            const int radius = std::min(h, m_layout.visible() ? 22 : 12);
-            if (h > radius)
-                region.append(QRect(left, 0, w, h - radius));
-            for (int y = h - radius; y < h; ++y) {
-                const double dy = y + 0.5 - (h - radius);
-                const double inset = radius - std::sqrt(std::max(0.0, double(radius * radius) - dy * dy));
-                const int cut = int(std::floor(inset));
-                if (w - 2 * cut > 0)
-                    region.append(QRect(left + cut, y, w - 2 * cut, 1));
-            }
-        }
-    }
-    if (m_boundingRegion == region)
-        return;
-    m_boundingRegion = region;
-    m_window->setBoundingRegion(region);
 }
 
 void FlowBarController::log(const QString& line) const

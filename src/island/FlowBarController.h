@@ -76,7 +76,7 @@ public:
     std::optional<QRectF> islandFrame() const;
     // The screens' parameters changed.
     void screensChanged();
-    // The view drew a new size or state, or compositing changed.
+    // The view drew a new size or state.
     void drawnChanged();
     // The body height of the Talk card for a state, as the view lays it
     // out; 0 when idle and 42 while listening until the view is there.
@@ -101,7 +101,6 @@ private:
     void clickRuleA();
     void clickRuleB();
     void updateClickThrough();
-    void updateBounding();
     void log(const QString& line) const;
 
     Sources m_sources;
@@ -119,7 +118,6 @@ private:
     std::optional<bool> m_promptShown;
     std::optional<bool> m_jobsWorking;
     std::optional<QList<QRect>> m_inputRegion;
-    std::optional<QList<QRect>> m_boundingRegion;
     std::function<double(const AssistantController::State&)> m_talkCardHeight;
 };
 

@@ -2,7 +2,6 @@
 
 #include "island/IslandViewModel.h"
 #include "notch/NotchCardPanel.h"
-#include "platform/OverlayShaping.h"
 #include "store/DiagnosticLog.h"
 
 #include <QQuickItem>
@@ -11,10 +10,9 @@ namespace vimsel {
 
 const QUrl IslandPanel::view(QStringLiteral("qrc:/qt/qml/Vimsel/Island/qml/IslandView.qml"));
 
-IslandPanel::IslandPanel(QQmlEngine& engine, std::unique_ptr<IslandViewModel> model, platform::OverlayShaping* shaping)
+IslandPanel::IslandPanel(QQmlEngine& engine, std::unique_ptr<IslandViewModel> model)
     : m_engine(engine)
     , m_model(std::move(model))
-    , m_shaping(shaping)
 {
     make();
 }
@@ -27,6 +25,8 @@ void IslandPanel::make()
         m_engine, view, QVariantMap{{QStringLiteral("island"), QVariant::fromValue<QObject*>(m_model.get())}});
     if (!m_window->error().isEmpty())
         diagnosticLog(QStringLiteral("island view failed to load: ") + m_window->error());
+    m_window->presenter().setClicks(OverlayPresenter::Clicks::region);
+    setInputRegion(m_input);
     IslandViewModel* model = m_model.get();
     QObject::connect(m_window.get(), &QQuickWindow::frameSwapped, model, [model] { model->frameShown(); });
     m_window->resize(width, height);
@@ -44,13 +44,6 @@ void IslandPanel::orderFront()
 {
     m_window->show();
     m_window->raise();
-    // The shapes belong to the native window, which may be new.
-    if (m_shaping) {
-        m_shaping->setInputRegion(m_window->winId(), m_input);
-        m_shaping->setBoundingRegion(m_window->winId(), m_bounding);
-    } else {
-        m_window->setFlag(Qt::WindowTransparentForInput, m_input.isEmpty());
-    }
 }
 
 void IslandPanel::orderOut()
@@ -78,22 +71,8 @@ void IslandPanel::rebuild()
 void IslandPanel::setInputRegion(const QList<QRect>& region)
 {
     m_input = region;
-    if (m_shaping)
-        m_shaping->setInputRegion(m_window->winId(), region);
-    else
-        m_window->setFlag(Qt::WindowTransparentForInput, region.isEmpty());
-}
-
-void IslandPanel::setBoundingRegion(const QList<QRect>& region)
-{
-    m_bounding = region;
-    if (m_shaping)
-        m_shaping->setBoundingRegion(m_window->winId(), region);
-}
-
-bool IslandPanel::compositing() const
-{
-    return !m_shaping || m_shaping->compositing();
+    m_window->presenter().setClickRegion(region);
+    m_window->presenter().setClickThrough(region.isEmpty());
 }
 
 double IslandPanel::opacity() const

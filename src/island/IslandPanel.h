@@ -2,7 +2,6 @@
 
 #include "island/IslandWindow.h"
 
-#include <QPointer>
 #include <QUrl>
 
 #include <memory>
@@ -14,19 +13,15 @@ namespace vimsel {
 class IslandViewModel;
 class NotchCardPanel;
 
-namespace platform {
-class OverlayShaping;
-}
-
 // The island's panel: one overlay window of the notch's kind (frameless,
 // never focused, on top, bypassing the window manager), 640 × 400, hosting
-// the island view; clicks and drawing are cut by X Shape regions.
+// the island view; clicks land in the region the controller gives, and
+// without a compositor the window is cut to the island it draws.
 class IslandPanel final : public IslandWindow {
 public:
     static const QUrl view;
 
-    // Without `shaping` (no X11), clicks pass only by Qt's input flag.
-    IslandPanel(QQmlEngine& engine, std::unique_ptr<IslandViewModel> model, platform::OverlayShaping* shaping);
+    IslandPanel(QQmlEngine& engine, std::unique_ptr<IslandViewModel> model);
     ~IslandPanel() override;
 
     NotchCardPanel* window() const { return m_window.get(); }
@@ -39,8 +34,6 @@ public:
     void moveTo(const QPoint& topLeft) override;
     void rebuild() override;
     void setInputRegion(const QList<QRect>& region) override;
-    void setBoundingRegion(const QList<QRect>& region) override;
-    bool compositing() const override;
     double opacity() const override;
     bool exposed() const override;
 
@@ -49,11 +42,9 @@ private:
 
     QQmlEngine& m_engine;
     std::unique_ptr<IslandViewModel> m_model;
-    QPointer<platform::OverlayShaping> m_shaping;
     std::unique_ptr<NotchCardPanel> m_window;
     QPoint m_topLeft;
     QList<QRect> m_input;
-    QList<QRect> m_bounding;
 };
 
 } // namespace vimsel

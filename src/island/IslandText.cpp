@@ -159,7 +159,6 @@ TalkNote IslandText::note(const QString& message, bool showSpeaking)
         note = {TalkNote::Kind::inserted, QStringLiteral("Inserted"), std::nullopt, {}, std::nullopt};
     } else if (lower.contains(QLatin1String("on your clipboard"))) {
         QString text = message;
-        text.replace(QStringLiteral("press \u2318V where it goes"), QStringLiteral("paste it where it goes"));
         text.replace(QStringLiteral("press Ctrl+V where it goes"), QStringLiteral("paste it where it goes"));
         note = {TalkNote::Kind::copied, QStringLiteral("Copied"), std::nullopt,
                 {QStringLiteral("Ctrl"), QStringLiteral("V")}, text};

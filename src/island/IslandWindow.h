@@ -21,12 +21,9 @@ public:
     virtual void moveTo(const QPoint& topLeft) = 0;
     // A fresh island view in place of the current one.
     virtual void rebuild() = 0;
-    // Clicks land only inside `region`; empty: nowhere.
+    // Clicks land only inside `region`; empty: nowhere. (Without a
+    // compositor the window is cut to what it draws by its presenter.)
     virtual void setInputRegion(const QList<QRect>& region) = 0;
-    // Drawn only inside `region` where no compositor blends the window;
-    // empty: the whole window.
-    virtual void setBoundingRegion(const QList<QRect>& region) = 0;
-    virtual bool compositing() const = 0;
     virtual double opacity() const = 0;
     // Some of the window can be seen.
     virtual bool exposed() const = 0;

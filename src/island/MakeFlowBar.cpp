@@ -43,10 +43,8 @@ std::unique_ptr<FlowBarController> makeFlowBar(FlowBarController::Sources source
                 return state.kind == Kind::idle ? 0.0 : 42.0;
             return weakModel->talkCardHeight(state);
         });
-        auto panel = std::make_unique<IslandPanel>(*engine, std::move(model), shaping.data());
+        auto panel = std::make_unique<IslandPanel>(*engine, std::move(model));
         if (shaping) {
-            QObject::connect(shaping.data(), &platform::OverlayShaping::compositingChanged, &controller,
-                             [&controller] { controller.drawnChanged(); });
             IslandPanel* raw = panel.get();
             QObject::connect(shaping.data(), &platform::OverlayShaping::stackingChanged, &controller, [raw] {
                 if (raw->onScreen())

@@ -1,8 +1,10 @@
 #include "notch/CardStack.h"
 
+#include "kit/overlay/OverlayPresenter.h"
 #include "notch/NotchCardPanel.h"
 #include "notch/api/NotchLife.h"
 #include "notch/PixelRect.h"
+#include "store/DiagnosticLog.h"
 
 #include <QCursor>
 
@@ -21,12 +23,6 @@ QRectF lerp(const QRectF& a, const QRectF& b, double t)
 {
     const auto mix = [t](double x, double y) { return x + (y - x) * t; };
     return QRectF(mix(a.x(), b.x()), mix(a.y(), b.y()), mix(a.width(), b.width()), mix(a.height(), b.height()));
-}
-
-void passMouse(QWindow* panel, bool takes)
-{
-    if (panel->flags().testFlag(Qt::WindowTransparentForInput) == takes)
-        panel->setFlag(Qt::WindowTransparentForInput, !takes);
 }
 
 double standInTalkCardHeight(const AssistantController::State& state)
@@ -149,6 +145,9 @@ void CardStack::present(QWindow* panel, Slot slot, const QString& label, std::fu
         if (clear)
             entry->clear = std::move(clear);
     } else {
+        // A view without an implicit size is shown at the panel's size, cut or padded.
+        if (const auto* card = qobject_cast<const NotchCardPanel*>(panel); card && card->fittingSize().isEmpty())
+            diagnosticLog(QStringLiteral("notch: the card \u201c%1\u201d measures 0 \u00d7 0").arg(label));
         m_entries.append({panel, size, slot, ++m_sequence, label, std::move(clear)});
         std::stable_sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
             return a.slot != b.slot ? int(a.slot) < int(b.slot) : a.sequence < b.sequence;
@@ -423,7 +422,7 @@ void CardStack::takeMouse(QWindow* panel, bool takes)
     if (m_deps.takeMouse)
         m_deps.takeMouse(panel, takes);
     else
-        passMouse(panel, takes);
+        OverlayPresenter::letClicksThrough(*panel, !takes);
 }
 
 QPointF CardStack::pointer() const

@@ -47,8 +47,8 @@ public:
         std::function<bool()> trayHasMarks;
         // Makes a control panel observing the stack; none leaves the control out.
         std::function<QWindow*(CardStack&, Control)> makeControl;
-        // Lets a panel take the mouse or pass it through; by default Qt's
-        // transparent-for-input flag (an empty input shape on X11).
+        // Lets a panel take the mouse or pass it through; by default through
+        // the panel's overlay presenter, else Qt's transparent-for-input flag.
         std::function<void(QWindow*, bool takes)> takeMouse;
         // Starts watching Escape; the watch ends with the returned object.
         std::function<std::unique_ptr<QObject>(std::function<void()> onEscape)> watchEscape;

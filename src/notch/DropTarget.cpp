@@ -25,8 +25,14 @@ void DropTarget::enter()
 void DropTarget::leave()
 {
     setHovering(false);
-    if (onEnd)
-        onEnd();
+}
+
+void DropTarget::setArmed(bool armed)
+{
+    if (armed == m_armed)
+        return;
+    m_armed = armed;
+    Q_EMIT armedChanged();
 }
 
 bool DropTarget::drop(const QList<QUrl>& urls)

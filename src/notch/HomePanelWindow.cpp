@@ -1,11 +1,10 @@
 #include "notch/HomePanelWindow.h"
 
+#include "kit/overlay/OverlayPresenter.h"
 #include "notch/HomePanelController.h"
 #include "notch/HomeView.h"
-#include "notch/NotchCardPanel.h"
 #include "notch/QuickSettingsModel.h"
 #include "notch/api/NotchGeometry.h"
-#include "platform/OverlayShaping.h"
 #include "store/DiagnosticLog.h"
 
 #include <QGuiApplication>
@@ -39,16 +38,14 @@ HomeScreen homeScreen(const QScreen& screen)
 }
 } // namespace
 
-HomePanelWindow::HomePanelWindow(QQmlEngine& engine, HomePanelController& panel, platform::OverlayShaping* shaping)
+HomePanelWindow::HomePanelWindow(QQmlEngine& engine, HomePanelController& panel)
     : m_panel(panel)
-    , m_shaping(shaping)
     , m_view(std::make_unique<HomeView>(panel, std::nullopt))
     , m_narrowMeasure(std::make_unique<HomeView>(panel, false))
     , m_wideMeasure(std::make_unique<HomeView>(panel, true))
     , m_quick(std::make_unique<QuickSettingsModel>(panel))
 {
-    setFlags(NotchCardPanel::overlayFlags(false));
-    setColor(Qt::transparent);
+    new OverlayPresenter(*this, OverlayPresenter::Clicks::drawn);
     resize(480, 200);
     m_root = make(engine, QStringLiteral("HomePanelRoot.qml"),
                   {{QStringLiteral("view"), QVariant::fromValue(m_view.get())},
@@ -73,9 +70,6 @@ HomePanelWindow::HomePanelWindow(QQmlEngine& engine, HomePanelController& panel,
     m_wide = measure(m_wideMeasure.get());
     if (m_root)
         m_root->setSize(size());
-    connect(&panel.morph(), &HomeMorph::moved, this, &HomePanelWindow::shape);
-    if (m_shaping)
-        connect(m_shaping, &platform::OverlayShaping::compositingChanged, this, &HomePanelWindow::shape);
     qGuiApp->installEventFilter(this);
 }
 
@@ -115,14 +109,12 @@ void HomePanelWindow::setFrame(const QRectF& frame)
     setGeometry(frame.toAlignedRect());
     if (m_root)
         m_root->setSize(size());
-    shape();
 }
 
 void HomePanelWindow::orderFront()
 {
     show();
     raise();
-    shape();
 }
 
 void HomePanelWindow::orderOut()
@@ -178,16 +170,6 @@ double HomePanelWindow::contentHeight(bool wide, double width)
     for (int pass = 0; pass < 2; ++pass)
         layOut(item);
     return item->implicitHeight();
-}
-
-void HomePanelWindow::shape()
-{
-    if (!m_shaping || !handle())
-        return;
-    const QList<QRect> outline = m_panel.morph().outline(width());
-    m_shaping->setInputRegion(winId(), outline);
-    if (!m_shaping->compositing())
-        m_shaping->setBoundingRegion(winId(), outline.isEmpty() ? QList<QRect>{QRect()} : outline);
 }
 
 void HomePanelWindow::keyPressEvent(QKeyEvent* event)

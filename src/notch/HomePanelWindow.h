@@ -11,23 +11,20 @@ class QQuickItem;
 
 namespace vimsel {
 
-namespace platform {
-class OverlayShaping;
-}
-
 class HomePanelController;
 class HomeView;
 class QuickSettingsModel;
 
 // The home panel's window: an overlay hung from the screen's top edge that
-// takes clicks only inside the morph's outline (and, without a compositor,
-// is drawn only there), and holds the keyboard while the panel stays open.
+// takes clicks where the morph's outline is drawn (and, without a
+// compositor, is drawn only there), and holds the keyboard while the panel
+// stays open.
 // Two never shown copies of the content measure the narrow and wide layouts.
 class HomePanelWindow : public QQuickWindow, public HomeSurface {
     Q_OBJECT
 
 public:
-    HomePanelWindow(QQmlEngine& engine, HomePanelController& panel, platform::OverlayShaping* shaping);
+    HomePanelWindow(QQmlEngine& engine, HomePanelController& panel);
     ~HomePanelWindow() override;
 
     // The load error, empty when the content loaded.
@@ -53,10 +50,8 @@ protected:
 
 private:
     QQuickItem* make(QQmlEngine& engine, const QString& file, const QVariantMap& properties);
-    void shape();
 
     HomePanelController& m_panel;
-    platform::OverlayShaping* m_shaping = nullptr;
     std::unique_ptr<HomeView> m_view;
     std::unique_ptr<HomeView> m_narrowMeasure;
     std::unique_ptr<HomeView> m_wideMeasure;

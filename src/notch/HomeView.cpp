@@ -121,11 +121,6 @@ double HomeView::pillHeight() const
     return m_state.notch().height() >= 30 ? 24 : 20;
 }
 
-double HomeView::notchGap() const
-{
-    return m_state.realNotch() ? m_state.notch().width() : 0;
-}
-
 QString HomeView::greeting() const
 {
     const HomeSources& sources = m_panel.sources();

@@ -28,7 +28,6 @@ class HomeView : public QObject {
     Q_PROPERTY(bool wide READ wide NOTIFY changed)
     Q_PROPERTY(double headerHeight READ headerHeight NOTIFY changed)
     Q_PROPERTY(double pillHeight READ pillHeight NOTIFY changed)
-    Q_PROPERTY(double notchGap READ notchGap NOTIFY changed)
     Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(QString wideSubtitle READ wideSubtitle NOTIFY changed)
@@ -59,7 +58,6 @@ public:
     bool wide() const;
     double headerHeight() const;
     double pillHeight() const;
-    double notchGap() const;
 
     QString greeting() const;
     // The narrow heading's line: the morning line; empty for the hint.

@@ -36,7 +36,7 @@ LaunchChips::LaunchChips(Dependencies dependencies, QObject* parent)
         m_deps.makeWindow = [engine](const QString& title) -> std::unique_ptr<QWindow> {
             auto panel = std::make_unique<NotchCardPanel>(*engine, chipView,
                                                           QVariantMap{{QStringLiteral("title"), title}});
-            panel->setFlag(Qt::WindowTransparentForInput, true);
+            panel->presenter().setClicks(OverlayPresenter::Clicks::none);
             return panel;
         };
     }

@@ -11,10 +11,10 @@ namespace vimsel {
 
 NotchCardPanel::NotchCardPanel(QQmlEngine& engine, const QUrl& source, const QVariantMap& properties,
                                bool takesKeys)
-    : m_takesKeys(takesKeys)
+    : m_presenter(*new OverlayPresenter(*this, takesKeys ? OverlayPresenter::Clicks::whole
+                                                         : OverlayPresenter::Clicks::drawn, takesKeys))
+    , m_takesKeys(takesKeys)
 {
-    setFlags(overlayFlags(takesKeys));
-    setColor(Qt::transparent);
     resize(400, 120);
     QQmlComponent component(&engine, source);
     QObject* made = nullptr;
@@ -39,14 +39,6 @@ NotchCardPanel::NotchCardPanel(QQmlEngine& engine, const QUrl& source, const QVa
     const QSizeF wanted = fittingSize();
     if (!wanted.isEmpty())
         resize(wanted.toSize());
-}
-
-Qt::WindowFlags NotchCardPanel::overlayFlags(bool takesKeys)
-{
-    Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
-    if (!takesKeys)
-        flags |= Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus;
-    return flags;
 }
 
 NotchCardPanel::~NotchCardPanel()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/overlay/OverlayPresenter.h"
+
 #include <QPointer>
 #include <QQuickWindow>
 #include <QUrl>
@@ -12,9 +14,10 @@ class QQuickItem;
 
 namespace vimsel {
 
-// The panel of one card under the notch: frameless, never focused, on top,
-// sized by its QML content. A burst of content size changes gives one
-// report, on the next turn of the event loop. Cards that take keys are
+// The panel of one card under the notch, and of the other floating cards
+// and pills: an overlay (see OverlayPresenter) taking clicks where it
+// draws, sized by its QML content. A burst of content size changes gives
+// one report, on the next turn of the event loop. Cards that take keys are
 // managed utility windows; the rest bypass the window manager.
 class NotchCardPanel : public QQuickWindow {
     Q_OBJECT
@@ -24,13 +27,11 @@ public:
                    bool takesKeys = false);
     ~NotchCardPanel() override;
 
-    // The window flags of every notch overlay.
-    static Qt::WindowFlags overlayFlags(bool takesKeys);
-
     QQuickItem* card() const { return m_card; }
     // The load error, empty when the card loaded.
     const QString& error() const { return m_error; }
     bool takesKeys() const { return m_takesKeys; }
+    OverlayPresenter& presenter() { return m_presenter; }
     // The size the content wants, rounded up; empty when it measures 0.
     QSizeF fittingSize() const;
     // Called with every settled content size.
@@ -42,6 +43,7 @@ protected:
 private:
     void contentChanged();
 
+    OverlayPresenter& m_presenter;
     QQuickItem* m_card = nullptr;
     QString m_error;
     bool m_takesKeys = false;

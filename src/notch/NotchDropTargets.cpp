@@ -1,5 +1,6 @@
 #include "notch/NotchDropTargets.h"
 
+#include "kit/overlay/OverlayPresenter.h"
 #include "notch/DropTarget.h"
 #include "notch/NotchCardPanel.h"
 #include "notch/NotchGeometry.h"
@@ -27,8 +28,11 @@ NotchDropTargets::NotchDropTargets(Dependencies dependencies, QObject* parent)
     if (!m_deps.makeWindow && m_deps.engine) {
         QQmlEngine* engine = m_deps.engine;
         m_deps.makeWindow = [engine](DropTarget& target) -> std::unique_ptr<QWindow> {
-            return std::make_unique<NotchCardPanel>(
+            auto panel = std::make_unique<NotchCardPanel>(
                 *engine, dropView, QVariantMap{{QStringLiteral("target"), QVariant::fromValue<QObject*>(&target)}});
+            // A drag source looks for a target under the pointer in its input shape.
+            panel->presenter().setClicks(OverlayPresenter::Clicks::whole);
+            return panel;
         };
     }
     m_release.setSingleShot(true);
@@ -85,10 +89,11 @@ void NotchDropTargets::rebuild()
                 m_deps.filesDropped(files);
         };
         panel.target->onEnd = [this] { setTakingMouse(false); };
+        panel.target->setArmed(m_takingMouse);
         if (m_deps.makeWindow) {
             panel.window = m_deps.makeWindow(*panel.target);
             panel.window->setGeometry(pixels(space.toYDown(notchRect(space.frames(i)))));
-            panel.window->setFlag(Qt::WindowTransparentForInput, !m_takingMouse);
+            OverlayPresenter::letClicksThrough(*panel.window, !m_takingMouse);
             panel.window->show();
             panel.window->raise();
         }
@@ -114,8 +119,9 @@ void NotchDropTargets::setTakingMouse(bool taking)
     const bool changed = taking != m_takingMouse;
     m_takingMouse = taking;
     for (Panel& panel : m_panels) {
-        if (panel.window && panel.window->flags().testFlag(Qt::WindowTransparentForInput) == taking)
-            panel.window->setFlag(Qt::WindowTransparentForInput, !taking);
+        panel.target->setArmed(taking);
+        if (panel.window)
+            OverlayPresenter::letClicksThrough(*panel.window, !taking);
     }
     if (changed)
         Q_EMIT takingMouseChanged();

@@ -30,7 +30,7 @@ NotchMarks::NotchMarks(Dependencies dependencies, QObject* parent)
                 *engine, marksView,
                 QVariantMap{{QStringLiteral("motion"), QVariant::fromValue<QObject*>(&state)},
                             {QStringLiteral("notchHeight"), notchHeight}});
-            panel->setFlag(Qt::WindowTransparentForInput, true);
+            panel->presenter().setClicks(OverlayPresenter::Clicks::none);
             return panel;
         };
     }

@@ -1,6 +1,6 @@
 #include "notch/NotchRim.h"
 
-#include "notch/NotchCardPanel.h"
+#include "kit/overlay/OverlayPresenter.h"
 #include "notch/NotchGeometry.h"
 #include "notch/NotchKit.h"
 #include "notch/RimStroke.h"
@@ -51,8 +51,7 @@ void NotchRim::trace(int times)
         stroke->setPosition(area.topLeft() - stage->second);
     } else {
         window = std::make_unique<QQuickWindow>();
-        window->setFlags(NotchCardPanel::overlayFlags(false) | Qt::WindowTransparentForInput);
-        window->setColor(Qt::transparent);
+        new OverlayPresenter(*window, OverlayPresenter::Clicks::none);
         window->setGeometry(area.toAlignedRect());
         stroke->setParentItem(window->contentItem());
     }

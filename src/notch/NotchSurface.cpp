@@ -8,7 +8,6 @@
 #include "notch/NotchCardPanel.h"
 #include "notch/NotchCardPresenter.h"
 #include "notch/NotchDropTargets.h"
-#include "notch/NotchMarkState.h"
 #include "notch/NotchMarks.h"
 #include "notch/NotchRim.h"
 #include "platform/OverlayShaping.h"
@@ -16,7 +15,6 @@
 
 #include <QCursor>
 
-#include <cmath>
 
 namespace vimsel {
 
@@ -46,7 +44,6 @@ NotchSurface::NotchSurface(Inputs inputs, QObject* parent)
 {
     CardStack::Dependencies stack;
     stack.makeControl = [this](CardStack&, CardStack::Control control) { return makeControl(int(control)); };
-    stack.takeMouse = [this](QWindow* panel, bool takes) { takeMouse(panel, takes); };
     stack.talkCardHeight = m_in.talkCardHeight;
     if (platform::PointerWatch* pointer = m_in.pointer) {
         stack.watchEscape = [pointer](std::function<void()> onEscape) -> std::unique_ptr<QObject> {
@@ -84,18 +81,8 @@ NotchSurface::NotchSurface(Inputs inputs, QObject* parent)
 
     makeHome();
 
-    if (m_in.shaping) {
+    if (m_in.shaping)
         connect(m_in.shaping, &platform::OverlayShaping::stackingChanged, this, &NotchSurface::raiseOverlays);
-        connect(m_in.shaping, &platform::OverlayShaping::compositingChanged, this, &NotchSurface::cutMarks);
-        connect(m_in.shaping, &platform::OverlayShaping::compositingChanged, this, &NotchSurface::cutDrops);
-    }
-    connect(m_drops.get(), &NotchDropTargets::takingMouseChanged, this, &NotchSurface::cutDrops);
-    connect(m_drops.get(), &NotchDropTargets::rebuilt, this, &NotchSurface::cutDrops);
-    connect(m_marks.get(), &NotchMarks::rebuilt, this, [this] {
-        for (const auto& mark : m_marks->marks())
-            connect(mark.state.get(), &NotchMarkState::changed, this, &NotchSurface::cutMarks);
-        cutMarks();
-    });
 }
 
 NotchSurface::~NotchSurface() = default;
@@ -113,7 +100,7 @@ void NotchSurface::makeHome()
     home.makeSurface = [this](HomePanelController& panel) -> std::unique_ptr<HomeSurface> {
         if (!m_in.engine)
             return nullptr;
-        return std::make_unique<HomePanelWindow>(*m_in.engine, panel, m_in.shaping);
+        return std::make_unique<HomePanelWindow>(*m_in.engine, panel);
     };
     m_home = std::make_unique<HomePanelController>(home);
     if (platform::PointerWatch* pointer = m_in.pointer) {
@@ -126,30 +113,13 @@ void NotchSurface::makeHome()
     }
 }
 
-QList<QRect> NotchSurface::foldTabOutline()
-{
-    return {QRect(0, 0, 400, 40), QRect(8, 26, 384, 20), QRect(16, 32, 368, 20)};
-}
-
 QWindow* NotchSurface::makeControl(int control)
 {
     if (!m_in.engine)
         return nullptr;
     const bool tab = control == int(CardStack::Control::FoldTab);
-    auto* panel = new NotchCardPanel(*m_in.engine, tab ? foldTabView : clearAllView,
-                                     {{QStringLiteral("stack"), QVariant::fromValue<QObject*>(m_stack.get())}});
-    if (tab)
-        m_foldTab = panel;
-    return panel;
-}
-
-void NotchSurface::takeMouse(QWindow* panel, bool takes)
-{
-    if (panel->flags().testFlag(Qt::WindowTransparentForInput) == takes)
-        panel->setFlag(Qt::WindowTransparentForInput, !takes);
-    // Clicks on the tab's clear corners reach what lies beneath.
-    if (takes && panel == m_foldTab && m_in.shaping)
-        m_in.shaping->setInputRegion(panel->winId(), foldTabOutline());
+    return new NotchCardPanel(*m_in.engine, tab ? foldTabView : clearAllView,
+                              {{QStringLiteral("stack"), QVariant::fromValue<QObject*>(m_stack.get())}});
 }
 
 void NotchSurface::raiseOverlays()
@@ -167,45 +137,6 @@ void NotchSurface::raiseOverlays()
     for (const auto& drop : m_drops->panels()) {
         if (drop.window)
             drop.window->raise();
-    }
-}
-
-void NotchSurface::cutDrops()
-{
-    if (!m_in.shaping)
-        return;
-    // Without a compositor a clear panel shows black: it is there only while a drag may drop.
-    const bool whole = m_in.shaping->compositing() || m_drops->takingMouse();
-    for (const auto& drop : m_drops->panels()) {
-        if (drop.window && drop.window->handle())
-            m_in.shaping->setBoundingRegion(drop.window->winId(), whole ? QList<QRect>() : QList<QRect>{QRect()});
-    }
-}
-
-void NotchSurface::cutMarks()
-{
-    if (!m_in.shaping)
-        return;
-    const bool compositing = m_in.shaping->compositing();
-    for (const auto& mark : m_marks->marks()) {
-        if (!mark.window || !mark.window->handle())
-            continue;
-        if (compositing) {
-            m_in.shaping->setBoundingRegion(mark.window->winId(), {});
-            continue;
-        }
-        // Without a compositor clear pixels show black: draw only the notch and the line.
-        const double width = mark.window->width();
-        const double height = mark.notch.height();
-        const double amount = std::clamp(mark.state->amount(), 0.0, 1.0);
-        const double caretWidth = NotchMarkMotion::caretWidth(amount, width);
-        const double caretX = (width - caretWidth) / 2 + NotchMarkMotion::caretShift(amount, mark.state->lean(), width);
-        QList<QRect> region{QRect(int(std::floor(caretX)), int(height + 2), int(std::ceil(caretWidth)),
-                                  int(std::ceil(NotchMarkMotion::caretHeight(amount))))};
-        const int drawn = int(std::ceil(NotchMarkMotion::notchHeight(amount, height)));
-        if (drawn > 0 && NotchMarkMotion::notchOpacity(amount) > 0.5)
-            region.append(QRect(0, 0, int(width), drawn));
-        m_in.shaping->setBoundingRegion(mark.window->winId(), region);
     }
 }
 

@@ -39,8 +39,8 @@ class NotchRim;
 // Everything under the notch, built together: the card stack with its fold
 // tab and Clear all, the presenter of model cards, the drawn notch, the
 // drop targets, the rim trace, the launch chip and the home panel. Overlays are raised
-// again when other windows restack and, without a compositor, cut to what
-// they draw.
+// again when other windows restack; their presenters cut them to what they
+// draw when no compositor blends them.
 class NotchSurface : public QObject {
     Q_OBJECT
 
@@ -75,16 +75,10 @@ public:
     LaunchChips& chips() { return *m_chips; }
     HomePanelController& home() { return *m_home; }
 
-    // Where the fold tab draws, window-local: its pill and the two slivers.
-    static QList<QRect> foldTabOutline();
-
 private:
     void makeHome();
     QWindow* makeControl(int control);
-    void takeMouse(QWindow* panel, bool takes);
     void raiseOverlays();
-    void cutMarks();
-    void cutDrops();
 
     Inputs m_in;
     std::unique_ptr<CardStack> m_stack;
@@ -94,7 +88,6 @@ private:
     std::unique_ptr<NotchRim> m_rim;
     std::unique_ptr<LaunchChips> m_chips;
     std::unique_ptr<HomePanelController> m_home;
-    QWindow* m_foldTab = nullptr;
 };
 
 } // namespace vimsel

@@ -18,16 +18,27 @@ RimStroke::RimStroke(QQuickItem* parent)
     connect(this, &RimStroke::changed, this, [this] { update(); });
 }
 
+QPen RimStroke::pen() const
+{
+    QPen pen(m_color, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    applyStrokeEnd(pen, m_strokeEnd, notchRimPath(m_rim, m_radius).length());
+    return pen;
+}
+
 void RimStroke::paint(QPainter* painter)
 {
     if (m_strokeEnd <= 0 || m_rim.isEmpty())
         return;
-    const QPainterPath path = notchRimPath(m_rim, m_radius);
-    QPen pen(m_color, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    applyStrokeEnd(pen, m_strokeEnd, path.length());
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(pen);
-    painter->drawPath(path);
+    painter->setPen(pen());
+    painter->drawPath(notchRimPath(m_rim, m_radius));
+}
+
+QPainterPath RimStroke::drawnOutline() const
+{
+    if (m_strokeEnd <= 0 || m_rim.isEmpty())
+        return {};
+    return strokeOutline(notchRimPath(m_rim, m_radius), pen());
 }
 
 } // namespace vimsel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/overlay/DrawnOutline.h"
+
 #include <QColor>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
@@ -8,7 +10,7 @@ namespace vimsel {
 
 // The stroke round a notch's sides and bottom, drawn from the top-left
 // corner up to `strokeEnd` (0...1) of its length.
-class RimStroke : public QQuickPaintedItem {
+class RimStroke : public QQuickPaintedItem, public DrawnOutline {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QRectF rim MEMBER m_rim NOTIFY changed)
@@ -19,11 +21,14 @@ class RimStroke : public QQuickPaintedItem {
 public:
     explicit RimStroke(QQuickItem* parent = nullptr);
     void paint(QPainter* painter) override;
+    QPainterPath drawnOutline() const override;
 
 Q_SIGNALS:
     void changed();
 
 private:
+    QPen pen() const;
+
     QRectF m_rim;
     double m_radius = 12;
     double m_strokeEnd = 1;

@@ -3,7 +3,6 @@
 #include "kit/TextMeasure.h"
 #include "notch/NotchCardPanel.h"
 #include "panels/PanelFade.h"
-#include "platform/OverlayShaping.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -19,11 +18,12 @@ constexpr int fadeMilliseconds = 250;
 
 } // namespace
 
-CaptionBarWindow::CaptionBarWindow(CaptionBar& bar, QQmlEngine& engine, platform::OverlayShaping* shaping)
+CaptionBarWindow::CaptionBarWindow(CaptionBar& bar, QQmlEngine& engine)
     : m_bar(bar)
     , m_window(std::make_unique<NotchCardPanel>(engine, barView, QVariantMap{{QStringLiteral("bar"), QVariant::fromValue(&bar)}}))
-    , m_shaping(shaping)
 {
+    // Clicks pass through to the window below.
+    m_window->presenter().setClicks(OverlayPresenter::Clicks::none);
     QObject::connect(&bar, &CaptionBar::changed, m_window.get(), [this] { measure(); });
 }
 
@@ -36,16 +36,6 @@ void CaptionBarWindow::measure()
     font.setWeight(QFont::Medium);
     if (QQuickItem* card = m_window->card())
         card->setProperty("wraps", CaptionBar::wraps(TextMeasure::width(m_bar.text(), font)));
-    cutToPill();
-}
-
-void CaptionBarWindow::cutToPill()
-{
-    // Without a compositor transparent pixels show black: draw the pill only.
-    if (!m_shaping || m_shaping->compositing() || !m_window->card() || !m_window->isVisible())
-        return;
-    if (QQuickItem* pill = m_window->card()->findChild<QQuickItem*>(QStringLiteral("pill")))
-        m_shaping->setBoundingRegion(m_window->winId(), {pill->mapRectToScene(pill->boundingRect()).toAlignedRect()});
 }
 
 bool CaptionBarWindow::place()
@@ -70,10 +60,6 @@ bool CaptionBarWindow::isVisible() const
 void CaptionBarWindow::fadeIn()
 {
     PanelFade::in(*m_window, fadeMilliseconds);
-    // Clicks pass through to the window below.
-    if (m_shaping)
-        m_shaping->setInputRegion(m_window->winId(), {});
-    cutToPill();
 }
 
 void CaptionBarWindow::fadeOut(std::function<void()> done)

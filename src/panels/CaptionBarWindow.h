@@ -10,15 +10,11 @@ namespace vimsel {
 
 class NotchCardPanel;
 
-namespace platform {
-class OverlayShaping;
-}
-
 // The caption bar's overlay window: never takes a click or the keyboard,
 // on the screen under the pointer, 40 pt above its bottom.
 class CaptionBarWindow final : public CaptionBar::Surface {
 public:
-    CaptionBarWindow(CaptionBar& bar, QQmlEngine& engine, platform::OverlayShaping* shaping);
+    CaptionBarWindow(CaptionBar& bar, QQmlEngine& engine);
     ~CaptionBarWindow() override;
 
     bool place() override;
@@ -32,11 +28,9 @@ public:
 
 private:
     void measure();
-    void cutToPill();
 
     CaptionBar& m_bar;
     std::unique_ptr<NotchCardPanel> m_window;
-    platform::OverlayShaping* m_shaping;
 };
 
 } // namespace vimsel

@@ -31,7 +31,7 @@ PanelSet::PanelSet(Inputs inputs, QObject* parent)
                  m_inputs.showBubble, m_inputs.sendsDefault, m_inputs.storeSendsDefault, m_inputs.triggerKey})
 {
     m_caption.setSurfaceFactory(
-        [this] { return std::make_unique<CaptionBarWindow>(m_caption, m_inputs.engine, m_inputs.shaping); });
+        [this] { return std::make_unique<CaptionBarWindow>(m_caption, m_inputs.engine); });
     m_stickies.setPanels(&m_stickyPanels);
 }
 

@@ -27,7 +27,6 @@ class SoundCues;
 
 namespace platform {
 class KeyPoster;
-class OverlayShaping;
 class ScreenCapture;
 } // namespace platform
 
@@ -39,7 +38,6 @@ class PanelSet : public QObject {
 public:
     struct Inputs {
         QQmlEngine& engine;
-        platform::OverlayShaping* shaping = nullptr;
         platform::KeyPoster& keys;
         platform::FrontApps& front;
         QClipboard& clipboard;

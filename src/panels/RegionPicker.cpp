@@ -39,6 +39,7 @@ void RegionPicker::start(Done done)
     clearGesture();
     if (!m_window) {
         m_window = new NotchCardPanel(m_services.engine, pickerView, {{QStringLiteral("picker"), QVariant::fromValue(this)}});
+        m_window->presenter().setClicks(OverlayPresenter::Clicks::whole);
         m_window->installEventFilter(this);
     }
     m_screen = QRectF(screen->geometry());
@@ -48,6 +49,9 @@ void RegionPicker::start(Done done)
     m_window->show();
     m_window->raise();
     m_window->setKeyboardGrabEnabled(true);
+    // Without a compositor the window is cut to what it draws: the grab
+    // takes every press and drag, wherever it lands.
+    m_window->setMouseGrabEnabled(true);
 }
 
 void RegionPicker::clearGesture()
@@ -63,6 +67,7 @@ void RegionPicker::finish(std::optional<QRectF> region)
     m_confirm.reset();
     if (m_window) {
         m_window->setKeyboardGrabEnabled(false);
+        m_window->setMouseGrabEnabled(false);
         m_window->unsetCursor();
         m_window->hide();
     }

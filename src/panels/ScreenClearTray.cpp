@@ -13,9 +13,6 @@ namespace vimsel {
 
 namespace {
 
-// The pill inside its window: room for its shadow around it.
-const QRect pillArea(24, 8, 152, 40);
-
 void call(const std::function<void()>& hook)
 {
     if (hook)
@@ -97,11 +94,6 @@ void ScreenClearTray::refresh()
         m_panel->setGeometry(pillFrame().toAlignedRect());
         m_panel->show();
         m_panel->raise();
-        if (m_services.shaping) {
-            m_services.shaping->setInputRegion(m_panel->winId(), {pillArea});
-            if (!m_services.shaping->compositing())
-                m_services.shaping->setBoundingRegion(m_panel->winId(), {pillArea});
-        }
     }
     m_refreshing = false;
 }

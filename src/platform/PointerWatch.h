@@ -30,9 +30,15 @@ public:
 
     // Starts watching; false when the desktop offers no global watch.
     virtual bool start() = 0;
+    // While on, moves that no device made (another program warping the
+    // pointer) are reported too, a little later than real motion.
+    virtual void setFollowingWarps(bool on) { (void)on; }
 
 Q_SIGNALS:
     void moved(QPoint position);
+    // Scrolling anywhere, in wheel clicks (fractions from smooth scrolling
+    // devices); positive is right and down.
+    void scrolled(double horizontal, double vertical);
     void buttonPressed(int button);
     void buttonReleased(int button);
     void escapePressed();

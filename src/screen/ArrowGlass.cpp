@@ -1,5 +1,6 @@
 #include "screen/ArrowGlass.h"
 
+#include "kit/overlay/DrawnOutline.h"
 #include "screen/InkPalette.h"
 
 #include <QLinearGradient>
@@ -50,6 +51,14 @@ const QPainterPath& ArrowGlass::outline()
         return p;
     }();
     return path;
+}
+
+QPainterPath ArrowGlass::drawnOutline() const
+{
+    const double k = box / 23;
+    QPainterPath drawn = outline().united(strokeOutline(outline(), QPen(Qt::white, 0.6, Qt::SolidLine, Qt::RoundCap,
+                                                                        Qt::RoundJoin)));
+    return QTransform(k, 0, 0, k, pad(), pad()).map(drawn);
 }
 
 QImage blurredShadow(const QImage& image, const QColor& color, double radiusPixels)

@@ -26,6 +26,9 @@ struct ArrowGlass {
 
     // The outline in its 23-point design box, y down.
     static const QPainterPath& outline();
+    // Where the rendered arrow draws, its rim included and its shadow
+    // not, in the points of the rendered image.
+    QPainterPath drawnOutline() const;
 };
 
 // A blurred copy of `image`'s alpha in `color`, of the same size.

@@ -74,18 +74,20 @@ void BoardCanvas::empty()
     update();
 }
 
-QRectF BoardCanvas::inkBounds() const
+QPainterPath BoardCanvas::drawnOutline() const
 {
-    QRectF bounds;
+    QPainterPath outline;
+    outline.setFillRule(Qt::WindingFill);
     for (const Stroke& stroke : m_strokes) {
-        if (strokeLength(stroke) < shownLength)
-            continue;
-        for (const QPointF& point : stroke)
-            bounds = bounds.united(QRectF(point - QPointF(5, 5), QSizeF(10, 10)));
+        if (strokeLength(stroke) >= shownLength)
+            outline.addPath(strokeOutline(pathThrough(stroke), roundPen(Qt::white, 8)));
     }
-    if (m_tip)
-        bounds = bounds.united(QRectF(*m_tip - QPointF(12, 12), QSizeF(24, 24)));
-    return bounds;
+    if (m_tip) {
+        QPainterPath ring;
+        ring.addEllipse(*m_tip, 9, 9);
+        outline.addPath(strokeOutline(ring, roundPen(Qt::white, 4)));
+    }
+    return outline;
 }
 
 void BoardCanvas::press(QPointF at)

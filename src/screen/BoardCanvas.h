@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/overlay/DrawnOutline.h"
+
 #include <QList>
 #include <QPointF>
 #include <QQuickPaintedItem>
@@ -12,10 +14,8 @@ namespace vimsel {
 
 // The drawing board's canvas over one display, in stage-local points
 // (y down): the strokes drawn so far and the pen tip.
-class BoardCanvas : public QQuickPaintedItem {
+class BoardCanvas : public QQuickPaintedItem, public DrawnOutline {
     Q_OBJECT
-    // Where it drew: the shown strokes and the tip, with their widths.
-    Q_PROPERTY(QRectF inkBounds READ inkBounds)
 
 public:
     using Stroke = QList<QPointF>;
@@ -39,7 +39,8 @@ public:
     void setTip(std::optional<QPointF> tip);
     void setButtonDown(bool down) { m_buttonDown = down; }
     void empty();
-    QRectF inkBounds() const;
+    // The shown strokes and the tip, with their white edges.
+    QPainterPath drawnOutline() const override;
 
     // The pen's moves, in canvas points.
     void press(QPointF at);

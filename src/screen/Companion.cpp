@@ -79,13 +79,18 @@ void Companion::setEnabled(bool on)
         m_motion = MotionKind::follow;
         m_holder->setVisible(true);
         layout();
-        if (m_deps.pointerWatch)
+        if (m_deps.pointerWatch) {
             m_pointerConnection = connect(m_deps.pointerWatch, &platform::PointerWatch::moved, this,
                                           &Companion::pointerMoved);
+            // A warped pointer makes no device motion; the body follows it too.
+            m_deps.pointerWatch->setFollowingWarps(true);
+        }
         ensureTicking();
         return;
     }
     disconnect(m_pointerConnection);
+    if (m_deps.pointerWatch)
+        m_deps.pointerWatch->setFollowingWarps(false);
     m_lastSample.reset();
     if (m_deps.stage && !m_animationID.isNull())
         m_deps.stage->removeAnimation(m_animationID);

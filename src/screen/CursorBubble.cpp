@@ -133,6 +133,13 @@ void BubbleItem::setContent(const QString& text, int revealed, const BubblePlace
     update();
 }
 
+QPainterPath BubbleItem::drawnOutline() const
+{
+    if (m_text.isEmpty())
+        return {};
+    return m_placement.outline().translated(14, 14);
+}
+
 void BubbleItem::paint(QPainter* painter)
 {
     if (m_text.isEmpty())

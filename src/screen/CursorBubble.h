@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/overlay/DrawnOutline.h"
+
 #include <QFont>
 #include <QPainterPath>
 #include <QQuickPaintedItem>
@@ -37,7 +39,7 @@ struct BubblePlacement {
 double bubbleSeconds(const QString& text, bool readingTime);
 
 // The bubble's drawing.
-class BubbleItem : public QQuickPaintedItem {
+class BubbleItem : public QQuickPaintedItem, public DrawnOutline {
     Q_OBJECT
 
 public:
@@ -47,6 +49,8 @@ public:
     int revealed() const { return m_revealed; }
     const BubblePlacement& placement() const { return m_placement; }
     void paint(QPainter* painter) override;
+    // The bubble, without its shadow.
+    QPainterPath drawnOutline() const override;
 
 private:
     QString m_text;

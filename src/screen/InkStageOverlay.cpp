@@ -1,7 +1,6 @@
 #include "screen/InkStageOverlay.h"
 
-#include "notch/NotchCardPanel.h"
-#include "platform/OverlayShaping.h"
+#include "kit/overlay/OverlayPresenter.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -9,29 +8,17 @@
 
 namespace vimsel {
 
-InkStageOverlay::InkStageOverlay(const InkDisplay& display, platform::OverlayShaping* shaping)
-    : m_shaping(shaping)
+InkStageOverlay::InkStageOverlay(const InkDisplay& display)
+    : m_presenter(*new OverlayPresenter(*this, OverlayPresenter::Clicks::none))
 {
-    setFlags(NotchCardPanel::overlayFlags(false));
-    setColor(Qt::transparent);
     setGeometry(display.frame.toAlignedRect());
     m_time.start();
     // A frame that never comes (an unexposed window) does not stop the clock.
     m_stall.setInterval(50);
     connect(&m_stall, &QTimer::timeout, this, &InkStageOverlay::frame);
     connect(this, &QQuickWindow::frameSwapped, this, &InkStageOverlay::frame);
-    connect(this, &QQuickWindow::afterAnimating, this, &InkStageOverlay::reshape);
-    if (m_shaping) {
-        connect(m_shaping, &platform::OverlayShaping::compositingChanged, this, [this] {
-            m_boundingSet = false;
-            reshape();
-        });
-    }
+    connect(&m_presenter, &OverlayPresenter::reshaped, this, &InkStageOverlay::raiseOnInk);
     show();
-    raise();
-    if (m_shaping)
-        m_shaping->setInputRegion(winId(), {});
-    reshape();
 }
 
 InkStageOverlay::~InkStageOverlay() = default;
@@ -63,8 +50,7 @@ void InkStageOverlay::setTakesPointer(bool takes)
     if (takes == m_takesPointer)
         return;
     m_takesPointer = takes;
-    if (m_shaping)
-        m_shaping->setInputRegion(winId(), takes ? QList<QRect>{QRect(QPoint(0, 0), size())} : QList<QRect>{});
+    m_presenter.setClicks(takes ? OverlayPresenter::Clicks::whole : OverlayPresenter::Clicks::none);
     if (takes) {
         raise();
         setCursor(Qt::CrossCursor);
@@ -75,61 +61,17 @@ void InkStageOverlay::setTakesPointer(bool takes)
     setMouseGrabEnabled(takes);
 }
 
-namespace {
-
-// The boxes of every shown item that draws, in window pixels.
-void collectBoxes(QQuickItem* item, const QRect& window, QList<QRect>& boxes)
-{
-    if (!item->isVisible() || item->opacity() <= 0)
-        return;
-    if (item->flags() & QQuickItem::ItemHasContents) {
-        // An item larger than its ink says where it drew.
-        const QVariant ink = item->property("inkBounds");
-        const QRectF local = ink.isValid() ? ink.toRectF() : item->boundingRect();
-        const QRect box = item->mapRectToScene(local).toAlignedRect().intersected(window);
-        if (!box.isEmpty() && !boxes.contains(box))
-            boxes.append(box);
-    }
-    const auto children = item->childItems();
-    for (QQuickItem* child : children)
-        collectBoxes(child, window, boxes);
-}
-
-} // namespace
-
-QList<QRect> InkStageOverlay::drawnBoxes() const
-{
-    QList<QRect> boxes;
-    collectBoxes(contentItem(), QRect(QPoint(0, 0), size()), boxes);
-    return boxes;
-}
-
-void InkStageOverlay::reshape()
+void InkStageOverlay::raiseOnInk()
 {
     // Raised whenever ink appears. Not on every restack: other overlays
     // raise themselves then too, and two would trade places forever.
-    const QList<QRect> drawn = drawnBoxes();
-    if (!drawn.isEmpty() && !m_hadInk)
+    const bool ink = !m_presenter.drawn().isEmpty();
+    if (ink && !m_hadInk)
         raise();
-    m_hadInk = !drawn.isEmpty();
-    if (!m_shaping)
-        return;
-    QList<QRect> bounding;
-    if (m_shaping->compositing()) {
-        bounding = {};
-    } else {
-        bounding = drawn;
-        if (bounding.isEmpty())
-            bounding = {QRect()};
-    }
-    if (m_boundingSet && bounding == m_bounding)
-        return;
-    m_bounding = bounding;
-    m_boundingSet = true;
-    m_shaping->setBoundingRegion(winId(), bounding);
+    m_hadInk = ink;
 }
 
-InkStage::Dependencies InkStageOverlay::dependencies(platform::OverlayShaping* shaping)
+InkStage::Dependencies InkStageOverlay::dependencies()
 {
     InkStage::Dependencies deps;
     deps.displays = [] {
@@ -143,9 +85,8 @@ InkStage::Dependencies InkStageOverlay::dependencies(platform::OverlayShaping* s
                              screen->devicePixelRatio()});
         return displays;
     };
-    QPointer<platform::OverlayShaping> weak(shaping);
-    deps.makeWindow = [weak](const InkDisplay& display) -> std::unique_ptr<InkStageWindow> {
-        return std::make_unique<InkStageOverlay>(display, weak.data());
+    deps.makeWindow = [](const InkDisplay& display) -> std::unique_ptr<InkStageWindow> {
+        return std::make_unique<InkStageOverlay>(display);
     };
     return deps;
 }

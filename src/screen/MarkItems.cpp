@@ -47,6 +47,14 @@ void MarkShape::paint(QPainter* painter)
         painter->strokePath(m_path, QPen(m_stroke, m_strokeWidth));
 }
 
+QPainterPath MarkShape::drawnOutline() const
+{
+    QPainterPath outline = m_path;
+    if (m_strokeWidth > 0)
+        outline = outline.united(strokeOutline(m_path, QPen(m_stroke, m_strokeWidth)));
+    return outline;
+}
+
 MarkBadge::MarkBadge(qint64 number, bool small, const QString& inkName, QQuickItem* parent)
     : QQuickPaintedItem(parent)
     , m_text(QString::number(number))
@@ -76,6 +84,13 @@ void MarkBadge::paint(QPainter* painter)
     painter->drawText(QRectF(0, 0, d, d), Qt::AlignCenter, m_text);
 }
 
+QPainterPath MarkBadge::drawnOutline() const
+{
+    QPainterPath circle;
+    circle.addEllipse(QRectF(0, 0, width(), width()));
+    return circle;
+}
+
 MarkTag::MarkTag(const QString& label, const QString& inkName, QQuickItem* parent)
     : QQuickPaintedItem(parent)
     , m_text(Graphemes::left(label, 40))
@@ -100,6 +115,13 @@ void MarkTag::paint(QPainter* painter)
     // Plain text only: no markup is read from a label.
     painter->drawText(QRectF(25.5, 0, width() - 25.5, 24), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                       m_text);
+}
+
+QPainterPath MarkTag::drawnOutline() const
+{
+    QPainterPath pill;
+    pill.addRoundedRect(QRectF(0, 0, width(), 24), 12, 12);
+    return pill;
 }
 
 } // namespace vimsel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/overlay/DrawnOutline.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPainterPath>
@@ -10,13 +12,14 @@ namespace vimsel {
 
 // A filled path (even-odd), optionally outlined: the spotlight's dimming and
 // the ring's dot.
-class MarkShape final : public QQuickPaintedItem {
+class MarkShape final : public QQuickPaintedItem, public DrawnOutline {
     Q_OBJECT
 
 public:
     MarkShape(const QPainterPath& path, const QColor& fill, const QColor& stroke, double strokeWidth,
               QQuickItem* parent);
     void paint(QPainter* painter) override;
+    QPainterPath drawnOutline() const override;
     const QColor& fill() const { return m_fill; }
 
 private:
@@ -28,12 +31,13 @@ private:
 
 // A round number badge: large in the pen fill with a white rim, small in
 // white with an ink rim.
-class MarkBadge final : public QQuickPaintedItem {
+class MarkBadge final : public QQuickPaintedItem, public DrawnOutline {
     Q_OBJECT
 
 public:
     MarkBadge(qint64 number, bool small, const QString& inkName, QQuickItem* parent);
     void paint(QPainter* painter) override;
+    QPainterPath drawnOutline() const override;
     QString text() const { return m_text; }
     bool small() const { return m_small; }
 
@@ -46,12 +50,13 @@ private:
 };
 
 // A dark pill with an ink dot and up to 40 characters of plain text.
-class MarkTag final : public QQuickPaintedItem {
+class MarkTag final : public QQuickPaintedItem, public DrawnOutline {
     Q_OBJECT
 
 public:
     MarkTag(const QString& label, const QString& inkName, QQuickItem* parent);
     void paint(QPainter* painter) override;
+    QPainterPath drawnOutline() const override;
     QString text() const { return m_text; }
 
 private:

@@ -1,6 +1,7 @@
 #include "screen/MarkOverlay.h"
 
 #include "kit/mark/ReduceMotion.h"
+#include "kit/overlay/Compositing.h"
 #include "screen/InkPalette.h"
 #include "screen/MarkItems.h"
 #include "screen/NoteCard.h"
@@ -453,6 +454,11 @@ void MarkOverlay::drawMark(const MarkPoint& point, QSizeF display)
         dim.addRoundedRect(g, 12, 12);
         auto* shade = new MarkShape(dim, QColor(0, 0, 0, 128), Qt::transparent, 0, container);
         shade->setOpacity(0);
+        // A dim layer needs a compositor to blend it; without one the ring stands alone.
+        CompositingAttached* compositing = Compositing::of(shade);
+        shade->setVisible(compositing->active());
+        QObject::connect(compositing, &CompositingAttached::activeChanged, shade,
+                         [shade, compositing] { shade->setVisible(compositing->active()); });
         PenLine* ring = penLine(roundedRect(g, 12), 2, pen, edgeColor(g), false, container);
         QPointer<QQuickItem> shadeBox(shade), ringBox(ring);
         reveal = [shadeBox, ringBox] {
@@ -672,15 +678,6 @@ void MarkOverlay::scrolled(double dx, double dy)
 {
     if (watching() && std::abs(dy) + std::abs(dx) > 2)
         marksWentStale(true, false);
-}
-
-void MarkOverlay::wheelClicked(int button)
-{
-    // Buttons 4 and 5 scroll up and down, 6 and 7 sideways.
-    if (button == 4 || button == 5)
-        scrolled(0, 10);
-    else if (button == 6 || button == 7)
-        scrolled(10, 0);
 }
 
 void MarkOverlay::checkWatchedWindow()

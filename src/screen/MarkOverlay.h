@@ -71,10 +71,10 @@ public:
     // Clears everything after `seconds` unless something else comes first.
     void scheduleHide(double seconds);
 
-    // Inputs of the stale watch: a scroll of (dx, dy) points; wheel clicks
-    // (buttons 4 to 7) count 10 points.
+    // Input of the stale watch: a scroll of (dx, dy) points, where one
+    // wheel click counts `pointsPerClick`.
+    static constexpr double pointsPerClick = 10;
     void scrolled(double dx, double dy);
-    void wheelClicked(int button);
     // The desktop and window check the watch runs every 0.4 s.
     void checkWatchedWindow();
     bool watching() const { return m_watchTimer != nullptr; }

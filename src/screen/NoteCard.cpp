@@ -76,6 +76,13 @@ void NoteCard::setWritten(int count, bool caret, const QColor& pen)
     update();
 }
 
+QPainterPath NoteCard::drawnOutline() const
+{
+    QPainterPath card;
+    card.addRoundedRect(QRectF(0, 0, width(), height()), 16, 16);
+    return card;
+}
+
 void NoteCard::paint(QPainter* painter)
 {
     painter->setRenderHint(QPainter::Antialiasing);

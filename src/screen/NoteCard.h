@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/overlay/DrawnOutline.h"
+
 #include <QColor>
 #include <QFont>
 #include <QQuickPaintedItem>
@@ -11,7 +13,7 @@ namespace vimsel {
 
 // A small paper card with a "NOTE" caption, a headline and an optional
 // body, written in later character by character with a pen caret.
-class NoteCard final : public QQuickPaintedItem {
+class NoteCard final : public QQuickPaintedItem, public DrawnOutline {
     Q_OBJECT
 
 public:
@@ -27,6 +29,8 @@ public:
     void setWritten(int count, bool caret, const QColor& pen);
 
     void paint(QPainter* painter) override;
+    // The paper, without its shadow.
+    QPainterPath drawnOutline() const override;
 
     static constexpr double cardWidth = 228;
 

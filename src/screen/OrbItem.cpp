@@ -1,6 +1,7 @@
 #include "screen/OrbItem.h"
 
 #include "kit/mark/ReduceMotion.h"
+#include "kit/overlay/DrawnOutline.h"
 #include "screen/ArrowGlass.h"
 #include "screen/InkPalette.h"
 
@@ -34,6 +35,20 @@ QPainterPath circle(double radius)
     QPainterPath path;
     path.addEllipse(QPointF(0, 0), radius, radius);
     return path;
+}
+
+// A line of `width` round a circle of `radius` at the origin.
+QPainterPath ring(double radius, double width)
+{
+    return strokeOutline(circle(radius), QPen(Qt::white, width));
+}
+
+// Where a glass arrow rendered at `scale` lands round the origin, as the
+// items draw it.
+QPainterPath glassOutline(const ArrowGlass& glass, double scale)
+{
+    const double origin = std::floor(glass.side(scale) / 2);
+    return glass.drawnOutline().translated(-origin, -origin);
 }
 
 } // namespace
@@ -77,8 +92,10 @@ void OrbItem::rebuild()
     if (skin.glassArrow()) {
         ArrowGlass glass{skin.size(), ink};
         m_glass = glass.render(pixelRatioOf(*this));
+        m_glassOutline = glassOutline(glass, m_glass.devicePixelRatio());
     } else {
         m_glass = {};
+        m_glassOutline = {};
     }
     if (skin.kind != OrbSkinKind::pointer)
         m_badgeShown = false;
@@ -163,6 +180,34 @@ void OrbItem::paint(QPainter* painter)
         painter->restore();
     }
     paintBody(*painter);
+}
+
+QPainterPath OrbItem::drawnOutline() const
+{
+    QPainterPath body;
+    body.setFillRule(Qt::WindingFill);
+    if (skin.glassArrow()) {
+        body = m_glassOutline;
+    } else if (skin.kind == OrbSkinKind::pointer) {
+        const double u = skin.pointerScale();
+        QPolygonF face;
+        for (const QPointF& p : pointerPolygon())
+            face.append(p * u);
+        QPainterPath shape;
+        shape.addPolygon(face);
+        shape.closeSubpath();
+        body.addPath(shape.translated(2 * u, 3 * u));
+        body.addPath(shape);
+        body.addPath(strokeOutline(shape, QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)));
+        if (m_badgeShown)
+            body.addPath(circle((skin.badgeRadius() + 0.8) * m_pop.value).translated(23 * u, 35 * u));
+    } else if (skin.kind == OrbSkinKind::caret) {
+        body = pill(skin.caretWidth(), skin.caretHeight(), 2);
+    } else {
+        body.addPath(ring(skin.haloRadius(), 2));
+        body.addPath(ring((skin.ringDiameter() - skin.ringWidth()) / 2, skin.ringWidth()));
+    }
+    return body.translated(side / 2, side / 2);
 }
 
 QImage OrbItem::bodyImage(double pixelRatio) const
@@ -263,6 +308,20 @@ GhostItem::GhostItem(const OrbSkin& skin, const OrbSkin::Ghost& ghost, const QCo
     setZ(99);
     setVisible(false);
     setAntialiasing(true);
+}
+
+QPainterPath GhostItem::drawnOutline() const
+{
+    if (m_outline.isEmpty()) {
+        if (m_skin.glassArrow()) {
+            m_outline = glassOutline(ArrowGlass{m_ghost.size, m_ink}, std::max(pixelRatioOf(*this), 2.0));
+        } else {
+            m_outline.setFillRule(Qt::WindingFill);
+            m_outline.addPath(ring(m_ghost.size / 2 + 1, 2));
+            m_outline.addPath(ring((m_ghost.size - m_ghost.lineWidth) / 2, m_ghost.lineWidth));
+        }
+    }
+    return m_outline.translated(width() / 2, height() / 2);
 }
 
 void GhostItem::paint(QPainter* painter)

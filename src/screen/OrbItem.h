@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/overlay/DrawnOutline.h"
 #include "notch/SpringMotion.h"
 #include "screen/OrbSkin.h"
 
@@ -15,7 +16,7 @@ namespace vimsel {
 
 // The cursor's drawn body, centred on its item's centre: one of six skins
 // in the ink colour. The owner sets the look, then calls rebuild().
-class OrbItem : public QQuickPaintedItem {
+class OrbItem : public QQuickPaintedItem, public DrawnOutline {
     Q_OBJECT
 
 public:
@@ -46,12 +47,15 @@ public:
     QImage bodyImage(double pixelRatio) const;
 
     void paint(QPainter* painter) override;
+    // The body of the skin, without its shadow and the fading press ring.
+    QPainterPath drawnOutline() const override;
 
 private:
     void paintBody(QPainter& painter) const;
     void refreshTransform();
 
     QImage m_glass;
+    QPainterPath m_glassOutline;
     QImage m_glyph;
     bool m_badgeShown = false;
     double m_bodyScale = 1;
@@ -64,19 +68,21 @@ private:
 };
 
 // One ghost of the cursor's trail for a skin.
-class GhostItem : public QQuickPaintedItem {
+class GhostItem : public QQuickPaintedItem, public DrawnOutline {
     Q_OBJECT
 
 public:
     GhostItem(const OrbSkin& skin, const OrbSkin::Ghost& ghost, const QColor& color, const QString& ink,
               QQuickItem* parent = nullptr);
     void paint(QPainter* painter) override;
+    QPainterPath drawnOutline() const override;
 
 private:
     OrbSkin m_skin;
     OrbSkin::Ghost m_ghost;
     QColor m_color;
     QString m_ink;
+    mutable QPainterPath m_outline;
 };
 
 } // namespace vimsel

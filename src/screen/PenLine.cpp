@@ -54,15 +54,29 @@ void PenLine::draw(double seconds)
     m_drawIn.start();
 }
 
+QPen PenLine::edgePen() const
+{
+    QPen edge(m_edge, m_width + 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    applyStrokeEnd(edge, m_strokeEnd, m_length);
+    return edge;
+}
+
+QPainterPath PenLine::drawnOutline() const
+{
+    if (m_strokeEnd <= 0)
+        return {};
+    if (!m_outline || m_outline->first != m_strokeEnd)
+        m_outline = std::make_pair(m_strokeEnd, strokeOutline(m_path, edgePen()));
+    return m_outline->second;
+}
+
 void PenLine::paint(QPainter* painter)
 {
     if (m_strokeEnd <= 0)
         return;
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setBrush(Qt::NoBrush);
-    QPen edge(m_edge, m_width + 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    applyStrokeEnd(edge, m_strokeEnd, m_length);
-    painter->setPen(edge);
+    painter->setPen(edgePen());
     painter->drawPath(m_path);
     QPen ink(m_ink, m_width, Qt::SolidLine, m_dashes.isEmpty() ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin);
     if (m_dashes.isEmpty()) {

@@ -1,16 +1,21 @@
 #pragma once
 
+#include "kit/overlay/DrawnOutline.h"
+
 #include <QColor>
 #include <QPainterPath>
 #include <QQuickPaintedItem>
 #include <QVariantAnimation>
+
+#include <optional>
+#include <utility>
 
 namespace vimsel {
 
 // A hand-drawn line of two strokes: a wide edge under the coloured ink,
 // both drawn in together. The owner adds it to a stage's root and deletes
 // it to erase it. Paths are in the stage's own points.
-class PenLine : public QQuickPaintedItem {
+class PenLine : public QQuickPaintedItem, public DrawnOutline {
     Q_OBJECT
 
 public:
@@ -31,8 +36,12 @@ public:
     const QPainterPath& path() const { return m_path; }
 
     void paint(QPainter* painter) override;
+    // The wide edge stroke, which lies under the whole ink, as far as drawn.
+    QPainterPath drawnOutline() const override;
 
 private:
+    QPen edgePen() const;
+
     QPainterPath m_path;
     double m_length = 0;
     double m_width;
@@ -41,6 +50,8 @@ private:
     double m_strokeEnd = 1;
     QList<qreal> m_dashes;
     QVariantAnimation m_drawIn;
+    // The outline at the stroke end it was made for.
+    mutable std::optional<std::pair<double, QPainterPath>> m_outline;
 };
 
 } // namespace vimsel

@@ -35,16 +35,6 @@ QString MicTrouble::message() const
         + QStringLiteral(". Is it muted, or should I use another one?");
 }
 
-QColor MicTrouble::dotColor(bool darkAppearance) const
-{
-    return darkAppearance ? QColor(74, 74, 88) : QColor(58, 58, 70);
-}
-
-QString MicTrouble::secondsLeftText(int seconds) const
-{
-    return QString::number(seconds) + QStringLiteral(" s");
-}
-
 QString MicTrouble::microphoneName(const QString& uid)
 {
     const QList<InputDeviceEntry> inputs = listInputDevices();

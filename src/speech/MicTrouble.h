@@ -68,8 +68,6 @@ public:
     QString closeLabel() const { return QStringLiteral("Close"); }
     QString notNowLabel() const { return QStringLiteral("Not now"); }
     QString chooseLabel() const { return QStringLiteral("Choose microphone"); }
-    Q_INVOKABLE QColor dotColor(bool darkAppearance) const;
-    Q_INVOKABLE QString secondsLeftText(int seconds) const;
 
     // The device named on the card for a chosen UID.
     static QString microphoneName(const QString& uid);

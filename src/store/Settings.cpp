@@ -315,9 +315,12 @@ QList<TriggerKey> Settings::triggerKeys() const
 
 QString Settings::triggerKeysTitle() const
 {
+    // Two triggers worked by the same key are named once.
     QStringList titles;
-    for (TriggerKey key : triggerKeys())
-        titles.append(title(key));
+    for (TriggerKey key : triggerKeys()) {
+        if (!titles.contains(title(key)))
+            titles.append(title(key));
+    }
     return titles.join(QStringLiteral(" or "));
 }
 

@@ -45,7 +45,7 @@ QCoro::Task<TalkAI::Result> TalkReply::reply(Turn turn, QList<Connector> connect
     if (!*received && isNetworkFailure(answer.error()) && usable(m_services.onDeviceUsable)) {
         if (m_services.log)
             m_services.log(QStringLiteral("talk: network failed (") + answer.error().description()
-                           + QStringLiteral("); answering on this Mac"));
+                           + QStringLiteral("); answering on this computer"));
         co_return co_await answerHere(turn.text, onText);
     }
     co_return failure(answer.error());

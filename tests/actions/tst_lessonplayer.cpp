@@ -126,7 +126,7 @@ private Q_SLOTS:
         QTest::newRow("no app named: at once") << "none" << 0 << "Let's do Export a file." << true;
         QTest::newRow("running behind another window") << "running" << 0 << "Let's do Export a file." << true;
         QTest::newRow("stopped: launched") << "installed" << 0 << "Let's do Export a file." << true;
-        QTest::newRow("missing") << "missing" << 0 << "Text Editor isn't installed on this Mac." << false;
+        QTest::newRow("missing") << "missing" << 0 << "Text Editor isn't installed on this computer." << false;
         QTest::newRow("never in front") << "stuckBehind" << 0
                                         << "Open Text Editor, then ask me to replay Export a file again." << false;
         QTest::newRow("index 5 of 3 steps") << "none" << 5 << "Let's pick up Export a file at step 3." << true;

@@ -206,7 +206,7 @@ private Q_SLOTS:
         auto replay = player();
         replay->player->replay(lessonFor(QStringLiteral("vimsel-lesson-missing")), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!replay->f.spoken.isEmpty(), 20000);
-        QCOMPARE(replay->f.spoken, QStringList{"Text Editor isn't installed on this Mac."});
+        QCOMPARE(replay->f.spoken, QStringList{"Text Editor isn't installed on this computer."});
         QVERIFY(replay->f.guides.isEmpty());
     }
 

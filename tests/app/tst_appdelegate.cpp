@@ -751,10 +751,13 @@ private Q_SLOTS:
         rig->log.clear();
         QVERIFY(!app->menuActions().reopen());
         QCOMPARE(rig->log, QStringList({"homePanel.toggle"}));
+        // A window open (Welcome among them): it comes to the front, the panel stays shut.
         rig->windows->visible.insert(WindowHost::Window::fileTranscription);
+        rig->windows->visible.insert(WindowHost::Window::welcome);
         rig->log.clear();
         QVERIFY(app->menuActions().reopen());
-        QVERIFY(rig->log.isEmpty());
+        QCOMPARE(rig->log, QStringList({"windows.bringToFront " + QString::number(int(WindowHost::Window::fileTranscription)),
+                                        "windows.bringToFront " + QString::number(int(WindowHost::Window::welcome))}));
     }
 
     void quitting()

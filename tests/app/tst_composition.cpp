@@ -80,6 +80,7 @@
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QQuickWindow>
 #include <QMutex>
 #include <QUrlQuery>
@@ -279,6 +280,7 @@ private Q_SLOTS:
     void aStoredRecordingGetsNotes();
     void theMenuTakesMeetingNotes();
     void aFinishedJobsPageOpensFromHomeAndNotice();
+    void shownTextsNameLinuxKeys();
     void aGuideShowsOnTheIslandUntilStopped();
     void aGuideIsKeptAsALessonAndReplayed();
     void aSketchProgramRunsInItsSandbox();
@@ -816,6 +818,48 @@ void TestComposition::aFinishedJobsPageOpensFromHomeAndNotice()
     QTRY_VERIFY(page->panel()->isVisible());
     QCOMPARE(page->model().jobID(), std::optional<QUuid>(trip->id));
     page->close();
+}
+
+namespace {
+
+// The texts the shown windows draw.
+void shownTexts(QQuickItem* item, QStringList& out)
+{
+    if (!item->isVisible())
+        return;
+    if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput"))
+        out << item->property("text").toString();
+    for (QQuickItem* child : item->childItems())
+        shownTexts(child, out);
+}
+
+QStringList shownTexts()
+{
+    QStringList out;
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
+            shownTexts(quick->contentItem(), out);
+    return out;
+}
+
+} // namespace
+
+// What the composed app shows names keys as a Linux keyboard does, never
+// by the other system's glyphs or name.
+void TestComposition::shownTextsNameLinuxKeys()
+{
+    auto* home = dynamic_cast<HomePanelController*>(m_services->notch.homePanel);
+    QVERIFY(home);
+    static const QRegularExpression foreign(QStringLiteral("[\u2318\u2303\u2325]|\\bMac\\b"));
+    for (const HomePanel::Page page : {HomePanel::Page::Home, HomePanel::Page::Settings}) {
+        home->show(true, page);
+        QTRY_VERIFY(shownTexts().join(u' ').contains(page == HomePanel::Page::Home ? u"Hands-free" : u"Quick settings."));
+        const QStringList texts = shownTexts();
+        for (const QString& text : texts)
+            QVERIFY2(!text.contains(foreign), qPrintable(text));
+        QVERIFY(texts.contains(QStringLiteral("Hold")) || page == HomePanel::Page::Settings);
+    }
+    home->hide();
 }
 
 // The composed turn asks the account's Talk service and says the reply's

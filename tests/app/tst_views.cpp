@@ -1,4 +1,5 @@
 #include "FakeCloud.h"
+#include "NotchCardFit.h"
 #include "FakeNotchStack.h"
 #include "FakeFileTrash.h"
 #include "FakeTourMusic.h"
@@ -223,7 +224,7 @@ private Q_SLOTS:
         const QColor dot = picture.pixelColor(23, 5 + (line.height() - 8) / 2);
         QVERIFY2(dot.red() > 200 && dot.green() < 150, qPrintable(dot.name()));
 
-        MenuStatusLineWidget caps({MenuStatusLine::Part::ofKeys({"fn", "\u2303"})});
+        MenuStatusLineWidget caps({MenuStatusLine::Part::ofKeys({"Ctrl", "Alt"})});
         QVERIFY(caps.partWidths().first() >= 20.0 + 3 + 20.0); // two caps, each at least 20 wide
     }
 
@@ -241,11 +242,12 @@ private Q_SLOTS:
         QVERIFY2(panel.error().isEmpty(), qPrintable(panel.error()));
         QObject* card = panel.card();
         QCOMPARE(child(card, "title")->property("text").toString(), QStringLiteral("Vimsel crashed last time."));
-        QCOMPARE(child(card, "kind")->property("text").toString(), QStringLiteral("Crash report"));
-        QCOMPARE(child(card, "main")->property("label").toString(), QStringLiteral("Send report"));
+        QCOMPARE(child(card, "kind")->property("text").toString(), QStringLiteral("CRASH REPORT"));
+        QCOMPARE(child(card, "main")->property("text").toString(), QStringLiteral("Send report"));
         QVERIFY(child(card, "notNow")->isVisible());
         QCOMPARE(panel.width(), 400);
         QVERIFY(panel.height() > 100);
+        test::verifyPanelFitsItsCard(panel);
 
         // While sending: no buttons, no close.
         QFile::remove(support.filePath(QStringLiteral("running")));

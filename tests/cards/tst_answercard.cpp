@@ -3,7 +3,8 @@
 #include "notch/NotchCardPanel.h"
 
 #include "FakeClock.h"
-#include "platform/OverlayShaping.h"
+#include "FakeOverlayShaping.h"
+#include "kit/overlay/OverlayPresenter.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -16,17 +17,6 @@ Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 using namespace vimsel;
 
 namespace {
-
-class FakeShaping final : public platform::OverlayShaping {
-public:
-    bool compositing() const override { return composited; }
-    void setInputRegion(quintptr, const QList<QRect>& region) override { input = region; }
-    void setBoundingRegion(quintptr, const QList<QRect>& region) override { bounding = region; }
-
-    bool composited = false;
-    QList<QRect> input;
-    QList<QRect> bounding;
-};
 
 // Items of that name anywhere under `root` in the visual tree.
 QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name)
@@ -189,19 +179,19 @@ private Q_SLOTS:
 
     void clicksOnlyOnTheCard()
     {
-        FakeShaping shaping;
-        AnswerCard card(m_engine, m_clock, {}, &shaping);
+        test::FakeOverlayShaping shaping;
+        OverlayPresenter::install(&shaping);
+        AnswerCard card(m_engine, m_clock, {});
         card.open(QStringLiteral("Shaped"), m_display);
-        QTRY_VERIFY(!shaping.input.isEmpty());
-        const QRect paper = AnswerCard::paperRect(card.panel()->size());
-        QCOMPARE(paper.x(), 30);
-        QCOMPARE(paper.width(), 480);
-        QCOMPARE(paper.height(), card.panel()->height() - 68);
-        QCOMPARE(shaping.input, QList<QRect>{paper});
-        QCOMPARE(shaping.bounding, QList<QRect>{paper});
-        shaping.composited = true;
-        card.append(QStringLiteral("one"));
-        QTRY_VERIFY(shaping.bounding.isEmpty());
+        const quintptr id = card.panel()->winId();
+        // The paper only: 30 pt in from the sides, 20 from the top, 48 from the bottom.
+        const QRect paper(30, 20, 480, card.panel()->height() - 68);
+        QTRY_COMPARE(test::FakeOverlayShaping::united(shaping.input.value(id)).boundingRect(), paper);
+        QCOMPARE(shaping.bounding.value(id), shaping.input.value(id));
+        shaping.setComposited(true);
+        QTRY_VERIFY(shaping.bounding.value(id).isEmpty());
+        QCOMPARE(test::FakeOverlayShaping::united(shaping.input.value(id)).boundingRect(), paper);
+        OverlayPresenter::install(nullptr);
     }
 
     void placedBesideTheRightEdge()

@@ -1,6 +1,7 @@
 #include "cards/EventCardBody.h"
 #include "cards/ResultCardModel.h"
 #include "cards/StockChart.h"
+#include "NotchCardFit.h"
 #include "notch/NotchCardPanel.h"
 #include "platform/dates/IcuLocaleDateFormat.h"
 
@@ -137,6 +138,7 @@ private Q_SLOTS:
         m_card->presentPanel(ResultCardContent::placesFound("cafes", places, std::nullopt));
 
         QCOMPARE(text("resultTitle"), QString("Cafes."));
+        test::verifyPanelFitsItsCard(*static_cast<NotchCardPanel*>(m_card->panel()));
         const QList<QQuickItem*> rows = allShown("placeRow");
         QCOMPARE(rows.size(), 5);
         const QVariantList described = m_card->body().value("rows").toList();

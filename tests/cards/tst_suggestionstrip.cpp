@@ -1,4 +1,5 @@
 #include "cards/SuggestionStripCard.h"
+#include "NotchCardFit.h"
 #include "notch/NotchCardPanel.h"
 #include "notch/api/NotchLife.h"
 
@@ -237,6 +238,7 @@ void TstSuggestionStrip::viewParts()
     QVERIFY(f.part("sources")->isVisible());
     QVERIFY(f.part("lifeLine")->isVisible());
     QCOMPARE(f.part("sourceChip")->property("text").toString(), QStringLiteral("example.com"));
+    test::verifyPanelFitsItsCard(*panel);
     QCOMPARE(f.part("stripTime")->property("text").toString(), QStringLiteral("Goes in 16 s"));
     f.tick(32);
     QCOMPARE(f.part("stripTime")->property("text").toString(), QStringLiteral("Goes in 8 s"));

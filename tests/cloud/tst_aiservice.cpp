@@ -108,7 +108,7 @@ void TestAIService::statusLabel_data()
     QTest::addColumn<Availability>("model");
     QTest::addColumn<bool>("signedIn");
     QTest::addColumn<QString>("label");
-    QTest::newRow("offline with a model") << false << Availability::available << true << "On this Mac (offline)";
+    QTest::newRow("offline with a model") << false << Availability::available << true << "On this computer (offline)";
     QTest::newRow("offline without a model") << false << Availability::deviceNotEligible << true << "Vimsel AI";
     QTest::newRow("online with a model") << true << Availability::available << true << "Vimsel AI";
     QTest::newRow("signed out") << true << Availability::modelNotReady << false << "Not signed in to Vimsel";

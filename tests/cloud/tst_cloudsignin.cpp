@@ -255,7 +255,7 @@ void TestCloudSignIn::randomFailureKeepsPendingSignIn()
     f.randomWorks = false;
     f.cloud->startBrowserSignIn(true);
     QCOMPARE(f.cloud->browserSignIn(),
-             QStringLiteral("Couldn't start a secure sign-in on this Mac. Try again, or sign in with a code below."));
+             QStringLiteral("Couldn't start a secure sign-in on this computer. Try again, or sign in with a code below."));
     QCOMPARE(f.opened.size(), 1);
     QCOMPARE(f.cloud->browserState(), std::optional(state));
     QVERIFY(QCoro::waitFor(f.cloud->completeBrowserSignIn(linkFor(state))));
@@ -272,7 +272,7 @@ void TestCloudSignIn::handoffFailures_data()
     QTest::newRow("no token") << 200 << QByteArray(R"({})") << false << "Vimsel Cloud error 500: no token returned";
     QTest::newRow("token not a string") << 200 << QByteArray(R"({"token":42})") << false << "Vimsel Cloud error 500: no token returned";
     QTest::newRow("keychain refuses") << 200 << QByteArray(R"({"token":"t"})") << true
-                                      << "Couldn't keep the sign-in on this Mac (the keychain refused it). Press Sign in to try again.";
+                                      << "Couldn't keep the sign-in on this computer (the keychain refused it). Press Sign in to try again.";
 }
 
 void TestCloudSignIn::handoffFailures()

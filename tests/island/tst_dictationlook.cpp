@@ -26,10 +26,10 @@ QString words(int count)
 IslandKeys keys()
 {
     IslandKeys k;
-    k.trigger = {QStringLiteral("fn"), QStringLiteral("\u2303")};
-    k.command = {QStringLiteral("fn"), QStringLiteral("\u2303"), QStringLiteral("\u2318")};
-    k.talk = {QStringLiteral("\u2303"), QStringLiteral("\u2325")};
-    k.paste = QStringList{QStringLiteral("\u2325"), QStringLiteral("V")};
+    k.trigger = {QStringLiteral("Right Ctrl")};
+    k.command = {QStringLiteral("Right Ctrl"), QStringLiteral("Alt")};
+    k.talk = {QStringLiteral("Ctrl"), QStringLiteral("Alt")};
+    k.paste = QStringList{QStringLiteral("Alt"), QStringLiteral("V")};
     return k;
 }
 
@@ -46,8 +46,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("isProblem");
         QTest::addColumn<FlashLook>("look");
-        const QStringList hold{QStringLiteral("fn"), QStringLiteral("\u2303")};
-        const QStringList talk{QStringLiteral("\u2303"), QStringLiteral("\u2325")};
+        const QStringList hold{QStringLiteral("Right Ctrl")};
+        const QStringList talk{QStringLiteral("Ctrl"), QStringLiteral("Alt")};
         using P = FlashLook::Piece;
         FlashLook l;
         l.word = QStringLiteral("Cancelled");
@@ -66,7 +66,7 @@ private Q_SLOTS:
         l.text = QStringLiteral("Added “Vimsel” to your dictionary.");
         QTest::newRow("learned") << "Added “Vimsel” to your dictionary" << false << l;
         l = {};
-        l.keys = {QStringLiteral("\u2325"), QStringLiteral("V")};
+        l.keys = {QStringLiteral("Alt"), QStringLiteral("V")};
         l.text = QStringLiteral("Nothing to paste yet. Dictate something first.");
         QTest::newRow("nothing to paste") << "Nothing to paste yet" << false << l;
         l = {};
@@ -76,14 +76,14 @@ private Q_SLOTS:
         QTest::newRow("recovered") << "Recovered an interrupted recording" << false << l;
         l = {};
         l.word = QStringLiteral("Ready");
-        l.text = QStringLiteral("Hold fn \u2303 anywhere you type and speak.");
+        l.text = QStringLiteral("Hold Right Ctrl anywhere you type and speak.");
         l.pieces = QList<P>{P::ofWords(QStringLiteral("Hold")), P::ofKeys(hold),
                             P::ofWords(QStringLiteral("anywhere you type and speak."))};
         QTest::newRow("ready") << "Ready" << false << l;
         l = {};
         l.word = QStringLiteral("Point");
         l.keys = {QStringLiteral("esc")};
-        l.text = QStringLiteral("Draw to point, then hold \u2303 \u2325 and ask. Esc clears.");
+        l.text = QStringLiteral("Draw to point, then hold Ctrl Alt and ask. Esc clears.");
         l.pieces = QList<P>{P::ofWords(QStringLiteral("Draw to point, then hold")), P::ofKeys(talk),
                             P::ofWords(QStringLiteral("and ask. Esc clears."))};
         QTest::newRow("point") << "Draw to point" << false << l;
@@ -119,9 +119,9 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(bool, isProblem);
         QFETCH(FlashLook, look);
-        const QStringList hold{QStringLiteral("fn"), QStringLiteral("\u2303")};
-        const QStringList talk{QStringLiteral("\u2303"), QStringLiteral("\u2325")};
-        const FlashLook made = FlashLook::make(message, isProblem, hold, talk, QStringList{QStringLiteral("\u2325"), QStringLiteral("V")});
+        const QStringList hold{QStringLiteral("Right Ctrl")};
+        const QStringList talk{QStringLiteral("Ctrl"), QStringLiteral("Alt")};
+        const FlashLook made = FlashLook::make(message, isProblem, hold, talk, QStringList{QStringLiteral("Alt"), QStringLiteral("V")});
         QCOMPARE(made.word, look.word);
         QCOMPARE(made.text, look.text);
         QCOMPARE(made.detail, look.detail);

@@ -37,8 +37,6 @@ public:
         input = region;
         ++inputWrites;
     }
-    void setBoundingRegion(const QList<QRect>& region) override { bounding = region; }
-    bool compositing() const override { return composited; }
     double opacity() const override { return 1; }
     bool exposed() const override { return shown; }
 
@@ -47,8 +45,6 @@ public:
     QStringList calls;
     QList<QRect> input;
     int inputWrites = 0;
-    QList<QRect> bounding;
-    bool composited = true;
 };
 
 struct Island {
@@ -68,13 +64,12 @@ struct Island {
     QStringList log;
     std::unique_ptr<FlowBarController> controller;
 
-    explicit Island(bool composited = true)
+    Island()
     {
         FlowBarController::Dependencies deps;
         deps.clock = &clock;
-        deps.makeWindow = [this, composited](FlowBarController&) {
+        deps.makeWindow = [this](FlowBarController&) {
             auto made = std::make_unique<FakeIslandWindow>();
-            made->composited = composited;
             window = made.get();
             return made;
         };
@@ -379,27 +374,6 @@ private Q_SLOTS:
         island.dictation.setPhase(Phase::idle());
         QVERIFY(!island.controller->islandFrame()); // closed, though the size stays
         QCOMPARE(island.layout().islandSize(), QSizeF(420, 66));
-    }
-
-    void withoutACompositorTheWindowIsCut()
-    {
-        Island island(false);
-        island.dictation.setPhase(Phase::recording());
-        island.clock.advance(0);
-        island.draw({420, 66});
-        QVERIFY(!island.window->bounding.isEmpty());
-        QRect united;
-        for (const QRect& r : std::as_const(island.window->bounding))
-            united |= r;
-        QCOMPARE(united, QRect(110, 0, 420, 66));
-        // The bottom corners are round: the last row is narrower.
-        QVERIFY(island.window->bounding.last().width() < 420 - 20);
-
-        Island composited;
-        composited.dictation.setPhase(Phase::recording());
-        composited.clock.advance(0);
-        composited.draw();
-        QVERIFY(composited.window->bounding.isEmpty());
     }
 
     void clearPillRefresh()

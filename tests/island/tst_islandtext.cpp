@@ -123,7 +123,7 @@ private Q_SLOTS:
         using K = TalkNote::Kind;
         const QString none;
         QTest::newRow("inserted") << "Draft inserted into Mail" << true << K::inserted << "Inserted" << none << QStringList() << none;
-        QTest::newRow("copied") << "It's on your clipboard – press ⌘V where it goes." << true << K::copied << "Copied" << none
+        QTest::newRow("copied") << "It's on your clipboard – press Ctrl+V where it goes." << true << K::copied << "Copied" << none
                                 << QStringList{"Ctrl", "V"} << "It's on your clipboard – paste it where it goes.";
         QTest::newRow("copied to is not") << "Copied to your clipboard" << false << K::plain << none << none << QStringList()
                                           << "Copied to your clipboard";

@@ -61,7 +61,7 @@ struct View {
         deps.makeWindow = [this](FlowBarController& c) {
             IslandViewModel::Context context;
             context.settings = [] { return Settings(); };
-            auto made = std::make_unique<IslandPanel>(engine, std::make_unique<IslandViewModel>(c, clock, context), nullptr);
+            auto made = std::make_unique<IslandPanel>(engine, std::make_unique<IslandViewModel>(c, clock, context));
             panel = made.get();
             return made;
         };

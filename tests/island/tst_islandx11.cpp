@@ -8,9 +8,11 @@
 #include "island/MakeFlowBar.h"
 #include "kit/BrandFonts.h"
 #include "notch/NotchCardPanel.h"
+#include "kit/overlay/OverlayPresenter.h"
 #include "platform/overlay/X11OverlayShaping.h"
 
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
@@ -89,6 +91,9 @@ private Q_SLOTS:
 void IslandX11Test::clicksShapesAndStacking()
 {
     platform::X11OverlayShaping shaping;
+    // What shapes every overlay, as in the app.
+    OverlayPresenter::install(&shaping);
+    const auto uninstall = qScopeGuard([] { OverlayPresenter::install(nullptr); });
     QVERIFY(shaping.available());
     QVERIFY(!shaping.compositing());
     QQmlEngine engine;
@@ -126,7 +131,7 @@ void IslandX11Test::clicksShapesAndStacking()
     QCOMPARE(input.size(), 1);
     QCOMPARE(input.first(), QRect(320 - 250 - 6, 0, 512, int(island.height()) + 6));
     // No compositor: the window is cut to the island's shape.
-    QCOMPARE(united(shape(*window, XCB_SHAPE_SK_BOUNDING)), QRect(320 - 250, 0, 500, int(island.height())));
+    QTRY_COMPARE(united(shape(*window, XCB_SHAPE_SK_BOUNDING)), QRect(320 - 250, 0, 500, int(island.height())));
 
     auto* finish = static_cast<NotchCardPanel*>(window)->card()->findChild<QQuickItem*>(QStringLiteral("finishButton"));
     QVERIFY(finish);
@@ -158,6 +163,9 @@ void IslandX11Test::clicksShapesAndStacking()
 void IslandX11Test::withACompositorTheWholePanelIsDrawn()
 {
     platform::X11OverlayShaping shaping;
+    // What shapes every overlay, as in the app.
+    OverlayPresenter::install(&shaping);
+    const auto uninstall = qScopeGuard([] { OverlayPresenter::install(nullptr); });
     QVERIFY(server->startCompositor());
     QTRY_VERIFY_WITH_TIMEOUT(shaping.compositing(), 10000);
     QQmlEngine engine;

@@ -2,6 +2,7 @@
 #include "jobs/ScreenStepCardLook.h"
 #include "jobs/ScreenStepRequest.h"
 #include "jobs/api/ScreenStepRunner.h"
+#include "NotchCardFit.h"
 #include "notch/NotchCardPanel.h"
 
 #include "FakeClock.h"
@@ -141,6 +142,7 @@ void TstJobCards::screenStepCard()
     panel.show();
     QTest::qWait(0);
     QCOMPARE(panel.fittingSize().width(), 460.0);
+    test::verifyPanelFitsItsCard(panel);
     QCOMPARE(text(panel, QStringLiteral("trailing")), status);
     QCOMPARE(text(panel, QStringLiteral("header")), QStringLiteral("Taxes needs one step on your screen:"));
     for (const QString& name : visible)
@@ -188,6 +190,7 @@ void TstJobCards::noticeCard()
     QTRY_VERIFY((deck = item(panel, QStringLiteral("deckView"))));
     QCOMPARE(deck->property("look").value<QObject*>(), notice.deckModel());
     QCOMPARE(panel.card()->implicitHeight(), 120.0);
+    test::verifyPanelFitsItsCard(panel);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(panel.card(), &escape);
     QVERIFY(!notice.isUp());

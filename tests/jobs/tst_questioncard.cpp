@@ -6,6 +6,7 @@
 #include "FakeClock.h"
 #include "FakeNotchStack.h"
 
+#include "NotchCardFit.h"
 #include "notch/NotchCardPanel.h"
 
 #include <QQmlEngine>
@@ -76,7 +77,7 @@ struct Fixture {
         s.speakAnswers = [this] { return speakAnswers; };
         s.assistantIdle = [this] { return idle; };
         s.stayQuiet = [this] { return quiet; };
-        s.talkKeyCaps = [] { return QStringList{QStringLiteral("⌃"), QStringLiteral("⌥")}; };
+        s.talkKeyCaps = [] { return QStringList{QStringLiteral("Ctrl"), QStringLiteral("Alt")}; };
         s.log = [this](const QString& line) { log.append(line); };
         card = std::make_unique<JobQuestionCard>(clock, s);
     }
@@ -394,6 +395,7 @@ void TstQuestionCard::viewFollowsTheCard()
     QVERIFY2(panel->error().isEmpty(), qPrintable(panel->error()));
     QCOMPARE(panel->card()->implicitWidth(), 460.0);
     QCOMPARE(part(*f.card, "asks")->property("text").toString(), QStringLiteral("Trip asks:"));
+    test::verifyPanelFitsItsCard(*static_cast<NotchCardPanel*>(f.card->panel()));
     QCOMPARE(part(*f.card, "placeholder")->property("text").toString(), QStringLiteral("Or type an answer"));
     QVERIFY(shown(part(*f.card, "choices")));
     QVERIFY(!shown(part(*f.card, "why")));

@@ -32,6 +32,58 @@ QStringList texts(QQuickItem* item)
     return out;
 }
 
+// The shown items under `item` that draw something, with their boxes in
+// `item`'s coordinates.
+void drawnBoxes(QQuickItem* root, QQuickItem* item, QList<std::pair<QQuickItem*, QRectF>>& out)
+{
+    if (!item->isVisible() || item->opacity() == 0)
+        return;
+    if ((item->flags() & QQuickItem::ItemHasContents) && item->width() > 0 && item->height() > 0)
+        out.append({item, item->mapRectToItem(root, QRectF(0, 0, item->width(), item->height()))});
+    for (QQuickItem* child : item->childItems())
+        drawnBoxes(root, child, out);
+}
+
+// What lies below the header runs past the panel's side padding.
+QString pastThePadding(QQuickItem* content, double header, double padding)
+{
+    QList<std::pair<QQuickItem*, QRectF>> boxes;
+    drawnBoxes(content, content, boxes);
+    QString out;
+    for (const auto& [item, box] : boxes) {
+        if (box.top() >= header && (box.left() < padding - 0.5 || box.right() > content->width() - padding + 0.5))
+            out += QStringLiteral("%1 %2 at %3..%4; ")
+                       .arg(QString::fromLatin1(item->metaObject()->className()), item->property("text").toString())
+                       .arg(box.left())
+                       .arg(box.right());
+    }
+    return out;
+}
+
+QQuickItem* shownText(QQuickItem* item, const QString& text)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->inherits("QQuickText") && item->property("text").toString() == text)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = shownText(child, text))
+            return found;
+    return nullptr;
+}
+
+QQuickItem* shownPill(QQuickItem* item, const QString& symbol)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->property("symbol").toString() == symbol)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = shownPill(child, symbol))
+            return found;
+    return nullptr;
+}
+
 } // namespace
 
 class HomeViewTest : public QObject {
@@ -72,7 +124,7 @@ void HomeViewTest::init()
     in.pointer = [] { return QPointF(100, 10); };
     in.screens = [] { return HomePanelWindow::screens(); };
     in.makeSurface = [this](HomePanelController& panel) {
-        auto made = std::make_unique<HomePanelWindow>(m_engine, panel, nullptr);
+        auto made = std::make_unique<HomePanelWindow>(m_engine, panel);
         m_window = made.get();
         return made;
     };
@@ -103,6 +155,9 @@ void HomeViewTest::narrowHomeShowsGreetingAndStarterCards()
     QCOMPARE(shape.width(), 480.0);
     QVERIFY2(shape.height() > 150 && shape.height() < 600, qPrintable(QString::number(shape.height())));
     QCOMPARE(m_window->geometry().height(), int(shape.height()));
+    // The starter tiles, Linux key caps and all, keep within the padding.
+    QTRY_VERIFY2(pastThePadding(m_window->content(), 40, 22).isEmpty(),
+                 qPrintable(pastThePadding(m_window->content(), 40, 22)));
 }
 
 void HomeViewTest::wideHomeMeasuresTallerWithJobs()
@@ -135,6 +190,20 @@ void HomeViewTest::quickSettingsWriteAtOnce()
     QVERIFY2(shown.contains(QStringLiteral("Quick settings.")), qPrintable(shown.join(" | ")));
     QVERIFY(shown.contains(QStringLiteral("Not signed in")));
     QVERIFY(shown.contains(QStringLiteral("Quiet on calls")));
+    // The way back and the close button lie apart.
+    QQuickItem* home = shownText(m_window->content(), QStringLiteral("Home"));
+    QQuickItem* close = shownPill(m_window->content(), QStringLiteral("xmark"));
+    QVERIFY(home && close);
+    const auto box = [this](QQuickItem* item) {
+        return item->mapRectToItem(m_window->content(), QRectF(0, 0, item->width(), item->height()));
+    };
+    QTRY_VERIFY2(!box(home).intersects(box(close)),
+                 qPrintable(QStringLiteral("%1..%2 and %3..%4").arg(box(home).left()).arg(box(home).right())
+                                .arg(box(close).left()).arg(box(close).right())));
+    const QRectF closeBox = box(close);
+    QVERIFY(closeBox.right() <= m_window->content()->width() - 12 + 0.5);
+    QTRY_VERIFY2(pastThePadding(m_window->content(), 40, 22).isEmpty(),
+                 qPrintable(pastThePadding(m_window->content(), 40, 22)));
 }
 
 void HomeViewTest::accountBlockFollowsTheAccount()

@@ -1,11 +1,14 @@
 // The home panel on a real X server with a window manager: it peeks and
 // closes when the pointer leaves, a panel that stays closes on a click
-// outside and on Escape, and a click on its transparent corner reaches the
-// window beneath.
+// outside and on Escape, a click on its transparent corner reaches the
+// window beneath, and a compositor starting leaves it in view.
 
 #include "HomeFixture.h"
 #include "Prerequisite.h"
+#include "ScreenPixels.h"
 #include "XServer.h"
+
+#include "kit/overlay/OverlayPresenter.h"
 
 #include "notch/HomePanelController.h"
 #include "notch/NotchSurface.h"
@@ -13,7 +16,9 @@
 #include "platform/pointer/X11PointerWatch.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QQmlEngine>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -25,6 +30,8 @@ using namespace vimsel;
 using Page = HomePanel::Page;
 
 namespace {
+
+test::XServer* server = nullptr;
 
 // Posts through XTest on a connection of its own, as another program would.
 class Poster {
@@ -43,9 +50,10 @@ public:
         XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
         XFlush(m_display);
     }
-    void escape()
+    void escape() { press(XK_Escape); }
+    void press(KeySym key)
     {
-        const KeyCode code = XKeysymToKeycode(m_display, XK_Escape);
+        const KeyCode code = XKeysymToKeycode(m_display, key);
         XTestFakeKeyEvent(m_display, code, True, CurrentTime);
         XTestFakeKeyEvent(m_display, code, False, CurrentTime);
         XFlush(m_display);
@@ -94,6 +102,16 @@ private:
     int m_presses = 0;
 };
 
+// A focused window over the whole screen that counts the keys it gets.
+class FocusedBackdrop final : public test::SolidBackdrop {
+public:
+    FocusedBackdrop() : SolidBackdrop(QColor(40, 140, 90), QRect(0, 0, 1440, 900)) {}
+    int keys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { ++keys; }
+};
+
 } // namespace
 
 class HomeX11Test : public QObject {
@@ -107,6 +125,7 @@ private Q_SLOTS:
     void stayingClosesOnAClickOutside();
     void stayingClosesOnEscape();
     void transparentCornerPassesClicks();
+    void aCompositorStartingLeavesThePanelInView();
 
 private:
     bool open() const { return m_surface->home().wantsOpen(); }
@@ -126,6 +145,8 @@ void HomeX11Test::initTestCase()
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QVERIFY(m_pointer.start());
     m_shaping = std::make_unique<platform::X11OverlayShaping>();
+    // What shapes every overlay, as in the app.
+    OverlayPresenter::install(m_shaping.get());
     // The watch selects its events on its own connection: post until they arrive.
     QSignalSpy moved(&m_pointer, &platform::PointerWatch::moved);
     for (int i = 0; i < 50 && moved.isEmpty(); ++i) {
@@ -226,6 +247,46 @@ void HomeX11Test::transparentCornerPassesClicks()
     QVERIFY(open());
 }
 
+void HomeX11Test::aCompositorStartingLeavesThePanelInView()
+{
+    const auto stop = qScopeGuard([] { server->stopCompositor(); });
+    FocusedBackdrop backdrop;
+    backdrop.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&backdrop, 30000));
+    backdrop.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&backdrop, 10000));
+    QTRY_COMPARE(test::screenPixel(QPoint(720, 200)), backdrop.colour().rgb());
+
+    // Open and shut once without a compositor: shaped for that.
+    m_post.moveTo(720, 5);
+    m_surface->home().show(true, Page::Home);
+    auto* window = dynamic_cast<QWindow*>(m_surface->home().surface());
+    QTRY_VERIFY(window && window->isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(m_surface->home().morph().reveal() > 0.999, 10000);
+    m_post.escape();
+    QTRY_VERIFY_WITH_TIMEOUT(!open(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 3000);
+
+    QVERIFY(server->startCompositor());
+    QTRY_VERIFY_WITH_TIMEOUT(m_shaping->compositing(), 10000);
+    // A dwell on the notch: the panel shows on the screen.
+    QTest::qWait(700);
+    m_surface->home().show(false, Page::Home);
+    QTRY_VERIFY(window->isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(m_surface->home().morph().reveal() > 0.999, 10000);
+    const QPoint card(window->geometry().center().x(), window->geometry().top() + 60);
+    QTRY_VERIFY_WITH_TIMEOUT(test::screenPixel(card) != backdrop.colour().rgb(), 5000);
+
+    // Gone once the pointer leaves, and keys reach the focused window again.
+    m_post.glide({720, 5}, {300, 700});
+    QTRY_VERIFY_WITH_TIMEOUT(!open(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 3000);
+    QTRY_COMPARE(test::screenPixel(card), backdrop.colour().rgb());
+    const int before = backdrop.keys;
+    m_post.press(XK_a);
+    QTRY_VERIFY_WITH_TIMEOUT(backdrop.keys > before, 3000);
+}
+
 int main(int argc, char** argv)
 {
     test::XServer x;
@@ -234,6 +295,7 @@ int main(int argc, char** argv)
         std::printf("%s: no Xvfb and openbox\n", test::prerequisitesRequired() ? "FAIL" : "SKIP");
         return test::prerequisitesRequired() ? 1 : 0;
     }
+    server = &x;
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
     HomeX11Test test;

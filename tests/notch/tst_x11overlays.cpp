@@ -1,5 +1,8 @@
 #include "Prerequisite.h"
+#include "ScreenPixels.h"
 #include "XServer.h"
+
+#include "kit/overlay/OverlayPresenter.h"
 
 #include "notch/CardStack.h"
 #include "notch/KeyCardDesktops.h"
@@ -14,6 +17,7 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QRegion>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +52,21 @@ int inputRectangles(QWindow& window, xcb_shape_sk_t kind = XCB_SHAPE_SK_INPUT)
     const int count = reply ? xcb_shape_get_rectangles_rectangles_length(reply) : -1;
     std::free(reply);
     return count;
+}
+
+// A window's bounding (or input) shape.
+QRegion shapeRegion(QWindow& window, xcb_shape_sk_t kind = XCB_SHAPE_SK_BOUNDING)
+{
+    QRegion region;
+    xcb_shape_get_rectangles_reply_t* reply = xcb_shape_get_rectangles_reply(
+        connection(), xcb_shape_get_rectangles(connection(), window.winId(), kind), nullptr);
+    if (!reply)
+        return region;
+    const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply);
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply); ++i)
+        region += QRect(r[i].x, r[i].y, r[i].width, r[i].height);
+    std::free(reply);
+    return region;
 }
 
 // The window's top-level ancestor (its frame when managed).
@@ -118,6 +137,8 @@ class X11OverlaysTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
     void pointerWatchSeesMotion();
     void compositorFollowed();
     void cardsBypassTheWindowManagerAndStayOnTop();
@@ -125,12 +146,16 @@ private Q_SLOTS:
     void dismissThenPresentStaysMapped();
     void foldTabTakesClicksOnlyWhereDrawn();
     void withoutCompositorMarksAreCutToTheirDrawing();
+    void dragFromAnotherProgramOpensTheNotch_data();
     void dragFromAnotherProgramOpensTheNotch();
     void keyCardsAreOnEveryDesktopAndOffTheTaskbar();
+    void clearedCardsLeaveNothingAtTheTop_data();
+    void clearedCardsLeaveNothingAtTheTop();
 
 private:
     QWindow* present(CardStack& stack, NotchStack::Slot slot = NotchStack::Slot::Notice, double height = 100);
     QQmlEngine m_engine;
+    std::unique_ptr<platform::X11OverlayShaping> m_shaping;
     QTemporaryDir m_dir;
     std::vector<std::unique_ptr<NotchCardPanel>> m_panels;
 };
@@ -138,9 +163,24 @@ private:
 void X11OverlaysTest::initTestCase()
 {
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // What shapes every overlay, as in the app.
+    m_shaping = std::make_unique<platform::X11OverlayShaping>();
+    OverlayPresenter::install(m_shaping.get());
     QFile file(m_dir.filePath("Card.qml"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("import QtQuick\nRectangle { implicitWidth: 400; implicitHeight: 100; color: 'black' }\n");
+}
+
+void X11OverlaysTest::cleanupTestCase()
+{
+    m_panels.clear();
+    OverlayPresenter::install(nullptr);
+}
+
+void X11OverlaysTest::cleanup()
+{
+    m_panels.clear();
+    server->stopCompositor();
 }
 
 QWindow* X11OverlaysTest::present(CardStack& stack, NotchStack::Slot slot, double height)
@@ -245,7 +285,6 @@ void X11OverlaysTest::foldTabTakesClicksOnlyWhereDrawn()
     QWindow* tab = stack.control(CardStack::Control::FoldTab);
     QVERIFY(tab);
     QTRY_VERIFY(windowInfo(*tab).contains("Map State: IsViewable"));
-    QCOMPARE(inputRectangles(*tab), int(NotchSurface::foldTabOutline().size()));
 
     // A click on the tab's clear corner reaches the window beneath.
     QWindow beneath;
@@ -279,19 +318,37 @@ void X11OverlaysTest::withoutCompositorMarksAreCutToTheirDrawing()
     QTRY_VERIFY(windowInfo(marks).contains("Map State: IsViewable"));
     // Far from the pointer: only the short line is drawn.
     surface.marks().track(QPoint(100, 800));
-    QTRY_COMPARE(inputRectangles(marks, XCB_SHAPE_SK_BOUNDING), 1);
+    QTRY_VERIFY(!shapeRegion(marks).isEmpty());
+    QTest::qWait(500);
+    const QRect far = shapeRegion(marks).boundingRect();
+    QVERIFY(far.height() < marks.height());
+    // Near it, more is drawn, and the cut follows.
     surface.marks().track(QPoint(720, 5));
-    QTRY_COMPARE(inputRectangles(marks, XCB_SHAPE_SK_BOUNDING), 2);
+    QTRY_VERIFY(shapeRegion(marks).boundingRect().height() > far.height()
+                || shapeRegion(marks).boundingRect().width() > far.width());
+    QVERIFY(shapeRegion(marks) != QRegion(QRect(QPoint(0, 0), marks.size())));
     // The drop panel shows only while a drag may drop.
     QWindow& drop = *surface.drops().panels().front().window;
     QTRY_VERIFY(windowInfo(drop).contains("Map State: IsViewable"));
     QTRY_COMPARE(inputRectangles(drop, XCB_SHAPE_SK_BOUNDING), 0);
     surface.drops().dragStarted();
-    QTRY_COMPARE(inputRectangles(drop, XCB_SHAPE_SK_BOUNDING), 1);
+    // Armed, it is drawn as the notch it covers: its rounded outline.
+    QTRY_VERIFY(shapeRegion(drop).contains(QPoint(drop.width() / 2, drop.height() / 2)));
+    QVERIFY(!shapeRegion(drop).contains(QPoint(drop.width() - 1, drop.height() - 1)));
+}
+
+void X11OverlaysTest::dragFromAnotherProgramOpensTheNotch_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("from a Qt program") << QStringLiteral(DRAG_SOURCE) << QStringList();
+    QTest::newRow("from a GTK program") << QStringLiteral("/usr/bin/python3") << QStringList{QStringLiteral(GTK_DRAG_SOURCE)};
 }
 
 void X11OverlaysTest::dragFromAnotherProgramOpensTheNotch()
 {
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
     platform::X11PointerWatch pointer;
     QVERIFY(pointer.start());
     platform::X11DragWatch drags;
@@ -310,7 +367,7 @@ void X11OverlaysTest::dragFromAnotherProgramOpensTheNotch()
     source.setProcessChannelMode(QProcess::MergedChannels);
     QByteArray said;
     connect(&source, &QProcess::readyRead, &source, [&] { said += source.readAll(); });
-    source.start(QStringLiteral(DRAG_SOURCE), files);
+    source.start(program, arguments + files);
     QVERIFY(source.waitForStarted(5000));
     QTRY_VERIFY2_WITH_TIMEOUT(said.contains("ready"), said.constData(), 10000);
     moveTo(200, 400);
@@ -321,10 +378,11 @@ void X11OverlaysTest::dragFromAnotherProgramOpensTheNotch()
     glide(QPoint(230, 380), QPoint(720, 12));
     QTest::qWait(200);
     button(false);
-    // The notch lit up for the files. (Under Xvfb the dropped data reaches
-    // us empty, so the drop itself is checked without X.)
+    // The notch lit up for the files, and both arrive in order.
     QTRY_VERIFY_WITH_TIMEOUT(said.contains("done"), 10000);
     QCOMPARE(pops, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(dropped.size(), 1, 5000);
+    QCOMPARE(dropped.first(), (QList<QUrl>{QUrl::fromLocalFile(files[0]), QUrl::fromLocalFile(files[1])}));
     // Later clicks on the notch reach what lies beneath.
     QTRY_VERIFY_WITH_TIMEOUT(!surface.drops().takingMouse(), 5000);
     QCOMPARE(inputRectangles(panel), 0);
@@ -382,6 +440,55 @@ void X11OverlaysTest::keyCardsAreOnEveryDesktopAndOffTheTaskbar()
     QTRY_VERIFY(windowInfo(overlay).contains("Map State: IsViewable"));
     QVERIFY(!properties(overlay).contains("SKIP_TASKBAR"));
     qGuiApp->removeEventFilter(&desktops);
+}
+
+void X11OverlaysTest::clearedCardsLeaveNothingAtTheTop_data()
+{
+    QTest::addColumn<bool>("compositor");
+    QTest::newRow("without a compositor") << false;
+    QTest::newRow("with a compositor") << true;
+}
+
+// Read on the screen: once Esc has cleared the cards, neither they nor
+// "Clear all" are left drawn under the notch.
+void X11OverlaysTest::clearedCardsLeaveNothingAtTheTop()
+{
+    QFETCH(bool, compositor);
+    platform::X11OverlayShaping& shaping = *m_shaping;
+    if (compositor) {
+        QVERIFY(server->startCompositor());
+        QTRY_VERIFY_WITH_TIMEOUT(shaping.compositing(), 10000);
+    }
+    test::SolidBackdrop backdrop(QColor(40, 140, 90), QRect(0, 0, 1440, 900));
+    backdrop.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&backdrop, 30000));
+    QTRY_COMPARE(test::screenPixel(QPoint(720, 60)), backdrop.colour().rgb());
+
+    NotchSurface surface({&m_engine, nullptr, nullptr, &shaping, [] { return false; }, {}, {}, {}, {}, {}, {}, {}, nullptr});
+    CardStack& stack = surface.stack();
+    QList<QWindow*> cards;
+    for (const NotchStack::Slot slot : {NotchStack::Slot::Talk, NotchStack::Slot::Notice}) {
+        m_panels.push_back(std::make_unique<NotchCardPanel>(m_engine, QUrl::fromLocalFile(m_dir.filePath("Card.qml")),
+                                                            QVariantMap{}));
+        QWindow* card = m_panels.back().get();
+        stack.present(card, slot, QStringLiteral("Card"), [&stack, card] { stack.dismiss(card); }, QSizeF(400, 100));
+        cards << card;
+    }
+    stack.relayout(false);
+    QTRY_VERIFY(stack.showsClearAll());
+    QWindow* clear = stack.control(CardStack::Control::ClearAll);
+    QVERIFY(clear);
+    QTRY_VERIFY(windowInfo(*clear).contains("Map State: IsViewable"));
+    const QPoint drawn = cards.first()->geometry().center();
+    QTRY_VERIFY(test::screenPixel(drawn) != backdrop.colour().rgb());
+
+    stack.clearAll();
+    QList<QPoint> top;
+    for (int y = 2; y < 420; y += 12)
+        for (int x = 420; x <= 1020; x += 20)
+            top << QPoint(x, y);
+    QTRY_VERIFY2_WITH_TIMEOUT(test::pointsNotShowing(top, backdrop.colour()).isEmpty(),
+                              qPrintable(test::pointsNotShowing(top, backdrop.colour())), 5000);
 }
 
 int main(int argc, char** argv)

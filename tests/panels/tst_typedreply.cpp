@@ -1,3 +1,4 @@
+#include "NotchCardFit.h"
 #include "notch/NotchCardPanel.h"
 #include "panels/TypedReply.h"
 #include "store/Preferences.h"
@@ -103,6 +104,7 @@ void TstTypedReply::showsTrimmedAnswerOnOneCard()
     QCOMPARE(f.part("asked")->property("text").toString(), QStringLiteral("You asked ·   Why? "));
     QCOMPARE(f.part("answer")->property("text").toString(), QStringLiteral("Because."));
     QCOMPARE(panel->card()->implicitWidth(), 440.0);
+    test::verifyPanelFitsItsCard(*panel);
     f.reply->copy();
     QCOMPARE(f.clipboard, QStringList{"Because."});
 

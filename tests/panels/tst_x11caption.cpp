@@ -2,6 +2,7 @@
 #include "XServer.h"
 #include "notch/NotchCardPanel.h"
 #include "panels/CaptionBar.h"
+#include "kit/overlay/OverlayPresenter.h"
 #include "panels/CaptionBarWindow.h"
 #include "platform/overlay/X11OverlayShaping.h"
 
@@ -53,10 +54,11 @@ void TestX11Caption::clickReachesTheWindowBelow()
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     platform::X11OverlayShaping shaping;
+    OverlayPresenter::install(&shaping);
     CaptionBar bar(platform::Clock::system());
     CaptionBarWindow* window = nullptr;
     bar.setSurfaceFactory([&] {
-        auto made = std::make_unique<CaptionBarWindow>(bar, engine, &shaping);
+        auto made = std::make_unique<CaptionBarWindow>(bar, engine);
         window = made.get();
         return made;
     });
@@ -79,6 +81,7 @@ void TestX11Caption::clickReachesTheWindowBelow()
                    QStringLiteral("click"), QStringLiteral("1")});
     QTRY_COMPARE(below.presses, 1);
     QVERIFY(!window->window().isActive());
+    OverlayPresenter::install(nullptr);
 }
 
 int main(int argc, char** argv)

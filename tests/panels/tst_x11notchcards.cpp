@@ -7,9 +7,11 @@
 #include "notch/NotchSurface.h"
 #include "panels/ScreenClearTray.h"
 #include "panels/TypedReply.h"
+#include "kit/overlay/OverlayPresenter.h"
 #include "platform/overlay/X11OverlayShaping.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QMouseEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -88,6 +90,9 @@ void TestX11NotchCards::questionFieldTakesKeysOnlyWhenClicked()
     QTRY_VERIFY_WITH_TIMEOUT(focused.isActiveWindow(), 10000);
 
     platform::X11OverlayShaping shaping;
+    // What shapes every overlay, as in the app.
+    OverlayPresenter::install(&shaping);
+    const auto uninstall = qScopeGuard([] { OverlayPresenter::install(nullptr); });
     NotchSurface surface({&m_engine, nullptr, nullptr, &shaping, [] { return false; }, {}, {}, {}, {}, {}, {}, {}, nullptr});
     CardStack& stack = surface.stack();
     QList<std::pair<QUuid, QString>> answers;
@@ -146,6 +151,9 @@ void TestX11NotchCards::clearPillPassesClicksBesideItAndFollowsWindows()
     QVERIFY(QTest::qWaitForWindowExposed(&board, 30000));
     bool open = true;
     platform::X11OverlayShaping shaping;
+    // What shapes every overlay, as in the app.
+    OverlayPresenter::install(&shaping);
+    const auto uninstall = qScopeGuard([] { OverlayPresenter::install(nullptr); });
     NotchSurface surface({&m_engine, nullptr, nullptr, &shaping, [] { return false; }, {}, {}, {}, {}, {}, {}, {}, nullptr});
     ScreenClearTray::Services services;
     services.stack = &surface.stack();

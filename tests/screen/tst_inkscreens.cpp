@@ -21,7 +21,7 @@ class InkScreensTest : public QObject {
 private Q_SLOTS:
     void aStagePerScreen()
     {
-        InkStage stage(InkStageOverlay::dependencies(nullptr));
+        InkStage stage(InkStageOverlay::dependencies());
         QCOMPARE(QGuiApplication::screens().size(), 2);
         InkStage::Stage* right = stage.stageAt({900, 100});
         QVERIFY(right);
@@ -39,7 +39,7 @@ private Q_SLOTS:
 
     void theCursorCrossesToTheOtherStage()
     {
-        InkStage stage(InkStageOverlay::dependencies(nullptr));
+        InkStage stage(InkStageOverlay::dependencies());
         test::FakeClock clock;
         Companion::Dependencies deps;
         deps.stage = &stage;

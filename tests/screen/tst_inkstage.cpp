@@ -2,6 +2,7 @@
 
 #include "kit/mark/ReduceMotion.h"
 #include "notch/NotchRim.h"
+#include "kit/overlay/OverlayPresenter.h"
 #include "screen/InkStageOverlay.h"
 #include "screen/PenGeometry.h"
 #include "screen/PenLine.h"
@@ -198,21 +199,26 @@ private Q_SLOTS:
         setReduceMotion(false);
     }
 
-    // Without a compositor the window is cut to these boxes: only what is
-    // shown and draws counts, however deep it sits.
+    // Without a compositor the window is cut to this: only the stroke of
+    // what is shown counts, however deep it sits.
     void theOverlayCountsOnlyShownInk()
     {
-        InkStageOverlay overlay(display(0, 0, 800, 600, 1), nullptr);
-        QVERIFY(overlay.drawnBoxes().isEmpty());
+        InkStageOverlay overlay(display(0, 0, 800, 600, 1));
+        overlay.presenter().reshape();
+        QVERIFY(overlay.presenter().drawn().isEmpty());
         auto* holder = new QQuickItem(overlay.root());
         holder->setPosition({100, 100});
         const PenPath pen = penPath({{0, 0}, {40, 0}}, false);
-        new PenLine(pen.path, 2, Qt::red, Qt::white, holder);
+        auto* shown = new PenLine(pen.path, 2, Qt::red, Qt::white, holder);
         auto* faded = new PenLine(pen.path, 2, Qt::red, Qt::white, holder);
         faded->setOpacity(0);
         auto* hidden = new PenLine(pen.path, 2, Qt::red, Qt::white, overlay.root());
         hidden->setVisible(false);
-        QCOMPARE(overlay.drawnBoxes(), QList<QRect>{QRect(92, 92, 56, 16)});
+        overlay.presenter().reshape();
+        const QRegion stroke = DrawnRegion::ofPath(
+            shown->itemTransform(nullptr, nullptr).map(shown->drawnOutline()), QRect(0, 0, 800, 600));
+        QVERIFY(!stroke.isEmpty());
+        QCOMPARE(overlay.presenter().drawn(), stroke);
     }
 
     void theNotchRimIsTracedOnTheStage()

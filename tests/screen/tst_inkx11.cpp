@@ -1,6 +1,8 @@
 #include "Prerequisite.h"
+#include "ScreenPixels.h"
 #include "XServer.h"
 
+#include "kit/overlay/OverlayPresenter.h"
 #include "platform/overlay/X11OverlayShaping.h"
 #include "platform/pointer/X11PointerWatch.h"
 #include "screen/Companion.h"
@@ -16,6 +18,7 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QRegion>
 #include <QTest>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -38,6 +41,14 @@ test::XServer* server = nullptr;
 xcb_connection_t* connection()
 {
     return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+QRegion united(const QList<QRect>& rects)
+{
+    QRegion region;
+    for (const QRect& rect : rects)
+        region += rect;
+    return region;
 }
 
 QList<QRect> shapeRectangles(QWindow& window, xcb_shape_sk_t kind)
@@ -102,7 +113,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_stage = std::make_unique<InkStage>(InkStageOverlay::dependencies(&m_shaping));
+        OverlayPresenter::install(&m_shaping);
+        m_stage = std::make_unique<InkStage>(InkStageOverlay::dependencies());
         InkStageOverlay::followScreens(*m_stage);
     }
 
@@ -138,7 +150,11 @@ private Q_SLOTS:
         int frames = 0;
         m_stage->addAnimation({}, [&](double) { return ++frames < 3; });
         QTRY_VERIFY(frames >= 3);
-        QTRY_COMPARE(shapeRectangles(*window, XCB_SHAPE_SK_BOUNDING), QList<QRect>{QRect(52, 62, 36, 16)});
+        // Cut to the stroke's outline, inside that box.
+        QTRY_VERIFY(united(shapeRectangles(*window, XCB_SHAPE_SK_BOUNDING)).contains(QPoint(70, 70)));
+        const QRegion cut = united(shapeRectangles(*window, XCB_SHAPE_SK_BOUNDING));
+        QVERIFY(QRegion(QRect(52, 62, 36, 16)).contains(cut.boundingRect()));
+        QVERIFY(!cut.contains(QPoint(53, 63)));
         QVERIFY(server->startCompositor());
         QTRY_VERIFY_WITH_TIMEOUT(m_shaping.compositing(), 10000);
         QTRY_COMPARE(shapeRectangles(*window, XCB_SHAPE_SK_BOUNDING), QList<QRect>{QRect(QPoint(0, 0), window->size())});
@@ -182,7 +198,9 @@ private Q_SLOTS:
         auto* stageWindow = dynamic_cast<InkStageOverlay*>(&m_stage->stageAt({300, 300})->window());
         if (!compositor) {
             // Cut to the stroke even while drawing: the rest of the desktop stays in view.
-            QTRY_COMPARE(shapeRectangles(*stageWindow, XCB_SHAPE_SK_BOUNDING), QList<QRect>{QRect(295, 295, 210, 10)});
+            QTRY_VERIFY(united(shapeRectangles(*stageWindow, XCB_SHAPE_SK_BOUNDING)).contains(QPoint(400, 300)));
+            const QRect cut = united(shapeRectangles(*stageWindow, XCB_SHAPE_SK_BOUNDING)).boundingRect();
+            QVERIFY(QRect(280, 280, 240, 40).contains(cut));
         }
         const QList<DrawingBoard::Stroke> strokes = board.strokesForQuestion();
         QCOMPARE(strokes.size(), 1);
@@ -266,12 +284,113 @@ private Q_SLOTS:
         // Nothing else is drawn.
         QCOMPARE(grab.pixelColor(int(0.9 * W), int(0.6 * H)).alpha(), 0);
 
-        // A spotlight dims outside its hole only.
+        // A spotlight dims outside its hole only, and only where that blends.
         overlay.showMarks({MarkPoint{0.75, 0.75, {}, QStringLiteral("spotlight"), 0.1, 0.1}}, shot);
         QTest::qWait(800);
         const QImage dimmed = window->grabWindow();
-        QCOMPARE(dimmed.pixelColor(int(0.9 * W), int(0.6 * H)).alpha(), 128);
+        QCOMPARE(dimmed.pixelColor(int(0.9 * W), int(0.6 * H)).alpha(), compositor ? 128 : 0);
         QCOMPARE(dimmed.pixelColor(int(0.75 * W), int(0.75 * H)).alpha(), 0);
+        overlay.clear();
+    }
+
+    void overlaysLeaveTheDesktopInView_data()
+    {
+        QTest::addColumn<QString>("compositor");
+        QTest::newRow("without a compositor") << QString();
+        QTest::newRow("with a compositor") << QStringLiteral("before");
+        QTest::newRow("a compositor starting") << QStringLiteral("after");
+    }
+
+    // Read on the screen itself: around what the marks, a stroke and the
+    // cursor draw, the window beneath stays in view.
+    void overlaysLeaveTheDesktopInView()
+    {
+        QFETCH(QString, compositor);
+        if (compositor == u"before") {
+            QVERIFY(server->startCompositor());
+            QTRY_VERIFY_WITH_TIMEOUT(m_shaping.compositing(), 10000);
+        }
+        InkStage::Stage* stage = m_stage->stageAt({10, 10});
+        auto* window = dynamic_cast<InkStageOverlay*>(&stage->window());
+        const QRect screen = window->geometry();
+        test::SolidBackdrop backdrop(QColor(40, 140, 90), screen);
+        backdrop.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&backdrop, 30000));
+        QTRY_COMPARE(test::screenPixel(screen.center()), backdrop.colour().rgb());
+        window->raise();
+
+        MarkOverlay::Dependencies deps;
+        deps.stage = m_stage.get();
+        deps.clock = &platform::Clock::system();
+        MarkOverlay overlay(deps);
+        MarkShot shot;
+        shot.displayBounds = stage->bounds();
+        shot.taken = QDateTime::currentDateTimeUtc();
+        const QSizeF size = stage->bounds().size();
+        overlay.showMarks({MarkPoint{0.2, 0.3, {}, {}, 0, 0}}, shot);
+        overlay.showActionTarget(MarkPoint{0.5, 0.5, {}, {}, 0.125, 0.1}, size);
+        QPainterPath path;
+        path.moveTo(300, 600);
+        path.lineTo(600, 700);
+        auto* stroke = new PenLine(path, 3, QColor(232, 84, 26), Qt::white, stage->root());
+        platform::X11PointerWatch watch;
+        QVERIFY(watch.start());
+        Companion::Dependencies cursorDeps;
+        cursorDeps.stage = m_stage.get();
+        cursorDeps.pointerWatch = &watch;
+        cursorDeps.pointer = [] { return QPointF(QCursor::pos()); };
+        cursorDeps.log = [](const QString&) {};
+        Companion cursor(cursorDeps);
+        cursor.setEnabled(true);
+        for (int i = 0; i < 10; ++i) {
+            moveTo(1000 + i, 300);
+            QTest::qWait(20);
+        }
+        QTRY_COMPARE(cursor.position(), QPointF(1009 + 24, 300 + 26));
+        QTest::qWait(1500);
+        if (compositor == u"after") {
+            QVERIFY(server->startCompositor());
+            QTRY_VERIFY_WITH_TIMEOUT(m_shaping.compositing(), 10000);
+            QTest::qWait(500);
+        }
+
+        QList<QPoint> clear;
+        // Inside the ring's box, off the ring.
+        const QPoint ring(int(0.2 * size.width()), int(0.3 * size.height()));
+        for (const QPoint corner : {QPoint(-26, -26), QPoint(26, -26), QPoint(-26, 26), QPoint(26, 26)})
+            clear << ring + corner;
+        // Inside the box mark.
+        const QPoint box(int(0.5 * size.width()), int(0.5 * size.height()));
+        clear << box << box + QPoint(-60, -30) << box + QPoint(60, 30);
+        // All around the stroke, inside its box.
+        for (int x = 320; x <= 580; x += 40) {
+            const int y = 600 + (x - 300) / 3;
+            clear << QPoint(x, y - 18) << QPoint(x, y + 18);
+        }
+        // The corners of the cursor's box.
+        const QRectF drawn = cursor.holder()->mapRectToScene(cursor.holder()->childrenRect());
+        QVERIFY(!drawn.isEmpty());
+        const QRect cursorBox = drawn.toAlignedRect().translated(screen.topLeft()).adjusted(1, 1, -2, -2);
+        clear << cursorBox.topLeft() << cursorBox.topRight() << cursorBox.bottomLeft() << cursorBox.bottomRight();
+        QTRY_VERIFY2(test::pointsNotShowing(clear, backdrop.colour()).isEmpty(),
+                     qPrintable(test::pointsNotShowing(clear, backdrop.colour())));
+        // What is drawn shows.
+        QVERIFY(test::screenPixel(QPoint(450, 650)) != backdrop.colour().rgb());
+        QVERIFY(test::screenPixel(ring + QPoint(0, -18)) != backdrop.colour().rgb()
+                || test::screenPixel(ring + QPoint(0, -22)) != backdrop.colour().rgb());
+
+        // A spotlight dims the rest of the screen only where that can blend.
+        delete stroke;
+        cursor.setEnabled(false);
+        overlay.showMarks({MarkPoint{0.75, 0.75, {}, QStringLiteral("spotlight"), 0.1, 0.1}}, shot);
+        QTest::qWait(800);
+        const QPoint outside(int(0.3 * size.width()), int(0.2 * size.height()));
+        if (compositor.isEmpty()) {
+            QCOMPARE(test::screenPixel(outside), backdrop.colour().rgb());
+        } else {
+            QTRY_VERIFY(test::screenPixel(outside) != backdrop.colour().rgb());
+            QVERIFY(QColor(test::screenPixel(outside)).green() > 30);
+        }
         overlay.clear();
     }
 

@@ -456,7 +456,7 @@ private Q_SLOTS:
         QVERIFY(rig.overlay->showMark(at(0.5, 0.5), shotOn({0, 0, 1000, 800}, 2000)));
         rig.overlay->clear();
         QVERIFY(rig.overlay->showMark(at(0.5, 0.5), shot));
-        rig.overlay->wheelClicked(5);
+        rig.overlay->scrolled(0, MarkOverlay::pointsPerClick);
         QCOMPARE(rig.overlay->markCount(), 0);
     }
 

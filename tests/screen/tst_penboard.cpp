@@ -75,9 +75,9 @@ private Q_SLOTS:
         QVERIFY(rig.board->isDrawing());
         QCOMPARE(rig.log, QStringList{"draw: pen out on 1512x982"});
         rig.stroke({100, 100}, length);
-        // Drawn on screen from 10 pt (the stroke's box, 5 pt round its points).
-        QCOMPARE(rig.board->canvas()->inkBounds(),
-                 shown ? QRectF(95, 95, length + 10, 10) : QRectF());
+        // Drawn on screen from 10 pt, with its white edge 4 pt round its points.
+        QCOMPARE(rig.board->canvas()->drawnOutline().boundingRect().toAlignedRect(),
+                 shown ? QRect(96, 96, int(length) + 8, 8) : QRect());
         QCOMPARE(rig.board->hasMarks(), meaningful);
         QCOMPARE(rig.board->currentStrokes().size(), meaningful ? 1 : 0);
         rig.board->penAway(10, false);

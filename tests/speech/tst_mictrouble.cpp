@@ -1,3 +1,4 @@
+#include "NotchCardFit.h"
 #include "FakeAudioDeviceService.h"
 #include "ScopedEnv.h"
 #include "TempDataFolder.h"
@@ -12,6 +13,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
 
 using namespace vimsel;
@@ -233,14 +235,16 @@ void TestMicTrouble::viewDrawsTheModel()
         auto* item = root->findChild<QObject*>(name);
         return item ? item->property("text").toString() : QStringLiteral("<missing>");
     };
-    QCOMPARE(text("kind"), QStringLiteral("Mic trouble"));
+    QCOMPARE(text("kind"), QStringLiteral("MIC TROUBLE"));
     QCOMPARE(text("title"), QStringLiteral("I couldn't hear anything, twice."));
     QCOMPARE(text("message"), QStringLiteral("Listening through Desk Mic. Is it muted, or should I use another one?"));
     QCOMPARE(text("level"), QStringLiteral("Input level: silent"));
     QCOMPARE(text("secondsLeft"), QStringLiteral("30 s"));
-    QCOMPARE(root->findChild<QObject*>("choose")->property("label").toString(), QStringLiteral("Choose microphone"));
-    QCOMPARE(root->findChild<QObject*>("notNow")->property("label").toString(), QStringLiteral("Not now"));
+    QCOMPARE(root->findChild<QObject*>("choose")->property("text").toString(), QStringLiteral("Choose microphone"));
+    QCOMPARE(root->findChild<QObject*>("notNow")->property("text").toString(), QStringLiteral("Not now"));
     QCOMPARE(root->property("width").toDouble(), 400.0);
+    NotchCardPanel panel(engine, MicTrouble::view(), {{QStringLiteral("model"), QVariant::fromValue(&trouble)}});
+    test::verifyPanelFitsItsCard(panel);
     for (int i = 0; i < 5; ++i)
         m_notch.life->tick(0.25);
     QCOMPARE(text("secondsLeft"), QStringLiteral("29 s"));

@@ -31,9 +31,11 @@ protected:
     {
         auto* data = new QMimeData;
         data->setUrls(m_urls);
-        QDrag drag(this);
-        drag.setMimeData(data);
-        drag.exec(Qt::CopyAction);
+        // On the heap: the target fetches the data after exec() returns,
+        // and Qt deletes the drag once the transfer is over.
+        auto* drag = new QDrag(this);
+        drag->setMimeData(data);
+        drag->exec(Qt::CopyAction);
         QTextStream(stdout) << "done" << Qt::endl;
     }
 

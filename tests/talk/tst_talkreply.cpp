@@ -168,7 +168,7 @@ private Q_SLOTS:
         if (answeredHere) {
             QCOMPARE(std::get<QString>(out.result), QString("offline answer"));
             QCOMPARE(world.logLines, QStringList{"talk: network failed (The Internet connection appears to be "
-                                                 "offline.); answering on this Mac"});
+                                                 "offline.); answering on this computer"});
             QCOMPARE(out.pieces, QStringList{"offline answer"});
             return;
         }

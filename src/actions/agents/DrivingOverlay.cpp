@@ -2,7 +2,6 @@
 
 #include "kit/mark/ReduceMotion.h"
 #include "notch/NotchCardPanel.h"
-#include "platform/OverlayShaping.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -15,15 +14,6 @@ namespace {
 
 const QUrl frameView(QStringLiteral("qrc:/qt/qml/Vimsel/Actions/qml/DrivingFrame.qml"));
 const QUrl pillView(QStringLiteral("qrc:/qt/qml/Vimsel/Actions/qml/DrivingPill.qml"));
-
-// The frame's ring, where it is drawn.
-QList<QRect> ring(QSize size)
-{
-    const int band = 12;
-    const int w = size.width(), h = size.height();
-    return {QRect(0, 0, w, band), QRect(0, h - band, w, band), QRect(0, band, band, h - 2 * band),
-            QRect(w - band, band, band, h - 2 * band)};
-}
 
 // The island panel is the visible window of ours exactly 640 by 400.
 std::optional<QRect> shownIsland()
@@ -47,7 +37,6 @@ DrivingOverlay::DrivingOverlay(const Services& services, TakeOver& watch)
         frames.append(screen->geometry());
     const std::optional<qsizetype> island
         = islandScreen(frames, services.islandFrame ? services.islandFrame() : shownIsland());
-    platform::OverlayShaping* shaping = services.shaping;
     for (qsizetype i = 0; i < frames.size(); ++i) {
         const QRect screen = frames[i];
         auto frame = std::make_unique<NotchCardPanel>(
@@ -56,13 +45,9 @@ DrivingOverlay::DrivingOverlay(const Services& services, TakeOver& watch)
                         {QStringLiteral("frameWidth"), screen.width()},
                         {QStringLiteral("frameHeight"), screen.height()},
                         {QStringLiteral("pulse"), !reduceMotion()}});
+        frame->presenter().setClicks(OverlayPresenter::Clicks::none);
         frame->setGeometry(screen);
         frame->show();
-        if (shaping) {
-            shaping->setInputRegion(frame->winId(), {});
-            if (!shaping->compositing())
-                shaping->setBoundingRegion(frame->winId(), ring(screen.size()));
-        }
         frame->raise();
         m_frames.push_back(std::move(frame));
         if (island && *island == i)
@@ -71,15 +56,8 @@ DrivingOverlay::DrivingOverlay(const Services& services, TakeOver& watch)
             *services.engine, pillView,
             QVariantMap{{QStringLiteral("watch"), QVariant::fromValue<QObject*>(&watch)},
                         {QStringLiteral("showsStop"), !island.has_value()}});
-        const QSize size = pill->size();
-        pill->setPosition(pillOrigin(screen, size));
+        pill->setPosition(pillOrigin(screen, pill->size()));
         pill->show();
-        if (shaping) {
-            const QList<QRect> content{QRect(24, 0, size.width() - 48, size.height() - 28)};
-            shaping->setInputRegion(pill->winId(), content);
-            if (!shaping->compositing())
-                shaping->setBoundingRegion(pill->winId(), content);
-        }
         pill->raise();
         m_pills.push_back(std::move(pill));
     }

@@ -15,10 +15,6 @@ namespace vimsel {
 
 class NotchCardPanel;
 
-namespace platform {
-class OverlayShaping;
-}
-
 // The frames and driving pills of one take-over watch, as overlay windows:
 // a frame round every screen that lets every click through, and a pill at
 // the top of each screen but the island's. Main thread.
@@ -26,7 +22,6 @@ class DrivingOverlay final : public TakeOver::Surface {
 public:
     struct Services {
         QQmlEngine* engine = nullptr;
-        platform::OverlayShaping* shaping = nullptr;
         // The island panel's frame (global), when it shows.
         std::function<std::optional<QRect>()> islandFrame;
     };

@@ -93,7 +93,7 @@ QCoro::Task<> LessonPlayer::replayLessonSteps(Lesson lesson, int from)
                     break;
                 }
             if (!installed) {
-                say(lesson.appName + QStringLiteral(" isn't installed on this Mac."));
+                say(lesson.appName + QStringLiteral(" isn't installed on this computer."));
                 co_return;
             }
             co_await m_services.launcher->launch(*installed);

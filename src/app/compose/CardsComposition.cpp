@@ -21,7 +21,7 @@ namespace vimsel {
 CardsComposition::CardsComposition(const Needs& needs)
 {
     m_answerCard = std::make_unique<AnswerCard>(needs.engine, platform::Clock::system(),
-                                                [](const QUrl& url) { QDesktopServices::openUrl(url); }, &needs.shaping);
+                                                [](const QUrl& url) { QDesktopServices::openUrl(url); });
 
     m_webLookups = std::make_unique<WebLookupService>(needs.webServices, platform::Clock::system());
     ResultCardModel::Services resultCard;

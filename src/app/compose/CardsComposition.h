@@ -22,7 +22,6 @@ namespace platform {
 class Calendar;
 class DefaultApps;
 class LocaleDateFormat;
-class OverlayShaping;
 } // namespace platform
 
 // The cards of answers: the answer card, the result card with its web
@@ -31,7 +30,6 @@ class CardsComposition {
 public:
     struct Needs {
         QQmlEngine& engine;
-        platform::OverlayShaping& shaping;
         platform::LocaleDateFormat& dates;
         platform::DefaultApps& defaultApps;
         platform::Calendar& calendar;

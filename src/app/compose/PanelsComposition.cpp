@@ -85,7 +85,7 @@ PanelsComposition::PanelsComposition(const Needs& needs)
     Companion* companion = &needs.companion;
     platform::WindowList* windows = &needs.windows;
     m_panels = std::make_unique<PanelSet>(PanelSet::Inputs{
-        needs.engine, &needs.shaping, needs.keys, needs.frontApps, *QGuiApplication::clipboard(), &needs.cues,
+        needs.engine, needs.keys, needs.frontApps, *QGuiApplication::clipboard(), &needs.cues,
         needs.dataFolder, [] { return reduceMotion(); },
         [companion](const QString& text) { companion->showBubble(text, false); },
         [] { return Store::shared().settings().handOffSends; },

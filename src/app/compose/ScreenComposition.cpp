@@ -25,7 +25,7 @@ namespace vimsel {
 ScreenComposition::ScreenComposition(const Needs& needs)
 {
     makeReading(needs);
-    m_inkStage = std::make_unique<InkStage>(InkStageOverlay::dependencies(&needs.shaping));
+    m_inkStage = std::make_unique<InkStage>(InkStageOverlay::dependencies());
     InkStageOverlay::followScreens(*m_inkStage);
     makeInk(needs);
 }
@@ -123,8 +123,12 @@ void ScreenComposition::makeInk(const Needs& needs)
     marks.currentDesktop = [apps] { return apps->currentDesktop(); };
     marks.ownProcess = QCoreApplication::applicationPid();
     m_overlay = std::make_unique<MarkOverlay>(marks);
-    QObject::connect(&needs.pointer, &platform::PointerWatch::buttonPressed, m_overlay.get(),
-                     &MarkOverlay::wheelClicked);
+    // A wheel click counts as 10 points of scrolling, smooth scrolling pro rata.
+    MarkOverlay* overlay = m_overlay.get();
+    QObject::connect(&needs.pointer, &platform::PointerWatch::scrolled, overlay,
+                     [overlay](double horizontal, double vertical) {
+                         overlay->scrolled(horizontal * MarkOverlay::pointsPerClick, vertical * MarkOverlay::pointsPerClick);
+                     });
 
     TypedQuestionPanel::Dependencies typed;
     typed.engine = &needs.engine;

@@ -24,7 +24,6 @@ class AccessibilityTree;
 class DesktopAppearance;
 class DisplayList;
 class FrontApps;
-class OverlayShaping;
 class PointerWatch;
 class ScreenCapture;
 class TextRecognizer;
@@ -44,7 +43,6 @@ public:
         platform::DisplayList& displays;
         platform::ScreenCapture& capture;
         platform::TextRecognizer& textRecognizer;
-        platform::OverlayShaping& shaping;
         platform::PointerWatch& pointer;
         platform::FrontApps& frontApps;
         platform::DesktopAppearance& desktop;

@@ -88,7 +88,6 @@ void TalkComposition::makeAgents(TalkAssistant& assistant)
         return screen ? screen->devicePixelRatio() : 1.0;
     };
     s.overlay.engine = &m_needs.engine;
-    s.overlay.shaping = &m_needs.shaping;
 
     platform::AccessibilityTree* tree = &m_needs.accessibility;
     AgentActions::Services& acting = s.actions;

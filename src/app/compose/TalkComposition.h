@@ -46,7 +46,6 @@ class DisplayList;
 class FrontApps;
 class KeyPoster;
 class LocaleDateFormat;
-class OverlayShaping;
 class PointerWatch;
 class SpeechRecognitionService;
 class SpeechSynthesizer;
@@ -70,7 +69,6 @@ public:
         platform::LocaleDateFormat& dates;
         platform::KeyPoster& keys;
         platform::PointerWatch& pointer;
-        platform::OverlayShaping& shaping;
         platform::AppLauncher& appLauncher;
         CloudComposition& cloud;
         VoiceComposition& voice;

@@ -30,8 +30,9 @@ ColumnLayout {
             model: column.view.modeTiles
             Rectangle {
                 required property var modelData
-                Layout.fillWidth: true
                 Layout.preferredWidth: (column.columnWidth - 16) / 3
+                Layout.maximumWidth: (column.columnWidth - 16) / 3
+                Layout.fillHeight: true
                 implicitHeight: tile.implicitHeight + 20
                 radius: 12
                 color: NotchKit.raisedFill
@@ -40,8 +41,11 @@ ColumnLayout {
                     id: tile
                     x: 12
                     y: 10
+                    width: parent.width - 24
                     spacing: 8
-                    RowLayout {
+                    // Long key names wrap within the tile.
+                    Flow {
+                        Layout.fillWidth: true
                         spacing: 4
                         Repeater {
                             model: modelData.caps

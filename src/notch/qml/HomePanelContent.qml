@@ -13,66 +13,82 @@ ColumnLayout {
     width: contentWidth
     spacing: 0
 
-    RowLayout {
-        spacing: 8
+    // Each side keeps its buttons whole: the left ones from the left edge,
+    // the right ones from the right, the notch between them.
+    Item {
         Layout.preferredHeight: content.view.headerHeight
         Layout.preferredWidth: content.contentWidth - 24
         Layout.leftMargin: 12
         Layout.rightMargin: 12
 
-        Rectangle {
-            visible: content.state.settingsPage
-            implicitWidth: back.implicitWidth + 16
-            implicitHeight: content.view.pillHeight
-            radius: height / 2
-            color: NotchKit.raisedFill
-            Accessible.role: Accessible.Button
-            Accessible.name: "Back to Home"
-            RowLayout {
-                id: back
+        Row {
+            objectName: "headerStart"
+            anchors.left: parent.left
+            height: parent.height
+            spacing: 8
+
+            Rectangle {
+                visible: content.state.settingsPage
                 anchors.verticalCenter: parent.verticalCenter
-                x: 6
-                spacing: 4
-                Text { text: "\u2039"; color: NotchKit.white; font.pixelSize: 12; font.bold: true }
-                Text { text: "Home"; color: NotchKit.white; font.pixelSize: 12; font.weight: Font.DemiBold }
+                implicitWidth: back.implicitWidth + 16
+                implicitHeight: content.view.pillHeight
+                radius: height / 2
+                color: NotchKit.raisedFill
+                Accessible.role: Accessible.Button
+                Accessible.name: "Back to Home"
+                Row {
+                    id: back
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: 6
+                    spacing: 4
+                    Text { text: "\u2039"; color: NotchKit.white; font.pixelSize: 12; font.bold: true }
+                    Text { text: "Home"; color: NotchKit.white; font.pixelSize: 12; font.weight: Font.DemiBold }
+                }
+                MouseArea { anchors.fill: parent; onClicked: content.view.showHome() }
             }
-            MouseArea { anchors.fill: parent; onClicked: content.view.showHome() }
+            IconPill {
+                visible: !content.state.settingsPage
+                anchors.verticalCenter: parent.verticalCenter
+                symbol: "keyboard"
+                help: "Type a question"
+                implicitWidth: 32
+                implicitHeight: content.view.pillHeight
+                onClicked: content.view.typeQuestion()
+            }
         }
-        IconPill {
-            visible: !content.state.settingsPage
-            symbol: "keyboard"
-            help: "Type a question"
-            implicitWidth: 32
-            implicitHeight: content.view.pillHeight
-            onClicked: content.view.typeQuestion()
-        }
-        Item {
-            Layout.fillWidth: true
-            Layout.minimumWidth: content.view.notchGap
-        }
-        IconPill {
-            visible: content.state.settingsPage
-            symbol: "xmark"
-            help: "Close"
-            implicitWidth: 24
-            implicitHeight: 24
-            onClicked: content.view.close()
-        }
-        IconPill {
-            visible: !content.state.settingsPage
-            symbol: "gearshape"
-            help: "Quick settings"
-            implicitWidth: 32
-            implicitHeight: content.view.pillHeight
-            onClicked: content.view.showQuickSettings()
-        }
-        IconPill {
-            visible: !content.state.settingsPage && content.state.pinned
-            symbol: "xmark"
-            help: "Close Home"
-            implicitWidth: 24
-            implicitHeight: 24
-            onClicked: content.view.close()
+        Row {
+            objectName: "headerEnd"
+            anchors.right: parent.right
+            height: parent.height
+            spacing: 8
+
+            IconPill {
+                visible: content.state.settingsPage
+                anchors.verticalCenter: parent.verticalCenter
+                symbol: "xmark"
+                help: "Close"
+                implicitWidth: 24
+                implicitHeight: 24
+                onClicked: content.view.close()
+            }
+            IconPill {
+                visible: !content.state.settingsPage
+                anchors.verticalCenter: parent.verticalCenter
+                symbol: "gearshape"
+                help: "Quick settings"
+                implicitWidth: 32
+                implicitHeight: content.view.pillHeight
+                onClicked: content.view.showQuickSettings()
+            }
+            IconPill {
+                visible: !content.state.settingsPage && content.state.pinned
+                anchors.verticalCenter: parent.verticalCenter
+                symbol: "xmark"
+                help: "Close Home"
+                implicitWidth: 24
+                implicitHeight: 24
+                onClicked: content.view.close()
+            }
         }
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vimsel.Kit
 import Vimsel.Notch
 
 // The Clear pill: an eraser, Clear and the esc key cap, with room for its
@@ -10,7 +11,8 @@ Item {
     implicitWidth: 200
     implicitHeight: 78
 
-    Rectangle {
+    Rectangle { // the shadow
+        visible: Compositing.active
         x: 24
         y: 20
         width: 152

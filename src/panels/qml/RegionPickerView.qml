@@ -1,8 +1,9 @@
 import QtQuick
+import Vimsel.Kit
 
-// The region pick overlay: dimmed screen, the selection left clear with
-// its outline and size, the hint pill; the whole-screen frame after a
-// click. Pointer events go to the picker.
+// The region pick overlay: dimmed screen (where a compositor can blend the
+// dim), the selection left clear with its outline and size, the hint pill;
+// the whole-screen frame after a click. Pointer events go to the picker.
 Item {
     id: root
     required property QtObject picker
@@ -12,12 +13,12 @@ Item {
 
     // The dim around the selection.
     Rectangle {
-        visible: !picker.wholeScreen && !picker.selecting
+        visible: Compositing.active && !picker.wholeScreen && !picker.selecting
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.35)
     }
     Repeater {
-        model: picker.selecting && !picker.wholeScreen ? [
+        model: Compositing.active && picker.selecting && !picker.wholeScreen ? [
             Qt.rect(0, 0, root.width, root.sel.y),
             Qt.rect(0, root.sel.y + root.sel.height, root.width, root.height - root.sel.y - root.sel.height),
             Qt.rect(0, root.sel.y, root.sel.x, root.sel.height),

@@ -85,7 +85,7 @@ Item {
                     color: root.muted
                 }
                 Repeater {
-                    model: card.celebrating ? [] : [card.collapsed ? "⌄" : "⌃", "✕"]
+                    model: card.celebrating ? [] : [card.collapsed ? "\u02c5" : "\u02c4", "✕"]
                     delegate: Item {
                         required property string modelData
                         required property int index

@@ -9,6 +9,8 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
+#include <chrono>
+#include <cmath>
 #include <fcntl.h>
 #include <optional>
 #include <utility>
@@ -19,6 +21,9 @@
 namespace vimsel::platform {
 
 namespace {
+
+constexpr char stopWatching = 1;
+constexpr char wakeUp = 2;
 
 // The stored modifier bits of an X modifier mask.
 quint64 storedModifiers(unsigned mask)
@@ -57,6 +62,18 @@ QPoint unpack(qint64 value)
     return QPoint(int(value >> 32), int(qint32(quint32(value & 0xffffffff))));
 }
 
+// Buttons 4 to 7 are the wheel's clicks: up, down, left, right.
+bool wheelClick(int button, double& horizontal, double& vertical)
+{
+    switch (button) {
+    case 4: vertical = -1; return true;
+    case 5: vertical = 1; return true;
+    case 6: horizontal = -1; return true;
+    case 7: horizontal = 1; return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 X11PointerWatch::X11PointerWatch(QObject* parent, PostedKeys* posted)
@@ -68,14 +85,19 @@ X11PointerWatch::X11PointerWatch(QObject* parent, PostedKeys* posted)
 X11PointerWatch::~X11PointerWatch()
 {
     if (m_thread.joinable()) {
-        const char stop = 1;
-        [[maybe_unused]] const auto written = ::write(m_stopPipe[1], &stop, 1);
+        wake(stopWatching);
         m_thread.join();
     }
-    for (int fd : m_stopPipe) {
+    for (int fd : m_wakePipe) {
         if (fd >= 0)
             ::close(fd);
     }
+}
+
+void X11PointerWatch::wake(char why)
+{
+    if (m_wakePipe[1] >= 0)
+        [[maybe_unused]] const auto written = ::write(m_wakePipe[1], &why, 1);
 }
 
 bool X11PointerWatch::start()
@@ -102,15 +124,20 @@ bool X11PointerWatch::start()
         }
         XIFreeDeviceInfo(devices);
     }
-    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-    XISetMask(bits, XI_RawMotion);
-    XISetMask(bits, XI_RawButtonPress);
-    XISetMask(bits, XI_RawButtonRelease);
-    XISetMask(bits, XI_RawKeyPress);
-    XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
-    XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    readScrollAxes(display);
+    unsigned char raw[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(raw, XI_RawMotion);
+    XISetMask(raw, XI_RawButtonPress);
+    XISetMask(raw, XI_RawButtonRelease);
+    XISetMask(raw, XI_RawKeyPress);
+    // Devices coming and going, or changing their axes.
+    unsigned char changes[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(changes, XI_HierarchyChanged);
+    XISetMask(changes, XI_DeviceChanged);
+    XIEventMask masks[] = {{XIAllMasterDevices, int(sizeof raw), raw}, {XIAllDevices, int(sizeof changes), changes}};
+    XISelectEvents(display, DefaultRootWindow(display), masks, 2);
     XFlush(display);
-    if (::pipe2(m_stopPipe, O_CLOEXEC) != 0) {
+    if (::pipe2(m_wakePipe, O_CLOEXEC) != 0) {
         XCloseDisplay(display);
         return false;
     }
@@ -119,12 +146,86 @@ bool X11PointerWatch::start()
     return true;
 }
 
+void X11PointerWatch::setFollowingWarps(bool on)
+{
+    if (m_followingWarps.exchange(on) != on)
+        wake(wakeUp);
+}
+
+void X11PointerWatch::readScrollAxes(void* opaque)
+{
+    auto* display = static_cast<Display*>(opaque);
+    m_scrollAxes.clear();
+    int count = 0;
+    XIDeviceInfo* devices = XIQueryDevice(display, XIAllDevices, &count);
+    if (!devices)
+        return;
+    for (int i = 0; i < count; ++i) {
+        for (int c = 0; c < devices[i].num_classes; ++c) {
+            const XIAnyClassInfo* info = devices[i].classes[c];
+            if (info->type != XIScrollClass)
+                continue;
+            const auto* scroll = reinterpret_cast<const XIScrollClassInfo*>(info);
+            if (scroll->increment == 0 || !std::isfinite(scroll->increment))
+                continue;
+            m_scrollAxes[devices[i].deviceid].insert(
+                scroll->number, {scroll->scroll_type == XIScrollTypeHorizontal, scroll->increment});
+        }
+    }
+    XIFreeDeviceInfo(devices);
+}
+
+void X11PointerWatch::scrollBy(const void* event)
+{
+    const auto* raw = static_cast<const XIRawEvent*>(event);
+    // Motion the server made up from wheel clicks, which count as clicks.
+    if (raw->flags & XIPointerEmulated)
+        return;
+    auto axes = m_scrollAxes.constFind(raw->sourceid);
+    if (axes == m_scrollAxes.constEnd())
+        axes = m_scrollAxes.constFind(raw->deviceid);
+    if (axes == m_scrollAxes.constEnd())
+        return;
+    double horizontal = 0, vertical = 0;
+    const double* value = raw->valuators.values;
+    for (int number = 0; number < raw->valuators.mask_len * 8; ++number) {
+        if (!XIMaskIsSet(raw->valuators.mask, number))
+            continue;
+        const double delta = *value++;
+        const auto axis = axes->constFind(number);
+        if (axis == axes->constEnd() || !std::isfinite(delta))
+            continue;
+        (axis->horizontal ? horizontal : vertical) += delta / axis->increment;
+    }
+    if (horizontal != 0 || vertical != 0)
+        QMetaObject::invokeMethod(this, [this, horizontal, vertical] { Q_EMIT scrolled(horizontal, vertical); },
+                                  Qt::QueuedConnection);
+}
+
+void X11PointerWatch::notePosition(void* opaque, bool synthetic)
+{
+    const auto state = pointerState(static_cast<Display*>(opaque));
+    if (!state)
+        return;
+    const QPoint at = state->first;
+    m_position = pack(at.x(), at.y());
+    if (synthetic && m_posted && m_posted->claimMotion(at, PostedKeys::Reader::pointerWatch)) {
+        const PointerInput ours{PointerInput::Kind::moved, at, 0, true};
+        QMetaObject::invokeMethod(this, [this, ours] { Q_EMIT input(ours); }, Qt::QueuedConnection);
+    } else {
+        m_otherMotion = true;
+    }
+    if (!m_motionPending.exchange(true))
+        QMetaObject::invokeMethod(this, &X11PointerWatch::deliverMotion, Qt::QueuedConnection);
+}
+
 void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
 {
     auto* display = static_cast<Display*>(opaque);
     QPointer<X11PointerWatch> self(this);
     const auto post = [self](auto call) { QMetaObject::invokeMethod(self.data(), call, Qt::QueuedConnection); };
-    pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+    pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
+    auto lastLook = std::chrono::steady_clock::now();
     for (;;) {
         while (XPending(display)) {
             XEvent event;
@@ -135,23 +236,10 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
             const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
             const bool synthetic = m_xtestDevices.contains(raw->sourceid);
             switch (cookie->evtype) {
-            case XI_RawMotion: {
-                Window root = 0, child = 0;
-                int x = 0, y = 0, wx = 0, wy = 0;
-                unsigned buttons = 0;
-                if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &buttons)) {
-                    m_position = pack(x, y);
-                    if (synthetic && m_posted && m_posted->claimMotion(QPoint(x, y), PostedKeys::Reader::pointerWatch)) {
-                        const PointerInput ours{PointerInput::Kind::moved, QPoint(x, y), 0, true};
-                        post([this, ours] { Q_EMIT input(ours); });
-                    } else {
-                        m_otherMotion = true;
-                    }
-                    if (!m_motionPending.exchange(true))
-                        post([this] { deliverMotion(); });
-                }
+            case XI_RawMotion:
+                scrollBy(raw);
+                notePosition(display, synthetic);
                 break;
-            }
             case XI_RawButtonPress: {
                 const int button = raw->detail;
                 const bool ours = synthetic && m_posted
@@ -163,9 +251,14 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
                     m_position = pack(state->first.x(), state->first.y());
                 const PointerInput seen{PointerInput::Kind::button, unpack(m_position), button, ours,
                                         state ? state->second : 0};
-                post([this, button, seen] {
+                double horizontal = 0, vertical = 0;
+                // A click the server made up from smooth scrolling was counted as scrolling.
+                const bool wheel = !(raw->flags & XIPointerEmulated) && wheelClick(button, horizontal, vertical);
+                post([this, button, seen, wheel, horizontal, vertical] {
                     Q_EMIT buttonPressed(button);
                     Q_EMIT input(seen);
+                    if (wheel)
+                        Q_EMIT scrolled(horizontal, vertical);
                 });
                 break;
             }
@@ -188,16 +281,36 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
                 });
                 break;
             }
+            case XI_HierarchyChanged:
+            case XI_DeviceChanged:
+                readScrollAxes(display);
+                break;
             }
             XFreeEventData(display, cookie);
         }
-        if (::poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN))
+        const bool following = m_followingWarps;
+        const auto sinceLook = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - lastLook);
+        const int wait = following ? int(std::max<qint64>(warpPollMs - sinceLook.count(), 0)) : -1;
+        if (::poll(fds, 2, wait) < 0)
             break;
+        if (fds[1].revents & POLLIN) {
+            char why = 0;
+            if (::read(m_wakePipe[0], &why, 1) != 1 || why == stopWatching)
+                break;
+        }
         // A broken connection: Xlib would end the process on the next read.
         if (fds[0].revents & (POLLHUP | POLLERR)) {
             m_lost = true;
             post([this] { Q_EMIT lost(); });
             return;
+        }
+        // Has the pointer been warped since the last look?
+        if (following && std::chrono::steady_clock::now() - lastLook >= std::chrono::milliseconds(warpPollMs)) {
+            lastLook = std::chrono::steady_clock::now();
+            const auto state = pointerState(display);
+            if (state && pack(state->first.x(), state->first.y()) != m_position)
+                notePosition(display, false);
         }
     }
     XCloseDisplay(display);

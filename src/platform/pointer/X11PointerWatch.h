@@ -2,6 +2,7 @@
 
 #include "platform/PointerWatch.h"
 
+#include <QHash>
 #include <QList>
 
 #include <atomic>
@@ -11,10 +12,12 @@ namespace vimsel::platform {
 
 class PostedKeys;
 
-// XInput2 raw motion, buttons and keys on the root window, read on a thread
-// of its own with its own X connection. Motion is coalesced: the main
-// thread gets the latest position once per turn of its event loop. An
-// event of the shared XTest devices that the ledger holds is ours.
+// XInput2 raw motion, buttons, scrolling and keys on the root window, read
+// on a thread of its own with its own X connection. Motion is coalesced:
+// the main thread gets the latest position once per turn of its event
+// loop. An event of the shared XTest devices that the ledger holds is ours.
+// Warps make no raw motion; while they are followed the pointer is asked
+// for its place 20 times a second.
 class X11PointerWatch : public PointerWatch {
     Q_OBJECT
 
@@ -23,19 +26,35 @@ public:
     ~X11PointerWatch() override;
 
     bool start() override;
+    void setFollowingWarps(bool on) override;
+
+    static constexpr int warpPollMs = 50;
 
 private:
+    // A scrolling axis of a device: which way, and how much one wheel click moves it.
+    struct ScrollAxis {
+        bool horizontal = false;
+        double increment = 1;
+    };
+
     void run(void* display, int opcode, unsigned escape);
+    void readScrollAxes(void* display);
+    void scrollBy(const void* raw);
+    void notePosition(void* display, bool synthetic);
+    void wake(char why);
     void deliverMotion();
 
     PostedKeys* m_posted;
     QList<int> m_xtestDevices;
+    // By device id and valuator number; read on the watch thread only.
+    QHash<int, QHash<int, ScrollAxis>> m_scrollAxes;
 
     std::thread m_thread;
-    int m_stopPipe[2] = {-1, -1};
+    int m_wakePipe[2] = {-1, -1};
     std::atomic<qint64> m_position{0};
     std::atomic<bool> m_motionPending{false};
     std::atomic<bool> m_otherMotion{false};
+    std::atomic<bool> m_followingWarps{false};
     std::atomic<bool> m_lost{false};
 };
 

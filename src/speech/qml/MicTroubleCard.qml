@@ -1,88 +1,48 @@
 import QtQuick
 import QtQuick.Layouts
+import Vimsel.Kit
+import Vimsel.Notch
 import Vimsel.Speech
 
-// The microphone-trouble card. Draws what its model says; clicks go back
-// to the model.
-Rectangle {
-    id: card
+// The microphone-trouble card, a notch card of the kit. Draws what its
+// model says; clicks go back to the model.
+Item {
+    id: root
     required property MicTrouble model
-    property bool darkAppearance: true
 
-    width: 400
-    implicitHeight: column.implicitHeight + 32
-    radius: 18
-    color: darkAppearance ? "#1c1c22" : "#f4f4f7"
+    implicitWidth: card.implicitWidth
+    implicitHeight: card.implicitHeight
 
-    ColumnLayout {
-        id: column
-        anchors.fill: parent
-        anchors.margins: 16
-        spacing: 12
+    NotchCard {
+        id: card
+        mark: ({ kind: "state", state: "listening" })
+        kind: root.model.kind
+        kindColor: root.model.kindColor
+        cardWidth: 400
+        closable: true
+        closeLabel: root.model.closeLabel
+        accessory: root.model.life ? secondsLeft : null
+        onCloseClicked: root.model.close()
 
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 8
-            Text {
-                objectName: "kind"
-                text: card.model.kind
-                textFormat: Text.PlainText
-                color: card.model.kindColor
-                font.pixelSize: 12
-                font.weight: Font.DemiBold
-            }
-            Item { Layout.fillWidth: true }
-            Text {
-                objectName: "secondsLeft"
-                visible: card.model.life !== null
-                text: card.model.life ? card.model.secondsLeftText(card.model.life.secondsLeft) : ""
-                textFormat: Text.PlainText
-                color: Qt.rgba(185 / 255, 185 / 255, 198 / 255, 1)
-                font.pixelSize: 11
-                font.family: "monospace"
-                maximumLineCount: 1
-            }
-            Text {
-                objectName: "close"
-                text: "\u2715"
-                color: Qt.rgba(185 / 255, 185 / 255, 198 / 255, 1)
-                Accessible.role: Accessible.Button
-                Accessible.name: card.model.closeLabel
-                MouseArea { anchors.fill: parent; onClicked: card.model.close() }
-            }
-        }
-
-        Text {
+        NotchCardTitle {
             objectName: "title"
-            Layout.fillWidth: true
-            text: card.model.title
-            textFormat: Text.PlainText
-            color: card.darkAppearance ? "white" : "black"
-            font.pixelSize: 15
-            font.weight: Font.DemiBold
-            maximumLineCount: 1
-            elide: Text.ElideRight
+            text: root.model.title
+            lines: 1
         }
-
-        Text {
+        NotchCardText {
             objectName: "message"
-            Layout.fillWidth: true
-            text: card.model.message
-            textFormat: Text.PlainText
+            text: root.model.message
+            lines: 2
             color: Qt.rgba(201 / 255, 201 / 255, 212 / 255, 1)
-            font.pixelSize: 13
-            wrapMode: Text.WordWrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
         }
-
         RowLayout {
             spacing: 12
-            Text {
-                text: "\u26A0"
-                color: Qt.rgba(255 / 255, 217 / 255, 199 / 255, 1)
-                font.pixelSize: 12
-                font.weight: Font.DemiBold
+            StrokeSymbol {
+                name: "exclamationmark.triangle"
+                pointSize: 12
+                Layout.preferredWidth: 12
+                Layout.preferredHeight: 12
+                color: NotchKit.peach
                 Accessible.name: "Problem"
             }
             Row {
@@ -94,43 +54,35 @@ Rectangle {
                         width: 4
                         height: 4
                         radius: 2
-                        color: card.model.dotColor(card.darkAppearance)
+                        color: NotchKit.edge
                     }
                 }
             }
             Text {
                 objectName: "level"
-                text: card.model.levelText
+                text: root.model.levelText
                 textFormat: Text.PlainText
-                color: Qt.rgba(201 / 255, 201 / 255, 212 / 255, 1)
+                color: NotchKit.softText
                 font.pixelSize: 12
             }
         }
-
-        RowLayout {
-            spacing: 8
-            Rectangle {
+        NotchCardActions {
+            NotchButton {
                 objectName: "notNow"
-                property string label: card.model.notNowLabel
-                implicitWidth: notNowText.implicitWidth + 24
-                implicitHeight: 28
-                radius: 14
-                color: card.darkAppearance ? "#2e2e36" : "#e2e2e8"
-                Text { id: notNowText; anchors.centerIn: parent; text: parent.label; textFormat: Text.PlainText
-                       color: card.darkAppearance ? "white" : "black"; font.pixelSize: 12 }
-                MouseArea { anchors.fill: parent; onClicked: card.model.close() }
+                kind: "panel"
+                text: root.model.notNowLabel
+                onClicked: root.model.close()
             }
-            Rectangle {
+            NotchButton {
                 objectName: "choose"
-                property string label: card.model.chooseLabel
-                implicitWidth: chooseText.implicitWidth + 24
-                implicitHeight: 28
-                radius: 14
-                color: "#8fe3f5"
-                Text { id: chooseText; anchors.centerIn: parent; text: parent.label; textFormat: Text.PlainText
-                       color: "black"; font.pixelSize: 12; font.weight: Font.DemiBold }
-                MouseArea { anchors.fill: parent; onClicked: card.model.chooseMicrophone() }
+                kind: "primary"
+                text: root.model.chooseLabel
+                onClicked: root.model.chooseMicrophone()
             }
         }
+    }
+    Component {
+        id: secondsLeft
+        NotchSecondsLeft { life: root.model.life }
     }
 }
