@@ -7,6 +7,7 @@
 #include "connectors/CloudConnectedApps.h"
 #include "connectors/ConnectorCatalog.h"
 #include "connectors/ConnectorSuggester.h"
+#include "connectors/ConnectorTools.h"
 #include "connectors/SignInRefresh.h"
 #include "results/AppOffer.h"
 #include "screen/api/CompanionCursor.h"
@@ -45,6 +46,10 @@ ConnectorsComposition::ConnectorsComposition(const Needs& needs)
     signIns.clock = &platform::Clock::system();
     signIns.hasItem = [](const QString& item) { return Keychain::read(item).has_value(); };
     m_signIns = std::make_unique<SignInRefresh>(signIns);
+
+    ConnectorTools::Services tools;
+    tools.clock = &platform::Clock::system();
+    m_tools = std::make_unique<ConnectorTools>(tools);
 }
 
 ConnectorsComposition::~ConnectorsComposition() = default;
@@ -86,6 +91,12 @@ void ConnectorsComposition::fillRunnerHooks(AgentRunner::Hooks& hooks)
         return std::nullopt;
     };
     hooks.catalogue.looksSecret = &ConnectorCatalog::looksSecret;
+    // The apps connector's tools are the account's, not listed here.
+    ConnectorTools* tools = m_tools.get();
+    hooks.connectorTools = [tools](QList<Connector> connectors) {
+        connectors.removeIf([](const Connector& c) { return c.id == ConnectedApps::appsConnectorID(); });
+        return tools->readOnlyToolNames(std::move(connectors));
+    };
     hooks.catalogue.appsConnectorID = ConnectedApps::appsConnectorID();
 }
 
