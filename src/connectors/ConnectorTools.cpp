@@ -189,6 +189,12 @@ QJsonObject ConnectorTools::replyObject(const QByteArray& body, std::optional<in
     throw Failure(Failure::Kind::invalidResponse);
 }
 
+bool ConnectorTools::isSameOrigin(const QUrl& from, const QUrl& to)
+{
+    return ConnectorServers::isUsableRemoteURL(to) && from.scheme().compare(to.scheme(), Qt::CaseInsensitive) == 0
+           && from.host().compare(to.host(), Qt::CaseInsensitive) == 0 && from.port(443) == to.port(443);
+}
+
 size_t ConnectorTools::fingerprint(const Connector& connector)
 {
     QByteArray bytes;
@@ -258,7 +264,13 @@ QCoro::Task<QList<ConnectorTools::Tool>> ConnectorTools::fetch(Connector connect
     const QUrl url(connector.url, QUrl::StrictMode);
     if (!ConnectorServers::isUsableRemoteURL(url))
         throw Failure(Failure::Kind::requestFailed);
-    co_return co_await listRemote(url, connector.resolvedToken());
+    std::optional<QString> token;
+    const QString key = connector.keychainKey();
+    if (m_services.hasOAuthRecord && m_services.accessToken && m_services.hasOAuthRecord(key))
+        token = co_await m_services.accessToken(key);
+    else
+        token = connector.resolvedToken();
+    co_return co_await listRemote(url, token);
 }
 
 QCoro::Task<QList<ConnectorTools::Tool>> ConnectorTools::listLocal(ConnectorCatalog::LocalServer server)
@@ -345,10 +357,7 @@ QCoro::Task<ConnectorTools::Posted> ConnectorTools::post(QJsonObject message, QU
     const bool carriesToken = request.hasRawHeader("Authorization");
     const QObject handlers;
     QObject::connect(reply, &QNetworkReply::redirected, &handlers, [reply, url, carriesToken, &refused](const QUrl& to) {
-        const bool sameOrigin = to.scheme().compare(url.scheme(), Qt::CaseInsensitive) == 0
-                                && to.host().compare(url.host(), Qt::CaseInsensitive) == 0
-                                && to.port(443) == url.port(443);
-        if (ConnectorServers::isUsableRemoteURL(to) && (!carriesToken || sameOrigin)) {
+        if (ConnectorServers::isUsableRemoteURL(to) && (!carriesToken || isSameOrigin(url, to))) {
             Q_EMIT reply->redirectAllowed();
             return;
         }

@@ -19,6 +19,7 @@
 #include <QCoro/QCoroTask>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -101,6 +102,9 @@ public:
     // given). Throws invalidResponse.
     static QJsonObject replyObject(const QByteArray& body, std::optional<int> id = std::nullopt);
 
+    // `to` is a usable https address of `from`'s own origin.
+    static bool isSameOrigin(const QUrl& from, const QUrl& to);
+
     // What a listing depends on; compared only within one run.
     static size_t fingerprint(const Connector& connector);
 
@@ -108,6 +112,10 @@ public:
         platform::Clock* clock = nullptr;
         // TLS settings of every request; none keeps the system's roots.
         std::optional<QSslConfiguration> ssl;
+        // Whether the connector key has an OAuth record, and its bearer
+        // token then; without them the connector's stored token is sent.
+        std::function<bool(const QString& key)> hasOAuthRecord;
+        std::function<QCoro::Task<std::optional<QString>>(QString key)> accessToken;
     };
 
     explicit ConnectorTools(Services services);

@@ -186,7 +186,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("hook library.presenter.keepOutOfLibrary"), QStringLiteral("sketches")},
         // Connector servers for the agent program and helpers' runs.
         {QStringLiteral("hook jobs.runner.connectorGuidance"), QStringLiteral("connectors")},
-        {QStringLiteral("hook jobs.runner.connectorTokens"), QStringLiteral("connectors")},
         {QStringLiteral("hook jobs.manager.findHelper"), QStringLiteral("helpers")},
         {QStringLiteral("hook jobs.manager.makeRunFolder"), QStringLiteral("helpers")},
         {QStringLiteral("hook jobs.manager.remember"), QStringLiteral("helpers")},

@@ -69,7 +69,13 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<test::HttpsPeer> m_peer;
-    ConnectorTools::Services services() const { return {nullptr, test::HttpsPeer::clientConfiguration()}; }
+    static ConnectorTools::Services services(platform::Clock* clock = nullptr)
+    {
+        ConnectorTools::Services out;
+        out.clock = clock;
+        out.ssl = test::HttpsPeer::clientConfiguration();
+        return out;
+    }
     QUrl mcp() const { return QUrl(m_peer->baseUrl() + QStringLiteral("/mcp")); }
     // Answers initialize (with `session`), the notification, and tools/list
     // pages from `pages` by request id.
@@ -275,7 +281,7 @@ void TestConnectorTools::failuresAreKeptForAMinute()
 {
     test::FakeClock clock;
     m_peer->on("POST", QStringLiteral("/mcp"), Reply::raw(500, {}));
-    ConnectorTools tools({&clock, test::HttpsPeer::clientConfiguration()});
+    ConnectorTools tools(services(&clock));
     Connector connector;
     connector.url = mcp().toString();
     connector.accountToken = QString();

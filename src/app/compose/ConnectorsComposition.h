@@ -19,6 +19,7 @@ class CompanionCursor;
 class ConnectedApps;
 class ConnectorSuggester;
 class ConnectorTools;
+class MCPAuthTokenManager;
 class NotchPresenter;
 class SignInRefresh;
 class VimselCloud;
@@ -61,6 +62,7 @@ private:
     Needs m_needs;
     std::unique_ptr<CloudConnectedApps> m_apps;
     std::unique_ptr<SignInRefresh> m_signIns;
+    std::unique_ptr<MCPAuthTokenManager> m_tokens;
     std::unique_ptr<ConnectorTools> m_tools;
 };
 
