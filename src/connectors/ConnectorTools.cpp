@@ -189,6 +189,21 @@ QJsonObject ConnectorTools::replyObject(const QByteArray& body, std::optional<in
     throw Failure(Failure::Kind::invalidResponse);
 }
 
+QNetworkRequest ConnectorTools::exchangeRequest(const QUrl& url, int timeoutMs,
+                                                const std::optional<QSslConfiguration>& ssl)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setTransferTimeout(timeoutMs);
+    if (ssl)
+        request.setSslConfiguration(*ssl);
+    return request;
+}
+
 bool ConnectorTools::isSameOrigin(const QUrl& from, const QUrl& to)
 {
     return ConnectorServers::isUsableRemoteURL(to) && from.scheme().compare(to.scheme(), Qt::CaseInsensitive) == 0
@@ -333,7 +348,7 @@ QCoro::Task<ConnectorTools::Posted> ConnectorTools::post(QJsonObject message, QU
                                                          std::optional<QByteArray> sessionID,
                                                          QNetworkAccessManager& session, std::optional<int> replyID)
 {
-    QNetworkRequest request(url);
+    QNetworkRequest request = exchangeRequest(url, requestMs, m_services.ssl);
     request.setRawHeader("Content-Type", "application/json");
     request.setRawHeader("Accept", "application/json, text/event-stream");
     request.setRawHeader("MCP-Protocol-Version", protocolVersion.toLatin1());
@@ -341,14 +356,6 @@ QCoro::Task<ConnectorTools::Posted> ConnectorTools::post(QJsonObject message, QU
         request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
     if (sessionID)
         request.setRawHeader("MCP-Session-Id", *sessionID);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setTransferTimeout(requestMs);
-    if (m_services.ssl)
-        request.setSslConfiguration(*m_services.ssl);
 
     QNetworkReply* reply = session.post(request, QJsonDocument(message).toJson(QJsonDocument::Compact));
     const std::unique_ptr<QNetworkReply, DeleteLater> owned(reply);

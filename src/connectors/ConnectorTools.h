@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QSet>
 #include <QSslConfiguration>
 #include <QString>
@@ -104,6 +105,11 @@ public:
 
     // `to` is a usable https address of `from`'s own origin.
     static bool isSameOrigin(const QUrl& from, const QUrl& to);
+
+    // A request of MCP or OAuth traffic: no cache, no cookies, redirects
+    // left to the caller's `redirected` handler, TLS from `ssl` when given.
+    static QNetworkRequest exchangeRequest(const QUrl& url, int timeoutMs,
+                                           const std::optional<QSslConfiguration>& ssl);
 
     // What a listing depends on; compared only within one run.
     static size_t fingerprint(const Connector& connector);

@@ -1,5 +1,6 @@
 #include "connectors/MCPAuthTokenManager.h"
 
+#include "cards/WebRequests.h"
 #include "connectors/ConnectorTools.h"
 #include "connectors/api/MCPAuth.h"
 #include "kit/Latch.h"
@@ -11,7 +12,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QRegularExpression>
 
 #include <qcoro/qcoronetworkreply.h>
 
@@ -42,19 +42,6 @@ QByteArray percentEncoded(const QString& text)
             out += '%' + QByteArray::number(byte, 16).toUpper().rightJustified(2, '0');
     }
     return out;
-}
-
-std::optional<double> lifetime(const QJsonValue& value)
-{
-    if (value.isDouble())
-        return value.toDouble();
-    if (!value.isString())
-        return std::nullopt;
-    static const QRegularExpression decimal(
-        QStringLiteral("\\A[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?\\z"));
-    if (!decimal.match(value.toString()).hasMatch())
-        return std::nullopt;
-    return value.toString().toDouble();
 }
 
 } // namespace
@@ -91,7 +78,7 @@ MCPAuthTokenManager::TokenResponse MCPAuthTokenManager::parseTokenResponse(const
     const QJsonValue refresh = document.object().value("refresh_token");
     if (refresh.isString())
         response.refreshToken = refresh.toString();
-    response.expiresIn = lifetime(document.object().value("expires_in"));
+    response.expiresIn = webNumber(document.object().value("expires_in"));
     return response;
 }
 
@@ -111,17 +98,9 @@ MCPAuthTokenManager::requestToken(QUrl endpoint, QList<QPair<QString, QString>> 
     const std::unique_ptr<QNetworkAccessManager, DeleteLater> session(new QNetworkAccessManager);
     session->setCookieJar(nullptr);
     session->setCache(nullptr);
-    QNetworkRequest request(endpoint);
+    QNetworkRequest request = ConnectorTools::exchangeRequest(endpoint, requestMs, m_services.ssl);
     request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
     request.setRawHeader("Accept", "application/json");
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setTransferTimeout(requestMs);
-    if (m_services.ssl)
-        request.setSslConfiguration(*m_services.ssl);
 
     QNetworkReply* reply = session->post(request, formBody(std::move(parameters)));
     const std::unique_ptr<QNetworkReply, DeleteLater> owned(reply);
