@@ -20,10 +20,16 @@ AgentProcess::AgentProcess(QObject* parent)
 
 AgentProcess::~AgentProcess()
 {
-    if (isRunning() && m_group > 1) {
-        ::kill(-pid_t(m_group), SIGKILL);
+    if (isRunning()) {
+        killGroup();
         m_process.waitForFinished(1000);
     }
+}
+
+void AgentProcess::killGroup()
+{
+    if (m_group > 1)
+        ::kill(-pid_t(m_group), SIGKILL);
 }
 
 int AgentProcess::exitStatus(int exitCode, QProcess::ExitStatus status)
@@ -53,6 +59,15 @@ void AgentProcess::writeInput(const QByteArray& bytes)
 {
     m_process.write(bytes);
     m_process.closeWriteChannel();
+}
+
+bool AgentProcess::write(const QByteArray& bytes)
+{
+    // Qt writes to the pipe with SIGPIPE held off; a closed pipe is a
+    // write error that closes the channel.
+    if (!isRunning() || !m_process.isWritable())
+        return false;
+    return m_process.write(bytes) == bytes.size();
 }
 
 void AgentProcess::readOutput()

@@ -8,8 +8,9 @@
 
 namespace vimsel {
 
-// One run of the agent program, leading a process group of its own:
-// standard input is written once and closed, standard output is read on the
+// One run of a child program, leading a process group of its own:
+// standard input is written whole at once or message by message, standard
+// output is read on the
 // main loop in chunks, standard error goes nowhere. Ending the group is the
 // run groups' (RunGroups); a process object destroyed while its program
 // runs kills the group.
@@ -26,6 +27,11 @@ public:
                const QString& workingFolder);
     // Writes the whole input and closes standard input.
     void writeInput(const QByteArray& bytes);
+    // Writes one piece and keeps standard input open; false once the
+    // program has ended or closed its end (never a SIGPIPE).
+    bool write(const QByteArray& bytes);
+    // Ends the whole process group at once.
+    void killGroup();
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
     // The process group the program leads.
     qint64 group() const { return m_group; }

@@ -27,12 +27,16 @@ QString tomlKey(const QString& name)
 
 bool isUsableRemoteAddress(const QString& address)
 {
-    const QUrl url(address, QUrl::StrictMode);
-    return url.isValid() && url.scheme().compare(u"https", Qt::CaseInsensitive) == 0 && !url.host().isEmpty()
-           && url.userName().isEmpty() && url.password().isEmpty() && !url.hasFragment();
+    return ConnectorServers::isUsableRemoteURL(QUrl(address, QUrl::StrictMode));
 }
 
 } // namespace
+
+bool ConnectorServers::isUsableRemoteURL(const QUrl& url)
+{
+    return url.isValid() && url.scheme().compare(u"https", Qt::CaseInsensitive) == 0 && !url.host().isEmpty()
+           && url.userName().isEmpty() && url.password().isEmpty() && !url.hasFragment();
+}
 
 QString ConnectorServers::nameKey(const QString& name)
 {

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QUrl>
 #include <QUuid>
 
 #include <functional>
@@ -47,6 +48,8 @@ public:
     // The name lower-cased, every character other than a-z, 0-9, "_" and
     // "-" a hyphen, the first 40 kept; "connector" when nothing is left.
     static QString nameKey(const QString& name);
+    // An https address with a host and no user, password or fragment.
+    static bool isUsableRemoteURL(const QUrl& url);
     static QString mcpServerKey(const Connector& connector) { return nameKey(connector.name); }
     static QList<Connector> connectorsForAgent(const QList<Connector>& connectors, const QUuid& appsConnectorID);
     static Split splitEnvironment(const Connector& connector, const QMap<QString, QString>& environment,

@@ -170,14 +170,7 @@ QMap<QString, QString> Connector::resolvedEnvironment() const
 
 void Connector::removeSecrets() const
 {
-    const QString key = keychainKey();
-    MCPAuthStorage& auth = MCPAuthStorage::shared();
-    auth.bumpGeneration(key);
-    // Wait out any MCP sign-in step that holds the lock before each delete.
-    { std::lock_guard guard(auth.lock); }
-    Keychain::remove(key);
-    { std::lock_guard guard(auth.lock); }
-    Keychain::remove(oauthItemName());
+    MCPAuthStorage::shared().removeCredentials(keychainKey());
     for (const QString& variable : environmentNames())
         Keychain::remove(environmentItemName(variable));
 }

@@ -83,6 +83,7 @@
 #include <QRegularExpression>
 #include <QQuickWindow>
 #include <QMutex>
+#include <QStandardPaths>
 #include <QUrlQuery>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -207,8 +208,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("hook library.presenter.keepOutOfLibrary"), QStringLiteral("sketches")},
         // Connector servers for the agent program and helpers' runs.
         {QStringLiteral("hook jobs.runner.connectorGuidance"), QStringLiteral("connectors")},
-        {QStringLiteral("hook jobs.runner.connectorTokens"), QStringLiteral("connectors")},
-        {QStringLiteral("hook jobs.runner.connectorTools"), QStringLiteral("connectors")},
         {QStringLiteral("hook jobs.manager.findHelper"), QStringLiteral("helpers")},
         {QStringLiteral("hook jobs.manager.makeRunFolder"), QStringLiteral("helpers")},
         {QStringLiteral("hook jobs.manager.remember"), QStringLiteral("helpers")},
@@ -249,6 +248,8 @@ const char* fakeAgent =
     "    sys.exit(0)\n"
     "sys.stdin.read()\n"
     "here = os.path.dirname(os.path.abspath(sys.argv[0]))\n"
+    "json.dump(sys.argv[1:], open(os.path.join(here, \"arguments.part\"), \"w\"))\n"
+    "os.replace(os.path.join(here, \"arguments.part\"), os.path.join(here, \"arguments.json\"))\n"
     "def say(event):\n"
     "    sys.stdout.write(json.dumps(event) + \"\\n\")\n"
     "    sys.stdout.flush()\n"
@@ -291,6 +292,7 @@ private Q_SLOTS:
     void aJobGetsTheAppsConnectorAndLocalServers();
     void settingsShowsEveryPage();
     void keysReadInLinuxNames();
+    void aJobGetsTheReadOnlyToolsOfALocalServer();
     void aBuildWithoutAFeedOffersNoUpdates();
     void aReleaseFolderFindsTheNewerRelease();
     void aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged();
@@ -1385,6 +1387,49 @@ void TestComposition::aJobGetsTheAppsConnectorAndLocalServers()
     QVERIFY(launch.catalogue.looksSecret(QStringLiteral("GITHUB_TOKEN"), QStringLiteral("x")));
     delegate.applicationWillTerminate();
     Keychain::remove(QString::fromLatin1(Keychain::accountTokenName));
+}
+
+// A local server-everything saved in the settings reaches a job's agent
+// with its read-only tools only.
+void TestComposition::aJobGetsTheReadOnlyToolsOfALocalServer()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("mcp-server-everything")).isEmpty())
+        VIMSEL_MISSING_PREREQUISITE("mcp-server-everything (scripts/deps/npm.txt)");
+    Settings settings = Store::shared().settings();
+    Connector everything;
+    everything.name = QStringLiteral("Everything");
+    everything.command = QStringLiteral("mcp-server-everything");
+    everything.arguments = {QStringLiteral("stdio")};
+    settings.connectors = {everything};
+    Store::shared().setSettings(settings);
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    QFile::remove(m_agentFolder + QStringLiteral("/arguments.json"));
+    QFile(m_agentFolder + QStringLiteral("/release")).open(QIODevice::WriteOnly);
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    auto* jobs = dynamic_cast<BackgroundJobs*>(m_services->jobs.manager);
+    QVERIFY(jobs && jobs->agentFound());
+
+    const auto job = jobs->startJob(QStringLiteral("Sums"), QStringLiteral("add two numbers"), std::nullopt,
+                                    std::nullopt);
+    QVERIFY(job);
+    QFile arguments(m_agentFolder + QStringLiteral("/arguments.json"));
+    QTRY_VERIFY_WITH_TIMEOUT(arguments.exists(), 30000);
+    QVERIFY(arguments.open(QIODevice::ReadOnly));
+    const QStringList argv = QJsonDocument::fromJson(arguments.readAll()).toVariant().toStringList();
+    QString enabled;
+    for (const QString& argument : argv) {
+        if (argument.startsWith(QStringLiteral("mcp_servers.everything.enabled_tools=")))
+            enabled = argument;
+    }
+    QVERIFY2(enabled.contains(QStringLiteral("\"get-sum\"")), qPrintable(argv.join(u' ')));
+    QVERIFY2(!enabled.contains(QStringLiteral("\"echo\"")), qPrintable(enabled));
+    QVERIFY(argv.contains(QStringLiteral("mcp_servers.everything.args=[\"stdio\"]")));
+    QTRY_VERIFY_WITH_TIMEOUT(jobs->job(job->id)->finished && !jobs->isRunning(job->id), 20000);
+    delegate.applicationWillTerminate();
+    settings.connectors.clear();
+    Store::shared().setSettings(settings);
 }
 
 // A release folder of 0.1.0 in the temporary HOME, and 0.2.0 packed, signed

@@ -44,4 +44,9 @@ QSslConfiguration HttpsPeer::clientConfiguration()
     return config;
 }
 
+QString HttpsPeer::tlsFolder()
+{
+    return QStringLiteral(VIMSEL_TEST_TLS_DIR);
+}
+
 } // namespace vimsel::test

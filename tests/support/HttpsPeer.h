@@ -16,6 +16,9 @@ public:
 
     // A client configuration whose only root is the test CA.
     static QSslConfiguration clientConfiguration();
+    // The folder of ca.pem, server.pem and server.key, for peers of other
+    // programs behind the same CA.
+    static QString tlsFolder();
 };
 
 } // namespace vimsel::test

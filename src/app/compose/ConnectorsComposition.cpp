@@ -7,10 +7,13 @@
 #include "connectors/CloudConnectedApps.h"
 #include "connectors/ConnectorCatalog.h"
 #include "connectors/ConnectorSuggester.h"
+#include "connectors/ConnectorTools.h"
+#include "connectors/MCPAuthTokenManager.h"
 #include "connectors/SignInRefresh.h"
 #include "results/AppOffer.h"
 #include "screen/api/CompanionCursor.h"
 #include "store/Keychain.h"
+#include "store/MCPAuthStorage.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 #include "voice/api/SoundCues.h"
@@ -39,12 +42,24 @@ ConnectorsComposition::ConnectorsComposition(const Needs& needs)
     apps.playSparkle = [cues](double volume) { cues->play(SoundCues::Cue::sparkle, volume); };
     m_apps = std::make_unique<CloudConnectedApps>(apps);
 
-    // The MCP client's renewal fills this once it exists; until then no
-    // sign-in is renewed and requests go with the stored tokens.
+    MCPAuthTokenManager::Services tokens;
+    tokens.storage = &MCPAuthStorage::shared();
+    m_tokens = std::make_unique<MCPAuthTokenManager>(tokens);
+    MCPAuthTokenManager* manager = m_tokens.get();
+
     SignInRefresh::Services signIns;
     signIns.clock = &platform::Clock::system();
     signIns.hasItem = [](const QString& item) { return Keychain::read(item).has_value(); };
+    signIns.accessToken = [manager](QString key, std::stop_token stop) {
+        return manager->accessToken(std::move(key), std::move(stop));
+    };
     m_signIns = std::make_unique<SignInRefresh>(signIns);
+
+    ConnectorTools::Services tools;
+    tools.clock = &platform::Clock::system();
+    tools.hasOAuthRecord = [](const QString& key) { return MCPAuthStorage::shared().hasRecord(key); };
+    tools.accessToken = [manager](QString key) { return manager->accessToken(std::move(key)); };
+    m_tools = std::make_unique<ConnectorTools>(tools);
 }
 
 ConnectorsComposition::~ConnectorsComposition() = default;
@@ -86,6 +101,14 @@ void ConnectorsComposition::fillRunnerHooks(AgentRunner::Hooks& hooks)
         return std::nullopt;
     };
     hooks.catalogue.looksSecret = &ConnectorCatalog::looksSecret;
+    MCPAuthTokenManager* manager = m_tokens.get();
+    hooks.connectorTokens = [manager](QList<Connector> connectors) { return manager->tokens(std::move(connectors)); };
+    // The apps connector's tools are the account's, not listed here.
+    ConnectorTools* tools = m_tools.get();
+    hooks.connectorTools = [tools](QList<Connector> connectors) {
+        connectors.removeIf([](const Connector& c) { return c.id == ConnectedApps::appsConnectorID(); });
+        return tools->readOnlyToolNames(std::move(connectors));
+    };
     hooks.catalogue.appsConnectorID = ConnectedApps::appsConnectorID();
 }
 

@@ -18,6 +18,8 @@ class CloudConnectedApps;
 class CompanionCursor;
 class ConnectedApps;
 class ConnectorSuggester;
+class ConnectorTools;
+class MCPAuthTokenManager;
 class NotchPresenter;
 class SignInRefresh;
 class VimselCloud;
@@ -60,6 +62,8 @@ private:
     Needs m_needs;
     std::unique_ptr<CloudConnectedApps> m_apps;
     std::unique_ptr<SignInRefresh> m_signIns;
+    std::unique_ptr<MCPAuthTokenManager> m_tokens;
+    std::unique_ptr<ConnectorTools> m_tools;
 };
 
 // The offers to connect a service the user works in: the app offer card

@@ -1,0 +1,424 @@
+#include "connectors/ConnectorTools.h"
+
+#include "connectors/MCPStdioProbe.h"
+#include "kit/TimeLimit.h"
+
+#include <QHashFunctions>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <algorithm>
+#include <memory>
+#include <variant>
+
+namespace vimsel {
+
+namespace {
+
+const QString protocolVersion = QStringLiteral("2025-06-18");
+
+// Replies finish inside their own signals: the client goes on the next turn
+// of the event loop.
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+QJsonObject request(int id, const QString& method, const QJsonObject& params)
+{
+    return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}};
+}
+
+// An object of the event stream whose "id" is the one asked for.
+bool isReplyTo(const QJsonObject& object, std::optional<int> id)
+{
+    if (!id)
+        return true;
+    const QJsonValue value = object.value(QStringLiteral("id"));
+    return value.isDouble() && value.toDouble() == *id;
+}
+
+std::optional<QJsonObject> eventObject(const QStringList& data, std::optional<int> id)
+{
+    if (data.isEmpty())
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data.join(u'\n').toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject() || !isReplyTo(document.object(), id))
+        return std::nullopt;
+    return document.object();
+}
+
+void feed(QByteArray& bytes, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    bytes += QByteArray::number(utf8.size()) + ':' + utf8;
+}
+
+} // namespace
+
+const char* ConnectorTools::Failure::what() const noexcept
+{
+    return m_kind == Kind::invalidResponse ? "invalid MCP response" : "MCP request failed";
+}
+
+const QSet<QString>& ConnectorTools::readVerbs()
+{
+    static const QSet<QString> verbs{"get",   "list",     "search",   "find", "read",   "fetch", "query",
+                                     "retrieve", "describe", "view", "lookup", "count", "export"};
+    return verbs;
+}
+
+const QSet<QString>& ConnectorTools::writeVerbs()
+{
+    // Besides the plain writes, verbs that run, remove or grant something.
+    static const QSet<QString> verbs{
+        "create", "update", "delete", "remove",  "send",    "post",   "publish",  "write",  "edit",
+        "set",    "add",    "archive", "move",   "merge",   "close",  "assign",   "comment", "invite",
+        "pay",    "charge", "refund", "cancel",  "transfer", "upload", "run",     "exec",   "drop",
+        "purge",  "insert", "replace", "patch",  "submit",  "approve", "share",   "revoke", "deploy",
+        "rename", "reset",  "import", "trigger"};
+    return verbs;
+}
+
+QSet<QString> ConnectorTools::nameWords(const QString& name)
+{
+    static const QRegularExpression boundary(QStringLiteral("([a-z0-9])([A-Z])"));
+    const QString spaced = QString(name).replace(boundary, QStringLiteral("\\1_\\2")).toLower();
+    QSet<QString> words;
+    QString word;
+    for (const QChar c : spaced) {
+        if (c.isLetterOrNumber()) {
+            word += c;
+        } else if (!word.isEmpty()) {
+            words.insert(word);
+            word.clear();
+        }
+    }
+    if (!word.isEmpty())
+        words.insert(word);
+    return words;
+}
+
+bool ConnectorTools::isReadOnly(const QString& name, const std::optional<QJsonObject>& annotations)
+{
+    if (annotations) {
+        const QJsonValue readOnly = annotations->value(QStringLiteral("readOnlyHint"));
+        if (readOnly.isBool() && !readOnly.toBool())
+            return false;
+        const QJsonValue destructive = annotations->value(QStringLiteral("destructiveHint"));
+        if (destructive.isBool() && destructive.toBool())
+            return false;
+    }
+    const QSet<QString> words = nameWords(name);
+    for (const QString& word : words) {
+        for (const QString& verb : writeVerbs()) {
+            if (word.startsWith(verb))
+                return false;
+        }
+    }
+    return std::any_of(words.cbegin(), words.cend(), [](const QString& word) { return readVerbs().contains(word); });
+}
+
+ConnectorTools::Page ConnectorTools::toolsPage(const QJsonObject& reply)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_.:/-]{0,255}$"));
+    const QJsonValue result = reply.value(QStringLiteral("result"));
+    if (!result.isObject())
+        throw Failure(Failure::Kind::invalidResponse);
+    const QJsonValue tools = result.toObject().value(QStringLiteral("tools"));
+    if (!tools.isArray() || tools.toArray().size() > maxToolsPerPage)
+        throw Failure(Failure::Kind::invalidResponse);
+    Page page;
+    QSet<QString> seen;
+    for (const QJsonValue& element : tools.toArray()) {
+        const QJsonValue name = element.toObject().value(QStringLiteral("name"));
+        if (!element.isObject() || !name.isString())
+            throw Failure(Failure::Kind::invalidResponse);
+        const QString text = name.toString();
+        const qsizetype bytes = text.toUtf8().size();
+        if (bytes < 1 || bytes > maxNameBytes || !pattern.match(text).hasMatch())
+            throw Failure(Failure::Kind::invalidResponse);
+        const QJsonValue annotations = element.toObject().value(QStringLiteral("annotations"));
+        if (!annotations.isUndefined() && !annotations.isNull() && !annotations.isObject())
+            throw Failure(Failure::Kind::invalidResponse);
+        if (seen.contains(text))
+            continue;
+        seen.insert(text);
+        const auto hints = annotations.isObject() ? std::optional(annotations.toObject()) : std::nullopt;
+        page.tools.append({text, isReadOnly(text, hints)});
+    }
+    const QJsonValue cursor = result.toObject().value(QStringLiteral("nextCursor"));
+    if (cursor.isString() && !cursor.toString().isEmpty())
+        page.nextCursor = cursor.toString();
+    return page;
+}
+
+QJsonObject ConnectorTools::replyObject(const QByteArray& body, std::optional<int> id)
+{
+    QJsonParseError error;
+    const QJsonDocument whole = QJsonDocument::fromJson(body, &error);
+    if (error.error == QJsonParseError::NoError && whole.isObject())
+        return whole.object();
+    if (body.isValidUtf8() == false)
+        throw Failure(Failure::Kind::invalidResponse);
+    const QString text = QString::fromUtf8(body);
+    QStringList data;
+    for (QString line : text.split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.isEmpty()) {
+            if (auto object = eventObject(data, id))
+                return *object;
+            data.clear();
+        } else if (line.startsWith(QLatin1String("data:"))) {
+            QString value = line.mid(5);
+            while (!value.isEmpty() && (value.front() == u' ' || value.front() == u'\t'))
+                value.remove(0, 1);
+            while (!value.isEmpty() && (value.back() == u' ' || value.back() == u'\t'))
+                value.chop(1);
+            data.append(value);
+        }
+    }
+    if (auto object = eventObject(data, id))
+        return *object;
+    throw Failure(Failure::Kind::invalidResponse);
+}
+
+QNetworkRequest ConnectorTools::exchangeRequest(const QUrl& url, int timeoutMs,
+                                                const std::optional<QSslConfiguration>& ssl)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setTransferTimeout(timeoutMs);
+    if (ssl)
+        request.setSslConfiguration(*ssl);
+    return request;
+}
+
+bool ConnectorTools::isSameOrigin(const QUrl& from, const QUrl& to)
+{
+    return ConnectorServers::isUsableRemoteURL(to) && from.scheme().compare(to.scheme(), Qt::CaseInsensitive) == 0
+           && from.host().compare(to.host(), Qt::CaseInsensitive) == 0 && from.port(443) == to.port(443);
+}
+
+size_t ConnectorTools::fingerprint(const Connector& connector)
+{
+    QByteArray bytes;
+    feed(bytes, connector.id.toString());
+    feed(bytes, connector.url);
+    bytes += connector.command ? '1' : '0';
+    if (connector.command)
+        feed(bytes, *connector.command);
+    bytes += 'a' + QByteArray::number(connector.arguments.size());
+    for (const QString& argument : connector.arguments)
+        feed(bytes, argument);
+    const QMap<QString, QString> environment = connector.resolvedEnvironment();
+    bytes += 'e' + QByteArray::number(environment.size());
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it) {
+        feed(bytes, it.key());
+        feed(bytes, it.value());
+    }
+    const std::optional<QString> token = connector.resolvedToken();
+    bytes += token ? '1' : '0';
+    if (token)
+        feed(bytes, *token);
+    return qHash(bytes, QHashSeed::globalSeed());
+}
+
+ConnectorTools::ConnectorTools(Services services)
+    : m_services(std::move(services))
+{
+    if (!m_services.clock)
+        m_services.clock = &platform::Clock::system();
+}
+
+QCoro::Task<QList<ConnectorTools::Tool>> ConnectorTools::tools(Connector connector)
+{
+    const size_t print = fingerprint(connector);
+    const double now = m_services.clock->now();
+    if (const auto found = m_entries.constFind(connector.id); found != m_entries.cend()) {
+        const double age = now - found->stored;
+        const double kept = found->failure ? failureKeptSeconds : keptSeconds;
+        if (found->fingerprint == print && age >= 0 && age < kept) {
+            if (found->failure)
+                std::rethrow_exception(found->failure);
+            co_return found->tools;
+        }
+        m_entries.remove(connector.id);
+    }
+    Entry entry{print, now, {}, nullptr};
+    try {
+        entry.tools = co_await fetch(connector);
+    } catch (...) {
+        entry.failure = std::current_exception();
+    }
+    entry.stored = m_services.clock->now();
+    m_entries.insert(connector.id, entry);
+    if (entry.failure)
+        std::rethrow_exception(entry.failure);
+    co_return entry.tools;
+}
+
+QCoro::Task<QList<ConnectorTools::Tool>> ConnectorTools::fetch(Connector connector)
+{
+    if (connector.command) {
+        auto checked = ConnectorCatalog::validate(connector);
+        if (const auto* error = std::get_if<ConnectorCatalog::LocalCommandError>(&checked))
+            throw CommandRejected(*error);
+        co_return co_await listLocal(std::get<ConnectorCatalog::LocalServer>(std::move(checked)));
+    }
+    const QUrl url(connector.url, QUrl::StrictMode);
+    if (!ConnectorServers::isUsableRemoteURL(url))
+        throw Failure(Failure::Kind::requestFailed);
+    std::optional<QString> token;
+    const QString key = connector.keychainKey();
+    if (m_services.hasOAuthRecord && m_services.accessToken && m_services.hasOAuthRecord(key))
+        token = co_await m_services.accessToken(key);
+    else
+        token = connector.resolvedToken();
+    co_return co_await listRemote(url, token);
+}
+
+QCoro::Task<QList<ConnectorTools::Tool>> ConnectorTools::listLocal(ConnectorCatalog::LocalServer server)
+{
+    auto probe = std::make_shared<MCPStdioProbe>(std::move(server));
+    auto work = [probe]() -> QCoro::Task<QList<Tool>> { co_return co_await probe->runTools(); };
+    const std::weak_ptr<MCPStdioProbe> held = probe;
+    auto onTimeout = [held] {
+        if (const auto running = held.lock())
+            running->cancel();
+    };
+    co_return co_await raceTimeout(listingSeconds, onTimeout, work);
+}
+
+QCoro::Task<QList<ConnectorTools::Tool>> ConnectorTools::listRemote(QUrl url, std::optional<QString> token)
+{
+    auto work = [this, url, token]() -> QCoro::Task<QList<Tool>> { co_return co_await listTools(url, token); };
+    co_return co_await raceTimeout(listingSeconds, {}, work);
+}
+
+QCoro::Task<QList<ConnectorTools::Tool>> ConnectorTools::listTools(QUrl url, std::optional<QString> token)
+{
+    const std::unique_ptr<QNetworkAccessManager, DeleteLater> session(new QNetworkAccessManager);
+    session->setCookieJar(nullptr);
+    session->setCache(nullptr);
+    const QJsonObject initialize = request(
+        1, QStringLiteral("initialize"),
+        {{"protocolVersion", protocolVersion},
+         {"capabilities", QJsonObject()},
+         {"clientInfo", QJsonObject{{"name", "vimsel"}, {"version", "1.0"}}}});
+    const Posted opened = co_await post(initialize, url, token, std::nullopt, *session, 1);
+    if (!opened.reply || !opened.reply->value(QStringLiteral("result")).isObject())
+        throw Failure(Failure::Kind::invalidResponse);
+    const std::optional<QByteArray> sessionID = opened.sessionID;
+    const QJsonObject initialized{{"jsonrpc", "2.0"}, {"method", "notifications/initialized"}, {"params", QJsonObject()}};
+    co_await post(initialized, url, token, sessionID, *session, std::nullopt);
+
+    QList<Tool> tools;
+    QSet<QString> seen;
+    QJsonObject params;
+    for (int id = 2;; ++id) {
+        const Posted page = co_await post(request(id, QStringLiteral("tools/list"), params), url, token, sessionID,
+                                          *session, id);
+        const Page read = toolsPage(*page.reply);
+        for (const Tool& tool : read.tools) {
+            if (!seen.contains(tool.name)) {
+                seen.insert(tool.name);
+                tools.append(tool);
+            }
+        }
+        if (!read.nextCursor)
+            co_return tools;
+        if (id == maxPages + 1)
+            throw Failure(Failure::Kind::invalidResponse);
+        params = QJsonObject{{"cursor", *read.nextCursor}};
+    }
+}
+
+QCoro::Task<ConnectorTools::Posted> ConnectorTools::post(QJsonObject message, QUrl url, std::optional<QString> token,
+                                                         std::optional<QByteArray> sessionID,
+                                                         QNetworkAccessManager& session, std::optional<int> replyID)
+{
+    QNetworkRequest request = exchangeRequest(url, requestMs, m_services.ssl);
+    request.setRawHeader("Content-Type", "application/json");
+    request.setRawHeader("Accept", "application/json, text/event-stream");
+    request.setRawHeader("MCP-Protocol-Version", protocolVersion.toLatin1());
+    if (token && !token->isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+    if (sessionID)
+        request.setRawHeader("MCP-Session-Id", *sessionID);
+
+    QNetworkReply* reply = session.post(request, QJsonDocument(message).toJson(QJsonDocument::Compact));
+    const std::unique_ptr<QNetworkReply, DeleteLater> owned(reply);
+    bool refused = false;
+    // A bearer token goes on only within the server's own origin.
+    const bool carriesToken = request.hasRawHeader("Authorization");
+    const QObject handlers;
+    QObject::connect(reply, &QNetworkReply::redirected, &handlers, [reply, url, carriesToken, &refused](const QUrl& to) {
+        if (ConnectorServers::isUsableRemoteURL(to) && (!carriesToken || isSameOrigin(url, to))) {
+            Q_EMIT reply->redirectAllowed();
+            return;
+        }
+        refused = true;
+        QMetaObject::invokeMethod(
+            reply, [reply] { if (reply->isRunning()) reply->abort(); }, Qt::QueuedConnection);
+    });
+
+    co_await reply;
+
+    if (refused)
+        throw Failure(Failure::Kind::requestFailed);
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        throw TransportError(reply->error());
+    if (status.toInt() < 200 || status.toInt() > 299 || !ConnectorServers::isUsableRemoteURL(reply->url()))
+        throw Failure(Failure::Kind::requestFailed);
+    Posted posted;
+    posted.sessionID = reply->hasRawHeader("MCP-Session-Id") ? std::optional(reply->rawHeader("MCP-Session-Id"))
+                                                              : sessionID;
+    if (replyID)
+        posted.reply = replyObject(reply->readAll(), replyID);
+    co_return posted;
+}
+
+QCoro::Task<std::pair<QUuid, QStringList>> ConnectorTools::readOnlyNames(Connector connector)
+{
+    QStringList names;
+    try {
+        for (const Tool& tool : co_await tools(connector)) {
+            if (tool.readOnly)
+                names.append(tool.name);
+        }
+    } catch (...) {
+        names.clear();
+    }
+    names.sort();
+    co_return std::pair(connector.id, names);
+}
+
+QCoro::Task<QHash<QUuid, QStringList>> ConnectorTools::readOnlyToolNames(QList<Connector> connectors)
+{
+    // Started together; each runs to its first wait before the next starts.
+    std::vector<QCoro::Task<std::pair<QUuid, QStringList>>> listings;
+    for (const Connector& connector : connectors.mid(0, maxConnectors)) {
+        if (connector.enabled)
+            listings.push_back(readOnlyNames(connector));
+    }
+    QHash<QUuid, QStringList> names;
+    for (auto& listing : listings) {
+        auto [id, list] = co_await std::move(listing);
+        names.insert(id, list);
+    }
+    co_return names;
+}
+
+} // namespace vimsel

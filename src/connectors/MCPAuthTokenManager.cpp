@@ -1,0 +1,227 @@
+#include "connectors/MCPAuthTokenManager.h"
+
+#include "cards/WebRequests.h"
+#include "connectors/ConnectorTools.h"
+#include "connectors/api/MCPAuth.h"
+#include "kit/Latch.h"
+#include "kit/TimeLimit.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vimsel {
+
+namespace {
+
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+// Ten years: a longer lifetime is a server's mistake, not a date to keep.
+constexpr double maxLifetimeSeconds = 315360000;
+
+QByteArray percentEncoded(const QString& text)
+{
+    QByteArray out;
+    for (const char c : text.toUtf8()) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool kept = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9')
+                          || byte == '-' || byte == '.' || byte == '_' || byte == '~';
+        if (kept)
+            out += char(byte);
+        else
+            out += '%' + QByteArray::number(byte, 16).toUpper().rightJustified(2, '0');
+    }
+    return out;
+}
+
+} // namespace
+
+MCPAuthTokenManager::MCPAuthTokenManager(Services services)
+    : m_services(std::move(services))
+{
+    if (!m_services.storage)
+        m_services.storage = &MCPAuthStorage::shared();
+    if (!m_services.now)
+        m_services.now = [] { return QDateTime::currentDateTimeUtc(); };
+}
+
+MCPAuthTokenManager::~MCPAuthTokenManager() = default;
+
+QByteArray MCPAuthTokenManager::formBody(QList<QPair<QString, QString>> parameters)
+{
+    std::stable_sort(parameters.begin(), parameters.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<QByteArray> pairs;
+    for (const auto& [name, value] : std::as_const(parameters))
+        pairs.append(percentEncoded(name) + '=' + percentEncoded(value));
+    return pairs.join('&');
+}
+
+MCPAuthTokenManager::TokenResponse MCPAuthTokenManager::parseTokenResponse(const QByteArray& body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    const QJsonValue access = document.object().value("access_token");
+    if (!document.isObject() || !access.isString() || access.toString().isEmpty())
+        throw MCPAuth::Failure::server(QStringLiteral("The authorization server returned an invalid token response."));
+    TokenResponse response;
+    response.accessToken = access.toString();
+    const QJsonValue refresh = document.object().value("refresh_token");
+    if (refresh.isString())
+        response.refreshToken = refresh.toString();
+    response.expiresIn = webNumber(document.object().value("expires_in"));
+    return response;
+}
+
+QString MCPAuthTokenManager::tokenErrorMessage(const QByteArray& body, int status)
+{
+    const QJsonValue description = QJsonDocument::fromJson(body).object().value("error_description");
+    if (description.isString() && !description.toString().isEmpty())
+        return description.toString();
+    return QStringLiteral("The authorization server rejected the token request (HTTP %1).").arg(status);
+}
+
+QCoro::Task<MCPAuthTokenManager::TokenResponse>
+MCPAuthTokenManager::requestToken(QUrl endpoint, QList<QPair<QString, QString>> parameters)
+{
+    if (endpoint.scheme().toLower() != u"https" || endpoint.host().isEmpty())
+        throw MCPAuth::Failure::server(QStringLiteral("OAuth token endpoints must use HTTPS."));
+    const std::unique_ptr<QNetworkAccessManager, DeleteLater> session(new QNetworkAccessManager);
+    session->setCookieJar(nullptr);
+    session->setCache(nullptr);
+    QNetworkRequest request = ConnectorTools::exchangeRequest(endpoint, requestMs, m_services.ssl);
+    request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
+    request.setRawHeader("Accept", "application/json");
+
+    QNetworkReply* reply = session->post(request, formBody(std::move(parameters)));
+    const std::unique_ptr<QNetworkReply, DeleteLater> owned(reply);
+    bool refused = false;
+    const QObject handlers;
+    // The body carries secrets: a redirect is followed only within the
+    // endpoint's own https origin; any other ends as the 3xx answer.
+    QObject::connect(reply, &QNetworkReply::redirected, &handlers, [reply, endpoint, &refused](const QUrl& to) {
+        if (ConnectorTools::isSameOrigin(endpoint, to)) {
+            Q_EMIT reply->redirectAllowed();
+            return;
+        }
+        refused = true;
+        QMetaObject::invokeMethod(
+            reply, [reply] { if (reply->isRunning()) reply->abort(); }, Qt::QueuedConnection);
+    });
+    auto work = [reply]() -> QCoro::Task<> { co_await reply; };
+    auto onTimeout = [reply = QPointer<QNetworkReply>(reply)] {
+        if (reply && reply->isRunning())
+            reply->abort();
+    };
+    co_await raceTimeout(exchangeSeconds, onTimeout, work);
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        throw ConnectorTools::TransportError(reply->error());
+    // A refused redirect ends as its own answer, at the endpoint.
+    if (!refused && !ConnectorServers::isUsableRemoteURL(reply->url()))
+        throw MCPAuth::Failure::server(QStringLiteral("The authorization server returned an invalid response."));
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
+    if (status.toInt() < 200 || status.toInt() > 299)
+        throw MCPAuth::Failure::server(tokenErrorMessage(body, status.toInt()));
+    co_return parseTokenResponse(body);
+}
+
+QCoro::Task<std::optional<QString>> MCPAuthTokenManager::accessToken(QString key, std::stop_token stop)
+{
+    MCPAuthStorage& storage = *m_services.storage;
+    const std::optional<OAuthRecord> record = storage.loadRecord(key);
+    if (!record)
+        co_return std::nullopt;
+    const std::optional<QString> stored = storage.storedAccessToken(key);
+    if (!stored || stored->isEmpty())
+        co_return std::nullopt;
+    if (!record->expiresAt || m_services.now().secsTo(*record->expiresAt) > refreshMarginSeconds)
+        co_return stored;
+    if (!record->refreshToken || record->refreshToken->isEmpty())
+        co_return std::nullopt;
+
+    std::shared_ptr<Flight> flight = m_flights.value(key);
+    if (!flight) {
+        flight = std::make_shared<Flight>();
+        flight->done = std::make_shared<Latch>();
+        m_flights.insert(key, flight);
+        refresh(key, *record, flight);
+    }
+    // Copies: returning the shared member itself would move it away.
+    if (flight->done->isOpen())
+        co_return std::optional<QString>(flight->token);
+    // This caller's own wait: the refresh's end, or its stop.
+    const auto mine = std::make_shared<Latch>();
+    QObject::connect(flight->done.get(), &Latch::opened, mine.get(), [mine] { mine->open(); });
+    const QPointer<Latch> waiting(mine.get());
+    const std::stop_callback onStop(stop, [waiting] {
+        QMetaObject::invokeMethod(
+            waiting, [waiting] { if (waiting) waiting->open(); }, Qt::QueuedConnection);
+    });
+    co_await mine->wait();
+    if (!flight->done->isOpen())
+        co_return std::nullopt;
+    co_return std::optional<QString>(flight->token);
+}
+
+QCoro::Task<QHash<QUuid, QString>> MCPAuthTokenManager::tokens(QList<Connector> connectors)
+{
+    QList<QUuid> ids;
+    std::vector<QCoro::Task<std::optional<QString>>> asked;
+    for (const Connector& connector : std::as_const(connectors)) {
+        if (!m_services.storage->hasRecord(connector.keychainKey()))
+            continue;
+        ids.append(connector.id);
+        asked.push_back(accessToken(connector.keychainKey()));
+    }
+    QHash<QUuid, QString> out;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        if (const std::optional<QString> token = co_await std::move(asked[i]))
+            out.insert(ids.at(qsizetype(i)), *token);
+    }
+    co_return out;
+}
+
+QCoro::Task<> MCPAuthTokenManager::refresh(QString key, OAuthRecord record, std::shared_ptr<Flight> flight)
+{
+    MCPAuthStorage& storage = *m_services.storage;
+    const quint64 generation = storage.generation(key);
+    const QUrl endpoint(record.tokenEndpoint, QUrl::StrictMode);
+    QList<QPair<QString, QString>> parameters{{"grant_type", "refresh_token"},
+                                              {"refresh_token", *record.refreshToken},
+                                              {"client_id", record.clientID},
+                                              {"resource", record.resource}};
+    if (record.clientSecret)
+        parameters.append({"client_secret", *record.clientSecret});
+    const QDateTime asked = m_services.now();
+    try {
+        if (!endpoint.isValid())
+            throw MCPAuth::Failure::server(QString());
+        const TokenResponse response = co_await requestToken(endpoint, parameters);
+        if (response.refreshToken)
+            record.refreshToken = response.refreshToken;
+        record.expiresAt = std::nullopt;
+        if (response.expiresIn && std::isfinite(*response.expiresIn)) {
+            const double seconds = std::clamp(*response.expiresIn, 0.0, maxLifetimeSeconds);
+            record.expiresAt = asked.addSecs(qint64(seconds));
+        }
+        if (storage.storeTokens(response.accessToken, record, key, generation))
+            flight->token = response.accessToken;
+    } catch (...) {
+        flight->token = std::nullopt;
+    }
+    m_flights.remove(key);
+    flight->done->open();
+}
+
+} // namespace vimsel

@@ -1,0 +1,396 @@
+// Remote MCP tool lists: reading one page and telling read-only tools from
+// the rest, reply bodies (JSON or event streams), the cache's fingerprint,
+// and whole listings against a scripted server behind TLS.
+
+#include "AwaitTask.h"
+#include "FakeClock.h"
+#include "HttpsPeer.h"
+#include "Prerequisite.h"
+#include "connectors/ConnectorTools.h"
+#include "platform/ChildProcess.h"
+
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace vimsel;
+using Tool = ConnectorTools::Tool;
+using Failure = ConnectorTools::Failure;
+using Reply = test::AccountPeer::Reply;
+
+Q_DECLARE_METATYPE(QList<Tool>)
+
+namespace {
+
+QJsonObject page(const QJsonArray& tools, const QJsonValue& cursor = QJsonValue::Undefined)
+{
+    QJsonObject result{{"tools", tools}};
+    if (!cursor.isUndefined())
+        result.insert("nextCursor", cursor);
+    return {{"jsonrpc", "2.0"}, {"id", 2}, {"result", result}};
+}
+
+QJsonObject tool(const QString& name, const QJsonValue& annotations = QJsonValue::Undefined)
+{
+    QJsonObject object{{"name", name}};
+    if (!annotations.isUndefined())
+        object.insert("annotations", annotations);
+    return object;
+}
+
+std::optional<Failure::Kind> failureOf(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const Failure& failure) {
+        return failure.kind();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+class TestConnectorTools : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void readOnly_data();
+    void readOnly();
+    void pages_data();
+    void pages();
+    void replyBodies_data();
+    void replyBodies();
+    void fingerprintMisses();
+    void aListingFollowsCursorsWithTheFirstSessionID();
+    void aListingOfTwentyOnePagesFails();
+    void refusedRedirectsSendNoToken_data();
+    void refusedRedirectsSendNoToken();
+    void failuresAreKeptForAMinute();
+    void readOnlyNamesAskTheFirstSixteen();
+    void serverEverythingOverTls();
+
+private:
+    std::unique_ptr<test::HttpsPeer> m_peer;
+    static ConnectorTools::Services services(platform::Clock* clock = nullptr)
+    {
+        ConnectorTools::Services out;
+        out.clock = clock;
+        out.ssl = test::HttpsPeer::clientConfiguration();
+        return out;
+    }
+    QUrl mcp() const { return QUrl(m_peer->baseUrl() + QStringLiteral("/mcp")); }
+    // Answers initialize (with `session`), the notification, and tools/list
+    // pages from `pages` by request id.
+    void serve(QList<QJsonObject> pages, const QByteArray& session = "s-1");
+};
+
+void TestConnectorTools::init()
+{
+    m_peer = std::make_unique<test::HttpsPeer>();
+}
+
+void TestConnectorTools::serve(QList<QJsonObject> pages, const QByteArray& session)
+{
+    m_peer->setHandler([pages, session](const test::AccountPeer::Request& request) -> std::optional<Reply> {
+        const QJsonObject message = request.json();
+        const QString method = message.value("method").toString();
+        if (method == QStringLiteral("initialize"))
+            return Reply::json(200, QJsonObject{{"jsonrpc", "2.0"}, {"id", 1}, {"result", QJsonObject()}})
+                .withHeader("Mcp-Session-Id", session);
+        if (method == QStringLiteral("notifications/initialized"))
+            return Reply::raw(202, {});
+        const int index = message.value("id").toInt() - 2;
+        QJsonObject answer = pages.value(std::min<qsizetype>(index, pages.size() - 1));
+        answer.insert("id", message.value("id"));
+        // Later answers name another session, which is never used.
+        return Reply::raw(200, "data: " + QJsonDocument(answer).toJson(QJsonDocument::Compact) + "\n\n",
+                          "text/event-stream")
+            .withHeader("Mcp-Session-Id", "s-later");
+    });
+}
+
+void TestConnectorTools::readOnly_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QJsonValue>("annotations");
+    QTest::addColumn<bool>("readOnly");
+    const QJsonValue none = QJsonValue::Undefined;
+    QTest::newRow("searchIssues") << "searchIssues" << none << true;
+    QTest::newRow("search_issues") << "search_issues" << none << true;
+    QTest::newRow("get-sum") << "get-sum" << none << true;
+    QTest::newRow("comments begin with comment") << "getIssueComments" << none << false;
+    QTest::newRow("payments begin with pay") << "list_payments" << none << false;
+    QTest::newRow("settings begin with set") << "get_settings" << none << false;
+    QTest::newRow("no read verb, hint true") << "issues" << QJsonValue(QJsonObject{{"readOnlyHint", true}}) << false;
+    QTest::newRow("destructive") << "list_items" << QJsonValue(QJsonObject{{"destructiveHint", true}}) << false;
+    QTest::newRow("hint false") << "list_items" << QJsonValue(QJsonObject{{"readOnlyHint", false}}) << false;
+    QTest::newRow("hint as text is no hint") << "list_items" << QJsonValue(QJsonObject{{"readOnlyHint", "false"}})
+                                             << true;
+    QTest::newRow("run") << "run_query" << none << false;
+    QTest::newRow("replace") << "search_and_replace" << none << false;
+    QTest::newRow("trigger") << "trigger-long-running-operation" << none << false;
+    QTest::newRow("import") << "list_imports" << none << false;
+    QTest::newRow("echo") << "echo" << none << false;
+}
+
+void TestConnectorTools::readOnly()
+{
+    QFETCH(QString, name);
+    QFETCH(QJsonValue, annotations);
+    QFETCH(bool, readOnly);
+    const auto hints = annotations.isObject() ? std::optional(annotations.toObject()) : std::nullopt;
+    QCOMPARE(ConnectorTools::isReadOnly(name, hints), readOnly);
+}
+
+void TestConnectorTools::pages_data()
+{
+    QTest::addColumn<QJsonObject>("reply");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QList<Tool>>("tools");
+    QTest::addColumn<QString>("cursor");
+    const QList<Tool> two{{"list_a", true}, {"b", false}};
+    QTest::newRow("cursor") << page({tool("list_a"), tool("b", QJsonValue::Null)}, "c2") << true << two << "c2";
+    QTest::newRow("empty cursor") << page({tool("list_a"), tool("b")}, "") << true << two << QString();
+    QTest::newRow("duplicate kept first") << page({tool("list_a"), tool("b"), tool("list_a", QJsonObject{{"destructiveHint", true}})})
+                                          << true << two << QString();
+    QTest::newRow("no result") << QJsonObject{{"id", 2}} << false << QList<Tool>() << QString();
+    QTest::newRow("tools not an array") << QJsonObject{{"result", QJsonObject{{"tools", 3}}}} << false
+                                        << QList<Tool>() << QString();
+    QTest::newRow("annotations a string") << page({tool("list_a", "yes")}) << false << QList<Tool>() << QString();
+    QTest::newRow("leading underscore") << page({tool("_a")}) << false << QList<Tool>() << QString();
+    QTest::newRow("space") << page({tool("a b")}) << false << QList<Tool>() << QString();
+    QTest::newRow("257 bytes") << page({tool(QString(257, u'a'))}) << false << QList<Tool>() << QString();
+    QTest::newRow("not an object") << page({QJsonValue("list_a")}) << false << QList<Tool>() << QString();
+    QJsonArray many;
+    for (int i = 0; i < 10001; ++i)
+        many.append(tool(QStringLiteral("t%1").arg(i)));
+    QTest::newRow("10,001 tools") << page(many) << false << QList<Tool>() << QString();
+}
+
+void TestConnectorTools::pages()
+{
+    QFETCH(QJsonObject, reply);
+    QFETCH(bool, valid);
+    QFETCH(QList<Tool>, tools);
+    QFETCH(QString, cursor);
+    ConnectorTools::Page read;
+    const auto failure = failureOf([&] { read = ConnectorTools::toolsPage(reply); });
+    QCOMPARE(!failure.has_value(), valid);
+    QCOMPARE(read.tools, tools);
+    QCOMPARE(read.nextCursor.value_or(QString()), cursor);
+}
+
+void TestConnectorTools::replyBodies_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("json") << QByteArray(R"({"id":2,"v":"a"})") << "a";
+    QTest::newRow("json array") << QByteArray(R"([{"id":2,"v":"a"}])") << QString();
+    QTest::newRow("two data lines") << QByteArray("event: message\ndata: {\"id\":2,\ndata:  \"v\":\"b\"}\n\n") << "b";
+    QTest::newRow("CR LF") << QByteArray("data: {\"id\":2,\"v\":\"c\"}\r\n\r\n") << "c";
+    QTest::newRow("notification first") << QByteArray("data: {\"method\":\"notifications/x\"}\n\n"
+                                                       "data: {\"id\":2,\"v\":\"d\"}\n\n")
+                                        << "d";
+    QTest::newRow("no blank line at the end") << QByteArray(": comment\ndata: {\"id\":2,\"v\":\"e\"}") << "e";
+    QTest::newRow("no object") << QByteArray("data: 1\n\n") << QString();
+    QTest::newRow("not UTF-8") << QByteArray("data: \xff\n\n") << QString();
+}
+
+void TestConnectorTools::replyBodies()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, value);
+    QJsonObject reply;
+    const auto failure = failureOf([&] { reply = ConnectorTools::replyObject(body, 2); });
+    QCOMPARE(failure.has_value(), value.isEmpty());
+    QCOMPARE(reply.value("v").toString(), value);
+}
+
+void TestConnectorTools::fingerprintMisses()
+{
+    Connector connector;
+    connector.url = QStringLiteral("https://mcp.example.com/");
+    connector.accountToken = QStringLiteral("t1");
+    const size_t print = ConnectorTools::fingerprint(connector);
+    Connector renamed = connector;
+    renamed.name = QStringLiteral("Other");
+    renamed.enabled = false;
+    QCOMPARE(ConnectorTools::fingerprint(renamed), print);
+    Connector token = connector;
+    token.accountToken = QStringLiteral("t2");
+    QVERIFY(ConnectorTools::fingerprint(token) != print);
+    Connector noToken = connector;
+    noToken.accountToken = QString();
+    QVERIFY(ConnectorTools::fingerprint(noToken) != print);
+    Connector argument = connector;
+    argument.arguments = {QStringLiteral("a")};
+    QVERIFY(ConnectorTools::fingerprint(argument) != print);
+    Connector command = connector;
+    command.command = QString();
+    QVERIFY(ConnectorTools::fingerprint(command) != print);
+}
+
+void TestConnectorTools::aListingFollowsCursorsWithTheFirstSessionID()
+{
+    serve({page({tool("list_a"), tool("b")}, "p2"), page({tool("get_c")}, "p3"),
+           page({tool("list_a", QJsonObject{{"destructiveHint", true}}), tool("d")}, "")});
+    ConnectorTools tools(services());
+    const QList<Tool> listed = test::awaitTask(tools.listTools(mcp(), QStringLiteral("tok")));
+    QCOMPARE(listed, (QList<Tool>{{"list_a", true}, {"b", false}, {"get_c", true}, {"d", false}}));
+    const auto requests = m_peer->requests();
+    QCOMPARE(requests.size(), 5);
+    QVERIFY(!requests.first().header("MCP-Session-Id"));
+    for (qsizetype i = 1; i < requests.size(); ++i)
+        QCOMPARE(requests.at(i).header("MCP-Session-Id").value_or(""), QByteArray("s-1"));
+    QCOMPARE(requests.at(3).json().value("params").toObject().value("cursor").toString(), QStringLiteral("p2"));
+    QCOMPARE(requests.at(4).json().value("id").toInt(), 4);
+    QCOMPARE(requests.first().header("Authorization").value_or(""), QByteArray("Bearer tok"));
+    QCOMPARE(requests.first().header("Accept").value_or(""), QByteArray("application/json, text/event-stream"));
+}
+
+void TestConnectorTools::aListingOfTwentyOnePagesFails()
+{
+    serve({page({tool("list_a")}, "more")});
+    ConnectorTools tools(services());
+    QVERIFY(failureOf([&] { test::awaitTask(tools.listTools(mcp(), std::nullopt)); })
+            == Failure::Kind::invalidResponse);
+    // initialize, the notification and 20 pages.
+    QCOMPARE(m_peer->requests().size(), 22);
+    QVERIFY(!m_peer->requests().first().header("Authorization"));
+}
+
+void TestConnectorTools::refusedRedirectsSendNoToken_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("to http") << QStringLiteral("http://127.0.0.1:%1/mcp2");
+    // Another port is another origin.
+    QTest::newRow("to another origin") << QStringLiteral("https://localhost:%1/mcp2");
+}
+
+void TestConnectorTools::refusedRedirectsSendNoToken()
+{
+    QFETCH(QString, target);
+    test::HttpsPeer other;
+    m_peer->on("POST", QStringLiteral("/mcp"),
+               Reply::raw(307, {}).withHeader("Location", target.arg(other.port()).toUtf8()));
+    ConnectorTools tools(services());
+    QVERIFY(failureOf([&] { test::awaitTask(tools.listTools(mcp(), QStringLiteral("secret"))); })
+            == Failure::Kind::requestFailed);
+    QCOMPARE(other.requests().size(), 0);
+}
+
+void TestConnectorTools::failuresAreKeptForAMinute()
+{
+    test::FakeClock clock;
+    m_peer->on("POST", QStringLiteral("/mcp"), Reply::raw(500, {}));
+    ConnectorTools tools(services(&clock));
+    Connector connector;
+    connector.url = mcp().toString();
+    connector.accountToken = QString();
+    QVERIFY(failureOf([&] { test::awaitTask(tools.tools(connector)); }) == Failure::Kind::requestFailed);
+    QCOMPARE(m_peer->requests().size(), 1);
+    clock.advance(59);
+    // Cached: the same error, no new request.
+    QVERIFY(failureOf([&] { test::awaitTask(tools.tools(connector)); }) == Failure::Kind::requestFailed);
+    QCOMPARE(m_peer->requests().size(), 1);
+    clock.advance(2);
+    serve({page({tool("list_a")})});
+    QCOMPARE(test::awaitTask(tools.tools(connector)), (QList<Tool>{{"list_a", true}}));
+    clock.advance(3000);
+    m_peer->clearRequests();
+    QCOMPARE(test::awaitTask(tools.tools(connector)), (QList<Tool>{{"list_a", true}}));
+    QCOMPARE(m_peer->requests().size(), 0);
+    // A changed address misses the cache.
+    Connector bad = connector;
+    bad.url = QStringLiteral("https://user@127.0.0.1/");
+    QVERIFY(failureOf([&] { test::awaitTask(tools.tools(bad)); }) == Failure::Kind::requestFailed);
+}
+
+void TestConnectorTools::readOnlyNamesAskTheFirstSixteen()
+{
+    serve({page({tool("list_b"), tool("get_a"), tool("echo")})});
+    ConnectorTools tools(services());
+    QList<Connector> connectors;
+    for (int i = 0; i < 17; ++i) {
+        Connector connector;
+        connector.url = mcp().toString();
+        connector.accountToken = QString();
+        connector.enabled = i != 2;
+        connectors.append(connector);
+    }
+    const auto names = test::awaitTask(tools.readOnlyToolNames(connectors));
+    QCOMPARE(names.size(), 15);
+    QVERIFY(!names.contains(connectors.at(2).id));
+    QVERIFY(!names.contains(connectors.at(16).id));
+    QCOMPARE(names.value(connectors.first().id), (QStringList{"get_a", "list_b"}));
+}
+
+// The reference server over streamable HTTP, behind node's https with the
+// test CA: its read-only tools, and no write tool.
+void TestConnectorTools::serverEverythingOverTls()
+{
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    const QString everything = QStandardPaths::findExecutable(QStringLiteral("mcp-server-everything"));
+    if (node.isEmpty() || everything.isEmpty())
+        VIMSEL_MISSING_PREREQUISITE("node and mcp-server-everything (scripts/deps/npm.txt)");
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QProcess server;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PORT"), QString::number(port));
+    server.setProcessEnvironment(environment);
+    server.setStandardErrorFile(QProcess::nullDevice());
+    server.setStandardOutputFile(QProcess::nullDevice());
+    platform::ChildProcess::prepare(server);
+    server.start(everything, {QStringLiteral("streamableHttp")});
+    QVERIFY(server.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT([port] {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        return socket.waitForConnected(200);
+    }(), 20000);
+
+    const QString tls = test::HttpsPeer::tlsFolder();
+    const QString proxy = QStringLiteral(
+        "const https = require('https'), http = require('http'), fs = require('fs');\n"
+        "const [cert, key, target] = process.argv.slice(1);\n"
+        "const s = https.createServer({cert: fs.readFileSync(cert), key: fs.readFileSync(key)}, (req, res) => {\n"
+        "  const p = http.request({host: '127.0.0.1', port: target, path: req.url, method: req.method,\n"
+        "                          headers: req.headers}, (r) => { res.writeHead(r.statusCode, r.headers); r.pipe(res); });\n"
+        "  p.on('error', () => { res.writeHead(502); res.end(); });\n"
+        "  req.pipe(p);\n"
+        "});\n"
+        "s.listen(0, '127.0.0.1', () => console.log(s.address().port));\n");
+    QProcess front;
+    front.setStandardErrorFile(QProcess::nullDevice());
+    platform::ChildProcess::prepare(front);
+    front.start(node, {QStringLiteral("-e"), proxy, tls + QStringLiteral("/server.pem"),
+                       tls + QStringLiteral("/server.key"), QString::number(port)});
+    QVERIFY(front.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(front.canReadLine(), 20000);
+    const int frontPort = front.readLine().trimmed().toInt();
+    QVERIFY(frontPort > 0);
+
+    ConnectorTools tools(services());
+    const QList<Tool> listed = test::awaitTask(
+        tools.listTools(QUrl(QStringLiteral("https://127.0.0.1:%1/mcp").arg(frontPort)), std::nullopt));
+    QVERIFY(listed.contains(Tool{QStringLiteral("get-sum"), true}));
+    QVERIFY(listed.contains(Tool{QStringLiteral("echo"), false}));
+    for (const Tool& tool : listed)
+        QVERIFY2(!tool.readOnly || tool.name.startsWith(QStringLiteral("get-")), qPrintable(tool.name));
+    front.kill();
+    server.kill();
+    front.waitForFinished();
+    server.waitForFinished();
+}
+
+QTEST_GUILESS_MAIN(TestConnectorTools)
+#include "tst_connectortools.moc"

@@ -1,0 +1,179 @@
+// Local MCP servers over standard input and output: hostile commands that
+// log, split, flood, fail or exit, a wrapper whose whole process group must
+// end, and the real server-everything through the connector's check.
+
+#include "AwaitTask.h"
+#include "Prerequisite.h"
+#include "connectors/ConnectorTools.h"
+#include "connectors/MCPStdioProbe.h"
+#include "connectors/api/MCPAuth.h"
+#include "kit/TimeLimit.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using namespace vimsel;
+using Tool = ConnectorTools::Tool;
+
+namespace {
+
+// A python server: `body` runs after the helpers below are defined.
+const QByteArray prelude = "import json, os, sys, time\n"
+                           "def out(text, end='\\n'):\n"
+                           "    sys.stdout.write(text + end)\n"
+                           "    sys.stdout.flush()\n"
+                           "def reply(i, result):\n"
+                           "    out(json.dumps({'jsonrpc': '2.0', 'id': i, 'result': result}))\n"
+                           "def ask():\n"
+                           "    return json.loads(sys.stdin.readline())\n"
+                           "TOOLS = {'tools': [{'name': 'get_sum'}, {'name': 'echo'}]}\n";
+
+ConnectorCatalog::LocalServer python(const QString& body)
+{
+    return {QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(prelude) + body}, {}};
+}
+
+struct Outcome {
+    QList<Tool> tools;
+    QString failure;
+};
+
+Outcome run(const ConnectorCatalog::LocalServer& server, double limit = 10)
+{
+    auto probe = std::make_shared<MCPStdioProbe>(server);
+    auto work = [probe]() -> QCoro::Task<QList<Tool>> { co_return co_await probe->runTools(); };
+    auto task = raceTimeout(limit, [probe] { probe->cancel(); }, work);
+    Outcome outcome;
+    try {
+        outcome.tools = test::awaitTask(std::move(task));
+    } catch (const MCPAuth::Failure& failure) {
+        outcome.failure = failure.description();
+    } catch (const TimeoutError&) {
+        outcome.failure = QStringLiteral("limit");
+    }
+    return outcome;
+}
+
+} // namespace
+
+class TestMCPStdioProbe : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void hostileCommands_data();
+    void hostileCommands();
+    void aWrapperEndsWithItsWholeGroup();
+    void aSilentCommandEndsAtTheLimit();
+    void serverEverythingListsItsReadOnlyTools();
+};
+
+void TestMCPStdioProbe::hostileCommands_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QStringList>("tools");
+    const QStringList both{QStringLiteral("get_sum"), QStringLiteral("echo")};
+    const QString handshake = QStringLiteral("i = ask(); reply(1, {}); ask(); ask()\n");
+    QTest::newRow("log lines, a notification and blank lines first")
+        << QStringLiteral("out('starting up'); out('{\"jsonrpc\":\"2.0\",\"method\":\"notifications/x\"}'); out('')\n"
+                          "ask(); reply(1, {}); ask(); ask(); out(''); reply(2, TOOLS); time.sleep(30)\n")
+        << QString() << both;
+    QTest::newRow("CR LF and a message split across writes")
+        << QStringLiteral("ask(); out(json.dumps({'id': 1, 'result': {}}), '\\r\\n'); ask(); ask()\n"
+                          "t = json.dumps({'id': 2, 'result': TOOLS}); out(t[:7], ''); time.sleep(0.2); out(t[7:], '\\r\\n')\n")
+        << QString() << both;
+    QTest::newRow("a second initialize answer is ignored")
+        << QStringLiteral("ask(); reply(1, {}); reply(1, {}); ask(); ask(); reply(2, TOOLS)\n") << QString() << both;
+    QTest::newRow("300,000-byte line")
+        << QStringLiteral("ask(); out('x' * 300000)\ntime.sleep(30)\n")
+        << QStringLiteral("The command returned an oversized MCP response.") << QStringList();
+    QTest::newRow("more than a MiB without a line feed")
+        << QStringLiteral("ask(); out('x' * 1048577, '')\ntime.sleep(30)\n")
+        << QStringLiteral("The command returned an oversized MCP response.") << QStringList();
+    QTest::newRow("exit 0") << QStringLiteral("sys.exit(0)\n")
+                            << QStringLiteral("The command stopped before returning its tools.") << QStringList();
+    QTest::newRow("exit 1") << QStringLiteral("sys.exit(1)\n")
+                            << QStringLiteral("The command exited during the MCP test.") << QStringList();
+    QTest::newRow("an error to id 7")
+        << QStringLiteral("ask(); out(json.dumps({'id': 7, 'error': {'code': 1}}))\ntime.sleep(30)\n")
+        << QStringLiteral("The command returned an MCP error for request 7.") << QStringList();
+    QTest::newRow("an error to initialize")
+        << QStringLiteral("ask(); out(json.dumps({'id': 1, 'error': 'no'}))\ntime.sleep(30)\n")
+        << QStringLiteral("The command returned an MCP error for request 1.") << QStringList();
+    QTest::newRow("a tools answer of the wrong shape")
+        << handshake + QStringLiteral("reply(2, {'tools': [{'name': 'bad name'}]})\ntime.sleep(30)\n")
+        << QStringLiteral("The command returned an invalid tools/list response.") << QStringList();
+    QTest::newRow("closed standard input")
+        << QStringLiteral("ask(); os.close(0); reply(1, {}); time.sleep(30)\n")
+        << QStringLiteral("The command's input closed during the MCP test.") << QStringList();
+}
+
+void TestMCPStdioProbe::hostileCommands()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, failure);
+    QFETCH(QStringList, tools);
+    const Outcome outcome = run(python(body));
+    QCOMPARE(outcome.failure, failure);
+    QStringList names;
+    for (const Tool& tool : outcome.tools)
+        names.append(tool.name);
+    QCOMPARE(names, tools);
+}
+
+void TestMCPStdioProbe::aWrapperEndsWithItsWholeGroup()
+{
+    QTemporaryDir folder;
+    const QString pidFile = folder.filePath(QStringLiteral("grandchild"));
+    const QString server = folder.filePath(QStringLiteral("server.py"));
+    QFile code(server);
+    QVERIFY(code.open(QIODevice::WriteOnly));
+    code.write(prelude + "ask(); reply(1, {}); ask(); ask(); reply(2, TOOLS); time.sleep(300)\n");
+    code.close();
+    // sh starts a sleeping grandchild, then the server answers and lingers.
+    const QString script = QStringLiteral("sleep 300 & echo $! > '%1'; python3 '%2'").arg(pidFile, server);
+    const Outcome outcome = run({QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, {}});
+    QCOMPARE(outcome.failure, QString());
+    QFile file(pidFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const pid_t grandchild = file.readAll().trimmed().toInt();
+    QVERIFY(grandchild > 1);
+    // Gone, or a zombie waiting for its reaper.
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(grandchild, 0) != 0 || [grandchild] {
+        QFile status(QStringLiteral("/proc/%1/stat").arg(grandchild));
+        return status.open(QIODevice::ReadOnly) && status.readAll().contains(") Z ");
+    }(), 5000);
+}
+
+void TestMCPStdioProbe::aSilentCommandEndsAtTheLimit()
+{
+    // The initialize answer is a string, so the probe waits for the limit.
+    const Outcome outcome = run(python(QStringLiteral("ask(); reply(1, 'ready'); time.sleep(30)\n")), 0.5);
+    QVERIFY(outcome.failure == QStringLiteral("limit") || outcome.failure == QStringLiteral("Sign-in timed out."));
+    QCOMPARE(MCPAuth::Failure::timedOut().description(), QStringLiteral("Sign-in timed out."));
+}
+
+void TestMCPStdioProbe::serverEverythingListsItsReadOnlyTools()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("mcp-server-everything")).isEmpty())
+        VIMSEL_MISSING_PREREQUISITE("mcp-server-everything (scripts/deps/npm.txt)");
+    Connector connector;
+    connector.name = QStringLiteral("Everything");
+    connector.command = QStringLiteral("mcp-server-everything");
+    connector.arguments = {QStringLiteral("stdio")};
+    ConnectorTools tools({});
+    const QList<Tool> listed = test::awaitTask(tools.tools(connector));
+    QVERIFY(listed.contains(Tool{QStringLiteral("get-sum"), true}));
+    QVERIFY(listed.contains(Tool{QStringLiteral("echo"), false}));
+    QVERIFY(listed.contains(Tool{QStringLiteral("trigger-long-running-operation"), false}));
+    const auto names = test::awaitTask(tools.readOnlyToolNames({connector}));
+    QVERIFY(names.value(connector.id).contains(QStringLiteral("get-sum")));
+    QVERIFY(!names.value(connector.id).contains(QStringLiteral("echo")));
+}
+
+QTEST_GUILESS_MAIN(TestMCPStdioProbe)
+#include "tst_mcpstdioprobe.moc"
