@@ -105,7 +105,7 @@ QCoro::Task<bool> HandOffSender::paste(Run& run, Paste next, const HandOffTarget
     const std::optional<HandOffApps::App> front = m_services.apps.frontmost();
     const bool terminal = front && platform::AppIds::isTerminal(front->appID);
     run.fetched = std::move(next.fetched);
-    run.posted = m_services.keys.postKeystroke(keyV, terminal ? control | shift : control);
+    run.posted = co_await m_services.keys.postKeystroke(keyV, terminal ? control | shift : control);
     co_await ClockSleep{m_services.clock, wait};
     co_return true;
 }
@@ -182,7 +182,7 @@ QCoro::Task<QString> HandOffSender::run(std::optional<QImage> picture, QString t
         m_services.cues->play(SoundCues::Cue::send, 1.0);
     QString sentence = QStringLiteral("In ") + name + QStringLiteral(", ready to send.");
     if (sends) {
-        if (targetInFront(target) && m_services.keys.postKeystroke(keyReturn, 0))
+        if (targetInFront(target) && co_await m_services.keys.postKeystroke(keyReturn, 0))
             sentence = QStringLiteral("Sent to ") + name + QLatin1Char('.');
         else
             sentence = stopped;

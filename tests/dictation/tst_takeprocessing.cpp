@@ -127,7 +127,7 @@ private Q_SLOTS:
     void leadingSpaceOnlyForDictation()
     {
         TakeFixture f;
-        f.leadingSpace = true;
+        f.typedBefore(QStringLiteral("Hello"));
         f.model->answer = QStringLiteral("Done.");
         f.dictate(QStringLiteral("one"));
         QTRY_VERIFY(f.isIdle());
@@ -166,8 +166,11 @@ private Q_SLOTS:
         f.apps.front = TakeFixture::App{9, 99, QStringLiteral("org.other.Terminal"), QStringLiteral("Terminal")};
         f.clock.advance(1);
         f.release(1);
+        // Left on the clipboard when the window would not come back; else
+        // the user's clipboard came back and paste-last tries again.
         QTRY_COMPARE(f.controller->phase(),
-                     DictationController::Phase::message(LiveDictationController::notInsertedMessage()));
+                     DictationController::Phase::message(refuse ? LiveDictationController::notInsertedMessage()
+                                                                : LiveDictationController::tryAgainMessage()));
         QVERIFY(f.controller->messageIsProblem());
         QCOMPARE(f.apps.activations.size(), 1);
         QCOMPARE(f.apps.activations[0], TakeFixture::editor());
