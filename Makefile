@@ -7,7 +7,10 @@ SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -f
 # GCC's flow analysis gives false "may be used uninitialized" under the sanitizers.
 SANITIZE_CXX_FLAGS = $(SANITIZE_FLAGS) -Wno-maybe-uninitialized
 
-.PHONY: deps configure build test run sanitize release clean
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: deps configure build test run sanitize release fuzz clean
 
 deps:
 	scripts/install-deps
@@ -43,8 +46,18 @@ release: deps
 	  -DVIMSEL_BUILD_NUMBER="$(BUILD_NUMBER)"
 	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target release_archive
 
+# The page parser and the calendar file under libFuzzer with AddressSanitizer
+# and UndefinedBehaviorSanitizer, each for FUZZ_SECONDS from the corpus.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DVIMSEL_FUZZ=ON -DVIMSEL_WERROR=OFF -DVIMSEL_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_page fuzz_calendar
+	mkdir -p $(FUZZ_BUILD)/corpus-page $(FUZZ_BUILD)/corpus-calendar
+	$(FUZZ_BUILD)/tests/jobpage/fuzz_page -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus-page tests/jobpage/corpus
+	$(FUZZ_BUILD)/tests/jobpage/fuzz_calendar -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus-calendar tests/jobpage/corpus
+
 run: build
 	$(BUILD)/src/app/vimsel
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -26,7 +26,8 @@ function(vimsel_watch_sources target)
 endfunction()
 
 # vimsel_area(<area> [DEPS <targets>...])
-# Builds every .cpp/.h below src/<area>/, except its api/ folder, into the
+# Builds every .cpp/.h below src/<area>/, except its api/ folder and any
+# folder with a CMakeLists.txt of its own (a library of its own), into the
 # static library vimsel_<area>. An area with an api/ folder implements it and
 # links vimsel_<area>_api.
 function(vimsel_area area)
@@ -34,6 +35,11 @@ function(vimsel_area area)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/api/")
+  file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
+  foreach(own_list IN LISTS own_lists)
+    get_filename_component(own_folder "${own_list}" DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${own_folder}/")
+  endforeach()
   add_library(vimsel_${area} STATIC ${sources})
   set_property(GLOBAL APPEND PROPERTY VIMSEL_BOUNDARY_TARGETS vimsel_${area})
   if(TARGET vimsel_${area}_api)

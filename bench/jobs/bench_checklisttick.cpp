@@ -3,7 +3,7 @@
 // target is a ratio of at most 2.
 
 #include "jobs/BackgroundJobs.h"
-#include "jobs/JobRunner.h"
+#include "BenchJobs.h"
 #include "MedianTime.h"
 
 #include <benchmark/benchmark.h>
@@ -19,12 +19,6 @@
 using namespace vimsel;
 
 namespace {
-
-class NoRunner : public JobRunner {
-public:
-    void launch(BackgroundJobs&, Launch) override {}
-    void askHighEffort(const QUuid&) override {}
-};
 
 std::unique_ptr<BackgroundJobs> g_jobs;
 QStringList g_files;
@@ -69,11 +63,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir data;
-    NoRunner runner;
-    BackgroundJobs::Hooks hooks;
-    hooks.canUseAgent = [] { return true; };
-    hooks.findAgent = [] { return std::optional<QString>(QStringLiteral("/bin/true")); };
-    hooks.parallelJobs = [] { return 8; };
+    bench::NoRunner runner;
+    const BackgroundJobs::Hooks hooks = bench::benchJobHooks(8);
     g_jobs = std::make_unique<BackgroundJobs>(data.path(), runner, hooks);
     const QByteArray bytes = checklist();
     for (int i = 0; i < 8; ++i) {

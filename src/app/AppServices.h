@@ -9,7 +9,10 @@
 #include "dictation/api/DictationController.h"
 #include "dictation/api/HotkeyMonitor.h"
 #include "helpers/api/HelperDock.h"
+#include "jobpage/api/JobPage.h"
 #include "jobs/api/JobManager.h"
+#include "library/api/LessonStore.h"
+#include "library/api/Library.h"
 #include "meetings/api/MeetingCountdown.h"
 #include "meetings/api/MeetingDetector.h"
 #include "meetings/api/MeetingLinks.h"
@@ -22,6 +25,7 @@
 #include "notch/api/NotchDrop.h"
 #include "notch/api/NotchStack.h"
 #include "notch/api/VirtualNotch.h"
+#include "boards/api/BoardManager.h"
 #include "panels/api/ClearTray.h"
 #include "panels/api/HandOff.h"
 #include "panels/api/PeepPrompt.h"
@@ -40,6 +44,7 @@
 #include "server/api/BrowserBridge.h"
 #include "server/api/BrowserSetup.h"
 #include "server/api/LibraryServer.h"
+#include "sketches/api/SketchRuntime.h"
 #include "talk/api/AssistantController.h"
 #include "updates/api/AppUpdater.h"
 #include "updates/api/WhatsNewCard.h"
@@ -61,6 +66,7 @@ namespace vimsel {
 class ActiveDocument;
 class GuideStepLines;
 class LessonPlayer;
+class Presenter;
 class SketchLines;
 class AnswerCard;
 class CloudService;
@@ -201,6 +207,8 @@ struct AppServices {
 
     struct Jobs {
         JobManager* manager = nullptr;
+        // The one job page of the process.
+        JobPage* page = nullptr;
     } jobs;
 
     struct Results {
@@ -235,6 +243,22 @@ struct AppServices {
         RecordingRecovery* recordingRecovery = nullptr;
         MeetingNotesExport* notesExport = nullptr;
     } recordings;
+
+    struct Boards {
+        BoardManager* manager = nullptr;
+    } boards;
+    struct Sketches {
+        // A runtime for one sketch program, reporting to the handler given.
+        std::function<std::unique_ptr<SketchRuntime>(SketchRuntime::Events)> makeRuntime;
+    } sketches;
+    struct Library {
+        // The saved lessons and their pictures.
+        LessonStore* lessons = nullptr;
+        // The boards and sketches Talk drew.
+        vimsel::Library* library = nullptr;
+        // Brings a saved board or sketch back on screen.
+        Presenter* presenter = nullptr;
+    } library;
 
     struct Server {
         std::function<std::unique_ptr<LibraryServer>(Store&, RecordingPipeline&)> makeLibraryServer;

@@ -3,25 +3,32 @@
 #include "app/AppDelegate.h"
 #include "app/MenuActions.h"
 #include "app/compose/ActionsComposition.h"
+#include "app/compose/BoardsComposition.h"
 #include "app/compose/CardsComposition.h"
 #include "app/compose/CloudComposition.h"
 #include "app/compose/DictationComposition.h"
 #include "app/compose/GuidesComposition.h"
 #include "app/compose/IslandComposition.h"
+#include "app/compose/JobPageComposition.h"
 #include "app/compose/JobsComposition.h"
+#include "app/compose/LibraryComposition.h"
+#include "jobs/JobNotice.h"
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
 #include "app/compose/ScreenComposition.h"
 #include "app/compose/ServerComposition.h"
+#include "app/compose/SketchesComposition.h"
 #include "app/compose/StandInsComposition.h"
 #include "app/compose/TalkComposition.h"
 #include "app/compose/UpdatesComposition.h"
 #include "app/compose/VoiceComposition.h"
 #include "app/compose/WindowsComposition.h"
+#include "boards/BoardPanels.h"
 #include "cloud/VimselCloud.h"
 #include "dictation/MediaDucker.h"
 #include "kit/BrandFonts.h"
 #include "kit/mark/ReduceMotion.h"
+#include "library/lessons/SavedLessons.h"
 #include "notch/KeyCardDesktops.h"
 #include "notch/NotchCardPresenter.h"
 #include "notch/NotchSurface.h"
@@ -85,6 +92,17 @@
 
 namespace vimsel {
 
+namespace {
+
+WebServiceAddresses identifiedWebServices()
+{
+    WebServiceAddresses services;
+    services.identity = "Vimsel/" + QCoreApplication::applicationVersion().toUtf8();
+    return services;
+}
+
+} // namespace
+
 ShellComposition::ShellComposition(QObject* parent)
     : ShellComposition(Options(), parent)
 {
@@ -93,6 +111,7 @@ ShellComposition::ShellComposition(QObject* parent)
 ShellComposition::ShellComposition(Options options, QObject* parent)
     : QObject(parent)
     , m_options(options)
+    , m_webServices(options.webServices.value_or(identifiedWebServices()))
     , m_desktopPalette(QGuiApplication::palette())
     , m_home(m_engine)
 {
@@ -234,22 +253,31 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     // Jobs only read the account when one starts.
     m_jobs = std::make_unique<JobsComposition>(JobsComposition::Needs{
         data, cloud, m_cloud->memory(), *m_fileLauncher, m_hooks.existingAssistant, [this] { return m_jobCards.get(); }});
+    m_jobPage = std::make_unique<JobPageComposition>(JobPageComposition::Needs{
+        m_engine, m_jobs->jobs(), m_jobs->opener(), *m_shaping, *m_dates, cues,
+        [this]() -> WebLookups* { return m_cards ? &m_cards->webLookups() : nullptr; }});
     m_server = std::make_unique<ServerComposition>(ServerComposition::Needs{
         cloud, m_cloud->ai(), Preferences::shared(), *m_fileLauncher, m_jobs->jobs().root(), m_options.libraryPort});
+    JobPage& jobPage = m_jobPage->page();
     m_notch = std::make_unique<NotchComposition>(NotchComposition::Needs{
         m_engine, *m_pointer, *m_drags, *m_shaping, *m_desktop, m_screen->inkStage(), m_jobs->jobs(), cloud,
         m_screen->typedQuestion(), [this] { return m_talk ? m_talk->assistant() : nullptr; }, m_hooks.assistant,
-        m_hooks.detector, m_hooks.showSettings});
+        m_hooks.detector, m_hooks.showSettings, [this]() -> std::optional<QString> {
+            const QStringList names = m_library ? m_library->lessons().names() : QStringList();
+            return names.isEmpty() ? std::nullopt : std::optional<QString>(names.first());
+        },
+        [&jobPage](const QUuid& job) { jobPage.open(job); }});
     NotchSurface& notch = m_notch->surface();
     m_dictation = std::make_unique<DictationComposition>(DictationComposition::Needs{
         data, *m_speech, *m_streamVolumes, *m_keyPoster, *m_activeWindow, *m_textFields, *m_frontApps,
         [this] { return std::make_unique<platform::X11KeyWatch>(&m_postedKeys); }, cloud, cues, notch.presenter(),
         m_hooks.showSettings});
     m_cards = std::make_unique<CardsComposition>(CardsComposition::Needs{
-        m_engine, *m_shaping, *m_dates, *m_defaultApps, *m_calendar, notch.stack(), cues, m_screen->companion()});
+        m_engine, *m_shaping, *m_dates, *m_defaultApps, *m_calendar, notch.stack(), cues, m_screen->companion(),
+        m_webServices, [this] { return boardManager() && boardManager()->openCount() > 0; }});
     m_jobCards = std::make_unique<JobCardsComposition>(JobCardsComposition::Needs{
         m_engine, m_jobs->jobs(), notch, cues, m_screen->companion(), *m_noticeSynthesizer, m_hooks.showSettings,
-        m_hooks.onCall, m_hooks.existingAssistant});
+        m_hooks.onCall, m_hooks.existingAssistant, jobPage});
     m_updates = std::make_unique<UpdatesComposition>(
         UpdatesComposition::Needs{m_engine, notch.presenter(), updates, m_hooks.requestQuit});
     m_windows = std::make_unique<WindowsComposition>(WindowsComposition::Needs{
@@ -258,18 +286,29 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_panels = std::make_unique<PanelsComposition>(PanelsComposition::Needs{
         m_engine, *m_shaping, *m_keyPoster, *m_frontApps, *m_windowList, *m_screenCapture, data, notch.stack(), cues,
         m_screen->companion(), m_screen->overlay(), m_screen->board(), m_cards->answerCard(), m_cards->resultCard(),
-        m_cards->suggestionStrip()});
+        m_cards->suggestionStrip(), [this] { return boardManager(); }});
+    m_boards = std::make_unique<BoardsComposition>(BoardsComposition::Needs{
+        m_engine, *m_shaping, notch.stack(), cues, m_screen->companion(), m_screen->inkStage(), m_cards->webLookups(),
+        m_webServices, [this] {
+            if (m_panels)
+                m_panels->refreshClearTray();
+        }});
+    m_sketches = std::make_unique<SketchesComposition>();
+    m_library = std::make_unique<LibraryComposition>(LibraryComposition::Needs{
+        m_engine, data, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps, *m_keyPoster, *m_pointer, *m_shaping,
+        *m_fileLauncher, m_screen->companion()});
     m_guides = std::make_unique<GuidesComposition>(GuidesComposition::Needs{
-        *m_windowList, *m_displayList, *m_frontApps, *m_appLauncher, *m_fileLauncher, cues, m_screen->overlay(),
-        m_screen->companion(), m_screen->gathering(), m_actions->talkReply(), m_voice->naturalSpeaker(),
+        *m_windowList, *m_displayList, *m_frontApps, *m_appLauncher, *m_fileLauncher, *m_screenCapture, cues,
+        m_screen->overlay(), m_screen->companion(), m_screen->gathering(), m_screen->reader(), m_actions->talkReply(),
+        m_voice->naturalSpeaker(), cloud, *m_library,
         [this] { return m_talk ? m_talk->assistant() : nullptr; }, [this] { return m_talk ? m_talk->turn() : nullptr; }});
     m_island = std::make_unique<IslandComposition>(IslandComposition::Needs{
         m_engine, m_shaping->available() ? m_shaping.get() : nullptr, *m_frontApps});
     m_talk = std::make_unique<TalkComposition>(TalkComposition::Needs{
         m_engine, *m_speech, *m_systemVoice, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps,
         *m_dates, *m_keyPoster, *m_pointer, *m_shaping, *m_appLauncher, *m_cloud, *m_voice, *m_screen, *m_actions,
-        *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_guides, m_server->bridge(), m_server->files(),
-        [this] { return m_dictation->inserter(); },
+        *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_boards, *m_guides, *m_library, m_server->bridge(),
+        m_server->files(), [this] { return m_dictation->inserter(); },
         [this](const QString& text) { notify(text); }});
 }
 
@@ -280,6 +319,9 @@ ShellComposition::~ShellComposition()
     m_talk.reset();
     m_island.reset();
     m_guides.reset();
+    m_library.reset();
+    m_boards.reset();
+    m_sketches.reset();
     m_panels.reset();
     m_windows.reset();
     m_updates.reset();
@@ -288,6 +330,7 @@ ShellComposition::~ShellComposition()
     m_dictation.reset();
     m_notch.reset();
     m_server.reset();
+    m_jobPage.reset();
     m_jobs.reset();
     m_actions.reset();
     m_screen.reset();
@@ -299,6 +342,11 @@ ShellComposition::~ShellComposition()
     Keychain::install(nullptr);
     AudioDevice::install(nullptr);
     installKeyboardLayout(nullptr);
+}
+
+BoardManager* ShellComposition::boardManager() const
+{
+    return m_boards ? &m_boards->boards() : nullptr;
 }
 
 void ShellComposition::notify(const QString& text)
@@ -339,6 +387,7 @@ AppServices ShellComposition::services()
     m_screen->provide(s);
     m_actions->provide(s);
     m_jobs->provide(s);
+    m_jobPage->provide(s);
     m_server->provide(s);
     m_notch->provide(s);
     m_dictation->provide(s);
@@ -346,6 +395,9 @@ AppServices ShellComposition::services()
     m_updates->provide(s);
     m_windows->provide(s);
     m_panels->provide(s);
+    m_boards->provide(s);
+    m_sketches->provide(s);
+    m_library->provide(s);
     m_guides->provide(s);
     m_island->provide(s);
     m_talk->provide(s);

@@ -16,6 +16,7 @@
 
 #include "app/AppServices.h"
 #include "app/views/HomeWindowPanel.h"
+#include "cards/WebServiceAddresses.h"
 #include "platform/input/PostedKeys.h"
 #include "updates/UpdateBundle.h"
 
@@ -26,25 +27,31 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vimsel {
 
 class ActionsComposition;
 class AppDelegate;
+class BoardsComposition;
 class CardsComposition;
 class CloudComposition;
 class CrashReports;
 class DictationComposition;
 class FocusMonitor;
 class GuidesComposition;
+class LibraryComposition;
 class IslandComposition;
 class JobCardsComposition;
+class JobNotice;
+class JobPageComposition;
 class JobsComposition;
 class KeyCardDesktops;
 class NotchComposition;
 class PanelsComposition;
 class ScreenComposition;
 class ServerComposition;
+class SketchesComposition;
 class ShortcutRecorder;
 class StandInsComposition;
 class TalkComposition;
@@ -100,6 +107,8 @@ public:
         // What the program says about itself to its updater; tests hand in
         // a loopback feed and their own key.
         UpdateBundle updates = UpdateBundle::builtIn();
+        // Where the keyless web services live; tests point them at a peer.
+        std::optional<WebServiceAddresses> webServices;
     };
 
     explicit ShellComposition(QObject* parent = nullptr);
@@ -145,11 +154,14 @@ private:
     // The desktop's services, before anything reads the store or the network.
     void makeBackends();
     void makeAreas(const UpdateBundle& updates);
+    // The boards once they are built, else none.
+    BoardManager* boardManager() const;
     void provideShell(AppServices& services);
 
     Options m_options;
     QQmlEngine m_engine;
     DelegateHooks m_hooks;
+    WebServiceAddresses m_webServices;
 
     // The platform's backends.
     std::unique_ptr<platform::FileTrash> m_trash;
@@ -201,6 +213,7 @@ private:
     std::unique_ptr<ScreenComposition> m_screen;
     std::unique_ptr<ActionsComposition> m_actions;
     std::unique_ptr<JobsComposition> m_jobs;
+    std::unique_ptr<JobPageComposition> m_jobPage;
     std::unique_ptr<ServerComposition> m_server;
     std::unique_ptr<NotchComposition> m_notch;
     std::unique_ptr<DictationComposition> m_dictation;
@@ -209,6 +222,9 @@ private:
     std::unique_ptr<UpdatesComposition> m_updates;
     std::unique_ptr<WindowsComposition> m_windows;
     std::unique_ptr<PanelsComposition> m_panels;
+    std::unique_ptr<BoardsComposition> m_boards;
+    std::unique_ptr<SketchesComposition> m_sketches;
+    std::unique_ptr<LibraryComposition> m_library;
     std::unique_ptr<GuidesComposition> m_guides;
     std::unique_ptr<IslandComposition> m_island;
     std::unique_ptr<TalkComposition> m_talk;

@@ -29,6 +29,9 @@ Q_IMPORT_QML_PLUGIN(Vimsel_IslandPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_JobsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_JobPagePlugin)
 
 int main(int argc, char* argv[])
 {

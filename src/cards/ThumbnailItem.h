@@ -6,11 +6,13 @@
 
 namespace vimsel {
 
-// Draws a picture scaled to fill the item, cropped to its shape.
+// Draws a picture scaled to fill the item, cropped to its shape, or with
+// `fits` scaled to fit inside it.
 class ThumbnailItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
+    Q_PROPERTY(bool fits MEMBER m_fits NOTIFY imageChanged)
 
 public:
     explicit ThumbnailItem(QQuickItem* parent = nullptr);
@@ -24,6 +26,7 @@ Q_SIGNALS:
 
 private:
     QImage m_image;
+    bool m_fits = false;
 };
 
 } // namespace vimsel

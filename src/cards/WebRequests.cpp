@@ -35,15 +35,16 @@ bool isHttps(const QUrl& url)
 
 } // namespace
 
-QCoro::Task<std::optional<QByteArray>> fetchWebData(QUrl url, QByteArray accept,
-                                                    std::optional<QByteArray> referer,
-                                                    WebRequestOptions options, std::stop_token stop)
+QCoro::Task<WebFetch> fetchWeb(QUrl url, QByteArray accept, std::optional<QByteArray> referer,
+                               WebRequestOptions options, std::stop_token stop)
 {
+    using Failure = WebFetch::Failure;
     if (url.scheme() != u"https" || stop.stop_requested())
-        co_return std::nullopt;
+        co_return WebFetch{std::nullopt, Failure::transport};
 
     QByteArray body;
     bool refused = false;
+    bool tooLarge = false;
 
     const std::unique_ptr<QNetworkAccessManager, DeleteLater> client(new QNetworkAccessManager);
     // Every address fetched is https, so redirects stay on https.
@@ -83,15 +84,19 @@ QCoro::Task<std::optional<QByteArray>> fetchWebData(QUrl url, QByteArray accept,
         refused = true;
         abortLater();
     };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &handlers, [reply, refuse, maxBytes] {
+    auto refuseLarge = [refuse, &tooLarge] {
+        tooLarge = true;
+        refuse();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &handlers, [reply, refuseLarge, maxBytes] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > maxBytes)
-            refuse();
+            refuseLarge();
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, &handlers, [reply, refuse, maxBytes, &body] {
+    QObject::connect(reply, &QNetworkReply::readyRead, &handlers, [reply, refuseLarge, maxBytes, &body] {
         body += reply->readAll();
         if (body.size() > maxBytes)
-            refuse();
+            refuseLarge();
     });
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -103,15 +108,29 @@ QCoro::Task<std::optional<QByteArray>> fetchWebData(QUrl url, QByteArray accept,
     co_await reply;
 
     deadline.stop();
-    if (refused || reply->error() != QNetworkReply::NoError)
-        co_return std::nullopt;
+    if (tooLarge)
+        co_return WebFetch{std::nullopt, Failure::tooLarge};
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // Codes below 200 are the connection's own (refused, closed early,
+    // timed out); above, the server's answer said no.
+    const int error = int(reply->error());
+    if (refused || (error > 0 && error < 200) || (error != 0 && !status.isValid()))
+        co_return WebFetch{std::nullopt, Failure::transport};
     body += reply->readAll();
     if (body.size() > maxBytes)
-        co_return std::nullopt;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        co_return WebFetch{std::nullopt, Failure::tooLarge};
     if (!status.isValid() || status.toInt() < 200 || status.toInt() > 299)
-        co_return std::nullopt;
-    co_return body;
+        co_return WebFetch{std::nullopt, Failure::status};
+    co_return WebFetch{body, Failure::none};
+}
+
+QCoro::Task<std::optional<QByteArray>> fetchWebData(QUrl url, QByteArray accept,
+                                                    std::optional<QByteArray> referer,
+                                                    WebRequestOptions options, std::stop_token stop)
+{
+    const WebFetch fetched = co_await fetchWeb(std::move(url), std::move(accept), std::move(referer),
+                                               std::move(options), stop);
+    co_return fetched.body;
 }
 
 std::optional<QUrl> secureWebURL(const std::optional<QString>& text)

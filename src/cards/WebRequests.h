@@ -29,9 +29,20 @@ struct WebRequestOptions {
     std::optional<QSslConfiguration> ssl;
 };
 
+// The answer to one GET: the body of a 2xx answer, or why there is none.
+struct WebFetch {
+    enum class Failure { none, transport, tooLarge, status };
+    std::optional<QByteArray> body;
+    // Transport: refused, unreachable, timed out or stopped.
+    Failure failure = Failure::none;
+};
+
 // One GET of an https address with its own client, no cookies or cache,
-// redirects only to https (at most five). The body, possibly empty, of a
-// 2xx answer; none on any failure, on time-out or when `stop` is asked.
+// redirects only to https (at most five).
+QCoro::Task<WebFetch> fetchWeb(QUrl url, QByteArray accept, std::optional<QByteArray> referer,
+                               WebRequestOptions options, std::stop_token stop = {});
+// The body, possibly empty, of a 2xx answer; none on any failure, on
+// time-out or when `stop` is asked.
 QCoro::Task<std::optional<QByteArray>> fetchWebData(QUrl url, QByteArray accept,
                                                     std::optional<QByteArray> referer,
                                                     WebRequestOptions options, std::stop_token stop = {});

@@ -1,25 +1,21 @@
 #include "island/GuideRows.h"
 
 #include "island/IslandText.h"
-#include "kit/Graphemes.h"
-
+#include "kit/BrandFonts.h"
+#include "kit/TextMeasure.h"
 
 #include <algorithm>
 
 namespace vimsel {
 
-namespace {
-
-QStringList characters(const QString& text)
+double GuideRows::keyCapsRoom(const QStringList& caps)
 {
-    QStringList caps;
-    const QList<qsizetype> bounds = Graphemes::boundaries(text);
-    for (qsizetype i = 0; i + 1 < bounds.size(); ++i)
-        caps.append(text.mid(bounds.at(i), bounds.at(i + 1) - bounds.at(i)));
-    return caps;
+    const QFont font = systemFont(11, FontWeight::Semibold);
+    double width = 14;
+    for (const QString& cap : caps)
+        width += std::max(20.0, TextMeasure::width(cap, font) + 10) + 6;
+    return width;
 }
-
-} // namespace
 
 GuideRows GuideRows::of(const GuideCard& card)
 {
@@ -33,8 +29,8 @@ GuideRows GuideRows::of(const GuideCard& card)
         rows.problemLines = IslandText::lines(*card.problem, 14, FontWeight::Medium, 458) >= 2 ? 2 : 1;
     } else if (!card.busy) {
         rows.stepText = card.finished ? QStringLiteral("Nice work. Keep it as a lesson to replay any time.") : card.text;
-        rows.keyCaps = card.finished || !card.keys ? QStringList() : characters(*card.keys);
-        const double width = rows.keyCaps.isEmpty() ? 458 : std::max(464.0 - (26.0 * double(rows.keyCaps.size()) + 14) - 6, 1.0);
+        rows.keyCaps = card.finished ? QStringList() : card.keys;
+        const double width = rows.keyCaps.isEmpty() ? 458 : std::max(464.0 - keyCapsRoom(rows.keyCaps) - 6, 1.0);
         rows.stepLines = rows.stepText.isEmpty()
                              ? 1
                              : std::clamp(IslandText::lines(rows.stepText, 15, FontWeight::Medium, width), 1, 3);

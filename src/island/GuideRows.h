@@ -41,6 +41,9 @@ struct GuideRows {
     int spacerIndex = 0; // buttons before the spacer
 
     static GuideRows of(const GuideCard& card);
+    // The room a row of key caps takes beside the step text: each cap at
+    // least 20 wide (its name plus 10), 6 apart, and 14 more.
+    static double keyCapsRoom(const QStringList& caps);
 
     // The plan strip's first 12 parts: done, current or to come.
     enum class PartState { done, current, coming };

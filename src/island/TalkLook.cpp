@@ -1,6 +1,7 @@
 #include "island/TalkLook.h"
 
-#include "kit/Graphemes.h"
+#include "island/GuideRows.h"
+
 
 #include <algorithm>
 #include <numeric>
@@ -27,7 +28,7 @@ QList<double> guideRows(const GuideCard& card)
         rows.append(20);
     } else {
         const QString text = card.finished ? QStringLiteral("Nice work. Keep it as a lesson to replay any time.") : card.text;
-        const double room = card.finished ? 0 : !card.keys ? 14 : 26.0 * double(Graphemes::count(*card.keys)) + 14;
+        const double room = card.finished ? 0 : GuideRows::keyCapsRoom(card.keys);
         const int lines = text.isEmpty() ? 1 : clampedLines(text, 15, FontWeight::Medium, std::max(464 - room - 6, 1.0), 3);
         rows.append(21 * lines);
     }

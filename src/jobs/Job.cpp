@@ -22,23 +22,10 @@ constexpr std::array<std::pair<Job::Status, const char16_t*>, 4> statusNames{{
     {Job::Status::stopped, u"stopped"},
 }};
 
-QString statusName(Job::Status status)
-{
-    for (const auto& [value, name] : statusNames) {
-        if (value == status)
-            return QString::fromUtf16(name);
-    }
-    return {};
-}
-
 std::optional<Job::Status> readStatus(const QJsonValue& value)
 {
     const auto text = json::readString(value);
-    for (const auto& [status, name] : statusNames) {
-        if (text && *text == QString::fromUtf16(name))
-            return status;
-    }
-    return std::nullopt;
+    return text ? Job::statusNamed(*text) : std::nullopt;
 }
 
 std::optional<Job::Step> readStep(const QJsonValue& value)
@@ -142,7 +129,7 @@ void writeJob(QByteArray& out, const Job& job)
     writeText(out, job.folderName);
     out += ',';
     writeKey(out, "status");
-    writeText(out, statusName(job.status));
+    writeText(out, Job::statusName(job.status));
     out += ',';
     writeKey(out, "started");
     writeDate(out, job.started);
@@ -207,6 +194,24 @@ void writeJob(QByteArray& out, const Job& job)
 }
 
 } // namespace
+
+QString Job::statusName(Status status)
+{
+    for (const auto& [value, name] : statusNames) {
+        if (value == status)
+            return QString::fromUtf16(name);
+    }
+    return {};
+}
+
+std::optional<Job::Status> Job::statusNamed(const QString& name)
+{
+    for (const auto& [status, text] : statusNames) {
+        if (name == QString::fromUtf16(text))
+            return status;
+    }
+    return std::nullopt;
+}
 
 std::pair<int, int> Job::checklistProgress() const
 {

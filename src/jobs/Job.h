@@ -55,6 +55,10 @@ struct Job {
     // Cuts the note and the summary to their limits, on character boundaries.
     void bound();
 
+    // "working", "done", "failed" or "stopped".
+    static QString statusName(Status status);
+    static std::optional<Status> statusNamed(const QString& name);
+
     // (completed steps, all steps).
     std::pair<int, int> checklistProgress() const;
 

@@ -49,6 +49,11 @@ bool JobTmpFolder::remove(const char* name) const
 
 bool JobTmpFolder::empty(const char* name) const
 {
+    return write(name, QByteArray());
+}
+
+bool JobTmpFolder::write(const char* name, const QByteArray& bytes) const
+{
     if (m_fd < 0)
         return false;
     const QByteArray spare = QByteArray(".") + name + '.'
@@ -56,12 +61,20 @@ bool JobTmpFolder::empty(const char* name) const
     const int fd = ::openat(m_fd, spare.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    const bool synced = ::fsync(fd) == 0;
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    const bool synced = written == bytes.size() && ::fsync(fd) == 0;
     ::close(fd);
     if (!synced || ::renameat(m_fd, spare.constData(), m_fd, name) != 0) {
         ::unlinkat(m_fd, spare.constData(), 0);
         return false;
     }
+    ::fsync(m_fd);
     return true;
 }
 

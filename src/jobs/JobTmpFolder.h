@@ -2,6 +2,7 @@
 
 #include "store/SafeFileReader.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace vimsel {
@@ -25,6 +26,9 @@ public:
     bool remove(const char* name) const;
     // Puts an empty file in its place, atomically.
     bool empty(const char* name) const;
+    // Replaces `name` with `bytes` in one atomic rename inside the folder,
+    // private to the user; a link at the name is replaced, never followed.
+    bool write(const char* name, const QByteArray& bytes) const;
 
 private:
     int m_fd = -1;

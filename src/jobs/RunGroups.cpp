@@ -13,19 +13,26 @@ namespace vimsel {
 
 namespace {
 
-// Reads "+<group>" and "-<group>" lines; once its input ends, every group
-// still listed gets SIGTERM, and SIGKILL 5 s later.
+// Reads "+<group>" and "-<group>" lines; once its input ends, or Vimsel
+// ends (SIGTERM), every group still listed gets SIGTERM, and SIGKILL 5 s
+// later.
 const char* keeperScript = R"(groups=' '
+finish() {
+  trap '' TERM
+  [ "$groups" = ' ' ] && exit 0
+  for g in $groups; do kill -s TERM -- "-$g" 2>/dev/null; done
+  sleep 5
+  for g in $groups; do kill -s KILL -- "-$g" 2>/dev/null; done
+  exit 0
+}
+trap finish TERM
 while read -r line; do
   case $line in
     +*) groups="$groups${line#+} " ;;
     -*) kept=' '; for g in $groups; do [ "$g" = "${line#-}" ] || kept="$kept$g "; done; groups=$kept ;;
   esac
 done
-[ "$groups" = ' ' ] && exit 0
-for g in $groups; do kill -s TERM -- "-$g" 2>/dev/null; done
-sleep 5
-for g in $groups; do kill -s KILL -- "-$g" 2>/dev/null; done
+finish
 )";
 
 void signalGroup(qint64 group, int signal)
@@ -131,7 +138,7 @@ void RunGroups::tellKeeper(char sign, qint64 group)
         m_keeper->setArguments({QStringLiteral("-c"), QString::fromLatin1(keeperScript)});
         m_keeper->setStandardOutputFile(QProcess::nullDevice());
         m_keeper->setStandardErrorFile(QProcess::nullDevice());
-        platform::ChildProcess::prepare(*m_keeper, platform::ChildProcess::Death::onInputEnd);
+        platform::ChildProcess::prepare(*m_keeper, platform::ChildProcess::Death::cleanUpWithParent);
         m_keeper->start(QIODevice::WriteOnly);
         m_keeper->waitForStarted();
     }

@@ -32,6 +32,22 @@ QString modifierSymbols(quint64 modifiers)
     return out;
 }
 
+QString modifierName(quint64 flag)
+{
+    switch (flag) {
+    case modifierFlag::control:
+        return QStringLiteral("Ctrl");
+    case modifierFlag::option:
+        return QStringLiteral("Alt");
+    case modifierFlag::shift:
+        return QStringLiteral("Shift");
+    case modifierFlag::command:
+        return QStringLiteral("Super");
+    default:
+        return {};
+    }
+}
+
 QString modifierKeyName(qint64 code)
 {
     switch (code) {

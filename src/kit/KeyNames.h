@@ -37,6 +37,10 @@ constexpr qint64 function = 0x3F;
 // ignored.
 QString modifierSymbols(quint64 modifiers);
 
+// The Linux name of one modifier bit: "Ctrl", "Alt", "Shift" or "Super"
+// (command); empty for any other value.
+QString modifierName(quint64 flag);
+
 // "Right ⌘", "Left ⇧", "fn", ... or "Key " and the code in decimal.
 QString modifierKeyName(qint64 code);
 

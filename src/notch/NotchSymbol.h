@@ -6,10 +6,11 @@
 
 namespace vimsel {
 
-// The few symbols the notch kit shows ("xmark", "chevron.down",
-// "exclamationmark.triangle", and "mark", the brand mark at rest), drawn as
-// strokes in one colour, sized by the point size of the font they stand
-// beside.
+// The few symbols the notch kit and the job page show ("xmark",
+// "chevron.down", "exclamationmark.triangle", "checkmark", "folder", "doc",
+// "clock", arrows, a pin, travel and calendar marks, and "mark", the brand
+// mark at rest), drawn as strokes in one colour, sized by the point size of
+// the font they stand beside.
 class NotchSymbol : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT

@@ -84,6 +84,19 @@ public:
     virtual Walk walkFocusedWindow(qint64 pid, const WalkLimits& limits) = 0;
     // The deepest element at a global point, in the topmost window there.
     virtual std::optional<Hit> elementAt(QPoint point, double messageTimeout = 0.05) = 0;
+    // The element at a global point in the windows of process `pid`, then
+    // its ancestors, deepest first: at most `limit` elements, with their
+    // role, names, value, placeholder and frame. Every message waits for
+    // the time left before `deadline`, at least 1 and at most 50 ms; a
+    // process that does not answer ends the walk.
+    virtual std::vector<Node> elementsAt(qint64 pid, QPoint point, int limit, QDeadlineTimer deadline)
+    {
+        (void)pid;
+        (void)point;
+        (void)limit;
+        (void)deadline;
+        return {};
+    }
     // The "DocURL" of the first document in the process's focused window;
     // none when there is none or the process did not answer within `budget`
     // seconds.

@@ -47,12 +47,10 @@ void ChildProcess::prepare(QProcess& process, Death death)
     const pid_t parent = ::getpid();
     process.setChildProcessModifier([parent, death] {
         leadOwnGroup();
-        if (death == Death::withParent) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            // The parent may have gone before the signal was asked for.
-            if (::getppid() != parent)
-                ::_exit(127);
-        }
+        ::prctl(PR_SET_PDEATHSIG, death == Death::withParent ? SIGKILL : SIGTERM);
+        // The parent may have gone before the signal was asked for.
+        if (::getppid() != parent)
+            ::_exit(127);
         closeFromThreeOnExec();
     });
 }

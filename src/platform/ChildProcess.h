@@ -19,9 +19,9 @@ public:
     enum class Death {
         // SIGKILL when the starting thread ends.
         withParent,
-        // Left to notice the end of its standard input instead (a keeper
-        // that cleans up after Vimsel).
-        onInputEnd,
+        // SIGTERM instead, which it catches to clean up after Vimsel
+        // before it ends (a keeper).
+        cleanUpWithParent,
     };
 
     // Call before QProcess::start().

@@ -38,6 +38,9 @@ public:
         (void)at;
         return false;
     }
+    // The same move, left out of the ledger of what we posted: watchers
+    // take it for the user's own.
+    virtual bool movePointerAsUser(QPoint at) { return movePointer(at); }
     // A move to the point, then `count` press-release pairs of X button
     // 1 (left) or 3 (right).
     virtual bool click(QPoint at, int button, int count)

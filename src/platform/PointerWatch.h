@@ -14,6 +14,10 @@ struct PointerInput {
     // Posted by this process (found in the ledger of what we posted); other
     // synthetic input, another program's, is not ours.
     bool ours = false;
+    // The modifiers held at a key or button press, in the stored bits:
+    // shift 0x20000, control 0x40000, option (Alt) 0x80000, command (Super)
+    // 0x100000.
+    quint64 modifiers = 0;
 };
 
 // The pointer and Escape across the whole desktop, whichever window has

@@ -233,6 +233,13 @@ public:
     std::optional<App> targetApp() const { return m_targetApp; }
     void setTargetApp(std::optional<App> app) { m_targetApp = std::move(app); }
     const std::optional<ScreenShot>& screen() const { return m_screen; }
+    // A capture taken outside a turn (a guide's next screen) becomes the
+    // screenshot and elements the turn's marks and steps refer to.
+    void adoptContext(const TalkContext& context)
+    {
+        m_screen = context.shot;
+        m_elements = context.elements;
+    }
     const QList<ScreenElement>& elements() const { return m_elements; }
     // The current turn's reply is still streaming.
     bool isStreaming() const { return m_streamingRun && *m_streamingRun == m_services.host.talkRun(); }

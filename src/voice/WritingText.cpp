@@ -229,8 +229,26 @@ QList<WritingText::Run> WritingText::struckRuns(const QString& text, const QStri
     return runs;
 }
 
+double WritingText::paragraphHeight(const QString& text, const QFont& font, double width, double lineSpacing)
+{
+    QString content = text;
+    content.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(content, font);
+    layout.beginLayout();
+    double y = 0;
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine(), ++lines) {
+        line.setLineWidth(width);
+        y += line.height() + lineSpacing;
+    }
+    layout.endLayout();
+    if (lines == 0)
+        return QFontMetricsF(font).height();
+    return y - lineSpacing;
+}
+
 void WritingText::paint(QPainter& painter, const QList<Run>& runs, const QFont& font, const QColor& color,
-                        const QColor& ink, double width)
+                        const QColor& ink, double width, double lineSpacing)
 {
     QString text;
     QList<QTextLayout::FormatRange> formats;
@@ -248,6 +266,7 @@ void WritingText::paint(QPainter& painter, const QList<Run>& runs, const QFont& 
             struckSpans << std::make_pair(int(text.size()), int(text.size() + run.text.size()));
         text += run.text;
     }
+    text.replace(u'\n', QChar::LineSeparator);
     QTextLayout layout(text, font);
     layout.setFormats(formats);
     layout.beginLayout();
@@ -255,7 +274,7 @@ void WritingText::paint(QPainter& painter, const QList<Run>& runs, const QFont& 
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
         line.setPosition({0, y});
-        y += line.height();
+        y += line.height() + lineSpacing;
     }
     layout.endLayout();
     layout.draw(&painter, {0, 0});

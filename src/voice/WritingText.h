@@ -67,9 +67,12 @@ public:
     QList<Run> liveRuns() const;
     static QList<Run> stillRuns(const QString& text, int progress);
     static QList<Run> struckRuns(const QString& text, const QString& struck);
-    // The runs as one wrapped paragraph; struck runs fade with a line in `ink`.
+    // The runs as one wrapped paragraph, `lineSpacing` between its lines;
+    // struck runs fade with a line in `ink`.
     static void paint(QPainter& painter, const QList<Run>& runs, const QFont& font, const QColor& color,
-                      const QColor& ink, double width);
+                      const QColor& ink, double width, double lineSpacing = 0);
+    // The height of the whole text painted so.
+    static double paragraphHeight(const QString& text, const QFont& font, double width, double lineSpacing = 0);
 
     // The wait after writing `character`: per-character time by weight, or
     // a short hold while the voice is about to start.

@@ -286,6 +286,39 @@ private Q_SLOTS:
         QCOMPARE(f.state.card->total, std::optional<int>(3));
     }
 
+    // A guide line starts one guide a turn; plan and part lines set the
+    // parts of a running guide and leave a finished one alone.
+    void guidePlanAndPartLines()
+    {
+        GuideFixture f;
+        const auto turn = f.turn();
+        f.lines->guideLine(turn, TalkLine::Guide{"Export the report", 4});
+        QCOMPARE(f.guides.size(), 1);
+        QCOMPARE(f.guide()->task, QStringLiteral("Export the report"));
+        QCOMPARE(f.guide()->total, std::optional<int>(4));
+        f.lines->guideLine(turn, TalkLine::Guide{"Another", 2});
+        QCOMPARE(f.guides.size(), 1);
+        // A step of the same turn goes to that guide.
+        f.lines->stepLine(turn, GuideFixture::step("wait", "Wait for it."));
+        f.settle();
+        QCOMPARE(f.guides.size(), 1);
+
+        f.lines->planLine(TalkLine::Plan{{"Open", "Export", "Send"}});
+        f.lines->partLine(TalkLine::Part{5});
+        QCOMPARE(f.guide()->part, 2);
+        QCOMPARE(f.state.card->plan, (QStringList{"Open", "Export", "Send"}));
+        f.lines->planLine(TalkLine::Plan{{"Open", "Send"}});
+        QCOMPARE(f.guide()->part, 0);
+
+        // A later turn that continues the guide only changes its estimate.
+        f.lines->guideLine(f.turn(true), TalkLine::Guide{"Export the report", 6});
+        QCOMPARE(f.guides.size(), 1);
+        QCOMPARE(f.guide()->total, std::optional<int>(6));
+        f.guide()->finish();
+        f.lines->planLine(TalkLine::Plan{{"A", "B"}});
+        QCOMPARE(f.guide()->plan, (QStringList{"Open", "Send"}));
+    }
+
     void guidesUnavailable()
     {
         GuideFixture f;

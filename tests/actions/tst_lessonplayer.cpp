@@ -102,11 +102,11 @@ private Q_SLOTS:
         LogTail log;
         p.player->saveLesson(name);
         QCOMPARE(p.f.spoken, QStringList{sentence});
-        QCOMPARE(p.f.lessons.lessons.size(), savedName.isEmpty() ? 0 : 1);
+        QCOMPARE(p.f.lessons.kept.size(), savedName.isEmpty() ? 0 : 1);
         if (savedName.isEmpty())
             return;
-        QCOMPARE(p.f.lessons.lessons[0].name, savedName);
-        QCOMPARE(p.f.lessons.lessons[0].steps.size(), 1);
+        QCOMPARE(p.f.lessons.kept[0].name, savedName);
+        QCOMPARE(p.f.lessons.kept[0].steps.size(), 1);
         QVERIFY(p.f.control->guide()); // the guide goes on
         DiagnosticLog::shared().flush();
         if (situation == "done") {
@@ -175,6 +175,20 @@ private Q_SLOTS:
         QCOMPARE(guide->startOffset, start);
         QCOMPARE(p.f.state.card->number, start + 1);
         QCOMPARE(p.f.spoken.value(1), threeSteps().steps[start].text);
+    }
+
+    // A reply's replay line names a saved lesson.
+    void replayingByName()
+    {
+        Player p;
+        p.f.lessons.kept = {threeSteps(std::nullopt)};
+        p.player->replayNamed(QStringLiteral("Nothing like it"));
+        QCOMPARE(p.f.spoken, QStringList{"I couldn't find a lesson called Nothing like it."});
+        QVERIFY(!p.f.control->guide());
+        p.player->replayNamed(QStringLiteral("export a file"));
+        p.f.settle();
+        QCOMPARE(p.f.spoken.value(1), QStringLiteral("Let's do Export a file."));
+        QVERIFY(p.f.guide() && p.f.guide()->lesson);
     }
 
     void theWholeLessonDone()

@@ -218,6 +218,28 @@ private Q_SLOTS:
         QCOMPARE(f.hold.events, QStringList{"hold"});
     }
 
+    void withoutASketchStageTheBlockIsDropped()
+    {
+        Fixture f;
+        SketchLines::Services s;
+        s.clock = &f.clock;
+        s.talkRun = [&f] { return f.talkRun; };
+        s.speech = f.hold.speech();
+        s.showAnswer = [&f](const QString& text) { f.answers << text; };
+        SketchLines lines(std::move(s));
+        QCOMPARE(lines.startSketch(f.talkRun, QStringLiteral("Build a robot"), QStringLiteral("robot"),
+                                   QStringLiteral("Robot"), false, true),
+                 QString());
+        QVERIFY(lines.takeBlockLine(f.talkRun, QStringLiteral("box({size: [1, 1, 1]})")));
+        QVERIFY(lines.isBlockOpen(f.talkRun));
+        QVERIFY(lines.takeBlockLine(f.talkRun, QStringLiteral("[/SKETCH]")));
+        QVERIFY(!lines.isBlockOpen(f.talkRun));
+        QVERIFY(!lines.takeBlockLine(f.talkRun, QStringLiteral("Here it is.")));
+        f.advance(2);
+        QVERIFY(f.hold.events.isEmpty());
+        QVERIFY(f.answers.isEmpty());
+    }
+
     void theFirstPartReleasesOnlyTheCurrentTurn()
     {
         Fixture f;

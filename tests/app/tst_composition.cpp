@@ -4,6 +4,7 @@
 // server, a loopback account peer and a real X server.
 
 #include "AccountPeer.h"
+#include "HttpsPeer.h"
 #include "RawHttpClient.h"
 #include "KeyringDaemon.h"
 #include "Prerequisite.h"
@@ -13,12 +14,28 @@
 #include "TempDataFolder.h"
 
 #include "actions/documents/ActiveDocument.h"
+#include "actions/guides/GuideControl.h"
+#include "actions/guides/GuideStepLines.h"
 #include "app/AppDelegate.h"
 #include "app/StatusMenuModel.h"
 #include "app/ShellComposition.h"
 #include "app/compose/JobsComposition.h"
 #include "app/stubs/UnavailableServices.h"
+#include "island/FlowBarController.h"
+#include "library/drawings/SavedDrawings.h"
+#include "library/exports/DrawingExport.h"
+#include "library/lessons/LessonCoding.h"
+#include "library/presenter/Presenter.h"
+#include "boards/BoardModel.h"
+#include "boards/BoardPanels.h"
+#include "boards/BoardViewModel.h"
 #include "cloud/CloudService.h"
+#include "jobpage/FileThumbnails.h"
+#include "jobpage/JobPageWindow.h"
+#include "jobs/BackgroundJobs.h"
+#include "jobs/JobNotice.h"
+#include "notch/NotchCardPanel.h"
+#include "platform/preview/SushiFilePreview.h"
 #include "jobs/AgentRunner.h"
 #include "jobs/BackgroundJobs.h"
 #include "jobs/JobNotice.h"
@@ -33,15 +50,22 @@
 #include "store/Keychain.h"
 #include "app/QuietPolicy.h"
 #include "store/Store.h"
+#include "sketches/api/SketchRuntime.h"
 #include "updates/AppUpdaterService.h"
 #include "updates/ReleaseFolder.h"
 #include "updates/VimselUpdateDriver.h"
 #include "updates/WhatsNew.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QJsonDocument>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QMutex>
 #include <QSignalSpy>
-#include <QDir>
+#include <QUrlQuery>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -53,10 +77,38 @@ Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
 
 using namespace vimsel;
 
 namespace {
+
+// A streamed Talk reply of the given lines.
+test::AccountPeer::Reply talkReply(const QString& lines)
+{
+    const QByteArray delta = QJsonDocument(QJsonObject{{"text", lines}}).toJson(QJsonDocument::Compact);
+    return test::AccountPeer::Reply::raw(200, "event: delta\ndata: " + delta + "\n\nevent: done\ndata: {}\n\n",
+                                         "text/event-stream");
+}
+
+// The peer answers the next Talk requests with these replies, in order,
+// ahead of its queues; gone with the scope.
+class TalkScript {
+public:
+    TalkScript(test::AccountPeer& peer, QStringList replies) : m_peer(peer), m_replies(std::move(replies))
+    {
+        m_peer.setHandler([this](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+            if (request.method != "POST" || request.path != QLatin1String("/v1/talk") || m_replies.isEmpty())
+                return std::nullopt;
+            return talkReply(m_replies.takeFirst());
+        });
+    }
+    ~TalkScript() { m_peer.setHandler({}); }
+
+private:
+    test::AccountPeer& m_peer;
+    QStringList m_replies;
+};
 
 // Slots of an area's own class (not an interface) are never stand-ins.
 template <typename T> bool isStandIn(T* service)
@@ -110,15 +162,24 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("connectors.skillResearch"), QStringLiteral("connectors")},
         {QStringLiteral("helpers.helperDock"), QStringLiteral("helpers")},
         // Hooks of built services that reach an area not built yet.
-        {QStringLiteral("hook notch.homePanel.openJobPage"), QStringLiteral("jobpage")},
-        {QStringLiteral("hook notch.homePanel.firstLessonName"), QStringLiteral("library")},
+        {QStringLiteral("hook jobs.page.deck"), QStringLiteral("results")},
+        {QStringLiteral("hook jobs.page.classifyFailure"), QStringLiteral("results")},
+        {QStringLiteral("hook jobs.page.takeFailureAction"), QStringLiteral("results")},
         {QStringLiteral("hook notch.homePanel.deck"), QStringLiteral("results")},
-        {QStringLiteral("hook panels.clearTray.boardsOpen"), QStringLiteral("boards")},
-        {QStringLiteral("hook panels.clearTray.boardScreen"), QStringLiteral("boards")},
-        {QStringLiteral("hook panels.clearTray.closeBoards"), QStringLiteral("boards")},
         {QStringLiteral("hook panels.clearTray.sketchesOpen"), QStringLiteral("sketches")},
         {QStringLiteral("hook panels.clearTray.sketchScreen"), QStringLiteral("sketches")},
         {QStringLiteral("hook panels.clearTray.closeSketches"), QStringLiteral("sketches")},
+        {QStringLiteral("hook library.library.boards"), QStringLiteral("boards")},
+        {QStringLiteral("hook library.library.grabBoardPanel"), QStringLiteral("boards")},
+        {QStringLiteral("hook library.library.boardPreview"), QStringLiteral("boards")},
+        {QStringLiteral("hook library.library.export.boardPreview"), QStringLiteral("boards")},
+        {QStringLiteral("hook library.library.export.sketchVideo"), QStringLiteral("sketches")},
+        {QStringLiteral("hook library.presenter.boards"), QStringLiteral("boards")},
+        {QStringLiteral("hook library.presenter.sketches"), QStringLiteral("sketches")},
+        {QStringLiteral("hook library.presenter.panel"), QStringLiteral("boards")},
+        {QStringLiteral("hook library.presenter.closeBoard"), QStringLiteral("boards")},
+        {QStringLiteral("hook library.presenter.closeSketch"), QStringLiteral("sketches")},
+        {QStringLiteral("hook library.presenter.keepOutOfLibrary"), QStringLiteral("sketches")},
         // Connector servers for the agent program and helpers' runs.
         {QStringLiteral("hook jobs.manager.appsConnector"), QStringLiteral("connectors")},
         {QStringLiteral("hook jobs.runner.loadConnectedApps"), QStringLiteral("connectors")},
@@ -195,14 +256,33 @@ private Q_SLOTS:
     void platformHooks();
     void memorySyncRunsAfterSignIn();
     void aTypedQuestionIsAnsweredLineByLine();
+    void aFinishedJobsPageOpensFromHomeAndNotice();
+    void aGuideShowsOnTheIslandUntilStopped();
+    void aGuideIsKeptAsALessonAndReplayed();
+    void aSketchProgramRunsInItsSandbox();
+    void aSketchBlockWithoutAStageStaysQuiet();
     void theLibraryServerAnswersItsOwnHost();
     void aBrowserTaskReachesTheExtension();
     void aJobRunsEndToEnd();
     void aBuildWithoutAFeedOffersNoUpdates();
     void aReleaseFolderFindsTheNewerRelease();
     void aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged();
+    void aBoardReplyOpensABoardThatTheNextQuestionKnows();
+    void aModelQuestionCarriesItsReferencePhoto();
 
 private:
+    // Signed in, with the account's Talk service streaming `events` to
+    // every question from now on.
+    void talkRepliesWith(const QByteArray& events)
+    {
+        QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+        m_peer->setHandler([events](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+            if (request.method == "POST" && request.path == QStringLiteral("/v1/talk"))
+                return test::AccountPeer::Reply::raw(200, events, "text/event-stream");
+            return std::nullopt;
+        });
+    }
+
     struct PublishedRelease {
         QString root; // the release folder
         QString ran;  // what its bin/vimsel writes when it runs
@@ -219,6 +299,10 @@ private:
     std::unique_ptr<test::KeyringDaemon> m_keyring;
     std::unique_ptr<test::PulseFixture> m_pulse;
     std::unique_ptr<test::AccountPeer> m_peer;
+    // The encyclopedia and the other keyless web services.
+    std::unique_ptr<test::HttpsPeer> m_web;
+    // Free library port, loopback web services: every composition of the test.
+    ShellComposition::Options m_options;
     std::unique_ptr<ShellComposition> m_composition;
     std::optional<AppServices> m_services;
 };
@@ -254,8 +338,30 @@ void TestComposition::initTestCase()
     settings.cloudURL = QStringLiteral("http://127.0.0.1:%1").arg(m_peer->port());
     Store::shared().setSettings(settings);
 
-    // The local server on a free port, beside any other on the machine.
-    m_composition = std::make_unique<ShellComposition>(ShellComposition::Options{0});
+    // A finished job with a page, in the job list the jobs read at start.
+    Job trip;
+    trip.title = QStringLiteral("Trip plan");
+    trip.brief = QStringLiteral("Plan three days in Lisbon");
+    trip.folderName = QStringLiteral("trip-plan");
+    trip.status = Job::Status::done;
+    trip.started = QDateTime::currentDateTimeUtc().addSecs(-600);
+    trip.finished = QDateTime::currentDateTimeUtc();
+    trip.summary = QStringLiteral("Planned.");
+    QVERIFY(QDir().mkpath(m_data->file(QStringLiteral("jobs/trip-plan/output"))));
+    m_data->writeFile(QStringLiteral("jobs/jobs.json"), Job::encodeList({trip}));
+    m_data->writeFile(QStringLiteral("jobs/trip-plan/page.md"), "# Trip plan\n> Three days in Lisbon\n");
+
+    // The local server on a free port, beside any other on the machine; the
+    // keyless web services on a loopback peer.
+    m_web = std::make_unique<test::HttpsPeer>();
+    WebServiceAddresses web;
+    for (QUrl* address : {&web.openverse, &web.commons, &web.wikipedia, &web.duckDuckGo, &web.quotes, &web.geocoder})
+        *address = QUrl(m_web->baseUrl());
+    web.tiles = m_web->baseUrl() + QStringLiteral("/tiles/{z}/{x}/{y}.png");
+    web.requests.ssl = test::HttpsPeer::clientConfiguration();
+    m_options.libraryPort = 0;
+    m_options.webServices = web;
+    m_composition = std::make_unique<ShellComposition>(m_options);
     m_services = m_composition->services();
 }
 
@@ -263,6 +369,7 @@ void TestComposition::cleanupTestCase()
 {
     m_services.reset();
     m_composition.reset();
+    m_web.reset();
 }
 
 void TestComposition::eachSlot_data()
@@ -341,6 +448,7 @@ void TestComposition::eachSlot_data()
     slot("panels.clearTray", s.panels.clearTray);
     slot("panels.handOff", s.panels.handOff);
     slot("jobs.manager", s.jobs.manager);
+    slot("jobs.page", s.jobs.page);
     hook("results.createResultDeck", s.results.createResultDeck);
     slot("results.daySuggestions", s.results.daySuggestions);
     slot("results.suggestionOffer", s.results.suggestionOffer);
@@ -362,9 +470,14 @@ void TestComposition::eachSlot_data()
     made("recordings.makePipeline", pipeline);
     slot("recordings.recordingRecovery", s.recordings.recordingRecovery);
     slot("recordings.notesExport", s.recordings.notesExport);
+    slot("library.lessons", s.library.lessons);
+    slot("library.library", s.library.library);
+    slot("library.presenter", s.library.presenter);
+    made("sketches.makeRuntime", s.sketches.makeRuntime([](const SketchEvent&) {}));
     made("server.makeLibraryServer", s.server.makeLibraryServer(store, *pipeline));
     slot("server.browserSetup", s.server.browserSetup);
     slot("server.browserBridge", s.server.browserBridge);
+    slot("boards.manager", s.boards.manager);
     slot("updates.updater", s.updates.updater);
     slot("updates.whatsNew", s.updates.whatsNew);
 
@@ -379,7 +492,8 @@ void TestComposition::eachSlot_data()
         {"jobs", memberCount<AppServices::Jobs>()},         {"results", memberCount<AppServices::Results>()},
         {"connectors", memberCount<AppServices::Connectors>()}, {"helpers", memberCount<AppServices::Helpers>()},
         {"meetings", memberCount<AppServices::Meetings>()}, {"recordings", memberCount<AppServices::Recordings>()},
-        {"server", memberCount<AppServices::Server>()},     {"updates", memberCount<AppServices::Updates>()},
+        {"sketches", memberCount<AppServices::Sketches>()}, {"library", memberCount<AppServices::Library>()}, {"server", memberCount<AppServices::Server>()},     {"updates", memberCount<AppServices::Updates>()},
+        {"boards", memberCount<AppServices::Boards>()},
     };
     QCOMPARE(int(groups.size()), memberCount<AppServices>());
     for (const auto& [group, members] : groups)
@@ -425,6 +539,22 @@ void TestComposition::eachSlot_data()
     hook("hook panels.clearTray.clearDrawing", clear.clearDrawing);
     hook("hook panels.clearTray.island", clear.island);
     hook("hook panels.clearTray.underMouse", clear.underMouse);
+    auto* page = dynamic_cast<JobPageWindow*>(s.jobs.page);
+    QVERIFY(page);
+    const JobPageWindow::Dependencies& pageNeeds = page->dependencies();
+    row("hook jobs.page.jobs", pageNeeds.jobs == s.jobs.manager, false);
+    row("hook jobs.page.engine", pageNeeds.engine == &m_composition->engine(), false);
+    row("hook jobs.page.opener", pageNeeds.opener != nullptr, false);
+    // The desktop's previewer over D-Bus and the thumbnail worker, not fakes.
+    row("hook jobs.page.preview", dynamic_cast<platform::SushiFilePreview*>(pageNeeds.preview) != nullptr, false);
+    row("hook jobs.page.thumbnails", dynamic_cast<FileThumbnails*>(pageNeeds.thumbnails) != nullptr, false);
+    row("hook jobs.page.shaping", pageNeeds.shaping != nullptr, false);
+    row("hook jobs.page.dates", pageNeeds.dates != nullptr, false);
+    row("hook jobs.page.deck", pageNeeds.deck != nullptr, false);
+    hook("hook jobs.page.openUrl", pageNeeds.openUrl);
+    hook("hook jobs.page.copyText", pageNeeds.copyText);
+    hook("hook jobs.page.classifyFailure", pageNeeds.classifyFailure);
+    hook("hook jobs.page.takeFailureAction", pageNeeds.takeFailureAction);
     auto* jobs = dynamic_cast<BackgroundJobs*>(s.jobs.manager);
     QVERIFY(jobs);
     const BackgroundJobs::Hooks& manager = jobs->hooks();
@@ -463,6 +593,41 @@ void TestComposition::eachSlot_data()
     row("hook actions.activeDocument.fileManager", documents.fileManager != nullptr, false);
     row("hook actions.activeDocument.focused", documents.focused != nullptr, false);
     hook("hook actions.activeDocument.recognizeText", documents.recognizeText);
+    const GuideControl::Services& guides = s.actions.guideLines->control().services();
+    hook("hook actions.guideLines.makeGuide", guides.makeGuide);
+    hook("hook actions.guideLines.steps.locate", guides.steps.locate);
+    hook("hook actions.guideLines.steps.parseKeys", guides.steps.parseKeys);
+    hook("hook actions.guideLines.steps.matchStepTarget", guides.steps.matchStepTarget);
+    hook("hook actions.guideLines.steps.screenPoint", guides.steps.screenPoint);
+    hook("hook actions.guideLines.steps.mark", guides.steps.mark);
+    hook("hook actions.guideLines.screen.adoptContext", guides.screen.adoptContext);
+    hook("hook actions.guideLines.screen.overlayBounds", guides.screen.overlayBounds);
+    hook("hook actions.guideLines.turns.readElements", guides.turns.readElements);
+    row("hook actions.guideLines.lessons", guides.lessons == s.library.lessons, false);
+    auto* drawings = dynamic_cast<SavedDrawings*>(s.library.library);
+    QVERIFY(drawings && drawings->exporter());
+    const SavedDrawings::Services& kept = drawings->services();
+    row("hook library.library.clock", kept.clock != nullptr, false);
+    hook("hook library.library.now", kept.now);
+    row("hook library.library.boards", kept.boards != nullptr, false);
+    hook("hook library.library.grabBoardPanel", kept.grabBoardPanel);
+    hook("hook library.library.boardPreview", kept.boardPreview);
+    hook("hook library.library.displayUnderPointer", kept.displayUnderPointer);
+    const DrawingExport::Services& exports = drawings->exporter()->services();
+    hook("hook library.library.export.downloadsFolder", exports.downloadsFolder);
+    row("hook library.library.export.files", exports.files != nullptr, false);
+    hook("hook library.library.export.showBubble", exports.showBubble);
+    hook("hook library.library.export.boardPreview", exports.boardPreview);
+    hook("hook library.library.export.sketchVideo", exports.sketchVideo);
+    const Presenter::Services& presenting = s.library.presenter->services();
+    row("hook library.presenter.engine", presenting.engine != nullptr, false);
+    row("hook library.presenter.boards", presenting.boards != nullptr, false);
+    row("hook library.presenter.sketches", presenting.sketches != nullptr, false);
+    row("hook library.presenter.pointer", presenting.pointer != nullptr, false);
+    hook("hook library.presenter.panel", presenting.panel);
+    hook("hook library.presenter.closeBoard", presenting.closeBoard);
+    hook("hook library.presenter.closeSketch", presenting.closeSketch);
+    hook("hook library.presenter.keepOutOfLibrary", presenting.keepOutOfLibrary);
     // Every name of the waiting table is a row.
     for (const QString& name : waiting().keys())
         QVERIFY2(names.contains(name), qPrintable(name + QStringLiteral(" is in the waiting table but has no row")));
@@ -526,6 +691,38 @@ void TestComposition::memorySyncRunsAfterSignIn()
     delegate.applicationWillTerminate();
 }
 
+// The home panel and the job-finished notice open a finished job's page in
+// the job page's panel.
+void TestComposition::aFinishedJobsPageOpensFromHomeAndNotice()
+{
+    auto* jobs = dynamic_cast<BackgroundJobs*>(m_services->jobs.manager);
+    QVERIFY(jobs);
+    std::optional<Job> trip;
+    for (const Job& job : jobs->jobs())
+        if (job.title == u"Trip plan")
+            trip = job;
+    QVERIFY(trip);
+    auto* home = dynamic_cast<HomePanelController*>(m_services->notch.homePanel);
+    auto* page = dynamic_cast<JobPageWindow*>(m_services->jobs.page);
+    QVERIFY(home && page);
+    home->sources().openJobPage(trip->id);
+    QVERIFY(page->panel());
+    QTRY_VERIFY(page->panel()->isVisible());
+    QCOMPARE(page->model().title(), QStringLiteral("Trip plan"));
+    QCOMPARE(page->model().source(), QStringLiteral("# Trip plan\n> Three days in Lisbon\n"));
+    // Read by the page's grammar: a title and an answer.
+    QCOMPARE(page->model().blocks().size(), 2);
+    QCOMPARE(page->model().blocks().at(1).block.kind(), PageBlock::Kind::answer);
+    page->close();
+    QVERIFY(!page->panel()->isVisible());
+
+    m_composition->jobCards().notice().show(*trip, false);
+    QVERIFY(m_composition->jobCards().notice().handleKey(Qt::Key_Return));
+    QTRY_VERIFY(page->panel()->isVisible());
+    QCOMPARE(page->model().jobID(), std::optional<QUuid>(trip->id));
+    page->close();
+}
+
 // The composed turn asks the account's Talk service and says the reply's
 // lines as they stream; the suggestion line is not spoken.
 void TestComposition::aTypedQuestionIsAnsweredLineByLine()
@@ -558,6 +755,239 @@ void TestComposition::aTypedQuestionIsAnsweredLineByLine()
             && conversation.readAll().contains("It is a test page. Nothing else.");
     };
     QTRY_VERIFY_WITH_TIMEOUT(remembered(), 10000);
+    delegate.applicationWillTerminate();
+}
+
+namespace {
+
+QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name)
+{
+    QList<QQuickItem*> found;
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == name)
+            found.append(child);
+        found.append(itemsNamed(child, name));
+    }
+    return found;
+}
+
+QByteArray pictureBytes()
+{
+    QImage picture(240, 160, QImage::Format_RGB32);
+    picture.fill(QColor(0x33, 0x66, 0x99));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The encyclopedia's answer: one page whose picture the peer serves.
+void serveEncyclopedia(test::HttpsPeer& web)
+{
+    const QJsonObject page{{"index", 1}, {"thumbnail", QJsonObject{{"source", web.baseUrl() + "/photo.png"}}}};
+    web.on("GET", QStringLiteral("/w/api.php"),
+           test::AccountPeer::Reply::json(200, QJsonObject{{"query", QJsonObject{{"pages", QJsonObject{{"1", page}}}}}}));
+    web.on("GET", QStringLiteral("/photo.png"), test::AccountPeer::Reply::raw(200, pictureBytes(), "image/png"));
+}
+
+} // namespace
+
+// A [BOARD:] line of the reply opens one taped board beside the notch with
+// its chart drawn and its photo asked of the encyclopedia; the same id
+// updates it in place, and the next question tells the assistant it is open.
+void TestComposition::aBoardReplyOpensABoardThatTheNextQuestionKnows()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    m_web->clearRequests();
+    serveEncyclopedia(*m_web);
+    const QString first = QStringLiteral(
+        "Here is the plan.\n[BOARD: {\"id\":\"plan\",\"title\":\"Plan\",\"items\":[{\"chart\":{\"kind\":\"bar\","
+        "\"points\":[[\"a\",1],[\"b\",2]]}},{\"photo\":\"Eiffel Tower\"}]}]\n");
+    const QString second = QStringLiteral(
+        "Updated.\n[BOARD: {\"id\":\"plan\",\"title\":\"New plan\",\"items\":[{\"text\":\"Done\"}]}]\n");
+    int asks = 0;
+    m_peer->setHandler([&](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+        if (request.method != "POST" || request.path != QLatin1String("/v1/talk"))
+            return std::nullopt;
+        return talkReply(asks++ == 0 ? first : second);
+    });
+    auto* boards = dynamic_cast<BoardPanels*>(m_services->boards.manager);
+    QVERIFY(boards);
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    AssistantController& assistant = delegate.assistant();
+    assistant.askTyped(QStringLiteral("show me the plan"));
+    QTRY_COMPARE_WITH_TIMEOUT(boards->openCount(), 1, 30000);
+    QWindow* panel = boards->panel(QStringLiteral("plan"));
+    QVERIFY(panel);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed(), 10000);
+    auto* window = qobject_cast<QQuickWindow*>(panel);
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!itemsNamed(window->contentItem(), QStringLiteral("chartView")).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_web->requestsTo("GET", QStringLiteral("/w/api.php")).isEmpty(), 10000);
+    QCOMPARE(QUrlQuery(m_web->requestsTo("GET", QStringLiteral("/w/api.php")).last().query).queryItemValue("gsrsearch"),
+             QStringLiteral("Eiffel Tower"));
+    const QPoint place = panel->position();
+
+    assistant.askTyped(QStringLiteral("mark it done"));
+    QTRY_COMPARE_WITH_TIMEOUT(boards->view(QStringLiteral("plan"))->model().board().title, QStringLiteral("New plan"), 30000);
+    QCOMPARE(boards->openCount(), 1);
+    QCOMPARE(boards->panel(QStringLiteral("plan")), panel);
+    QCOMPARE(panel->position(), place);
+    const auto asked = m_peer->requestsTo("POST", QStringLiteral("/v1/talk"));
+    QVERIFY(asked.size() >= 2);
+    const QString prompt = asked.last().json().value("turn").toObject().value("text").toString();
+    QVERIFY2(prompt.contains(QStringLiteral("Boards on screen")), qPrintable(prompt.left(400)));
+    QVERIFY(prompt.contains(QStringLiteral("plan: {")));
+    // Clear takes the board down with everything else.
+    m_services->panels.clearTray->clearEverything();
+    QCOMPARE(boards->openCount(), 0);
+    QVERIFY(boards->contextText().isEmpty());
+    m_peer->setHandler({});
+    delegate.applicationWillTerminate();
+}
+
+// A typed request for a 3-D model is sent with a real photo of its subject.
+void TestComposition::aModelQuestionCarriesItsReferencePhoto()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    serveEncyclopedia(*m_web);
+    m_peer->setHandler([](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+        if (request.method != "POST" || request.path != QLatin1String("/v1/talk"))
+            return std::nullopt;
+        return talkReply(QStringLiteral("Building it.\n"));
+    });
+    m_peer->clearRequests();
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    delegate.assistant().askTyped(QStringLiteral("make me a 3D model of a steam engine"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_peer->requestsTo("POST", QStringLiteral("/v1/talk")).isEmpty(), 30000);
+    const QString prompt =
+        m_peer->requestsTo("POST", QStringLiteral("/v1/talk")).first().json().value("turn").toObject().value("text").toString();
+    QVERIFY2(prompt.contains(QStringLiteral("The picture shows a real reference photo of steam engine")),
+             qPrintable(prompt.left(600)));
+    m_peer->setHandler({});
+    delegate.applicationWillTerminate();
+}
+
+void TestComposition::aSketchProgramRunsInItsSandbox()
+{
+    QMutex lock;
+    QList<SketchEvent> events;
+    std::unique_ptr<SketchRuntime> runtime = m_composition->services().sketches.makeRuntime([&](const SketchEvent& event) {
+        QMutexLocker locker(&lock);
+        events.append(event);
+    });
+    runtime->feed(QStringLiteral("const top = box({size: [2, 0.1, 1]})\nlabel(top, 'desk')\nwhile (true) {}\n"));
+    std::atomic<bool> finished{false};
+    runtime->finish([&] { finished = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 20000);
+    QMutexLocker locker(&lock);
+    QCOMPARE(events.size(), 3);
+    QVERIFY(events[0].as<SketchEvent::Part>());
+    QCOMPARE(events[1], (SketchEvent{SketchEvent::Label{1, QStringLiteral("desk")}}));
+    QCOMPARE(events[2], (SketchEvent{SketchEvent::Warning{QStringLiteral("Skipped a sketch statement: Error: Interrupted")}}));
+}
+
+void TestComposition::aSketchBlockWithoutAStageStaysQuiet()
+{
+    using State = AssistantController::State;
+    talkRepliesWith("event: delta\ndata: {\"text\":\"[SKETCH: desk | Desk]\\nconst top = "
+                    "box({size: [2, 0.1, 1]})\\nlabel(top, 'desk')\\nspin(true)\\n\"}\n\n"
+                    "event: delta\ndata: {\"text\":\"[/SKETCH]\\nHere is a desk.\"}\n\n"
+                    "event: done\ndata: {}\n\n");
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    AssistantController& assistant = delegate.assistant();
+    QStringList answers;
+    connect(&assistant, &AssistantController::stateChanged, this, [&] {
+        if (assistant.state().kind == State::Kind::answer)
+            answers << assistant.state().text;
+    });
+    assistant.askTyped(QStringLiteral("draw me a desk"));
+    QTRY_COMPARE_WITH_TIMEOUT(assistant.state(), State::of(State::Kind::answer, QStringLiteral("Here is a desk.")), 30000);
+    // The program is neither shown nor said, and nothing claims to build.
+    for (const QString& answer : std::as_const(answers))
+        QVERIFY2(!answer.contains(QStringLiteral("Building")) && !answer.contains(QStringLiteral("box(")), qPrintable(answer));
+    m_peer->setHandler([](const test::AccountPeer::Request&) { return std::optional<test::AccountPeer::Reply>(); });
+    delegate.applicationWillTerminate();
+}
+
+
+// A reply with a guide line and a step line makes a guide; the island shows
+// its card, and its stop button ends it.
+void TestComposition::aGuideShowsOnTheIslandUntilStopped()
+{
+    using State = AssistantController::State;
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    const TalkScript script(*m_peer, {QStringLiteral("[GUIDE: Save the report | 3]\n[KEYS: ctrl+s] Press Ctrl+S to save it.\n")});
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    AssistantController& assistant = delegate.assistant();
+    GuideControl& guides = m_services->actions.guideLines->control();
+    assistant.askTyped(QStringLiteral("how do I save the report?"));
+    QTRY_VERIFY_WITH_TIMEOUT(guides.guide() && guides.guide()->current, 30000);
+    QCOMPARE(guides.guide()->task, QStringLiteral("Save the report"));
+    QVERIFY(FlowBarController::current());
+    QTRY_COMPARE_WITH_TIMEOUT(FlowBarController::current()->state().assistant.kind, State::Kind::walkthrough, 10000);
+    const GuideCard card = *FlowBarController::current()->state().assistant.card;
+    QCOMPARE(card.text, QStringLiteral("Press Ctrl+S to save it."));
+    QCOMPARE(card.keys, (QStringList{"Ctrl", "S"}));
+    QCOMPARE(card.total, 3);
+    // The card's stop button.
+    assistant.stopGuide();
+    QVERIFY(!guides.guide());
+    QTRY_VERIFY_WITH_TIMEOUT(FlowBarController::current()->state().assistant.kind != State::Kind::walkthrough, 10000);
+    delegate.applicationWillTerminate();
+}
+
+// A guide of two steps, taken with the island's Next; the AI's next reply
+// keeps it as a lesson in lessons.json, and a later reply replays it.
+void TestComposition::aGuideIsKeptAsALessonAndReplayed()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    const TalkScript script(*m_peer, {QStringLiteral("[GUIDE: Save the report | 2]\n[KEYS: ctrl+s] Save it.\n"
+                                                     "[WAIT] Wait for it to save.\n"),
+                                      QStringLiteral("[LESSON: Report saving]\nKept it.\n"),
+                                      QStringLiteral("[REPLAY: report saving]\n")});
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    AssistantController& assistant = delegate.assistant();
+    GuideControl& guides = m_services->actions.guideLines->control();
+    const auto currentText = [&guides] {
+        return guides.guide() && guides.guide()->current ? guides.guide()->current->text : QString();
+    };
+    assistant.askTyped(QStringLiteral("walk me through saving the report"));
+    QTRY_COMPARE_WITH_TIMEOUT(currentText(), QStringLiteral("Save it."), 30000);
+    assistant.sendGuideEvent(AssistantController::GuideEvent::continued);
+    QTRY_COMPARE_WITH_TIMEOUT(currentText(), QStringLiteral("Wait for it to save."), 30000);
+    assistant.sendGuideEvent(AssistantController::GuideEvent::continued);
+
+    // The progress prompt goes to the AI, whose reply names the lesson.
+    const auto saved = [this]() -> std::optional<QList<Lesson>> {
+        return LessonCoding::decode(m_data->readFile(QStringLiteral("lessons.json")));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(saved() && !saved()->isEmpty(), 30000);
+    const Lesson lesson = saved()->first();
+    QCOMPARE(lesson.name, QStringLiteral("Report saving"));
+    QCOMPARE(lesson.steps.size(), 2);
+    QCOMPARE(lesson.steps[0].keys, QStringLiteral("ctrl+s"));
+    const auto asked = m_peer->requestsTo("POST", QStringLiteral("/v1/talk"));
+    QVERIFY(asked.size() >= 2);
+    QVERIFY(asked.last().json().value("turn").toObject().value("text").toString().contains(
+        QStringLiteral("Live guide in progress for ")));
+
+    assistant.askTyped(QStringLiteral("replay the report saving lesson"));
+    QTRY_VERIFY_WITH_TIMEOUT(guides.guide() && guides.guide()->lesson, 30000);
+    QCOMPARE(guides.guide()->lesson->name, QStringLiteral("Report saving"));
+    QTRY_COMPARE_WITH_TIMEOUT(currentText(), QStringLiteral("Save it."), 30000);
+    assistant.stopGuide();
     delegate.applicationWillTerminate();
 }
 
@@ -694,8 +1124,7 @@ void TestComposition::composeRelease(const PublishedRelease& published, const QS
     bundle.executable = published.root + QStringLiteral("/bin/vimsel");
     m_services.reset();
     m_composition.reset();
-    ShellComposition::Options options;
-    options.libraryPort = 0;
+    ShellComposition::Options options = m_options;
     options.updates = bundle;
     m_composition = std::make_unique<ShellComposition>(options);
     m_services = m_composition->services();

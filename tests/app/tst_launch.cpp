@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -202,6 +203,11 @@ private Q_SLOTS:
         QVERIFY(log().contains(QStringLiteral("hotkey tap started")));
         QVERIFY(QFile::exists(path(QStringLiteral("data/running"))));
         QVERIFY(QFile::exists(path(QStringLiteral("run/vimsel/instance"))));
+        // The sketch runner is found beside the program.
+        QVERIFY(QFileInfo(QFileInfo(QStringLiteral(VIMSEL_BINARY)).absolutePath()
+                          + QStringLiteral("/../libexec/vimsel/vimsel-sketch-runner"))
+                    .isExecutable());
+        QVERIFY(!log().contains(QStringLiteral("sketch runner is missing")));
         // Without a tray the home window shows, with the mark as its icon.
         QTRY_VERIFY_WITH_TIMEOUT(!windowIcons(app.processId()).isEmpty(), 10000);
         for (const QSize& icon : windowIcons(app.processId()))

@@ -124,6 +124,21 @@ private Q_SLOTS:
             QVERIFY2(!line.contains(QStringLiteral("ello")), qPrintable(line));
     }
 
+    void aPasswordTakeIsNotKept()
+    {
+        TakeFixture f;
+        f.typedBefore(QStringLiteral("Hello"));
+        f.field->secret = true;
+        f.dictate(QStringLiteral("hunter two"));
+        QTRY_VERIFY(f.isIdle());
+        // Typed as said, with no blank guessed from a field never read.
+        QCOMPARE(f.inserter.pastes.size(), 1);
+        QCOMPARE(f.inserter.pastes.last().first, QStringLiteral("Hunter two."));
+        QVERIFY(f.store.history().isEmpty());
+        QCOMPARE(f.controller->lastResult(), std::nullopt);
+        QVERIFY(f.learned.isEmpty());
+    }
+
     void leadingSpaceOnlyForDictation()
     {
         TakeFixture f;

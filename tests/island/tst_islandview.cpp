@@ -159,7 +159,7 @@ private Q_SLOTS:
         GuideCard card;
         card.task = QStringLiteral("Crop");
         card.text = words(12);
-        card.keys = QStringLiteral("AB");
+        card.keys = {QStringLiteral("Ctrl"), QStringLiteral("Shift"), QStringLiteral("K")};
         card.plan = {QStringLiteral("Open"), QStringLiteral("Crop")};
         state.card = card;
         view.assistant.setState(state);

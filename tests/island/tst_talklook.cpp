@@ -248,9 +248,9 @@ private Q_SLOTS:
     void guideSteps()
     {
         GuideCard card = planned();
-        card.keys = QStringLiteral("⌘C");
+        card.keys = {QStringLiteral("Ctrl"), QStringLiteral("C")};
         const GuideRows rows = GuideRows::of(card);
-        QCOMPARE(rows.keyCaps, (QStringList{QStringLiteral("⌘"), QStringLiteral("C")}));
+        QCOMPARE(rows.keyCaps, (QStringList{QStringLiteral("Ctrl"), QStringLiteral("C")}));
         QCOMPARE(rows.stepLines, 1);
         card.finished = true;
         const GuideRows finished = GuideRows::of(card);

@@ -1,6 +1,7 @@
 #include "platform/launcher/GioAppLauncher.h"
 #include "platform/launcher/XdgFileLauncher.h"
 
+#include "FileManagerStandIn.h"
 #include "Prerequisite.h"
 #include "PrivateSessionBus.h"
 
@@ -13,24 +14,6 @@
 #include <QCoroTask>
 
 using namespace vimsel;
-
-namespace {
-
-// The desktop's file manager as seen on the session bus: records the items
-// it was asked to show.
-class FileManagerStandIn : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-public:
-    QStringList shownItems;
-    QStringList shownFolders;
-
-public Q_SLOTS:
-    void ShowItems(const QStringList& uris, const QString&) { shownItems += uris; }
-    void ShowFolders(const QStringList& uris, const QString&) { shownFolders += uris; }
-};
-
-} // namespace
 
 class TestDesktopLaunch : public QObject {
     Q_OBJECT
@@ -89,18 +72,13 @@ private Q_SLOTS:
     {
         if (!m_busUp)
             VIMSEL_MISSING_PREREQUISITE("no private session bus (dbus-daemon)");
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        FileManagerStandIn fileManager;
-        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager,
-                                   QDBusConnection::ExportAllSlots));
-        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+        test::FileManagerStandIn fileManager;
+        QVERIFY(fileManager.registerOnBus());
         platform::XdgFileLauncher launcher;
         const QString saved = m_data.filePath("Sketches/Robot");
         launcher.showInFolder(m_data.filePath("Sketches"), saved);
         QTRY_COMPARE_WITH_TIMEOUT(fileManager.shownItems, QStringList{QUrl::fromLocalFile(saved).toString()}, 20000);
         QVERIFY(fileManager.shownFolders.isEmpty());
-        bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
-        bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
     }
 };
 

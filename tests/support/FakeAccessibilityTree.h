@@ -16,6 +16,9 @@ public:
     QHash<qint64, std::vector<Node>> windows;  // [0] is the window itself
     QHash<qint64, Node> focused;
     std::optional<Hit> hit;
+    // What elementsAt finds in each process, deepest first, wherever the point.
+    QHash<qint64, std::vector<Node>> under;
+    QList<QPoint> pointsAsked;
     QHash<qint64, QString> documents;  // each process's "DocURL"
     bool enabled = true;
     QList<qint64> walkedPids;
@@ -58,6 +61,14 @@ public:
         return walk;
     }
     std::optional<Hit> elementAt(QPoint, double) override { return hit; }
+    std::vector<Node> elementsAt(qint64 pid, QPoint point, int limit, QDeadlineTimer) override
+    {
+        pointsAsked.append(point);
+        std::vector<Node> out = under.value(pid);
+        if (int(out.size()) > limit)
+            out.resize(size_t(limit));
+        return out;
+    }
     std::optional<QString> documentURL(qint64 pid, double) override
     {
         const auto found = documents.constFind(pid);

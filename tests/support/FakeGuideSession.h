@@ -102,9 +102,18 @@ public:
     }
     Lesson makeLesson(const QString& name) const override
     {
-        Lesson out{QString(), name, appName, bundleID, task, {}};
-        for (const Step& step : done)
-            out.steps << LessonStep{step.kind, step.text, step.label};
+        Lesson out;
+        out.name = name;
+        out.appName = appName;
+        out.bundleID = bundleID;
+        out.task = task;
+        for (const Step& step : done) {
+            LessonStep kept;
+            kept.kind = step.kind;
+            kept.text = step.text;
+            kept.label = step.label;
+            out.steps << kept;
+        }
         return out;
     }
 };
@@ -117,26 +126,40 @@ public:
         int step = 0;
         QRectF crop;
     };
-    QList<Lesson> lessons;
+    QList<Lesson> kept;
     QList<Staged> staged;
     bool writeFails = false;
+    int cleared = 0;
+    std::optional<int> attachedFrom;
 
     std::optional<Lesson> find(const QString& spokenName) const override
     {
-        for (const Lesson& lesson : lessons)
+        for (const Lesson& lesson : kept)
             if (lesson.name.compare(spokenName, Qt::CaseInsensitive) == 0)
                 return lesson;
         return std::nullopt;
     }
     bool save(const Lesson& lesson) override
     {
-        lessons.removeIf([&](const Lesson& kept) { return kept.name.compare(lesson.name, Qt::CaseInsensitive) == 0; });
-        lessons << lesson;
+        kept.removeIf([&](const Lesson& old) { return old.name.compare(lesson.name, Qt::CaseInsensitive) == 0; });
+        kept << lesson;
         return !writeFails;
     }
     void stagePicture(const QByteArray& jpeg, int step, const QRectF& crop) override
     {
         staged.append({jpeg, step, crop});
+    }
+    QList<Lesson> lessons() const override { return kept; }
+    void clearStaged() override
+    {
+        ++cleared;
+        staged.clear();
+    }
+    Lesson attachPictures(const Lesson& lesson, int firstStep) override
+    {
+        attachedFrom = firstStep;
+        staged.clear();
+        return lesson.sanitized();
     }
 };
 

@@ -43,6 +43,11 @@ public:
         moves.append(at);
         return true;
     }
+    bool movePointerAsUser(QPoint at) override
+    {
+        userMoves.append(at);
+        return true;
+    }
     bool click(QPoint at, int button, int count) override
     {
         clicks.append({at, button, count});
@@ -62,6 +67,7 @@ public:
 
     QList<Keystroke> posted;
     QList<QPoint> moves;
+    QList<QPoint> userMoves;
     QList<Click> clicks;
     QList<Scroll> scrolls;
     QStringList typed;

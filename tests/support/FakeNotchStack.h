@@ -61,7 +61,7 @@ public:
                 card.clear();
         }
     }
-    std::optional<double> lowestEdge(const QRectF&) const override { return std::nullopt; }
+    std::optional<double> lowestEdge(const QRectF&) const override { return lowest; }
     void relayout(bool animated) override { calls << (animated ? QStringLiteral("relayout animated") : QStringLiteral("relayout")); }
     void setOnLayout(std::function<void()> onLayout) override { this->onLayout = std::move(onLayout); }
     bool unfolded() const override { return false; }
@@ -71,6 +71,8 @@ public:
     NotchLife* lifeOf(QWindow* panel) const { return lives.value(panel); }
 
     bool isHovered = false;
+    // The cards' lowest edge, y-down, over any rectangle.
+    std::optional<double> lowest;
     std::function<void()> onLayout;
     QStringList calls;
     QList<Presented> presented;

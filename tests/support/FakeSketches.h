@@ -18,6 +18,11 @@ public:
     QString source;
     QStringList chunks;
     int finishes = 0;
+    int stops = 0;
+    int resumes = 0;
+    int pauses = 0;
+    SketchPoses poses;
+    bool animates = false;
 
     QString receivedSource() const override { return source; }
     void feed(const QString& chunk) override
@@ -33,6 +38,11 @@ public:
         if (then)
             then();
     }
+    void stop() override { ++stops; }
+    void resumeAnimation() override { ++resumes; }
+    void pauseAnimation() override { ++pauses; }
+    SketchPoses latestPoses() const override { return poses; }
+    bool animationFlag() const override { return animates; }
 };
 
 // A sketch whose state the test sets; renders a blank picture per angle

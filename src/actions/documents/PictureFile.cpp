@@ -1,5 +1,6 @@
 #include "actions/documents/PictureFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -14,11 +15,11 @@ namespace {
 
 constexpr qint64 allocationLimitBytes = qint64(PictureFile::allocationLimitMiB) * 1024 * 1024;
 
-QImage fitted(const QImage& image)
+QImage fitted(const QImage& image, int side)
 {
-    if (image.width() <= PictureFile::maxSide && image.height() <= PictureFile::maxSide)
+    if (image.width() <= side && image.height() <= side)
         return image;
-    return image.scaled(PictureFile::maxSide, PictureFile::maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 struct ContextFree {
@@ -31,16 +32,17 @@ struct ImageFree {
     void operator()(heif_image* image) const { heif_image_release(image); }
 };
 
-// HEIC through libheif, which applies the picture's rotation and mirroring.
-std::optional<QImage> loadHeif(const QString& path)
+bool isHeif(const QString& suffix)
 {
-    const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
-    if (!context)
-        return std::nullopt;
-    if (heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code != heif_error_Ok)
-        return std::nullopt;
+    const QString ext = suffix.toLower();
+    return ext == QLatin1String("heic") || ext == QLatin1String("heif");
+}
+
+// HEIC through libheif, which applies the picture's rotation and mirroring.
+std::optional<QImage> decodeHeif(heif_context* context, int side)
+{
     heif_image_handle* rawHandle = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
+    if (heif_context_get_primary_image_handle(context, &rawHandle).code != heif_error_Ok)
         return std::nullopt;
     const std::unique_ptr<heif_image_handle, HandleFree> handle(rawHandle);
     const qint64 width = heif_image_handle_get_width(handle.get());
@@ -59,29 +61,60 @@ std::optional<QImage> loadHeif(const QString& path)
     const int w = heif_image_get_width(image.get(), heif_channel_interleaved);
     const int h = heif_image_get_height(image.get(), heif_channel_interleaved);
     const QImage view(pixels, w, h, stride, QImage::Format_RGBA8888);
-    return fitted(view.copy());
+    return fitted(view.copy(), side);
 }
 
-} // namespace
-
-std::optional<QImage> PictureFile::load(const QString& path)
+std::optional<QImage> read(QImageReader& reader, int side)
 {
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext == QLatin1String("heic") || ext == QLatin1String("heif"))
-        return loadHeif(path);
-    QImageReader::setAllocationLimit(allocationLimitMiB);
-    QImageReader reader(path);
+    QImageReader::setAllocationLimit(PictureFile::allocationLimitMiB);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() * 4 > allocationLimitBytes)
         return std::nullopt;
-    if (size.isValid() && (size.width() > maxSide || size.height() > maxSide)
-        && reader.supportsOption(QImageIOHandler::ScaledSize))
-        reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+    // Oriented a quarter turn, the stored sides are the other way round.
+    const int longer = size.isValid() ? std::max(size.width(), size.height()) : 0;
+    if (longer > side && reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio));
     const QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
-    return fitted(image);
+    return fitted(image, side);
+}
+
+} // namespace
+
+std::optional<QImage> PictureFile::load(const QString& path, int side)
+{
+    if (isHeif(QFileInfo(path).suffix())) {
+        const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+        if (!context
+            || heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code
+                != heif_error_Ok)
+            return std::nullopt;
+        return decodeHeif(context.get(), side);
+    }
+    QImageReader reader(path);
+    return read(reader, side);
+}
+
+std::optional<QImage> PictureFile::decode(const QByteArray& bytes, const QString& suffix, int side)
+{
+    if (isHeif(suffix)) {
+        const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+        if (!context
+            || heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()),
+                                                          nullptr)
+                   .code
+                != heif_error_Ok)
+            return std::nullopt;
+        return decodeHeif(context.get(), side);
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    return read(reader, side);
 }
 
 } // namespace vimsel

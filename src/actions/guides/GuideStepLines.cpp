@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QSizeF>
 
+#include <algorithm>
+
 namespace vimsel {
 
 GuideStepLines::GuideStepLines(GuideControl& control, QObject* parent) : QObject(parent), m_control(control) {}
@@ -43,6 +45,41 @@ void GuideStepLines::guideDone(const Turn& turn, const QString& text)
     auto mine = std::make_shared<Latch>();
     std::shared_ptr<Latch> previous = std::exchange(it->last, mine);
     runAfter(previous, mine, turn, std::nullopt, closing);
+}
+
+void GuideStepLines::guideLine(const Turn& turn, const TalkLine::Guide& line)
+{
+    GuideSession* guide = m_control.guide();
+    if (turn.continuesGuide && guide && !guide->finished) {
+        if (line.total)
+            guide->total = line.total;
+        return;
+    }
+    bool& started = m_chains[turn.id].startedGuide;
+    if (started)
+        return;
+    m_control.startGuide(line.task, line.total, std::nullopt);
+    started = true;
+}
+
+void GuideStepLines::planLine(const TalkLine::Plan& line)
+{
+    GuideSession* guide = m_control.guide();
+    if (!guide || guide->finished)
+        return;
+    guide->plan = line.steps;
+    if (guide->plan.size() <= guide->part)
+        guide->part = 0;
+    m_control.refreshGuideCard();
+}
+
+void GuideStepLines::partLine(const TalkLine::Part& line)
+{
+    GuideSession* guide = m_control.guide();
+    if (!guide || guide->finished || guide->plan.isEmpty())
+        return;
+    guide->part = std::min(line.number - 1, int(guide->plan.size()) - 1);
+    m_control.refreshGuideCard();
 }
 
 void GuideStepLines::endTurn(int run)

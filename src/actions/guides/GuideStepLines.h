@@ -33,11 +33,20 @@ public:
 
     explicit GuideStepLines(GuideControl& control, QObject* parent = nullptr);
 
+    GuideControl& control() const { return m_control; }
+
     // A step line of a reply: placed after the turn's earlier steps, spoken
     // when it becomes current.
     void stepLine(const Turn& turn, const TalkLine::Step& step);
     // The guide-done line: the guide finishes after the turn's steps.
     void guideDone(const Turn& turn, const QString& text);
+    // The guide line: a new guide (once per turn), or the continued one's
+    // estimate of steps. A guide that is gone is the dispatcher's gate's.
+    void guideLine(const Turn& turn, const TalkLine::Guide& line);
+    // The plan and part lines: the parts of the task and the one under way,
+    // while the guide runs.
+    void planLine(const TalkLine::Plan& line);
+    void partLine(const TalkLine::Part& line);
     // The end of a guide turn hands over its pointed or last spoken line
     // (`speak` false); also the body of every step task.
     QCoro::Task<> handleStepLine(Turn turn, TalkLine::Step step, bool speak);

@@ -58,6 +58,16 @@ void LessonPlayer::replay(const Lesson& lesson, int from)
     replayLessonSteps(lesson, from);
 }
 
+void LessonPlayer::replayNamed(const QString& name)
+{
+    const std::optional<Lesson> lesson = m_services.lessons ? m_services.lessons->find(name) : std::nullopt;
+    if (!lesson) {
+        say(QStringLiteral("I couldn't find a lesson called ") + name + QStringLiteral("."));
+        return;
+    }
+    replay(*lesson, 0);
+}
+
 QCoro::Task<> LessonPlayer::replayLessonSteps(Lesson lesson, int from)
 {
     QPointer<LessonPlayer> self(this);

@@ -54,6 +54,8 @@ public:
     void saveLesson(const std::optional<QString>& name);
     // Ends any guide and replays `lesson` from step `from` (0: the start).
     void replay(const Lesson& lesson, int from);
+    // Replays the saved lesson a reply names from its start, or says there is none.
+    void replayNamed(const QString& name);
 
 private:
     QCoro::Task<> replayLessonSteps(Lesson lesson, int from);

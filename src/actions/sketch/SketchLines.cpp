@@ -40,6 +40,12 @@ QString SketchLines::startSketch(int run, const QString& question, const QString
     forgetOtherTurns(run);
     TurnSketch& turn = m_turns[run];
     turn.question = question;
+    // Without a sketch stage nothing can be built: the block is taken and
+    // dropped, and the turn neither holds its speech nor says it builds.
+    if (!m_services.sketches) {
+        turn.dropping = true;
+        return {};
+    }
     const std::optional<QRectF> shot = m_services.screenshotDisplay ? m_services.screenshotDisplay() : std::nullopt;
     const QRectF display = shot ? *shot : (m_services.displayUnderPointer ? m_services.displayUnderPointer() : QRectF());
     turn.display = display;
@@ -69,13 +75,13 @@ QString SketchLines::startSketch(int run, const QString& question, const QString
 bool SketchLines::isBlockOpen(int run) const
 {
     const auto it = m_turns.constFind(run);
-    return it != m_turns.cend() && it->open;
+    return it != m_turns.cend() && (it->open || it->dropping);
 }
 
 bool SketchLines::takeBlockLine(int run, const QString& rawLine)
 {
     const auto it = m_turns.find(run);
-    if (it == m_turns.end() || !it->open)
+    if (it == m_turns.end() || (!it->open && !it->dropping))
         return false;
     const QString trimmed = trimSpacesAndTabs(rawLine);
     const QString marker = trimmed.toUpper();
@@ -83,7 +89,7 @@ bool SketchLines::takeBlockLine(int run, const QString& rawLine)
         closeBlock(*it);
         return true;
     }
-    if (trimmed.startsWith(QLatin1String("```")))
+    if (trimmed.startsWith(QLatin1String("```")) || it->dropping)
         return true;
     // A sketch without a runtime takes no more program text.
     if (SketchRuntime* runtime = it->open->runtime())
@@ -93,6 +99,7 @@ bool SketchLines::takeBlockLine(int run, const QString& rawLine)
 
 void SketchLines::closeBlock(TurnSketch& turn)
 {
+    turn.dropping = false;
     Sketch* sketch = turn.open;
     turn.open = nullptr;
     if (!sketch)

@@ -86,6 +86,8 @@ private:
         std::optional<QRectF> display;
         QPointer<Sketch> built;
         QList<QPointer<Sketch>> toReview;
+        // A block that no sketch takes: its lines are dropped.
+        bool dropping = false;
     };
 
     void closeBlock(TurnSketch& turn);

@@ -13,7 +13,6 @@
 #include "talk/TalkAssistant.h"
 
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
 
@@ -24,9 +23,7 @@ CardsComposition::CardsComposition(const Needs& needs)
     m_answerCard = std::make_unique<AnswerCard>(needs.engine, platform::Clock::system(),
                                                 [](const QUrl& url) { QDesktopServices::openUrl(url); }, &needs.shaping);
 
-    WebServiceAddresses webServices;
-    webServices.identity = "Vimsel/" + QCoreApplication::applicationVersion().toUtf8();
-    m_webLookups = std::make_unique<WebLookupService>(webServices, platform::Clock::system());
+    m_webLookups = std::make_unique<WebLookupService>(needs.webServices, platform::Clock::system());
     ResultCardModel::Services resultCard;
     resultCard.stack = &needs.stack;
     resultCard.cues = &needs.cues;
@@ -41,12 +38,11 @@ CardsComposition::CardsComposition(const Needs& needs)
     resultCard.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_resultCard = std::make_unique<ResultCardModel>(needs.engine, platform::Clock::system(), std::move(resultCard));
 
-    // Waits for the boards and the sketches: until then no strip is kept with one.
     Companion* companion = &needs.companion;
     SuggestionStripCard::Services strip;
     strip.stack = &needs.stack;
     strip.engine = &needs.engine;
-    strip.boardOrSketchOpen = [] { return false; };
+    strip.boardOrSketchOpen = needs.boardOrSketchOpen;
     // An agent task a strip button starts confirms its risky steps.
     strip.askTyped = [](const QString& text) {
         if (TalkAssistant* assistant = TalkAssistant::current())
@@ -59,6 +55,11 @@ CardsComposition::CardsComposition(const Needs& needs)
 }
 
 CardsComposition::~CardsComposition() = default;
+
+WebLookups& CardsComposition::webLookups()
+{
+    return *m_webLookups;
+}
 
 void CardsComposition::provide(AppServices& s)
 {

@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 
+#include <functional>
 #include <memory>
 
 class QQmlEngine;
@@ -14,6 +15,8 @@ class Companion;
 class ResultCardModel;
 class SuggestionStripCard;
 class WebLookupService;
+class WebLookups;
+struct WebServiceAddresses;
 
 namespace platform {
 class Calendar;
@@ -35,6 +38,10 @@ public:
         CardStack& stack;
         SoundCues& cues;
         Companion& companion;
+        // Where the keyless web services live.
+        const WebServiceAddresses& webServices;
+        // A board or a sketch is open (the boards are built later).
+        std::function<bool()> boardOrSketchOpen;
     };
 
     explicit CardsComposition(const Needs& needs);
@@ -43,6 +50,7 @@ public:
     AnswerCard& answerCard() { return *m_answerCard; }
     ResultCardModel& resultCard() { return *m_resultCard; }
     SuggestionStripCard& suggestionStrip() { return *m_suggestionStrip; }
+    WebLookups& webLookups();
 
     // cards.*
     void provide(AppServices& services);

@@ -5,18 +5,29 @@
 #include "actions/guides/LessonPlayer.h"
 #include "actions/sketch/SketchLines.h"
 #include "actions/sketch/SketchReview.h"
+#include "actions/reply/TurnMarks.h"
+#include "app/compose/LibraryComposition.h"
 #include "cloud/PromptTemplates.h"
+#include "kit/OffMainThread.h"
+#include "library/api/KeyCombo.h"
+#include "library/guide/StepTargets.h"
+#include "library/lessons/SavedLessons.h"
 #include "platform/DisplayList.h"
 #include "platform/FrontApps.h"
+#include "platform/ScreenCapture.h"
 #include "platform/WindowList.h"
 #include "screen/Companion.h"
+#include "screen/Grounding.h"
 #include "screen/MarkOverlay.h"
+#include "screen/ScreenReader.h"
+#include "store/DiagnosticLog.h"
 #include "store/Store.h"
 #include "talk/ContextGathering.h"
 #include "talk/ScreenTargets.h"
 #include "talk/TalkAssistant.h"
 #include "talk/TalkTurn.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -37,11 +48,42 @@ QRect pointerDisplay()
 
 GuidesComposition::GuidesComposition(const Needs& needs)
 {
+    makeGrounding(needs);
     makeGuide(needs);
     makeSketches(needs);
 }
 
 GuidesComposition::~GuidesComposition() = default;
+
+void GuidesComposition::makeGrounding(const Needs& needs)
+{
+    platform::DisplayList* displays = &needs.displays;
+    platform::ScreenCapture* capture = &needs.capture;
+    Grounding::Dependencies grounding;
+    grounding.cloud = &needs.cloud;
+    grounding.displays = [displays] {
+        QList<Grounding::Display> out;
+        for (const platform::DisplayList::Display& display : displays->displays())
+            out.append({QRectF(display.bounds), 1.0});
+        return out;
+    };
+    // Our overlays and panels are left out of the picture.
+    grounding.capture = [capture](QRectF area, QSize pixels) -> QCoro::Task<std::optional<QImage>> {
+        platform::ScreenCapture::Request request;
+        request.area = area.toAlignedRect();
+        request.size = pixels;
+        request.cursor = false;
+        request.leaveOutPid = QCoreApplication::applicationPid();
+        const platform::ScreenCapture::Result result = co_await capture->capture(request);
+        if (!result.image || result.image->isNull())
+            co_return std::nullopt;
+        const platform::ScreenImage& image = *result.image;
+        co_return QImage(reinterpret_cast<const uchar*>(image.pixels.constData()), image.size.width(),
+                         image.size.height(), image.size.width() * 4, QImage::Format_ARGB32_Premultiplied)
+            .copy();
+    };
+    m_grounding = std::make_unique<Grounding>(std::move(grounding));
+}
 
 void GuidesComposition::makeGuide(const Needs& needs)
 {
@@ -94,6 +136,50 @@ void GuidesComposition::makeGuide(const Needs& needs)
                                std::optional<qint64> fallback, QPointF point) {
         return ScreenTargets::windowOwnerAt(elements, display, fallback, point, {});
     };
+    // A step's target on the turn's screenshot, as the reply's marks find it.
+    const auto marks = [turn] {
+        TalkTurn* current = turn();
+        return TurnMarks(current && current->screen() ? *current->screen() : ScreenShot{},
+                         current ? current->elements() : QList<ScreenElement>{},
+                         [](QPointF point, const QList<ScreenElement>& elements) { return Grounding::snap(point, elements); },
+                         [](const QString& line) { diagnosticLog(line); });
+    };
+    g.steps.screenPoint = [marks](TalkLine::Target target) { return marks().screenPoint(target); };
+    g.steps.mark = [marks](std::optional<TalkLine::Target> target, QString shape,
+                           QString label) -> std::optional<StepMark> {
+        const std::optional<TurnMark> mark = marks().mark(target, shape, label);
+        if (!mark)
+            return std::nullopt;
+        return StepMark{mark->point, mark->frame};
+    };
+    Grounding* grounding = m_grounding.get();
+    g.steps.locate = [grounding](QString label, QPointF near, QRectF in) {
+        return grounding->locate(std::move(label), near, in);
+    };
+    g.steps.parseKeys = [](QString written) { return KeyCombo::parse(written); };
+    g.steps.matchStepTarget = [](QString label, QString role, std::optional<QPointF> near,
+                                 QList<ScreenElement> elements) {
+        return StepTargets::match(label, role.isEmpty() ? std::nullopt : std::optional<QString>(role), near, elements);
+    };
+    MarkOverlay* overlay = &needs.overlay;
+    g.screen.adoptContext = [turn](TalkContext context) {
+        if (TalkTurn* current = turn())
+            current->adoptContext(context);
+    };
+    g.screen.overlayBounds = [overlay]() -> std::optional<QRectF> {
+        return overlay->markCount() > 0 ? std::optional<QRectF>(overlay->bounds()) : std::nullopt;
+    };
+    ScreenReader* reader = &needs.reader;
+    g.turns.readElements = [reader](qint64 pid, QRectF display) -> QCoro::Task<QList<ScreenElement>> {
+        co_return co_await offMainThread<QList<ScreenElement>>(
+            [reader, pid, display] { return reader->read(pid, 400, display, 0.6); });
+    };
+    LibraryComposition* library = &needs.library;
+    g.makeGuide = [library](QString task, std::optional<int> total, std::optional<GuideControl::App> app,
+                            std::optional<Lesson> lesson) {
+        return library->makeGuide(std::move(task), total, std::move(app), std::move(lesson));
+    };
+    g.lessons = &needs.library.lessons();
     g.turns.capture = [gathering](std::optional<GuideControl::App> app, std::optional<QRect> display,
                                   bool appGiven) -> QCoro::Task<std::optional<TalkContext>> {
         co_return co_await gathering->gather(std::move(app), display, false, appGiven);
@@ -115,6 +201,7 @@ void GuidesComposition::makeGuide(const Needs& needs)
             assistant->speakLine(text, {});
     };
     lessons.showBubble = [companion](QString text) { companion->showBubble(text, false); };
+    lessons.lessons = &needs.library.lessons();
     lessons.launcher = &needs.appLauncher;
     lessons.runningApps = [windows] {
         std::vector<LessonPlayer::App> running;

@@ -7,13 +7,17 @@
 
 namespace vimsel {
 
+class CloudService;
 class Companion;
 class ContextGathering;
+class Grounding;
 class GuideControl;
 class GuideStepLines;
 class LessonPlayer;
+class LibraryComposition;
 class LineSpeaker;
 class MarkOverlay;
+class ScreenReader;
 class SketchLines;
 class SketchReview;
 class TalkAssistant;
@@ -24,13 +28,14 @@ class AppLauncher;
 class DisplayList;
 class FileLauncher;
 class FrontApps;
+class ScreenCapture;
 class WindowList;
 } // namespace platform
 
-// The assistant's side of guides and lessons, and the sketch lines of its
-// replies. The guides themselves, lessons, sketches, grounding and the
-// turn's marks come with their own areas; until then a step line finds no
-// guide and a sketch line starts no sketch, and both drop quietly.
+// The assistant's side of guides and lessons, with the grounding that
+// places their steps, and the sketch lines of its replies. Sketches come
+// with their own area; until then a sketch line starts no sketch and drops
+// quietly.
 class GuidesComposition {
 public:
     struct Needs {
@@ -39,12 +44,18 @@ public:
         platform::FrontApps& frontApps;
         platform::AppLauncher& appLauncher;
         platform::FileLauncher& fileLauncher;
+        platform::ScreenCapture& capture;
         SoundCues& cues;
         MarkOverlay& overlay;
         Companion& companion;
         ContextGathering& gathering;
+        ScreenReader& reader;
         TalkAI& talkAI;
         LineSpeaker& naturalSpeaker;
+        // The grounding's vision queries.
+        CloudService& cloud;
+        // The live guides themselves and the lessons.
+        LibraryComposition& library;
         // The Talk assistant and its turn once they are built, else none.
         std::function<TalkAssistant*()> talkAssistant;
         std::function<TalkTurn*()> talkTurn;
@@ -54,6 +65,7 @@ public:
     ~GuidesComposition();
 
     GuideControl& guideControl() { return *m_guideControl; }
+    Grounding& grounding() { return *m_grounding; }
     GuideStepLines& guideLines() { return *m_guideLines; }
     LessonPlayer& lessonPlayer() { return *m_lessonPlayer; }
     SketchLines& sketchLines() { return *m_sketchLines; }
@@ -62,9 +74,11 @@ public:
     void provide(AppServices& services);
 
 private:
+    void makeGrounding(const Needs& needs);
     void makeGuide(const Needs& needs);
     void makeSketches(const Needs& needs);
 
+    std::unique_ptr<Grounding> m_grounding;
     std::unique_ptr<GuideControl> m_guideControl;
     std::unique_ptr<GuideStepLines> m_guideLines;
     std::unique_ptr<LessonPlayer> m_lessonPlayer;

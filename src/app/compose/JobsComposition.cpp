@@ -5,6 +5,7 @@
 #include "jobs/AgentLocator.h"
 #include "jobs/AgentRunner.h"
 #include "jobs/BackgroundJobs.h"
+#include "jobpage/api/JobPage.h"
 #include "jobs/JobNotice.h"
 #include "jobs/ScreenStepCardLook.h"
 #include "jobs/ScreenStepRequest.h"
@@ -159,8 +160,7 @@ JobCardsComposition::JobCardsComposition(const Needs& needs)
     notice.notch = &notch->presenter();
     notice.cues = cues;
     notice.traceRim = [notch](int times) { notch->rim().trace(times); };
-    // Waits for the job page: until then its files open.
-    notice.openPage = [jobs](const QUuid& id) { jobs->openOutput(id); };
+    notice.openPage = [page = &needs.page](const QUuid& id) { page->open(id); };
     m_notice = std::make_unique<JobNotice>(*m_noticeVoice, notice);
 
     JobQuestionCard::Services card;

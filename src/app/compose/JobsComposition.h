@@ -15,6 +15,7 @@ class BackgroundJobs;
 class Companion;
 class JobCardsComposition;
 class JobNotice;
+class JobPage;
 class JobQuestionCard;
 class Memory;
 class NotchSurface;
@@ -49,6 +50,7 @@ public:
     ~JobsComposition();
 
     BackgroundJobs& jobs() { return *m_jobs; }
+    platform::SafeFileOpener& opener() { return *m_opener; }
 
     // jobs.*
     void provide(AppServices& services);
@@ -75,6 +77,8 @@ public:
         std::function<void(SettingsNavigation::Tab)> showSettings;
         std::function<bool()> onCall;
         std::function<AssistantController*()> existingAssistant;
+        // Where the notice opens a finished job's page.
+        JobPage& page;
     };
 
     explicit JobCardsComposition(const Needs& needs);

@@ -68,6 +68,8 @@ NotchComposition::NotchComposition(const Needs& needs)
     notch.home.cloud = &needs.cloud;
     notch.home.detector = needs.detector;
     notch.home.showSettings = needs.showSettings;
+    notch.home.firstLessonName = needs.firstLessonName;
+    notch.home.openJobPage = needs.openJobPage;
     notch.home.askTyped = [make = needs.assistant](const QString& text) {
         if (AssistantController* assistant = make())
             assistant->askTyped(text);

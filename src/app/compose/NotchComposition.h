@@ -44,6 +44,10 @@ public:
         std::function<AssistantController*()> assistant;
         std::function<MeetingDetector*()> detector;
         std::function<void(SettingsNavigation::Tab)> showSettings;
+        // The newest saved lesson's name, once the library is built.
+        std::function<std::optional<QString>()> firstLessonName;
+        // The home panel opens a finished job's page here.
+        std::function<void(const QUuid& job)> openJobPage;
     };
 
     explicit NotchComposition(const Needs& needs);

@@ -37,8 +37,8 @@ PanelsComposition::PanelsComposition(const Needs& needs)
     reply.setClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     m_typedReply = std::make_unique<TypedReply>(platform::Clock::system(), reply);
 
-    // Waits for the boards and the sketches: until then the tray clears
-    // the marks, the cards and the drawing.
+    // Waits for the sketches: until then the tray clears the marks, the
+    // cards, the boards and the drawing.
     MarkOverlay* overlay = &needs.overlay;
     PenBoard* board = &needs.board;
     AnswerCard* answer = &needs.answerCard;
@@ -55,6 +55,13 @@ PanelsComposition::PanelsComposition(const Needs& needs)
     tray.clearAnswerCard = [answer] { answer->close(); };
     tray.closeResultCard = [result] { result->close(); };
     tray.hideStrip = [strip] { strip->hide(); };
+    const std::function<BoardManager*()> boards = needs.boards;
+    tray.boardsOpen = [boards] { return boards() && boards()->openCount() > 0; };
+    tray.boardScreen = [boards] { return boards() ? boards()->lastBoardScreenFrame() : std::nullopt; };
+    tray.closeBoards = [boards] {
+        if (boards())
+            boards()->closeAll();
+    };
     tray.drawingMarks = [board] { return board->hasMarks(); };
     tray.drawnScreen = [board] { return board->drawnScreenFrame(); };
     tray.clearDrawing = [board] { board->clear(); };

@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 
+#include <functional>
 #include <memory>
 
 class QQmlEngine;
@@ -49,6 +50,8 @@ public:
         AnswerCard& answerCard;
         ResultCardModel& resultCard;
         SuggestionStripCard& suggestionStrip;
+        // The boards once they are built, else none.
+        std::function<BoardManager*()> boards;
     };
 
     explicit PanelsComposition(const Needs& needs);

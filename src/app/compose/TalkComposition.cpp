@@ -10,6 +10,7 @@
 #include "app/compose/CardsComposition.h"
 #include "app/compose/CloudComposition.h"
 #include "app/compose/GuidesComposition.h"
+#include "app/compose/LibraryComposition.h"
 #include "app/compose/JobsComposition.h"
 #include "app/compose/PanelsComposition.h"
 #include "app/compose/ScreenComposition.h"
@@ -21,6 +22,7 @@
 #include "cloud/VimselCloud.h"
 #include "jobs/BackgroundJobs.h"
 #include "kit/OffMainThread.h"
+#include "library/lessons/SavedLessons.h"
 #include "panels/CaptionBar.h"
 #include "panels/PanelSet.h"
 #include "screen/Companion.h"
@@ -260,7 +262,9 @@ std::unique_ptr<AssistantController> TalkComposition::makeAssistant(Store& store
     extras.memorySections = [this] { return m_needs.cloud.memory().promptSections(); };
     extras.stickyCards = [this] { return m_needs.panels.panels().stickyCards().contextText(); };
     extras.connectors = [weakStore] { return weakStore ? weakStore->settings().connectors : QList<Connector>(); };
-    // Helpers, lessons, skills and connector guidance join as their areas land.
+    SavedLessons* lessons = &m_needs.library.lessons();
+    extras.lessonNames = [lessons] { return lessons->names(); };
+    // Helpers, skills and connector guidance join as their areas land.
     m_promptExtras = std::make_unique<PromptExtras>(extras);
 
     TalkAssistant::Guide& guide = services.guide;

@@ -14,11 +14,13 @@ namespace vimsel {
 
 class AccountTranscriber;
 class ActionsComposition;
+class BoardsComposition;
 class BrowserFiles;
 class CardsComposition;
 class CloudComposition;
 class DesktopAgents;
 class GuidesComposition;
+class LibraryComposition;
 class JobCardsComposition;
 class JobsComposition;
 class JobsFromTalk;
@@ -78,7 +80,9 @@ public:
         NotchComposition& notch;
         CardsComposition& cards;
         PanelsComposition& panels;
+        BoardsComposition& boards;
         GuidesComposition& guides;
+        LibraryComposition& library;
         // Waits for the local server: the browser extension's bridge and files.
         BrowserBridge& browserBridge;
         BrowserFiles& browserFiles;

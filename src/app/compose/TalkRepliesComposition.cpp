@@ -2,17 +2,21 @@
 
 #include "actions/guides/GuideControl.h"
 #include "actions/guides/GuideStepLines.h"
+#include "actions/guides/LessonPlayer.h"
 #include "actions/reply/ApplicationFinder.h"
 #include "actions/reply/MusicLine.h"
 #include "actions/reply/ReplyDispatcher.h"
 #include "actions/sketch/SketchLines.h"
+#include "app/compose/BoardsComposition.h"
 #include "app/compose/CardsComposition.h"
 #include "app/compose/CloudComposition.h"
 #include "app/compose/GuidesComposition.h"
 #include "app/compose/JobsComposition.h"
+#include "app/compose/LibraryComposition.h"
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
 #include "app/compose/ScreenComposition.h"
+#include "boards/BoardPanels.h"
 #include "cards/AnswerCard.h"
 #include "cards/ResultCardModel.h"
 #include "cloud/VimselCloud.h"
@@ -22,6 +26,7 @@
 #include "kit/BootClockTimer.h"
 #include "kit/DesktopEntry.h"
 #include "kit/OffMainThread.h"
+#include "library/drawings/SavedDrawings.h"
 #include "notch/LaunchChips.h"
 #include "notch/NotchSurface.h"
 #include "panels/DraftCard.h"
@@ -95,6 +100,19 @@ ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, 
     screen.displayUnderMouse = [this] {
         return ScreenTargets::displayAt(m_needs.displays.pointer(), m_needs.displays.displays());
     };
+    // Boards of [BOARD:] lines; the library keeps them once it is built.
+    BoardPanels* boards = &m_needs.boards.boards();
+    ReplyDispatcher::Boards& onScreen = services.boards;
+    onScreen.parse = [boards](QString json) -> std::optional<ReplyDispatcher::Boards::Info> {
+        const std::optional<Board> board = boards->parse(json);
+        if (!board)
+            return std::nullopt;
+        return ReplyDispatcher::Boards::Info{board->id, board->title};
+    };
+    onScreen.anyOpen = [boards] { return boards->openCount() > 0; };
+    onScreen.closeAll = [boards] { boards->closeAll(); };
+    onScreen.isShowing = [boards](QString id) { return boards->isShowing(id); };
+    onScreen.show = [boards](QString json, QRect display) { return boards->show(json, QRectF(display), 1); };
     ReplyDispatcher::Cards& cards = services.cards;
     cards.openAnswerCard = [this](QString title, QRect display) { m_needs.cards.answerCard().open(title, QRectF(display)); };
     cards.appendAnswerItem = [this](QString text, std::optional<QUrl> link) { m_needs.cards.answerCard().append(text, link); };
@@ -117,10 +135,14 @@ ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, 
         const QDateTime date = QDateTime::fromString(text, Qt::ISODate);
         return date.isValid() ? std::optional(date) : std::nullopt;
     };
+    // Every board Talk shows is kept in the library.
+    SavedDrawings* drawings = &m_needs.library.drawings();
+    services.boards.addToLibrary = [drawings](QString json, QString question) { drawings->addBoard(json, question); };
     ReplyDispatcher::Acting& acting = services.acting;
     acting.stickies = &m_needs.panels.panels().stickyCards();
-    // Sketch blocks, sketches and guide steps go to the guides; the rest of
-    // their lines wait for the guide and library areas.
+    // Sketch blocks and sketches go to the sketch lines; guide, plan, part,
+    // step and done lines to the guides; lesson and replay lines to the
+    // lesson player.
     acting.sketchBlock = [this](const QString& raw, TalkRun& run) {
         return m_needs.guides.sketchLines().takeBlockLine(run.id, raw);
     };
@@ -140,6 +162,16 @@ ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, 
             m_needs.guides.guideLines().stepLine(guideTurn, *step);
         } else if (const auto* done = line.as<TalkLine::GuideDone>(); done) {
             m_needs.guides.guideLines().guideDone(guideTurn, done->text);
+        } else if (const auto* guide = line.as<TalkLine::Guide>(); guide) {
+            m_needs.guides.guideLines().guideLine(guideTurn, *guide);
+        } else if (const auto* plan = line.as<TalkLine::Plan>(); plan) {
+            m_needs.guides.guideLines().planLine(*plan);
+        } else if (const auto* part = line.as<TalkLine::Part>(); part) {
+            m_needs.guides.guideLines().partLine(*part);
+        } else if (const auto* lesson = line.as<TalkLine::Lesson>(); lesson) {
+            m_needs.guides.lessonPlayer().saveLesson(lesson->name);
+        } else if (const auto* replay = line.as<TalkLine::Replay>(); replay) {
+            m_needs.guides.lessonPlayer().replayNamed(replay->name);
         } else {
             diagnosticLog(QStringLiteral("talk: line not performed (kind %1)").arg(int(line.kind())));
         }

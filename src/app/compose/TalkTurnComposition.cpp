@@ -11,6 +11,7 @@
 #include "actions/reply/ReplyDispatcher.h"
 #include "actions/sketch/SketchLines.h"
 #include "app/compose/ActionsComposition.h"
+#include "app/compose/BoardsComposition.h"
 #include "app/compose/CardsComposition.h"
 #include "app/compose/CloudComposition.h"
 #include "app/compose/GuidesComposition.h"
@@ -19,6 +20,9 @@
 #include "app/compose/PanelsComposition.h"
 #include "app/compose/ScreenComposition.h"
 #include "app/compose/VoiceComposition.h"
+#include "boards/BoardPanels.h"
+#include "boards/ModelSubject.h"
+#include "boards/ReferencePhotos.h"
 #include "cards/AnswerCard.h"
 #include "cards/ResultCardModel.h"
 #include "cards/SuggestionStripCard.h"
@@ -30,6 +34,7 @@
 #include "kit/BootClockTimer.h"
 #include "kit/DesktopEntry.h"
 #include "kit/OffMainThread.h"
+#include "library/guide/GuidePrompt.h"
 #include "notch/LaunchChips.h"
 #include "notch/NotchSurface.h"
 #include "panels/CaptionBar.h"
@@ -152,6 +157,16 @@ TalkTurn* TalkComposition::makeTurn(TalkAssistant& assistant)
     };
     TalkTurn::Material& material = services.material;
     material.promptList = &ScreenElement::promptList;
+    BoardPanels* boards = &m_needs.boards.boards();
+    material.boards = [boards] { return boards->contextText(); };
+    // A 3-D request's subject, and a real photo of it within the turn's wait.
+    material.modelSubject = [](QString question) { return modelSubject(question); };
+    ReferencePhotos* photos = &m_needs.boards.referencePhotos();
+    material.findReferencePhoto = [photos](QString subject) {
+        return photos->referencePhoto(std::move(subject), TalkTurn::photoWait);
+    };
+    GuideControl* guides = &m_needs.guides.guideControl();
+    material.guideLine = [guides] { return guides->guide() ? GuidePrompt::liveLine(*guides->guide()) : QString(); };
     PromptExtras* extras = m_promptExtras.get();
     material.profileBlock = [extras](std::optional<QString> app) { return extras->profileBlock(app); };
     material.connectors = [extras] { return extras->enabledConnectors(); };

@@ -7,9 +7,11 @@
 
 #include <optional>
 
+class QWindow;
+
 namespace vimsel {
 
-// The open boards. Main thread.
+// The open boards. Frames are global, y down. Main thread.
 class BoardManager {
 public:
     virtual ~BoardManager() = default;
@@ -21,7 +23,17 @@ public:
     // display at `zoom`; false when it was not shown.
     virtual bool show(const QString& json, const QRectF& display, double zoom) = 0;
     virtual bool isShowing(const QString& id) const = 0;
+    // Closes the open board with that id; nothing when none is open.
+    virtual void close(const QString& id) = 0;
     virtual void closeAll() = 0;
+    // The panel of the open board with that id, or none.
+    virtual QWindow* panel(const QString& id) const = 0;
+    // The frame of the screen that holds the newest board's panel; none
+    // without boards.
+    virtual std::optional<QRectF> lastBoardScreenFrame() const = 0;
+    // One line per open board, oldest first, for the next Talk prompt: its
+    // id, ": " and the start of its JSON; empty without boards.
+    virtual QString contextText() const = 0;
 };
 
 } // namespace vimsel

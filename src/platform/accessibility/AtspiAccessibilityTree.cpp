@@ -9,6 +9,7 @@
 
 #include <atspi/atspi-constants.h>
 
+#include <algorithm>
 #include <deque>
 
 namespace vimsel::platform {
@@ -375,6 +376,66 @@ std::optional<AccessibilityTree::Hit> AtspiAccessibilityTree::elementAt(QPoint p
     if (!found)
         return std::nullopt;
     return Hit{at->second, found->node};
+}
+
+std::vector<AccessibilityTree::Node> AtspiAccessibilityTree::elementsAt(qint64 pid, QPoint point, int limit,
+                                                                        QDeadlineTimer deadline)
+{
+    std::vector<Node> out;
+    const auto left = [&] { return int(std::clamp<qint64>(deadline.remainingTime(), 1, 50)); };
+    std::optional<QDBusConnection> connection = m_bus.connection();
+    if (!connection || pid <= 0)
+        return out;
+    const QString component = QStringLiteral("org.a11y.atspi.Component");
+    std::optional<Ref> window;
+    bool windowActive = false;
+    for (const auto& [app, owner] : m_bus.applications(left())) {
+        if (owner != pid || deadline.hasExpired())
+            continue;
+        QDBusPendingCall children
+            = connection->asyncCall(AtspiBus::message(app, accessibleInterface, QStringLiteral("GetChildren")), left());
+        for (const Ref& candidate : AtspiBus::references(AtspiBus::firstArgument(children))) {
+            QDBusPendingCall states
+                = connection->asyncCall(AtspiBus::message(candidate, accessibleInterface, QStringLiteral("GetState")), left());
+            QDBusPendingCall contains = connection->asyncCall(
+                AtspiBus::message(candidate, component, QStringLiteral("Contains"), {point.x(), point.y(), quint32(0)}), left());
+            const std::optional<quint64> bits = AtspiBus::stateBits(AtspiBus::firstArgument(states));
+            if (!bits || !AtspiBus::has(*bits, ATSPI_STATE_SHOWING) || !AtspiBus::firstArgument(contains).toBool())
+                continue;
+            const bool active = AtspiBus::has(*bits, ATSPI_STATE_ACTIVE);
+            if (!window || (active && !windowActive)) {
+                window = candidate;
+                windowActive = active;
+            }
+        }
+    }
+    if (!window)
+        return out;
+    Ref at = *window;
+    for (int depth = 0; depth < 64 && !deadline.hasExpired(); ++depth) {
+        QDBusPendingCall deeper = connection->asyncCall(
+            AtspiBus::message(at, component, QStringLiteral("GetAccessibleAtPoint"), {point.x(), point.y(), quint32(0)}), left());
+        const std::optional<Ref> next = AtspiBus::reference(AtspiBus::firstArgument(deeper));
+        if (!next || *next == at)
+            break;
+        at = *next;
+    }
+    std::optional<Ref> current = at;
+    while (current && int(out.size()) < limit && !deadline.hasExpired()) {
+        QDBusPendingCall parent
+            = connection->asyncCall(AtspiBus::property(*current, accessibleInterface, QStringLiteral("Parent")), left());
+        std::optional<Read> found = read(*connection, *current, Field::role | Field::names | Field::placeholder
+                                                                     | Field::value | Field::frame,
+                                         200, left());
+        if (!found)
+            break;
+        out.push_back(std::move(found->node));
+        const QVariant up = AtspiBus::unwrap(AtspiBus::firstArgument(parent));
+        current = AtspiBus::reference(up);
+        if (current && current->path == AtspiBus::rootPath)
+            break;
+    }
+    return out;
 }
 
 bool AtspiAccessibilityTree::pressAt(QPoint point, const std::function<bool(const Node&)>& accept,

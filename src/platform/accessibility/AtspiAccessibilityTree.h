@@ -26,6 +26,7 @@ public:
     std::optional<Node> focusedElement(qint64 pid, double messageTimeout) override;
     Walk walkFocusedWindow(qint64 pid, const WalkLimits& limits) override;
     std::optional<Hit> elementAt(QPoint point, double messageTimeout) override;
+    std::vector<Node> elementsAt(qint64 pid, QPoint point, int limit, QDeadlineTimer deadline) override;
     std::optional<QString> documentURL(qint64 pid, double budget) override;
     bool pressAt(QPoint point, const std::function<bool(const Node&)>& accept, double messageTimeout) override;
 

@@ -298,6 +298,15 @@ bool XTestKeyPoster::movePointer(QPoint at)
     return true;
 }
 
+bool XTestKeyPoster::movePointerAsUser(QPoint at)
+{
+    if (!open())
+        return false;
+    XTestFakeMotionEvent(m_display, -1, at.x(), at.y(), CurrentTime);
+    XSync(m_display, False);
+    return true;
+}
+
 bool XTestKeyPoster::click(QPoint at, int button, int count)
 {
     if ((button != 1 && button != 3) || count < 1 || !movePointer(at))

@@ -35,6 +35,7 @@ public:
 
     QCoro::Task<bool> postKeystroke(qint64 code, quint64 flags) override;
     bool movePointer(QPoint at) override;
+    bool movePointerAsUser(QPoint at) override;
     bool click(QPoint at, int button, int count) override;
     bool scroll(std::optional<QPoint> at, bool up, int clicks) override;
     QCoro::Task<bool> typeText(QString text, Halt halt) override;

@@ -10,12 +10,42 @@
 #include <X11/keysym.h>
 
 #include <fcntl.h>
+#include <optional>
+#include <utility>
+
 #include <poll.h>
 #include <unistd.h>
 
 namespace vimsel::platform {
 
 namespace {
+
+// The stored modifier bits of an X modifier mask.
+quint64 storedModifiers(unsigned mask)
+{
+    quint64 out = 0;
+    if (mask & ShiftMask)
+        out |= 0x20000;
+    if (mask & ControlMask)
+        out |= 0x40000;
+    if (mask & Mod1Mask)
+        out |= 0x80000;
+    if (mask & Mod4Mask)
+        out |= 0x100000;
+    return out;
+}
+
+// Where the pointer is now and the modifiers held; none when it is on
+// another screen.
+std::optional<std::pair<QPoint, quint64>> pointerState(Display* display)
+{
+    Window root = 0, child = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask))
+        return std::nullopt;
+    return std::make_pair(QPoint(x, y), storedModifiers(mask));
+}
 
 qint64 pack(int x, int y)
 {
@@ -126,7 +156,13 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
                 const int button = raw->detail;
                 const bool ours = synthetic && m_posted
                     && m_posted->claimButton(quint32(button), true, PostedKeys::Reader::pointerWatch);
-                const PointerInput seen{PointerInput::Kind::button, unpack(m_position), button, ours};
+                // A jump made without motion events (a synthetic absolute
+                // move) still gives the press its place.
+                const auto state = pointerState(display);
+                if (state)
+                    m_position = pack(state->first.x(), state->first.y());
+                const PointerInput seen{PointerInput::Kind::button, unpack(m_position), button, ours,
+                                        state ? state->second : 0};
                 post([this, button, seen] {
                     Q_EMIT buttonPressed(button);
                     Q_EMIT input(seen);
@@ -141,7 +177,9 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
             case XI_RawKeyPress: {
                 const bool ours = synthetic && m_posted
                     && m_posted->claim(quint32(raw->detail), true, PostedKeys::Reader::pointerWatch);
-                const PointerInput seen{PointerInput::Kind::key, unpack(m_position), raw->detail, ours};
+                const auto state = pointerState(display);
+                const PointerInput seen{PointerInput::Kind::key, unpack(m_position), raw->detail, ours,
+                                        state ? state->second : 0};
                 const bool isEscape = unsigned(raw->detail) == escape;
                 post([this, seen, isEscape] {
                     if (isEscape)

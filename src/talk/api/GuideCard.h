@@ -17,7 +17,9 @@ struct GuideCard {
     std::optional<int> total;
     QString text;
     StepKind kind = StepKind::click;
-    std::optional<QString> keys; // one character per key
+    // The key combination's caps in Linux names ("Ctrl", "Shift", "K"); empty
+    // for every step but a keys step.
+    QStringList keys;
     bool busy = false;
     bool finished = false;
     bool replaying = false;

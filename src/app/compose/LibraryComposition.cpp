@@ -1,0 +1,100 @@
+#include "app/compose/LibraryComposition.h"
+
+#include "actions/agents/AgentActions.h"
+#include "library/drawings/SavedDrawings.h"
+#include "library/exports/DrawingExport.h"
+#include "library/guide/HitTest.h"
+#include "library/guide/LiveGuide.h"
+#include "library/lessons/SavedLessons.h"
+#include "library/presenter/Presenter.h"
+#include "platform/AccessibilityTree.h"
+#include "platform/Clock.h"
+#include "platform/DisplayList.h"
+#include "screen/Companion.h"
+#include "talk/ScreenTargets.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace vimsel {
+
+LibraryComposition::LibraryComposition(const Needs& needs) : m_needs(needs)
+{
+    platform::Clock& clock = platform::Clock::system();
+    Companion* companion = &needs.companion;
+    platform::DisplayList* displays = &needs.displays;
+    const auto pointerDisplay = [displays] {
+        return QRectF(ScreenTargets::displayAt(displays->pointer(), displays->displays()));
+    };
+    m_lessons = std::make_unique<SavedLessons>(QDir(needs.dataFolder).filePath(QStringLiteral("lessons.json")));
+
+    // Boards and sketches come with their own areas: until then nothing is
+    // filed, shown or pictured, and a video is never made.
+    DrawingExport::Services exports;
+    exports.downloadsFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation); };
+    exports.files = &needs.fileLauncher;
+    exports.showBubble = [companion](QString text) { companion->showBubble(text, false); };
+    exports.displayUnderPointer = pointerDisplay;
+    SavedDrawings::Services drawings;
+    drawings.clock = &clock;
+    drawings.now = [] { return QDateTime::currentDateTimeUtc(); };
+    drawings.displayUnderPointer = pointerDisplay;
+    m_drawings = std::make_unique<SavedDrawings>(QDir(needs.dataFolder).filePath(QStringLiteral("library")), drawings,
+                                                 std::make_unique<DrawingExport>(exports));
+
+    Presenter::Services presenter;
+    presenter.engine = &needs.engine;
+    presenter.pointer = &needs.pointer;
+    presenter.shaping = &needs.shaping;
+    presenter.clock = &clock;
+    presenter.displayUnderPointer = pointerDisplay;
+    m_presenter = std::make_unique<Presenter>(presenter);
+
+    m_hits = std::make_unique<HitTest>(
+        HitTest::Services{&needs.accessibility, &needs.windows, QCoreApplication::applicationPid()});
+    AgentActions::Services input;
+    input.keys = &needs.keys;
+    m_input = std::make_unique<AgentActions>(input);
+}
+
+LibraryComposition::~LibraryComposition() = default;
+
+std::unique_ptr<GuideSession> LibraryComposition::makeGuide(QString task, std::optional<int> total,
+                                                            std::optional<platform::FrontApps::App> app,
+                                                            std::optional<Lesson> lesson)
+{
+    platform::AccessibilityTree* tree = &m_needs.accessibility;
+    AgentActions* input = m_input.get();
+    HitTest* hits = m_hits.get();
+    GuideServices s;
+    s.clock = &platform::Clock::system();
+    s.pointer = &m_needs.pointer;
+    s.apps = &m_needs.frontApps;
+    s.windows = &m_needs.windows;
+    s.hitAt = [hits](QPointF point) { return hits->at(point); };
+    s.keys = &m_needs.keys;
+    s.pressControl = [tree](QPointF point) {
+        return tree->pressAt(point.toPoint(), [point](const platform::AccessibilityTree::Node& node) {
+            return AgentActions::pressable(node, point);
+        });
+    };
+    s.postKeyCombo = [input](QString keys) { return input->postKeyCombo(keys); };
+    s.postScroll = [input](QString direction, int lines, std::optional<QPointF> point) {
+        input->postScroll(direction, lines, point);
+    };
+    s.postTypedText = [input](QString text) { return input->postTypedText(std::move(text), {}); };
+    s.lessons = m_lessons.get();
+    s.ownPid = QCoreApplication::applicationPid();
+    s.now = [] { return QDateTime::currentDateTimeUtc(); };
+    return std::make_unique<LiveGuide>(std::move(task), total, std::move(lesson), std::move(app), std::move(s));
+}
+
+void LibraryComposition::provide(AppServices& s)
+{
+    s.library.lessons = m_lessons.get();
+    s.library.library = m_drawings.get();
+    s.library.presenter = m_presenter.get();
+}
+
+} // namespace vimsel

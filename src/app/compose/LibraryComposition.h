@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app/AppServices.h"
+#include "platform/FrontApps.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QQmlEngine;
+
+namespace vimsel {
+
+class AgentActions;
+class BoardManager;
+class Companion;
+class GuideSession;
+class HitTest;
+class Presenter;
+class SavedDrawings;
+class SavedLessons;
+class SketchManager;
+struct Lesson;
+
+namespace platform {
+class AccessibilityTree;
+class DisplayList;
+class FileLauncher;
+class KeyPoster;
+class OverlayShaping;
+class PointerWatch;
+class WindowList;
+} // namespace platform
+
+// The library: the saved lessons and their pictures, the boards and
+// sketches Talk drew with their exports, the presenter, and the live guides
+// the assistant runs (their watch, hit test and "Do it").
+class LibraryComposition {
+public:
+    struct Needs {
+        QQmlEngine& engine;
+        QString dataFolder;
+        platform::AccessibilityTree& accessibility;
+        platform::WindowList& windows;
+        platform::DisplayList& displays;
+        platform::FrontApps& frontApps;
+        platform::KeyPoster& keys;
+        platform::PointerWatch& pointer;
+        platform::OverlayShaping& shaping;
+        platform::FileLauncher& fileLauncher;
+        Companion& companion;
+    };
+
+    explicit LibraryComposition(const Needs& needs);
+    ~LibraryComposition();
+
+    SavedLessons& lessons() { return *m_lessons; }
+    SavedDrawings& drawings() { return *m_drawings; }
+    Presenter& presenter() { return *m_presenter; }
+    HitTest& hits() { return *m_hits; }
+    // A new live guide for GuideControl.
+    std::unique_ptr<GuideSession> makeGuide(QString task, std::optional<int> total,
+                                            std::optional<platform::FrontApps::App> app, std::optional<Lesson> lesson);
+
+    // library.*
+    void provide(AppServices& services);
+
+private:
+    Needs m_needs;
+    std::unique_ptr<SavedLessons> m_lessons;
+    std::unique_ptr<SavedDrawings> m_drawings;
+    std::unique_ptr<Presenter> m_presenter;
+    std::unique_ptr<HitTest> m_hits;
+    std::unique_ptr<AgentActions> m_input;
+};
+
+} // namespace vimsel

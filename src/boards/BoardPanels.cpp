@@ -1,0 +1,378 @@
+#include "boards/BoardPanels.h"
+
+#include "boards/BoardModel.h"
+#include "boards/BoardPlacement.h"
+#include "boards/BoardReader.h"
+#include "boards/BoardViewModel.h"
+#include "kit/Graphemes.h"
+#include "notch/NotchCardPanel.h"
+#include "notch/api/NotchStack.h"
+#include "panels/PanelFade.h"
+#include "platform/OverlayShaping.h"
+#include "screen/api/CompanionCursor.h"
+#include "store/DiagnosticLog.h"
+#include "voice/api/SoundCues.h"
+
+#include <QCursor>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vimsel {
+
+struct BoardPanels::Entry {
+    std::unique_ptr<BoardModel> model;
+    std::unique_ptr<BoardViewModel> view;
+    std::unique_ptr<NotchCardPanel> panel;
+};
+
+namespace {
+
+const QUrl boardViewUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Boards/qml/BoardView.qml"));
+
+} // namespace
+
+BoardPanels::BoardPanels(Services services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+{
+    if (!m_services.pointer)
+        m_services.pointer = [] { return QCursor::pos(); };
+    if (m_services.shaping) {
+        connect(m_services.shaping, &platform::OverlayShaping::compositingChanged, this, [this] {
+            for (const auto& entry : m_entries)
+                reshape(*entry);
+        });
+        connect(m_services.shaping, &platform::OverlayShaping::stackingChanged, this, [this] {
+            for (const auto& entry : m_entries) {
+                if (entry->panel->isVisible())
+                    entry->panel->raise();
+            }
+        });
+    }
+}
+
+BoardPanels::~BoardPanels() = default;
+
+QString BoardPanels::loggedId(const QString& id)
+{
+    // An id from the assistant cannot break a log line.
+    QString out = id;
+    for (QChar& c : out) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return out;
+}
+
+void BoardPanels::log(const QString& line) const
+{
+    if (m_services.log)
+        m_services.log(line);
+    else
+        diagnosticLog(line);
+}
+
+std::optional<Board> BoardPanels::parse(const QString& json) const
+{
+    return BoardReader::parse(json);
+}
+
+bool BoardPanels::isShowing(const QString& id) const
+{
+    return std::any_of(m_entries.cbegin(), m_entries.cend(),
+                       [&id](const auto& entry) { return entry->model->board().id == id; });
+}
+
+BoardViewModel* BoardPanels::view(const QString& id) const
+{
+    for (const auto& entry : m_entries) {
+        if (entry->model->board().id == id)
+            return entry->view.get();
+    }
+    return nullptr;
+}
+
+QWindow* BoardPanels::panel(const QString& id) const
+{
+    for (const auto& entry : m_entries) {
+        if (entry->model->board().id == id)
+            return entry->panel.get();
+    }
+    return nullptr;
+}
+
+QStringList BoardPanels::openIds() const
+{
+    QStringList ids;
+    for (const auto& entry : m_entries)
+        ids << entry->model->board().id;
+    return ids;
+}
+
+QString BoardPanels::contextText() const
+{
+    QStringList lines;
+    for (const auto& entry : m_entries) {
+        const Board& board = entry->model->board();
+        lines << board.id + QStringLiteral(": ") + Graphemes::left(board.json, contextCharacters);
+    }
+    return lines.join(u'\n');
+}
+
+std::optional<QRectF> BoardPanels::lastBoardScreenFrame() const
+{
+    if (m_entries.empty())
+        return std::nullopt;
+    const QRectF frame = m_entries.back()->panel->geometry();
+    const ScreenSpace screens = m_services.screens ? m_services.screens() : ScreenSpace();
+    for (qsizetype i = 0; i < screens.count(); ++i) {
+        const QRectF screen = screens.toYDown(screens.frames(i).frame);
+        if (screen.contains(frame.center()))
+            return screen;
+    }
+    return std::nullopt;
+}
+
+QRectF BoardPanels::paperFrame(const Entry& entry) const
+{
+    const BoardViewModel::Insets in = BoardViewModel::insets(entry.model->board(), entry.model->metrics().scale);
+    const QRectF frame = entry.panel->geometry();
+    return QRectF(frame.x() + in.left, frame.y() + in.top, std::max(1.0, frame.width() - in.left - in.right),
+                  std::max(1.0, frame.height() - in.top - in.bottom));
+}
+
+std::unique_ptr<BoardPanels::Entry> BoardPanels::makeEntry(const Board& board, const QRectF& display, double zoom)
+{
+    auto entry = std::make_unique<Entry>();
+    entry->model = std::make_unique<BoardModel>(board, BoardMetrics::forScreen(display, zoom));
+    Entry* raw = entry.get();
+    QPointer<BoardPanels> self(this);
+    BoardViewModel::Panel hooks;
+    hooks.close = [self, raw] {
+        // The board's id as it is now: an update may have kept the panel.
+        if (!self)
+            return;
+        for (const auto& open : self->m_entries) {
+            if (open.get() == raw) {
+                self->close(raw->model->board().id);
+                return;
+            }
+        }
+    };
+    hooks.position = [raw] { return raw->panel ? raw->panel->position() : QPoint(); };
+    hooks.move = [raw](QPoint to) {
+        if (raw->panel)
+            raw->panel->setPosition(to);
+    };
+    hooks.pointer = m_services.pointer;
+    hooks.reshaped = [self, raw] {
+        if (self && raw->panel)
+            self->reshape(*raw);
+    };
+    platform::Clock& clock = m_services.clock ? *m_services.clock : platform::Clock::system();
+    entry->view = std::make_unique<BoardViewModel>(*entry->model, m_services.environment, clock, hooks);
+    entry->view->setComposited(!m_services.shaping || m_services.shaping->compositing());
+    entry->panel = std::make_unique<NotchCardPanel>(
+        *m_services.engine, boardViewUrl,
+        QVariantMap{{QStringLiteral("view"), QVariant::fromValue(static_cast<QObject*>(entry->view.get()))}});
+    if (!entry->panel->error().isEmpty())
+        log(QStringLiteral("board: view failed (") + entry->panel->error().simplified() + u')');
+    const QSizeF size = entry->panel->fittingSize();
+    if (!size.isEmpty())
+        entry->panel->resize(size.toSize());
+    entry->panel->setOnResize([raw, self](const QSizeF& fit) {
+        // A new size keeps the left and top edges.
+        if (self && raw->panel) {
+            raw->panel->resize(fit.toSize());
+            self->reshape(*raw);
+        }
+    });
+    return entry;
+}
+
+bool BoardPanels::show(const QString& json, const QRectF& display, double zoom)
+{
+    std::variant<Board, BoardReader::Rejection> read = BoardReader::read(json);
+    if (const auto* rejection = std::get_if<BoardReader::Rejection>(&read)) {
+        log(QStringLiteral("board: couldn't read (%1, %2 chars)")
+                .arg(*rejection == BoardReader::Rejection::notJSON ? QStringLiteral("not JSON")
+                                                                   : QStringLiteral("no usable items"))
+                .arg(Graphemes::count(json)));
+        return false;
+    }
+    Board board = std::get<Board>(std::move(read));
+    for (const auto& entry : m_entries) {
+        if (entry->model->board().id == board.id) {
+            update(*entry, std::move(board));
+            return true;
+        }
+    }
+    if (!m_services.engine)
+        return false;
+
+    std::unique_ptr<Entry> entry = makeEntry(board, display, zoom);
+    if (zoom > 1) {
+        // Presenting: a paper taller than 70 % of the screen opens smaller.
+        const BoardViewModel::Insets in = BoardViewModel::insets(board, entry->model->metrics().scale);
+        const double content = entry->panel->height() - in.top - in.bottom;
+        const double room = 0.7 * (display.height() > 0 ? display.height() : 982);
+        if (content > room)
+            entry = makeEntry(board, display, std::max(zoom * room / content, 1.0));
+    }
+    place(*entry, display);
+    Entry& opened = *entry;
+    m_entries.push_back(std::move(entry));
+    reveal(opened);
+    if (m_services.cursor) {
+        m_services.cursor->setBadgeSymbol(QStringLiteral("plus"));
+        QPointer<BoardPanels> self(this);
+        platform::Clock& clock = m_services.clock ? *m_services.clock : platform::Clock::system();
+        m_badge = clock.after(badgeSeconds, [self] {
+            if (self && self->m_services.cursor)
+                self->m_services.cursor->setBadgeSymbol(std::nullopt);
+        });
+    }
+    if (m_services.refreshClearTray)
+        m_services.refreshClearTray();
+    if (board.isModelOnly() && m_services.cues)
+        m_services.cues->play(SoundCues::Cue::whoosh, 1);
+    if (m_entries.size() > std::size_t(maxOpen))
+        close(m_entries.front()->model->board().id);
+    if (m_services.cursor) {
+        const QRectF paper = paperFrame(opened);
+        m_services.cursor->fly(QRectF(paper.left(), paper.top(), paper.width(), 24), std::nullopt);
+    }
+    log(QStringLiteral("board: shown %1 with %2 items").arg(loggedId(board.id)).arg(board.items.size()));
+    return true;
+}
+
+void BoardPanels::update(Entry& entry, Board board)
+{
+    const QString id = board.id;
+    entry.model->setBoard(std::move(board));
+    // One step to the new size, keeping the left and top edges.
+    const QSizeF size = entry.panel->fittingSize();
+    if (!size.isEmpty())
+        entry.panel->resize(size.toSize());
+    reshape(entry);
+    log(QStringLiteral("board: updated ") + loggedId(id));
+}
+
+void BoardPanels::place(Entry& entry, const QRectF& display)
+{
+    const ScreenSpace screens = m_services.screens ? m_services.screens() : ScreenSpace();
+    const QRectF screen = screens.toYUp(display);
+    QList<QRectF> others;
+    for (const auto& open : m_entries)
+        others << screens.toYUp(paperFrame(*open));
+    std::optional<double> lowest;
+    if (m_services.stack) {
+        if (const std::optional<double> edge = m_services.stack->lowestEdge(display))
+            lowest = screens.toYUp(QPointF(0, *edge)).y();
+    }
+    const QSizeF size = entry.panel->size();
+    const QPointF origin = BoardPlacement::origin(
+        size, BoardViewModel::insets(entry.model->board(), entry.model->metrics().scale), screen, others, lowest);
+    // Bottom-left y-up to top-left y-down.
+    const QPointF topLeft = screens.toYDown(QPointF(origin.x(), origin.y() + size.height()));
+    entry.panel->setPosition(QPoint(int(std::round(topLeft.x())), int(std::round(topLeft.y()))));
+}
+
+void BoardPanels::reveal(Entry& entry)
+{
+    const bool composited = !m_services.shaping || m_services.shaping->compositing();
+    if (composited) {
+        entry.panel->setOpacity(0);
+        entry.panel->show();
+        entry.panel->raise();
+    }
+    if (m_services.shaping)
+        m_services.shaping->keepOnAllDesktops(entry.panel->winId());
+    reshape(entry);
+    entry.view->startReveal();
+    Entry* raw = &entry;
+    QPointer<BoardPanels> self(this);
+    const auto fade = [self, raw] {
+        if (!self)
+            return;
+        for (const auto& open : self->m_entries) {
+            if (open.get() == raw)
+                self->fadeIn(*raw);
+        }
+    };
+    if (entry.model->board().isModelOnly()) {
+        fade();
+        return;
+    }
+    TraceEnvironment trace = m_services.trace;
+    trace.fadeInPanel = fade;
+    traceIn(paperFrame(entry), penSeconds, trace);
+}
+
+void BoardPanels::fadeIn(Entry& entry)
+{
+    if (m_services.shaping && !m_services.shaping->compositing()) {
+        entry.panel->setOpacity(1);
+        entry.panel->show();
+        entry.panel->raise();
+        reshape(entry);
+        return;
+    }
+    PanelFade::in(*entry.panel, int(fadeInSeconds * 1000));
+}
+
+void BoardPanels::reshape(Entry& entry)
+{
+    const bool composited = !m_services.shaping || m_services.shaping->compositing();
+    entry.view->setComposited(composited);
+    if (!m_services.shaping || !entry.panel->isVisible())
+        return;
+    const QList<QRect> drawn = entry.view->drawnRegion();
+    m_services.shaping->setInputRegion(entry.panel->winId(), drawn);
+    m_services.shaping->setBoundingRegion(entry.panel->winId(), composited ? QList<QRect>() : drawn);
+}
+
+void BoardPanels::close(const QString& id)
+{
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [&id](const auto& entry) { return entry->model->board().id == id; });
+    if (found == m_entries.end())
+        return;
+    std::unique_ptr<Entry> entry = std::move(*found);
+    m_entries.erase(found);
+    Entry* raw = entry.get();
+    m_closing.push_back(std::move(entry));
+    QPointer<BoardPanels> self(this);
+    // The panel goes once its fade is over, outside the fade's own call.
+    const auto done = [self, raw] {
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, raw] {
+                if (!self)
+                    return;
+                auto& closing = self->m_closing;
+                closing.erase(std::remove_if(closing.begin(), closing.end(),
+                                             [raw](const auto& e) { return e.get() == raw; }),
+                              closing.end());
+            },
+            Qt::QueuedConnection);
+    };
+    if (raw->panel->isVisible() && (!m_services.shaping || m_services.shaping->compositing())) {
+        PanelFade::out(*raw->panel, int(fadeOutSeconds * 1000), done);
+    } else {
+        raw->panel->hide();
+        done();
+    }
+    if (m_services.refreshClearTray)
+        m_services.refreshClearTray();
+}
+
+void BoardPanels::closeAll()
+{
+    for (const QString& id : openIds())
+        close(id);
+}
+
+} // namespace vimsel

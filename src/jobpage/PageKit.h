@@ -1,0 +1,112 @@
+#pragma once
+
+#include "kit/Palette.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace vimsel {
+
+// What the job page's views read: the palette's light values (the page is
+// always drawn light), the two type faces and Reduce Motion.
+class PageKit : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QColor paper READ paper CONSTANT)
+    Q_PROPERTY(QColor card READ card CONSTANT)
+    Q_PROPERTY(QColor cardPressed READ cardPressed CONSTANT)
+    Q_PROPERTY(QColor tile READ tile CONSTANT)
+    Q_PROPERTY(QColor line READ line CONSTANT)
+    Q_PROPERTY(QColor lineStrong READ lineStrong CONSTANT)
+    Q_PROPERTY(QColor ink READ ink CONSTANT)
+    Q_PROPERTY(QColor inkSoft READ inkSoft CONSTANT)
+    Q_PROPERTY(QColor inkMuted READ inkMuted CONSTANT)
+    Q_PROPERTY(QColor link READ link CONSTANT)
+    Q_PROPERTY(QColor accent READ accent CONSTANT)
+    Q_PROPERTY(QColor accentPressed READ accentPressed CONSTANT)
+    Q_PROPERTY(QColor accentTint READ accentTint CONSTANT)
+    Q_PROPERTY(QColor accentEdge READ accentEdge CONSTANT)
+    Q_PROPERTY(QColor onAccent READ onAccent CONSTANT)
+    Q_PROPERTY(QColor green READ green CONSTANT)
+    Q_PROPERTY(QColor ring READ ring CONSTANT)
+    Q_PROPERTY(QColor skyFill READ skyFill CONSTANT)
+    Q_PROPERTY(QColor skyMark READ skyMark CONSTANT)
+    Q_PROPERTY(QColor skyInk READ skyInk CONSTANT)
+    Q_PROPERTY(QColor butterFill READ butterFill CONSTANT)
+    Q_PROPERTY(QColor butterMark READ butterMark CONSTANT)
+    Q_PROPERTY(QColor butterInk READ butterInk CONSTANT)
+    Q_PROPERTY(QColor mintFill READ mintFill CONSTANT)
+    Q_PROPERTY(QColor mintMark READ mintMark CONSTANT)
+    Q_PROPERTY(QColor mintInk READ mintInk CONSTANT)
+    Q_PROPERTY(QColor mintDeep READ mintDeep CONSTANT)
+    Q_PROPERTY(QColor peachFill READ peachFill CONSTANT)
+    Q_PROPERTY(QColor peachMark READ peachMark CONSTANT)
+    Q_PROPERTY(QColor peachInk READ peachInk CONSTANT)
+    Q_PROPERTY(QString systemFamily READ systemFamily CONSTANT)
+    Q_PROPERTY(QString brandFamily READ brandFamily CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    static QColor paper() { return light(Palette::Name::page); }
+    static QColor card() { return light(Palette::Name::card); }
+    static QColor cardPressed() { return light(Palette::Name::hover); }
+    static QColor tile() { return light(Palette::Name::sunken); }
+    static QColor line() { return light(Palette::Name::line); }
+    static QColor lineStrong() { return light(Palette::Name::lineStrong); }
+    static QColor ink() { return light(Palette::Name::ink); }
+    static QColor inkSoft() { return light(Palette::Name::text2); }
+    static QColor inkMuted() { return light(Palette::Name::muted); }
+    static QColor link() { return light(Palette::Name::accentText); }
+    static QColor accent() { return light(Palette::Name::accent); }
+    static QColor accentPressed() { return light(Palette::Name::accentHover); }
+    static QColor accentTint() { return light(Palette::Name::accentWash); }
+    static QColor accentEdge() { return light(Palette::Name::accentInk); }
+    static QColor onAccent() { return light(Palette::Name::onAccent); }
+    static QColor green() { return light(Palette::Name::success); }
+    static QColor ring() { return light(Palette::Name::dot); }
+    static QColor skyFill() { return light(Palette::Name::skyFill); }
+    static QColor skyMark() { return light(Palette::Name::skyInk); }
+    static QColor skyInk() { return light(Palette::Name::skyInkDark); }
+    static QColor butterFill() { return light(Palette::Name::yellowPaper); }
+    static QColor butterMark() { return light(Palette::Name::yellowInk); }
+    static QColor butterInk() { return light(Palette::Name::yellowInkDark); }
+    static QColor mintFill() { return light(Palette::Name::greenPaper); }
+    static QColor mintMark() { return light(Palette::Name::greenInk); }
+    static QColor mintInk() { return light(Palette::Name::greenInkDark); }
+    static QColor mintDeep() { return light(Palette::Name::greenInkDeep); }
+    static QColor peachFill() { return light(Palette::Name::peachFill); }
+    static QColor peachMark() { return light(Palette::Name::peachInk); }
+    static QColor peachInk() { return light(Palette::Name::peachInkDark); }
+
+    static QString systemFamily();
+    // The brand face once registered, else the system face.
+    static QString brandFamily();
+    // Read as a block first shows.
+    Q_INVOKABLE static bool reduceMotion();
+
+    // A sticky tone's "fill", "text" and "mark" colours by its name.
+    Q_INVOKABLE static QVariantMap tone(const QString& name);
+    // Page text through the inline Markdown reader, as styled text.
+    Q_INVOKABLE static QString inlineText(const QString& text);
+    Q_INVOKABLE static bool mentionsUncheckedSource(const QString& text);
+    Q_INVOKABLE static QString ticketSymbol(const QString& kind);
+    Q_INVOKABLE static QString countdownText(const QDateTime& target, const QDateTime& now);
+    Q_INVOKABLE static QString linkHost(const QUrl& url);
+    Q_INVOKABLE static QString formatChartValue(double value);
+    // A chart point ("label", "value", "text") as the footer shows it.
+    Q_INVOKABLE static QString chartPointText(const QVariant& point);
+    // A receipt block's last row: "caption" and "text" (empty for none).
+    Q_INVOKABLE static QVariantMap receiptTotal(const QVariantMap& receipt);
+
+private:
+    static QColor light(Palette::Name name) { return Palette::color(name, false); }
+};
+
+} // namespace vimsel

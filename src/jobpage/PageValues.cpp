@@ -1,0 +1,310 @@
+#include "jobpage/PageValues.h"
+
+#include "jobpage/InlineMarkdown.h"
+#include "kit/Graphemes.h"
+#include "kit/Palette.h"
+#include "kit/TextTrim.h"
+
+#include <QRegularExpression>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace vimsel {
+
+namespace {
+
+std::optional<QDateTime> internetDateTime(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\\.([0-9]+))?(Z|[+-][0-9]{2}:[0-9]{2})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const auto part = [&match](int n) { return match.captured(n).toInt(); };
+    const QDate day(part(1), part(2), part(3));
+    const QString fraction = match.captured(7);
+    const int milliseconds = fraction.isEmpty() ? 0 : fraction.left(3).leftJustified(3, u'0').toInt();
+    const QTime time(part(4), part(5), part(6), milliseconds);
+    if (!day.isValid() || !time.isValid())
+        return std::nullopt;
+    int offsetSeconds = 0;
+    if (const QString zone = match.captured(8); zone != u"Z") {
+        const int hours = zone.mid(1, 2).toInt();
+        const int minutes = zone.mid(4, 2).toInt();
+        if (hours > 23 || minutes > 59)
+            return std::nullopt;
+        offsetSeconds = (hours * 60 + minutes) * 60 * (zone.startsWith(u'-') ? -1 : 1);
+    }
+    return QDateTime(day, time, Qt::UTC).addSecs(-offsetSeconds);
+}
+
+std::optional<QDateTime> localDay(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDate day(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    if (!day.isValid())
+        return std::nullopt;
+    return day.startOfDay();
+}
+
+// The whole text as a C-locale decimal number; one leading "+" is allowed.
+std::optional<double> decimal(QString text)
+{
+    if (text.startsWith(u'+') && text.size() > 1 && text.at(1) != u'-' && text.at(1) != u'+')
+        text.remove(0, 1);
+    const std::string bytes = text.toStdString();
+    double value = 0;
+    const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), value);
+    if (error != std::errc() || end != bytes.data() + bytes.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QColor light(Palette::Name name)
+{
+    return Palette::color(name, false);
+}
+
+} // namespace
+
+QStringList PageValues::cells(const QString& line, int maxSplits)
+{
+    QStringList pieces;
+    qsizetype start = 0;
+    while (pieces.size() < maxSplits) {
+        const qsizetype bar = line.indexOf(u'|', start);
+        if (bar < 0)
+            break;
+        pieces.append(trimmedSpaces(line.mid(start, bar - start)));
+        start = bar + 1;
+    }
+    pieces.append(trimmedSpaces(line.mid(start)));
+    return pieces;
+}
+
+std::optional<QString> PageValues::bulletItem(const QString& line)
+{
+    const QString trimmed = trimmedSpaces(line);
+    if (!trimmed.startsWith(QLatin1String("- ")))
+        return std::nullopt;
+    QString rest = trimmedSpaces(trimmed.mid(2));
+    if (rest.isEmpty())
+        return std::nullopt;
+    return rest;
+}
+
+QStringList PageValues::bulletItems(const QStringList& lines)
+{
+    QStringList items;
+    for (const QString& line : lines)
+        if (std::optional<QString> item = bulletItem(line))
+            items.append(*item);
+    return items;
+}
+
+QStringList PageValues::todoItems(const QStringList& lines)
+{
+    QStringList items;
+    for (const QString& line : lines) {
+        const QString trimmed = trimmedSpaces(line);
+        if (trimmed.startsWith(QLatin1String("- [ ] ")) || trimmed.startsWith(QLatin1String("- [x] "))
+            || trimmed.startsWith(QLatin1String("- [X] ")))
+            items.append(Graphemes::left(trimmed.mid(6), 240));
+    }
+    return items;
+}
+
+QStringList PageValues::optionTexts(const QStringList& pieces)
+{
+    QStringList texts;
+    for (const QString& piece : pieces)
+        texts.append(Graphemes::left(trimmedSpaces(piece), 120));
+    return texts;
+}
+
+QStringList PageValues::itemTexts(const QStringList& texts)
+{
+    QStringList cut;
+    for (const QString& text : texts)
+        cut.append(Graphemes::left(text, 240));
+    return cut;
+}
+
+PageValues::Body PageValues::body(qsizetype start, qsizetype limit, const QStringList& lines)
+{
+    Body body;
+    for (qsizetype i = std::max<qsizetype>(start, 0); i < lines.size(); ++i) {
+        if (trimmedSpaces(lines.at(i)) == u"::end") {
+            body.next = i + 1;
+            body.closed = true;
+            return body;
+        }
+        if (body.lines.size() < limit)
+            body.lines.append(lines.at(i));
+    }
+    body.next = lines.size();
+    return body;
+}
+
+std::optional<double> PageValues::number(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    const bool negative = trimmed.startsWith(u'(') && trimmed.endsWith(u')');
+    QString kept;
+    bool digit = false;
+    for (const QChar c : trimmed) {
+        if (c.isNumber()) {
+            digit = true;
+            kept += c;
+        } else if (c == u'.' || c == u',' || c == u'-' || c == u'+') {
+            kept += c;
+        }
+    }
+    if (!digit)
+        return std::nullopt;
+    const bool dot = kept.contains(u'.');
+    const bool comma = kept.contains(u',');
+    if (dot && comma) {
+        if (kept.lastIndexOf(u'.') < kept.lastIndexOf(u',')) {
+            kept.remove(u'.');
+            kept.replace(u',', u'.');
+        } else {
+            kept.remove(u',');
+        }
+    } else if (comma) {
+        // Empty pieces are dropped: ",5" is 5, "3,5" is 3.5, "1,234" is 1234.
+        const QStringList pieces = kept.split(u',', Qt::SkipEmptyParts);
+        if (pieces.size() == 2 && (pieces.at(1).size() == 1 || pieces.at(1).size() == 2))
+            kept.replace(u',', u'.');
+        else
+            kept.remove(u',');
+    }
+    const std::optional<double> value = decimal(kept);
+    if (!value)
+        return std::nullopt;
+    return negative ? -std::abs(*value) : *value;
+}
+
+QList<double> PageValues::numbers(const QString& text, qsizetype limit)
+{
+    QList<double> values;
+    const QStringList pieces = text.split(u',', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < pieces.size() && i < limit; ++i)
+        if (const std::optional<double> value = number(pieces.at(i)))
+            values.append(*value);
+    return values;
+}
+
+std::optional<bool> PageValues::flag(const QString& piece)
+{
+    const QString word = trimmedSpaces(piece).toLower();
+    if (word == u"1" || word == u"true" || word == u"yes")
+        return true;
+    if (word == u"0" || word == u"false" || word == u"no")
+        return false;
+    return std::nullopt;
+}
+
+QList<bool> PageValues::flags(const QStringList& pieces)
+{
+    QList<bool> values;
+    for (const QString& piece : pieces)
+        if (const std::optional<bool> value = flag(piece))
+            values.append(*value);
+    return values;
+}
+
+std::optional<QDateTime> PageValues::date(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (std::optional<QDateTime> moment = internetDateTime(trimmed))
+        return moment;
+    return localDay(trimmed);
+}
+
+std::optional<QUrl> PageValues::safeLink(const QString& text)
+{
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().toLower() != u"https")
+        return std::nullopt;
+    const QString host = url.host().toLower();
+    if (host.isEmpty() || !url.userName().isEmpty() || !url.password().isEmpty())
+        return std::nullopt;
+    if (!host.contains(u'.') || host.startsWith(QLatin1String("127.")) || host.startsWith(QLatin1String("192.168."))
+        || host.startsWith(QLatin1String("10.")) || host.endsWith(QLatin1String(".local"))
+        || host.endsWith(QLatin1String(".internal")))
+        return std::nullopt;
+    return url;
+}
+
+QString PageValues::inlineText(const QString& text)
+{
+    return InlineMarkdown::styled(text, [](const QString& target) { return safeLink(target); });
+}
+
+std::uint64_t PageValues::stableHash(const QString& text, std::uint64_t seed)
+{
+    std::uint64_t hash = seed;
+    const QByteArray bytes = text.toUtf8();
+    for (const char byte : bytes) {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= fnvPrime;
+    }
+    return hash;
+}
+
+PageItem PageValues::item(const PageBlock& block, QHash<std::uint64_t, int>& counts)
+{
+    const std::uint64_t hash = stableHash(block.canonicalText());
+    const int n = counts.value(hash) + 1;
+    counts.insert(hash, n);
+    return PageItem{QString::number(hash, 16) + u'-' + QString::number(n - 1), block};
+}
+
+void PageValues::append(const PageBlock& block, QList<PageBlock>& blocks)
+{
+    if (blocks.size() < blockLimit)
+        blocks.append(block);
+}
+
+std::optional<QUrl> PageValues::fileURL(const PageFileRow& row,
+                                        const std::function<std::optional<QUrl>(const QString& name)>& outputFile)
+{
+    const QStringList words = row.name.split(u' ', Qt::SkipEmptyParts);
+    for (const QString& candidate : {row.raw, row.name, words.isEmpty() ? QString() : words.first()}) {
+        if (candidate.isEmpty())
+            continue;
+        if (std::optional<QUrl> url = outputFile(candidate))
+            return url;
+    }
+    return std::nullopt;
+}
+
+PageValues::ToneColors PageValues::colors(StickyTone tone)
+{
+    switch (tone) {
+    case StickyTone::butter:
+    case StickyTone::amber:
+        return {light(Palette::Name::yellowPaper), light(Palette::Name::yellowInkDark), light(Palette::Name::yellowInk)};
+    case StickyTone::mint:
+    case StickyTone::green:
+        return {light(Palette::Name::greenPaper), light(Palette::Name::greenInkDark), light(Palette::Name::greenInk)};
+    case StickyTone::peach:
+    case StickyTone::rose:
+        return {light(Palette::Name::peachFill), light(Palette::Name::peachInkDark), light(Palette::Name::peachInk)};
+    case StickyTone::sky:
+    case StickyTone::cyan:
+        return {light(Palette::Name::skyFill), light(Palette::Name::skyInkDark), light(Palette::Name::skyInk)};
+    case StickyTone::white:
+    case StickyTone::violet:
+        break;
+    }
+    return {light(Palette::Name::card), light(Palette::Name::text2), light(Palette::Name::muted)};
+}
+
+} // namespace vimsel

@@ -1,0 +1,42 @@
+import QtQuick
+import Vimsel.JobPage
+
+// In place of the rows while the page has no blocks.
+Column {
+    id: root
+    required property QtObject model
+    spacing: 10
+
+    PageText {
+        objectName: "emptyTitle"
+        width: root.width
+        text: root.model.title
+        font.family: PageKit.brandFamily
+        points: 22
+        weight: Font.Bold
+        wrapMode: Text.Wrap
+    }
+    PageText {
+        objectName: "emptySentence"
+        visible: text.length > 0
+        width: root.width
+        text: root.model.emptySentence
+        color: PageKit.inkMuted
+        wrapMode: Text.Wrap
+    }
+    TextEdit {
+        objectName: "emptySummary"
+        visible: text.length > 0
+        width: root.width
+        text: root.model.emptySummary
+        textFormat: TextEdit.PlainText
+        readOnly: true
+        selectByMouse: true
+        wrapMode: TextEdit.Wrap
+        font.family: PageKit.systemFamily
+        font.pixelSize: 13
+        color: PageKit.inkSoft
+        selectionColor: PageKit.accentTint
+        selectedTextColor: PageKit.ink
+    }
+}

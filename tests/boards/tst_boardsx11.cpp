@@ -1,0 +1,220 @@
+// Board panels on a real X server with a window manager, without and with
+// a compositor: the focused window stays focused, clicks in the clear margin
+// reach the window beneath, the screen shows the paper and not the margin,
+// a drag on the tape moves the panel, and a close unmaps it after the fade.
+
+#include "Prerequisite.h"
+#include "XServer.h"
+
+#include "boards/BoardPanels.h"
+#include "boards/BoardViewModel.h"
+#include "kit/BrandFonts.h"
+#include "platform/overlay/X11OverlayShaping.h"
+
+#include <QBackingStore>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QQmlEngine>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
+
+using namespace vimsel;
+
+namespace {
+
+test::XServer* server = nullptr;
+const QColor belowColor(0x33, 0x66, 0x99);
+
+xcb_connection_t* connection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+QRect united(QWindow& window, xcb_shape_sk_t kind)
+{
+    QRect all;
+    xcb_shape_get_rectangles_reply_t* reply = xcb_shape_get_rectangles_reply(
+        connection(), xcb_shape_get_rectangles(connection(), window.winId(), kind), nullptr);
+    if (!reply)
+        return all;
+    const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply);
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply); ++i)
+        all |= QRect(r[i].x, r[i].y, r[i].width, r[i].height);
+    std::free(reply);
+    return all;
+}
+
+// A focused, managed window of one colour under the board that counts the
+// presses it gets.
+class Below : public QWindow {
+public:
+    Below() : m_store(this) {}
+    int presses = 0;
+
+protected:
+    void exposeEvent(QExposeEvent*) override
+    {
+        if (!isExposed())
+            return;
+        const QRect area(QPoint(), size());
+        m_store.resize(size());
+        m_store.beginPaint(area);
+        QPainter painter(m_store.paintDevice());
+        painter.fillRect(area, belowColor);
+        painter.end();
+        m_store.endPaint();
+        m_store.flush(area);
+    }
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+
+private:
+    QBackingStore m_store;
+};
+
+void xdotool(const QStringList& arguments)
+{
+    server->run(QStringLiteral("xdotool"), arguments);
+}
+
+void click(QPoint at)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+             QStringLiteral("1")});
+}
+
+QByteArray activeWindow()
+{
+    return server->run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
+}
+
+QColor screenPixel(QPoint at)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
+}
+
+bool near(QColor a, QColor b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+const char* boardJSON = R"({"id":"x","title":"Plan","items":[{"text":"A board on the screen."}]})";
+
+} // namespace
+
+class BoardsX11Test : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(registerInterfaceFonts()); }
+    void withoutACompositor() { run(false); }
+    void withACompositor() { run(true); }
+
+private:
+    void run(bool composited);
+};
+
+void BoardsX11Test::run(bool composited)
+{
+    if (composited) {
+        QVERIFY(server->startCompositor());
+    }
+    platform::X11OverlayShaping shaping;
+    QVERIFY(shaping.available());
+    QTRY_COMPARE_WITH_TIMEOUT(shaping.compositing(), composited, 10000);
+
+    Below below;
+    below.setGeometry(0, 0, 1440, 900);
+    below.show();
+    below.requestActivate();
+    QTRY_VERIFY(below.isExposed());
+    const QByteArray belowId = QByteArray::number(below.winId());
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), belowId, 5000);
+
+    QQmlEngine engine;
+    BoardPanels::Services services;
+    services.engine = &engine;
+    services.shaping = &shaping;
+    BoardPanels boards(services);
+    QVERIFY(boards.show(QString::fromUtf8(boardJSON), QRectF(0, 0, 1440, 900), 1));
+    QWindow* panel = boards.panel(QStringLiteral("x"));
+    QVERIFY(panel);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->opacity(), 1.0, 5000);
+    QTest::qWait(300);
+    const QRect paper = boards.view(QStringLiteral("x"))->paper().toRect();
+    const QPoint origin = panel->position();
+
+    // The paper takes clicks; the clear margin does not.
+    const QRect input = united(*panel, XCB_SHAPE_SK_INPUT);
+    QVERIFY(input.contains(paper.center()));
+    QVERIFY(input.bottom() < paper.bottom() + 4);
+    const QRect bounding = united(*panel, XCB_SHAPE_SK_BOUNDING);
+    if (composited)
+        QCOMPARE(bounding, QRect(QPoint(), panel->size()));
+    else
+        QCOMPARE(bounding, input);
+
+    // The screen shows the paper where it is and the window beneath in the
+    // margin under it.
+    const QPoint paperPoint = origin + QPoint(paper.left() + 24, paper.bottom() - 6);
+    const QPoint marginPoint = origin + QPoint(paper.center().x(), paper.bottom() + 40);
+    QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(paperPoint), Qt::white, 12), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(marginPoint), belowColor, 40), 5000);
+
+    // Clicks: the margin's reaches the window beneath; the paper's does not,
+    // and neither takes the focus.
+    click(marginPoint);
+    QTRY_COMPARE_WITH_TIMEOUT(below.presses, 1, 5000);
+    click(origin + paper.center());
+    QTest::qWait(300);
+    QCOMPARE(below.presses, 1);
+    QCOMPARE(activeWindow(), belowId);
+
+    // A drag on the tape moves the panel with the pointer.
+    const QPoint tape = origin + boards.view(QStringLiteral("x"))->tapeRect().center().toPoint();
+    xdotool({QStringLiteral("mousemove"), QString::number(tape.x()), QString::number(tape.y()),
+             QStringLiteral("mousedown"), QStringLiteral("1")});
+    QTest::qWait(100);
+    for (int step = 1; step <= 5; ++step) {
+        xdotool({QStringLiteral("mousemove"), QString::number(tape.x() + 20 * step),
+                 QString::number(tape.y() + 10 * step)});
+        QTest::qWait(30);
+    }
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QTRY_COMPARE_WITH_TIMEOUT(panel->position(), origin + QPoint(100, 50), 5000);
+    QCOMPARE(activeWindow(), belowId);
+
+    // A close unmaps the panel once its fade is over.
+    QPointer<QWindow> closing(panel);
+    boards.close(QStringLiteral("x"));
+    QCOMPARE(boards.openCount(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!closing || !closing->isVisible(), 5000);
+    if (composited)
+        server->stopCompositor();
+}
+
+int main(int argc, char** argv)
+{
+    test::XServer x;
+    if (!x.start() || !x.startWindowManager()) {
+        std::printf("%s: no Xvfb and openbox\n", test::prerequisitesRequired() ? "FAIL" : "SKIP");
+        return test::prerequisitesRequired() ? 1 : 0;
+    }
+    server = &x;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    BoardsX11Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_boardsx11.moc"

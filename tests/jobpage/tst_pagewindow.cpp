@@ -1,0 +1,278 @@
+// The job page's panel on a real X server with a window manager: place,
+// size, stacking, desktops, typing, and its corners with and without a
+// compositor.
+#include "PageFixture.h"
+#include "Prerequisite.h"
+#include "ViewProbe.h"
+#include "XServer.h"
+
+#include "jobpage/PageKit.h"
+#include "kit/BrandFonts.h"
+#include "notch/KeyCardDesktops.h"
+#include "notch/NotchCardPanel.h"
+#include "platform/overlay/X11OverlayShaping.h"
+#include "screen/api/ScreenElement.h"
+
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlEngine>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Vimsel_JobPagePlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
+
+using namespace vimsel;
+using namespace vimsel::test;
+
+namespace {
+
+XServer* server = nullptr;
+
+QString windowId(QWindow& window)
+{
+    return QString::number(window.winId());
+}
+
+// xwininfo's absolute place and size of a window.
+QRect placeOf(QWindow& window)
+{
+    const QString info = QString::fromUtf8(server->run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), windowId(window)}));
+    const auto number = [&info](const char* label) {
+        const QRegularExpression pattern(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"));
+        return pattern.match(info).captured(1).toInt();
+    };
+    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+}
+
+QString xProperty(QWindow& window, const char* name)
+{
+    return QString::fromUtf8(
+        server->run(QStringLiteral("xprop"), {QStringLiteral("-id"), windowId(window), QString::fromLatin1(name)}));
+}
+
+// The managed windows bottom to top.
+QStringList stacking()
+{
+    const QString line = QString::fromUtf8(
+        server->run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")}));
+    QStringList ids;
+    const QRegularExpression hex(QStringLiteral("0x[0-9a-f]+"));
+    for (auto it = hex.globalMatch(line); it.hasNext();)
+        ids.append(QString::number(it.next().captured(0).toULongLong(nullptr, 16)));
+    return ids;
+}
+
+// The clipboard as another client reads it; our event loop keeps serving
+// the selection meanwhile.
+QString clipboardText()
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    QDeadlineTimer deadline(5000);
+    while (xclip.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QTest::qWait(20);
+    if (xclip.state() != QProcess::NotRunning) {
+        xclip.kill();
+        xclip.waitForFinished();
+    }
+    return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
+// A real click at the middle of `item` of the panel.
+void clickOn(QWindow& panel, QQuickItem* item)
+{
+    const QPoint centre
+        = placeOf(panel).topLeft() + item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    server->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
+                                            QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+QColor rootPixel(QPoint at)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
+}
+
+} // namespace
+
+class TestPageWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void placeSizeAndDesktops();
+    void staysAboveAndResetsOnReopen();
+    void typingReachesTheComposer();
+    void cornersFollowTheCompositor();
+    void copyPutsTheMessageAlone();
+
+private:
+    QQmlEngine m_engine;
+    std::unique_ptr<platform::X11OverlayShaping> m_shaping;
+    std::unique_ptr<KeyCardDesktops> m_desktops;
+};
+
+void TestPageWindow::initTestCase()
+{
+    QVERIFY(registerInterfaceFonts());
+    m_shaping = std::make_unique<platform::X11OverlayShaping>();
+    QVERIFY(m_shaping->available());
+    m_desktops = std::make_unique<KeyCardDesktops>(*m_shaping);
+    qApp->installEventFilter(m_desktops.get());
+}
+
+void TestPageWindow::placeSizeAndDesktops()
+{
+    PageFixture f;
+    f.make(&m_engine, m_shaping.get());
+    const Job job = f.start(QStringLiteral("Trip"));
+    f.page->open(job.id);
+    NotchCardPanel* panel = f.page->panel();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QTRY_COMPARE(placeOf(*panel), QRect(area.right() + 1 - 640, area.top() + 40, 600, 680));
+    QTRY_VERIFY(xProperty(*panel, "_NET_WM_STATE").contains(QLatin1String("_NET_WM_STATE_ABOVE")));
+    const QString state = xProperty(*panel, "_NET_WM_STATE");
+    QVERIFY(state.contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")));
+    // On every desktop.
+    QTRY_VERIFY(xProperty(*panel, "_NET_WM_DESKTOP").contains(QLatin1String("= 4294967295")));
+    QVERIFY(panel->property(ScreenElement::realWindowIdentifier).toBool());
+    f.page->close();
+}
+
+void TestPageWindow::staysAboveAndResetsOnReopen()
+{
+    PageFixture f;
+    f.make(&m_engine, m_shaping.get());
+    const Job first = f.start(QStringLiteral("First"));
+    const Job second = f.start(QStringLiteral("Second"));
+    f.page->open(first.id);
+    NotchCardPanel* panel = f.page->panel();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+
+    QWindow other;
+    other.setGeometry(100, 100, 900, 700);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    other.raise();
+    other.requestActivate();
+    QTRY_VERIFY(stacking().contains(windowId(other)));
+    QTRY_VERIFY(stacking().indexOf(windowId(*panel)) > stacking().indexOf(windowId(other)));
+
+    // Moved and resized by the user; a second open only switches the content.
+    panel->setGeometry(200, 120, 500, 450);
+    QTRY_COMPARE(placeOf(*panel).size(), QSize(500, 450));
+    const QRect moved = placeOf(*panel);
+    f.page->open(second.id);
+    QCOMPARE(f.page->model().title(), QStringLiteral("Second"));
+    QTest::qWait(100);
+    QCOMPARE(placeOf(*panel), moved);
+
+    // Closed and opened again: back in place at 600 × 680.
+    f.page->close();
+    QTRY_VERIFY(!panel->isVisible());
+    f.page->open(first.id);
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QTRY_COMPARE(placeOf(*panel), QRect(area.right() + 1 - 640, area.top() + 40, 600, 680));
+    QTRY_COMPARE(panel->opacity(), 1.0);
+    f.page->close();
+}
+
+void TestPageWindow::typingReachesTheComposer()
+{
+    PageFixture f;
+    f.make(&m_engine, m_shaping.get());
+    const Job job = f.start(QStringLiteral("Trip"));
+    f.page->open(job.id);
+    NotchCardPanel* panel = f.page->panel();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    QQuickItem* field = findItem(panel->card(), QStringLiteral("composerField"));
+    QVERIFY(field);
+    QTRY_COMPARE(placeOf(*panel).size(), QSize(600, 680));
+    clickOn(*panel, field);
+    QTRY_VERIFY(field->hasActiveFocus());
+    server->run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                            QStringLiteral("hello page")});
+    QTRY_COMPARE(textOf(field), QStringLiteral("hello page"));
+    // Return sends it once: the working job takes it as a note.
+    server->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    QTRY_COMPARE(textOf(field), QString());
+    const QString notes = QDir(f.folder(job)).filePath(QStringLiteral("tmp/user-notes.md"));
+    QTRY_VERIFY(QFile(notes).size() > 0);
+    server->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    QTest::qWait(200);
+    QFile read(notes);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    QCOMPARE(read.readAll().count("hello page"), 1);
+    f.page->close();
+}
+
+void TestPageWindow::cornersFollowTheCompositor()
+{
+    PageFixture f;
+    f.make(&m_engine, m_shaping.get());
+    const Job job = f.start(QStringLiteral("Trip"));
+    f.page->open(job.id);
+    NotchCardPanel* panel = f.page->panel();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    QTRY_COMPARE(placeOf(*panel).size(), QSize(600, 680));
+    const QPoint corner = placeOf(*panel).topLeft() + QPoint(2, 2);
+    const QPoint bottomCorner = placeOf(*panel).bottomLeft() + QPoint(2, -2);
+    // No compositor: square corners in the page's own colours.
+    QVERIFY(!m_shaping->compositing());
+    QTRY_VERIFY2(near(rootPixel(corner), PageKit::card(), 20), qPrintable(rootPixel(corner).name()));
+    QTRY_VERIFY(near(rootPixel(bottomCorner), PageKit::tile(), 20));
+    QVERIFY(near(rootPixel(corner + QPoint(300, 300)), PageKit::paper(), 20));
+
+    // A compositor starts: the corners round and show what lies beneath.
+    QVERIFY(server->startCompositor());
+    QTRY_VERIFY_WITH_TIMEOUT(m_shaping->compositing(), 5000);
+    const QColor beneath = rootPixel(placeOf(*panel).topLeft() + QPoint(-20, 300));
+    QTRY_VERIFY2_WITH_TIMEOUT(near(rootPixel(corner), beneath, 20), qPrintable(rootPixel(corner).name()), 5000);
+    QVERIFY(near(rootPixel(corner + QPoint(300, 300)), PageKit::paper(), 20));
+    server->stopCompositor();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_shaping->compositing(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(rootPixel(corner), PageKit::card(), 20), 5000);
+    f.page->close();
+}
+
+void TestPageWindow::copyPutsTheMessageAlone()
+{
+    PageFixture f;
+    f.make(&m_engine, m_shaping.get());
+    Job job = f.start(QStringLiteral("Reply"));
+    f.writePage(job, "::draft To: ada@example.com | Subject: Plans\nHi Ada,\n\nSee you at 9.\n::end\n");
+    job = f.finish(job, Job::Status::done, QStringLiteral("Drafted."));
+    f.page->open(job.id);
+    NotchCardPanel* panel = f.page->panel();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    QQuickItem* copy = nullptr;
+    QTRY_VERIFY((copy = findItem(panel->card(), QStringLiteral("draftCopy"))));
+    QTRY_COMPARE(placeOf(*panel).size(), QSize(600, 680));
+    QTest::qWait(400);
+    clickOn(*panel, copy);
+    QTRY_COMPARE(clipboardText(), QStringLiteral("Hi Ada,\n\nSee you at 9."));
+    f.page->close();
+}
+
+int main(int argc, char** argv)
+{
+    XServer x;
+    if (!x.start(1440, 900) || !x.startWindowManager()) {
+        std::printf("%s: no Xvfb and openbox\n", prerequisitesRequired() ? "FAIL" : "SKIP");
+        return prerequisitesRequired() ? 1 : 0;
+    }
+    server = &x;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    TestPageWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_pagewindow.moc"
