@@ -74,12 +74,12 @@ private Q_SLOTS:
     void cleanupTestCase();
 
     void grabSwallowsControlSuperV();
+    void chordsGoOutWithoutTheUsersModifiers();
+    void recordingTakesTheWholeKeyboard();
     void unansweredEscapeIsReplayed();
     void otherProgramsKeysPassUnlogged();
     void rightControlHeldAndTapped();
     void doubleTapOfRightControl();
-    void chordsGoOutWithoutTheUsersModifiers();
-    void recordingTakesTheWholeKeyboard();
 
 private:
     // Waits until the window has the marker key: everything typed before it
@@ -136,7 +136,7 @@ void TestX11Hotkeys::initTestCase()
             m_log.append(QStringLiteral("cancel"));
             break;
         default:
-            m_log.append(QStringLiteral("other"));
+            m_log.append(QStringLiteral("other %1").arg(int(event.kind)));
         }
     };
     m_monitor->shortcutHandler = [this](ShortcutAction action, bool down, double) {
@@ -277,7 +277,7 @@ void TestX11Hotkeys::chordsGoOutWithoutTheUsersModifiers()
     QTRY_VERIFY(m_window->pressed.contains(Qt::Key_V));
     QCOMPARE(m_window->held.at(m_window->pressed.indexOf(Qt::Key_V)), Qt::KeyboardModifiers(Qt::ControlModifier));
     // Our grab on Ctrl+Super+V never saw it.
-    QVERIFY(m_log.isEmpty());
+    QVERIFY2(m_log.isEmpty(), qPrintable(m_log.join(u',')));
 
     // The user's keys count as held again until they are let go.
     m_window->pressed.clear();
@@ -312,10 +312,10 @@ void TestX11Hotkeys::recordingTakesTheWholeKeyboard()
     m_keyboard->tap(keyX);
     m_keyboard->key(controlL, false);
     m_keyboard->sync();
-    QTRY_VERIFY(captured);
+    QTRY_VERIFY2(captured, qPrintable(m_log.join(u',')));
     QVERIFY(*captured);
     QCOMPARE((*captured)->kind, ShortcutTrigger::Kind::key);
-    QCOMPARE((*captured)->code, 7);
+    QCOMPARE((*captured)->code, qint64(7));
     QCOMPARE((*captured)->modifiers & 0x1E0000, quint64(0x40000));
     // The capture ended: the keyboard is given back.
     QTRY_VERIFY(!keyboardTaken(display));

@@ -182,6 +182,9 @@ AtspiTextFields::Look AtspiTextFields::look(const QDeadlineTimer& deadline)
     int visited = 0;
     bool windowLevel = true;
     std::optional<Ref> focused;
+    // A window that is itself the field (a lone line edit); one whose
+    // element within has the focus goes before it.
+    std::optional<Ref> focusedWindow;
     while (!level.empty() && !focused && visited < searchLimit && !deadline.hasExpired()) {
         if (qsizetype(level.size()) > searchLimit - visited)
             level.resize(size_t(searchLimit - visited));
@@ -197,15 +200,20 @@ AtspiTextFields::Look AtspiTextFields::look(const QDeadlineTimer& deadline)
         for (size_t i = 0; i < level.size(); ++i) {
             auto& [states, children] = asked[i];
             const std::optional<quint64> bits = AtspiBus::stateBits(AtspiBus::firstArgument(states));
-            // A window itself counts as no focus.
-            if (!focused && !windowLevel && bits && AtspiBus::has(*bits, ATSPI_STATE_FOCUSED))
-                focused = level[i];
+            if (bits && AtspiBus::has(*bits, ATSPI_STATE_FOCUSED)) {
+                if (windowLevel && !focusedWindow)
+                    focusedWindow = level[i];
+                else if (!windowLevel && !focused)
+                    focused = level[i];
+            }
             for (const Ref& child : AtspiBus::references(AtspiBus::firstArgument(children)))
                 next.push_back(child);
         }
         level = std::move(next);
         windowLevel = false;
     }
+    if (!focused)
+        focused = focusedWindow;
     if (!focused)
         return out;
     out.sawFocus = true;
