@@ -13,8 +13,6 @@ using namespace vimsel;
 using namespace vimsel::test;
 using Keystroke = FakeKeyPoster::Keystroke;
 
-
-
 namespace {
 
 constexpr quint64 control = 0x40000;
