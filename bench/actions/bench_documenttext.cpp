@@ -1,11 +1,15 @@
 // The document readers beside the usual command-line tools on large files:
 // a 300-page docx beside docx2txt and a 50,000-row xlsx beside xlsx2csv
 // (targets: ratio <= 1.0), a 400-page PDF beside pdftotext (target <= 1.2).
+// Then crafted files beside plain ones that give as much text: a workbook
+// with cells in the first and last column of every row, and an OpenDocument
+// of 800,000 runs of 1,000 blanks; time and peak memory (target <= 2.0).
 
 #include "actions/documents/OfficeText.h"
 #include "actions/documents/PdfText.h"
 #include "MedianTime.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -44,13 +48,57 @@ void report(const char* what, double ours, double tool, const char* toolName, do
     std::printf("%s: %.1f ms, %s %.1f ms, ratio %.2f (target <= %.1f)\n", what, ours, toolName, tool, ours / tool, target);
 }
 
+// A line of /proc/self/status in KiB; VmHWM is this program's peak, not
+// counting what it inherited.
+long statusKiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field) + 1).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// `--peak <file>`: reads the file once and prints how far the resident
+// memory grew, in KiB.
+int printPeakGrowth(const char* file)
+{
+    const long before = statusKiB("VmRSS:");
+    OfficeText::text(QString::fromLocal8Bit(file), 30000);
+    std::printf("%ld\n", statusKiB("VmHWM:") - before);
+    return 0;
+}
+
+double peakGrowthKiB(const QString& file)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak"), file});
+    child.waitForFinished(600000);
+    return std::max(1.0, child.readAllStandardOutput().trimmed().toDouble());
+}
+
+void compare(const char* what, const QString& crafted, const QString& plain, int runs)
+{
+    const double craftedMs = bench::medianMs([&] { OfficeText::text(crafted, 30000); }, runs);
+    const double plainMs = bench::medianMs([&] { OfficeText::text(plain, 30000); }, runs);
+    const double craftedKiB = peakGrowthKiB(crafted);
+    const double plainKiB = peakGrowthKiB(plain);
+    std::printf("%s: %.1f ms, plain %.1f ms, ratio %.2f; %.0f KiB, plain %.0f KiB, ratio %.2f (targets <= 2.0)\n", what,
+                craftedMs, plainMs, craftedMs / plainMs, craftedKiB, plainKiB, craftedKiB / plainKiB);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 2 && qstrcmp(argv[1], "--peak") == 0)
+        return printPeakGrowth(argv[2]);
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
-    if (!run(QStringLiteral("/usr/bin/python3"), {QStringLiteral(DOCUMENT_FIXTURES), dir.path(), QStringLiteral("large")})) {
+    if (!run(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral(DOCUMENT_FIXTURES), dir.path(), QStringLiteral("large"), QStringLiteral("hostile")})) {
         std::fprintf(stderr, "could not make the fixtures\n");
         return 1;
     }
@@ -67,5 +115,9 @@ int main(int argc, char** argv)
            bench::medianMs([&] { run(QStringLiteral("xlsx2csv"), {xlsx}); }, runs), "xlsx2csv", 1.0);
     report("pdf, 400 pages, all text", bench::medianMs([&] { PdfText::text(pdf, 100'000'000); }, runs),
            bench::medianMs([&] { run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}); }, runs), "pdftotext", 1.2);
+    compare("xlsx, first and last column of every row", dir.filePath(QStringLiteral("wide-rows.xlsx")),
+            dir.filePath(QStringLiteral("plain-rows.xlsx")), runs);
+    compare("odt, 800,000 runs of 1,000 blanks", dir.filePath(QStringLiteral("spaces.odt")),
+            dir.filePath(QStringLiteral("plain-words.odt")), runs);
     return 0;
 }

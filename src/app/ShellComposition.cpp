@@ -6,6 +6,8 @@
 #include "app/compose/BoardsComposition.h"
 #include "app/compose/CardsComposition.h"
 #include "app/compose/CloudComposition.h"
+#include "app/compose/ConnectorsComposition.h"
+#include "screen/Companion.h"
 #include "app/compose/DictationComposition.h"
 #include "app/compose/GuidesComposition.h"
 #include "app/compose/IslandComposition.h"
@@ -18,6 +20,7 @@
 #include "app/compose/ScreenComposition.h"
 #include "app/compose/ServerComposition.h"
 #include "app/compose/SketchesComposition.h"
+#include "app/compose/SettingsComposition.h"
 #include "app/compose/StandInsComposition.h"
 #include "app/compose/TalkComposition.h"
 #include "app/compose/UpdatesComposition.h"
@@ -235,7 +238,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
 {
     const QString data = dataFolderPath();
     m_standIns = std::make_unique<StandInsComposition>(StandInsComposition::Needs{m_hooks.showSettings});
-    m_cloud = std::make_unique<CloudComposition>(CloudComposition::Needs{data, *m_onDeviceModel});
+    m_cloud = std::make_unique<CloudComposition>(CloudComposition::Needs{
+        data, *m_onDeviceModel, [this]() -> ConnectedApps* { return m_connectors ? &m_connectors->apps() : nullptr; }});
     VimselCloud& cloud = m_cloud->cloud();
     m_voice = std::make_unique<VoiceComposition>(VoiceComposition::Needs{
         cloud, *m_voiceOut, *m_cueOut, *m_musicOut, [this]() -> const AssistantController* {
@@ -248,11 +252,14 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
             if (m_panels)
                 m_panels->refreshClearTray();
         }});
+    m_connectors = std::make_unique<ConnectorsComposition>(ConnectorsComposition::Needs{
+        cloud, cues, m_screen->companion(), [](const QUrl& url) { QDesktopServices::openUrl(url); }});
     m_actions = std::make_unique<ActionsComposition>(ActionsComposition::Needs{
-        *m_accessibilityTree, *m_windowList, *m_textRecognizer, *m_onDeviceModel, cloud, m_cloud->promptBundle()});
+        *m_accessibilityTree, *m_windowList, *m_textRecognizer, *m_onDeviceModel, cloud, m_cloud->promptBundle(),
+        [this](QList<Connector> connectors) { return m_connectors->refreshSignIns(std::move(connectors)); }});
     // Jobs only read the account when one starts.
     m_jobs = std::make_unique<JobsComposition>(JobsComposition::Needs{
-        data, cloud, m_cloud->memory(), *m_fileLauncher, m_hooks.existingAssistant, [this] { return m_jobCards.get(); }});
+        data, cloud, m_cloud->memory(), *m_connectors, *m_fileLauncher, m_hooks.existingAssistant, [this] { return m_jobCards.get(); }});
     m_jobPage = std::make_unique<JobPageComposition>(JobPageComposition::Needs{
         m_engine, m_jobs->jobs(), m_jobs->opener(), *m_shaping, *m_dates, cues,
         [this]() -> WebLookups* { return m_cards ? &m_cards->webLookups() : nullptr; }});
@@ -278,11 +285,15 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_jobCards = std::make_unique<JobCardsComposition>(JobCardsComposition::Needs{
         m_engine, m_jobs->jobs(), notch, cues, m_screen->companion(), *m_noticeSynthesizer, m_hooks.showSettings,
         m_hooks.onCall, m_hooks.existingAssistant, jobPage});
+    m_connectorOffers = std::make_unique<ConnectorOffersComposition>(ConnectorOffersComposition::Needs{
+        *m_connectors, cloud, notch.presenter(), cues, m_screen->companion(), m_cards->webLookups(), *m_frontApps,
+        *m_accessibilityTree, *m_windowList, m_hooks.onCall});
     m_updates = std::make_unique<UpdatesComposition>(
         UpdatesComposition::Needs{m_engine, notch.presenter(), updates, m_hooks.requestQuit});
+    m_settings = std::make_unique<SettingsComposition>(SettingsComposition::Needs{*m_input, *m_accessibilityTree});
     m_windows = std::make_unique<WindowsComposition>(WindowsComposition::Needs{
         m_engine, m_home, *m_desktop, *m_trayHost, m_desktopPalette, cloud, notch.stack(), m_updates->updater(),
-        m_voice->music(), m_hooks.showSettings, m_hooks.requestQuit});
+        m_voice->music(), m_settings->setupAccess(), m_settings->pages(), m_hooks.showSettings, m_hooks.requestQuit});
     m_panels = std::make_unique<PanelsComposition>(PanelsComposition::Needs{
         m_engine, *m_shaping, *m_keyPoster, *m_frontApps, *m_windowList, *m_screenCapture, data, notch.stack(), cues,
         m_screen->companion(), m_screen->overlay(), m_screen->board(), m_cards->answerCard(), m_cards->resultCard(),
@@ -307,8 +318,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_talk = std::make_unique<TalkComposition>(TalkComposition::Needs{
         m_engine, *m_speech, *m_systemVoice, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps,
         *m_dates, *m_keyPoster, *m_pointer, *m_shaping, *m_appLauncher, *m_cloud, *m_voice, *m_screen, *m_actions,
-        *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_boards, *m_guides, *m_library, m_server->bridge(),
-        m_server->files(), [this] { return m_dictation->inserter(); },
+        *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_boards, *m_guides, *m_connectors, *m_library,
+        m_server->bridge(), m_server->files(), [this] { return m_dictation->inserter(); },
         [this](const QString& text) { notify(text); }});
 }
 
@@ -324,7 +335,9 @@ ShellComposition::~ShellComposition()
     m_sketches.reset();
     m_panels.reset();
     m_windows.reset();
+    m_settings.reset();
     m_updates.reset();
+    m_connectorOffers.reset();
     m_jobCards.reset();
     m_cards.reset();
     m_dictation.reset();
@@ -333,6 +346,7 @@ ShellComposition::~ShellComposition()
     m_jobPage.reset();
     m_jobs.reset();
     m_actions.reset();
+    m_connectors.reset();
     m_screen.reset();
     m_voice.reset();
     m_cloud.reset();
@@ -352,6 +366,16 @@ BoardManager* ShellComposition::boardManager() const
 void ShellComposition::notify(const QString& text)
 {
     m_windows->notify(text);
+}
+
+SetupAccess& ShellComposition::setupAccess()
+{
+    return m_settings->setupAccess();
+}
+
+SettingsPages ShellComposition::settingsPages() const
+{
+    return m_settings->pages();
 }
 
 CrashReports& ShellComposition::crashReports()
@@ -383,6 +407,7 @@ AppServices ShellComposition::services()
     provideShell(s);
     m_standIns->provide(s);
     m_cloud->provide(s);
+    m_connectorOffers->provide(s);
     m_voice->provide(s);
     m_screen->provide(s);
     m_actions->provide(s);

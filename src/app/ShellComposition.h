@@ -36,6 +36,8 @@ class AppDelegate;
 class BoardsComposition;
 class CardsComposition;
 class CloudComposition;
+class ConnectorOffersComposition;
+class ConnectorsComposition;
 class CrashReports;
 class DictationComposition;
 class FocusMonitor;
@@ -52,6 +54,9 @@ class PanelsComposition;
 class ScreenComposition;
 class ServerComposition;
 class SketchesComposition;
+class SettingsComposition;
+class SettingsPages;
+class SetupAccess;
 class ShortcutRecorder;
 class StandInsComposition;
 class TalkComposition;
@@ -122,10 +127,15 @@ public:
 
     QQmlEngine& engine() { return m_engine; }
     HomeWindowPanel& home() { return m_home; }
+    // The access checks the settings window counts.
+    SetupAccess& setupAccess();
+    // The settings window's page table.
+    SettingsPages settingsPages() const;
     CrashReports& crashReports();
     TrayStatusItem* tray() const;
     // The cards of jobs (the job-finished notice among them).
     JobCardsComposition& jobCards() const { return *m_jobCards; }
+    ActionsComposition& actions() const { return *m_actions; }
 
     // A short notice: the tray's bubble, or the home window without a tray.
     void notify(const QString& text);
@@ -211,6 +221,7 @@ private:
     std::unique_ptr<CloudComposition> m_cloud;
     std::unique_ptr<VoiceComposition> m_voice;
     std::unique_ptr<ScreenComposition> m_screen;
+    std::unique_ptr<ConnectorsComposition> m_connectors;
     std::unique_ptr<ActionsComposition> m_actions;
     std::unique_ptr<JobsComposition> m_jobs;
     std::unique_ptr<JobPageComposition> m_jobPage;
@@ -219,7 +230,9 @@ private:
     std::unique_ptr<DictationComposition> m_dictation;
     std::unique_ptr<CardsComposition> m_cards;
     std::unique_ptr<JobCardsComposition> m_jobCards;
+    std::unique_ptr<ConnectorOffersComposition> m_connectorOffers;
     std::unique_ptr<UpdatesComposition> m_updates;
+    std::unique_ptr<SettingsComposition> m_settings;
     std::unique_ptr<WindowsComposition> m_windows;
     std::unique_ptr<PanelsComposition> m_panels;
     std::unique_ptr<BoardsComposition> m_boards;

@@ -28,10 +28,12 @@ Q_IMPORT_QML_PLUGIN(Vimsel_PanelsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_IslandPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_JobsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_ResultsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_JobPagePlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
 
 int main(int argc, char* argv[])
 {

@@ -8,23 +8,6 @@ namespace vimsel {
 
 namespace {
 
-QStringList symbolCaps(quint64 modifiers)
-{
-    QStringList caps;
-    for (const QChar symbol : modifierSymbols(modifiers))
-        caps.append(QString(symbol));
-    return caps;
-}
-
-QString withoutSide(QString name)
-{
-    if (name.startsWith(QLatin1String("Left ")))
-        return name.mid(5);
-    if (name.startsWith(QLatin1String("Right ")))
-        return name.mid(6);
-    return name;
-}
-
 const Shortcut* firstFor(ShortcutAction action, const Settings& settings)
 {
     for (const Shortcut& shortcut : settings.customShortcuts) {
@@ -42,13 +25,13 @@ QStringList keyCaps(const ShortcutTrigger& trigger)
     switch (trigger.kind) {
     case Kind::key: {
         const QString name = keyName(trigger.code);
-        return symbolCaps(trigger.modifiers)
+        return modifierNames(trigger.modifiers)
                << (name == QLatin1String("Esc") ? QStringLiteral("esc") : name);
     }
     case Kind::modifier:
-        return {withoutSide(modifierKeyName(trigger.code))};
+        return {modifierKeyBaseName(trigger.code)};
     case Kind::chord:
-        return symbolCaps(trigger.modifiers);
+        return modifierNames(trigger.modifiers);
     case Kind::mouse:
     case Kind::doubleTap:
     case Kind::tripleTap:
@@ -75,15 +58,17 @@ std::optional<QStringList> shortcutKeyCaps(ShortcutAction action)
 
 QStringList talkKeyCaps(const Settings& settings)
 {
+    using Kind = ShortcutTrigger::Kind;
     const Shortcut* talk = firstFor(ShortcutAction::talk, settings);
-    const QString text = talk ? talk->trigger.displayName() : QStringLiteral("⌃⌥");
     QStringList caps;
-    for (const QChar c : text) {
-        if (c == u'⌃' || c == u'⌥' || c == u'⌘' || c == u'⇧')
-            caps.append(QString(c));
+    if (talk) {
+        const ShortcutTrigger& trigger = talk->trigger;
+        const bool modifierKey = trigger.kind == Kind::modifier || trigger.kind == Kind::doubleTap ||
+                                 trigger.kind == Kind::tripleTap;
+        caps = modifierKey ? QStringList{modifierKeyBaseName(trigger.code)} : modifierNames(trigger.modifiers);
     }
     if (caps.isEmpty())
-        return {QStringLiteral("⌃"), QStringLiteral("⌥")};
+        return {modifierName(modifierFlag::control), modifierName(modifierFlag::option)};
     return caps;
 }
 
@@ -92,17 +77,17 @@ CaptionParts captionParts(const ShortcutTrigger& trigger)
     using Kind = ShortcutTrigger::Kind;
     switch (trigger.kind) {
     case Kind::key:
-        return {std::nullopt, symbolCaps(trigger.modifiers) << keyName(trigger.code)};
+        return {std::nullopt, modifierNames(trigger.modifiers) << keyName(trigger.code)};
     case Kind::modifier:
         return {std::nullopt, {modifierKeyName(trigger.code)}};
     case Kind::mouse:
-        return {std::nullopt, symbolCaps(trigger.modifiers) << mouseButtonText(trigger.code)};
+        return {std::nullopt, modifierNames(trigger.modifiers) << mouseButtonText(trigger.code)};
     case Kind::doubleTap:
         return {QStringLiteral("Double-tap"), {modifierKeyName(trigger.code)}};
     case Kind::tripleTap:
         return {QStringLiteral("Triple-tap"), {modifierKeyName(trigger.code)}};
     case Kind::chord:
-        return {std::nullopt, symbolCaps(trigger.modifiers)};
+        return {std::nullopt, modifierNames(trigger.modifiers)};
     }
     return {};
 }
@@ -111,15 +96,15 @@ QStringList triggerKeyCaps(TriggerKey key)
 {
     switch (key) {
     case TriggerKey::fn:
-        return {QStringLiteral("fn")};
+        return {modifierKeyName(modifierKey::function)};
     case TriggerKey::fnControl:
-        return {QStringLiteral("fn"), QStringLiteral("\u2303")};
+        return {modifierName(modifierFlag::control)};
     case TriggerKey::rightOption:
-        return {QStringLiteral("\u2325")};
+        return {modifierKeyName(modifierKey::rightOption)};
     case TriggerKey::rightCommand:
-        return {QStringLiteral("\u2318")};
+        return {modifierKeyName(modifierKey::rightCommand)};
     case TriggerKey::rightControl:
-        return {QStringLiteral("\u2303")};
+        return {modifierKeyName(modifierKey::rightControl)};
     }
     return {};
 }

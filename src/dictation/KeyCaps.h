@@ -20,7 +20,7 @@ struct CaptionParts {
     bool operator==(const CaptionParts&) const = default;
 };
 
-// One label per key cap, for compact drawings: modifier symbols then the
+// One label per key cap, for compact drawings: modifier names then the
 // key name ("esc" for Esc); a modifier key without its side; nothing for
 // mouse buttons and taps.
 QStringList keyCaps(const ShortcutTrigger& trigger);
@@ -31,11 +31,12 @@ std::optional<QStringList> shortcutKeyCaps(ShortcutAction action, const Settings
 // The same over the shared store's settings.
 std::optional<QStringList> shortcutKeyCaps(ShortcutAction action);
 
-// The modifier glyphs of the first Talk shortcut, never empty ("⌃", "⌥"
-// when it has none).
+// The modifier names of the first Talk shortcut (its key's, without the
+// side, for a modifier key), never empty ("Ctrl", "Alt" without one).
 QStringList talkKeyCaps(const Settings& settings);
 
-// The key caps of a dictation trigger: "fn", "⌃", "⌥", "⌘".
+// The key caps of a dictation trigger: "Right Ctrl" (also for fn, the key
+// that works it here), "Right Alt", "Right Super"; "Ctrl" for fn + Control.
 QStringList triggerKeyCaps(TriggerKey key);
 
 // A trigger for caption lines that mix words and key caps; names keep

@@ -18,8 +18,9 @@ IslandKeys IslandKeys::of(const Settings& settings)
         keys.command = *command;
     } else {
         keys.command = keys.trigger;
-        if (!keys.command.contains(QStringLiteral("\u2318")))
-            keys.command.append(QStringLiteral("\u2318"));
+        const QString super = modifierName(modifierFlag::command);
+        if (!keys.command.contains(super))
+            keys.command.append(super);
     }
     keys.talk = shortcutKeyCaps(ShortcutAction::talk, settings).value_or(QStringList());
     keys.paste = shortcutKeyCaps(ShortcutAction::pasteLast, settings);

@@ -4,6 +4,7 @@
 #include "island/GuideRows.h"
 #include "island/IslandJobDial.h"
 #include "kit/mark/MarkState.h"
+#include "kit/KeyNames.h"
 
 #include <QVariantList>
 
@@ -208,7 +209,7 @@ QVariantMap talk(const TalkInput& in)
     const QString dim = QStringLiteral("dimText");
     m[QStringLiteral("wordColor")] = dim;
     const auto countdown = in.state.kind == TKind::agent ? IslandText::countdown(in.state.text) : std::nullopt;
-    const QStringList defaultTalk{QStringLiteral("\u2303"), QStringLiteral("\u2325")};
+    const QStringList defaultTalk{modifierName(modifierFlag::control), modifierName(modifierFlag::option)};
     const QStringList talkKeys = in.keys.talk.isEmpty() ? defaultTalk : in.keys.talk;
     const int firstLines = look.rows.isEmpty() ? 1 : 0;
     QString body = QStringLiteral("none");

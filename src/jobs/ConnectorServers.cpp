@@ -34,16 +34,16 @@ bool isUsableRemoteAddress(const QString& address)
 
 } // namespace
 
-QString ConnectorServers::mcpServerKey(const Connector& connector)
+QString ConnectorServers::nameKey(const QString& name)
 {
-    const QString lower = connector.name.toLower();
+    // One hyphen per character: a character outside the BMP is one, not two.
     QString key;
-    for (const QChar c : lower) {
-        const char16_t u = c.unicode();
-        const bool kept = (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-';
-        key += kept ? c : QChar(u'-');
+    for (const char32_t c : name.toLower().toUcs4()) {
+        const bool kept = (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9') || c == U'_' || c == U'-';
+        key += kept ? QChar(char16_t(c)) : QChar(u'-');
+        if (key.size() == 40)
+            break;
     }
-    key = key.left(40);
     return key.isEmpty() ? QStringLiteral("connector") : key;
 }
 

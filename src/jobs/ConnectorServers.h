@@ -44,7 +44,10 @@ public:
         QMap<QString, QString> secret;
     };
 
-    static QString mcpServerKey(const Connector& connector);
+    // The name lower-cased, every character other than a-z, 0-9, "_" and
+    // "-" a hyphen, the first 40 kept; "connector" when nothing is left.
+    static QString nameKey(const QString& name);
+    static QString mcpServerKey(const Connector& connector) { return nameKey(connector.name); }
     static QList<Connector> connectorsForAgent(const QList<Connector>& connectors, const QUuid& appsConnectorID);
     static Split splitEnvironment(const Connector& connector, const QMap<QString, QString>& environment,
                                   const Catalogue& catalogue);

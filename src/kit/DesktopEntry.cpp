@@ -41,6 +41,10 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString& path)
             entry.type = value;
         else if (key == QStringLiteral("Name"))
             entry.name = value;
+        else if (key.startsWith(QStringLiteral("Name[")) && key.endsWith(u']'))
+            entry.localizedNames.insert(key.mid(5, key.size() - 6), value);
+        else if (key == QStringLiteral("Icon"))
+            entry.icon = value;
         else if (key == QStringLiteral("Hidden"))
             entry.hidden = value == QStringLiteral("true");
         else if (key == QStringLiteral("Categories"))
@@ -49,6 +53,17 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString& path)
     if (!sawMain)
         return std::nullopt;
     return entry;
+}
+
+QString DesktopEntry::displayName(const QLocale& locale) const
+{
+    const QString full = locale.name(); // "pt_BR"
+    for (const QString& key : {full, full.section(u'_', 0, 0)}) {
+        const QString translated = localizedNames.value(key);
+        if (!translated.isEmpty())
+            return translated;
+    }
+    return name;
 }
 
 QStringList DesktopEntry::applicationFolders()

@@ -18,20 +18,6 @@ QString codeName(qint64 code)
 
 } // namespace
 
-QString modifierSymbols(quint64 modifiers)
-{
-    QString out;
-    if (modifiers & modifierFlag::control)
-        out += u'⌃';
-    if (modifiers & modifierFlag::option)
-        out += u'⌥';
-    if (modifiers & modifierFlag::shift)
-        out += u'⇧';
-    if (modifiers & modifierFlag::command)
-        out += u'⌘';
-    return out;
-}
-
 QString modifierName(quint64 flag)
 {
     switch (flag) {
@@ -48,37 +34,61 @@ QString modifierName(quint64 flag)
     }
 }
 
+QStringList modifierNames(quint64 modifiers)
+{
+    QStringList names;
+    for (const quint64 flag : {modifierFlag::control, modifierFlag::option, modifierFlag::shift, modifierFlag::command}) {
+        if (modifiers & flag)
+            names << modifierName(flag);
+    }
+    return names;
+}
+
+QString modifierText(quint64 modifiers)
+{
+    return modifierNames(modifiers).join(u'+');
+}
+
 QString modifierKeyName(qint64 code)
 {
     switch (code) {
     case modifierKey::rightCommand:
-        return QStringLiteral("Right ⌘");
+        return QStringLiteral("Right Super");
     case modifierKey::leftCommand:
-        return QStringLiteral("Left ⌘");
+        return QStringLiteral("Left Super");
     case modifierKey::leftShift:
-        return QStringLiteral("Left ⇧");
+        return QStringLiteral("Left Shift");
     case modifierKey::leftOption:
-        return QStringLiteral("Left ⌥");
+        return QStringLiteral("Left Alt");
     case modifierKey::leftControl:
-        return QStringLiteral("Left ⌃");
+        return QStringLiteral("Left Ctrl");
     case modifierKey::rightShift:
-        return QStringLiteral("Right ⇧");
+        return QStringLiteral("Right Shift");
     case modifierKey::rightOption:
-        return QStringLiteral("Right ⌥");
+        return QStringLiteral("Right Alt");
     case modifierKey::rightControl:
-        return QStringLiteral("Right ⌃");
     case modifierKey::function:
-        return QStringLiteral("fn");
+        return QStringLiteral("Right Ctrl");
     default:
         return codeName(code);
     }
+}
+
+QString modifierKeyBaseName(qint64 code)
+{
+    const QString name = modifierKeyName(code);
+    for (const QLatin1String side : {QLatin1String("Left "), QLatin1String("Right ")}) {
+        if (name.startsWith(side))
+            return name.mid(side.size());
+    }
+    return name;
 }
 
 QString keyName(qint64 code)
 {
     static const QHash<qint64, QString> fixed{
         {49, QStringLiteral("Space")},   {36, QStringLiteral("Return")},  {48, QStringLiteral("Tab")},
-        {51, QStringLiteral("Delete")},  {53, QStringLiteral("Esc")},     {117, QStringLiteral("⌦")},
+        {51, QStringLiteral("Backspace")},  {53, QStringLiteral("Esc")},     {117, QStringLiteral("Delete")},
         {123, QStringLiteral("←")},      {124, QStringLiteral("→")},      {125, QStringLiteral("↓")},
         {126, QStringLiteral("↑")},      {122, QStringLiteral("F1")},     {120, QStringLiteral("F2")},
         {99, QStringLiteral("F3")},      {118, QStringLiteral("F4")},     {96, QStringLiteral("F5")},

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace vimsel {
 
@@ -33,16 +34,23 @@ constexpr qint64 rightControl = 0x3E;
 constexpr qint64 function = 0x3F;
 } // namespace modifierKey
 
-// The symbols of the set bits, always in the order ⌃ ⌥ ⇧ ⌘; other bits are
-// ignored.
-QString modifierSymbols(quint64 modifiers);
+// Keys read in the names a Linux keyboard carries: "Ctrl", "Alt", "Shift",
+// "Super", with their side where it counts ("Right Ctrl"); one-line texts
+// join them with "+" ("Ctrl+Alt+K"). Stored codes and bits keep their values.
 
-// The Linux name of one modifier bit: "Ctrl", "Alt", "Shift" or "Super"
-// (command); empty for any other value.
+// The names of the set bits, always in the order Ctrl, Alt, Shift, Super;
+// other bits are ignored.
+QStringList modifierNames(quint64 modifiers);
+// Those names joined with "+" ("Ctrl+Alt"), empty for none.
+QString modifierText(quint64 modifiers);
+// The name of a modifier bit ("Ctrl" for control, …).
 QString modifierName(quint64 flag);
 
-// "Right ⌘", "Left ⇧", "fn", ... or "Key " and the code in decimal.
+// "Right Super", "Left Shift", … "Right Ctrl" for the stored fn key (the key
+// that works it here), or "Key " and the code in decimal.
 QString modifierKeyName(qint64 code);
+// The same without the side: "Ctrl", "Super", … (the code's text otherwise).
+QString modifierKeyBaseName(qint64 code);
 
 // The fixed name of a special key, else the current keyboard layout's text
 // for the key in upper case, else "Key " and the code in decimal.

@@ -1,6 +1,8 @@
 #include "notch/HomeTexts.h"
 
 #include "kit/Graphemes.h"
+#include "dictation/KeyCaps.h"
+#include "kit/KeyNames.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -113,29 +115,12 @@ QString HomeTexts::chipTitle(const QString& title)
     return Graphemes::left(title, 27) + QStringLiteral("\u2026");
 }
 
-QStringList HomeTexts::triggerCaps(TriggerKey key)
-{
-    switch (key) {
-    case TriggerKey::fn:
-        return {QStringLiteral("fn")};
-    case TriggerKey::fnControl:
-        return {QStringLiteral("fn"), QStringLiteral("\u2303")};
-    case TriggerKey::rightOption:
-        return {QStringLiteral("\u2325")};
-    case TriggerKey::rightCommand:
-        return {QStringLiteral("\u2318")};
-    case TriggerKey::rightControl:
-        break;
-    }
-    return {QStringLiteral("\u2303")};
-}
-
 QList<QStringList> HomeTexts::modeTileCaps(TriggerKey key)
 {
-    const QStringList caps = triggerCaps(key);
-    const QString extra = key == TriggerKey::rightControl ? QStringLiteral("\u2325")
-                          : key == TriggerKey::fnControl  ? QStringLiteral("\u2318")
-                                                          : QStringLiteral("\u2303");
+    const QStringList caps = triggerKeyCaps(key);
+    const QString extra = modifierName(key == TriggerKey::rightControl ? modifierFlag::option
+                                       : key == TriggerKey::fnControl  ? modifierFlag::command
+                                                                       : modifierFlag::control);
     return {caps, caps + caps, caps + QStringList{extra}};
 }
 

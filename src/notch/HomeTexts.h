@@ -38,8 +38,6 @@ public:
     // An earlier chip's title: whole up to 28 characters, else 27 and "…".
     static QString chipTitle(const QString& title);
 
-    // The key caps of a trigger key.
-    static QStringList triggerCaps(TriggerKey key);
     // The caps of the three dictation tiles: dictate, hands-free, command.
     static QList<QStringList> modeTileCaps(TriggerKey key);
 

@@ -1,6 +1,7 @@
 #include "panels/ConversationList.h"
 
 #include "kit/RelativeDateText.h"
+#include "kit/KeyNames.h"
 #include "store/Memory.h"
 
 #include <algorithm>
@@ -78,7 +79,7 @@ QString ConversationList::noMatchText() const
 QStringList ConversationList::talkKeyCaps() const
 {
     const QStringList caps = m_services.talkKeyCaps ? m_services.talkKeyCaps() : QStringList();
-    return caps.isEmpty() ? QStringList{QStringLiteral("⌃"), QStringLiteral("⌥")} : caps;
+    return caps.isEmpty() ? QStringList{modifierName(modifierFlag::control), modifierName(modifierFlag::option)} : caps;
 }
 
 QVariantList ConversationList::rowValues() const

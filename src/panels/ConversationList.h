@@ -41,7 +41,7 @@ public:
     struct Services {
         Memory& memory;
         std::function<bool()> memoryEnabled;
-        // The key caps of the user's Talk shortcut ("⌃" "⌥" without one).
+        // The key caps of the user's Talk shortcut ("Ctrl" "Alt" without one).
         std::function<QStringList()> talkKeyCaps;
         std::function<QList<Drawing>()> drawings;
         std::function<void(const QString& question)> askAgain;

@@ -4,6 +4,7 @@
 #include <QFlags>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QtGlobal>
 
@@ -84,6 +85,19 @@ public:
     virtual Walk walkFocusedWindow(qint64 pid, const WalkLimits& limits) = 0;
     // The deepest element at a global point, in the topmost window there.
     virtual std::optional<Hit> elementAt(QPoint point, double messageTimeout = 0.05) = 0;
+    // What the views of the process's focused window (icon, list and table
+    // views: elements with a selection interface) have selected, in view
+    // order: for each selected item the texts it shows, its own name and
+    // text first, then its descendants', breadth first, a few levels down.
+    // A view's items are not walked through. At most `maxItems` items; the
+    // way down to the views keeps to `limits`.
+    virtual std::vector<QStringList> selectedItems(qint64 pid, int maxItems, const WalkLimits& limits)
+    {
+        (void)pid;
+        (void)maxItems;
+        (void)limits;
+        return {};
+    }
     // The element at a global point in the windows of process `pid`, then
     // its ancestors, deepest first: at most `limit` elements, with their
     // role, names, value, placeholder and frame. Every message waits for

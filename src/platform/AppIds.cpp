@@ -54,6 +54,12 @@ const QHash<QString, QStringList>& table()
         {QStringLiteral("com.apple.mail"),
          {QStringLiteral("thunderbird"), QStringLiteral("org.mozilla.Thunderbird"), QStringLiteral("evolution"),
           QStringLiteral("org.gnome.Evolution"), QStringLiteral("geary"), QStringLiteral("org.gnome.Geary")}},
+        // Services with a connector that ship a Linux app.
+        {QStringLiteral("us.zoom.xos"), {QStringLiteral("zoom"), QStringLiteral("us.zoom.Zoom")}},
+        {QStringLiteral("com.getdropbox.dropbox"), {QStringLiteral("dropbox"), QStringLiteral("com.dropbox.Client")}},
+        {QStringLiteral("com.todoist.mac.Todoist"), {QStringLiteral("todoist"), QStringLiteral("com.todoist.Todoist")}},
+        {QStringLiteral("com.github.GitHubClient"),
+         {QStringLiteral("github-desktop"), QStringLiteral("io.github.shiftey.Desktop")}},
         {QStringLiteral("com.apple.Preview"),
          {QStringLiteral("evince"), QStringLiteral("org.gnome.Evince"), QStringLiteral("okular"),
           QStringLiteral("org.kde.okular")}},
@@ -78,6 +84,11 @@ bool AppIds::matchesPrefix(const QString& appID, const QString& bundleIDPrefix)
             return true;
     }
     return false;
+}
+
+bool AppIds::matches(const QString& appID, const QString& bundleID)
+{
+    return !appID.isEmpty() && (appID == bundleID || linuxIDs(bundleID).contains(appID, Qt::CaseInsensitive));
 }
 
 bool AppIds::isTerminal(const QString& appID)

@@ -21,6 +21,10 @@ public:
     // of the Linux ids the table gives for it.
     static bool matchesPrefix(const QString& appID, const QString& bundleIDPrefix);
 
+    // True when `appID` is the application `bundleID` names: that id
+    // itself, or (case aside) one of its Linux ids.
+    static bool matches(const QString& appID, const QString& bundleID);
+
     // True for the terminal applications (TerminalKeys), where Ctrl+C
     // stops the running program.
     static bool isTerminal(const QString& appID);

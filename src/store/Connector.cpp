@@ -147,13 +147,23 @@ std::optional<QString> Connector::resolvedToken() const
     return stored;
 }
 
+QStringList Connector::environmentNames() const
+{
+    QStringList names = environment.keys();
+    for (const QString& variable : secretEnvironmentKeys.mid(0, maxListLength)) {
+        if (!names.contains(variable))
+            names.append(variable);
+    }
+    return names;
+}
+
 QMap<QString, QString> Connector::resolvedEnvironment() const
 {
     QMap<QString, QString> out = environment;
-    for (const QString& variable : secretEnvironmentKeys.mid(0, maxListLength)) {
-        const std::optional<QString> secret = Keychain::read(environmentItemName(variable));
-        if (secret && !secret->isEmpty())
-            out.insert(variable, *secret);
+    for (const QString& variable : environmentNames()) {
+        const std::optional<QString> stored = Keychain::read(environmentItemName(variable));
+        if (stored && !stored->isEmpty())
+            out.insert(variable, *stored);
     }
     return out;
 }
@@ -168,7 +178,7 @@ void Connector::removeSecrets() const
     Keychain::remove(key);
     { std::lock_guard guard(auth.lock); }
     Keychain::remove(oauthItemName());
-    for (const QString& variable : secretEnvironmentKeys.mid(0, maxListLength))
+    for (const QString& variable : environmentNames())
         Keychain::remove(environmentItemName(variable));
 }
 

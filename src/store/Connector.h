@@ -51,7 +51,11 @@ struct Connector {
     // `accountToken` when present (even empty), else the stored token; an
     // empty stored token counts as none.
     std::optional<QString> resolvedToken() const;
-    // `environment` with the stored secret values laid over it.
+    // Every variable the connector names: its plain ones, then the secret
+    // ones not among them.
+    QStringList environmentNames() const;
+    // `environment` with the values stored in the keychain for any of its
+    // names laid over it.
     QMap<QString, QString> resolvedEnvironment() const;
     // Drops the MCP authorisation and deletes every keychain item of the
     // connector.

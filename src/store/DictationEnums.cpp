@@ -19,15 +19,15 @@ QString title(TriggerKey key)
 {
     switch (key) {
     case TriggerKey::fn:
-        return QStringLiteral("fn (Globe)");
+        return QStringLiteral("fn (Right Ctrl)");
     case TriggerKey::fnControl:
-        return QStringLiteral("fn + ⌃ Control");
+        return QStringLiteral("fn + Ctrl");
     case TriggerKey::rightOption:
-        return QStringLiteral("Right ⌥ Option");
+        return QStringLiteral("Right Alt");
     case TriggerKey::rightCommand:
-        return QStringLiteral("Right ⌘ Command");
+        return QStringLiteral("Right Super");
     case TriggerKey::rightControl:
-        return QStringLiteral("Right ⌃ Control");
+        return QStringLiteral("Right Ctrl");
     }
     return {};
 }

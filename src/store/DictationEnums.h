@@ -76,7 +76,7 @@ struct EnumCases<SoundLevel> {
 
 // "Formal", "Casual", "Very casual".
 QString title(WritingStyle style);
-// "fn (Globe)", "fn + ⌃ Control", ...
+// "fn (Right Ctrl)", "fn + Ctrl", "Right Alt", ...
 QString title(TriggerKey key);
 // "Apple on-device AI", "Vimsel AI", "Basic (no AI)".
 QString title(CleanupEngineKind engine);

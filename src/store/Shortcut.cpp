@@ -44,21 +44,33 @@ bool isHold(ShortcutAction action)
         || action == ShortcutAction::talk || action == ShortcutAction::writeFromScreen;
 }
 
+namespace {
+
+// "Ctrl+Alt+K": the modifiers, then the key.
+QString joined(quint64 modifiers, const QString& key)
+{
+    QStringList parts = modifierNames(modifiers);
+    parts << key;
+    return parts.join(u'+');
+}
+
+} // namespace
+
 QString ShortcutTrigger::displayName() const
 {
     switch (kind) {
     case Kind::key:
-        return modifierSymbols(modifiers) + keyName(code);
+        return joined(modifiers, keyName(code));
     case Kind::modifier:
         return modifierKeyName(code);
     case Kind::mouse:
-        return modifierSymbols(modifiers) + mouseButtonText(code);
+        return joined(modifiers, mouseButtonText(code));
     case Kind::doubleTap:
         return QStringLiteral("Double-tap ") + modifierKeyName(code);
     case Kind::tripleTap:
         return QStringLiteral("Triple-tap ") + modifierKeyName(code);
     case Kind::chord:
-        return modifierSymbols(modifiers);
+        return modifierText(modifiers);
     }
     return {};
 }

@@ -61,7 +61,7 @@ struct ShortcutTrigger {
     // its key's device bit here.
     quint64 modifiers = 0;
 
-    // The trigger as one line of text, e.g. "⌃⌥A" or "Double-tap Left ⌃".
+    // The trigger as one line of text, e.g. "Ctrl+Alt+A" or "Double-tap Left Ctrl".
     QString displayName() const;
 
     // Strict: "kind", "code" and "modifiers" are required.

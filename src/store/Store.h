@@ -96,8 +96,13 @@ public:
     qint64 videoBytes() const;
     void applyVideoRetention(const QDateTime& now = QDateTime::currentDateTimeUtc());
 
+    // A page wrote a preference key outside the settings ("drawWhileTalking",
+    // "captionsAtBottom", …): every view that reads one redraws.
+    void notePreferencesChanged() { Q_EMIT preferencesChanged(); }
+
 Q_SIGNALS:
     void settingsChanged();
+    void preferencesChanged();
     void historyChanged();
     void meetingsChanged();
     void recordingsChanged();

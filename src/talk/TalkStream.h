@@ -30,6 +30,8 @@ public:
 
     explicit TalkStream(Services services);
 
+    const Services& services() const { return m_services; }
+
     QCoro::Task<AIResult<QString>> stream(TalkAI::Turn turn, QList<Connector> connectors, bool deeper, bool fast,
                                           std::function<void()> onSearch, CloudService::DeltaHandler onText);
 

@@ -404,7 +404,14 @@ QCoro::Task<> TalkTurn::assemble(std::shared_ptr<TalkRun> run, TalkContext conte
         // 9. Dropped files.
         const QList<QUrl> dropped = std::exchange(m_attachments, {});
         if (!dropped.isEmpty() && material.readDroppedFiles) {
-            parts.dropped = co_await material.readDroppedFiles(dropped);
+            const std::function<QCoro::Task<>(double)> sleep = host.sleep;
+            QCoro::Task<std::optional<QList<TalkPrompt::Document>>> reading
+                = within<QList<TalkPrompt::Document>>(material.readDroppedFiles(dropped), droppedWait, sleep);
+            std::optional<QList<TalkPrompt::Document>> read = co_await std::move(reading);
+            if (read)
+                parts.dropped = std::move(*read);
+            else if (self)
+                diagnosticLog(QStringLiteral("talk: the dropped files took too long to read"));
             if (stale()) {
                 // The files wait for the turn that is current now.
                 if (self)

@@ -209,6 +209,8 @@ public:
     static constexpr double contextWait = 12.0;
     static constexpr double filesWait = 4.0;
     static constexpr double documentWait = 4.0;
+    // The dropped files' reads (pictures go through text recognition).
+    static constexpr double droppedWait = 10.0;
     static constexpr double offerWindow = 900.0;
     static constexpr double photoWait = 1.6;
     static constexpr double sketchSpeechHold = 45.0;

@@ -44,13 +44,13 @@ const QHash<QString, Items>& whatsNewItems()
           {"folder", "Choose where recordings are saved; everything stays on your Mac."},
           {"doc.on.clipboard", "Copy a video from the Library to paste into Messages, Mail or Slack."}}},
         {QStringLiteral("1.3.0"),
-         {{"keyboard", "Fewer keys: hold \u2303\u2325 to talk, double-tap \u2303 to type, triple-tap \u2303 for "
+         {{"keyboard", "Fewer keys: hold Ctrl+Alt to talk, double-tap Ctrl to type, triple-tap Ctrl for "
                        "hands-free."},
           {"text.bubble", "Writing a draft and handing off to Claude or ChatGPT are just things you ask Talk."}}},
         {QStringLiteral("1.2.0"),
          {{"pencil.and.scribble", "Notes written right on your screen, next to the thing they explain."},
           {"rectangle.stack", "One tidy column under the notch for countdowns, answers, ideas and jobs."},
-          {"control", "Double-tap Control to type, triple-tap for hands-free; draw while holding Talk."},
+          {"control", "Double-tap Ctrl to type, triple-tap for hands-free; draw while holding Talk."},
           {"scope", "Sharper pointing at icon-only buttons, and highlights that follow when you scroll."},
           {"text.bubble", "Typed questions get a text answer; captions can sit at the bottom like subtitles."},
           {"bubble.left.and.bubble.right", "Library \u203A Conversations: everything you asked, with its drawing."},

@@ -203,6 +203,17 @@ def odt(folder):
     with zipfile.ZipFile(folder / "plan.odt", "w") as z:
         z.writestr("mimetype", "application/vnd.oasis.opendocument.text")
         z.writestr("content.xml", content)
+    # Repeated cells and rows: empty ones written out only before a filled one.
+    row = ('<table:table-row table:number-rows-repeated="2">'
+           '<table:table-cell table:number-columns-repeated="3"><text:p>x</text:p></table:table-cell>'
+           '<table:table-cell table:number-columns-repeated="2"/>'
+           '<table:table-cell><text:p>y<text:s text:c="3"/>z</text:p></table:table-cell>'
+           '<table:table-cell table:number-columns-repeated="1000"/></table:table-row>')
+    open_document(folder / "repeats.odt", f"<table:table>{row}</table:table><text:p>after</text:p>")
+    # Nesting at the limit and one past it.
+    for depth in (256, 257):
+        runs = depth - 4  # inside the document, body and paragraph, around the text
+        word_document(folder / f"depth-{depth}.docx", "<w:p>" + "<w:r>" * runs + "<w:t>deep</w:t>" + "</w:r>" * runs + "</w:p>")
 
 
 def webarchive(folder):
@@ -233,14 +244,88 @@ def huge_png(folder):
 
 
 def office_converted(folder):
-    # Word 97 and rtf files written by an office suite from the docx.
+    # Word 97 and rtf files written by an office suite from the docx, and a
+    # Word 97 file of three short lines (too short for antiword).
     import subprocess
     import tempfile
+    import docx
+    short = docx.Document()
+    for line in ["Short note", "Buy milk", "Call Ann"]:
+        short.add_paragraph(line)
+    short.save(folder / "short.docx")
     with tempfile.TemporaryDirectory() as profile:
-        for kind in ["doc", "rtf"]:
+        for kind, source in [("doc", "report.docx"), ("rtf", "report.docx"), ("doc", "short.docx")]:
             subprocess.run(["soffice", f"-env:UserInstallation=file://{profile}", "--headless", "--convert-to", kind,
-                            "--outdir", str(folder / kind), str(folder / "report.docx")],
+                            "--outdir", str(folder / kind), str(folder / source)],
                            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+
+
+XLSX_NS = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+REL_NS = 'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
+
+
+def workbook(path, sheets, row):
+    """A workbook of `sheets` sheets of 2,000 rows, each row row(n)."""
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml", "<Types/>")
+        names = "".join(f'<sheet name="S{n}" sheetId="{n}" r:id="rId{n}"/>' for n in range(1, sheets + 1))
+        z.writestr("xl/workbook.xml", f"<workbook {XLSX_NS} {REL_NS}><sheets>{names}</sheets></workbook>")
+        targets = "".join(f'<Relationship Id="rId{n}" Type="worksheet" Target="worksheets/sheet{n}.xml"/>'
+                          for n in range(1, sheets + 1))
+        z.writestr("xl/_rels/workbook.xml.rels",
+                   '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                   f"{targets}</Relationships>")
+        rows = "".join(row(n) for n in range(1, 2001))
+        sheet = f"<worksheet {XLSX_NS}><sheetData>{rows}</sheetData></worksheet>"
+        for n in range(1, sheets + 1):
+            z.writestr(f"xl/worksheets/sheet{n}.xml", sheet)
+
+
+def inline(reference, text):
+    return f'<c r="{reference}" t="inlineStr"><is><t>{text}</t></is></c>'
+
+
+ODT_HEAD = ('<?xml version="1.0" encoding="UTF-8"?>'
+            '<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+            'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+            'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"><office:body><office:text>')
+ODT_TAIL = '</office:text></office:body></office:document-content>'
+
+
+def open_document(path, body):
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("mimetype", "application/vnd.oasis.opendocument.text")
+        z.writestr("content.xml", ODT_HEAD + body + ODT_TAIL)
+
+
+WORD_NS = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+
+
+def word_document(path, body):
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("word/document.xml", f"<w:document {WORD_NS}><w:body>{body}</w:body></w:document>")
+
+
+def hostile(folder):
+    # Small files whose text would grow without bound, beside plain files
+    # of as much text: cells in the first and the last column of every row
+    # of 20 sheets; 800,000 runs of 1,000 blanks; a table repeated down a
+    # million rows and across a thousand columns; 2 million tables nested in
+    # each other, never closed; an element of 40,000 attributes.
+    workbook(folder / "wide-rows.xlsx", 20,
+             lambda n: f'<row r="{n}">{inline(f"A{n}", "a")}{inline(f"XFD{n}", "b")}</row>')
+    workbook(folder / "plain-rows.xlsx", 20,
+             lambda n: f'<row r="{n}">{inline(f"A{n}", "a" * 40)}{inline(f"B{n}", "b" * 40)}</row>')
+    open_document(folder / "spaces.odt", "<text:p>start" + '<text:s text:c="1000"/>' * 800000 + "end</text:p>")
+    open_document(folder / "plain-words.odt", "<text:p>" + "plain words " * 400000 + "</text:p>")
+    cell = '<table:table-cell table:number-columns-repeated="1000"><text:p>x</text:p></table:table-cell>'
+    empty = '<table:table-cell table:number-columns-repeated="16000"/>'
+    open_document(folder / "repeated.odt",
+                  f'<table:table><table:table-row table:number-rows-repeated="1000000">{cell}{empty}'
+                  '</table:table-row></table:table>')
+    word_document(folder / "nested.docx", "<w:tbl>" * 2000000)
+    attributes = " ".join(f'a{n}="x"' for n in range(40000))
+    word_document(folder / "attributes.docx", f"<w:p {attributes}><w:r><w:t>text</w:t></w:r></w:p>")
 
 
 def large(folder):
@@ -286,6 +371,8 @@ def main():
         large(folder)
     if "converted" in wanted:
         office_converted(folder)
+    if "hostile" in wanted:
+        hostile(folder)
     if "pictures" in wanted:
         huge_png(folder)
 

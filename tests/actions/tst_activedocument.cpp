@@ -203,6 +203,38 @@ private Q_SLOTS:
         QCOMPARE(m_documents.selectedFiles(QStringLiteral("summarise this file"), {}, true, 30000).size(), 1);
     }
 
+    // A read given up on at its deadline frees the guard for the next
+    // question at once, and its late end leaves that one's guard alone.
+    void aReadGivenUpOnFreesTheGuard()
+    {
+        test::LogTail log;
+        m_files.show(folder(), {QStringLiteral("notes.txt")});
+        std::stop_source stop;
+        QList<ActiveDocument::Document> second;
+        QList<ActiveDocument::Document> third;
+        int reading = 0;
+        m_files.whileReading = [&] {
+            const auto ask = [&](QList<ActiveDocument::Document>& into) {
+                std::thread other([&] { into = m_documents.selectedFiles(QStringLiteral("summarise this file"), {}, true, 30000); });
+                other.join();
+            };
+            // The first is given up on while it reads; the second, reading in
+            // its turn, holds the guard against a third.
+            if (++reading == 1) {
+                stop.request_stop();
+                ask(second);
+            } else if (reading == 2) {
+                ask(third);
+            }
+        };
+        QVERIFY(m_documents.selectedFiles(QStringLiteral("summarise this file"), {}, true, 30000, stop.get_token()).isEmpty());
+        QCOMPARE(second.size(), 1);
+        QVERIFY(third.isEmpty());
+        QVERIFY(log.lines().contains(QStringLiteral("talk: a file from the last question is still being read")));
+        m_files.whileReading = nullptr;
+        QCOMPARE(m_documents.selectedFiles(QStringLiteral("summarise this file"), {}, true, 30000).size(), 1);
+    }
+
     void stoppedSelectionSkipsTheReads()
     {
         m_files.show(folder(), {QStringLiteral("notes.txt")});

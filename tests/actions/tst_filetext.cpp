@@ -195,6 +195,8 @@ private Q_SLOTS:
         QTest::newRow("webarchive") << "menu.webarchive" << QStringList{QStringLiteral("Caf\u00e9 menu"), QStringLiteral("Soup & bread")};
         QTest::newRow("odt") << "plan.odt" << QStringList{QStringLiteral("## Plan"), QStringLiteral("\u2022 Milk")};
         QTest::newRow("doc") << "doc/report.doc" << QStringList{QStringLiteral("Quarterly report"), QStringLiteral("Closing line")};
+        // Too short for antiword: read by catdoc.
+        QTest::newRow("doc of three lines") << "doc/short.doc" << QStringList{QStringLiteral("Short note"), QStringLiteral("Call Ann")};
         QTest::newRow("office rtf") << "rtf/report.rtf" << QStringList{QStringLiteral("Quarterly report"), QStringLiteral("Closing line")};
     }
 

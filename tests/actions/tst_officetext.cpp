@@ -105,6 +105,17 @@ private Q_SLOTS:
         QCOMPARE(text("plan.odt"), QStringLiteral("## Plan\nHello  open document\n\u2022 Milk\nA\tB"));
     }
 
+    void repeatedCellsAndRowsOfAnOpenDocument()
+    {
+        QCOMPARE(text("repeats.odt"), QStringLiteral("x\tx\tx\t\t\ty   z\nx\tx\tx\t\t\ty   z\nafter"));
+    }
+
+    void nestingPastTheLimitIsUnreadable()
+    {
+        QCOMPARE(text("depth-256.docx"), QStringLiteral("deep"));
+        QVERIFY(!OfficeText::text(path("depth-257.docx"), 1'000'000));
+    }
+
     void entitiesNeitherGrowNorReachOut()
     {
         const auto body = OfficeText::text(path("bomb.docx"), 1'000'000);

@@ -14,6 +14,11 @@ class ZipEntriesTest : public QObject {
 private:
     QTemporaryDir m_dir;
     QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    std::optional<QByteArray> entry(const char* archive, const QString& name, qint64& budget) const
+    {
+        const std::optional<ZipEntries> zip = ZipEntries::open(path(archive));
+        return zip ? zip->entry(name, budget) : std::nullopt;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -24,8 +29,9 @@ private Q_SLOTS:
 
     void namesComeInArchiveOrderAsTheyAre()
     {
-        const auto names = ZipEntries::entries(path("hostile.zip"));
-        QVERIFY(names);
+        const auto zip = ZipEntries::open(path("hostile.zip"));
+        QVERIFY(zip);
+        const QStringList* names = &zip->names();
         const QByteArray oracle = test::toolOutput(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path("hostile.zip")});
         if (oracle.isEmpty())
             VIMSEL_MISSING_PREREQUISITE("unzip is missing");
@@ -52,45 +58,45 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         qint64 budget = 1000;
-        const auto entry = ZipEntries::entry(name, path("hostile.zip"), budget);
-        QCOMPARE(entry.has_value(), !bytes.isEmpty());
-        if (entry)
-            QCOMPARE(*entry, bytes);
+        const auto read = entry("hostile.zip", name, budget);
+        QCOMPARE(read.has_value(), !bytes.isEmpty());
+        if (read)
+            QCOMPARE(*read, bytes);
         QCOMPARE(budget, 1000 - bytes.size());
     }
 
     void listingOverTheCapGivesNone()
     {
-        QVERIFY(!ZipEntries::entries(path("many-names.zip")));
+        QVERIFY(!ZipEntries::open(path("many-names.zip")));
     }
 
     void nameThatIsNotUtf8FailsTheListing()
     {
-        QVERIFY(!ZipEntries::entries(path("latin1-name.zip")));
+        QVERIFY(!ZipEntries::open(path("latin1-name.zip")));
     }
 
     void budgetBoundsEveryEntry()
     {
         qint64 budget = 1000;
-        QVERIFY(!ZipEntries::entry(QStringLiteral("big.bin"), path("budget.zip"), budget));
+        QVERIFY(!entry("budget.zip", QStringLiteral("big.bin"), budget));
         QCOMPARE(budget, 1000);
-        const auto small = ZipEntries::entry(QStringLiteral("small.bin"), path("budget.zip"), budget);
+        const auto small = entry("budget.zip", QStringLiteral("small.bin"), budget);
         QVERIFY(small);
         QCOMPARE(small->size(), 100);
         QCOMPARE(budget, 900);
 
         qint64 exact = 100;
-        QVERIFY(ZipEntries::entry(QStringLiteral("small.bin"), path("budget.zip"), exact));
+        QVERIFY(entry("budget.zip", QStringLiteral("small.bin"), exact));
         QCOMPARE(exact, 0);
-        QVERIFY(!ZipEntries::entry(QStringLiteral("small.bin"), path("budget.zip"), exact));
+        QVERIFY(!entry("budget.zip", QStringLiteral("small.bin"), exact));
     }
 
     void gigabyteOfZerosIsRefusedAtOnce()
     {
         qint64 budget = 20 * 1024 * 1024;
-        QVERIFY(!ZipEntries::entry(QStringLiteral("zeros.bin"), path("zeros.zip"), budget));
+        QVERIFY(!entry("zeros.zip", QStringLiteral("zeros.bin"), budget));
         QCOMPARE(budget, 20 * 1024 * 1024);
-        const auto small = ZipEntries::entry(QStringLiteral("small.txt"), path("zeros.zip"), budget);
+        const auto small = entry("zeros.zip", QStringLiteral("small.txt"), budget);
         QVERIFY(small);
         QCOMPARE(*small, QByteArray("small entry"));
     }
@@ -101,10 +107,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a zip");
         file.close();
-        QVERIFY(!ZipEntries::entries(file.fileName()));
-        qint64 budget = 100;
-        QVERIFY(!ZipEntries::entry(QStringLiteral("x"), file.fileName(), budget));
-        QVERIFY(!ZipEntries::entries(m_dir.filePath(QStringLiteral("absent.zip"))));
+        QVERIFY(!ZipEntries::open(file.fileName()));
+        QVERIFY(!ZipEntries::open(m_dir.filePath(QStringLiteral("absent.zip"))));
     }
 };
 

@@ -4,11 +4,13 @@
 // server, a loopback account peer and a real X server.
 
 #include "AccountPeer.h"
+#include "AwaitTask.h"
 #include "HttpsPeer.h"
 #include "RawHttpClient.h"
 #include "KeyringDaemon.h"
 #include "Prerequisite.h"
 #include "PulseFixture.h"
+#include "QuickItems.h"
 #include "ReleaseFixture.h"
 #include "ScopedEnv.h"
 #include "TempDataFolder.h"
@@ -19,6 +21,7 @@
 #include "app/AppDelegate.h"
 #include "app/StatusMenuModel.h"
 #include "app/ShellComposition.h"
+#include "app/compose/ActionsComposition.h"
 #include "app/compose/JobsComposition.h"
 #include "app/stubs/UnavailableServices.h"
 #include "island/FlowBarController.h"
@@ -29,6 +32,10 @@
 #include "boards/BoardModel.h"
 #include "boards/BoardPanels.h"
 #include "boards/BoardViewModel.h"
+#include "app/views/ShellWindows.h"
+#include "island/DictationLook.h"
+#include "settingsui/SettingsShellModel.h"
+#include "settingsui/SystemSetupAccess.h"
 #include "cloud/CloudService.h"
 #include "jobpage/FileThumbnails.h"
 #include "jobpage/JobPageWindow.h"
@@ -50,6 +57,7 @@
 #include "store/Keychain.h"
 #include "app/QuietPolicy.h"
 #include "store/Store.h"
+#include "talk/TalkStream.h"
 #include "sketches/api/SketchRuntime.h"
 #include "updates/AppUpdaterService.h"
 #include "updates/ReleaseFolder.h"
@@ -58,6 +66,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -74,6 +83,7 @@
 
 Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
@@ -158,9 +168,26 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("results.daySuggestions"), QStringLiteral("results")},
         {QStringLiteral("results.suggestionOffer"), QStringLiteral("results")},
         {QStringLiteral("results.makeRoutines"), QStringLiteral("results")},
-        {QStringLiteral("connectors.connectorSuggestions"), QStringLiteral("connectors")},
         {QStringLiteral("connectors.skillResearch"), QStringLiteral("connectors")},
         {QStringLiteral("helpers.helperDock"), QStringLiteral("helpers")},
+        // The settings window's pages, each from the area that draws it.
+        {QStringLiteral("settings.page.home"), QStringLiteral("settingsui")},
+        {QStringLiteral("settings.page.library"), QStringLiteral("library")},
+        {QStringLiteral("settings.page.helpers"), QStringLiteral("helpers")},
+        {QStringLiteral("settings.page.account"), QStringLiteral("settingsui")},
+        {QStringLiteral("settings.page.meetings"), QStringLiteral("meetingsui")},
+        {QStringLiteral("settings.page.general"), QStringLiteral("settingsui")},
+        {QStringLiteral("settings.page.assistant"), QStringLiteral("settingsui")},
+        {QStringLiteral("settings.page.shortcuts"), QStringLiteral("settingsui")},
+        {QStringLiteral("settings.page.skills"), QStringLiteral("connectors")},
+        {QStringLiteral("settings.page.routines"), QStringLiteral("results")},
+        {QStringLiteral("settings.page.connectors"), QStringLiteral("connectors")},
+        {QStringLiteral("settings.page.style"), QStringLiteral("settingsui")},
+        {QStringLiteral("settings.page.modes"), QStringLiteral("settingsui")},
+        {QStringLiteral("settings.page.dictionary"), QStringLiteral("settingsui")},
+        {QStringLiteral("settings.page.snippets"), QStringLiteral("settingsui")},
+        {QStringLiteral("settings.page.history"), QStringLiteral("settingsui")},
+        {QStringLiteral("settings.page.permissions"), QStringLiteral("settingsui")},
         // Hooks of built services that reach an area not built yet.
         {QStringLiteral("hook jobs.page.deck"), QStringLiteral("results")},
         {QStringLiteral("hook jobs.page.classifyFailure"), QStringLiteral("results")},
@@ -181,11 +208,7 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("hook library.presenter.closeSketch"), QStringLiteral("sketches")},
         {QStringLiteral("hook library.presenter.keepOutOfLibrary"), QStringLiteral("sketches")},
         // Connector servers for the agent program and helpers' runs.
-        {QStringLiteral("hook jobs.manager.appsConnector"), QStringLiteral("connectors")},
-        {QStringLiteral("hook jobs.runner.loadConnectedApps"), QStringLiteral("connectors")},
-        {QStringLiteral("hook jobs.runner.appsConnector"), QStringLiteral("connectors")},
         {QStringLiteral("hook jobs.runner.connectorGuidance"), QStringLiteral("connectors")},
-        {QStringLiteral("hook jobs.runner.appsGuidance"), QStringLiteral("connectors")},
         {QStringLiteral("hook jobs.runner.connectorTokens"), QStringLiteral("connectors")},
         {QStringLiteral("hook jobs.runner.connectorTools"), QStringLiteral("connectors")},
         {QStringLiteral("hook jobs.manager.findHelper"), QStringLiteral("helpers")},
@@ -212,7 +235,8 @@ const QList<std::pair<const char*, const char*>>& builtAndWaiting()
         {"dictation/SystemHotKeys.h", "settings"},
         {"platform/systemshortcuts/EmptySystemShortcutList.h", "settings"},
         {"kit/mark/PanelTrace.h", "onboarding"},
-        {"kit/BrandProminentButtonLook.h", "onboarding"},
+        {"connectors/LocalConnectorSave.h", "settingsui"},
+        {"connectors/CatalogCoding.cpp", "settingsui"},
     };
     return rows;
 }
@@ -264,6 +288,9 @@ private Q_SLOTS:
     void theLibraryServerAnswersItsOwnHost();
     void aBrowserTaskReachesTheExtension();
     void aJobRunsEndToEnd();
+    void aJobGetsTheAppsConnectorAndLocalServers();
+    void settingsShowsEveryPage();
+    void keysReadInLinuxNames();
     void aBuildWithoutAFeedOffersNoUpdates();
     void aReleaseFolderFindsTheNewerRelease();
     void aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged();
@@ -501,6 +528,13 @@ void TestComposition::eachSlot_data()
                  qPrintable(QStringLiteral("AppServices::%1 has %2 members and %3 rows here")
                                 .arg(QString::fromLatin1(group)).arg(members).arg(rows.value(QString::fromLatin1(group)))));
 
+    // The settings window's page table, a row per tab.
+    const SettingsPages pages = m_composition->settingsPages();
+    for (const SettingsNavigation::Tab tab : SettingsNavigation::allTabs()) {
+        const QByteArray name = "settings.page." + SettingsNavigation::rawValue(tab).toLatin1();
+        row(name.constData(), pages.find(tab) != nullptr, false);
+    }
+
     // The hooks of built services that reach other areas.
     auto* home = dynamic_cast<HomePanelController*>(s.notch.homePanel);
     QVERIFY(home);
@@ -587,8 +621,12 @@ void TestComposition::eachSlot_data()
     hook("hook jobs.runner.appsGuidance", launch.appsGuidance);
     hook("hook jobs.runner.connectorTokens", launch.connectorTokens);
     hook("hook jobs.runner.connectorTools", launch.connectorTools);
+    hook("hook jobs.runner.catalogue.validate", launch.catalogue.validate);
+    hook("hook jobs.runner.catalogue.looksSecret", launch.catalogue.looksSecret);
+    row("hook jobs.runner.catalogue.appsConnectorID", !launch.catalogue.appsConnectorID.isNull(), false);
     hook("hook jobs.runner.agentModel", launch.agentModel);
     hook("hook jobs.runner.noteAgentFailure", launch.noteAgentFailure);
+    hook("hook talk.stream.refreshOAuth", m_composition->actions().talkStream().services().refreshOAuth);
     const ActiveDocument::Services& documents = s.actions.activeDocument->services();
     row("hook actions.activeDocument.fileManager", documents.fileManager != nullptr, false);
     row("hook actions.activeDocument.focused", documents.focused != nullptr, false);
@@ -1081,6 +1119,57 @@ void TestComposition::aJobRunsEndToEnd()
     delegate.applicationWillTerminate();
 }
 
+// A job's launch in the composed app: the account's connected apps give the
+// apps connector and its guidance, and a local connector of the settings
+// passes the command check that lets it into the run.
+void TestComposition::aJobGetsTheAppsConnectorAndLocalServers()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-apps"), QString::fromLatin1(Keychain::accountTokenName)));
+    m_peer->on("GET", QStringLiteral("/v1/apps/accounts"),
+               test::AccountPeer::Reply::json(
+                   200, QJsonObject{{"accounts", QJsonArray{QJsonObject{{"id", "acc_1"},
+                                                                        {"slug", "googlesheets"},
+                                                                        {"name", "Google Sheets"},
+                                                                        {"status", "ACTIVE"}}}}}));
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    auto* jobs = dynamic_cast<BackgroundJobs*>(m_services->jobs.manager);
+    QVERIFY(jobs);
+    auto* runner = dynamic_cast<AgentRunner*>(&jobs->runner());
+    QVERIFY(runner);
+    const AgentRunner::Hooks& launch = runner->hooks();
+    CloudService* cloud = m_services->cloud.service;
+    QVERIFY(cloud);
+    if (!cloud->account())
+        QVERIFY(test::awaitTask(cloud->refreshAccount()));
+    QVERIFY(cloud->account());
+
+    test::awaitTask(launch.loadConnectedApps());
+    const std::optional<Connector> apps = launch.appsConnector();
+    QVERIFY(apps);
+    QCOMPARE(apps->id, launch.catalogue.appsConnectorID);
+    QVERIFY2(apps->url.startsWith(m_peer->baseUrl() + QStringLiteral("/v1/apps/mcp")), qPrintable(apps->url));
+    QCOMPARE(apps->resolvedToken(), std::optional<QString>(QStringLiteral("tok-apps")));
+    QVERIFY(!apps->url.contains(QStringLiteral("acc_1")));
+    QVERIFY(launch.appsGuidance().contains(QStringLiteral("Google Sheets")));
+    QCOMPARE(jobs->hooks().appsConnector(), apps);
+
+    Connector local;
+    local.name = QStringLiteral("Files");
+    local.command = QStringLiteral("sh");
+    local.environment = {{"PORT", "8080"}};
+    const auto server = launch.catalogue.validate(local);
+    QVERIFY(server);
+    QVERIFY(QFileInfo(server->command).isAbsolute());
+    QCOMPARE(server->environment.value(QStringLiteral("PORT")), QStringLiteral("8080"));
+    local.command = QStringLiteral("./sh");
+    QVERIFY(!launch.catalogue.validate(local));
+    QVERIFY(launch.catalogue.looksSecret(QStringLiteral("GITHUB_TOKEN"), QStringLiteral("x")));
+    delegate.applicationWillTerminate();
+    Keychain::remove(QString::fromLatin1(Keychain::accountTokenName));
+}
+
 // A release folder of 0.1.0 in the temporary HOME, and 0.2.0 packed, signed
 // and served by the account peer with its feed.
 TestComposition::PublishedRelease TestComposition::publishRelease(test::ReleaseFixture& releases)
@@ -1142,6 +1231,59 @@ bool menuHas(const QList<MenuRow>& rows, const QString& title)
 }
 
 } // namespace
+
+// Every tab opens in the one settings window: the page table's page, or
+// the placeholder where no area has entered one; the Setup row's badge
+// counts the composed access checks.
+void TestComposition::settingsShowsEveryPage()
+{
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
+    QVERIFY(windows);
+    const SettingsPages pages = m_composition->settingsPages();
+    QQuickWindow* first = nullptr;
+    for (const SettingsNavigation::Tab tab : SettingsNavigation::allTabs()) {
+        delegate.showSettings(tab);
+        QQuickWindow* window = windows->window(WindowHost::Window::settings);
+        QVERIFY(window && window->isVisible());
+        if (!first)
+            first = window;
+        QCOMPARE(window, first);
+        SettingsShellModel* shell = windows->settingsShell();
+        QCOMPARE(shell->title(), SettingsNavigation::title(tab));
+        // The table's page, else the placeholder under the tab's title.
+        const SettingsPages::Page* page = pages.find(tab);
+        QVERIFY2(shell->placeholder() == !page, qPrintable(SettingsNavigation::rawValue(tab)));
+        if (page) {
+            QCOMPARE(shell->pageView(), page->view);
+        } else {
+            QTRY_COMPARE(test::findItem(window->contentItem(), QStringLiteral("heading"))->property("text").toString(),
+                         SettingsNavigation::title(tab));
+        }
+    }
+    SettingsSidebarModel* sidebar = windows->settingsShell()->sidebar();
+    QVERIFY(dynamic_cast<SystemSetupAccess*>(&m_composition->setupAccess()));
+    sidebar->tick();
+    QTRY_COMPARE(sidebar->needsYou(), m_composition->setupAccess().needsYou());
+    delegate.applicationWillTerminate();
+}
+
+// The one key-name table reaches the composed views: Talk under default
+// settings is Ctrl and Alt on the island, in the menu and everywhere.
+void TestComposition::keysReadInLinuxNames()
+{
+    const Settings defaults;
+    QCOMPARE(m_services->talk.talkKeyCaps(defaults), (QStringList{"Ctrl", "Alt"}));
+    QCOMPARE(IslandKeys::of(defaults).talk, (QStringList{"Ctrl", "Alt"}));
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    const MenuInputs in = delegate.menuInputs();
+    QCOMPARE(in.talkKeyCaps, (QStringList{"Ctrl", "Alt"}));
+    delegate.applicationWillTerminate();
+}
 
 // A source build has no updater: nothing checks and the menu offers nothing.
 void TestComposition::aBuildWithoutAFeedOffersNoUpdates()

@@ -84,15 +84,15 @@ private Q_SLOTS:
         idle.triggerKey = TriggerKey::fnControl;
         QTest::newRow("idle, no Talk shortcut")
             << idle
-            << QList<Part>{Part::ofText("Hold"), Part::ofKeys({"fn", "\u2303"}), Part::ofText("to dictate")};
+            << QList<Part>{Part::ofText("Hold"), Part::ofKeys({"Ctrl"}), Part::ofText("to dictate")};
 
         MenuStatusLine::Inputs talk = idle;
         talk.triggerKey = TriggerKey::rightOption;
-        talk.talkKeyCaps = {"\u2318", "T"};
+        talk.talkKeyCaps = {"Super", "T"};
         QTest::newRow("idle with Talk shortcut")
             << talk
-            << QList<Part>{Part::ofText("Hold"), Part::ofKeys({"\u2325"}), Part::ofText("to dictate"),
-                           Part::ofText("\u00b7"), Part::ofKeys({"\u2318", "T"}), Part::ofText("to talk")};
+            << QList<Part>{Part::ofText("Hold"), Part::ofKeys({"Right Alt"}), Part::ofText("to dictate"),
+                           Part::ofText("\u00b7"), Part::ofKeys({"Super", "T"}), Part::ofText("to talk")};
 
         MenuStatusLine::Inputs held = idle;
         held.dictationRecording = true;
@@ -103,7 +103,7 @@ private Q_SLOTS:
         handsFree.triggerKey = TriggerKey::fn;
         QTest::newRow("hands-free take")
             << handsFree
-            << QList<Part>{Part::ofText("Listening \u00b7 tap"), Part::ofKeys({"fn"}), Part::ofText("to stop")};
+            << QList<Part>{Part::ofText("Listening \u00b7 tap"), Part::ofKeys({"Right Ctrl"}), Part::ofText("to stop")};
 
         MenuStatusLine::Inputs paused = held;
         paused.meetingRecording = true;
@@ -148,14 +148,14 @@ private Q_SLOTS:
         in.settings.triggerKey = TriggerKey::fn;
         const QList<MenuRow> rows = StatusMenuModel::build(in);
         QCOMPARE(outline(rows),
-                 QStringList({"[Hold fn to dictate]", "Sign in to Vimsel\u2026", "-",
+                 QStringList({"[Hold Right Ctrl to dictate]", "Sign in to Vimsel\u2026", "-",
                               "Start hands-free dictation", "Paste last result", "-",
                               "Take meeting notes", "Transcribe a file\u2026", "Open library", "-",
                               "Style", "Mode", "Cleanup", "Language", "-", "History\u2026",
                               "Settings\u2026", "-", "Quit Vimsel"}));
         QVERIFY(!rows[0].enabled);
         const MenuRow& handsFree = rowTitled(rows, "Start hands-free dictation");
-        QCOMPARE(handsFree.rowTitle->detail, QStringLiteral("Double-tap fn"));
+        QCOMPARE(handsFree.rowTitle->detail, QStringLiteral("Double-tap Right Ctrl"));
         QCOMPARE(handsFree.action, MenuAction::toggleDictation);
         QVERIFY(!rowTitled(rows, "Paste last result").enabled);
         QCOMPARE(rowTitled(rows, "Quit Vimsel").subtitle, QString());
@@ -210,7 +210,7 @@ private Q_SLOTS:
         const QList<MenuRow> rows = StatusMenuModel::build(in);
         const QStringList lines = outline(rows);
         QVERIFY(lines.contains("Account\u2026"));
-        QCOMPARE(rowTitled(rows, "Stop dictation").rowTitle->detail, QStringLiteral("fn \u2303"));
+        QCOMPARE(rowTitled(rows, "Stop dictation").rowTitle->detail, QStringLiteral("Ctrl"));
         QVERIFY(rowTitled(rows, "Paste last result").enabled);
         const qsizetype resume = lines.indexOf("Resume meeting notes");
         QVERIFY(resume > 0);

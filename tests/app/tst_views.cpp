@@ -1,6 +1,7 @@
 #include "FakeCloud.h"
 #include "FakeNotchStack.h"
 #include "FakeFileTrash.h"
+#include "FakeTourMusic.h"
 #include "FakeTrayHost.h"
 #include "LogTail.h"
 #include "QuickItems.h"
@@ -24,7 +25,6 @@
 #include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
-#include "voice/api/TourMusic.h"
 
 #include <QDBusVariant>
 #include <QDir>
@@ -42,6 +42,7 @@
 
 Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
 
 using namespace vimsel;
@@ -69,14 +70,6 @@ QQuickItem* child(QObject* root, const char* name)
 {
     return root->findChild<QQuickItem*>(QString::fromLatin1(name));
 }
-
-class Music : public TourMusic {
-public:
-    void setWanted(bool on) override { wanted = on; }
-    void stop() override { ++stops; }
-    bool wanted = true;
-    int stops = 0;
-};
 
 } // namespace
 
@@ -139,10 +132,10 @@ private Q_SLOTS:
         const QList<QAction*> actions = tray.menu().actions();
         auto* status = qobject_cast<QWidgetAction*>(actions.first());
         QVERIFY(status);
-        QCOMPARE(status->text(), QStringLiteral("Hold fn to dictate")); // the plain fallback
+        QCOMPARE(status->text(), QStringLiteral("Hold Right Ctrl to dictate")); // the plain fallback
         QVERIFY(!status->isEnabled());
         const QStringList texts = actionTexts(tray.menu());
-        QVERIFY(texts.contains(QStringLiteral("Start hands-free dictation\tDouble-tap fn")));
+        QVERIFY(texts.contains(QStringLiteral("Start hands-free dictation\tDouble-tap Right Ctrl")));
         QVERIFY(texts.contains(QStringLiteral("Style\tCasual")));
 
         QAction* paste = actions[texts.indexOf(QStringLiteral("Paste last result"))];
@@ -304,7 +297,7 @@ private Q_SLOTS:
         model.buildMenu = [] { return StatusMenuModel::build(inputs()); };
         model.onPick = [&](const MenuRow& row) { picked << row; };
         model.refresh();
-        QCOMPARE(model.status(), QStringLiteral("Hold fn to dictate"));
+        QCOMPARE(model.status(), QStringLiteral("Hold Right Ctrl to dictate"));
         const QVariantList rows = model.rows();
         int casual = -1;
         for (int i = 0; i < rows.size(); ++i) {
@@ -329,7 +322,7 @@ private Q_SLOTS:
         Preferences preferences(folder.filePath(QStringLiteral("preferences.conf")));
         preferences.setString(QString::fromLatin1(ShellWindows::settingsFrameKey), QStringLiteral("10 20 300 200"));
         SettingsNavigation navigation;
-        Music music;
+        test::FakeTourMusic music;
         QList<bool> policy;
         ShellWindows::Inputs in;
         in.engine = &m_engine;
@@ -346,10 +339,10 @@ private Q_SLOTS:
         // The saved frame, never below the minimum size.
         QCOMPARE(settings->size(), QSize(780, 480));
         QCOMPARE(settings->color(), QColor(251, 251, 248));
-        QCOMPARE(child(settings, "heading")->property("text").toString(), QStringLiteral("Setup"));
+        QTRY_COMPARE(child(settings, "heading")->property("text").toString(), QStringLiteral("Setup"));
         windows.showSettings(SettingsNavigation::Tab::history);
         QCOMPARE(windows.window(WindowHost::Window::settings), settings);
-        QCOMPARE(child(settings, "heading")->property("text").toString(), QStringLiteral("History"));
+        QTRY_COMPARE(child(settings, "heading")->property("text").toString(), QStringLiteral("History"));
         QCOMPARE(policy, QList<bool>({true, true}));
 
         windows.showFileTranscription();
@@ -389,7 +382,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         Preferences preferences(folder.filePath(QStringLiteral("preferences.conf")));
         SettingsNavigation navigation;
-        Music music;
+        test::FakeTourMusic music;
         QList<bool> policy;
         ShellWindows::Inputs in;
         in.engine = &m_engine;
@@ -407,19 +400,65 @@ private Q_SLOTS:
         QVERIFY(!preferences.stringValue(QString::fromLatin1(ShellWindows::settingsFrameKey)).isEmpty());
     }
 
-    void settingsPageTitles()
+    // The shell: the sidebar 200 wide beside a page at least 560 wide, the
+    // page table's page made afresh with its model on each visit, the
+    // placeholder elsewhere, the account card to Account, one window.
+    void settingsShell()
     {
+        QTemporaryDir folder;
+        Preferences preferences(folder.filePath(QStringLiteral("preferences.conf")));
         SettingsNavigation navigation;
-        WindowLook look(&navigation);
-        // "Settings…" opens the first page: the window names itself.
-        QCOMPARE(look.pageTitle(), QStringLiteral("Home"));
-        QCOMPARE(look.heading(), QStringLiteral("Settings"));
-        navigation.setTab(SettingsNavigation::Tab::permissions);
-        QCOMPARE(look.pageTitle(), QStringLiteral("Setup"));
-        QCOMPARE(look.heading(), QStringLiteral("Setup"));
-        navigation.setTab(SettingsNavigation::Tab::account);
-        QCOMPARE(look.heading(), QStringLiteral("Account"));
-        QCOMPARE(look.placeholder(), QStringLiteral("This page isn't available yet."));
+        test::FakeTourMusic music;
+        QList<QPointer<QObject>> models;
+        ShellWindows::Inputs in;
+        in.engine = &m_engine;
+        in.navigation = &navigation;
+        in.preferences = &preferences;
+        in.tourMusic = &music;
+        in.settingsPages.add(SettingsNavigation::Tab::general,
+                             {QUrl::fromLocalFile(QStringLiteral(SHEET_PAGE)), [&models] {
+                                  auto model = std::make_unique<QObject>();
+                                  models << model.get();
+                                  return model;
+                              }});
+        ShellWindows windows(in);
+        windows.showSettings(SettingsNavigation::Tab::general);
+        QQuickWindow* settings = windows.window(WindowHost::Window::settings);
+        QVERIFY(settings);
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        QQuickItem* sidebar = test::findItem(settings->contentItem(), QStringLiteral("sidebar"));
+        QQuickItem* page = test::findItem(settings->contentItem(), QStringLiteral("page"));
+        QCOMPARE(sidebar->width(), 200.0);
+        QCOMPARE(page->width(), 620.0);
+        settings->resize(780, 480);
+        QTRY_COMPARE(page->width(), 580.0);
+        QVERIFY(page->width() >= 560);
+        QCOMPARE(sidebar->width(), 200.0);
+        // The page of the table, with the model made for this visit.
+        QTRY_VERIFY(test::findItem(settings->contentItem(), QStringLiteral("ask")));
+        QQuickItem* first = page->property("item").value<QQuickItem*>();
+        QCOMPARE(first->property("model").value<QObject*>(), models.value(0).data());
+        // Typed text goes with the visit.
+        QQuickItem* field = test::findItem(first, QStringLiteral("line"));
+        field->setProperty("text", QStringLiteral("half typed"));
+        navigation.setTab(SettingsNavigation::Tab::style);
+        QTRY_COMPARE(child(settings, "heading")->property("text").toString(), QStringLiteral("Style"));
+        QCOMPARE(child(settings, "text")->property("text").toString(), QStringLiteral("This page isn't available yet."));
+        navigation.setTab(SettingsNavigation::Tab::general);
+        QTRY_VERIFY(test::findItem(settings->contentItem(), QStringLiteral("ask")));
+        QQuickItem* again = page->property("item").value<QQuickItem*>();
+        QCOMPARE(models.size(), 2);
+        QCOMPARE(again->property("model").value<QObject*>(), models.value(1).data());
+        QCOMPARE(test::findItem(again, QStringLiteral("line"))->property("text").toString(), QString());
+        QTRY_VERIFY(!models.first());
+        // The account card opens Account; asking again reuses the window.
+        QQuickItem* card = test::findItem(settings->contentItem(), QStringLiteral("accountCard"));
+        QTest::mouseClick(settings, Qt::LeftButton, {}, card->mapToScene(QPointF(card->width() / 2, 20)).toPoint());
+        QCOMPARE(navigation.tab(), SettingsNavigation::Tab::account);
+        QTRY_COMPARE(child(settings, "heading")->property("text").toString(), QStringLiteral("Account"));
+        windows.showSettings(SettingsNavigation::Tab::permissions);
+        QCOMPARE(windows.window(WindowHost::Window::settings), settings);
+        QTRY_COMPARE(child(settings, "heading")->property("text").toString(), QStringLiteral("Setup"));
     }
 
     void windowKeys()
@@ -427,7 +466,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         Preferences preferences(folder.filePath(QStringLiteral("preferences.conf")));
         SettingsNavigation navigation;
-        Music music;
+        test::FakeTourMusic music;
         int quits = 0;
         ShellWindows::Inputs in;
         in.engine = &m_engine;
@@ -483,7 +522,7 @@ private Q_SLOTS:
         settings.quietInFocus = true;
         store.setSettings(settings);
         SettingsNavigation navigation;
-        Music music;
+        test::FakeTourMusic music;
         int focusRequests = 0;
         ShellWindows::Inputs in;
         in.engine = &m_engine;

@@ -31,6 +31,12 @@ private Q_SLOTS:
     void shortcutForAction();
     void talk_data();
     void talk();
+    void modifierBits_data();
+    void modifierBits();
+    void modifierKeys_data();
+    void modifierKeys();
+    void triggerKeys_data();
+    void triggerKeys();
 
 private:
     test::FakeKeyboardLayout m_layout{{{0, "a"}, {40, "k"}}};
@@ -59,20 +65,20 @@ void TestKeyCaps::trigger_data()
                         QStringList caps, QString word, QStringList caption) {
         QTest::newRow(name) << int(kind) << code << modifiers << caps << word << caption;
     };
-    row("Esc with Control", Kind::key, 53, 0x40000, {"⌃", "esc"}, "", {"⌃", "Esc"});
-    row("letter from the layout", Kind::key, 0, 0xC0000, {"⌃", "⌥", "A"}, "", {"⌃", "⌥", "A"});
-    row("Space with Shift and Command", Kind::key, 49, 0x120000, {"⇧", "⌘", "Space"}, "",
-        {"⇧", "⌘", "Space"});
-    row("left Option alone", Kind::modifier, 58, 0x20, {"⌥"}, "", {"Left ⌥"});
-    row("right Command alone", Kind::modifier, 54, 0x10, {"⌘"}, "", {"Right ⌘"});
-    row("fn alone", Kind::modifier, 63, 0x800000, {"fn"}, "", {"fn"});
+    row("Esc with Control", Kind::key, 53, 0x40000, {"Ctrl", "esc"}, "", {"Ctrl", "Esc"});
+    row("letter from the layout", Kind::key, 0, 0xC0000, {"Ctrl", "Alt", "A"}, "", {"Ctrl", "Alt", "A"});
+    row("Space with Shift and Command", Kind::key, 49, 0x120000, {"Shift", "Super", "Space"}, "",
+        {"Shift", "Super", "Space"});
+    row("left Option alone", Kind::modifier, 58, 0x20, {"Alt"}, "", {"Left Alt"});
+    row("right Command alone", Kind::modifier, 54, 0x10, {"Super"}, "", {"Right Super"});
+    row("fn alone: the key that works it", Kind::modifier, 63, 0x800000, {"Ctrl"}, "", {"Right Ctrl"});
     row("Caps Lock alone", Kind::modifier, 57, 0, {"Key 57"}, "", {"Key 57"});
-    row("triple-tap left Control", Kind::tripleTap, 59, 0, {}, "Triple-tap", {"Left ⌃"});
-    row("double-tap fn", Kind::doubleTap, 63, 0, {}, "Double-tap", {"fn"});
-    row("chord of all four", Kind::chord, 0, 0x1E0000, {"⌃", "⌥", "⇧", "⌘"}, "",
-        {"⌃", "⌥", "⇧", "⌘"});
+    row("triple-tap left Control", Kind::tripleTap, 59, 0, {}, "Triple-tap", {"Left Ctrl"});
+    row("double-tap fn", Kind::doubleTap, 63, 0, {}, "Double-tap", {"Right Ctrl"});
+    row("chord of all four", Kind::chord, 0, 0x1E0000, {"Ctrl", "Alt", "Shift", "Super"}, "",
+        {"Ctrl", "Alt", "Shift", "Super"});
     row("empty chord", Kind::chord, 0, 0, {}, "", {});
-    row("middle button with Command", Kind::mouse, 2, 0x100000, {}, "", {"⌘", "Middle mouse button"});
+    row("middle button with Command", Kind::mouse, 2, 0x100000, {}, "", {"Super", "Middle mouse button"});
     row("fourth button", Kind::mouse, 3, 0, {}, "", {"Mouse button 4"});
 }
 
@@ -102,8 +108,8 @@ void TestKeyCaps::shortcutForAction()
         shortcut(ShortcutAction::pasteLast, Kind::chord, 0, 0),
     };
     // The first shortcut of an action decides.
-    QCOMPARE(shortcutKeyCaps(ShortcutAction::talk, settings), QStringList({"⇧", "⌘", "K"}));
-    QCOMPARE(talkKeyCaps(settings), QStringList({"⇧", "⌘"}));
+    QCOMPARE(shortcutKeyCaps(ShortcutAction::talk, settings), QStringList({"Shift", "Super", "K"}));
+    QCOMPARE(talkKeyCaps(settings), QStringList({"Shift", "Super"}));
     // Mouse triggers and empty chords have no key caps; nor has an action
     // without a shortcut.
     QCOMPARE(shortcutKeyCaps(ShortcutAction::openHome, settings), std::nullopt);
@@ -111,7 +117,7 @@ void TestKeyCaps::shortcutForAction()
     QCOMPARE(shortcutKeyCaps(ShortcutAction::dictate, settings), std::nullopt);
 
     const Settings defaults;
-    QCOMPARE(shortcutKeyCaps(ShortcutAction::talk, defaults), QStringList({"⌃", "⌥"}));
+    QCOMPARE(shortcutKeyCaps(ShortcutAction::talk, defaults), QStringList({"Ctrl", "Alt"}));
     QCOMPARE(shortcutKeyCaps(ShortcutAction::typePrompt, defaults), std::nullopt);
 }
 
@@ -120,19 +126,19 @@ void TestKeyCaps::talk_data()
     QTest::addColumn<QList<Shortcut>>("shortcuts");
     QTest::addColumn<QStringList>("caps");
 
-    QTest::newRow("no Talk shortcut") << QList<Shortcut>{} << QStringList{"⌃", "⌥"};
+    QTest::newRow("no Talk shortcut") << QList<Shortcut>{} << QStringList{"Ctrl", "Alt"};
     QTest::newRow("right Command alone")
         << QList<Shortcut>{shortcut(ShortcutAction::talk, Kind::modifier, 54, 0x10)}
-        << QStringList{"⌘"};
+        << QStringList{"Super"};
     QTest::newRow("double-tap left Control")
         << QList<Shortcut>{shortcut(ShortcutAction::talk, Kind::doubleTap, 59, 0)}
-        << QStringList{"⌃"};
+        << QStringList{"Ctrl"};
     QTest::newRow("middle mouse button")
         << QList<Shortcut>{shortcut(ShortcutAction::talk, Kind::mouse, 2, 0)}
-        << QStringList{"⌃", "⌥"};
+        << QStringList{"Ctrl", "Alt"};
     QTest::newRow("other actions only")
         << QList<Shortcut>{shortcut(ShortcutAction::dictate, Kind::chord, 0, 0x100000)}
-        << QStringList{"⌃", "⌥"};
+        << QStringList{"Ctrl", "Alt"};
 }
 
 void TestKeyCaps::talk()
@@ -142,6 +148,71 @@ void TestKeyCaps::talk()
     Settings settings;
     settings.customShortcuts = shortcuts;
     QCOMPARE(talkKeyCaps(settings), caps);
+}
+
+// The one table of key names: Linux's, whatever the stored codes say.
+void TestKeyCaps::modifierBits_data()
+{
+    QTest::addColumn<quint64>("bits");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("control") << quint64(modifierFlag::control) << "Ctrl";
+    QTest::newRow("option") << quint64(modifierFlag::option) << "Alt";
+    QTest::newRow("shift") << quint64(modifierFlag::shift) << "Shift";
+    QTest::newRow("command") << quint64(modifierFlag::command) << "Super";
+    QTest::newRow("all, in the desktop's order") << quint64(modifierFlag::mask) << "Ctrl+Alt+Shift+Super";
+    QTest::newRow("other bits") << quint64(0x800000) << "";
+}
+
+void TestKeyCaps::modifierBits()
+{
+    QFETCH(quint64, bits);
+    QFETCH(QString, text);
+    QCOMPARE(modifierText(bits), text);
+    QCOMPARE(modifierNames(bits).join(u'+'), text);
+}
+
+void TestKeyCaps::modifierKeys_data()
+{
+    QTest::addColumn<qint64>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("right command") << modifierKey::rightCommand << "Right Super" << "Super";
+    QTest::newRow("left command") << modifierKey::leftCommand << "Left Super" << "Super";
+    QTest::newRow("left shift") << modifierKey::leftShift << "Left Shift" << "Shift";
+    QTest::newRow("right shift") << modifierKey::rightShift << "Right Shift" << "Shift";
+    QTest::newRow("left option") << modifierKey::leftOption << "Left Alt" << "Alt";
+    QTest::newRow("right option") << modifierKey::rightOption << "Right Alt" << "Alt";
+    QTest::newRow("left control") << modifierKey::leftControl << "Left Ctrl" << "Ctrl";
+    QTest::newRow("right control") << modifierKey::rightControl << "Right Ctrl" << "Ctrl";
+    QTest::newRow("fn: the key that works it") << modifierKey::function << "Right Ctrl" << "Ctrl";
+    QTest::newRow("caps lock") << modifierKey::capsLock << "Key 57" << "Key 57";
+}
+
+void TestKeyCaps::modifierKeys()
+{
+    QFETCH(qint64, code);
+    QFETCH(QString, name);
+    QFETCH(QString, base);
+    QCOMPARE(modifierKeyName(code), name);
+    QCOMPARE(modifierKeyBaseName(code), base);
+}
+
+void TestKeyCaps::triggerKeys_data()
+{
+    QTest::addColumn<TriggerKey>("key");
+    QTest::addColumn<QStringList>("caps");
+    QTest::newRow("fn") << TriggerKey::fn << QStringList{"Right Ctrl"};
+    QTest::newRow("fn and control") << TriggerKey::fnControl << QStringList{"Ctrl"};
+    QTest::newRow("right option") << TriggerKey::rightOption << QStringList{"Right Alt"};
+    QTest::newRow("right command") << TriggerKey::rightCommand << QStringList{"Right Super"};
+    QTest::newRow("right control") << TriggerKey::rightControl << QStringList{"Right Ctrl"};
+}
+
+void TestKeyCaps::triggerKeys()
+{
+    QFETCH(TriggerKey, key);
+    QFETCH(QStringList, caps);
+    QCOMPARE(triggerKeyCaps(key), caps);
 }
 
 QTEST_GUILESS_MAIN(TestKeyCaps)

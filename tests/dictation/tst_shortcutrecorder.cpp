@@ -92,7 +92,7 @@ void TestShortcutRecorder::capturedTriggerTakesOverTriggerAndAction_data()
     QTest::addColumn<ShortcutTrigger>("trigger");
     QTest::addColumn<QList<int>>("keptDefaults"); // positions in Shortcut::defaults(), in order
 
-    // The defaults: talk on ⌃⌥, typePrompt on double-tap, handsFreeTalk on
+    // The defaults: talk on Ctrl+Alt, typePrompt on double-tap, handsFreeTalk on
     // triple-tap of left Control.
     QTest::newRow("chord of Talk for typePrompt")
         << int(ShortcutAction::typePrompt) << controlOption << QList<int>{2};

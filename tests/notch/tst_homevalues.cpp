@@ -365,12 +365,11 @@ void HomeValuesTest::modeTileCaps_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QStringList>("dictate");
     QTest::addColumn<QStringList>("command");
-    QTest::newRow("fnControl") << int(TriggerKey::fnControl) << QStringList{"fn", "\u2303"}
-                               << QStringList{"fn", "\u2303", "\u2318"};
-    QTest::newRow("rightControl") << int(TriggerKey::rightControl) << QStringList{"\u2303"}
-                                  << QStringList{"\u2303", "\u2325"};
-    QTest::newRow("rightOption") << int(TriggerKey::rightOption) << QStringList{"\u2325"}
-                                 << QStringList{"\u2325", "\u2303"};
+    QTest::newRow("fnControl") << int(TriggerKey::fnControl) << QStringList{"Ctrl"} << QStringList{"Ctrl", "Super"};
+    QTest::newRow("rightControl") << int(TriggerKey::rightControl) << QStringList{"Right Ctrl"}
+                                  << QStringList{"Right Ctrl", "Alt"};
+    QTest::newRow("rightOption") << int(TriggerKey::rightOption) << QStringList{"Right Alt"}
+                                 << QStringList{"Right Alt", "Ctrl"};
 }
 
 void HomeValuesTest::modeTileCaps()
@@ -429,7 +428,7 @@ void HomeValuesTest::viewFollowsTheDeckAndTheJobs()
     Settings settings = f.store->settings();
     settings.triggerKey = TriggerKey::fn;
     f.store->setSettings(settings);
-    QCOMPARE(view.modeTiles().first().toMap().value("caps").toStringList(), QStringList{"\u2303"});
+    QCOMPARE(view.modeTiles().first().toMap().value("caps").toStringList(), QStringList{"Right Ctrl"});
     QCOMPARE(view.greeting(), QStringLiteral("Morning, Ada."));
 
     // Five results at index 4 of 5, then the last leaves: the position is clamped.

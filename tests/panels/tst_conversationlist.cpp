@@ -100,7 +100,7 @@ void TestConversationList::emptyStates()
     QCOMPARE(list->emptyState(), ConversationList::EmptyState::memoryOff);
     f.memoryOn = true;
     QCOMPARE(list->emptyState(), ConversationList::EmptyState::noConversations);
-    QCOMPARE(list->talkKeyCaps(), (QStringList{"⌃", "⌥"}));
+    QCOMPARE(list->talkKeyCaps(), (QStringList{"Ctrl", "Alt"}));
     f.memoryOn = false;
     list->setQuery(QStringLiteral("Zebra"));
     QCOMPARE(list->emptyState(), ConversationList::EmptyState::noMatch);

@@ -130,9 +130,9 @@ void TestRegionPick::keptTargetAndCaps()
     QVERIFY(!model.target());
 
     // A stored fn is worked by Right Ctrl here, and shows its cap.
-    QCOMPARE(HandOffPanelModel::capsFor(TriggerKey::fn), QStringList{QStringLiteral("⌃")});
-    QCOMPARE(HandOffPanelModel::capsFor(TriggerKey::rightOption), QStringList{QStringLiteral("⌥")});
-    QCOMPARE(HandOffPanelModel::capsFor(TriggerKey::rightCommand), QStringList{QStringLiteral("⌘")});
+    QCOMPARE(HandOffPanelModel::capsFor(TriggerKey::fn), QStringList{QStringLiteral("Right Ctrl")});
+    QCOMPARE(HandOffPanelModel::capsFor(TriggerKey::rightOption), QStringList{QStringLiteral("Right Alt")});
+    QCOMPARE(HandOffPanelModel::capsFor(TriggerKey::rightCommand), QStringList{QStringLiteral("Right Super")});
 }
 
 void TestRegionPick::panelFrame_data()

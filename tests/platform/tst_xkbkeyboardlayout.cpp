@@ -81,11 +81,11 @@ void TestXkbKeyboardLayout::keyNamesFollowTheLayout()
     vimsel::installKeyboardLayout(french.get());
     QCOMPARE(vimsel::keyName(0), QString("Q"));
     QCOMPARE(vimsel::keyName(53), QString("Esc"));
-    QCOMPARE(vimsel::keyName(117), QString("⌦"));
+    QCOMPARE(vimsel::keyName(117), QString("Delete"));
     QCOMPARE(vimsel::keyName(52), QString("Key 52"));
     QCOMPARE(vimsel::keyName(70000), QString("Key 70000"));
     const vimsel::ShortcutTrigger trigger{vimsel::ShortcutTrigger::Kind::key, 0, 0xC0000};
-    QCOMPARE(trigger.displayName(), QString("⌃⌥Q"));
+    QCOMPARE(trigger.displayName(), QString("Ctrl+Alt+Q"));
     vimsel::installKeyboardLayout(nullptr);
 }
 

@@ -330,12 +330,12 @@ void TestSettings::triggerKeys_data()
     QTest::addColumn<QString>("title");
 
     QTest::newRow("none") << std::optional<TriggerKey>() << QList<TriggerKey>{TriggerKey::fnControl}
-                          << "fn + ⌃ Control";
+                          << "fn + Ctrl";
     QTest::newRow("same key") << std::optional<TriggerKey>(TriggerKey::fnControl)
-                              << QList<TriggerKey>{TriggerKey::fnControl} << "fn + ⌃ Control";
+                              << QList<TriggerKey>{TriggerKey::fnControl} << "fn + Ctrl";
     QTest::newRow("second key") << std::optional<TriggerKey>(TriggerKey::rightOption)
                                 << QList<TriggerKey>{TriggerKey::fnControl, TriggerKey::rightOption}
-                                << "fn + ⌃ Control or Right ⌥ Option";
+                                << "fn + Ctrl or Right Alt";
 }
 
 void TestSettings::triggerKeys()

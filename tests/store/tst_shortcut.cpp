@@ -56,22 +56,23 @@ void TestShortcut::displayName_data()
     QTest::addColumn<quint64>("modifiers");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("chord of all four") << Kind::chord << qint64(0) << quint64(0x1E0000) << "⌃⌥⇧⌘";
-    QTest::newRow("chord pressed command first") << Kind::chord << qint64(0) << (cmd | ctrl) << "⌃⌘";
+    QTest::newRow("chord of all four") << Kind::chord << qint64(0) << quint64(0x1E0000) << "Ctrl+Alt+Shift+Super";
+    QTest::newRow("chord pressed command first") << Kind::chord << qint64(0) << (cmd | ctrl) << "Ctrl+Super";
     QTest::newRow("empty chord") << Kind::chord << qint64(0) << quint64(0) << "";
-    QTest::newRow("layout letter") << Kind::key << qint64(0) << (ctrl | opt) << "⌃⌥Q";
-    QTest::newRow("layout symbol") << Kind::key << qint64(18) << shift << "⇧&";
+    QTest::newRow("layout letter") << Kind::key << qint64(0) << (ctrl | opt) << "Ctrl+Alt+Q";
+    QTest::newRow("layout symbol") << Kind::key << qint64(18) << shift << "Shift+&";
     QTest::newRow("no layout text") << Kind::key << qint64(50) << quint64(0) << "Key 50";
-    QTest::newRow("esc whatever the layout") << Kind::key << qint64(53) << ctrl << "⌃Esc";
-    QTest::newRow("forward delete") << Kind::key << qint64(117) << quint64(0) << "⌦";
-    QTest::newRow("other flag bits ignored") << Kind::key << qint64(121) << (cmd | 0x800000) << "⌘Page Down";
+    QTest::newRow("esc whatever the layout") << Kind::key << qint64(53) << ctrl << "Ctrl+Esc";
+    QTest::newRow("backspace") << Kind::key << qint64(51) << quint64(0) << "Backspace";
+    QTest::newRow("forward delete") << Kind::key << qint64(117) << quint64(0) << "Delete";
+    QTest::newRow("other flag bits ignored") << Kind::key << qint64(121) << (cmd | 0x800000) << "Super+Page Down";
     QTest::newRow("middle button") << Kind::mouse << qint64(2) << quint64(0) << "Middle mouse button";
     QTest::newRow("button 0") << Kind::mouse << qint64(0) << quint64(0) << "Mouse button 1";
-    QTest::newRow("button 4 with command") << Kind::mouse << qint64(4) << cmd << "⌘Mouse button 5";
-    QTest::newRow("right command alone") << Kind::modifier << qint64(54) << quint64(0x10) << "Right ⌘";
+    QTest::newRow("button 4 with command") << Kind::mouse << qint64(4) << cmd << "Super+Mouse button 5";
+    QTest::newRow("right command alone") << Kind::modifier << qint64(54) << quint64(0x10) << "Right Super";
     QTest::newRow("caps lock") << Kind::modifier << qint64(57) << quint64(0) << "Key 57";
-    QTest::newRow("double-tap fn") << Kind::doubleTap << qint64(63) << quint64(0) << "Double-tap fn";
-    QTest::newRow("triple-tap left control") << Kind::tripleTap << qint64(59) << quint64(0) << "Triple-tap Left ⌃";
+    QTest::newRow("double-tap fn") << Kind::doubleTap << qint64(63) << quint64(0) << "Double-tap Right Ctrl";
+    QTest::newRow("triple-tap left control") << Kind::tripleTap << qint64(59) << quint64(0) << "Triple-tap Left Ctrl";
 }
 
 void TestShortcut::displayName()
@@ -151,11 +152,11 @@ void TestShortcut::defaultsAreStableAndStoredAsGiven()
     QCOMPARE(first[0].action, ShortcutAction::talk);
     QCOMPARE(first[0].trigger.toJson(),
              (QJsonObject{{"kind", "chord"}, {"code", 0}, {"modifiers", 786432}}));
-    QCOMPARE(first[0].trigger.displayName(), QStringLiteral("⌃⌥"));
+    QCOMPARE(first[0].trigger.displayName(), QStringLiteral("Ctrl+Alt"));
     QCOMPARE(first[1].action, ShortcutAction::typePrompt);
-    QCOMPARE(first[1].trigger.displayName(), QStringLiteral("Double-tap Left ⌃"));
+    QCOMPARE(first[1].trigger.displayName(), QStringLiteral("Double-tap Left Ctrl"));
     QCOMPARE(first[2].action, ShortcutAction::handsFreeTalk);
-    QCOMPARE(first[2].trigger.displayName(), QStringLiteral("Triple-tap Left ⌃"));
+    QCOMPARE(first[2].trigger.displayName(), QStringLiteral("Triple-tap Left Ctrl"));
 
     const QList<Shortcut>& former = Shortcut::formerDefaults();
     QCOMPARE(former.size(), 7);

@@ -20,6 +20,7 @@ public:
     QHash<qint64, std::vector<Node>> under;
     QList<QPoint> pointsAsked;
     QHash<qint64, QString> documents;  // each process's "DocURL"
+    QHash<qint64, std::vector<QStringList>> selections;  // each process's selected items' texts
     bool enabled = true;
     QList<qint64> walkedPids;
     std::function<void(qint64 pid, const WalkLimits&)> walkHook;
@@ -59,6 +60,13 @@ public:
         }
         walk.exhausted = true;
         return walk;
+    }
+    std::vector<QStringList> selectedItems(qint64 pid, int maxItems, const WalkLimits&) override
+    {
+        std::vector<QStringList> items = selections.value(pid);
+        if (int(items.size()) > maxItems)
+            items.resize(size_t(maxItems));
+        return items;
     }
     std::optional<Hit> elementAt(QPoint, double) override { return hit; }
     std::vector<Node> elementsAt(qint64 pid, QPoint point, int limit, QDeadlineTimer) override

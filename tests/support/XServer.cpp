@@ -98,7 +98,9 @@ std::unique_ptr<QProcess> XServer::startServer(const QString& program, const QSt
     // Servers that pick their own display in parallel unlink each other's
     // sockets; a server given a taken display stops at its lock file
     // instead, so numbers are tried at random until one is free. The
-    // server writes the number to stdout once it is ready.
+    // server writes the number to stdout once it is ready. Without
+    // -noreset the server resets whenever its last client leaves, and a
+    // client connecting during the reset is refused.
     if (QStandardPaths::findExecutable(program).isEmpty()) {
         m_error = program + QStringLiteral(" is not installed");
         return nullptr;
@@ -109,7 +111,8 @@ std::unique_ptr<QProcess> XServer::startServer(const QString& program, const QSt
         if (!parentDisplay.isEmpty())
             server->setProcessEnvironment(environmentFor(parentDisplay));
         server->start(program, QStringList{QLatin1Char(':') + QString::fromLatin1(number), QStringLiteral("-displayfd"),
-                                           QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp")}
+                                           QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                           QStringLiteral("-noreset")}
                                    + arguments);
         if (!server->waitForStarted(5000)) {
             m_error = program + QStringLiteral(" did not start");

@@ -304,6 +304,28 @@ private Q_SLOTS:
         QCOMPARE(bench.sent[0].text.contains(QStringLiteral("The open document, Report.odt.")), included);
     }
 
+    // A dropped file that never finishes reading stalls no turn.
+    void droppedFilesWaitTenSeconds_data()
+    {
+        QTest::addColumn<double>("read");
+        QTest::addColumn<bool>("included");
+        QTest::newRow("9.9 s") << 9.9 << true;
+        QTest::newRow("never") << 1e9 << false;
+    }
+
+    void droppedFilesWaitTenSeconds()
+    {
+        QFETCH(double, read);
+        QFETCH(bool, included);
+        Bench bench;
+        bench.droppedReadSeconds = read;
+        bench.turn->filesDropped({QUrl::fromLocalFile(QStringLiteral("/tmp/notes.txt"))});
+        auto task = bench.turn->perform(QStringLiteral("read this"));
+        bench.advance(13, 0.05);
+        QCOMPARE(bench.sent.size(), 1);
+        QCOMPARE(bench.sent[0].text.contains(QStringLiteral("notes.txt")), included);
+    }
+
     // Connectors go with a question unless it read outside material.
     void connectorsStayOutAfterMaterial_data()
     {

@@ -90,7 +90,7 @@ QRgb pixelAt(QPoint at)
 
 QRgb paper()
 {
-    return WindowPalette::paper().rgb() & 0xFFFFFF;
+    return WindowPalette::page().rgb() & 0xFFFFFF;
 }
 
 } // namespace

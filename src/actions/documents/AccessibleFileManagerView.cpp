@@ -78,6 +78,7 @@ std::optional<FileManagerView::Window> AccessibleFileManagerView::frontWindow(in
     limits.deadline = deadline;
     limits.messageTimeout = std::min(0.5, double(budget.count()) / 1000.0);
     limits.textLimit = 4096;
+    limits.maxVisited = walkLimit;
     limits.fields = platform::AccessibilityTree::Field::role | platform::AccessibilityTree::Field::names
                     | platform::AccessibilityTree::Field::value | platform::AccessibilityTree::Field::states;
     const platform::AccessibilityTree::Walk walk = m_tree.walkFocusedWindow(*pid, limits);
@@ -94,20 +95,51 @@ std::optional<FileManagerView::Window> AccessibleFileManagerView::frontWindow(in
             break;
     }
     const QDir folder(window.folder);
-    for (const Node& node : walk.nodes) {
-        if (window.selected.size() >= maxSelected)
-            break;
-        if (!node.selected || !isItem(node) || !isPlainName(node.title) || window.selected.contains(node.title))
-            continue;
-        // A details view selects every cell of a row; only the name names an entry.
-        if (!window.folder.isEmpty()) {
-            const QFileInfo entry(folder, node.title);
-            if (!entry.exists() && !entry.isSymLink())
-                continue;
-        }
-        window.selected.append(node.title);
-    }
+    const auto add = [&](const QString& name) {
+        if (int(window.selected.size()) >= maxSelected || !isPlainName(name) || window.selected.contains(name))
+            return false;
+        const QFileInfo entry(folder, name);
+        if (!window.folder.isEmpty() && !entry.exists() && !entry.isSymLink())
+            return false;
+        window.selected.append(name);
+        return true;
+    };
+    // The views' own selection; in a list view every cell of a selected
+    // row is selected, and only the name names an entry.
+    for (const QStringList& texts : m_tree.selectedItems(*pid, maxSelected, limits))
+        for (const QString& text : texts)
+            if (add(text))
+                break;
+    // Views without a selection interface that mark their items selected.
+    if (window.selected.isEmpty())
+        for (const Node& node : walk.nodes)
+            if (node.selected && isItem(node))
+                add(node.title);
+    // Views that show nothing of their items: the status bar names the one
+    // item selected, in quotation marks.
+    if (window.selected.isEmpty())
+        for (const Node& node : walk.nodes)
+            if (node.role == QLatin1String("AXStatusBar")) {
+                for (const QString& name : quotedNames(node.title) + quotedNames(node.value.toString()))
+                    if (add(name))
+                        break;
+                if (!window.selected.isEmpty())
+                    break;
+            }
     return window;
+}
+
+QStringList AccessibleFileManagerView::quotedNames(const QString& status)
+{
+    QStringList names;
+    for (const QChar open : {QChar(u'"'), QChar(u'\u201c')}) {
+        if (!status.startsWith(open))
+            continue;
+        const QChar close = open == QChar(u'"') ? open : QChar(u'\u201d');
+        for (qsizetype end = status.indexOf(close, 1); end > 1; end = status.indexOf(close, end + 1))
+            names.append(status.mid(1, end - 1));
+    }
+    return names;
 }
 
 } // namespace vimsel

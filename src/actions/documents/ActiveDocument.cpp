@@ -3,6 +3,7 @@
 #include "actions/documents/FileManagerView.h"
 #include "actions/documents/FocusedDocument.h"
 #include "kit/Graphemes.h"
+#include "platform/SafeFileOpener.h"
 #include "store/DiagnosticLog.h"
 
 #include <QDir>
@@ -176,7 +177,8 @@ std::optional<QString> ActiveDocument::file(const QString& name, const QString& 
 {
     const QString path = QDir(folder).filePath(name);
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir() || !info.isReadable() || info.isSymLink())
+    // A regular file only: a FIFO, a device, a folder or a link is never read.
+    if (!platform::SafeFileOpener::isRegularFile(path) || !info.isReadable())
         return std::nullopt;
     const QString resolvedFolder = QFileInfo(folder).canonicalFilePath();
     const QString resolvedFile = info.canonicalFilePath();
@@ -209,6 +211,7 @@ QList<ActiveDocument::Document> ActiveDocument::selectedFiles(const QString& que
 {
     if (!fileManagerInFront || !wantsDocument(question))
         return {};
+    quint64 generation = 0;
     {
         const std::lock_guard lock(m_guard);
         if (m_busy) {
@@ -216,15 +219,20 @@ QList<ActiveDocument::Document> ActiveDocument::selectedFiles(const QString& que
             return {};
         }
         m_busy = true;
+        generation = ++m_generation;
     }
-    struct ClearBusy {
-        ActiveDocument* self;
-        ~ClearBusy()
-        {
-            const std::lock_guard lock(self->m_guard);
-            self->m_busy = false;
-        }
-    } clearBusy{this};
+    // The guard is free again at the end, or as soon as the caller gives up
+    // on this read (its deadline), even while a read hangs on.
+    const auto release = [this, generation] {
+        const std::lock_guard lock(m_guard);
+        if (m_generation == generation)
+            m_busy = false;
+    };
+    const std::stop_callback releaseOnStop(stop, release);
+    struct ReleaseAtEnd {
+        const std::function<void()> run;
+        ~ReleaseAtEnd() { run(); }
+    } releaseAtEnd{release};
 
     const QStringList names = mentionedNames(question, screenNames);
     QStringList candidates;
@@ -265,7 +273,7 @@ std::optional<QString> ActiveDocument::frontDocumentPath(qint64 pid)
         const QUrl parsed(*url, QUrl::StrictMode);
         if (parsed.isValid() && parsed.isLocalFile()) {
             const QFileInfo info(parsed.toLocalFile());
-            if (info.isFile() && info.isReadable())
+            if (platform::SafeFileOpener::isRegularFile(info.filePath()) && info.isReadable())
                 return info.filePath();
         }
         return std::nullopt;
@@ -294,7 +302,7 @@ std::optional<QString> ActiveDocument::frontDocumentPath(qint64 pid)
             path = QDir(cwd).filePath(path);
         }
         const QFileInfo info(path);
-        if (info.isFile() && info.isReadable() && title.contains(info.fileName()))
+        if (platform::SafeFileOpener::isRegularFile(path) && info.isReadable() && title.contains(info.fileName()))
             return QDir::cleanPath(info.absoluteFilePath());
     }
     return std::nullopt;

@@ -71,7 +71,8 @@ public:
     static QString numberLines(const QString& text);
 
     // Up to 2 documents the question is about, when the file manager is the
-    // front application; `limit` characters each.
+    // front application; `limit` characters each. A stop request (the
+    // caller's deadline) skips the reads left and frees the guard at once.
     QList<Document> selectedFiles(const QString& question, const QStringList& screenNames, bool fileManagerInFront,
                                   int limit, std::stop_token stop = {});
     // The local file the focused window of application `pid` shows.
@@ -95,6 +96,9 @@ private:
     Services m_services;
     std::mutex m_guard;
     bool m_busy = false;
+    // Which call holds the guard: a call given up on frees it, and its late
+    // end leaves a newer call's guard alone.
+    quint64 m_generation = 0;
 };
 
 } // namespace vimsel

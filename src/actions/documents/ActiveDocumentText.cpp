@@ -5,8 +5,8 @@
 #include "actions/documents/PictureFile.h"
 #include "actions/documents/RichText.h"
 #include "kit/Graphemes.h"
+#include "store/RegularFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace vimsel {
@@ -98,8 +98,17 @@ std::optional<ActiveDocument::Document> ActiveDocument::readText(const QString& 
     if (limit <= 0)
         return std::nullopt;
     const QFileInfo info(path);
-    const qint64 size = info.exists() ? info.size() : 0;
     const QString ext = info.suffix().toLower();
+    // Only regular files, opened without blocking or following a link; each
+    // reader opens the file the same way again. An rtfd is a folder whose
+    // text file its reader opens inside it.
+    std::optional<RegularFile> file;
+    if (ext != QLatin1String("rtfd")) {
+        file = RegularFile::open(path);
+        if (!file)
+            return std::nullopt;
+    }
+    const qint64 size = file ? file->size() : 0;
     bool alreadyCut = false;
     QString text;
     if (ext == QLatin1String("pdf")) {
@@ -110,10 +119,7 @@ std::optional<ActiveDocument::Document> ActiveDocument::readText(const QString& 
             return std::nullopt;
         text = *pdf;
     } else if (textExtensions().contains(ext)) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        text = QString::fromUtf8(file.read(qint64(limit) * 4));
+        text = QString::fromUtf8(file->read(qint64(limit) * 4));
     } else if (officeExtensions().contains(ext)) {
         if (size >= officeBytesBelow || stop.stop_requested())
             return std::nullopt;

@@ -19,23 +19,110 @@ const QString OfficeText::truncationMarker = QStringLiteral("\u2026 (truncated)"
 
 namespace {
 
-enum class Parse { Done, Failed, Aborted };
+// The text one document may gather, in UTF-16 units, shared by all its
+// parts. Text is counted as it is gathered, before any trimming, so no
+// buffer can grow past what is left.
+class OutputBudget {
+public:
+    explicit OutputBudget(qint64 units) : m_left(units) {}
+
+    bool spent() const { return m_left <= 0; }
+    qint64 left() const { return std::max<qint64>(0, m_left); }
+
+    void add(QString& to, QStringView text)
+    {
+        const qint64 taken = std::min<qint64>(text.size(), left());
+        to.append(text.left(qsizetype(taken)));
+        take(taken, text.size());
+    }
+    void addRepeated(QString& to, QChar c, qint64 count)
+    {
+        const qint64 taken = std::min(std::max<qint64>(count, 0), left());
+        to.append(QString(qsizetype(taken), c));
+        take(taken, count);
+    }
+    // Structure around the text: separators, headings' marks.
+    void spend(qint64 units) { m_left -= units; }
+
+private:
+    // Text that did not fit spends the budget for good.
+    void take(qint64 taken, qint64 wanted) { m_left = taken < wanted ? -1 : m_left - taken; }
+
+    qint64 m_left;
+};
+
+// Unreadable: nested too deep or with more attributes than any office program
+// writes; Failed: not well-formed.
+enum class Parse { Done, Failed, Aborted, Unreadable };
 
 // One pass over a part with namespace processing off. `start` and `end` get
-// the local name; `start` may stop the pass by returning false.
+// the local name; either may stop the pass by returning false, and so does
+// a spent budget.
 struct XmlEvents {
     std::function<bool(const QString&, const QXmlStreamAttributes&)> start;
     std::function<void(QStringView)> characters;
     std::function<bool(const QString&)> end;
+    const OutputBudget* budget = nullptr;
 };
+
+// Comparisons the reader spends on attribute names (it checks each against
+// those before it in its element): above this sum of squares a part holds
+// elements no office program writes.
+constexpr qint64 attributeWorkLimit = qint64(1) << 26;
+
+// Whether the reader's work on attributes stays bounded: each quoted value
+// inside a tag counts as one attribute of that element.
+bool attributesBounded(const QByteArray& bytes)
+{
+    qint64 work = 0;
+    qint64 inElement = 0;
+    bool inTag = false;
+    char quote = 0;
+    for (const char c : bytes) {
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (!inTag) {
+            if (c == '<') {
+                inTag = true;
+                inElement = 0;
+            }
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+            work += 2 * inElement + 1;
+            ++inElement;
+            if (work > attributeWorkLimit)
+                return false;
+        } else if (c == '>') {
+            inTag = false;
+        }
+    }
+    return true;
+}
 
 Parse parseXml(const QByteArray& bytes, const XmlEvents& events)
 {
-    QXmlStreamReader reader(bytes);
+    if (!attributesBounded(bytes))
+        return Parse::Unreadable;
+    // Fed a piece at a time: the reader decodes only what it has been given.
+    constexpr qsizetype piece = 64 * 1024;
+    QXmlStreamReader reader;
     reader.setNamespaceProcessing(false);
+    qsizetype fed = 0;
+    int depth = 0;
+    const auto spent = [&] { return events.budget && events.budget->spent(); };
     while (!reader.atEnd()) {
-        switch (reader.readNext()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::Invalid && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError
+            && fed < bytes.size()) {
+            reader.addData(bytes.mid(fed, piece));
+            fed += piece;
+            continue;
+        }
+        switch (token) {
         case QXmlStreamReader::StartElement:
+            if (++depth > OfficeText::maxDepth)
+                return Parse::Unreadable;
             if (events.start && !events.start(OfficeText::localName(reader.qualifiedName().toString()),
                                               reader.attributes()))
                 return Parse::Aborted;
@@ -43,9 +130,14 @@ Parse parseXml(const QByteArray& bytes, const XmlEvents& events)
         case QXmlStreamReader::Characters:
             if (events.characters)
                 events.characters(reader.text());
+            if (spent())
+                return Parse::Aborted;
             break;
         case QXmlStreamReader::EndElement:
+            --depth;
             if (events.end && !events.end(OfficeText::localName(reader.qualifiedName().toString())))
+                return Parse::Aborted;
+            if (spent())
                 return Parse::Aborted;
             break;
         default:
@@ -69,6 +161,14 @@ std::optional<qint64> decimalInteger(const QString& text)
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
     return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+// A repeat count of a table cell or row: 1 when absent or not a count.
+qint64 repeatCount(const QString& name, const QXmlStreamAttributes& attributes)
+{
+    const auto value = OfficeText::attribute(name, attributes);
+    const std::optional<qint64> count = value ? decimalInteger(*value) : std::nullopt;
+    return count && *count > 1 ? *count : 1;
 }
 
 bool entryNameAllowed(const QString& name)
@@ -147,23 +247,78 @@ int headingLevel(const QString& digitsFrom)
 
 // The lines of a word-processing body: paragraphs (headings after one to
 // six "#", list items after a bullet) and each table row as its cells
-// joined by tabs, a cell's paragraphs by blanks.
+// joined by tabs, a cell's paragraphs by blanks. Repeated cells and rows
+// are written out only while the budget lasts, and empty cells only when a
+// filled one follows them.
 struct BodyLines {
+    explicit BodyLines(OutputBudget& budget) : budget(budget) {}
+
+    OutputBudget& budget;
     QStringList lines;
     int tableDepth = 0;
     QStringList cellParts;
     QStringList rowCells;
+    qint64 emptyCells = 0;
+    qint64 cellRepeat = 1;
+    qint64 rowRepeat = 1;
 
     void beginTable() { ++tableDepth; }
     void endTable() { tableDepth = std::max(0, tableDepth - 1); }
-    void beginRow() { rowCells.clear(); }
-    void beginCell() { cellParts.clear(); }
-    void endCell() { rowCells.append(cellParts.join(QLatin1Char(' '))); }
+    void beginRow(qint64 repeat = 1)
+    {
+        rowCells.clear();
+        emptyCells = 0;
+        rowRepeat = repeat;
+    }
+    void beginCell(qint64 repeat = 1)
+    {
+        cellParts.clear();
+        cellRepeat = repeat;
+    }
+    void endCell()
+    {
+        const QString cell = cellParts.join(QLatin1Char(' '));
+        cellParts.clear();
+        if (cell.trimmed().isEmpty()) {
+            emptyCells += cellRepeat;
+            return;
+        }
+        // Empty cells before the first filled one are trimmed away anyway.
+        if (!rowCells.isEmpty())
+            for (; emptyCells > 0 && !budget.spent(); --emptyCells) {
+                rowCells.append(QString());
+                budget.spend(1);
+            }
+        emptyCells = 0;
+        // The first copy is counted already.
+        rowCells.append(cell);
+        for (qint64 copy = 1; copy < cellRepeat && !budget.spent(); ++copy) {
+            rowCells.append(cell);
+            budget.spend(cell.size() + 1);
+        }
+    }
     void endRow()
     {
         const QString row = trimmed(rowCells.join(QLatin1Char('\t')));
-        if (!row.isEmpty())
+        rowCells.clear();
+        emptyCells = 0;
+        if (row.isEmpty())
+            return;
+        lines.append(row);
+        budget.spend(1);
+        for (qint64 copy = 1; copy < rowRepeat && !budget.spent(); ++copy) {
             lines.append(row);
+            budget.spend(row.size() + 1);
+        }
+    }
+    // What a stopped pass was in the middle of.
+    void finishOpen(const QString& paragraph, int heading, bool listItem)
+    {
+        addParagraph(paragraph, heading, listItem);
+        if (tableDepth > 0) {
+            endCell();
+            endRow();
+        }
     }
     // `heading`: 0 for none, else the level.
     void addParagraph(const QString& paragraph, int heading, bool listItem)
@@ -176,12 +331,15 @@ struct BodyLines {
             line = QString(heading, QLatin1Char('#')) + QLatin1Char(' ') + text;
         else if (listItem)
             line = QStringLiteral("\u2022 ") + text;
+        budget.spend(line.size() - text.size() + 1);
         (tableDepth < 1 ? lines : cellParts).append(line);
     }
 };
 
 // Paragraphs, headings, list items and table rows of a Word body part.
 struct WordParser {
+    explicit WordParser(OutputBudget& budget) : body(budget) {}
+
     BodyLines body;
     QString paragraph;
     QString style;
@@ -190,8 +348,10 @@ struct WordParser {
 
     Parse run(const QByteArray& bytes)
     {
+        OutputBudget& budget = body.budget;
         XmlEvents events;
-        events.start = [this](const QString& name, const QXmlStreamAttributes& attributes) {
+        events.budget = &budget;
+        events.start = [this, &budget](const QString& name, const QXmlStreamAttributes& attributes) {
             if (name == QLatin1String("tbl"))
                 body.beginTable();
             else if (name == QLatin1String("tr"))
@@ -203,28 +363,29 @@ struct WordParser {
                 style.clear();
                 isList = false;
             } else if (name == QLatin1String("pStyle"))
-                style = OfficeText::attribute(QStringLiteral("val"), attributes).value_or(QString());
+                style = OfficeText::attribute(QStringLiteral("val"), attributes).value_or(QString()).left(64);
             else if (name == QLatin1String("numPr"))
                 isList = true;
             else if (name == QLatin1String("t"))
                 readingText = true;
             else if (name == QLatin1String("tab"))
-                paragraph.append(QLatin1Char('\t'));
+                budget.addRepeated(paragraph, QLatin1Char('\t'), 1);
             else if (name == QLatin1String("br") || name == QLatin1String("cr"))
-                paragraph.append(QLatin1Char('\n'));
+                budget.addRepeated(paragraph, QLatin1Char('\n'), 1);
             return true;
         };
-        events.characters = [this](QStringView text) {
+        events.characters = [this, &budget](QStringView text) {
             if (readingText)
-                paragraph.append(text);
+                budget.add(paragraph, text);
         };
         events.end = [this](const QString& name) {
             if (name == QLatin1String("t"))
                 readingText = false;
-            else if (name == QLatin1String("p"))
+            else if (name == QLatin1String("p")) {
                 body.addParagraph(paragraph, style.toLower().startsWith(QLatin1String("heading")) ? headingLevel(style) : 0,
                                   isList);
-            else if (name == QLatin1String("tc"))
+                paragraph.clear();
+            } else if (name == QLatin1String("tc"))
                 body.endCell();
             else if (name == QLatin1String("tr"))
                 body.endRow();
@@ -232,12 +393,18 @@ struct WordParser {
                 body.endTable();
             return true;
         };
-        return parseXml(bytes, events);
+        const Parse parsed = parseXml(bytes, events);
+        if (parsed == Parse::Aborted)
+            body.finishOpen(paragraph, style.toLower().startsWith(QLatin1String("heading")) ? headingLevel(style) : 0,
+                            isList);
+        return parsed;
     }
 };
 
 // Paragraphs, headings, list items and table rows of an OpenDocument body.
 struct OdtParser {
+    explicit OdtParser(OutputBudget& budget) : body(budget) {}
+
     BodyLines body;
     QString paragraph;
     int paragraphDepth = 0;
@@ -246,8 +413,10 @@ struct OdtParser {
 
     Parse run(const QByteArray& bytes)
     {
+        OutputBudget& budget = body.budget;
         XmlEvents events;
-        events.start = [this](const QString& name, const QXmlStreamAttributes& attributes) {
+        events.budget = &budget;
+        events.start = [this, &budget](const QString& name, const QXmlStreamAttributes& attributes) {
             if (name == QLatin1String("p") || name == QLatin1String("h")) {
                 if (paragraphDepth++ == 0) {
                     paragraph.clear();
@@ -261,23 +430,20 @@ struct OdtParser {
             else if (name == QLatin1String("table"))
                 body.beginTable();
             else if (name == QLatin1String("table-row"))
-                body.beginRow();
+                body.beginRow(repeatCount(QStringLiteral("number-rows-repeated"), attributes));
             else if (name == QLatin1String("table-cell"))
-                body.beginCell();
+                body.beginCell(repeatCount(QStringLiteral("number-columns-repeated"), attributes));
             else if (paragraphDepth > 0 && name == QLatin1String("tab"))
-                paragraph.append(QLatin1Char('\t'));
+                budget.addRepeated(paragraph, QLatin1Char('\t'), 1);
             else if (paragraphDepth > 0 && name == QLatin1String("line-break"))
-                paragraph.append(QLatin1Char('\n'));
-            else if (paragraphDepth > 0 && name == QLatin1String("s")) {
-                bool ok = false;
-                const int count = OfficeText::attribute(QStringLiteral("c"), attributes).value_or(QString()).toInt(&ok);
-                paragraph.append(QString(ok ? std::clamp(count, 1, 1000) : 1, QLatin1Char(' ')));
-            }
+                budget.addRepeated(paragraph, QLatin1Char('\n'), 1);
+            else if (paragraphDepth > 0 && name == QLatin1String("s"))
+                budget.addRepeated(paragraph, QLatin1Char(' '), repeatCount(QStringLiteral("c"), attributes));
             return true;
         };
-        events.characters = [this](QStringView text) {
+        events.characters = [this, &budget](QStringView text) {
             if (paragraphDepth > 0)
-                paragraph.append(text);
+                budget.add(paragraph, text);
         };
         events.end = [this](const QString& name) {
             if (name == QLatin1String("p") || name == QLatin1String("h")) {
@@ -293,43 +459,62 @@ struct OdtParser {
                 body.endTable();
             return true;
         };
-        return parseXml(bytes, events);
+        const Parse parsed = parseXml(bytes, events);
+        if (parsed == Parse::Aborted && paragraphDepth > 0)
+            body.finishOpen(paragraph, headingLevel, listDepth > 0);
+        return parsed;
     }
 };
 
-std::optional<QStringList> parseSharedStrings(const QByteArray& bytes)
-{
-    QStringList strings;
-    bool inItem = false;
-    bool inText = false;
-    QString current;
-    XmlEvents events;
-    events.start = [&](const QString& name, const QXmlStreamAttributes&) {
-        if (name == QLatin1String("si")) {
-            inItem = true;
-            current.clear();
-        } else if (name == QLatin1String("t"))
-            inText = inItem;
-        return true;
-    };
-    events.characters = [&](QStringView text) {
-        if (inText)
-            current.append(text);
-    };
-    events.end = [&](const QString& name) {
-        if (name == QLatin1String("t"))
-            inText = false;
-        else if (name == QLatin1String("si")) {
-            strings.append(current);
-            current.clear();
-            inItem = false;
-        }
-        return true;
-    };
-    if (parseXml(bytes, events) != Parse::Done)
-        return std::nullopt;
-    return strings;
-}
+// A workbook's shared strings in one buffer: the strings are looked up by
+// index, so millions of tiny ones cost no more than their text.
+class SharedStrings {
+public:
+    qsizetype size() const { return qsizetype(m_ends.size()); }
+    QStringView at(qsizetype index) const
+    {
+        const qsizetype begin = index == 0 ? 0 : m_ends[size_t(index - 1)];
+        return QStringView(m_text).mid(begin, m_ends[size_t(index)] - begin);
+    }
+
+    // Parsed from the part; a damaged part gives an empty table.
+    static SharedStrings parse(const QByteArray& bytes)
+    {
+        SharedStrings table;
+        bool inItem = false;
+        bool inText = false;
+        XmlEvents events;
+        events.start = [&](const QString& name, const QXmlStreamAttributes&) {
+            if (name == QLatin1String("si")) {
+                // A new item starts afresh.
+                table.m_text.truncate(table.m_ends.empty() ? 0 : table.m_ends.back());
+                inItem = true;
+            } else if (name == QLatin1String("t"))
+                inText = inItem;
+            return true;
+        };
+        events.characters = [&](QStringView text) {
+            if (inText)
+                table.m_text.append(text);
+        };
+        events.end = [&](const QString& name) {
+            if (name == QLatin1String("t"))
+                inText = false;
+            else if (name == QLatin1String("si")) {
+                table.m_ends.push_back(table.m_text.size());
+                inItem = false;
+            }
+            return true;
+        };
+        if (parseXml(bytes, events) != Parse::Done)
+            return {};
+        return table;
+    }
+
+private:
+    QString m_text;
+    std::vector<qsizetype> m_ends;
+};
 
 struct WorkbookSheet {
     QString name;
@@ -358,8 +543,11 @@ std::optional<QList<WorkbookSheet>> parseWorkbook(const QByteArray& bytes)
     return sheets;
 }
 
-// The non-empty rows of one worksheet, stopping at the row cap.
-QStringList worksheetRows(const QByteArray& bytes, const QStringList& sharedStrings)
+// The non-empty rows of one worksheet, stopping at the row cap or the
+// budget; none for an unreadable part. A row is built from its filled
+// cells only: the tabs of a gap count against the budget like text.
+std::optional<QStringList> worksheetRows(const QByteArray& bytes, const SharedStrings& sharedStrings,
+                                         OutputBudget& budget)
 {
     QStringList rows;
     QMap<int, QString> cells;
@@ -368,12 +556,30 @@ QStringList worksheetRows(const QByteArray& bytes, const QStringList& sharedStri
     QString value;
     bool readingValue = false;
     bool readingInline = false;
+    const auto finishRow = [&] {
+        QString line;
+        std::optional<int> previous;
+        for (auto it = cells.cbegin(); it != cells.cend() && !budget.spent(); ++it) {
+            if (previous)
+                budget.addRepeated(line, QLatin1Char('\t'), it.key() - *previous);
+            previous = it.key();
+            if (!budget.spent() || line.isEmpty())
+                line.append(it.value());
+        }
+        cells.clear();
+        line = trimmedSpaces(line);
+        if (!line.isEmpty()) {
+            rows.append(line);
+            budget.spend(1);
+        }
+    };
     XmlEvents events;
+    events.budget = &budget;
     events.start = [&](const QString& name, const QXmlStreamAttributes& attributes) {
         if (name == QLatin1String("row"))
             cells.clear();
         else if (name == QLatin1String("c")) {
-            cellType = OfficeText::attribute(QStringLiteral("t"), attributes).value_or(QString());
+            cellType = OfficeText::attribute(QStringLiteral("t"), attributes).value_or(QString()).left(16);
             cellColumn = OfficeText::columnIndex(OfficeText::attribute(QStringLiteral("r"), attributes).value_or(QString()));
             value.clear();
         } else if (name == QLatin1String("v"))
@@ -384,7 +590,7 @@ QStringList worksheetRows(const QByteArray& bytes, const QStringList& sharedStri
     };
     events.characters = [&](QStringView text) {
         if (readingValue || readingInline)
-            value.append(text);
+            budget.add(value, text);
     };
     events.end = [&](const QString& name) {
         if (name == QLatin1String("v"))
@@ -396,142 +602,104 @@ QStringList worksheetRows(const QByteArray& bytes, const QStringList& sharedStri
             if (cellType == QLatin1String("s")) {
                 const auto index = decimalInteger(value);
                 if (index && *index >= 0 && *index < sharedStrings.size())
-                    text = sharedStrings.at(static_cast<qsizetype>(*index));
-            } else if (cellType == QLatin1String("b"))
+                    budget.add(text, sharedStrings.at(qsizetype(*index)));
+            } else if (cellType == QLatin1String("b")) {
                 text = value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-            else
+                budget.spend(text.size());
+            } else {
                 text = value;
+            }
             if (!text.isEmpty() && cellColumn)
                 cells.insert(*cellColumn, text);
         } else if (name == QLatin1String("row")) {
-            if (!cells.isEmpty()) {
-                QStringList fields;
-                const int last = cells.lastKey();
-                fields.reserve(last + 1);
-                for (int column = 0; column <= last; ++column)
-                    fields.append(cells.value(column));
-                const QString line = trimmedSpaces(fields.join(QLatin1Char('\t')));
-                if (!line.isEmpty())
-                    rows.append(line);
-            }
+            finishRow();
             if (rows.size() >= OfficeText::rowCap)
                 return false;
         }
         return true;
     };
-    parseXml(bytes, events);
+    const Parse parsed = parseXml(bytes, events);
+    if (parsed == Parse::Unreadable)
+        return std::nullopt;
+    if (parsed == Parse::Aborted)
+        finishRow();
     return rows;
 }
 
-// The trimmed non-empty paragraphs of a slide or notes part.
-QStringList slideLines(const QByteArray& bytes)
+// The trimmed non-empty paragraphs of a slide or notes part; none for an
+// unreadable part.
+std::optional<QStringList> slideLines(const QByteArray& bytes, OutputBudget& budget)
 {
     QStringList lines;
     QString paragraph;
     bool readingText = false;
     XmlEvents events;
+    events.budget = &budget;
     events.start = [&](const QString& name, const QXmlStreamAttributes&) {
         if (name == QLatin1String("p"))
             paragraph.clear();
         else if (name == QLatin1String("t"))
             readingText = true;
         else if (name == QLatin1String("br"))
-            paragraph.append(QLatin1Char('\n'));
+            budget.addRepeated(paragraph, QLatin1Char('\n'), 1);
         return true;
     };
     events.characters = [&](QStringView text) {
         if (readingText)
-            paragraph.append(text);
+            budget.add(paragraph, text);
     };
     events.end = [&](const QString& name) {
         if (name == QLatin1String("t"))
             readingText = false;
         else if (name == QLatin1String("p")) {
             const QString text = trimmed(paragraph);
-            if (!text.isEmpty())
+            paragraph.clear();
+            if (!text.isEmpty()) {
                 lines.append(text);
+                budget.spend(1);
+            }
         }
         return true;
     };
-    parseXml(bytes, events);
+    const Parse parsed = parseXml(bytes, events);
+    if (parsed == Parse::Unreadable)
+        return std::nullopt;
+    if (parsed == Parse::Aborted && !trimmed(paragraph).isEmpty())
+        lines.append(trimmed(paragraph));
     return lines;
 }
 
-} // namespace
-
-std::optional<QString> OfficeText::text(const QString& path, int limit)
+// The lines of a word-processing part, none when it is missing, damaged
+// or without text.
+template <typename Parser>
+std::optional<QString> bodyText(const ZipEntries& archive, const QString& part, qint64& bytesLeft, OutputBudget& budget)
 {
-    if (limit <= 0)
+    if (!archive.names().contains(part))
         return std::nullopt;
-    const QFileInfo info(path);
-    const QString ext = info.suffix().toLower();
-    if (ext != QLatin1String("xlsx") && ext != QLatin1String("docx") && ext != QLatin1String("pptx")
-        && ext != QLatin1String("odt"))
-        return std::nullopt;
-    if (!info.isReadable())
-        return std::nullopt;
-    const auto entries = ZipEntries::entries(path);
-    if (!entries)
-        return std::nullopt;
-    qint64 budget = extractionBudget;
-    std::optional<QString> text;
-    if (ext == QLatin1String("xlsx"))
-        text = xlsxText(path, *entries, budget);
-    else if (ext == QLatin1String("docx"))
-        text = docxText(path, *entries, budget);
-    else if (ext == QLatin1String("pptx"))
-        text = pptxText(path, *entries, budget);
-    else
-        text = odtText(path, *entries, budget);
-    if (!text)
-        return std::nullopt;
-    const QString body = text->trimmed();
-    if (body.isEmpty())
-        return std::nullopt;
-    return capped(body, limit);
-}
-
-std::optional<QString> OfficeText::docxText(const QString& path, const QStringList& entries, qint64& budget)
-{
-    const QString part = QStringLiteral("word/document.xml");
-    if (!entries.contains(part))
-        return std::nullopt;
-    const auto bytes = ZipEntries::entry(part, path, budget);
+    const auto bytes = archive.entry(part, bytesLeft);
     if (!bytes)
         return std::nullopt;
-    WordParser parser;
-    if (parser.run(*bytes) == Parse::Failed || parser.body.lines.isEmpty())
+    Parser parser(budget);
+    const Parse parsed = parser.run(*bytes);
+    if (parsed == Parse::Failed || parsed == Parse::Unreadable || parser.body.lines.isEmpty())
         return std::nullopt;
     return parser.body.lines.join(QLatin1Char('\n'));
 }
 
-std::optional<QString> OfficeText::odtText(const QString& path, const QStringList& entries, qint64& budget)
+std::optional<QString> xlsxText(const ZipEntries& archive, qint64& bytesLeft, OutputBudget& budget)
 {
-    const QString part = QStringLiteral("content.xml");
-    if (!entries.contains(part))
-        return std::nullopt;
-    const auto bytes = ZipEntries::entry(part, path, budget);
-    if (!bytes)
-        return std::nullopt;
-    OdtParser parser;
-    if (parser.run(*bytes) == Parse::Failed || parser.body.lines.isEmpty())
-        return std::nullopt;
-    return parser.body.lines.join(QLatin1Char('\n'));
-}
-
-std::optional<QString> OfficeText::xlsxText(const QString& path, const QStringList& entries, qint64& budget)
-{
-    QStringList sharedStrings;
+    const QStringList& entries = archive.names();
+    SharedStrings sharedStrings;
     const QString sharedPart = QStringLiteral("xl/sharedStrings.xml");
     if (entries.contains(sharedPart))
-        if (const auto bytes = ZipEntries::entry(sharedPart, path, budget))
-            sharedStrings = parseSharedStrings(*bytes).value_or(QStringList());
+        if (const auto bytes = archive.entry(sharedPart, bytesLeft))
+            sharedStrings = SharedStrings::parse(*bytes);
 
     QList<WorkbookSheet> sheets;
-    if (const auto bytes = ZipEntries::entry(QStringLiteral("xl/workbook.xml"), path, budget))
+    if (const auto bytes = archive.entry(QStringLiteral("xl/workbook.xml"), bytesLeft))
         sheets = parseWorkbook(*bytes).value_or(QList<WorkbookSheet>());
     Relationships relationships;
-    if (const auto bytes = ZipEntries::entry(QStringLiteral("xl/_rels/workbook.xml.rels"), path, budget))
+    if (const auto bytes = archive.entry(QStringLiteral("xl/_rels/workbook.xml.rels"), bytesLeft))
         relationships = parseRelationships(*bytes).value_or(Relationships());
 
     static const QRegularExpression sheetPattern(QStringLiteral("^xl/worksheets/sheet\\d+\\.xml$"));
@@ -561,63 +729,72 @@ std::optional<QString> OfficeText::xlsxText(const QString& path, const QStringLi
     }
 
     QStringList blocks;
-    for (qsizetype i = 0; i < pairs.size() && i < maxSheets; ++i) {
+    for (qsizetype i = 0; i < pairs.size() && i < OfficeText::maxSheets && !budget.spent(); ++i) {
         const auto& [name, part] = pairs.at(i);
-        if (budget <= 0 || !entryNameAllowed(part))
+        if (bytesLeft <= 0 || !entryNameAllowed(part))
             continue;
-        const auto bytes = ZipEntries::entry(part, path, budget);
+        const auto bytes = archive.entry(part, bytesLeft);
         if (!bytes)
             continue;
-        const QStringList rows = worksheetRows(*bytes, sharedStrings);
-        if (!rows.isEmpty())
-            blocks.append(QStringLiteral("## ") + name + QLatin1Char('\n') + rows.join(QLatin1Char('\n')));
+        const std::optional<QStringList> rows = worksheetRows(*bytes, sharedStrings, budget);
+        if (!rows || rows->isEmpty())
+            continue;
+        const QString heading = QStringLiteral("## ") + name.left(200);
+        budget.spend(heading.size() + 2);
+        blocks.append(heading + QLatin1Char('\n') + rows->join(QLatin1Char('\n')));
     }
     if (blocks.isEmpty())
         return std::nullopt;
     return blocks.join(QStringLiteral("\n\n"));
 }
 
-std::optional<QString> OfficeText::pptxText(const QString& path, const QStringList& entries, qint64& budget)
+std::optional<QString> pptxText(const ZipEntries& archive, qint64& bytesLeft, OutputBudget& budget)
 {
+    const QStringList& entries = archive.names();
     static const QRegularExpression slidePattern(QStringLiteral("^ppt/slides/slide\\d+\\.xml$"));
     const QStringList slides = numberedParts(entries, slidePattern);
     if (slides.isEmpty())
         return std::nullopt;
     QStringList texts;
-    for (qsizetype i = 0; i < slides.size() && i < maxSlides; ++i) {
+    for (qsizetype i = 0; i < slides.size() && i < OfficeText::maxSlides && !budget.spent(); ++i) {
         const QString& slide = slides.at(i);
         const qint64 n = i + 1;
-        if (budget <= 0 || !entryNameAllowed(slide))
+        if (bytesLeft <= 0 || !entryNameAllowed(slide))
             continue;
-        const auto bytes = ZipEntries::entry(slide, path, budget);
+        const auto bytes = archive.entry(slide, bytesLeft);
         if (!bytes)
             continue;
+        const std::optional<QStringList> body = slideLines(*bytes, budget);
+        if (!body)
+            continue;
         QStringList lines{QStringLiteral("## Slide %1").arg(n)};
-        lines.append(slideLines(*bytes));
-        const qint64 number = fileNumber(slide).value_or(n);
+        budget.spend(lines.first().size() + 2);
+        lines.append(*body);
+        const qint64 number = OfficeText::fileNumber(slide).value_or(n);
         QString notesPath = QStringLiteral("ppt/notesSlides/notesSlide%1.xml").arg(number);
         const QString relsPath = QStringLiteral("ppt/slides/_rels/slide%1.xml.rels").arg(number);
         if (entries.contains(relsPath)) {
-            if (const auto rels = ZipEntries::entry(relsPath, path, budget)) {
+            if (const auto rels = archive.entry(relsPath, bytesLeft)) {
                 if (const auto parsed = parseRelationships(*rels)) {
                     for (const auto& [id, target] : parsed->targets) {
                         if (!target.contains(QLatin1String("notesSlide")))
                             continue;
-                        if (const auto resolved = resolve(target, QStringLiteral("ppt/slides")))
+                        if (const auto resolved = OfficeText::resolve(target, QStringLiteral("ppt/slides")))
                             notesPath = *resolved;
                         break;
                     }
                 }
             }
         }
-        if (entries.contains(notesPath)) {
-            if (const auto notes = ZipEntries::entry(notesPath, path, budget)) {
+        if (entries.contains(notesPath) && !budget.spent()) {
+            if (const auto notes = archive.entry(notesPath, bytesLeft)) {
                 QStringList kept;
-                for (const QString& line : slideLines(*notes))
+                for (const QString& line : slideLines(*notes, budget).value_or(QStringList()))
                     if (!line.trimmed().isEmpty() && !decimalInteger(line.trimmed()))
                         kept.append(line);
                 if (!kept.isEmpty()) {
                     lines.append(QStringLiteral("Notes:"));
+                    budget.spend(7);
                     lines.append(kept);
                 }
             }
@@ -625,6 +802,64 @@ std::optional<QString> OfficeText::pptxText(const QString& path, const QStringLi
         texts.append(lines.join(QLatin1Char('\n')));
     }
     return texts.join(QStringLiteral("\n\n"));
+}
+
+int markerLength()
+{
+    return static_cast<int>(Graphemes::count(OfficeText::truncationMarker));
+}
+
+// The first characters of `text` to fit `limit` with the marker after them,
+// cut at the last line feed among them.
+QString cutWithMarker(const QString& text, int limit)
+{
+    if (limit <= markerLength())
+        return Graphemes::left(OfficeText::truncationMarker, std::max(0, limit));
+    QString kept = Graphemes::left(text, limit - markerLength() - 1);
+    const qsizetype lastBreak = kept.lastIndexOf(QLatin1Char('\n'));
+    if (lastBreak >= 0)
+        kept.truncate(lastBreak);
+    return kept.trimmed() + QLatin1Char('\n') + OfficeText::truncationMarker;
+}
+
+// A text the budget stopped: marked as cut even when it fits the limit.
+QString markedAsCut(const QString& text, int limit)
+{
+    if (Graphemes::count(text) + 1 + markerLength() <= limit)
+        return text + QLatin1Char('\n') + OfficeText::truncationMarker;
+    return cutWithMarker(text, limit);
+}
+
+} // namespace
+
+std::optional<QString> OfficeText::text(const QString& path, int limit)
+{
+    if (limit <= 0)
+        return std::nullopt;
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext != QLatin1String("xlsx") && ext != QLatin1String("docx") && ext != QLatin1String("pptx")
+        && ext != QLatin1String("odt"))
+        return std::nullopt;
+    const std::optional<ZipEntries> archive = ZipEntries::open(path);
+    if (!archive)
+        return std::nullopt;
+    qint64 bytesLeft = extractionBudget;
+    OutputBudget budget(qint64(limit) * outputUnitsPerCharacter);
+    std::optional<QString> text;
+    if (ext == QLatin1String("xlsx"))
+        text = xlsxText(*archive, bytesLeft, budget);
+    else if (ext == QLatin1String("docx"))
+        text = bodyText<WordParser>(*archive, QStringLiteral("word/document.xml"), bytesLeft, budget);
+    else if (ext == QLatin1String("pptx"))
+        text = pptxText(*archive, bytesLeft, budget);
+    else
+        text = bodyText<OdtParser>(*archive, QStringLiteral("content.xml"), bytesLeft, budget);
+    if (!text)
+        return std::nullopt;
+    const QString body = text->trimmed();
+    if (body.isEmpty())
+        return std::nullopt;
+    return budget.spent() ? markedAsCut(body, limit) : capped(body, limit);
 }
 
 std::optional<qint64> OfficeText::fileNumber(const QString& name)
@@ -663,14 +898,7 @@ QString OfficeText::capped(const QString& text, int limit)
 {
     if (Graphemes::count(text) <= limit)
         return text;
-    const int markerLength = static_cast<int>(Graphemes::count(truncationMarker));
-    if (limit <= markerLength)
-        return Graphemes::left(truncationMarker, std::max(0, limit));
-    QString kept = Graphemes::left(text, limit - markerLength - 1);
-    const qsizetype lastBreak = kept.lastIndexOf(QLatin1Char('\n'));
-    if (lastBreak >= 0)
-        kept.truncate(lastBreak);
-    return kept.trimmed() + QLatin1Char('\n') + truncationMarker;
+    return cutWithMarker(text, limit);
 }
 
 QString OfficeText::localName(const QString& name)

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
-#include <QStringList>
 #include <QXmlStreamAttributes>
 
 #include <optional>
@@ -11,9 +9,11 @@ namespace vimsel {
 
 // The text of Office Open XML files (docx, xlsx, pptx) and of OpenDocument
 // text (odt), with a little Markdown structure: headings, bullets, one block
-// per sheet or slide. Every step is bounded: bytes extracted per file, sheets,
-// rows, slides and the characters of the result. Blocking; call it off the
-// main thread. It keeps no state, so several files may be read at once.
+// per sheet or slide. Every step is bounded: bytes extracted per file, the
+// nesting and attributes of each part, sheets, rows and slides, and the text
+// gathered, which one output budget for the whole document stops as it
+// grows. Blocking; call it off the main thread. It keeps no state, so
+// several files may be read at once.
 class OfficeText {
 public:
     static constexpr qint64 extractionBudget = 20 * 1024 * 1024;
@@ -22,16 +22,17 @@ public:
     static constexpr int maxSlides = 500;
     // Columns of a sheet: A to XFD.
     static constexpr int maxColumns = 16384;
+    // Element nesting of a part; a deeper part is unreadable.
+    static constexpr int maxDepth = 256;
+    // Text gathered per character of the caller's limit, in UTF-16 units.
+    static constexpr int outputUnitsPerCharacter = 4;
     static const QString truncationMarker;
 
     // The document's text, at most `limit` characters; none when the file
-    // is not one of the formats, unreadable, damaged or without text.
+    // is not one of the formats, not a regular file, damaged or without
+    // text. A text cut short, here or by the output budget, ends with the
+    // marker.
     static std::optional<QString> text(const QString& path, int limit);
-
-    static std::optional<QString> xlsxText(const QString& path, const QStringList& entries, qint64& budget);
-    static std::optional<QString> docxText(const QString& path, const QStringList& entries, qint64& budget);
-    static std::optional<QString> pptxText(const QString& path, const QStringList& entries, qint64& budget);
-    static std::optional<QString> odtText(const QString& path, const QStringList& entries, qint64& budget);
 
     // The number just before ".xml" at the end of a part name.
     static std::optional<qint64> fileNumber(const QString& name);

@@ -1,6 +1,7 @@
 #include "actions/documents/PdfText.h"
 
 #include "kit/Graphemes.h"
+#include "store/RegularFile.h"
 
 #include <QFile>
 
@@ -26,8 +27,11 @@ void quietPoppler()
 std::optional<QString> PdfText::text(const QString& path, int limit, std::stop_token stop)
 {
     quietPoppler();
+    const std::optional<RegularFile> file = RegularFile::open(path);
+    if (!file)
+        return std::nullopt;
     const std::unique_ptr<poppler::document> document(
-        poppler::document::load_from_file(QFile::encodeName(path).toStdString()));
+        poppler::document::load_from_file(QFile::encodeName(file->procPath()).toStdString()));
     if (!document || document->is_locked())
         return std::nullopt;
     const int pages = std::min(document->pages(), maxPages);

@@ -1,5 +1,7 @@
 #include "actions/documents/PictureFile.h"
 
+#include "store/RegularFile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -85,15 +87,21 @@ std::optional<QImage> read(QImageReader& reader, int side)
 
 std::optional<QImage> PictureFile::load(const QString& path, int side)
 {
+    // A regular file only, read through the opened file whatever stands at
+    // the path later.
+    const std::optional<RegularFile> file = RegularFile::open(path);
+    if (!file)
+        return std::nullopt;
     if (isHeif(QFileInfo(path).suffix())) {
         const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
         if (!context
-            || heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code
+            || heif_context_read_from_file(context.get(), QFile::encodeName(file->procPath()).constData(), nullptr).code
                 != heif_error_Ok)
             return std::nullopt;
         return decodeHeif(context.get(), side);
     }
-    QImageReader reader(path);
+    // The opened file's name has no suffix: the format comes from the content.
+    QImageReader reader(file->procPath());
     return read(reader, side);
 }
 

@@ -1,10 +1,9 @@
 #include "actions/documents/RichText.h"
 
 #include "platform/ChildProcess.h"
+#include "store/RegularFile.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -28,10 +27,10 @@ struct PlistFree {
 
 std::optional<QString> webArchiveText(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<RegularFile> file = RegularFile::open(path);
+    if (!file)
         return std::nullopt;
-    const QByteArray bytes = file.read(maxWebArchiveBytes);
+    const QByteArray bytes = file->read(maxWebArchiveBytes);
     plist_t raw = nullptr;
     plist_from_memory(bytes.constData(), static_cast<uint32_t>(bytes.size()), &raw);
     const std::unique_ptr<void, PlistFree> root(raw);
@@ -71,18 +70,23 @@ QString RichText::htmlText(const QString& html)
     return QTextDocumentFragment::fromHtml(html).toPlainText();
 }
 
-std::optional<QByteArray> RichText::runTool(const QString& program, const QStringList& arguments, qint64 cap)
+std::optional<QByteArray> RichText::runTool(const QString& program, const QStringList& arguments, qint64 cap,
+                                            std::stop_token stop)
 {
     const QString executable = QStandardPaths::findExecutable(program);
-    if (executable.isEmpty())
+    const QString limiter = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+    if (executable.isEmpty() || limiter.isEmpty() || stop.stop_requested())
         return std::nullopt;
     // Tools that write side files (pictures) write them into a folder of their own.
     QTemporaryDir scratch;
     if (!scratch.isValid())
         return std::nullopt;
     QProcess process;
-    process.setProgram(executable);
-    process.setArguments(arguments);
+    process.setProgram(limiter);
+    process.setArguments(QStringList{QStringLiteral("--as=%1").arg(toolMemoryBytes),
+                                     QStringLiteral("--cpu=%1").arg(toolProcessorSeconds), QStringLiteral("--"),
+                                     executable}
+                         + arguments);
     process.setWorkingDirectory(scratch.path());
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
@@ -94,7 +98,7 @@ std::optional<QByteArray> RichText::runTool(const QString& program, const QStrin
     QByteArray output;
     bool exceeded = false;
     while (process.state() != QProcess::NotRunning) {
-        if (deadline.hasExpired()) {
+        if (deadline.hasExpired() || stop.stop_requested()) {
             process.kill();
             process.waitForFinished(500);
             return std::nullopt;
@@ -123,30 +127,38 @@ std::optional<QString> RichText::text(const QString& path, int limit, std::stop_
 {
     if (limit <= 0 || stop.stop_requested())
         return std::nullopt;
-    const QFileInfo info(path);
-    const QString ext = info.suffix().toLower();
-    const QString absolute = info.absoluteFilePath();
+    const QString ext = QFileInfo(path).suffix().toLower();
     const qint64 cap = qint64(limit) * 4;
     if (ext == QLatin1String("webarchive"))
-        return webArchiveText(absolute);
+        return webArchiveText(path);
     if (ext == QLatin1String("doc")) {
-        const auto bytes = runTool(QStringLiteral("antiword"), {QStringLiteral("-m"), QStringLiteral("UTF-8.txt"), QStringLiteral("-w"), QStringLiteral("0"), absolute}, cap);
+        const std::optional<RegularFile> file = RegularFile::open(path);
+        if (!file)
+            return std::nullopt;
+        std::optional<QByteArray> bytes = runTool(QStringLiteral("antiword"),
+                                                  {QStringLiteral("-m"), QStringLiteral("UTF-8.txt"), QStringLiteral("-w"),
+                                                   QStringLiteral("0"), file->childPath()},
+                                                  cap, stop);
+        // antiword refuses a document whose text stream is short.
+        if (!bytes || bytes->trimmed().isEmpty())
+            bytes = runTool(QStringLiteral("catdoc"),
+                            {QStringLiteral("-d"), QStringLiteral("utf-8"), QStringLiteral("-w"), file->childPath()}, cap,
+                            stop);
         if (!bytes)
             return std::nullopt;
         return QString::fromUtf8(*bytes);
     }
-    QString rtf = absolute;
-    if (ext == QLatin1String("rtfd")) {
-        const QFileInfo inner(QDir(absolute).filePath(QStringLiteral("TXT.rtf")));
-        if (!inner.isFile() || inner.isSymLink())
-            return std::nullopt;
-        rtf = inner.absoluteFilePath();
-    } else if (ext != QLatin1String("rtf")) {
+    std::optional<RegularFile> rtf;
+    if (ext == QLatin1String("rtfd"))
+        rtf = RegularFile::openIn(path, QStringLiteral("TXT.rtf"));
+    else if (ext == QLatin1String("rtf"))
+        rtf = RegularFile::open(path);
+    if (!rtf)
         return std::nullopt;
-    }
     // The HTML form keeps characters beyond Latin-1 that the text form drops;
     // its markup is bounded by the same cap, counted twice over.
-    const auto bytes = runTool(QStringLiteral("unrtf"), {QStringLiteral("--html"), QStringLiteral("--nopict"), rtf}, cap * 2);
+    const auto bytes = runTool(QStringLiteral("unrtf"),
+                               {QStringLiteral("--html"), QStringLiteral("--nopict"), rtf->childPath()}, cap * 2, stop);
     if (!bytes)
         return std::nullopt;
     return htmlText(QString::fromUtf8(*bytes));

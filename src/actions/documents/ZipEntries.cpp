@@ -1,5 +1,7 @@
 #include "actions/documents/ZipEntries.h"
 
+#include "store/RegularFile.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringDecoder>
@@ -7,32 +9,39 @@
 #include <zip.h>
 
 #include <cstring>
-#include <memory>
 
 namespace vimsel {
 
 namespace {
 
-struct ArchiveCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
 struct EntryCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
-using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 using EntryFile = std::unique_ptr<zip_file_t, EntryCloser>;
-
-Archive openArchive(const QString& path)
-{
-    int error = 0;
-    return Archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
-}
 
 } // namespace
 
-std::optional<QStringList> ZipEntries::entries(const QString& path)
+void ZipEntries::Discard::operator()(zip* archive) const
 {
-    const Archive archive = openArchive(path);
+    zip_discard(archive);
+}
+
+ZipEntries::ZipEntries(std::unique_ptr<zip, Discard> archive, QStringList names)
+    : m_archive(std::move(archive)), m_names(std::move(names))
+{
+}
+
+ZipEntries::ZipEntries(ZipEntries&&) noexcept = default;
+ZipEntries& ZipEntries::operator=(ZipEntries&&) noexcept = default;
+ZipEntries::~ZipEntries() = default;
+
+std::optional<ZipEntries> ZipEntries::open(const QString& path)
+{
+    const std::optional<RegularFile> file = RegularFile::open(path);
+    if (!file)
+        return std::nullopt;
+    int error = 0;
+    std::unique_ptr<zip, Discard> archive(zip_open(QFile::encodeName(file->procPath()).constData(), ZIP_RDONLY, &error));
     if (!archive)
         return std::nullopt;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
@@ -55,32 +64,32 @@ std::optional<QStringList> ZipEntries::entries(const QString& path)
         if (!name.isEmpty())
             names.append(std::move(name));
     }
-    return names;
+    return ZipEntries(std::move(archive), std::move(names));
 }
 
-std::optional<QByteArray> ZipEntries::entry(const QString& name, const QString& path, qint64& budget)
+std::optional<QByteArray> ZipEntries::entry(const QString& name, qint64& budget) const
 {
     if (budget <= 0 || name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1String("..")))
         return std::nullopt;
     QElapsedTimer clock;
     clock.start();
-    const Archive archive = openArchive(path);
-    if (!archive)
-        return std::nullopt;
     const QByteArray wanted = name.toUtf8();
-    const zip_int64_t index = zip_name_locate(archive.get(), wanted.constData(), ZIP_FL_ENC_RAW);
+    const zip_int64_t index = zip_name_locate(m_archive.get(), wanted.constData(), ZIP_FL_ENC_RAW);
     if (index < 0)
         return std::nullopt;
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0)
+    if (zip_stat_index(m_archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0)
         return std::nullopt;
     if ((stat.valid & ZIP_STAT_SIZE) && stat.size > static_cast<zip_uint64_t>(budget))
         return std::nullopt;
-    const EntryFile file(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
+    const EntryFile file(zip_fopen_index(m_archive.get(), static_cast<zip_uint64_t>(index), 0));
     if (!file)
         return std::nullopt;
     QByteArray bytes;
+    // Room for the size the archive states, so the buffer never doubles past it.
+    if (stat.valid & ZIP_STAT_SIZE)
+        bytes.reserve(qsizetype(stat.size) + 1);
     constexpr qint64 chunk = 64 * 1024;
     for (;;) {
         if (clock.elapsed() > entryTimeLimitMs)

@@ -1,6 +1,6 @@
 #include "actions/guides/GuideControl.h"
 
-#include "actions/ClockWait.h"
+#include "kit/ClockWait.h"
 #include "library/api/LessonStore.h"
 #include "platform/AppIds.h"
 #include "screen/api/ScreenOverlay.h"

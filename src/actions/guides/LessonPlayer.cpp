@@ -1,6 +1,6 @@
 #include "actions/guides/LessonPlayer.h"
 
-#include "actions/ClockWait.h"
+#include "kit/ClockWait.h"
 #include "actions/guides/GuideControl.h"
 #include "library/api/LessonStore.h"
 #include "platform/AppIds.h"

@@ -1,6 +1,6 @@
 #include "actions/sketch/SketchLines.h"
 
-#include "actions/ClockWait.h"
+#include "kit/ClockWait.h"
 #include "actions/sketch/SketchBlock.h"
 #include "kit/Graphemes.h"
 #include "platform/FileLauncher.h"
@@ -42,7 +42,7 @@ QString SketchLines::startSketch(int run, const QString& question, const QString
     turn.question = question;
     // Without a sketch stage nothing can be built: the block is taken and
     // dropped, and the turn neither holds its speech nor says it builds.
-    if (!m_services.sketches) {
+    if (!canBuild()) {
         turn.dropping = true;
         return {};
     }

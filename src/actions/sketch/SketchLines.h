@@ -62,6 +62,9 @@ public:
 
     explicit SketchLines(Services services, QObject* parent = nullptr);
 
+    // Whether sketches can be built at all (there is a sketch stage).
+    bool canBuild() const { return m_services.sketches != nullptr; }
+
     // A sketch line of turn `run`. `quietSoFar`: the turn has said nothing
     // and given no step. Returns what the turn shows ("3D model '…'").
     QString startSketch(int run, const QString& question, const QString& id, const QString& title, bool keep,

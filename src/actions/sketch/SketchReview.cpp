@@ -1,6 +1,6 @@
 #include "actions/sketch/SketchReview.h"
 
-#include "actions/ClockWait.h"
+#include "kit/ClockWait.h"
 #include "actions/api/TalkAI.h"
 #include "actions/sketch/SketchBlock.h"
 #include "kit/Graphemes.h"

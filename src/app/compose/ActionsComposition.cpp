@@ -26,6 +26,7 @@ ActionsComposition::ActionsComposition(const Needs& needs)
     PromptBundle* prompts = &needs.promptBundle;
     TalkStream::Services stream;
     stream.cloud = &needs.cloud;
+    stream.refreshOAuth = needs.refreshSignIns;
     stream.systemPrompt = [prompts](const QString& profile) { return prompts->talkSystemPrompt(profile); };
     m_talkStream = std::make_unique<TalkStream>(stream);
 

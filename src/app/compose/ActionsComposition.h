@@ -2,6 +2,11 @@
 
 #include "app/AppServices.h"
 
+#include "store/Connector.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
 #include <memory>
 
 namespace vimsel {
@@ -36,6 +41,8 @@ public:
         platform::OnDeviceModel& onDeviceModel;
         VimselCloud& cloud;
         PromptBundle& promptBundle;
+        // Renews the OAuth sign-ins of a turn's connectors before it is sent.
+        std::function<QCoro::Task<>(QList<Connector>)> refreshSignIns;
     };
 
     explicit ActionsComposition(const Needs& needs);
@@ -43,6 +50,7 @@ public:
 
     ActiveDocument& activeDocument() { return *m_activeDocument; }
     TalkReply& talkReply() { return *m_talkReply; }
+    TalkStream& talkStream() { return *m_talkStream; }
 
     // actions.talkAI, actions.activeDocument, actions.onDeviceModelAvailable
     void provide(AppServices& services);

@@ -8,11 +8,13 @@
 #include "cloud/PromptKeys.h"
 #include "cloud/PromptTemplates.h"
 #include "cloud/VimselCloud.h"
+#include "connectors/api/ConnectedApps.h"
 #include "store/Memory.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 
 #include <QDesktopServices>
+#include <QPointer>
 
 namespace vimsel {
 
@@ -34,6 +36,19 @@ CloudComposition::CloudComposition(const Needs& needs)
         Settings settings = Store::shared().settings();
         settings.elevenVoiceID = id;
         Store::shared().setSettings(settings);
+    };
+    const std::function<ConnectedApps*()> connectedApps = needs.connectedApps;
+    context.resetConnectedApps = [connectedApps] {
+        if (ConnectedApps* apps = connectedApps ? connectedApps() : nullptr)
+            apps->reset();
+    };
+    context.reloadConnectedApps = [connectedApps] {
+        [](QPointer<ConnectedApps> apps) -> QCoro::Task<> {
+            if (apps)
+                co_await apps->refreshAccounts();
+            if (apps)
+                co_await apps->refresh(false);
+        }(connectedApps ? connectedApps() : nullptr);
     };
     context.pullMemory = [this]() -> QCoro::Task<> { return m_memorySync->pullFromCloud(); };
     context.cancelMemoryPush = [this] { m_memorySync->cancelPush(); };

@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 
+#include <functional>
 #include <memory>
 
 namespace vimsel {
@@ -11,6 +12,7 @@ class OnDeviceModel;
 }
 
 class AIService;
+class ConnectedApps;
 class Memory;
 class MemorySync;
 class PromptBundle;
@@ -25,6 +27,8 @@ public:
     struct Needs {
         QString dataFolder;
         const platform::OnDeviceModel& onDeviceModel;
+        // The connected apps, once the connectors are built.
+        std::function<ConnectedApps*()> connectedApps;
     };
 
     explicit CloudComposition(const Needs& needs);

@@ -1,5 +1,7 @@
 #include "app/compose/JobsComposition.h"
 
+#include "app/compose/ConnectorsComposition.h"
+
 #include "cloud/VimselCloud.h"
 #include "jobs/AgentHome.h"
 #include "jobs/AgentLocator.h"
@@ -72,9 +74,9 @@ JobsComposition::JobsComposition(const Needs& needs)
         if (JobCardsComposition* made = cards())
             made->questionCard().close(job);
     };
-    // The connected apps, connector tokens and tools come with the
-    // connectors area; until then runs get no connector servers.
+    needs.connectors.fillJobHooks(jobs);
     AgentRunner::Hooks runner;
+    needs.connectors.fillRunnerHooks(runner);
     runner.signedIn = [cloud] { return cloud->hasAccount(); };
     runner.storedToken = [cloud] { return cloud->storedToken(); };
     runner.apiBase = [] { return Store::shared().settings().cloudURL; };

@@ -13,6 +13,7 @@ class AgentLocator;
 class AgentRunner;
 class BackgroundJobs;
 class Companion;
+class ConnectorsComposition;
 class JobCardsComposition;
 class JobNotice;
 class JobPage;
@@ -39,6 +40,7 @@ public:
         QString dataFolder;
         VimselCloud& cloud;
         Memory& memory;
+        ConnectorsComposition& connectors;
         platform::FileLauncher& fileLauncher;
         // The assistant when the delegate made it, else none.
         std::function<AssistantController*()> existingAssistant;

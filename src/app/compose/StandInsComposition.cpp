@@ -34,8 +34,7 @@ void StandInsComposition::provide(AppServices& s)
     s.results.suggestionOffer = &m_silent;
     s.results.makeRoutines = [](Store&, AssistantController&) { return std::make_unique<unavailable::Quiet>(); };
 
-    // Connectors and helpers.
-    s.connectors.connectorSuggestions = &m_quiet;
+    // Skills and helpers.
     s.connectors.skillResearch = &m_quiet;
     s.helpers.helperDock = &m_quiet;
 }

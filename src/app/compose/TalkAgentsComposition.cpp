@@ -4,6 +4,7 @@
 #include "actions/agents/ReplyDrafter.h"
 #include "actions/reply/ApplicationFinder.h"
 #include "app/compose/CloudComposition.h"
+#include "app/compose/ConnectorsComposition.h"
 #include "app/compose/ScreenComposition.h"
 #include "cloud/PromptTemplates.h"
 #include "cloud/VimselCloud.h"
@@ -111,6 +112,9 @@ void TalkComposition::makeAgents(TalkAssistant& assistant)
     acting.sleep = host.sleep;
 
     MacAgentLoop::Services& mac = s.mac;
+    mac.refreshConnectorSignIns = [this](QList<Connector> enabled) {
+        return m_needs.connectors.refreshSignIns(std::move(enabled));
+    };
     mac.capture = [this]() -> QCoro::Task<ScreenShot> {
         try {
             co_return co_await m_needs.screen.screenshot().capture(m_needs.screen.screenshot().displayBoundsUnderMouse(),

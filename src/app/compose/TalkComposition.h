@@ -17,6 +17,7 @@ class ActionsComposition;
 class BoardsComposition;
 class BrowserFiles;
 class CardsComposition;
+class ConnectorsComposition;
 class CloudComposition;
 class DesktopAgents;
 class GuidesComposition;
@@ -82,6 +83,7 @@ public:
         PanelsComposition& panels;
         BoardsComposition& boards;
         GuidesComposition& guides;
+        ConnectorsComposition& connectors;
         LibraryComposition& library;
         // Waits for the local server: the browser extension's bridge and files.
         BrowserBridge& browserBridge;

@@ -134,8 +134,10 @@ TalkTurn* TalkComposition::makeTurn(TalkAssistant& assistant)
         if (!live->speech().isSpeaking())
             live->speechWentIdle();
     };
-    host.holdSpeech = [live] {
-        if (live)
+    // A 3-D turn holds its speech for the sketch only while sketches can be built.
+    SketchLines* sketches = &m_needs.guides.sketchLines();
+    host.holdSpeech = [live, sketches] {
+        if (live && sketches->canBuild())
             live->speech().hold();
     };
     host.holdingSpeech = [live] { return live && live->speech().isHolding(); };
@@ -176,31 +178,40 @@ TalkTurn* TalkComposition::makeTurn(TalkAssistant& assistant)
             history.append({message.role, message.text});
         return history;
     };
-    // Files and window text are read on a pool thread; the turn bounds each wait.
+    // Files are read on threads of their own, each read bounded like the
+    // turn's wait for it: at the deadline the read is asked to stop and
+    // left behind, so a file that never ends stalls neither the turn nor a
+    // pool thread. Window text is read on a pool thread.
     ActiveDocument* documents = &m_needs.actions.activeDocument();
     material.readDroppedFiles = [documents](QList<QUrl> files) {
-        return offMainThread<QList<TalkPrompt::Document>>([documents, files] {
-            QList<TalkPrompt::Document> read;
-            for (const QUrl& file : files)
-                if (const auto document = documents->readText(file.toLocalFile(), 30'000))
-                    read << promptDocument(*document);
-            return read;
-        });
+        return offMainThreadWithin<QList<TalkPrompt::Document>>(
+            TalkTurn::droppedWait, {}, [documents, files](std::stop_token stop) {
+                QList<TalkPrompt::Document> read;
+                for (const QUrl& file : files)
+                    if (!stop.stop_requested())
+                        if (const auto document = documents->readText(file.toLocalFile(), 30'000, stop))
+                            read << promptDocument(*document);
+                return read;
+            });
     };
     material.readFrontDocument = [documents](qint64 pid) {
-        return offMainThread<std::optional<TalkPrompt::Document>>([documents, pid]() -> std::optional<TalkPrompt::Document> {
-            const std::optional<QString> path = documents->frontDocumentPath(pid);
-            const auto document = path ? documents->readText(*path, 40'000) : std::nullopt;
-            return document ? std::optional(promptDocument(*document)) : std::nullopt;
-        });
+        return offMainThreadWithin<std::optional<TalkPrompt::Document>>(
+            TalkTurn::documentWait, std::nullopt,
+            [documents, pid](std::stop_token stop) -> std::optional<TalkPrompt::Document> {
+                const std::optional<QString> path = documents->frontDocumentPath(pid);
+                const auto document = path ? documents->readText(*path, 40'000, stop) : std::nullopt;
+                return document ? std::optional(promptDocument(*document)) : std::nullopt;
+            });
     };
     material.readSelectedFiles = [documents](QString question, QStringList labels, bool fileManager) {
-        return offMainThread<QList<TalkPrompt::Document>>([documents, question, labels, fileManager] {
-            QList<TalkPrompt::Document> read;
-            for (const ActiveDocument::Document& document : documents->selectedFiles(question, labels, fileManager, 30'000))
-                read << promptDocument(document);
-            return read;
-        });
+        return offMainThreadWithin<QList<TalkPrompt::Document>>(
+            TalkTurn::filesWait, {}, [documents, question, labels, fileManager](std::stop_token stop) {
+                QList<TalkPrompt::Document> read;
+                for (const ActiveDocument::Document& document :
+                     documents->selectedFiles(question, labels, fileManager, 30'000, stop))
+                    read << promptDocument(document);
+                return read;
+            });
     };
     material.recentJobs = [this](QString question) {
         QList<JobSnapshot> snapshots = m_needs.jobs.jobs().jobSnapshots();

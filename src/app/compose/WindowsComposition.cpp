@@ -79,6 +79,9 @@ std::unique_ptr<WindowHost> WindowsComposition::makeWindows(SettingsNavigation& 
     in.preferences = &Preferences::shared();
     in.store = &Store::shared();
     in.tourMusic = &m_needs.tourMusic;
+    in.settingsPages = m_needs.settingsPages;
+    in.cloud = &m_needs.cloud;
+    in.setupAccess = &m_needs.setupAccess;
     in.makeOnboardingFlow = []() -> std::unique_ptr<OnboardingFlow> { return nullptr; };
     in.requestFocusAuthorization = [] { requestFocusAuthorization(); };
     in.pointer = [] { return QCursor::pos(); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "settingsui/api/SettingsPages.h"
 
 #include <QPalette>
 
@@ -15,6 +16,7 @@ class CardStack;
 class CloudService;
 class CrashReports;
 class HomeWindowPanel;
+class SetupAccess;
 class TrayStatusItem;
 
 namespace platform {
@@ -38,6 +40,8 @@ public:
         CardStack& stack;
         AppUpdater& updater;
         TourMusic& tourMusic;
+        SetupAccess& setupAccess;
+        SettingsPages settingsPages;
         std::function<void(SettingsNavigation::Tab)> showSettings;
         std::function<void()> requestQuit;
     };

@@ -2,11 +2,13 @@ import QtQuick
 import QtQuick.Window
 import Vimsel.App
 import Vimsel.Kit
+import Vimsel.SettingsUi
 
-// The settings window; its pages come with the settings views.
+// The settings window: the sidebar and the page of the current tab.
 Window {
     id: window
     required property WindowLook look
+    required property SettingsShellModel shell
     title: "Settings"
     width: 820
     height: 640
@@ -14,9 +16,8 @@ Window {
     minimumHeight: 480
     color: look ? look.background : BrandColors.paper
 
-    PlaceholderPage {
+    SettingsView {
         anchors.fill: parent
-        heading: window.look ? window.look.heading : ""
-        text: window.look ? window.look.placeholder : ""
+        shell: window.shell
     }
 }

@@ -3,6 +3,7 @@
 #include "app/views/WindowKeys.h"
 #include "app/views/WindowLook.h"
 #include "onboarding/api/OnboardingFlow.h"
+#include "settingsui/SettingsShellModel.h"
 #include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
@@ -43,7 +44,7 @@ void front(QQuickWindow* window)
 ShellWindows::ShellWindows(Inputs inputs, QObject* parent)
     : QObject(parent)
     , m_in(std::move(inputs))
-    , m_look(std::make_unique<WindowLook>(m_in.navigation))
+    , m_look(std::make_unique<WindowLook>())
 {
 }
 
@@ -61,11 +62,11 @@ ShellWindows::~ShellWindows()
     delete m_file;
 }
 
-QQuickWindow* ShellWindows::build(const QString& file, bool escapeCloses)
+QQuickWindow* ShellWindows::build(const QString& file, bool escapeCloses, QVariantMap properties)
 {
     QQmlComponent component(m_in.engine, QUrl(qmlFolder + file));
-    QObject* made = !component.isReady() ? nullptr : component.createWithInitialProperties(
-        {{QStringLiteral("look"), QVariant::fromValue(m_look.get())}});
+    properties.insert(QStringLiteral("look"), QVariant::fromValue(m_look.get()));
+    QObject* made = !component.isReady() ? nullptr : component.createWithInitialProperties(properties);
     auto* window = qobject_cast<QQuickWindow*>(made);
     if (!window) {
         diagnosticLog(QStringLiteral("windows: ") + file + QStringLiteral(" failed to load: ") +
@@ -109,7 +110,17 @@ void ShellWindows::showSettings(SettingsNavigation::Tab tab)
 {
     m_in.navigation->setTab(tab);
     if (!m_settings) {
-        m_settings = build(QStringLiteral("SettingsWindow.qml"), true);
+        if (!m_shell) {
+            SettingsShellModel::Inputs shell;
+            shell.navigation = m_in.navigation;
+            shell.pages = m_in.settingsPages;
+            shell.cloud = m_in.cloud;
+            shell.access = m_in.setupAccess;
+            shell.placeholder = QUrl(qmlFolder + QStringLiteral("PlaceholderPage.qml"));
+            m_shell = std::make_unique<SettingsShellModel>(shell);
+        }
+        m_settings = build(QStringLiteral("SettingsWindow.qml"), true,
+                           {{QStringLiteral("shell"), QVariant::fromValue(m_shell.get())}});
         if (!m_settings)
             return;
         watchClose(m_settings, Window::settings);

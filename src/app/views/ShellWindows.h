@@ -2,6 +2,7 @@
 
 #include "app/WindowHost.h"
 #include "onboarding/api/OnboardingFlow.h"
+#include "settingsui/api/SettingsPages.h"
 
 #include <QObject>
 #include <QPoint>
@@ -15,15 +16,19 @@ class QQmlEngine;
 
 namespace vimsel {
 
+class CloudService;
 class OnboardingFlow;
 class Preferences;
+class SettingsShellModel;
+class SetupAccess;
 class Store;
 class TourMusic;
 class WindowLook;
 
 // The settings, welcome and file-transcription windows. The settings and
 // file windows are built once and hidden when closed; the welcome window is
-// built anew on every show.
+// built anew on every show. The settings window shows the sidebar and the
+// page table's page of the current tab.
 class ShellWindows : public QObject, public WindowHost {
     Q_OBJECT
 
@@ -36,6 +41,10 @@ public:
         Preferences* preferences = nullptr;
         Store* store = nullptr;
         TourMusic* tourMusic = nullptr;
+        // The settings window's pages, its account card and its badge.
+        SettingsPages settingsPages;
+        CloudService* cloud = nullptr;
+        SetupAccess* setupAccess = nullptr;
         std::function<std::unique_ptr<OnboardingFlow>()> makeOnboardingFlow;
         std::function<void()> requestFocusAuthorization;
         std::function<QPoint()> pointer;
@@ -57,13 +66,15 @@ public:
     void applyCaptureVisibility(bool visible) override;
 
     QQuickWindow* window(Window which) const;
+    // The settings window's content, once the window was built.
+    SettingsShellModel* settingsShell() const { return m_shell.get(); }
 
 public Q_SLOTS:
     // The welcome flow's finish action.
     void finishWelcome();
 
 private:
-    QQuickWindow* build(const QString& file, bool escapeCloses = false);
+    QQuickWindow* build(const QString& file, bool escapeCloses = false, QVariantMap properties = {});
     void watchClose(QQuickWindow* window, Window which);
     void windowClosed(Window which);
     void saveSettingsFrame();
@@ -71,6 +82,7 @@ private:
 
     Inputs m_in;
     std::unique_ptr<WindowLook> m_look;
+    std::unique_ptr<SettingsShellModel> m_shell;
     QPointer<QQuickWindow> m_settings;
     QPointer<QQuickWindow> m_welcome;
     QPointer<QQuickWindow> m_file;

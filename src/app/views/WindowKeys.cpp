@@ -4,7 +4,22 @@
 #include <QKeySequence>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace vimsel {
+
+namespace {
+
+// A menu or sheet of the window's QML is open: Escape is theirs.
+bool popupOpen(const QWindow& window)
+{
+    const QList<QObject*> objects = window.findChildren<QObject*>();
+    return std::any_of(objects.cbegin(), objects.cend(), [](const QObject* object) {
+        return object->inherits("QQuickPopup") && object->property("opened").toBool();
+    });
+}
+
+} // namespace
 
 WindowKeys::WindowKeys(QWindow& window, Actions actions, Escape escape)
     : QObject(&window)
@@ -39,6 +54,8 @@ bool WindowKeys::eventFilter(QObject* watched, QEvent* event)
             m_actions.openSettings();
         return true;
     }
+    if (is("Esc") && popupOpen(m_window))
+        return false;
     if (is("Ctrl+W") || (m_escape == Escape::closes && is("Esc"))) {
         m_window.close();
         return true;

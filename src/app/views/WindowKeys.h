@@ -10,7 +10,8 @@ namespace vimsel {
 
 // The keys every window of ours answers, as the tray menu shows them:
 // Ctrl+Q quits and Ctrl+, opens settings; Ctrl+W closes the window, and so
-// does Esc where the window asks for it. A filter on the window's key
+// does Esc where the window asks for it, once no menu or sheet of the
+// window is open (Escape closes the topmost of those first). A filter on the window's key
 // presses: shortcuts of a QApplication only reach widget windows.
 class WindowKeys : public QObject {
     Q_OBJECT

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Vimsel.Kit
 import Vimsel.Notch
 import Vimsel.Cards
 
@@ -49,7 +50,7 @@ Loader {
                             visible: thumb.state === ImageStrip.Loaded
                             Component.onCompleted: image = view.strip.thumbnail(thumb.index)
                         }
-                        NotchSymbol {
+                        StrokeSymbol {
                             anchors.centerIn: parent
                             visible: thumb.state === ImageStrip.Loading
                             name: "mark"

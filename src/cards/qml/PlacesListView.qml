@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vimsel.Kit
 import Vimsel.Notch
 import Vimsel.Cards
 
@@ -24,7 +25,7 @@ ColumnLayout {
             visible: !!list.body.hasMap
             image: list.body.hasMap ? list.card.mapPicture() : list.card.noPicture()
         }
-        NotchSymbol {
+        StrokeSymbol {
             objectName: "placesMapMark"
             visible: !list.body.hasMap
             anchors.centerIn: parent

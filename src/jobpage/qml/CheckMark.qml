@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.Notch
 import Vimsel.JobPage
 
@@ -14,7 +15,7 @@ Rectangle {
     border.color: on ? PageKit.accent : PageKit.lineStrong
     Accessible.ignored: true
 
-    NotchSymbol {
+    StrokeSymbol {
         visible: parent.on
         anchors.centerIn: parent
         width: 9

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.Notch
 import Vimsel.JobPage
 
@@ -27,7 +28,7 @@ Rectangle {
         Item {
             width: parent.width
             height: caption.implicitHeight
-            NotchSymbol {
+            StrokeSymbol {
                 y: 2
                 width: 12
                 height: 12

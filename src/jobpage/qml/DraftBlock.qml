@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.Notch
 import Vimsel.JobPage
 
@@ -13,7 +14,7 @@ BlockCard {
         spacing: 8
         Row {
             spacing: 6
-            NotchSymbol {
+            StrokeSymbol {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 12
                 height: 12

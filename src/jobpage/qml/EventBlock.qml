@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.Notch
 import Vimsel.JobPage
 
@@ -23,7 +24,7 @@ BlockCard {
         spacing: 8
         Row {
             spacing: 6
-            NotchSymbol {
+            StrokeSymbol {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 14
                 height: 14
@@ -43,7 +44,7 @@ BlockCard {
         Row {
             visible: root.block.location !== undefined && root.block.location !== null
             spacing: 6
-            NotchSymbol {
+            StrokeSymbol {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 13
                 height: 13

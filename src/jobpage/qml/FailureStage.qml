@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.Notch
 import Vimsel.JobPage
 
@@ -22,7 +23,7 @@ Rectangle {
 
         Row {
             spacing: 7
-            NotchSymbol {
+            StrokeSymbol {
                 y: 2
                 width: 13
                 height: 13

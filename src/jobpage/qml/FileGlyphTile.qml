@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.Notch
 import Vimsel.JobPage
 
@@ -10,7 +11,7 @@ Rectangle {
     color: PageKit.tile
     Accessible.ignored: true
 
-    NotchSymbol {
+    StrokeSymbol {
         anchors.centerIn: parent
         width: 16
         height: 16

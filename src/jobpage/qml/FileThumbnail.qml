@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.Cards
 import Vimsel.Notch
 import Vimsel.JobPage
@@ -34,7 +35,7 @@ Item {
         fits: true
         image: thumbnail.image
     }
-    NotchSymbol {
+    StrokeSymbol {
         visible: !thumbnail.hasImage
         anchors.centerIn: parent
         width: 16

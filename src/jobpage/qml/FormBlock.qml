@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import QtQuick.Controls
 import Vimsel.Notch
 import Vimsel.JobPage
@@ -21,7 +22,7 @@ BlockCard {
         spacing: form.sent ? 8 : 10
         Row {
             spacing: 6
-            NotchSymbol {
+            StrokeSymbol {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 14
                 height: 14
@@ -118,7 +119,7 @@ BlockCard {
         Row {
             visible: form.sent
             spacing: 6
-            NotchSymbol {
+            StrokeSymbol {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 13
                 height: 13

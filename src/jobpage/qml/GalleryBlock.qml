@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.Notch
 import Vimsel.JobPage
 
@@ -85,7 +86,7 @@ BlockCard {
                         height: 22
                         radius: 11
                         color: PageKit.card
-                        NotchSymbol {
+                        StrokeSymbol {
                             anchors.centerIn: parent
                             width: 10
                             height: 10

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import QtQuick.Controls
 import Vimsel.Cards
 import Vimsel.Notch
@@ -38,7 +39,7 @@ Rectangle {
         height: 20
         palette.dark: PageKit.accent
     }
-    NotchSymbol {
+    StrokeSymbol {
         objectName: "galleryPlaceholder"
         visible: picture.state === "placeholder"
         anchors.centerIn: parent

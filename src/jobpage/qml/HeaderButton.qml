@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import QtQuick.Controls
 import Vimsel.Notch
 import Vimsel.JobPage
@@ -17,7 +18,7 @@ Item {
     Accessible.name: help
     Accessible.onPressAction: root.clicked()
 
-    NotchSymbol {
+    StrokeSymbol {
         anchors.centerIn: parent
         width: root.size
         height: root.size

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import QtQuick.Controls
 import Vimsel.Notch
 import Vimsel.JobPage
@@ -105,7 +106,7 @@ Item {
             height: 34
             radius: 17
             color: composer.canSend ? PageKit.ink : PageKit.lineStrong
-            NotchSymbol {
+            StrokeSymbol {
                 anchors.centerIn: parent
                 width: 13
                 height: 13

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import QtQuick.Controls
 import Vimsel.Notch
 import Vimsel.JobPage
@@ -18,7 +19,7 @@ Rectangle {
     Accessible.role: Accessible.Link
     Accessible.name: title
 
-    NotchSymbol {
+    StrokeSymbol {
         id: arrow
         x: 12
         anchors.verticalCenter: parent.verticalCenter

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.Notch
 import Vimsel.JobPage
 
@@ -39,7 +40,7 @@ Rectangle {
                     height: 1
                     color: PageKit.line
                 }
-                NotchSymbol {
+                StrokeSymbol {
                     id: warning
                     objectName: "notChecked"
                     visible: line.warned

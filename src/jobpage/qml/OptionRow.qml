@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.Notch
 import Vimsel.JobPage
 
@@ -33,7 +34,7 @@ Item {
             on: root.look === "picked"
             faded: root.look === "waiting"
         }
-        NotchSymbol {
+        StrokeSymbol {
             visible: root.look === "sent"
             anchors.centerIn: parent
             width: 12

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.Notch
 import Vimsel.JobPage
 
@@ -11,7 +12,7 @@ Column {
 
     Row {
         spacing: 8
-        NotchSymbol {
+        StrokeSymbol {
             anchors.verticalCenter: parent.verticalCenter
             width: 13
             height: 13

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.Notch
 import Vimsel.JobPage
 
@@ -53,7 +54,7 @@ BlockCard {
                     border.width: option.look === "right" || option.look === "wrong" ? 0 : 1
                     border.color: PageKit.line
                 }
-                NotchSymbol {
+                StrokeSymbol {
                     id: mark
                     visible: option.look === "right" || option.look === "wrong"
                     x: 12

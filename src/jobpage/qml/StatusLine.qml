@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.Notch
 import Vimsel.JobPage
 
@@ -19,7 +20,7 @@ Item {
     Accessible.role: Accessible.StaticText
     Accessible.name: (symbolName ? symbolName + " " : "") + text
 
-    NotchSymbol {
+    StrokeSymbol {
         y: 2
         width: root.symbolPoints
         height: root.symbolPoints

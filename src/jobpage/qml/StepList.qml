@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.Notch
 import Vimsel.JobPage
 
@@ -35,7 +36,7 @@ Column {
                 x: 12
                 width: 14
                 height: parent.height
-                NotchSymbol {
+                StrokeSymbol {
                     visible: card.look === "done"
                     anchors.centerIn: parent
                     width: 11

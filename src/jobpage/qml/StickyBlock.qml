@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.Notch
 import Vimsel.JobPage
 
@@ -16,7 +17,7 @@ Rectangle {
     border.width: plain ? 1 : 0
     border.color: PageKit.line
 
-    NotchSymbol {
+    StrokeSymbol {
         x: 16
         y: 17
         width: 12

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.Notch
 import Vimsel.JobPage
 
@@ -9,7 +10,7 @@ Item {
     implicitHeight: 16
     Accessible.ignored: true
 
-    NotchSymbol {
+    StrokeSymbol {
         visible: parent.done
         anchors.centerIn: parent
         width: 12

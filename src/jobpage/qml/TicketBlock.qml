@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.Notch
 import Vimsel.JobPage
 
@@ -16,7 +17,7 @@ BlockCard {
         Item {
             width: parent.width
             height: Math.max(kindText.implicitHeight, whenText.implicitHeight)
-            NotchSymbol {
+            StrokeSymbol {
                 id: symbol
                 objectName: "ticketSymbol"
                 anchors.verticalCenter: kindText.verticalCenter
@@ -72,7 +73,7 @@ BlockCard {
                 height: 2
                 color: PageKit.lineStrong
             }
-            NotchSymbol {
+            StrokeSymbol {
                 id: chevron
                 x: toText.x - 14 - width
                 anchors.verticalCenter: parent.verticalCenter

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vimsel.Kit
 import Vimsel.Notch
 import Vimsel.Jobs
 
@@ -97,7 +98,7 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 10
-                NotchSymbol {
+                StrokeSymbol {
                     name: "exclamationmark.triangle"
                     pointSize: 12
                     Layout.preferredWidth: 12

@@ -1,6 +1,6 @@
 #include "library/drawings/SavedDrawings.h"
 
-#include "actions/ClockWait.h"
+#include "kit/ClockWait.h"
 #include "boards/api/BoardManager.h"
 #include "kit/Graphemes.h"
 #include "library/drawings/DrawingCoding.h"

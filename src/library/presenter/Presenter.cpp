@@ -1,6 +1,6 @@
 #include "library/presenter/Presenter.h"
 
-#include "actions/ClockWait.h"
+#include "kit/ClockWait.h"
 #include "boards/api/BoardManager.h"
 #include "notch/NotchCardPanel.h"
 #include "platform/OverlayShaping.h"

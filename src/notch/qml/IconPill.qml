@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.Notch
 
 // A round icon button's face and its click.
@@ -12,7 +13,7 @@ Rectangle {
     Accessible.role: Accessible.Button
     Accessible.name: help
 
-    NotchSymbol {
+    StrokeSymbol {
         anchors.centerIn: parent
         visible: pill.symbol === "xmark"
         name: "xmark"

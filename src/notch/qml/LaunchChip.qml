@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vimsel.Kit
 import Vimsel.Notch
 
 // A new job's title on its way into the notch.
@@ -18,7 +19,7 @@ Rectangle {
         anchors.leftMargin: 12
         anchors.rightMargin: 18
         spacing: 10
-        NotchSymbol {
+        StrokeSymbol {
             name: "mark"
             color: "white"
             Layout.preferredWidth: 15

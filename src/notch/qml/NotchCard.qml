@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vimsel.Kit
 import Vimsel.Notch
 
 // A card under the notch: the header (mark, kind, trailing text, accessory,
@@ -108,7 +109,7 @@ Rectangle {
                 implicitHeight: 24
                 Accessible.role: Accessible.Button
                 Accessible.name: card.closeLabel
-                NotchSymbol {
+                StrokeSymbol {
                     anchors.centerIn: parent
                     name: "xmark"
                     pointSize: 11

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.Notch
 
 // The glyph at the start of a card's header.
@@ -7,7 +8,7 @@ Item {
     property var mark: ({ kind: "state" })
     readonly property string markKind: mark && mark.kind ? mark.kind : "state"
 
-    NotchSymbol {
+    StrokeSymbol {
         anchors.fill: parent
         visible: view.markKind === "state"
         name: "mark"
@@ -22,7 +23,7 @@ Item {
         ticks: view.markKind === "dial"
         Accessible.name: accessibleLabel
     }
-    NotchSymbol {
+    StrokeSymbol {
         anchors.centerIn: parent
         visible: view.markKind === "warning"
         name: "exclamationmark.triangle"

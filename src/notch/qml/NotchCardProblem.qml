@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vimsel.Kit
 import Vimsel.Notch
 
 RowLayout {
@@ -8,7 +9,7 @@ RowLayout {
     property real size: 13
     Layout.fillWidth: true
     spacing: 8
-    NotchSymbol {
+    StrokeSymbol {
         objectName: "glyph"
         name: "exclamationmark.triangle"
         pointSize: problem.size - 0.5

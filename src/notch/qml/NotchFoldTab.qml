@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vimsel.Kit
 import Vimsel.Notch
 
 // The tab that stands for the folded cards; resting on it unfolds them.
@@ -56,7 +57,7 @@ Item {
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
-            NotchSymbol {
+            StrokeSymbol {
                 name: "chevron.down"
                 pointSize: 11
                 Layout.preferredWidth: 11

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vimsel.Kit
 import Vimsel.Notch
 
 // The settings page: the account, four settings and the way to all of them.
@@ -62,7 +63,7 @@ ColumnLayout {
                     font.pixelSize: page.model.account === "account" ? 12 : 14
                     font.bold: true
                 }
-                NotchSymbol {
+                StrokeSymbol {
                     anchors.centerIn: parent
                     visible: page.model.account === "checking"
                     name: "mark"

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vimsel.Kit
 import Vimsel.Notch
 
 // One running job: its mark, title and progress, then its checklist when
@@ -38,7 +39,7 @@ Rectangle {
         RowLayout {
             spacing: 8
             Layout.fillWidth: true
-            NotchSymbol {
+            StrokeSymbol {
                 name: "mark"
                 color: "white"
                 Layout.preferredWidth: 18

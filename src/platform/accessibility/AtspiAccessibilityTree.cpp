@@ -34,6 +34,30 @@ bool isDocument(quint32 role)
     }
 }
 
+// Roles of views whose items are chosen: icon, list, table and tree views.
+bool isItemView(quint32 role)
+{
+    switch (AtspiRole(role)) {
+    case ATSPI_ROLE_LAYERED_PANE:
+    case ATSPI_ROLE_TABLE:
+    case ATSPI_ROLE_TREE_TABLE:
+    case ATSPI_ROLE_TREE:
+    case ATSPI_ROLE_LIST:
+    case ATSPI_ROLE_LIST_BOX:
+    case ATSPI_ROLE_DIRECTORY_PANE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const QString selectionInterface = QStringLiteral("org.a11y.atspi.Selection");
+// Children of a view read one by one for their state, at most.
+constexpr int viewChildrenRead = 4096;
+// An item's descendants read for their texts, and how deep.
+constexpr int itemNodesRead = 24;
+constexpr int itemDepth = 3;
+
 } // namespace
 
 struct AtspiAccessibilityTree::Read {
@@ -126,8 +150,9 @@ QString AtspiAccessibilityTree::roleName(quint32 role, quint64 states)
     case ATSPI_ROLE_SECTION:
     case ATSPI_ROLE_FORM:
     case ATSPI_ROLE_GROUPING:
-    case ATSPI_ROLE_STATUS_BAR:
         return QStringLiteral("AXGroup");
+    case ATSPI_ROLE_STATUS_BAR:
+        return QStringLiteral("AXStatusBar");
     default:
         return QStringLiteral("AXUnknown");
     }
@@ -464,6 +489,109 @@ bool AtspiAccessibilityTree::pressAt(QPoint point, const std::function<bool(cons
         return AtspiBus::firstArgument(done).toBool();
     }
     return false;
+}
+
+std::vector<AtspiAccessibilityTree::Ref> AtspiAccessibilityTree::selectedChildren(QDBusConnection& connection,
+                                                                                 const Ref& view, int maxItems,
+                                                                                 int timeout)
+{
+    std::vector<Ref> out;
+    QDBusPendingCall count = connection.asyncCall(AtspiBus::property(view, selectionInterface, QStringLiteral("NSelectedChildren")),
+                                                  timeout);
+    const int selected = std::min(AtspiBus::unwrap(AtspiBus::firstArgument(count)).toInt(), maxItems);
+    if (selected <= 0)
+        return out;
+    std::vector<QDBusPendingCall> asked;
+    for (int i = 0; i < selected; ++i)
+        asked.push_back(connection.asyncCall(AtspiBus::message(view, selectionInterface, QStringLiteral("GetSelectedChild"), {i}),
+                                             timeout));
+    for (QDBusPendingCall& call : asked)
+        if (std::optional<Ref> child = AtspiBus::reference(AtspiBus::firstArgument(call)))
+            out.push_back(*child);
+    if (int(out.size()) == selected)
+        return out;
+    // Some toolkits count their selection but hand out only part of it:
+    // the children's own selected state tells the rest.
+    out.clear();
+    QDBusPendingCall children = connection.asyncCall(AtspiBus::message(view, accessibleInterface, QStringLiteral("GetChildren")),
+                                                     timeout);
+    std::vector<Ref> all = AtspiBus::references(AtspiBus::firstArgument(children));
+    if (all.size() > size_t(viewChildrenRead))
+        all.resize(viewChildrenRead);
+    std::vector<QDBusPendingCall> states;
+    for (const Ref& child : all)
+        states.push_back(connection.asyncCall(AtspiBus::message(child, accessibleInterface, QStringLiteral("GetState")), timeout));
+    for (size_t i = 0; i < all.size() && int(out.size()) < selected; ++i) {
+        const std::optional<quint64> bits = AtspiBus::stateBits(AtspiBus::firstArgument(states[i]));
+        if (bits && AtspiBus::has(*bits, ATSPI_STATE_SELECTED))
+            out.push_back(all[i]);
+    }
+    return out;
+}
+
+QStringList AtspiAccessibilityTree::itemTexts(QDBusConnection& connection, const Ref& item, int textLimit, int timeout)
+{
+    QStringList texts;
+    std::deque<std::pair<Ref, int>> queue{{item, 0}};
+    for (int read = 0; !queue.empty() && read < itemNodesRead; ++read) {
+        const auto [ref, depth] = queue.front();
+        queue.pop_front();
+        QDBusPendingCall name = connection.asyncCall(AtspiBus::property(ref, accessibleInterface, QStringLiteral("Name")), timeout);
+        QDBusPendingCall text = connection.asyncCall(
+            AtspiBus::message(ref, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"), {qint32(0), qint32(textLimit)}),
+            timeout);
+        std::optional<QDBusPendingCall> children;
+        if (depth < itemDepth)
+            children = connection.asyncCall(AtspiBus::message(ref, accessibleInterface, QStringLiteral("GetChildren")), timeout);
+        for (const QVariant& value : {AtspiBus::unwrap(AtspiBus::firstArgument(name)), AtspiBus::firstArgument(text)}) {
+            const QString shown = value.typeId() == QMetaType::QString ? value.toString().left(textLimit) : QString();
+            if (!shown.isEmpty() && !texts.contains(shown))
+                texts.append(shown);
+        }
+        if (children)
+            for (const Ref& child : AtspiBus::references(AtspiBus::firstArgument(*children)))
+                queue.emplace_back(child, depth + 1);
+    }
+    return texts;
+}
+
+std::vector<QStringList> AtspiAccessibilityTree::selectedItems(qint64 pid, int maxItems, const WalkLimits& limits)
+{
+    std::vector<QStringList> items;
+    const int timeout = AtspiBus::milliseconds(limits.messageTimeout);
+    const std::optional<Ref> window = activeWindowOf(pid, timeout);
+    std::optional<QDBusConnection> connection = m_bus.connection();
+    if (!window || !connection || maxItems <= 0)
+        return items;
+    // Down to the views by role and interfaces; a view's own items are
+    // asked through its selection, never walked (a folder may hold
+    // thousands).
+    std::deque<Ref> queue{*window};
+    for (int visited = 0; !queue.empty() && visited < limits.maxVisited && !limits.deadline.hasExpired()
+                          && int(items.size()) < maxItems;
+         ++visited) {
+        const Ref ref = queue.front();
+        queue.pop_front();
+        QDBusPendingCall role = connection->asyncCall(AtspiBus::message(ref, accessibleInterface, QStringLiteral("GetRole")), timeout);
+        QDBusPendingCall interfaces
+            = connection->asyncCall(AtspiBus::message(ref, accessibleInterface, QStringLiteral("GetInterfaces")), timeout);
+        const QVariant roleValue = AtspiBus::firstArgument(role);
+        if (!roleValue.isValid())
+            continue;
+        if (isItemView(roleValue.toUInt()) && AtspiBus::firstArgument(interfaces).toStringList().contains(selectionInterface)) {
+            for (const Ref& child : selectedChildren(*connection, ref, maxItems - int(items.size()), timeout)) {
+                if (limits.deadline.hasExpired())
+                    break;
+                items.push_back(itemTexts(*connection, child, limits.textLimit, timeout));
+            }
+            continue;
+        }
+        QDBusPendingCall children
+            = connection->asyncCall(AtspiBus::message(ref, accessibleInterface, QStringLiteral("GetChildren")), timeout);
+        for (const Ref& child : AtspiBus::references(AtspiBus::firstArgument(children)))
+            queue.push_back(child);
+    }
+    return items;
 }
 
 std::optional<QString> AtspiAccessibilityTree::documentURL(qint64 pid, double budget)

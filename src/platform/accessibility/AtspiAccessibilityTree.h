@@ -26,6 +26,7 @@ public:
     std::optional<Node> focusedElement(qint64 pid, double messageTimeout) override;
     Walk walkFocusedWindow(qint64 pid, const WalkLimits& limits) override;
     std::optional<Hit> elementAt(QPoint point, double messageTimeout) override;
+    std::vector<QStringList> selectedItems(qint64 pid, int maxItems, const WalkLimits& limits) override;
     std::vector<Node> elementsAt(qint64 pid, QPoint point, int limit, QDeadlineTimer deadline) override;
     std::optional<QString> documentURL(qint64 pid, double budget) override;
     bool pressAt(QPoint point, const std::function<bool(const Node&)>& accept, double messageTimeout) override;
@@ -39,6 +40,10 @@ private:
     // The deepest element at the point in the topmost window there.
     std::optional<std::pair<Ref, qint64>> refAt(QDBusConnection& bus, QPoint point, int timeout);
     std::optional<Read> read(QDBusConnection& bus, const Ref& ref, Fields fields, int textLimit, int timeout);
+    // The selected children of a view, in view order.
+    std::vector<Ref> selectedChildren(QDBusConnection& bus, const Ref& view, int maxItems, int timeout);
+    // An item's texts: its own, then its descendants'.
+    QStringList itemTexts(QDBusConnection& bus, const Ref& item, int textLimit, int timeout);
 
     AtspiBus& m_bus;
 };

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vimsel.Kit
 import Vimsel.Notch
 import Vimsel.Screen
 
@@ -49,7 +50,7 @@ Item {
                 Layout.leftMargin: 14
                 Layout.rightMargin: 14
                 spacing: 0
-                NotchSymbol {
+                StrokeSymbol {
                     Layout.preferredWidth: 18
                     Layout.preferredHeight: 16
                     name: "mark"

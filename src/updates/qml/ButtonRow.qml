@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vimsel.Kit
 import Vimsel.Updates
 
 // The moment's buttons at the right edge, 8 points apart.
@@ -13,12 +14,25 @@ RowLayout {
     }
     Repeater {
         model: row.model.buttons
-        UpdateButton {
+        Loader {
             required property var modelData
             objectName: modelData.action
-            label: modelData.label
-            brand: modelData.style === "brand"
-            onClicked: row.model.act(modelData.action)
+            sourceComponent: modelData.style === "brand" ? brand : secondary
+        }
+    }
+    Component {
+        id: brand
+        BrandProminentButton {
+            text: parent.modelData.label
+            onClicked: row.model.act(parent.modelData.action)
+        }
+    }
+    Component {
+        id: secondary
+        SettingsButton {
+            text: parent.modelData.label
+            small: true
+            onClicked: row.model.act(parent.modelData.action)
         }
     }
 }

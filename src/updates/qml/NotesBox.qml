@@ -11,7 +11,7 @@ Rectangle {
 
     implicitHeight: column.implicitHeight + 36
     radius: 14
-    color: WindowPalette.raised
+    color: WindowPalette.card
     border.color: WindowPalette.line
 
     ColumnLayout {
@@ -27,7 +27,7 @@ Rectangle {
             Layout.fillWidth: true
             text: box.model.notesSummary
             textFormat: Text.PlainText
-            color: WindowPalette.inkBody
+            color: WindowPalette.text2
             font.pixelSize: 13
             lineHeightMode: Text.FixedHeight
             lineHeight: 19
@@ -63,7 +63,7 @@ Rectangle {
                             Text {
                                 Layout.alignment: Qt.AlignTop
                                 text: "\u2022"
-                                color: WindowPalette.inkSoft
+                                color: WindowPalette.muted
                                 font.pixelSize: 13
                                 Accessible.ignored: true
                             }
@@ -72,7 +72,7 @@ Rectangle {
                                 Layout.fillWidth: true
                                 text: item.modelData
                                 textFormat: Text.PlainText
-                                color: WindowPalette.inkBody
+                                color: WindowPalette.text2
                                 font.pixelSize: 13
                                 lineHeightMode: Text.FixedHeight
                                 lineHeight: 19
@@ -89,7 +89,7 @@ Rectangle {
             Layout.fillWidth: true
             text: box.model.notesEmptyText
             textFormat: Text.PlainText
-            color: WindowPalette.inkSoft
+            color: WindowPalette.muted
             font.pixelSize: 13
             wrapMode: Text.WordWrap
         }

@@ -11,7 +11,7 @@ Rectangle {
 
     implicitHeight: column.implicitHeight + 32
     radius: 14
-    color: WindowPalette.raised
+    color: WindowPalette.card
     border.color: WindowPalette.line
 
     ColumnLayout {
@@ -28,7 +28,7 @@ Rectangle {
                 objectName: "progressLabel"
                 text: block.model.progressLabel
                 textFormat: Text.PlainText
-                color: WindowPalette.ink
+                color: WindowPalette.text
                 font.pixelSize: 13
                 font.weight: Font.Medium
             }
@@ -36,11 +36,11 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.minimumWidth: 8
             }
-            UpdateButton {
+            SettingsButton {
                 objectName: "cancelDownload"
                 visible: block.model.progressCancels
-                label: "Cancel"
-                brand: false
+                text: "Cancel"
+                small: true
                 onClicked: block.model.act("cancelDownload")
             }
         }
@@ -67,7 +67,7 @@ Rectangle {
             Layout.fillWidth: true
             text: block.model.progressNote
             textFormat: Text.PlainText
-            color: WindowPalette.inkSoft
+            color: WindowPalette.muted
             font.pixelSize: 12
             wrapMode: Text.WordWrap
         }

@@ -24,7 +24,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 text: body.model.title
                 textFormat: Text.PlainText
-                color: WindowPalette.ink
+                color: WindowPalette.text
                 font.family: body.model.headlineFamily
                 font.pixelSize: 24
                 font.weight: Font.ExtraBold
@@ -36,7 +36,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 text: body.model.subtitle
                 textFormat: Text.PlainText
-                color: WindowPalette.inkSoft
+                color: WindowPalette.muted
                 font.pixelSize: 12
                 wrapMode: Text.WordWrap
             }
@@ -59,22 +59,24 @@ ColumnLayout {
         }
     }
 
-    Rectangle {
+    SettingsCard {
         objectName: "toggleBox"
         visible: body.model.showsToggle
-        Layout.fillWidth: true
-        implicitHeight: toggle.implicitHeight + 28
-        radius: 14
-        color: WindowPalette.raised
-        border.color: WindowPalette.line
-        UpdateToggle {
-            id: toggle
-            anchors.fill: parent
-            anchors.margins: 14
-            checked: body.model.toggleOn
-            label: "Download and install updates automatically"
-            detail: "They install when Vimsel next quits."
-            onToggled: (on) => body.model.setToggle(on)
+        padding: 14
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            SettingsRowText {
+                Layout.fillWidth: true
+                label: "Download and install updates automatically"
+                detail: "They install when Vimsel next quits."
+            }
+            SettingsSwitch {
+                objectName: "switch"
+                on: body.model.toggleOn
+                label: "Download and install updates automatically"
+                onToggled: value => body.model.setToggle(value)
+            }
         }
     }
 

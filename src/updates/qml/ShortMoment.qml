@@ -37,7 +37,7 @@ ColumnLayout {
                     Layout.fillWidth: true
                     text: moment.model.title
                     textFormat: Text.PlainText
-                    color: WindowPalette.ink
+                    color: WindowPalette.text
                     font.family: moment.model.headlineFamily
                     font.pixelSize: 20
                     font.weight: Font.ExtraBold
@@ -50,7 +50,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 text: moment.model.subtitle
                 textFormat: Text.PlainText
-                color: WindowPalette.inkBody
+                color: WindowPalette.text2
                 font.pixelSize: 13
                 lineHeightMode: Text.FixedHeight
                 lineHeight: 19

@@ -9,7 +9,7 @@ Window {
     required property UpdateWindowModel model
 
     title: "Software update"
-    color: WindowPalette.paper
+    color: WindowPalette.page
     flags: Qt.Window | Qt.WindowTitleHint | Qt.WindowCloseButtonHint | Qt.CustomizeWindowHint
 
     UpdateWindowView {

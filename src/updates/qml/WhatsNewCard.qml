@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vimsel.Kit
 import Vimsel.Notch
 import Vimsel.Updates
 
@@ -46,7 +47,7 @@ Item {
                         radius: 9
                         color: NotchKit.raisedFill
                         Accessible.ignored: true
-                        NotchSymbol {
+                        StrokeSymbol {
                             anchors.centerIn: parent
                             width: 14
                             height: 13

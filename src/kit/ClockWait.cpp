@@ -1,4 +1,4 @@
-#include "actions/ClockWait.h"
+#include "kit/ClockWait.h"
 
 #include "kit/Latch.h"
 

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/AppServices.h"
+#include "jobs/AgentRunner.h"
+#include "jobs/BackgroundJobs.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+
+class QUrl;
+
+namespace vimsel {
+
+class AppOffer;
+class CloudConnectedApps;
+class CompanionCursor;
+class ConnectedApps;
+class ConnectorSuggester;
+class NotchPresenter;
+class SignInRefresh;
+class VimselCloud;
+class WebLookups;
+
+namespace platform {
+class AccessibilityTree;
+class FrontApps;
+class WindowList;
+} // namespace platform
+
+// Connectors: the account's connected apps, the sign-in refresh before a
+// request, and what a job run gets of both. Built after the screen (the
+// companion's bubble) and before the actions and the jobs, which use them;
+// their offers on the notch come after it (ConnectorOffersComposition).
+class ConnectorsComposition {
+public:
+    struct Needs {
+        VimselCloud& cloud;
+        SoundCues& cues;
+        CompanionCursor& companion;
+        // The shell's URL opener.
+        std::function<void(const QUrl&)> openUrl;
+    };
+
+    explicit ConnectorsComposition(const Needs& needs);
+    ~ConnectorsComposition();
+
+    ConnectedApps& apps();
+    // Talk's stream, the agent loop and the routines await it before sending.
+    QCoro::Task<> refreshSignIns(QList<Connector> connectors);
+
+    // The connector hooks of a job run and of the job list.
+    void fillRunnerHooks(AgentRunner::Hooks& hooks);
+    void fillJobHooks(BackgroundJobs::Hooks& hooks);
+    // The apps connector, when the account has an active connected app.
+    std::optional<Connector> appsConnector() const;
+
+private:
+    Needs m_needs;
+    std::unique_ptr<CloudConnectedApps> m_apps;
+    std::unique_ptr<SignInRefresh> m_signIns;
+};
+
+// The offers to connect a service the user works in: the app offer card
+// under the notch and the connector suggestions that decide when.
+class ConnectorOffersComposition {
+public:
+    struct Needs {
+        ConnectorsComposition& connectors;
+        VimselCloud& cloud;
+        NotchPresenter& notch;
+        SoundCues& cues;
+        CompanionCursor& companion;
+        WebLookups& webLookups;
+        platform::FrontApps& frontApps;
+        platform::AccessibilityTree& accessibility;
+        platform::WindowList& windows;
+        std::function<bool()> onCall;
+    };
+
+    explicit ConnectorOffersComposition(const Needs& needs);
+    ~ConnectorOffersComposition();
+
+    AppOffer& offer() { return *m_offer; }
+
+    // connectors.connectorSuggestions
+    void provide(AppServices& services);
+
+private:
+    std::unique_ptr<AppOffer> m_offer;
+    std::unique_ptr<ConnectorSuggester> m_suggester;
+};
+
+} // namespace vimsel

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "settingsui/api/SettingsPages.h"
+
+#include <memory>
+
+namespace vimsel {
+
+class SetupAccess;
+class SystemSetupAccess;
+
+namespace platform {
+class AccessibilityTree;
+class InputAccess;
+} // namespace platform
+
+// The settings window's own services: the access checks its sidebar counts
+// and the page table. Every area's settings page enters the table in
+// pages(); a page left out shows the placeholder.
+class SettingsComposition {
+public:
+    struct Needs {
+        platform::InputAccess& input;
+        platform::AccessibilityTree& tree;
+    };
+
+    explicit SettingsComposition(const Needs& needs);
+    ~SettingsComposition();
+
+    SetupAccess& setupAccess();
+    SettingsPages pages() const;
+
+private:
+    std::unique_ptr<SystemSetupAccess> m_access;
+};
+
+} // namespace vimsel

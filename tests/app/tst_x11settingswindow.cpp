@@ -1,0 +1,350 @@
+// The settings window on its own X server with a window manager: keyboard
+// order and keys read by the real server (xdotool), the badge over a real
+// accessibility bus, and screenshots of the screen's own pixels checked at
+// chosen points (kept in $VIMSEL_ARTIFACTS when set).
+
+#include "FakeInputAccess.h"
+#include "FakeTourMusic.h"
+#include "Prerequisite.h"
+#include "QuickItems.h"
+#include "SessionBus.h"
+#include "XServer.h"
+
+#include "app/views/ShellWindows.h"
+#include "kit/SettingsKit.h"
+#include "kit/WindowPalette.h"
+#include "platform/accessibility/AtspiAccessibilityTree.h"
+#include "settingsui/SettingsShellModel.h"
+#include "settingsui/SystemSetupAccess.h"
+#include "store/Preferences.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
+
+using namespace vimsel;
+using Tab = SettingsNavigation::Tab;
+
+namespace {
+
+test::XServer* g_server = nullptr;
+
+// Keys pressed one after the other, as xdotool names them ("shift+Tab Return").
+void keys(const QString& keys)
+{
+    g_server->run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
+                                                         QStringLiteral("60")}
+                                                 + keys.split(u' '));
+}
+
+void type(const QString& text)
+{
+    g_server->run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                                              text});
+}
+
+QQuickItem* find(QQuickItem* item, const QString& name)
+{
+    return test::findItem(item, name);
+}
+
+QString focusName(QQuickWindow* window)
+{
+    QQuickItem* focus = window->activeFocusItem();
+    while (focus && focus->objectName().isEmpty())
+        focus = focus->parentItem();
+    return focus ? focus->objectName() : QString();
+}
+
+// The screen's pixels, read back from the X server, kept as a picture in
+// $VIMSEL_ARTIFACTS (else "artifacts" beside the test).
+QImage screenshot(const QString& name)
+{
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QString folder = qEnvironmentVariableIsEmpty("VIMSEL_ARTIFACTS")
+                               ? QDir::current().filePath(QStringLiteral("artifacts"))
+                               : qEnvironmentVariable("VIMSEL_ARTIFACTS");
+    QDir().mkpath(folder);
+    shot.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    return shot;
+}
+
+QRgb rgb(const QColor& colour)
+{
+    return colour.rgb() & 0xFFFFFF;
+}
+
+QPoint centre(QQuickWindow* window, QQuickItem* item)
+{
+    return window->mapToGlobal(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+} // namespace
+
+class TestX11SettingsWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void tabReachesSearchRowsCardAndControls();
+    void returnInTheSearchPicksTheFirstHit();
+    void escapeCancelsTheSheetThenClosesTheWindow();
+    void ctrlWHidesAndReopeningKeepsTheFrame();
+    void theBadgeFollowsTheAccessibilityBus();
+    void theKitGalleryOnScreen();
+
+private:
+    QQuickWindow* open(Tab tab);
+
+    QQmlEngine m_engine;
+    QTemporaryDir m_folder;
+    std::unique_ptr<Preferences> m_preferences;
+    SettingsNavigation m_navigation;
+    test::FakeTourMusic m_music;
+    test::FakeInputAccess m_input;
+    std::unique_ptr<platform::AtspiAccessibilityTree> m_tree;
+    std::unique_ptr<SystemSetupAccess> m_access;
+    std::unique_ptr<ShellWindows> m_windows;
+};
+
+void TestX11SettingsWindow::initTestCase()
+{
+    m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("gdbus")).isEmpty())
+        VIMSEL_MISSING_PREREQUISITE("needs xdotool and gdbus (scripts/install-deps)");
+    m_tree = std::make_unique<platform::AtspiAccessibilityTree>();
+}
+
+void TestX11SettingsWindow::init()
+{
+    m_preferences = std::make_unique<Preferences>(m_folder.filePath(QStringLiteral("preferences.conf")));
+    m_input.listen = true;
+    m_input.post = true;
+    SystemSetupAccess::Sources sources;
+    sources.input = &m_input;
+    sources.tree = m_tree.get();
+    sources.microphone = [] { return true; };
+    m_access = std::make_unique<SystemSetupAccess>(sources);
+    ShellWindows::Inputs in;
+    in.engine = &m_engine;
+    in.navigation = &m_navigation;
+    in.preferences = m_preferences.get();
+    in.tourMusic = &m_music;
+    in.setupAccess = m_access.get();
+    in.settingsPages.add(Tab::general, {QUrl::fromLocalFile(QStringLiteral(SHEET_PAGE)), {}});
+    in.settingsPages.add(Tab::style, {QUrl::fromLocalFile(QStringLiteral(KIT_GALLERY)), {}});
+    m_windows = std::make_unique<ShellWindows>(in);
+}
+
+void TestX11SettingsWindow::cleanup()
+{
+    m_windows.reset();
+    m_access.reset();
+    m_preferences.reset();
+}
+
+QQuickWindow* TestX11SettingsWindow::open(Tab tab)
+{
+    m_windows->showSettings(tab);
+    QQuickWindow* window = m_windows->window(WindowHost::Window::settings);
+    if (!window || !QTest::qWaitForWindowExposed(window, 30000))
+        return nullptr;
+    // Shown and given the focus by the window manager.
+    return QTest::qWaitFor([window] { return window->isActive(); }, 10000) ? window : nullptr;
+}
+
+void TestX11SettingsWindow::tabReachesSearchRowsCardAndControls()
+{
+    QQuickWindow* window = open(Tab::general);
+    QVERIFY(window);
+    QTRY_COMPARE(focusName(window), QStringLiteral("search"));
+    // The screenshot of the sidebar: the selected row on the selection
+    // colour, the rest on the sidebar's.
+    QQuickItem* general = find(window->contentItem(), QStringLiteral("row-general"));
+    QVERIFY(general);
+    QTest::qWait(200);
+    const QImage sidebar = screenshot(QStringLiteral("settings-sidebar"));
+    const QPoint inGeneral = centre(window, general) + QPoint(int(general->width() / 2) - 20, 0);
+    QCOMPARE(sidebar.pixel(inGeneral) & 0xFFFFFF, rgb(WindowPalette::accentWash()));
+    QCOMPARE(sidebar.pixel(window->mapToGlobal(QPoint(4, window->height() / 2))) & 0xFFFFFF,
+             rgb(WindowPalette::sunken()));
+    // The tinted row of the page: the selection colour at 55 % on the card.
+    QQuickItem* tinted = find(window->contentItem(), QStringLiteral("tintedRow"));
+    QVERIFY(tinted);
+    const QColor wash = WindowPalette::accentWash();
+    const QColor card = WindowPalette::card();
+    const QColor blended(qRound(card.red() * 0.45 + wash.red() * 0.55), qRound(card.green() * 0.45 + wash.green() * 0.55),
+                         qRound(card.blue() * 0.45 + wash.blue() * 0.55));
+    const QImage row = screenshot(QStringLiteral("settings-tinted-row"));
+    const QColor seen = row.pixelColor(centre(window, tinted) - QPoint(int(tinted->width() / 2) - 6, 0));
+    QVERIFY2(std::abs(seen.red() - blended.red()) <= 2 && std::abs(seen.green() - blended.green()) <= 2 &&
+                 std::abs(seen.blue() - blended.blue()) <= 2,
+             qPrintable(seen.name()));
+
+    // Tab goes down the sidebar's rows in reading order, then the card,
+    // then the page's controls; Shift+Tab walks back.
+    QStringList order;
+    for (int i = 0; i < 20; ++i) {
+        keys(QStringLiteral("Tab"));
+        QTest::qWait(80);
+        order << focusName(window);
+    }
+    const QStringList expected{"row-home",      "row-meetings",   "row-library",   "row-history",  "row-style",
+                               "row-modes",     "row-dictionary", "row-snippets",  "row-assistant", "row-skills",
+                               "row-connectors", "row-helpers",   "row-routines",  "row-general",  "row-shortcuts",
+                               "row-permissions", "accountCard",  "ask",           "line",         "search"};
+    QCOMPARE(order, expected);
+    keys(QStringLiteral("shift+Tab"));
+    QTRY_COMPARE(focusName(window), QStringLiteral("line"));
+    // Space and Return press the focused row.
+    keys(QStringLiteral("shift+Tab shift+Tab shift+Tab"));
+    QTRY_COMPARE(focusName(window), QStringLiteral("row-permissions"));
+    keys(QStringLiteral("Return"));
+    QTRY_COMPARE(m_navigation.tab(), Tab::permissions);
+}
+
+void TestX11SettingsWindow::returnInTheSearchPicksTheFirstHit()
+{
+    QQuickWindow* window = open(Tab::home);
+    QVERIFY(window);
+    QTRY_COMPARE(focusName(window), QStringLiteral("search"));
+    type(QStringLiteral("record"));
+    QTRY_COMPARE(m_windows->settingsShell()->sidebar()->query(), QStringLiteral("record"));
+    keys(QStringLiteral("Return"));
+    QTRY_COMPARE(m_navigation.tab(), Tab::meetings);
+    QCOMPARE(m_windows->settingsShell()->title(), QStringLiteral("Meetings"));
+    QTRY_VERIFY(find(window->contentItem(), QStringLiteral("heading")));
+    QCOMPARE(find(window->contentItem(), QStringLiteral("heading"))->property("text").toString(),
+             QStringLiteral("Meetings"));
+    // The list stays filtered.
+    QCOMPARE(m_windows->settingsShell()->sidebar()->results().size(), 2);
+}
+
+void TestX11SettingsWindow::escapeCancelsTheSheetThenClosesTheWindow()
+{
+    QQuickWindow* window = open(Tab::general);
+    QVERIFY(window);
+    QQuickItem* ask = find(window->contentItem(), QStringLiteral("ask"));
+    QVERIFY(ask);
+    g_server->run(QStringLiteral("xdotool"),
+                  {QStringLiteral("mousemove"), QString::number(centre(window, ask).x()),
+                   QString::number(centre(window, ask).y()), QStringLiteral("click"), QStringLiteral("1")});
+    QObject* sheet = window->findChild<QObject*>(QStringLiteral("sheet"));
+    QVERIFY(sheet);
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    // It opens on its cancel button and keeps the focus there.
+    QTRY_COMPARE(focusName(window), QStringLiteral("cancel"));
+    keys(QStringLiteral("Tab"));
+    QTRY_COMPARE(focusName(window), QStringLiteral("confirm"));
+    keys(QStringLiteral("Tab"));
+    QTRY_COMPARE(focusName(window), QStringLiteral("cancel"));
+    keys(QStringLiteral("Escape"));
+    QTRY_VERIFY(!sheet->property("visible").toBool());
+    QVERIFY(window->isVisible());
+    keys(QStringLiteral("Escape"));
+    QTRY_VERIFY(!window->isVisible());
+}
+
+void TestX11SettingsWindow::ctrlWHidesAndReopeningKeepsTheFrame()
+{
+    QQuickWindow* window = open(Tab::home);
+    QVERIFY(window);
+    g_server->run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), QString::number(window->winId()),
+                                              QStringLiteral("900"), QStringLiteral("700")});
+    QTRY_COMPARE(window->size(), QSize(900, 700));
+    // The sidebar keeps its width; the page takes the rest.
+    QCOMPARE(find(window->contentItem(), QStringLiteral("sidebar"))->width(), 200.0);
+    QCOMPARE(find(window->contentItem(), QStringLiteral("page"))->width(), 700.0);
+    const QRect frame = window->geometry();
+    keys(QStringLiteral("ctrl+w"));
+    QTRY_VERIFY(!window->isVisible());
+    QVERIFY(m_preferences->stringValue(QString::fromLatin1(ShellWindows::settingsFrameKey)).endsWith("900 700"));
+    QCOMPARE(open(Tab::history), window);
+    QTRY_COMPARE(window->size(), frame.size());
+    QTRY_COMPARE(m_windows->settingsShell()->title(), QStringLiteral("History"));
+}
+
+void TestX11SettingsWindow::theBadgeFollowsTheAccessibilityBus()
+{
+    const auto set = [](bool on) {
+        int exit = -1;
+        g_server->run(QStringLiteral("gdbus"),
+                      {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
+                       "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled",
+                       on ? "<true>" : "<false>"},
+                      &exit);
+        return exit == 0;
+    };
+    QVERIFY(set(false));
+    QQuickWindow* window = open(Tab::home);
+    QVERIFY(window);
+    SettingsSidebarModel* sidebar = m_windows->settingsShell()->sidebar();
+    QTRY_COMPARE_WITH_TIMEOUT(sidebar->needsYou(), 1, 10000);
+    QQuickItem* setup = find(window->contentItem(), QStringLiteral("row-permissions"));
+    QTRY_VERIFY(find(setup, QStringLiteral("badge"))->isVisible());
+    QVERIFY(set(true));
+    // Within a tick of the timer, without any action in the window.
+    QTRY_COMPARE_WITH_TIMEOUT(sidebar->needsYou(), 0, SettingsSidebarModel::tickMs * 2 + 1000);
+    QTRY_VERIFY(!find(setup, QStringLiteral("badge"))->isVisible());
+    QVERIFY(set(false));
+}
+
+// The kit's gallery as a page: the pill, the primary button and the
+// selected segment in their palette colours on the screen.
+void TestX11SettingsWindow::theKitGalleryOnScreen()
+{
+    QQuickWindow* window = open(Tab::style);
+    QVERIFY(window);
+    QQuickItem* pill = nullptr;
+    QTRY_VERIFY((pill = find(window->contentItem(), QStringLiteral("pill"))));
+    QQuickItem* primary = find(window->contentItem(), QStringLiteral("primary"));
+    QQuickItem* segment = find(find(window->contentItem(), QStringLiteral("segmented")), QStringLiteral("segment1"));
+    QVERIFY(primary && segment);
+    QTest::qWait(300);
+    const QImage gallery = screenshot(QStringLiteral("settings-gallery"));
+    const auto at = [&](QQuickItem* item, double x) {
+        return window->mapToGlobal(item->mapToScene(QPointF(x, item->height() / 2)).toPoint());
+    };
+    QCOMPARE(gallery.pixel(at(pill, 3)) & 0xFFFFFF, rgb(SettingsKit::toneFill(QStringLiteral("mint"))));
+    QCOMPARE(gallery.pixel(at(primary, 4)) & 0xFFFFFF, rgb(WindowPalette::accent()));
+    QCOMPARE(gallery.pixel(at(segment, 3)) & 0xFFFFFF, rgb(WindowPalette::card()));
+}
+
+int main(int argc, char** argv)
+{
+    test::XServer server;
+    if (!server.start() || !server.startWindowManager()) {
+        // Skipped without Xvfb and openbox; a failure in CI.
+        std::printf("%s: no Xvfb and openbox\n", test::prerequisitesRequired() ? "FAIL" : "SKIP");
+        return test::prerequisitesRequired() ? 1 : 0;
+    }
+    test::SessionBus bus;
+    if (!bus.isRunning()) {
+        std::printf("%s: no session bus: %s\n", test::prerequisitesRequired() ? "FAIL" : "SKIP",
+                    qPrintable(bus.errorString()));
+        return test::prerequisitesRequired() ? 1 : 0;
+    }
+    g_server = &server;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    TestX11SettingsWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_x11settingswindow.moc"
