@@ -5,6 +5,7 @@
 // timed from the end of the audio) and the XTest paste alone of the same
 // text. Prints both ratios; target: total <= 1.2 x (finish + paste).
 
+#include "AwaitTask.h"
 #include "KeyringDaemon.h"
 #include "LogTail.h"
 #include "MedianTime.h"
@@ -154,7 +155,7 @@ std::optional<double> pasteAlone(const QString& text, const QByteArray& display)
     platform::XTestKeyPoster keys(posted, display);
     QTest::qWait(200);
     const qint64 posting = monotonicNs();
-    if (!keys.postKeystroke(9, 0x40000))
+    if (!test::awaitTask(keys.postKeystroke(9, 0x40000)))
         return std::nullopt;
     const auto change = target.firstChange(10000);
     if (!change)

@@ -232,6 +232,9 @@ void ShellComposition::makeBackends()
     m_keyPoster = std::make_unique<platform::XTestKeyPoster>(m_postedKeys);
     m_activeWindow = std::make_unique<platform::X11ActiveWindow>();
     m_textFields = std::make_unique<platform::AtspiTextFields>();
+    // Applications that started before the accessibility bus join it once
+    // it is up: bring it up now, not at the first take.
+    m_textFields->warm();
     m_fileLauncher = std::make_unique<platform::XdgFileLauncher>();
     m_appLauncher = std::make_unique<platform::GioAppLauncher>();
     m_defaultApps = std::make_unique<platform::GioDefaultApps>();

@@ -271,6 +271,8 @@ void LiveDictationController::begin(DictationMode mode, bool handsFree)
     prewarm(mode);
     ++m_takeNumber;
     startRecording(m_takeNumber);
+    m_field.reset();
+    lookUpField(m_takeNumber);
     cancelTimer(m_maxLengthTimer);
     m_maxLengthTimer = m_services.clock->after(maxTakeSeconds, [this] {
         m_maxLengthTimer.reset();
@@ -327,6 +329,18 @@ QCoro::Task<> LiveDictationController::startRecording(int take)
         m_startError = failure;
         Q_EMIT startSettled();
     }
+}
+
+QCoro::Task<> LiveDictationController::lookUpField(int take)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    std::shared_ptr<platform::TextField> field;
+    if (m_services.focusedField)
+        field = co_await m_services.focusedField();
+    if (!*alive || !isCurrent(take))
+        co_return;
+    m_field = field;
+    Q_EMIT fieldSettled();
 }
 
 void LiveDictationController::readSelection()
@@ -478,9 +492,10 @@ QCoro::Task<> LiveDictationController::pasteAgain(QString text)
     if (!m_services.paster)
         co_return;
     const std::shared_ptr<bool> alive = m_alive;
-    const bool pasted = co_await m_services.paster->paste(text, m_services.store->settings().restoreClipboard);
+    const bool restore = m_services.store->settings().restoreClipboard;
+    const bool pasted = co_await m_services.paster->paste(text, restore);
     if (*alive && !pasted)
-        showMessage(notInsertedMessage(), true);
+        showMessage(restore ? tryAgainMessage() : notInsertedMessage(), true);
 }
 
 void LiveDictationController::noteLearned(const QString& word)

@@ -5,6 +5,7 @@
 #include "dictation/TakeClock.h"
 #include "dictation/api/DictationController.h"
 #include "platform/FrontApps.h"
+#include "platform/TextFields.h"
 #include "speech/SpeechCapture.h"
 #include "store/Settings.h"
 #include "voice/api/SoundCues.h"
@@ -49,11 +50,11 @@ public:
         std::function<void()> clearSilentTakes;
         // The text selected in the app, for a command.
         std::function<QCoro::Task<std::optional<QString>>(std::optional<App>)> readSelectedText;
-        // Whether the character before the caret calls for a space.
-        std::function<bool()> needsLeadingSpace;
-        // Remembers the focused field now; the result starts the learner on
-        // it with the inserted text.
-        std::function<std::function<void(const QString&)>()> prepareLearner;
+        // The field with the keyboard focus, looked up off the main thread;
+        // none when the focus is on no text field.
+        std::function<QCoro::Task<std::shared_ptr<platform::TextField>>()> focusedField;
+        // Starts the vocabulary learner on the field with the inserted text.
+        std::function<void(std::shared_ptr<platform::TextField>, const QString&)> learn;
         // The "dictateWordForWord" preference.
         std::function<bool()> wordForWord;
         // The dictation guidance of the skills that fit an app.
@@ -102,6 +103,8 @@ public:
     void noteLearned(const QString& word);
 
     static QString notInsertedMessage() { return QStringLiteral("Couldn't paste here – the text is on the clipboard."); }
+    // A paste that failed and gave the user's clipboard back.
+    static QString tryAgainMessage() { return QStringLiteral("Couldn't paste here – Ctrl+Super+V tries again."); }
     // Seconds a message stays: one word 1.2, wrapping at 378 pt 4.0, else 2.4.
     static double readingTime(const QString& text);
     // Sentences of a command's text; none when blank.
@@ -113,9 +116,10 @@ Q_SIGNALS:
     // A take dictated into this program's own window where no field takes text.
     void dictatedIntoOwnWindow(const QString& text);
     // The recogniser of the current take started or failed to; the
-    // selection for a command was read.
+    // selection for a command was read; the take's field was looked up.
     void startSettled();
     void selectionSettled();
+    void fieldSettled();
 
 private:
     struct Delivery {
@@ -138,6 +142,10 @@ private:
     void prewarm(DictationMode mode);
     void readSelection();
     QCoro::Task<> readSelectedText(int read, std::optional<App> app);
+    QCoro::Task<> lookUpField(int take);
+    // The take's field as it stands at delivery: the one found when the
+    // take began while it keeps the focus, else the focused one now.
+    QCoro::Task<std::shared_ptr<platform::TextField>> deliveryField(int take);
     void noteLevel(float level);
     bool isCurrent(int take) const;
 
@@ -147,6 +155,7 @@ private:
     QCoro::Task<std::optional<Delivery>> dictationText(QString transcript, double seconds, CleanupContext context,
                                                       int take);
     QCoro::Task<> deliver(Delivery delivery, int take);
+    void addHistory(const Delivery& delivery, const std::optional<App>& target);
 
     Services m_services;
     Phase m_phase = Phase::idle();
@@ -169,6 +178,8 @@ private:
     // Which selection read is current, and its text once read.
     int m_selectionRead = 0;
     std::optional<std::optional<QString>> m_selection;
+    // The field focused when the take began, once looked up.
+    std::optional<std::shared_ptr<platform::TextField>> m_field;
     bool m_starting = false;
     std::optional<QString> m_startError;
     DictationMode m_pendingMode = DictationMode::dictation;

@@ -5,8 +5,10 @@
 #include "dictation/BasicTidy.h"
 #include "dictation/Cleaner.h"
 #include "dictation/SnippetMarking.h"
+#include "dictation/TextInserter.h"
 #include "dictation/api/TextPaster.h"
 #include "kit/Graphemes.h"
+#include "kit/OffMainThread.h"
 #include "kit/TimeLimit.h"
 #include "speech/DescribedError.h"
 #include "store/DiagnosticLog.h"
@@ -220,11 +222,20 @@ QCoro::Task<> LiveDictationController::deliver(Delivery delivery, int take)
     const std::shared_ptr<bool> alive = m_alive;
     const Settings settings = m_services.store->settings();
     QString text = delivery.text;
-    if (!delivery.command && settings.smartSpacing && m_services.needsLeadingSpace && m_services.needsLeadingSpace())
-        text = u' ' + text;
-    std::function<void(const QString&)> learner;
-    if (m_services.prepareLearner)
-        learner = m_services.prepareLearner();
+    const std::shared_ptr<platform::TextField> field = co_await deliveryField(take);
+    if (!*alive || !isCurrent(take))
+        co_return;
+    // What goes into a password field is kept neither in history nor for
+    // pasting again.
+    const bool secret = field && field->isSecret();
+    if (!delivery.command && settings.smartSpacing && field && !secret) {
+        std::function<bool()> ask = [field] { return TextInserter::needsLeadingSpace(*field); };
+        const bool space = co_await offMainThread<bool>(std::move(ask));
+        if (!*alive || !isCurrent(take))
+            co_return;
+        if (space)
+            text = u' ' + text;
+    }
 
     const std::optional<App> target = m_targetApp;
     bool inFront = true;
@@ -238,6 +249,7 @@ QCoro::Task<> LiveDictationController::deliver(Delivery delivery, int take)
     }
 
     bool inserted = false;
+    bool copied = false;
     const bool ownWindow = target && (target->pid == QCoreApplication::applicationPid()
                                       || (!m_services.ownAppID.isEmpty() && target->appID == m_services.ownAppID));
     if (ownWindow && inFront) {
@@ -250,6 +262,7 @@ QCoro::Task<> LiveDictationController::deliver(Delivery delivery, int take)
             co_return;
     } else if (m_services.copyToClipboard) {
         m_services.copyToClipboard(text);
+        copied = true;
     }
 
     diagnosticLog((inserted ? QStringLiteral("inserted ") : QStringLiteral("not inserted "))
@@ -257,24 +270,14 @@ QCoro::Task<> LiveDictationController::deliver(Delivery delivery, int take)
                   + rawValue(delivery.engine) + QStringLiteral(" into ")
                   + (target && !target->appID.isEmpty() ? target->appID : QStringLiteral("?")));
 
-    m_lastResult = delivery.text;
-    m_lastEngine = delivery.engine;
-    Q_EMIT lastResultChanged();
-
-    HistoryEntry entry;
-    entry.date = QDateTime::currentDateTimeUtc();
-    entry.mode = delivery.command ? DictationMode::command : DictationMode::dictation;
-    entry.appName = target && !target->name.isEmpty() ? target->name : QStringLiteral("Unknown");
-    entry.bundleID = target ? target->appID : QString();
-    entry.raw = delivery.raw;
-    entry.text = delivery.text;
-    entry.engine = delivery.engine;
-    entry.audioSeconds = delivery.seconds;
-    entry.instruction = delivery.instruction;
-    m_services.store->addHistory(entry);
-
-    if (inserted && !delivery.command && learner)
-        learner(delivery.text);
+    if (!secret) {
+        m_lastResult = delivery.text;
+        m_lastEngine = delivery.engine;
+        Q_EMIT lastResultChanged();
+        addHistory(delivery, target);
+    }
+    if (inserted && !delivery.command && field && !secret && m_services.learn)
+        m_services.learn(field, delivery.text);
 
     setLiveText(QString());
     cancelTimer(m_insertedTimer);
@@ -286,8 +289,45 @@ QCoro::Task<> LiveDictationController::deliver(Delivery delivery, int take)
         });
     }
     setPhase(Phase::idle());
-    if (!inserted)
+    if (inserted)
+        co_return;
+    if (copied || !settings.restoreClipboard)
         showMessage(notInsertedMessage(), true);
+    else
+        showMessage(secret ? QStringLiteral("Couldn't paste here.") : tryAgainMessage(), true);
+}
+
+void LiveDictationController::addHistory(const Delivery& delivery, const std::optional<App>& target)
+{
+    HistoryEntry entry;
+    entry.date = QDateTime::currentDateTimeUtc();
+    entry.mode = delivery.command ? DictationMode::command : DictationMode::dictation;
+    entry.appName = target && !target->name.isEmpty() ? target->name : QStringLiteral("Unknown");
+    entry.bundleID = target ? target->appID : QString();
+    entry.raw = delivery.raw;
+    entry.text = delivery.text;
+    entry.engine = delivery.engine;
+    entry.audioSeconds = delivery.seconds;
+    entry.instruction = delivery.instruction;
+    m_services.store->addHistory(entry);
+}
+
+QCoro::Task<std::shared_ptr<platform::TextField>> LiveDictationController::deliveryField(int take)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    while (!m_field) {
+        co_await qCoro(this, &LiveDictationController::fieldSettled);
+        if (!*alive || !isCurrent(take))
+            co_return std::shared_ptr<platform::TextField>();
+    }
+    const std::shared_ptr<platform::TextField> field = *m_field;
+    if (!field)
+        co_return std::shared_ptr<platform::TextField>();
+    std::function<bool()> ask = [field] { return field->hasFocus(); };
+    const bool focused = co_await offMainThread<bool>(std::move(ask));
+    if (!*alive || !isCurrent(take) || focused || !m_services.focusedField)
+        co_return focused ? field : std::shared_ptr<platform::TextField>();
+    co_return co_await m_services.focusedField();
 }
 
 } // namespace vimsel

@@ -5,10 +5,12 @@
 #include "platform/ActiveWindow.h"
 #include "platform/AppIds.h"
 #include "platform/KeyPoster.h"
+#include "platform/TerminalKeys.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QMimeData>
+#include <QRegularExpression>
 
 #include <qcoro/qcorotimer.h>
 
@@ -16,10 +18,7 @@ namespace vimsel {
 
 namespace {
 
-constexpr qint64 keyV = 9;
-constexpr qint64 keyC = 8;
-constexpr quint64 control = 0x40000;
-constexpr quint64 shift = 0x20000;
+using platform::TerminalKeys;
 
 bool opensText(QChar c)
 {
@@ -30,12 +29,16 @@ bool opensText(QChar c)
 } // namespace
 
 struct TextInserter::Paste {
+    quint64 number = 0;
     QString text;
     std::optional<ClipboardSnapshot> snapshot;
+    TerminalKeys::Chord chord;
     Done done;
     QElapsedTimer posted;
     int offersLeft = offerTries;
     bool fetched = false;
+    // Typed in place of a paste; set to stop the typing.
+    platform::KeyPoster::Halt halt;
 };
 
 TextInserter::TextInserter(Services services, QObject* parent)
@@ -50,7 +53,12 @@ TextInserter::TextInserter(Services services, QObject* parent)
         if (m_paste)
             offer();
     });
-    connect(&m_restoreTimer, &QTimer::timeout, this, [this] { restoreIfStillOurs(); });
+    connect(&m_restoreTimer, &QTimer::timeout, this, [this] {
+        if (!m_paste)
+            return;
+        putBack(*m_paste);
+        finish(true);
+    });
     connect(&m_fetchTimer, &QTimer::timeout, this, [this] {
         if (m_paste && !m_paste->fetched)
             finish(false);
@@ -59,7 +67,11 @@ TextInserter::TextInserter(Services services, QObject* parent)
         connect(m_services.clipboard, &QClipboard::dataChanged, this, [this] { ++m_clipboardChanges; });
 }
 
-TextInserter::~TextInserter() = default;
+TextInserter::~TextInserter()
+{
+    if (m_paste && m_paste->halt)
+        *m_paste->halt = true;
+}
 
 void TextInserter::insert(const QString& text, bool restoreClipboard, Done done)
 {
@@ -69,19 +81,51 @@ void TextInserter::insert(const QString& text, bool restoreClipboard, Done done)
     std::optional<ClipboardSnapshot> snapshot;
     if (m_paste) {
         snapshot = std::move(m_paste->snapshot);
+        if (m_paste->halt)
+            *m_paste->halt = true;
         finish(m_paste->fetched);
+    }
+
+    auto paste = std::make_unique<Paste>();
+    paste->number = ++m_pastes;
+    paste->text = text;
+    paste->done = std::move(done);
+    const QString front = m_services.front ? m_services.front->appID() : QString();
+    const std::optional<TerminalKeys::Chord> chord = TerminalKeys::paste(front);
+    if (!chord) {
+        // Nothing pastes the clipboard there: the text is typed, and the
+        // clipboard a paste before left is put back at once.
+        if (snapshot && clipboard)
+            snapshot->restore(*clipboard);
+        paste->halt = std::make_shared<std::atomic<bool>>(false);
+        m_paste = std::move(paste);
+        type(m_paste->number);
+        return;
     }
     if (restoreClipboard && !snapshot)
         snapshot = ClipboardSnapshot::take(*clipboard);
     if (!restoreClipboard)
         snapshot.reset();
-
-    auto paste = std::make_unique<Paste>();
-    paste->text = text;
     paste->snapshot = std::move(snapshot);
-    paste->done = std::move(done);
+    paste->chord = *chord;
     m_paste = std::move(paste);
     offer();
+}
+
+QCoro::Task<> TextInserter::type(quint64 paste)
+{
+    QPointer<TextInserter> self(this);
+    const bool typed = m_services.keys && co_await m_services.keys->typeText(typedForm(m_paste->text), m_paste->halt);
+    if (self && m_paste && m_paste->number == paste)
+        finish(typed);
+}
+
+QString TextInserter::typedForm(const QString& text)
+{
+    static const QRegularExpression breaks(QStringLiteral("[ \\t]*[\\r\\n]+[ \\t]*"));
+    QString out = text;
+    out.replace(breaks, QStringLiteral(" "));
+    return out;
 }
 
 void TextInserter::offer()
@@ -98,20 +142,28 @@ void TextInserter::offer()
             finish(false);
         return;
     }
+    post(m_paste->number, m_paste->chord.code, m_paste->chord.flags);
+}
 
-    const QString front = m_services.front ? m_services.front->appID() : QString();
-    const quint64 flags = platform::AppIds::isTerminal(front) ? control | shift : control;
-    m_paste->posted.start();
-    if (!m_services.keys || !m_services.keys->postKeystroke(keyV, flags)) {
+QCoro::Task<> TextInserter::post(quint64 paste, qint64 code, quint64 flags)
+{
+    QPointer<TextInserter> self(this);
+    const bool posted = m_services.keys && co_await m_services.keys->postKeystroke(code, flags);
+    if (!self || !m_paste || m_paste->number != paste)
+        co_return;
+    if (!posted) {
         finish(false);
-        return;
+        co_return;
     }
-    m_fetchTimer.start(fetchLimit);
+    m_paste->posted.start();
+    if (!m_paste->fetched)
+        m_fetchTimer.start(fetchLimit);
 }
 
 void TextInserter::fetched()
 {
-    if (!m_paste || m_paste->fetched)
+    // A typed insertion has nothing to fetch: this is an earlier offer's.
+    if (!m_paste || m_paste->fetched || m_paste->halt)
         return;
     m_paste->fetched = true;
     m_fetchTimer.stop();
@@ -119,20 +171,19 @@ void TextInserter::fetched()
         finish(true);
         return;
     }
-    const qint64 waited = m_paste->posted.elapsed();
+    const qint64 waited = m_paste->posted.isValid() ? m_paste->posted.elapsed() : 0;
     m_restoreTimer.start(int(std::max<qint64>(restoreAfter.count() - waited, 0)));
 }
 
-void TextInserter::restoreIfStillOurs()
+void TextInserter::putBack(const Paste& paste)
 {
-    if (!m_paste || !m_paste->snapshot)
+    if (!paste.snapshot)
         return;
     QClipboard* clipboard = m_services.clipboard;
     // Something copied meanwhile stays; a clipboard manager holding our
     // text does not count as a copy.
-    if (clipboard->ownsClipboard() || clipboard->text() == m_paste->text)
-        m_paste->snapshot->restore(*clipboard);
-    finish(true);
+    if (clipboard->ownsClipboard() || clipboard->text() == paste.text)
+        paste.snapshot->restore(*clipboard);
 }
 
 void TextInserter::finish(bool pasted)
@@ -141,24 +192,28 @@ void TextInserter::finish(bool pasted)
     m_restoreTimer.stop();
     m_fetchTimer.stop();
     std::unique_ptr<Paste> paste = std::move(m_paste);
-    if (paste && paste->done)
+    if (!paste)
+        return;
+    // A failed paste gives the user's clipboard back too.
+    if (!pasted)
+        putBack(*paste);
+    if (paste->done)
         paste->done(pasted);
 }
 
-std::shared_ptr<platform::TextField> TextInserter::focusedField() const
+QCoro::Task<std::shared_ptr<platform::TextField>> TextInserter::focusedField()
 {
-    return m_services.fields ? m_services.fields->focusedField() : nullptr;
+    if (!m_services.fields)
+        co_return std::shared_ptr<platform::TextField>();
+    co_return co_await m_services.fields->focusedField();
 }
 
-bool TextInserter::needsLeadingSpace() const
+bool TextInserter::needsLeadingSpace(platform::TextField& field)
 {
-    const std::shared_ptr<platform::TextField> field = focusedField();
-    if (!field)
-        return false;
-    const std::optional<platform::TextField::Range> range = field->selectedRange();
+    const std::optional<platform::TextField::Range> range = field.selectedRange();
     if (!range || range->location <= 0)
         return false;
-    const std::optional<QString> before = field->textIn({range->location - 1, 1});
+    const std::optional<QString> before = field.textIn({range->location - 1, 1});
     if (!before || before->isEmpty())
         return false;
     return !opensText(before->back());
@@ -166,7 +221,13 @@ bool TextInserter::needsLeadingSpace() const
 
 QCoro::Task<std::optional<QString>> TextInserter::readSelectedText(QString appID)
 {
-    if (const std::shared_ptr<platform::TextField> field = focusedField()) {
+    QPointer<TextInserter> self(this);
+    const std::shared_ptr<platform::TextField> field = co_await focusedField();
+    if (!self)
+        co_return std::nullopt;
+    if (field && field->isSecret())
+        co_return std::nullopt;
+    if (field) {
         if (const std::optional<QString> selected = field->selectedText())
             co_return selected->isEmpty() ? std::nullopt : selected;
     }
@@ -184,11 +245,14 @@ QCoro::Task<std::optional<QString>> TextInserter::copySelection(QString appID)
 {
     QPointer<TextInserter> self(this);
     QClipboard* clipboard = m_services.clipboard;
-    // Ctrl+C would stop the program running in a terminal.
-    const quint64 flags = platform::AppIds::isTerminal(appID) ? control | shift : control;
+    // In a terminal Ctrl+C would stop the running program: its family's
+    // copy keys, or no copy where none copies.
+    const std::optional<TerminalKeys::Chord> chord = TerminalKeys::copy(appID);
+    if (!chord || !m_services.keys)
+        co_return std::nullopt;
     const ClipboardSnapshot snapshot = ClipboardSnapshot::take(*clipboard);
     const quint64 before = m_clipboardChanges;
-    if (!m_services.keys || !m_services.keys->postKeystroke(keyC, flags))
+    if (!co_await m_services.keys->postKeystroke(chord->code, chord->flags) || !self)
         co_return std::nullopt;
     for (int poll = 0; poll < copyPolls && self && self->m_clipboardChanges == before; ++poll)
         co_await QCoro::sleepFor(copyPoll);

@@ -25,10 +25,12 @@ class KeyPoster;
 } // namespace platform
 
 // Puts text into the focused field of the front application through the
-// clipboard and a synthetic Ctrl+V (Ctrl+Shift+V in terminals), and puts
-// the user's clipboard back afterwards; with the small readers the take
-// uses around an insertion. Main thread; the event loop must run while a
-// paste is under way, since the target fetches the text from us.
+// clipboard and a synthetic Ctrl+V (in a terminal its family's paste keys,
+// or typed where nothing pastes the clipboard), and puts the user's
+// clipboard back afterwards, whether the target took the text or not;
+// with the small readers the take uses around an insertion. Main thread;
+// the event loop must run while a paste is under way, since the target
+// fetches the text from us.
 class TextInserter : public QObject {
     Q_OBJECT
 
@@ -61,24 +63,33 @@ public:
     void insert(const QString& text, bool restoreClipboard, Done done = {});
     bool isPasting() const { return bool(m_paste); }
 
-    std::shared_ptr<platform::TextField> focusedField() const;
-    // Whether the text before the caret asks for a blank before a dictation.
-    bool needsLeadingSpace() const;
+    // Looked up off the main thread; none without a field.
+    QCoro::Task<std::shared_ptr<platform::TextField>> focusedField();
+    // Whether the text before the field's caret asks for a blank before a
+    // dictation.
+    static bool needsLeadingSpace(platform::TextField& field);
     // The text selected in the front application (`appID`), read from its
     // field, else copied; none when nothing is selected.
     QCoro::Task<std::optional<QString>> readSelectedText(QString appID);
+    // What is typed where the text cannot be pasted: line breaks become
+    // blanks, so that a terminal never runs what was dictated.
+    static QString typedForm(const QString& text);
 
 private:
     struct Paste;
 
     void offer();
+    QCoro::Task<> post(quint64 paste, qint64 code, quint64 flags);
+    QCoro::Task<> type(quint64 paste);
     void fetched();
     void finish(bool pasted);
-    void restoreIfStillOurs();
+    // The user's clipboard back, unless something else was copied meanwhile.
+    void putBack(const Paste& paste);
     QCoro::Task<std::optional<QString>> copySelection(QString appID);
 
     Services m_services;
     std::unique_ptr<Paste> m_paste;
+    quint64 m_pastes = 0;
     QTimer m_offerTimer;
     QTimer m_restoreTimer;
     QTimer m_fetchTimer;

@@ -4,7 +4,7 @@
 #include "panels/ClockSleep.h"
 #include "panels/HandOffApps.h"
 #include "panels/HandOffScreenshots.h"
-#include "platform/AppIds.h"
+#include "platform/TerminalKeys.h"
 #include "platform/KeyPoster.h"
 #include "voice/api/SoundCues.h"
 
@@ -20,10 +20,7 @@ namespace vimsel {
 
 namespace {
 
-constexpr qint64 keyV = 9;
 constexpr qint64 keyReturn = 36;
-constexpr quint64 control = 0x40000;
-constexpr quint64 shift = 0x20000;
 
 } // namespace
 
@@ -103,9 +100,11 @@ QCoro::Task<bool> HandOffSender::paste(Run& run, Paste next, const HandOffTarget
     run.last = data.get();
     m_services.clipboard.setMimeData(data.release());
     const std::optional<HandOffApps::App> front = m_services.apps.frontmost();
-    const bool terminal = front && platform::AppIds::isTerminal(front->appID);
+    // A terminal takes its family's paste keys; one with none gets no keys.
+    const std::optional<platform::TerminalKeys::Chord> chord
+        = platform::TerminalKeys::paste(front ? front->appID : QString());
     run.fetched = std::move(next.fetched);
-    run.posted = m_services.keys.postKeystroke(keyV, terminal ? control | shift : control);
+    run.posted = chord && co_await m_services.keys.postKeystroke(chord->code, chord->flags);
     co_await ClockSleep{m_services.clock, wait};
     co_return true;
 }
@@ -182,7 +181,7 @@ QCoro::Task<QString> HandOffSender::run(std::optional<QImage> picture, QString t
         m_services.cues->play(SoundCues::Cue::send, 1.0);
     QString sentence = QStringLiteral("In ") + name + QStringLiteral(", ready to send.");
     if (sends) {
-        if (targetInFront(target) && m_services.keys.postKeystroke(keyReturn, 0))
+        if (targetInFront(target) && co_await m_services.keys.postKeystroke(keyReturn, 0))
             sentence = QStringLiteral("Sent to ") + name + QLatin1Char('.');
         else
             sentence = stopped;

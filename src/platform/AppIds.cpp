@@ -1,8 +1,8 @@
 #include "platform/AppIds.h"
 
-#include <QHash>
+#include "platform/TerminalKeys.h"
 
-#include <algorithm>
+#include <QHash>
 
 namespace vimsel::platform {
 
@@ -16,27 +16,16 @@ const QHash<QString, QStringList>& table()
           QStringLiteral("com.visualstudio.code"), QStringLiteral("visual-studio-code"),
           QStringLiteral("codium"), QStringLiteral("vscodium")}},
         {QStringLiteral("com.todesktop.230313mzl4w4u92"), {QStringLiteral("cursor")}},
-        {QStringLiteral("com.apple.Terminal"),
-         {QStringLiteral("org.gnome.Terminal"), QStringLiteral("gnome-terminal"),
-          QStringLiteral("gnome-terminal-server"), QStringLiteral("org.gnome.Console"), QStringLiteral("kgx"),
-          QStringLiteral("org.kde.konsole"), QStringLiteral("konsole"), QStringLiteral("xfce4-terminal"),
-          QStringLiteral("xterm"), QStringLiteral("uxterm"), QStringLiteral("alacritty"),
-          QStringLiteral("kitty"), QStringLiteral("foot"), QStringLiteral("terminator"),
-          QStringLiteral("tilix"), QStringLiteral("com.gexperts.tilix"), QStringLiteral("wezterm"),
-          QStringLiteral("org.wezfurlong.wezterm")}},
         {QStringLiteral("com.apple.finder"),
          {QStringLiteral("org.gnome.Nautilus"), QStringLiteral("nautilus"), QStringLiteral("thunar"),
           QStringLiteral("pcmanfm"), QStringLiteral("pcmanfm-qt"), QStringLiteral("nemo"), QStringLiteral("caja"),
           QStringLiteral("org.kde.dolphin"), QStringLiteral("dolphin")}},
-        {QStringLiteral("dev.warp.Warp"), {QStringLiteral("dev.warp.warp"), QStringLiteral("warp-terminal")}},
-        {QStringLiteral("dev.warp.Warp-Stable"), {QStringLiteral("dev.warp.warp"), QStringLiteral("warp-terminal")}},
         {QStringLiteral("com.anthropic.claudefordesktop"), {QStringLiteral("claude-desktop"), QStringLiteral("claude")}},
         {QStringLiteral("com.openai.chat"), {QStringLiteral("chatgpt")}},
         {QStringLiteral("com.openai.codex"), {QStringLiteral("codex")}},
         {QStringLiteral("com.exafunction.windsurf"), {QStringLiteral("windsurf")}},
         {QStringLiteral("dev.zed.Zed"), {QStringLiteral("dev.zed.zed"), QStringLiteral("zed")}},
         {QStringLiteral("com.jetbrains."), {QStringLiteral("jetbrains-")}},
-        {QStringLiteral("com.mitchellh.ghostty"), {QStringLiteral("com.mitchellh.ghostty"), QStringLiteral("ghostty")}},
         // Apps whose accessibility trees are slow to read (web views).
         {QStringLiteral("org.mozilla.firefox"), {QStringLiteral("firefox"), QStringLiteral("firefox-esr")}},
         {QStringLiteral("com.tinyspeck.slackmacgap"), {QStringLiteral("slack")}},
@@ -88,14 +77,14 @@ const QHash<QString, QStringList>& table()
 
 QStringList AppIds::linuxIDs(const QString& bundleID)
 {
-    return table().value(bundleID);
+    return table().value(bundleID) + TerminalKeys::linuxIDs(bundleID);
 }
 
 bool AppIds::matchesPrefix(const QString& appID, const QString& bundleIDPrefix)
 {
     if (appID.startsWith(bundleIDPrefix))
         return true;
-    for (const QString& id : table().value(bundleIDPrefix)) {
+    for (const QString& id : linuxIDs(bundleIDPrefix)) {
         const bool family = id.endsWith(QLatin1Char('-')) || id.endsWith(QLatin1Char('.'));
         if (family ? appID.startsWith(id, Qt::CaseInsensitive) : appID.compare(id, Qt::CaseInsensitive) == 0)
             return true;
@@ -105,16 +94,12 @@ bool AppIds::matchesPrefix(const QString& appID, const QString& bundleIDPrefix)
 
 bool AppIds::matches(const QString& appID, const QString& bundleID)
 {
-    return !appID.isEmpty() && (appID == bundleID || table().value(bundleID).contains(appID, Qt::CaseInsensitive));
+    return !appID.isEmpty() && (appID == bundleID || linuxIDs(bundleID).contains(appID, Qt::CaseInsensitive));
 }
 
 bool AppIds::isTerminal(const QString& appID)
 {
-    static const QStringList terminals{QStringLiteral("com.apple.Terminal"), QStringLiteral("dev.warp.Warp"),
-                                       QStringLiteral("com.mitchellh.ghostty")};
-    return !appID.isEmpty() && std::any_of(terminals.begin(), terminals.end(), [&](const QString& terminal) {
-        return matchesPrefix(appID, terminal);
-    });
+    return TerminalKeys::of(appID).has_value();
 }
 
 } // namespace vimsel::platform

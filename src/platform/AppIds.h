@@ -8,7 +8,8 @@ namespace vimsel::platform {
 // The rules of the system name applications by their macOS bundle
 // identifiers. On Linux an application is known by its desktop-entry id
 // (without ".desktop") or its WM_CLASS; this table gives the Linux ids of
-// the applications the rules know, so that a rule matches either form.
+// the applications the rules know, so that a rule matches either form
+// (the terminals' ids stand in TerminalKeys).
 class AppIds {
 public:
     // The Linux ids of the application (or family of applications, for a
@@ -24,8 +25,8 @@ public:
     // itself, or (case aside) one of its Linux ids.
     static bool matches(const QString& appID, const QString& bundleID);
 
-    // True for the terminal applications of the table, where Ctrl+C stops
-    // the running program and copying and pasting take Ctrl+Shift+C/V.
+    // True for the terminal applications (TerminalKeys), where Ctrl+C
+    // stops the running program.
     static bool isTerminal(const QString& appID);
 };
 

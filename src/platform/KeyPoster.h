@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -13,17 +14,23 @@ namespace vimsel::platform {
 
 // Synthetic keys and pointer events into the desktop (whatever window has
 // the keyboard focus, or is under the point). Our own events are noted, so
-// that the hotkey watch and the take-over watch let them pass.
+// that the hotkey watch and the take-over watch let them pass. Keys never
+// go out under modifiers the user still holds: the poster waits a moment
+// for them to be let go, else lifts them for the keys and puts them back
+// after.
 class KeyPoster {
 public:
     // Set by the owner of a typing run to stop it between characters.
     using Halt = std::shared_ptr<std::atomic<bool>>;
 
     virtual ~KeyPoster() = default;
+    // At most this long for the user's modifiers to be let go.
+    static constexpr std::chrono::milliseconds modifierWait{300};
+
     // One press and release of the stored key code with exactly the stored
     // modifier flags held (bits of 0x1E0000); false when nothing could be
     // posted.
-    virtual bool postKeystroke(qint64 code, quint64 flags) = 0;
+    virtual QCoro::Task<bool> postKeystroke(qint64 code, quint64 flags) = 0;
 
     // The pointer to a global point (pixels, top-left origin).
     virtual bool movePointer(QPoint at)

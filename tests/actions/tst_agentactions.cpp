@@ -20,6 +20,7 @@ struct Acting {
     bool pressed = false;
     QList<QPointF> rings;
     QStringList opened;
+    bool launches = true;
     QList<QUrl> urls;
     std::unique_ptr<AgentActions> actions;
 
@@ -29,18 +30,26 @@ struct Acting {
         services.keys = &keys;
         services.pressControl = [this](QPointF) { return pressed; };
         services.showClickTarget = [this](QPointF at, const ScreenShot&) { rings.append(at); };
-        services.openApp = [this](const QString& name) { opened.append(name); };
+        services.openApp = [this](const QString& name) {
+            opened.append(name);
+            return launches;
+        };
         services.openURL = [this](const QUrl& url) { urls.append(url); };
         services.sleep = [this](double seconds) { return clock.sleep(seconds); };
         actions = std::make_unique<AgentActions>(services);
     }
 
-    void perform(const QJsonObject& action)
+    // Whether the step was done, once its pause has passed.
+    std::optional<bool> perform(const QJsonObject& action)
     {
         ScreenShot shot;
         shot.displayBounds = QRect(1440, 0, 1920, 1080);
-        actions->perform(action, shot, {});
+        std::optional<bool> done;
+        [](AgentActions& acts, QJsonObject a, ScreenShot s, std::optional<bool>& out) -> QCoro::Task<> {
+            out = co_await acts.perform(std::move(a), std::move(s), {});
+        }(*actions, action, shot, done);
         clock.advance(3.0);
+        return done;
     }
 };
 
@@ -222,6 +231,15 @@ private Q_SLOTS:
         QCOMPARE(acting.keys.scrolls, (QList<FakeKeyPoster::Scroll>{{std::nullopt, false, 4}, {QPoint(1440, 0), true, 3}}));
         QCOMPARE(acting.opened, QStringList{QStringLiteral("Files")});
         QCOMPARE(acting.urls, QList<QUrl>{QUrl(QStringLiteral("https://example.com"))});
+    }
+
+    void anAppThatDoesNotStartFailsTheStep()
+    {
+        Acting acting;
+        QCOMPARE(acting.perform(QJsonObject{{"type", "open_app"}, {"app", "Files"}}), std::optional<bool>(true));
+        acting.launches = false;
+        QCOMPARE(acting.perform(QJsonObject{{"type", "open_app"}, {"app", "Nothing"}}), std::optional<bool>(false));
+        QCOMPARE(acting.perform(QJsonObject{{"type", "wait"}}), std::optional<bool>(true));
     }
 };
 

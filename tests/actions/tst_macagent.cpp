@@ -247,6 +247,16 @@ private Q_SLOTS:
         QTest::newRow("enter in notes") << enter << false << std::optional<QString>("Notes") << false;
         QTest::newRow("line break typed in a terminal") << lines << true << std::optional<QString>("bash") << true;
         QTest::newRow("tab in a terminal") << tab << true << std::optional<QString>("bash") << false;
+        // Every way a line ends in a terminal.
+        const auto key = [](const char* keys) { return QJsonObject{{"type", "key"}, {"keys", keys}}; };
+        const QJsonObject carriage{{"type", "type"}, {"text", "rm -rf ~/x\r"}};
+        QTest::newRow("carriage return typed") << carriage << true << std::optional<QString>("bash") << true;
+        QTest::newRow("ctrl+m") << key("ctrl+m") << true << std::optional<QString>("bash") << true;
+        QTest::newRow("ctrl+j") << key("ctrl+j") << true << std::optional<QString>("bash") << true;
+        QTest::newRow("keypad enter") << key("kp_enter") << true << std::optional<QString>("bash") << true;
+        QTest::newRow("shift+return") << key("shift+return") << true << std::optional<QString>("bash") << true;
+        QTest::newRow("a plain m") << key("m") << true << std::optional<QString>("bash") << false;
+        QTest::newRow("ctrl+k") << key("ctrl+k") << true << std::optional<QString>("bash") << false;
     }
     void enterIsRisky()
     {

@@ -1,3 +1,4 @@
+#include "AwaitTask.h"
 #include "InputProbe.h"
 #include "Prerequisite.h"
 #include "XServer.h"
@@ -107,7 +108,7 @@ private Q_SLOTS:
 
     void keyComboArrivesWithControl()
     {
-        QVERIFY(m_actions->postKeyCombo(QStringLiteral("cmd+shift+k")));
+        QVERIFY(awaitTask(m_actions->postKeyCombo(QStringLiteral("cmd+shift+k"))));
         QTRY_VERIFY(!m_probe->keys.isEmpty());
         const InputProbe::Key last = m_probe->keys.last();
         QCOMPARE(last.key, int(Qt::Key_K));

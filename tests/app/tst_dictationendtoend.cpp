@@ -14,6 +14,7 @@
 #include "XServer.h"
 
 #include "app/ShellComposition.h"
+#include "dictation/LiveDictationController.h"
 #include "store/Store.h"
 
 #include <QApplication>
@@ -238,18 +239,18 @@ void TestDictationEndToEnd::aTargetGoneBeforeDeliveryIsReported()
     auto target = std::make_unique<TargetWindow>();
     QVERIFY(target->start());
     const int historyBefore = int(Store::shared().history().size());
+    xclip({QStringLiteral("-t"), QStringLiteral("UTF8_STRING")}, "copied before");
     LogTail log;
 
     QVERIFY(dictateTheClip([&] { target->close(); }));
-    QTRY_COMPARE_WITH_TIMEOUT(phase(), DictationController::Phase::message(
-                                           QStringLiteral("Couldn't paste here \u2013 the text is on the clipboard.")),
+    QTRY_COMPARE_WITH_TIMEOUT(phase(), DictationController::Phase::message(LiveDictationController::tryAgainMessage()),
                               60000);
-    // The words are kept: in the history and on the clipboard.
+    // The words are kept in the history, for pasting again; the user's
+    // clipboard is theirs again.
     QTRY_COMPARE(int(Store::shared().history().size()), historyBefore + 1);
-    const QString kept = Store::shared().history().first().text;
-    QVERIFY(!kept.isEmpty());
-    QCOMPARE(QString::fromUtf8(xclip({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("UTF8_STRING")})),
-             kept);
+    QVERIFY(!Store::shared().history().first().text.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(xclip({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("UTF8_STRING")}),
+                              QByteArray("copied before"), 10000);
     QVERIFY(!log.lines().filter(QStringLiteral("not inserted")).isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include "FakeLocalModel.h"
 #include "FakeSpeechCapture.h"
 #include "FakeTakeClock.h"
+#include "FakeTextFields.h"
 #include "FakeTextPaster.h"
 #include "TempDataFolder.h"
 
@@ -46,7 +47,9 @@ struct TakeFixture {
     int silentTakes = 0;
     int heardTakes = 0;
     bool wordForWord = false;
-    bool leadingSpace = false;
+    // The focused field: empty, caret at its start.
+    std::shared_ptr<FakeTextField> field = std::make_shared<FakeTextField>();
+    int fieldLooks = 0;
     std::optional<QString> selection;
     QStringList learned;
     QStringList clipboard;
@@ -79,12 +82,23 @@ struct TakeFixture {
             std::optional<QString> text = selection;
             co_return text;
         };
-        s.needsLeadingSpace = [this] { return leadingSpace; };
-        s.prepareLearner = [this] { return [this](const QString& text) { learned.append(text); }; };
+        s.focusedField = [this]() -> QCoro::Task<std::shared_ptr<platform::TextField>> {
+            ++fieldLooks;
+            std::shared_ptr<platform::TextField> found = field;
+            co_return found;
+        };
+        s.learn = [this](std::shared_ptr<platform::TextField>, const QString& text) { learned.append(text); };
         s.wordForWord = [this] { return wordForWord; };
         s.copyToClipboard = [this](const QString& text) { clipboard.append(text); };
         s.recognizerLimit = recognizerLimit;
         controller = std::make_unique<LiveDictationController>(s);
+    }
+
+    // The field holds `text` with the caret after it.
+    void typedBefore(const QString& text)
+    {
+        field->value = text;
+        field->range = platform::TextField::Range{text.size(), 0};
     }
 
     void edit(const std::function<void(Settings&)>& change)

@@ -1,3 +1,4 @@
+#include "AwaitTask.h"
 #include "Prerequisite.h"
 #include "SessionBus.h"
 #include "StoreFixture.h"
@@ -52,12 +53,14 @@ class TestAtspiFields : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
+    void aFreshSessionFindsTheFieldAtTheFirstLook();
     void readsTheFocusedField();
     void selectionAndLeadingSpace();
     void passwordFieldsAreNeverRead();
     void learnsTheCorrectionMadeInTheField();
 
 private:
+    std::shared_ptr<platform::TextField> focused() { return awaitTask(m_fields->focusedField()); }
     // The helper's field once the accessibility tree shows it focused.
     std::shared_ptr<platform::TextField> field(const QString& expectedText);
 
@@ -77,12 +80,24 @@ void TestAtspiFields::initTestCase()
     m_fields = std::make_unique<platform::AtspiTextFields>();
 }
 
+void TestAtspiFields::aFreshSessionFindsTheFieldAtTheFirstLook()
+{
+    // Nothing has reached the accessibility bus yet: the application in
+    // front joins it only once our look brings it up.
+    FieldApp app(QStringLiteral("Hello"), false, 5, 0);
+    QVERIFY(app.waitReady());
+    const std::shared_ptr<platform::TextField> first = focused();
+    QVERIFY(first);
+    QCOMPARE(first->text(), std::optional<QString>(QStringLiteral("Hello")));
+    QVERIFY(TextInserter::needsLeadingSpace(*first));
+}
+
 std::shared_ptr<platform::TextField> TestAtspiFields::field(const QString& expectedText)
 {
     std::shared_ptr<platform::TextField> found;
     const bool shown = QTest::qWaitFor(
         [&] {
-            found = m_fields->focusedField();
+            found = focused();
             return found && found->text() == expectedText;
         },
         15000);
@@ -109,25 +124,30 @@ void TestAtspiFields::selectionAndLeadingSpace()
         FieldApp app(QStringLiteral("deploy cubernetes today"), false, 7, 10);
         QVERIFY(app.waitReady());
         QVERIFY(field(QStringLiteral("deploy cubernetes today")));
-        TextInserter inserter({nullptr, nullptr, nullptr, m_fields.get()});
-        QCOMPARE(m_fields->focusedField()->selectedText(), std::optional<QString>(QStringLiteral("cubernetes")));
+        const std::shared_ptr<platform::TextField> selected = focused();
+        QVERIFY(selected);
+        QCOMPARE(selected->selectedText(), std::optional<QString>(QStringLiteral("cubernetes")));
         // The selection starts after a blank.
-        QVERIFY(!inserter.needsLeadingSpace());
+        QVERIFY(!TextInserter::needsLeadingSpace(*selected));
     }
     FieldApp app(QStringLiteral("Hello"), false, 5, 0);
     QVERIFY(app.waitReady());
-    QVERIFY(field(QStringLiteral("Hello")));
-    TextInserter inserter({nullptr, nullptr, nullptr, m_fields.get()});
-    QVERIFY(inserter.needsLeadingSpace());
+    const std::shared_ptr<platform::TextField> hello = field(QStringLiteral("Hello"));
+    QVERIFY(hello);
+    QVERIFY(TextInserter::needsLeadingSpace(*hello));
 }
 
 void TestAtspiFields::passwordFieldsAreNeverRead()
 {
     FieldApp app(QStringLiteral("hunter2"), true, 7, 0);
     QVERIFY(app.waitReady());
-    // Give the tree time to show the focus; the field still is not handed out.
-    QTest::qWait(1000);
-    QVERIFY(!m_fields->focusedField());
+    // Handed out as secret: it keeps the focus, yet nothing of it is read.
+    std::shared_ptr<platform::TextField> secret;
+    QTRY_VERIFY_WITH_TIMEOUT((secret = focused()) && secret->isSecret(), 15000);
+    QVERIFY(secret->hasFocus());
+    QCOMPARE(secret->text(), std::nullopt);
+    QCOMPARE(secret->selectedText(), std::nullopt);
+    QCOMPARE(secret->selectedRange(), std::nullopt);
 }
 
 void TestAtspiFields::learnsTheCorrectionMadeInTheField()

@@ -124,10 +124,25 @@ private Q_SLOTS:
             QVERIFY2(!line.contains(QStringLiteral("ello")), qPrintable(line));
     }
 
+    void aPasswordTakeIsNotKept()
+    {
+        TakeFixture f;
+        f.typedBefore(QStringLiteral("Hello"));
+        f.field->secret = true;
+        f.dictate(QStringLiteral("hunter two"));
+        QTRY_VERIFY(f.isIdle());
+        // Typed as said, with no blank guessed from a field never read.
+        QCOMPARE(f.inserter.pastes.size(), 1);
+        QCOMPARE(f.inserter.pastes.last().first, QStringLiteral("Hunter two."));
+        QVERIFY(f.store.history().isEmpty());
+        QCOMPARE(f.controller->lastResult(), std::nullopt);
+        QVERIFY(f.learned.isEmpty());
+    }
+
     void leadingSpaceOnlyForDictation()
     {
         TakeFixture f;
-        f.leadingSpace = true;
+        f.typedBefore(QStringLiteral("Hello"));
         f.model->answer = QStringLiteral("Done.");
         f.dictate(QStringLiteral("one"));
         QTRY_VERIFY(f.isIdle());
@@ -166,8 +181,11 @@ private Q_SLOTS:
         f.apps.front = TakeFixture::App{9, 99, QStringLiteral("org.other.Terminal"), QStringLiteral("Terminal")};
         f.clock.advance(1);
         f.release(1);
+        // Left on the clipboard when the window would not come back; else
+        // the user's clipboard came back and paste-last tries again.
         QTRY_COMPARE(f.controller->phase(),
-                     DictationController::Phase::message(LiveDictationController::notInsertedMessage()));
+                     DictationController::Phase::message(refuse ? LiveDictationController::notInsertedMessage()
+                                                                : LiveDictationController::tryAgainMessage()));
         QVERIFY(f.controller->messageIsProblem());
         QCOMPARE(f.apps.activations.size(), 1);
         QCOMPARE(f.apps.activations[0], TakeFixture::editor());

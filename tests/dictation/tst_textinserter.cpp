@@ -72,14 +72,17 @@ private Q_SLOTS:
     void withoutRestoreTheTextStays();
     void anEmptyClipboardStaysEmpty();
     void aCopyDuringThePasteIsKept();
-    void noFetchReportsFailureAndKeepsTheText();
-    void terminalsGetControlShiftV();
+    void noFetchReportsFailureAndPutsTheClipboardBack();
+    void pasteKeysPerTerminal_data();
+    void pasteKeysPerTerminal();
+    void copyKeysPerTerminal_data();
+    void copyKeysPerTerminal();
     void leadingSpace_data();
     void leadingSpace();
     void selectionFromTheField();
     void selectionByCopying();
     void codeEditorsAreNotCopiedFrom();
-    void terminalsNeverGetControlC();
+    void passwordFieldsAreNotCopiedFrom();
 };
 
 void TestTextInserter::pasteRestoresEveryFormatAfterTheFetch()
@@ -126,23 +129,76 @@ void TestTextInserter::aCopyDuringThePasteIsKept()
     QCOMPARE(rig.clipboard->text(), QStringLiteral("copied meanwhile"));
 }
 
-void TestTextInserter::noFetchReportsFailureAndKeepsTheText()
+void TestTextInserter::noFetchReportsFailureAndPutsTheClipboardBack()
 {
     Rig rig;
     rig.keys.onPost = nullptr;
     rig.setTwoFormats();
     rig.insert(QStringLiteral("dictated words"), true);
     QTRY_COMPARE_WITH_TIMEOUT(rig.result, std::optional<bool>(false), 10000);
-    QCOMPARE(rig.clipboard->text(), QStringLiteral("dictated words"));
+    QCOMPARE(rig.clipboard->text(), QStringLiteral("before"));
+    QCOMPARE(rig.clipboard->mimeData()->data(QStringLiteral("application/x-vimsel-test")),
+             QByteArray("\x01\x02 custom", 9));
 }
 
-void TestTextInserter::terminalsGetControlShiftV()
+void TestTextInserter::pasteKeysPerTerminal_data()
 {
+    QTest::addColumn<QString>("app");
+    QTest::addColumn<QString>("text");
+    // Posted keys, or none where the text is typed.
+    QTest::addColumn<std::optional<quint64>>("flags");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("an editor") << "gedit" << "ls" << std::optional<quint64>(control) << "";
+    QTest::newRow("xfce4-terminal") << "Xfce4-terminal" << "ls" << std::optional<quint64>(control | shift) << "";
+    QTest::newRow("GNOME Terminal") << "org.gnome.Terminal" << "ls" << std::optional<quint64>(control | shift) << "";
+    QTest::newRow("kitty") << "kitty" << "ls" << std::optional<quint64>(control | shift) << "";
+    QTest::newRow("xterm") << "XTerm" << "ls -l" << std::optional<quint64>() << "ls -l";
+    QTest::newRow("uxterm") << "UXTerm" << "caf\u00e9" << std::optional<quint64>() << "caf\u00e9";
+    QTest::newRow("line breaks typed as blanks") << "xterm" << "ls\n  rm -rf x\r\n" << std::optional<quint64>()
+                                                 << "ls rm -rf x ";
+}
+
+void TestTextInserter::pasteKeysPerTerminal()
+{
+    QFETCH(QString, app);
+    QFETCH(QString, text);
+    QFETCH(std::optional<quint64>, flags);
+    QFETCH(QString, typed);
     Rig rig;
-    rig.front.id = QStringLiteral("Xfce4-terminal");
-    rig.insert(QStringLiteral("ls"), false);
-    QCOMPARE(rig.keys.posted, (QList<Keystroke>{{9, control | shift}}));
-    QTRY_VERIFY(rig.result);
+    rig.setTwoFormats();
+    rig.front.id = app;
+    rig.insert(text, true);
+    QTRY_COMPARE(rig.result, std::optional<bool>(true));
+    if (flags) {
+        QCOMPARE(rig.keys.posted, (QList<Keystroke>{{9, *flags}}));
+        QCOMPARE(rig.pastedText, text);
+        QVERIFY(rig.keys.typed.isEmpty());
+    } else {
+        // Nothing pastes there: typed, and the clipboard was never touched.
+        QVERIFY(rig.keys.posted.isEmpty());
+        QCOMPARE(rig.keys.typed, QStringList{typed});
+    }
+    QCOMPARE(rig.clipboard->text(), QStringLiteral("before"));
+}
+
+void TestTextInserter::copyKeysPerTerminal_data()
+{
+    QTest::addColumn<QString>("app");
+    QTest::addColumn<QList<Keystroke>>("posted");
+    QTest::newRow("an editor") << "gedit" << QList<Keystroke>{{8, control}};
+    QTest::newRow("xfce4-terminal") << "xfce4-terminal" << QList<Keystroke>{{8, control | shift}};
+    QTest::newRow("konsole") << "konsole" << QList<Keystroke>{{8, control | shift}};
+    // No keys copy in xterm: nothing is sent, least of all Ctrl+C.
+    QTest::newRow("xterm") << "XTerm" << QList<Keystroke>{};
+}
+
+void TestTextInserter::copyKeysPerTerminal()
+{
+    QFETCH(QString, app);
+    QFETCH(QList<Keystroke>, posted);
+    Rig rig;
+    await(rig.inserter.readSelectedText(app));
+    QCOMPARE(rig.keys.posted, posted);
 }
 
 void TestTextInserter::leadingSpace_data()
@@ -168,7 +224,7 @@ void TestTextInserter::leadingSpace()
     rig.fields.field = std::make_shared<FakeTextField>();
     rig.fields.field->value = before + QStringLiteral("rest");
     rig.fields.field->range = platform::TextField::Range{before.size(), 0};
-    QCOMPARE(rig.inserter.needsLeadingSpace(), expected);
+    QCOMPARE(TextInserter::needsLeadingSpace(*rig.fields.field), expected);
 }
 
 void TestTextInserter::selectionFromTheField()
@@ -183,7 +239,7 @@ void TestTextInserter::selectionFromTheField()
 
     // A field that does not answer leaves no blank to guess.
     rig.fields.field->range.reset();
-    QVERIFY(!rig.inserter.needsLeadingSpace());
+    QVERIFY(!TextInserter::needsLeadingSpace(*rig.fields.field));
 }
 
 void TestTextInserter::selectionByCopying()
@@ -212,11 +268,14 @@ void TestTextInserter::codeEditorsAreNotCopiedFrom()
     QVERIFY(rig.keys.posted.isEmpty());
 }
 
-void TestTextInserter::terminalsNeverGetControlC()
+void TestTextInserter::passwordFieldsAreNotCopiedFrom()
 {
     Rig rig;
-    await(rig.inserter.readSelectedText(QStringLiteral("xfce4-terminal")));
-    QCOMPARE(rig.keys.posted, (QList<Keystroke>{{8, control | shift}}));
+    rig.fields.field = std::make_shared<FakeTextField>();
+    rig.fields.field->secret = true;
+    rig.fields.field->selection = QStringLiteral("hunter2");
+    QCOMPARE(await(rig.inserter.readSelectedText(QStringLiteral("gedit"))), std::nullopt);
+    QVERIFY(rig.keys.posted.isEmpty());
 }
 
 QTEST_MAIN(TestTextInserter)

@@ -1,3 +1,4 @@
+#include "AwaitTask.h"
 #include "LogTail.h"
 #include "OuterKeyboard.h"
 #include "Prerequisite.h"
@@ -6,6 +7,7 @@
 #include "dictation/SteadyHotkeyClock.h"
 #include "platform/input/PostedKeys.h"
 #include "platform/input/X11KeyWatch.h"
+#include "platform/input/XTestKeyPoster.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -13,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <X11/Xlib.h>
 
 
 using namespace vimsel;
@@ -35,10 +39,29 @@ XServer* g_server = nullptr;
 class KeyWindow : public QRasterWindow {
 public:
     QList<int> pressed;
+    // The modifiers held with each key pressed.
+    QList<Qt::KeyboardModifiers> held;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override { pressed.append(event->key()); }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        pressed.append(event->key());
+        held.append(event->modifiers());
+    }
 };
+
+// Whether some client holds the whole keyboard of the server.
+bool keyboardTaken(const QByteArray& display)
+{
+    Display* probe = XOpenDisplay(display.constData());
+    if (!probe)
+        return false;
+    const int status = XGrabKeyboard(probe, DefaultRootWindow(probe), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (status == GrabSuccess)
+        XUngrabKeyboard(probe, CurrentTime);
+    XCloseDisplay(probe);
+    return status == AlreadyGrabbed;
+}
 
 } // namespace
 
@@ -51,6 +74,8 @@ private Q_SLOTS:
     void cleanupTestCase();
 
     void grabSwallowsControlSuperV();
+    void chordsGoOutWithoutTheUsersModifiers();
+    void recordingTakesTheWholeKeyboard();
     void unansweredEscapeIsReplayed();
     void otherProgramsKeysPassUnlogged();
     void rightControlHeldAndTapped();
@@ -111,7 +136,7 @@ void TestX11Hotkeys::initTestCase()
             m_log.append(QStringLiteral("cancel"));
             break;
         default:
-            m_log.append(QStringLiteral("other"));
+            m_log.append(QStringLiteral("other %1").arg(int(event.kind)));
         }
     };
     m_monitor->shortcutHandler = [this](ShortcutAction action, bool down, double) {
@@ -129,6 +154,7 @@ void TestX11Hotkeys::init()
     m_monitor->shortcuts.clear();
     QVERIFY(settle());
     m_window->pressed.clear();
+    m_window->held.clear();
 }
 
 void TestX11Hotkeys::cleanupTestCase()
@@ -235,6 +261,79 @@ void TestX11Hotkeys::doubleTapOfRightControl()
     m_keyboard->sync();
     QTRY_VERIFY(m_log.contains(QStringLiteral("press handOff")));
     QVERIFY(settle());
+}
+
+void TestX11Hotkeys::chordsGoOutWithoutTheUsersModifiers()
+{
+    platform::XTestKeyPoster keys(m_posted, g_server->display().toLatin1());
+    // The user still holds the paste-last chord when our Ctrl+V goes out.
+    m_keyboard->key(controlL, true);
+    m_keyboard->key(superL, true);
+    m_keyboard->sync();
+    QTRY_VERIFY(m_window->pressed.size() >= 2);
+    m_window->pressed.clear();
+    m_window->held.clear();
+    QVERIFY(awaitTask(keys.postKeystroke(9, 0x40000)));
+    QTRY_VERIFY(m_window->pressed.contains(Qt::Key_V));
+    QCOMPARE(m_window->held.at(m_window->pressed.indexOf(Qt::Key_V)), Qt::KeyboardModifiers(Qt::ControlModifier));
+    // Our grab on Ctrl+Super+V never saw it.
+    QVERIFY2(m_log.isEmpty(), qPrintable(m_log.join(u',')));
+
+    // The user's keys count as held again until they are let go.
+    m_window->pressed.clear();
+    m_window->held.clear();
+    m_keyboard->tap(keyV);
+    m_keyboard->sync();
+    QTRY_COMPARE(m_log, QStringList{"pasteLast"});
+    m_keyboard->key(superL, false);
+    m_keyboard->key(controlL, false);
+    m_keyboard->sync();
+    QVERIFY(settle());
+    // Nothing of ours stays down once they are.
+    m_window->held.clear();
+    m_keyboard->tap(keyV);
+    m_keyboard->sync();
+    QTRY_VERIFY(!m_window->held.isEmpty());
+    QCOMPARE(m_window->held.constLast(), Qt::KeyboardModifiers(Qt::NoModifier));
+}
+
+void TestX11Hotkeys::recordingTakesTheWholeKeyboard()
+{
+    const QByteArray display = g_server->display().toLatin1();
+    std::optional<std::optional<ShortcutTrigger>> captured;
+    const auto record = [&] {
+        captured.reset();
+        m_monitor->capture = [&](const std::optional<ShortcutTrigger>& trigger) { captured = trigger; };
+    };
+
+    record();
+    QTRY_VERIFY(keyboardTaken(display));
+    m_keyboard->key(controlL, true);
+    m_keyboard->tap(keyX);
+    m_keyboard->key(controlL, false);
+    m_keyboard->sync();
+    QTRY_VERIFY2(captured, qPrintable(m_log.join(u',')));
+    QVERIFY(*captured);
+    QCOMPARE((*captured)->kind, ShortcutTrigger::Kind::key);
+    QCOMPARE((*captured)->code, qint64(7));
+    QCOMPARE((*captured)->modifiers & 0x1E0000, quint64(0x40000));
+    // The capture ended: the keyboard is given back.
+    QTRY_VERIFY(!keyboardTaken(display));
+
+    // Escape abandons a recording.
+    record();
+    QTRY_VERIFY(keyboardTaken(display));
+    m_keyboard->tap(escape);
+    m_keyboard->sync();
+    QTRY_VERIFY(captured);
+    QCOMPARE(*captured, std::nullopt);
+    QTRY_VERIFY(!keyboardTaken(display));
+
+    // No key of the recordings reached the window; the next one does.
+    QVERIFY(!m_window->pressed.contains(Qt::Key_X));
+    QVERIFY(!m_window->pressed.contains(Qt::Key_Escape));
+    QVERIFY(settle());
+    QVERIFY(m_log.isEmpty());
 }
 
 int main(int argc, char** argv)

@@ -97,9 +97,9 @@ struct World {
             pressed << point;
             return controlTakesPress;
         };
-        s.postKeyCombo = [this](QString text) {
+        s.postKeyCombo = [this](QString text) -> QCoro::Task<bool> {
             combos << text;
-            return true;
+            co_return true;
         };
         s.postScroll = [this](QString direction, int lines, std::optional<QPointF> point) {
             scrolled << QStringLiteral("%1 %2%3").arg(direction).arg(lines).arg(point ? QStringLiteral(" at") : QString());

@@ -48,12 +48,12 @@ QByteArray xclip(const QStringList& arguments, const QByteArray& input = {})
 class InterruptingPoster final : public platform::KeyPoster {
 public:
     explicit InterruptingPoster(platform::KeyPoster& keys) : m_keys(keys) {}
-    bool postKeystroke(qint64 code, quint64 flags) override
+    QCoro::Task<bool> postKeystroke(qint64 code, quint64 flags) override
     {
-        const bool posted = m_keys.postKeystroke(code, flags);
+        const bool posted = co_await m_keys.postKeystroke(code, flags);
         if (++m_count == after && interrupt)
             interrupt();
-        return posted;
+        co_return posted;
     }
     int after = -1;
     std::function<void()> interrupt;

@@ -31,12 +31,12 @@ public:
         bool operator==(const Scroll&) const = default;
     };
 
-    bool postKeystroke(qint64 code, quint64 flags) override
+    QCoro::Task<bool> postKeystroke(qint64 code, quint64 flags) override
     {
         posted.append({code, flags});
         if (onPost)
             onPost(code, flags);
-        return true;
+        co_return true;
     }
     bool movePointer(QPoint at) override
     {

@@ -9,6 +9,8 @@ namespace vimsel::test {
 // fails.
 class FakeTextField final : public platform::TextField {
 public:
+    bool isSecret() const override { return secret; }
+    bool hasFocus() override { return focused; }
     std::optional<QString> text() override { return value; }
     std::optional<QString> selectedText() override { return selection; }
     std::optional<Range> selectedRange() override { return range; }
@@ -22,12 +24,20 @@ public:
     std::optional<QString> value;
     std::optional<QString> selection;
     std::optional<Range> range;
+    bool secret = false;
+    bool focused = true;
 };
 
 class FakeTextFields final : public platform::TextFields {
 public:
-    std::shared_ptr<platform::TextField> focusedField() override { return field; }
+    QCoro::Task<std::shared_ptr<platform::TextField>> focusedField() override
+    {
+        ++looks;
+        std::shared_ptr<platform::TextField> found = field;
+        co_return found;
+    }
     std::shared_ptr<FakeTextField> field;
+    int looks = 0;
 };
 
 class FakeActiveWindow final : public platform::ActiveWindow {

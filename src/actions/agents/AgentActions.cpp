@@ -119,12 +119,12 @@ int AgentActions::scrollClicks(double amount)
     return whole > 1 ? int(std::min(whole, 10.0)) : 1;
 }
 
-bool AgentActions::postKeyCombo(const QString& keys)
+QCoro::Task<bool> AgentActions::postKeyCombo(QString keys)
 {
     const std::optional<AgentKeys::Combo> combo = AgentKeys::parse(keys);
     if (!combo || !m_services.keys)
-        return false;
-    return m_services.keys->postKeystroke(combo->code, combo->flags);
+        co_return false;
+    co_return co_await m_services.keys->postKeystroke(combo->code, combo->flags);
 }
 
 void AgentActions::postScroll(const QString& direction, double amount, std::optional<QPointF> point)
@@ -141,7 +141,7 @@ QCoro::Task<> AgentActions::postTypedText(QString typed, platform::KeyPoster::Ha
         co_await m_services.keys->typeText(std::move(typed), std::move(halt));
 }
 
-QCoro::Task<> AgentActions::perform(QJsonObject action, ScreenShot shot, platform::KeyPoster::Halt halt)
+QCoro::Task<bool> AgentActions::perform(QJsonObject action, ScreenShot shot, platform::KeyPoster::Halt halt)
 {
     const QString type = text(action, "type");
     const std::optional<QPointF> point = pointOf(action, shot.displayBounds);
@@ -158,10 +158,10 @@ QCoro::Task<> AgentActions::perform(QJsonObject action, ScreenShot shot, platfor
     platform::KeyPoster* keys = m_services.keys;
     if (clickType) {
         if (!point || !keys)
-            co_return;
+            co_return true;
         if (type == u"click") {
             if (m_services.pressControl && m_services.pressControl(*point))
-                co_return;
+                co_return true;
             keys->click(pixel(*point), 1, 1);
         } else if (type == u"double_click") {
             keys->click(pixel(*point), 1, 2);
@@ -171,7 +171,7 @@ QCoro::Task<> AgentActions::perform(QJsonObject action, ScreenShot shot, platfor
     } else if (type == u"type") {
         co_await postTypedText(text(action, "text"), std::move(halt));
     } else if (type == u"key") {
-        postKeyCombo(text(action, "keys"));
+        co_await postKeyCombo(text(action, "keys"));
     } else if (type == u"scroll") {
         const QString direction = action.value(QLatin1String("direction")).isString() ? text(action, "direction")
                                                                                       : QStringLiteral("down");
@@ -180,20 +180,21 @@ QCoro::Task<> AgentActions::perform(QJsonObject action, ScreenShot shot, platfor
         co_await pause(waitPause);
     } else if (type == u"open_app") {
         if (!action.value(QLatin1String("app")).isString())
-            co_return;
-        if (m_services.openApp)
-            m_services.openApp(text(action, "app"));
+            co_return true;
+        if (!m_services.openApp || !m_services.openApp(text(action, "app")))
+            co_return false;
         co_await pause(openAppPause);
     } else if (type == u"open_url") {
         if (!action.value(QLatin1String("url")).isString())
-            co_return;
+            co_return true;
         const std::optional<QUrl> url = webAddress(text(action, "url"));
         if (!url)
-            co_return;
+            co_return true;
         if (m_services.openURL)
             m_services.openURL(*url);
         co_await pause(openURLPause);
     }
+    co_return true;
 }
 
 } // namespace vimsel

@@ -19,8 +19,8 @@ namespace vimsel {
 // clicks, typing, key combinations, scrolls, waits, opening an application
 // or a web address; and holds the input primitives other features reuse.
 // Points are fractions of the step's screenshot, clamped into its display.
-// Nothing here reports a failure: the agent judges the next screenshot.
-// Main thread.
+// Only an application that could not be opened fails a step; every other
+// outcome the agent judges from the next screenshot. Main thread.
 class AgentActions {
 public:
     struct Services {
@@ -28,7 +28,8 @@ public:
         // True when an accessibility control under the point took the press.
         std::function<bool(QPointF point)> pressControl;
         std::function<void(QPointF point, const ScreenShot& shot)> showClickTarget;
-        std::function<void(const QString& name)> openApp;
+        // False when no application of that name could be started.
+        std::function<bool(const QString& name)> openApp;
         std::function<void(const QUrl& url)> openURL;
         std::function<QCoro::Task<>(double seconds)> sleep;
     };
@@ -41,8 +42,9 @@ public:
     explicit AgentActions(Services services);
 
     // Returns once the action is posted and its own pause has passed;
-    // typing stops between characters once `halt` is set.
-    QCoro::Task<> perform(QJsonObject action, ScreenShot shot, platform::KeyPoster::Halt halt);
+    // typing stops between characters once `halt` is set. False when the
+    // step failed (an application that could not be opened).
+    QCoro::Task<bool> perform(QJsonObject action, ScreenShot shot, platform::KeyPoster::Halt halt);
 
     // The action's point in global points: present only with both "x" and
     // "y" as finite numbers, clamped into the display.
@@ -60,7 +62,7 @@ public:
     // Wheel clicks of a scroll amount: 1 to 10.
     static int scrollClicks(double amount);
 
-    bool postKeyCombo(const QString& keys);
+    QCoro::Task<bool> postKeyCombo(QString keys);
     void postScroll(const QString& direction, double amount, std::optional<QPointF> point);
     QCoro::Task<> postTypedText(QString text, platform::KeyPoster::Halt halt);
 

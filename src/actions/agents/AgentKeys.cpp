@@ -21,7 +21,7 @@ const QHash<QString, qint64>& names()
             {"\\", 42},     {",", 43},         {"/", 44},      {"n", 45},     {"m", 46},    {".", 47},
             {"tab", 48},    {"space", 49},     {"`", 50},      {"delete", 51}, {"backspace", 51},
             {"escape", 53}, {"esc", 53},       {"left", 123},  {"right", 124}, {"down", 125}, {"up", 126},
-            {"home", 115},  {"end", 119},      {"pageup", 116}, {"pagedown", 121},
+            {"home", 115},  {"end", 119},      {"pageup", 116}, {"pagedown", 121}, {"kp_enter", 76},
         };
         QHash<QString, qint64> built;
         for (const auto& [name, code] : entries)
@@ -59,6 +59,20 @@ std::optional<qint64> AgentKeys::code(const QString& name)
 {
     const auto it = names().constFind(name);
     return it == names().constEnd() ? std::nullopt : std::optional<qint64>(*it);
+}
+
+bool AgentKeys::endsLine(const Combo& combo)
+{
+    constexpr qint64 keyM = 46;
+    constexpr qint64 keyJ = 38;
+    if (combo.code == returnKey || combo.code == keypadEnterKey)
+        return true;
+    return (combo.flags & control) && (combo.code == keyM || combo.code == keyJ);
+}
+
+bool AgentKeys::endsLine(const QString& typed)
+{
+    return typed.contains(u'\r') || typed.contains(u'\n');
 }
 
 std::optional<AgentKeys::Combo> AgentKeys::parse(const QString& keys)

@@ -8,8 +8,9 @@
 namespace vimsel {
 
 // The agent's key combinations ("cmd+shift+k"): one key of the 63 names
-// and its modifier words, as a stored key code and modifier flags. On Linux
-// the cmd and ctrl words both mean Control.
+// (and "kp_enter", the keypad's Enter) and its modifier words, as a stored
+// key code and modifier flags. On Linux the cmd and ctrl words both mean
+// Control.
 class AgentKeys {
 public:
     struct Combo {
@@ -28,6 +29,15 @@ public:
     static std::optional<qint64> code(const QString& name);
     // The Return key: "return" and "enter".
     static constexpr qint64 returnKey = 36;
+    static constexpr qint64 keypadEnterKey = 76;
+
+    // Whether the combination ends a line where it lands: Return or the
+    // keypad's Enter with any modifiers, or Ctrl+M and Ctrl+J, which a
+    // terminal reads as carriage return and line feed.
+    static bool endsLine(const Combo& combo);
+    // Whether typed text ends a line: the typist sends "\r" and "\n" as
+    // Return.
+    static bool endsLine(const QString& typed);
 };
 
 } // namespace vimsel

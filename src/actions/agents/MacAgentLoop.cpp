@@ -26,10 +26,11 @@ MacAgentLoop::MacAgentLoop(Services services, QObject* parent)
 {
 }
 
-QString MacAgentLoop::historyLine(int step, const QString& say, const QJsonValue& type)
+QString MacAgentLoop::historyLine(int step, const QString& say, const QJsonValue& type, bool done)
 {
     return QString::number(step) + QStringLiteral(". ") + say + QStringLiteral(" [")
-        + (type.isString() ? type.toString() : QStringLiteral("?")) + u']';
+        + (type.isString() ? type.toString() : QStringLiteral("?")) + (done ? QString() : QStringLiteral(" failed"))
+        + u']';
 }
 
 void MacAgentLoop::takenOver(int run)
@@ -49,9 +50,9 @@ bool MacAgentLoop::needsConsent(const QJsonObject& reply, const QJsonObject& act
     bool enter = false;
     if (type == u"key") {
         const std::optional<AgentKeys::Combo> combo = AgentKeys::parse(action.value(QLatin1String("keys")).toString());
-        enter = combo && combo->code == AgentKeys::returnKey;
+        enter = combo && AgentKeys::endsLine(*combo);
     } else if (type == u"type") {
-        enter = action.value(QLatin1String("text")).toString().contains(u'\n');
+        enter = AgentKeys::endsLine(action.value(QLatin1String("text")).toString());
     }
     const bool enterRisky = enter
         && AgentRisk::enterIsRisky(m_services.terminalInFront && m_services.terminalInFront(),
@@ -203,10 +204,10 @@ QCoro::Task<> MacAgentLoop::run(QString task, int run)
                 }
                 session.setAgentState(step, say);
             }
-            co_await m_services.actions->perform(action, shot, session.halt());
+            const bool done = co_await m_services.actions->perform(action, shot, session.halt());
             if (!self)
                 co_return;
-            history.append(historyLine(step, say, action.value(QLatin1String("type"))));
+            history.append(historyLine(step, say, action.value(QLatin1String("type")), done));
             co_await host.sleep(settleSeconds);
             if (!self)
                 co_return;

@@ -47,7 +47,8 @@ public:
 
     QCoro::Task<> run(QString task, int run);
 
-    static QString historyLine(int step, const QString& say, const QJsonValue& type);
+    // A failed step says so after its type ("[open_app failed]").
+    static QString historyLine(int step, const QString& say, const QJsonValue& type, bool done = true);
 
 private:
     void takenOver(int run);

@@ -59,14 +59,9 @@ std::unique_ptr<DictationController> DictationComposition::makeController(Store&
     s.readSelectedText = [this](std::optional<platform::FrontApps::App> app) {
         return m_inserter->readSelectedText(app ? app->appID : QString());
     };
-    s.needsLeadingSpace = [this] { return m_inserter->needsLeadingSpace(); };
-    s.prepareLearner = [this, &store]() -> std::function<void(const QString&)> {
-        std::shared_ptr<platform::TextField> field = m_inserter->focusedField();
-        if (!field)
-            return {};
-        return [this, field, &store](const QString& text) {
-            m_learner->watch([field] { return field->text(); }, text, store);
-        };
+    s.focusedField = [this] { return m_inserter->focusedField(); };
+    s.learn = [this, &store](std::shared_ptr<platform::TextField> field, const QString& text) {
+        m_learner->watch([field] { return field->text(); }, text, store);
     };
     s.wordForWord = [] { return Preferences::shared().boolValue(QStringLiteral("dictateWordForWord")); };
     s.ownAppID = QGuiApplication::desktopFileName();

@@ -2,15 +2,18 @@
 
 #include "actions/agents/DesktopAgents.h"
 #include "actions/agents/ReplyDrafter.h"
+#include "actions/reply/ApplicationFinder.h"
 #include "app/compose/CloudComposition.h"
 #include "app/compose/ConnectorsComposition.h"
 #include "app/compose/ScreenComposition.h"
 #include "cloud/PromptTemplates.h"
 #include "cloud/VimselCloud.h"
 #include "dictation/TextInserter.h"
+#include "kit/DesktopEntry.h"
 #include "kit/OffMainThread.h"
 #include "platform/AccessibilityTree.h"
 #include "platform/AppIds.h"
+#include "platform/AppLauncher.h"
 #include "platform/FrontApps.h"
 #include "platform/KeyPoster.h"
 #include "screen/MarkOverlay.h"
@@ -99,6 +102,10 @@ void TalkComposition::makeAgents(TalkAssistant& assistant)
     };
     acting.showClickTarget = [this](QPointF point, const ScreenShot& shot) {
         m_needs.screen.overlay().showClick(point, QRectF(shot.displayBounds), MarkShot{shot.jpeg, QRectF(shot.displayBounds), shot.taken});
+    };
+    acting.openApp = [this](const QString& name) {
+        const std::optional<QString> entry = ApplicationFinder::find(name, DesktopEntry::applicationFolders());
+        return entry && m_needs.appLauncher.launchFile(*entry);
     };
     acting.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     acting.sleep = host.sleep;

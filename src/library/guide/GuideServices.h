@@ -36,7 +36,7 @@ struct GuideServices {
     // Presses the accessibility control under a point; true when it took it.
     std::function<bool(QPointF)> pressControl;
     // "cmd+shift+k" as Ctrl+Shift+K.
-    std::function<bool(QString keys)> postKeyCombo;
+    std::function<QCoro::Task<bool>(QString keys)> postKeyCombo;
     std::function<void(QString direction, int lines, std::optional<QPointF> point)> postScroll;
     std::function<QCoro::Task<>(QString text)> postTypedText;
     LessonStore* lessons = nullptr;

@@ -6,108 +6,18 @@
 #include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDBusVariant>
-#include <QMutexLocker>
 
 #include <atspi/atspi-constants.h>
 
 #include <algorithm>
-#include <cmath>
 #include <deque>
 
 namespace vimsel::platform {
 
 namespace {
 
-const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
-const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
-const QString nullPath = QStringLiteral("/org/a11y/atspi/null");
-
-int milliseconds(double seconds)
-{
-    return std::isfinite(seconds) && seconds > 0 ? std::max(1, int(std::lround(seconds * 1000))) : 1;
-}
-
-bool has(quint64 states, AtspiStateType state)
-{
-    return states & (quint64(1) << state);
-}
-
-QDBusMessage message(const AtspiAccessibilityTree::Ref& ref, const QString& interface, const QString& method,
-                     const QVariantList& arguments = {})
-{
-    QDBusMessage out = QDBusMessage::createMethodCall(ref.service, ref.path, interface, method);
-    out.setArguments(arguments);
-    return out;
-}
-
-QDBusMessage property(const AtspiAccessibilityTree::Ref& ref, const QString& interface, const QString& name)
-{
-    return message(ref, propertiesInterface, QStringLiteral("Get"), {interface, name});
-}
-
-// The first argument of a finished call; invalid on an error reply.
-QVariant firstArgument(QDBusPendingCall& call)
-{
-    call.waitForFinished();
-    const QDBusMessage reply = call.reply();
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return {};
-    return reply.arguments().constFirst();
-}
-
-std::vector<AtspiAccessibilityTree::Ref> references(const QVariant& value)
-{
-    std::vector<AtspiAccessibilityTree::Ref> out;
-    if (!value.canConvert<QDBusArgument>())
-        return out;
-    const QDBusArgument argument = value.value<QDBusArgument>();
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        QString service;
-        QDBusObjectPath path;
-        argument.beginStructure();
-        argument >> service >> path;
-        argument.endStructure();
-        if (path.path() != nullPath)
-            out.push_back({service, path.path()});
-    }
-    argument.endArray();
-    return out;
-}
-
-std::optional<AtspiAccessibilityTree::Ref> reference(const QVariant& value)
-{
-    if (!value.canConvert<QDBusArgument>())
-        return std::nullopt;
-    const QDBusArgument argument = value.value<QDBusArgument>();
-    QString service;
-    QDBusObjectPath path;
-    argument.beginStructure();
-    argument >> service >> path;
-    argument.endStructure();
-    if (service.isEmpty() || path.path().isEmpty() || path.path() == nullPath)
-        return std::nullopt;
-    return AtspiAccessibilityTree::Ref{service, path.path()};
-}
-
-std::optional<quint64> stateBits(const QVariant& value)
-{
-    if (!value.canConvert<QDBusArgument>())
-        return std::nullopt;
-    const QDBusArgument argument = value.value<QDBusArgument>();
-    QList<quint32> words;
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        quint32 word = 0;
-        argument >> word;
-        words.append(word);
-    }
-    argument.endArray();
-    if (words.isEmpty())
-        return std::nullopt;
-    return quint64(words.value(0)) | (quint64(words.value(1)) << 32);
-}
+const QString& accessibleInterface = AtspiBus::accessibleInterface;
 
 bool isDocument(quint32 role)
 {
@@ -122,11 +32,6 @@ bool isDocument(quint32 role)
     default:
         return false;
     }
-}
-
-QVariant unwrap(const QVariant& value)
-{
-    return value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
 }
 
 // Roles of views whose items are chosen: icon, list, table and tree views.
@@ -182,16 +87,16 @@ QString AtspiAccessibilityTree::roleName(quint32 role, quint64 states)
     case ATSPI_ROLE_MENU:
         return QStringLiteral("AXMenuButton");
     case ATSPI_ROLE_COMBO_BOX:
-        return has(states, ATSPI_STATE_EDITABLE) ? QStringLiteral("AXComboBox") : QStringLiteral("AXPopUpButton");
+        return AtspiBus::has(states, ATSPI_STATE_EDITABLE) ? QStringLiteral("AXComboBox") : QStringLiteral("AXPopUpButton");
     case ATSPI_ROLE_ENTRY:
     case ATSPI_ROLE_EDITBAR:
         return QStringLiteral("AXTextField");
     case ATSPI_ROLE_PASSWORD_TEXT:
         return QStringLiteral("AXSecureTextField");
     case ATSPI_ROLE_TEXT:
-        if (!has(states, ATSPI_STATE_EDITABLE) && !has(states, ATSPI_STATE_FOCUSABLE))
+        if (!AtspiBus::has(states, ATSPI_STATE_EDITABLE) && !AtspiBus::has(states, ATSPI_STATE_FOCUSABLE))
             return QStringLiteral("AXStaticText");
-        return has(states, ATSPI_STATE_MULTI_LINE) ? QStringLiteral("AXTextArea") : QStringLiteral("AXTextField");
+        return AtspiBus::has(states, ATSPI_STATE_MULTI_LINE) ? QStringLiteral("AXTextArea") : QStringLiteral("AXTextField");
     case ATSPI_ROLE_SLIDER:
         return QStringLiteral("AXSlider");
     case ATSPI_ROLE_PAGE_TAB:
@@ -260,7 +165,7 @@ bool AtspiAccessibilityTree::isEnabled()
     get.setArguments({QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled")});
     const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 200);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-        && unwrap(reply.arguments().constFirst()).toBool();
+        && AtspiBus::unwrap(reply.arguments().constFirst()).toBool();
 }
 
 bool AtspiAccessibilityTree::setEnabled(bool enabled)
@@ -272,106 +177,52 @@ bool AtspiAccessibilityTree::setEnabled(bool enabled)
     return QDBusConnection::sessionBus().call(set, QDBus::Block, 200).type() == QDBusMessage::ReplyMessage;
 }
 
-std::optional<QDBusConnection> AtspiAccessibilityTree::bus()
-{
-    QMutexLocker locker(&m_lock);
-    if (m_bus && m_bus->isConnected())
-        return m_bus;
-    const QDBusMessage ask = QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
-        QStringLiteral("GetAddress"));
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(ask, QDBus::Block, 1000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return std::nullopt;
-    const QString address = reply.arguments().constFirst().toString();
-    QDBusConnection::disconnectFromBus(QStringLiteral("vimsel-accessibility"));
-    QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("vimsel-accessibility"));
-    if (!connection.isConnected())
-        return std::nullopt;
-    m_bus = connection;
-    m_pids.clear();
-    return m_bus;
-}
-
-std::vector<std::pair<AtspiAccessibilityTree::Ref, qint64>> AtspiAccessibilityTree::applications(int timeout)
-{
-    std::vector<std::pair<Ref, qint64>> out;
-    std::optional<QDBusConnection> connection = bus();
-    if (!connection)
-        return out;
-    QDBusPendingCall children = connection->asyncCall(
-        message({QStringLiteral("org.a11y.atspi.Registry"), rootPath}, accessibleInterface,
-                QStringLiteral("GetChildren")),
-        timeout);
-    for (const Ref& app : references(firstArgument(children))) {
-        qint64 pid = 0;
-        {
-            QMutexLocker locker(&m_lock);
-            pid = m_pids.value(app.service, 0);
-        }
-        if (pid == 0) {
-            QDBusMessage ask = QDBusMessage::createMethodCall(
-                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"));
-            ask.setArguments({app.service});
-            const QDBusMessage reply = connection->call(ask, QDBus::Block, timeout);
-            if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-                pid = reply.arguments().constFirst().toLongLong();
-                QMutexLocker locker(&m_lock);
-                m_pids.insert(app.service, pid);
-            }
-        }
-        out.push_back({Ref{app.service, rootPath}, pid});
-    }
-    return out;
-}
-
 std::optional<AtspiAccessibilityTree::Read> AtspiAccessibilityTree::read(QDBusConnection& connection, const Ref& ref,
                                                                          Fields fields, int textLimit, int timeout)
 {
     // Everything asked at once; the answers are collected after.
-    QDBusPendingCall role = connection.asyncCall(message(ref, accessibleInterface, QStringLiteral("GetRole")), timeout);
-    QDBusPendingCall states = connection.asyncCall(message(ref, accessibleInterface, QStringLiteral("GetState")), timeout);
+    QDBusPendingCall role = connection.asyncCall(AtspiBus::message(ref, accessibleInterface, QStringLiteral("GetRole")), timeout);
+    QDBusPendingCall states = connection.asyncCall(AtspiBus::message(ref, accessibleInterface, QStringLiteral("GetState")), timeout);
     QDBusPendingCall children
-        = connection.asyncCall(message(ref, accessibleInterface, QStringLiteral("GetChildren")), timeout);
+        = connection.asyncCall(AtspiBus::message(ref, accessibleInterface, QStringLiteral("GetChildren")), timeout);
     std::optional<QDBusPendingCall> names, description, extents, text, value, attributes;
     if (fields & Field::names) {
-        names = connection.asyncCall(property(ref, accessibleInterface, QStringLiteral("Name")), timeout);
-        description = connection.asyncCall(property(ref, accessibleInterface, QStringLiteral("Description")), timeout);
+        names = connection.asyncCall(AtspiBus::property(ref, accessibleInterface, QStringLiteral("Name")), timeout);
+        description = connection.asyncCall(AtspiBus::property(ref, accessibleInterface, QStringLiteral("Description")), timeout);
     }
     if (fields & Field::frame)
         extents = connection.asyncCall(
-            message(ref, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"), {quint32(0)}),
+            AtspiBus::message(ref, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"), {quint32(0)}),
             timeout);
     if (fields & Field::value) {
-        text = connection.asyncCall(message(ref, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"),
+        text = connection.asyncCall(AtspiBus::message(ref, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"),
                                             {qint32(0), qint32(std::max(0, textLimit))}),
                                     timeout);
         value = connection.asyncCall(
-            property(ref, QStringLiteral("org.a11y.atspi.Value"), QStringLiteral("CurrentValue")), timeout);
+            AtspiBus::property(ref, QStringLiteral("org.a11y.atspi.Value"), QStringLiteral("CurrentValue")), timeout);
     }
     if (fields & Field::placeholder)
-        attributes = connection.asyncCall(message(ref, accessibleInterface, QStringLiteral("GetAttributes")), timeout);
+        attributes = connection.asyncCall(AtspiBus::message(ref, accessibleInterface, QStringLiteral("GetAttributes")), timeout);
 
-    const QVariant roleValue = firstArgument(role);
-    const std::optional<quint64> bits = stateBits(firstArgument(states));
-    const QVariant childValue = firstArgument(children);
+    const QVariant roleValue = AtspiBus::firstArgument(role);
+    const std::optional<quint64> bits = AtspiBus::stateBits(AtspiBus::firstArgument(states));
+    const QVariant childValue = AtspiBus::firstArgument(children);
     if (!roleValue.isValid() || !bits)
         return std::nullopt;
     Read out;
     out.states = *bits;
-    out.children = references(childValue);
+    out.children = AtspiBus::references(childValue);
     Node& node = out.node;
     node.role = roleName(roleValue.toUInt(), *bits);
-    node.selected = has(*bits, ATSPI_STATE_SELECTED);
-    node.focused = has(*bits, ATSPI_STATE_FOCUSED);
+    node.selected = AtspiBus::has(*bits, ATSPI_STATE_SELECTED);
+    node.focused = AtspiBus::has(*bits, ATSPI_STATE_FOCUSED);
     node.password = roleValue.toUInt() == ATSPI_ROLE_PASSWORD_TEXT;
     if (names) {
-        node.title = unwrap(firstArgument(*names)).toString();
-        node.description = unwrap(firstArgument(*description)).toString();
+        node.title = AtspiBus::unwrap(AtspiBus::firstArgument(*names)).toString();
+        node.description = AtspiBus::unwrap(AtspiBus::firstArgument(*description)).toString();
     }
     if (extents) {
-        const QVariant box = firstArgument(*extents);
+        const QVariant box = AtspiBus::firstArgument(*extents);
         if (box.canConvert<QDBusArgument>()) {
             const QDBusArgument argument = box.value<QDBusArgument>();
             qint32 x = 0, y = 0, w = 0, h = 0;
@@ -383,17 +234,17 @@ std::optional<AtspiAccessibilityTree::Read> AtspiAccessibilityTree::read(QDBusCo
         }
     }
     if (text) {
-        const QVariant words = firstArgument(*text);
-        const QVariant number = unwrap(firstArgument(*value));
+        const QVariant words = AtspiBus::firstArgument(*text);
+        const QVariant number = AtspiBus::unwrap(AtspiBus::firstArgument(*value));
         if (node.role == QLatin1String("AXCheckBox") || node.role == QLatin1String("AXRadioButton"))
-            node.value = has(*bits, ATSPI_STATE_CHECKED) || has(*bits, ATSPI_STATE_PRESSED) ? 1 : 0;
+            node.value = AtspiBus::has(*bits, ATSPI_STATE_CHECKED) || AtspiBus::has(*bits, ATSPI_STATE_PRESSED) ? 1 : 0;
         else if (words.typeId() == QMetaType::QString && !node.password)
             node.value = words.toString().left(textLimit);
         else if (number.isValid())
             node.value = number.toDouble();
     }
     if (attributes) {
-        const QVariant pairs = firstArgument(*attributes);
+        const QVariant pairs = AtspiBus::firstArgument(*attributes);
         if (pairs.canConvert<QDBusArgument>()) {
             const QDBusArgument argument = pairs.value<QDBusArgument>();
             argument.beginMap();
@@ -413,24 +264,24 @@ std::optional<AtspiAccessibilityTree::Read> AtspiAccessibilityTree::read(QDBusCo
 
 std::optional<AtspiAccessibilityTree::Ref> AtspiAccessibilityTree::activeWindowOf(qint64 pid, int timeout)
 {
-    std::optional<QDBusConnection> connection = bus();
+    std::optional<QDBusConnection> connection = m_bus.connection();
     if (!connection || pid <= 0)
         return std::nullopt;
     std::optional<Ref> showing;
-    for (const auto& [app, owner] : applications(timeout)) {
+    for (const auto& [app, owner] : m_bus.applications(timeout)) {
         if (owner != pid)
             continue;
         QDBusPendingCall children
-            = connection->asyncCall(message(app, accessibleInterface, QStringLiteral("GetChildren")), timeout);
-        for (const Ref& window : references(firstArgument(children))) {
+            = connection->asyncCall(AtspiBus::message(app, accessibleInterface, QStringLiteral("GetChildren")), timeout);
+        for (const Ref& window : AtspiBus::references(AtspiBus::firstArgument(children))) {
             QDBusPendingCall states
-                = connection->asyncCall(message(window, accessibleInterface, QStringLiteral("GetState")), timeout);
-            const std::optional<quint64> bits = stateBits(firstArgument(states));
+                = connection->asyncCall(AtspiBus::message(window, accessibleInterface, QStringLiteral("GetState")), timeout);
+            const std::optional<quint64> bits = AtspiBus::stateBits(AtspiBus::firstArgument(states));
             if (!bits)
                 continue;
-            if (has(*bits, ATSPI_STATE_ACTIVE))
+            if (AtspiBus::has(*bits, ATSPI_STATE_ACTIVE))
                 return window;
-            if (!showing && has(*bits, ATSPI_STATE_SHOWING) && has(*bits, ATSPI_STATE_VISIBLE))
+            if (!showing && AtspiBus::has(*bits, ATSPI_STATE_SHOWING) && AtspiBus::has(*bits, ATSPI_STATE_VISIBLE))
                 showing = window;
         }
     }
@@ -439,9 +290,9 @@ std::optional<AtspiAccessibilityTree::Ref> AtspiAccessibilityTree::activeWindowO
 
 std::optional<AccessibilityTree::Node> AtspiAccessibilityTree::focusedWindow(qint64 pid, double messageTimeout)
 {
-    const int timeout = milliseconds(messageTimeout);
+    const int timeout = AtspiBus::milliseconds(messageTimeout);
     const std::optional<Ref> window = activeWindowOf(pid, timeout);
-    std::optional<QDBusConnection> connection = bus();
+    std::optional<QDBusConnection> connection = m_bus.connection();
     if (!window || !connection)
         return std::nullopt;
     std::optional<Read> found
@@ -455,7 +306,7 @@ std::optional<AccessibilityTree::Node> AtspiAccessibilityTree::focusedWindow(qin
 std::optional<AccessibilityTree::Node> AtspiAccessibilityTree::focusedElement(qint64 pid, double messageTimeout)
 {
     WalkLimits limits;
-    limits.deadline = QDeadlineTimer(qint64(std::max(1, milliseconds(messageTimeout) * 10)));
+    limits.deadline = QDeadlineTimer(qint64(std::max(1, AtspiBus::milliseconds(messageTimeout) * 10)));
     limits.messageTimeout = messageTimeout;
     limits.maxVisited = 2000;
     const Walk walk = walkFocusedWindow(pid, limits);
@@ -468,9 +319,9 @@ std::optional<AccessibilityTree::Node> AtspiAccessibilityTree::focusedElement(qi
 AccessibilityTree::Walk AtspiAccessibilityTree::walkFocusedWindow(qint64 pid, const WalkLimits& limits)
 {
     Walk walk;
-    const int timeout = milliseconds(limits.messageTimeout);
+    const int timeout = AtspiBus::milliseconds(limits.messageTimeout);
     const std::optional<Ref> window = activeWindowOf(pid, timeout);
-    std::optional<QDBusConnection> connection = bus();
+    std::optional<QDBusConnection> connection = m_bus.connection();
     if (!window || !connection)
         return walk;
     std::deque<std::pair<Ref, int>> queue{{*window, 0}};
@@ -504,18 +355,18 @@ AtspiAccessibilityTree::refAt(QDBusConnection& connection, QPoint point, int tim
     const QString component = QStringLiteral("org.a11y.atspi.Component");
     std::optional<std::pair<Ref, qint64>> best;
     bool bestActive = false;
-    for (const auto& [app, pid] : applications(timeout)) {
+    for (const auto& [app, pid] : m_bus.applications(timeout)) {
         QDBusPendingCall children
-            = connection.asyncCall(message(app, accessibleInterface, QStringLiteral("GetChildren")), timeout);
-        for (const Ref& window : references(firstArgument(children))) {
+            = connection.asyncCall(AtspiBus::message(app, accessibleInterface, QStringLiteral("GetChildren")), timeout);
+        for (const Ref& window : AtspiBus::references(AtspiBus::firstArgument(children))) {
             QDBusPendingCall states
-                = connection.asyncCall(message(window, accessibleInterface, QStringLiteral("GetState")), timeout);
+                = connection.asyncCall(AtspiBus::message(window, accessibleInterface, QStringLiteral("GetState")), timeout);
             QDBusPendingCall contains = connection.asyncCall(
-                message(window, component, QStringLiteral("Contains"), {point.x(), point.y(), quint32(0)}), timeout);
-            const std::optional<quint64> bits = stateBits(firstArgument(states));
-            if (!bits || !has(*bits, ATSPI_STATE_SHOWING) || !firstArgument(contains).toBool())
+                AtspiBus::message(window, component, QStringLiteral("Contains"), {point.x(), point.y(), quint32(0)}), timeout);
+            const std::optional<quint64> bits = AtspiBus::stateBits(AtspiBus::firstArgument(states));
+            if (!bits || !AtspiBus::has(*bits, ATSPI_STATE_SHOWING) || !AtspiBus::firstArgument(contains).toBool())
                 continue;
-            const bool active = has(*bits, ATSPI_STATE_ACTIVE);
+            const bool active = AtspiBus::has(*bits, ATSPI_STATE_ACTIVE);
             if (!best || (active && !bestActive)) {
                 best = std::make_pair(window, pid);
                 bestActive = active;
@@ -527,9 +378,9 @@ AtspiAccessibilityTree::refAt(QDBusConnection& connection, QPoint point, int tim
     Ref at = best->first;
     for (int depth = 0; depth < 64; ++depth) {
         QDBusPendingCall deeper = connection.asyncCall(
-            message(at, component, QStringLiteral("GetAccessibleAtPoint"), {point.x(), point.y(), quint32(0)}),
+            AtspiBus::message(at, component, QStringLiteral("GetAccessibleAtPoint"), {point.x(), point.y(), quint32(0)}),
             timeout);
-        const std::optional<Ref> next = reference(firstArgument(deeper));
+        const std::optional<Ref> next = AtspiBus::reference(AtspiBus::firstArgument(deeper));
         if (!next || *next == at)
             break;
         at = *next;
@@ -539,8 +390,8 @@ AtspiAccessibilityTree::refAt(QDBusConnection& connection, QPoint point, int tim
 
 std::optional<AccessibilityTree::Hit> AtspiAccessibilityTree::elementAt(QPoint point, double messageTimeout)
 {
-    const int timeout = milliseconds(messageTimeout);
-    std::optional<QDBusConnection> connection = bus();
+    const int timeout = AtspiBus::milliseconds(messageTimeout);
+    std::optional<QDBusConnection> connection = m_bus.connection();
     if (!connection)
         return std::nullopt;
     const std::optional<std::pair<Ref, qint64>> at = refAt(*connection, point, timeout);
@@ -557,26 +408,26 @@ std::vector<AccessibilityTree::Node> AtspiAccessibilityTree::elementsAt(qint64 p
 {
     std::vector<Node> out;
     const auto left = [&] { return int(std::clamp<qint64>(deadline.remainingTime(), 1, 50)); };
-    std::optional<QDBusConnection> connection = bus();
+    std::optional<QDBusConnection> connection = m_bus.connection();
     if (!connection || pid <= 0)
         return out;
     const QString component = QStringLiteral("org.a11y.atspi.Component");
     std::optional<Ref> window;
     bool windowActive = false;
-    for (const auto& [app, owner] : applications(left())) {
+    for (const auto& [app, owner] : m_bus.applications(left())) {
         if (owner != pid || deadline.hasExpired())
             continue;
         QDBusPendingCall children
-            = connection->asyncCall(message(app, accessibleInterface, QStringLiteral("GetChildren")), left());
-        for (const Ref& candidate : references(firstArgument(children))) {
+            = connection->asyncCall(AtspiBus::message(app, accessibleInterface, QStringLiteral("GetChildren")), left());
+        for (const Ref& candidate : AtspiBus::references(AtspiBus::firstArgument(children))) {
             QDBusPendingCall states
-                = connection->asyncCall(message(candidate, accessibleInterface, QStringLiteral("GetState")), left());
+                = connection->asyncCall(AtspiBus::message(candidate, accessibleInterface, QStringLiteral("GetState")), left());
             QDBusPendingCall contains = connection->asyncCall(
-                message(candidate, component, QStringLiteral("Contains"), {point.x(), point.y(), quint32(0)}), left());
-            const std::optional<quint64> bits = stateBits(firstArgument(states));
-            if (!bits || !has(*bits, ATSPI_STATE_SHOWING) || !firstArgument(contains).toBool())
+                AtspiBus::message(candidate, component, QStringLiteral("Contains"), {point.x(), point.y(), quint32(0)}), left());
+            const std::optional<quint64> bits = AtspiBus::stateBits(AtspiBus::firstArgument(states));
+            if (!bits || !AtspiBus::has(*bits, ATSPI_STATE_SHOWING) || !AtspiBus::firstArgument(contains).toBool())
                 continue;
-            const bool active = has(*bits, ATSPI_STATE_ACTIVE);
+            const bool active = AtspiBus::has(*bits, ATSPI_STATE_ACTIVE);
             if (!window || (active && !windowActive)) {
                 window = candidate;
                 windowActive = active;
@@ -588,8 +439,8 @@ std::vector<AccessibilityTree::Node> AtspiAccessibilityTree::elementsAt(qint64 p
     Ref at = *window;
     for (int depth = 0; depth < 64 && !deadline.hasExpired(); ++depth) {
         QDBusPendingCall deeper = connection->asyncCall(
-            message(at, component, QStringLiteral("GetAccessibleAtPoint"), {point.x(), point.y(), quint32(0)}), left());
-        const std::optional<Ref> next = reference(firstArgument(deeper));
+            AtspiBus::message(at, component, QStringLiteral("GetAccessibleAtPoint"), {point.x(), point.y(), quint32(0)}), left());
+        const std::optional<Ref> next = AtspiBus::reference(AtspiBus::firstArgument(deeper));
         if (!next || *next == at)
             break;
         at = *next;
@@ -597,16 +448,16 @@ std::vector<AccessibilityTree::Node> AtspiAccessibilityTree::elementsAt(qint64 p
     std::optional<Ref> current = at;
     while (current && int(out.size()) < limit && !deadline.hasExpired()) {
         QDBusPendingCall parent
-            = connection->asyncCall(property(*current, accessibleInterface, QStringLiteral("Parent")), left());
+            = connection->asyncCall(AtspiBus::property(*current, accessibleInterface, QStringLiteral("Parent")), left());
         std::optional<Read> found = read(*connection, *current, Field::role | Field::names | Field::placeholder
                                                                      | Field::value | Field::frame,
                                          200, left());
         if (!found)
             break;
         out.push_back(std::move(found->node));
-        const QVariant up = unwrap(firstArgument(parent));
-        current = reference(up);
-        if (current && current->path == rootPath)
+        const QVariant up = AtspiBus::unwrap(AtspiBus::firstArgument(parent));
+        current = AtspiBus::reference(up);
+        if (current && current->path == AtspiBus::rootPath)
             break;
     }
     return out;
@@ -615,8 +466,8 @@ std::vector<AccessibilityTree::Node> AtspiAccessibilityTree::elementsAt(qint64 p
 bool AtspiAccessibilityTree::pressAt(QPoint point, const std::function<bool(const Node&)>& accept,
                                      double messageTimeout)
 {
-    const int timeout = milliseconds(messageTimeout);
-    std::optional<QDBusConnection> connection = bus();
+    const int timeout = AtspiBus::milliseconds(messageTimeout);
+    std::optional<QDBusConnection> connection = m_bus.connection();
     if (!connection)
         return false;
     const std::optional<std::pair<Ref, qint64>> at = refAt(*connection, point, timeout);
@@ -626,16 +477,16 @@ bool AtspiAccessibilityTree::pressAt(QPoint point, const std::function<bool(cons
     if (!found || (accept && !accept(found->node)))
         return false;
     const QString action = QStringLiteral("org.a11y.atspi.Action");
-    QDBusPendingCall count = connection->asyncCall(property(at->first, action, QStringLiteral("NActions")), timeout);
-    const int actions = firstArgument(count).value<QDBusVariant>().variant().toInt();
+    QDBusPendingCall count = connection->asyncCall(AtspiBus::property(at->first, action, QStringLiteral("NActions")), timeout);
+    const int actions = AtspiBus::firstArgument(count).value<QDBusVariant>().variant().toInt();
     for (int i = 0; i < actions && i < 16; ++i) {
         QDBusPendingCall name
-            = connection->asyncCall(message(at->first, action, QStringLiteral("GetName"), {i}), timeout);
-        const QString named = firstArgument(name).toString().toLower();
+            = connection->asyncCall(AtspiBus::message(at->first, action, QStringLiteral("GetName"), {i}), timeout);
+        const QString named = AtspiBus::firstArgument(name).toString().toLower();
         if (named != u"click" && named != u"press" && named != u"activate")
             continue;
-        QDBusPendingCall done = connection->asyncCall(message(at->first, action, QStringLiteral("DoAction"), {i}), timeout);
-        return firstArgument(done).toBool();
+        QDBusPendingCall done = connection->asyncCall(AtspiBus::message(at->first, action, QStringLiteral("DoAction"), {i}), timeout);
+        return AtspiBus::firstArgument(done).toBool();
     }
     return false;
 }
@@ -645,34 +496,34 @@ std::vector<AtspiAccessibilityTree::Ref> AtspiAccessibilityTree::selectedChildre
                                                                                  int timeout)
 {
     std::vector<Ref> out;
-    QDBusPendingCall count = connection.asyncCall(property(view, selectionInterface, QStringLiteral("NSelectedChildren")),
+    QDBusPendingCall count = connection.asyncCall(AtspiBus::property(view, selectionInterface, QStringLiteral("NSelectedChildren")),
                                                   timeout);
-    const int selected = std::min(unwrap(firstArgument(count)).toInt(), maxItems);
+    const int selected = std::min(AtspiBus::unwrap(AtspiBus::firstArgument(count)).toInt(), maxItems);
     if (selected <= 0)
         return out;
     std::vector<QDBusPendingCall> asked;
     for (int i = 0; i < selected; ++i)
-        asked.push_back(connection.asyncCall(message(view, selectionInterface, QStringLiteral("GetSelectedChild"), {i}),
+        asked.push_back(connection.asyncCall(AtspiBus::message(view, selectionInterface, QStringLiteral("GetSelectedChild"), {i}),
                                              timeout));
     for (QDBusPendingCall& call : asked)
-        if (std::optional<Ref> child = reference(firstArgument(call)))
+        if (std::optional<Ref> child = AtspiBus::reference(AtspiBus::firstArgument(call)))
             out.push_back(*child);
     if (int(out.size()) == selected)
         return out;
     // Some toolkits count their selection but hand out only part of it:
     // the children's own selected state tells the rest.
     out.clear();
-    QDBusPendingCall children = connection.asyncCall(message(view, accessibleInterface, QStringLiteral("GetChildren")),
+    QDBusPendingCall children = connection.asyncCall(AtspiBus::message(view, accessibleInterface, QStringLiteral("GetChildren")),
                                                      timeout);
-    std::vector<Ref> all = references(firstArgument(children));
+    std::vector<Ref> all = AtspiBus::references(AtspiBus::firstArgument(children));
     if (all.size() > size_t(viewChildrenRead))
         all.resize(viewChildrenRead);
     std::vector<QDBusPendingCall> states;
     for (const Ref& child : all)
-        states.push_back(connection.asyncCall(message(child, accessibleInterface, QStringLiteral("GetState")), timeout));
+        states.push_back(connection.asyncCall(AtspiBus::message(child, accessibleInterface, QStringLiteral("GetState")), timeout));
     for (size_t i = 0; i < all.size() && int(out.size()) < selected; ++i) {
-        const std::optional<quint64> bits = stateBits(firstArgument(states[i]));
-        if (bits && has(*bits, ATSPI_STATE_SELECTED))
+        const std::optional<quint64> bits = AtspiBus::stateBits(AtspiBus::firstArgument(states[i]));
+        if (bits && AtspiBus::has(*bits, ATSPI_STATE_SELECTED))
             out.push_back(all[i]);
     }
     return out;
@@ -685,20 +536,20 @@ QStringList AtspiAccessibilityTree::itemTexts(QDBusConnection& connection, const
     for (int read = 0; !queue.empty() && read < itemNodesRead; ++read) {
         const auto [ref, depth] = queue.front();
         queue.pop_front();
-        QDBusPendingCall name = connection.asyncCall(property(ref, accessibleInterface, QStringLiteral("Name")), timeout);
+        QDBusPendingCall name = connection.asyncCall(AtspiBus::property(ref, accessibleInterface, QStringLiteral("Name")), timeout);
         QDBusPendingCall text = connection.asyncCall(
-            message(ref, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"), {qint32(0), qint32(textLimit)}),
+            AtspiBus::message(ref, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"), {qint32(0), qint32(textLimit)}),
             timeout);
         std::optional<QDBusPendingCall> children;
         if (depth < itemDepth)
-            children = connection.asyncCall(message(ref, accessibleInterface, QStringLiteral("GetChildren")), timeout);
-        for (const QVariant& value : {unwrap(firstArgument(name)), firstArgument(text)}) {
+            children = connection.asyncCall(AtspiBus::message(ref, accessibleInterface, QStringLiteral("GetChildren")), timeout);
+        for (const QVariant& value : {AtspiBus::unwrap(AtspiBus::firstArgument(name)), AtspiBus::firstArgument(text)}) {
             const QString shown = value.typeId() == QMetaType::QString ? value.toString().left(textLimit) : QString();
             if (!shown.isEmpty() && !texts.contains(shown))
                 texts.append(shown);
         }
         if (children)
-            for (const Ref& child : references(firstArgument(*children)))
+            for (const Ref& child : AtspiBus::references(AtspiBus::firstArgument(*children)))
                 queue.emplace_back(child, depth + 1);
     }
     return texts;
@@ -707,9 +558,9 @@ QStringList AtspiAccessibilityTree::itemTexts(QDBusConnection& connection, const
 std::vector<QStringList> AtspiAccessibilityTree::selectedItems(qint64 pid, int maxItems, const WalkLimits& limits)
 {
     std::vector<QStringList> items;
-    const int timeout = milliseconds(limits.messageTimeout);
+    const int timeout = AtspiBus::milliseconds(limits.messageTimeout);
     const std::optional<Ref> window = activeWindowOf(pid, timeout);
-    std::optional<QDBusConnection> connection = bus();
+    std::optional<QDBusConnection> connection = m_bus.connection();
     if (!window || !connection || maxItems <= 0)
         return items;
     // Down to the views by role and interfaces; a view's own items are
@@ -721,13 +572,13 @@ std::vector<QStringList> AtspiAccessibilityTree::selectedItems(qint64 pid, int m
          ++visited) {
         const Ref ref = queue.front();
         queue.pop_front();
-        QDBusPendingCall role = connection->asyncCall(message(ref, accessibleInterface, QStringLiteral("GetRole")), timeout);
+        QDBusPendingCall role = connection->asyncCall(AtspiBus::message(ref, accessibleInterface, QStringLiteral("GetRole")), timeout);
         QDBusPendingCall interfaces
-            = connection->asyncCall(message(ref, accessibleInterface, QStringLiteral("GetInterfaces")), timeout);
-        const QVariant roleValue = firstArgument(role);
+            = connection->asyncCall(AtspiBus::message(ref, accessibleInterface, QStringLiteral("GetInterfaces")), timeout);
+        const QVariant roleValue = AtspiBus::firstArgument(role);
         if (!roleValue.isValid())
             continue;
-        if (isItemView(roleValue.toUInt()) && firstArgument(interfaces).toStringList().contains(selectionInterface)) {
+        if (isItemView(roleValue.toUInt()) && AtspiBus::firstArgument(interfaces).toStringList().contains(selectionInterface)) {
             for (const Ref& child : selectedChildren(*connection, ref, maxItems - int(items.size()), timeout)) {
                 if (limits.deadline.hasExpired())
                     break;
@@ -736,8 +587,8 @@ std::vector<QStringList> AtspiAccessibilityTree::selectedItems(qint64 pid, int m
             continue;
         }
         QDBusPendingCall children
-            = connection->asyncCall(message(ref, accessibleInterface, QStringLiteral("GetChildren")), timeout);
-        for (const Ref& child : references(firstArgument(children)))
+            = connection->asyncCall(AtspiBus::message(ref, accessibleInterface, QStringLiteral("GetChildren")), timeout);
+        for (const Ref& child : AtspiBus::references(AtspiBus::firstArgument(children)))
             queue.push_back(child);
     }
     return items;
@@ -745,10 +596,10 @@ std::vector<QStringList> AtspiAccessibilityTree::selectedItems(qint64 pid, int m
 
 std::optional<QString> AtspiAccessibilityTree::documentURL(qint64 pid, double budget)
 {
-    const QDeadlineTimer deadline(qint64(milliseconds(budget)));
+    const QDeadlineTimer deadline(qint64(AtspiBus::milliseconds(budget)));
     const auto remaining = [&] { return int(std::max<qint64>(1, deadline.remainingTime())); };
     const std::optional<Ref> window = activeWindowOf(pid, remaining());
-    std::optional<QDBusConnection> connection = bus();
+    std::optional<QDBusConnection> connection = m_bus.connection();
     if (!window || !connection)
         return std::nullopt;
     // Breadth first down to the documents; their own content is not walked.
@@ -756,24 +607,24 @@ std::optional<QString> AtspiAccessibilityTree::documentURL(qint64 pid, double bu
     for (int visited = 0; !queue.empty() && visited < 2000 && !deadline.hasExpired(); ++visited) {
         const Ref ref = queue.front();
         queue.pop_front();
-        QDBusPendingCall role = connection->asyncCall(message(ref, accessibleInterface, QStringLiteral("GetRole")),
+        QDBusPendingCall role = connection->asyncCall(AtspiBus::message(ref, accessibleInterface, QStringLiteral("GetRole")),
                                                       remaining());
         QDBusPendingCall children
-            = connection->asyncCall(message(ref, accessibleInterface, QStringLiteral("GetChildren")), remaining());
-        const QVariant roleValue = firstArgument(role);
+            = connection->asyncCall(AtspiBus::message(ref, accessibleInterface, QStringLiteral("GetChildren")), remaining());
+        const QVariant roleValue = AtspiBus::firstArgument(role);
         if (!roleValue.isValid())
             continue;
         if (isDocument(roleValue.toUInt())) {
             QDBusPendingCall url = connection->asyncCall(
-                message(ref, QStringLiteral("org.a11y.atspi.Document"), QStringLiteral("GetAttributeValue"),
+                AtspiBus::message(ref, QStringLiteral("org.a11y.atspi.Document"), QStringLiteral("GetAttributeValue"),
                         {QStringLiteral("DocURL")}),
                 remaining());
-            const QString text = firstArgument(url).toString();
+            const QString text = AtspiBus::firstArgument(url).toString();
             if (!text.isEmpty())
                 return text;
             continue;
         }
-        for (const Ref& child : references(firstArgument(children)))
+        for (const Ref& child : AtspiBus::references(AtspiBus::firstArgument(children)))
             queue.push_back(child);
     }
     return std::nullopt;

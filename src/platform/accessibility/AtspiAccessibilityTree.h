@@ -1,10 +1,7 @@
 #pragma once
 
 #include "platform/AccessibilityTree.h"
-
-#include <QDBusConnection>
-#include <QHash>
-#include <QMutex>
+#include "platform/accessibility/AtspiBus.h"
 
 #include <optional>
 
@@ -16,7 +13,12 @@ namespace vimsel::platform {
 // together, so one node costs one round trip.
 class AtspiAccessibilityTree final : public AccessibilityTree {
 public:
-    AtspiAccessibilityTree() = default;
+    using Ref = AtspiBus::Ref;
+
+    explicit AtspiAccessibilityTree(AtspiBus& bus = AtspiBus::shared())
+        : m_bus(bus)
+    {
+    }
 
     bool isEnabled() override;
     bool setEnabled(bool enabled) override;
@@ -32,16 +34,8 @@ public:
     // The rules' role name of an AT-SPI role and state set.
     static QString roleName(quint32 role, quint64 states);
 
-    struct Ref {
-        QString service;
-        QString path;
-        bool operator==(const Ref&) const = default;
-    };
-
 private:
     struct Read;
-    std::optional<QDBusConnection> bus();
-    std::vector<std::pair<Ref, qint64>> applications(int timeout);
     std::optional<Ref> activeWindowOf(qint64 pid, int timeout);
     // The deepest element at the point in the topmost window there.
     std::optional<std::pair<Ref, qint64>> refAt(QDBusConnection& bus, QPoint point, int timeout);
@@ -51,9 +45,7 @@ private:
     // An item's texts: its own, then its descendants'.
     QStringList itemTexts(QDBusConnection& bus, const Ref& item, int textLimit, int timeout);
 
-    QMutex m_lock;
-    std::optional<QDBusConnection> m_bus;
-    QHash<QString, qint64> m_pids;  // bus name → process
+    AtspiBus& m_bus;
 };
 
 } // namespace vimsel::platform

@@ -1,68 +1,48 @@
 #include "platform/accessibility/AtspiTextFields.h"
 
-#include <QByteArray>
+#include <QDBusArgument>
+#include <QThread>
 
-#include <atspi/atspi.h>
-
-#include <deque>
+#include <atspi/atspi-constants.h>
 
 namespace vimsel::platform {
 
 namespace {
 
-// Owns one reference of a GObject.
-template <typename T>
-struct Ref {
-    T* object = nullptr;
-    explicit Ref(T* o = nullptr) : object(o) {}
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    Ref(Ref&& other) noexcept : object(std::exchange(other.object, nullptr)) {}
-    ~Ref()
-    {
-        if (object)
-            g_object_unref(object);
-    }
-    explicit operator bool() const { return object; }
-};
+using Ref = AtspiBus::Ref;
 
-bool hasState(AtspiAccessible* element, AtspiStateType state)
+const QString textInterface = QStringLiteral("org.a11y.atspi.Text");
+
+int timeLeft(const QDeadlineTimer& deadline)
 {
-    Ref<AtspiStateSet> states(atspi_accessible_get_state_set(element));
-    return states && atspi_state_set_contains(states.object, state);
+    return int(std::clamp<qint64>(deadline.remainingTime(), 1, AtspiTextFields::timeoutMs));
 }
 
-std::optional<QString> takeText(gchar* text, GError* error)
+QDBusPendingCall ask(QDBusConnection& bus, const Ref& ref, const QString& interface, const QString& method,
+                     int timeout, const QVariantList& arguments = {})
 {
-    if (error) {
-        g_error_free(error);
-        g_free(text);
-        return std::nullopt;
-    }
-    QString out = QString::fromUtf8(text ? text : "");
-    g_free(text);
-    return out;
+    return bus.asyncCall(AtspiBus::message(ref, interface, method, arguments), timeout);
 }
 
 class AtspiTextField final : public TextField {
 public:
-    AtspiTextField(AtspiAccessible* element, AtspiText* text)
-        : m_element(element)
-        , m_text(text)
+    AtspiTextField(QDBusConnection bus, Ref ref, bool secret)
+        : m_bus(std::move(bus))
+        , m_ref(std::move(ref))
+        , m_secret(secret)
     {
     }
 
-    std::optional<QString> text() override
+    bool isSecret() const override { return m_secret; }
+
+    bool hasFocus() override
     {
-        GError* error = nullptr;
-        const gint count = atspi_text_get_character_count(m_text.object, &error);
-        if (error) {
-            g_error_free(error);
-            return std::nullopt;
-        }
-        gchar* all = atspi_text_get_text(m_text.object, 0, count, &error);
-        return takeText(all, error);
+        QDBusPendingCall states = call(AtspiBus::accessibleInterface, QStringLiteral("GetState"));
+        const std::optional<quint64> bits = AtspiBus::stateBits(AtspiBus::firstArgument(states));
+        return bits && AtspiBus::has(*bits, ATSPI_STATE_FOCUSED);
     }
+
+    std::optional<QString> text() override { return textIn({0, -1}); }
 
     std::optional<QString> selectedText() override
     {
@@ -78,135 +58,175 @@ public:
     {
         if (const std::optional<Range> range = selection(); range && range->length > 0)
             return range;
-        GError* error = nullptr;
-        const gint caret = atspi_text_get_caret_offset(m_text.object, &error);
-        if (error) {
-            g_error_free(error);
+        if (m_secret)
             return std::nullopt;
-        }
-        return caret < 0 ? std::nullopt : std::optional<Range>(Range{caret, 0});
+        QDBusPendingCall caret = m_bus.asyncCall(AtspiBus::property(m_ref, textInterface, QStringLiteral("CaretOffset")),
+                                                 AtspiTextFields::timeoutMs);
+        const QVariant offset = AtspiBus::unwrap(AtspiBus::firstArgument(caret));
+        if (!offset.isValid() || offset.toInt() < 0)
+            return std::nullopt;
+        return Range{offset.toInt(), 0};
     }
 
+    // A length of -1 reads to the end.
     std::optional<QString> textIn(Range range) override
     {
-        if (range.location < 0 || range.length < 0)
+        if (m_secret || range.location < 0 || range.length < -1)
             return std::nullopt;
-        GError* error = nullptr;
-        gchar* part = atspi_text_get_text(m_text.object, gint(range.location), gint(range.location + range.length), &error);
-        return takeText(part, error);
+        const qint32 end = range.length < 0 ? -1 : qint32(range.location + range.length);
+        QDBusPendingCall part = call(textInterface, QStringLiteral("GetText"), {qint32(range.location), end});
+        const QVariant words = AtspiBus::firstArgument(part);
+        if (words.typeId() != QMetaType::QString)
+            return std::nullopt;
+        return words.toString();
     }
 
 private:
+    QDBusPendingCall call(const QString& interface, const QString& method, const QVariantList& arguments = {})
+    {
+        return ask(m_bus, m_ref, interface, method, AtspiTextFields::timeoutMs, arguments);
+    }
+
     // The first selection, or an empty one when nothing is selected.
     std::optional<Range> selection()
     {
-        GError* error = nullptr;
-        const gint count = atspi_text_get_n_selections(m_text.object, &error);
-        if (error) {
-            g_error_free(error);
+        if (m_secret)
             return std::nullopt;
-        }
-        if (count <= 0)
+        QDBusPendingCall count = call(textInterface, QStringLiteral("GetNSelections"));
+        const QVariant selections = AtspiBus::firstArgument(count);
+        if (!selections.isValid())
+            return std::nullopt;
+        if (selections.toInt() <= 0)
             return Range{0, 0};
-        AtspiRange* range = atspi_text_get_selection(m_text.object, 0, &error);
-        if (error || !range) {
-            if (error)
-                g_error_free(error);
-            g_free(range);
+        QDBusPendingCall first = call(textInterface, QStringLiteral("GetSelection"), {qint32(0)});
+        first.waitForFinished();
+        const QDBusMessage reply = first.reply();
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
             return std::nullopt;
-        }
-        const Range out{range->start_offset, std::max(0, range->end_offset - range->start_offset)};
-        g_free(range);
-        return out;
+        const int start = reply.arguments().at(0).toInt();
+        const int end = reply.arguments().at(1).toInt();
+        return Range{start, std::max(0, end - start)};
     }
 
-    Ref<AtspiAccessible> m_element;
-    Ref<AtspiText> m_text;
+    QDBusConnection m_bus;
+    Ref m_ref;
+    bool m_secret;
 };
-
-// The focused element inside the active window of any application.
-AtspiAccessible* findFocused(AtspiAccessible* desktop)
-{
-    GError* error = nullptr;
-    const gint apps = atspi_accessible_get_child_count(desktop, &error);
-    if (error) {
-        g_error_free(error);
-        return nullptr;
-    }
-    int visited = 0;
-    for (gint a = 0; a < apps; ++a) {
-        Ref<AtspiAccessible> app(atspi_accessible_get_child_at_index(desktop, a, nullptr));
-        if (!app)
-            continue;
-        const gint windows = atspi_accessible_get_child_count(app.object, nullptr);
-        for (gint w = 0; w < windows; ++w) {
-            Ref<AtspiAccessible> window(atspi_accessible_get_child_at_index(app.object, w, nullptr));
-            if (!window || !hasState(window.object, ATSPI_STATE_ACTIVE))
-                continue;
-            std::deque<AtspiAccessible*> queue{static_cast<AtspiAccessible*>(g_object_ref(window.object))};
-            AtspiAccessible* found = nullptr;
-            while (!queue.empty()) {
-                AtspiAccessible* element = queue.front();
-                queue.pop_front();
-                if (!found && hasState(element, ATSPI_STATE_FOCUSED)) {
-                    found = element;
-                    continue;
-                }
-                if (!found && ++visited < AtspiTextFields::searchLimit) {
-                    const gint children = atspi_accessible_get_child_count(element, nullptr);
-                    for (gint c = 0; c < children; ++c) {
-                        if (AtspiAccessible* child = atspi_accessible_get_child_at_index(element, c, nullptr))
-                            queue.push_back(child);
-                    }
-                }
-                g_object_unref(element);
-            }
-            if (found)
-                return found;
-        }
-    }
-    return nullptr;
-}
 
 } // namespace
 
-bool AtspiTextFields::ready()
+struct AtspiTextFields::Look {
+    std::shared_ptr<TextField> field;
+    // Some element had the focus, text field or not.
+    bool sawFocus = false;
+};
+
+AtspiTextFields::AtspiTextFields(AtspiBus& bus)
+    : m_bus(bus)
 {
-    if (m_state == 0) {
-        // Without a session bus the accessibility bus cannot be found.
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-            m_state = -1;
-        } else {
-            const int result = atspi_init();
-            m_state = result == 0 || result == 1 ? 1 : -1;
-            if (m_state == 1)
-                atspi_set_timeout(timeoutMs, timeoutMs);
-        }
-    }
-    return m_state == 1;
 }
 
-std::shared_ptr<TextField> AtspiTextFields::focusedField()
+QCoro::Task<std::shared_ptr<TextField>> AtspiTextFields::focusedField()
 {
-    if (!ready())
-        return nullptr;
-    Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
-    if (!desktop)
-        return nullptr;
-    AtspiAccessible* focused = findFocused(desktop.object);
+    co_return co_await m_worker.run<std::shared_ptr<TextField>>([this] { return lookUp(); });
+}
+
+void AtspiTextFields::warm()
+{
+    m_worker.post([this] {
+        const QDeadlineTimer deadline(budget);
+        look(deadline);
+    });
+}
+
+std::shared_ptr<TextField> AtspiTextFields::lookUp()
+{
+    const QDeadlineTimer deadline(budget);
+    Look found = look(deadline);
+    if (found.sawFocus || deadline.hasExpired())
+        return found.field;
+    const qint64 wait = deadline.remainingTime() - (budget - retryAt).count();
+    if (wait > 0)
+        QThread::msleep(quint64(wait));
+    return look(deadline).field;
+}
+
+AtspiTextFields::Look AtspiTextFields::look(const QDeadlineTimer& deadline)
+{
+    Look out;
+    std::optional<QDBusConnection> bus = m_bus.connection();
+    if (!bus)
+        return out;
+    // Every application's windows, asked at once.
+    std::vector<QDBusPendingCall> windowLists;
+    for (const auto& [app, pid] : m_bus.applications(timeLeft(deadline)))
+        windowLists.push_back(ask(*bus, app, AtspiBus::accessibleInterface, QStringLiteral("GetChildren"),
+                                  timeLeft(deadline)));
+    std::vector<Ref> windows;
+    for (QDBusPendingCall& list : windowLists) {
+        for (const Ref& window : AtspiBus::references(AtspiBus::firstArgument(list)))
+            windows.push_back(window);
+    }
+    std::vector<QDBusPendingCall> windowStates;
+    for (const Ref& window : windows)
+        windowStates.push_back(ask(*bus, window, AtspiBus::accessibleInterface, QStringLiteral("GetState"),
+                                   timeLeft(deadline)));
+    std::vector<Ref> level;
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const std::optional<quint64> bits = AtspiBus::stateBits(AtspiBus::firstArgument(windowStates[i]));
+        if (bits && AtspiBus::has(*bits, ATSPI_STATE_ACTIVE))
+            level.push_back(windows[i]);
+    }
+
+    // Breadth first, one level's questions at a time.
+    int visited = 0;
+    bool windowLevel = true;
+    std::optional<Ref> focused;
+    // A window that is itself the field (a lone line edit); one whose
+    // element within has the focus goes before it.
+    std::optional<Ref> focusedWindow;
+    while (!level.empty() && !focused && visited < searchLimit && !deadline.hasExpired()) {
+        if (qsizetype(level.size()) > searchLimit - visited)
+            level.resize(size_t(searchLimit - visited));
+        visited += int(level.size());
+        std::vector<std::pair<QDBusPendingCall, QDBusPendingCall>> asked;
+        asked.reserve(level.size());
+        for (const Ref& ref : level)
+            asked.emplace_back(ask(*bus, ref, AtspiBus::accessibleInterface, QStringLiteral("GetState"),
+                                   timeLeft(deadline)),
+                               ask(*bus, ref, AtspiBus::accessibleInterface, QStringLiteral("GetChildren"),
+                                   timeLeft(deadline)));
+        std::vector<Ref> next;
+        for (size_t i = 0; i < level.size(); ++i) {
+            auto& [states, children] = asked[i];
+            const std::optional<quint64> bits = AtspiBus::stateBits(AtspiBus::firstArgument(states));
+            if (bits && AtspiBus::has(*bits, ATSPI_STATE_FOCUSED)) {
+                if (windowLevel && !focusedWindow)
+                    focusedWindow = level[i];
+                else if (!windowLevel && !focused)
+                    focused = level[i];
+            }
+            for (const Ref& child : AtspiBus::references(AtspiBus::firstArgument(children)))
+                next.push_back(child);
+        }
+        level = std::move(next);
+        windowLevel = false;
+    }
     if (!focused)
-        return nullptr;
-    // Secrets stay unread.
-    if (atspi_accessible_get_role(focused, nullptr) == ATSPI_ROLE_PASSWORD_TEXT) {
-        g_object_unref(focused);
-        return nullptr;
-    }
-    AtspiText* text = atspi_accessible_get_text_iface(focused);
-    if (!text) {
-        g_object_unref(focused);
-        return nullptr;
-    }
-    return std::make_shared<AtspiTextField>(focused, text);
+        focused = focusedWindow;
+    if (!focused)
+        return out;
+    out.sawFocus = true;
+    QDBusPendingCall role = ask(*bus, *focused, AtspiBus::accessibleInterface, QStringLiteral("GetRole"),
+                                timeLeft(deadline));
+    QDBusPendingCall interfaces = ask(*bus, *focused, AtspiBus::accessibleInterface,
+                                      QStringLiteral("GetInterfaces"), timeLeft(deadline));
+    const QVariant roleValue = AtspiBus::firstArgument(role);
+    const QStringList named = AtspiBus::firstArgument(interfaces).toStringList();
+    if (!roleValue.isValid() || !named.contains(textInterface))
+        return out;
+    out.field = std::make_shared<AtspiTextField>(*bus, *focused, roleValue.toUInt() == ATSPI_ROLE_PASSWORD_TEXT);
+    return out;
 }
 
 } // namespace vimsel::platform

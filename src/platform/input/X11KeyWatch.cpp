@@ -475,7 +475,7 @@ void X11KeyWatch::Private::handle(const Pending& pending)
 
     event.code = KeyCodes::fromXkbKeycode(pending.detail).value_or(-1);
     if (const ModifierKey* key = modifierKey(event.code)) {
-        if (pending.grabbed)
+        if (pending.grabbed && !keyboardTaken)
             return;
         if (pending.press)
             heldModifiers.insert(key->stored);
@@ -488,12 +488,13 @@ void X11KeyWatch::Private::handle(const Pending& pending)
     }
     event.type = pending.press ? InputEvent::Type::keyDown : InputEvent::Type::keyUp;
     event.flags = flags();
-    if (!pending.grabbed) {
+    // With the keyboard taken whole every key (modifiers too) comes through
+    // the grab, its raw twin dropped: it is seen as it is, and reaches no
+    // application.
+    if (!pending.grabbed || keyboardTaken) {
         callbacks.observe(event);
         return;
     }
-    if (keyboardTaken)
-        return;
     if (!pending.press) {
         grabbedKeysDown.remove(pending.detail);
         callbacks.decide(event);

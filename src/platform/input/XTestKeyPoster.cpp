@@ -1,9 +1,12 @@
 #include "platform/input/XTestKeyPoster.h"
 
 #include "platform/KeyCodes.h"
+#include "platform/input/HeldModifiers.h"
 #include "platform/input/PostedKeys.h"
 
 #include <QCoroThread>
+#include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QList>
 #include <QThread>
 
@@ -31,6 +34,9 @@ constexpr Modifier modifiers[] = {
     {0x80000, 58},  // Option: Alt
     {0x100000, 55}, // Command: Super
 };
+
+// Between looks at the modifiers the user holds.
+constexpr auto modifierPoll = std::chrono::milliseconds(10);
 
 // Chunks of the typed text and the pause after each.
 constexpr qsizetype chunkUnits = 16;
@@ -163,10 +169,14 @@ XTestKeyPoster::XTestKeyPoster(PostedKeys& posted, QByteArray display)
     : m_posted(posted)
     , m_displayName(std::move(display))
 {
+    m_heldCheck.setInterval(heldCheck);
+    QObject::connect(&m_heldCheck, &QTimer::timeout, &m_heldCheck, [this] { dropReleased(); });
 }
 
 XTestKeyPoster::~XTestKeyPoster()
 {
+    *m_alive = false;
+    m_held.reset();
     if (m_display)
         XCloseDisplay(m_display);
 }
@@ -185,7 +195,59 @@ bool XTestKeyPoster::open()
         m_display = nullptr;
     }
     m_failed = !m_display;
+    if (m_display)
+        m_held = std::make_unique<HeldModifiers>(m_display);
     return m_display;
+}
+
+QCoro::Task<QList<unsigned>> XTestKeyPoster::liftModifiers()
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    dropReleased();
+    QElapsedTimer waited;
+    waited.start();
+    QList<unsigned> held = m_held->down();
+    while (!held.isEmpty() && waited.elapsed() < modifierWait.count()) {
+        co_await QCoro::sleepFor(modifierPoll);
+        if (!*alive)
+            co_return {};
+        held = m_held->down();
+    }
+    for (unsigned keycode : held) {
+        post(keycode, false);
+        m_pressedAgain.removeAll(keycode);
+    }
+    co_return held;
+}
+
+void XTestKeyPoster::putBack(const QList<unsigned>& lifted)
+{
+    for (unsigned keycode : lifted) {
+        if (!m_held->heldByKeyboard(keycode))
+            continue;
+        post(keycode, true);
+        m_pressedAgain.append(keycode);
+    }
+    XFlush(m_display);
+    if (!m_pressedAgain.isEmpty())
+        m_heldCheck.start();
+}
+
+void XTestKeyPoster::dropReleased()
+{
+    if (!m_display)
+        return;
+    for (auto it = m_pressedAgain.begin(); it != m_pressedAgain.end();) {
+        if (m_held->heldByKeyboard(*it)) {
+            ++it;
+            continue;
+        }
+        post(*it, false);
+        it = m_pressedAgain.erase(it);
+    }
+    XFlush(m_display);
+    if (m_pressedAgain.isEmpty())
+        m_heldCheck.stop();
 }
 
 void XTestKeyPoster::post(unsigned keycode, bool press)
@@ -194,11 +256,15 @@ void XTestKeyPoster::post(unsigned keycode, bool press)
     XTestFakeKeyEvent(m_display, keycode, press, CurrentTime);
 }
 
-bool XTestKeyPoster::postKeystroke(qint64 code, quint64 flags)
+QCoro::Task<bool> XTestKeyPoster::postKeystroke(qint64 code, quint64 flags)
 {
     const std::optional<quint32> key = KeyCodes::xkbKeycode(code);
     if (!key || !open())
-        return false;
+        co_return false;
+    const std::shared_ptr<bool> alive = m_alive;
+    const QList<unsigned> lifted = co_await liftModifiers();
+    if (!*alive)
+        co_return false;
     QList<unsigned> held;
     for (const Modifier& modifier : modifiers) {
         if (flags & modifier.flag) {
@@ -212,8 +278,8 @@ bool XTestKeyPoster::postKeystroke(qint64 code, quint64 flags)
     post(*key, false);
     for (auto it = held.crbegin(); it != held.crend(); ++it)
         post(*it, false);
-    XFlush(m_display);
-    return true;
+    putBack(lifted);
+    co_return true;
 }
 
 void XTestKeyPoster::postButton(unsigned button, bool press)
@@ -269,6 +335,10 @@ QCoro::Task<bool> XTestKeyPoster::typeText(QString text, Halt halt)
 {
     if (text.isEmpty() || !open())
         co_return false;
+    const std::shared_ptr<bool> alive = m_alive;
+    const QList<unsigned> lifted = co_await liftModifiers();
+    if (!*alive)
+        co_return false;
     // Keys of ours already posted on the main connection go first.
     XSync(m_display, False);
     auto typed = std::make_shared<std::atomic<bool>>(false);
@@ -300,6 +370,8 @@ QCoro::Task<bool> XTestKeyPoster::typeText(QString text, Halt halt)
     worker->setObjectName(QStringLiteral("vimsel.typing"));
     worker->start();
     co_await qCoro(worker.get()).waitForFinished();
+    if (*alive)
+        putBack(lifted);
     co_return typed->load();
 }
 

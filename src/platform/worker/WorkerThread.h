@@ -42,6 +42,9 @@ public:
         co_return co_await future;
     }
 
+    // Runs the job in its turn; nobody waits for it.
+    void post(std::function<void()> job) { QMetaObject::invokeMethod(&m_context, std::move(job)); }
+
 private:
     QThread m_thread;
     QObject m_context;
