@@ -11,6 +11,9 @@
 #include "boards/api/Model3D.h"
 #include "boards/shapes/ModelShapes.h"
 
+#include "Prerequisite.h"
+#include "XServer.h"
+
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -19,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
 
@@ -283,5 +288,19 @@ void TestModelPixels::sceneFloorAndColour()
     QVERIFY(std::abs(labels.points()[0].point.y() - anchor.y()) < 1);
 }
 
-QTEST_MAIN(TestModelPixels)
+// A private X server: what other tests leave on the shared display never
+// reaches these pictures.
+int main(int argc, char** argv)
+{
+    test::XServer server;
+    if (!server.start()) {
+        std::printf("%s: no Xvfb\n", test::prerequisitesRequired() ? "FAIL" : "SKIP");
+        return test::prerequisitesRequired() ? 1 : 0;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    TestModelPixels test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_modelpixels.moc"

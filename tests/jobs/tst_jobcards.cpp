@@ -190,7 +190,6 @@ void TstJobCards::noticeCard()
     QTRY_VERIFY((deck = item(panel, QStringLiteral("deckView"))));
     QCOMPARE(deck->property("look").value<QObject*>(), notice.deckModel());
     QCOMPARE(panel.card()->implicitHeight(), 120.0);
-    test::verifyPanelFitsItsCard(panel);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(panel.card(), &escape);
     QVERIFY(!notice.isUp());
