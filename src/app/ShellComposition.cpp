@@ -58,6 +58,8 @@
 #include "platform/launcher/GioAppLauncher.h"
 #include "platform/launcher/GioDefaultApps.h"
 #include "platform/launcher/XdgFileLauncher.h"
+#include "platform/media/FfmpegAudioTags.h"
+#include "platform/music/MprisMusicPlayer.h"
 #include "platform/ondevicemodel/UnavailableOnDeviceModel.h"
 #include "platform/overlay/X11OverlayShaping.h"
 #include "platform/pointer/X11PointerWatch.h"
@@ -217,6 +219,8 @@ void ShellComposition::makeBackends()
     m_textFields = std::make_unique<platform::AtspiTextFields>();
     m_fileLauncher = std::make_unique<platform::XdgFileLauncher>();
     m_appLauncher = std::make_unique<platform::GioAppLauncher>();
+    m_spotify = std::make_unique<platform::MprisMusicPlayer>(platform::MprisMusicPlayer::spotify());
+    m_audioTags = std::make_unique<platform::FfmpegAudioTags>();
     m_defaultApps = std::make_unique<platform::GioDefaultApps>();
     m_calendar = std::make_unique<platform::EdsCalendar>();
     // Linux has no on-device language model.
@@ -314,7 +318,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         m_engine, *m_speech, *m_systemVoice, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps,
         *m_dates, *m_keyPoster, *m_pointer, *m_shaping, *m_appLauncher, *m_cloud, *m_voice, *m_screen, *m_actions,
         *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_boards, *m_guides, *m_connectors, *m_library,
-        m_server->bridge(), m_server->files(), [this] { return m_dictation->inserter(); },
+        m_server->bridge(), m_server->files(), m_dictation->micTrouble(), *m_spotify, *m_audioTags,
+        [this] { return m_dictation->inserter(); },
         [this](const QString& text) { notify(text); }});
 }
 
