@@ -215,13 +215,17 @@ ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, 
         playback->playSpotifyTrack(text, std::move(done));
     };
     music.spotifyInstalled = [spotify] { return spotify->isInstalled(); };
-    MusicLibrary::Services library;
-    library.tags = &m_needs.audioTags;
-    library.open = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
-    library.folder = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
-    m_musicLibrary = std::make_unique<MusicLibrary>(library);
-    MusicLibrary* tracks = m_musicLibrary.get();
-    music.playInLibrary = [tracks](QString query, std::function<void(bool)> done) { tracks->play(query, std::move(done)); };
+    // The music folder is looked up at the first play line, never at launch.
+    music.playInLibrary = [this](QString query, std::function<void(bool)> done) {
+        if (!m_musicLibrary) {
+            MusicLibrary::Services library;
+            library.tags = &m_needs.audioTags;
+            library.open = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+            library.folder = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+            m_musicLibrary = std::make_unique<MusicLibrary>(library);
+        }
+        m_musicLibrary->play(query, std::move(done));
+    };
     music.openURL = acting.openURL;
     music.showCaption = talk.showCaption;
     acting.playMusic = [this](QString text) { MusicLine::play(text, m_music); };
