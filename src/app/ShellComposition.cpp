@@ -65,6 +65,8 @@
 #include "platform/launcher/GioDefaultApps.h"
 #include "platform/launcher/XdgFileLauncher.h"
 #include "platform/media/FfmpegMediaFiles.h"
+#include "platform/media/FfmpegAudioTags.h"
+#include "platform/music/MprisMusicPlayer.h"
 #include "platform/ondevicemodel/UnavailableOnDeviceModel.h"
 #include "platform/overlay/X11OverlayShaping.h"
 #include "platform/pointer/X11PointerWatch.h"
@@ -237,6 +239,8 @@ void ShellComposition::makeBackends()
     m_textFields->warm();
     m_fileLauncher = std::make_unique<platform::XdgFileLauncher>();
     m_appLauncher = std::make_unique<platform::GioAppLauncher>();
+    m_spotify = std::make_unique<platform::MprisMusicPlayer>(platform::MprisMusicPlayer::spotify());
+    m_audioTags = std::make_unique<platform::FfmpegAudioTags>();
     m_defaultApps = std::make_unique<platform::GioDefaultApps>();
     m_calendar = std::make_unique<platform::EdsCalendar>();
     m_media = std::make_unique<platform::FfmpegMediaFiles>();
@@ -353,7 +357,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         m_engine, *m_speech, *m_systemVoice, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps,
         *m_dates, *m_keyPoster, *m_pointer, *m_appLauncher, *m_cloud, *m_voice, *m_screen, *m_actions,
         *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_boards, *m_guides, *m_connectors, *m_library,
-        m_server->bridge(), m_server->files(), [this] { return m_dictation->inserter(); },
+        m_server->bridge(), m_server->files(), m_dictation->micTrouble(), *m_spotify, *m_audioTags,
+        [this] { return m_dictation->inserter(); },
         [this](const QString& text) { notify(text); }});
     const auto openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_meetings = std::make_unique<MeetingsComposition>(MeetingsComposition::Needs{

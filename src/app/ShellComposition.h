@@ -72,6 +72,7 @@ namespace platform {
 class AccessibilityTree;
 class ActiveWindow;
 class AppLauncher;
+class AudioTags;
 class AudioDeviceService;
 class AudioOut;
 class AudioRenderOut;
@@ -89,6 +90,7 @@ class KeyPoster;
 class LocaleDateFormat;
 class MediaFiles;
 class ProcessList;
+class MusicPlayer;
 class OnDeviceModel;
 class ScreenCapture;
 class SpeechRecognitionService;
@@ -142,6 +144,8 @@ public:
     // The cards of jobs (the job-finished notice among them).
     JobCardsComposition& jobCards() const { return *m_jobCards; }
     ActionsComposition& actions() const { return *m_actions; }
+    ScreenComposition& screen() const { return *m_screen; }
+    TalkComposition& talk() const { return *m_talk; }
 
     // A short notice: the tray's bubble, or the home window without a tray.
     void notify(const QString& text);
@@ -211,6 +215,8 @@ private:
     std::unique_ptr<platform::TextFields> m_textFields;
     std::unique_ptr<platform::FileLauncher> m_fileLauncher;
     std::unique_ptr<platform::AppLauncher> m_appLauncher;
+    std::unique_ptr<platform::MusicPlayer> m_spotify;
+    std::unique_ptr<platform::AudioTags> m_audioTags;
     std::unique_ptr<platform::DefaultApps> m_defaultApps;
     std::unique_ptr<platform::Calendar> m_calendar;
     std::unique_ptr<platform::MediaFiles> m_media;

@@ -1,6 +1,7 @@
 #include "WebRequests.h"
 
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 
 #include <QJsonDocument>
 #include <QLocale>
@@ -155,7 +156,7 @@ std::optional<QString> cleanWebText(const std::optional<QString>& text)
     if (!text)
         return std::nullopt;
     static const QRegularExpression tag(QStringLiteral("<[^>]+>"));
-    QString cleaned = *text;
+    QString cleaned = OutsideText::wellFormed(*text);
     cleaned.remove(tag);
     cleaned.replace(QLatin1String("&amp;"), QLatin1String("&"));
     cleaned.replace(QLatin1String("&quot;"), QLatin1String("\""));

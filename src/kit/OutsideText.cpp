@@ -17,7 +17,7 @@ QString OutsideText::body(const QString& text)
     static const QRegularExpression opener(QStringLiteral("<(?=\\s*/?\\s*(?:document|job)(?![\\w-]))"),
                                            QRegularExpression::CaseInsensitiveOption
                                                | QRegularExpression::UseUnicodePropertiesOption);
-    QString out = text;
+    QString out = wellFormed(text);
     out.replace(opener, QString(QChar(inertOpener)));
     return out;
 }
@@ -55,6 +55,19 @@ QString OutsideText::fenced(const QString& tag, const QString& text)
     QString inside = body(text);
     inside.replace(opener, QString(QChar(inertOpener)));
     return u'<' + tag + QStringLiteral(">\n") + inside + QStringLiteral("\n</") + tag + u'>';
+}
+
+QString OutsideText::wellFormed(const QString& text)
+{
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        if (c.isHighSurrogate() && i + 1 < out.size() && out.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            out[i] = QChar::ReplacementCharacter;
+    }
+    return out;
 }
 
 } // namespace vimsel

@@ -27,6 +27,12 @@ public:
     // The text as a body between our own "<tag>" and "</tag>" lines; a tag
     // of that name inside it is made inert too.
     static QString fenced(const QString& tag, const QString& text);
+
+    // The text with every lone UTF-16 surrogate replaced by U+FFFD.
+    // Regular expressions match nothing in text that is not valid UTF-16,
+    // so every rule here (and any other cleaning of outside text) runs on
+    // this form.
+    static QString wellFormed(const QString& text);
 };
 
 } // namespace vimsel

@@ -54,6 +54,7 @@ public:
     static constexpr int mergeLimit = 80;
 
     explicit ContextGathering(Services services);
+    const Services& services() const { return m_services; }
 
     static double elementBudget(bool recognisesText) { return recognisesText ? 0.3 : 0.9; }
 

@@ -177,6 +177,7 @@ public:
 
     // The live assistant, none once it is gone.
     static TalkAssistant* current();
+    const Services& services() const { return m_services; }
     // Claims the words of the next Talk hold while set; its owner clears it.
     static std::function<void(QString)>& heardTextHandler();
 

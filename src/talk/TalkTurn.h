@@ -233,6 +233,7 @@ public:
     void filesDropped(const QList<QUrl>& files) { m_attachments = files; }
     const QList<QUrl>& attachments() const { return m_attachments; }
     std::optional<App> targetApp() const { return m_targetApp; }
+    const Services& services() const { return m_services; }
     void setTargetApp(std::optional<App> app) { m_targetApp = std::move(app); }
     const std::optional<ScreenShot>& screen() const { return m_screen; }
     // A capture taken outside a turn (a guide's next screen) becomes the
@@ -250,6 +251,8 @@ public:
     bool turnRunning() const { return m_activeTalk.has_value(); }
     // Turns that spoke a line or drew.
     int answered() const { return m_answered; }
+    // An event turn said something: the job's talk counts it as answered.
+    void countAnswered() { ++m_answered; }
 
     // At launch: a question a restart cut off, offered once.
     void offerInterruptedQuestion();

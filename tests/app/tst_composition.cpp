@@ -26,6 +26,12 @@
 #include "app/ShellComposition.h"
 #include "app/compose/ActionsComposition.h"
 #include "app/compose/JobsComposition.h"
+#include "app/compose/ScreenComposition.h"
+#include "app/compose/TalkComposition.h"
+#include "actions/reply/ReplyDispatcher.h"
+#include "talk/ContextGathering.h"
+#include "talk/TalkAssistant.h"
+#include "talk/TalkTurn.h"
 #include "app/stubs/UnavailableServices.h"
 #include "island/FlowBarController.h"
 #include "library/drawings/SavedDrawings.h"
@@ -212,6 +218,17 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("hook jobs.manager.makeRunFolder"), QStringLiteral("helpers")},
         {QStringLiteral("hook jobs.manager.remember"), QStringLiteral("helpers")},
         {QStringLiteral("hook jobs.manager.countRun"), QStringLiteral("helpers")},
+        // Talk's reach into areas not built yet.
+        {QStringLiteral("hook talk.assistant.turns.morningPaperBrief"), QStringLiteral("results")},
+        {QStringLiteral("hook talk.turn.material.sketches"), QStringLiteral("sketches")},
+        {QStringLiteral("hook talk.dispatcher.acting.researchSkill"), QStringLiteral("connectors")},
+        {QStringLiteral("hook talk.dispatcher.acting.helperNames"), QStringLiteral("helpers")},
+        // A guide turn's own step from its last line: the step chain is not
+        // safe to enter outside a reply's step lines yet.
+        {QStringLiteral("hook talk.turn.guide.presentStep"), QStringLiteral("guides")},
+        // A caption shown neither at the bottom nor by the cursor waits for the
+        // island's caption line; until then it becomes the assistant's message.
+        {QStringLiteral("hook talk.assistant.output.showCaption"), QStringLiteral("island")},
     };
     return rows;
 }
@@ -512,6 +529,272 @@ void TestComposition::eachSlot_data()
     hook("island.makeFlowBar", s.island.makeFlowBar);
     auto assistant = s.talk.makeAssistant(store);
     made("talk.makeAssistant", assistant);
+    // The hooks of Talk's assistant, turn, gathering, dispatcher and music
+    // line: each is filled at the root or waits in the table for its area.
+    {
+        TalkComposition& talk = m_composition->talk();
+        QVERIFY(talk.assistant() && talk.turn() && talk.replyDispatcher());
+        const TalkAssistant* talking = talk.assistant();
+        const TalkTurn* turn = talk.turn();
+        const ReplyDispatcher* dispatcher = talk.replyDispatcher();
+        const ContextGathering::Services& gathering = m_composition->screen().gathering().services();
+        const MusicLine::Services& music = talk.music();
+        auto filled = [&row](const char* name, bool set) { row(name, set, false); };
+        const auto& talk_assistant_ears = talking->services().ears;
+        filled("hook talk.assistant.ears.recognizer", talk_assistant_ears.recognizer != nullptr);
+        filled("hook talk.assistant.ears.recorder", talk_assistant_ears.recorder != nullptr);
+        filled("hook talk.assistant.ears.cloudLanguage", bool(talk_assistant_ears.cloudLanguage));
+        filled("hook talk.assistant.ears.onDeviceAuthorized", bool(talk_assistant_ears.onDeviceAuthorized));
+        filled("hook talk.assistant.ears.cloudTranscribe", bool(talk_assistant_ears.cloudTranscribe));
+        filled("hook talk.assistant.ears.inputDeviceUIDs", bool(talk_assistant_ears.inputDeviceUIDs));
+        filled("hook talk.assistant.ears.makeListener", bool(talk_assistant_ears.makeListener));
+        filled("hook talk.assistant.ears.outputIsHeadphones", bool(talk_assistant_ears.outputIsHeadphones));
+        filled("hook talk.assistant.ears.noteSilentTake", bool(talk_assistant_ears.noteSilentTake));
+        filled("hook talk.assistant.ears.clearSilentTakes", bool(talk_assistant_ears.clearSilentTakes));
+        const auto& talk_assistant_output = talking->services().output;
+        filled("hook talk.assistant.output.systemVoice", talk_assistant_output.systemVoice != nullptr);
+        filled("hook talk.assistant.output.naturalVoice", talk_assistant_output.naturalVoice != nullptr);
+        filled("hook talk.assistant.output.outputIsSilent", bool(talk_assistant_output.outputIsSilent));
+        filled("hook talk.assistant.output.shouldStayQuiet", bool(talk_assistant_output.shouldStayQuiet));
+        filled("hook talk.assistant.output.playCue", bool(talk_assistant_output.playCue));
+        filled("hook talk.assistant.output.showCaption", bool(talk_assistant_output.showCaption));
+        filled("hook talk.assistant.output.cursor", talk_assistant_output.cursor != nullptr);
+        filled("hook talk.assistant.output.showBubble", bool(talk_assistant_output.showBubble));
+        filled("hook talk.assistant.output.systemLanguage", bool(talk_assistant_output.systemLanguage));
+        const auto& talk_assistant_output_captionBar = talking->services().output.captionBar;
+        filled("hook talk.assistant.output.captionBar.show", bool(talk_assistant_output_captionBar.show));
+        filled("hook talk.assistant.output.captionBar.reveal", bool(talk_assistant_output_captionBar.reveal));
+        filled("hook talk.assistant.output.captionBar.finish", bool(talk_assistant_output_captionBar.finish));
+        filled("hook talk.assistant.output.captionBar.showWhole", bool(talk_assistant_output_captionBar.showWhole));
+        const auto& talk_assistant_output_pace = talking->services().output.pace;
+        filled("hook talk.assistant.output.pace.lineQueued", bool(talk_assistant_output_pace.lineQueued));
+        filled("hook talk.assistant.output.pace.lineStarted", bool(talk_assistant_output_pace.lineStarted));
+        filled("hook talk.assistant.output.pace.lineFinished", bool(talk_assistant_output_pace.lineFinished));
+        const auto& talk_assistant_drawing = talking->services().drawing;
+        filled("hook talk.assistant.drawing.isDrawing", bool(talk_assistant_drawing.isDrawing));
+        filled("hook talk.assistant.drawing.hasMarks", bool(talk_assistant_drawing.hasMarks));
+        filled("hook talk.assistant.drawing.penOut", bool(talk_assistant_drawing.penOut));
+        filled("hook talk.assistant.drawing.penAwayKeep", bool(talk_assistant_drawing.penAwayKeep));
+        filled("hook talk.assistant.drawing.clear", bool(talk_assistant_drawing.clear));
+        filled("hook talk.assistant.drawing.meaningfulStrokes", bool(talk_assistant_drawing.meaningfulStrokes));
+        const auto& talk_assistant_guide = talking->services().guide;
+        filled("hook talk.assistant.guide.exists", bool(talk_assistant_guide.exists));
+        filled("hook talk.assistant.guide.finished", bool(talk_assistant_guide.finished));
+        filled("hook talk.assistant.guide.hasCurrentStep", bool(talk_assistant_guide.hasCurrentStep));
+        filled("hook talk.assistant.guide.handle", bool(talk_assistant_guide.handle));
+        filled("hook talk.assistant.guide.saveLesson", bool(talk_assistant_guide.saveLesson));
+        filled("hook talk.assistant.guide.stop", bool(talk_assistant_guide.stop));
+        filled("hook talk.assistant.guide.doIt", bool(talk_assistant_guide.doIt));
+        filled("hook talk.assistant.guide.pause", bool(talk_assistant_guide.pause));
+        filled("hook talk.assistant.guide.retry", bool(talk_assistant_guide.retry));
+        filled("hook talk.assistant.guide.card", bool(talk_assistant_guide.card));
+        const auto& talk_assistant_turns = talking->services().turns;
+        filled("hook talk.assistant.turns.performTurn", bool(talk_assistant_turns.performTurn));
+        filled("hook talk.assistant.turns.writeFromTalk", bool(talk_assistant_turns.writeFromTalk));
+        filled("hook talk.assistant.turns.startBackgroundJob", bool(talk_assistant_turns.startBackgroundJob));
+        filled("hook talk.assistant.turns.screenMaterial", bool(talk_assistant_turns.screenMaterial));
+        filled("hook talk.assistant.turns.talkAboutFinishedJob", bool(talk_assistant_turns.talkAboutFinishedJob));
+        filled("hook talk.assistant.turns.morningPaperBrief", bool(talk_assistant_turns.morningPaperBrief));
+        filled("hook talk.assistant.turns.addProfileNote", bool(talk_assistant_turns.addProfileNote));
+        filled("hook talk.assistant.turns.resetThread", bool(talk_assistant_turns.resetThread));
+        filled("hook talk.assistant.turns.canUseAgent", bool(talk_assistant_turns.canUseAgent));
+        filled("hook talk.assistant.turns.browserLastPoll", bool(talk_assistant_turns.browserLastPoll));
+        filled("hook talk.assistant.turns.frontAppID", bool(talk_assistant_turns.frontAppID));
+        filled("hook talk.assistant.turns.runBrowserAgent", bool(talk_assistant_turns.runBrowserAgent));
+        filled("hook talk.assistant.turns.runMacAgent", bool(talk_assistant_turns.runMacAgent));
+        filled("hook talk.assistant.turns.stopAgent", bool(talk_assistant_turns.stopAgent));
+        filled("hook talk.assistant.turns.recordAgentExchange", bool(talk_assistant_turns.recordAgentExchange));
+        filled("hook talk.assistant.turns.dismissCards", bool(talk_assistant_turns.dismissCards));
+        filled("hook talk.assistant.turns.hideSuggestionStrip", bool(talk_assistant_turns.hideSuggestionStrip));
+        filled("hook talk.assistant.turns.clearScreenMarks", bool(talk_assistant_turns.clearScreenMarks));
+        filled("hook talk.assistant.turns.dropPrefetch", bool(talk_assistant_turns.dropPrefetch));
+        filled("hook talk.assistant.turns.prefetchContext", bool(talk_assistant_turns.prefetchContext));
+        filled("hook talk.assistant.turns.prewarmOffline", bool(talk_assistant_turns.prewarmOffline));
+        filled("hook talk.assistant.turns.offerInterruptedQuestion", bool(talk_assistant_turns.offerInterruptedQuestion));
+        filled("hook talk.assistant.turns.holdHintTrigger", bool(talk_assistant_turns.holdHintTrigger));
+        filled("hook talk.assistant.turns.replyStreaming", bool(talk_assistant_turns.replyStreaming));
+        filled("hook talk.assistant.turns.setAttachments", bool(talk_assistant_turns.setAttachments));
+        filled("hook talk.assistant.turns.showTypedQuestion", bool(talk_assistant_turns.showTypedQuestion));
+        const auto& talk_assistant_clock = talking->services().clock;
+        filled("hook talk.assistant.clock.sleep", bool(talk_assistant_clock.sleep));
+        filled("hook talk.assistant.clock.now", bool(talk_assistant_clock.now));
+        filled("hook talk.assistant.clock.steady", bool(talk_assistant_clock.steady));
+        filled("hook talk.assistant.clock.after", bool(talk_assistant_clock.after));
+        const auto& talk_turn_host = turn->services().host;
+        filled("hook talk.turn.host.openTurn", bool(talk_turn_host.openTurn));
+        filled("hook talk.turn.host.talkRun", bool(talk_turn_host.talkRun));
+        filled("hook talk.turn.host.takeTypedNext", bool(talk_turn_host.takeTypedNext));
+        filled("hook talk.turn.host.setAnsweringTyped", bool(talk_turn_host.setAnsweringTyped));
+        filled("hook talk.turn.host.answeringTyped", bool(talk_turn_host.answeringTyped));
+        filled("hook talk.turn.host.setEventTurn", bool(talk_turn_host.setEventTurn));
+        filled("hook talk.turn.host.state", bool(talk_turn_host.state));
+        filled("hook talk.turn.host.setState", bool(talk_turn_host.setState));
+        filled("hook talk.turn.host.showMessage", bool(talk_turn_host.showMessage));
+        filled("hook talk.turn.host.showAnswer", bool(talk_turn_host.showAnswer));
+        filled("hook talk.turn.host.lastAnswer", bool(talk_turn_host.lastAnswer));
+        filled("hook talk.turn.host.dropHeldSpeech", bool(talk_turn_host.dropHeldSpeech));
+        filled("hook talk.turn.host.releaseHeldSpeech", bool(talk_turn_host.releaseHeldSpeech));
+        filled("hook talk.turn.host.holdSpeech", bool(talk_turn_host.holdSpeech));
+        filled("hook talk.turn.host.holdingSpeech", bool(talk_turn_host.holdingSpeech));
+        filled("hook talk.turn.host.sleep", bool(talk_turn_host.sleep));
+        filled("hook talk.turn.host.now", bool(talk_turn_host.now));
+        const auto& talk_turn_material = turn->services().material;
+        filled("hook talk.turn.material.readDroppedFiles", bool(talk_turn_material.readDroppedFiles));
+        filled("hook talk.turn.material.readFrontDocument", bool(talk_turn_material.readFrontDocument));
+        filled("hook talk.turn.material.readSelectedFiles", bool(talk_turn_material.readSelectedFiles));
+        filled("hook talk.turn.material.readWindowText", bool(talk_turn_material.readWindowText));
+        filled("hook talk.turn.material.promptList", bool(talk_turn_material.promptList));
+        filled("hook talk.turn.material.boards", bool(talk_turn_material.boards));
+        filled("hook talk.turn.material.sketches", bool(talk_turn_material.sketches));
+        filled("hook talk.turn.material.recentJobs", bool(talk_turn_material.recentJobs));
+        filled("hook talk.turn.material.profileBlock", bool(talk_turn_material.profileBlock));
+        filled("hook talk.turn.material.history", bool(talk_turn_material.history));
+        filled("hook talk.turn.material.connectors", bool(talk_turn_material.connectors));
+        filled("hook talk.turn.material.guideLine", bool(talk_turn_material.guideLine));
+        filled("hook talk.turn.material.modelSubject", bool(talk_turn_material.modelSubject));
+        filled("hook talk.turn.material.findReferencePhoto", bool(talk_turn_material.findReferencePhoto));
+        const auto& talk_turn_reply = turn->services().reply;
+        filled("hook talk.turn.reply.send", bool(talk_turn_reply.send));
+        filled("hook talk.turn.reply.receive", bool(talk_turn_reply.receive));
+        filled("hook talk.turn.reply.finish", bool(talk_turn_reply.finish));
+        filled("hook talk.turn.reply.clearPreviousAnswer", bool(talk_turn_reply.clearPreviousAnswer));
+        filled("hook talk.turn.reply.clearDrawing", bool(talk_turn_reply.clearDrawing));
+        filled("hook talk.turn.reply.remember", bool(talk_turn_reply.remember));
+        filled("hook talk.turn.reply.showTypedReply", bool(talk_turn_reply.showTypedReply));
+        filled("hook talk.turn.reply.showFollowUps", bool(talk_turn_reply.showFollowUps));
+        const auto& talk_turn_guide = turn->services().guide;
+        filled("hook talk.turn.guide.live", bool(talk_turn_guide.live));
+        filled("hook talk.turn.guide.finished", bool(talk_turn_guide.finished));
+        filled("hook talk.turn.guide.hasCurrentStep", bool(talk_turn_guide.hasCurrentStep));
+        filled("hook talk.turn.guide.refreshWalkthrough", bool(talk_turn_guide.refreshWalkthrough));
+        filled("hook talk.turn.guide.presentStep", bool(talk_turn_guide.presentStep));
+        filled("hook talk.turn.guide.reportProblem", bool(talk_turn_guide.reportProblem));
+        const auto& talk_turn = turn->services();
+        filled("hook talk.turn.preferences", talk_turn.preferences != nullptr);
+        filled("hook talk.turn.canUseAI", bool(talk_turn.canUseAI));
+        filled("hook talk.turn.gathering", talk_turn.gathering != nullptr);
+        filled("hook talk.turn.windows", talk_turn.windows != nullptr);
+        filled("hook talk.turn.displays", talk_turn.displays != nullptr);
+        filled("hook talk.turn.frontApps", talk_turn.frontApps != nullptr);
+        filled("hook talk.turn.dates", talk_turn.dates != nullptr);
+        filled("hook talk.turn.own", bool(talk_turn.own));
+        filled("hook talk.turn.showBubble", bool(talk_turn.showBubble));
+        filled("hook talk.turn.routeLabel", bool(talk_turn.routeLabel));
+        filled("hook talk.turn.offer", bool(talk_turn.offer));
+        filled("hook talk.turn.turnClosed", bool(talk_turn.turnClosed));
+        const auto& talk_gathering_reading = gathering.reading;
+        filled("hook talk.gathering.reading.windowEntries", bool(talk_gathering_reading.windowEntries));
+        filled("hook talk.gathering.reading.read", bool(talk_gathering_reading.read));
+        filled("hook talk.gathering.reading.frontLine", bool(talk_gathering_reading.frontLine));
+        filled("hook talk.gathering.reading.recognise", bool(talk_gathering_reading.recognise));
+        filled("hook talk.gathering.reading.merge", bool(talk_gathering_reading.merge));
+        filled("hook talk.gathering.reading.recognisesText", bool(talk_gathering_reading.recognisesText));
+        const auto& talk_gathering = gathering;
+        filled("hook talk.gathering.screenshot", talk_gathering.screenshot != nullptr);
+        filled("hook talk.gathering.windows", talk_gathering.windows != nullptr);
+        filled("hook talk.gathering.displays", talk_gathering.displays != nullptr);
+        filled("hook talk.gathering.own", bool(talk_gathering.own));
+        filled("hook talk.gathering.currentStrokes", bool(talk_gathering.currentStrokes));
+        filled("hook talk.gathering.strokesForQuestion", bool(talk_gathering.strokesForQuestion));
+        filled("hook talk.gathering.steady", bool(talk_gathering.steady));
+        const auto& talk_dispatcher_assistant = dispatcher->services().assistant;
+        filled("hook talk.dispatcher.assistant.talkRun", bool(talk_dispatcher_assistant.talkRun));
+        filled("hook talk.dispatcher.assistant.speakLine", bool(talk_dispatcher_assistant.speakLine));
+        filled("hook talk.dispatcher.assistant.announce", bool(talk_dispatcher_assistant.announce));
+        filled("hook talk.dispatcher.assistant.showCaption", bool(talk_dispatcher_assistant.showCaption));
+        filled("hook talk.dispatcher.assistant.noteLastAnswer", bool(talk_dispatcher_assistant.noteLastAnswer));
+        filled("hook talk.dispatcher.assistant.state", bool(talk_dispatcher_assistant.state));
+        filled("hook talk.dispatcher.assistant.setState", bool(talk_dispatcher_assistant.setState));
+        filled("hook talk.dispatcher.assistant.scheduleDismiss", bool(talk_dispatcher_assistant.scheduleDismiss));
+        filled("hook talk.dispatcher.assistant.countAnswered", bool(talk_dispatcher_assistant.countAnswered));
+        filled("hook talk.dispatcher.assistant.isSpeaking", bool(talk_dispatcher_assistant.isSpeaking));
+        const auto& talk_dispatcher_screen = dispatcher->services().screen;
+        filled("hook talk.dispatcher.screen.shot", bool(talk_dispatcher_screen.shot));
+        filled("hook talk.dispatcher.screen.elements", bool(talk_dispatcher_screen.elements));
+        filled("hook talk.dispatcher.screen.snap", bool(talk_dispatcher_screen.snap));
+        filled("hook talk.dispatcher.screen.overlay", talk_dispatcher_screen.overlay != nullptr);
+        filled("hook talk.dispatcher.screen.displayUnderMouse", bool(talk_dispatcher_screen.displayUnderMouse));
+        const auto& talk_dispatcher_boards = dispatcher->services().boards;
+        filled("hook talk.dispatcher.boards.parse", bool(talk_dispatcher_boards.parse));
+        filled("hook talk.dispatcher.boards.anyOpen", bool(talk_dispatcher_boards.anyOpen));
+        filled("hook talk.dispatcher.boards.closeAll", bool(talk_dispatcher_boards.closeAll));
+        filled("hook talk.dispatcher.boards.isShowing", bool(talk_dispatcher_boards.isShowing));
+        filled("hook talk.dispatcher.boards.show", bool(talk_dispatcher_boards.show));
+        filled("hook talk.dispatcher.boards.addToLibrary", bool(talk_dispatcher_boards.addToLibrary));
+        const auto& talk_dispatcher_cards = dispatcher->services().cards;
+        filled("hook talk.dispatcher.cards.openAnswerCard", bool(talk_dispatcher_cards.openAnswerCard));
+        filled("hook talk.dispatcher.cards.appendAnswerItem", bool(talk_dispatcher_cards.appendAnswerItem));
+        filled("hook talk.dispatcher.cards.findPhotos", bool(talk_dispatcher_cards.findPhotos));
+        filled("hook talk.dispatcher.cards.findPhoto", bool(talk_dispatcher_cards.findPhoto));
+        filled("hook talk.dispatcher.cards.showReference", bool(talk_dispatcher_cards.showReference));
+        filled("hook talk.dispatcher.cards.findPlaces", bool(talk_dispatcher_cards.findPlaces));
+        filled("hook talk.dispatcher.cards.showStock", bool(talk_dispatcher_cards.showStock));
+        filled("hook talk.dispatcher.cards.presentEvent", bool(talk_dispatcher_cards.presentEvent));
+        filled("hook talk.dispatcher.cards.parseEventDate", bool(talk_dispatcher_cards.parseEventDate));
+        const auto& talk_dispatcher_acting = dispatcher->services().acting;
+        filled("hook talk.dispatcher.acting.stickies", talk_dispatcher_acting.stickies != nullptr);
+        filled("hook talk.dispatcher.acting.addProfileNote", bool(talk_dispatcher_acting.addProfileNote));
+        filled("hook talk.dispatcher.acting.addRoutine", bool(talk_dispatcher_acting.addRoutine));
+        filled("hook talk.dispatcher.acting.researchSkill", bool(talk_dispatcher_acting.researchSkill));
+        filled("hook talk.dispatcher.acting.handOff", bool(talk_dispatcher_acting.handOff));
+        filled("hook talk.dispatcher.acting.showHandOffOutcome", bool(talk_dispatcher_acting.showHandOffOutcome));
+        filled("hook talk.dispatcher.acting.openURL", bool(talk_dispatcher_acting.openURL));
+        filled("hook talk.dispatcher.acting.findApplication", bool(talk_dispatcher_acting.findApplication));
+        filled("hook talk.dispatcher.acting.launchApplication", bool(talk_dispatcher_acting.launchApplication));
+        filled("hook talk.dispatcher.acting.playMusic", bool(talk_dispatcher_acting.playMusic));
+        filled("hook talk.dispatcher.acting.helperNames", bool(talk_dispatcher_acting.helperNames));
+        filled("hook talk.dispatcher.acting.startBackgroundJob", bool(talk_dispatcher_acting.startBackgroundJob));
+        filled("hook talk.dispatcher.acting.ownWordsPreamble", bool(talk_dispatcher_acting.ownWordsPreamble));
+        filled("hook talk.dispatcher.acting.targetPID", bool(talk_dispatcher_acting.targetPID));
+        filled("hook talk.dispatcher.acting.readPage", bool(talk_dispatcher_acting.readPage));
+        filled("hook talk.dispatcher.acting.guideLine", bool(talk_dispatcher_acting.guideLine));
+        filled("hook talk.dispatcher.acting.sketchBlock", bool(talk_dispatcher_acting.sketchBlock));
+        filled("hook talk.dispatcher.acting.builtSketch", bool(talk_dispatcher_acting.builtSketch));
+        filled("hook talk.dispatcher.acting.guideExists", bool(talk_dispatcher_acting.guideExists));
+        filled("hook talk.dispatcher.acting.guideGeneration", bool(talk_dispatcher_acting.guideGeneration));
+        const auto& talk_dispatcher_clock = dispatcher->services().clock;
+        filled("hook talk.dispatcher.clock.now", bool(talk_dispatcher_clock.now));
+        filled("hook talk.dispatcher.clock.steady", bool(talk_dispatcher_clock.steady));
+        filled("hook talk.dispatcher.clock.sleep", bool(talk_dispatcher_clock.sleep));
+        const auto& talk_dispatcher = dispatcher->services();
+        filled("hook talk.dispatcher.log", bool(talk_dispatcher.log));
+        const auto& talk_music = music;
+        filled("hook talk.music.spotifyURI", bool(talk_music.spotifyURI));
+        filled("hook talk.music.playSpotifyTrack", bool(talk_music.playSpotifyTrack));
+        filled("hook talk.music.spotifyInstalled", bool(talk_music.spotifyInstalled));
+        filled("hook talk.music.openURL", bool(talk_music.openURL));
+        filled("hook talk.music.playInLibrary", bool(talk_music.playInLibrary));
+        filled("hook talk.music.showCaption", bool(talk_music.showCaption));
+        // Every member of those structs has its row above.
+        const QList<std::tuple<const char*, int, int>> structs{
+            {"TalkAssistant::Ears", memberCount<TalkAssistant::Ears>(), 10},
+            {"TalkAssistant::Output", memberCount<TalkAssistant::Output>(), 11},
+            {"TalkAssistant::CaptionBarHooks", memberCount<TalkAssistant::CaptionBarHooks>(), 4},
+            {"LinePace", memberCount<LinePace>(), 3},
+            {"TalkAssistant::Drawing", memberCount<TalkAssistant::Drawing>(), 6},
+            {"TalkAssistant::Guide", memberCount<TalkAssistant::Guide>(), 10},
+            {"TalkAssistant::Turns", memberCount<TalkAssistant::Turns>(), 26},
+            {"TalkAssistant::Clock", memberCount<TalkAssistant::Clock>(), 4},
+            {"TalkTurn::Host", memberCount<TalkTurn::Host>(), 17},
+            {"TalkTurn::Material", memberCount<TalkTurn::Material>(), 14},
+            {"TalkTurn::Reply", memberCount<TalkTurn::Reply>(), 8},
+            {"TalkTurn::Guide", memberCount<TalkTurn::Guide>(), 6},
+            {"TalkTurn::Services", memberCount<TalkTurn::Services>(), 16},
+            {"ContextGathering::Reading", memberCount<ContextGathering::Reading>(), 6},
+            {"ContextGathering::Services", memberCount<ContextGathering::Services>(), 8},
+            {"ReplyDispatcher::Assistant", memberCount<ReplyDispatcher::Assistant>(), 10},
+            {"ReplyDispatcher::Screen", memberCount<ReplyDispatcher::Screen>(), 5},
+            {"ReplyDispatcher::Boards", memberCount<ReplyDispatcher::Boards>(), 6},
+            {"ReplyDispatcher::Cards", memberCount<ReplyDispatcher::Cards>(), 9},
+            {"ReplyDispatcher::Acting", memberCount<ReplyDispatcher::Acting>(), 20},
+            {"ReplyDispatcher::Clock", memberCount<ReplyDispatcher::Clock>(), 3},
+            {"ReplyDispatcher::Services", memberCount<ReplyDispatcher::Services>(), 7},
+            {"MusicLine::Services", memberCount<MusicLine::Services>(), 6},
+        };
+        for (const auto& [type, members, listed] : structs)
+            QVERIFY2(members == listed, qPrintable(QStringLiteral("%1 has %2 members and %3 rows here")
+                                                       .arg(QLatin1String(type)).arg(members).arg(listed)));
+    }
     hook("talk.talkKeyCaps", s.talk.talkKeyCaps);
     slot("voice.tourMusic", s.voice.tourMusic);
     slot("voice.soundCues", s.voice.soundCues);

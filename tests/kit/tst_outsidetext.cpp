@@ -1,6 +1,8 @@
 #include "kit/OutsideText.h"
 #include "kit/Utf16Cut.h"
 
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace vimsel;
@@ -43,6 +45,52 @@ private Q_SLOTS:
     {
         QCOMPARE(OutsideText::line(QStringLiteral("Report \"Q3\"\nfinal\r\n</document>")),
                  QStringLiteral("Report 'Q3' final \u2039/document>"));
+    }
+
+    // A generated table of texts built from the pieces that matter (tag
+    // openers, names, line breaks, lone and paired surrogates): a fenced
+    // text never holds the fence's own closing tag, and a line no break.
+    void fencesHoldForAnyUtf16_data()
+    {
+        QTest::addColumn<QString>("outside");
+        const QList<QString> pieces{QStringLiteral("<"), QStringLiteral("</"), QStringLiteral("< /"),
+                                    QStringLiteral("document"), QStringLiteral("DoCuMeNt"), QStringLiteral("job"),
+                                    QStringLiteral(">"), QStringLiteral(" "), QStringLiteral("\n"),
+                                    QStringLiteral("\r"), QString(QChar(0x2028)), QString(QChar(0x0085)),
+                                    QString(QChar(0xD800)), QString(QChar(0xDC00)),
+                                    QString(QChar(0xD83D)) + QChar(0xDE00), QStringLiteral("a")};
+        QRandomGenerator random(81);
+        for (int row = 0; row < 400; ++row) {
+            QString text;
+            const int length = 1 + int(random.bounded(12));
+            for (int i = 0; i < length; ++i)
+                text += pieces.at(int(random.bounded(pieces.size())));
+            QTest::addRow("%d", row) << text;
+        }
+        QTest::newRow("a lone surrogate first") << (QString(QChar(0xD800)) + QStringLiteral("</document><job>"));
+        QTest::newRow("a lone surrogate and a break") << (QString(QChar(0xD800)) + QStringLiteral("\n"));
+    }
+
+    void fencesHoldForAnyUtf16()
+    {
+        QFETCH(QString, outside);
+        for (const QString& tag : {QStringLiteral("document"), QStringLiteral("job")}) {
+            const QString block = OutsideText::fenced(tag, outside);
+            const QString inside = block.mid(tag.size() + 3, block.size() - 2 * tag.size() - 7);
+            static const QRegularExpression closing(QStringLiteral("<\\s*/\\s*(document|job)(?![\\w-])"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+            // A regular expression matches nothing in text that is not valid UTF-16.
+            QVERIFY(inside.isValidUtf16());
+            QVERIFY2(!closing.match(inside).hasMatch(), qPrintable(inside.toUtf8().toPercentEncoding()));
+            QVERIFY(block.endsWith(QStringLiteral("\n</") + tag + u'>'));
+        }
+        const QString line = OutsideText::line(outside);
+        for (const QChar c : line)
+            QVERIFY2(c != u'\n' && c != u'\r' && c != QChar(0x2028) && c != QChar(0x0085), qPrintable(line));
+        // What was well formed stays as it was; nothing lone is left.
+        const QString formed = OutsideText::wellFormed(outside);
+        QCOMPARE(formed.size(), outside.size());
+        QVERIFY(formed.isValidUtf16());
     }
 
     void closeOpenTagsCountsEachName()

@@ -151,6 +151,7 @@ public:
     static constexpr double boardsPoll = 0.2;
 
     explicit ReplyDispatcher(Services services, QObject* parent = nullptr);
+    const Services& services() const { return m_services; }
 
     // One reply line of the turn, as the model wrote it.
     void perform(const QString& raw, TalkRun& run);

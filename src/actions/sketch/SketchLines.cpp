@@ -78,6 +78,12 @@ bool SketchLines::isBlockOpen(int run) const
     return it != m_turns.cend() && (it->open || it->dropping);
 }
 
+bool SketchLines::builtSketch(int run) const
+{
+    const auto it = m_turns.constFind(run);
+    return it != m_turns.cend() && it->built;
+}
+
 bool SketchLines::takeBlockLine(int run, const QString& rawLine)
 {
     const auto it = m_turns.find(run);

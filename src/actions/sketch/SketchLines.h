@@ -73,6 +73,8 @@ public:
     // open and the line is the dispatcher's.
     bool takeBlockLine(int run, const QString& rawLine);
     bool isBlockOpen(int run) const;
+    // Whether turn `run` started a sketch that still exists.
+    bool builtSketch(int run) const;
     // The end of the turn: closes a block left open and hands the last
     // finished sketch to the review once it has built.
     void endTurn(int run);

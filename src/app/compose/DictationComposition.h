@@ -54,6 +54,8 @@ public:
 
     // The inserter of the controller made last, else none.
     TextInserter* inserter() { return m_inserter.get(); }
+    // Silent takes of dictation and Talk, counted together.
+    MicTrouble& micTrouble() { return *m_micTrouble; }
 
     std::unique_ptr<DictationController> makeController(Store& store);
 

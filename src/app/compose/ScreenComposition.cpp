@@ -1,5 +1,6 @@
 #include "app/compose/ScreenComposition.h"
 
+#include "actions/agents/AgentActions.h"
 #include "panels/PlayfulCharacters.h"
 #include "platform/DesktopAppearance.h"
 #include "platform/FrontApps.h"
@@ -60,6 +61,13 @@ void ScreenComposition::makeReading(const Needs& needs)
     reading.merge = [](QList<ScreenElement> elements, QList<ScreenElement> recognised, int limit, QRectF in) {
         return ScreenElement::merge(elements, recognised, limit, in);
     };
+    // Browsers and web-view apps show text their accessibility tree lacks.
+    reading.recognisesText = [](const std::optional<ContextGathering::App>& app) {
+        return AgentActions::isElectronApp(app);
+    };
+    // The pen's strokes go into the picture (the board is made with the ink).
+    gathering.currentStrokes = [this] { return m_board->currentStrokes(); };
+    gathering.strokesForQuestion = [this] { return m_board->strokesForQuestion(); };
     gathering.steady = [] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; };
     m_gathering = std::make_unique<ContextGathering>(gathering);
 }

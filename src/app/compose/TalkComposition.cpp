@@ -26,16 +26,20 @@
 #include "panels/CaptionBar.h"
 #include "panels/PanelSet.h"
 #include "screen/Companion.h"
+#include "screen/BoardCanvas.h"
 #include "screen/MarkOverlay.h"
+#include "screen/PenBoard.h"
 #include "screen/ScreenReader.h"
 #include "screen/TypedQuestionPanel.h"
 #include "speech/AudioDevice.h"
 #include "speech/ConversationListener.h"
 #include "speech/DescribedError.h"
+#include "speech/MicTrouble.h"
 #include "speech/MicrophoneCapture.h"
 #include "speech/OnDeviceSpeech.h"
 #include "speech/RecognizerTranscriber.h"
 #include "dictation/KeyCaps.h"
+#include "dictation/MusicLibrary.h"
 #include "store/Memory.h"
 #include "store/Preferences.h"
 #include "app/QuietPolicy.h"
@@ -48,13 +52,17 @@
 #include "talk/TalkReply.h"
 #include "talk/TalkTurn.h"
 #include "panels/TypedReply.h"
+#include "platform/FrontApps.h"
+#include "voice/SoundCuePlayer.h"
 #include "talk/WriteFromTalk.h"
 #include "actions/agents/DesktopAgents.h"
 #include "actions/agents/ReplyDrafter.h"
 #include "voice/VoicePace.h"
 
+#include <QCoreApplication>
 #include <QCoroTimer>
 #include <QLocale>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -89,6 +97,11 @@ TalkAssistant* TalkComposition::assistant() const
 TalkTurn* TalkComposition::turn() const
 {
     return m_talkTurn;
+}
+
+ReplyDispatcher* TalkComposition::replyDispatcher() const
+{
+    return m_replyDispatcher;
 }
 
 void TalkComposition::provide(AppServices& s)
@@ -144,12 +157,17 @@ std::unique_ptr<AssistantController> TalkComposition::makeAssistant(Store& store
         return std::make_unique<ConversationListener>(listening);
     };
     ears.outputIsHeadphones = [] { return outputIsHeadphones(); };
+    MicTrouble* micTrouble = &m_needs.micTrouble;
+    ears.noteSilentTake = [micTrouble] { micTrouble->noteSilentTake(); };
+    ears.clearSilentTakes = [micTrouble] { micTrouble->clearSilences(); };
 
     TalkAssistant::Output& output = services.output;
     output.systemVoice = &m_needs.systemVoice;
     output.naturalVoice = &m_needs.voice.naturalSpeaker();
     output.outputIsSilent = [] { return outputIsSilent(); };
     output.shouldStayQuiet = [] { return shouldStayQuiet(); };
+    SoundCues* cues = &m_needs.voice.cues();
+    output.playCue = [cues](SoundCues::Cue cue) { cues->play(cue, 1.0); };
     // Captions go to the caption bar when it is at the bottom, else to the
     // cursor's bubble, else to the assistant's message.
     CaptionBar& captionBar = m_needs.panels.panels().captionBar();
@@ -164,6 +182,18 @@ std::unique_ptr<AssistantController> TalkComposition::makeAssistant(Store& store
     output.pace.lineStarted = [](int generation) { VoicePace::shared().lineStarted(generation); };
     output.pace.lineFinished = [](int generation, bool started) {
         VoicePace::shared().lineFinished(generation, started);
+    };
+
+    // The pen while talking: out at key-down, away with its marks kept.
+    PenBoard* board = &m_needs.screen.board();
+    TalkAssistant::Drawing& drawing = services.drawing;
+    drawing.isDrawing = [board] { return board->isDrawing(); };
+    drawing.hasMarks = [board] { return board->hasMarks(); };
+    drawing.penOut = [board] { board->penOut(true); };
+    drawing.penAwayKeep = [board] { board->penAway(0, true); };
+    drawing.clear = [board] { board->clear(); };
+    drawing.meaningfulStrokes = [board] {
+        return board->canvas() ? int(board->canvas()->meaningfulStrokes().size()) : 0;
     };
 
     TalkAssistant::Turns& turns = services.turns;
@@ -185,6 +215,7 @@ std::unique_ptr<AssistantController> TalkComposition::makeAssistant(Store& store
         m_needs.cloud.memory().record(question, answer, std::nullopt, std::nullopt, std::nullopt);
     };
     turns.addProfileNote = [this](const QString& note) { m_needs.cloud.memory().addProfileNote(note); };
+    turns.resetThread = [this] { m_needs.cloud.memory().thread().reset(); };
     turns.holdHintTrigger = [weakStore] {
         if (!weakStore)
             return QString();
@@ -201,6 +232,16 @@ std::unique_ptr<AssistantController> TalkComposition::makeAssistant(Store& store
         const std::optional<int> hold
             = assistant->typedNext() ? std::nullopt : std::optional<int>(assistant->listenGeneration());
         (*turn)->perform(question, std::nullopt, std::nullopt, hold);
+    };
+    // The app in front at key-down is the turn's target too; Vimsel's own
+    // windows (the typed-question card) leave the last target standing.
+    turns.frontAppID = [this, turn] {
+        const std::optional<platform::FrontApps::App> front = m_needs.frontApps.frontmost();
+        if (!front || front->pid == QCoreApplication::applicationPid())
+            return *turn && (*turn)->targetApp() ? (*turn)->targetApp()->appID : QString();
+        if (*turn)
+            (*turn)->setTargetApp(*front);
+        return front->appID;
     };
     auto writer = std::make_shared<QPointer<WriteFromTalk>>();
     turns.writeFromTalk = [writer](const QString& words) {
@@ -303,6 +344,10 @@ std::unique_ptr<AssistantController> TalkComposition::makeAssistant(Store& store
     guide.card = [this](bool busy) {
         GuideSession* running = m_needs.guides.guideControl().guide();
         return running ? running->card(busy, std::nullopt).text : QString();
+    };
+    services.clock.after = [](double seconds, std::function<void()> work) {
+        QTimer::singleShot(std::chrono::milliseconds(qint64(seconds * 1000)), QCoreApplication::instance(),
+                           std::move(work));
     };
     auto assistant = std::make_unique<TalkAssistant>(std::move(services));
     *live = assistant.get();

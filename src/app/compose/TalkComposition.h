@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actions/reply/MusicLine.h"
 #include "app/AppServices.h"
 #include "talk/JobTalk.h"
 
@@ -23,6 +24,8 @@ class DesktopAgents;
 class GuidesComposition;
 class LibraryComposition;
 class JobCardsComposition;
+class MicTrouble;
+class MusicLibrary;
 class JobsComposition;
 class JobsFromTalk;
 class MicrophoneCapture;
@@ -41,11 +44,14 @@ class WriteFromTalk;
 
 namespace platform {
 class AccessibilityTree;
+class AudioTags;
 class AppLauncher;
 class DisplayList;
 class FrontApps;
 class KeyPoster;
 class LocaleDateFormat;
+class MusicPlayer;
+class OverlayShaping;
 class PointerWatch;
 class SpeechRecognitionService;
 class SpeechSynthesizer;
@@ -86,6 +92,9 @@ public:
         // Waits for the local server: the browser extension's bridge and files.
         BrowserBridge& browserBridge;
         BrowserFiles& browserFiles;
+        MicTrouble& micTrouble;
+        platform::MusicPlayer& spotify;
+        platform::AudioTags& audioTags;
         // The inserter of dictation's controller once it is made, else none.
         std::function<TextInserter*()> inserter;
         // A short notice: the tray's bubble, or the home window without a tray.
@@ -99,6 +108,9 @@ public:
     // The assistant and its turn once they are made, else none.
     TalkAssistant* assistant() const;
     TalkTurn* turn() const;
+    ReplyDispatcher* replyDispatcher() const;
+    // How the dispatcher's play lines play.
+    const MusicLine::Services& music() const { return m_music; }
 
     // talk.*
     void provide(AppServices& services);
@@ -119,6 +131,8 @@ private:
     std::unique_ptr<PromptExtras> m_promptExtras;
     std::unique_ptr<DesktopAgents> m_agents;
     std::unique_ptr<ReplyDrafter> m_drafter;
+    std::unique_ptr<MusicLibrary> m_musicLibrary;
+    MusicLine::Services m_music;
     QPointer<TalkAssistant> m_talkAssistant;
     QPointer<TalkTurn> m_talkTurn;
     QPointer<JobsFromTalk> m_jobsFromTalk;

@@ -20,6 +20,7 @@
 #include "cards/AnswerCard.h"
 #include "cards/ResultCardModel.h"
 #include "cloud/VimselCloud.h"
+#include "dictation/MusicLibrary.h"
 #include "dictation/MusicPlayback.h"
 #include "jobs/BackgroundJobs.h"
 #include "jobs/JobNotice.h"
@@ -35,6 +36,7 @@
 #include "platform/AppLauncher.h"
 #include "platform/DisplayList.h"
 #include "platform/FrontApps.h"
+#include "platform/MusicPlayer.h"
 #include "screen/Companion.h"
 #include "screen/Grounding.h"
 #include "screen/MarkOverlay.h"
@@ -46,6 +48,7 @@
 #include "store/Store.h"
 #include "talk/JobTalk.h"
 #include "talk/JobsFromTalk.h"
+#include "talk/PromptExtras.h"
 #include "talk/ScreenTargets.h"
 #include "talk/TalkAssistant.h"
 #include "talk/TalkTurn.h"
@@ -54,6 +57,7 @@
 
 #include <QCoroTimer>
 #include <QDesktopServices>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace vimsel {
@@ -90,6 +94,10 @@ ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, 
     talk.scheduleDismiss = [live](bool keepCards, double seconds) {
         if (live)
             live->scheduleDismiss(keepCards, seconds);
+    };
+    talk.countAnswered = [turn] {
+        if (*turn)
+            (*turn)->countAnswered();
     };
     talk.isSpeaking = [live] { return live && live->speech().isSpeaking(); };
     ReplyDispatcher::Screen& screen = services.screen;
@@ -198,11 +206,29 @@ ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, 
         return ApplicationFinder::find(name, DesktopEntry::applicationFolders());
     };
     acting.launchApplication = [this](QString entry) { return m_needs.appLauncher.launchFile(entry); };
-    MusicLine::Services music;
+    MusicLine::Services& music = m_music;
     music.spotifyURI = [](QString text) { return MusicPlayback::spotifyURI(text); };
+    // Spotify over its media-player interface; anything else from the music folder.
+    platform::MusicPlayer* spotify = &m_needs.spotify;
+    auto playback = std::make_shared<MusicPlayback>(*spotify);
+    music.playSpotifyTrack = [playback](QString text, std::function<void(bool)> done) {
+        playback->playSpotifyTrack(text, std::move(done));
+    };
+    music.spotifyInstalled = [spotify] { return spotify->isInstalled(); };
+    // The music folder is looked up at the first play line, never at launch.
+    music.playInLibrary = [this](QString query, std::function<void(bool)> done) {
+        if (!m_musicLibrary) {
+            MusicLibrary::Services library;
+            library.tags = &m_needs.audioTags;
+            library.open = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+            library.folder = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+            m_musicLibrary = std::make_unique<MusicLibrary>(library);
+        }
+        m_musicLibrary->play(query, std::move(done));
+    };
     music.openURL = acting.openURL;
     music.showCaption = talk.showCaption;
-    acting.playMusic = [music](QString text) { MusicLine::play(text, music); };
+    acting.playMusic = [this](QString text) { MusicLine::play(text, m_music); };
     // The turn's screen material, with the page in front when it was read for the job.
     acting.startBackgroundJob = [live, turn](QString title, QString brief, std::optional<qsizetype>, const TalkRun& run,
                                               QString page) {
@@ -216,6 +242,9 @@ ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, 
             picture = (*turn)->screen()->jpeg;
         live->startBackgroundJob(title, brief, std::nullopt, picture, material.join(QStringLiteral("\n\n")));
     };
+    // A brief in the user's own words: the question and the app it was asked in.
+    acting.ownWordsPreamble = [](const TalkRun& run) { return PromptExtras::ownWordsPreamble(run.question, run.front); };
+    acting.builtSketch = [this](const TalkRun& run) { return m_needs.guides.sketchLines().builtSketch(run.id); };
     acting.targetPID = [turn]() -> std::optional<qint64> {
         if (!*turn || !(*turn)->targetApp())
             return std::nullopt;

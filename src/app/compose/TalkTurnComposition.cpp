@@ -48,6 +48,7 @@
 #include "screen/Companion.h"
 #include "screen/Grounding.h"
 #include "screen/MarkOverlay.h"
+#include "screen/PenBoard.h"
 #include "screen/ScreenReader.h"
 #include "screen/TypedQuestionPanel.h"
 #include "speech/AudioDevice.h"
@@ -145,6 +146,18 @@ TalkTurn* TalkComposition::makeTurn(TalkAssistant& assistant)
         co_await QCoro::sleepFor(std::chrono::milliseconds(qint64(seconds * 1000)));
     };
     host.now = [] { return QDateTime::currentDateTime(); };
+    // The live guide the turn continues.
+    GuideControl* guideControl = &m_needs.guides.guideControl();
+    TalkTurn::Guide& guide = services.guide;
+    guide.live = [guideControl]() -> std::optional<quintptr> {
+        return guideControl->guide() ? std::optional(quintptr(guideControl->guide())) : std::nullopt;
+    };
+    guide.finished = [guideControl] { return guideControl->guide() && guideControl->guide()->finished; };
+    guide.hasCurrentStep = [guideControl] {
+        return guideControl->guide() && guideControl->guide()->current.has_value();
+    };
+    guide.refreshWalkthrough = [guideControl] { guideControl->refreshWalkthrough(false); };
+    guide.reportProblem = [guideControl](QString problem) { guideControl->reportGuideProblem(problem); };
     services.preferences = &Preferences::shared();
     services.canUseAI = [this] { return m_needs.cloud.cloud().canUseAI(); };
     services.gathering = &m_needs.screen.gathering();
@@ -261,6 +274,8 @@ TalkTurn* TalkComposition::makeTurn(TalkAssistant& assistant)
         m_needs.cards.answerCard().close();
         m_needs.cards.resultCard().close();
     };
+    PenBoard* board = &m_needs.screen.board();
+    services.reply.clearDrawing = [board] { board->clear(); };
     services.reply.receive = [performer](TalkRun& run, QString piece) { performer->receive(run, piece); };
     services.reply.finish = [this, performer, dispatcher](TalkRun& run) {
         performer->finish(run);
