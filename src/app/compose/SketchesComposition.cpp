@@ -1,23 +1,53 @@
 #include "app/compose/SketchesComposition.h"
 
+#include "kit/mark/ReduceMotion.h"
+#include "library/api/Library.h"
+#include "platform/Clock.h"
+#include "screen/Companion.h"
 #include "sketches/SandboxedSketchRuntime.h"
+#include "sketches/stage/SketchStage.h"
 #include "store/DiagnosticLog.h"
+#include "store/Preferences.h"
 
 #include <QFileInfo>
 
 namespace vimsel {
 
-SketchesComposition::SketchesComposition() : m_runnerPath(SandboxedSketchRuntime::defaultRunnerPath())
+SketchesComposition::SketchesComposition(const Needs& needs)
+    : m_runnerPath(SandboxedSketchRuntime::defaultRunnerPath())
 {
     if (!QFileInfo(m_runnerPath).isExecutable())
         diagnosticLog(QStringLiteral("sketch: the sketch runner is missing beside the program"));
+
+    SketchStage::Services stage;
+    stage.engine = &needs.engine;
+    stage.shaping = &needs.shaping;
+    stage.boards = needs.boards;
+    stage.cursor = &needs.companion;
+    stage.refreshClearTray = needs.refreshClearTray;
+    stage.announceSave = needs.announceSave;
+    stage.sketch.makeRuntime = [path = m_runnerPath](SketchRuntime::Events onEvent) -> std::unique_ptr<SketchRuntime> {
+        return std::make_unique<SandboxedSketchRuntime>(std::move(onEvent), path);
+    };
+    stage.sketch.clock = &platform::Clock::system();
+    stage.sketch.cues = &needs.cues;
+    stage.sketch.preferences = &Preferences::shared();
+    stage.sketch.reduceMotion = [] { return reduceMotion(); };
+    const std::function<vimsel::Library*()> library = needs.library;
+    stage.sketch.record = [library](const StagedSketch& sketch) {
+        if (vimsel::Library* kept = library ? library() : nullptr)
+            kept->addSketch(sketch.id(), sketch.title(), sketch.question(),
+                            sketch.runtime() ? sketch.runtime()->receivedSource() : QString(), std::nullopt);
+    };
+    m_stage = std::make_unique<SketchStage>(std::move(stage));
 }
+
+SketchesComposition::~SketchesComposition() = default;
 
 void SketchesComposition::provide(AppServices& s)
 {
-    s.sketches.makeRuntime = [path = m_runnerPath](SketchRuntime::Events onEvent) -> std::unique_ptr<SketchRuntime> {
-        return std::make_unique<SandboxedSketchRuntime>(std::move(onEvent), path);
-    };
+    s.sketches.makeRuntime = m_stage->services().sketch.makeRuntime;
+    s.sketches.manager = m_stage.get();
 }
 
 } // namespace vimsel

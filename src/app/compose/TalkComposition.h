@@ -15,6 +15,7 @@ namespace vimsel {
 class AccountTranscriber;
 class ActionsComposition;
 class BoardsComposition;
+class SketchesComposition;
 class BrowserFiles;
 class CardsComposition;
 class CloudComposition;
@@ -83,6 +84,7 @@ public:
         BoardsComposition& boards;
         GuidesComposition& guides;
         LibraryComposition& library;
+        SketchesComposition& sketches;
         // Waits for the local server: the browser extension's bridge and files.
         BrowserBridge& browserBridge;
         BrowserFiles& browserFiles;
