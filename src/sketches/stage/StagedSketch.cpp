@@ -5,6 +5,7 @@
 #include "kit/Graphemes.h"
 #include "kit/SerialQueue.h"
 #include "sketches/model/SketchGeometry.h"
+#include "sketches/model/SketchPlacement.h"
 #include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
 #include "voice/api/SoundCues.h"
@@ -18,11 +19,6 @@
 namespace vimsel {
 
 namespace {
-
-QVector3D vec(const Float3& v)
-{
-    return {v.x, v.y, v.z};
-}
 
 // Runs `work` on the GUI thread while the sketch exists.
 void onMain(const QPointer<StagedSketch>& sketch, std::function<void(StagedSketch&)> work)
@@ -216,11 +212,8 @@ void StagedSketch::addPart(const SketchPart& part, std::optional<Mesh> mesh)
     }
     if (!m_hadFirstPart) {
         m_hadFirstPart = true;
-        QPointer<StagedSketch> self(this);
-        onMain(self, [](StagedSketch& sketch) {
-            if (auto first = std::exchange(sketch.m_onFirstPart, {}))
-                first();
-        });
+        if (auto first = std::exchange(m_onFirstPart, {}))
+            first();
     }
     const QString color = part.color == QLatin1String("#8b5cf6") ? QStringLiteral("#89b2d2") : part.color;
     ModelMaterial material = ModelMaterial::make(part.material, color, part.pattern);
@@ -234,7 +227,7 @@ void StagedSketch::addPart(const SketchPart& part, std::optional<Mesh> mesh)
     }
     auto node = std::make_unique<Node>();
     node->part = part;
-    node->local = localMatrix(vec(part.at), vec(part.turn), vec(part.scale), vec(part.pivot));
+    node->local = localMatrix(part);
     if (part.parent)
         node->parent = m_byId.value(*part.parent, nullptr);
     node->shape = std::make_unique<ModelScenePart>(*mesh, material, QVector3D(1, 1, 1));
@@ -405,17 +398,11 @@ QString StagedSketch::warningKind(const QString& text)
     return QStringLiteral("other");
 }
 
-QMatrix4x4 StagedSketch::localMatrix(const QVector3D& at, const QVector3D& turnDegrees, const QVector3D& scale,
-                                     const QVector3D& pivot)
+QMatrix4x4 StagedSketch::localMatrix(const SketchPart& part)
 {
-    QMatrix4x4 m;
-    m.translate(at + pivot);
-    m.rotate(turnDegrees.z(), 0, 0, 1);
-    m.rotate(turnDegrees.y(), 0, 1, 0);
-    m.rotate(turnDegrees.x(), 1, 0, 0);
-    m.scale(scale);
-    m.translate(-pivot);
-    return m;
+    const Mat4 m = SketchPlacement::localTransform(part);
+    // Both are column-major.
+    return QMatrix4x4(m.m.data()).transposed();
 }
 
 QMatrix4x4 StagedSketch::rootMatrix() const
@@ -446,8 +433,13 @@ void StagedSketch::pose()
     const SketchPoses poses = m_runtime ? m_runtime->latestPoses() : SketchPoses();
     for (const auto& node : m_nodes) {
         const auto posed = poses.constFind(node->part.id);
-        if (posed != poses.cend())
-            node->local = localMatrix(vec(posed->at), vec(posed->turn), vec(posed->scale), vec(node->part.pivot));
+        if (posed != poses.cend()) {
+            SketchPart moved = node->part;
+            moved.at = posed->at;
+            moved.turn = posed->turn;
+            moved.scale = posed->scale;
+            node->local = localMatrix(moved);
+        }
     }
     for (const auto& node : m_nodes) {
         QMatrix4x4 world = worldOf(*node);

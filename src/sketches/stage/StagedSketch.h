@@ -174,10 +174,9 @@ public:
     static QString warningKind(const QString& text);
     static Turntable settle(Turntable now, bool reduce, bool preference, bool animates);
     static bool flat(const std::optional<Bounds>& bounds);
-    // A part's transform in its parent's space: `at` + pivot, the runtime's
-    // turn Rz · Ry · Rx, the scale, the pivot taken back.
-    static QMatrix4x4 localMatrix(const QVector3D& at, const QVector3D& turnDegrees, const QVector3D& scale,
-                                  const QVector3D& pivot);
+    // A part's transform in its parent's space, by the runtime's own
+    // placement: the turn is Rz · Ry · Rx.
+    static QMatrix4x4 localMatrix(const SketchPart& part);
 
 Q_SIGNALS:
     void changed();
