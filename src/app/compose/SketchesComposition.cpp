@@ -10,6 +10,7 @@
 #include "store/Preferences.h"
 
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace vimsel {
 
@@ -38,6 +39,10 @@ SketchesComposition::SketchesComposition(const Needs& needs)
         if (vimsel::Library* kept = library ? library() : nullptr)
             kept->addSketch(sketch.id(), sketch.title(), sketch.question(),
                             sketch.runtime() ? sketch.runtime()->receivedSource() : QString(), std::nullopt);
+    };
+    stage.saveSketch = [](StagedSketch& sketch) {
+        return sketch.save(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                           QDateTime::currentDateTime());
     };
     m_stage = std::make_unique<SketchStage>(std::move(stage));
 }

@@ -6,11 +6,13 @@
 #include "kit/SerialQueue.h"
 #include "sketches/model/SketchGeometry.h"
 #include "sketches/model/SketchPlacement.h"
+#include "sketches/stage/SketchSaver.h"
 #include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
 #include "voice/api/SoundCues.h"
 
 #include <QCoreApplication>
+#include <QQuickWindow>
 #include <QWindow>
 
 #include <cmath>
@@ -41,6 +43,8 @@ QVector3D mix(const QVector3D& a, const QVector3D& b, float t)
 
 struct StagedSketch::Node {
     SketchPart part;
+    Mesh mesh;
+    ModelMaterial material;
     Node* parent = nullptr;
     QMatrix4x4 local;
     std::unique_ptr<ModelScenePart> shape;
@@ -231,6 +235,7 @@ void StagedSketch::addPart(const SketchPart& part, std::optional<Mesh> mesh)
     if (part.parent)
         node->parent = m_byId.value(*part.parent, nullptr);
     node->shape = std::make_unique<ModelScenePart>(*mesh, material, QVector3D(1, 1, 1));
+    node->material = material;
     m_byId.insert(part.id, node.get());
 
     // Bounds in the root's space, at full size.
@@ -248,6 +253,7 @@ void StagedSketch::addPart(const SketchPart& part, std::optional<Mesh> mesh)
         m_bounds->high = QVector3D(std::max(m_bounds->high.x(), p.x()), std::max(m_bounds->high.y(), p.y()),
                                    std::max(m_bounds->high.z(), p.z()));
     }
+    node->mesh = std::move(*mesh);
     m_nodes.push_back(std::move(node));
     ++m_partCount;
     const double at = now();
@@ -578,6 +584,35 @@ QString StagedSketch::hint(bool hover) const
         return QStringLiteral("3D view · labels arrive when it is built");
     return hover ? QStringLiteral("Drag to turn · scroll to zoom · drag the edge to move")
                  : QStringLiteral("Drag to turn · scroll to zoom");
+}
+
+std::optional<QString> StagedSketch::save(const QString& documents, const QDateTime& now) const
+{
+    QList<SketchSaver::Shape> shapes;
+    for (const auto& node : m_nodes) {
+        SketchSaver::Shape shape;
+        shape.name = node->part.name;
+        shape.world = worldOf(*node);
+        for (const Float3& p : node->mesh.positions)
+            shape.positions << QVector3D(p.x, p.y, p.z);
+        for (const Float3& n : node->mesh.normals)
+            shape.normals << QVector3D(n.x, n.y, n.z);
+        shape.indices = QList<quint32>(node->mesh.indices.cbegin(), node->mesh.indices.cend());
+        const QColor c = node->material.diffuse;
+        shape.color = {ModelMaterial::linear(c.redF()), ModelMaterial::linear(c.greenF()), ModelMaterial::linear(c.blueF())};
+        shape.roughness = node->material.roughness;
+        shape.metalness = node->material.metalness;
+        shapes << shape;
+    }
+    std::optional<QImage> picture;
+    if (auto* window = qobject_cast<QQuickWindow*>(m_window.data()); window && window->isExposed()) {
+        // The scene's part of the panel.
+        const QImage panel = window->grabWindow();
+        const qreal ratio = panel.devicePixelRatio();
+        picture = panel.copy(QRectF(14 * ratio, 56 * ratio, (stageWidth() - 28) * ratio, sceneHeight() * ratio).toRect());
+    }
+    return SketchSaver::save(documents, m_id, m_title, m_runtime ? m_runtime->receivedSource() : QString(), shapes,
+                             m_framing.camera, m_framing.lookAt, picture, now);
 }
 
 QCoro::Task<std::optional<QImage>> StagedSketch::renderViews(QString program, QList<double> angles, QSizeF view)

@@ -8,6 +8,7 @@
 #include "sketches/api/SketchEvent.h"
 #include "sketches/api/SketchRuntime.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMatrix4x4>
@@ -120,6 +121,9 @@ public:
     void finish() override;
     QCoro::Task<std::optional<QImage>> renderViews(QString program, QList<double> angles, QSizeF view) override;
 
+    // Writes the program, the model and a picture of the view into a new
+    // folder under `documents`; the folder, or none when it failed.
+    std::optional<QString> save(const QString& documents, const QDateTime& now) const;
     // Once only: stops the runtime; later events, builds and callbacks do nothing.
     void close();
     bool recordsToLibrary() const { return m_recordsToLibrary; }
