@@ -307,7 +307,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         [this](std::optional<QString> folder) {
             if (m_guides)
                 m_guides->sketchLines().announceSave(folder);
-        }});
+        },
+        *m_fileLauncher});
     m_library = std::make_unique<LibraryComposition>(LibraryComposition::Needs{
         m_engine, data, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps, *m_keyPoster, *m_pointer, *m_shaping,
         *m_fileLauncher, m_screen->companion()});

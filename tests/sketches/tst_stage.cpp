@@ -295,15 +295,17 @@ void TestStage::textsOfThePanel()
 {
     Staged staged;
     QCOMPARE(staged.sketch->statusText(), QStringLiteral("Building · 0 parts so far"));
-    QCOMPARE(staged.sketch->hint(true), QStringLiteral("3D view · labels arrive when it is built"));
+    staged.sketch->setHover(true);
+    QCOMPARE(staged.sketch->hint(), QStringLiteral("3D view · labels arrive when it is built"));
     staged.send({SketchEvent::Part{box(1)}});
     staged.settle();
     QCOMPARE(staged.sketch->statusText(), QStringLiteral("Building · 1 part so far"));
     staged.sketch->finish();
     staged.settle();
     QCOMPARE(staged.sketch->statusText(), QString());
-    QCOMPARE(staged.sketch->hint(true), QStringLiteral("Drag to turn · scroll to zoom · drag the edge to move"));
-    QCOMPARE(staged.sketch->hint(false), QStringLiteral("Drag to turn · scroll to zoom"));
+    QCOMPARE(staged.sketch->hint(), QStringLiteral("Drag to turn · scroll to zoom · drag the edge to move"));
+    staged.sketch->setHover(false);
+    QCOMPARE(staged.sketch->hint(), QStringLiteral("Drag to turn · scroll to zoom"));
     QCOMPARE(staged.sketch->motionControl(), QStringLiteral("button"));
     QCOMPARE(staged.sketch->motionWord(), QStringLiteral("Still"));
     staged.sketch->toggleMotion();

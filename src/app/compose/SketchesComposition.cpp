@@ -2,7 +2,9 @@
 
 #include "kit/mark/ReduceMotion.h"
 #include "library/api/Library.h"
+#include "library/api/LibraryItem.h"
 #include "platform/Clock.h"
+#include "platform/FileLauncher.h"
 #include "screen/Companion.h"
 #include "sketches/SandboxedSketchRuntime.h"
 #include "sketches/stage/SketchStage.h"
@@ -44,6 +46,22 @@ SketchesComposition::SketchesComposition(const Needs& needs)
         return sketch.save(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
                            QDateTime::currentDateTime());
     };
+    stage.star = [library](const QString& id) {
+        vimsel::Library* kept = library ? library() : nullptr;
+        if (!kept)
+            return;
+        for (const LibraryItem& item : kept->items()) {
+            if (item.isSketch() && item.sourceID == id) {
+                if (!item.saved)
+                    kept->toggleStar(item);
+                return;
+            }
+        }
+    };
+    platform::FileLauncher* files = &needs.files;
+    stage.reveal = [files](const QString& folder) { files->showInFolder(QFileInfo(folder).absolutePath(), folder); };
+    Companion* companion = &needs.companion;
+    stage.showBubble = [companion](const QString& text) { companion->showBubble(text, false); };
     m_stage = std::make_unique<SketchStage>(std::move(stage));
 }
 

@@ -14,6 +14,7 @@ class Companion;
 class SketchStage;
 
 namespace platform {
+class FileLauncher;
 class OverlayShaping;
 }
 
@@ -32,6 +33,7 @@ public:
         // The library once it is made, else none.
         std::function<vimsel::Library*()> library;
         std::function<void(std::optional<QString>)> announceSave;
+        platform::FileLauncher& files;
     };
 
     explicit SketchesComposition(const Needs& needs);

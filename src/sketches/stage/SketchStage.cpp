@@ -128,6 +128,10 @@ Sketch* SketchStage::start(const QString& id, const QString& title, bool keep, c
         if (self)
             self->close(made->id());
     });
+    connect(made, &StagedSketch::saveRequested, this, [self, made] {
+        if (self)
+            self->saveFromPanel(*made);
+    });
     entry->panel = std::make_unique<NotchCardPanel>(
         *m_services.engine, panelUrl, QVariantMap{{QStringLiteral("sketch"), QVariant::fromValue<QObject*>(made)}});
     if (!entry->panel->error().isEmpty())
@@ -220,6 +224,27 @@ bool SketchStage::save(const std::optional<QString>& id)
             self->m_services.announceSave(folder);
     });
     return true;
+}
+
+void SketchStage::saveFromPanel(StagedSketch& sketch)
+{
+    if (m_services.star)
+        m_services.star(sketch.id());
+    QPointer<SketchStage> self(this);
+    QPointer<StagedSketch> target(&sketch);
+    sketch.whenBuilt([self, target] {
+        if (!self || !target)
+            return;
+        const Services& services = self->m_services;
+        const std::optional<QString> folder = services.saveSketch ? services.saveSketch(*target) : std::nullopt;
+        if (folder) {
+            target->setSaved();
+            if (services.reveal)
+                services.reveal(*folder);
+        }
+        if (services.showBubble)
+            services.showBubble(folder ? QStringLiteral("Saved to Vimsel Sketches.") : QStringLiteral("Couldn't save the sketch."));
+    });
 }
 
 void SketchStage::close(const QString& id)

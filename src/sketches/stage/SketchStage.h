@@ -45,6 +45,11 @@ public:
         std::function<void(std::optional<QString>)> announceSave;
         // Saves one sketch into a new folder; none when it failed.
         std::function<std::optional<QString>(StagedSketch&)> saveSketch;
+        // The panel's Save: stars the sketch's library item, shows the
+        // saved folder in the file manager and says how it went.
+        std::function<void(const QString& id)> star;
+        std::function<void(const QString& folder)> reveal;
+        std::function<void(const QString& text)> showBubble;
     };
 
     static constexpr int maxOpen = 4;
@@ -73,6 +78,7 @@ private:
     struct Entry;
 
     void closeEntry(std::unique_ptr<Entry> entry);
+    void saveFromPanel(StagedSketch& sketch);
     // A panel's frame, y-up.
     QRectF frameOf(const Entry& entry) const;
     void reshape(Entry& entry);

@@ -536,6 +536,12 @@ double StagedSketch::cutZFor(QObject* part) const
     return 1e9;
 }
 
+void StagedSketch::setSaved()
+{
+    m_saved = true;
+    Q_EMIT changed();
+}
+
 QString StagedSketch::statusText() const
 {
     if (m_building)
@@ -559,6 +565,8 @@ QString StagedSketch::motionControl() const
 {
     if (m_building)
         return {};
+    if (m_saved)
+        return {};
     if (m_turntable.started || m_turntable.animates)
         return QStringLiteral("button");
     if (m_turntable.spin && m_turntable.reduceMotion)
@@ -578,11 +586,19 @@ QString StagedSketch::motionHelp() const
     return m_turntable.turning ? QStringLiteral("Hold it still") : QStringLiteral("Let it move");
 }
 
-QString StagedSketch::hint(bool hover) const
+void StagedSketch::setHover(bool hover)
+{
+    if (hover == m_hover)
+        return;
+    m_hover = hover;
+    Q_EMIT changed();
+}
+
+QString StagedSketch::hint() const
 {
     if (m_building)
         return QStringLiteral("3D view · labels arrive when it is built");
-    return hover ? QStringLiteral("Drag to turn · scroll to zoom · drag the edge to move")
+    return m_hover ? QStringLiteral("Drag to turn · scroll to zoom · drag the edge to move")
                  : QStringLiteral("Drag to turn · scroll to zoom");
 }
 

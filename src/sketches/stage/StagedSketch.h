@@ -49,6 +49,9 @@ class StagedSketch final : public Sketch {
     Q_PROPERTY(QString motionWord READ motionWord NOTIFY changed)
     Q_PROPERTY(QString motionHelp READ motionHelp NOTIFY changed)
     Q_PROPERTY(bool labelsVisible READ labelsVisible NOTIFY changed)
+    Q_PROPERTY(bool saved READ saved NOTIFY changed)
+    Q_PROPERTY(bool hover READ hover WRITE setHover NOTIFY changed)
+    Q_PROPERTY(QString hint READ hint NOTIFY changed)
     Q_PROPERTY(QList<QObject*> parts READ parts NOTIFY partsChanged)
     Q_PROPERTY(QVector3D cameraPosition READ cameraPosition NOTIFY framed)
     Q_PROPERTY(QQuaternion cameraRotation READ cameraRotation NOTIFY framed)
@@ -145,13 +148,20 @@ public:
     QString motionControl() const;
     QString motionWord() const;
     QString motionHelp() const;
-    Q_INVOKABLE QString hint(bool hover) const;
+    // The pointer is over the panel.
+    bool hover() const { return m_hover; }
+    void setHover(bool hover);
+    QString hint() const;
     Q_INVOKABLE void toggleMotion();
     Q_INVOKABLE void advance(double seconds);
     Q_INVOKABLE void setViewSize(double width, double height);
     // The cut plane of a part (none far beyond everything).
     Q_INVOKABLE double cutZFor(QObject* part) const;
     Q_INVOKABLE void requestClose() { Q_EMIT closeRequested(); }
+    // The panel's Save: after the build when it is still building.
+    Q_INVOKABLE void requestSave() { Q_EMIT saveRequested(); }
+    bool saved() const { return m_saved; }
+    void setSaved();
 
     QList<QObject*> parts() const;
     const std::optional<Bounds>& bounds() const { return m_bounds; }
@@ -188,6 +198,7 @@ Q_SIGNALS:
     void framed();
     void labelsChanged();
     void closeRequested();
+    void saveRequested();
 
 private:
     struct Node;
@@ -220,6 +231,8 @@ private:
     bool m_closed = false;
     bool m_recordsToLibrary = true;
     bool m_labelsVisible = false;
+    bool m_saved = false;
+    bool m_hover = false;
     bool m_budgetWarned = false;
     int m_partCount = 0;
     int m_skipped = 0;

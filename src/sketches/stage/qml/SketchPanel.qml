@@ -15,7 +15,10 @@ Item {
     implicitHeight: sketch.stageHeight
     property bool hover: hoverArea.hovered
 
-    HoverHandler { id: hoverArea }
+    HoverHandler {
+        id: hoverArea
+        onHoveredChanged: root.sketch.hover = hovered
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -169,13 +172,47 @@ Item {
             TapHandler { onTapped: root.sketch.toggleMotion() }
         }
     }
-    BoardCloseButton {
-        objectName: "sketchClose"
+    Row {
         x: root.width - 14 - width
         y: 14
-        s: 1
-        label: "Close the sketch"
-        onClicked: root.sketch.requestClose()
+        spacing: 10
+        Pill {
+            objectName: "sketchSaved"
+            visible: root.sketch.saved && !root.sketch.building
+            height: 28
+            pad: 10
+            color: "#DDF5EA"
+            border.width: 0
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "✓ Saved · starred in Library"
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: "#18703F"
+            }
+        }
+        Pill {
+            objectName: "sketchSave"
+            visible: !root.sketch.building && !root.sketch.saved
+            height: 28
+            pad: 12
+            Accessible.role: Accessible.Button
+            Accessible.name: "Save"
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Save"
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: "#16161D"
+            }
+            TapHandler { onTapped: root.sketch.requestSave() }
+        }
+        BoardCloseButton {
+            objectName: "sketchClose"
+            s: 1
+            label: "Close the sketch"
+            onClicked: root.sketch.requestClose()
+        }
     }
 
     Column {
@@ -217,7 +254,7 @@ Item {
             Text {
                 objectName: "sketchHint"
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.sketch.hint(root.hover)
+                text: root.sketch.hint
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
                 color: "#3F3F49"
