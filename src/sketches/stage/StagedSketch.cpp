@@ -281,15 +281,8 @@ void StagedSketch::addLabel(int part, const QString& text)
 
 StagedSketch::Framing StagedSketch::frame(const std::optional<Bounds>& bounds)
 {
-    Framing f;
     const Bounds box = bounds ? *bounds : Bounds{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
-    const float c = std::max((box.high - box.low).length() / 2, 0.2f);
-    f.r = c;
-    f.occlusionRadius = 0.15f * c;
-    f.far = std::max(20 * c, 100.0f);
-    f.camera = {0.12f * c, 0.9f * c, 2.85f * c};
-    f.lookAt = {0, -0.08f * c, 0};
-    f.floorY = box.low.y() - (box.low.y() + box.high.y()) / 2 - 0.015f * c;
+    Framing f{BuiltModel::frame(box.high - box.low), {}};
     f.rootPosition = -(box.low + box.high) / 2;
     return f;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "boards/ModelLabels.h"
+#include "boards/ModelSceneBuilder.h"
 #include "boards/OrbitTurntable.h"
 #include "boards/api/Mesh.h"
 #include "platform/Clock.h"
@@ -90,13 +91,8 @@ public:
         QVector3D low;
         QVector3D high;
     };
-    struct Framing {
-        float r = 0.8660254f;
-        QVector3D camera;
-        QVector3D lookAt;
-        float far = 100;
-        float occlusionRadius = 0;
-        float floorY = 0;
+    // The studio's framing, and where the model root goes to centre the box.
+    struct Framing : BuiltModel::Framing {
         QVector3D rootPosition;
     };
 
