@@ -69,6 +69,7 @@ class GuideStepLines;
 class LessonPlayer;
 class Presenter;
 class SketchLines;
+class SketchManager;
 class AnswerCard;
 class CloudService;
 class ElevenVoice;
@@ -251,6 +252,8 @@ struct AppServices {
     struct Sketches {
         // A runtime for one sketch program, reporting to the handler given.
         std::function<std::unique_ptr<SketchRuntime>(SketchRuntime::Events)> makeRuntime;
+        // The open sketches and their panels.
+        SketchManager* manager = nullptr;
     } sketches;
     struct Library {
         // The saved lessons and their pictures.

@@ -1,5 +1,6 @@
 #include "app/ShellComposition.h"
 
+#include "actions/sketch/SketchLines.h"
 #include "app/AppDelegate.h"
 #include "app/MenuActions.h"
 #include "app/compose/ActionsComposition.h"
@@ -36,6 +37,7 @@
 #include "kit/mark/ReduceMotion.h"
 #include "jobpage/api/JobThumbnails.h"
 #include "kit/overlay/OverlayPresenter.h"
+#include "library/drawings/SavedDrawings.h"
 #include "library/lessons/SavedLessons.h"
 #include "notch/KeyCardDesktops.h"
 #include "notch/NotchCardPresenter.h"
@@ -81,6 +83,7 @@
 #include "platform/windows/X11WindowList.h"
 #include "server/BrowserFileUploads.h"
 #include "server/ExtensionBridge.h"
+#include "sketches/stage/SketchStage.h"
 #include "speech/AudioDevice.h"
 #include "kit/Connectivity.h"
 #include "store/DataFolder.h"
@@ -318,7 +321,10 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         m_hooks.showSettings});
     m_cards = std::make_unique<CardsComposition>(CardsComposition::Needs{
         m_engine, *m_dates, *m_defaultApps, *m_calendar, notch.stack(), cues, m_screen->companion(),
-        m_webServices, [this] { return boardManager() && boardManager()->openCount() > 0; }});
+        m_webServices, [this] {
+            return (boardManager() && boardManager()->openCount() > 0)
+                || (m_sketches && m_sketches->stage().openCount() > 0);
+        }});
     m_jobCards = std::make_unique<JobCardsComposition>(JobCardsComposition::Needs{
         m_engine, m_jobs->jobs(), notch, cues, m_screen->companion(), *m_noticeSynthesizer, m_hooks.showSettings,
         m_hooks.onCall, m_hooks.existingAssistant, ResultsComposition::noticeOutcome, deck, ResultsComposition::deckView(),
@@ -335,28 +341,40 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_panels = std::make_unique<PanelsComposition>(PanelsComposition::Needs{
         m_engine, *m_shaping, *m_keyPoster, *m_frontApps, *m_windowList, *m_screenCapture, data, notch.stack(), cues,
         m_screen->companion(), m_screen->overlay(), m_screen->board(), m_cards->answerCard(), m_cards->resultCard(),
-        m_cards->suggestionStrip(), [this] { return boardManager(); }});
+        m_cards->suggestionStrip(), [this] { return boardManager(); },
+        [this]() -> SketchStage* { return m_sketches ? &m_sketches->stage() : nullptr; }});
     m_boards = std::make_unique<BoardsComposition>(BoardsComposition::Needs{
         m_engine, *m_shaping, notch.stack(), cues, m_screen->companion(), m_screen->inkStage(), m_cards->webLookups(),
         m_webServices, [this] {
             if (m_panels)
                 m_panels->refreshClearTray();
         }});
-    m_sketches = std::make_unique<SketchesComposition>();
+    m_sketches = std::make_unique<SketchesComposition>(SketchesComposition::Needs{
+        m_engine, *m_shaping, cues, m_screen->companion(), [this] { return boardManager(); },
+        [this] {
+            if (m_panels)
+                m_panels->refreshClearTray();
+        },
+        [this]() -> Library* { return m_library ? &m_library->drawings() : nullptr; },
+        [this](std::optional<QString> folder) {
+            if (m_guides)
+                m_guides->sketchLines().announceSave(folder);
+        },
+        *m_fileLauncher});
     m_library = std::make_unique<LibraryComposition>(LibraryComposition::Needs{
         m_engine, data, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps, *m_keyPoster, *m_pointer, *m_shaping,
         *m_fileLauncher, m_screen->companion()});
     m_guides = std::make_unique<GuidesComposition>(GuidesComposition::Needs{
         *m_windowList, *m_displayList, *m_frontApps, *m_appLauncher, *m_fileLauncher, *m_screenCapture, cues,
         m_screen->overlay(), m_screen->companion(), m_screen->gathering(), m_screen->reader(), m_actions->talkReply(),
-        m_voice->naturalSpeaker(), cloud, *m_library,
+        m_voice->naturalSpeaker(), cloud, *m_library, m_sketches->stage(),
         [this] { return m_talk ? m_talk->assistant() : nullptr; }, [this] { return m_talk ? m_talk->turn() : nullptr; }});
     m_island = std::make_unique<IslandComposition>(IslandComposition::Needs{
         m_engine, m_shaping->available() ? m_shaping.get() : nullptr, *m_frontApps});
     m_talk = std::make_unique<TalkComposition>(TalkComposition::Needs{
         m_engine, *m_speech, *m_systemVoice, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps,
         *m_dates, *m_keyPoster, *m_pointer, *m_appLauncher, *m_cloud, *m_voice, *m_screen, *m_actions,
-        *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_boards, *m_guides, *m_connectors, *m_library,
+        *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_boards, *m_guides, *m_connectors, *m_library, *m_sketches,
         m_server->bridge(), m_server->files(), m_dictation->micTrouble(), *m_spotify, *m_audioTags,
         [this] { return m_dictation->inserter(); },
         [this](const QString& text) { notify(text); }});

@@ -42,6 +42,18 @@ QMatrix4x4 BuiltModel::holderMatrix(const QVector3D& position, const QVector3D& 
     return m;
 }
 
+BuiltModel::Framing BuiltModel::frame(const QVector3D& extent)
+{
+    Framing f;
+    f.r = std::max(0.2f, extent.length() / 2);
+    f.occlusionRadius = 0.15f * f.r;
+    f.far = std::max(20 * f.r, 100.0f);
+    f.camera = {0.12f * f.r, 0.9f * f.r, 2.85f * f.r};
+    f.lookAt = {0, -0.08f * f.r, 0};
+    f.floorY = -extent.y() / 2 - 0.015f * f.r;
+    return f;
+}
+
 namespace ModelSceneBuilder {
 
 std::optional<Mesh> geometry(const Model3D::Part& part)
@@ -158,13 +170,7 @@ BuiltModel build(const Model3D& model)
     const QVector3D extent = low ? *high - *low : QVector3D();
     built.modelOffset = low ? -(*low + *high) / 2 : QVector3D();
 
-    BuiltModel::Framing& f = built.framing;
-    f.r = std::max(0.2f, extent.length() / 2);
-    f.occlusionRadius = 0.15f * f.r;
-    f.far = std::max(20 * f.r, 100.0f);
-    f.camera = {0.12f * f.r, 0.9f * f.r, 2.85f * f.r};
-    f.lookAt = {0, -0.08f * f.r, 0};
-    f.floorY = -extent.y() / 2 - 0.015f * f.r;
+    built.framing = BuiltModel::frame(extent);
 
     for (auto label = model.labels.cbegin(); label != model.labels.cend(); ++label) {
         if (built.nodes.contains(label.key()))

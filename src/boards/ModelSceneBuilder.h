@@ -54,6 +54,9 @@ struct BuiltModel {
     static QMatrix4x4 holderMatrix(const QVector3D& position, const QVector3D& rotation, const QVector3D& pivot,
                                    float scale = 1);
     static QQuaternion turn(const QVector3D& rotation);
+    // The studio's framing of a box centred on the origin: the radius (at
+    // least 0.2), the camera and where it looks, and the floor just under it.
+    static Framing frame(const QVector3D& extent);
 };
 
 namespace ModelSceneBuilder {

@@ -50,20 +50,24 @@ int ModelScenePart::patternKind() const
 void ModelScenePart::setPose(const QMatrix4x4& holder)
 {
     const QVector3D position = holder.column(3).toVector3D();
-    const double scale = holder.column(0).toVector3D().length();
+    QVector3D scales;
     QMatrix3x3 turn;
     for (int c = 0; c < 3; ++c) {
-        const QVector3D axis = holder.column(c).toVector3D() / float(scale > 0 ? scale : 1);
+        const float length = holder.column(c).toVector3D().length();
+        scales[c] = length;
+        const QVector3D axis = holder.column(c).toVector3D() / (length > 0 ? length : 1);
         turn(0, c) = axis.x();
         turn(1, c) = axis.y();
         turn(2, c) = axis.z();
     }
+    const double scale = scales.x();
     const QQuaternion rotation = QQuaternion::fromRotationMatrix(turn);
-    if (position == m_position && rotation == m_rotation && scale == m_scale)
+    if (position == m_position && rotation == m_rotation && scales == m_scales)
         return;
     m_position = position;
     m_rotation = rotation;
     m_scale = scale;
+    m_scales = scales;
     Q_EMIT posed();
 }
 

@@ -41,6 +41,7 @@ class ModelScenePart : public QObject {
     Q_PROPERTY(QVector3D position READ position NOTIFY posed)
     Q_PROPERTY(QQuaternion rotation READ rotation NOTIFY posed)
     Q_PROPERTY(double scale READ scale NOTIFY posed)
+    Q_PROPERTY(QVector3D scales READ scales NOTIFY posed)
 
 public:
     ModelScenePart(const Mesh& mesh, const ModelMaterial& material, const QVector3D& shapeScale,
@@ -68,7 +69,9 @@ public:
     QVector3D position() const { return m_position; }
     QQuaternion rotation() const { return m_rotation; }
     double scale() const { return m_scale; }
-    // The holder's transform in the scene, a turn and a uniform scale.
+    // The holder's scale along each of its axes.
+    QVector3D scales() const { return m_scales; }
+    // The holder's transform in the scene: a turn and a scale per axis.
     void setPose(const QMatrix4x4& holder);
 
 Q_SIGNALS:
@@ -81,6 +84,7 @@ private:
     QVector3D m_position;
     QQuaternion m_rotation;
     double m_scale = 0.001;
+    QVector3D m_scales{0.001f, 0.001f, 0.001f};
 };
 
 } // namespace vimsel

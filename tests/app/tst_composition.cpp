@@ -73,6 +73,8 @@
 #include "store/Store.h"
 #include "talk/TalkStream.h"
 #include "sketches/api/SketchRuntime.h"
+#include "sketches/SandboxedSketchRuntime.h"
+#include "sketches/stage/SketchStage.h"
 #include "updates/AppUpdaterService.h"
 #include "updates/ReleaseFolder.h"
 #include "updates/VimselUpdateDriver.h"
@@ -198,9 +200,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("settings.page.history"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.permissions"), QStringLiteral("settingsui")},
         // Hooks of built services that reach an area not built yet.
-        {QStringLiteral("hook panels.clearTray.sketchesOpen"), QStringLiteral("sketches")},
-        {QStringLiteral("hook panels.clearTray.sketchScreen"), QStringLiteral("sketches")},
-        {QStringLiteral("hook panels.clearTray.closeSketches"), QStringLiteral("sketches")},
         {QStringLiteral("hook library.library.boards"), QStringLiteral("boards")},
         {QStringLiteral("hook library.library.grabBoardPanel"), QStringLiteral("boards")},
         {QStringLiteral("hook library.library.boardPreview"), QStringLiteral("boards")},
@@ -302,7 +301,7 @@ private Q_SLOTS:
     void aGuideShowsOnTheIslandUntilStopped();
     void aGuideIsKeptAsALessonAndReplayed();
     void aSketchProgramRunsInItsSandbox();
-    void aSketchBlockWithoutAStageStaysQuiet();
+    void aSketchReplyBuildsInItsPanel();
     void theLibraryServerAnswersItsOwnHost();
     void aBrowserTaskReachesTheExtension();
     void aJobRunsEndToEnd();
@@ -845,6 +844,7 @@ void TestComposition::eachSlot_data()
     slot("library.library", s.library.library);
     slot("library.presenter", s.library.presenter);
     made("sketches.makeRuntime", s.sketches.makeRuntime([](const SketchEvent&) {}));
+    slot("sketches.manager", s.sketches.manager);
     made("server.makeLibraryServer", s.server.makeLibraryServer(store, *pipeline));
     slot("server.browserSetup", s.server.browserSetup);
     slot("server.browserBridge", s.server.browserBridge);
@@ -1433,31 +1433,54 @@ void TestComposition::aSketchProgramRunsInItsSandbox()
     QCOMPARE(events[2], (SketchEvent{SketchEvent::Warning{QStringLiteral("Skipped a sketch statement: Error: Interrupted")}}));
 }
 
-void TestComposition::aSketchBlockWithoutAStageStaysQuiet()
+// A reply with a sketch block builds the sketch in its own panel while the
+// held speech goes on; the next question's prompt carries the program.
+void TestComposition::aSketchReplyBuildsInItsPanel()
 {
     using State = AssistantController::State;
     talkRepliesWith("event: delta\ndata: {\"text\":\"[SKETCH: desk | Desk]\\nconst top = "
                     "box({size: [2, 0.1, 1]})\\nlabel(top, 'desk')\\nspin(true)\\n\"}\n\n"
                     "event: delta\ndata: {\"text\":\"[/SKETCH]\\nHere is a desk.\"}\n\n"
                     "event: done\ndata: {}\n\n");
+    auto* stage = dynamic_cast<SketchStage*>(m_services->sketches.manager);
+    QVERIFY(stage);
     AppDelegate delegate(m_composition->services());
     m_composition->attach(delegate);
     delegate.applicationDidFinishLaunching();
     AssistantController& assistant = delegate.assistant();
-    QStringList answers;
-    connect(&assistant, &AssistantController::stateChanged, this, [&] {
-        if (assistant.state().kind == State::Kind::answer)
-            answers << assistant.state().text;
-    });
     assistant.askTyped(QStringLiteral("draw me a desk"));
+    QTRY_VERIFY_WITH_TIMEOUT(stage->staged(QStringLiteral("desk")), 30000);
+    StagedSketch* sketch = stage->staged(QStringLiteral("desk"));
+    auto* runtime = dynamic_cast<SandboxedSketchRuntime*>(sketch->runtime());
+    QVERIFY(runtime);
+    QTRY_VERIFY_WITH_TIMEOUT(runtime->runnerProcessId() != 0, 20000);
+    QFile status(QStringLiteral("/proc/%1/status").arg(runtime->runnerProcessId()));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromLatin1(status.readAll()).contains(QRegularExpression(QStringLiteral("Seccomp:\\s+2"))));
+    QTRY_VERIFY_WITH_TIMEOUT(!sketch->isBuilding(), 30000);
+    QCOMPARE(sketch->partCount(), 1);
+    // The held speech is spoken once the first part is built, not dropped.
     QTRY_COMPARE_WITH_TIMEOUT(assistant.state(), State::of(State::Kind::answer, QStringLiteral("Here is a desk.")), 30000);
-    // The program is neither shown nor said, and nothing claims to build.
-    for (const QString& answer : std::as_const(answers))
-        QVERIFY2(!answer.contains(QStringLiteral("Building")) && !answer.contains(QStringLiteral("box(")), qPrintable(answer));
+    auto* window = qobject_cast<QQuickWindow*>(stage->panel(QStringLiteral("desk")));
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(window->isExposed(), 10000);
+    QVERIFY(!itemsNamed(window->contentItem(), QStringLiteral("sketchView")).isEmpty());
+    QVERIFY(dynamic_cast<ScreenClearTray*>(m_services->panels.clearTray)->services().sketchesOpen());
+
+    m_peer->clearRequests();
+    assistant.askTyped(QStringLiteral("make it taller"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_peer->requestsTo("POST", QStringLiteral("/v1/talk")).isEmpty(), 30000);
+    const QString prompt =
+        m_peer->requestsTo("POST", QStringLiteral("/v1/talk")).first().json().value("turn").toObject().value("text").toString();
+    QVERIFY2(prompt.contains(QStringLiteral("3D sketches on screen")), qPrintable(prompt.left(600)));
+    QVERIFY(prompt.contains(QStringLiteral("desk (Desk):\nconst top = box(")));
+    QTRY_VERIFY_WITH_TIMEOUT(assistant.state().kind == State::Kind::answer, 30000);
+    // Clear takes the sketch down with everything else.
+    m_services->panels.clearTray->clearEverything();
+    QCOMPARE(stage->openCount(), 0);
     m_peer->setHandler([](const test::AccountPeer::Request&) { return std::optional<test::AccountPeer::Reply>(); });
     delegate.applicationWillTerminate();
 }
-
 
 // A reply with a guide line and a step line makes a guide; the island shows
 // its card, and its stop button ends it.

@@ -248,6 +248,7 @@ void GuidesComposition::makeSketches(const Needs& needs)
     m_sketchReview = std::make_unique<SketchReview>(std::move(review));
 
     SketchLines::Services sketch;
+    sketch.sketches = &needs.sketches;
     sketch.clock = &clock;
     sketch.talkRun = [talk] { return talk() ? talk()->talkRun() : 0; };
     sketch.screenshotDisplay = [turn]() -> std::optional<QRectF> {

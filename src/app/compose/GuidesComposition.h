@@ -56,6 +56,8 @@ public:
         CloudService& cloud;
         // The live guides themselves and the lessons.
         LibraryComposition& library;
+        // The sketch stage that sketch blocks build on.
+        SketchManager& sketches;
         // The Talk assistant and its turn once they are built, else none.
         std::function<TalkAssistant*()> talkAssistant;
         std::function<TalkTurn*()> talkTurn;

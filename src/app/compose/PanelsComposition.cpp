@@ -18,6 +18,7 @@
 #include "screen/PenBoard.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
+#include "sketches/stage/SketchStage.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -37,8 +38,6 @@ PanelsComposition::PanelsComposition(const Needs& needs)
     reply.setClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     m_typedReply = std::make_unique<TypedReply>(platform::Clock::system(), reply);
 
-    // Waits for the sketches: until then the tray clears the marks, the
-    // cards, the boards and the drawing.
     MarkOverlay* overlay = &needs.overlay;
     PenBoard* board = &needs.board;
     AnswerCard* answer = &needs.answerCard;
@@ -61,6 +60,13 @@ PanelsComposition::PanelsComposition(const Needs& needs)
     tray.closeBoards = [boards] {
         if (boards())
             boards()->closeAll();
+    };
+    const std::function<SketchStage*()> sketches = needs.sketches;
+    tray.sketchesOpen = [sketches] { return sketches() && sketches()->openCount() > 0; };
+    tray.sketchScreen = [sketches] { return sketches() ? sketches()->lastSketchDisplay() : std::nullopt; };
+    tray.closeSketches = [sketches] {
+        if (sketches())
+            sketches()->closeAll();
     };
     tray.drawingMarks = [board] { return board->hasMarks(); };
     tray.drawnScreen = [board] { return board->drawnScreenFrame(); };

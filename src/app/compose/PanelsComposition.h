@@ -16,6 +16,7 @@ class MarkOverlay;
 class MeetingPromptCue;
 class PanelSet;
 class PenBoard;
+class SketchStage;
 class ResultCardModel;
 class ScreenClearTray;
 class SuggestionStripCard;
@@ -52,6 +53,8 @@ public:
         SuggestionStripCard& suggestionStrip;
         // The boards once they are built, else none.
         std::function<BoardManager*()> boards;
+        // The sketch stage once it is built, else none.
+        std::function<SketchStage*()> sketches;
     };
 
     explicit PanelsComposition(const Needs& needs);

@@ -16,6 +16,7 @@ namespace vimsel {
 class AccountTranscriber;
 class ActionsComposition;
 class BoardsComposition;
+class SketchesComposition;
 class BrowserFiles;
 class CardsComposition;
 class ConnectorsComposition;
@@ -89,6 +90,7 @@ public:
         GuidesComposition& guides;
         ConnectorsComposition& connectors;
         LibraryComposition& library;
+        SketchesComposition& sketches;
         // Waits for the local server: the browser extension's bridge and files.
         BrowserBridge& browserBridge;
         BrowserFiles& browserFiles;

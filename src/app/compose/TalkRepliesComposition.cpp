@@ -16,6 +16,7 @@
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
 #include "app/compose/ScreenComposition.h"
+#include "app/compose/SketchesComposition.h"
 #include "boards/BoardPanels.h"
 #include "cards/AnswerCard.h"
 #include "cards/ResultCardModel.h"
@@ -41,6 +42,7 @@
 #include "screen/Grounding.h"
 #include "screen/MarkOverlay.h"
 #include "screen/ScreenReader.h"
+#include "sketches/stage/SketchStage.h"
 #include "speech/DescribedError.h"
 #include "store/DiagnosticLog.h"
 #include "store/Memory.h"
@@ -180,6 +182,8 @@ ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, 
             m_needs.guides.lessonPlayer().saveLesson(lesson->name);
         } else if (const auto* replay = line.as<TalkLine::Replay>(); replay) {
             m_needs.guides.lessonPlayer().replayNamed(replay->name);
+        } else if (const auto* save = line.as<TalkLine::Save>(); save) {
+            m_needs.sketches.stage().save(save->name);
         } else {
             diagnosticLog(QStringLiteral("talk: line not performed (kind %1)").arg(int(line.kind())));
         }

@@ -19,6 +19,7 @@
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
 #include "app/compose/ScreenComposition.h"
+#include "app/compose/SketchesComposition.h"
 #include "app/compose/VoiceComposition.h"
 #include "boards/BoardPanels.h"
 #include "boards/ModelSubject.h"
@@ -51,6 +52,7 @@
 #include "screen/PenBoard.h"
 #include "screen/ScreenReader.h"
 #include "screen/TypedQuestionPanel.h"
+#include "sketches/stage/SketchStage.h"
 #include "speech/AudioDevice.h"
 #include "speech/ConversationListener.h"
 #include "speech/DescribedError.h"
@@ -174,6 +176,8 @@ TalkTurn* TalkComposition::makeTurn(TalkAssistant& assistant)
     material.promptList = &ScreenElement::promptList;
     BoardPanels* boards = &m_needs.boards.boards();
     material.boards = [boards] { return boards->contextText(); };
+    SketchStage* sketches = &m_needs.sketches.stage();
+    material.sketches = [sketches] { return sketches->contextText(); };
     // A 3-D request's subject, and a real photo of it within the turn's wait.
     material.modelSubject = [](QString question) { return modelSubject(question); };
     ReferencePhotos* photos = &m_needs.boards.referencePhotos();

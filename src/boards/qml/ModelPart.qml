@@ -12,7 +12,7 @@ Node {
     property real cutZ: 1e9
     position: part.position
     rotation: part.rotation
-    scale: Qt.vector3d(part.scale, part.scale, part.scale)
+    scale: part.scales
 
     PrincipledMaterial {
         id: plain

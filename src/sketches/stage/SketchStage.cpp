@@ -1,0 +1,326 @@
+#include "sketches/stage/SketchStage.h"
+
+#include "boards/api/BoardManager.h"
+#include "kit/SerialQueue.h"
+#include "notch/NotchCardPanel.h"
+#include "panels/PanelFade.h"
+#include "platform/OverlayShaping.h"
+#include "screen/api/CompanionCursor.h"
+#include "sketches/stage/SketchPanelLayout.h"
+#include "store/DiagnosticLog.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vimsel {
+
+namespace {
+
+const QUrl panelUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Sketches/qml/SketchPanel.qml"));
+constexpr int fadeInMs = 250;
+constexpr int fadeOutMs = 180;
+
+} // namespace
+
+struct SketchStage::Entry {
+    std::unique_ptr<StagedSketch> sketch;
+    std::unique_ptr<NotchCardPanel> panel;
+};
+
+SketchStage::SketchStage(Services services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_buildQueue(std::make_unique<SerialQueue>("vimsel.sketch.build"))
+{
+    if (m_services.shaping) {
+        connect(m_services.shaping, &platform::OverlayShaping::compositingChanged, this, [this] {
+            for (const auto& entry : m_entries)
+                reshape(*entry);
+        });
+    }
+}
+
+SketchStage::~SketchStage()
+{
+    for (auto& entry : m_entries)
+        entry->sketch->close();
+    // Builds in flight see their sketches closed.
+    m_buildQueue->waitUntilIdle();
+}
+
+QRectF SketchStage::frameOf(const Entry& entry) const
+{
+    const ScreenSpace screens = m_services.screens ? m_services.screens() : ScreenSpace();
+    return screens.toYUp(QRectF(entry.panel->position(), entry.panel->size()));
+}
+
+Sketch* SketchStage::start(const QString& id, const QString& title, bool keep, const QRectF& display)
+{
+    const ScreenSpace screens = m_services.screens ? m_services.screens() : ScreenSpace();
+    std::optional<QPointF> origin;
+    const auto same = std::find_if(m_entries.begin(), m_entries.end(),
+                                   [&id](const auto& entry) { return entry->sketch->id() == id; });
+    if (same != m_entries.end()) {
+        origin = frameOf(**same).bottomLeft();
+        std::unique_ptr<Entry> old = std::move(*same);
+        m_entries.erase(same);
+        closeEntry(std::move(old));
+    } else if (!keep) {
+        if (!m_entries.empty())
+            origin = frameOf(*m_entries.back()).bottomLeft();
+        closeAll();
+        if (BoardManager* boards = m_services.boards ? m_services.boards() : nullptr)
+            boards->closeAll();
+    }
+    while (int(m_entries.size()) >= maxOpen) {
+        std::unique_ptr<Entry> oldest = std::move(m_entries.front());
+        m_entries.erase(m_entries.begin());
+        closeEntry(std::move(oldest));
+    }
+
+    // Room on the display, y-up.
+    const QRectF target = screens.toYUp(display);
+    QList<Entry*> onDisplay;
+    QList<QRectF> frames;
+    for (const auto& entry : m_entries) {
+        const QRectF frame = frameOf(*entry);
+        if (frame.intersects(target)) {
+            onDisplay << entry.get();
+            frames << frame;
+        }
+    }
+    const QSizeF size = SketchPanelLayout::makeRoom(
+        frames, target,
+        [this, &onDisplay](int index) {
+            Entry* gone = onDisplay.takeAt(index);
+            const auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                                         [gone](const auto& entry) { return entry.get() == gone; });
+            if (it != m_entries.end()) {
+                std::unique_ptr<Entry> entry = std::move(*it);
+                m_entries.erase(it);
+                closeEntry(std::move(entry));
+            }
+        },
+        [this, &onDisplay, &screens](int index, double minX) {
+            NotchCardPanel& panel = *onDisplay[index]->panel;
+            const QRectF now = frameOf(*onDisplay[index]);
+            const QPointF topLeft = screens.toYDown(QPointF(minX, now.bottom()));
+            panel.setPosition(QPoint(int(std::round(topLeft.x())), int(std::round(topLeft.y()))));
+        });
+    if (!origin) {
+        QList<QRectF> panels;
+        for (const auto& entry : m_entries)
+            panels << frameOf(*entry);
+        origin = SketchPanelLayout::newPanelOrigin(size, target, panels);
+    }
+
+    auto entry = std::make_unique<Entry>();
+    StagedSketch::Services needs = m_services.sketch;
+    needs.buildQueue = m_buildQueue.get();
+    Entry* raw = entry.get();
+    needs.panelVisible = [raw] { return raw->panel && raw->panel->isVisible(); };
+    entry->sketch = std::make_unique<StagedSketch>(id, title, size, needs);
+    QPointer<SketchStage> self(this);
+    StagedSketch* made = entry->sketch.get();
+    connect(made, &StagedSketch::closeRequested, this, [self, made] {
+        if (self)
+            self->close(made->id());
+    });
+    connect(made, &StagedSketch::saveRequested, this, [self, made] {
+        if (self)
+            self->saveFromPanel(*made);
+    });
+    entry->panel = std::make_unique<NotchCardPanel>(
+        *m_services.engine, panelUrl, QVariantMap{{QStringLiteral("sketch"), QVariant::fromValue<QObject*>(made)}});
+    if (!entry->panel->error().isEmpty())
+        diagnosticLog(QStringLiteral("sketch: view failed (") + entry->panel->error().simplified() + u')');
+    entry->panel->resize(size.toSize());
+    made->setWindow(entry->panel.get());
+    // The origin is the panel's bottom left, y-up.
+    const QPointF topLeft = screens.toYDown(QPointF(origin->x(), origin->y() + size.height()));
+    entry->panel->setPosition(QPoint(int(std::round(topLeft.x())), int(std::round(topLeft.y()))));
+    const bool composited = !m_services.shaping || m_services.shaping->compositing();
+    if (composited)
+        PanelFade::in(*entry->panel, fadeInMs);
+    else
+        entry->panel->show();
+    if (m_services.shaping)
+        m_services.shaping->keepOnAllDesktops(entry->panel->winId());
+    reshape(*entry);
+    m_entries.push_back(std::move(entry));
+    if (m_services.refreshClearTray)
+        m_services.refreshClearTray();
+    if (m_services.cursor)
+        m_services.cursor->fly(QRectF(topLeft, QSizeF(size.width(), 24)), std::nullopt);
+    diagnosticLog(QStringLiteral("sketch: started ") + id + (keep ? QStringLiteral(" (keeping the others)") : QString()));
+    return made;
+}
+
+void SketchStage::reshape(Entry& entry)
+{
+    if (!m_services.shaping || !entry.panel->isVisible())
+        return;
+    const bool composited = m_services.shaping->compositing();
+    // The card, its rounded corners cut out.
+    const QRect card(QPoint(), entry.panel->size());
+    QList<QRect> region;
+    const int r = 24;
+    for (int y = 0; y < r; ++y) {
+        const int inset = r - int(std::round(std::sqrt(double(r * r - (r - y) * (r - y)))));
+        region << QRect(inset, y, card.width() - 2 * inset, 1)
+               << QRect(inset, card.height() - 1 - y, card.width() - 2 * inset, 1);
+    }
+    region << QRect(0, r, card.width(), card.height() - 2 * r);
+    m_services.shaping->setInputRegion(entry.panel->winId(), region);
+    m_services.shaping->setBoundingRegion(entry.panel->winId(), composited ? QList<QRect>() : region);
+}
+
+Sketch* SketchStage::sketch(const QString& id) const
+{
+    return staged(id);
+}
+
+StagedSketch* SketchStage::staged(const QString& id) const
+{
+    for (const auto& entry : m_entries) {
+        if (entry->sketch->id() == id)
+            return entry->sketch.get();
+    }
+    return nullptr;
+}
+
+QWindow* SketchStage::panel(const QString& id) const
+{
+    for (const auto& entry : m_entries) {
+        if (entry->sketch->id() == id)
+            return entry->panel.get();
+    }
+    return nullptr;
+}
+
+QStringList SketchStage::openIds() const
+{
+    QStringList ids;
+    for (const auto& entry : m_entries)
+        ids << entry->sketch->id();
+    return ids;
+}
+
+bool SketchStage::save(const std::optional<QString>& id)
+{
+    StagedSketch* chosen = id ? staged(*id) : (m_entries.empty() ? nullptr : m_entries.back()->sketch.get());
+    if (!chosen)
+        return false;
+    QPointer<SketchStage> self(this);
+    QPointer<StagedSketch> target(chosen);
+    chosen->whenBuilt([self, target] {
+        if (!self || !target)
+            return;
+        const std::optional<QString> folder =
+            self->m_services.saveSketch ? self->m_services.saveSketch(*target) : std::nullopt;
+        if (self->m_services.announceSave)
+            self->m_services.announceSave(folder);
+    });
+    return true;
+}
+
+void SketchStage::saveFromPanel(StagedSketch& sketch)
+{
+    if (m_services.star)
+        m_services.star(sketch.id());
+    QPointer<SketchStage> self(this);
+    QPointer<StagedSketch> target(&sketch);
+    sketch.whenBuilt([self, target] {
+        if (!self || !target)
+            return;
+        const Services& services = self->m_services;
+        const std::optional<QString> folder = services.saveSketch ? services.saveSketch(*target) : std::nullopt;
+        if (folder) {
+            target->setSaved();
+            if (services.reveal)
+                services.reveal(*folder);
+        }
+        if (services.showBubble)
+            services.showBubble(folder ? QStringLiteral("Saved to Vimsel Sketches.") : QStringLiteral("Couldn't save the sketch."));
+    });
+}
+
+void SketchStage::close(const QString& id)
+{
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [&id](const auto& entry) { return entry->sketch->id() == id; });
+    if (found == m_entries.end())
+        return;
+    std::unique_ptr<Entry> entry = std::move(*found);
+    m_entries.erase(found);
+    closeEntry(std::move(entry));
+    if (m_services.refreshClearTray)
+        m_services.refreshClearTray();
+}
+
+void SketchStage::closeAll()
+{
+    std::vector<std::unique_ptr<Entry>> all = std::move(m_entries);
+    m_entries.clear();
+    for (auto& entry : all)
+        closeEntry(std::move(entry));
+    if (m_services.refreshClearTray)
+        m_services.refreshClearTray();
+}
+
+void SketchStage::closeEntry(std::unique_ptr<Entry> entry)
+{
+    entry->sketch->close();
+    Entry* raw = entry.get();
+    m_closing.push_back(std::move(entry));
+    QPointer<SketchStage> self(this);
+    const auto done = [self, raw] {
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, raw] {
+                if (!self)
+                    return;
+                auto& closing = self->m_closing;
+                closing.erase(std::remove_if(closing.begin(), closing.end(),
+                                             [raw](const auto& e) { return e.get() == raw; }),
+                              closing.end());
+            },
+            Qt::QueuedConnection);
+    };
+    if (raw->panel->isVisible() && (!m_services.shaping || m_services.shaping->compositing())) {
+        PanelFade::out(*raw->panel, fadeOutMs, done);
+    } else {
+        raw->panel->hide();
+        done();
+    }
+}
+
+std::optional<QRectF> SketchStage::lastSketchDisplay() const
+{
+    if (m_entries.empty())
+        return std::nullopt;
+    const QRectF frame = m_entries.back()->panel->geometry();
+    const ScreenSpace screens = m_services.screens ? m_services.screens() : ScreenSpace();
+    for (qsizetype i = 0; i < screens.count(); ++i) {
+        const QRectF screen = screens.toYDown(screens.frames(i).frame);
+        if (screen.contains(frame.center()))
+            return screen;
+    }
+    return std::nullopt;
+}
+
+QString SketchStage::contextText() const
+{
+    QStringList entries;
+    for (const auto& entry : m_entries) {
+        const StagedSketch& sketch = *entry->sketch;
+        const QString program = sketch.runtime() ? sketch.runtime()->receivedSource() : QString();
+        entries << sketch.id() + QStringLiteral(" (") + sketch.title() + QStringLiteral("):\n")
+                + program.left(contextCharacters);
+    }
+    return entries.join(QStringLiteral("\n\n"));
+}
+
+} // namespace vimsel

@@ -1,0 +1,636 @@
+#include "sketches/stage/StagedSketch.h"
+
+#include "boards/ModelMaterial.h"
+#include "boards/ModelScenePart.h"
+#include "kit/Graphemes.h"
+#include "kit/SerialQueue.h"
+#include "sketches/model/SketchGeometry.h"
+#include "sketches/model/SketchPlacement.h"
+#include "sketches/stage/SketchSaver.h"
+#include "store/DiagnosticLog.h"
+#include "store/Preferences.h"
+#include "voice/api/SoundCues.h"
+
+#include <QCoreApplication>
+#include <QQuickWindow>
+#include <QWindow>
+
+#include <cmath>
+#include <numbers>
+
+namespace vimsel {
+
+namespace {
+
+// Runs `work` on the GUI thread while the sketch exists.
+void onMain(const QPointer<StagedSketch>& sketch, std::function<void(StagedSketch&)> work)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [sketch, work = std::move(work)] {
+            if (sketch)
+                work(*sketch);
+        },
+        Qt::QueuedConnection);
+}
+
+QVector3D mix(const QVector3D& a, const QVector3D& b, float t)
+{
+    return a + (b - a) * t;
+}
+
+} // namespace
+
+struct StagedSketch::Node {
+    SketchPart part;
+    Mesh mesh;
+    ModelMaterial material;
+    Node* parent = nullptr;
+    QMatrix4x4 local;
+    std::unique_ptr<ModelScenePart> shape;
+    double grown = 0;
+};
+
+StagedSketch::StagedSketch(const QString& id, const QString& title, QSizeF stage, Services services, QObject* parent)
+    : Sketch(parent)
+    , m_id(id)
+    , m_title(title)
+    , m_stage(stage)
+    , m_services(std::move(services))
+    , m_orbit(new OrbitTurntable(this))
+{
+    m_framing = frame(Bounds{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}});
+    m_framing.rootPosition = {};
+    m_framingFrom = m_framing;
+    m_camera = m_orbit->apply(m_framing.camera, m_framing.lookAt);
+    connect(m_orbit, &OrbitTurntable::changed, this, [this] {
+        m_camera = m_orbit->apply(m_framing.camera, m_framing.lookAt);
+        Q_EMIT framed();
+    });
+    if (m_services.makeRuntime) {
+        QPointer<StagedSketch> self(this);
+        m_runtime = m_services.makeRuntime([self](const SketchEvent& event) {
+            onMain(self, [event](StagedSketch& sketch) { sketch.handle(event); });
+        });
+    }
+}
+
+StagedSketch::~StagedSketch()
+{
+    close();
+}
+
+double StagedSketch::now() const
+{
+    return m_services.clock ? m_services.clock->now() : 0;
+}
+
+void StagedSketch::log(const QString& line) const
+{
+    diagnosticLog(line);
+}
+
+void StagedSketch::whenBuilt(std::function<void()> callback)
+{
+    if (m_built)
+        m_built->push_back(std::move(callback));
+    else if (!m_closed)
+        callback();
+}
+
+void StagedSketch::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (!m_runtime) {
+        finalize();
+        return;
+    }
+    // Runtime, then main, then behind every queued build, then main.
+    QPointer<StagedSketch> self(this);
+    SerialQueue* queue = m_services.buildQueue;
+    m_runtime->finish([self, queue] {
+        onMain(self, [self, queue](StagedSketch&) {
+            const auto last = [self] { onMain(self, [](StagedSketch& sketch) { sketch.finalize(); }); };
+            if (queue)
+                queue->async(last);
+            else
+                last();
+        });
+    });
+}
+
+void StagedSketch::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    {
+        std::lock_guard guard(m_shared->lock);
+        m_shared->closedForBuilder = true;
+    }
+    if (m_runtime)
+        m_runtime->stop();
+    m_reframe.reset();
+    m_built.reset();
+}
+
+void StagedSketch::handle(const SketchEvent& event)
+{
+    if (const auto* part = event.as<SketchEvent::Part>()) {
+        if (!m_closed)
+            build(part->part);
+    } else if (const auto* label = event.as<SketchEvent::Label>()) {
+        // Behind the build of every part that came before it.
+        QPointer<StagedSketch> self(this);
+        const auto add = [self, part = label->part, text = label->text] {
+            onMain(self, [part, text](StagedSketch& sketch) { sketch.addLabel(part, text); });
+        };
+        if (m_services.buildQueue)
+            m_services.buildQueue->async(add);
+        else
+            add();
+    } else if (const auto* title = event.as<SketchEvent::Title>()) {
+        m_title = Graphemes::left(title->text, 60);
+        Q_EMIT changed();
+    } else if (const auto* spin = event.as<SketchEvent::Spin>()) {
+        m_turntable.spin = spin->enabled;
+        if (!m_turntable.started)
+            m_turntable.turning = spin->enabled;
+        Q_EMIT changed();
+    } else if (const auto* warning = event.as<SketchEvent::Warning>()) {
+        log(QStringLiteral("sketch %1 warning: %2 (%3 chars)")
+                .arg(m_id, warningKind(warning->text))
+                .arg(warning->text.size()));
+    }
+}
+
+void StagedSketch::build(const SketchPart& part)
+{
+    QPointer<StagedSketch> self(this);
+    const std::shared_ptr<Shared> shared = m_shared;
+    const auto job = [self, shared, part] {
+        {
+            std::lock_guard guard(shared->lock);
+            if (shared->closedForBuilder)
+                return;
+            // Tested before counting: the part that crosses the budget is built.
+            if (shared->triangles >= detailBudget) {
+                onMain(self, [name = part.name](StagedSketch& sketch) { sketch.noteSkipped(name); });
+                return;
+            }
+        }
+        std::optional<Mesh> mesh = sketchGeometry(part.shape);
+        if (mesh) {
+            std::lock_guard guard(shared->lock);
+            shared->triangles += int(mesh->indices.size() / 3);
+        }
+        onMain(self, [part, mesh = std::move(mesh)](StagedSketch& sketch) mutable { sketch.addPart(part, std::move(mesh)); });
+    };
+    if (m_services.buildQueue)
+        m_services.buildQueue->async(job);
+    else
+        job();
+}
+
+void StagedSketch::noteSkipped(const QString& name)
+{
+    ++m_skipped;
+    if (!m_firstSkipped && !name.isEmpty())
+        m_firstSkipped = Graphemes::left(name, 30);
+    if (!m_budgetWarned) {
+        m_budgetWarned = true;
+        log(QStringLiteral("sketch %1: the detail budget was reached; later parts were skipped").arg(m_id));
+    }
+    Q_EMIT changed();
+}
+
+void StagedSketch::addPart(const SketchPart& part, std::optional<Mesh> mesh)
+{
+    if (m_closed)
+        return;
+    if (!mesh) {
+        log(QStringLiteral("sketch %1: couldn't build part %2").arg(m_id, part.name));
+        return;
+    }
+    if (!m_hadFirstPart) {
+        m_hadFirstPart = true;
+        if (auto first = std::exchange(m_onFirstPart, {}))
+            first();
+    }
+    const QString color = part.color == QLatin1String("#8b5cf6") ? QStringLiteral("#89b2d2") : part.color;
+    ModelMaterial material = ModelMaterial::make(part.material, color, part.pattern);
+    if (part.cut && !material.pattern) {
+        // The cut-away lives in the pattern's shader: an empty pattern.
+        ModelMaterial::Pattern none;
+        const QColor base = material.diffuse;
+        none.ink = {ModelMaterial::linear(base.redF()), ModelMaterial::linear(base.greenF()),
+                    ModelMaterial::linear(base.blueF())};
+        material.pattern = none;
+    }
+    auto node = std::make_unique<Node>();
+    node->part = part;
+    node->local = localMatrix(part);
+    if (part.parent)
+        node->parent = m_byId.value(*part.parent, nullptr);
+    node->shape = std::make_unique<ModelScenePart>(*mesh, material, QVector3D(1, 1, 1));
+    node->material = material;
+    m_byId.insert(part.id, node.get());
+
+    // Bounds in the root's space, at full size.
+    const Mesh::Bounds box = mesh->bounds();
+    QMatrix4x4 inRoot = node->local;
+    for (const Node* up = node->parent; up; up = up->parent)
+        inRoot = up->local * inRoot;
+    for (int corner = 0; corner < 8; ++corner) {
+        const QVector3D p = inRoot.map(QVector3D(corner & 1 ? box.high.x : box.low.x, corner & 2 ? box.high.y : box.low.y,
+                                                 corner & 4 ? box.high.z : box.low.z));
+        if (!m_bounds)
+            m_bounds = Bounds{p, p};
+        m_bounds->low = QVector3D(std::min(m_bounds->low.x(), p.x()), std::min(m_bounds->low.y(), p.y()),
+                                  std::min(m_bounds->low.z(), p.z()));
+        m_bounds->high = QVector3D(std::max(m_bounds->high.x(), p.x()), std::max(m_bounds->high.y(), p.y()),
+                                   std::max(m_bounds->high.z(), p.z()));
+    }
+    node->mesh = std::move(*mesh);
+    m_nodes.push_back(std::move(node));
+    ++m_partCount;
+    const double at = now();
+    if ((!m_services.panelVisible || m_services.panelVisible()) && at - m_lastTick >= tickSeconds) {
+        m_lastTick = at;
+        if (m_services.cues)
+            m_services.cues->play(SoundCues::Cue::build, 1);
+    }
+    pose();
+    Q_EMIT partsChanged();
+    Q_EMIT changed();
+    if (at - m_lastFramed > reframeSeconds)
+        reframe(true);
+    else
+        scheduleReframe();
+}
+
+void StagedSketch::addLabel(int part, const QString& text)
+{
+    Node* node = m_byId.value(part, nullptr);
+    if (!node)
+        return;
+    m_labelled.append({node, Graphemes::left(text, 30)});
+}
+
+StagedSketch::Framing StagedSketch::frame(const std::optional<Bounds>& bounds)
+{
+    const Bounds box = bounds ? *bounds : Bounds{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
+    Framing f{BuiltModel::frame(box.high - box.low), {}};
+    f.rootPosition = -(box.low + box.high) / 2;
+    return f;
+}
+
+void StagedSketch::reframe(bool animated)
+{
+    m_lastFramed = now();
+    if (!m_bounds)
+        return;
+    m_framingFrom = m_framing;
+    m_framing = frame(m_bounds);
+    m_framingElapsed = animated ? 0 : framingSeconds;
+    if (!animated) {
+        m_framingFrom = m_framing;
+        m_camera = m_orbit->apply(m_framing.camera, m_framing.lookAt);
+        pose();
+        Q_EMIT framed();
+    }
+}
+
+void StagedSketch::scheduleReframe()
+{
+    if (!m_services.clock)
+        return;
+    QPointer<StagedSketch> self(this);
+    m_reframe = m_services.clock->after(reframeSeconds, [self] {
+        if (self)
+            self->reframe(true);
+    });
+}
+
+void StagedSketch::finalize()
+{
+    if (m_closed)
+        return;
+    m_building = false;
+    std::vector<std::function<void()>> after = m_built ? std::move(*m_built) : std::vector<std::function<void()>>();
+    m_built.reset();
+    reframe(true);
+    const bool reduce = m_services.reduceMotion && m_services.reduceMotion();
+    const bool preference = m_services.preferences
+        && m_services.preferences->boolValue(QLatin1String(ModelLabels::turningKey));
+    const bool animates = m_runtime && m_runtime->animationFlag();
+    m_turntable = settle(m_turntable, reduce, preference, animates);
+    if (m_turntable.turning && m_runtime)
+        m_runtime->resumeAnimation();
+    m_labelsVisible = true;
+    if ((!m_services.panelVisible || m_services.panelVisible()) && m_partCount > 0 && m_services.cues)
+        m_services.cues->play(SoundCues::Cue::sparkle, 1);
+    log(QStringLiteral("sketch: built %1 with %2 parts").arg(m_id).arg(m_byId.size()));
+    if (m_recordsToLibrary && m_id != QLatin1String("test") && m_services.record)
+        m_services.record(*this);
+    Q_EMIT changed();
+    for (auto& callback : after)
+        callback();
+}
+
+StagedSketch::Turntable StagedSketch::settle(Turntable now, bool reduce, bool preference, bool animates)
+{
+    now.reduceMotion = reduce;
+    now.animates = animates;
+    now.started = now.spin && !reduce;
+    now.turning = now.started ? preference : preference && animates;
+    return now;
+}
+
+bool StagedSketch::flat(const std::optional<Bounds>& bounds)
+{
+    if (!bounds)
+        return false;
+    const QVector3D size = bounds->high - bounds->low;
+    return size.z() < 0.45f * std::max(size.x(), size.y());
+}
+
+void StagedSketch::toggleMotion()
+{
+    if (!m_turntable.started && !m_turntable.animates)
+        return;
+    const bool was = m_turntable.turning;
+    m_turntable.turning = !was;
+    if (m_runtime) {
+        if (was)
+            m_runtime->pauseAnimation();
+        else
+            m_runtime->resumeAnimation();
+    }
+    if (m_services.preferences)
+        m_services.preferences->setBool(QLatin1String(ModelLabels::turningKey), m_turntable.turning);
+    Q_EMIT changed();
+}
+
+double StagedSketch::growScale(double elapsed)
+{
+    const double x = std::min(elapsed, growSeconds) / growSeconds - 1;
+    return 1 + 2.7 * x * x * x + 1.7 * x * x;
+}
+
+QString StagedSketch::warningKind(const QString& text)
+{
+    const QString lower = text.toLower();
+    const auto has = [&lower](const char* word) { return lower.contains(QLatin1String(word)); };
+    if (has("path"))
+        return QStringLiteral("path");
+    if (has("cap") || has("too many") || has("limit"))
+        return QStringLiteral("cap");
+    if (has("mirror"))
+        return QStringLiteral("mirror");
+    if (has("skip") || has("unknown"))
+        return QStringLiteral("skipped");
+    if (has("error") || has("exception"))
+        return QStringLiteral("error");
+    return QStringLiteral("other");
+}
+
+QMatrix4x4 StagedSketch::localMatrix(const SketchPart& part)
+{
+    const Mat4 m = SketchPlacement::localTransform(part);
+    // Both are column-major.
+    return QMatrix4x4(m.m.data()).transposed();
+}
+
+QMatrix4x4 StagedSketch::rootMatrix() const
+{
+    QMatrix4x4 m;
+    m.rotate(float(m_tableAngle * 180 / std::numbers::pi), 0, 1, 0);
+    m.translate(mix(m_framingFrom.rootPosition, m_framing.rootPosition,
+                    float(std::min(m_framingElapsed / framingSeconds, 1.0))));
+    return m;
+}
+
+QMatrix4x4 StagedSketch::worldOf(const Node& node) const
+{
+    QMatrix4x4 m = node.local;
+    for (const Node* up = node.parent; up; up = up->parent)
+        m = up->local * m;
+    return rootMatrix() * m;
+}
+
+std::optional<QMatrix4x4> StagedSketch::partWorld(int id) const
+{
+    const Node* node = m_byId.value(id, nullptr);
+    return node ? std::optional<QMatrix4x4>(worldOf(*node)) : std::nullopt;
+}
+
+void StagedSketch::pose()
+{
+    const SketchPoses poses = m_runtime ? m_runtime->latestPoses() : SketchPoses();
+    for (const auto& node : m_nodes) {
+        const auto posed = poses.constFind(node->part.id);
+        if (posed != poses.cend()) {
+            SketchPart moved = node->part;
+            moved.at = posed->at;
+            moved.turn = posed->turn;
+            moved.scale = posed->scale;
+            node->local = localMatrix(moved);
+        }
+    }
+    for (const auto& node : m_nodes) {
+        QMatrix4x4 world = worldOf(*node);
+        const double s = growScale(node->grown);
+        // Grows about the part's own origin.
+        world.scale(float(s));
+        node->shape->setPose(world);
+    }
+}
+
+void StagedSketch::advance(double seconds)
+{
+    ++m_frame;
+    for (const auto& node : m_nodes)
+        node->grown = std::min(node->grown + seconds, growSeconds);
+    m_orbit->advance(seconds);
+    if (m_framingElapsed < framingSeconds) {
+        m_framingElapsed = std::min(m_framingElapsed + seconds, framingSeconds);
+        const double x = m_framingElapsed / framingSeconds;
+        const float t = float(x * x * (3 - 2 * x));
+        Framing shown = m_framing;
+        shown.camera = mix(m_framingFrom.camera, m_framing.camera, t);
+        shown.lookAt = mix(m_framingFrom.lookAt, m_framing.lookAt, t);
+        m_camera = m_orbit->apply(shown.camera, shown.lookAt);
+        Q_EMIT framed();
+    }
+    if (m_turntable.started && m_turntable.turning) {
+        m_tableTime += seconds;
+        if (flat(m_bounds)) {
+            // Rocks ±0.5 rad, 5 s each way, easing in and out.
+            const double phase = std::fmod(m_tableTime, 2 * rockSeconds) / rockSeconds;
+            const double x = phase < 1 ? phase : 2 - phase;
+            m_tableAngle = 0.5 - x * x * (3 - 2 * x);
+        } else {
+            m_tableAngle = std::fmod(m_tableTime / turnSeconds, 1.0) * 2 * std::numbers::pi;
+        }
+    }
+    pose();
+    if (m_frame % 2 == 0)
+        placeLabels();
+}
+
+void StagedSketch::setViewSize(double width, double height)
+{
+    m_viewSize = QSizeF(width, height);
+}
+
+void StagedSketch::placeLabels()
+{
+    if (m_labelled.isEmpty() || m_viewSize.isEmpty())
+        return;
+    const float aspect = float(m_viewSize.width() / m_viewSize.height());
+    QMatrix4x4 projection;
+    projection.perspective(35, aspect, 0.01f, m_framing.far);
+    QMatrix4x4 view;
+    view.translate(m_camera.position);
+    view.rotate(m_camera.rotation);
+    const QMatrix4x4 clip = projection * view.inverted();
+    QList<ModelLabels::Placed> placed;
+    for (const auto& [node, text] : std::as_const(m_labelled)) {
+        const QVector4D p = clip * worldOf(*node).map(QVector4D(0, 0, 0, 1));
+        if (p.w() <= 0)
+            continue;
+        const double x = (p.x() / p.w() + 1) / 2 * m_viewSize.width();
+        const double y = (1 - p.y() / p.w()) / 2 * m_viewSize.height();
+        placed.append({text, QPointF(x, y)});
+    }
+    if (placed != m_labels) {
+        m_labels = placed;
+        Q_EMIT labelsChanged();
+    }
+}
+
+QList<QObject*> StagedSketch::parts() const
+{
+    QList<QObject*> list;
+    for (const auto& node : m_nodes)
+        list.append(node->shape.get());
+    return list;
+}
+
+double StagedSketch::cutZFor(QObject* part) const
+{
+    for (const auto& node : m_nodes) {
+        if (node->shape.get() == part)
+            return node->part.cut ? 0 : 1e9;
+    }
+    return 1e9;
+}
+
+void StagedSketch::setSaved()
+{
+    m_saved = true;
+    Q_EMIT changed();
+}
+
+QString StagedSketch::statusText() const
+{
+    if (m_building)
+        return m_partCount == 1 ? QStringLiteral("Building · 1 part so far")
+                                : QStringLiteral("Building · %1 parts so far").arg(m_partCount);
+    return {};
+}
+
+QString StagedSketch::warningTitle() const
+{
+    if (m_building || m_skipped < 1)
+        return {};
+    if (m_skipped == 1)
+        return QStringLiteral("1 part left out") + (m_firstSkipped ? QStringLiteral(", the ") + *m_firstSkipped : QString())
+            + u'.';
+    return QStringLiteral("%1 parts left out").arg(m_skipped)
+        + (m_firstSkipped ? QStringLiteral(", including the ") + *m_firstSkipped : QString()) + u'.';
+}
+
+QString StagedSketch::motionControl() const
+{
+    if (m_building)
+        return {};
+    if (m_saved)
+        return {};
+    if (m_turntable.started || m_turntable.animates)
+        return QStringLiteral("button");
+    if (m_turntable.spin && m_turntable.reduceMotion)
+        return QStringLiteral("still");
+    return {};
+}
+
+QString StagedSketch::motionWord() const
+{
+    if (!m_turntable.turning)
+        return QStringLiteral("Still");
+    return m_turntable.started ? QStringLiteral("Turning") : QStringLiteral("Moving");
+}
+
+QString StagedSketch::motionHelp() const
+{
+    return m_turntable.turning ? QStringLiteral("Hold it still") : QStringLiteral("Let it move");
+}
+
+void StagedSketch::setHover(bool hover)
+{
+    if (hover == m_hover)
+        return;
+    m_hover = hover;
+    Q_EMIT changed();
+}
+
+QString StagedSketch::hint() const
+{
+    if (m_building)
+        return QStringLiteral("3D view · labels arrive when it is built");
+    return m_hover ? QStringLiteral("Drag to turn · scroll to zoom · drag the edge to move")
+                 : QStringLiteral("Drag to turn · scroll to zoom");
+}
+
+std::optional<QString> StagedSketch::save(const QString& documents, const QDateTime& now) const
+{
+    QList<SketchSaver::Shape> shapes;
+    for (const auto& node : m_nodes) {
+        SketchSaver::Shape shape;
+        shape.name = node->part.name;
+        shape.world = worldOf(*node);
+        for (const Float3& p : node->mesh.positions)
+            shape.positions << QVector3D(p.x, p.y, p.z);
+        for (const Float3& n : node->mesh.normals)
+            shape.normals << QVector3D(n.x, n.y, n.z);
+        shape.indices = QList<quint32>(node->mesh.indices.cbegin(), node->mesh.indices.cend());
+        const QColor c = node->material.diffuse;
+        shape.color = {ModelMaterial::linear(c.redF()), ModelMaterial::linear(c.greenF()), ModelMaterial::linear(c.blueF())};
+        shape.roughness = node->material.roughness;
+        shape.metalness = node->material.metalness;
+        shapes << shape;
+    }
+    std::optional<QImage> picture;
+    if (auto* window = qobject_cast<QQuickWindow*>(m_window.data()); window && window->isExposed()) {
+        // The scene's part of the panel.
+        const QImage panel = window->grabWindow();
+        const qreal ratio = panel.devicePixelRatio();
+        picture = panel.copy(QRectF(14 * ratio, 56 * ratio, (stageWidth() - 28) * ratio, sceneHeight() * ratio).toRect());
+    }
+    return SketchSaver::save(documents, m_id, m_title, m_runtime ? m_runtime->receivedSource() : QString(), shapes,
+                             m_framing.camera, m_framing.lookAt, picture, now);
+}
+
+QCoro::Task<std::optional<QImage>> StagedSketch::renderViews(QString program, QList<double> angles, QSizeF view)
+{
+    // Off-screen pictures are not drawn on this stage yet.
+    (void)program;
+    (void)angles;
+    (void)view;
+    co_return std::nullopt;
+}
+
+} // namespace vimsel

@@ -1,0 +1,265 @@
+#pragma once
+
+#include "boards/ModelLabels.h"
+#include "boards/ModelSceneBuilder.h"
+#include "boards/OrbitTurntable.h"
+#include "boards/api/Mesh.h"
+#include "platform/Clock.h"
+#include "sketches/api/Sketch.h"
+#include "sketches/api/SketchEvent.h"
+#include "sketches/api/SketchRuntime.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMatrix4x4>
+#include <QPointer>
+#include <QQuaternion>
+#include <QVector3D>
+#include <QWindow>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace vimsel {
+
+class ModelScenePart;
+class Preferences;
+class SerialQueue;
+class SoundCues;
+
+// One sketch on the stage: its runtime, the parts built on the shared build
+// queue and grown in on the GUI thread, the camera framing that follows the
+// model, the turntable once built, and the labels its view projects. Frames
+// come from its view's frame clock (`advance`). Main thread, except the
+// build jobs, which read only what `m_lock` guards.
+class StagedSketch final : public Sketch {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the sketch stage")
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(bool building READ isBuilding NOTIFY changed)
+    Q_PROPERTY(int partCount READ partCount NOTIFY changed)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+    Q_PROPERTY(QString warningTitle READ warningTitle NOTIFY changed)
+    Q_PROPERTY(bool turning READ turning NOTIFY changed)
+    Q_PROPERTY(QString motionControl READ motionControl NOTIFY changed)
+    Q_PROPERTY(QString motionWord READ motionWord NOTIFY changed)
+    Q_PROPERTY(QString motionHelp READ motionHelp NOTIFY changed)
+    Q_PROPERTY(bool labelsVisible READ labelsVisible NOTIFY changed)
+    Q_PROPERTY(bool saved READ saved NOTIFY changed)
+    Q_PROPERTY(bool hover READ hover WRITE setHover NOTIFY changed)
+    Q_PROPERTY(QString hint READ hint NOTIFY changed)
+    Q_PROPERTY(QList<QObject*> parts READ parts NOTIFY partsChanged)
+    Q_PROPERTY(QVector3D cameraPosition READ cameraPosition NOTIFY framed)
+    Q_PROPERTY(QQuaternion cameraRotation READ cameraRotation NOTIFY framed)
+    Q_PROPERTY(double radius READ radius NOTIFY framed)
+    Q_PROPERTY(double floorY READ floorY NOTIFY framed)
+    Q_PROPERTY(double clipFar READ clipFar NOTIFY framed)
+    Q_PROPERTY(double occlusionRadius READ occlusionRadius NOTIFY framed)
+    Q_PROPERTY(QMatrix4x4 rootInverse READ rootInverse NOTIFY framed)
+    Q_PROPERTY(OrbitTurntable* orbit READ orbit CONSTANT)
+    Q_PROPERTY(double stageWidth READ stageWidth CONSTANT)
+    Q_PROPERTY(double stageHeight READ stageHeight CONSTANT)
+    Q_PROPERTY(double sceneHeight READ sceneHeight CONSTANT)
+
+public:
+    struct Services {
+        std::function<std::unique_ptr<SketchRuntime>(SketchRuntime::Events)> makeRuntime;
+        SerialQueue* buildQueue = nullptr;
+        platform::Clock* clock = nullptr;
+        SoundCues* cues = nullptr;
+        Preferences* preferences = nullptr;
+        // Files a built sketch in the library.
+        std::function<void(const StagedSketch&)> record;
+        std::function<bool()> reduceMotion;
+        // The sketch's panel is on screen (sounds play only then).
+        std::function<bool()> panelVisible;
+    };
+    struct Turntable {
+        bool spin = true;
+        bool started = false;
+        bool animates = false;
+        bool reduceMotion = false;
+        bool turning = true;
+        bool operator==(const Turntable&) const = default;
+    };
+    struct Bounds {
+        QVector3D low;
+        QVector3D high;
+    };
+    // The studio's framing, and where the model root goes to centre the box.
+    struct Framing : BuiltModel::Framing {
+        QVector3D rootPosition;
+    };
+
+    static constexpr int detailBudget = 600'000;
+    static constexpr double growSeconds = 0.38;
+    static constexpr double reframeSeconds = 0.35;
+    static constexpr double framingSeconds = 0.6;
+    static constexpr double tickSeconds = 0.15;
+    static constexpr double turnSeconds = 18;
+    static constexpr double rockSeconds = 5;
+
+    StagedSketch(const QString& id, const QString& title, QSizeF stage, Services services, QObject* parent = nullptr);
+    ~StagedSketch() override;
+
+    QString id() const override { return m_id; }
+    QString title() const override { return m_title; }
+    QString question() const override { return m_question; }
+    void setQuestion(const QString& question) override { m_question = question; }
+    SketchRuntime* runtime() const override { return m_runtime.get(); }
+    void setOnFirstPart(std::function<void()> callback) override { m_onFirstPart = std::move(callback); }
+    bool isBuilding() const override { return m_building; }
+    void whenBuilt(std::function<void()> callback) override;
+    bool isFinished() const override { return m_finished; }
+    bool isClosed() const override { return m_closed; }
+    void finish() override;
+    QCoro::Task<std::optional<QImage>> renderViews(QString program, QList<double> angles, QSizeF view) override;
+
+    // Writes the program, the model and a picture of the view into a new
+    // folder under `documents`; the folder, or none when it failed.
+    std::optional<QString> save(const QString& documents, const QDateTime& now) const;
+    // Once only: stops the runtime; later events, builds and callbacks do nothing.
+    void close();
+    bool recordsToLibrary() const { return m_recordsToLibrary; }
+    void setRecordsToLibrary(bool records) { m_recordsToLibrary = records; }
+    void setWindow(QWindow* window) { m_window = window; }
+    QWindow* window() const { return m_window; }
+    // One runtime event, on the GUI thread.
+    void handle(const SketchEvent& event);
+
+    int partCount() const { return m_partCount; }
+    int skipped() const { return m_skipped; }
+    std::optional<QString> firstSkipped() const { return m_firstSkipped; }
+    const Turntable& turntable() const { return m_turntable; }
+    bool turning() const { return m_turntable.turning; }
+    bool labelsVisible() const { return m_labelsVisible; }
+    QString statusText() const;
+    QString warningTitle() const;
+    // "" (none), "still" (the Reduce Motion note) or "button".
+    QString motionControl() const;
+    QString motionWord() const;
+    QString motionHelp() const;
+    // The pointer is over the panel.
+    bool hover() const { return m_hover; }
+    void setHover(bool hover);
+    QString hint() const;
+    Q_INVOKABLE void toggleMotion();
+    Q_INVOKABLE void advance(double seconds);
+    Q_INVOKABLE void setViewSize(double width, double height);
+    // The cut plane of a part (none far beyond everything).
+    Q_INVOKABLE double cutZFor(QObject* part) const;
+    Q_INVOKABLE void requestClose() { Q_EMIT closeRequested(); }
+    // The panel's Save: after the build when it is still building.
+    Q_INVOKABLE void requestSave() { Q_EMIT saveRequested(); }
+    bool saved() const { return m_saved; }
+    void setSaved();
+
+    QList<QObject*> parts() const;
+    const std::optional<Bounds>& bounds() const { return m_bounds; }
+    const Framing& framing() const { return m_framing; }
+    QVector3D cameraPosition() const { return m_camera.position; }
+    QQuaternion cameraRotation() const { return m_camera.rotation; }
+    double radius() const { return m_framing.r; }
+    double floorY() const { return m_framing.floorY; }
+    double clipFar() const { return m_framing.far; }
+    double occlusionRadius() const { return m_framing.occlusionRadius; }
+    QMatrix4x4 rootInverse() const { return rootMatrix().inverted(); }
+    OrbitTurntable* orbit() const { return m_orbit; }
+    double stageWidth() const { return m_stage.width(); }
+    double stageHeight() const { return m_stage.height(); }
+    double sceneHeight() const { return m_stage.height() - 70; }
+    const QList<ModelLabels::Placed>& labels() const { return m_labels; }
+    // The table's turn about the vertical axis, radians.
+    double tableAngle() const { return m_tableAngle; }
+    // A part's transform in the scene, pivot, turn and scale included.
+    std::optional<QMatrix4x4> partWorld(int id) const;
+
+    static Framing frame(const std::optional<Bounds>& bounds);
+    static double growScale(double elapsed);
+    static QString warningKind(const QString& text);
+    static Turntable settle(Turntable now, bool reduce, bool preference, bool animates);
+    static bool flat(const std::optional<Bounds>& bounds);
+    // A part's transform in its parent's space, by the runtime's own
+    // placement: the turn is Rz · Ry · Rx.
+    static QMatrix4x4 localMatrix(const SketchPart& part);
+
+Q_SIGNALS:
+    void changed();
+    void partsChanged();
+    void framed();
+    void labelsChanged();
+    void closeRequested();
+    void saveRequested();
+
+private:
+    struct Node;
+
+    void build(const SketchPart& part);
+    void addPart(const SketchPart& part, std::optional<Mesh> mesh);
+    void noteSkipped(const QString& name);
+    void addLabel(int part, const QString& text);
+    void reframe(bool animated);
+    void scheduleReframe();
+    void finalize();
+    void pose();
+    void placeLabels();
+    QMatrix4x4 rootMatrix() const;
+    QMatrix4x4 worldOf(const Node& node) const;
+    double now() const;
+    void log(const QString& line) const;
+
+    QString m_id;
+    QString m_title;
+    QString m_question;
+    QSizeF m_stage;
+    Services m_services;
+    std::unique_ptr<SketchRuntime> m_runtime;
+    OrbitTurntable* m_orbit;
+    std::function<void()> m_onFirstPart;
+    bool m_hadFirstPart = false;
+    bool m_building = true;
+    bool m_finished = false;
+    bool m_closed = false;
+    bool m_recordsToLibrary = true;
+    bool m_labelsVisible = false;
+    bool m_saved = false;
+    bool m_hover = false;
+    bool m_budgetWarned = false;
+    int m_partCount = 0;
+    int m_skipped = 0;
+    std::optional<QString> m_firstSkipped;
+    Turntable m_turntable;
+    std::optional<std::vector<std::function<void()>>> m_built{std::vector<std::function<void()>>()};
+    std::optional<Bounds> m_bounds;
+    Framing m_framing;
+    Framing m_framingFrom;
+    double m_framingElapsed = framingSeconds;
+    double m_lastFramed = -1e9;
+    double m_lastTick = -1e9;
+    std::unique_ptr<platform::Clock::Timer> m_reframe;
+    std::vector<std::unique_ptr<Node>> m_nodes;
+    QHash<int, Node*> m_byId;
+    QList<std::pair<Node*, QString>> m_labelled;
+    QList<ModelLabels::Placed> m_labels;
+    OrbitTurntable::Pose m_camera;
+    QSizeF m_viewSize;
+    double m_tableAngle = 0;
+    double m_tableTime = 0;
+    long m_frame = 0;
+    QPointer<QWindow> m_window;
+
+    // Shared with the build queue.
+    struct Shared {
+        std::mutex lock;
+        bool closedForBuilder = false;
+        int triangles = 0;
+    };
+    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
+};
+
+} // namespace vimsel

@@ -1,0 +1,281 @@
+import QtQuick
+import QtQuick3D
+import Vimsel.Boards
+import Vimsel.Kit
+import Vimsel.Sketches
+
+// One sketch panel: a paper-blue dotted card with the live scene and its
+// labels, the title, the status and close in the header, the hint and the
+// left-out warning in the footer. A drag on the card's edge moves the
+// panel; a drag on the scene turns the model.
+Item {
+    id: root
+    required property StagedSketch sketch
+    implicitWidth: sketch.stageWidth
+    implicitHeight: sketch.stageHeight
+    property bool hover: hoverArea.hovered
+
+    HoverHandler {
+        id: hoverArea
+        onHoveredChanged: root.sketch.hover = hovered
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 24
+        color: "#DCEFFB"
+        border.width: root.hover ? 2 : 1
+        border.color: root.hover ? "#1F5F8F" : Qt.rgba(0xC5 / 255, 0xE2 / 255, 0xF5 / 255, 0.6)
+    }
+    DotPaper {
+        anchors.fill: parent
+        radius: 24
+        spacing: 24
+        dot: 1.2
+        color: "#C5E2F5"
+    }
+    // The edge moves the panel.
+    MouseArea {
+        objectName: "sketchEdge"
+        anchors.fill: parent
+        property point grab
+        onPressed: mouse => grab = Qt.point(mouse.x, mouse.y)
+        onPositionChanged: mouse => {
+            const w = root.Window.window
+            if (w) {
+                w.x += mouse.x - grab.x
+                w.y += mouse.y - grab.y
+            }
+        }
+    }
+
+    Item {
+        x: 14
+        y: 56
+        width: root.sketch.stageWidth - 28
+        height: root.sketch.sceneHeight
+        View3D {
+            id: view
+            objectName: "sketchView"
+            anchors.fill: parent
+            camera: studio.camera
+            environment: studio.environment
+            renderMode: View3D.Offscreen
+            onWidthChanged: root.sketch.setViewSize(width, height)
+            onHeightChanged: root.sketch.setViewSize(width, height)
+            Component.onCompleted: root.sketch.setViewSize(width, height)
+            Studio {
+                id: studio
+                radius: root.sketch.radius
+                floorY: root.sketch.floorY
+                clipFar: root.sketch.clipFar
+                occlusionRadius: root.sketch.occlusionRadius
+                cameraPosition: root.sketch.cameraPosition
+                cameraRotation: root.sketch.cameraRotation
+            }
+            Repeater3D {
+                model: root.sketch.parts
+                delegate: ModelPart {
+                    required property var modelData
+                    part: modelData
+                    rootInverse: root.sketch.rootInverse
+                    cutZ: root.sketch.cutZFor(modelData)
+                }
+            }
+            FrameAnimation {
+                objectName: "sketchFrames"
+                running: view.visible
+                onTriggered: root.sketch.advance(frameTime)
+            }
+            MouseArea {
+                anchors.fill: parent
+                preventStealing: true
+                property real last: 0
+                onPressed: mouse => {
+                    last = Date.now()
+                    root.sketch.orbit.press(mouse.x, mouse.y)
+                }
+                onPositionChanged: mouse => {
+                    const now = Date.now()
+                    root.sketch.orbit.drag(mouse.x, mouse.y, (now - last) / 1000)
+                    last = now
+                }
+                onReleased: root.sketch.orbit.release()
+                onWheel: wheel => root.sketch.orbit.wheel(wheel.angleDelta.y / 8)
+            }
+        }
+        SketchLabelLayer {
+            objectName: "sketchLabels"
+            anchors.fill: parent
+            sketch: root.sketch
+            opacity: root.sketch.labelsVisible ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 400; easing.type: Easing.OutQuad } }
+        }
+    }
+
+    Row {
+        x: 14
+        y: 14
+        spacing: 10
+        Pill {
+            visible: root.sketch.title !== ""
+            height: 32
+            pad: 14
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.sketch.title
+                elide: Text.ElideRight
+                font.pixelSize: 15
+                font.weight: Font.Bold
+                color: "#16161D"
+            }
+        }
+        Pill {
+            objectName: "sketchStatus"
+            visible: root.sketch.building
+            height: 28
+            pad: 12
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.sketch.statusText
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: "#16161D"
+            }
+        }
+        Pill {
+            visible: root.sketch.motionControl === "still"
+            height: 28
+            pad: 12
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Still · Reduce Motion is on"
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: "#3F3F49"
+            }
+        }
+        Pill {
+            objectName: "sketchMotion"
+            visible: root.sketch.motionControl === "button"
+            height: 28
+            pad: 10
+            Accessible.role: Accessible.Button
+            Accessible.name: root.sketch.motionHelp
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.sketch.motionWord
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: "#3F3F49"
+            }
+            TapHandler { onTapped: root.sketch.toggleMotion() }
+        }
+    }
+    Row {
+        x: root.width - 14 - width
+        y: 14
+        spacing: 10
+        Pill {
+            objectName: "sketchSaved"
+            visible: root.sketch.saved && !root.sketch.building
+            height: 28
+            pad: 10
+            color: "#DDF5EA"
+            border.width: 0
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "✓ Saved · starred in Library"
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: "#18703F"
+            }
+        }
+        Pill {
+            objectName: "sketchSave"
+            visible: !root.sketch.building && !root.sketch.saved
+            height: 28
+            pad: 12
+            Accessible.role: Accessible.Button
+            Accessible.name: "Save"
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Save"
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: "#16161D"
+            }
+            TapHandler { onTapped: root.sketch.requestSave() }
+        }
+        BoardCloseButton {
+            objectName: "sketchClose"
+            s: 1
+            label: "Close the sketch"
+            onClicked: root.sketch.requestClose()
+        }
+    }
+
+    Column {
+        x: 14
+        y: root.height - 14 - height
+        spacing: 10
+        Rectangle {
+            objectName: "sketchWarning"
+            visible: root.sketch.warningTitle !== ""
+            width: Math.max(Math.min(root.sketch.stageWidth - 28, 520), 160)
+            height: warning.implicitHeight + 24
+            radius: 16
+            color: "white"
+            border.color: "#D9D9D2"
+            Column {
+                id: warning
+                x: 16
+                y: 12
+                width: parent.width - 32
+                spacing: 2
+                Text {
+                    text: root.sketch.warningTitle
+                    font.pixelSize: 13
+                    font.weight: Font.Bold
+                    color: "#16161D"
+                }
+                Text {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: "This model reached the detail limit. Say “make it simpler” and I'll rebuild it with fewer pieces."
+                    font.pixelSize: 12
+                    color: "#5B5B66"
+                }
+            }
+        }
+        Pill {
+            height: 20
+            pad: 8
+            Text {
+                objectName: "sketchHint"
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.sketch.hint
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+                color: "#3F3F49"
+            }
+        }
+    }
+
+    // A white capsule with a hairline border around a row of its children.
+    component Pill: Rectangle {
+        default property alias content: row.data
+        property real pad: 0
+        width: row.implicitWidth + 2 * pad
+        radius: height / 2
+        color: "white"
+        border.color: "#D9D9D2"
+        border.width: 1
+        Row {
+            id: row
+            x: parent.pad
+            height: parent.height
+            spacing: 6
+        }
+    }
+}

@@ -1,0 +1,319 @@
+#include "FakeClock.h"
+#include "FakeSketches.h"
+#include "kit/SerialQueue.h"
+#include "sketches/model/SketchPlacement.h"
+#include "sketches/stage/SketchLabelLayer.h"
+#include "sketches/stage/SketchPanelLayout.h"
+#include "sketches/stage/StagedSketch.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vimsel;
+
+namespace {
+
+SketchPart box(int id, float size = 1, std::optional<int> parent = std::nullopt)
+{
+    SketchPart part;
+    part.id = id;
+    part.parent = parent;
+    part.name = QStringLiteral("part %1").arg(id);
+    part.shape.value = SketchShape::Box{{size, size, size}};
+    part.color = QStringLiteral("#336699");
+    return part;
+}
+
+// One sketch on a fake runtime and clock, built on a real build queue.
+struct Staged {
+    test::FakeClock clock;
+    SerialQueue queue{"vimsel.sketch.build"};
+    test::FakeSketchRuntime* runtime = nullptr;
+    SketchRuntime::Events events;
+    QStringList recorded;
+    std::unique_ptr<StagedSketch> sketch;
+
+    explicit Staged(const QString& id = QStringLiteral("desk"))
+    {
+        StagedSketch::Services services;
+        services.makeRuntime = [this](SketchRuntime::Events onEvent) -> std::unique_ptr<SketchRuntime> {
+            events = std::move(onEvent);
+            auto made = std::make_unique<test::FakeSketchRuntime>();
+            runtime = made.get();
+            return made;
+        };
+        services.buildQueue = &queue;
+        services.clock = &clock;
+        services.record = [this](const StagedSketch& built) { recorded << built.id(); };
+        sketch = std::make_unique<StagedSketch>(id, QStringLiteral("Desk"), QSizeF(726, 570), services);
+    }
+    void send(SketchEvent event) { events(event); }
+    // Every hop through the GUI thread and the build queue has run.
+    void settle()
+    {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::processEvents();
+            queue.waitUntilIdle();
+        }
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+class TestStage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void panelSizes_data();
+    void panelSizes();
+    void roomIsMadeOnTheDisplay();
+    void warningKinds_data();
+    void warningKinds();
+    void framingFollowsTheBox();
+    void turntableStates_data();
+    void turntableStates();
+    void labelsStackOnTheirSides();
+    void partsBuildThenTheSketchFinalises();
+    void aCloseWhileBuildingRecordsNothing();
+    void placesEqualTheRuntimesWorld();
+    void textsOfThePanel();
+};
+
+void TestStage::panelSizes_data()
+{
+    QTest::addColumn<QSizeF>("display");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QSizeF>("size");
+    QTest::newRow("1440 alone") << QSizeF(1440, 900) << 0 << QSizeF(691, 522);
+    QTest::newRow("1440 beside one") << QSizeF(1440, 900) << 1 << QSizeF(664, 502);
+    QTest::newRow("1024 alone") << QSizeF(1024, 768) << 0 << QSizeF(492, 445);
+    QTest::newRow("1024 beside three") << QSizeF(1024, 768) << 3 << QSizeF(246, 223);
+    QTest::newRow("1512 alone") << QSizeF(1512, 982) << 0 << QSizeF(726, 570);
+    QTest::newRow("1512 beside one") << QSizeF(1512, 982) << 1 << QSizeF(700, 550);
+}
+
+void TestStage::panelSizes()
+{
+    QFETCH(QSizeF, display);
+    QFETCH(int, count);
+    QFETCH(QSizeF, size);
+    QCOMPARE(SketchPanelLayout::panelSize(count, display), size);
+}
+
+void TestStage::roomIsMadeOnTheDisplay()
+{
+    const QRectF display(0, 0, 1512, 982);
+    const QSizeF first = SketchPanelLayout::panelSize(0, display.size());
+    const QPointF firstOrigin = SketchPanelLayout::newPanelOrigin(first, display, {});
+    QCOMPARE(firstOrigin, QPointF(722, 982 - 110 - 570));
+
+    // A second shrinks to what fits and stands left of the first.
+    QList<QRectF> panels{QRectF(firstOrigin, first)};
+    int evicted = 0;
+    const QSizeF second = SketchPanelLayout::makeRoom(panels, display, [&](int) { ++evicted; }, {});
+    QCOMPARE(second, QSizeF(646, 508));
+    QCOMPARE(evicted, 0);
+    QCOMPARE(SketchPanelLayout::newPanelOrigin(second, display, panels).x(), 52.0);
+
+    // No room even at 0.55: the rightmost goes and the rest slide right.
+    QList<QRectF> full{QRectF(24, 300, 460, 400), QRectF(1000, 300, 460, 400), QRectF(500, 300, 460, 400)};
+    QList<int> gone;
+    QMap<int, double> moved;
+    const QSizeF after = SketchPanelLayout::makeRoom(
+        full, display, [&](int index) { gone << index; }, [&](int index, double x) { moved[index] = x; });
+    QCOMPARE(gone, QList<int>{1});
+    QCOMPARE(full.size(), 2);
+    QCOMPARE(full[1].left(), 1512 - 40 - 460.0);
+    QCOMPARE(full[0].left(), 1512 - 40 - 460 - 24 - 460.0);
+    QVERIFY(after.width() + 28 <= 1512 - 88 - 920 - 48 || after.width() >= 0.55 * 440);
+}
+
+void TestStage::warningKinds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("cap") << "Labels were capped at 10." << "cap";
+    QTest::newRow("skipped") << "Invalid box: at must be [x,y,z]; the part was skipped." << "skipped";
+    QTest::newRow("other") << "position was clamped to a safe range." << "other";
+    QTest::newRow("path") << "The path had no points." << "path";
+    QTest::newRow("mirror") << "Cannot mirror that." << "mirror";
+    QTest::newRow("error") << "TypeError in line 3" << "error";
+}
+
+void TestStage::warningKinds()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, kind);
+    QCOMPARE(StagedSketch::warningKind(text), kind);
+}
+
+void TestStage::framingFollowsTheBox()
+{
+    const StagedSketch::Framing start = StagedSketch::frame(std::nullopt);
+    QVERIFY(qFuzzyCompare(start.r, 0.8660254f));
+    QVERIFY(qFuzzyCompare(start.camera.z(), 2.46817f));
+    QVERIFY(qAbs(start.floorY + 0.51299f) < 1e-4);
+    const auto tiny = StagedSketch::frame(StagedSketch::Bounds{{0, 0, 0}, {0.1f, 0.1f, 0.1f}});
+    QCOMPARE(tiny.r, 0.2f);
+    QCOMPARE(tiny.far, 100.0f);
+    QCOMPARE(tiny.rootPosition, QVector3D(-0.05f, -0.05f, -0.05f));
+    QVERIFY(StagedSketch::flat(StagedSketch::Bounds{{0, 0, 0}, {2, 1, 0.5f}}));
+    QVERIFY(!StagedSketch::flat(StagedSketch::Bounds{{0, 0, 0}, {1, 1, 1}}));
+    QCOMPARE(StagedSketch::growScale(0), 0.0);
+    QCOMPARE(StagedSketch::growScale(0.38), 1.0);
+    QVERIFY(StagedSketch::growScale(0.25) > 1.05);
+}
+
+void TestStage::turntableStates_data()
+{
+    QTest::addColumn<bool>("spin");
+    QTest::addColumn<bool>("reduce");
+    QTest::addColumn<bool>("preference");
+    QTest::addColumn<bool>("animates");
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<bool>("turning");
+    QTest::newRow("spins, moving allowed") << true << false << true << false << true << true;
+    QTest::newRow("preference never set") << true << false << false << false << true << false;
+    QTest::newRow("reduce motion") << true << true << true << false << false << false;
+    QTest::newRow("reduce motion, animated") << true << true << true << true << false << true;
+    QTest::newRow("spin turned off") << false << false << true << true << false << true;
+}
+
+void TestStage::turntableStates()
+{
+    QFETCH(bool, spin);
+    QFETCH(bool, reduce);
+    QFETCH(bool, preference);
+    QFETCH(bool, animates);
+    StagedSketch::Turntable now;
+    now.spin = spin;
+    const StagedSketch::Turntable settled = StagedSketch::settle(now, reduce, preference, animates);
+    QTEST(settled.started, "started");
+    QTEST(settled.turning, "turning");
+}
+
+void TestStage::labelsStackOnTheirSides()
+{
+    using Placed = ModelLabels::Placed;
+    QList<Placed> right;
+    for (int i = 0; i < 8; ++i)
+        right << Placed{QStringLiteral("r"), QPointF(300, 300)};
+    const QMap<int, double> lifted = SketchLabelLayer::stack(right, 400, 320);
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(lifted.value(i), 124.0 + 26 * i);
+    const QMap<int, double> left = SketchLabelLayer::stack(
+        {Placed{QStringLiteral("a"), QPointF(10, 5)}, Placed{QStringLiteral("b"), QPointF(10, 5)},
+         Placed{QStringLiteral("c"), QPointF(200, 5)}},
+        400, 320);
+    QCOMPARE(left.value(0), 16.0);
+    QCOMPARE(left.value(1), 42.0);
+    QCOMPARE(left.value(2), 16.0);  // exactly half way goes right
+}
+
+void TestStage::partsBuildThenTheSketchFinalises()
+{
+    Staged staged;
+    QStringList order;
+    staged.sketch->setOnFirstPart([&] { order << QStringLiteral("first part"); });
+    staged.sketch->whenBuilt([&] { order << QStringLiteral("built ") + QString::number(staged.recorded.size()); });
+    staged.send({SketchEvent::Part{box(1)}});
+    staged.send({SketchEvent::Part{box(2, 0.5f, 1)}});
+    staged.send({SketchEvent::Label{2, QStringLiteral("drawer")}});
+    staged.send({SketchEvent::Label{9, QStringLiteral("nothing")}});
+    staged.send({SketchEvent::Title{QString(80, u'x')}});
+    staged.sketch->finish();
+    staged.sketch->finish();
+    staged.settle();
+    QCOMPARE(staged.runtime->finishes, 1);
+    QVERIFY(!staged.sketch->isBuilding());
+    QCOMPARE(staged.sketch->partCount(), 2);
+    QCOMPARE(staged.sketch->title().size(), 60);
+    // The record comes before what waited for the build.
+    QCOMPARE(order, (QStringList{QStringLiteral("first part"), QStringLiteral("built 1")}));
+    QCOMPARE(staged.recorded, QStringList{QStringLiteral("desk")});
+    QVERIFY(staged.sketch->labelsVisible());
+    // A late callback runs at once.
+    bool late = false;
+    staged.sketch->whenBuilt([&] { late = true; });
+    QVERIFY(late);
+
+    Staged test(QStringLiteral("test"));
+    test.sketch->finish();
+    test.settle();
+    QVERIFY(!test.sketch->isBuilding());
+    QVERIFY(test.recorded.isEmpty());
+}
+
+void TestStage::aCloseWhileBuildingRecordsNothing()
+{
+    Staged staged;
+    bool ran = false;
+    staged.sketch->whenBuilt([&] { ran = true; });
+    staged.send({SketchEvent::Part{box(1)}});
+    staged.sketch->finish();
+    staged.sketch->close();
+    staged.settle();
+    QVERIFY(!ran);
+    QVERIFY(staged.recorded.isEmpty());
+    QCOMPARE(staged.sketch->partCount(), 0);
+    QCOMPARE(staged.runtime->stops, 1);
+    staged.send({SketchEvent::Part{box(2)}});
+    staged.settle();
+    QCOMPARE(staged.sketch->partCount(), 0);
+}
+
+void TestStage::placesEqualTheRuntimesWorld()
+{
+    Staged staged;
+    SketchPart parent = box(1);
+    parent.at = {1, 0.5f, 0};
+    parent.turn = {30, 45, 0};
+    parent.scale = {2, 2, 2};
+    SketchPart child = box(2, 0.2f, 1);
+    child.at = {0, 1, 0.5f};
+    child.turn = {0, 90, 20};
+    child.pivot = {0.1f, 0, 0};
+    staged.send({SketchEvent::Part{parent}});
+    staged.send({SketchEvent::Part{child}});
+    staged.sketch->finish();
+    staged.settle();
+    // The framing's move is over.
+    staged.sketch->advance(1);
+    const Mat4 world = SketchPlacement::localTransform(parent) * SketchPlacement::localTransform(child);
+    const std::optional<QMatrix4x4> placed = staged.sketch->partWorld(2);
+    QVERIFY(placed);
+    // The model root is moved so the box is centred, after the table's turn.
+    QMatrix4x4 root;
+    root.translate(staged.sketch->framing().rootPosition);
+    const QMatrix4x4 expected = root * QMatrix4x4(world.m.data()).transposed();
+    for (int i = 0; i < 16; ++i)
+        QVERIFY2(qAbs(placed->constData()[i] - expected.constData()[i]) < 1e-4, qPrintable(QString::number(i)));
+}
+
+void TestStage::textsOfThePanel()
+{
+    Staged staged;
+    QCOMPARE(staged.sketch->statusText(), QStringLiteral("Building · 0 parts so far"));
+    staged.sketch->setHover(true);
+    QCOMPARE(staged.sketch->hint(), QStringLiteral("3D view · labels arrive when it is built"));
+    staged.send({SketchEvent::Part{box(1)}});
+    staged.settle();
+    QCOMPARE(staged.sketch->statusText(), QStringLiteral("Building · 1 part so far"));
+    staged.sketch->finish();
+    staged.settle();
+    QCOMPARE(staged.sketch->statusText(), QString());
+    QCOMPARE(staged.sketch->hint(), QStringLiteral("Drag to turn · scroll to zoom · drag the edge to move"));
+    staged.sketch->setHover(false);
+    QCOMPARE(staged.sketch->hint(), QStringLiteral("Drag to turn · scroll to zoom"));
+    QCOMPARE(staged.sketch->motionControl(), QStringLiteral("button"));
+    QCOMPARE(staged.sketch->motionWord(), QStringLiteral("Still"));
+    staged.sketch->toggleMotion();
+    QCOMPARE(staged.sketch->motionWord(), QStringLiteral("Turning"));
+    QCOMPARE(staged.sketch->motionHelp(), QStringLiteral("Hold it still"));
+    staged.sketch->toggleMotion();
+    QCOMPARE(staged.sketch->motionHelp(), QStringLiteral("Let it move"));
+}
+
+QTEST_GUILESS_MAIN(TestStage)
+#include "tst_stage.moc"
