@@ -219,7 +219,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("hook jobs.manager.countRun"), QStringLiteral("helpers")},
         // Talk's reach into areas not built yet.
         {QStringLiteral("hook talk.assistant.turns.morningPaperBrief"), QStringLiteral("results")},
-        {QStringLiteral("hook talk.turn.material.sketches"), QStringLiteral("sketches")},
         {QStringLiteral("hook talk.dispatcher.acting.researchSkill"), QStringLiteral("connectors")},
         {QStringLiteral("hook talk.dispatcher.acting.helperNames"), QStringLiteral("helpers")},
         // A guide turn's own step from its last line: the step chain is not

@@ -176,8 +176,8 @@ TalkTurn* TalkComposition::makeTurn(TalkAssistant& assistant)
     material.promptList = &ScreenElement::promptList;
     BoardPanels* boards = &m_needs.boards.boards();
     material.boards = [boards] { return boards->contextText(); };
-    SketchStage* sketches = &m_needs.sketches.stage();
-    material.sketches = [sketches] { return sketches->contextText(); };
+    SketchStage* stage = &m_needs.sketches.stage();
+    material.sketches = [stage] { return stage->contextText(); };
     // A 3-D request's subject, and a real photo of it within the turn's wait.
     material.modelSubject = [](QString question) { return modelSubject(question); };
     ReferencePhotos* photos = &m_needs.boards.referencePhotos();
