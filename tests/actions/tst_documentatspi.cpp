@@ -294,16 +294,11 @@ int main(int argc, char** argv)
     if (argc > 2 && qstrcmp(argv[1], "--document") == 0)
         return runDocument(argc, argv);
     test::XServer x;
-    if (!x.start() || !x.startWindowManager()) {
-        std::printf("%s: no Xvfb and openbox\n", test::prerequisitesRequired() ? "FAIL" : "SKIP");
-        return test::prerequisitesRequired() ? 1 : 0;
-    }
+    if (!x.start() || !x.startWindowManager())
+        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
     test::SessionBus bus;
-    if (!bus.isRunning()) {
-        std::printf("%s: no session bus: %s\n", test::prerequisitesRequired() ? "FAIL" : "SKIP",
-                    qPrintable(bus.errorString()));
-        return test::prerequisitesRequired() ? 1 : 0;
-    }
+    if (!bus.isRunning())
+        return test::missingPrerequisiteExit(QStringLiteral("no session bus: ") + bus.errorString());
     QCoreApplication app(argc, argv);
     DocumentAtspiTest test;
     return QTest::qExec(&test, argc, argv);

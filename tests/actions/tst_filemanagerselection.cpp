@@ -25,8 +25,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdio>
-
 using namespace vimsel;
 
 class FileManagerSelectionTest : public QObject {
@@ -167,16 +165,11 @@ int main(int argc, char** argv)
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         qputenv(variable, QFile::encodeName(home.filePath(QString::fromLatin1(variable))));
     test::XServer x;
-    if (!x.start(1280, 800) || !x.startWindowManager()) {
-        std::printf("%s: no Xvfb and openbox\n", test::prerequisitesRequired() ? "FAIL" : "SKIP");
-        return test::prerequisitesRequired() ? 1 : 0;
-    }
+    if (!x.start(1280, 800) || !x.startWindowManager())
+        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
     test::SessionBus bus;
-    if (!bus.isRunning()) {
-        std::printf("%s: no session bus: %s\n", test::prerequisitesRequired() ? "FAIL" : "SKIP",
-                    qPrintable(bus.errorString()));
-        return test::prerequisitesRequired() ? 1 : 0;
-    }
+    if (!bus.isRunning())
+        return test::missingPrerequisiteExit(QStringLiteral("no session bus: ") + bus.errorString());
     QGuiApplication app(argc, argv);
     FileManagerSelectionTest test(x);
     return QTest::qExec(&test, argc, argv);

@@ -28,8 +28,6 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <cstdio>
-
 Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
@@ -329,17 +327,11 @@ void TestX11SettingsWindow::theKitGalleryOnScreen()
 int main(int argc, char** argv)
 {
     test::XServer server;
-    if (!server.start() || !server.startWindowManager()) {
-        // Skipped without Xvfb and openbox; a failure in CI.
-        std::printf("%s: no Xvfb and openbox\n", test::prerequisitesRequired() ? "FAIL" : "SKIP");
-        return test::prerequisitesRequired() ? 1 : 0;
-    }
+    if (!server.start() || !server.startWindowManager())
+        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
     test::SessionBus bus;
-    if (!bus.isRunning()) {
-        std::printf("%s: no session bus: %s\n", test::prerequisitesRequired() ? "FAIL" : "SKIP",
-                    qPrintable(bus.errorString()));
-        return test::prerequisitesRequired() ? 1 : 0;
-    }
+    if (!bus.isRunning())
+        return test::missingPrerequisiteExit(QStringLiteral("no session bus: ") + bus.errorString());
     g_server = &server;
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);

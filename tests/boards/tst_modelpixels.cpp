@@ -23,8 +23,6 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <cstdio>
-
 Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
 
 using namespace vimsel;
@@ -293,11 +291,11 @@ void TestModelPixels::sceneFloorAndColour()
 int main(int argc, char** argv)
 {
     test::XServer server;
-    if (!server.start()) {
-        std::printf("%s: no Xvfb\n", test::prerequisitesRequired() ? "FAIL" : "SKIP");
-        return test::prerequisitesRequired() ? 1 : 0;
-    }
+    if (!server.start())
+        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb"));
     qputenv("QT_QPA_PLATFORM", "xcb");
+    // Qt Quick 3D draws only on the hardware scene graph.
+    qunsetenv("QT_QUICK_BACKEND");
     QGuiApplication app(argc, argv);
     TestModelPixels test;
     return QTest::qExec(&test, argc, argv);

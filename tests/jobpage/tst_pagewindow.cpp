@@ -22,8 +22,6 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <cstdio>
-
 Q_IMPORT_QML_PLUGIN(Vimsel_JobPagePlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 
@@ -264,10 +262,8 @@ void TestPageWindow::copyPutsTheMessageAlone()
 int main(int argc, char** argv)
 {
     XServer x;
-    if (!x.start(1440, 900) || !x.startWindowManager()) {
-        std::printf("%s: no Xvfb and openbox\n", prerequisitesRequired() ? "FAIL" : "SKIP");
-        return prerequisitesRequired() ? 1 : 0;
-    }
+    if (!x.start(1440, 900) || !x.startWindowManager())
+        return missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
     server = &x;
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);

@@ -494,11 +494,8 @@ void X11OverlaysTest::clearedCardsLeaveNothingAtTheTop()
 int main(int argc, char** argv)
 {
     test::XServer x;
-    if (!x.start() || !x.startWindowManager()) {
-        // Skipped without Xvfb and openbox; a failure in CI.
-        std::printf("%s: no Xvfb and openbox\n", test::prerequisitesRequired() ? "FAIL" : "SKIP");
-        return test::prerequisitesRequired() ? 1 : 0;
-    }
+    if (!x.start() || !x.startWindowManager())
+        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
     server = &x;
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);

@@ -17,8 +17,6 @@
 #include <QMimeData>
 #include <QTextEdit>
 
-#include <cstdio>
-
 using namespace vimsel;
 using namespace vimsel::test;
 
@@ -246,11 +244,8 @@ void TestX11HandOff::aClosedAppIsStartedFromItsEntry()
 int main(int argc, char** argv)
 {
     XServer server;
-    if (!server.start() || !server.startWindowManager()) {
-        // Skipped without Xvfb and openbox; a failure in CI.
-        std::printf("%s: no Xvfb and openbox\n", prerequisitesRequired() ? "FAIL" : "SKIP");
-        return prerequisitesRequired() ? 1 : 0;
-    }
+    if (!server.start() || !server.startWindowManager())
+        return missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
     g_server = &server;
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);

@@ -19,8 +19,6 @@
 #include <QWidget>
 #include <QtQml/QQmlExtensionPlugin>
 
-#include <cstdio>
-
 Q_IMPORT_QML_PLUGIN(Vimsel_JobsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_PanelsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
@@ -197,11 +195,8 @@ void TestX11NotchCards::clearPillPassesClicksBesideItAndFollowsWindows()
 int main(int argc, char** argv)
 {
     test::XServer server;
-    if (!server.start() || !server.startWindowManager()) {
-        // Skipped without Xvfb and openbox; a failure in CI.
-        std::printf("%s: no Xvfb and openbox\n", test::prerequisitesRequired() ? "FAIL" : "SKIP");
-        return test::prerequisitesRequired() ? 1 : 0;
-    }
+    if (!server.start() || !server.startWindowManager())
+        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
     g_server = &server;
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);

@@ -177,11 +177,8 @@ int main(int argc, char** argv)
     if (argc > 1 && qstrcmp(argv[1], "--pattern") == 0)
         return runPattern(argc, argv);
     test::XServer server;
-    if (!server.start() || !server.startWindowManager()) {
-        // Skipped without Xvfb and openbox; a failure in CI.
-        std::printf("%s: no Xvfb and openbox\n", test::prerequisitesRequired() ? "FAIL" : "SKIP");
-        return test::prerequisitesRequired() ? 1 : 0;
-    }
+    if (!server.start() || !server.startWindowManager())
+        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
     g_server = &server;
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);

@@ -12,8 +12,6 @@
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
-#include <cstdio>
-
 Q_IMPORT_QML_PLUGIN(Vimsel_PanelsPlugin)
 
 using namespace vimsel;
@@ -88,11 +86,8 @@ void TestX11StickyPanels::panelsCascadeAndKeepADraggedCorner()
 int main(int argc, char** argv)
 {
     test::XServer server;
-    if (!server.start() || !server.startWindowManager()) {
-        // Skipped without Xvfb and openbox; a failure in CI.
-        std::printf("%s: no Xvfb and openbox\n", test::prerequisitesRequired() ? "FAIL" : "SKIP");
-        return test::prerequisitesRequired() ? 1 : 0;
-    }
+    if (!server.start() || !server.startWindowManager())
+        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
     g_server = &server;
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);

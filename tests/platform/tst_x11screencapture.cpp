@@ -11,8 +11,6 @@
 #include <QRasterWindow>
 #include <QTest>
 
-#include <cstdio>
-
 using namespace vimsel;
 using platform::ScreenCapture;
 
@@ -226,10 +224,8 @@ int main(int argc, char** argv)
     if (argc > 1 && qstrcmp(argv[1], "--swatch") == 0)
         return runSwatch(argc, argv);
     test::XServer x;
-    if (!x.start() || !x.startWindowManager()) {
-        std::printf("%s: no Xvfb and openbox\n", test::prerequisitesRequired() ? "FAIL" : "SKIP");
-        return test::prerequisitesRequired() ? 1 : 0;
-    }
+    if (!x.start() || !x.startWindowManager())
+        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
     server = &x;
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QTest>
 #include <QtGlobal>
+
+#include <cstdio>
 
 namespace vimsel::test {
 
@@ -11,6 +14,14 @@ namespace vimsel::test {
 inline bool prerequisitesRequired()
 {
     return qEnvironmentVariable("CI").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+// For a test's main(): says which prerequisite is missing and gives the
+// exit code, a skip outside CI and a failure in it.
+inline int missingPrerequisiteExit(const QString& what)
+{
+    std::printf("%s: %s\n", prerequisitesRequired() ? "FAIL" : "SKIP", qPrintable(what));
+    return prerequisitesRequired() ? 1 : 0;
 }
 
 } // namespace vimsel::test

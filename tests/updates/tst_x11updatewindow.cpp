@@ -20,8 +20,6 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <cstdio>
-
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
@@ -255,11 +253,8 @@ void TestX11UpdateWindow::aUsersCheckTakesTheFocusWhenItAnswers()
 int main(int argc, char** argv)
 {
     test::XServer server;
-    if (!server.start() || !server.startWindowManager()) {
-        // Skipped without Xvfb and openbox; a failure in CI.
-        std::printf("%s: no Xvfb and openbox\n", test::prerequisitesRequired() ? "FAIL" : "SKIP");
-        return test::prerequisitesRequired() ? 1 : 0;
-    }
+    if (!server.start() || !server.startWindowManager())
+        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
     g_server = &server;
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
