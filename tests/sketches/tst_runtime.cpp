@@ -237,13 +237,16 @@ void TestRuntime::hostilePrograms()
     QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 30000);
     const QStringList warnings = recorder.warnings();
     QVERIFY2(!warnings.isEmpty() && warnings.first().startsWith(warning), qPrintable(warnings.join(" | ")));
-    // The statements after it run, or take the absent-context path.
-    if (warnings.first() == budget) {
-        QVERIFY(warnings.size() >= 2);
-        QCOMPARE(warnings.mid(1), QStringList(warnings.size() - 1, unavailable));
+    // The statements after it run or, once the runner was stopped (at once
+    // or after the statement's own error, as a loaded machine decides), take
+    // the absent-context path.
+    const qsizetype stopped = warnings.indexOf(budget);
+    if (stopped >= 0) {
+        QVERIFY2(warnings.size() >= stopped + 2, qPrintable(warnings.join(" | ")));
+        QCOMPARE(warnings.mid(stopped + 1), QStringList(warnings.size() - stopped - 1, unavailable));
         QCOMPARE(recorder.parts(), 1);
     } else {
-        QCOMPARE(recorder.parts(), 2);
+        QVERIFY2(recorder.parts() == 2, qPrintable(warnings.join(" | ")));
     }
 }
 
