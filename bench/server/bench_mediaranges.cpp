@@ -36,10 +36,10 @@ constexpr qint64 fileBytes = 104'857'600;
 
 class NoPipeline final : public RecordingPipeline {
 public:
-    QCoro::Task<> transcribe(Recording) override { co_return; }
-    QCoro::Task<> summarizeRecording(Recording, bool) override { co_return; }
-    QCoro::Task<> summarizeMeeting(Meeting) override { co_return; }
-    QCoro::Task<ImportResult> importVideo(QString, QString) override { co_return QString(); }
+    QCoro::Task<> transcribe(Recording, bool) override { co_return; }
+    QCoro::Task<> summarizeRecording(QUuid, bool) override { co_return; }
+    QCoro::Task<std::optional<QString>> summarizeMeeting(QUuid) override { co_return std::nullopt; }
+    QCoro::Task<Import> importVideo(QString, Recording::Kind) override { co_return Import{}; }
 };
 
 class NoChooser final : public VideoChooser {
