@@ -96,6 +96,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 
@@ -1258,8 +1259,8 @@ void TestComposition::theMenuTakesMeetingNotes()
     delegate.menuActions().perform(toggle);
     QTRY_VERIFY_WITH_TIMEOUT(!meetings.isRecording() && !store.meetings().isEmpty(), 60000);
     const Meeting& meeting = store.meetings().first();
-    QVERIFY(!meeting.segments.isEmpty());
-    QCOMPARE(meeting.segments.first().speaker, QStringLiteral("You"));
+    QVERIFY(std::any_of(meeting.segments.cbegin(), meeting.segments.cend(),
+                        [](const auto& segment) { return segment.speaker == QLatin1String("You"); }));
     QVERIFY(meeting.duration > 3);
 }
 

@@ -272,7 +272,7 @@ void TestLocalConnectors::saveKeepsOnlyNamesInTheSettings()
     const QMap<QString, QString> environment{{"GITHUB_TOKEN", "ghp_0123456789abcdef"},
                                              {"DB_PASS", "x"},
                                              {"COMMIT", QString(40, u'f')},
-                                             {"PORT", "8080"}};
+                                             {"PORT", "127.0.0.1:8080"}};
     QTemporaryDir folder;
     Preferences preferences(folder.filePath(QStringLiteral("preferences.conf")));
     test::FakeFileTrash trash(folder.path());
