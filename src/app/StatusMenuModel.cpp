@@ -194,7 +194,7 @@ QList<MenuRow> StatusMenuModel::build(const MenuInputs& in)
 
     if (!in.online) {
         MenuRow offline = item(in.onDeviceModelAvailable
-                                   ? QStringLiteral("Offline \u00b7 Talk answers on this Mac")
+                                   ? QStringLiteral("Offline \u00b7 Talk answers on this computer")
                                    : QStringLiteral("Offline \u00b7 Talk needs the internet"),
                                MenuAction::none);
         offline.enabled = false;

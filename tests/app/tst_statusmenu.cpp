@@ -185,7 +185,7 @@ private Q_SLOTS:
         rows = StatusMenuModel::build(in);
         QVERIFY(rows[0].headerTitle);
         QCOMPARE(rows[0].subtitle, QStringLiteral("Your keys don't work until you do."));
-        QCOMPARE(rows[1].title, QStringLiteral("Offline \u00b7 Talk answers on this Mac"));
+        QCOMPARE(rows[1].title, QStringLiteral("Offline \u00b7 Talk answers on this computer"));
     }
 
     void keyWatchReasonInsteadOfPermission()

@@ -478,7 +478,7 @@ void TestLiveGuide::shortestPromptAndLessonTails()
     LiveGuide& guide = world.start();
     QCOMPARE(guide.progressPrompt({Kind::switchedApp, QStringLiteral("Files")}).split(u'\n'),
              (QStringList{"Live guide in progress for Ma'il : attach the report and send it.",
-                          "What just happened: they moved to Files from the Dock: look at that screen and carry on "
+                          "What just happened: they moved to Files from the taskbar: look at that screen and carry on "
                           "there.",
                           "Give the next step for this screen (or the few steps that belong on it), or [DONE] when the "
                           "task is complete."}));

@@ -17,7 +17,7 @@ QString GuidePrompt::phrase(const GuideEvent& event)
             + QStringLiteral(". If that took them off track, say so kindly and guide them back");
     case Kind::switchedApp:
         return QStringLiteral("they moved to ") + OutsideText::line(event.text)
-            + QStringLiteral(" from the Dock: look at that screen and carry on there");
+            + QStringLiteral(" from the taskbar: look at that screen and carry on there");
     case Kind::hovered:
         return QStringLiteral("they rested the pointer on it");
     case Kind::typed:
