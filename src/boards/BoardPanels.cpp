@@ -359,12 +359,7 @@ void BoardPanels::close(const QString& id)
             },
             Qt::QueuedConnection);
     };
-    if (raw->panel->isVisible() && (!m_services.shaping || m_services.shaping->compositing())) {
-        PanelFade::out(*raw->panel, int(fadeOutSeconds * 1000), done);
-    } else {
-        raw->panel->hide();
-        done();
-    }
+    PanelFade::away(*raw->panel, !m_services.shaping || m_services.shaping->compositing(), int(fadeOutSeconds * 1000), done);
     if (m_services.refreshClearTray)
         m_services.refreshClearTray();
 }

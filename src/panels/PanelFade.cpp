@@ -32,4 +32,15 @@ void PanelFade::out(QWindow& window, int milliseconds, std::function<void()> don
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+void PanelFade::away(QWindow& window, bool compositing, int milliseconds, std::function<void()> done)
+{
+    if (window.isVisible() && compositing) {
+        out(window, milliseconds, std::move(done));
+        return;
+    }
+    window.hide();
+    if (done)
+        done();
+}
+
 } // namespace vimsel

@@ -289,12 +289,7 @@ void SketchStage::closeEntry(std::unique_ptr<Entry> entry)
             },
             Qt::QueuedConnection);
     };
-    if (raw->panel->isVisible() && (!m_services.shaping || m_services.shaping->compositing())) {
-        PanelFade::out(*raw->panel, fadeOutMs, done);
-    } else {
-        raw->panel->hide();
-        done();
-    }
+    PanelFade::away(*raw->panel, !m_services.shaping || m_services.shaping->compositing(), fadeOutMs, done);
 }
 
 std::optional<QRectF> SketchStage::lastSketchDisplay() const
