@@ -93,6 +93,10 @@ SketchEngine::Evaluation SketchEngine::evaluate(const QString& script, std::chro
     const SketchWatchdog::Outcome outcome = m_watchdog->disarm();
     result.stopped = outcome.stopped;
     result.thrown = !trace.isEmpty() || outcome.stopped;
+    // A stopped statement's garbage is collected here, outside any deadline,
+    // not inside the next statement's.
+    if (outcome.stopped && !outcome.forMemory)
+        m_js->collectGarbage();
     if (outcome.forMemory && m_watchdog->overBudget()) {
         m_js->collectGarbage();
         m_outOfMemory = m_watchdog->overBudget();
