@@ -4,6 +4,7 @@
 
 #include "AwaitTask.h"
 #include "HttpsPeer.h"
+#include "MCPAuthFailureText.h"
 #include "MemoryKeychainStore.h"
 #include "connectors/MCPAuthTokenManager.h"
 #include "connectors/api/MCPAuth.h"
@@ -14,6 +15,7 @@
 #include <QUrlQuery>
 
 using namespace vimsel;
+using test::failureText;
 using Reply = test::AccountPeer::Reply;
 using Parameters = QList<QPair<QString, QString>>;
 
@@ -22,16 +24,6 @@ namespace {
 using MemoryStore = test::MemoryKeychainStore;
 
 const QString key = QStringLiteral("connector.0A1B2C3D-0000-4000-8000-000000000001");
-
-QString failureText(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const MCPAuth::Failure& failure) {
-        return failure.description();
-    }
-    return QString();
-}
 
 } // namespace
 

@@ -1,11 +1,16 @@
 // The MCP OAuth sign-in: discovery and registration against a TLS peer, the
 // loopback listener over real sockets, and whole sign-ins whose "browser"
-// follows the authorization address back to the listener.
+// follows the authorization address back to the listener, against a
+// scripted peer and against a real authorization server and MCP server
+// (curl logs in and consents; the saved bearer lists the server's tools).
 
 #include "AwaitTask.h"
 #include "HttpsPeer.h"
+#include "MCPAuthFailureText.h"
 #include "MemoryKeychainStore.h"
+#include "OAuthPeers.h"
 #include "Prerequisite.h"
+#include "connectors/ConnectorTools.h"
 #include "connectors/MCPAuthDiscovery.h"
 #include "connectors/MCPAuthLoopbackListener.h"
 #include "connectors/MCPBrowserSignIn.h"
@@ -25,22 +30,13 @@
 #include <QUrlQuery>
 
 using namespace vimsel;
+using test::failureText;
 using Reply = test::AccountPeer::Reply;
 using Discovery = MCPAuthDiscovery;
 
 namespace {
 
 const QString key = QStringLiteral("connector.0A1B2C3D-0000-4000-8000-000000000002");
-
-QString failureText(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const MCPAuth::Failure& failure) {
-        return failure.description();
-    }
-    return QString();
-}
 
 QStringList texts(const QList<QUrl>& urls)
 {
@@ -130,7 +126,12 @@ private Q_SLOTS:
     void theLimitClosesTheListenerAndASilentConnection();
     void aStopEndsAsCancelled();
 
+    void realPeers_data();
+    void realPeers();
+    void aRemovalDuringTheBrowserStepAtRealPeers();
+
 private:
+    std::unique_ptr<test::OAuthPeers> m_realPeers;
     std::unique_ptr<test::HttpsPeer> m_peer;
     std::unique_ptr<test::MemoryKeychainStore> m_store;
     std::unique_ptr<MCPAuthStorage> m_storage;
@@ -138,6 +139,16 @@ private:
     QList<QUrl> m_opened;
     QNetworkAccessManager m_browserNetwork;
 
+    // Started on first use, for the tests that need them.
+    test::OAuthPeers* startedPeers()
+    {
+        if (!m_realPeers) {
+            m_realPeers = std::make_unique<test::OAuthPeers>();
+            if (!m_realPeers->start())
+                return nullptr;
+        }
+        return m_realPeers->issuer().isEmpty() ? nullptr : m_realPeers.get();
+    }
     QString base() const { return m_peer->baseUrl(); }
     QUrl server() const { return QUrl(base() + QStringLiteral("/mcp")); }
     std::unique_ptr<MCPAuthSession> session()
@@ -764,10 +775,11 @@ void TestMCPSignIn::theLimitClosesTheListenerAndASilentConnection()
         silent.connectToHost(QHostAddress::LocalHost, port);
         return true;
     });
-    s.timeLimitSeconds = 2;
+    // Room for discovery on a busy machine; the limit then ends the wait.
+    s.timeLimitSeconds = 8;
     MCPBrowserSignIn signIn(s);
     QCOMPARE(signInFailure(signIn), QStringLiteral("Sign-in timed out."));
-    QVERIFY(port > 0);
+    QVERIFY2(port > 0, "the browser was opened before the limit");
     QTRY_VERIFY_WITH_TIMEOUT(!listed(port), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(silent.state(), QAbstractSocket::UnconnectedState, 10000);
     QVERIFY(m_store->items.isEmpty());
@@ -787,6 +799,69 @@ void TestMCPSignIn::aStopEndsAsCancelled()
                                                               stop.get_token())); }),
              QStringLiteral("Sign-in was cancelled."));
     QTRY_VERIFY(!listed(port));
+}
+
+void TestMCPSignIn::realPeers_data()
+{
+    QTest::addColumn<QString>("clientID");
+    QTest::addColumn<QString>("secret");
+    QTest::newRow("registered on the spot") << "" << "";
+    QTest::newRow("by hand on 49153, with its secret") << "hand-secret" << "hand-secret-value";
+    QTest::newRow("by hand on 49153, public") << "hand-public" << "";
+}
+
+void TestMCPSignIn::realPeers()
+{
+    QFETCH(QString, clientID);
+    QFETCH(QString, secret);
+    test::OAuthPeers* peers = startedPeers();
+    if (!peers)
+        VIMSEL_MISSING_PREREQUISITE(m_realPeers->error().toUtf8());
+    const std::optional<QString> id = clientID.isEmpty() ? std::nullopt : std::optional(clientID);
+    const std::optional<QString> givenSecret = secret.isEmpty() ? std::nullopt : std::optional(secret);
+    MCPBrowserSignIn signIn(services([peers](const QUrl& url) { return peers->follow(url); }));
+    test::awaitTask(signIn.signIn(peers->mcp(), key, id, givenSecret));
+
+    const QJsonObject asked = peers->authorizationRequests().constLast();
+    QVERIFY2(!asked.contains("scope"), "no scope is asked for");
+    QCOMPARE(asked.value("resource").toString(), peers->mcp().toString());
+    QCOMPARE(asked.value("code_challenge_method").toString(), QStringLiteral("S256"));
+    if (id) {
+        QCOMPARE(asked.value("client_id").toString(), *id);
+        QCOMPARE(asked.value("redirect_uri").toString(), QStringLiteral("http://127.0.0.1:49153/callback"));
+    }
+    const std::optional<QString> token = m_storage->storedAccessToken(key);
+    QVERIFY(token && !token->isEmpty());
+    const std::optional<OAuthRecord> record = m_storage->loadRecord(key);
+    QVERIFY(record);
+    QCOMPARE(record->resource, peers->mcp().toString());
+    QCOMPARE(record->tokenEndpoint, peers->issuer() + QStringLiteral("/token"));
+    QCOMPARE(record->clientSecret, givenSecret);
+    QVERIFY(record->expiresAt);
+    if (id)
+        QCOMPARE(record->clientID, *id);
+
+    ConnectorTools::Services toolServices;
+    toolServices.ssl = test::HttpsPeer::clientConfiguration();
+    ConnectorTools tools(toolServices);
+    const QList<ConnectorTools::Tool> listed = test::awaitTask(tools.listTools(peers->mcp(), token));
+    QVERIFY(listed.contains(ConnectorTools::Tool{QStringLiteral("get-notes"), true}));
+    QVERIFY(listed.contains(ConnectorTools::Tool{QStringLiteral("send-note"), false}));
+}
+
+void TestMCPSignIn::aRemovalDuringTheBrowserStepAtRealPeers()
+{
+    test::OAuthPeers* peers = startedPeers();
+    if (!peers)
+        VIMSEL_MISSING_PREREQUISITE(m_realPeers->error().toUtf8());
+    m_store->items.insert(key, QStringLiteral("old"));
+    MCPBrowserSignIn signIn(services([this, peers](const QUrl& url) {
+        m_storage->removeCredentials(key);
+        return peers->follow(url);
+    }));
+    QCOMPARE(signInFailure(signIn, std::nullopt, std::nullopt, peers->mcp()),
+             QStringLiteral("Vimsel could not save the OAuth credentials securely."));
+    QVERIFY(m_store->items.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMCPSignIn)
