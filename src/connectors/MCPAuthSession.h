@@ -28,10 +28,10 @@ public:
         // Where the answer came from, after the redirects followed.
         QUrl finalURL;
         QByteArray body;
+        QList<Header> headers;
+
         // Case-insensitive; none when absent.
         std::optional<QByteArray> header(const QByteArray& name) const;
-
-        QList<Header> headers;
     };
 
     explicit MCPAuthSession(std::optional<QSslConfiguration> ssl, std::stop_token stop = {});

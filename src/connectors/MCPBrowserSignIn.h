@@ -41,8 +41,6 @@ public:
     QCoro::Task<> signIn(QUrl serverURL, QString connectorKey, std::optional<QString> clientID,
                          std::optional<QString> clientSecret, std::stop_token stop = {}) override;
 
-    const Services& services() const { return m_services; }
-
     // The authorization endpoint's own query first, then the seven items.
     static QUrl authorizationURL(const QUrl& endpoint, const QString& clientID, const QString& redirectURI,
                                  const QString& state, const QString& challenge, const QString& resource);
