@@ -146,4 +146,13 @@ bool Recording::operator==(const Recording& other) const
     return id == other.id && toJson() == other.toJson();
 }
 
+QString Recording::collisionName(const QString& fileName, const QUuid& id)
+{
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix();
+    const QString base = suffix.isEmpty() ? fileName : fileName.chopped(suffix.size() + 1);
+    return base + QStringLiteral(" (") + json::uuidText(id).left(4) + QLatin1Char(')')
+        + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+}
+
 } // namespace vimsel
