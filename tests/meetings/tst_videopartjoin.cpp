@@ -155,6 +155,20 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(work("Meeting.mp4")));
     }
 
+    // A part that a kill cut short joins with what of it still reads.
+    void tornPartJoinsWhatReads()
+    {
+        const QString first = copy("ten.mp4", "part-0001.mp4");
+        const QString torn = copy("twenty.mp4", "part-0002.mp4");
+        QFile file(torn);
+        QVERIFY(file.resize(file.size() * 6 / 10));
+        platform::FfmpegMediaFiles media;
+        const auto joined = test::runTask(VideoPartJoin::join(media, {first, torn}, work("Meeting.mp4")));
+        QVERIFY(joined.value && !*joined.value);
+        const double length = test::VideoClips::duration(work("Meeting.mp4")).value_or(0);
+        QVERIFY2(length > 15 && length < 29, qPrintable(QString::number(length)));
+    }
+
 private:
     QString clip(const QString& name) const { return m_clips.filePath(name); }
     QString work(const QString& name) const { return m_work->filePath(name); }

@@ -130,13 +130,9 @@ private:
         int64_t end = 0;
         Packet packet(av_packet_alloc());
         while (true) {
-            const int read = av_read_frame(input, packet.get());
-            if (read == AVERROR_EOF)
+            // A part cut short by a kill ends in a torn fragment: what reads is kept.
+            if (av_read_frame(input, packet.get()) < 0)
                 break;
-            if (read < 0) {
-                fail(error, errorText(read));
-                return std::nullopt;
-            }
             const AVStream* in = input->streams[packet->stream_index];
             const auto track = m_tracks.find(trackKey(in));
             if (track == m_tracks.end() || packet->pts == AV_NOPTS_VALUE) {
