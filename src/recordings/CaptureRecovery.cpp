@@ -39,7 +39,7 @@ std::optional<CaptureManifest> readManifest(const QString& folder)
 QStringList partFiles(const QString& folder)
 {
     QStringList parts;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& entry : entries) {
         if (entry.suffix() == QStringLiteral("mp4"))
             parts.append(entry.absoluteFilePath());

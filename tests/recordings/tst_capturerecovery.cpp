@@ -219,6 +219,29 @@ private Q_SLOTS:
         QVERIFY(!CaptureManifest::fromJson(QJsonObject{{"kind", "meeting"}, {"startedAt", 1}, {"title", 3}}));
     }
 
+    // The writer's folder is what the launch scan reads back.
+    void writtenCaptureIsRecovered()
+    {
+        const QUuid meeting = QUuid::createUuid();
+        QString error;
+        const std::optional<QString> folder = CaptureManifest::begin(QStringLiteral("Retro"), meeting, &error);
+        QVERIFY2(folder, qPrintable(error));
+        QCOMPARE(QFileInfo(*folder).dir().absolutePath(), QDir(CaptureManifest::inProgressFolder()).absolutePath());
+        QVERIFY(QDir(CaptureManifest::inProgressFolder()).absolutePath().startsWith(Recording::defaultFolder()));
+        QVERIFY(!QUuid::fromString(QFileInfo(*folder).fileName()).isNull());
+        QCOMPARE(QFileInfo(*folder).fileName(), QFileInfo(*folder).fileName().toUpper());
+        put(*folder, "twelve.mp4", "part-0001.mp4");
+
+        platform::FfmpegMediaFiles media;
+        CaptureRecovery recovery({*m_store, m_fixture->preferences, media});
+        const QList<Recording> recovered = test::runTask(recovery.recoverAll()).value.value_or(QList<Recording>());
+        QCOMPARE(recovered.size(), 1);
+        QCOMPARE(recovered.first().title, QStringLiteral("Retro (recovered)"));
+        QCOMPARE(recovered.first().meetingID, std::optional(meeting));
+        QVERIFY(std::abs(recovered.first().date.secsTo(QDateTime::currentDateTimeUtc())) < 60);
+        QVERIFY(!QFileInfo::exists(*folder));
+    }
+
 private:
     static QString clip(const QString& name) { return QDir(clipFolder().path()).filePath(name); }
     static QTemporaryDir& clipFolder()

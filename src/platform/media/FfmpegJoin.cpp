@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 extern "C" {
@@ -19,15 +21,6 @@ namespace vimsel::platform {
 using namespace ffmpeg;
 
 namespace {
-
-struct OutputDeleter {
-    void operator()(AVFormatContext* context) const
-    {
-        if (context->pb)
-            avio_closep(&context->pb);
-        avformat_free_context(context);
-    }
-};
 
 // A track's place: its kind and its index among the file's tracks.
 QString trackKey(const AVStream* stream)
@@ -170,7 +163,7 @@ private:
     };
 
     std::vector<Input> m_inputs;
-    std::unique_ptr<AVFormatContext, OutputDeleter> m_output;
+    Output m_output;
     QHash<QString, Track> m_tracks;
 };
 
