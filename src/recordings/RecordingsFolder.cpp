@@ -2,7 +2,6 @@
 
 #include "store/DiagnosticLog.h"
 #include "store/FileMove.h"
-#include "store/JsonCoding.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 
