@@ -1,5 +1,6 @@
 #include "meetings/MeetingSnapshots.h"
 
+#include "kit/DateTimeText.h"
 #include "meetings/SpeakerMerge.h"
 #include "store/DiagnosticLog.h"
 #include "store/SafeFileReader.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QLocale>
 
 #include <algorithm>
 
@@ -34,10 +34,7 @@ void MeetingSnapshots::remove()
 
 QString MeetingSnapshots::defaultTitle(const QDateTime& startedAt)
 {
-    const QLocale locale;
-    const QDateTime local = startedAt.toLocalTime();
-    return QStringLiteral("Meeting ") + locale.toString(local.date(), QStringLiteral("MMM d, yyyy"))
-        + QStringLiteral(" at ") + locale.toString(local.time(), QLocale::ShortFormat);
+    return QStringLiteral("Meeting ") + dateTimeText(startedAt);
 }
 
 Meeting MeetingSnapshots::rebuilt(const MeetingSnapshot& snapshot)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -53,6 +54,13 @@ public:
     // A reader of a file that has audio and no video, at `sampleRate`;
     // null otherwise (then `error` says why).
     virtual std::unique_ptr<AudioReader> openAudio(const QString& path, int sampleRate, QString* error) = 0;
+    // Puts the files back to back in one MPEG-4 movie at `destination`
+    // (index at the front) by copying their packets, never re-encoding. A
+    // track continues the track of the same kind at the same index in the
+    // files before; a file without it leaves a gap there. Never replaces a
+    // file: a taken destination fails. On failure nothing is left at
+    // `destination` and `error` says why; the files are left as they were.
+    virtual bool join(const QStringList& parts, const QString& destination, QString* error) = 0;
 };
 
 } // namespace vimsel::platform

@@ -2,7 +2,6 @@
 
 #include "store/DiagnosticLog.h"
 #include "store/FileMove.h"
-#include "store/JsonCoding.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 
@@ -10,20 +9,6 @@
 #include <QFileInfo>
 
 namespace vimsel {
-
-namespace {
-
-// "name (3F2A).mp4": the first four characters of the id before the extension.
-QString collisionName(const QString& fileName, const QUuid& id)
-{
-    const QFileInfo info(fileName);
-    const QString suffix = info.suffix();
-    const QString base = suffix.isEmpty() ? fileName : fileName.chopped(suffix.size() + 1);
-    return base + QStringLiteral(" (") + json::uuidText(id).left(4) + QLatin1Char(')')
-        + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
-}
-
-} // namespace
 
 RecordingsFolder::Outcome RecordingsFolder::change(Store& store, Preferences& preferences,
                                                    const std::optional<QString>& folder)
@@ -61,7 +46,7 @@ RecordingsFolder::Outcome RecordingsFolder::change(Store& store, Preferences& pr
             continue;
         QString name = recording.fileName;
         if (QFileInfo::exists(QDir(target).filePath(name)))
-            name = collisionName(name, recording.id);
+            name = Recording::collisionName(name, recording.id);
         if (FileMove::moveNoReplace(source, QDir(target).filePath(name))) {
             store.changeRecording(recording.id, [&name](Recording& stored) { stored.fileName = name; });
             ++outcome.moved;

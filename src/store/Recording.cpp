@@ -3,11 +3,12 @@
 #include "store/DataFolder.h"
 #include "store/JsonCoding.h"
 #include "store/Preferences.h"
+#include "store/SafeFileReader.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QStandardPaths>
+#include <QRegularExpression>
 
 namespace vimsel {
 
@@ -110,13 +111,37 @@ QString Recording::folderUrl(const Preferences& preferences)
     return defaultFolder();
 }
 
+namespace {
+
+// The user's Videos folder as user-dirs.dirs names it, else ~/Videos. The
+// file is read without following a link or waiting on a FIFO, so that an
+// odd entry there never holds up the launch's recovery.
+QString videosFolder()
+{
+    const QString home = QDir::homePath();
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty())
+        config = home + QStringLiteral("/.config");
+    const SafeFileReader::Result read = SafeFileReader::read(config + QStringLiteral("/user-dirs.dirs"), 64 * 1024);
+    if (read.isRead()) {
+        static const QRegularExpression entry(QStringLiteral(R"re(^\s*XDG_VIDEOS_DIR\s*=\s*"([^"]*)"\s*$)re"),
+                                              QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch found = entry.match(QString::fromUtf8(read.bytes));
+        QString value = found.hasMatch() ? found.captured(1) : QString();
+        if (value.startsWith(QStringLiteral("$HOME")))
+            value = home + value.mid(5);
+        if (QDir::isAbsolutePath(value) && QDir::cleanPath(value) != QDir::cleanPath(home))
+            return QDir::cleanPath(value);
+    }
+    return home + QStringLiteral("/Videos");
+}
+
+} // namespace
+
 QString Recording::defaultFolder()
 {
     static const QString folder = [] {
-        QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
-        if (videos.isEmpty())
-            videos = QDir::homePath() + QStringLiteral("/Videos");
-        const QString path = QDir(videos).filePath(QStringLiteral("Vimsel"));
+        const QString path = QDir(videosFolder()).filePath(QStringLiteral("Vimsel"));
         QDir().mkpath(path);
         return path;
     }();
@@ -144,6 +169,15 @@ QString Recording::mediaFileName(const QString& title, const QDateTime& date)
 bool Recording::operator==(const Recording& other) const
 {
     return id == other.id && toJson() == other.toJson();
+}
+
+QString Recording::collisionName(const QString& fileName, const QUuid& id)
+{
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix();
+    const QString base = suffix.isEmpty() ? fileName : fileName.chopped(suffix.size() + 1);
+    return base + QStringLiteral(" (") + json::uuidText(id).left(4) + QLatin1Char(')')
+        + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
 } // namespace vimsel

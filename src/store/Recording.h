@@ -75,6 +75,9 @@ struct Recording {
     static QString thumbnailPath(const QString& directory, const QUuid& id);
     // "yyyy-MM-dd 'at' HH.mm.ss", a blank, the title and ".mp4", in local time.
     static QString mediaFileName(const QString& title, const QDateTime& date);
+    // The name to use when `fileName` is taken: " (", the first four
+    // characters of `id` and ")" before the extension.
+    static QString collisionName(const QString& fileName, const QUuid& id);
 
     bool operator==(const Recording& other) const;
 };

@@ -178,7 +178,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("meetings.makeVideoDirector"), QStringLiteral("meetings")},
         {QStringLiteral("meetings.makeTabReceiver"), QStringLiteral("meetings")},
         {QStringLiteral("meetings.meetingCountdown"), QStringLiteral("meetings")},
-        {QStringLiteral("recordings.recordingRecovery"), QStringLiteral("recordings")},
         {QStringLiteral("server.browserSetup"), QStringLiteral("server")},
         {QStringLiteral("results.daySuggestions"), QStringLiteral("results")},
         {QStringLiteral("results.suggestionOffer"), QStringLiteral("results")},

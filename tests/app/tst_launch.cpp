@@ -1,9 +1,11 @@
 #include "Prerequisite.h"
+#include "VideoClips.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,6 +14,7 @@
 #include <X11/extensions/XTest.h>
 #include <xcb/xcb.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -260,6 +263,38 @@ private Q_SLOTS:
         start(next);
         QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("launch: the previous run didn't quit cleanly")), 20000);
         quit(next);
+    }
+
+    // A capture cut short by a crash is in the library after the next
+    // launch, and its folder is gone.
+    void interruptedCaptureIsRecovered()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+            VIMSEL_MISSING_PREREQUISITE("ffmpeg is not installed");
+        const QString capture = path(QStringLiteral("Videos/Vimsel/.inprogress/0F6A8C1E-2B3D-4E5F-8071-92A3B4C5D6E7"));
+        QVERIFY(QDir().mkpath(capture));
+        QFile manifest(capture + QStringLiteral("/manifest.json"));
+        QVERIFY(manifest.open(QIODevice::WriteOnly));
+        manifest.write(R"({"kind":"meeting","title":"Weekly sync","startedAt":788918400})");
+        manifest.close();
+        QVERIFY(vimsel::test::VideoClips::make(capture + QStringLiteral("/part-0001.mp4"), 2));
+        QVERIFY(vimsel::test::VideoClips::make(capture + QStringLiteral("/part-0002.mp4"), 3));
+
+        QProcess app;
+        start(app);
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("recovered meeting=false videos=1")), 30000);
+        const auto stored = [this] {
+            QFile file(path(QStringLiteral("data/recordings.json")));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(stored().contains("Weekly sync (recovered)"), 20000);
+        QVERIFY(!QFileInfo::exists(capture));
+        const QStringList movies = QDir(path(QStringLiteral("Videos/Vimsel")))
+                                       .entryList({QStringLiteral("*Meeting (recovered).mp4")}, QDir::Files);
+        QCOMPARE(movies.size(), 1);
+        const auto length = vimsel::test::VideoClips::duration(path(QStringLiteral("Videos/Vimsel/")) + movies.first());
+        QVERIFY(length && std::abs(*length - 5) < 0.2);
+        quit(app);
     }
 
     // A first run shows the welcome window; once it is finished, the next

@@ -79,6 +79,32 @@ public:
         }
         return std::make_unique<Tone>(sampleRate, qsizetype(file->speech * sampleRate));
     }
+    // A small file at `destination` that reads as the parts laid end to end.
+    bool join(const QStringList& parts, const QString& destination, QString* error) override
+    {
+        File joined{{false, false}, 0, 0};
+        for (const QString& part : parts) {
+            const std::optional<File> file = find(part);
+            if (!file) {
+                if (error)
+                    *error = QStringLiteral("not a media file");
+                return false;
+            }
+            joined.tracks.audio |= file->tracks.audio;
+            joined.tracks.video |= file->tracks.video;
+            joined.duration += file->duration;
+            joined.speech += file->speech;
+        }
+        QFile out(destination);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (error)
+                *error = out.errorString();
+            return false;
+        }
+        out.write("mp4");
+        add(destination, joined);
+        return true;
+    }
 
 private:
     class Tone final : public AudioReader {

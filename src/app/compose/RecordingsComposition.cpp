@@ -4,6 +4,7 @@
 #include "cloud/VimselCloud.h"
 #include "platform/DefaultApps.h"
 #include "platform/SafeFileOpener.h"
+#include "recordings/CaptureRecovery.h"
 #include "recordings/FileTranscriber.h"
 #include "recordings/NotesPipeline.h"
 #include "recordings/VaultNotes.h"
@@ -44,6 +45,8 @@ RecordingsComposition::RecordingsComposition(const Needs& needs)
     hooks.openFile = [this](const QString& folder, const QString& name) { m_opener->openFile(folder, name); };
     hooks.chooseFolder = chooseVaultFolder;
     m_notes = std::make_unique<VaultNotes>(Store::shared(), Preferences::shared(), std::move(hooks));
+    m_recovery = std::make_unique<CaptureRecovery>(
+        CaptureRecovery::Services{Store::shared(), Preferences::shared(), needs.media});
 }
 
 RecordingsComposition::~RecordingsComposition() = default;
@@ -57,6 +60,7 @@ void RecordingsComposition::provide(AppServices& s)
             [cloud] { return cloud->canUseAI(); }});
     };
     s.recordings.notesExport = m_notes.get();
+    s.recordings.recordingRecovery = m_recovery.get();
 }
 
 } // namespace vimsel

@@ -10,6 +10,7 @@
 namespace vimsel {
 
 class AIService;
+class CaptureRecovery;
 class FileTranscriber;
 class VaultNotes;
 class VimselCloud;
@@ -24,7 +25,8 @@ class SpeechRecognitionService;
 } // namespace platform
 
 // Recordings: the AI notes over transcripts, file transcription on this
-// computer, the recording pipeline and the notes-vault export.
+// computer, the recording pipeline, the notes-vault export and the launch
+// recovery of interrupted captures.
 class RecordingsComposition {
 public:
     struct Needs {
@@ -53,6 +55,7 @@ private:
     std::unique_ptr<FileTranscriber> m_transcriber;
     std::unique_ptr<platform::SafeFileOpener> m_opener;
     std::unique_ptr<VaultNotes> m_notes;
+    std::unique_ptr<CaptureRecovery> m_recovery;
 };
 
 } // namespace vimsel

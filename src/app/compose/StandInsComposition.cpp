@@ -14,9 +14,6 @@ void StandInsComposition::provide(AppServices& s)
     s.meetings.makeTabReceiver = [](Store&) { return std::make_unique<unavailable::TabRecordings>(); };
     s.meetings.meetingCountdown = &m_quiet;
 
-    // Recordings: their recovery.
-    s.recordings.recordingRecovery = &m_recovery;
-
     // The copy of the browser extension that the user loads.
     s.server.browserSetup = &m_silent;
 

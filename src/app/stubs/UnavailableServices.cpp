@@ -14,9 +14,4 @@ QJsonObject TabRecordings::handle(const QString&, const std::optional<QString>&,
                        {QStringLiteral("error"), QStringLiteral("tab recordings aren't available yet")}};
 }
 
-QCoro::Task<QList<Recording>> Recovery::recoverAll()
-{
-    co_return QList<Recording>();
-}
-
 } // namespace vimsel::unavailable

@@ -36,11 +36,6 @@ public:
     QJsonObject handle(const QString&, const std::optional<QString>&, const QByteArray&, const QJsonObject&) override;
 };
 
-class Recovery final : public RecordingRecovery, public StandIn {
-public:
-    QCoro::Task<QList<Recording>> recoverAll() override;
-};
-
 // Every start-only service, and the rest that have nothing to show.
 class Quiet final : public ConnectorSuggestions,
                     public SkillResearch,

@@ -15,15 +15,6 @@ using namespace ffmpeg;
 
 namespace {
 
-struct OutputDeleter {
-    void operator()(AVFormatContext* context) const
-    {
-        if (context->pb)
-            avio_closep(&context->pb);
-        avformat_free_context(context);
-    }
-};
-
 // The rate the encoder takes that is the source's, or else 48 kHz.
 int encoderRate(const AVCodec* codec, int sourceRate)
 {
@@ -116,7 +107,7 @@ private:
         return false;
     }
 
-    std::unique_ptr<AVFormatContext, OutputDeleter> m_output;
+    Output m_output;
     Codec m_encoder;
     AVStream* m_stream = nullptr;
     Packet m_packet;

@@ -14,6 +14,7 @@ public:
     bool exportAudio(const QString& source, const QString& destination, const std::atomic<bool>& cancel,
                      QString* error) override;
     std::unique_ptr<AudioReader> openAudio(const QString& path, int sampleRate, QString* error) override;
+    bool join(const QStringList& parts, const QString& destination, QString* error) override;
 };
 
 } // namespace vimsel::platform

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/WindowList.h"
+
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+#include <variant>
+
+namespace vimsel {
+
+// A display to capture, by its id.
+struct CaptureDisplay {
+    quint32 id = 0;
+    bool operator==(const CaptureDisplay&) const = default;
+};
+
+// A window to capture, as the window list gave it when it was chosen.
+struct CaptureWindow {
+    platform::WindowList::Window window;
+    bool operator==(const CaptureWindow&) const = default;
+};
+
+// What one video capture records; the director fills it in and the video
+// recorder keeps a copy while the capture lasts.
+struct CaptureRequest {
+    using Display = CaptureDisplay;
+    using Window = CaptureWindow;
+    using Source = std::variant<Display, Window>;
+
+    Source source = Display{};
+    // The part of the source to capture, in the source's points.
+    std::optional<QRectF> crop;
+    // A fixed output size in pixels; the source is scaled to fit inside it.
+    std::optional<QSize> canvas;
+    // The part length the requester asks for; not acted on.
+    double rotateEvery = 300;
+    bool microphone = false;
+    // The computer's sound.
+    bool systemAudio = false;
+    std::optional<QString> title;
+    std::optional<QUuid> meetingID;
+    // The longest the output's longer side may be.
+    double maxDimension = 1920;
+    qint32 framesPerSecond = 15;
+
+    bool operator==(const CaptureRequest&) const = default;
+};
+
+// The error of every video-capture step, with the words the user reads.
+struct CaptureError {
+    enum class Kind { failed, noDisplay };
+
+    Kind kind = Kind::failed;
+    QString text;
+
+    static CaptureError failed(const QString& text) { return {Kind::failed, text}; }
+    static CaptureError noDisplay() { return {Kind::noDisplay, {}}; }
+
+    QString description() const
+    {
+        if (kind == Kind::noDisplay)
+            return QStringLiteral("No display to record.");
+        return QStringLiteral("Recording failed: ") + text;
+    }
+
+    bool operator==(const CaptureError&) const = default;
+};
+
+} // namespace vimsel

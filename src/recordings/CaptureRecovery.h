@@ -1,0 +1,49 @@
+#pragma once
+
+#include "recordings/api/RecordingRecovery.h"
+#include "store/CaptureManifest.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vimsel {
+
+class Preferences;
+class Store;
+
+namespace platform {
+class MediaFiles;
+}
+
+// At launch, makes a library recording of every capture folder that a
+// crash left in the in-progress folder: its usable parts joined, or its
+// "tab.webm" moved in, under a name ending in "(recovered)". A folder
+// whose media cannot be joined or moved stays for the next launch; media
+// without a readable manifest becomes an untitled meeting. Main thread.
+class CaptureRecovery final : public RecordingRecovery {
+public:
+    struct Services {
+        Store& store;
+        const Preferences& preferences;
+        platform::MediaFiles& media;
+        // The folder of capture folders.
+        QString inProgressFolder = CaptureManifest::inProgressFolder();
+    };
+
+    // Parts no longer than this are left out.
+    static constexpr double shortestPart = 0.5;
+
+    explicit CaptureRecovery(Services services);
+
+    QCoro::Task<QList<Recording>> recoverAll() override;
+
+private:
+    QCoro::Task<std::optional<Recording>> recover(QString folder);
+    QCoro::Task<QStringList> usableParts(QString folder);
+
+    Services m_services;
+};
+
+} // namespace vimsel

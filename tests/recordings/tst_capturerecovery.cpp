@@ -1,0 +1,307 @@
+#include "Prerequisite.h"
+#include "SmallDisk.h"
+#include "StoreFixture.h"
+#include "TaskResult.h"
+#include "VideoClips.h"
+
+#include "kit/DateTimeText.h"
+#include "platform/media/FfmpegMediaFiles.h"
+#include "recordings/CaptureRecovery.h"
+#include "store/JsonCoding.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vimsel;
+
+namespace {
+
+const QDateTime startedAt = QDateTime(QDate(2026, 3, 4), QTime(9, 5, 0), Qt::UTC);
+
+} // namespace
+
+class TestCaptureRecovery : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable("ffmpeg").isEmpty() || QStandardPaths::findExecutable("ffprobe").isEmpty())
+            VIMSEL_MISSING_PREREQUISITE("ffmpeg is not installed");
+        QVERIFY(test::VideoClips::make(clip("short.mp4"), 0.3));
+        QVERIFY(test::VideoClips::make(clip("twelve.mp4"), 12));
+        QVERIFY(test::VideoClips::make(clip("forty.mp4"), 40));
+        QVERIFY(test::VideoClips::make(clip("twelve-silent.mp4"), 12, false));
+    }
+
+    void init()
+    {
+        m_fixture = std::make_unique<test::StoreFixture>();
+        m_store = m_fixture->open();
+        m_inProgress = m_fixture->folder.file("videos/.inprogress");
+        m_library = m_fixture->folder.file("library");
+        QVERIFY(QDir().mkpath(m_inProgress));
+        QVERIFY(QDir().mkpath(m_library));
+        m_fixture->preferences.setString(QString::fromLatin1(Recording::recordingsFolderKey), m_library);
+    }
+
+    void cleanup()
+    {
+        m_store.reset();
+        m_fixture.reset();
+    }
+
+    // Parts of 0.3, 12 and 40 s: the short one is left out, the rest joined
+    // in name order; part files in capitals are no parts.
+    void joinsTheUsableParts()
+    {
+        const QUuid meeting = QUuid::createUuid();
+        const QString folder = capture(manifest("Standup", meeting));
+        put(folder, "short.mp4", "part-0001.mp4");
+        put(folder, "twelve.mp4", "part-0002.mp4");
+        put(folder, "forty.mp4", "part-0003.mp4");
+        put(folder, "twelve.mp4", "PART-0004.MP4");
+
+        const QList<Recording> recovered = recover();
+        QCOMPARE(recovered.size(), 1);
+        const Recording& made = recovered.first();
+        QCOMPARE(made.kind, Recording::Kind::meeting);
+        QCOMPARE(made.title, QStringLiteral("Standup (recovered)"));
+        QCOMPARE(made.fileName, Recording::mediaFileName("Meeting (recovered)", startedAt));
+        QCOMPARE(made.date, startedAt);
+        QCOMPARE(made.meetingID, std::optional(meeting));
+        QVERIFY2(std::abs(made.duration - 52) < 0.3, qPrintable(QString::number(made.duration)));
+        QVERIFY(std::abs(test::VideoClips::duration(library(made.fileName)).value_or(0) - 52) < 0.3);
+        QVERIFY(!QFileInfo::exists(folder));
+        QCOMPARE(m_store->recordings().size(), 1);
+        QCOMPARE(m_store->recordings().first().id, made.id);
+        QVERIFY(QFileInfo::exists(Recording::thumbnailPath(m_store->directory(), made.id)));
+    }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<QByteArray>("manifestBytes");
+        QTest::addColumn<QStringList>("parts");
+        QTest::addColumn<int>("tabBytes");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("extension");
+        const QByteArray untitled = manifest(std::nullopt, std::nullopt);
+        const QString byDate = "Recording " + dateTimeText(startedAt) + " (recovered)";
+        QTest::newRow("no title") << untitled << QStringList{"twelve.mp4"} << -1 << byDate << "mp4";
+        QTest::newRow("empty tab recording") << untitled << QStringList() << 0 << QString() << QString();
+        QTest::newRow("tab recording of 20 KB") << untitled << QStringList() << 20 * 1024 << byDate << "webm";
+        QTest::newRow("manifest alone") << untitled << QStringList() << -1 << QString() << QString();
+        QTest::newRow("only a short part") << untitled << QStringList{"short.mp4"} << -1 << QString() << QString();
+        QTest::newRow("torn manifest, nothing usable") << QByteArray("{\"kind\":\"meet") << QStringList() << -1
+                                                       << QString() << QString();
+        QTest::newRow("meeting of another kind") << QByteArray("{\"kind\":\"film\",\"startedAt\":1}")
+                                                 << QStringList() << -1 << QString() << QString();
+    }
+
+    void outcomes()
+    {
+        QFETCH(QByteArray, manifestBytes);
+        QFETCH(QStringList, parts);
+        QFETCH(int, tabBytes);
+        QFETCH(QString, title);
+        QFETCH(QString, extension);
+        const QString folder = capture(manifestBytes);
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            put(folder, parts[i], QStringLiteral("part-%1.mp4").arg(i + 1, 4, 10, QLatin1Char('0')));
+        if (tabBytes >= 0)
+            write(QDir(folder).filePath("tab.webm"), QByteArray(tabBytes, 'w'));
+
+        const QList<Recording> recovered = recover();
+        QVERIFY(!QFileInfo::exists(folder));
+        if (title.isEmpty()) {
+            QVERIFY(recovered.isEmpty());
+            QVERIFY(QDir(m_library).isEmpty());
+            return;
+        }
+        QCOMPARE(recovered.size(), 1);
+        QCOMPARE(recovered.first().title, title);
+        QCOMPARE(QFileInfo(recovered.first().fileName).suffix(), extension);
+        QVERIFY(QFileInfo(library(recovered.first().fileName)).size() > 0);
+        if (tabBytes > 0)
+            QCOMPARE(QFileInfo(library(recovered.first().fileName)).size(), qint64(tabBytes));
+    }
+
+    // Media is the only copy of the call: without a manifest it still
+    // becomes a meeting, dated by its oldest file.
+    void mediaWithoutManifest()
+    {
+        const QString folder = capture("{\"kind\":\"meeting\",\"startedAt\":");
+        put(folder, "twelve.mp4", "part-0001.mp4");
+        const QDateTime written = QDateTime(QDate(2026, 1, 2), QTime(8, 30), Qt::UTC);
+        QFile part(QDir(folder).filePath("part-0001.mp4"));
+        QVERIFY(part.open(QIODevice::ReadWrite));
+        QVERIFY(part.setFileTime(written, QFileDevice::FileModificationTime));
+        part.close();
+
+        const QList<Recording> recovered = recover();
+        QCOMPARE(recovered.size(), 1);
+        QCOMPARE(recovered.first().kind, Recording::Kind::meeting);
+        QCOMPARE(recovered.first().date, written);
+        QCOMPARE(recovered.first().title, "Recording " + dateTimeText(written) + " (recovered)");
+        QVERIFY(!recovered.first().meetingID);
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
+    // Folders in listing order; each new one goes first in the library; a
+    // file beside them is left alone; a taken name gets the id's start.
+    void severalFolders()
+    {
+        const QString first = capture(manifest("One", std::nullopt));
+        put(first, "twelve.mp4", "part-0001.mp4");
+        const QString second = capture(manifest("Two", std::nullopt));
+        write(QDir(second).filePath("tab.webm"), QByteArray(4096, 'w'));
+        const QString stray = QDir(m_inProgress).filePath("notes.txt");
+        write(stray, "mine");
+        const QString taken = Recording::mediaFileName("Meeting (recovered)", startedAt);
+        write(library(taken), "an earlier recovery");
+        write(library(QString(taken).replace(".mp4", ".webm")), "an earlier tab");
+
+        const QList<Recording> recovered = recover();
+        QCOMPARE(recovered.size(), 2);
+        const QStringList listed = QDir(m_inProgress).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QVERIFY(listed.isEmpty());
+        QCOMPARE(m_store->recordings().first().id, recovered.last().id);
+        QCOMPARE(m_store->recordings().last().id, recovered.first().id);
+        QVERIFY(QFileInfo::exists(stray));
+        QCOMPARE(read(library(taken)), QByteArray("an earlier recovery"));
+        for (const Recording& made : recovered) {
+            QVERIFY(made.fileName.contains(" (" + json::uuidText(made.id).left(4) + ")."));
+            QVERIFY(QFileInfo::exists(library(made.fileName)));
+        }
+    }
+
+    // A join that cannot be written keeps the folder for the next launch.
+    void fullLibraryKeepsTheFolder()
+    {
+        test::SmallDisk disk(m_library);
+        if (!disk.isTmpfs())
+            VIMSEL_MISSING_PREREQUISITE("no private mounts: a full recordings folder cannot be made");
+        const QString folder = capture(manifest("Standup", std::nullopt));
+        put(folder, "twelve-silent.mp4", "part-0001.mp4");
+        put(folder, "twelve-silent.mp4", "part-0002.mp4");
+        disk.fill();
+
+        QVERIFY(recover().isEmpty());
+        QVERIFY(QFileInfo::exists(QDir(folder).filePath("part-0001.mp4")));
+        QVERIFY(QFileInfo::exists(QDir(folder).filePath("part-0002.mp4")));
+        QVERIFY(QFileInfo::exists(QDir(folder).filePath("manifest.json")));
+        QVERIFY(m_store->recordings().isEmpty());
+
+        disk.release();
+        QCOMPARE(recover().size(), 1);
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
+    void manifestCoding()
+    {
+        const CaptureManifest full{Recording::Kind::meeting, QStringLiteral("Standup"), QUuid::createUuid(),
+                                   startedAt};
+        const QJsonObject json = full.toJson();
+        QCOMPARE(json.value("kind").toString(), QStringLiteral("meeting"));
+        QCOMPARE(json.value("startedAt").toDouble(), json::referenceSeconds(startedAt));
+        QCOMPARE(json.value("meetingID").toString(), json::uuidText(*full.meetingID));
+        QCOMPARE(CaptureManifest::fromJson(json), std::optional(full));
+        const CaptureManifest bare{Recording::Kind::screen, std::nullopt, std::nullopt, startedAt};
+        QVERIFY(!bare.toJson().contains("title") && !bare.toJson().contains("meetingID"));
+        QCOMPARE(CaptureManifest::fromJson(bare.toJson()), std::optional(bare));
+        QVERIFY(!CaptureManifest::fromJson(QJsonObject{{"kind", "meeting"}}));
+        QVERIFY(!CaptureManifest::fromJson(QJsonObject{{"kind", "meeting"}, {"startedAt", "now"}}));
+        QVERIFY(!CaptureManifest::fromJson(QJsonObject{{"kind", "meeting"}, {"startedAt", 1}, {"title", 3}}));
+    }
+
+    // The writer's folder is what the launch scan reads back.
+    void writtenCaptureIsRecovered()
+    {
+        const QUuid meeting = QUuid::createUuid();
+        QString error;
+        const std::optional<QString> folder = CaptureManifest::begin(QStringLiteral("Retro"), meeting, &error);
+        QVERIFY2(folder, qPrintable(error));
+        QCOMPARE(QFileInfo(*folder).dir().absolutePath(), QDir(CaptureManifest::inProgressFolder()).absolutePath());
+        QVERIFY(QDir(CaptureManifest::inProgressFolder()).absolutePath().startsWith(Recording::defaultFolder()));
+        QVERIFY(!QUuid::fromString(QFileInfo(*folder).fileName()).isNull());
+        QCOMPARE(QFileInfo(*folder).fileName(), QFileInfo(*folder).fileName().toUpper());
+        put(*folder, "twelve.mp4", "part-0001.mp4");
+
+        platform::FfmpegMediaFiles media;
+        CaptureRecovery recovery({*m_store, m_fixture->preferences, media});
+        const QList<Recording> recovered = test::runTask(recovery.recoverAll()).value.value_or(QList<Recording>());
+        QCOMPARE(recovered.size(), 1);
+        QCOMPARE(recovered.first().title, QStringLiteral("Retro (recovered)"));
+        QCOMPARE(recovered.first().meetingID, std::optional(meeting));
+        QVERIFY(std::abs(recovered.first().date.secsTo(QDateTime::currentDateTimeUtc())) < 60);
+        QVERIFY(!QFileInfo::exists(*folder));
+    }
+
+private:
+    static QString clip(const QString& name) { return QDir(clipFolder().path()).filePath(name); }
+    static QTemporaryDir& clipFolder()
+    {
+        static QTemporaryDir folder;
+        return folder;
+    }
+    static QByteArray manifest(const std::optional<QString>& title, const std::optional<QUuid>& meeting)
+    {
+        return QJsonDocument(CaptureManifest{Recording::Kind::meeting, title, meeting, startedAt}.toJson())
+            .toJson(QJsonDocument::Compact);
+    }
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString capture(const QByteArray& manifestBytes) const
+    {
+        const QString folder = QDir(m_inProgress).filePath(json::uuidText(QUuid::createUuid()));
+        QDir().mkpath(folder);
+        write(QDir(folder).filePath("manifest.json"), manifestBytes);
+        return folder;
+    }
+    static void put(const QString& folder, const QString& clipName, const QString& as)
+    {
+        QVERIFY(QFile::copy(clip(clipName), QDir(folder).filePath(as)));
+    }
+    QString library(const QString& name) const { return QDir(m_library).filePath(name); }
+
+    QList<Recording> recover()
+    {
+        platform::FfmpegMediaFiles media;
+        CaptureRecovery recovery({*m_store, m_fixture->preferences, media, m_inProgress});
+        return test::runTask(recovery.recoverAll()).value.value_or(QList<Recording>());
+    }
+
+    std::unique_ptr<test::StoreFixture> m_fixture;
+    std::unique_ptr<Store> m_store;
+    QString m_inProgress;
+    QString m_library;
+};
+
+int main(int argc, char** argv)
+{
+    // Before any thread starts, so that every thread sees the same mounts.
+    test::SmallDisk::enterPrivateMounts();
+    static QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    QGuiApplication app(argc, argv);
+    TestCaptureRecovery test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_capturerecovery.moc"
