@@ -1,11 +1,14 @@
 #include "FakeClock.h"
 #include "FakeSketches.h"
 #include "kit/SerialQueue.h"
+#include "boards/ModelScenePart.h"
+#include "sketches/model/SketchGeometry.h"
 #include "sketches/model/SketchPlacement.h"
 #include "sketches/stage/SketchLabelLayer.h"
 #include "sketches/stage/SketchPanelLayout.h"
 #include "sketches/stage/StagedSketch.h"
 
+#include <QQuick3DGeometry>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -76,6 +79,7 @@ private Q_SLOTS:
     void labelsStackOnTheirSides();
     void partsBuildThenTheSketchFinalises();
     void aCloseWhileBuildingRecordsNothing();
+    void solidsAreDrawnFinerThanCounted();
     void placesEqualTheRuntimesWorld();
     void textsOfThePanel();
 };
@@ -243,6 +247,28 @@ void TestStage::partsBuildThenTheSketchFinalises()
     test.settle();
     QVERIFY(!test.sketch->isBuilding());
     QVERIFY(test.recorded.isEmpty());
+}
+
+void TestStage::solidsAreDrawnFinerThanCounted()
+{
+    Staged staged;
+    SketchPart ball = box(1);
+    ball.shape.value = SketchShape::Sphere{0.5f};
+    staged.send({SketchEvent::Part{ball}});
+    staged.send({SketchEvent::Part{box(2)}});
+    staged.settle();
+    const QList<QObject*> parts = staged.sketch->parts();
+    QCOMPARE(parts.size(), 2);
+    const auto vertices = [](QObject* part) {
+        const QQuick3DGeometry* geometry = static_cast<ModelScenePart*>(part)->geometry();
+        return geometry->vertexData().size() / geometry->stride();
+    };
+    const std::optional<Mesh> plain = sketchGeometry(ball.shape);
+    const std::optional<Mesh> finer = sketchGeometry(ball.shape, refinedTessellation);
+    QVERIFY(plain && finer && finer->positions.size() > plain->positions.size());
+    QCOMPARE(vertices(parts[0]), qsizetype(finer->positions.size()));
+    // A box has no segments to refine.
+    QCOMPARE(vertices(parts[1]), qsizetype(sketchGeometry(box(2).shape)->positions.size()));
 }
 
 void TestStage::aCloseWhileBuildingRecordsNothing()

@@ -42,4 +42,18 @@ std::optional<Mesh> sketchGeometry(const SketchShape& shape, const SketchTessell
         shape.value);
 }
 
+bool tessellated(const SketchShape& shape)
+{
+    return std::visit(
+        [](const auto& s) {
+            using Case = std::decay_t<decltype(s)>;
+            if constexpr (std::is_same_v<Case, SketchShape::Cylinder>)
+                return s.inner <= 0 && s.round <= 0;
+            else
+                return std::is_same_v<Case, SketchShape::Sphere> || std::is_same_v<Case, SketchShape::Capsule>
+                    || std::is_same_v<Case, SketchShape::Torus>;
+        },
+        shape.value);
+}
+
 } // namespace vimsel

@@ -183,8 +183,15 @@ void StagedSketch::build(const SketchPart& part)
         }
         std::optional<Mesh> mesh = sketchGeometry(part.shape);
         if (mesh) {
-            std::lock_guard guard(shared->lock);
-            shared->triangles += int(mesh->indices.size() / 3);
+            {
+                std::lock_guard guard(shared->lock);
+                shared->triangles += int(mesh->indices.size() / 3);
+            }
+            // Counted plain, drawn finer.
+            if (tessellated(part.shape)) {
+                if (std::optional<Mesh> finer = sketchGeometry(part.shape, refinedTessellation))
+                    mesh = std::move(finer);
+            }
         }
         onMain(self, [part, mesh = std::move(mesh)](StagedSketch& sketch) mutable { sketch.addPart(part, std::move(mesh)); });
     };
