@@ -71,4 +71,12 @@ void ModelScenePart::setPose(const QMatrix4x4& holder)
     Q_EMIT posed();
 }
 
+void ModelScenePart::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    Q_EMIT posed();
+}
+
 } // namespace vimsel

@@ -41,6 +41,7 @@ class ModelScenePart : public QObject {
     Q_PROPERTY(QVector3D position READ position NOTIFY posed)
     Q_PROPERTY(QQuaternion rotation READ rotation NOTIFY posed)
     Q_PROPERTY(double scale READ scale NOTIFY posed)
+    Q_PROPERTY(bool shown READ shown NOTIFY posed)
     Q_PROPERTY(QVector3D scales READ scales NOTIFY posed)
 
 public:
@@ -73,6 +74,9 @@ public:
     QVector3D scales() const { return m_scales; }
     // The holder's transform in the scene: a turn and a scale per axis.
     void setPose(const QMatrix4x4& holder);
+    // False while an animation hides the part (or a part it hangs from).
+    bool shown() const { return m_shown; }
+    void setShown(bool shown);
 
 Q_SIGNALS:
     void posed();
@@ -85,6 +89,7 @@ private:
     QQuaternion m_rotation;
     double m_scale = 0.001;
     QVector3D m_scales{0.001f, 0.001f, 0.001f};
+    bool m_shown = true;
 };
 
 } // namespace vimsel

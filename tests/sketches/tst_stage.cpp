@@ -80,6 +80,7 @@ private Q_SLOTS:
     void partsBuildThenTheSketchFinalises();
     void aCloseWhileBuildingRecordsNothing();
     void solidsAreDrawnFinerThanCounted();
+    void aHiddenPoseHidesThePartAndItsChildren();
     void placesEqualTheRuntimesWorld();
     void textsOfThePanel();
 };
@@ -269,6 +270,31 @@ void TestStage::solidsAreDrawnFinerThanCounted()
     QCOMPARE(vertices(parts[0]), qsizetype(finer->positions.size()));
     // A box has no segments to refine.
     QCOMPARE(vertices(parts[1]), qsizetype(sketchGeometry(box(2).shape)->positions.size()));
+}
+
+void TestStage::aHiddenPoseHidesThePartAndItsChildren()
+{
+    Staged staged;
+    staged.send({SketchEvent::Part{box(1)}});
+    staged.send({SketchEvent::Part{box(2, 0.5f, 1)}});
+    staged.send({SketchEvent::Part{box(3)}});
+    staged.settle();
+    const QList<QObject*> parts = staged.sketch->parts();
+    QCOMPARE(parts.size(), 3);
+    const auto shown = [&parts] {
+        QList<bool> out;
+        for (QObject* part : parts)
+            out << static_cast<ModelScenePart*>(part)->shown();
+        return out;
+    };
+    SketchPose hidden;
+    hidden.visible = false;
+    staged.runtime->poses = {{1, hidden}};
+    staged.sketch->advance(0.02);
+    QCOMPARE(shown(), (QList<bool>{false, false, true}));
+    staged.runtime->poses = {{1, SketchPose{}}};
+    staged.sketch->advance(0.02);
+    QCOMPARE(shown(), (QList<bool>{true, true, true}));
 }
 
 void TestStage::aCloseWhileBuildingRecordsNothing()

@@ -13,6 +13,7 @@ Node {
     position: part.position
     rotation: part.rotation
     scale: part.scales
+    visible: part.shown
 
     PrincipledMaterial {
         id: plain

@@ -47,6 +47,8 @@ struct StagedSketch::Node {
     ModelMaterial material;
     Node* parent = nullptr;
     QMatrix4x4 local;
+    // An animation's last word on whether the part shows.
+    bool visible = true;
     std::unique_ptr<ModelScenePart> shape;
     double grown = 0;
 };
@@ -445,6 +447,7 @@ void StagedSketch::pose()
             moved.turn = posed->turn;
             moved.scale = posed->scale;
             node->local = localMatrix(moved);
+            node->visible = posed->visible;
         }
     }
     for (const auto& node : m_nodes) {
@@ -453,6 +456,11 @@ void StagedSketch::pose()
         // Grows about the part's own origin.
         world.scale(float(s));
         node->shape->setPose(world);
+        // A hidden part hides what hangs from it.
+        bool shown = node->visible;
+        for (const Node* up = node->parent; up && shown; up = up->parent)
+            shown = up->visible;
+        node->shape->setShown(shown);
     }
 }
 
