@@ -94,6 +94,10 @@ public:
         note(QStringLiteral("runAgent ") + task);
         completion(true, QStringLiteral("done"));
     }
+    void showRoutineMessage(const QString& name, const QString& text) override
+    {
+        note(QStringLiteral("routineMessage ") + name + QStringLiteral(": ") + text);
+    }
     void showJobProgress(const QString& line) override { note(QStringLiteral("jobProgress ") + line); }
     void offerInterruptedQuestion() override { note(QStringLiteral("offerInterruptedQuestion")); }
     void showHoldHint() override { note(QStringLiteral("showHoldHint")); }
