@@ -80,8 +80,10 @@ bool TestFreedesktopNotifications::startServer(const QStringList& arguments)
     m_server->start(QString::fromLatin1(python), QStringList{QStringLiteral("-m"), QStringLiteral("dbusmock")} + arguments);
     if (!m_server->waitForStarted(10000))
         return false;
-    QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(service), 20000);
-    return true;
+    const auto registered = [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(service).value(); };
+    for (int wait = 0; wait < 400 && !registered(); ++wait)
+        QTest::qWait(50);
+    return registered();
 }
 
 QList<Notified> TestFreedesktopNotifications::notified() const

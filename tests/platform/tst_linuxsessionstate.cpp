@@ -113,8 +113,9 @@ bool TestLinuxSessionState::startMock(bool system, const QString& name, const QS
         return false;
     m_mocks.push_back(std::move(mock));
     QDBusConnection bus = system ? QDBusConnection::systemBus() : QDBusConnection::sessionBus();
-    QTRY_VERIFY2_WITH_TIMEOUT(bus.interface()->isServiceRegistered(name), qPrintable(name), 20000);
-    return true;
+    for (int wait = 0; wait < 400 && !bus.interface()->isServiceRegistered(name).value(); ++wait)
+        QTest::qWait(50);
+    return bus.interface()->isServiceRegistered(name).value();
 }
 
 QDBusMessage TestLinuxSessionState::call(QDBusConnection bus, const QString& service, const QString& path,
@@ -173,8 +174,9 @@ void TestLinuxSessionState::gnomeScreenSaverPutsTheScreensToSleep()
                     QStringLiteral("SetActive"), {active});
     };
     QTRY_VERIFY_WITH_TIMEOUT((setActive(true), state.screensAsleep()), 10000);
-    // logind knows our session: its hint, not the saver, says locked.
-    QVERIFY(!state.locked());
+    // logind knows our session: once it answered, its hint, not the saver,
+    // says whether the session is locked.
+    QTRY_VERIFY_WITH_TIMEOUT(!state.locked(), 10000);
     QCOMPARE(setActive(false).type(), QDBusMessage::ReplyMessage);
     QTRY_VERIFY_WITH_TIMEOUT(!state.screensAsleep(), 10000);
     QVERIFY(woke.count() >= 1);
