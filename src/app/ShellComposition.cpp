@@ -179,9 +179,10 @@ void ShellComposition::makeBackends()
     Keychain::Options keychain;
     keychain.uiThread = thread();
     keychain.prefetch = {QString::fromLatin1(Keychain::accountTokenName)};
-    keychain.answered = [this](const QString& name) {
-        if (m_delegate)
-            m_delegate->keychainAnswered(name);
+    // An answer may arrive after this composition is gone.
+    keychain.answered = [self = QPointer<ShellComposition>(this)](const QString& name) {
+        if (self && self->m_delegate)
+            self->m_delegate->keychainAnswered(name);
     };
     Keychain::install(m_keychain.get(), keychain);
     m_input = std::make_unique<platform::X11InputAccess>();
