@@ -59,14 +59,10 @@ void SuggestionOfferCard::show(const QList<DaySuggestion>& suggestions)
         });
         m_presented = true;
         dropLife();
-        auto* life = new NotchLife(lifeSeconds, [self] {
+        m_life = notch->startLife(this, lifeSeconds, [self] {
             if (self)
                 self->close();
-        }, this);
-        if (notch->hovered())
-            life->setHeld(true);
-        notch->addLife(this, life);
-        m_life = life;
+        });
     }
     Q_EMIT changed();
     if (m_services.cues)
