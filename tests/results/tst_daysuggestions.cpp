@@ -4,14 +4,13 @@
 
 #include "FakeClock.h"
 #include "FakeCloud.h"
-#include "FakeFileTrash.h"
 #include "FakeSessionState.h"
+#include "StoreFixture.h"
 #include "results/DaySuggestionText.h"
 #include "results/DaySuggestionsService.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -69,9 +68,8 @@ private:
     QDateTime now() const;
     void setCadence(const QString& cadence, bool morningPaper = true);
 
-    QTemporaryDir m_folder;
-    std::unique_ptr<Preferences> m_preferences;
-    std::unique_ptr<test::FakeFileTrash> m_trash;
+    std::unique_ptr<test::StoreFixture> m_fixture;
+    Preferences* m_preferences = nullptr;
     std::unique_ptr<Store> m_store;
     test::FakeClock m_clock;
     test::FakeSessionState m_session;
@@ -92,11 +90,9 @@ void TestDaySuggestions::init()
 {
     m_service.reset();
     m_store.reset();
-    QFile::remove(m_folder.filePath(QStringLiteral("settings.json")));
-    QFile::remove(m_folder.filePath(QStringLiteral("preferences.conf")));
-    m_preferences = std::make_unique<Preferences>(m_folder.filePath(QStringLiteral("preferences.conf")));
-    m_trash = std::make_unique<test::FakeFileTrash>(m_folder.path());
-    m_store = std::make_unique<Store>(m_folder.path(), Store::Services{*m_preferences, *m_trash, false});
+    m_fixture = std::make_unique<test::StoreFixture>();
+    m_store = m_fixture->open();
+    m_preferences = &m_fixture->preferences;
     m_cloud = std::make_unique<test::FakeCloud>();
     m_cloud->token = QStringLiteral("token");
     m_requests.clear();
@@ -128,7 +124,7 @@ DaySuggestionsService& TestDaySuggestions::service()
 {
     if (!m_service) {
         DaySuggestionsService::Services services;
-        services.preferences = m_preferences.get();
+        services.preferences = m_preferences;
         services.store = m_store.get();
         services.cloud = m_cloud.get();
         services.clock = &m_clock;

@@ -6,10 +6,10 @@
 #include "FakeClock.h"
 #include "FakeCloud.h"
 #include "FakeDesktopNotifications.h"
-#include "FakeFileTrash.h"
 #include "FakeSessionState.h"
 #include "LogTail.h"
 #include "cloud/AIError.h"
+#include "StoreFixture.h"
 #include "results/RoutineRunnerService.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
@@ -69,9 +69,8 @@ private:
     void at(int hour, int minute, QDate day = today);
 
     QTemporaryDir m_logs;
-    QTemporaryDir m_folder;
-    std::unique_ptr<Preferences> m_preferences;
-    std::unique_ptr<test::FakeFileTrash> m_trash;
+    std::unique_ptr<test::StoreFixture> m_fixture;
+    Preferences* m_preferences = nullptr;
     std::unique_ptr<Store> m_store;
     test::FakeAssistantController m_assistant;
     test::FakeClock m_clock;
@@ -90,11 +89,9 @@ void TestRoutineRunner::init()
 {
     m_runner.reset();
     m_store.reset();
-    QFile::remove(m_folder.filePath(QStringLiteral("settings.json")));
-    QFile::remove(m_folder.filePath(QStringLiteral("preferences.conf")));
-    m_preferences = std::make_unique<Preferences>(m_folder.filePath(QStringLiteral("preferences.conf")));
-    m_trash = std::make_unique<test::FakeFileTrash>(m_folder.path());
-    m_store = std::make_unique<Store>(m_folder.path(), Store::Services{*m_preferences, *m_trash, false});
+    m_fixture = std::make_unique<test::StoreFixture>();
+    m_store = m_fixture->open();
+    m_preferences = &m_fixture->preferences;
     m_assistant.calls.clear();
     m_assistant.agentCompletion = {};
     m_session.isLocked = false;

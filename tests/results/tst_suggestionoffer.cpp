@@ -3,8 +3,8 @@
 
 #include "FakeClock.h"
 #include "FakeCloud.h"
-#include "FakeFileTrash.h"
-#include "notch/api/NotchPresenter.h"
+#include "FakeNotchPresenter.h"
+#include "StoreFixture.h"
 #include "results/DaySuggestionsService.h"
 #include "results/SuggestionOfferCard.h"
 #include "store/Preferences.h"
@@ -14,7 +14,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -27,26 +26,6 @@ Q_IMPORT_QML_PLUGIN(Vimsel_ResultsPlugin)
 using namespace vimsel;
 
 namespace {
-
-class FakeNotch final : public NotchPresenter {
-public:
-    QStringList labels;
-    QList<Slot> slots;
-    int dismissed = 0;
-    bool isHovered = false;
-    NotchLife* life = nullptr;
-    std::function<void()> clearAll;
-
-    void present(QObject*, const QUrl&, Slot slot, const QString& label, std::function<void()> clear) override
-    {
-        labels << label;
-        slots << slot;
-        clearAll = std::move(clear);
-    }
-    void dismiss(QObject*) override { ++dismissed; }
-    bool hovered() const override { return isHovered; }
-    void addLife(QObject*, NotchLife* added) override { life = added; }
-};
 
 QList<DaySuggestion> ideas(int count, const QString& source = QStringLiteral("calendar"))
 {
@@ -103,13 +82,12 @@ private Q_SLOTS:
 private:
     SuggestionOfferCard& offer();
 
-    QTemporaryDir m_folder;
-    std::unique_ptr<Preferences> m_preferences;
-    std::unique_ptr<test::FakeFileTrash> m_trash;
+    std::unique_ptr<test::StoreFixture> m_fixture;
+    Preferences* m_preferences = nullptr;
     std::unique_ptr<Store> m_store;
     test::FakeCloud m_cloud;
     test::FakeClock m_clock;
-    FakeNotch m_notch;
+    test::FakeNotchPresenter m_notch;
     bool m_quiet = false;
     bool m_agent = true;
     bool m_starts = true;
@@ -125,13 +103,11 @@ void TestSuggestionOffer::init()
     m_offer.reset();
     m_suggestions.reset();
     m_store.reset();
-    QFile::remove(m_folder.filePath(QStringLiteral("settings.json")));
-    QFile::remove(m_folder.filePath(QStringLiteral("preferences.conf")));
-    m_preferences = std::make_unique<Preferences>(m_folder.filePath(QStringLiteral("preferences.conf")));
-    m_trash = std::make_unique<test::FakeFileTrash>(m_folder.path());
-    m_store = std::make_unique<Store>(m_folder.path(), Store::Services{*m_preferences, *m_trash, false});
+    m_fixture = std::make_unique<test::StoreFixture>();
+    m_store = m_fixture->open();
+    m_preferences = &m_fixture->preferences;
     m_cloud.token = QStringLiteral("token");
-    m_notch = FakeNotch();
+    m_notch = test::FakeNotchPresenter();
     m_quiet = false;
     m_agent = true;
     m_starts = true;
@@ -151,7 +127,7 @@ SuggestionOfferCard& TestSuggestionOffer::offer()
 {
     if (!m_offer) {
         DaySuggestionsService::Services day;
-        day.preferences = m_preferences.get();
+        day.preferences = m_preferences;
         day.store = m_store.get();
         day.cloud = &m_cloud;
         day.findAgent = [this] { return m_agent ? std::optional<QString>(QStringLiteral("/bin/agent")) : std::nullopt; };
