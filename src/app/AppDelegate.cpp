@@ -220,7 +220,7 @@ void AppDelegate::joinServices()
         if (weak)
             weak->assistant().showJobProgress(line);
     };
-    s.results.daySuggestions->onReady = [weak](const QVariantList& suggestions) {
+    s.results.daySuggestions->onReady = [weak](const QList<DaySuggestion>& suggestions) {
         if (weak && weak->services().results.suggestionOffer)
             weak->services().results.suggestionOffer->show(suggestions);
     };

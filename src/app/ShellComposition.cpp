@@ -69,17 +69,18 @@
 #include "platform/media/FfmpegMediaFiles.h"
 #include "platform/media/FfmpegAudioTags.h"
 #include "platform/music/MprisMusicPlayer.h"
+#include "platform/notifications/FreedesktopNotifications.h"
 #include "platform/ondevicemodel/UnavailableOnDeviceModel.h"
 #include "platform/overlay/X11OverlayShaping.h"
 #include "platform/pointer/X11PointerWatch.h"
 #include "platform/processes/ProcProcessList.h"
+#include "platform/session/LinuxSessionState.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
 #include "platform/speechsynth/EspeakSynthesizer.h"
 #include "platform/systemaudio/PulseSystemAudioTap.h"
 #include "platform/textrecognition/TesseractRecognizer.h"
 #include "platform/trash/XdgFileTrash.h"
 #include "platform/tray/LinuxTrayHost.h"
-#include "platform/wake/LogindWakeSignals.h"
 #include "platform/windows/X11WindowList.h"
 #include "server/BrowserFileUploads.h"
 #include "server/ExtensionBridge.h"
@@ -94,6 +95,7 @@
 #include "store/Preferences.h"
 #include "app/QuietPolicy.h"
 #include "dictation/ShortcutRecorder.h"
+#include "results/DaySuggestionsService.h"
 #include "results/JobFailureClassifier.h"
 #include "results/ResultDeckService.h"
 #include "store/Store.h"
@@ -183,9 +185,10 @@ void ShellComposition::makeBackends()
     Keychain::Options keychain;
     keychain.uiThread = thread();
     keychain.prefetch = {QString::fromLatin1(Keychain::accountTokenName)};
-    keychain.answered = [this](const QString& name) {
-        if (m_delegate)
-            m_delegate->keychainAnswered(name);
+    // An answer may arrive after this composition is gone.
+    keychain.answered = [self = QPointer<ShellComposition>(this)](const QString& name) {
+        if (self && self->m_delegate)
+            self->m_delegate->keychainAnswered(name);
     };
     Keychain::install(m_keychain.get(), keychain);
     m_input = std::make_unique<platform::X11InputAccess>();
@@ -264,6 +267,8 @@ void ShellComposition::makeBackends()
     m_musicOut = std::make_unique<platform::QtAudioRenderOut>(m_audio.get());
     m_noticeSynthesizer = std::make_unique<platform::EspeakSynthesizer>();
     m_systemVoice = std::make_unique<platform::EspeakSynthesizer>();
+    m_session = std::make_unique<platform::LinuxSessionState>();
+    m_notifications = std::make_unique<platform::FreedesktopNotifications>();
 }
 
 void ShellComposition::makeAreas(const UpdateBundle& updates)
@@ -338,6 +343,10 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_connectorOffers = std::make_unique<ConnectorOffersComposition>(ConnectorOffersComposition::Needs{
         *m_connectors, cloud, notch.presenter(), cues, m_screen->companion(), m_cards->webLookups(), *m_frontApps,
         *m_accessibilityTree, *m_windowList, m_hooks.onCall});
+    m_suggestions = std::make_unique<SuggestionsComposition>(SuggestionsComposition::Needs{
+        m_jobs->jobs(), cloud, m_cloud->memory(), notch.presenter(), cues, m_screen->companion(), m_screen->screenshot(),
+        *m_session, *m_notifications,
+        [this](QList<Connector> connectors) { return m_connectors->refreshSignIns(std::move(connectors)); }});
     m_updates = std::make_unique<UpdatesComposition>(
         UpdatesComposition::Needs{m_engine, notch.presenter(), updates, m_hooks.requestQuit});
     m_settings = std::make_unique<SettingsComposition>(
@@ -384,7 +393,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_boards, *m_guides, *m_connectors, *m_library, *m_sketches,
         m_server->bridge(), m_server->files(), m_dictation->micTrouble(), *m_spotify, *m_audioTags,
         [this] { return m_dictation->inserter(); },
-        [this](const QString& text) { notify(text); }});
+        [this](const QString& text) { notify(text); },
+        [this] { return m_suggestions->suggestions().morningPaperBrief(); }});
     const auto openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_meetings = std::make_unique<MeetingsComposition>(MeetingsComposition::Needs{
         data, *m_speech, *m_systemAudio, *m_windowList, *m_processes, *m_audio, *m_calendar, cues,
@@ -409,6 +419,7 @@ ShellComposition::~ShellComposition()
     m_windows.reset();
     m_settings.reset();
     m_updates.reset();
+    m_suggestions.reset();
     m_connectorOffers.reset();
     m_jobCards.reset();
     m_cards.reset();
@@ -487,6 +498,7 @@ AppServices ShellComposition::services()
     m_standIns->provide(s);
     m_cloud->provide(s);
     m_connectorOffers->provide(s);
+    m_suggestions->provide(s);
     m_voice->provide(s);
     m_screen->provide(s);
     m_actions->provide(s);
@@ -533,8 +545,7 @@ void ShellComposition::provideShell(AppServices& s)
         connect(m_pointer.get(), &platform::PointerWatch::moved, this, [moved = std::move(moved)] { moved(); });
     };
     s.shell.watchWake = [this](std::function<void()> woke) {
-        m_wake = std::make_unique<platform::LogindWakeSignals>();
-        connect(m_wake.get(), &platform::WakeSignals::woke, this, std::move(woke));
+        connect(m_session.get(), &platform::WakeSignals::woke, this, std::move(woke));
     };
     s.shell.after = [](int ms, QObject* context, std::function<void()> work) {
         QTimer::singleShot(ms, context, std::move(work));

@@ -39,6 +39,7 @@ class BoardsComposition;
 class CardsComposition;
 class CloudComposition;
 class ConnectorOffersComposition;
+class SuggestionsComposition;
 class ConnectorsComposition;
 class CrashReports;
 class DictationComposition;
@@ -102,7 +103,8 @@ class StreamVolumes;
 class TextFields;
 class TextRecognizer;
 class TrayHost;
-class WakeSignals;
+class SessionState;
+class DesktopNotifications;
 class WindowList;
 class X11DragWatch;
 class X11OverlayShaping;
@@ -234,7 +236,9 @@ private:
     std::unique_ptr<platform::AudioRenderOut> m_musicOut;
     std::unique_ptr<platform::SpeechSynthesizer> m_noticeSynthesizer;
     std::unique_ptr<platform::SpeechSynthesizer> m_systemVoice;
-    std::unique_ptr<platform::WakeSignals> m_wake;
+    // One session state for the shell's wake watch and the scheduled work.
+    std::unique_ptr<platform::SessionState> m_session;
+    std::unique_ptr<platform::DesktopNotifications> m_notifications;
     // The desktop's own palette, before the shell draws its windows light.
     QPalette m_desktopPalette;
     HomeWindowPanel m_home;
@@ -255,6 +259,7 @@ private:
     std::unique_ptr<CardsComposition> m_cards;
     std::unique_ptr<JobCardsComposition> m_jobCards;
     std::unique_ptr<ConnectorOffersComposition> m_connectorOffers;
+    std::unique_ptr<SuggestionsComposition> m_suggestions;
     std::unique_ptr<UpdatesComposition> m_updates;
     std::unique_ptr<SettingsComposition> m_settings;
     std::unique_ptr<WindowsComposition> m_windows;

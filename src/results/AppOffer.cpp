@@ -142,14 +142,10 @@ void AppOffer::show(const ConnectedApps::App& app)
             if (self)
                 self->clear();
         });
-        auto* life = new NotchLife(lifeSeconds, [self] {
+        m_life = notch->startLife(this, lifeSeconds, [self] {
             if (self)
                 self->notNow();
-        }, this);
-        if (notch->hovered())
-            life->setHeld(true);
-        notch->addLife(this, life);
-        m_life = life;
+        });
         Q_EMIT changed();
     }
     if (m_services.cues)

@@ -283,8 +283,7 @@ public:
 
     // What the hands-free listener reports.
     void handleHandsFreeEvent(const ConversationListener::Event& event);
-    // A routine's result, shown with its name and spoken.
-    void showRoutineMessage(const QString& name, const QString& text);
+    void showRoutineMessage(const QString& name, const QString& text) override;
     // Files dropped on the notch: the first three go with the next question.
     void filesDropped(const QList<QUrl>& files);
     static constexpr int mostAttachments = 3;

@@ -94,6 +94,10 @@ public:
         note(QStringLiteral("runAgent ") + task);
         completion(true, QStringLiteral("done"));
     }
+    void showRoutineMessage(const QString& name, const QString& text) override
+    {
+        note(QStringLiteral("routineMessage ") + name + QStringLiteral(": ") + text);
+    }
     void showJobProgress(const QString& line) override { note(QStringLiteral("jobProgress ") + line); }
     void offerInterruptedQuestion() override { note(QStringLiteral("offerInterruptedQuestion")); }
     void showHoldHint() override { note(QStringLiteral("showHoldHint")); }
@@ -285,7 +289,8 @@ public:
     bool hasRunningJobs() const override { return runningJobs; }
     bool hasRecentlyFinished() const override { return false; }
     void start() override { m_log << QStringLiteral("daySuggestions.start"); }
-    void show(const QVariantList& list) override
+    QCoro::Task<QList<DaySuggestion>> sweep(bool) override { co_return QList<DaySuggestion>(); }
+    void show(const QList<DaySuggestion>& list) override
     {
         m_log << QStringLiteral("suggestionOffer.show ") + QString::number(list.size());
     }

@@ -61,6 +61,10 @@
 #include "jobs/JobNotice.h"
 #include "notch/HomeView.h"
 #include "results/CompactResultCardLook.h"
+#include "results/DaySuggestionsService.h"
+#include "results/RoutineRunnerService.h"
+#include "results/SuggestionOfferCard.h"
+#include "results/SuggestionReply.h"
 #include "results/ResultDeckLook.h"
 #include "notch/HomePanelController.h"
 #include "panels/ScreenClearTray.h"
@@ -179,9 +183,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("meetings.makeTabReceiver"), QStringLiteral("meetings")},
         {QStringLiteral("meetings.meetingCountdown"), QStringLiteral("meetings")},
         {QStringLiteral("server.browserSetup"), QStringLiteral("server")},
-        {QStringLiteral("results.daySuggestions"), QStringLiteral("results")},
-        {QStringLiteral("results.suggestionOffer"), QStringLiteral("results")},
-        {QStringLiteral("results.makeRoutines"), QStringLiteral("results")},
         {QStringLiteral("connectors.skillResearch"), QStringLiteral("connectors")},
         {QStringLiteral("helpers.helperDock"), QStringLiteral("helpers")},
         // The settings window's pages, each from the area that draws it.
@@ -220,8 +221,9 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("hook jobs.manager.makeRunFolder"), QStringLiteral("helpers")},
         {QStringLiteral("hook jobs.manager.remember"), QStringLiteral("helpers")},
         {QStringLiteral("hook jobs.manager.countRun"), QStringLiteral("helpers")},
+        // The day suggestions read the calendar once the meetings area has it.
+        {QStringLiteral("hook results.suggestions.upcomingMeetings"), QStringLiteral("meetings")},
         // Talk's reach into areas not built yet.
-        {QStringLiteral("hook talk.assistant.turns.morningPaperBrief"), QStringLiteral("results")},
         {QStringLiteral("hook talk.dispatcher.acting.researchSkill"), QStringLiteral("connectors")},
         {QStringLiteral("hook talk.dispatcher.acting.helperNames"), QStringLiteral("helpers")},
         // A guide turn's own step from its last line: the step chain is not
@@ -319,6 +321,7 @@ private Q_SLOTS:
     void aModelBoardShowsItsLiveScene();
     void aModelQuestionCarriesItsReferencePhoto();
     void aResultPutAwayStaysAway();
+    void ideasAreOfferedAndARoutineAnswers();
 
 private:
     // Signed in, with the account's Talk service streaming `events` to
@@ -430,6 +433,61 @@ void TestComposition::initTestCase()
 
 // A finished job shows in the job-finished notice's deck and on the home
 // panel's card; put away, it stays away in a composition made again.
+// A sweep asks the account for ideas and offers them under the notch; a
+// routine due now asks the account and answers through the assistant.
+void TestComposition::ideasAreOfferedAndARoutineAnswers()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    m_peer->setHandler([](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+        if (request.method != "POST" || request.path != QStringLiteral("/v1/ai/complete"))
+            return std::nullopt;
+        const QString text = request.json().value("kind").toString() == u"suggest"
+                                 ? QStringLiteral(R"([{"title":"Draft the sync notes","why":"Sync at 3","brief":"Write notes.","source":"calendar"}])")
+                                 : QStringLiteral("Two meetings today.");
+        return test::AccountPeer::Reply::json(200, QJsonObject{{"text", text}});
+    });
+    Routine routine;
+    routine.name = QStringLiteral("Brief");
+    routine.prompt = QStringLiteral("What is on today?");
+    const QTime now = QTime::currentTime();
+    routine.minuteOfDay = now.hour() * 60 + now.minute();
+    routine.weekdays = {1, 2, 3, 4, 5, 6, 7};
+    Settings settings = Store::shared().settings();
+    settings.routines = {routine};
+    Store::shared().setSettings(settings);
+
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    auto* suggestions = dynamic_cast<DaySuggestionsService*>(m_services->results.daySuggestions);
+    auto* offer = dynamic_cast<SuggestionOfferCard*>(m_services->results.suggestionOffer);
+    auto* runner = dynamic_cast<RoutineRunnerService*>(&delegate.routines());
+    QVERIFY(suggestions && offer && runner);
+
+    // "Find ideas now".
+    QTRY_VERIFY_WITH_TIMEOUT(!suggestions->isSweeping(), 20000);
+    suggestions->sweep(true);
+    QTRY_COMPARE_WITH_TIMEOUT(offer->items().size(), 1, 20000);
+    QCOMPARE(offer->items().first().title, QStringLiteral("Draft the sync notes"));
+    QVERIFY(offer->presented());
+    const auto asked = m_peer->requestsTo("POST", QStringLiteral("/v1/ai/complete"));
+    QVERIFY(!asked.isEmpty());
+    QCOMPARE(asked.last().json().value("system").toString(), SuggestionReply::systemText());
+    QCOMPARE(asked.last().json().value("max_tokens").toInt(), 900);
+
+    runner->tick();
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.assistant().state().text, QStringLiteral("Brief: Two meetings today."), 20000);
+    const auto routineAsked = m_peer->requestsTo("POST", QStringLiteral("/v1/ai/complete")).last().json();
+    QCOMPARE(routineAsked.value("kind").toString(), QStringLiteral("agent"));
+    QVERIFY(routineAsked.value("system").toString().startsWith(
+        QStringLiteral("You are Vimsel, the user's computer assistant, running their scheduled routine \u201CBrief\u201D. "
+                       "Do what it asks and reply in plain text suitable to be read aloud: concise, no markdown headings. "
+                       "Today is ")));
+    QCOMPARE(Store::shared().settings().routines.first().lastResult, QStringLiteral("Two meetings today."));
+    offer->close();
+    delegate.applicationWillTerminate();
+}
+
 void TestComposition::aResultPutAwayStaysAway()
 {
     const auto reportIn = [](const QList<JobSnapshot>& cards) {
@@ -827,7 +885,43 @@ void TestComposition::eachSlot_data()
     hook("results.createResultDeck", s.results.createResultDeck);
     slot("results.daySuggestions", s.results.daySuggestions);
     slot("results.suggestionOffer", s.results.suggestionOffer);
-    made("results.makeRoutines", s.results.makeRoutines(store, *assistant));
+    const std::unique_ptr<RoutineRunner> routines = s.results.makeRoutines(store, *assistant);
+    made("results.makeRoutines", routines);
+    auto* suggestions = dynamic_cast<DaySuggestionsService*>(s.results.daySuggestions);
+    auto* routineRunner = dynamic_cast<RoutineRunnerService*>(routines.get());
+    QVERIFY(suggestions && routineRunner);
+    const DaySuggestionsService::Services& day = suggestions->services();
+    row("hook results.suggestions.preferences", day.preferences != nullptr, false);
+    row("hook results.suggestions.store", day.store != nullptr, false);
+    row("hook results.suggestions.cloud", day.cloud != nullptr, false);
+    row("hook results.suggestions.clock", day.clock != nullptr, false);
+    row("hook results.suggestions.session", day.session != nullptr, false);
+    hook("hook results.suggestions.now", day.now);
+    hook("hook results.suggestions.findAgent", day.findAgent);
+    hook("hook results.suggestions.startJob", day.startJob);
+    hook("hook results.suggestions.jobs", day.jobs);
+    hook("hook results.suggestions.upcomingMeetings", day.upcomingMeetings);
+    hook("hook results.suggestions.stayQuiet", day.stayQuiet);
+    row("hook results.suggestions.formats", day.formats.time && day.formats.dateTime && day.formats.full, false);
+    const RoutineRunnerService::Services& runs = routineRunner->services();
+    row("hook results.routines.cloud", runs.cloud != nullptr, false);
+    row("hook results.routines.clock", runs.clock != nullptr, false);
+    row("hook results.routines.session", runs.session != nullptr, false);
+    row("hook results.routines.notifications", runs.notifications != nullptr, false);
+    hook("hook results.routines.now", runs.now);
+    hook("hook results.routines.capture", runs.capture);
+    hook("hook results.routines.refreshSignIns", runs.refreshSignIns);
+    hook("hook results.routines.promptSections", runs.promptSections);
+    hook("hook results.routines.fullDate", runs.fullDate);
+    {
+        const QList<std::tuple<const char*, int, int>> structs{
+            {"DaySuggestionsService::Services", memberCount<DaySuggestionsService::Services>(), 12},
+            {"RoutineRunnerService::Services", memberCount<RoutineRunnerService::Services>(), 9},
+        };
+        for (const auto& [type, members, listed] : structs)
+            QVERIFY2(members == listed, qPrintable(QStringLiteral("%1 has %2 members and %3 rows here")
+                                                       .arg(QLatin1String(type)).arg(members).arg(listed)));
+    }
     slot("connectors.connectorSuggestions", s.connectors.connectorSuggestions);
     slot("connectors.skillResearch", s.connectors.skillResearch);
     slot("helpers.helperDock", s.helpers.helperDock);

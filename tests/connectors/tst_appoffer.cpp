@@ -3,7 +3,7 @@
 
 #include "FakeConnectedApps.h"
 #include "FakeFileTrash.h"
-#include "notch/api/NotchPresenter.h"
+#include "FakeNotchPresenter.h"
 #include "results/AppOffer.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
@@ -28,25 +28,6 @@ Q_IMPORT_QML_PLUGIN(Vimsel_ResultsPlugin)
 using namespace vimsel;
 
 namespace {
-
-class FakeNotch final : public NotchPresenter {
-public:
-    QStringList labels;
-    QList<QUrl> views;
-    int dismissed = 0;
-    NotchLife* life = nullptr;
-    std::function<void()> clearAll;
-
-    void present(QObject*, const QUrl& view, Slot, const QString& label, std::function<void()> clear) override
-    {
-        labels << label;
-        views << view;
-        clearAll = std::move(clear);
-    }
-    void dismiss(QObject*) override { ++dismissed; }
-    bool hovered() const override { return false; }
-    void addLife(QObject*, NotchLife* added) override { life = added; }
-};
 
 ConnectedApps::App app(const QString& slug, const QString& name)
 {
@@ -84,7 +65,7 @@ private:
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<test::FakeFileTrash> m_trash;
     std::unique_ptr<Store> m_store;
-    FakeNotch m_notch;
+    test::FakeNotchPresenter m_notch;
     std::unique_ptr<test::FakeConnectedApps> m_apps;
     bool m_loaded = true;
     bool m_quiet = false;
@@ -101,7 +82,7 @@ void TestAppOffer::init()
     m_preferences = std::make_unique<Preferences>(m_folder.filePath(QStringLiteral("preferences.conf")));
     m_trash = std::make_unique<test::FakeFileTrash>(m_folder.path());
     m_store = std::make_unique<Store>(m_folder.path(), Store::Services{*m_preferences, *m_trash, false});
-    m_notch = FakeNotch();
+    m_notch = test::FakeNotchPresenter();
     m_apps = std::make_unique<test::FakeConnectedApps>();
     m_apps->apps = {app(QStringLiteral("googlesheets"), QStringLiteral("Google Sheets")),
                    app(QStringLiteral("notion"), QStringLiteral("Notion"))};

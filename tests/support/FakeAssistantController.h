@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace vimsel::test {
 
 // An assistant whose state the test sets; verbs are recorded in `calls`.
@@ -21,9 +23,22 @@ public:
     void toggleHandsFree() override {}
     void stopEverything() override { calls << QStringLiteral("stopEverything"); }
     void askTyped(const QString&, AskOrigin) override {}
-    void runAgent(const QString& task, bool risky, AgentCompletion) override
+    // A new agent task replaces the one still running, as Talk's does.
+    void runAgent(const QString& task, bool risky, AgentCompletion completion) override
     {
         calls << QStringLiteral("runAgent %1 %2").arg(task, risky ? QStringLiteral("confirm") : QStringLiteral("free"));
+        if (AgentCompletion replaced = std::exchange(agentCompletion, std::move(completion)))
+            replaced(false, QStringLiteral("replaced by another task"));
+    }
+    // Ends the running agent task.
+    void finishAgent(bool finished, const QString& message)
+    {
+        if (AgentCompletion done = std::exchange(agentCompletion, {}))
+            done(finished, message);
+    }
+    void showRoutineMessage(const QString& name, const QString& text) override
+    {
+        calls << QStringLiteral("routineMessage ") + name + QStringLiteral(": ") + text;
     }
     void showJobProgress(const QString&) override {}
     void offerInterruptedQuestion() override {}
@@ -56,6 +71,7 @@ public:
     std::optional<QString> agentTask;
     bool confirmRisky = false;
     QStringList calls;
+    AgentCompletion agentCompletion;
 };
 
 } // namespace vimsel::test

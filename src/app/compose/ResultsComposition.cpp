@@ -1,9 +1,22 @@
 #include "app/compose/ResultsComposition.h"
 
+#include "app/QuietPolicy.h"
+#include "cloud/CloudService.h"
+#include "jobs/BackgroundJobs.h"
+#include "kit/DateAtTime.h"
+#include "platform/Clock.h"
 #include "results/CompactResultCardLook.h"
+#include "results/DaySuggestionsService.h"
 #include "results/JobOutcome.h"
 #include "results/ResultDeckLook.h"
 #include "results/ResultDeckService.h"
+#include "results/RoutineRunnerService.h"
+#include "results/SuggestionOfferCard.h"
+#include "screen/api/CompanionCursor.h"
+#include "store/Memory.h"
+#include "store/Preferences.h"
+#include "store/Store.h"
+#include "talk/TalkScreenshot.h"
 
 namespace vimsel {
 
@@ -71,6 +84,70 @@ std::optional<JobNotice::Outcome> ResultsComposition::noticeOutcome(const std::o
 void ResultsComposition::provide(AppServices& s)
 {
     s.results.createResultDeck = [deck = m_deck.get()] { deck->start(); };
+}
+
+SuggestionsComposition::SuggestionsComposition(const Needs& needs)
+    : m_needs(needs)
+{
+    BackgroundJobs* jobs = &needs.jobs;
+    const auto now = [] { return QDateTime::currentDateTime(); };
+    DaySuggestionsService::Services day;
+    day.preferences = &Preferences::shared();
+    day.store = &Store::shared();
+    day.cloud = &needs.cloud;
+    day.clock = &platform::Clock::system();
+    day.session = &needs.session;
+    day.now = now;
+    day.findAgent = [jobs] { return jobs->hooks().findAgent ? jobs->hooks().findAgent() : std::nullopt; };
+    day.startJob = [jobs](const QString& title, const QString& brief) {
+        return jobs->startJob(title, brief, std::nullopt, std::nullopt).has_value();
+    };
+    day.jobs = [jobs] { return jobs->jobs(); };
+    day.stayQuiet = [] { return shouldStayQuiet(); };
+    m_suggestions = std::make_unique<DaySuggestionsService>(day);
+
+    SuggestionOfferCard::Services offer;
+    offer.notch = &needs.notch;
+    offer.cues = &needs.cues;
+    offer.suggestions = m_suggestions.get();
+    offer.clock = &platform::Clock::system();
+    offer.now = now;
+    offer.stayQuiet = [] { return shouldStayQuiet(); };
+    CompanionCursor* companion = &needs.companion;
+    offer.showBubble = [companion](const QString& text) { companion->showBubble(text, false); };
+    offer.runningJobs = [jobs] { return int(jobs->runningJobs().size()); };
+    offer.timeText = day.formats.time;
+    m_offer = std::make_unique<SuggestionOfferCard>(offer);
+}
+
+SuggestionsComposition::~SuggestionsComposition() = default;
+
+void SuggestionsComposition::provide(AppServices& s)
+{
+    s.results.daySuggestions = m_suggestions.get();
+    s.results.suggestionOffer = m_offer.get();
+    s.results.makeRoutines = [this](Store& store, AssistantController& assistant) -> std::unique_ptr<RoutineRunner> {
+        RoutineRunnerService::Services routines;
+        routines.cloud = &m_needs.cloud;
+        routines.clock = &platform::Clock::system();
+        routines.session = &m_needs.session;
+        routines.notifications = &m_needs.notifications;
+        routines.now = [] { return QDateTime::currentDateTime(); };
+        TalkScreenshot* screenshot = &m_needs.screenshot;
+        routines.capture = [screenshot](int maxPixels) -> QCoro::Task<RoutineRunnerService::Screenshot> {
+            try {
+                const ScreenShot shot = co_await screenshot->capture(std::nullopt, maxPixels, {});
+                co_return shot.jpeg;
+            } catch (const CaptureError& error) {
+                co_return error.text();
+            }
+        };
+        routines.refreshSignIns = m_needs.refreshSignIns;
+        Memory* memory = &m_needs.memory;
+        routines.promptSections = [memory] { return memory->promptSections(); };
+        routines.fullDate = [](const QDateTime& moment) { return DateAtTime::local(moment, DateAtTime::Date::full); };
+        return std::make_unique<RoutineRunnerService>(store, assistant, routines);
+    };
 }
 
 } // namespace vimsel

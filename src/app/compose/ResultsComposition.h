@@ -12,8 +12,21 @@
 namespace vimsel {
 
 class BackgroundJobs;
+class CloudService;
+class CompanionCursor;
+class DaySuggestionsService;
+class Memory;
+class NotchPresenter;
 class Preferences;
 class ResultDeckService;
+class SoundCues;
+class SuggestionOfferCard;
+class TalkScreenshot;
+
+namespace platform {
+class DesktopNotifications;
+class SessionState;
+}
 
 // The results of finished jobs: the one result deck, its actions and the
 // models of its views, which the job-finished notice and the home panel
@@ -57,6 +70,39 @@ public:
 private:
     std::unique_ptr<ResultDeckService> m_deck;
     ResultCardLook::Services m_cards;
+};
+
+// Day suggestions, their offer card under the notch and the routine runner:
+// made after the notch and the screen, which show them.
+class SuggestionsComposition {
+public:
+    struct Needs {
+        BackgroundJobs& jobs;
+        CloudService& cloud;
+        Memory& memory;
+        NotchPresenter& notch;
+        SoundCues& cues;
+        CompanionCursor& companion;
+        TalkScreenshot& screenshot;
+        platform::SessionState& session;
+        platform::DesktopNotifications& notifications;
+        // Renews connectors' sign-ins before a routine's request.
+        std::function<QCoro::Task<>(QList<Connector>)> refreshSignIns;
+    };
+
+    explicit SuggestionsComposition(const Needs& needs);
+    ~SuggestionsComposition();
+
+    DaySuggestionsService& suggestions() { return *m_suggestions; }
+    SuggestionOfferCard& offer() { return *m_offer; }
+
+    // results.daySuggestions, results.suggestionOffer, results.makeRoutines
+    void provide(AppServices& services);
+
+private:
+    Needs m_needs;
+    std::unique_ptr<DaySuggestionsService> m_suggestions;
+    std::unique_ptr<SuggestionOfferCard> m_offer;
 };
 
 } // namespace vimsel

@@ -17,11 +17,6 @@ void StandInsComposition::provide(AppServices& s)
     // The copy of the browser extension that the user loads.
     s.server.browserSetup = &m_silent;
 
-    // Results: the result deck, day suggestions and routines.
-    s.results.daySuggestions = &m_suggestions;
-    s.results.suggestionOffer = &m_silent;
-    s.results.makeRoutines = [](Store&, AssistantController&) { return std::make_unique<unavailable::Quiet>(); };
-
     // Skills and helpers.
     s.connectors.skillResearch = &m_quiet;
     s.helpers.helperDock = &m_quiet;

@@ -21,7 +21,7 @@ public:
     explicit StandInsComposition(const Needs& needs);
     ~StandInsComposition();
 
-    // meetings.*, server.browserSetup, results.*, connectors.*, helpers.*
+    // meetings.*, server.browserSetup, connectors.*, helpers.*
     void provide(AppServices& services);
 
     // What the results read of skill research until the connectors land.
@@ -29,7 +29,6 @@ public:
 
 private:
     unavailable::Quiet m_quiet;
-    unavailable::Suggestions m_suggestions;
     unavailable::Silent m_silent;
 };
 

@@ -198,6 +198,7 @@ std::unique_ptr<AssistantController> TalkComposition::makeAssistant(Store& store
 
     TalkAssistant::Turns& turns = services.turns;
     turns.canUseAgent = [this] { return m_needs.cloud.cloud().canUseAgent(); };
+    turns.morningPaperBrief = m_needs.morningPaperBrief;
     turns.browserLastPoll = [this] { return m_needs.browserBridge.lastPollAt(); };
     turns.runMacAgent = [this](const QString& task) {
         if (m_agents && m_talkAssistant)

@@ -101,6 +101,8 @@ public:
         std::function<TextInserter*()> inserter;
         // A short notice: the tray's bubble, or the home window without a tray.
         std::function<void(const QString&)> notify;
+        // The morning paper's brief for now.
+        std::function<QString()> morningPaperBrief;
     };
 
     explicit TalkComposition(const Needs& needs);

@@ -41,13 +41,7 @@ class Quiet final : public ConnectorSuggestions,
                     public SkillResearch,
                     public HelperDock,
                     public MeetingCountdown,
-                    public RoutineRunner,
                     public StandIn {
-public:
-    void start() override {}
-};
-
-class Suggestions final : public DaySuggestions, public StandIn {
 public:
     void start() override {}
 };
@@ -55,7 +49,6 @@ public:
 class Silent final : public BrowserSetup,
                      public StickyCards,
                      public PeepPrompt,
-                     public SuggestionOffer,
                      public ClearTray,
                      public HandOff,
                      public SuggestionStrip,
@@ -66,7 +59,6 @@ public:
     void refreshCopy() override {}
     void load() override {}
     void watch(MeetingDetector&) override {}
-    void show(const QVariantList&) override {}
     bool hasMarks() const override { return false; }
     void clearEverything() override {}
     void beginRegionPick() override {}

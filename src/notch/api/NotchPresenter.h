@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notch/api/NotchLife.h"
 #include "notch/api/NotchStack.h"
 
 #include <QString>
@@ -10,8 +11,6 @@
 class QObject;
 
 namespace vimsel {
-
-class NotchLife;
 
 // The stack of cards under the notch as cards drawn by a QML component see
 // it: the notch surface implements it. Main thread.
@@ -39,6 +38,18 @@ public:
     // Counts `life` down every 0.25 s while the card is stacked, holding it
     // while the pointer is over the stack.
     virtual void addLife(QObject* model, NotchLife* life) = 0;
+
+    // A new countdown of `seconds` for the card of `model` (its parent),
+    // held at once while the pointer is over the stack; `onEnd` runs when
+    // it runs out.
+    NotchLife* startLife(QObject* model, double seconds, std::function<void()> onEnd)
+    {
+        auto* life = new NotchLife(seconds, std::move(onEnd), model);
+        if (hovered())
+            life->setHeld(true);
+        addLife(model, life);
+        return life;
+    }
 };
 
 } // namespace vimsel

@@ -1,18 +1,25 @@
 #pragma once
 
 #include "kit/StartableService.h"
+#include "results/api/DaySuggestion.h"
 
-#include <QVariantList>
+#include <QList>
+
+#include <QCoro/QCoroTask>
 
 #include <functional>
 
 namespace vimsel {
 
-// The day-suggestion schedule. The suggestions pass through the shell
-// unread, from `onReady` to the offer card.
+// Up to three jobs proposed a few times a day, on a schedule of check slots.
 class DaySuggestions : public StartableService {
 public:
-    std::function<void(const QVariantList& suggestions)> onReady;
+    // Gets the new list at the end of every sweep that asked for ideas.
+    std::function<void(const QList<DaySuggestion>& suggestions)> onReady;
+
+    // One pass; `force` ignores the schedule and the user's presence. The
+    // list now on offer, or none when nothing ran.
+    virtual QCoro::Task<QList<DaySuggestion>> sweep(bool force) = 0;
 };
 
 } // namespace vimsel

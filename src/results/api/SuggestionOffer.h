@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QVariantList>
+#include "results/api/DaySuggestion.h"
+
+#include <QList>
 
 namespace vimsel {
 
@@ -8,7 +10,7 @@ namespace vimsel {
 class SuggestionOffer {
 public:
     virtual ~SuggestionOffer() = default;
-    virtual void show(const QVariantList& suggestions) = 0;
+    virtual void show(const QList<DaySuggestion>& suggestions) = 0;
 };
 
 } // namespace vimsel

@@ -78,6 +78,8 @@ public:
     virtual void askTyped(const QString& text, AskOrigin origin) = 0;
     // Runs the computer-use agent; calls `completion` once.
     virtual void runAgent(const QString& task, bool confirmRisky, AgentCompletion completion) = 0;
+    // A routine's answer: shown with the routine's name, kept and spoken.
+    virtual void showRoutineMessage(const QString& name, const QString& text) = 0;
     virtual void showJobProgress(const QString& line) = 0;
     // A job that finished done: true when Talk takes its result into a
     // spoken turn of its own (now or once it is free).
