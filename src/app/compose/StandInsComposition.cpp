@@ -25,8 +25,7 @@ void StandInsComposition::provide(AppServices& s)
     s.results.suggestionOffer = &m_silent;
     s.results.makeRoutines = [](Store&, AssistantController&) { return std::make_unique<unavailable::Quiet>(); };
 
-    // Skills and helpers.
-    s.connectors.skillResearch = &m_quiet;
+    // The helpers' rail.
     s.helpers.helperDock = &m_quiet;
 }
 
