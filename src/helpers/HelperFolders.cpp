@@ -262,7 +262,7 @@ void HelperFolders::remember(const QString& text, const Helper& helper)
     // write, never restarted over.
     const MemoryFile file(memoryPath(helper), m_dataFolder, isValidUtf8);
     QList<QByteArray> lines;
-    if (const std::optional<QByteArray> read = file.read()) {
+    if (const std::optional<QByteArray> read = file.read(); read && isValidUtf8(*read)) {
         for (const QByteArray& existing : read->split('\n'))
             if (!existing.isEmpty())
                 lines.append(existing);

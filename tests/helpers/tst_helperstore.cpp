@@ -115,8 +115,8 @@ void TstHelperStore::fileIsPrettySortedWithUpperIdsAndReferenceDates()
     StoreFixture f;
     const auto store = f.make();
     Helper ann = named(QStringLiteral("Ann"));
-    ann.created = QDateTime(QDate(2001, 1, 1), QTime(0, 0, 10, 500), QTimeZone::UTC);
-    ann.lastRun = QDateTime(QDate(2001, 1, 2), QTime(0, 0), QTimeZone::UTC);
+    ann.created = QDateTime(QDate(2001, 1, 1), QTime(0, 0, 10, 500), Qt::UTC);
+    ann.lastRun = QDateTime(QDate(2001, 1, 2), QTime(0, 0), Qt::UTC);
     QVERIFY(store->add(ann));
     const QByteArray bytes = readAll(f.helpers(QStringLiteral("helpers.json")));
     QVERIFY(bytes.contains("\n    {\n        \"created\""));

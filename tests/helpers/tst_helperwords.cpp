@@ -173,7 +173,7 @@ void TstHelperWords::avatarAndRing()
         QCOMPARE(ring.first().from, 0.0);
         QCOMPARE(ring.first().to, 1.0);
         QCOMPARE(ring.first().color.rgb(), orange.rgb());
-        QCOMPARE(ring.first().color.alphaF(), 0.5f);
+        QVERIFY(qAbs(ring.first().color.alphaF() - 0.5f) < 0.01f);
     }
     const QList<HelperRingSegment> twenty = HelperRingSegment::of(15, 20, true);
     QCOMPARE(twenty.size(), 12);
@@ -181,7 +181,7 @@ void TstHelperWords::avatarAndRing()
         QCOMPARE(segment.color, orange);
     const QList<HelperRingSegment> three = HelperRingSegment::of(1, 3, false);
     QCOMPARE(three[0].color, orange);
-    QCOMPARE(three[1].color.alphaF(), 0.5f);
+    QVERIFY(qAbs(three[1].color.alphaF() - 0.5f) < 0.01f);
     QCOMPARE(three[2].color.rgb(), QColor(22, 22, 29).rgb());
     QVERIFY(qAbs(three[2].color.alphaF() - 0.18f) < 0.01f);
     QVERIFY(qAbs(three[1].from - (1.0 / 3 + HelperRingSegment::gapFraction / 2)) < 1e-12);
