@@ -6,6 +6,7 @@
 namespace vimsel {
 
 SettingsComposition::SettingsComposition(const Needs& needs)
+    : m_signIn(needs.signIn)
 {
     SystemSetupAccess::Sources sources;
     sources.input = &needs.input;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connectors/api/MCPAuth.h"
 #include "settingsui/api/SettingsPages.h"
 
 #include <memory>
@@ -22,6 +23,8 @@ public:
     struct Needs {
         platform::InputAccess& input;
         platform::AccessibilityTree& tree;
+        // The Connectors page's browser sign-in.
+        MCPAuth::SignIn& signIn;
     };
 
     explicit SettingsComposition(const Needs& needs);
@@ -29,8 +32,10 @@ public:
 
     SetupAccess& setupAccess();
     SettingsPages pages() const;
+    MCPAuth::SignIn& signIn() { return m_signIn; }
 
 private:
+    MCPAuth::SignIn& m_signIn;
     std::unique_ptr<SystemSetupAccess> m_access;
 };
 
