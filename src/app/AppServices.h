@@ -9,6 +9,7 @@
 #include "dictation/api/DictationController.h"
 #include "dictation/api/HotkeyMonitor.h"
 #include "helpers/api/HelperDock.h"
+#include "helpers/api/HelperStore.h"
 #include "jobpage/api/JobPage.h"
 #include "jobs/api/JobManager.h"
 #include "library/api/LessonStore.h"
@@ -227,6 +228,7 @@ struct AppServices {
     } connectors;
 
     struct Helpers {
+        HelperStore* store = nullptr;
         HelperDock* helperDock = nullptr;
     } helpers;
 

@@ -11,6 +11,7 @@
 #include "screen/Companion.h"
 #include "app/compose/DictationComposition.h"
 #include "app/compose/GuidesComposition.h"
+#include "app/compose/HelpersComposition.h"
 #include "app/compose/IslandComposition.h"
 #include "app/compose/JobPageComposition.h"
 #include "app/compose/JobsComposition.h"
@@ -24,6 +25,7 @@
 #include "app/compose/ScreenComposition.h"
 #include "app/compose/ServerComposition.h"
 #include "app/compose/SketchesComposition.h"
+#include "app/compose/SkillsComposition.h"
 #include "app/compose/SettingsComposition.h"
 #include "app/compose/StandInsComposition.h"
 #include "app/compose/TalkComposition.h"
@@ -294,14 +296,17 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_actions = std::make_unique<ActionsComposition>(ActionsComposition::Needs{
         *m_accessibilityTree, *m_windowList, *m_textRecognizer, *m_onDeviceModel, cloud, m_cloud->promptBundle(),
         [this](QList<Connector> connectors) { return m_connectors->refreshSignIns(std::move(connectors)); }});
+    m_helpers = std::make_unique<HelpersComposition>(HelpersComposition::Needs{data, *m_trash});
     // Jobs only read the account when one starts.
     m_jobs = std::make_unique<JobsComposition>(JobsComposition::Needs{
-        data, cloud, m_cloud->memory(), *m_connectors, *m_fileLauncher, m_hooks.existingAssistant, [this] { return m_jobCards.get(); },
-        ResultsComposition::outcomeAsks});
+        data, cloud, m_cloud->memory(), *m_connectors, *m_helpers, *m_fileLauncher, m_hooks.existingAssistant,
+        [this] { return m_jobCards.get(); }, ResultsComposition::outcomeAsks});
+    m_skills = std::make_unique<SkillsComposition>(SkillsComposition::Needs{
+        *m_accessibilityTree, *m_frontApps, m_jobs->jobs(), m_screen->companion(), cues});
     // The results come before the job page, the notch and the job cards,
     // which show them.
     m_results = std::make_unique<ResultsComposition>(ResultsComposition::Needs{
-        m_jobs->jobs(), Preferences::shared(), m_standIns->skillResearch(), m_hooks.showSettings,
+        m_jobs->jobs(), Preferences::shared(), m_skills->research(), m_hooks.showSettings,
         [this](const QUuid& job) { m_jobPage->page().open(job); },
         [this](const QString& path, int pixels, std::function<void(const QImage&)> done) {
             if (m_jobPage)
@@ -329,7 +334,10 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_dictation = std::make_unique<DictationComposition>(DictationComposition::Needs{
         data, *m_speech, *m_streamVolumes, *m_keyPoster, *m_activeWindow, *m_textFields, *m_frontApps,
         [this] { return std::make_unique<platform::X11KeyWatch>(&m_postedKeys); }, cloud, cues, notch.presenter(),
-        m_hooks.showSettings});
+        m_hooks.showSettings,
+        [this](const QString& appID) {
+            return m_skills->guidance(Skill::Use::dictation, appID.isEmpty() ? std::nullopt : std::optional(appID));
+        }});
     m_cards = std::make_unique<CardsComposition>(CardsComposition::Needs{
         m_engine, *m_dates, *m_defaultApps, *m_calendar, notch.stack(), cues, m_screen->companion(),
         m_webServices, [this] {
@@ -390,7 +398,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_talk = std::make_unique<TalkComposition>(TalkComposition::Needs{
         m_engine, *m_speech, *m_systemVoice, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps,
         *m_dates, *m_keyPoster, *m_pointer, *m_appLauncher, *m_cloud, *m_voice, *m_screen, *m_actions,
-        *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_boards, *m_guides, *m_connectors, *m_library, *m_sketches,
+        *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_boards, *m_guides, *m_connectors, *m_helpers, *m_skills,
+        *m_library, *m_sketches,
         m_server->bridge(), m_server->files(), m_dictation->micTrouble(), *m_spotify, *m_audioTags,
         [this] { return m_dictation->inserter(); },
         [this](const QString& text) { notify(text); },
@@ -428,7 +437,9 @@ ShellComposition::~ShellComposition()
     m_server.reset();
     m_jobPage.reset();
     m_results.reset();
+    m_skills.reset();
     m_jobs.reset();
+    m_helpers.reset();
     m_actions.reset();
     m_connectors.reset();
     m_screen.reset();
@@ -502,7 +513,9 @@ AppServices ShellComposition::services()
     m_voice->provide(s);
     m_screen->provide(s);
     m_actions->provide(s);
+    m_helpers->provide(s);
     m_jobs->provide(s);
+    m_skills->provide(s);
     m_jobPage->provide(s);
     m_results->provide(s);
     m_server->provide(s);

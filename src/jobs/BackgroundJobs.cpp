@@ -201,14 +201,24 @@ bool BackgroundJobs::agentSessionExists(const QString& threadID) const
     return JobFiles::sessionExists(QDir(agentHome()).filePath(QStringLiteral("sessions")), threadID);
 }
 
-QString BackgroundJobs::jobFolderName(const QString& title, const std::optional<Helper>& helper) const
+std::optional<QString> BackgroundJobs::jobFolderName(const QString& title, const std::optional<Helper>& helper) const
 {
-    if (helper && m_hooks.makeRunFolder) {
-        const QString run = m_hooks.makeRunFolder(*helper);
-        return QFileInfo(helper->folder).fileName() + QStringLiteral("/runs/") + QFileInfo(run).fileName();
+    if (helper) {
+        // A helper's run lives in its helper's folder, named relative to the
+        // helpers folder.
+        const QString run = m_hooks.makeRunFolder ? m_hooks.makeRunFolder(*helper, title) : QString();
+        const QString relative = QDir(QDir(m_dataDirectory).filePath(QStringLiteral("helpers"))).relativeFilePath(run);
+        if (run.isEmpty() || relative.startsWith(QLatin1String("..")))
+            return std::nullopt;
+        return relative;
     }
     return jobFolderSlug(title, QStringLiteral("job")) + u'-'
            + QUuid::createUuid().toString(QUuid::WithoutBraces).left(6).toLower();
+}
+
+QString BackgroundJobs::helperBlock(const Helper& helper) const
+{
+    return JobPrompts::helperBlock(helper, m_hooks.helperMemory ? m_hooks.helperMemory(helper) : QString());
 }
 
 std::optional<Job> BackgroundJobs::startJob(const QString& title, const QString& brief,
@@ -223,7 +233,10 @@ std::optional<Job> BackgroundJobs::startJob(const QString& title, const QString&
     Job job;
     job.title = title;
     job.brief = brief;
-    job.folderName = jobFolderName(title, helper);
+    const std::optional<QString> folderName = jobFolderName(title, helper);
+    if (!folderName)
+        return std::nullopt;
+    job.folderName = *folderName;
     job.status = Job::Status::working;
     job.started = QDateTime::currentDateTimeUtc();
     if (helper)
@@ -236,7 +249,7 @@ std::optional<Job> BackgroundJobs::startJob(const QString& title, const QString&
     QString screenLine;
     if (screen)
         screenLine = JobFiles::saveScreenContext(jobFolder.path(), screen->picture, screen->text).value_or(QString());
-    const QString prompt = JobPrompts::start(helper ? JobPrompts::helperBlock(*helper) : QString(),
+    const QString prompt = JobPrompts::start(helper ? helperBlock(*helper) : QString(),
                                              earlierWorkBlock(), brief, screenLine);
     const QList<Connector> connectors = jobConnectors();
 
@@ -357,7 +370,7 @@ bool BackgroundJobs::continueJob(const QUuid& id, const QString& message)
     QString helperBlock;
     if (job.helperID && m_hooks.findHelper) {
         if (const auto helper = m_hooks.findHelper(*job.helperID))
-            helperBlock = JobPrompts::helperBlock(*helper);
+            helperBlock = this->helperBlock(*helper);
     }
     const QList<Connector> connectors = jobConnectors();
     std::optional<QString> resume;

@@ -57,10 +57,12 @@ public:
         std::function<std::optional<Connector>()> appsConnector;
         // The user's own notes to Vimsel.
         std::function<QString()> userNotes;
-        // The helper store: a helper by id, and a new run folder (with its
-        // output/) of a helper.
+        // The helper store: a helper by id, a new run folder (with its
+        // output/) of a helper for a task ("" when none could be made), and
+        // the end of its memory for the run's prompt.
         std::function<std::optional<Helper>(const QUuid&)> findHelper;
-        std::function<QString(const Helper&)> makeRunFolder;
+        std::function<QString(const Helper&, const QString& title)> makeRunFolder;
+        std::function<QString(const Helper&)> helperMemory;
         // The safe opener of a file or folder with its default application.
         std::function<bool(const QString& path)> openPath;
         // The question card.
@@ -191,7 +193,9 @@ private:
     void trimToLimit();
     void startLaunch(Waiting entry);
     void startWaiting();
-    QString jobFolderName(const QString& title, const std::optional<Helper>& helper) const;
+    // None when the helper's run folder could not be made.
+    std::optional<QString> jobFolderName(const QString& title, const std::optional<Helper>& helper) const;
+    QString helperBlock(const Helper& helper) const;
     QString runningNote() const;
     void edit(const QUuid& id, const std::function<void(Job&)>& change);
     void relayScreenStep(const Job& job, const JobTmpFolder& tmp);

@@ -15,7 +15,7 @@ public:
     static constexpr qsizetype earlierWorkLimit = 2000;
 
     // The helper's block, followed by nothing.
-    static QString helperBlock(const Helper& helper);
+    static QString helperBlock(const Helper& helper, const QString& memory);
     // The user's own notes and the list of earlier jobs, each block marked
     // as information; "" when there is neither.
     static QString earlierWork(const QString& userNotes, const QString& workList);

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace vimsel::platform {
 
 namespace {
@@ -95,6 +97,23 @@ bool AppIds::matchesPrefix(const QString& appID, const QString& bundleIDPrefix)
 bool AppIds::matches(const QString& appID, const QString& bundleID)
 {
     return !appID.isEmpty() && (appID == bundleID || linuxIDs(bundleID).contains(appID, Qt::CaseInsensitive));
+}
+
+const QStringList& AppIds::browserBundleIDs()
+{
+    static const QStringList ids{
+        QStringLiteral("com.google.Chrome"),     QStringLiteral("company.thebrowser.Browser"),
+        QStringLiteral("com.apple.Safari"),      QStringLiteral("com.microsoft.edgemac"),
+        QStringLiteral("com.brave.Browser"),     QStringLiteral("org.mozilla.firefox"),
+        QStringLiteral("com.vivaldi.Vivaldi"),   QStringLiteral("com.operasoftware.Opera"),
+    };
+    return ids;
+}
+
+bool AppIds::isBrowser(const QString& appID)
+{
+    return std::any_of(browserBundleIDs().cbegin(), browserBundleIDs().cend(),
+                       [&appID](const QString& id) { return matches(appID, id); });
 }
 
 bool AppIds::isTerminal(const QString& appID)

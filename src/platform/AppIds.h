@@ -25,6 +25,11 @@ public:
     // itself, or (case aside) one of its Linux ids.
     static bool matches(const QString& appID, const QString& bundleID);
 
+    // The bundle identifiers of the web browsers the system knows.
+    static const QStringList& browserBundleIDs();
+    // True when `appID` is one of those browsers.
+    static bool isBrowser(const QString& appID);
+
     // True for the terminal applications (TerminalKeys), where Ctrl+C
     // stops the running program.
     static bool isTerminal(const QString& appID);

@@ -56,6 +56,7 @@
 #include "jobs/JobNotice.h"
 #include "notch/NotchCardPanel.h"
 #include "platform/preview/SushiFilePreview.h"
+#include "helpers/api/HelperStore.h"
 #include "jobs/AgentRunner.h"
 #include "jobs/BackgroundJobs.h"
 #include "jobs/JobNotice.h"
@@ -183,7 +184,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("meetings.makeTabReceiver"), QStringLiteral("meetings")},
         {QStringLiteral("meetings.meetingCountdown"), QStringLiteral("meetings")},
         {QStringLiteral("server.browserSetup"), QStringLiteral("server")},
-        {QStringLiteral("connectors.skillResearch"), QStringLiteral("connectors")},
         {QStringLiteral("helpers.helperDock"), QStringLiteral("helpers")},
         // The settings window's pages, each from the area that draws it.
         {QStringLiteral("settings.page.home"), QStringLiteral("settingsui")},
@@ -215,17 +215,8 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("hook library.presenter.closeBoard"), QStringLiteral("boards")},
         {QStringLiteral("hook library.presenter.closeSketch"), QStringLiteral("sketches")},
         {QStringLiteral("hook library.presenter.keepOutOfLibrary"), QStringLiteral("sketches")},
-        // Connector servers for the agent program and helpers' runs.
-        {QStringLiteral("hook jobs.runner.connectorGuidance"), QStringLiteral("connectors")},
-        {QStringLiteral("hook jobs.manager.findHelper"), QStringLiteral("helpers")},
-        {QStringLiteral("hook jobs.manager.makeRunFolder"), QStringLiteral("helpers")},
-        {QStringLiteral("hook jobs.manager.remember"), QStringLiteral("helpers")},
-        {QStringLiteral("hook jobs.manager.countRun"), QStringLiteral("helpers")},
         // The day suggestions read the calendar once the meetings area has it.
         {QStringLiteral("hook results.suggestions.upcomingMeetings"), QStringLiteral("meetings")},
-        // Talk's reach into areas not built yet.
-        {QStringLiteral("hook talk.dispatcher.acting.researchSkill"), QStringLiteral("connectors")},
-        {QStringLiteral("hook talk.dispatcher.acting.helperNames"), QStringLiteral("helpers")},
         // A guide turn's own step from its last line: the step chain is not
         // safe to enter outside a reply's step lines yet.
         {QStringLiteral("hook talk.turn.guide.presentStep"), QStringLiteral("guides")},
@@ -309,6 +300,7 @@ private Q_SLOTS:
     void theLibraryServerAnswersItsOwnHost();
     void aBrowserTaskReachesTheExtension();
     void aJobRunsEndToEnd();
+    void aHelpersJobRunsInItsFolderAndRemembers();
     void aJobGetsTheAppsConnectorAndLocalServers();
     void settingsShowsEveryPage();
     void keysReadInLinuxNames();
@@ -924,6 +916,7 @@ void TestComposition::eachSlot_data()
     }
     slot("connectors.connectorSuggestions", s.connectors.connectorSuggestions);
     slot("connectors.skillResearch", s.connectors.skillResearch);
+    slot("helpers.store", s.helpers.store);
     slot("helpers.helperDock", s.helpers.helperDock);
     auto recorder = s.meetings.makeRecorder(store);
     auto video = s.meetings.makeVideoRecorder(store);
@@ -1043,6 +1036,7 @@ void TestComposition::eachSlot_data()
     hook("hook jobs.manager.userNotes", manager.userNotes);
     hook("hook jobs.manager.findHelper", manager.findHelper);
     hook("hook jobs.manager.makeRunFolder", manager.makeRunFolder);
+    hook("hook jobs.manager.helperMemory", manager.helperMemory);
     hook("hook jobs.manager.openPath", manager.openPath);
     hook("hook jobs.manager.showQuestion", manager.showQuestion);
     hook("hook jobs.manager.closeQuestion", manager.closeQuestion);
@@ -1740,6 +1734,48 @@ void TestComposition::aJobRunsEndToEnd()
     QCOMPARE(notice.title(), QStringLiteral("Kettle prices"));
     QVERIFY(view.working().isEmpty());
     QTRY_COMPARE(view.frontCard().value("title").toString(), QStringLiteral("Kettle prices"));
+    delegate.applicationWillTerminate();
+}
+
+// A helper's task from Talk's reply runs in the helper's run folder, its
+// memory goes into the prompt, and what it reported is remembered; a skill
+// line starts a research job.
+void TestComposition::aHelpersJobRunsInItsFolderAndRemembers()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    auto* jobs = dynamic_cast<BackgroundJobs*>(m_services->jobs.manager);
+    HelperStore* helpers = m_services->helpers.store;
+    QVERIFY(jobs && helpers);
+    QFile::remove(m_agentFolder + QStringLiteral("/release"));
+    QFile::remove(m_agentFolder + QStringLiteral("/arguments.json"));
+    const Helper scout = helpers->helpers().first();
+    QCOMPARE(scout.name, QStringLiteral("Scout"));
+    helpers->remember(QStringLiteral("Prefers shops that ship to Ireland"), scout);
+
+    const auto job = jobs->startJob(QStringLiteral("Kettle prices"), QStringLiteral("find kettle prices"), scout,
+                                    std::nullopt);
+    QVERIFY(job);
+    const QString run = jobs->folder(*job);
+    QCOMPARE(QFileInfo(run).dir().path(), helpers->folder(scout) + QStringLiteral("/runs"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_agentFolder + QStringLiteral("/arguments.json")), 20000);
+    QFile(m_agentFolder + QStringLiteral("/release")).open(QIODevice::WriteOnly);
+    QTRY_VERIFY_WITH_TIMEOUT(jobs->job(job->id)->finished && !jobs->isRunning(job->id), 20000);
+    QVERIFY(QFileInfo::exists(run + QStringLiteral("/output/prices.txt")));
+    QFile memory(helpers->folder(scout) + QStringLiteral("/MEMORY.md"));
+    QVERIFY(memory.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = memory.readAll().split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[0].endsWith(": Prefers shops that ship to Ireland"));
+    QVERIFY(lines[1].endsWith(": Made prices.txt."));
+    QCOMPARE(helpers->helper(scout.id)->runs, 1);
+    QVERIFY(helpers->helper(scout.id)->lastRun);
+
+    QVERIFY(m_services->connectors.skillResearch->research(QStringLiteral("Figma")));
+    QCOMPARE(jobs->jobs().first().title, QStringLiteral("Skill: Figma"));
+    jobs->stopJob(jobs->jobs().first().id);
     delegate.applicationWillTerminate();
 }
 

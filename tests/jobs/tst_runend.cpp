@@ -466,8 +466,9 @@ void TstRunEnd::helpersKeepWhatTheyLearned()
     QFETCH(bool, linkedTmp);
     QFETCH(QStringList, remembered);
     JobsFixture f;
-    const Helper ann{QUuid::createUuid(), QStringLiteral("Ann"), QStringLiteral("Researcher"), QString(), QString(),
-                     f.data.file(QStringLiteral("helpers/ann-1"))};
+    Helper ann;
+    ann.name = QStringLiteral("Ann");
+    ann.role = QStringLiteral("Researcher");
     f.helpers = {ann};
     f.runner.script = QStringLiteral("printf '# Notes\\n- Prefers PDF\\n* Works Mondays\\n' > tmp/learned.md; "
                                      "while [ ! -f output/go ]; do sleep 0.05; done; exit %1")

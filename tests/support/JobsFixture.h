@@ -8,6 +8,7 @@
 #include "TempDataFolder.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 
 #include <memory>
@@ -62,6 +63,9 @@ struct JobsFixture {
     QStringList progress;
     // The helpers the jobs know, and what their finished runs left them.
     QList<Helper> helpers;
+    QHash<QUuid, QString> helperMemory;
+    // False: no run folder can be made.
+    bool runFolders = true;
     QStringList remembered;
     int runsCounted = 0;
     std::unique_ptr<BackgroundJobs> jobs;
@@ -81,8 +85,11 @@ struct JobsFixture {
                 opened.append(path);
                 return true;
             };
-        hooks.makeRunFolder = [this](const Helper& helper) {
-            const QString run = QDir(helper.folder).filePath(QStringLiteral("runs/run-1"));
+        // A helper's folder is its lower-case name with "-1".
+        hooks.makeRunFolder = [this](const Helper& helper, const QString&) {
+            if (!runFolders)
+                return QString();
+            const QString run = data.file(QStringLiteral("helpers/") + helper.name.toLower() + QStringLiteral("-1/runs/run-1"));
             QDir().mkpath(run + QStringLiteral("/output"));
             return run;
         };
@@ -92,6 +99,7 @@ struct JobsFixture {
                     return helper;
             return std::nullopt;
         };
+        hooks.helperMemory = [this](const Helper& helper) { return helperMemory.value(helper.id); };
         hooks.remember = [this](const QUuid&, const QString& note) { remembered.append(note); };
         hooks.countRun = [this](const QUuid&, const QDateTime&) { ++runsCounted; };
         hooks.showNotice = [this](const Job& job, bool speak) { notices.append({job, speak}); };

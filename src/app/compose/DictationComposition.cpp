@@ -64,6 +64,7 @@ std::unique_ptr<DictationController> DictationComposition::makeController(Store&
         m_learner->watch([field] { return field->text(); }, text, store);
     };
     s.wordForWord = [] { return Preferences::shared().boolValue(QStringLiteral("dictateWordForWord")); };
+    s.skillGuidance = m_needs.skillGuidance;
     s.ownAppID = QGuiApplication::desktopFileName();
     s.insertIntoOwnWindow = [](const QString& text) {
         QObject* focus = QGuiApplication::focusObject();

@@ -47,6 +47,8 @@ public:
         SoundCues& cues;
         NotchPresenter& notch;
         std::function<void(SettingsNavigation::Tab)> showSettings;
+        // The dictation guidance of the skills that fit the app.
+        std::function<QString(const QString& appID)> skillGuidance;
     };
 
     explicit DictationComposition(const Needs& needs);

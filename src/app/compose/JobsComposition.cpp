@@ -1,8 +1,10 @@
 #include "app/compose/JobsComposition.h"
 
 #include "app/compose/ConnectorsComposition.h"
+#include "app/compose/HelpersComposition.h"
 
 #include "cloud/VimselCloud.h"
+#include "connectors/ConnectorSkills.h"
 #include "jobs/AgentHome.h"
 #include "jobs/AgentLocator.h"
 #include "jobs/AgentRunner.h"
@@ -75,8 +77,12 @@ JobsComposition::JobsComposition(const Needs& needs)
             made->questionCard().close(job);
     };
     needs.connectors.fillJobHooks(jobs);
+    needs.helpers.fillJobHooks(jobs);
     AgentRunner::Hooks runner;
     needs.connectors.fillRunnerHooks(runner);
+    runner.connectorGuidance = [](const QList<Connector>& connectors) {
+        return ConnectorSkills::guidance(connectors).value_or(QString());
+    };
     runner.signedIn = [cloud] { return cloud->hasAccount(); };
     runner.storedToken = [cloud] { return cloud->storedToken(); };
     runner.apiBase = [] { return Store::shared().settings().cloudURL; };

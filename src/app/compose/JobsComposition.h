@@ -16,6 +16,7 @@ class AgentRunner;
 class BackgroundJobs;
 class Companion;
 class ConnectorsComposition;
+class HelpersComposition;
 class JobCardsComposition;
 class JobQuestionCard;
 class Memory;
@@ -41,6 +42,7 @@ public:
         VimselCloud& cloud;
         Memory& memory;
         ConnectorsComposition& connectors;
+        HelpersComposition& helpers;
         platform::FileLauncher& fileLauncher;
         // The assistant when the delegate made it, else none.
         std::function<AssistantController*()> existingAssistant;

@@ -17,8 +17,7 @@ void StandInsComposition::provide(AppServices& s)
     // The copy of the browser extension that the user loads.
     s.server.browserSetup = &m_silent;
 
-    // Skills and helpers.
-    s.connectors.skillResearch = &m_quiet;
+    // The helpers' rail.
     s.helpers.helperDock = &m_quiet;
 }
 

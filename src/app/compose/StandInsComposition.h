@@ -21,11 +21,8 @@ public:
     explicit StandInsComposition(const Needs& needs);
     ~StandInsComposition();
 
-    // meetings.*, server.browserSetup, connectors.*, helpers.*
+    // meetings.*, server.browserSetup, helpers.helperDock
     void provide(AppServices& services);
-
-    // What the results read of skill research until the connectors land.
-    SkillResearch& skillResearch() { return m_quiet; }
 
 private:
     unavailable::Quiet m_quiet;

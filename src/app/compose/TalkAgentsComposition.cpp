@@ -20,6 +20,7 @@
 #include "screen/ScreenReader.h"
 #include "speech/DescribedError.h"
 #include "store/Store.h"
+#include "talk/PromptExtras.h"
 #include "talk/TalkAssistant.h"
 #include "talk/TalkScreenshot.h"
 
@@ -38,6 +39,14 @@ void TalkComposition::makeAgents(TalkAssistant& assistant)
 
     AgentHost& host = s.host;
     host.settings = [] { return Store::shared().settings(); };
+    // Skills for the agent in the app in front, memory and connected tools.
+    host.promptExtras = [this](int) {
+        if (!m_promptExtras)
+            return QString();
+        const std::optional<platform::FrontApps::App> front = m_needs.frontApps.frontmost();
+        return m_promptExtras->promptExtras(PromptExtras::Use::agent,
+                                            front ? std::optional<QString>(front->appID) : std::nullopt);
+    };
     host.setState = [live](AssistantController::State state) {
         if (live)
             live->setState(state);

@@ -10,6 +10,8 @@
 #include "app/compose/CardsComposition.h"
 #include "app/compose/CloudComposition.h"
 #include "app/compose/GuidesComposition.h"
+#include "app/compose/HelpersComposition.h"
+#include "app/compose/SkillsComposition.h"
 #include "app/compose/LibraryComposition.h"
 #include "app/compose/JobsComposition.h"
 #include "app/compose/PanelsComposition.h"
@@ -20,6 +22,7 @@
 #include "cards/SuggestionStripCard.h"
 #include "cloud/AccountTranscriber.h"
 #include "cloud/VimselCloud.h"
+#include "connectors/ConnectorSkills.h"
 #include "jobs/BackgroundJobs.h"
 #include "kit/OffMainThread.h"
 #include "library/lessons/SavedLessons.h"
@@ -306,7 +309,18 @@ std::unique_ptr<AssistantController> TalkComposition::makeAssistant(Store& store
     extras.connectors = [weakStore] { return weakStore ? weakStore->settings().connectors : QList<Connector>(); };
     SavedLessons* lessons = &m_needs.library.lessons();
     extras.lessonNames = [lessons] { return lessons->names(); };
-    // Helpers, skills and connector guidance join as their areas land.
+    HelperStore* helpers = &m_needs.helpers.store();
+    extras.helperRoster = [helpers] { return helpers->roster(); };
+    SkillsComposition* skills = &m_needs.skills;
+    extras.skillGuidance = [skills](PromptExtras::Use use, std::optional<QString> appID) {
+        return skills->guidance(use == PromptExtras::Use::talk    ? Skill::Use::talk
+                                : use == PromptExtras::Use::agent ? Skill::Use::agent
+                                                                  : Skill::Use::dictation,
+                                appID);
+    };
+    extras.connectorGuidance = [](QList<Connector> enabled) {
+        return ConnectorSkills::guidance(enabled).value_or(QString());
+    };
     m_promptExtras = std::make_unique<PromptExtras>(extras);
 
     TalkAssistant::Guide& guide = services.guide;

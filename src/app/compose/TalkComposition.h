@@ -20,6 +20,8 @@ class SketchesComposition;
 class BrowserFiles;
 class CardsComposition;
 class ConnectorsComposition;
+class HelpersComposition;
+class SkillsComposition;
 class CloudComposition;
 class DesktopAgents;
 class GuidesComposition;
@@ -89,6 +91,8 @@ public:
         BoardsComposition& boards;
         GuidesComposition& guides;
         ConnectorsComposition& connectors;
+        HelpersComposition& helpers;
+        SkillsComposition& skills;
         LibraryComposition& library;
         SketchesComposition& sketches;
         // Waits for the local server: the browser extension's bridge and files.

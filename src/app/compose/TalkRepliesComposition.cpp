@@ -11,6 +11,8 @@
 #include "app/compose/CardsComposition.h"
 #include "app/compose/CloudComposition.h"
 #include "app/compose/GuidesComposition.h"
+#include "app/compose/HelpersComposition.h"
+#include "app/compose/SkillsComposition.h"
 #include "app/compose/JobsComposition.h"
 #include "app/compose/LibraryComposition.h"
 #include "app/compose/NotchComposition.h"
@@ -234,17 +236,24 @@ ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, 
     music.showCaption = talk.showCaption;
     acting.playMusic = [this](QString text) { MusicLine::play(text, m_music); };
     // The turn's screen material, with the page in front when it was read for the job.
-    acting.startBackgroundJob = [live, turn](QString title, QString brief, std::optional<qsizetype>, const TalkRun& run,
-                                              QString page) {
+    HelperStore* helpers = &m_needs.helpers.store();
+    acting.helperNames = [helpers] { return helpers->names(); };
+    acting.researchSkill = [this](QString topic) { return m_needs.skills.research().research(topic); };
+    acting.startBackgroundJob = [live, turn, helpers](QString title, QString brief, std::optional<qsizetype> index,
+                                                      const TalkRun& run, QString page) {
         if (!live)
             return;
+        // The index is into the names the dispatcher was given.
+        const QList<Helper> list = helpers->helpers();
+        const std::optional<Helper> helper =
+            index && *index >= 0 && *index < list.size() ? std::optional<Helper>(list[*index]) : std::nullopt;
         QStringList material = run.material;
         if (!page.isEmpty())
             material << QStringLiteral("## The page in front\n") + page;
         QByteArray picture;
         if (*turn && (*turn)->screen())
             picture = (*turn)->screen()->jpeg;
-        live->startBackgroundJob(title, brief, std::nullopt, picture, material.join(QStringLiteral("\n\n")));
+        live->startBackgroundJob(title, brief, helper, picture, material.join(QStringLiteral("\n\n")));
     };
     // A brief in the user's own words: the question and the app it was asked in.
     acting.ownWordsPreamble = [](const TalkRun& run) { return PromptExtras::ownWordsPreamble(run.question, run.front); };

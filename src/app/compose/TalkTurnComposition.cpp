@@ -15,6 +15,7 @@
 #include "app/compose/CardsComposition.h"
 #include "app/compose/CloudComposition.h"
 #include "app/compose/GuidesComposition.h"
+#include "app/compose/HelpersComposition.h"
 #include "app/compose/JobsComposition.h"
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
@@ -237,8 +238,7 @@ TalkTurn* TalkComposition::makeTurn(TalkAssistant& assistant)
         QList<JobTalk::Job> jobs;
         for (const JobSnapshot& snapshot : std::as_const(snapshots))
             jobs << talkJob(snapshot, m_needs.jobs.jobs().folder(snapshot.id));
-        // No helpers yet: only questions about jobs add the block.
-        return JobTalk::recentJobsBlock(question, jobs, {}).value_or(QString());
+        return JobTalk::recentJobsBlock(question, jobs, m_needs.helpers.store().names()).value_or(QString());
     };
     ScreenReader* screen = &m_needs.screen.reader();
     material.readWindowText = [screen](qint64 pid) {

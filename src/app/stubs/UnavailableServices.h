@@ -38,7 +38,6 @@ public:
 
 // Every start-only service, and the rest that have nothing to show.
 class Quiet final : public ConnectorSuggestions,
-                    public SkillResearch,
                     public HelperDock,
                     public MeetingCountdown,
                     public StandIn {

@@ -20,6 +20,13 @@ public:
         bool operator==(const Outcome&) const = default;
     };
 
+    // Starts a background job that researches the idea into a skill; false
+    // when it could not (the caller says why).
+    virtual bool research(const QString& idea)
+    {
+        (void)idea;
+        return false;
+    }
     // None when the job is not a research job.
     virtual std::optional<Outcome> outcome(const QUuid& job) const
     {

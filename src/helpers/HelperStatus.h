@@ -1,0 +1,29 @@
+#pragma once
+
+#include "helpers/api/Helper.h"
+#include "jobs/Job.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace vimsel {
+
+namespace platform {
+class LocaleDateFormat;
+}
+
+// The short texts in which helper views say what a helper is doing.
+class HelperStatus {
+public:
+    // The rail's line: "Ready", "Last run yesterday", "Working: <title>, 2 of 5".
+    static QString line(const Helper& helper, const std::optional<Job>& job, const QDateTime& now,
+                        const QString& locale = {});
+    // The tile's: "No tasks yet", "3 tasks, last yesterday" ("…, last one
+    // last week" for a last run 7 to 13 days back).
+    static QString tile(qint64 runs, const std::optional<QDateTime>& lastRun, const QDateTime& now,
+                        platform::LocaleDateFormat& dates);
+};
+
+} // namespace vimsel

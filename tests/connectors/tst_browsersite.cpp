@@ -1,0 +1,104 @@
+// The site of a real browser in front: Chromium on a private X server and
+// session bus shows a page of a loopback peer, and the skill guidance asks
+// for its address over AT-SPI.
+#include "connectors/SkillGuidance.h"
+#include "platform/accessibility/AtspiAccessibilityTree.h"
+
+#include "FakeFrontApps.h"
+#include "Prerequisite.h"
+#include "SessionBus.h"
+#include "XServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vimsel;
+
+class BrowserSiteTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_peer.listen(QHostAddress::LocalHost));
+        connect(&m_peer, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_peer.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    socket->readAll();
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
+                                  "<html><head><title>Board</title></head><body><h1>Board</h1></body></html>");
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        m_tree.setEnabled(true);
+        const QString browser = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+        if (browser.isEmpty()) {
+            if (test::prerequisitesRequired())
+                QFAIL("chromium is not installed");
+            QSKIP("chromium is not installed");
+        }
+        m_browser.setProgram(browser);
+        m_browser.setArguments({QStringLiteral("--no-sandbox"), QStringLiteral("--no-first-run"),
+                                QStringLiteral("--disable-gpu"), QStringLiteral("--force-renderer-accessibility"),
+                                QStringLiteral("--user-data-dir=") + m_profile.path(),
+                                QStringLiteral("http://localhost:%1/").arg(m_peer.serverPort())});
+        m_browser.start();
+        QVERIFY(m_browser.waitForStarted());
+    }
+
+    void cleanupTestCase()
+    {
+        m_browser.kill();
+        m_browser.waitForFinished();
+    }
+
+    // Chromium shows the page in a document web area but gives it no
+    // "DocURL": no site, and the question costs at most the site budget.
+    void chromiumsPageGivesNoSiteWithinTheBudget()
+    {
+        test::FakeFrontApps apps;
+        const SkillGuidance guidance(m_tree, apps);
+        const qint64 pid = m_browser.processId();
+        [[maybe_unused]] const bool shown = QTest::qWaitFor([&] {
+            platform::AccessibilityTree::WalkLimits limits;
+            limits.deadline = QDeadlineTimer(3000);
+            for (const auto& node : m_tree.walkFocusedWindow(pid, limits).nodes)
+                if (node.role == QLatin1String("AXWebArea"))
+                    return true;
+            return false;
+        }, 30000);
+        QVERIFY(shown);
+        QElapsedTimer took;
+        took.start();
+        QCOMPARE(guidance.currentSite(platform::FrontApps::App{0, pid, QStringLiteral("chromium"), {}}), std::nullopt);
+        QVERIFY2(took.elapsed() < qint64(SkillGuidance::siteBudget * 1000) + 500, qPrintable(QString::number(took.elapsed())));
+    }
+
+private:
+    QTcpServer m_peer;
+    QTemporaryDir m_profile;
+    QProcess m_browser;
+    platform::AtspiAccessibilityTree m_tree;
+};
+
+int main(int argc, char** argv)
+{
+    test::XServer x;
+    if (!x.start() || !x.startWindowManager())
+        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
+    test::SessionBus bus;
+    if (!bus.isRunning())
+        return test::missingPrerequisiteExit(QStringLiteral("no session bus: ") + bus.errorString());
+    QCoreApplication app(argc, argv);
+    BrowserSiteTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_browsersite.moc"
