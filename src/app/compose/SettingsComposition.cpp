@@ -1,11 +1,19 @@
 #include "app/compose/SettingsComposition.h"
 
+#include "settingsui/AccountPageModel.h"
+#include "settingsui/HistoryPageModel.h"
 #include "settingsui/SystemSetupAccess.h"
 #include "speech/AudioDevice.h"
+#include "store/Store.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace vimsel {
 
 SettingsComposition::SettingsComposition(const Needs& needs)
+    : m_cloud(needs.cloud)
+    , m_dates(needs.dates)
 {
     SystemSetupAccess::Sources sources;
     sources.input = &needs.input;
@@ -23,10 +31,23 @@ SetupAccess& SettingsComposition::setupAccess()
 
 SettingsPages SettingsComposition::pages() const
 {
-    // Each page of an area that is built enters here, by its tab:
-    //   pages.add(SettingsNavigation::Tab::general, {view, makeModel});
-    // Every page is still to come; they show the placeholder.
-    return {};
+    SettingsPages pages;
+    CloudService* cloud = &m_cloud;
+    pages.add(SettingsNavigation::Tab::account,
+              {AccountPageModel::view(), [cloud] {
+                   AccountPageModel::Inputs in;
+                   in.cloud = cloud;
+                   return std::make_unique<AccountPageModel>(std::move(in));
+               }});
+    platform::LocaleDateFormat* dates = &m_dates;
+    pages.add(SettingsNavigation::Tab::history, {HistoryPageModel::view(), [dates] {
+                  HistoryPageModel::Inputs in;
+                  in.store = &Store::shared();
+                  in.dates = dates;
+                  in.copy = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+                  return std::make_unique<HistoryPageModel>(std::move(in));
+              }});
+    return pages;
 }
 
 } // namespace vimsel

@@ -6,12 +6,14 @@
 
 namespace vimsel {
 
+class CloudService;
 class SetupAccess;
 class SystemSetupAccess;
 
 namespace platform {
 class AccessibilityTree;
 class InputAccess;
+class LocaleDateFormat;
 } // namespace platform
 
 // The settings window's own services: the access checks its sidebar counts
@@ -22,6 +24,8 @@ public:
     struct Needs {
         platform::InputAccess& input;
         platform::AccessibilityTree& tree;
+        CloudService& cloud;
+        platform::LocaleDateFormat& dates;
     };
 
     explicit SettingsComposition(const Needs& needs);
@@ -32,6 +36,8 @@ public:
 
 private:
     std::unique_ptr<SystemSetupAccess> m_access;
+    CloudService& m_cloud;
+    platform::LocaleDateFormat& m_dates;
 };
 
 } // namespace vimsel
