@@ -1,6 +1,7 @@
 #include "settingsui/HistoryPageModel.h"
 
 #include "dictation/KeyCaps.h"
+#include "kit/TextTrim.h"
 #include "platform/LocaleDateFormat.h"
 #include "store/Store.h"
 
@@ -13,11 +14,6 @@ namespace {
 QString plural(qsizetype n, const QString& noun)
 {
     return n == 1 ? noun : noun + QLatin1Char('s');
-}
-
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
 }
 
 } // namespace
@@ -41,13 +37,7 @@ void HistoryPageModel::setQuery(const QString& query)
 
 QString HistoryPageModel::highlight() const
 {
-    qsizetype start = 0;
-    qsizetype end = m_query.size();
-    while (start < end && isBlank(m_query.at(start)))
-        ++start;
-    while (end > start && isBlank(m_query.at(end - 1)))
-        --end;
-    return m_query.mid(start, end - start);
+    return trimmedSpaces(m_query);
 }
 
 QList<HistoryEntry> HistoryPageModel::matches() const

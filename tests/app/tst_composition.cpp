@@ -45,6 +45,7 @@
 #include "app/views/ShellWindows.h"
 #include "island/DictationLook.h"
 #include "settingsui/AccountPageModel.h"
+#include "settingsui/AssistantPageModel.h"
 #include "settingsui/SettingsShellModel.h"
 #include "settingsui/SystemSetupAccess.h"
 #include "cloud/CloudService.h"
@@ -189,7 +190,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("settings.page.helpers"), QStringLiteral("helpers")},
         {QStringLiteral("settings.page.meetings"), QStringLiteral("meetingsui")},
         {QStringLiteral("settings.page.general"), QStringLiteral("settingsui")},
-        {QStringLiteral("settings.page.assistant"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.shortcuts"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.skills"), QStringLiteral("connectors")},
         {QStringLiteral("settings.page.routines"), QStringLiteral("results")},
@@ -229,6 +229,9 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("hook talk.assistant.output.showCaption"), QStringLiteral("island")},
         // The Account page places the e-mailed code form of the sign-in area.
         {QStringLiteral("hook settingsui.account.codeSignInForm"), QStringLiteral("onboarding")},
+        // The Assistant page's natural-voice picker and voice samples.
+        {QStringLiteral("hook settingsui.assistant.voicePicker"), QStringLiteral("onboarding")},
+        {QStringLiteral("hook settingsui.assistant.previewVoice"), QStringLiteral("voice")},
     };
     return rows;
 }
@@ -309,6 +312,7 @@ private Q_SLOTS:
     void aJobGetsTheAppsConnectorAndLocalServers();
     void settingsShowsEveryPage();
     void accountPageSignsInWithACode();
+    void aTalkNoteShowsInTheOpenMemoryEditor();
     void keysReadInLinuxNames();
     void aJobGetsTheReadOnlyToolsOfALocalServer();
     void aBuildWithoutAFeedOffersNoUpdates();
@@ -885,6 +889,11 @@ void TestComposition::eachSlot_data()
         auto* account = qobject_cast<AccountPageModel*>(accountModel.get());
         QVERIFY(account);
         row("hook settingsui.account.codeSignInForm", !account->codeSignInForm().isEmpty(), false);
+        const std::unique_ptr<QObject> assistantModel = pages.find(SettingsNavigation::Tab::assistant)->makeModel();
+        auto* assistantPage = qobject_cast<AssistantPageModel*>(assistantModel.get());
+        QVERIFY(assistantPage);
+        row("hook settingsui.assistant.voicePicker", !assistantPage->voicePicker().isEmpty(), false);
+        row("hook settingsui.assistant.previewVoice", assistantPage->previewsVoices(), false);
     }
 
     // The hooks of built services that reach other areas.
@@ -1877,6 +1886,39 @@ void TestComposition::accountPageSignsInWithACode()
     QVERIFY(!test::findItem(page, QStringLiteral("signInCard"))->isVisible());
     account->refresh();
     QTRY_COMPARE(account->refreshLine(), QStringLiteral("Updated just now"));
+    delegate.applicationWillTerminate();
+    Keychain::remove(QString::fromLatin1(Keychain::accountTokenName));
+}
+
+// A note that a composed Talk turn remembers shows in the Memory editor of
+// the open Assistant page, and the next keystroke keeps it.
+void TestComposition::aTalkNoteShowsInTheOpenMemoryEditor()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    const TalkScript script(*m_peer, {QStringLiteral("[REMEMBER: Prefers short answers] Noted.\n")});
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
+    QVERIFY(windows);
+    delegate.showSettings(SettingsNavigation::Tab::assistant);
+    auto* assistantPage = qobject_cast<AssistantPageModel*>(windows->settingsShell()->pageModel());
+    QVERIFY(assistantPage);
+    MemoryNotes& notes = *assistantPage->notes();
+    notes.editProfile(QStringLiteral("# About me\n"));
+    QQuickWindow* window = windows->window(WindowHost::Window::settings);
+    QQuickItem* editor = nullptr;
+    QTRY_VERIFY((editor = test::findItem(test::findItem(window->contentItem(), QStringLiteral("profile")),
+                                         QStringLiteral("editor"))));
+
+    delegate.assistant().askTyped(QStringLiteral("keep it short from now on"));
+    QTRY_VERIFY_WITH_TIMEOUT(notes.profile().contains(QLatin1String("Prefers short answers")), 30000);
+    QTRY_VERIFY(editor->property("text").toString().contains(QLatin1String("Prefers short answers")));
+    // The next keystroke goes into the new text.
+    notes.editProfile(editor->property("text").toString() + QLatin1Char('!'));
+    const QString saved = QString::fromUtf8(m_data->readFile(QStringLiteral("memory/profile.md")));
+    QVERIFY(saved.contains(QLatin1String("Prefers short answers")));
+    QVERIFY(saved.endsWith(QLatin1Char('!')));
     delegate.applicationWillTerminate();
     Keychain::remove(QString::fromLatin1(Keychain::accountTokenName));
 }

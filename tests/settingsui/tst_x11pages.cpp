@@ -12,13 +12,16 @@
 #include "kit/SettingsKit.h"
 #include "kit/WindowPalette.h"
 #include "settingsui/AccountPageModel.h"
+#include "settingsui/AssistantPageModel.h"
 #include "settingsui/HistoryPageModel.h"
+#include "store/Memory.h"
 #include "store/Store.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -103,6 +106,7 @@ private Q_SLOTS:
     void theAccountPageOnScreen();
     void escapeKeepsTheAccount();
     void historyMarksAndCopies();
+    void returnSubmitsTheVoiceId();
 };
 
 void TestX11Pages::initTestCase()
@@ -212,6 +216,54 @@ void TestX11Pages::historyMarksAndCopies()
     xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     QTRY_VERIFY_WITH_TIMEOUT(xclip.state() == QProcess::NotRunning, 10000);
     QCOMPARE(xclip.readAllStandardOutput(), entry.text.toUtf8());
+}
+
+// Typed into the voice id field and sent with Return while "Use this
+// voice" is off (the draft equals the saved id): the check still runs.
+void TestX11Pages::returnSubmitsTheVoiceId()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("qml")));
+    test::CloudFixture f;
+    f.storeToken();
+    f.peer.setHandler([](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+        if (request.path == QLatin1String("/v1/me"))
+            return test::AccountPeer::Reply::json(
+                200, QJsonObject{{"email", "ada@example.com"},
+                                 {"features", QJsonObject{{"voice_provider", "elevenlabs"}}}});
+        if (request.path == QLatin1String("/v1/speak"))
+            return test::AccountPeer::Reply::raw(200, QByteArray(2048, 'm'), "audio/mpeg");
+        return std::nullopt;
+    });
+    QVERIFY(QCoro::waitFor(f.cloud->refreshAccount()));
+    test::FakeFileTrash trash(f.data.path());
+    Store store(f.data.file(QStringLiteral("store")), Store::Services{*f.preferences, trash});
+    Memory memory(Memory::Services{f.data.path(), *f.preferences, {}, nullptr, {}});
+    const QString id = QStringLiteral("AbCdEfGhIjKlMnOpQrSt");
+    Settings settings = store.settings();
+    settings.elevenVoiceID = id;
+    store.setSettings(settings);
+    AssistantPageModel::Inputs in;
+    in.store = &store;
+    in.preferences = f.preferences.get();
+    in.cloud = f.cloud.get();
+    in.memory = &memory;
+    AssistantPageModel model(in);
+    PageWindow shown;
+    QVERIFY(shown.show(AssistantPageModel::view(), &model));
+    QCOMPARE(model.voiceChooser(), QStringLiteral("natural"));
+    click(shown.window.get(), shown.find(QStringLiteral("ownVoiceFold")));
+    QQuickItem* field = nullptr;
+    QTRY_VERIFY((field = shown.find(QStringLiteral("voiceIdField"))) && field->isVisible());
+    QVERIFY(!shown.find(QStringLiteral("useVoice"))->isEnabled());
+    QTest::qWait(300);
+    click(shown.window.get(), field);
+    QTRY_VERIFY(shown.window->activeFocusItem() && shown.window->activeFocusItem()->objectName() == QLatin1String("line"));
+    screenshot(QStringLiteral("assistant-voice-field"));
+    xdotool({QStringLiteral("key"), QStringLiteral("End"), QStringLiteral("Return")});
+    QTRY_COMPARE(f.peer.requestsTo("POST", QStringLiteral("/v1/speak")).size(), 1);
+    QTRY_COMPARE(model.voiceId()->statusKind(), QStringLiteral("saved"));
+    QTest::qWait(300);
+    screenshot(QStringLiteral("assistant-voice"));
 }
 
 int main(int argc, char** argv)

@@ -1,9 +1,12 @@
 #include "app/compose/SettingsComposition.h"
 
+#include "kit/FocusMonitor.h"
 #include "settingsui/AccountPageModel.h"
+#include "settingsui/AssistantPageModel.h"
 #include "settingsui/HistoryPageModel.h"
 #include "settingsui/SystemSetupAccess.h"
 #include "speech/AudioDevice.h"
+#include "store/Preferences.h"
 #include "store/Store.h"
 
 #include <QClipboard>
@@ -14,6 +17,8 @@ namespace vimsel {
 SettingsComposition::SettingsComposition(const Needs& needs)
     : m_cloud(needs.cloud)
     , m_dates(needs.dates)
+    , m_memory(needs.memory)
+    , m_showSettings(needs.showSettings)
 {
     SystemSetupAccess::Sources sources;
     sources.input = &needs.input;
@@ -39,6 +44,17 @@ SettingsPages SettingsComposition::pages() const
                    in.cloud = cloud;
                    return std::make_unique<AccountPageModel>(std::move(in));
                }});
+    Memory* memory = &m_memory;
+    pages.add(SettingsNavigation::Tab::assistant, {AssistantPageModel::view(), [cloud, memory, show = m_showSettings] {
+                  AssistantPageModel::Inputs in;
+                  in.store = &Store::shared();
+                  in.preferences = &Preferences::shared();
+                  in.cloud = cloud;
+                  in.memory = memory;
+                  in.showSettings = show;
+                  in.requestFocusAuthorization = [] { requestFocusAuthorization(); };
+                  return std::make_unique<AssistantPageModel>(std::move(in));
+              }});
     platform::LocaleDateFormat* dates = &m_dates;
     pages.add(SettingsNavigation::Tab::history, {HistoryPageModel::view(), [dates] {
                   HistoryPageModel::Inputs in;

@@ -2,11 +2,13 @@
 
 #include "settingsui/api/SettingsPages.h"
 
+#include <functional>
 #include <memory>
 
 namespace vimsel {
 
 class CloudService;
+class Memory;
 class SetupAccess;
 class SystemSetupAccess;
 
@@ -26,6 +28,8 @@ public:
         platform::AccessibilityTree& tree;
         CloudService& cloud;
         platform::LocaleDateFormat& dates;
+        Memory& memory;
+        std::function<void(SettingsNavigation::Tab)> showSettings;
     };
 
     explicit SettingsComposition(const Needs& needs);
@@ -38,6 +42,8 @@ private:
     std::unique_ptr<SystemSetupAccess> m_access;
     CloudService& m_cloud;
     platform::LocaleDateFormat& m_dates;
+    Memory& m_memory;
+    std::function<void(SettingsNavigation::Tab)> m_showSettings;
 };
 
 } // namespace vimsel
