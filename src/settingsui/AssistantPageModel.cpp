@@ -37,6 +37,10 @@ AssistantPageModel::AssistantPageModel(Inputs inputs, QObject* parent)
     , m_voiceId(std::make_unique<VoiceIdEntry>(*m_in.store, *m_in.cloud))
     , m_notes(std::make_unique<MemoryNotes>(*m_in.memory))
 {
+    AssistantOptions::Inputs options = m_in.options;
+    options.store = m_in.store;
+    options.preferences = m_in.preferences;
+    m_options = std::make_unique<AssistantOptions>(std::move(options));
     connect(m_in.store, &Store::settingsChanged, this, &AssistantPageModel::changed);
     connect(m_in.store, &Store::preferencesChanged, this, &AssistantPageModel::changed);
     connect(m_in.cloud, &CloudService::accountChanged, this, &AssistantPageModel::changed);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settingsui/AssistantOptions.h"
 #include "settingsui/MemoryNotes.h"
 #include "settingsui/VoiceIdEntry.h"
 #include "settingsui/api/SettingsNavigation.h"
@@ -41,6 +42,7 @@ class AssistantPageModel : public QObject {
     Q_PROPERTY(QVariantMap switches READ switches NOTIFY changed)
     Q_PROPERTY(vimsel::VoiceIdEntry* voiceId READ voiceId CONSTANT)
     Q_PROPERTY(vimsel::MemoryNotes* notes READ notes CONSTANT)
+    Q_PROPERTY(vimsel::AssistantOptions* options READ options CONSTANT)
     Q_PROPERTY(QUrl voicePicker READ voicePicker CONSTANT)
 
 public:
@@ -57,6 +59,9 @@ public:
         std::function<void()> previewVoice;
         // The natural-voice picker's view; empty until the picker exists.
         QUrl voicePicker;
+        // The look, day, drafts and agent groups' hooks (store and
+        // preferences are the page's).
+        AssistantOptions::Inputs options;
     };
 
     explicit AssistantPageModel(Inputs inputs, QObject* parent = nullptr);
@@ -79,6 +84,7 @@ public:
     QVariantMap switches() const;
     VoiceIdEntry* voiceId() const { return m_voiceId.get(); }
     MemoryNotes* notes() const { return m_notes.get(); }
+    AssistantOptions* options() const { return m_options.get(); }
     QUrl voicePicker() const { return m_in.voicePicker; }
 
     Q_INVOKABLE void setSwitch(const QString& name, bool on);
@@ -93,6 +99,7 @@ private:
     QPointer<CloudService> m_cloud;
     std::unique_ptr<VoiceIdEntry> m_voiceId;
     std::unique_ptr<MemoryNotes> m_notes;
+    std::unique_ptr<AssistantOptions> m_options;
 };
 
 } // namespace vimsel

@@ -232,6 +232,7 @@ const QMap<QString, QString>& waiting()
         // The Assistant page's natural-voice picker and voice samples.
         {QStringLiteral("hook settingsui.assistant.voicePicker"), QStringLiteral("onboarding")},
         {QStringLiteral("hook settingsui.assistant.previewVoice"), QStringLiteral("voice")},
+        {QStringLiteral("hook settingsui.assistant.setUpExtension"), QStringLiteral("server")},
     };
     return rows;
 }
@@ -894,6 +895,7 @@ void TestComposition::eachSlot_data()
         QVERIFY(assistantPage);
         row("hook settingsui.assistant.voicePicker", !assistantPage->voicePicker().isEmpty(), false);
         row("hook settingsui.assistant.previewVoice", assistantPage->previewsVoices(), false);
+        row("hook settingsui.assistant.setUpExtension", assistantPage->options()->canSetUpExtension(), false);
     }
 
     // The hooks of built services that reach other areas.

@@ -32,6 +32,11 @@ struct Page {
     Memory memory{Memory::Services{f.data.path(), *f.preferences, {}, nullptr, {}}};
     QList<SettingsNavigation::Tab> shown;
     int focusAsks = 0;
+    int cursorApplies = 0;
+    int notchRebuilds = 0;
+    QDateTime now = QDateTime(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC);
+    std::optional<QDateTime> lastPoll;
+    QStringList setUps;
     std::unique_ptr<AssistantPageModel> model;
 
     AssistantPageModel& open()
@@ -43,6 +48,11 @@ struct Page {
         in.memory = &memory;
         in.showSettings = [this](SettingsNavigation::Tab tab) { shown << tab; };
         in.requestFocusAuthorization = [this] { ++focusAsks; };
+        in.options.now = [this] { return now; };
+        in.options.applyCursor = [this] { ++cursorApplies; };
+        in.options.rebuildNotch = [this] { ++notchRebuilds; };
+        in.options.lastPollAt = [this] { return lastPoll; };
+        in.options.setUpExtension = [this](const QString& browser) { setUps << browser; };
         model = std::make_unique<AssistantPageModel>(std::move(in));
         return *model;
     }
@@ -84,6 +94,13 @@ private Q_SLOTS:
     void aPickMakesARunningCheckStale();
     void theDraftFollowsTheSavedId();
     void switchesWriteTheirFields();
+    void inkThemes_data();
+    void inkThemes();
+    void cursorSkins_data();
+    void cursorSkins();
+    void theNotchSwitchRebuildsOncePerChange();
+    void theExtensionRow();
+    void dayDraftsAndTheMark();
     void typingMakesExactlyTheText();
     void anotherWritersNoteShowsAndSurvivesTheNextKeystroke();
     void aReadOnlyFolderWarns();
@@ -266,6 +283,109 @@ void TestAssistantPage::switchesWriteTheirFields()
     QCOMPARE(p.focusAsks, 1);
     model.setSwitch(QStringLiteral("memoryEnabled"), false);
     QVERIFY(!p.store.settings().memoryEnabled);
+}
+
+void TestAssistantPage::inkThemes_data()
+{
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("first run") << QStringLiteral("aurora") << QStringLiteral("Ink · Tangerine");
+    QTest::newRow("blue") << QStringLiteral("ocean") << QStringLiteral("Ink · Blue");
+    QTest::newRow("unknown, capitalised") << QStringLiteral("rose") << QStringLiteral("Ink · Rose");
+    QTest::newRow("words") << QStringLiteral("deep sEA") << QStringLiteral("Ink · Deep Sea");
+}
+
+void TestAssistantPage::inkThemes()
+{
+    QFETCH(QString, saved);
+    QFETCH(QString, label);
+    Page p;
+    AssistantOptions& options = *p.open().options();
+    options.setInkTheme(saved);
+    QCOMPARE(p.store.settings().inkTheme, saved);
+    QCOMPARE(options.inkLabel(), label);
+    QCOMPARE(p.cursorApplies, 1);
+}
+
+void TestAssistantPage::cursorSkins_data()
+{
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("choices");
+    QTest::newRow("first run") << QStringLiteral("arrow") << QStringLiteral("arrow") << 5;
+    QTest::newRow("ring keeps its choice") << QStringLiteral("ring") << QStringLiteral("ring") << 6;
+    QTest::newRow("spark reads as caret") << QStringLiteral("spark") << QStringLiteral("caret") << 5;
+    QTest::newRow("unknown reads as arrow") << QStringLiteral("blob") << QStringLiteral("arrow") << 5;
+}
+
+void TestAssistantPage::cursorSkins()
+{
+    QFETCH(QString, saved);
+    QFETCH(QString, shown);
+    QFETCH(int, choices);
+    Page p;
+    Settings settings = p.store.settings();
+    settings.cursorSkin = saved;
+    p.store.setSettings(settings);
+    AssistantOptions& options = *p.open().options();
+    QCOMPARE(options.cursorSkin(), shown);
+    QCOMPARE(options.cursorChoices().size(), choices);
+    // Only a pick overwrites the stored value.
+    QCOMPARE(p.store.settings().cursorSkin, saved);
+    options.setCursorSkin(QStringLiteral("orb"));
+    QCOMPARE(options.cursorChoices().size(), 5);
+    QCOMPARE(p.cursorApplies, 1);
+}
+
+void TestAssistantPage::theNotchSwitchRebuildsOncePerChange()
+{
+    Page p;
+    AssistantOptions& options = *p.open().options();
+    options.setSwitch(QStringLiteral("virtualNotch"), false);
+    // On the next turn, not inside the change.
+    QCOMPARE(p.notchRebuilds, 0);
+    QTRY_COMPARE(p.notchRebuilds, 1);
+    QVERIFY(!p.store.settings().virtualNotch);
+    options.setSwitch(QStringLiteral("virtualNotch"), true);
+    QTRY_COMPARE(p.notchRebuilds, 2);
+    QTest::qWait(20);
+    QCOMPARE(p.notchRebuilds, 2);
+}
+
+void TestAssistantPage::theExtensionRow()
+{
+    Page p;
+    AssistantOptions& options = *p.open().options();
+    QVERIFY(!options.extensionConnected());
+    p.lastPoll = p.now.addSecs(-30);
+    QVERIFY(options.extensionConnected());
+    p.lastPoll = p.now.addSecs(-31);
+    QVERIFY(!options.extensionConnected());
+    options.setUpExtension();
+    QCOMPARE(p.setUps, QStringList{"com.google.Chrome"});
+}
+
+void TestAssistantPage::dayDraftsAndTheMark()
+{
+    Page p;
+    AssistantOptions& options = *p.open().options();
+    QVERIFY(options.switches().value("playfulCharacters").toBool());
+    options.setSwitch(QStringLiteral("playfulCharacters"), false);
+    QVERIFY(!options.switches().value("playfulCharacters").toBool());
+    QCOMPARE(p.f.preferences->value(QStringLiteral("playfulCharacters")).toString(), QStringLiteral("false"));
+    options.setSwitch(QStringLiteral("daySuggestions"), false);
+    QCOMPARE(options.cadence(), QStringLiteral("three"));
+    options.setCadence(QStringLiteral("five"));
+    options.setSwitch(QStringLiteral("daySuggestions"), true);
+    QCOMPARE(p.store.settings().suggestionCadence, QStringLiteral("five"));
+    options.setSoundLevel(QStringLiteral("off"));
+    QCOMPARE(p.store.settings().soundLevel, SoundLevel::off);
+    options.setSoundLevel(QStringLiteral("loud"));
+    QCOMPARE(p.store.settings().soundLevel, SoundLevel::off);
+    options.setWritingStyle(QStringLiteral("  Short and warm  "));
+    QCOMPARE(p.store.settings().writingStyle, QStringLiteral("  Short and warm  "));
+    options.setSwitch(QStringLiteral("agentConfirmRisky"), false);
+    QVERIFY(!p.store.settings().agentConfirmRisky);
 }
 
 void TestAssistantPage::typingMakesExactlyTheText()

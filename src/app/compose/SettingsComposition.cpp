@@ -1,6 +1,11 @@
 #include "app/compose/SettingsComposition.h"
 
 #include "kit/FocusMonitor.h"
+#include "notch/NotchDropTargets.h"
+#include "notch/NotchMarks.h"
+#include "notch/NotchSurface.h"
+#include "screen/api/CompanionCursor.h"
+#include "server/api/BrowserBridge.h"
 #include "settingsui/AccountPageModel.h"
 #include "settingsui/AssistantPageModel.h"
 #include "settingsui/HistoryPageModel.h"
@@ -19,6 +24,9 @@ SettingsComposition::SettingsComposition(const Needs& needs)
     , m_dates(needs.dates)
     , m_memory(needs.memory)
     , m_showSettings(needs.showSettings)
+    , m_cursor(needs.cursor)
+    , m_notch(needs.notch)
+    , m_bridge(needs.bridge)
 {
     SystemSetupAccess::Sources sources;
     sources.input = &needs.input;
@@ -45,13 +53,25 @@ SettingsPages SettingsComposition::pages() const
                    return std::make_unique<AccountPageModel>(std::move(in));
                }});
     Memory* memory = &m_memory;
-    pages.add(SettingsNavigation::Tab::assistant, {AssistantPageModel::view(), [cloud, memory, show = m_showSettings] {
+    AssistantOptions::Inputs options;
+    CompanionCursor* cursor = &m_cursor;
+    NotchSurface* notch = &m_notch;
+    BrowserBridge* bridge = &m_bridge;
+    options.applyCursor = [cursor] { cursor->applySettings(); };
+    options.rebuildNotch = [notch] {
+        notch->marks().rebuild();
+        notch->drops().rebuild();
+    };
+    options.lastPollAt = [bridge] { return bridge->lastPollAt(); };
+    pages.add(SettingsNavigation::Tab::assistant, {AssistantPageModel::view(), [cloud, memory, options,
+                                                                                show = m_showSettings] {
                   AssistantPageModel::Inputs in;
                   in.store = &Store::shared();
                   in.preferences = &Preferences::shared();
                   in.cloud = cloud;
                   in.memory = memory;
                   in.showSettings = show;
+                  in.options = options;
                   in.requestFocusAuthorization = [] { requestFocusAuthorization(); };
                   return std::make_unique<AssistantPageModel>(std::move(in));
               }});

@@ -7,7 +7,10 @@
 
 namespace vimsel {
 
+class BrowserBridge;
 class CloudService;
+class CompanionCursor;
+class NotchSurface;
 class Memory;
 class SetupAccess;
 class SystemSetupAccess;
@@ -30,6 +33,9 @@ public:
         platform::LocaleDateFormat& dates;
         Memory& memory;
         std::function<void(SettingsNavigation::Tab)> showSettings;
+        CompanionCursor& cursor;
+        NotchSurface& notch;
+        BrowserBridge& bridge;
     };
 
     explicit SettingsComposition(const Needs& needs);
@@ -44,6 +50,9 @@ private:
     platform::LocaleDateFormat& m_dates;
     Memory& m_memory;
     std::function<void(SettingsNavigation::Tab)> m_showSettings;
+    CompanionCursor& m_cursor;
+    NotchSurface& m_notch;
+    BrowserBridge& m_bridge;
 };
 
 } // namespace vimsel

@@ -4,14 +4,16 @@ import QtQuick.Layouts
 import Vimsel.Kit
 import Vimsel.SettingsUi
 
-// The Assistant page: who answers, the voice, and the memory notes.
+// The Assistant page: who answers, the voice, look and sound, the day,
+// drafts, the agent and the memory notes.
 SettingsPage {
     id: page
     required property AssistantPageModel model
     readonly property var switches: model.switches
+    readonly property AssistantOptions options: model.options
     title: "Assistant."
     lede: "Who answers, how Vimsel sounds and looks, and what it does through your day."
-    jump: ["Who answers", "Voice", "Memory"]
+    jump: ["Who answers", "Voice", "Look and sound", "Your day", "Drafts", "Agent", "Memory"]
 
     SettingsGroup {
         objectName: "Who answers"
@@ -250,6 +252,217 @@ SettingsPage {
             detail: "Answers to what you ask are still spoken."
             on: page.switches.quietInFocus
             onToggled: value => page.model.setSwitch("quietInFocus", value)
+        }
+    }
+
+    SettingsGroup {
+        objectName: "Look and sound"
+        title: "Look and sound"
+        SettingsRow {
+            leading: SettingsRowText {
+                label: page.options.inkLabel
+                detail: "Colours highlights, step numbers and the cursor."
+            }
+            Repeater {
+                model: page.options.inkThemes
+                AbstractButton {
+                    required property var modelData
+                    objectName: "ink-" + modelData.name
+                    implicitWidth: 24
+                    implicitHeight: 24
+                    Accessible.name: modelData.title
+                    Accessible.selected: page.options.inkTheme === modelData.name
+                    ToolTip.text: modelData.title
+                    ToolTip.visible: hovered
+                    hoverEnabled: true
+                    onClicked: page.options.setInkTheme(modelData.name)
+                    background: Item {
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: 32
+                            height: 32
+                            radius: 16
+                            color: "transparent"
+                            border.width: 2
+                            border.color: page.options.inkTheme === parent.parent.modelData.name ? WindowPalette.text : "transparent"
+                        }
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 12
+                            color: parent.parent.modelData.color
+                        }
+                    }
+                }
+            }
+        }
+        SettingsToggle {
+            label: "The Vimsel cursor follows your mouse"
+            detail: "It flies to what Vimsel is talking about."
+            on: page.options.switches.companionCursor
+            onToggled: value => page.options.setSwitch("companionCursor", value)
+        }
+        SettingsRow {
+            leading: SettingsRowText { label: "Cursor" }
+            SettingsPicker {
+                objectName: "cursor"
+                label: "Cursor"
+                options: page.options.cursorChoices
+                selection: page.options.cursorSkin
+                onPicked: value => page.options.setCursorSkin(value)
+            }
+        }
+        SettingsToggle {
+            label: "Shake the mouse to park the cursor"
+            detail: "Shake hard for a second; shake again to bring it back."
+            on: page.options.switches.shakeToDetach
+            onToggled: value => page.options.setSwitch("shakeToDetach", value)
+        }
+        SettingsRow {
+            leading: SettingsRowText {
+                label: "Sounds"
+                detail: "Essential plays only what you might miss."
+            }
+            SettingsSegmented {
+                options: page.options.soundChoices
+                selection: page.options.soundLevel
+                onPicked: value => page.options.setSoundLevel(value)
+            }
+        }
+        SettingsToggle {
+            label: "Animated mark"
+            detail: "The O I listens, speaks and works with you. Follows Reduce motion."
+            on: page.options.switches.playfulCharacters
+            onToggled: value => page.options.setSwitch("playfulCharacters", value)
+        }
+        SettingsToggle {
+            label: "Quick peek: hover the notch for the last answer"
+            on: page.options.switches.quickPeek
+            onToggled: value => page.options.setSwitch("quickPeek", value)
+        }
+        SettingsToggle {
+            label: "Vimsel's notch"
+            detail: "A line under the notch, and a notch of its own on screens without one."
+            on: page.options.switches.virtualNotch
+            onToggled: value => page.options.setSwitch("virtualNotch", value)
+        }
+        SettingsToggle {
+            label: "Check 3D models after building"
+            detail: "Fixes what looks wrong, a few seconds more."
+            on: page.options.switches.refineModels
+            onToggled: value => page.options.setSwitch("refineModels", value)
+        }
+    }
+
+    SettingsGroup {
+        objectName: "Your day"
+        title: "Your day"
+        SettingsToggle {
+            label: "Morning brief on the first wake of the day"
+            on: page.options.switches.morningBrief
+            onToggled: value => page.options.setSwitch("morningBrief", value)
+        }
+        SettingsToggle {
+            label: "Offer a news and calendar paper in the morning brief"
+            on: page.options.switches.morningPaper
+            onToggled: value => page.options.setSwitch("morningPaper", value)
+        }
+        SettingsToggle {
+            label: "Suggest things Vimsel could do for you"
+            on: page.options.switches.daySuggestions
+            onToggled: value => page.options.setSwitch("daySuggestions", value)
+        }
+        SettingsRow {
+            visible: page.options.switches.daySuggestions
+            leading: SettingsRowText { label: "How often" }
+            SettingsPicker {
+                label: "How often"
+                options: page.options.cadenceChoices
+                selection: page.options.cadence
+                onPicked: value => page.options.setCadence(value)
+            }
+        }
+        SettingsToggle {
+            label: "Countdown before calendar meetings, with Join"
+            on: page.options.switches.meetingCountdown
+            onToggled: value => page.options.setSwitch("meetingCountdown", value)
+        }
+    }
+
+    SettingsGroup {
+        objectName: "Drafts"
+        title: "Drafts"
+        note: "Say “draft a reply…” with your Talk key, or hold Write from screen. Vimsel reads the whole thread and writes like you, learning from messages you've dictated."
+        SettingsToggle {
+            label: "Preview drafts before inserting"
+            on: page.options.switches.previewDrafts
+            onToggled: value => page.options.setSwitch("previewDrafts", value)
+        }
+        SettingsToggle {
+            label: "Learn my style from what I dictate in the same app"
+            on: page.options.switches.learnWritingStyle
+            onToggled: value => page.options.setSwitch("learnWritingStyle", value)
+        }
+        SettingsBlock {
+            Text {
+                text: "Your writing style (optional)"
+                textFormat: Text.PlainText
+                color: WindowPalette.text
+                font.pixelSize: 13
+                font.weight: Font.Medium
+            }
+            SettingsField {
+                Layout.fillWidth: true
+                placeholder: "Your writing style"
+                prompt: "Short and warm, sign off with “Cheers, Tovin”"
+                minLines: 2
+                maxLines: 4
+                text: page.options.writingStyle
+                onEdited: text => page.options.setWritingStyle(text)
+            }
+        }
+        SettingsToggle {
+            label: "Hand-off presses Return"
+            detail: "Sends right away after pasting into Claude, ChatGPT or Codex."
+            on: page.options.switches.handOffSends
+            onToggled: value => page.options.setSwitch("handOffSends", value)
+        }
+    }
+
+    SettingsGroup {
+        objectName: "Agent"
+        title: "Agent"
+        SettingsRow {
+            leading: SettingsRowText {
+                label: page.options.extensionConnected ? "Chrome extension connected" : "Chrome extension"
+                detail: "Lets the agent work inside your browser tabs, and tells Vimsel when you join a Google Meet."
+            }
+            SettingsPill {
+                visible: page.options.extensionConnected
+                text: "Connected"
+                tone: "mint"
+            }
+            SettingsButton {
+                objectName: "extensionSetup"
+                visible: page.options.canSetUpExtension
+                small: true
+                text: page.options.extensionConnected ? "Set up again" : "Add to Chrome"
+                onClicked: page.options.setUpExtension()
+            }
+        }
+        SettingsToggle {
+            label: "5-second cancel window before the agent starts"
+            on: page.options.switches.agentCancelWindow
+            onToggled: value => page.options.setSwitch("agentCancelWindow", value)
+        }
+        SettingsToggle {
+            label: "Ask before sending, deleting, buying or submitting"
+            on: page.options.switches.agentConfirmRisky
+            onToggled: value => page.options.setSwitch("agentConfirmRisky", value)
+        }
+        SettingsToggle {
+            label: "Speak each step out loud"
+            on: page.options.switches.spokenAgentUpdates
+            onToggled: value => page.options.setSwitch("spokenAgentUpdates", value)
         }
     }
 
