@@ -7,6 +7,7 @@
 #include "FakeLocaleDateFormat.h"
 #include "Prerequisite.h"
 #include "QuickItems.h"
+#include "Screenshot.h"
 #include "XServer.h"
 
 #include "kit/SettingsKit.h"
@@ -26,7 +27,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -43,17 +43,6 @@ test::XServer* g_server = nullptr;
 void xdotool(const QStringList& arguments)
 {
     g_server->run(QStringLiteral("xdotool"), arguments);
-}
-
-QImage screenshot(const QString& name)
-{
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    const QString folder = qEnvironmentVariableIsEmpty("VIMSEL_ARTIFACTS")
-                               ? QDir::current().filePath(QStringLiteral("artifacts"))
-                               : qEnvironmentVariable("VIMSEL_ARTIFACTS");
-    QDir().mkpath(folder);
-    shot.save(QDir(folder).filePath(name + QStringLiteral(".png")));
-    return shot;
 }
 
 QPoint global(QQuickWindow* window, QQuickItem* item, QPointF at)
@@ -137,7 +126,7 @@ void TestX11Pages::theAccountPageOnScreen()
         if (composited)
             QVERIFY(g_server->startCompositor());
         QTest::qWait(400);
-        const QImage shot = screenshot(composited ? QStringLiteral("account-composited") : QStringLiteral("account"));
+        const QImage shot = test::screenshot(composited ? QStringLiteral("account-composited") : QStringLiteral("account"));
         QCOMPARE(shot.pixel(inside) & 0xFFFFFF, mint);
     }
     g_server->stopCompositor();
@@ -168,6 +157,11 @@ void TestX11Pages::escapeKeepsTheAccount()
     QVERIFY(f.peer.requestsTo("DELETE", QStringLiteral("/v1/me")).isEmpty());
     QVERIFY(model.signedIn());
     QCOMPARE(model.deleteButton(), QStringLiteral("Delete account…"));
+    // And it opens again.
+    click(shown.window.get(), shown.find(QStringLiteral("delete")));
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    QTRY_VERIFY(!model.confirmDelete());
 }
 
 // A search marks each occurrence on the selection colour; Copy puts the
@@ -196,7 +190,7 @@ void TestX11Pages::historyMarksAndCopies()
     QQuickItem* text = nullptr;
     QTRY_VERIFY((text = shown.find(QStringLiteral("text"))));
     QTest::qWait(400);
-    const QImage shot = screenshot(QStringLiteral("history-search"));
+    const QImage shot = test::screenshot(QStringLiteral("history-search"));
     // The marks' colour in the words, none past the end of the line.
     const QRgb wash = WindowPalette::accentWash().rgb() & 0xFFFFFF;
     const auto marked = [&](double from, double to) {
@@ -258,12 +252,11 @@ void TestX11Pages::returnSubmitsTheVoiceId()
     QTest::qWait(300);
     click(shown.window.get(), field);
     QTRY_VERIFY(shown.window->activeFocusItem() && shown.window->activeFocusItem()->objectName() == QLatin1String("line"));
-    screenshot(QStringLiteral("assistant-voice-field"));
     xdotool({QStringLiteral("key"), QStringLiteral("End"), QStringLiteral("Return")});
     QTRY_COMPARE(f.peer.requestsTo("POST", QStringLiteral("/v1/speak")).size(), 1);
     QTRY_COMPARE(model.voiceId()->statusKind(), QStringLiteral("saved"));
     QTest::qWait(300);
-    screenshot(QStringLiteral("assistant-voice"));
+    test::screenshot(QStringLiteral("assistant-voice"));
 }
 
 int main(int argc, char** argv)
