@@ -105,7 +105,8 @@ struct AppServices {
         // The shortcut recorder lends the hotkeys while it records a shortcut.
         std::function<void(std::function<void(HotkeyMonitor::Capture)> begin, std::function<void()> end)>
             setShortcutRecorderHooks;
-        std::function<void(const QUrl&)> openUrl;
+        // True when the desktop took the address.
+        std::function<bool(const QUrl&)> openUrl;
         std::function<void(const QString&)> setClipboardText;
         // Where the pointer is, in global coordinates.
         std::function<QPoint()> pointer;

@@ -119,6 +119,12 @@ WebServiceAddresses identifiedWebServices()
     return services;
 }
 
+// The desktop's own URL opener; true when it took the address.
+bool desktopOpenUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
 } // namespace
 
 ShellComposition::ShellComposition(QObject* parent)
@@ -279,7 +285,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
                 m_panels->refreshClearTray();
         }});
     m_connectors = std::make_unique<ConnectorsComposition>(ConnectorsComposition::Needs{
-        cloud, cues, m_screen->companion(), [](const QUrl& url) { QDesktopServices::openUrl(url); }});
+        cloud, cues, m_screen->companion(), desktopOpenUrl, m_options.connectorTls});
     m_actions = std::make_unique<ActionsComposition>(ActionsComposition::Needs{
         *m_accessibilityTree, *m_windowList, *m_textRecognizer, *m_onDeviceModel, cloud, m_cloud->promptBundle(),
         [this](QList<Connector> connectors) { return m_connectors->refreshSignIns(std::move(connectors)); }});
@@ -335,8 +341,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_updates = std::make_unique<UpdatesComposition>(
         UpdatesComposition::Needs{m_engine, notch.presenter(), updates, m_hooks.requestQuit});
     m_settings = std::make_unique<SettingsComposition>(SettingsComposition::Needs{
-        *m_input, *m_accessibilityTree, cloud, *m_dates, m_cloud->memory(), m_hooks.showSettings,
-        m_screen->companion(), notch, m_server->bridge()});
+        *m_input, *m_accessibilityTree, m_connectors->signIn(), cloud, *m_dates, m_cloud->memory(),
+        m_hooks.showSettings, m_screen->companion(), notch, m_server->bridge()});
     m_windows = std::make_unique<WindowsComposition>(WindowsComposition::Needs{
         m_engine, m_home, *m_desktop, *m_trayHost, m_desktopPalette, cloud, notch.stack(), m_updates->updater(),
         m_voice->music(), m_settings->setupAccess(), m_settings->pages(), m_hooks.showSettings, m_hooks.requestQuit});
@@ -447,6 +453,11 @@ SettingsPages ShellComposition::settingsPages() const
     return m_settings->pages();
 }
 
+MCPAuth::SignIn& ShellComposition::connectorSignIn()
+{
+    return m_settings->signIn();
+}
+
 CrashReports& ShellComposition::crashReports()
 {
     return m_windows->crashReports();
@@ -516,7 +527,7 @@ void ShellComposition::provideShell(AppServices& s)
     // is nothing to ask for.
     s.shell.microphoneStatus = [] { return 3; };
     s.shell.requestMicrophone = [] {};
-    s.shell.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    s.shell.openUrl = desktopOpenUrl;
     s.shell.setClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     s.shell.pointer = [] { return QCursor::pos(); };
     s.shell.watchPointer = [this](std::function<void()> moved) {

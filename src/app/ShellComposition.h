@@ -17,6 +17,7 @@
 #include "app/AppServices.h"
 #include "app/views/HomeWindowPanel.h"
 #include "cards/WebServiceAddresses.h"
+#include "connectors/api/MCPAuth.h"
 #include "platform/input/PostedKeys.h"
 #include "updates/UpdateBundle.h"
 
@@ -24,6 +25,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QSslConfiguration>
 
 #include <functional>
 #include <memory>
@@ -122,6 +124,8 @@ public:
         UpdateBundle updates = UpdateBundle::builtIn();
         // Where the keyless web services live; tests point them at a peer.
         std::optional<WebServiceAddresses> webServices;
+        // TLS of MCP and OAuth traffic; tests trust only their own CA.
+        std::optional<QSslConfiguration> connectorTls;
     };
 
     explicit ShellComposition(QObject* parent = nullptr);
@@ -139,6 +143,8 @@ public:
     SetupAccess& setupAccess();
     // The settings window's page table.
     SettingsPages settingsPages() const;
+    // The browser sign-in the settings window's Connectors page gets.
+    MCPAuth::SignIn& connectorSignIn();
     CrashReports& crashReports();
     TrayStatusItem* tray() const;
     // The cards of jobs (the job-finished notice among them).

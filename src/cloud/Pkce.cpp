@@ -6,22 +6,22 @@
 
 namespace vimsel {
 
-namespace {
-
-QString base64Url(const QByteArray& bytes)
+QString Pkce::base64Url(const QByteArray& bytes)
 {
     return QString::fromLatin1(
         bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-} // namespace
+QString Pkce::challengeOf(const QString& verifier)
+{
+    return base64Url(QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256));
+}
 
 Pkce Pkce::fromRandomBytes(const QByteArray& bytes)
 {
     Pkce pair;
     pair.verifier = base64Url(bytes);
-    pair.challenge = base64Url(
-        QCryptographicHash::hash(pair.verifier.toUtf8(), QCryptographicHash::Sha256));
+    pair.challenge = challengeOf(pair.verifier);
     return pair;
 }
 

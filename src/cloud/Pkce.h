@@ -11,6 +11,10 @@ struct Pkce {
     QString challenge; // base64url of SHA-256 of the verifier, no padding
 
     static Pkce fromRandomBytes(const QByteArray& bytes);
+    // The S256 challenge of a verifier.
+    static QString challengeOf(const QString& verifier);
+    // Unpadded base64url.
+    static QString base64Url(const QByteArray& bytes);
     // Fills `bytes` from the system's secure random source; false when it
     // cannot be used.
     static bool secureRandomBytes(QByteArray& bytes);

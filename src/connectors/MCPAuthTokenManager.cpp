@@ -90,10 +90,17 @@ QString MCPAuthTokenManager::tokenErrorMessage(const QByteArray& body, int statu
     return QStringLiteral("The authorization server rejected the token request (HTTP %1).").arg(status);
 }
 
+std::optional<QDateTime> MCPAuthTokenManager::expiryAfter(const QDateTime& now, std::optional<double> expiresIn)
+{
+    if (!expiresIn || !std::isfinite(*expiresIn))
+        return std::nullopt;
+    return now.addSecs(qint64(std::clamp(*expiresIn, 0.0, maxLifetimeSeconds)));
+}
+
 QCoro::Task<MCPAuthTokenManager::TokenResponse>
 MCPAuthTokenManager::requestToken(QUrl endpoint, QList<QPair<QString, QString>> parameters)
 {
-    if (endpoint.scheme().toLower() != u"https" || endpoint.host().isEmpty())
+    if (!MCPAuth::isHTTPSURL(endpoint))
         throw MCPAuth::Failure::server(QStringLiteral("OAuth token endpoints must use HTTPS."));
     const std::unique_ptr<QNetworkAccessManager, DeleteLater> session(new QNetworkAccessManager);
     session->setCookieJar(nullptr);
@@ -210,11 +217,7 @@ QCoro::Task<> MCPAuthTokenManager::refresh(QString key, OAuthRecord record, std:
         const TokenResponse response = co_await requestToken(endpoint, parameters);
         if (response.refreshToken)
             record.refreshToken = response.refreshToken;
-        record.expiresAt = std::nullopt;
-        if (response.expiresIn && std::isfinite(*response.expiresIn)) {
-            const double seconds = std::clamp(*response.expiresIn, 0.0, maxLifetimeSeconds);
-            record.expiresAt = asked.addSecs(qint64(seconds));
-        }
+        record.expiresAt = expiryAfter(asked, response.expiresIn);
         if (storage.storeTokens(response.accessToken, record, key, generation))
             flight->token = response.accessToken;
     } catch (...) {

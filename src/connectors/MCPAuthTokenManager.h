@@ -66,6 +66,9 @@ public:
     static QByteArray formBody(QList<QPair<QString, QString>> parameters);
     static TokenResponse parseTokenResponse(const QByteArray& body);
     static QString tokenErrorMessage(const QByteArray& body, int status);
+    // `now` plus a lifetime of at least 0 and at most ten years; none
+    // without a finite lifetime.
+    static std::optional<QDateTime> expiryAfter(const QDateTime& now, std::optional<double> expiresIn);
 
 private:
     struct Flight {

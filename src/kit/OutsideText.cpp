@@ -10,15 +10,36 @@ namespace {
 // QUOTATION MARK.
 constexpr char16_t inertOpener = u'\u2039';
 
+// The "<" that opens a tag of that name, as a reader would take it: "<" or
+// a look-alike (full-width, small), blanks and invisible format characters
+// (zero-width spaces, joiners) anywhere before the name and between its
+// letters, an optional "/" (or its full-width form), each letter in either
+// case or full-width.
+QRegularExpression tagOpener(const QString& name)
+{
+    const QString gap = QStringLiteral("[\\s\\p{Cf}]*");
+    QString letters;
+    for (const QChar c : name) {
+        const QChar lower = c.toLower();
+        const QChar upper = c.toUpper();
+        letters += QStringLiteral("[") + QRegularExpression::escape(QString(lower))
+            + QRegularExpression::escape(QString(upper)) + QChar(lower.unicode() + 0xFEE0)
+            + QChar(upper.unicode() + 0xFEE0) + QStringLiteral("]\\p{Cf}*");
+    }
+    return QRegularExpression(QStringLiteral("[<\\x{FF1C}\\x{FE64}](?=") + gap + QStringLiteral("[/\\x{FF0F}]?") + gap
+                                  + letters + QStringLiteral("(?![\\w-]))"),
+                              QRegularExpression::UseUnicodePropertiesOption);
+}
+
 } // namespace
 
 QString OutsideText::body(const QString& text)
 {
-    static const QRegularExpression opener(QStringLiteral("<(?=\\s*/?\\s*(?:document|job)(?![\\w-]))"),
-                                           QRegularExpression::CaseInsensitiveOption
-                                               | QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression document = tagOpener(QStringLiteral("document"));
+    static const QRegularExpression job = tagOpener(QStringLiteral("job"));
     QString out = wellFormed(text);
-    out.replace(opener, QString(QChar(inertOpener)));
+    out.replace(document, QString(QChar(inertOpener)));
+    out.replace(job, QString(QChar(inertOpener)));
     return out;
 }
 
@@ -48,12 +69,8 @@ QString OutsideText::closeOpenTags(const QString& text)
 
 QString OutsideText::fenced(const QString& tag, const QString& text)
 {
-    const QRegularExpression opener(QStringLiteral("<(?=\\s*/?\\s*") + QRegularExpression::escape(tag)
-                                        + QStringLiteral("(?![\\w-]))"),
-                                    QRegularExpression::CaseInsensitiveOption
-                                        | QRegularExpression::UseUnicodePropertiesOption);
     QString inside = body(text);
-    inside.replace(opener, QString(QChar(inertOpener)));
+    inside.replace(tagOpener(tag), QString(QChar(inertOpener)));
     return u'<' + tag + QStringLiteral(">\n") + inside + QStringLiteral("\n</") + tag + u'>';
 }
 

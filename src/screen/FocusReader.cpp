@@ -1,6 +1,7 @@
 #include "screen/FocusReader.h"
 
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 #include "screen/api/ReadingOrder.h"
 
 #include <QDeadlineTimer>
@@ -132,8 +133,9 @@ std::optional<QString> FocusReader::frontAppLine(std::optional<qint64> pid)
         name = QStringLiteral("an app");
     const std::optional<QString> title = focusedWindowTitle(*pid);
     if (title && !title->isEmpty())
-        return QStringLiteral("Front app: ") + name + QStringLiteral(", window \"") + *title + QLatin1Char('"');
-    return QStringLiteral("Front app: ") + name;
+        return QStringLiteral("Front app: ") + OutsideText::line(name) + QStringLiteral(", window \"")
+            + OutsideText::line(*title) + QLatin1Char('"');
+    return QStringLiteral("Front app: ") + OutsideText::line(name);
 }
 
 } // namespace vimsel

@@ -222,7 +222,9 @@ std::optional<TalkLine> open(const Tag& tag)
     if (!address.startsWith(QLatin1String("http")))
         address.prepend(QLatin1String("https://"));
     const std::optional<QUrl> url = webAddress(address);
-    if (!url || !isWebScheme(writtenScheme(address)) || url->host().isEmpty())
+    // An address with a user name or password in it is refused: it can pose
+    // as another site ("https://bank.example@elsewhere.example").
+    if (!url || !isWebScheme(writtenScheme(address)) || url->host().isEmpty() || !url->userInfo().isEmpty())
         return std::nullopt;
     return TalkLine::Open{*url, std::nullopt};
 }
@@ -537,21 +539,26 @@ std::optional<TalkLine> TalkLine::parse(const QString& input)
                        "STEP|HOVER|TYPE|KEYS|SCROLL|WAIT|DONE|OPEN|JOB|REMEMBER)\\b[^\\]]*\\]"),
         anyCase);
 
-    QString line = trimmed(stripLinks(input));
+    // A reply written with CR LF line ends.
+    QString line = trimmed(QString(input).remove(QLatin1Char('\r')));
     if (line.startsWith(QLatin1String("- ")) || line.startsWith(QLatin1String("* ")))
         line.remove(0, 2);
     // A bullet alone (its space went with the trimming) says nothing either.
     else if (line == QLatin1String("-") || line == QLatin1String("*"))
         line.clear();
-    if (line.isEmpty())
-        return std::nullopt;
 
+    // The tag comes to the front before links are stripped, so that an
+    // address inside it stays whole.
     if (!line.startsWith(QLatin1Char('['))) {
         const QRegularExpressionMatch match = movableTag.match(line);
         if (match.hasMatch())
             line = match.captured(0) + QLatin1Char(' ')
                    + trimmed(line.left(match.capturedStart(0)) + line.mid(match.capturedEnd(0)));
     }
+    if (const QString stripped = stripLinks(line); stripped != line)
+        line = trimmed(stripped);
+    if (line.isEmpty())
+        return std::nullopt;
     if (!line.startsWith(QLatin1Char('[')))
         return plainSay(line);
     const qsizetype close = line.indexOf(QLatin1Char(']'));

@@ -645,6 +645,7 @@ struct ShellRig {
         s.shell.openUrl = [this](const QUrl& url) {
             opened << url;
             log << QStringLiteral("open ") + url.toString();
+            return true;
         };
         s.shell.setClipboardText = [this](const QString& text) { clipboard = text; };
         s.shell.pointer = [] { return QPoint(); };

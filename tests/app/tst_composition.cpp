@@ -8,6 +8,7 @@
 #include "HttpsPeer.h"
 #include "RawHttpClient.h"
 #include "KeyringDaemon.h"
+#include "OAuthPeers.h"
 #include "Prerequisite.h"
 #include "PulseFixture.h"
 #include "QuickItems.h"
@@ -49,6 +50,8 @@
 #include "settingsui/SettingsShellModel.h"
 #include "settingsui/SystemSetupAccess.h"
 #include "cloud/CloudService.h"
+#include "connectors/MCPBrowserSignIn.h"
+#include "store/MCPAuthStorage.h"
 #include "jobpage/FileThumbnails.h"
 #include "jobpage/JobPageWindow.h"
 #include "jobs/BackgroundJobs.h"
@@ -316,6 +319,7 @@ private Q_SLOTS:
     void aTalkNoteShowsInTheOpenMemoryEditor();
     void keysReadInLinuxNames();
     void aJobGetsTheReadOnlyToolsOfALocalServer();
+    void aBrowserSignInReachesTheNextJob();
     void aBuildWithoutAFeedOffersNoUpdates();
     void aReleaseFolderFindsTheNewerRelease();
     void aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged();
@@ -344,6 +348,7 @@ private:
         QString feed; // its own paths on the peer, whose routes queue replies
         QString archive;
     };
+    QStringList agentArgumentsOfAJob(const QString& brief);
     PublishedRelease publishRelease(test::ReleaseFixture& releases);
     void composeRelease(const PublishedRelease& published, const QString& version, const QString& build);
 
@@ -426,6 +431,7 @@ void TestComposition::initTestCase()
     web.requests.ssl = test::HttpsPeer::clientConfiguration();
     m_options.libraryPort = 0;
     m_options.webServices = web;
+    m_options.connectorTls = test::HttpsPeer::clientConfiguration();
     m_composition = std::make_unique<ShellComposition>(m_options);
     m_services = m_composition->services();
 }
@@ -1714,6 +1720,32 @@ void TestComposition::aJobGetsTheAppsConnectorAndLocalServers()
     Keychain::remove(QString::fromLatin1(Keychain::accountTokenName));
 }
 
+// The arguments the agent program got for a job run in the composed app,
+// signed in; the job is let finish before the app ends.
+QStringList TestComposition::agentArgumentsOfAJob(const QString& brief)
+{
+    QStringList argv;
+    [&] {
+        QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+        QFile::remove(m_agentFolder + QStringLiteral("/arguments.json"));
+        QFile(m_agentFolder + QStringLiteral("/release")).open(QIODevice::WriteOnly);
+        AppDelegate delegate(m_composition->services());
+        m_composition->attach(delegate);
+        delegate.applicationDidFinishLaunching();
+        auto* jobs = dynamic_cast<BackgroundJobs*>(m_services->jobs.manager);
+        QVERIFY(jobs && jobs->agentFound());
+        const auto job = jobs->startJob(QStringLiteral("Connectors"), brief, std::nullopt, std::nullopt);
+        QVERIFY(job);
+        QFile arguments(m_agentFolder + QStringLiteral("/arguments.json"));
+        QTRY_VERIFY_WITH_TIMEOUT(arguments.exists(), 30000);
+        QVERIFY(arguments.open(QIODevice::ReadOnly));
+        argv = QJsonDocument::fromJson(arguments.readAll()).toVariant().toStringList();
+        QTRY_VERIFY_WITH_TIMEOUT(jobs->job(job->id)->finished && !jobs->isRunning(job->id), 20000);
+        delegate.applicationWillTerminate();
+    }();
+    return argv;
+}
+
 // A local server-everything saved in the settings reaches a job's agent
 // with its read-only tools only.
 void TestComposition::aJobGetsTheReadOnlyToolsOfALocalServer()
@@ -1727,22 +1759,7 @@ void TestComposition::aJobGetsTheReadOnlyToolsOfALocalServer()
     everything.arguments = {QStringLiteral("stdio")};
     settings.connectors = {everything};
     Store::shared().setSettings(settings);
-    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
-    QFile::remove(m_agentFolder + QStringLiteral("/arguments.json"));
-    QFile(m_agentFolder + QStringLiteral("/release")).open(QIODevice::WriteOnly);
-    AppDelegate delegate(m_composition->services());
-    m_composition->attach(delegate);
-    delegate.applicationDidFinishLaunching();
-    auto* jobs = dynamic_cast<BackgroundJobs*>(m_services->jobs.manager);
-    QVERIFY(jobs && jobs->agentFound());
-
-    const auto job = jobs->startJob(QStringLiteral("Sums"), QStringLiteral("add two numbers"), std::nullopt,
-                                    std::nullopt);
-    QVERIFY(job);
-    QFile arguments(m_agentFolder + QStringLiteral("/arguments.json"));
-    QTRY_VERIFY_WITH_TIMEOUT(arguments.exists(), 30000);
-    QVERIFY(arguments.open(QIODevice::ReadOnly));
-    const QStringList argv = QJsonDocument::fromJson(arguments.readAll()).toVariant().toStringList();
+    const QStringList argv = agentArgumentsOfAJob(QStringLiteral("add two numbers"));
     QString enabled;
     for (const QString& argument : argv) {
         if (argument.startsWith(QStringLiteral("mcp_servers.everything.enabled_tools=")))
@@ -1751,10 +1768,39 @@ void TestComposition::aJobGetsTheReadOnlyToolsOfALocalServer()
     QVERIFY2(enabled.contains(QStringLiteral("\"get-sum\"")), qPrintable(argv.join(u' ')));
     QVERIFY2(!enabled.contains(QStringLiteral("\"echo\"")), qPrintable(enabled));
     QVERIFY(argv.contains(QStringLiteral("mcp_servers.everything.args=[\"stdio\"]")));
-    QTRY_VERIFY_WITH_TIMEOUT(jobs->job(job->id)->finished && !jobs->isRunning(job->id), 20000);
-    delegate.applicationWillTerminate();
     settings.connectors.clear();
     Store::shared().setSettings(settings);
+}
+
+// The settings window's sign-in is the composed one: through the desktop's
+// opener (xdg-open) the browser signs in to an MCP server behind OAuth, the
+// tokens land in the keyring, and the next job's agent gets the server's
+// read-only tools.
+void TestComposition::aBrowserSignInReachesTheNextJob()
+{
+    test::OAuthPeers peers;
+    if (!peers.start())
+        VIMSEL_MISSING_PREREQUISITE(peers.error().toUtf8());
+    auto* signIn = dynamic_cast<MCPBrowserSignIn*>(&m_composition->connectorSignIn());
+    QVERIFY(signIn);
+    const test::ScopedEnv path("PATH", (peers.browserFolder() + u':' + qEnvironmentVariable("PATH")).toUtf8());
+    Connector notes;
+    notes.name = QStringLiteral("Notes");
+    notes.url = peers.mcp().toString();
+    test::awaitTask(signIn->signIn(peers.mcp(), notes.keychainKey(), std::nullopt, std::nullopt));
+    QVERIFY(!Keychain::read(notes.keychainKey()).value_or(QString()).isEmpty());
+    QVERIFY(Keychain::read(notes.oauthItemName()));
+    QVERIFY(!peers.authorizationRequests().constLast().contains("scope"));
+
+    Settings settings = Store::shared().settings();
+    settings.connectors = {notes};
+    Store::shared().setSettings(settings);
+    const QStringList argv = agentArgumentsOfAJob(QStringLiteral("read my notes"));
+    QVERIFY2(argv.contains(QStringLiteral("mcp_servers.notes.enabled_tools=[\"get-notes\"]")),
+             qPrintable(argv.join(u' ')));
+    settings.connectors.clear();
+    Store::shared().setSettings(settings);
+    MCPAuthStorage::shared().removeCredentials(notes.keychainKey());
 }
 
 // A release folder of 0.1.0 in the temporary HOME, and 0.2.0 packed, signed

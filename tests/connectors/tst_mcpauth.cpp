@@ -4,6 +4,8 @@
 
 #include "AwaitTask.h"
 #include "HttpsPeer.h"
+#include "MCPAuthFailureText.h"
+#include "MemoryKeychainStore.h"
 #include "connectors/MCPAuthTokenManager.h"
 #include "connectors/api/MCPAuth.h"
 #include "store/MCPAuthStorage.h"
@@ -13,47 +15,15 @@
 #include <QUrlQuery>
 
 using namespace vimsel;
+using test::failureText;
 using Reply = test::AccountPeer::Reply;
 using Parameters = QList<QPair<QString, QString>>;
 
 namespace {
 
-// Items in memory; write number `failingWrite` (counted from 1) fails.
-class MemoryStore final : public MCPAuthKeychainStore {
-public:
-    QHash<QString, QString> items;
-    int writes = 0;
-    int failingWrite = 0;
-    std::function<void()> onRead;
-
-    std::optional<QString> read(const QString& name) override
-    {
-        if (onRead)
-            onRead();
-        const auto found = items.constFind(name);
-        return found == items.cend() ? std::nullopt : std::optional(*found);
-    }
-    bool write(const QString& value, const QString& name) override
-    {
-        if (++writes == failingWrite)
-            return false;
-        items.insert(name, value);
-        return true;
-    }
-    void remove(const QString& name) override { items.remove(name); }
-};
+using MemoryStore = test::MemoryKeychainStore;
 
 const QString key = QStringLiteral("connector.0A1B2C3D-0000-4000-8000-000000000001");
-
-QString failureText(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const MCPAuth::Failure& failure) {
-        return failure.description();
-    }
-    return QString();
-}
 
 } // namespace
 

@@ -85,6 +85,9 @@ private:
     // Waits until the window has the marker key: everything typed before it
     // has been delivered.
     bool settle();
+    // Waits until the monitor has handled every key typed so far: a tap of
+    // its trigger, typed last, reaches the handler; then forgets the tap.
+    bool drained();
     bool grabbed(const Grab& grab) const;
 
     QTemporaryDir m_logFolder;
@@ -171,6 +174,16 @@ bool TestX11Hotkeys::settle()
     if (!QTest::qWaitFor([this] { return m_window->pressed.contains(Qt::Key_X); }, 10000))
         return false;
     m_window->pressed.removeAll(Qt::Key_X);
+    return true;
+}
+
+bool TestX11Hotkeys::drained()
+{
+    m_keyboard->tap(controlR);
+    m_keyboard->sync();
+    if (!QTest::qWaitFor([this] { return !m_log.isEmpty() && m_log.constLast().startsWith(u"up"); }, 10000))
+        return false;
+    m_log.clear();
     return true;
 }
 
@@ -306,6 +319,7 @@ void TestX11Hotkeys::recordingTakesTheWholeKeyboard()
         m_monitor->capture = [&](const std::optional<ShortcutTrigger>& trigger) { captured = trigger; };
     };
 
+    QVERIFY(drained());
     record();
     QTRY_VERIFY(keyboardTaken(display));
     m_keyboard->key(controlL, true);
@@ -321,6 +335,7 @@ void TestX11Hotkeys::recordingTakesTheWholeKeyboard()
     QTRY_VERIFY(!keyboardTaken(display));
 
     // Escape abandons a recording.
+    QVERIFY(drained());
     record();
     QTRY_VERIFY(keyboardTaken(display));
     m_keyboard->tap(escape);
@@ -334,6 +349,28 @@ void TestX11Hotkeys::recordingTakesTheWholeKeyboard()
     QVERIFY(!m_window->pressed.contains(Qt::Key_Escape));
     QVERIFY(settle());
     QVERIFY(m_log.isEmpty());
+
+    // A keyboard another program holds when the recording starts is taken
+    // once that program lets go.
+    QVERIFY(drained());
+    Display* other = XOpenDisplay(display.constData());
+    QVERIFY(other);
+    const int otherGrab = XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync,
+                                        CurrentTime);
+    XSync(other, False);
+    if (otherGrab == GrabSuccess) {
+        record();
+        QTest::qWait(200);
+    }
+    XCloseDisplay(other);
+    QCOMPARE(otherGrab, GrabSuccess);
+    QTRY_VERIFY(keyboardTaken(display));
+    m_keyboard->tap(escape);
+    m_keyboard->sync();
+    QTRY_VERIFY(captured);
+    QCOMPARE(*captured, std::nullopt);
+    QTRY_VERIFY(!keyboardTaken(display));
+    QVERIFY(settle());
 }
 
 int main(int argc, char** argv)

@@ -246,6 +246,15 @@ private Q_SLOTS:
         row("bare address removed", "Read it at https://example.com/a.", say("Read it at"));
         row("address in the tag survives", "[OPEN: https://example.com] now https://other.com",
             TalkLine::Open{QUrl("https://example.com"), none});
+        // A tag in mid-sentence is taken whole before addresses go.
+        row("mid-sentence open", "Sure, I can [open: https://example.com/x] do that",
+            TalkLine::Open{QUrl("https://example.com/x"), none});
+        row("mid-sentence mark beside an address", "See https://c.d [POINT:#3] here",
+            say("See  here", QString("circle"), element(3)));
+        row("carriage return dropped", QStringLiteral("All done.\r"), say("All done."));
+        row("carriage return inside a tag line", QStringLiteral("[NEXT: More\r]\r"), TalkLine::Suggest{"More"});
+        row("open with a user name", "[OPEN: https://bank.example@evil.example/login]", nothing);
+        row("open with a password", "[OPEN: https://u:pw@example.com]", nothing);
     }
 
     void parse()

@@ -101,6 +101,21 @@ ReplyGates::Reading ReplyDispatcher::reading(const TalkRun& run) const
     return {run.searched, run.readDocument, run.readJobs, run.readPage, run.browserScreen, run.reference.has_value()};
 }
 
+QString ReplyDispatcher::outsideText(const TalkRun& run) const
+{
+    QStringList parts = run.material;
+    if (run.front)
+        parts.append(*run.front);
+    if (m_services.screen.elements) {
+        for (const ScreenElement& element : m_services.screen.elements()) {
+            parts.append(element.label);
+            if (element.state)
+                parts.append(*element.state);
+        }
+    }
+    return parts.join(QLatin1Char('\n'));
+}
+
 void ReplyDispatcher::notice(const QString& text)
 {
     if (m_services.assistant.speakLine)
@@ -132,6 +147,7 @@ void ReplyDispatcher::perform(const QString& raw, TalkRun& run)
     turn.reading = reading(run);
     turn.question = run.question;
     turn.continuesGuide = run.continuesGuide;
+    turn.outside = outsideText(run);
     turn.guideGone = run.continuesGuide
         && (!acting.guideExists || !acting.guideExists()
             || (acting.guideGeneration && acting.guideGeneration() != run.guideGeneration));

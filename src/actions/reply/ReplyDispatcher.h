@@ -191,6 +191,7 @@ private:
     QRect displayForCards() const;
     TurnMarks marks() const;
     ReplyGates::Reading reading(const TalkRun& run) const;
+    QString outsideText(const TalkRun& run) const;
     void log(const QString& line) const;
     static std::shared_ptr<TalkRun> shared(TalkRun& run);
 

@@ -2,6 +2,9 @@
 
 #include "actions/reply/ReplyIntents.h"
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
+
+#include <QRegularExpression>
 
 namespace vimsel {
 
@@ -14,6 +17,34 @@ QString afterOutside(const QString& raw)
 {
     return QStringLiteral("talk: ignored an action after reading the web or a document (%1 chars)")
         .arg(Graphemes::count(raw));
+}
+
+// The tag of an acting line as the model wrote it, when it is one that
+// stores, schedules, opens or starts work.
+std::optional<QString> actingTag(const TalkLine& line, const QString& raw)
+{
+    static const QRegularExpression tag(QStringLiteral("\\[\\s*(?:REMEMBER|ROUTINE|OPEN|JOB|HANDOFF)\\b[^\\]]*\\]"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    switch (line.kind()) {
+    case Kind::remember:
+    case Kind::routine:
+    case Kind::open:
+    case Kind::job:
+    case Kind::handOff:
+        break;
+    default:
+        return std::nullopt;
+    }
+    const QRegularExpressionMatch match = tag.match(OutsideText::wellFormed(raw));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(0);
+}
+
+// As the model saw it in the prompt: one line, blanks folded, any case.
+QString comparable(const QString& text)
+{
+    return OutsideText::line(text).simplified().toCaseFolded();
 }
 
 } // namespace
@@ -41,6 +72,12 @@ std::optional<ReplyGates::Refusal> ReplyGates::refusal(const TalkLine& line, con
     const Reading& read = turn.reading;
     const QString& question = turn.question;
     const auto asks = [&question](Intent intent) { return ReplyIntents::matches(intent, question); };
+    // A page or window that holds the tag itself cannot get it done by
+    // having the reply echo it. An address merely shown still opens.
+    if (const std::optional<QString> tag = actingTag(line, raw);
+        tag && !turn.outside.isEmpty() && comparable(turn.outside).contains(comparable(*tag)))
+        return Refusal{QStringLiteral("talk: ignored an action whose tag stands on screen (%1 chars)")
+                           .arg(Graphemes::count(raw))};
     const auto gated = [&](Intent intent) -> std::optional<Refusal> {
         if (read.webOrDocument() || (read.pageOrJobs() && !asks(intent)))
             return Refusal{afterOutside(raw)};

@@ -35,6 +35,10 @@ public:
         bool continuesGuide = false;
         // The guide the turn continues has ended or was replaced.
         bool guideGone = false;
+        // What the turn read from outside, as one text: the window's title,
+        // the screen's elements (text read off the screen too), documents
+        // and the page.
+        QString outside;
     };
 
     // A refused line: the log line to write (empty: refused silently).

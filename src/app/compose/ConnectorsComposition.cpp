@@ -9,6 +9,7 @@
 #include "connectors/ConnectorSuggester.h"
 #include "connectors/ConnectorTools.h"
 #include "connectors/MCPAuthTokenManager.h"
+#include "connectors/MCPBrowserSignIn.h"
 #include "connectors/SignInRefresh.h"
 #include "results/AppOffer.h"
 #include "screen/api/CompanionCursor.h"
@@ -44,6 +45,7 @@ ConnectorsComposition::ConnectorsComposition(const Needs& needs)
 
     MCPAuthTokenManager::Services tokens;
     tokens.storage = &MCPAuthStorage::shared();
+    tokens.ssl = needs.tls;
     m_tokens = std::make_unique<MCPAuthTokenManager>(tokens);
     MCPAuthTokenManager* manager = m_tokens.get();
 
@@ -57,9 +59,17 @@ ConnectorsComposition::ConnectorsComposition(const Needs& needs)
 
     ConnectorTools::Services tools;
     tools.clock = &platform::Clock::system();
+    tools.ssl = needs.tls;
     tools.hasOAuthRecord = [](const QString& key) { return MCPAuthStorage::shared().hasRecord(key); };
     tools.accessToken = [manager](QString key) { return manager->accessToken(std::move(key)); };
     m_tools = std::make_unique<ConnectorTools>(tools);
+
+    MCPBrowserSignIn::Services signIn;
+    signIn.storage = &MCPAuthStorage::shared();
+    signIn.tokens = manager;
+    signIn.ssl = needs.tls;
+    signIn.openBrowser = needs.openUrl;
+    m_signIn = std::make_unique<MCPBrowserSignIn>(signIn);
 }
 
 ConnectorsComposition::~ConnectorsComposition() = default;
@@ -67,6 +77,11 @@ ConnectorsComposition::~ConnectorsComposition() = default;
 ConnectedApps& ConnectorsComposition::apps()
 {
     return *m_apps;
+}
+
+MCPAuth::SignIn& ConnectorsComposition::signIn()
+{
+    return *m_signIn;
 }
 
 QCoro::Task<> ConnectorsComposition::refreshSignIns(QList<Connector> connectors)

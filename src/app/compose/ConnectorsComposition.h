@@ -1,13 +1,17 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "connectors/api/MCPAuth.h"
 #include "jobs/AgentRunner.h"
 #include "jobs/BackgroundJobs.h"
+
+#include <QSslConfiguration>
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QUrl;
 
@@ -20,6 +24,7 @@ class ConnectedApps;
 class ConnectorSuggester;
 class ConnectorTools;
 class MCPAuthTokenManager;
+class MCPBrowserSignIn;
 class NotchPresenter;
 class SignInRefresh;
 class VimselCloud;
@@ -41,14 +46,18 @@ public:
         VimselCloud& cloud;
         SoundCues& cues;
         CompanionCursor& companion;
-        // The shell's URL opener.
-        std::function<void(const QUrl&)> openUrl;
+        // The shell's URL opener; true when the desktop took the address.
+        std::function<bool(const QUrl&)> openUrl;
+        // TLS of MCP and OAuth traffic; none keeps the system's roots.
+        std::optional<QSslConfiguration> tls;
     };
 
     explicit ConnectorsComposition(const Needs& needs);
     ~ConnectorsComposition();
 
     ConnectedApps& apps();
+    // The browser sign-in the Connectors page starts.
+    MCPAuth::SignIn& signIn();
     // Talk's stream, the agent loop and the routines await it before sending.
     QCoro::Task<> refreshSignIns(QList<Connector> connectors);
 
@@ -64,6 +73,7 @@ private:
     std::unique_ptr<SignInRefresh> m_signIns;
     std::unique_ptr<MCPAuthTokenManager> m_tokens;
     std::unique_ptr<ConnectorTools> m_tools;
+    std::unique_ptr<MCPBrowserSignIn> m_signIn;
 };
 
 // The offers to connect a service the user works in: the app offer card

@@ -20,7 +20,8 @@
 namespace vimsel {
 
 SettingsComposition::SettingsComposition(const Needs& needs)
-    : m_cloud(needs.cloud)
+    : m_signIn(needs.signIn)
+    , m_cloud(needs.cloud)
     , m_dates(needs.dates)
     , m_memory(needs.memory)
     , m_showSettings(needs.showSettings)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connectors/api/MCPAuth.h"
 #include "settingsui/api/SettingsPages.h"
 
 #include <functional>
@@ -29,6 +30,8 @@ public:
     struct Needs {
         platform::InputAccess& input;
         platform::AccessibilityTree& tree;
+        // The Connectors page's browser sign-in.
+        MCPAuth::SignIn& signIn;
         CloudService& cloud;
         platform::LocaleDateFormat& dates;
         Memory& memory;
@@ -43,8 +46,10 @@ public:
 
     SetupAccess& setupAccess();
     SettingsPages pages() const;
+    MCPAuth::SignIn& signIn() { return m_signIn; }
 
 private:
+    MCPAuth::SignIn& m_signIn;
     std::unique_ptr<SystemSetupAccess> m_access;
     CloudService& m_cloud;
     platform::LocaleDateFormat& m_dates;

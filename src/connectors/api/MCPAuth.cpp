@@ -26,4 +26,9 @@ QString MCPAuth::Failure::description() const
     return m_message;
 }
 
+bool MCPAuth::isHTTPSURL(const QUrl& url)
+{
+    return url.scheme().toLower() == u"https" && !url.host().isEmpty();
+}
+
 } // namespace vimsel

@@ -2,8 +2,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
 
 #include <exception>
+#include <optional>
+#include <stop_token>
 
 namespace vimsel {
 
@@ -39,6 +44,21 @@ public:
         Kind m_kind;
         QString m_message;
         QByteArray m_what;
+    };
+
+    // The scheme, lower-cased, is "https" and there is a host: the test
+    // behind every MCP server, OAuth and connector address.
+    static bool isHTTPSURL(const QUrl& url);
+
+    // Signing in to an MCP server in the system browser. When it returns,
+    // the keyring holds the access token under `connectorKey` and the OAuth
+    // record under `connectorKey` + ".oauth"; it throws Failure with the
+    // text the user reads. A stop ends it as cancelled.
+    class SignIn {
+    public:
+        virtual ~SignIn() = default;
+        virtual QCoro::Task<> signIn(QUrl serverURL, QString connectorKey, std::optional<QString> clientID,
+                                     std::optional<QString> clientSecret, std::stop_token stop = {}) = 0;
     };
 };
 

@@ -119,6 +119,7 @@ struct X11KeyWatch::Private {
     // Thread only.
     quint64 appliedGeneration = 0;
     QList<Grab> applied;
+    bool keyboardWanted = false;
     bool keyboardTaken = false;
     QSet<qint64> heldModifiers;
     QSet<unsigned int> grabbedKeysDown;
@@ -150,6 +151,7 @@ struct X11KeyWatch::Private {
     bool open();
     void run();
     void applyConfig();
+    void applyGrabs(const QList<Grab>& next);
     bool applyGrab(const Grab& grab, bool on);
     void readBatch();
     void drainWatch(std::vector<Pending>& batch);
@@ -221,7 +223,9 @@ void X11KeyWatch::Private::run()
         readBatch();
         if (XPending(watch) || XPending(grab))
             continue;
-        if (poll(fds, 3, -1) > 0 && (fds[2].revents & POLLIN)) {
+        // A keyboard another client holds is asked for again shortly.
+        const int timeout = keyboardWanted && !keyboardTaken ? 50 : -1;
+        if (poll(fds, 3, timeout) > 0 && (fds[2].revents & POLLIN)) {
             quint64 value = 0;
             (void)!read(wakeFd, &value, sizeof value);
         }
@@ -264,15 +268,33 @@ bool X11KeyWatch::Private::applyGrab(const Grab& wantedGrab, bool on)
 void X11KeyWatch::Private::applyConfig()
 {
     QList<Grab> next;
-    bool take = false;
+    bool changed = false;
     {
         std::lock_guard guard(lock);
-        if (generation == appliedGeneration)
-            return;
-        appliedGeneration = generation;
-        next = wanted;
-        take = wantTaken;
+        keyboardWanted = wantTaken;
+        if (generation != appliedGeneration) {
+            appliedGeneration = generation;
+            next = wanted;
+            changed = true;
+        }
     }
+    if (changed)
+        applyGrabs(next);
+    if (keyboardWanted == keyboardTaken)
+        return;
+    if (keyboardWanted) {
+        // Fails while another client (an open menu, another recorder) holds
+        // the keyboard; `run` tries again.
+        keyboardTaken = XGrabKeyboard(grab, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    } else {
+        XUngrabKeyboard(grab, CurrentTime);
+        keyboardTaken = false;
+    }
+    XFlush(grab);
+}
+
+void X11KeyWatch::Private::applyGrabs(const QList<Grab>& next)
+{
     QList<Grab> refused;
     for (const Grab& old : applied) {
         if (!next.contains(old))
@@ -286,19 +308,9 @@ void X11KeyWatch::Private::applyConfig()
             refused.append(grabbing);
     }
     applied = now;
-    {
-        std::lock_guard guard(lock);
-        taken = refused;
-        inForce = now;
-    }
-    if (take != keyboardTaken) {
-        keyboardTaken = take;
-        if (take)
-            XGrabKeyboard(grab, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
-        else
-            XUngrabKeyboard(grab, CurrentTime);
-        XFlush(grab);
-    }
+    std::lock_guard guard(lock);
+    taken = refused;
+    inForce = now;
 }
 
 void X11KeyWatch::Private::drainWatch(std::vector<Pending>& batch)

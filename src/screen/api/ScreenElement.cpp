@@ -1,5 +1,6 @@
 #include "screen/api/ScreenElement.h"
 
+#include "kit/OutsideText.h"
 #include "screen/api/ReadingOrder.h"
 
 #include <QHash>
@@ -115,7 +116,7 @@ QString ScreenElement::promptLine(const QRectF& display) const
     const qint64 y = percent((c.y() - display.top()) / display.height() * 100);
     QString labelPart;
     if (!label.isEmpty())
-        labelPart = QStringLiteral(" \"") + QString(label).replace(QLatin1Char('"'), QLatin1Char('\'')) + QLatin1Char('"');
+        labelPart = QStringLiteral(" \"") + OutsideText::line(label) + QLatin1Char('"');
     const QString number = QLatin1Char('#') + QString::number(id);
     if (role == QLatin1String(windowRole)) {
         const qint64 wide = percent(frame.width() / display.width() * 100);
@@ -126,7 +127,7 @@ QString ScreenElement::promptLine(const QRectF& display) const
                                                                      .arg(wide)
                                                                      .arg(tall);
     }
-    const QString statePart = state ? QStringLiteral(" (") + *state + QLatin1Char(')') : QString();
+    const QString statePart = state ? QStringLiteral(" (") + OutsideText::line(*state) + QLatin1Char(')') : QString();
     return number + QLatin1Char(' ') + roleWord(role) + labelPart + statePart
            + QStringLiteral(" at %1%,%2%").arg(x).arg(y);
 }
