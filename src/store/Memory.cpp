@@ -88,16 +88,20 @@ QString Memory::readProject() const
     return readText(m_project);
 }
 
-void Memory::writeProfile(const QString& text)
+bool Memory::writeProfile(const QString& text)
 {
-    m_profile.write(text.toUtf8());
+    const bool written = m_profile.write(text.toUtf8());
     markChanged();
+    Q_EMIT notesWritten();
+    return written;
 }
 
-void Memory::writeProject(const QString& text)
+bool Memory::writeProject(const QString& text)
 {
-    m_project.write(text.toUtf8());
+    const bool written = m_project.write(text.toUtf8());
     markChanged();
+    Q_EMIT notesWritten();
+    return written;
 }
 
 QString Memory::noteDate(const QDate& date, const QLocale& locale)

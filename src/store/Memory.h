@@ -72,8 +72,9 @@ public:
     // Profile and project
     QString readProfile() const;
     QString readProject() const;
-    void writeProfile(const QString& text);
-    void writeProject(const QString& text);
+    // Whether the file took the text; every write signals notesWritten().
+    bool writeProfile(const QString& text);
+    bool writeProject(const QString& text);
     // Appends "- <note> (<date>)" under "# About me".
     void addProfileNote(const QString& note);
 
@@ -107,6 +108,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A note file was written, by anyone (the account sync as well).
+    void notesWritten();
 
 private:
     QString readText(const MemoryFile& file) const;

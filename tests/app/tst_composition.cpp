@@ -45,6 +45,8 @@
 #include "boards/BoardViewModel.h"
 #include "app/views/ShellWindows.h"
 #include "island/DictationLook.h"
+#include "settingsui/AccountPageModel.h"
+#include "settingsui/AssistantPageModel.h"
 #include "settingsui/SettingsShellModel.h"
 #include "settingsui/SystemSetupAccess.h"
 #include "cloud/CloudService.h"
@@ -189,10 +191,8 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("settings.page.home"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.library"), QStringLiteral("library")},
         {QStringLiteral("settings.page.helpers"), QStringLiteral("helpers")},
-        {QStringLiteral("settings.page.account"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.meetings"), QStringLiteral("meetingsui")},
         {QStringLiteral("settings.page.general"), QStringLiteral("settingsui")},
-        {QStringLiteral("settings.page.assistant"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.shortcuts"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.skills"), QStringLiteral("connectors")},
         {QStringLiteral("settings.page.routines"), QStringLiteral("results")},
@@ -201,7 +201,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("settings.page.modes"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.dictionary"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.snippets"), QStringLiteral("settingsui")},
-        {QStringLiteral("settings.page.history"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.permissions"), QStringLiteral("settingsui")},
         // Hooks of built services that reach an area not built yet.
         {QStringLiteral("hook library.library.boards"), QStringLiteral("boards")},
@@ -223,6 +222,12 @@ const QMap<QString, QString>& waiting()
         // A caption shown neither at the bottom nor by the cursor waits for the
         // island's caption line; until then it becomes the assistant's message.
         {QStringLiteral("hook talk.assistant.output.showCaption"), QStringLiteral("island")},
+        // The Account page places the e-mailed code form of the sign-in area.
+        {QStringLiteral("hook settingsui.account.codeSignInForm"), QStringLiteral("onboarding")},
+        // The Assistant page's natural-voice picker and voice samples.
+        {QStringLiteral("hook settingsui.assistant.voicePicker"), QStringLiteral("onboarding")},
+        {QStringLiteral("hook settingsui.assistant.previewVoice"), QStringLiteral("voice")},
+        {QStringLiteral("hook settingsui.assistant.setUpExtension"), QStringLiteral("server")},
     };
     return rows;
 }
@@ -303,6 +308,8 @@ private Q_SLOTS:
     void aHelpersJobRunsInItsFolderAndRemembers();
     void aJobGetsTheAppsConnectorAndLocalServers();
     void settingsShowsEveryPage();
+    void accountPageSignsInWithACode();
+    void aTalkNoteShowsInTheOpenMemoryEditor();
     void keysReadInLinuxNames();
     void aJobGetsTheReadOnlyToolsOfALocalServer();
     void aBrowserSignInReachesTheNextJob();
@@ -969,6 +976,18 @@ void TestComposition::eachSlot_data()
     for (const SettingsNavigation::Tab tab : SettingsNavigation::allTabs()) {
         const QByteArray name = "settings.page." + SettingsNavigation::rawValue(tab).toLatin1();
         row(name.constData(), pages.find(tab) != nullptr, false);
+    }
+    {
+        const std::unique_ptr<QObject> accountModel = pages.find(SettingsNavigation::Tab::account)->makeModel();
+        auto* account = qobject_cast<AccountPageModel*>(accountModel.get());
+        QVERIFY(account);
+        row("hook settingsui.account.codeSignInForm", !account->codeSignInForm().isEmpty(), false);
+        const std::unique_ptr<QObject> assistantModel = pages.find(SettingsNavigation::Tab::assistant)->makeModel();
+        auto* assistantPage = qobject_cast<AssistantPageModel*>(assistantModel.get());
+        QVERIFY(assistantPage);
+        row("hook settingsui.assistant.voicePicker", !assistantPage->voicePicker().isEmpty(), false);
+        row("hook settingsui.assistant.previewVoice", assistantPage->previewsVoices(), false);
+        row("hook settingsui.assistant.setUpExtension", assistantPage->options()->canSetUpExtension(), false);
     }
 
     // The hooks of built services that reach other areas.
@@ -2011,6 +2030,74 @@ void TestComposition::settingsShowsEveryPage()
     sidebar->tick();
     QTRY_COMPARE(sidebar->needsYou(), m_composition->setupAccess().needsYou());
     delegate.applicationWillTerminate();
+}
+
+// The composed Account page follows a code sign-in against the account
+// peer: signed out first, then "Signed in as …" with its own refresh.
+void TestComposition::accountPageSignsInWithACode()
+{
+    Keychain::remove(QString::fromLatin1(Keychain::accountTokenName));
+    m_peer->on("POST", QStringLiteral("/v1/auth/start"), test::AccountPeer::Reply::json(200, QJsonObject{}));
+    m_peer->on("POST", QStringLiteral("/v1/auth/verify"),
+               test::AccountPeer::Reply::json(200, QJsonObject{{"token", "tok-code"}}));
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
+    QVERIFY(windows);
+    delegate.showSettings(SettingsNavigation::Tab::account);
+    auto* account = qobject_cast<AccountPageModel*>(windows->settingsShell()->pageModel());
+    QVERIFY(account);
+    QQuickWindow* window = windows->window(WindowHost::Window::settings);
+    QQuickItem* page = nullptr;
+    QTRY_VERIFY((page = test::findItem(window->contentItem(), QStringLiteral("page"))->property("item").value<QQuickItem*>()));
+    QTRY_VERIFY(!account->signedIn());
+    QVERIFY(test::findItem(page, QStringLiteral("signInCard"))->isVisible());
+
+    // What the e-mailed code form sends.
+    CloudService* cloud = m_composition->services().cloud.service;
+    QVERIFY(test::awaitTask(cloud->startCodeSignIn(QStringLiteral("ada@example.com"), false)));
+    QVERIFY(test::awaitTask(cloud->verifyCode(QStringLiteral("ada@example.com"), QStringLiteral("123456"))));
+    QTRY_COMPARE(page->property("lede").toString(), QStringLiteral("Signed in as ada@example.com."));
+    QTRY_VERIFY(test::findItem(page, QStringLiteral("thisAccount"))->isVisible());
+    QVERIFY(!test::findItem(page, QStringLiteral("signInCard"))->isVisible());
+    account->refresh();
+    QTRY_COMPARE(account->refreshLine(), QStringLiteral("Updated just now"));
+    delegate.applicationWillTerminate();
+    Keychain::remove(QString::fromLatin1(Keychain::accountTokenName));
+}
+
+// A note that a composed Talk turn remembers shows in the Memory editor of
+// the open Assistant page, and the next keystroke keeps it.
+void TestComposition::aTalkNoteShowsInTheOpenMemoryEditor()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    const TalkScript script(*m_peer, {QStringLiteral("[REMEMBER: Prefers short answers] Noted.\n")});
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
+    QVERIFY(windows);
+    delegate.showSettings(SettingsNavigation::Tab::assistant);
+    auto* assistantPage = qobject_cast<AssistantPageModel*>(windows->settingsShell()->pageModel());
+    QVERIFY(assistantPage);
+    MemoryNotes& notes = *assistantPage->notes();
+    notes.editProfile(QStringLiteral("# About me\n"));
+    QQuickWindow* window = windows->window(WindowHost::Window::settings);
+    QQuickItem* editor = nullptr;
+    QTRY_VERIFY((editor = test::findItem(test::findItem(window->contentItem(), QStringLiteral("profile")),
+                                         QStringLiteral("editor"))));
+
+    delegate.assistant().askTyped(QStringLiteral("keep it short from now on"));
+    QTRY_VERIFY_WITH_TIMEOUT(notes.profile().contains(QLatin1String("Prefers short answers")), 30000);
+    QTRY_VERIFY(editor->property("text").toString().contains(QLatin1String("Prefers short answers")));
+    // The next keystroke goes into the new text.
+    notes.editProfile(editor->property("text").toString() + QLatin1Char('!'));
+    const QString saved = QString::fromUtf8(m_data->readFile(QStringLiteral("memory/profile.md")));
+    QVERIFY(saved.contains(QLatin1String("Prefers short answers")));
+    QVERIFY(saved.endsWith(QLatin1Char('!')));
+    delegate.applicationWillTerminate();
+    Keychain::remove(QString::fromLatin1(Keychain::accountTokenName));
 }
 
 // The one key-name table reaches the composed views: Talk under default

@@ -7,6 +7,7 @@
 #include "FakeTourMusic.h"
 #include "Prerequisite.h"
 #include "QuickItems.h"
+#include "Screenshot.h"
 #include "SessionBus.h"
 #include "XServer.h"
 
@@ -65,19 +66,6 @@ QString focusName(QQuickWindow* window)
     while (focus && focus->objectName().isEmpty())
         focus = focus->parentItem();
     return focus ? focus->objectName() : QString();
-}
-
-// The screen's pixels, read back from the X server, kept as a picture in
-// $VIMSEL_ARTIFACTS (else "artifacts" beside the test).
-QImage screenshot(const QString& name)
-{
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    const QString folder = qEnvironmentVariableIsEmpty("VIMSEL_ARTIFACTS")
-                               ? QDir::current().filePath(QStringLiteral("artifacts"))
-                               : qEnvironmentVariable("VIMSEL_ARTIFACTS");
-    QDir().mkpath(folder);
-    shot.save(QDir(folder).filePath(name + QStringLiteral(".png")));
-    return shot;
 }
 
 QRgb rgb(const QColor& colour)
@@ -177,7 +165,7 @@ void TestX11SettingsWindow::tabReachesSearchRowsCardAndControls()
     QQuickItem* general = find(window->contentItem(), QStringLiteral("row-general"));
     QVERIFY(general);
     QTest::qWait(200);
-    const QImage sidebar = screenshot(QStringLiteral("settings-sidebar"));
+    const QImage sidebar = test::screenshot(QStringLiteral("settings-sidebar"));
     const QPoint inGeneral = centre(window, general) + QPoint(int(general->width() / 2) - 20, 0);
     QCOMPARE(sidebar.pixel(inGeneral) & 0xFFFFFF, rgb(WindowPalette::accentWash()));
     QCOMPARE(sidebar.pixel(window->mapToGlobal(QPoint(4, window->height() / 2))) & 0xFFFFFF,
@@ -189,7 +177,7 @@ void TestX11SettingsWindow::tabReachesSearchRowsCardAndControls()
     const QColor card = WindowPalette::card();
     const QColor blended(qRound(card.red() * 0.45 + wash.red() * 0.55), qRound(card.green() * 0.45 + wash.green() * 0.55),
                          qRound(card.blue() * 0.45 + wash.blue() * 0.55));
-    const QImage row = screenshot(QStringLiteral("settings-tinted-row"));
+    const QImage row = test::screenshot(QStringLiteral("settings-tinted-row"));
     const QColor seen = row.pixelColor(centre(window, tinted) - QPoint(int(tinted->width() / 2) - 6, 0));
     QVERIFY2(std::abs(seen.red() - blended.red()) <= 2 && std::abs(seen.green() - blended.green()) <= 2 &&
                  std::abs(seen.blue() - blended.blue()) <= 2,
@@ -315,7 +303,7 @@ void TestX11SettingsWindow::theKitGalleryOnScreen()
     QQuickItem* segment = find(find(window->contentItem(), QStringLiteral("segmented")), QStringLiteral("segment1"));
     QVERIFY(primary && segment);
     QTest::qWait(300);
-    const QImage gallery = screenshot(QStringLiteral("settings-gallery"));
+    const QImage gallery = test::screenshot(QStringLiteral("settings-gallery"));
     const auto at = [&](QQuickItem* item, double x) {
         return window->mapToGlobal(item->mapToScene(QPointF(x, item->height() / 2)).toPoint());
     };

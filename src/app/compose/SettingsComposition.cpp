@@ -1,12 +1,33 @@
 #include "app/compose/SettingsComposition.h"
 
+#include "kit/FocusMonitor.h"
+#include "notch/NotchDropTargets.h"
+#include "notch/NotchMarks.h"
+#include "notch/NotchSurface.h"
+#include "screen/api/CompanionCursor.h"
+#include "server/api/BrowserBridge.h"
+#include "settingsui/AccountPageModel.h"
+#include "settingsui/AssistantPageModel.h"
+#include "settingsui/HistoryPageModel.h"
 #include "settingsui/SystemSetupAccess.h"
 #include "speech/AudioDevice.h"
+#include "store/Preferences.h"
+#include "store/Store.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace vimsel {
 
 SettingsComposition::SettingsComposition(const Needs& needs)
     : m_signIn(needs.signIn)
+    , m_cloud(needs.cloud)
+    , m_dates(needs.dates)
+    , m_memory(needs.memory)
+    , m_showSettings(needs.showSettings)
+    , m_cursor(needs.cursor)
+    , m_notch(needs.notch)
+    , m_bridge(needs.bridge)
 {
     SystemSetupAccess::Sources sources;
     sources.input = &needs.input;
@@ -24,10 +45,46 @@ SetupAccess& SettingsComposition::setupAccess()
 
 SettingsPages SettingsComposition::pages() const
 {
-    // Each page of an area that is built enters here, by its tab:
-    //   pages.add(SettingsNavigation::Tab::general, {view, makeModel});
-    // Every page is still to come; they show the placeholder.
-    return {};
+    SettingsPages pages;
+    CloudService* cloud = &m_cloud;
+    pages.add(SettingsNavigation::Tab::account,
+              {AccountPageModel::view(), [cloud] {
+                   AccountPageModel::Inputs in;
+                   in.cloud = cloud;
+                   return std::make_unique<AccountPageModel>(std::move(in));
+               }});
+    Memory* memory = &m_memory;
+    AssistantOptions::Inputs options;
+    CompanionCursor* cursor = &m_cursor;
+    NotchSurface* notch = &m_notch;
+    BrowserBridge* bridge = &m_bridge;
+    options.applyCursor = [cursor] { cursor->applySettings(); };
+    options.rebuildNotch = [notch] {
+        notch->marks().rebuild();
+        notch->drops().rebuild();
+    };
+    options.lastPollAt = [bridge] { return bridge->lastPollAt(); };
+    pages.add(SettingsNavigation::Tab::assistant, {AssistantPageModel::view(), [cloud, memory, options,
+                                                                                show = m_showSettings] {
+                  AssistantPageModel::Inputs in;
+                  in.store = &Store::shared();
+                  in.preferences = &Preferences::shared();
+                  in.cloud = cloud;
+                  in.memory = memory;
+                  in.showSettings = show;
+                  in.options = options;
+                  in.requestFocusAuthorization = [] { requestFocusAuthorization(); };
+                  return std::make_unique<AssistantPageModel>(std::move(in));
+              }});
+    platform::LocaleDateFormat* dates = &m_dates;
+    pages.add(SettingsNavigation::Tab::history, {HistoryPageModel::view(), [dates] {
+                  HistoryPageModel::Inputs in;
+                  in.store = &Store::shared();
+                  in.dates = dates;
+                  in.copy = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+                  return std::make_unique<HistoryPageModel>(std::move(in));
+              }});
+    return pages;
 }
 
 } // namespace vimsel

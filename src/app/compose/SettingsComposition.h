@@ -3,16 +3,23 @@
 #include "connectors/api/MCPAuth.h"
 #include "settingsui/api/SettingsPages.h"
 
+#include <functional>
 #include <memory>
 
 namespace vimsel {
 
+class BrowserBridge;
+class CloudService;
+class CompanionCursor;
+class NotchSurface;
+class Memory;
 class SetupAccess;
 class SystemSetupAccess;
 
 namespace platform {
 class AccessibilityTree;
 class InputAccess;
+class LocaleDateFormat;
 } // namespace platform
 
 // The settings window's own services: the access checks its sidebar counts
@@ -25,6 +32,13 @@ public:
         platform::AccessibilityTree& tree;
         // The Connectors page's browser sign-in.
         MCPAuth::SignIn& signIn;
+        CloudService& cloud;
+        platform::LocaleDateFormat& dates;
+        Memory& memory;
+        std::function<void(SettingsNavigation::Tab)> showSettings;
+        CompanionCursor& cursor;
+        NotchSurface& notch;
+        BrowserBridge& bridge;
     };
 
     explicit SettingsComposition(const Needs& needs);
@@ -37,6 +51,13 @@ public:
 private:
     MCPAuth::SignIn& m_signIn;
     std::unique_ptr<SystemSetupAccess> m_access;
+    CloudService& m_cloud;
+    platform::LocaleDateFormat& m_dates;
+    Memory& m_memory;
+    std::function<void(SettingsNavigation::Tab)> m_showSettings;
+    CompanionCursor& m_cursor;
+    NotchSurface& m_notch;
+    BrowserBridge& m_bridge;
 };
 
 } // namespace vimsel

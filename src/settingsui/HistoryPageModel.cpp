@@ -1,0 +1,198 @@
+#include "settingsui/HistoryPageModel.h"
+
+#include "dictation/KeyCaps.h"
+#include "kit/TextTrim.h"
+#include "platform/LocaleDateFormat.h"
+#include "store/Store.h"
+
+#include <QLocale>
+
+namespace vimsel {
+
+namespace {
+
+QString plural(qsizetype n, const QString& noun)
+{
+    return n == 1 ? noun : noun + QLatin1Char('s');
+}
+
+} // namespace
+
+HistoryPageModel::HistoryPageModel(Inputs inputs, QObject* parent)
+    : QObject(parent)
+    , m_in(std::move(inputs))
+{
+    connect(m_in.store, &Store::historyChanged, this, &HistoryPageModel::changed);
+    connect(m_in.store, &Store::settingsChanged, this, &HistoryPageModel::changed);
+}
+
+void HistoryPageModel::setQuery(const QString& query)
+{
+    if (query == m_query)
+        return;
+    m_query = query;
+    m_limit = page;
+    Q_EMIT changed();
+}
+
+QString HistoryPageModel::highlight() const
+{
+    return trimmedSpaces(m_query);
+}
+
+QList<HistoryEntry> HistoryPageModel::matches() const
+{
+    const QList<HistoryEntry>& history = m_in.store->history();
+    if (m_query.isEmpty())
+        return history;
+    QList<HistoryEntry> kept;
+    for (const HistoryEntry& entry : history) {
+        if (entry.text.contains(m_query, Qt::CaseInsensitive) || entry.raw.contains(m_query, Qt::CaseInsensitive)
+            || entry.appName.contains(m_query, Qt::CaseInsensitive))
+            kept << entry;
+    }
+    return kept;
+}
+
+QString HistoryPageModel::resultLine() const
+{
+    if (m_query.isEmpty())
+        return QString();
+    const qsizetype n = matches().size();
+    return QString::number(n) + QLatin1Char(' ') + plural(n, QStringLiteral("result")) + QStringLiteral(" for “")
+           + m_query + QStringLiteral("” in text, what was heard and app names");
+}
+
+bool HistoryPageModel::empty() const
+{
+    return m_in.store->history().isEmpty();
+}
+
+QStringList HistoryPageModel::triggerKeyCaps() const
+{
+    return vimsel::triggerKeyCaps(m_in.store->settings().triggerKey);
+}
+
+QString HistoryPageModel::dayLabel(const QDateTime& date) const
+{
+    const QDate day = date.toTimeZone(m_in.zone).date();
+    const QDate today = m_in.now().toTimeZone(m_in.zone).date();
+    if (day == today)
+        return QStringLiteral("Today");
+    if (day == today.addDays(-1))
+        return QStringLiteral("Yesterday");
+    return m_in.dates->format(date.toTimeZone(m_in.zone), QStringLiteral("yMMMMd"));
+}
+
+QVariantList HistoryPageModel::groups() const
+{
+    QVariantList groups;
+    QString current;
+    QVariantList entries;
+    const QList<HistoryEntry> shown = matches().mid(0, m_limit);
+    for (const HistoryEntry& entry : shown) {
+        const QString label = dayLabel(entry.date);
+        if (label != current && !entries.isEmpty()) {
+            groups << QVariantMap{{"title", current}, {"entries", entries}};
+            entries.clear();
+        }
+        current = label;
+        const QString time = m_in.dates->format(entry.date.toTimeZone(m_in.zone), QStringLiteral("jmm"));
+        entries << QVariantMap{
+            {"id", entry.id.toString(QUuid::WithoutBraces)},
+            {"appName", entry.appName},
+            {"bundleID", entry.bundleID},
+            {"command", entry.mode == DictationMode::command},
+            {"meta", time + QStringLiteral(" · ") + vimsel::title(entry.engine)},
+            {"said", entry.instruction ? QStringLiteral("You said: “") + *entry.instruction + QStringLiteral("”")
+                                       : QString()},
+            {"text", entry.text},
+            {"raw", entry.raw},
+            {"rawOpen", m_showRaw.contains(entry.id) && !entry.raw.isEmpty()},
+        };
+    }
+    if (!entries.isEmpty())
+        groups << QVariantMap{{"title", current}, {"entries", entries}};
+    return groups;
+}
+
+QString HistoryPageModel::pagingLine() const
+{
+    const qsizetype n = matches().size();
+    if (n <= m_limit)
+        return QString();
+    return QStringLiteral("Showing %1 of %2.").arg(m_limit).arg(n);
+}
+
+QString HistoryPageModel::moreButton() const
+{
+    const qsizetype rest = matches().size() - m_limit;
+    return rest > 0 ? QStringLiteral("Show %1 more").arg(std::min<qsizetype>(page, rest)) : QString();
+}
+
+void HistoryPageModel::setConfirmClear(bool shown)
+{
+    if (shown == m_confirmClear)
+        return;
+    m_confirmClear = shown;
+    Q_EMIT changed();
+}
+
+QString HistoryPageModel::count(qsizetype n) const
+{
+    return QLocale().toString(qlonglong(n)) + QLatin1Char(' ') + plural(n, QStringLiteral("dictation"));
+}
+
+QString HistoryPageModel::clearTitle() const
+{
+    return QStringLiteral("Delete all ") + count(m_in.store->history().size()) + QLatin1Char('?');
+}
+
+QString HistoryPageModel::clearButton() const
+{
+    return QStringLiteral("Delete ") + count(m_in.store->history().size());
+}
+
+void HistoryPageModel::showMore()
+{
+    m_limit += page;
+    Q_EMIT changed();
+}
+
+const HistoryEntry* HistoryPageModel::find(const QString& id) const
+{
+    const QUuid uuid(id);
+    for (const HistoryEntry& entry : m_in.store->history()) {
+        if (entry.id == uuid)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void HistoryPageModel::toggleRaw(const QString& id)
+{
+    const QUuid uuid(id);
+    if (!m_showRaw.remove(uuid))
+        m_showRaw.insert(uuid);
+    Q_EMIT changed();
+}
+
+void HistoryPageModel::copy(const QString& id)
+{
+    if (const HistoryEntry* entry = find(id); entry && m_in.copy)
+        m_in.copy(entry->text);
+}
+
+void HistoryPageModel::remove(const QString& id)
+{
+    m_in.store->deleteHistory({QUuid(id)});
+}
+
+void HistoryPageModel::clearAll()
+{
+    setConfirmClear(false);
+    m_in.store->setHistory({});
+    m_in.store->saveHistory();
+}
+
+} // namespace vimsel

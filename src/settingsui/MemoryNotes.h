@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace vimsel {
+
+class Memory;
+
+// The Assistant page's two memory notes ("About you", "Current project")
+// and forgetting the conversations. Loading only reads. An editor takes
+// its file's new text whenever another writer (Talk, the account sync)
+// wrote it, so a keystroke never writes over that note. A failed write
+// shows under its editor until a write works.
+class MemoryNotes : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the Assistant page")
+    Q_PROPERTY(QString profile READ profile NOTIFY changed)
+    Q_PROPERTY(QString project READ project NOTIFY changed)
+    Q_PROPERTY(bool profileFailed READ profileFailed NOTIFY changed)
+    Q_PROPERTY(bool projectFailed READ projectFailed NOTIFY changed)
+    Q_PROPERTY(bool confirmForget READ confirmForget WRITE setConfirmForget NOTIFY changed)
+
+public:
+    static constexpr const char* failedLine = "Couldn't save this note.";
+
+    explicit MemoryNotes(Memory& memory, QObject* parent = nullptr);
+
+    QString profile() const { return m_profile; }
+    QString project() const { return m_project; }
+    bool profileFailed() const { return m_profileFailed; }
+    bool projectFailed() const { return m_projectFailed; }
+    bool confirmForget() const { return m_confirmForget; }
+    void setConfirmForget(bool shown);
+
+    Q_INVOKABLE void editProfile(const QString& text);
+    Q_INVOKABLE void editProject(const QString& text);
+    Q_INVOKABLE void forget();
+    // Both notes from their files again.
+    void reload();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QPointer<Memory> m_memory;
+    QString m_profile;
+    QString m_project;
+    bool m_profileFailed = false;
+    bool m_projectFailed = false;
+    bool m_confirmForget = false;
+    bool m_writing = false;
+};
+
+} // namespace vimsel
