@@ -15,17 +15,6 @@ namespace {
 // temporary ".XXXXXX" must fit beside the title.
 constexpr qsizetype nameBytes = 255 - 3 - 7 - 1;
 
-QString trimmedOf(const QString& text, const QString& characters)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && characters.contains(text.at(start)))
-        ++start;
-    while (end > start && characters.contains(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
 QString withinBytes(const QString& text, qsizetype bytes)
 {
     const QList<qsizetype> bounds = Graphemes::boundaries(text);
@@ -60,7 +49,7 @@ QString MeetingMarkdown::notes(const QString& notes)
         const QString trimmed = trimmedSpaces(line);
         QString output = line;
         if (boldLine.match(trimmed).hasMatch()) {
-            const QString label = trimmedOf(trimmed, QStringLiteral("*: "));
+            const QString label = trimmedCharacters(trimmed, QStringLiteral("*: "));
             if (!written && label.toLower() == QStringLiteral("summary"))
                 continue;
             output = QStringLiteral("## ") + label;

@@ -1,6 +1,7 @@
 #include "meetingsui/MeetingNotes.h"
 
 #include "kit/Graphemes.h"
+#include "kit/TextTrim.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -8,40 +9,6 @@
 namespace vimsel {
 
 namespace {
-
-// Unicode space separators and the tab.
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-bool isLineBreak(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == 0x0A || u == 0x0B || u == 0x0C || u == 0x0D || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
-QString trimmedBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text.at(start)))
-        ++start;
-    while (end > start && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
-QString trimmedOf(const QString& text, const QString& characters)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && characters.contains(text.at(start)))
-        ++start;
-    while (end > start && characters.contains(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
 
 // Compiled once per pattern; `\s` and `\d` as Unicode reads them.
 const QRegularExpression& pattern(const QString& source)
@@ -77,22 +44,19 @@ std::optional<QStringList> MeetingNotes::captures(const QString& source, const Q
 
 QList<MeetingNotes::Block> MeetingNotes::parse(const QString& markdown)
 {
+    static const QRegularExpression lineBreak(QStringLiteral("[\\n\\x{0B}\\f\\r\\x{85}\\x{2028}\\x{2029}]"));
     QList<Block> blocks;
-    qsizetype from = 0;
-    for (qsizetype i = 0; i <= markdown.size(); ++i) {
-        if (i < markdown.size() && !isLineBreak(markdown.at(i)))
-            continue;
-        const QString line = trimmedBlanks(markdown.mid(from, i - from));
-        from = i + 1;
+    for (const QString& piece : markdown.split(lineBreak)) {
+        const QString line = trimmedSpaces(piece);
         if (line.isEmpty())
             continue;
         if (const auto hash = captures(QStringLiteral("^#{1,4}\\s+(.+)$"), line)) {
             QString text = hash->value(0);
-            blocks.append({Block::Kind::heading, trimmedBlanks(text.remove(QStringLiteral("**"))), {}, false});
+            blocks.append({Block::Kind::heading, trimmedSpaces(text.remove(QStringLiteral("**"))), {}, false});
             continue;
         }
         if (const auto bold = captures(QStringLiteral("^\\*\\*([^*]{1,60})\\*\\*:?$"), line)) {
-            blocks.append({Block::Kind::heading, trimmedOf(bold->value(0), QStringLiteral(": ")), {}, false});
+            blocks.append({Block::Kind::heading, trimmedCharacters(bold->value(0), QStringLiteral(": ")), {}, false});
             continue;
         }
         if (const auto labelled = captures(QStringLiteral("^\\*\\*([^*]{1,40}?):?\\*\\*:?\\s+(.+)$"), line);
@@ -122,8 +86,8 @@ MeetingNotes::Owned MeetingNotes::splitOwner(const QString& source)
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     if (colon < 0)
         return {std::nullopt, text};
-    const QString owner = trimmedBlanks(text.left(colon));
-    const QString rest = trimmedBlanks(text.mid(colon + 1));
+    const QString owner = trimmedSpaces(text.left(colon));
+    const QString rest = trimmedSpaces(text.mid(colon + 1));
     const qsizetype words = owner.split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
     if (owner.isEmpty() || Graphemes::count(owner) > 30 || words > 3 || rest.isEmpty())
         return {std::nullopt, text};
@@ -146,13 +110,13 @@ std::optional<double> MeetingNotes::firstTime(const QString& text)
 
 MeetingNotes::Timed MeetingNotes::splitTrailingTime(const QString& source)
 {
-    const QString line = trimmedBlanks(source);
+    const QString line = trimmedSpaces(source);
     const QRegularExpressionMatch match =
         pattern(QStringLiteral("\\s*\\((\\d{1,2}:\\d{2}(:\\d{2})?)\\)\\s*\\.?$")).match(line);
     if (!match.hasMatch())
         return {line, std::nullopt};
-    const QString time = trimmedOf(match.captured(0), QStringLiteral(" ().\t"));
-    const QString text = trimmedBlanks(line.left(match.capturedStart(0)));
+    const QString time = trimmedCharacters(match.captured(0), QStringLiteral(" ().\t"));
+    const QString text = trimmedSpaces(line.left(match.capturedStart(0)));
     if (text.isEmpty())
         return {line, std::nullopt};
     return {text, time};

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "FakeClock.h"
+#include "FakeCloud.h"
 #include "FakeMeetingServices.h"
 #include "meetingsui/MeetingListModel.h"
+#include "meetingsui/MeetingSettingsModel.h"
 #include "meetingsui/MeetingsTabModel.h"
 #include "platform/FileTrash.h"
 #include "platform/LocaleDateFormat.h"
@@ -43,6 +45,7 @@ struct TabFixture {
     FakeMeetingRecorder recorder;
     FakeClock clock;
     ShortDayFormat dates;
+    FakeCloud cloud;
     std::unique_ptr<MeetingsTabModel> tab;
 
     QString videos() const { return folder.filePath(QStringLiteral("videos")); }
@@ -51,7 +54,12 @@ struct TabFixture {
     {
         tab = std::make_unique<MeetingsTabModel>(MeetingsTabModel::Services{
             store, preferences, trash, recorder, dates, clock, [this] { return now; }, [] { return true; },
-            [] { return std::optional<QUrl>(QUrl(QStringLiteral("http://127.0.0.1:1/"))); }, nullptr, nullptr, links});
+            [] { return std::optional<QUrl>(QUrl(QStringLiteral("http://127.0.0.1:1/"))); }, nullptr,
+            [this] {
+                return std::make_unique<MeetingSettingsModel>(MeetingSettingsModel::Services{
+                    store, preferences, nullptr, cloud, nullptr, nullptr, [] { return true; }, nullptr, nullptr});
+            },
+            links});
         return *tab;
     }
 

@@ -110,10 +110,15 @@ private Q_SLOTS:
         MeetingsTabModel& tab = m_rig->open();
         QQmlComponent component(m_engine.get());
         component.setData("import QtQuick\nimport Vimsel.MeetingsUi\nRecordingCard {}", QUrl());
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         m_root.reset(qobject_cast<QQuickItem*>(
             component.createWithInitialProperties({{QStringLiteral("recorder"), QVariant::fromValue(tab.recorder())}})));
         QVERIFY2(m_root, qPrintable(component.errorString()));
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(width, 300);
+        m_root->setParentItem(m_window->contentItem());
         m_root->setWidth(width);
+        m_window->show();
         QQuickItem* pause = item("pauseButton");
         QQuickItem* stop = item("stopButton");
         QTRY_COMPARE(pause->property("text").toString(), QStringLiteral("Resume"));
@@ -131,7 +136,8 @@ private Q_SLOTS:
     {
         showTab();
         m_rig->tab->setView(QStringLiteral("settings"));
-        QTRY_VERIFY(item("meetingSettings")->isVisible());
+        QTRY_VERIFY(test::findItem(m_root.get(), QStringLiteral("meetingSettings")));
+        QVERIFY(item("meetingSettings")->isVisible());
         QVERIFY(!item("listColumn")->isVisible());
     }
 
@@ -141,7 +147,8 @@ private:
         m_rig->open();
         m_window = std::make_unique<QQuickWindow>();
         m_window->resize(820, 600);
-        QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/MeetingsUi/MeetingsTab.qml")));
+        QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/MeetingsUi/qml/MeetingsTab.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         m_root.reset(qobject_cast<QQuickItem*>(
             component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(m_rig->tab.get())}})));
         QVERIFY2(m_root, qPrintable(component.errorString()));

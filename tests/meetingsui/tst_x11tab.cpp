@@ -67,7 +67,8 @@ private Q_SLOTS:
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQuickWindow window;
         window.setGeometry(60, 60, 820, 560);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/MeetingsUi/MeetingsTab.qml")));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/MeetingsUi/qml/MeetingsTab.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(
             component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&tab)}})));
         QVERIFY2(root, qPrintable(component.errorString()));

@@ -14,7 +14,7 @@ MeetingsUiComposition::MeetingsUiComposition(const Needs& needs) : m_needs(needs
 
 SettingsPages::Page MeetingsUiComposition::page() const
 {
-    return {QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/MeetingsUi/MeetingsTab.qml")), [this] { return makeTab(); }};
+    return {QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/MeetingsUi/qml/MeetingsTab.qml")), [this] { return makeTab(); }};
 }
 
 std::unique_ptr<QObject> MeetingsUiComposition::makeTab() const

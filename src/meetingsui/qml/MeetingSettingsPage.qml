@@ -181,7 +181,7 @@ Flickable {
                 leftPadding: 2
                 rightPadding: 2
                 text: "Each meeting becomes a Markdown note with attendees, notes, action items and the full transcript. Imported videos with notes go in a Recordings folder."
-                font.pixelSize: 11.5
+                font.pixelSize: 11
                 color: WindowPalette.muted
                 wrapMode: Text.Wrap
             }
@@ -193,7 +193,7 @@ Flickable {
                     text: "Last note: " + page.model.lastNote + " ·"
                     textFormat: Text.PlainText
                     elide: Text.ElideMiddle
-                    font.pixelSize: 11.5
+                    font.pixelSize: 11
                     color: WindowPalette.muted
                 }
                 SettingsLinkButton {

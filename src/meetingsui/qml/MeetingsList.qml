@@ -100,17 +100,21 @@ ColumnLayout {
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
         Keys.onUpPressed: column.tab.moveSelection(-1)
         Keys.onDownPressed: column.tab.moveSelection(1)
-        header: Text {
-            objectName: "noMatch"
-            visible: text.length > 0
+        header: Item {
             width: list.width
-            height: visible ? implicitHeight + 16 : 0
-            padding: 8
-            text: column.tab.noMatchText
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.pixelSize: 12
-            color: WindowPalette.muted
+            height: noMatch.visible ? noMatch.implicitHeight : 0
+            Text {
+                id: noMatch
+                objectName: "noMatch"
+                visible: text.length > 0
+                width: parent.width
+                padding: 8
+                text: column.tab.noMatchText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                color: WindowPalette.muted
+            }
         }
         delegate: Loader {
             id: entry

@@ -6,20 +6,21 @@ import Vimsel.MeetingsUi
 // The Meetings page: the list column and the selected meeting, or the
 // meeting settings; the undo bar after a delete.
 Rectangle {
-    id: tab
+    id: root
     property MeetingsTabModel model
     objectName: "meetingsTab"
     color: WindowPalette.page
 
-    MeetingSettingsPage {
+    // Made each time the settings face is shown.
+    Loader {
         anchors.fill: parent
-        visible: tab.model.view === "settings"
-        tab: tab.model
+        active: root.model.view === "settings"
+        sourceComponent: MeetingSettingsPage { tab: root.model }
     }
 
     RowLayout {
         anchors.fill: parent
-        visible: tab.model.view !== "settings"
+        visible: root.model.view !== "settings"
         spacing: 0
 
         Rectangle {
@@ -33,7 +34,7 @@ Rectangle {
                 anchors.rightMargin: 12
                 anchors.topMargin: 14
                 anchors.bottomMargin: 14
-                tab: tab.model
+                tab: root.model
             }
             Rectangle {
                 anchors.right: parent.right
@@ -50,20 +51,20 @@ Rectangle {
 
             NothingSelected {
                 anchors.fill: parent
-                visible: tab.model.detail === "nothing"
+                visible: root.model.detail === "nothing"
             }
             Text {
                 anchors.centerIn: parent
-                visible: tab.model.detail === "none"
+                visible: root.model.detail === "none"
                 text: "Your meetings appear here."
                 font.pixelSize: 12
                 color: WindowPalette.muted
             }
             MeetingHeader {
                 anchors.fill: parent
-                visible: tab.model.detail === "meeting" || tab.model.detail === "live"
-                title: tab.model.selectedTitle
-                detail: tab.model.selectedDetail
+                visible: root.model.detail === "meeting" || root.model.detail === "live"
+                title: root.model.selectedTitle
+                detail: root.model.selectedDetail
             }
 
             UndoBar {
@@ -71,12 +72,12 @@ Rectangle {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.margins: 16
-                y: tab.model.undoShown ? parent.height - height - 16 : parent.height
-                opacity: tab.model.undoShown ? 1 : 0
+                y: root.model.undoShown ? parent.height - height - 16 : parent.height
+                opacity: root.model.undoShown ? 1 : 0
                 visible: opacity > 0
-                text: tab.model.undoText
-                onUndo: tab.model.undo()
-                onClose: tab.model.closeUndo()
+                text: root.model.undoText
+                onUndo: root.model.undo()
+                onClose: root.model.closeUndo()
                 Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
                 Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
             }
