@@ -132,6 +132,17 @@ private Q_SLOTS:
         }
     }
 
+    // One line while it fits the 244-point column.
+    void storageLine()
+    {
+        m_rig->addMeeting(QStringLiteral("Budget review"), today);
+        showTab();
+        QQuickItem* count = item("countText");
+        QQuickItem* link = item("openLibrary");
+        QTRY_VERIFY(link->x() > count->x());
+        QCOMPARE(link->y(), count->y());
+    }
+
     void settingsFace()
     {
         showTab();

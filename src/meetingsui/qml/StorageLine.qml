@@ -8,7 +8,7 @@ import Vimsel.MeetingsUi
 GridLayout {
     id: line
     required property MeetingsTabModel tab
-    readonly property bool oneLine: tab.storageFitsOneLine(width)
+    readonly property bool oneLine: parent ? tab.storageFitsOneLine(parent.width) : false
     objectName: "storageLine"
     Layout.fillWidth: true
     flow: oneLine ? GridLayout.LeftToRight : GridLayout.TopToBottom
