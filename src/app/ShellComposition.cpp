@@ -17,6 +17,7 @@
 #include "app/compose/JobsComposition.h"
 #include "app/compose/LibraryComposition.h"
 #include "app/compose/MeetingsComposition.h"
+#include "app/compose/MeetingsUiComposition.h"
 #include "jobs/JobNotice.h"
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
@@ -357,12 +358,16 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         [this](QList<Connector> connectors) { return m_connectors->refreshSignIns(std::move(connectors)); }});
     m_updates = std::make_unique<UpdatesComposition>(
         UpdatesComposition::Needs{m_engine, notch.presenter(), updates, m_hooks.requestQuit});
+    const auto openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    m_meetingsUi = std::make_unique<MeetingsUiComposition>(MeetingsUiComposition::Needs{
+        [this]() -> AppDelegate* { return m_delegate.data(); }, *m_trash, *m_dates, *m_calendar, openUrl,
+        m_hooks.showSettings});
     m_settings = std::make_unique<SettingsComposition>(SettingsComposition::Needs{
         *m_input, *m_accessibilityTree, m_connectors->signIn(), cloud, *m_dates, m_cloud->memory(),
         m_hooks.showSettings, m_screen->companion(), notch, m_server->bridge()});
     m_windows = std::make_unique<WindowsComposition>(WindowsComposition::Needs{
         m_engine, m_home, *m_desktop, *m_trayHost, m_desktopPalette, cloud, notch.stack(), m_updates->updater(),
-        m_voice->music(), m_settings->setupAccess(), m_settings->pages(), m_hooks.showSettings, m_hooks.requestQuit});
+        m_voice->music(), m_settings->setupAccess(), settingsPages(), m_hooks.showSettings, m_hooks.requestQuit});
     m_panels = std::make_unique<PanelsComposition>(PanelsComposition::Needs{
         m_engine, *m_shaping, *m_keyPoster, *m_frontApps, *m_windowList, *m_screenCapture, data, notch.stack(), cues,
         m_screen->companion(), m_screen->overlay(), m_screen->board(), m_cards->answerCard(), m_cards->resultCard(),
@@ -405,7 +410,6 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         [this] { return m_dictation->inserter(); },
         [this](const QString& text) { notify(text); },
         [this] { return m_suggestions->suggestions().morningPaperBrief(); }});
-    const auto openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_meetings = std::make_unique<MeetingsComposition>(MeetingsComposition::Needs{
         data, *m_speech, *m_systemAudio, *m_windowList, *m_processes, *m_audio, *m_calendar, cues,
         m_hooks.showSettings, m_hooks.watchPage, openUrl});
@@ -428,6 +432,7 @@ ShellComposition::~ShellComposition()
     m_panels.reset();
     m_windows.reset();
     m_settings.reset();
+    m_meetingsUi.reset();
     m_updates.reset();
     m_suggestions.reset();
     m_connectorOffers.reset();
@@ -472,7 +477,9 @@ SetupAccess& ShellComposition::setupAccess()
 
 SettingsPages ShellComposition::settingsPages() const
 {
-    return m_settings->pages();
+    SettingsPages pages = m_settings->pages();
+    pages.add(SettingsNavigation::Tab::meetings, m_meetingsUi->page());
+    return pages;
 }
 
 MCPAuth::SignIn& ShellComposition::connectorSignIn()

@@ -61,6 +61,7 @@ class ResultsComposition;
 class ScreenComposition;
 class ServerComposition;
 class SketchesComposition;
+class MeetingsUiComposition;
 class SkillsComposition;
 class SettingsComposition;
 class SettingsPages;
@@ -265,6 +266,7 @@ private:
     std::unique_ptr<ConnectorOffersComposition> m_connectorOffers;
     std::unique_ptr<SuggestionsComposition> m_suggestions;
     std::unique_ptr<UpdatesComposition> m_updates;
+    std::unique_ptr<MeetingsUiComposition> m_meetingsUi;
     std::unique_ptr<SettingsComposition> m_settings;
     std::unique_ptr<WindowsComposition> m_windows;
     std::unique_ptr<PanelsComposition> m_panels;

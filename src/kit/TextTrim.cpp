@@ -39,4 +39,9 @@ QString trimmedSpaces(const QString& text)
     return trimmedBy(text, isSpace);
 }
 
+QString trimmedCharacters(const QString& text, const QString& characters)
+{
+    return trimmedBy(text, [&characters](QChar c) { return characters.contains(c); });
+}
+
 } // namespace vimsel

@@ -9,5 +9,7 @@ QString trimmedLineBreaks(const QString& text);
 // `text` without spaces and tabs (white space other than line breaks) at
 // either end.
 QString trimmedSpaces(const QString& text);
+// `text` without any of `characters` at either end.
+QString trimmedCharacters(const QString& text, const QString& characters);
 
 } // namespace vimsel

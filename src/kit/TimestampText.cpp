@@ -7,7 +7,7 @@ namespace vimsel {
 
 qint64 wholeSeconds(double seconds)
 {
-    const double bounded = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 1.0e12) : 0.0;
+    const double bounded = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 9007199254740992.0) : 0.0;
     return static_cast<qint64>(bounded);
 }
 

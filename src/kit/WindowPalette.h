@@ -33,6 +33,8 @@ class WindowPalette : public QObject {
     Q_PROPERTY(QColor brand READ brand CONSTANT)
     Q_PROPERTY(QColor onAccent READ onAccent CONSTANT)
     Q_PROPERTY(QColor yellowFill READ yellowFill CONSTANT)
+    Q_PROPERTY(QColor yellowPaper READ yellowPaper CONSTANT)
+    Q_PROPERTY(QColor yellowInk READ yellowInk CONSTANT)
     Q_PROPERTY(QColor yellowInkDark READ yellowInkDark CONSTANT)
     Q_PROPERTY(QColor peachFill READ peachFill CONSTANT)
     Q_PROPERTY(QColor peachInk READ peachInk CONSTANT)
@@ -60,6 +62,8 @@ public:
     static QColor brand() { return color(Name::brand); }           // the outline accent
     static QColor onAccent() { return color(Name::onAccent); }     // text on the accent
     static QColor yellowFill() { return color(Name::yellowFill); } // the monogram
+    static QColor yellowPaper() { return color(Name::yellowPaper); }
+    static QColor yellowInk() { return color(Name::yellowInk); }
     static QColor yellowInkDark() { return color(Name::yellowInkDark); }
     static QColor peachFill() { return color(Name::peach); }
     static QColor peachInk() { return color(Name::peachInk); }

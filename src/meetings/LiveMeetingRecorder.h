@@ -62,6 +62,7 @@ public:
     std::optional<QString> error() const override { return m_error; }
     QUuid currentMeetingID() const override { return m_meetingID; }
     std::optional<QDateTime> startedAt() const override { return m_startedAt; }
+    std::optional<QString> pendingTitle() const override { return m_pendingTitle; }
     double elapsed(const QDateTime& at) const override;
     QList<float> levels() const override { return m_levels; }
     QList<MeetingSegment> liveSegments() const override { return m_live; }

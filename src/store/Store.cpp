@@ -156,7 +156,8 @@ namespace {
 // Until the application installs the desktop's trash, nothing can be trashed.
 class NoTrash final : public platform::FileTrash {
 public:
-    bool moveToTrash(const QString&) override { return false; }
+    std::optional<QString> trashFile(const QString&) override { return std::nullopt; }
+    bool restoreFile(const QString&, const QString&) override { return false; }
 };
 
 platform::FileTrash*& sharedTrash()
@@ -406,13 +407,15 @@ void Store::deleteMeeting(const QUuid& id)
     saveMeetings();
 }
 
-void Store::deleteRecording(const QUuid& id)
+void Store::deleteRecording(const QUuid& id, Media media)
 {
     const std::optional<Recording> found = recording(id);
     if (!found)
         return;
     backup(QStringLiteral("before-delete"));
-    m_trash.moveToTrash(found->fileUrl(m_preferences));
+    // A removed video's path may hold another file by now.
+    if (media == Media::trash && !found->isVideoRemoved())
+        m_trash.moveToTrash(found->fileUrl(m_preferences));
     QFile::remove(Recording::thumbnailPath(m_directory, id));
     m_recordings.removeIf([&id](const Recording& recording) { return recording.id == id; });
     Q_EMIT recordingsChanged();

@@ -100,7 +100,10 @@ public:
     std::optional<Meeting> meeting(const QUuid& id) const;
     void updateMeeting(const Meeting& meeting);
     void deleteMeeting(const QUuid& id);
-    void deleteRecording(const QUuid& id);
+    // What deleteRecording() does with the media file: moves it to the
+    // trash, or leaves it to a caller that trashed it itself.
+    enum class Media { trash, keep };
+    void deleteRecording(const QUuid& id, Media media = Media::trash);
     void removeVideo(const QUuid& recordingID);
     qint64 videoBytes() const;
     void applyVideoRetention(const QDateTime& now = QDateTime::currentDateTimeUtc());

@@ -22,6 +22,8 @@
 #include "actions/guides/GuideControl.h"
 #include "actions/guides/GuideStepLines.h"
 #include "app/AppDelegate.h"
+#include "meetingsui/MeetingListModel.h"
+#include "meetingsui/MeetingsTabModel.h"
 #include "app/MenuActions.h"
 #include "app/StatusMenuModel.h"
 #include "app/ShellComposition.h"
@@ -191,7 +193,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("settings.page.home"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.library"), QStringLiteral("library")},
         {QStringLiteral("settings.page.helpers"), QStringLiteral("helpers")},
-        {QStringLiteral("settings.page.meetings"), QStringLiteral("meetingsui")},
         {QStringLiteral("settings.page.general"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.shortcuts"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.skills"), QStringLiteral("connectors")},
@@ -310,6 +311,7 @@ private Q_SLOTS:
     void settingsShowsEveryPage();
     void accountPageSignsInWithACode();
     void aTalkNoteShowsInTheOpenMemoryEditor();
+    void theMeetingsPageListsDeletesAndUndoes();
     void keysReadInLinuxNames();
     void aJobGetsTheReadOnlyToolsOfALocalServer();
     void aBrowserSignInReachesTheNextJob();
@@ -2098,6 +2100,56 @@ void TestComposition::aTalkNoteShowsInTheOpenMemoryEditor()
     QVERIFY(saved.endsWith(QLatin1Char('!')));
     delegate.applicationWillTerminate();
     Keychain::remove(QString::fromLatin1(Keychain::accountTokenName));
+}
+
+// The Meetings page lists the stored meetings; a delete followed by Undo
+// brings one back, and a meeting link selects its meeting.
+void TestComposition::theMeetingsPageListsDeletesAndUndoes()
+{
+    Store& store = Store::shared();
+    const auto stored = [](const QString& title, int daysAgo) {
+        Meeting meeting;
+        meeting.id = QUuid::createUuid();
+        meeting.date = QDateTime::currentDateTime().addDays(-daysAgo);
+        meeting.title = title;
+        meeting.summary = QString();
+        return meeting;
+    };
+    const Meeting older = stored(QStringLiteral("Planning"), 2);
+    const Meeting newer = stored(QStringLiteral("Budget review"), 1);
+    store.setMeetings({newer, older});
+    store.setRecordings({});
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
+    QVERIFY(windows);
+    delegate.showSettings(SettingsNavigation::Tab::meetings);
+    SettingsShellModel* shell = windows->settingsShell();
+    QVERIFY(!shell->placeholder());
+    auto* tab = qobject_cast<MeetingsTabModel*>(shell->pageModel());
+    QVERIFY(tab);
+    QQuickWindow* window = windows->window(WindowHost::Window::settings);
+    QTRY_VERIFY(test::findItem(window->contentItem(), QStringLiteral("meetingsTab")));
+    QStringList titles;
+    for (const MeetingListModel::Item& item : tab->list()->items()) {
+        if (item.kind == MeetingListModel::Kind::meeting)
+            titles << item.title;
+    }
+    QCOMPARE(titles, (QStringList{"Budget review", "Planning"}));
+
+    tab->deleteMeeting(newer.id.toString());
+    QVERIFY(!store.meeting(newer.id));
+    QVERIFY(tab->undoShown());
+    tab->undo();
+    QVERIFY(store.meeting(newer.id));
+    QCOMPARE(tab->selection(), std::optional(newer.id));
+
+    m_services->meetings.meetingLinks->show(older.id);
+    QCOMPARE(tab->selection(), std::optional(older.id));
+    QTRY_VERIFY(!m_services->meetings.meetingLinks->focus());
+    delegate.applicationWillTerminate();
+    store.setMeetings({});
 }
 
 // The one key-name table reaches the composed views: Talk under default

@@ -44,7 +44,8 @@ public:
 
 class NoTrash final : public platform::FileTrash {
 public:
-    bool moveToTrash(const QString&) override { return false; }
+    std::optional<QString> trashFile(const QString&) override { return std::nullopt; }
+    bool restoreFile(const QString&, const QString&) override { return false; }
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "meetings/CallCalendar.h"
 #include "meetings/CallDetector.h"
 
+#include "meetingsui/api/MeetingTitles.h"
 #include <QTest>
 
 using namespace vimsel;
@@ -71,7 +72,7 @@ private Q_SLOTS:
         QVERIFY(!rig.detector.prompt());
         rig.scan(zoomWithMic);
         QCOMPARE(rig.detector.prompt(), std::optional<MeetingDetector::Prompt>({"Zoom", "Zoom call at " +
-            QLocale().toString(QDateTime::currentDateTime().time(), QLocale::ShortFormat)}));
+            MeetingTitles::shortTime(QDateTime::currentDateTime())}));
         QCOMPARE(rig.published, 1);
         QCOMPARE(log.lines(), QStringList{"meeting prompt: Zoom"});
         rig.detector.acceptPrompt(true);

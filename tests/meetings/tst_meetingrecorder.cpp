@@ -11,6 +11,7 @@
 #include "speech/DescribedError.h"
 #include "voice/api/SoundCues.h"
 
+#include "meetingsui/api/MeetingTitles.h"
 #include <QCoroFuture>
 #include <QFile>
 #include <QJsonDocument>
@@ -338,7 +339,7 @@ private Q_SLOTS:
         QCOMPARE(meeting->segments, (QList<MeetingSegment>{{"Ann", 11, 13.5, "let's ship it on Friday"},
                                                            {"You", 30, 31, "Thanks"}}));
         QCOMPARE(meeting->title, QStringLiteral("Meeting Mar 14, 2025 at ") +
-                                     QLocale().toString(began.toLocalTime().time(), QLocale::ShortFormat));
+                                     MeetingTitles::shortTime(began));
         QCOMPARE(meeting->attendees, std::optional<QStringList>(QStringList{"Ann", "Bo"}));
         QCOMPARE(meeting->app, std::optional<QString>("Google Meet"));
         QCOMPARE(meeting->date, began);

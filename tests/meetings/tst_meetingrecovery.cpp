@@ -3,6 +3,7 @@
 
 #include "meetings/MeetingSnapshots.h"
 
+#include "meetingsui/api/MeetingTitles.h"
 #include <QJsonDocument>
 #include <QLocale>
 #include <QProcess>
@@ -19,7 +20,7 @@ const QDateTime startedAt(QDate(2025, 3, 14), QTime(9, 5), Qt::UTC);
 QString recoveredTitle()
 {
     return QStringLiteral("Meeting Mar 14, 2025 at ") +
-           QLocale().toString(startedAt.toLocalTime().time(), QLocale::ShortFormat) + QStringLiteral(" (recovered)");
+           MeetingTitles::shortTime(startedAt) + QStringLiteral(" (recovered)");
 }
 
 } // namespace

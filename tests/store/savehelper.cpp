@@ -22,7 +22,8 @@ namespace {
 
 class NoTrash final : public platform::FileTrash {
 public:
-    bool moveToTrash(const QString&) override { return false; }
+    std::optional<QString> trashFile(const QString&) override { return std::nullopt; }
+    bool restoreFile(const QString&, const QString&) override { return false; }
 };
 
 // One meeting with a 4 MB transcript, changed and backed up under a time

@@ -15,8 +15,10 @@ class FakeMeetingRecorder final : public MeetingRecorder {
 public:
     bool isRecording() const override { return recording; }
     bool isPaused() const override { return paused; }
-    std::optional<QString> error() const override { return std::nullopt; }
-    QUuid currentMeetingID() const override { return {}; }
+    std::optional<QString> error() const override { return failure; }
+    QUuid currentMeetingID() const override { return meetingID; }
+    std::optional<QDateTime> startedAt() const override { return started; }
+    std::optional<QString> pendingTitle() const override { return pending; }
     double elapsed(const QDateTime&) const override { return seconds; }
     QCoro::Task<> start(std::optional<QString> title, std::optional<bool> video) override
     {
@@ -42,6 +44,10 @@ public:
     bool paused = false;
     bool starting = false;
     double seconds = 0;
+    std::optional<QString> failure;
+    QUuid meetingID;
+    std::optional<QDateTime> started;
+    std::optional<QString> pending;
     QStringList calls;
 };
 

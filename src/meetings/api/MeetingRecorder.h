@@ -44,6 +44,8 @@ public:
     // Both sides' segments as they are recognised, in arrival order; kept
     // after a stop until the next start.
     virtual QList<MeetingSegment> liveSegments() const { return {}; }
+    // The title given at start or by the detector.
+    virtual std::optional<QString> pendingTitle() const { return std::nullopt; }
 
     // Starts unless a recording runs or starts; on failure sets `error`.
     virtual QCoro::Task<> start(std::optional<QString> title, std::optional<bool> video) = 0;
@@ -60,7 +62,7 @@ public:
     MeetingVideoDirector* director = nullptr;
 
 Q_SIGNALS:
-    void recordingChanged(); // isRecording or isPaused
+    void recordingChanged(); // isRecording, isPaused, isStarting, startedAt or pendingTitle
     void errorChanged();
     void levelsChanged();
     void liveSegmentsChanged();

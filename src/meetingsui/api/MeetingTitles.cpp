@@ -1,10 +1,13 @@
 #include "meetingsui/api/MeetingTitles.h"
 
 #include "kit/Graphemes.h"
+#include "kit/TextTrim.h"
 #include "kit/TimestampText.h"
 
 #include <QLocale>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace vimsel {
 
@@ -43,7 +46,7 @@ bool MeetingTitles::isAutomaticCallTitle(const QString& title)
 
 QString MeetingTitles::defaultCallTitle(const std::optional<QString>& app, const QDateTime& date)
 {
-    const QString time = QLocale().toString(date.toLocalTime().time(), QLocale::ShortFormat);
+    const QString time = shortTime(date);
     const QString name = app.value_or(QString()).trimmed();
     if (name.isEmpty())
         return QStringLiteral("Call at ") + time;
@@ -69,8 +72,8 @@ bool MeetingTitles::isDefaultMeetingTitle(const QString& title)
     static const QRegularExpression callAt(
         QStringLiteral("^(.{1,40} )?(call|huddle) at \\d{1,2}[:.]\\d{2}(\\s?[AaPp]\\.?\\s?[Mm]\\.?)?$"),
         QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption);
-    const QString trimmed = withoutRecovered(title.trimmed());
-    return isDatedPlaceholder(trimmed) || callAt.match(trimmed).hasMatch();
+    const QString trimmed = withoutRecovered(trimmedSpaces(title));
+    return isDatedPlaceholder(trimmed) || callAt.match(trimmed).hasMatch() || isAutomaticCallTitle(trimmed);
 }
 
 QString MeetingTitles::meetingDisplayTitle(const Meeting& meeting)
@@ -79,6 +82,44 @@ QString MeetingTitles::meetingDisplayTitle(const Meeting& meeting)
     if (!isDatedPlaceholder(withoutRecovered(meeting.title)))
         return meeting.title;
     return defaultCallTitle(meeting.app, meeting.date) + (recovered ? recoveredEnding : QString());
+}
+
+QString MeetingTitles::liveMeetingTitle(const std::optional<QString>& pendingTitle,
+                                        const std::optional<QString>& appHint,
+                                        const std::optional<QDateTime>& startedAt)
+{
+    if (pendingTitle && !pendingTitle->isEmpty())
+        return *pendingTitle;
+    return defaultCallTitle(appHint, startedAt.value_or(QDateTime::currentDateTime()));
+}
+
+QString MeetingTitles::videoWindowName(const std::optional<QString>& app)
+{
+    if (!app || app->isEmpty())
+        return QStringLiteral("meeting window");
+    if (*app == QStringLiteral("Google Meet"))
+        return QStringLiteral("Meet window");
+    if (*app == QStringLiteral("Microsoft Teams"))
+        return QStringLiteral("Teams window");
+    return *app + QStringLiteral(" window");
+}
+
+QString MeetingTitles::videoSizeText(qint64 bytes)
+{
+    if (bytes >= 1'000'000'000)
+        return QString::asprintf("%.1f GB", double(bytes) / 1e9);
+    return QString::number(std::max<qint64>(bytes / 1'000'000, 1)) + QStringLiteral(" MB");
+}
+
+QString MeetingTitles::shortTime(const QDateTime& date)
+{
+    const QLocale locale;
+    const QTime time = date.toLocalTime().time();
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    // Qt's C locale writes seconds in its short style, which no title rule reads.
+    if (format.contains(QLatin1Char('s')))
+        format = QStringLiteral("HH:mm");
+    return locale.toString(time, format);
 }
 
 QString MeetingTitles::durationText(double seconds)

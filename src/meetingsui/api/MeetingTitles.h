@@ -30,8 +30,21 @@ public:
     // The title shown: a "Meeting <date>" placeholder becomes the default
     // call title of the meeting's app and start, keeping " (recovered)".
     static QString meetingDisplayTitle(const Meeting& meeting);
+    // The meeting being recorded: the title given at start or by the
+    // detector, else the default call title of its app and start (now
+    // before it started).
+    static QString liveMeetingTitle(const std::optional<QString>& pendingTitle,
+                                    const std::optional<QString>& appHint,
+                                    const std::optional<QDateTime>& startedAt);
+    // "Meet window", "Teams window", "<app> window", or "meeting window".
+    static QString videoWindowName(const std::optional<QString>& app);
     // Whole seconds as "%d:%02d", from an hour on "%d:%02d:%02d".
     static QString durationText(double seconds);
+    // Decimal "%.1f GB" from 1e9 bytes, else whole "N MB", at least 1.
+    static QString videoSizeText(qint64 bytes);
+    // The user's short time: "2:05 PM", "14:05"; "HH:mm" where the locale
+    // writes seconds (the C locale).
+    static QString shortTime(const QDateTime& date);
 };
 
 } // namespace vimsel

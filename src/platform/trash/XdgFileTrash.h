@@ -8,7 +8,8 @@ namespace vimsel::platform {
 // trash folder of the file's own volume).
 class XdgFileTrash final : public FileTrash {
 public:
-    bool moveToTrash(const QString& path) override;
+    std::optional<QString> trashFile(const QString& path) override;
+    bool restoreFile(const QString& trashed, const QString& path) override;
 };
 
 } // namespace vimsel::platform

@@ -1,0 +1,67 @@
+// One search keystroke on the Meetings tab over 2,000 meetings of 300
+// segments, to the list's sections, beside a plain QString::contains pass
+// over the same texts (the search should stay within 1.5 times of it).
+#include "meetingsui/MeetingSearch.h"
+#include "meetingsui/MeetingSections.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QLocale>
+
+using namespace vimsel;
+
+namespace {
+
+const QList<Meeting>& meetings()
+{
+    static const QList<Meeting> all = [] {
+        QList<Meeting> list;
+        const QDateTime now(QDate(2026, 12, 17), QTime(15, 0));
+        for (int m = 0; m < 2000; ++m) {
+            Meeting meeting;
+            meeting.id = QUuid::createUuid();
+            meeting.date = now.addSecs(-qint64(m) * 7200);
+            meeting.title = QStringLiteral("Weekly sync %1").arg(m);
+            meeting.summary = QStringLiteral("We talked about the roadmap and the budget for quarter %1.").arg(m % 4);
+            for (int s = 0; s < 300; ++s)
+                meeting.segments.append({s % 2 ? QStringLiteral("You") : QStringLiteral("Others"), double(s * 5),
+                                         double(s * 5 + 4),
+                                         QStringLiteral("Line %1 of the call, about planning and the next release.").arg(s)});
+            list.append(meeting);
+        }
+        return MeetingSearch::sorted(list);
+    }();
+    return all;
+}
+
+void searchKeystroke(benchmark::State& state)
+{
+    const QDateTime now(QDate(2026, 12, 17), QTime(15, 0));
+    for (auto _ : state) {
+        const QList<MeetingSections::Section> sections =
+            MeetingSections::group(MeetingSearch::filter(meetings(), QStringLiteral("zebra")), now, QLocale());
+        benchmark::DoNotOptimize(sections);
+    }
+}
+
+void plainContains(benchmark::State& state)
+{
+    const QString query = QStringLiteral("zebra");
+    for (auto _ : state) {
+        qsizetype hits = 0;
+        for (const Meeting& meeting : meetings()) {
+            bool hit = meeting.title.contains(query, Qt::CaseInsensitive)
+                || meeting.summary->contains(query, Qt::CaseInsensitive);
+            for (const MeetingSegment& segment : meeting.segments)
+                hit = hit || segment.text.contains(query, Qt::CaseInsensitive);
+            hits += hit;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+}
+
+} // namespace
+
+BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(plainContains)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "settingsui/api/SettingsNavigation.h"
+#include "settingsui/api/SettingsPages.h"
+
+#include <QUrl>
+
+#include <functional>
+
+namespace vimsel {
+
+class AppDelegate;
+
+namespace platform {
+class Calendar;
+class FileTrash;
+class LocaleDateFormat;
+} // namespace platform
+
+// The Meetings window: the Meetings page of the settings window, with its
+// list, delete and undo, and the meeting settings.
+class MeetingsUiComposition {
+public:
+    struct Needs {
+        // The running app's services; the page is made only while it runs.
+        std::function<AppDelegate*()> delegate;
+        platform::FileTrash& trash;
+        platform::LocaleDateFormat& dates;
+        platform::Calendar& calendar;
+        std::function<void(const QUrl&)> openUrl;
+        std::function<void(SettingsNavigation::Tab)> showSettings;
+    };
+
+    explicit MeetingsUiComposition(const Needs& needs);
+
+    // The settings window's Meetings page.
+    SettingsPages::Page page() const;
+
+private:
+    std::unique_ptr<QObject> makeTab() const;
+
+    Needs m_needs;
+};
+
+} // namespace vimsel

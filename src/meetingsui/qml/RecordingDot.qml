@@ -1,0 +1,25 @@
+import QtQuick
+import Vimsel.Kit
+
+// Recording: an accent dot on a soft halo; paused: a grey ring.
+Item {
+    id: dot
+    property bool paused: false
+    implicitWidth: 15
+    implicitHeight: 15
+    Rectangle {
+        visible: !dot.paused
+        anchors.fill: parent
+        radius: width / 2
+        color: Qt.rgba(WindowPalette.accent.r, WindowPalette.accent.g, WindowPalette.accent.b, 0.3)
+    }
+    Rectangle {
+        anchors.centerIn: parent
+        width: 9
+        height: 9
+        radius: 4.5
+        color: dot.paused ? "transparent" : WindowPalette.accent
+        border.width: dot.paused ? 2 : 0
+        border.color: WindowPalette.muted
+    }
+}

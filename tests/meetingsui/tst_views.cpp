@@ -1,0 +1,195 @@
+#include "FakeFileTrash.h"
+#include "QuickItems.h"
+#include "TabFixture.h"
+#include "meetingsui/MeetingRecorderModel.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_MeetingsUiPlugin)
+
+using namespace vimsel;
+
+namespace {
+
+const QDateTime today(QDate(2026, 12, 17), QTime(9, 0));
+
+} // namespace
+
+// The Meetings tab drawn offscreen: what shows in each state.
+class TestViews : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_trashFolder = std::make_unique<QTemporaryDir>();
+        m_trash = std::make_unique<test::FakeFileTrash>(m_trashFolder->path());
+        m_rig = std::make_unique<test::TabFixture>(*m_trash);
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+
+    void cleanup()
+    {
+        m_root.reset();
+        m_window.reset();
+        m_engine.reset();
+        m_rig.reset();
+    }
+
+    void emptyState()
+    {
+        showTab();
+        QVERIFY(item("emptyState")->isVisible());
+        QVERIFY(!item("search")->isVisible());
+        QVERIFY(!item("storageLine")->isVisible());
+        QVERIFY(!item("recordingCard")->isVisible());
+        QVERIFY(item("takeNotes")->isVisible());
+        // Recording shows the list with the card at once.
+        m_rig->recorder.setRecording(true);
+        QVERIFY(!item("emptyState")->isVisible());
+        QVERIFY(item("recordingCard")->isVisible());
+    }
+
+    void noMatchLine()
+    {
+        m_rig->addMeeting(QStringLiteral("Budget review"), today);
+        showTab();
+        m_rig->tab->setSearch(QStringLiteral(" zzz "));
+        QTRY_COMPARE(item("noMatch")->property("text").toString(), QStringLiteral("No meetings match “ zzz ”."));
+        QVERIFY(item("noMatch")->isVisible());
+    }
+
+    void undoBar_data()
+    {
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("without a video") << false << QStringLiteral("Deleted “Budget review”.");
+        QTest::newRow("with a video") << true << QStringLiteral("Deleted “Budget review”. Its video is in the Trash.");
+    }
+
+    void undoBar()
+    {
+        QFETCH(bool, video);
+        QFETCH(QString, text);
+        const Meeting meeting = m_rig->addMeeting(QStringLiteral("Budget review"), today);
+        if (video)
+            m_rig->addRecording(meeting, "video");
+        showTab();
+        QVERIFY(!item("undoBar")->isVisible());
+        m_rig->tab->deleteMeeting(meeting.id.toString());
+        QTRY_VERIFY(item("undoBar")->isVisible());
+        QCOMPARE(item("undoText")->property("text").toString(), text);
+        QCOMPARE(item("closeButton")->property("help").toString(), QStringLiteral("Close"));
+        QMetaObject::invokeMethod(item("undoButton"), "clicked");
+        QVERIFY(m_rig->store.meeting(meeting.id));
+        QTRY_VERIFY(!item("undoBar")->isVisible());
+    }
+
+    // The card's buttons side by side when they fit, else "Stop and save" on top.
+    void cardButtons_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("wide") << 400 << false;
+        QTest::newRow("narrow") << 150 << true;
+    }
+
+    void cardButtons()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, stacked);
+        m_rig->recorder.setRecording(true, true);
+        MeetingsTabModel& tab = m_rig->open();
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQuick\nimport Vimsel.MeetingsUi\nRecordingCard {}", QUrl());
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        m_root.reset(qobject_cast<QQuickItem*>(
+            component.createWithInitialProperties({{QStringLiteral("recorder"), QVariant::fromValue(tab.recorder())}})));
+        QVERIFY2(m_root, qPrintable(component.errorString()));
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(width, 300);
+        m_root->setParentItem(m_window->contentItem());
+        m_root->setWidth(width);
+        m_window->show();
+        QQuickItem* pause = item("pauseButton");
+        QQuickItem* stop = item("stopButton");
+        QTRY_COMPARE(pause->property("text").toString(), QStringLiteral("Resume"));
+        QCOMPARE(item("detail")->property("text").toString(), QStringLiteral("Nothing is heard. Paused time is not counted."));
+        if (stacked) {
+            QTRY_VERIFY(stop->y() < pause->y());
+            QCOMPARE(stop->x(), pause->x());
+        } else {
+            QTRY_VERIFY(stop->x() > pause->x());
+            QCOMPARE(stop->y(), pause->y());
+        }
+    }
+
+    // One line while it fits the 244-point column.
+    void storageLine()
+    {
+        m_rig->addMeeting(QStringLiteral("Budget review"), today);
+        showTab();
+        QQuickItem* count = item("countText");
+        QQuickItem* link = item("openLibrary");
+        QTRY_VERIFY(link->x() > count->x());
+        QCOMPARE(link->y(), count->y());
+    }
+
+    void settingsFace()
+    {
+        showTab();
+        m_rig->tab->setView(QStringLiteral("settings"));
+        QTRY_VERIFY(test::findItem(m_root.get(), QStringLiteral("meetingSettings")));
+        QVERIFY(item("meetingSettings")->isVisible());
+        QVERIFY(!item("listColumn")->isVisible());
+    }
+
+private:
+    void showTab()
+    {
+        m_rig->open();
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(820, 600);
+        QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/MeetingsUi/qml/MeetingsTab.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        m_root.reset(qobject_cast<QQuickItem*>(
+            component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(m_rig->tab.get())}})));
+        QVERIFY2(m_root, qPrintable(component.errorString()));
+        m_root->setParentItem(m_window->contentItem());
+        m_root->setSize(m_window->size());
+        m_window->show();
+    }
+
+    QQuickItem* item(const char* name) const
+    {
+        QQuickItem* found = test::findItem(m_root.get(), QString::fromLatin1(name));
+        if (!found)
+            qFatal("no item %s", name);
+        return found;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_trashFolder;
+    std::unique_ptr<test::FakeFileTrash> m_trash;
+    std::unique_ptr<test::TabFixture> m_rig;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQuickItem> m_root;
+};
+
+int main(int argc, char** argv)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QGuiApplication app(argc, argv);
+    TestViews test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_views.moc"
