@@ -12,7 +12,6 @@ void StandInsComposition::provide(AppServices& s)
     s.meetings.makeVideoRecorder = [](Store&) { return std::make_unique<unavailable::Video>(); };
     s.meetings.makeVideoDirector = [](MeetingVideoRecorder&) { return std::make_unique<unavailable::Director>(); };
     s.meetings.makeTabReceiver = [](Store&) { return std::make_unique<unavailable::TabRecordings>(); };
-    s.meetings.meetingCountdown = &m_quiet;
 
     // Recordings: their recovery.
     s.recordings.recordingRecovery = &m_recovery;

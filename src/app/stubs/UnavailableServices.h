@@ -45,7 +45,6 @@ public:
 class Quiet final : public ConnectorSuggestions,
                     public SkillResearch,
                     public HelperDock,
-                    public MeetingCountdown,
                     public RoutineRunner,
                     public StandIn {
 public:
