@@ -1271,6 +1271,8 @@ void TestComposition::theMenuTakesMeetingNotes()
 // means local time, a date alone or a lower-case z is refused.
 void TestComposition::eventDatesReadByTheCalendarsRules()
 {
+    const auto assistant = m_services->talk.makeAssistant(Store::shared());
+    QVERIFY(m_composition->talk().replyDispatcher());
     const auto& parse = m_composition->talk().replyDispatcher()->services().cards.parseEventDate;
     const QDateTime now = QDateTime::currentDateTime();
     QCOMPARE(parse(QStringLiteral("2026-11-04T14:00:00"), now),

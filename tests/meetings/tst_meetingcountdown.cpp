@@ -70,7 +70,7 @@ struct Rig {
     explicit Rig(bool withDetector = true)
     {
         if (withDetector)
-            countdown.watch(detector);
+            countdown.watch([this]() -> MeetingDetector* { return &detector; });
     }
 
     CalendarCountdown::Services services()

@@ -3,6 +3,8 @@
 #include "kit/StartableService.h"
 #include "store/Meeting.h"
 
+#include <functional>
+
 namespace vimsel {
 
 class MeetingDetector;
@@ -10,9 +12,9 @@ class MeetingDetector;
 // The countdown before calendar meetings.
 class MeetingCountdown : public StartableService {
 public:
-    // The detector whose calls end a card early and that takes its notes;
-    // it outlives the countdown.
-    virtual void watch(MeetingDetector& detector) { (void)detector; }
+    // The live detector, asked at each use (none while there is none):
+    // its calls end a card early and it takes the card's notes.
+    virtual void watch(std::function<MeetingDetector*()> detector) { (void)detector; }
 };
 
 } // namespace vimsel

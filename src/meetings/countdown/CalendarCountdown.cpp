@@ -36,7 +36,8 @@ QDateTime CalendarCountdown::now() const
 
 bool CalendarCountdown::onCall() const
 {
-    return m_detector && m_detector->reportsCall();
+    MeetingDetector* live = detector();
+    return live && live->reportsCall();
 }
 
 void CalendarCountdown::start()
@@ -45,9 +46,9 @@ void CalendarCountdown::start()
     refresh();
 }
 
-void CalendarCountdown::watch(MeetingDetector& detector)
+void CalendarCountdown::watch(std::function<MeetingDetector*()> detector)
 {
-    m_detector = &detector;
+    m_detector = std::move(detector);
 }
 
 void CalendarCountdown::refresh()
@@ -108,8 +109,8 @@ void CalendarCountdown::join()
 
 void CalendarCountdown::takeNotes()
 {
-    if (m_meeting && m_detector)
-        m_detector->startNotes(m_meeting->title);
+    if (MeetingDetector* live = detector(); m_meeting && live)
+        live->startNotes(m_meeting->title);
     hide();
 }
 

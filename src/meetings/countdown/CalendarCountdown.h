@@ -74,7 +74,7 @@ public:
     static QUrl view();
 
     void start() override;
-    void watch(MeetingDetector& detector) override;
+    void watch(std::function<MeetingDetector*()> detector) override;
 
     void refresh();
     void show(const UpcomingMeeting& meeting);
@@ -110,11 +110,12 @@ Q_SIGNALS:
 
 private:
     QDateTime now() const;
+    MeetingDetector* detector() const { return m_detector ? m_detector() : nullptr; }
     bool onCall() const;
     void updateLook();
 
     Services m_services;
-    MeetingDetector* m_detector = nullptr;
+    std::function<MeetingDetector*()> m_detector;
     std::optional<UpcomingMeeting> m_meeting;
     QDateTime m_now;
     CountdownLook m_look;

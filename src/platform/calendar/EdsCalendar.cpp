@@ -287,7 +287,8 @@ void EdsCalendar::connectLater()
             return;
         m_sources->connecting = true;
     }
-    QThreadPool::globalInstance()->start([sources = m_sources] { connectEnabled(sources); });
+    // Detached: a calendar service that hangs must not hold up the quit.
+    std::thread([sources = m_sources] { connectEnabled(sources); }).detach();
 }
 
 std::vector<std::shared_ptr<EdsCalendar::Source>> EdsCalendar::connected()
