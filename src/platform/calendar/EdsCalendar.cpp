@@ -274,7 +274,6 @@ EdsCalendar::EdsCalendar(std::function<void(QString)> log)
     : m_sources(std::make_shared<Sources>())
     , m_log(std::move(log))
 {
-    connectLater();
 }
 
 EdsCalendar::~EdsCalendar() = default;
@@ -287,6 +286,14 @@ void EdsCalendar::connectLater()
             return;
         m_sources->connecting = true;
     }
+    // GLib's type system can deadlock when a worker registers types while
+    // this thread loads its I/O modules: the worker's types are registered
+    // here first.
+    g_type_ensure(G_TYPE_DBUS_CONNECTION);
+    g_type_ensure(E_TYPE_SOURCE_REGISTRY);
+    g_type_ensure(E_TYPE_SOURCE);
+    g_type_ensure(E_TYPE_SOURCE_CALENDAR);
+    g_type_ensure(E_TYPE_CAL_CLIENT);
     // Detached: a calendar service that hangs must not hold up the quit.
     std::thread([sources = m_sources] { connectEnabled(sources); }).detach();
 }

@@ -11,7 +11,8 @@
 namespace vimsel::platform {
 
 // The desktop's calendars through Evolution Data Server. Every enabled
-// calendar is connected once on a worker thread and kept; a read asks each
+// calendar is connected once, on a worker thread from the first read, and
+// kept; a read asks each
 // one and leaves out one that does not answer within half a second, which
 // `log` hears of once. Events are added to the registry's default calendar
 // on a worker thread.
