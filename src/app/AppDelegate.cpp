@@ -208,6 +208,7 @@ void AppDelegate::joinServices()
     QPointer<AppDelegate> weak(this);
     // 12–15: the hooks between services.
     s.panels.peepPrompt->watch(detector());
+    s.meetings.meetingCountdown->watch([weak]() -> MeetingDetector* { return weak ? weak->m_detector.get() : nullptr; });
     setScreenStepRunner([weak](const QString& task, bool confirmRisky,
                                std::function<void(bool, const QString&)> completion) {
         if (!weak) {

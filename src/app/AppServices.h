@@ -22,6 +22,7 @@
 #include "meetings/api/MeetingVideoDirector.h"
 #include "meetings/api/MeetingVideoRecorder.h"
 #include "meetings/api/TabRecordingReceiver.h"
+#include "meetings/api/UpcomingMeetings.h"
 #include "notch/api/HomePanel.h"
 #include "notch/api/NotchDrop.h"
 #include "notch/api/NotchStack.h"
@@ -239,6 +240,7 @@ struct AppServices {
         std::function<std::unique_ptr<MeetingVideoDirector>(MeetingVideoRecorder&)> makeVideoDirector;
         std::function<std::unique_ptr<TabRecordingReceiver>(Store&)> makeTabReceiver;
         MeetingCountdown* meetingCountdown = nullptr;
+        UpcomingMeetings* upcomingMeetings = nullptr;
         MeetingLinks* meetingLinks = nullptr;
         MeetingRecovery* meetingRecovery = nullptr;
     } meetings;

@@ -257,7 +257,7 @@ void ShellComposition::makeBackends()
     m_spotify = std::make_unique<platform::MprisMusicPlayer>(platform::MprisMusicPlayer::spotify());
     m_audioTags = std::make_unique<platform::FfmpegAudioTags>();
     m_defaultApps = std::make_unique<platform::GioDefaultApps>();
-    m_calendar = std::make_unique<platform::EdsCalendar>();
+    m_calendar = std::make_unique<platform::EdsCalendar>([](const QString& line) { diagnosticLog(line); });
     m_media = std::make_unique<platform::FfmpegMediaFiles>();
     m_systemAudio = std::make_unique<platform::PulseSystemAudioTap>();
     m_processes = std::make_unique<platform::ProcProcessList>();
@@ -411,8 +411,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         [this](const QString& text) { notify(text); },
         [this] { return m_suggestions->suggestions().morningPaperBrief(); }});
     m_meetings = std::make_unique<MeetingsComposition>(MeetingsComposition::Needs{
-        data, *m_speech, *m_systemAudio, *m_windowList, *m_processes, *m_audio, *m_calendar, cues,
-        m_hooks.showSettings, m_hooks.watchPage, openUrl});
+        data, *m_speech, *m_systemAudio, *m_windowList, *m_processes, *m_audio, *m_calendar, *m_dates,
+        notch, cues, m_hooks.showSettings, m_hooks.watchPage, openUrl});
     m_recordings = std::make_unique<RecordingsComposition>(RecordingsComposition::Needs{
         cloud, *m_onDeviceModel, *m_speech, *m_media, *m_defaultApps, *m_fileLauncher, openUrl});
 }

@@ -34,7 +34,8 @@ std::optional<platform::Calendar::Event> CallCalendar::currentEvent() const
             kept.append(event);
     }
     std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
-        return a.attendees.value_or(QStringList()).size() > b.attendees.value_or(QStringList()).size();
+        return a.attendees.value_or(QList<platform::Calendar::Attendee>()).size()
+            > b.attendees.value_or(QList<platform::Calendar::Attendee>()).size();
     });
     if (kept.isEmpty())
         return std::nullopt;
@@ -47,9 +48,9 @@ QStringList CallCalendar::currentAttendees() const
     QStringList names;
     if (!event || !event->attendees)
         return names;
-    for (const QString& name : *event->attendees) {
-        if (!name.isEmpty())
-            names.append(name);
+    for (const platform::Calendar::Attendee& attendee : *event->attendees) {
+        if (!attendee.name.isEmpty())
+            names.append(attendee.name);
     }
     return names;
 }

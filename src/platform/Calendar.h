@@ -21,15 +21,31 @@ public:
         std::optional<QString> location;
     };
 
+    struct Attendee {
+        enum class Participation { unknown, needsAction, accepted, declined, tentative, delegated };
+        // "" for one without a name.
+        QString name;
+        Participation participation = Participation::unknown;
+        // The entry carries the calendar's own address.
+        bool currentUser = false;
+    };
+
     // One occurrence of an event.
     struct Event {
+        // The event's own identifier, the same for every occurrence.
+        QString uid;
         std::optional<QString> title;
         QDateTime start;
         QDateTime end;
         bool allDay = false;
-        // The attendees' names ("" for one without a name); none when the
-        // event has no attendee list.
-        std::optional<QStringList> attendees;
+        bool cancelled = false;
+        std::optional<QString> url;
+        std::optional<QString> location;
+        std::optional<QString> notes;
+        // The calendar's colour as the calendar names it ("#62a0ea").
+        std::optional<QString> color;
+        // None when the event has no attendee list.
+        std::optional<QList<Attendee>> attendees;
     };
 
     struct Result {
@@ -40,10 +56,10 @@ public:
     };
 
     virtual ~Calendar() = default;
-    // Whether events may be read: an enabled calendar answers. Blocks.
+    // Whether events may be read: an enabled calendar answers.
     virtual bool canRead() = 0;
     // The occurrences between `from` and `to` in every enabled calendar, in
-    // the calendars' order. Blocks.
+    // the calendars' order; recurring events give one per occurrence. Blocks.
     virtual QList<Event> events(const QDateTime& from, const QDateTime& to) = 0;
     // Saves the event in the default calendar, refused when there is none or
     // it is read-only. Off the caller's thread; `done` runs on it.

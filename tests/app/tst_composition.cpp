@@ -106,6 +106,7 @@
 #include <QStandardPaths>
 #include <QUrlQuery>
 #include <QTest>
+#include <QTimeZone>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
@@ -115,6 +116,7 @@
 Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_MeetingsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
@@ -186,7 +188,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("meetings.makeVideoRecorder"), QStringLiteral("meetings")},
         {QStringLiteral("meetings.makeVideoDirector"), QStringLiteral("meetings")},
         {QStringLiteral("meetings.makeTabReceiver"), QStringLiteral("meetings")},
-        {QStringLiteral("meetings.meetingCountdown"), QStringLiteral("meetings")},
         {QStringLiteral("server.browserSetup"), QStringLiteral("server")},
         {QStringLiteral("helpers.helperDock"), QStringLiteral("helpers")},
         // The settings window's pages, each from the area that draws it.
@@ -297,6 +298,7 @@ private Q_SLOTS:
     void aTypedQuestionIsAnsweredLineByLine();
     void aStoredRecordingGetsNotes();
     void theMenuTakesMeetingNotes();
+    void eventDatesReadByTheCalendarsRules();
     void aFinishedJobsPageOpensFromHomeAndNotice();
     void shownTextsNameLinuxKeys();
     void aGuideShowsOnTheIslandUntilStopped();
@@ -935,6 +937,7 @@ void TestComposition::eachSlot_data()
     made("meetings.makeVideoDirector", s.meetings.makeVideoDirector(*video));
     made("meetings.makeTabReceiver", s.meetings.makeTabReceiver(store));
     slot("meetings.meetingCountdown", s.meetings.meetingCountdown);
+    slot("meetings.upcomingMeetings", s.meetings.upcomingMeetings);
     slot("meetings.meetingLinks", s.meetings.meetingLinks);
     slot("meetings.meetingRecovery", s.meetings.meetingRecovery);
     auto pipeline = s.recordings.makePipeline(store);
@@ -1376,6 +1379,22 @@ void TestComposition::theMenuTakesMeetingNotes()
     QVERIFY(std::any_of(meeting.segments.cbegin(), meeting.segments.cend(),
                         [](const auto& segment) { return segment.speaker == QLatin1String("You"); }));
     QVERIFY(meeting.duration > 3);
+}
+
+// The dates of an event reply are read by the calendar's own rules: no zone
+// means local time, a date alone or a lower-case z is refused.
+void TestComposition::eventDatesReadByTheCalendarsRules()
+{
+    const auto assistant = m_services->talk.makeAssistant(Store::shared());
+    QVERIFY(m_composition->talk().replyDispatcher());
+    const auto& parse = m_composition->talk().replyDispatcher()->services().cards.parseEventDate;
+    const QDateTime now = QDateTime::currentDateTime();
+    QCOMPARE(parse(QStringLiteral("2026-11-04T14:00:00"), now),
+             QDateTime(QDate(2026, 11, 4), QTime(14, 0), QTimeZone::systemTimeZone()));
+    QCOMPARE(parse(QStringLiteral("2026-11-04T14:00:00-0500"), now),
+             QDateTime(QDate(2026, 11, 4), QTime(19, 0), Qt::UTC));
+    QCOMPARE(parse(QStringLiteral("2026-11-04"), now), std::nullopt);
+    QCOMPARE(parse(QStringLiteral("2026-11-04T14:00:00z"), now), std::nullopt);
 }
 
 namespace {

@@ -225,10 +225,11 @@ private Q_SLOTS:
         settings.useCalendar = true;
         rig.store->setSettings(settings);
         rig.calendar.listed = {
-            {QStringLiteral("Small"), rig.clock.addSecs(-60), rig.clock.addSecs(1800), false, QStringList{"Ann"}},
-            {QStringLiteral("Big"), rig.clock.addSecs(300), rig.clock.addSecs(3600), false,
-             QStringList{"Ann", "", "Bo"}},
-            {QStringLiteral("All day"), rig.clock.addSecs(-3600), rig.clock.addSecs(36000), true, std::nullopt},
+            test::FakeCalendar::event(QStringLiteral("Small"), rig.clock.addSecs(-60), rig.clock.addSecs(1800), false,
+                                QStringList{"Ann"}),
+            test::FakeCalendar::event(QStringLiteral("Big"), rig.clock.addSecs(300), rig.clock.addSecs(3600), false,
+                                QStringList{"Ann", "", "Bo"}),
+            test::FakeCalendar::event(QStringLiteral("All day"), rig.clock.addSecs(-3600), rig.clock.addSecs(36000), true),
         };
         rig.scan(zoomWithMic);
         QCOMPARE(rig.offered(), QStringLiteral("Big"));
@@ -254,8 +255,8 @@ private Q_SLOTS:
         Settings settings = rig.store->settings();
         settings.useCalendar = true;
         rig.store->setSettings(settings);
-        rig.calendar.listed = {{QStringLiteral("Sync"), rig.clock.addSecs(startsIn), rig.clock.addSecs(startsIn + 1800),
-                                false, std::nullopt}};
+        rig.calendar.listed = {
+            test::FakeCalendar::event(QStringLiteral("Sync"), rig.clock.addSecs(startsIn), rig.clock.addSecs(startsIn + 1800))};
         QCOMPARE(rig.calls.currentEvent().has_value(), underWay);
         QVERIFY(rig.calls.currentAttendees().isEmpty());
         settings.useCalendar = false;
@@ -272,10 +273,10 @@ private Q_SLOTS:
         const QDateTime now = QDateTime(QDate(2025, 3, 14), QTime(9, 0), Qt::LocalTime);
         rig.clock = now;
         rig.calendar.listed = {
-            {QStringLiteral("Late"), now.addSecs(7200), now.addSecs(9000), false, std::nullopt},
-            {std::nullopt, now.addSecs(3600), now.addSecs(5400), false, std::nullopt},
-            {QStringLiteral("Holiday"), now.addSecs(-3600), now.addSecs(50000), true, std::nullopt},
-            {QStringLiteral("Early"), now.addSecs(1800), now.addSecs(2400), false, std::nullopt},
+            test::FakeCalendar::event(QStringLiteral("Late"), now.addSecs(7200), now.addSecs(9000)),
+            test::FakeCalendar::event(std::nullopt, now.addSecs(3600), now.addSecs(5400)),
+            test::FakeCalendar::event(QStringLiteral("Holiday"), now.addSecs(-3600), now.addSecs(50000), true),
+            test::FakeCalendar::event(QStringLiteral("Early"), now.addSecs(1800), now.addSecs(2400)),
         };
         QCOMPARE(rig.detector.todaysEvents(2), (QList<CalendarEventBrief>{{"Early", now.addSecs(1800)},
                                                                           {"Event", now.addSecs(3600)}}));

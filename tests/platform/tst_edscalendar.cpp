@@ -1,11 +1,11 @@
 #include "platform/calendar/EdsCalendar.h"
 
 #include "Prerequisite.h"
-#include "SessionBus.h"
+#include "CalendarServiceHome.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -14,34 +14,33 @@
 
 using namespace vimsel::platform;
 
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
 // The calendar service of a private session bus, in a temporary home: its
 // built-in personal calendar is the default.
 class TestEdsCalendar : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    std::unique_ptr<vimsel::test::SessionBus> m_bus;
+    std::unique_ptr<vimsel::test::CalendarServiceHome> m_home;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
-        qputenv("XDG_DATA_HOME", m_home.filePath("data").toUtf8());
-        qputenv("XDG_CACHE_HOME", m_home.filePath("cache").toUtf8());
-        qputenv("GSETTINGS_BACKEND", "memory");
-        if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
-            VIMSEL_MISSING_PREREQUISITE("dbus-daemon is not installed");
-        if (!QFile::exists("/usr/share/dbus-1/services/org.gnome.evolution.dataserver.Sources5.service"))
-            VIMSEL_MISSING_PREREQUISITE("evolution-data-server is not installed");
-        m_bus = std::make_unique<vimsel::test::SessionBus>();
-        if (!m_bus->isRunning())
-            VIMSEL_MISSING_PREREQUISITE(m_bus->errorString().toUtf8());
+        m_home = std::make_unique<vimsel::test::CalendarServiceHome>();
+        if (!m_home->missing().isEmpty())
+            VIMSEL_MISSING_PREREQUISITE(m_home->missing().toUtf8());
     }
 
-    void cleanupTestCase() { m_bus.reset(); }
+    void cleanupTestCase() { m_home.reset(); }
 
     void anAddedEventReadsBack()
     {
@@ -57,8 +56,27 @@ private Q_SLOTS:
                     .contains(QStringLiteral("Dentist · check-up")));
         QVERIFY(!EdsCalendar::titlesBetween(start.addDays(3), start.addDays(4)).contains(QStringLiteral("Dentist · check-up")));
 
+        // Another calendar reader reads what was written.
+        const QString file = m_home->filePath("data/evolution/calendar/system/calendar.ics");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file) && readAll(file).contains("Dentist"), 30000);
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"), QStringLiteral(
+                          "import sys, icalendar\n"
+                          "cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
+                          "for e in cal.walk('VEVENT'):\n"
+                          "    print(e.get('SUMMARY'), e.get('LOCATION'), int(e.decoded('DTSTART').timestamp()),"
+                          " int(e.decoded('DTEND').timestamp()), sep='|')\n"),
+                      file});
+        QVERIFY(python.waitForFinished(30000));
+        QCOMPARE(python.readAllStandardError(), QByteArray());
+        QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("Dentist · check-up|High St|%1|%2")
+                     .arg(start.toSecsSinceEpoch())
+                     .arg(start.addSecs(1800).toSecsSinceEpoch()));
+
         // Read as an occurrence of every enabled calendar.
-        QVERIFY(calendar.canRead());
+        QTRY_VERIFY_WITH_TIMEOUT(calendar.canRead(), 60000);
         const QList<Calendar::Event> events = calendar.events(start.addSecs(-3600), start.addSecs(3600));
         const auto found = std::find_if(events.begin(), events.end(), [](const Calendar::Event& event) {
             return event.title == QStringLiteral("Dentist · check-up");

@@ -3,6 +3,9 @@
 #include "platform/Calendar.h"
 
 #include <QList>
+#include <QStringList>
+
+#include <optional>
 
 namespace vimsel::test {
 
@@ -14,6 +17,23 @@ public:
     {
         added.append(event);
         done(answer);
+    }
+
+    // A timed or all-day occurrence with attendees of these names.
+    static Event event(std::optional<QString> title, QDateTime start, QDateTime end, bool allDay = false,
+                       std::optional<QStringList> names = std::nullopt)
+    {
+        Event event;
+        event.title = std::move(title);
+        event.start = std::move(start);
+        event.end = std::move(end);
+        event.allDay = allDay;
+        if (names) {
+            event.attendees = QList<Attendee>();
+            for (const QString& name : *names)
+                event.attendees->append({name});
+        }
+        return event;
     }
 
     bool canRead() override { return readable; }

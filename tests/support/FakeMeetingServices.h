@@ -79,6 +79,7 @@ public:
     std::optional<Prompt> prompt() const override { return current; }
     void acceptPrompt(bool video) override { calls << (video ? QStringLiteral("accept video") : QStringLiteral("accept")); }
     void dismissPrompt() override { calls << QStringLiteral("dismiss"); }
+    void startNotes(const QString& title) override { calls << QStringLiteral("notes ") + title; }
     void publish(std::optional<Prompt> prompt)
     {
         current = std::move(prompt);

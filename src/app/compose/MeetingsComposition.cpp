@@ -6,6 +6,11 @@
 #include "meetings/MeetingMicrophone.h"
 #include "meetings/MeetingSnapshots.h"
 #include "meetings/StoreMeetingLinks.h"
+#include "meetings/calendar/CalendarMeetings.h"
+#include "meetings/countdown/CalendarCountdown.h"
+#include "notch/NotchCardPresenter.h"
+#include "notch/NotchRim.h"
+#include "notch/NotchSurface.h"
 #include "platform/ProcessList.h"
 #include "store/Store.h"
 
@@ -19,6 +24,11 @@ MeetingsComposition::MeetingsComposition(const Needs& needs)
         Store::shared(), StoreMeetingLinks::Hooks{[showSettings] { showSettings(SettingsNavigation::Tab::meetings); },
                                                   needs.watchPage, needs.openUrl});
     m_snapshots = std::make_unique<MeetingSnapshots>(needs.dataFolder);
+    m_upcoming = std::make_unique<CalendarMeetings>(Store::shared(), needs.calendar);
+    NotchSurface* notch = &needs.notch;
+    m_countdown = std::make_unique<CalendarCountdown>(CalendarCountdown::Services{
+        Store::shared(), *m_upcoming, needs.dates, &notch->presenter(), &needs.cues,
+        [notch](int times) { notch->rim().trace(times); }, needs.openUrl, {}});
 }
 
 MeetingsComposition::~MeetingsComposition() = default;
@@ -27,6 +37,8 @@ void MeetingsComposition::provide(AppServices& s)
 {
     s.meetings.meetingLinks = m_links.get();
     s.meetings.meetingRecovery = m_snapshots.get();
+    s.meetings.meetingCountdown = m_countdown.get();
+    s.meetings.upcomingMeetings = m_upcoming.get();
     s.meetings.makeRecorder = [this](Store& store) -> std::unique_ptr<MeetingRecorder> {
         LiveMeetingRecorder::Services services{store, m_needs.speech, m_needs.tap, *m_snapshots};
         services.cues = &m_needs.cues;

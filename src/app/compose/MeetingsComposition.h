@@ -11,13 +11,17 @@
 
 namespace vimsel {
 
+class CalendarCountdown;
+class CalendarMeetings;
 class CallCalendar;
 class MeetingSnapshots;
+class NotchSurface;
 class StoreMeetingLinks;
 
 namespace platform {
 class AudioDeviceService;
 class Calendar;
+class LocaleDateFormat;
 class ProcessList;
 class SpeechRecognitionService;
 class SystemAudioTap;
@@ -25,7 +29,8 @@ class WindowList;
 } // namespace platform
 
 // Meetings: the recorder of both sides with its snapshot and launch
-// recovery, the call detector with its calendar reads, and meeting links.
+// recovery, the call detector with its calendar reads, the calendar's
+// meetings ahead with their countdown card, and meeting links.
 class MeetingsComposition {
 public:
     struct Needs {
@@ -36,6 +41,8 @@ public:
         platform::ProcessList& processes;
         platform::AudioDeviceService& audio;
         platform::Calendar& calendar;
+        platform::LocaleDateFormat& dates;
+        NotchSurface& notch;
         SoundCues& cues;
         std::function<void(SettingsNavigation::Tab)> showSettings;
         // A recording's page of the local server, while it is there.
@@ -54,6 +61,8 @@ private:
     std::unique_ptr<MeetingSnapshots> m_snapshots;
     std::unique_ptr<StoreMeetingLinks> m_links;
     std::unique_ptr<CallCalendar> m_calendar;
+    std::unique_ptr<CalendarMeetings> m_upcoming;
+    std::unique_ptr<CalendarCountdown> m_countdown;
 };
 
 } // namespace vimsel

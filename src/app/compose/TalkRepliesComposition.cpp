@@ -31,6 +31,7 @@
 #include "kit/DesktopEntry.h"
 #include "kit/OffMainThread.h"
 #include "library/drawings/SavedDrawings.h"
+#include "meetings/calendar/EventDate.h"
 #include "notch/LaunchChips.h"
 #include "notch/NotchSurface.h"
 #include "panels/DraftCard.h"
@@ -142,11 +143,7 @@ ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, 
         m_needs.cards.resultCard().setEventStage(ResultCardEventStage{});
         m_needs.cards.resultCard().presentPanel(ResultCardContent::calendarEvent(title, start, end, location));
     };
-    // The calendar's own reading of dates comes with the meetings area.
-    cards.parseEventDate = [](QString text, QDateTime) -> std::optional<QDateTime> {
-        const QDateTime date = QDateTime::fromString(text, Qt::ISODate);
-        return date.isValid() ? std::optional(date) : std::nullopt;
-    };
+    cards.parseEventDate = [](QString text, QDateTime) { return parseEventDate(text); };
     // Every board Talk shows is kept in the library.
     SavedDrawings* drawings = &m_needs.library.drawings();
     services.boards.addToLibrary = [drawings](QString json, QString question) { drawings->addBoard(json, question); };

@@ -39,7 +39,6 @@ public:
 // Every start-only service, and the rest that have nothing to show.
 class Quiet final : public ConnectorSuggestions,
                     public HelperDock,
-                    public MeetingCountdown,
                     public StandIn {
 public:
     void start() override {}

@@ -7,7 +7,12 @@
 
 #include <libecal/libecal.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace vimsel::platform {
 
@@ -67,30 +72,6 @@ Held<ICalTime> utcTime(const QDateTime& moment)
                                                               i_cal_timezone_get_utc_timezone()));
 }
 
-// Every enabled calendar's client that answers, in the registry's order.
-std::vector<Held<ECalClient>> connectEnabled()
-{
-    std::vector<Held<ECalClient>> clients;
-    GError* error = nullptr;
-    const Held<ESourceRegistry> registry(e_source_registry_new_sync(nullptr, &error));
-    if (!registry) {
-        takeMessage(error);
-        return clients;
-    }
-    GList* sources = e_source_registry_list_enabled(registry.get(), E_SOURCE_EXTENSION_CALENDAR);
-    for (GList* item = sources; item; item = item->next) {
-        ESource* source = E_SOURCE(item->data);
-        ECalClient* client = E_CAL_CLIENT(
-            e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, connectSeconds, nullptr, &error));
-        if (client)
-            clients.emplace_back(client);
-        else
-            takeMessage(error);
-    }
-    g_list_free_full(sources, g_object_unref);
-    return clients;
-}
-
 QDateTime momentOf(ICalTime* time)
 {
     if (i_cal_time_is_date(time))
@@ -105,30 +86,232 @@ QDateTime momentOf(ICalTime* time)
         qint64(i_cal_time_as_timet_with_zone(time, zone ? zone : i_cal_timezone_get_utc_timezone())), Qt::UTC);
 }
 
+// A calendar read waits this long for each calendar's answer.
+constexpr auto readLimit = std::chrono::milliseconds(500);
+
+QString propertyText(ICalComponent* component, ICalPropertyKind kind, const char* (*value)(ICalProperty*))
+{
+    ICalProperty* property = i_cal_component_get_first_property(component, kind);
+    if (!property)
+        return {};
+    const char* text = value(property);
+    const QString found = text ? QString::fromUtf8(text) : QString();
+    g_object_unref(property);
+    return found;
+}
+
+std::optional<QString> present(const char* text)
+{
+    if (!text || !*text)
+        return std::nullopt;
+    return QString::fromUtf8(text);
+}
+
+QString withoutMailto(QString address)
+{
+    if (address.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        address.remove(0, 7);
+    return address.trimmed();
+}
+
+Calendar::Attendee::Participation participationOf(ICalParameterPartstat partstat)
+{
+    using Participation = Calendar::Attendee::Participation;
+    switch (partstat) {
+    case I_CAL_PARTSTAT_NEEDSACTION:
+        return Participation::needsAction;
+    case I_CAL_PARTSTAT_ACCEPTED:
+        return Participation::accepted;
+    case I_CAL_PARTSTAT_DECLINED:
+        return Participation::declined;
+    case I_CAL_PARTSTAT_TENTATIVE:
+        return Participation::tentative;
+    case I_CAL_PARTSTAT_DELEGATED:
+        return Participation::delegated;
+    default:
+        return Participation::unknown;
+    }
+}
+
+Calendar::Attendee attendeeOf(ICalProperty* property, const QString& ownAddress)
+{
+    Calendar::Attendee attendee;
+    if (ICalParameter* cn = i_cal_property_get_first_parameter(property, I_CAL_CN_PARAMETER)) {
+        attendee.name = QString::fromUtf8(i_cal_parameter_get_cn(cn));
+        g_object_unref(cn);
+    }
+    if (ICalParameter* partstat = i_cal_property_get_first_parameter(property, I_CAL_PARTSTAT_PARAMETER)) {
+        attendee.participation = participationOf(i_cal_parameter_get_partstat(partstat));
+        g_object_unref(partstat);
+    }
+    if (const char* value = i_cal_property_get_attendee(property); value && !ownAddress.isEmpty())
+        attendee.currentUser = withoutMailto(QString::fromUtf8(value)).compare(ownAddress, Qt::CaseInsensitive) == 0;
+    return attendee;
+}
+
+} // namespace
+
+// One enabled calendar, connected once and kept.
+struct EdsCalendar::Source {
+    Held<ECalClient> client;
+    QString name;
+    std::optional<QString> color;
+    // The calendar's own address: the user's entry among the attendees.
+    QString ownAddress;
+    bool silent = false;
+};
+
+// The connected calendars, filled by the connecting worker.
+struct EdsCalendar::Sources {
+    std::mutex lock;
+    std::vector<std::shared_ptr<Source>> list;
+    bool connecting = false;
+};
+
+namespace {
+
+struct Collect {
+    const EdsCalendar::Source* source;
+    QList<Calendar::Event>* found;
+};
+
 gboolean collectInstance(ICalComponent* component, ICalTime* start, ICalTime* end, gpointer data, GCancellable*,
                          GError**)
 {
+    const auto* collect = static_cast<Collect*>(data);
     Calendar::Event event;
-    if (const char* summary = i_cal_component_get_summary(component); summary && *summary)
-        event.title = QString::fromUtf8(summary);
+    event.uid = QString::fromUtf8(i_cal_component_get_uid(component));
+    event.title = present(i_cal_component_get_summary(component));
     event.start = momentOf(start);
     event.end = momentOf(end);
     event.allDay = i_cal_time_is_date(start);
+    event.cancelled = i_cal_component_get_status(component) == I_CAL_STATUS_CANCELLED;
+    if (const QString url = propertyText(component, I_CAL_URL_PROPERTY, i_cal_property_get_url); !url.isEmpty())
+        event.url = url;
+    event.location = present(i_cal_component_get_location(component));
+    event.notes = present(i_cal_component_get_description(component));
+    event.color = collect->source->color;
     for (ICalProperty* attendee = i_cal_component_get_first_property(component, I_CAL_ATTENDEE_PROPERTY); attendee;
          attendee = i_cal_component_get_next_property(component, I_CAL_ATTENDEE_PROPERTY)) {
         if (!event.attendees)
-            event.attendees = QStringList();
-        QString name;
-        if (ICalParameter* cn = i_cal_property_get_first_parameter(attendee, I_CAL_CN_PARAMETER)) {
-            name = QString::fromUtf8(i_cal_parameter_get_cn(cn));
-            g_object_unref(cn);
-        }
-        event.attendees->append(name);
+            event.attendees = QList<Calendar::Attendee>();
+        event.attendees->append(attendeeOf(attendee, collect->source->ownAddress));
         g_object_unref(attendee);
     }
-    static_cast<QList<Calendar::Event>*>(data)->append(event);
+    collect->found->append(event);
     return TRUE;
 }
+
+// Cancels a call that outlives its limit, from a thread of its own.
+class CancelAfter {
+public:
+    CancelAfter(GCancellable* cancel, std::chrono::milliseconds limit)
+        : m_watch([this, cancel, limit] {
+            std::unique_lock held(m_lock);
+            if (!m_done.wait_for(held, limit, [this] { return m_finished; }))
+                g_cancellable_cancel(cancel);
+        })
+    {
+    }
+    ~CancelAfter()
+    {
+        {
+            const std::lock_guard guard(m_lock);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_watch.join();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_watch;
+};
+
+} // namespace
+
+void EdsCalendar::connectEnabled(const std::shared_ptr<Sources>& sources)
+{
+    std::vector<std::shared_ptr<Source>> connected;
+    GError* error = nullptr;
+    const Held<ESourceRegistry> registry(e_source_registry_new_sync(nullptr, &error));
+    if (registry) {
+        GList* enabled = e_source_registry_list_enabled(registry.get(), E_SOURCE_EXTENSION_CALENDAR);
+        for (GList* item = enabled; item; item = item->next) {
+            ESource* source = E_SOURCE(item->data);
+            Held<ECalClient> client(E_CAL_CLIENT(
+                e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, connectSeconds, nullptr, &error)));
+            if (!client) {
+                takeMessage(error);
+                continue;
+            }
+            auto kept = std::make_shared<Source>();
+            kept->name = QString::fromUtf8(e_source_get_display_name(source));
+            auto* selectable = static_cast<ESourceSelectable*>(e_source_get_extension(source, E_SOURCE_EXTENSION_CALENDAR));
+            kept->color = present(e_source_selectable_get_color(selectable));
+            gchar* address = nullptr;
+            if (e_client_get_backend_property_sync(E_CLIENT(client.get()), E_CAL_BACKEND_PROPERTY_CAL_EMAIL_ADDRESS,
+                                                   &address, nullptr, &error))
+                kept->ownAddress = withoutMailto(QString::fromUtf8(address ? address : ""));
+            else
+                takeMessage(error);
+            g_free(address);
+            kept->client = std::move(client);
+            connected.push_back(std::move(kept));
+        }
+        g_list_free_full(enabled, g_object_unref);
+    } else {
+        takeMessage(error);
+    }
+    const std::lock_guard guard(sources->lock);
+    sources->list = std::move(connected);
+    sources->connecting = false;
+}
+
+EdsCalendar::EdsCalendar(std::function<void(QString)> log)
+    : m_sources(std::make_shared<Sources>())
+    , m_log(std::move(log))
+{
+}
+
+EdsCalendar::~EdsCalendar() = default;
+
+void EdsCalendar::connectLater()
+{
+    {
+        const std::lock_guard guard(m_sources->lock);
+        if (m_sources->connecting || !m_sources->list.empty())
+            return;
+        m_sources->connecting = true;
+    }
+    // GLib's type system can deadlock when a worker registers types while
+    // this thread loads its I/O modules: the worker's types are registered
+    // here first.
+    g_type_ensure(G_TYPE_DBUS_CONNECTION);
+    g_type_ensure(E_TYPE_SOURCE_REGISTRY);
+    g_type_ensure(E_TYPE_SOURCE);
+    g_type_ensure(E_TYPE_SOURCE_CALENDAR);
+    g_type_ensure(E_TYPE_CAL_CLIENT);
+    // Detached: a calendar service that hangs must not hold up the quit.
+    std::thread([sources = m_sources] { connectEnabled(sources); }).detach();
+}
+
+std::vector<std::shared_ptr<EdsCalendar::Source>> EdsCalendar::connected()
+{
+    std::vector<std::shared_ptr<Source>> list;
+    {
+        const std::lock_guard guard(m_sources->lock);
+        list = m_sources->list;
+    }
+    // A registry with no calendar yet (the service started later) is asked again.
+    if (list.empty())
+        connectLater();
+    return list;
+}
+
+namespace {
 
 Calendar::Result add(const Calendar::NewEvent& event)
 {
@@ -174,15 +357,31 @@ void EdsCalendar::addToDefault(NewEvent event, std::function<void(Result)> done)
 
 bool EdsCalendar::canRead()
 {
-    return !connectEnabled().empty();
+    return !connected().empty();
 }
 
 QList<Calendar::Event> EdsCalendar::events(const QDateTime& from, const QDateTime& to)
 {
     QList<Event> found;
-    for (const Held<ECalClient>& client : connectEnabled())
-        e_cal_client_generate_instances_sync(client.get(), time_t(from.toSecsSinceEpoch()),
-                                             time_t(to.toSecsSinceEpoch()), nullptr, &collectInstance, &found);
+    for (const std::shared_ptr<Source>& source : connected()) {
+        const Held<GCancellable> cancel(g_cancellable_new());
+        bool answered = false;
+        {
+            const CancelAfter deadline(cancel.get(), readLimit);
+            Collect collect{source.get(), &found};
+            const qsizetype before = found.size();
+            e_cal_client_generate_instances_sync(source->client.get(), time_t(from.toSecsSinceEpoch()),
+                                                 time_t(to.toSecsSinceEpoch()), cancel.get(), &collectInstance,
+                                                 &collect);
+            answered = !g_cancellable_is_cancelled(cancel.get());
+            if (!answered)
+                found.resize(before);
+        }
+        if (!answered && !std::exchange(source->silent, true) && m_log)
+            m_log(QStringLiteral("calendar: \"%1\" did not answer in time; left out").arg(source->name));
+        if (answered)
+            source->silent = false;
+    }
     return found;
 }
 

@@ -1,0 +1,124 @@
+#include "meetings/countdown/CalendarCountdown.h"
+
+#include "meetings/api/MeetingDetector.h"
+#include "meetings/api/UpcomingMeetings.h"
+#include "store/DiagnosticLog.h"
+#include "store/Store.h"
+
+namespace vimsel {
+
+CalendarCountdown::CalendarCountdown(Services services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+{
+    m_now = now();
+    m_poll.setInterval(pollMs);
+    m_tick.setInterval(tickMs);
+    connect(&m_poll, &QTimer::timeout, this, &CalendarCountdown::refresh);
+    connect(&m_tick, &QTimer::timeout, this, &CalendarCountdown::advance);
+}
+
+CalendarCountdown::~CalendarCountdown()
+{
+    if (m_services.notch)
+        m_services.notch->dismiss(this);
+}
+
+QUrl CalendarCountdown::view()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Meetings/countdown/qml/CountdownCard.qml"));
+}
+
+QDateTime CalendarCountdown::now() const
+{
+    return m_services.now ? m_services.now() : QDateTime::currentDateTime();
+}
+
+bool CalendarCountdown::onCall() const
+{
+    MeetingDetector* live = detector();
+    return live && live->reportsCall();
+}
+
+void CalendarCountdown::start()
+{
+    m_poll.start();
+    refresh();
+}
+
+void CalendarCountdown::watch(std::function<MeetingDetector*()> detector)
+{
+    m_detector = std::move(detector);
+}
+
+void CalendarCountdown::refresh()
+{
+    if (!m_services.store.settings().meetingCountdown || m_meeting || onCall())
+        return;
+    const QDateTime at = now();
+    for (const UpcomingMeeting& meeting : m_services.calendar.upcomingMeetings(window)) {
+        if (m_handled.contains(meeting.id) || meeting.start <= at.addSecs(-60))
+            continue;
+        m_handled.insert(meeting.id);
+        show(meeting);
+        return;
+    }
+}
+
+void CalendarCountdown::show(const UpcomingMeeting& meeting)
+{
+    m_meeting = meeting;
+    m_now = now();
+    updateLook();
+    if (m_services.notch)
+        m_services.notch->present(this, view(), NotchStack::Slot::Countdown, meeting.title, nullptr);
+    if (m_services.cues)
+        m_services.cues->play(SoundCues::Cue::notice, 1.0);
+    if (m_services.traceRim)
+        m_services.traceRim(2);
+    m_tick.start();
+    diagnosticLog(QStringLiteral("countdown: shown") + (meeting.joinUrl ? QStringLiteral(" with a join link") : QString()));
+}
+
+void CalendarCountdown::advance()
+{
+    if (!m_meeting)
+        return;
+    m_now = now();
+    updateLook();
+    const double since = double(m_meeting->start.msecsTo(m_now)) / 1000.0;
+    if (since > exitAfterStart || (since > 0 && onCall()))
+        hide();
+}
+
+void CalendarCountdown::hide()
+{
+    m_tick.stop();
+    m_meeting.reset();
+    if (m_services.notch)
+        m_services.notch->dismiss(this);
+    Q_EMIT lookChanged();
+}
+
+void CalendarCountdown::join()
+{
+    if (m_meeting && m_meeting->joinUrl && m_services.openUrl)
+        m_services.openUrl(*m_meeting->joinUrl);
+    hide();
+}
+
+void CalendarCountdown::takeNotes()
+{
+    if (MeetingDetector* live = detector(); m_meeting && live)
+        live->startNotes(m_meeting->title);
+    hide();
+}
+
+void CalendarCountdown::updateLook()
+{
+    if (m_meeting)
+        m_look = CountdownLook::of(*m_meeting, m_now, m_services.store.settings().useCalendar, m_services.dates);
+    Q_EMIT lookChanged();
+}
+
+} // namespace vimsel
