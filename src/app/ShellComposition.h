@@ -66,6 +66,7 @@ class TalkComposition;
 class TrayStatusItem;
 class UpdatesComposition;
 class VoiceComposition;
+class OnboardingComposition;
 class WindowsComposition;
 
 namespace platform {
@@ -251,6 +252,7 @@ private:
     std::unique_ptr<ConnectorOffersComposition> m_connectorOffers;
     std::unique_ptr<UpdatesComposition> m_updates;
     std::unique_ptr<SettingsComposition> m_settings;
+    std::unique_ptr<OnboardingComposition> m_onboarding;
     std::unique_ptr<WindowsComposition> m_windows;
     std::unique_ptr<PanelsComposition> m_panels;
     std::unique_ptr<BoardsComposition> m_boards;

@@ -35,6 +35,7 @@ Q_IMPORT_QML_PLUGIN(Vimsel_SketchesPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_JobPagePlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_OnboardingPlugin)
 
 int main(int argc, char* argv[])
 {
