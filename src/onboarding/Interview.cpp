@@ -166,13 +166,13 @@ QCoro::Task<bool> Interview::say(QStringList lines, int run)
         appendBubble(line, 0, false);
         const QUuid id = m_bubbles.last().id;
         if (AssistantController* assistant = m_services.assistant ? m_services.assistant() : nullptr) {
-            co_await assistant->speakWithReveal(
-                line,
-                [self, id](int count) {
-                    if (self)
-                        self->setRevealed(count, id);
-                },
-                cancelled);
+            // Named, not a temporary of the await: the compiler mishandles those.
+            std::function<void(int)> reveal = [self, id](int count) {
+                if (self)
+                    self->setRevealed(count, id);
+            };
+            QCoro::Task<> speaking = assistant->speakWithReveal(line, std::move(reveal), cancelled);
+            co_await std::move(speaking);
             if (!self)
                 co_return false;
         } else {
