@@ -52,6 +52,7 @@ class WelcomeLook : public QObject {
     Q_PROPERTY(QColor allowedFill READ allowedFill NOTIFY changed)
     Q_PROPERTY(QColor allowedInk READ allowedInk NOTIFY changed)
     Q_PROPERTY(QColor white READ white NOTIFY changed)
+    Q_PROPERTY(QColor fixedInk READ fixedInk NOTIFY changed)
 
 public:
     explicit WelcomeLook(QObject* parent = nullptr) : QObject(parent) {}
@@ -120,6 +121,7 @@ public:
     QColor allowedFill() const { return color(Palette::Name::greenPaper); }
     QColor allowedInk() const { return color(Palette::Name::greenInk); }
     QColor white() const { return color(Palette::Name::white); }
+    QColor fixedInk() const { return color(Palette::Name::ink); }
 
 Q_SIGNALS:
     void changed();

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Onboarding
 import QtQuick.Shapes
 
 // A filled rectangle with its own radius at each corner.

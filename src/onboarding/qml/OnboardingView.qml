@@ -79,15 +79,24 @@ Item {
             onSkip: view.flow.skipSetup()
         }
 
+        // Each step's page is built afresh when its step is shown.
         Loader {
             id: page
             objectName: "page"
+            property int shownStep: -1
             Layout.preferredWidth: 800
             Layout.fillHeight: true
-            source: view.flow.page
-            onLoaded: {
-                if (item && item.hasOwnProperty("flow"))
-                    item.flow = view.flow
+            function show() {
+                if (shownStep === view.flow.step)
+                    return
+                shownStep = view.flow.step
+                setSource("")
+                setSource(view.flow.page, {"flow": view.flow})
+            }
+            Component.onCompleted: show()
+            Connections {
+                target: view.flow
+                function onStepChanged() { page.show() }
             }
         }
 

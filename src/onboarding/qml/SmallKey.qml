@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Onboarding
 
 // A small key cap.
 KeyCap {

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Onboarding
 
 // An inline key cap.
 KeyCap {

@@ -9,7 +9,7 @@ Rectangle {
     property string lead
     property string detail
     property bool compact: false
-    default property alias action: actionSlot.data
+    default property alias action: actionSlot.children
     implicitWidth: row.implicitWidth + 2 * (compact ? 10 : 12)
     implicitHeight: row.implicitHeight + 2 * (compact ? 8 : 10)
     radius: compact ? 10 : 12

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Onboarding
 import Vimsel.Kit
 
 // A capsule with a symbol and a text.

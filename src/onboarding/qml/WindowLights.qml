@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Onboarding
 
 // Three window buttons, for pictures of a window.
 Row {
