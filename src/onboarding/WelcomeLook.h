@@ -55,8 +55,6 @@ class WelcomeLook : public QObject {
     Q_PROPERTY(QColor fixedInk READ fixedInk NOTIFY changed)
 
 public:
-    explicit WelcomeLook(QObject* parent = nullptr) : QObject(parent) {}
-
     // The process's one look, which follows the desktop's appearance.
     static WelcomeLook& shared()
     {
@@ -127,6 +125,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Only the one shared look: QML takes it through create().
+    WelcomeLook() = default;
     QColor color(Palette::Name name) const { return Palette::color(name, m_dark); }
 
     bool m_dark = false;
