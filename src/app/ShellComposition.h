@@ -147,6 +147,7 @@ public:
     ActionsComposition& actions() const { return *m_actions; }
     ScreenComposition& screen() const { return *m_screen; }
     TalkComposition& talk() const { return *m_talk; }
+    VoiceComposition& voice() const { return *m_voice; }
 
     // A short notice: the tray's bubble, or the home window without a tray.
     void notify(const QString& text);

@@ -28,6 +28,9 @@
 #include "app/compose/JobsComposition.h"
 #include "app/compose/ScreenComposition.h"
 #include "app/compose/TalkComposition.h"
+#include "app/compose/VoiceComposition.h"
+#include "onboarding/WelcomeFlow.h"
+#include "voice/TourMusicPlayer.h"
 #include "actions/reply/ReplyDispatcher.h"
 #include "talk/ContextGathering.h"
 #include "talk/TalkAssistant.h"
@@ -107,6 +110,7 @@ Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_OnboardingPlugin)
 
 using namespace vimsel;
 
@@ -316,6 +320,7 @@ private Q_SLOTS:
     void aModelBoardShowsItsLiveScene();
     void aModelQuestionCarriesItsReferencePhoto();
     void aResultPutAwayStaysAway();
+    void theWelcomeKeepsItsStepAndPlaysItsMusic();
 
 private:
     // Signed in, with the account's Talk service streaming `events` to
@@ -467,6 +472,65 @@ void TestComposition::aResultPutAwayStaysAway()
     QVERIFY(again && again->sources().deck);
     QTest::qWait(0);
     QVERIFY(!reportIn(again->sources().deck->cards()));
+}
+
+// The welcome window runs the real flow: its music switch plays the tour
+// music on the private sound server, and the step it was closed on comes
+// back in a composition made again on the same config folder.
+void TestComposition::theWelcomeKeepsItsStepAndPlaysItsMusic()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    Settings settings = Store::shared().settings();
+    settings.hasCompletedOnboarding = false;
+    Store::shared().setSettings(settings);
+    m_composition->voice().music().setMuted(true);
+    const auto open = [this](SettingsNavigation& navigation) {
+        std::unique_ptr<WindowHost> host = m_services->shell.makeWindows(navigation);
+        if (auto* windows = dynamic_cast<ShellWindows*>(host.get()))
+            windows->showWelcome();
+        return host;
+    };
+    const auto flowOf = [](WindowHost& host) -> WelcomeFlow* {
+        auto* windows = dynamic_cast<ShellWindows*>(&host);
+        QQuickWindow* welcome = windows ? windows->window(WindowHost::Window::welcome) : nullptr;
+        return welcome ? qobject_cast<WelcomeFlow*>(welcome->property("flow").value<QObject*>()) : nullptr;
+    };
+    {
+        SettingsNavigation navigation;
+        std::unique_ptr<WindowHost> host = open(navigation);
+        WelcomeFlow* flow = flowOf(*host);
+        QVERIFY(flow);
+        QQuickWindow* welcome = dynamic_cast<ShellWindows*>(host.get())->window(WindowHost::Window::welcome);
+        QVERIFY(QTest::qWaitForWindowExposed(welcome));
+        QVERIFY(test::findItem(welcome->contentItem(), QStringLiteral("progress")));
+        TourMusicPlayer& music = m_composition->voice().music();
+        QVERIFY(!music.isPlaying());
+        QQuickItem* toggle = test::findItem(welcome->contentItem(), QStringLiteral("musicSwitch"));
+        QVERIFY(toggle);
+        QTest::mouseClick(welcome, Qt::LeftButton, {}, toggle->mapToScene(toggle->boundingRect().center()).toPoint());
+        QTRY_VERIFY(music.isPlaying());
+        QCOMPARE(test::findItem(welcome->contentItem(), QStringLiteral("musicText"))->property("text").toString(),
+                 QStringLiteral("Music on"));
+        flow->goNext();
+        flow->markCompleted(WelcomeStep::interview);
+        flow->goNext();
+        welcome->close();
+        QTRY_VERIFY(!music.isWanted());
+    }
+    m_services.reset();
+    m_composition.reset();
+    m_composition = std::make_unique<ShellComposition>(m_options);
+    m_services = m_composition->services();
+    SettingsNavigation navigation;
+    std::unique_ptr<WindowHost> host = open(navigation);
+    WelcomeFlow* flow = flowOf(*host);
+    QVERIFY(flow);
+    QCOMPARE(flow->step(), WelcomeStep::help);
+    QCOMPARE(flow->completed(), QSet<WelcomeStep>{WelcomeStep::interview});
+    QVERIFY(flow->showsResume());
+    flow->skipSetup();
+    QVERIFY(Store::shared().settings().hasCompletedOnboarding);
+    QVERIFY(!Preferences::shared().value(QString::fromLatin1(WelcomeFlow::closedOnStepKey)).isValid());
 }
 
 void TestComposition::cleanupTestCase()
