@@ -148,6 +148,7 @@ public:
     ScreenComposition& screen() const { return *m_screen; }
     TalkComposition& talk() const { return *m_talk; }
     VoiceComposition& voice() const { return *m_voice; }
+    OnboardingComposition& onboarding() const { return *m_onboarding; }
 
     // A short notice: the tray's bubble, or the home window without a tray.
     void notify(const QString& text);

@@ -84,6 +84,7 @@ public:
     void clearMovedForStep() override { m_lowered = false; }
     QObject* model() override { return this; }
 
+    const Services& services() const { return m_services; }
     WelcomeStep step() const { return m_step; }
     const QSet<WelcomeStep>& completed() const { return m_completed; }
     std::optional<WelcomeStep> resumedOn() const { return m_resumedOn; }

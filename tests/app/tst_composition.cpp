@@ -28,7 +28,9 @@
 #include "app/compose/JobsComposition.h"
 #include "app/compose/ScreenComposition.h"
 #include "app/compose/TalkComposition.h"
+#include "app/compose/OnboardingComposition.h"
 #include "app/compose/VoiceComposition.h"
+#include "onboarding/api/OnboardingFlow.h"
 #include "onboarding/WelcomeFlow.h"
 #include "voice/TourMusicPlayer.h"
 #include "actions/reply/ReplyDispatcher.h"
@@ -232,6 +234,18 @@ const QMap<QString, QString>& waiting()
         // A caption shown neither at the bottom nor by the cursor waits for the
         // island's caption line; until then it becomes the assistant's message.
         {QStringLiteral("hook talk.assistant.output.showCaption"), QStringLiteral("island")},
+        // The welcome's hand-overs to areas not built yet, and its pages.
+        {QStringLiteral("hook onboarding.flow.addHelper"), QStringLiteral("helpers")},
+        {QStringLiteral("hook onboarding.flow.researchSkill"), QStringLiteral("connectors")},
+        {QStringLiteral("hook onboarding.flow.runNotchTour"), QStringLiteral("onboarding")},
+        {QStringLiteral("onboarding.page.welcome"), QStringLiteral("onboarding")},
+        {QStringLiteral("onboarding.page.interview"), QStringLiteral("onboarding")},
+        {QStringLiteral("onboarding.page.help"), QStringLiteral("onboarding")},
+        {QStringLiteral("onboarding.page.circle"), QStringLiteral("onboarding")},
+        {QStringLiteral("onboarding.page.drive"), QStringLiteral("onboarding")},
+        {QStringLiteral("onboarding.page.type"), QStringLiteral("onboarding")},
+        {QStringLiteral("onboarding.page.dictate"), QStringLiteral("onboarding")},
+        {QStringLiteral("onboarding.page.finish"), QStringLiteral("onboarding")},
     };
     return rows;
 }
@@ -857,6 +871,40 @@ void TestComposition::eachSlot_data()
         for (const auto& [type, members, listed] : structs)
             QVERIFY2(members == listed, qPrintable(QStringLiteral("%1 has %2 members and %3 rows here")
                                                        .arg(QLatin1String(type)).arg(members).arg(listed)));
+    }
+    // The welcome flow's hooks and its page table: each filled at the root
+    // or waiting in the table for its area.
+    {
+        std::unique_ptr<OnboardingFlow> opened = m_composition->onboarding().makeFlow();
+        auto* welcome = dynamic_cast<WelcomeFlow*>(opened.get());
+        QVERIFY(welcome);
+        const WelcomeFlow::Services& flow = welcome->services();
+        auto filled = [&row](const char* name, bool set) { row(name, set, false); };
+        filled("hook onboarding.flow.preferences", flow.preferences != nullptr);
+        filled("hook onboarding.flow.cloud", flow.cloud != nullptr);
+        filled("hook onboarding.flow.music", flow.music != nullptr);
+        filled("hook onboarding.flow.markOnboardingDone", bool(flow.markOnboardingDone));
+        filled("hook onboarding.flow.addHelper", bool(flow.addHelper));
+        filled("hook onboarding.flow.researchSkill", bool(flow.researchSkill));
+        filled("hook onboarding.flow.runNotchTour", bool(flow.runNotchTour));
+        const Interview::Services& interview = flow.interview;
+        filled("hook onboarding.interview.clock", interview.clock != nullptr);
+        filled("hook onboarding.interview.complete", bool(interview.complete));
+        filled("hook onboarding.interview.canUseAI", bool(interview.canUseAI));
+        filled("hook onboarding.interview.assistant", bool(interview.assistant));
+        filled("hook onboarding.interview.memoryEnabled", bool(interview.memoryEnabled));
+        filled("hook onboarding.interview.markInterviewDone", bool(interview.markInterviewDone));
+        filled("hook onboarding.interview.addProfileNote", bool(interview.addProfileNote));
+        filled("hook onboarding.interview.log", bool(interview.log));
+        const auto page = [&flow](WelcomeStep step) { return flow.pages.contains(step); };
+        filled("onboarding.page.welcome", page(WelcomeStep::welcome));
+        filled("onboarding.page.interview", page(WelcomeStep::interview));
+        filled("onboarding.page.help", page(WelcomeStep::help));
+        filled("onboarding.page.circle", page(WelcomeStep::circle));
+        filled("onboarding.page.drive", page(WelcomeStep::drive));
+        filled("onboarding.page.type", page(WelcomeStep::type));
+        filled("onboarding.page.dictate", page(WelcomeStep::dictate));
+        filled("onboarding.page.finish", page(WelcomeStep::finish));
     }
     hook("talk.talkKeyCaps", s.talk.talkKeyCaps);
     slot("voice.tourMusic", s.voice.tourMusic);

@@ -14,7 +14,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
@@ -39,19 +38,6 @@ bool near(const QColor& seen, const QColor& wanted)
 {
     return std::abs(seen.red() - wanted.red()) <= 40 && std::abs(seen.green() - wanted.green()) <= 40 &&
            std::abs(seen.blue() - wanted.blue()) <= 40;
-}
-
-// The window's place and size as the X server has them (xdotool's
-// position of a reparented window is off by the frame).
-QRect xGeometry(WId window)
-{
-    const QString out = QString::fromUtf8(
-        g_server->run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)}));
-    const auto field = [&out](const char* name) {
-        const QRegularExpression pattern(QString::fromLatin1(name) + QStringLiteral(":\\s+(-?\\d+)"));
-        return pattern.match(out).captured(1).toInt();
-    };
-    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
 }
 
 } // namespace
@@ -121,13 +107,13 @@ private Q_SLOTS:
         open();
         const QRect area = m_window->screen()->availableGeometry();
         m_window->setPosition(m_window->x(), area.bottom() - 16 - m_window->height());
-        QTRY_VERIFY(std::abs(xGeometry(m_window->winId()).bottom() - (area.bottom() - 16)) <= 40);
+        QTRY_VERIFY(std::abs(g_server->windowGeometry(m_window->winId()).bottom() - (area.bottom() - 16)) <= 40);
         m_flow->setWindowLowered(true);
         m_flow->goNext();
         QVERIFY(!m_flow->windowLowered());
         const int middle = area.center().y() - m_window->height() / 2;
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs(xGeometry(m_window->winId()).y() - middle) <= 1, 5000);
-        QCOMPARE(xGeometry(m_window->winId()).size(), QSize(800, 640));
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(g_server->windowGeometry(m_window->winId()).y() - middle) <= 1, 5000);
+        QCOMPARE(g_server->windowGeometry(m_window->winId()).size(), QSize(800, 640));
     }
 
     void theFirstDotShows_data()
@@ -146,7 +132,7 @@ private Q_SLOTS:
         compositor(composited);
         WelcomeLook::shared().setDark(dark);
         open();
-        const QRect frame = xGeometry(m_window->winId());
+        const QRect frame = g_server->windowGeometry(m_window->winId());
         QQuickItem* paperItem = qobject_cast<QQuickItem*>(m_view.get())->childItems().first();
         qWarning() << "debug" << paperItem << paperItem->property("fill") << WelcomeLook::shared().paper() << &WelcomeLook::shared() ;
         const QColor dot = WelcomeLook::shared().dots();
