@@ -31,6 +31,8 @@
 #include "app/compose/StandInsComposition.h"
 #include "app/compose/TalkComposition.h"
 #include "app/compose/UpdatesComposition.h"
+#include "app/compose/OnboardingComposition.h"
+#include "onboarding/api/OnboardingFlow.h"
 #include "app/compose/VoiceComposition.h"
 #include "app/compose/WindowsComposition.h"
 #include "boards/BoardPanels.h"
@@ -365,9 +367,12 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_settings = std::make_unique<SettingsComposition>(SettingsComposition::Needs{
         *m_input, *m_accessibilityTree, m_connectors->signIn(), cloud, *m_dates, m_cloud->memory(),
         m_hooks.showSettings, m_screen->companion(), notch, m_server->bridge()});
+    m_onboarding = std::make_unique<OnboardingComposition>(
+        OnboardingComposition::Needs{cloud, m_cloud->memory(), m_voice->music(), *m_desktop});
     m_windows = std::make_unique<WindowsComposition>(WindowsComposition::Needs{
         m_engine, m_home, *m_desktop, *m_trayHost, m_desktopPalette, cloud, notch.stack(), m_updates->updater(),
-        m_voice->music(), m_settings->setupAccess(), settingsPages(), m_hooks.showSettings, m_hooks.requestQuit});
+        m_voice->music(), m_settings->setupAccess(), settingsPages(), m_hooks.showSettings, m_hooks.requestQuit,
+        [onboarding = m_onboarding.get()] { return onboarding->makeFlow(); }});
     m_panels = std::make_unique<PanelsComposition>(PanelsComposition::Needs{
         m_engine, *m_shaping, *m_keyPoster, *m_frontApps, *m_windowList, *m_screenCapture, data, notch.stack(), cues,
         m_screen->companion(), m_screen->overlay(), m_screen->board(), m_cards->answerCard(), m_cards->resultCard(),

@@ -72,6 +72,7 @@ class TalkComposition;
 class TrayStatusItem;
 class UpdatesComposition;
 class VoiceComposition;
+class OnboardingComposition;
 class WindowsComposition;
 
 namespace platform {
@@ -157,6 +158,8 @@ public:
     ActionsComposition& actions() const { return *m_actions; }
     ScreenComposition& screen() const { return *m_screen; }
     TalkComposition& talk() const { return *m_talk; }
+    VoiceComposition& voice() const { return *m_voice; }
+    OnboardingComposition& onboarding() const { return *m_onboarding; }
 
     // A short notice: the tray's bubble, or the home window without a tray.
     void notify(const QString& text);
@@ -268,6 +271,7 @@ private:
     std::unique_ptr<UpdatesComposition> m_updates;
     std::unique_ptr<MeetingsUiComposition> m_meetingsUi;
     std::unique_ptr<SettingsComposition> m_settings;
+    std::unique_ptr<OnboardingComposition> m_onboarding;
     std::unique_ptr<WindowsComposition> m_windows;
     std::unique_ptr<PanelsComposition> m_panels;
     std::unique_ptr<BoardsComposition> m_boards;

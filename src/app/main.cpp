@@ -36,6 +36,7 @@ Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_JobPagePlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_MeetingsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_OnboardingPlugin)
 
 int main(int argc, char* argv[])
 {

@@ -95,6 +95,18 @@ const QHash<QString, Maker>& makers()
              circle(d.strokes, {0.5, 0.5}, 0.42);
              polyline(d.strokes, {{0.5, 0.24}, {0.5, 0.5}, {0.68, 0.62}});
          }},
+        {QStringLiteral("music.note"),
+         [](Drawing& d) {
+             polyline(d.strokes, {{0.4, 0.72}, {0.4, 0.14}, {0.84, 0.06}, {0.84, 0.62}});
+             circle(d.fills, {0.28, 0.74}, 0.14);
+             circle(d.fills, {0.72, 0.64}, 0.14);
+         }},
+        {QStringLiteral("speaker.slash"),
+         [](Drawing& d) {
+             polyline(d.strokes, {{0.12, 0.38}, {0.3, 0.38}, {0.56, 0.14}, {0.56, 0.86}, {0.3, 0.62}, {0.12, 0.62}},
+                      true);
+             line(d.strokes, {0.08, 0.08}, {0.92, 0.92});
+         }},
         {QStringLiteral("doc"),
          [](Drawing& d) {
              polyline(d.strokes, {{0.2, 0.06}, {0.6, 0.06}, {0.82, 0.28}, {0.82, 0.94}, {0.2, 0.94}}, true);

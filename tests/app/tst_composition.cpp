@@ -31,6 +31,11 @@
 #include "app/compose/JobsComposition.h"
 #include "app/compose/ScreenComposition.h"
 #include "app/compose/TalkComposition.h"
+#include "app/compose/OnboardingComposition.h"
+#include "app/compose/VoiceComposition.h"
+#include "onboarding/api/OnboardingFlow.h"
+#include "onboarding/WelcomeFlow.h"
+#include "voice/TourMusicPlayer.h"
 #include "actions/reply/ReplyDispatcher.h"
 #include "talk/ContextGathering.h"
 #include "talk/TalkAssistant.h"
@@ -121,6 +126,7 @@ Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_OnboardingPlugin)
 
 using namespace vimsel;
 
@@ -230,6 +236,18 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("hook settingsui.assistant.voicePicker"), QStringLiteral("onboarding")},
         {QStringLiteral("hook settingsui.assistant.previewVoice"), QStringLiteral("voice")},
         {QStringLiteral("hook settingsui.assistant.setUpExtension"), QStringLiteral("server")},
+        // The welcome's hand-overs to areas not built yet, and its pages.
+        {QStringLiteral("hook onboarding.flow.addHelper"), QStringLiteral("helpers")},
+        {QStringLiteral("hook onboarding.flow.researchSkill"), QStringLiteral("connectors")},
+        {QStringLiteral("hook onboarding.flow.runNotchTour"), QStringLiteral("onboarding")},
+        {QStringLiteral("onboarding.page.welcome"), QStringLiteral("onboarding")},
+        {QStringLiteral("onboarding.page.interview"), QStringLiteral("onboarding")},
+        {QStringLiteral("onboarding.page.help"), QStringLiteral("onboarding")},
+        {QStringLiteral("onboarding.page.circle"), QStringLiteral("onboarding")},
+        {QStringLiteral("onboarding.page.drive"), QStringLiteral("onboarding")},
+        {QStringLiteral("onboarding.page.type"), QStringLiteral("onboarding")},
+        {QStringLiteral("onboarding.page.dictate"), QStringLiteral("onboarding")},
+        {QStringLiteral("onboarding.page.finish"), QStringLiteral("onboarding")},
     };
     return rows;
 }
@@ -325,6 +343,7 @@ private Q_SLOTS:
     void aModelQuestionCarriesItsReferencePhoto();
     void aResultPutAwayStaysAway();
     void ideasAreOfferedAndARoutineAnswers();
+    void theWelcomeKeepsItsStepAndPlaysItsMusic();
 
 private:
     // Signed in, with the account's Talk service streaming `events` to
@@ -533,6 +552,65 @@ void TestComposition::aResultPutAwayStaysAway()
     QVERIFY(again && again->sources().deck);
     QTest::qWait(0);
     QVERIFY(!reportIn(again->sources().deck->cards()));
+}
+
+// The welcome window runs the real flow: its music switch plays the tour
+// music on the private sound server, and the step it was closed on comes
+// back in a composition made again on the same config folder.
+void TestComposition::theWelcomeKeepsItsStepAndPlaysItsMusic()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    Settings settings = Store::shared().settings();
+    settings.hasCompletedOnboarding = false;
+    Store::shared().setSettings(settings);
+    m_composition->voice().music().setMuted(true);
+    const auto open = [this](SettingsNavigation& navigation) {
+        std::unique_ptr<WindowHost> host = m_services->shell.makeWindows(navigation);
+        if (auto* windows = dynamic_cast<ShellWindows*>(host.get()))
+            windows->showWelcome();
+        return host;
+    };
+    const auto flowOf = [](WindowHost& host) -> WelcomeFlow* {
+        auto* windows = dynamic_cast<ShellWindows*>(&host);
+        QQuickWindow* welcome = windows ? windows->window(WindowHost::Window::welcome) : nullptr;
+        return welcome ? qobject_cast<WelcomeFlow*>(welcome->property("flow").value<QObject*>()) : nullptr;
+    };
+    {
+        SettingsNavigation navigation;
+        std::unique_ptr<WindowHost> host = open(navigation);
+        WelcomeFlow* flow = flowOf(*host);
+        QVERIFY(flow);
+        QQuickWindow* welcome = dynamic_cast<ShellWindows*>(host.get())->window(WindowHost::Window::welcome);
+        QVERIFY(QTest::qWaitForWindowExposed(welcome));
+        QVERIFY(test::findItem(welcome->contentItem(), QStringLiteral("progress")));
+        TourMusicPlayer& music = m_composition->voice().music();
+        QVERIFY(!music.isPlaying());
+        QQuickItem* toggle = test::findItem(welcome->contentItem(), QStringLiteral("musicSwitch"));
+        QVERIFY(toggle);
+        QTest::mouseClick(welcome, Qt::LeftButton, {}, toggle->mapToScene(toggle->boundingRect().center()).toPoint());
+        QTRY_VERIFY(music.isPlaying());
+        QCOMPARE(test::findItem(welcome->contentItem(), QStringLiteral("musicText"))->property("text").toString(),
+                 QStringLiteral("Music on"));
+        flow->goNext();
+        flow->markCompleted(WelcomeStep::interview);
+        flow->goNext();
+        welcome->close();
+        QTRY_VERIFY(!music.isWanted());
+    }
+    m_services.reset();
+    m_composition.reset();
+    m_composition = std::make_unique<ShellComposition>(m_options);
+    m_services = m_composition->services();
+    SettingsNavigation navigation;
+    std::unique_ptr<WindowHost> host = open(navigation);
+    WelcomeFlow* flow = flowOf(*host);
+    QVERIFY(flow);
+    QCOMPARE(flow->step(), WelcomeStep::help);
+    QCOMPARE(flow->completed(), QSet<WelcomeStep>{WelcomeStep::interview});
+    QVERIFY(flow->showsResume());
+    flow->skipSetup();
+    QVERIFY(Store::shared().settings().hasCompletedOnboarding);
+    QVERIFY(!Preferences::shared().value(QString::fromLatin1(WelcomeFlow::closedOnStepKey)).isValid());
 }
 
 void TestComposition::cleanupTestCase()
@@ -859,6 +937,40 @@ void TestComposition::eachSlot_data()
         for (const auto& [type, members, listed] : structs)
             QVERIFY2(members == listed, qPrintable(QStringLiteral("%1 has %2 members and %3 rows here")
                                                        .arg(QLatin1String(type)).arg(members).arg(listed)));
+    }
+    // The welcome flow's hooks and its page table: each filled at the root
+    // or waiting in the table for its area.
+    {
+        std::unique_ptr<OnboardingFlow> opened = m_composition->onboarding().makeFlow();
+        auto* welcome = dynamic_cast<WelcomeFlow*>(opened.get());
+        QVERIFY(welcome);
+        const WelcomeFlow::Services& flow = welcome->services();
+        auto filled = [&row](const char* name, bool set) { row(name, set, false); };
+        filled("hook onboarding.flow.preferences", flow.preferences != nullptr);
+        filled("hook onboarding.flow.cloud", flow.cloud != nullptr);
+        filled("hook onboarding.flow.music", flow.music != nullptr);
+        filled("hook onboarding.flow.markOnboardingDone", bool(flow.markOnboardingDone));
+        filled("hook onboarding.flow.addHelper", bool(flow.addHelper));
+        filled("hook onboarding.flow.researchSkill", bool(flow.researchSkill));
+        filled("hook onboarding.flow.runNotchTour", bool(flow.runNotchTour));
+        const Interview::Services& interview = flow.interview;
+        filled("hook onboarding.interview.clock", interview.clock != nullptr);
+        filled("hook onboarding.interview.complete", bool(interview.complete));
+        filled("hook onboarding.interview.canUseAI", bool(interview.canUseAI));
+        filled("hook onboarding.interview.assistant", bool(interview.assistant));
+        filled("hook onboarding.interview.memoryEnabled", bool(interview.memoryEnabled));
+        filled("hook onboarding.interview.markInterviewDone", bool(interview.markInterviewDone));
+        filled("hook onboarding.interview.addProfileNote", bool(interview.addProfileNote));
+        filled("hook onboarding.interview.log", bool(interview.log));
+        const auto page = [&flow](WelcomeStep step) { return flow.pages.contains(step); };
+        filled("onboarding.page.welcome", page(WelcomeStep::welcome));
+        filled("onboarding.page.interview", page(WelcomeStep::interview));
+        filled("onboarding.page.help", page(WelcomeStep::help));
+        filled("onboarding.page.circle", page(WelcomeStep::circle));
+        filled("onboarding.page.drive", page(WelcomeStep::drive));
+        filled("onboarding.page.type", page(WelcomeStep::type));
+        filled("onboarding.page.dictate", page(WelcomeStep::dictate));
+        filled("onboarding.page.finish", page(WelcomeStep::finish));
     }
     hook("talk.talkKeyCaps", s.talk.talkKeyCaps);
     slot("voice.tourMusic", s.voice.tourMusic);

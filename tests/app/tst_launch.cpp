@@ -11,7 +11,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
-#include <X11/extensions/XTest.h>
 #include <xcb/xcb.h>
 
 #include <cmath>
@@ -74,52 +73,6 @@ QList<QSize> windowIcons(qint64 pid)
     }
     xcb_disconnect(connection);
     return icons;
-}
-
-// Clicks at `offset` from the top-left corner of the process's shown
-// top-level window of `size`; false when there is none.
-bool clickInWindow(qint64 pid, QSize size, QPoint offset)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    Window root = DefaultRootWindow(display);
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    bool clicked = false;
-    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !clicked; ++i) {
-            XWindowAttributes attributes;
-            if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable
-                || attributes.width != size.width() || attributes.height != size.height())
-                continue;
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* data = nullptr;
-            const bool ours = XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                                                 &items, &after, &data) == Success
-                && data && items == 1 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid);
-            if (data)
-                XFree(data);
-            if (!ours)
-                continue;
-            int x = 0, y = 0;
-            Window child = 0;
-            XTranslateCoordinates(display, children[i], root, offset.x(), offset.y(), &x, &y, &child);
-            XTestFakeMotionEvent(display, -1, x, y, 0);
-            XTestFakeButtonEvent(display, 1, True, 50);
-            XTestFakeButtonEvent(display, 1, False, 50);
-            XSync(display, False);
-            clicked = true;
-        }
-    }
-    if (children)
-        XFree(children);
-    XCloseDisplay(display);
-    return clicked;
 }
 
 } // namespace
@@ -297,9 +250,10 @@ private Q_SLOTS:
         quit(app);
     }
 
-    // A first run shows the welcome window; once it is finished, the next
-    // launch does not show it again.
-    void welcomeShowsOnce()
+    // A first run shows the welcome window; quit before it is finished (a
+    // new user cannot finish it before signing in), the next launch shows
+    // it again.
+    void welcomeShowsUntilFinished()
     {
         QProcessEnvironment env = environment();
         env.insert(QStringLiteral("VIMSEL_DATA_DIR"), path(QStringLiteral("first/data")));
@@ -314,13 +268,6 @@ private Q_SLOTS:
         app.start(QStringLiteral(VIMSEL_BINARY), {});
         QVERIFY(app.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(firstLog().contains(QStringLiteral("welcome: window shown")), 20000);
-        // The Close button sits in the window's bottom-right corner, 24 px in.
-        // Once: the macro checks its condition again at the end.
-        bool clicked = false;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            clicked || (clicked = clickInWindow(app.processId(), QSize(800, 640), QPoint(800 - 24 - 12, 640 - 24 - 8))),
-            20000);
-        QTRY_VERIFY_WITH_TIMEOUT(firstLog().contains(QStringLiteral("welcome: finished; onboarding is complete")), 20000);
         quit(app);
 
         QProcess next;
@@ -328,11 +275,8 @@ private Q_SLOTS:
         next.setProcessChannelMode(QProcess::ForwardedChannels);
         next.start(QStringLiteral(VIMSEL_BINARY), {});
         QVERIFY(next.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(firstLog().count(QStringLiteral("launch: started")) == 2, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(firstLog().count(QStringLiteral("hotkey tap")) >= 2, 20000);
-        // Past the launch's last step: the welcome window stays closed.
-        QTest::qWait(1000);
-        QCOMPARE(firstLog().count(QStringLiteral("welcome: window shown")), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(firstLog().count(QStringLiteral("welcome: window shown")) == 2, 20000);
+        QVERIFY(!firstLog().contains(QStringLiteral("welcome: finished")));
         quit(next);
     }
 

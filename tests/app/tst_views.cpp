@@ -20,6 +20,7 @@
 #include "app/views/HomeWindowPanel.h"
 #include "app/views/WindowLook.h"
 #include "app/views/ShellWindows.h"
+#include "onboarding/WelcomeFlow.h"
 #include "notch/CardStack.h"
 #include "notch/NotchCardPanel.h"
 #include "notch/api/NotchLife.h"
@@ -45,6 +46,7 @@ Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_OnboardingPlugin)
 
 using namespace vimsel;
 
@@ -79,6 +81,20 @@ class TestViews : public QObject {
 
     std::unique_ptr<test::TempDataFolder> m_data;
     QQmlEngine m_engine;
+    test::FakeCloud m_cloud;
+    std::function<void(QString)> m_heard;
+
+    // The welcome windows' flows, signed in.
+    std::function<std::unique_ptr<OnboardingFlow>()> welcomeFlows()
+    {
+        m_cloud.token = QStringLiteral("tok");
+        return [this]() -> std::unique_ptr<OnboardingFlow> {
+            WelcomeFlow::Services services;
+            services.cloud = &m_cloud;
+            services.interview.heard = HeardWordsSlot(&m_heard);
+            return std::make_unique<WelcomeFlow>(services);
+        };
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -331,6 +347,7 @@ private Q_SLOTS:
         in.navigation = &navigation;
         in.preferences = &preferences;
         in.tourMusic = &music;
+        in.makeOnboardingFlow = welcomeFlows();
         in.setRegular = [&](bool regular) { policy << regular; };
         ShellWindows windows(in);
 
@@ -391,6 +408,7 @@ private Q_SLOTS:
         in.navigation = &navigation;
         in.preferences = &preferences;
         in.tourMusic = &music;
+        in.makeOnboardingFlow = welcomeFlows();
         in.setRegular = [&](bool regular) { policy << regular; };
         auto windows = std::make_unique<ShellWindows>(in);
         windows->showSettings(SettingsNavigation::Tab::account);
@@ -417,6 +435,7 @@ private Q_SLOTS:
         in.navigation = &navigation;
         in.preferences = &preferences;
         in.tourMusic = &music;
+        in.makeOnboardingFlow = welcomeFlows();
         in.settingsPages.add(SettingsNavigation::Tab::general,
                              {QUrl::fromLocalFile(QStringLiteral(SHEET_PAGE)), [&models] {
                                   auto model = std::make_unique<QObject>();
@@ -475,6 +494,7 @@ private Q_SLOTS:
         in.navigation = &navigation;
         in.preferences = &preferences;
         in.tourMusic = &music;
+        in.makeOnboardingFlow = welcomeFlows();
         in.quit = [&] { ++quits; };
         ShellWindows windows(in);
 
@@ -531,15 +551,16 @@ private Q_SLOTS:
         in.navigation = &navigation;
         in.store = &store;
         in.tourMusic = &music;
+        in.makeOnboardingFlow = welcomeFlows();
         in.requestFocusAuthorization = [&] { ++focusRequests; };
         ShellWindows windows(in);
         windows.showWelcome();
         QQuickWindow* welcome = windows.window(WindowHost::Window::welcome);
         QVERIFY(welcome && welcome->isVisible());
-        QQuickItem* close = child(welcome, "close");
-        QVERIFY(close);
+        auto* flow = qobject_cast<WelcomeFlow*>(welcome->property("flow").value<QObject*>());
+        QVERIFY(flow);
         QVERIFY(!store.settings().hasCompletedOnboarding);
-        QVERIFY(QMetaObject::invokeMethod(close, "clicked"));
+        flow->skipSetup();
         QVERIFY(!welcome->isVisible());
         QCOMPARE(focusRequests, 1);
         // Finishing completes the onboarding, on disk too.

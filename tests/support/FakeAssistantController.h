@@ -47,7 +47,12 @@ public:
     int showTourIslandText(const QString&, bool) override { return 0; }
     void clearTourIslandText(bool) override {}
     QCoro::Task<> speakAndWait(QString, std::shared_ptr<bool>) override { co_return; }
-    QCoro::Task<> speakWithReveal(QString, std::function<void(int)>, std::shared_ptr<bool>) override { co_return; }
+    QCoro::Task<> speakWithReveal(QString line, std::function<void(int)> reveal, std::shared_ptr<bool>) override
+    {
+        if (onSpeakWithReveal)
+            onSpeakWithReveal(std::move(line), std::move(reveal));
+        co_return;
+    }
     void answerConfirmation(bool allow) override { calls << (allow ? QStringLiteral("allow") : QStringLiteral("deny")); }
     void dismiss(bool keepCards, bool endGuide) override
     {
@@ -72,6 +77,8 @@ public:
     bool confirmRisky = false;
     QStringList calls;
     AgentCompletion agentCompletion;
+    // Called with each line said with its reveal.
+    std::function<void(QString, std::function<void(int)>)> onSpeakWithReveal;
 };
 
 } // namespace vimsel::test

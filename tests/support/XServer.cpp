@@ -1,5 +1,7 @@
 #include "XServer.h"
 
+#include <QRegularExpression>
+
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
@@ -198,6 +200,17 @@ void XServer::stopCompositor()
 {
     stop(m_compositor);
     m_compositor.reset();
+}
+
+QRect XServer::windowGeometry(quint64 window) const
+{
+    const QString info =
+        QString::fromUtf8(run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)}));
+    const auto value = [&info](const char* label) {
+        const QRegularExpression line(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"));
+        return line.match(info).captured(1).toInt();
+    };
+    return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"));
 }
 
 QByteArray XServer::run(const QString& program, const QStringList& arguments, int* exitCode) const

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,8 @@ public:
     QString outerDisplay() const { return m_outer; }
     // Runs an X client (xdotool, xprop, xwininfo) on display() to its end; its output.
     QByteArray run(const QString& program, const QStringList& arguments, int* exitCode = nullptr) const;
+    // A window's place on the screen and size as the server has them (xwininfo).
+    QRect windowGeometry(quint64 window) const;
 
 private:
     std::unique_ptr<QProcess> startServer(const QString& program, const QStringList& arguments,

@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QQmlEngine>
 #include <QRasterWindow>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
@@ -66,13 +65,7 @@ UpdateRelease release()
 // The window's place on the screen as the X server has it.
 QRect onScreen(WId window)
 {
-    const QString info = QString::fromUtf8(
-        g_server->run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)}));
-    const auto value = [&info](const char* label) {
-        const QRegularExpression line(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"));
-        return line.match(info).captured(1).toInt();
-    };
-    return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"));
+    return g_server->windowGeometry(window);
 }
 
 WId activeWindow()

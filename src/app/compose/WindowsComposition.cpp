@@ -82,7 +82,7 @@ std::unique_ptr<WindowHost> WindowsComposition::makeWindows(SettingsNavigation& 
     in.settingsPages = m_needs.settingsPages;
     in.cloud = &m_needs.cloud;
     in.setupAccess = &m_needs.setupAccess;
-    in.makeOnboardingFlow = []() -> std::unique_ptr<OnboardingFlow> { return nullptr; };
+    in.makeOnboardingFlow = m_needs.makeOnboardingFlow;
     in.requestFocusAuthorization = [] { requestFocusAuthorization(); };
     in.pointer = [] { return QCursor::pos(); };
     in.quit = m_needs.requestQuit;

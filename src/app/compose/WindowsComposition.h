@@ -16,6 +16,7 @@ class CardStack;
 class CloudService;
 class CrashReports;
 class HomeWindowPanel;
+class OnboardingFlow;
 class SetupAccess;
 class TrayStatusItem;
 
@@ -44,6 +45,7 @@ public:
         SettingsPages settingsPages;
         std::function<void(SettingsNavigation::Tab)> showSettings;
         std::function<void()> requestQuit;
+        std::function<std::unique_ptr<OnboardingFlow>()> makeOnboardingFlow;
     };
 
     explicit WindowsComposition(const Needs& needs);

@@ -1,14 +1,14 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import QtQuick.Window
 import Vimsel.App
 import Vimsel.Kit
+import Vimsel.Onboarding
 
-// The welcome window of the first run; the tour comes with onboarding.
+// The welcome window of the first run: the welcome flow's pages.
 Window {
     id: window
     required property WindowLook look
+    required property WelcomeFlow flow
     signal finished()
     title: "Welcome to Vimsel"
     width: 800
@@ -17,19 +17,15 @@ Window {
     minimumHeight: 640
     maximumWidth: 800
     maximumHeight: 640
-    color: look ? look.background : BrandColors.paper
+    color: WelcomeLook.paper
 
-    PlaceholderPage {
+    OnboardingView {
         anchors.fill: parent
-        heading: "Welcome to Vimsel"
-        text: "The welcome tour isn't available yet."
+        flow: window.flow
     }
-    Button {
-        objectName: "close"
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 24
-        text: "Close"
-        onClicked: window.finished()
+    Connections {
+        target: window.flow
+        function onFinished() { window.finished() }
     }
+    onClosing: window.flow.windowClosed()
 }

@@ -181,15 +181,16 @@ void ShellWindows::showWelcome()
             m_flow->restoreProgress();
         m_flow->setPersists(true);
     }
-    m_welcome = build(QStringLiteral("WelcomeWindow.qml"));
+    if (!m_flow)
+        return;
+    m_welcome = build(QStringLiteral("WelcomeWindow.qml"), false,
+                      {{QStringLiteral("flow"), QVariant::fromValue(m_flow->model())}});
     if (!m_welcome)
         return;
     watchClose(m_welcome, Window::welcome);
     connect(m_welcome, SIGNAL(finished()), this, SLOT(finishWelcome()));
-    if (m_flow) {
-        m_flow->setWindow(m_welcome);
-        m_flow->clearMovedForStep();
-    }
+    m_flow->setWindow(m_welcome);
+    m_flow->clearMovedForStep();
     QScreen* screen = screenAt(m_in.pointer ? m_in.pointer() : QPoint());
     if (screen) {
         const QRect area = screen->availableGeometry();

@@ -1,5 +1,6 @@
 #pragma once
 
+class QObject;
 class QWindow;
 
 namespace vimsel {
@@ -16,6 +17,8 @@ public:
     // The welcome window (held weakly) and the flag that it was moved.
     virtual void setWindow(QWindow* window) = 0;
     virtual void clearMovedForStep() = 0;
+    // What the welcome window draws.
+    virtual QObject* model() = 0;
 };
 
 } // namespace vimsel

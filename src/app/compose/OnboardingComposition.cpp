@@ -1,0 +1,62 @@
+#include "app/compose/OnboardingComposition.h"
+
+#include "cloud/CloudService.h"
+#include "onboarding/WelcomeFlow.h"
+#include "onboarding/WelcomeLook.h"
+#include "platform/Clock.h"
+#include "platform/DesktopAppearance.h"
+#include "store/DiagnosticLog.h"
+#include "store/Memory.h"
+#include "store/Preferences.h"
+#include "store/Store.h"
+#include "talk/TalkAssistant.h"
+
+namespace vimsel {
+
+OnboardingComposition::OnboardingComposition(const Needs& needs) : m_needs(needs)
+{
+    platform::DesktopAppearance* desktop = &m_needs.desktop;
+    WelcomeLook::shared().setDark(desktop->prefersDark());
+    QObject::connect(desktop, &platform::DesktopAppearance::changed, &WelcomeLook::shared(),
+                     [desktop] { WelcomeLook::shared().setDark(desktop->prefersDark()); });
+}
+
+QHash<WelcomeStep, QUrl> OnboardingComposition::pages()
+{
+    return {};
+}
+
+std::unique_ptr<OnboardingFlow> OnboardingComposition::makeFlow() const
+{
+    CloudService* cloud = &m_needs.cloud;
+    Memory* memory = &m_needs.memory;
+    WelcomeFlow::Services services;
+    services.preferences = &Preferences::shared();
+    services.cloud = cloud;
+    services.music = &m_needs.music;
+    services.pages = pages();
+    services.markOnboardingDone = [] {
+        Store& store = Store::shared();
+        Settings settings = store.settings();
+        settings.hasCompletedOnboarding = true;
+        store.setSettings(settings);
+    };
+    Interview::Services& interview = services.interview;
+    interview.clock = &platform::Clock::system();
+    interview.complete = [cloud](CompletionRequest request) { return cloud->complete(std::move(request)); };
+    interview.canUseAI = [cloud] { return cloud->canUseAI(); };
+    interview.assistant = []() -> AssistantController* { return TalkAssistant::current(); };
+    interview.heard = HeardWordsSlot(&TalkAssistant::heardTextHandler());
+    interview.memoryEnabled = [] { return Store::shared().settings().memoryEnabled; };
+    interview.markInterviewDone = [] {
+        Store& store = Store::shared();
+        Settings settings = store.settings();
+        settings.onboardingInterviewDone = true;
+        store.setSettings(settings);
+    };
+    interview.addProfileNote = [memory](const QString& note) { memory->addProfileNote(note); };
+    interview.log = [](const QString& line) { diagnosticLog(line); };
+    return std::make_unique<WelcomeFlow>(std::move(services));
+}
+
+} // namespace vimsel

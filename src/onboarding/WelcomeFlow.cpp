@@ -1,0 +1,336 @@
+#include "onboarding/WelcomeFlow.h"
+
+#include "cloud/CloudService.h"
+#include "onboarding/WelcomeProgress.h"
+#include "onboarding/WindowGlide.h"
+#include "store/Preferences.h"
+#include "voice/TourMusicPlayer.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <algorithm>
+
+namespace vimsel {
+
+namespace {
+
+// A whole number as the INI file gives it back: an integer, or whole
+// decimal text.
+std::optional<qint64> wholeNumber(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
+        static const QRegularExpression decimal(QStringLiteral("^-?[0-9]{1,18}$"));
+        const QString text = value.toString().trimmed();
+        if (!decimal.match(text).hasMatch())
+            return std::nullopt;
+        return text.toLongLong();
+    }
+    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong ||
+        value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::ULongLong)
+        return value.toLongLong();
+    return std::nullopt;
+}
+
+// The saved done steps: a list (or one value) of whole numbers; any other
+// element makes it empty.
+QList<qint64> wholeNumbers(const QVariant& value)
+{
+    if (!value.isValid())
+        return {};
+    QVariantList elements;
+    if (value.typeId() == QMetaType::QStringList) {
+        for (const QString& text : value.toStringList())
+            elements.append(text);
+    } else if (value.typeId() == QMetaType::QVariantList) {
+        elements = value.toList();
+    } else {
+        elements.append(value);
+    }
+    QList<qint64> numbers;
+    for (const QVariant& element : std::as_const(elements)) {
+        const std::optional<qint64> number = wholeNumber(element);
+        if (!number)
+            return {};
+        numbers.append(*number);
+    }
+    return numbers;
+}
+
+} // namespace
+
+WelcomeFlow::WelcomeFlow(Services services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_heard(m_services.interview.heard)
+    , m_interview(new Interview(m_services.interview, this))
+{
+    if (m_services.cloud)
+        connect(m_services.cloud, &CloudService::accountChanged, this, &WelcomeFlow::stepChanged);
+    if (m_services.music)
+        connect(m_services.music, &TourMusicPlayer::mutedChanged, this, &WelcomeFlow::musicChanged);
+}
+
+WelcomeFlow::~WelcomeFlow() = default;
+
+QUrl WelcomeFlow::placeholderPage()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Onboarding/qml/WelcomePlaceholderPage.qml"));
+}
+
+void WelcomeFlow::startAtWelcome()
+{
+    setStep(WelcomeStep::welcome);
+}
+
+void WelcomeFlow::restoreProgress()
+{
+    Preferences* preferences = m_services.preferences;
+    if (!preferences)
+        return;
+    const QVariant saved = preferences->value(QString::fromLatin1(closedOnStepKey));
+    if (!saved.isValid())
+        return;
+    const std::optional<qint64> raw = wholeNumber(saved);
+    const std::optional<WelcomeStep> step = raw ? welcomeStepFromRaw(*raw) : std::nullopt;
+    if (!step || *step == WelcomeStep::welcome)
+        return;
+    if (!m_services.cloud || !m_services.cloud->storedToken())
+        return;
+    QSet<WelcomeStep> completed;
+    for (qint64 value : wholeNumbers(preferences->value(QString::fromLatin1(doneStepsKey)))) {
+        if (const std::optional<WelcomeStep> done = welcomeStepFromRaw(value))
+            completed.insert(*done);
+    }
+    // Restoring writes nothing: the keys are next written at a change.
+    m_completed = completed;
+    m_step = *step;
+    m_resumedOn = step;
+    Q_EMIT stepChanged();
+}
+
+void WelcomeFlow::setStep(WelcomeStep step)
+{
+    m_step = step;
+    Q_EMIT stepChanged();
+    save();
+}
+
+void WelcomeFlow::save()
+{
+    if (!m_persists || !m_services.preferences)
+        return;
+    QList<int> done;
+    for (WelcomeStep step : std::as_const(m_completed))
+        done.append(int(step));
+    std::sort(done.begin(), done.end());
+    QVariantList values;
+    for (int value : std::as_const(done))
+        values.append(value);
+    m_services.preferences->setValue(QString::fromLatin1(closedOnStepKey), int(m_step));
+    m_services.preferences->setValue(QString::fromLatin1(doneStepsKey), values);
+}
+
+void WelcomeFlow::markCompleted(WelcomeStep step)
+{
+    if (m_completed.contains(step))
+        return;
+    m_completed.insert(step);
+    Q_EMIT stepChanged();
+    save();
+}
+
+void WelcomeFlow::markStepCompleted(int raw)
+{
+    if (const std::optional<WelcomeStep> step = welcomeStepFromRaw(raw))
+        markCompleted(*step);
+}
+
+void WelcomeFlow::go(WelcomeStep to)
+{
+    leave(m_step);
+    m_resumedOn.reset();
+    setStep(to);
+    if (m_lowered) {
+        m_lowered = false;
+        if (m_window && m_window->screen())
+            glideWindow(m_window, verticallyCentred(*m_window));
+    }
+}
+
+void WelcomeFlow::leave(WelcomeStep step)
+{
+    m_heard.release();
+    if (step == WelcomeStep::interview)
+        m_interview->halt();
+}
+
+void WelcomeFlow::goBack()
+{
+    if (m_step != WelcomeStep::welcome)
+        go(WelcomeStep(int(m_step) - 1));
+}
+
+void WelcomeFlow::goNext()
+{
+    if (m_step != WelcomeStep::finish)
+        go(WelcomeStep(int(m_step) + 1));
+}
+
+void WelcomeFlow::pressReturn()
+{
+    if (finalButtonsShown())
+        startUsing();
+    else if (continueShown() && continueEnabled())
+        goNext();
+}
+
+QStringList WelcomeFlow::adoptStarterPlan()
+{
+    const std::optional<StarterPlan>& plan = m_interview->plan();
+    if (!plan)
+        return {};
+    QStringList started;
+    if (plan->helper && m_services.addHelper && m_services.addHelper(*plan->helper))
+        started << plan->helper->name;
+    for (const QString& skill : plan->skills.mid(0, 2)) {
+        if (m_services.researchSkill && m_services.researchSkill(skill))
+            started << skill;
+    }
+    return started;
+}
+
+void WelcomeFlow::finish()
+{
+    if (m_services.markOnboardingDone)
+        m_services.markOnboardingDone();
+    if (m_services.preferences) {
+        m_services.preferences->remove(QString::fromLatin1(closedOnStepKey));
+        m_services.preferences->remove(QString::fromLatin1(doneStepsKey));
+    }
+    leave(m_step);
+    if (m_services.music) {
+        m_services.music->setWanted(false);
+        m_services.music->stop();
+    }
+    // Nothing is written once the welcome is over.
+    m_persists = false;
+    Q_EMIT finished();
+}
+
+void WelcomeFlow::startUsing()
+{
+    adoptStarterPlan();
+    finish();
+}
+
+void WelcomeFlow::showAroundFirst()
+{
+    adoptStarterPlan();
+    finish();
+    if (m_services.runNotchTour)
+        m_services.runNotchTour();
+}
+
+void WelcomeFlow::startMusic()
+{
+    if (m_services.music)
+        m_services.music->start();
+}
+
+void WelcomeFlow::toggleMusic()
+{
+    if (m_services.music)
+        m_services.music->setMuted(!m_services.music->isMuted());
+}
+
+QUrl WelcomeFlow::page() const
+{
+    return m_services.pages.value(m_step, placeholderPage());
+}
+
+QVariantList WelcomeFlow::progressMarks() const
+{
+    QVariantList marks;
+    for (WelcomeStep step : allWelcomeSteps()) {
+        const WelcomeProgress::Mark mark = WelcomeProgress::mark(step, m_step, m_completed);
+        static const char* const kinds[] = {"current", "done", "passed", "ahead"};
+        marks.append(QVariantMap{
+            {QStringLiteral("kind"), QString::fromLatin1(kinds[int(mark)])},
+            {QStringLiteral("text"), mark == WelcomeProgress::Mark::current ? WelcomeProgress::capsuleText(m_step)
+                                                                            : QString()},
+        });
+    }
+    return marks;
+}
+
+QString WelcomeFlow::progressLabel() const
+{
+    return WelcomeProgress::label(m_step, m_completed);
+}
+
+QString WelcomeFlow::resumeText() const
+{
+    return QStringLiteral("You closed the welcome on step %1. Pick up here, or skip the rest.").arg(int(m_step) + 1);
+}
+
+void WelcomeFlow::setFinishRevealed(bool revealed)
+{
+    if (revealed == m_finishRevealed)
+        return;
+    m_finishRevealed = revealed;
+    Q_EMIT stepChanged();
+}
+
+bool WelcomeFlow::canContinue() const
+{
+    return m_services.cloud && (m_services.cloud->hasAccount() || m_services.cloud->storedToken());
+}
+
+QString WelcomeFlow::hint() const
+{
+    switch (m_step) {
+    case WelcomeStep::welcome:
+        return canContinue() ? QStringLiteral("Press return to continue.") : QStringLiteral("Sign in to continue.");
+    case WelcomeStep::finish:
+        return m_finishRevealed ? QString() : QStringLiteral("Watch the top of your screen.");
+    default:
+        return m_completed.contains(m_step) ? QStringLiteral("Press return to continue.")
+                                            : QStringLiteral("Try it once, or continue without it.");
+    }
+}
+
+bool WelcomeFlow::continuePrimary() const
+{
+    return m_step == WelcomeStep::welcome ? canContinue() : m_completed.contains(m_step);
+}
+
+bool WelcomeFlow::skipSetupShown() const
+{
+    if (m_step == WelcomeStep::finish)
+        return false;
+    return m_step != WelcomeStep::welcome || canContinue();
+}
+
+bool WelcomeFlow::musicMuted() const
+{
+    return m_services.music && m_services.music->isMuted();
+}
+
+QString WelcomeFlow::musicText() const
+{
+    return musicMuted() ? QStringLiteral("Music off") : QStringLiteral("Music on");
+}
+
+QString WelcomeFlow::musicIcon() const
+{
+    return musicMuted() ? QStringLiteral("speaker.slash") : QStringLiteral("music.note");
+}
+
+QString WelcomeFlow::musicTooltip() const
+{
+    return musicMuted() ? QStringLiteral("Turn the music on") : QStringLiteral("Turn the music off");
+}
+
+} // namespace vimsel
