@@ -357,7 +357,11 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_suggestions = std::make_unique<SuggestionsComposition>(SuggestionsComposition::Needs{
         m_jobs->jobs(), cloud, m_cloud->memory(), notch.presenter(), cues, m_screen->companion(), m_screen->screenshot(),
         *m_session, *m_notifications,
-        [this](QList<Connector> connectors) { return m_connectors->refreshSignIns(std::move(connectors)); }});
+        [this](QList<Connector> connectors) { return m_connectors->refreshSignIns(std::move(connectors)); },
+        // The meetings area is made later; the first sweep runs after launch.
+        [this](double within) {
+            return m_meetings ? m_meetings->upcoming().upcomingMeetings(within) : QList<UpcomingMeeting>();
+        }});
     m_updates = std::make_unique<UpdatesComposition>(
         UpdatesComposition::Needs{m_engine, notch.presenter(), updates, m_hooks.requestQuit});
     const auto openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };

@@ -222,8 +222,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("hook library.presenter.closeBoard"), QStringLiteral("boards")},
         {QStringLiteral("hook library.presenter.closeSketch"), QStringLiteral("sketches")},
         {QStringLiteral("hook library.presenter.keepOutOfLibrary"), QStringLiteral("sketches")},
-        // The day suggestions read the calendar once the meetings area has it.
-        {QStringLiteral("hook results.suggestions.upcomingMeetings"), QStringLiteral("meetings")},
         // A guide turn's own step from its last line: the step chain is not
         // safe to enter outside a reply's step lines yet.
         {QStringLiteral("hook talk.turn.guide.presentStep"), QStringLiteral("guides")},

@@ -33,6 +33,11 @@ MeetingsComposition::MeetingsComposition(const Needs& needs)
 
 MeetingsComposition::~MeetingsComposition() = default;
 
+UpcomingMeetings& MeetingsComposition::upcoming()
+{
+    return *m_upcoming;
+}
+
 void MeetingsComposition::provide(AppServices& s)
 {
     s.meetings.meetingLinks = m_links.get();

@@ -55,6 +55,7 @@ public:
 
     // meetings.*
     void provide(AppServices& services);
+    UpcomingMeetings& upcoming();
 
 private:
     Needs m_needs;

@@ -104,6 +104,12 @@ SuggestionsComposition::SuggestionsComposition(const Needs& needs)
     };
     day.jobs = [jobs] { return jobs->jobs(); };
     day.stayQuiet = [] { return shouldStayQuiet(); };
+    day.upcomingMeetings = [upcoming = needs.upcomingMeetings](double within) {
+        QList<UpcomingEvent> events;
+        for (const UpcomingMeeting& meeting : upcoming(within))
+            events.append({meeting.title, meeting.start, meeting.joinUrl});
+        return events;
+    };
     m_suggestions = std::make_unique<DaySuggestionsService>(day);
 
     SuggestionOfferCard::Services offer;

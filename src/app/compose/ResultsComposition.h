@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "jobs/JobNotice.h"
+#include "meetings/api/UpcomingMeeting.h"
 #include "results/ResultCardLook.h"
 
 #include <QUrl>
@@ -88,6 +89,8 @@ public:
         platform::DesktopNotifications& notifications;
         // Renews connectors' sign-ins before a routine's request.
         std::function<QCoro::Task<>(QList<Connector>)> refreshSignIns;
+        // The calendar's meetings ahead, within so many seconds.
+        std::function<QList<UpcomingMeeting>(double within)> upcomingMeetings;
     };
 
     explicit SuggestionsComposition(const Needs& needs);
