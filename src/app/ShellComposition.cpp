@@ -372,7 +372,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         *m_input, *m_accessibilityTree, m_connectors->signIn(), cloud, *m_dates, m_cloud->memory(),
         m_hooks.showSettings, m_screen->companion(), notch, m_server->bridge()});
     m_onboarding = std::make_unique<OnboardingComposition>(
-        OnboardingComposition::Needs{cloud, m_cloud->memory(), m_voice->music(), *m_desktop});
+        OnboardingComposition::Needs{cloud, m_cloud->memory(), m_voice->music(), *m_desktop, m_helpers->store(),
+                                     m_skills->research()});
     m_windows = std::make_unique<WindowsComposition>(WindowsComposition::Needs{
         m_engine, m_home, *m_desktop, *m_trayHost, m_desktopPalette, cloud, notch.stack(), m_updates->updater(),
         m_voice->music(), m_settings->setupAccess(), settingsPages(), m_hooks.showSettings, m_hooks.requestQuit,

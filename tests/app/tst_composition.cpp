@@ -235,8 +235,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("hook settingsui.assistant.previewVoice"), QStringLiteral("voice")},
         {QStringLiteral("hook settingsui.assistant.setUpExtension"), QStringLiteral("server")},
         // The welcome's hand-overs to areas not built yet, and its pages.
-        {QStringLiteral("hook onboarding.flow.addHelper"), QStringLiteral("helpers")},
-        {QStringLiteral("hook onboarding.flow.researchSkill"), QStringLiteral("connectors")},
         {QStringLiteral("hook onboarding.flow.runNotchTour"), QStringLiteral("onboarding")},
         {QStringLiteral("onboarding.page.welcome"), QStringLiteral("onboarding")},
         {QStringLiteral("onboarding.page.interview"), QStringLiteral("onboarding")},

@@ -1,6 +1,8 @@
 #include "app/compose/OnboardingComposition.h"
 
 #include "cloud/CloudService.h"
+#include "connectors/api/SkillResearch.h"
+#include "helpers/api/HelperStore.h"
 #include "onboarding/WelcomeFlow.h"
 #include "onboarding/WelcomeLook.h"
 #include "platform/Clock.h"
@@ -35,6 +37,19 @@ std::unique_ptr<OnboardingFlow> OnboardingComposition::makeFlow() const
     services.cloud = cloud;
     services.music = &m_needs.music;
     services.pages = pages();
+    HelperStore* helpers = &m_needs.helpers;
+    services.addHelper = [helpers](const StarterPlan::NewHelper& proposed) {
+        Helper helper;
+        helper.name = proposed.name;
+        helper.role = proposed.role;
+        helper.symbol = proposed.symbol;
+        helper.instructions = proposed.instructions;
+        helper.created = QDateTime::currentDateTime();
+        helper.pinned = true;
+        return helpers->add(helper);
+    };
+    SkillResearch* research = &m_needs.research;
+    services.researchSkill = [research](const QString& skill) { return research->research(skill); };
     services.markOnboardingDone = [] {
         Store& store = Store::shared();
         Settings settings = store.settings();

@@ -10,8 +10,10 @@
 namespace vimsel {
 
 class CloudService;
+class HelperStore;
 class Memory;
 class OnboardingFlow;
+class SkillResearch;
 class TourMusicPlayer;
 
 namespace platform {
@@ -28,6 +30,8 @@ public:
         Memory& memory;
         TourMusicPlayer& music;
         platform::DesktopAppearance& desktop;
+        HelperStore& helpers;
+        SkillResearch& research;
     };
 
     explicit OnboardingComposition(const Needs& needs);
