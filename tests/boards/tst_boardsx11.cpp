@@ -3,6 +3,7 @@
 // reach the window beneath, the screen shows the paper and not the margin,
 // a drag on the tape moves the panel, and a close unmaps it after the fade.
 
+#include "BelowWindow.h"
 #include "Prerequisite.h"
 #include "XServer.h"
 
@@ -11,11 +12,8 @@
 #include "kit/BrandFonts.h"
 #include "platform/overlay/X11OverlayShaping.h"
 
-#include <QBackingStore>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QQmlEngine>
-#include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -53,33 +51,6 @@ QRect united(QWindow& window, xcb_shape_sk_t kind)
     return all;
 }
 
-// A focused, managed window of one colour under the board that counts the
-// presses it gets.
-class Below : public QWindow {
-public:
-    Below() : m_store(this) {}
-    int presses = 0;
-
-protected:
-    void exposeEvent(QExposeEvent*) override
-    {
-        if (!isExposed())
-            return;
-        const QRect area(QPoint(), size());
-        m_store.resize(size());
-        m_store.beginPaint(area);
-        QPainter painter(m_store.paintDevice());
-        painter.fillRect(area, belowColor);
-        painter.end();
-        m_store.endPaint();
-        m_store.flush(area);
-    }
-    void mousePressEvent(QMouseEvent*) override { ++presses; }
-
-private:
-    QBackingStore m_store;
-};
-
 void xdotool(const QStringList& arguments)
 {
     server->run(QStringLiteral("xdotool"), arguments);
@@ -87,24 +58,12 @@ void xdotool(const QStringList& arguments)
 
 void click(QPoint at)
 {
-    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-             QStringLiteral("1")});
+    test::clickAt(*server, at);
 }
 
 QByteArray activeWindow()
 {
-    return server->run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
-}
-
-QColor screenPixel(QPoint at)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
-}
-
-bool near(QColor a, QColor b, int tolerance)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
+    return test::activeWindow(*server);
 }
 
 const char* boardJSON = R"({"id":"x","title":"Plan","items":[{"text":"A board on the screen."}]})";
@@ -132,7 +91,7 @@ void BoardsX11Test::run(bool composited)
     QVERIFY(shaping.available());
     QTRY_COMPARE_WITH_TIMEOUT(shaping.compositing(), composited, 10000);
 
-    Below below;
+    test::BelowWindow below(belowColor);
     below.setGeometry(0, 0, 1440, 900);
     below.show();
     below.requestActivate();
@@ -168,8 +127,8 @@ void BoardsX11Test::run(bool composited)
     // margin under it.
     const QPoint paperPoint = origin + QPoint(paper.left() + 24, paper.bottom() - 6);
     const QPoint marginPoint = origin + QPoint(paper.center().x(), paper.bottom() + 40);
-    QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(paperPoint), Qt::white, 12), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(marginPoint), belowColor, 40), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(test::nearColor(test::screenPixel(paperPoint), Qt::white, 12), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(test::nearColor(test::screenPixel(marginPoint), belowColor, 40), 5000);
 
     // Clicks: the margin's reaches the window beneath; the paper's does not,
     // and neither takes the focus.

@@ -5,6 +5,7 @@
 
 #include "FakeClock.h"
 #include "FakeSketches.h"
+#include "BelowWindow.h"
 #include "Prerequisite.h"
 #include "XServer.h"
 
@@ -13,17 +14,13 @@
 #include "platform/overlay/X11OverlayShaping.h"
 #include "sketches/stage/SketchStage.h"
 
-#include <QBackingStore>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <cstdlib>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_SketchesPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
@@ -37,53 +34,14 @@ test::XServer* server = nullptr;
 const QColor belowColor(0x99, 0x33, 0x33);
 const QColor cardColor(0xDC, 0xEF, 0xFB);
 
-// A focused, managed window of one colour under the panel that counts the
-// presses it gets.
-class Below : public QWindow {
-public:
-    Below() : m_store(this) {}
-    int presses = 0;
-
-protected:
-    void exposeEvent(QExposeEvent*) override
-    {
-        if (!isExposed())
-            return;
-        const QRect area(QPoint(), size());
-        m_store.resize(size());
-        m_store.beginPaint(area);
-        QPainter painter(m_store.paintDevice());
-        painter.fillRect(area, belowColor);
-        painter.end();
-        m_store.endPaint();
-        m_store.flush(area);
-    }
-    void mousePressEvent(QMouseEvent*) override { ++presses; }
-
-private:
-    QBackingStore m_store;
-};
-
 void click(QPoint at)
 {
-    server->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
-                                            QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    test::clickAt(*server, at);
 }
 
 QByteArray activeWindow()
 {
-    return server->run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
-}
-
-QColor screenPixel(QPoint at)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
-}
-
-bool near(QColor a, QColor b, int tolerance)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
+    return test::activeWindow(*server);
 }
 
 } // namespace
@@ -108,7 +66,7 @@ void SketchesX11Test::run(bool composited)
     QVERIFY(shaping.available());
     QTRY_COMPARE_WITH_TIMEOUT(shaping.compositing(), composited, 10000);
 
-    Below below;
+    test::BelowWindow below(belowColor);
     below.setGeometry(0, 0, 1440, 900);
     below.show();
     below.requestActivate();
@@ -140,8 +98,8 @@ void SketchesX11Test::run(bool composited)
     // The card where it is; the window beneath at its cut corner.
     const QPoint onCard = frame.topLeft() + QPoint(frame.width() / 2, 8);
     const QPoint corner = frame.topLeft() + QPoint(2, 2);
-    QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(onCard), cardColor, 24), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(corner), belowColor, 40), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(test::nearColor(test::screenPixel(onCard), cardColor, 24), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(test::nearColor(test::screenPixel(corner), belowColor, 40), 5000);
     QCOMPARE(activeWindow(), belowId);
 
     // The corner's click reaches the window beneath; the card's does not,
@@ -158,7 +116,7 @@ void SketchesX11Test::run(bool composited)
     stage.close(QStringLiteral("desk"));
     QCOMPARE(stage.openCount(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!closing || !closing->isVisible(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(onCard), belowColor, 40), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(test::nearColor(test::screenPixel(onCard), belowColor, 40), 5000);
 }
 
 int main(int argc, char** argv)
