@@ -341,7 +341,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_updates = std::make_unique<UpdatesComposition>(
         UpdatesComposition::Needs{m_engine, notch.presenter(), updates, m_hooks.requestQuit});
     m_settings = std::make_unique<SettingsComposition>(
-        SettingsComposition::Needs{*m_input, *m_accessibilityTree, m_connectors->signIn()});
+        SettingsComposition::Needs{*m_input, *m_accessibilityTree, m_connectors->signIn(), m_connectors->apps(), cloud,
+                                   desktopOpenUrl});
     m_windows = std::make_unique<WindowsComposition>(WindowsComposition::Needs{
         m_engine, m_home, *m_desktop, *m_trayHost, m_desktopPalette, cloud, notch.stack(), m_updates->updater(),
         m_voice->music(), m_settings->setupAccess(), m_settings->pages(), m_hooks.showSettings, m_hooks.requestQuit});

@@ -196,7 +196,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("settings.page.shortcuts"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.skills"), QStringLiteral("connectors")},
         {QStringLiteral("settings.page.routines"), QStringLiteral("results")},
-        {QStringLiteral("settings.page.connectors"), QStringLiteral("connectors")},
         {QStringLiteral("settings.page.style"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.modes"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.dictionary"), QStringLiteral("settingsui")},
@@ -250,7 +249,6 @@ const QList<std::pair<const char*, const char*>>& builtAndWaiting()
         {"dictation/SystemHotKeys.h", "settings"},
         {"platform/systemshortcuts/EmptySystemShortcutList.h", "settings"},
         {"kit/mark/PanelTrace.h", "onboarding"},
-        {"connectors/LocalConnectorSave.h", "settingsui"},
         {"connectors/CatalogCoding.cpp", "settingsui"},
     };
     return rows;

@@ -3,10 +3,15 @@
 #include "connectors/api/MCPAuth.h"
 #include "settingsui/api/SettingsPages.h"
 
+#include <QUrl>
+
+#include <functional>
 #include <memory>
 
 namespace vimsel {
 
+class CloudService;
+class ConnectedApps;
 class SetupAccess;
 class SystemSetupAccess;
 
@@ -23,8 +28,12 @@ public:
     struct Needs {
         platform::InputAccess& input;
         platform::AccessibilityTree& tree;
-        // The Connectors page's browser sign-in.
+        // The Connectors page's browser sign-in, connected apps and account.
         MCPAuth::SignIn& signIn;
+        ConnectedApps& apps;
+        CloudService& cloud;
+        // The shell's URL opener.
+        std::function<bool(const QUrl&)> openUrl;
     };
 
     explicit SettingsComposition(const Needs& needs);
@@ -36,6 +45,9 @@ public:
 
 private:
     MCPAuth::SignIn& m_signIn;
+    ConnectedApps& m_apps;
+    CloudService& m_cloud;
+    std::function<bool(const QUrl&)> m_openUrl;
     std::unique_ptr<SystemSetupAccess> m_access;
 };
 
