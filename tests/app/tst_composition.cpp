@@ -45,6 +45,7 @@
 #include "boards/BoardViewModel.h"
 #include "app/views/ShellWindows.h"
 #include "island/DictationLook.h"
+#include "settingsui/ConnectorsPageModel.h"
 #include "settingsui/SettingsShellModel.h"
 #include "settingsui/SystemSetupAccess.h"
 #include "cloud/CloudService.h"
@@ -311,6 +312,7 @@ private Q_SLOTS:
     void keysReadInLinuxNames();
     void aJobGetsTheReadOnlyToolsOfALocalServer();
     void aBrowserSignInReachesTheNextJob();
+    void aCommandAddedOnTheConnectorsPageReachesTheNextJob();
     void aBuildWithoutAFeedOffersNoUpdates();
     void aReleaseFolderFindsTheNewerRelease();
     void aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged();
@@ -1780,6 +1782,47 @@ void TestComposition::aBrowserSignInReachesTheNextJob()
     settings.connectors.clear();
     Store::shared().setSettings(settings);
     MCPAuthStorage::shared().removeCredentials(notes.keychainKey());
+}
+
+// The composed Connectors page signs in with the composed sign-in and opens
+// links with the shell's opener; a local command added there keeps its
+// values in the keyring and only their names in settings.json, and once
+// switched on the next job's agent gets the server.
+void TestComposition::aCommandAddedOnTheConnectorsPageReachesTheNextJob()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("mcp-server-everything")).isEmpty())
+        VIMSEL_MISSING_PREREQUISITE("mcp-server-everything (scripts/deps/npm.txt)");
+    const SettingsPages pages = m_composition->settingsPages();
+    const SettingsPages::Page* entry = pages.find(SettingsNavigation::Tab::connectors);
+    QVERIFY(entry && entry->makeModel);
+    const std::unique_ptr<QObject> made = entry->makeModel();
+    auto* page = qobject_cast<ConnectorsPageModel*>(made.get());
+    QVERIFY(page);
+    QCOMPARE(page->inputs().signIn, &m_composition->connectorSignIn());
+    using Opener = bool (*)(const QUrl&);
+    QVERIFY(page->inputs().openUrl.target<Opener>());
+    QCOMPARE(*page->inputs().openUrl.target<Opener>(), *m_services->shell.openUrl.target<Opener>());
+
+    page->setCommandName(QStringLiteral("Everything"));
+    page->setCommand(QStringLiteral("mcp-server-everything"));
+    page->setCommandArguments(QStringLiteral("stdio"));
+    page->setCommandEnvironment(QStringLiteral("EVERYTHING_TOKEN=tok-everything-1\nPORT=4321"));
+    page->addCommand();
+    QVERIFY2(page->commandSucceeded(), qPrintable(page->commandMessage()));
+    const Connector saved = Store::shared().settings().connectors.constLast();
+    QCOMPARE(Keychain::read(saved.environmentItemName(QStringLiteral("EVERYTHING_TOKEN"))),
+             QStringLiteral("tok-everything-1"));
+    Store::shared().saveSettings();
+    Store::shared().flush();
+    const QByteArray file = m_data->readFile(QStringLiteral("settings.json"));
+    QVERIFY(file.contains("EVERYTHING_TOKEN") && file.contains("PORT"));
+    QVERIFY(!file.contains("tok-everything-1") && !file.contains("4321"));
+
+    page->setConnectorEnabled(saved.id.toString(QUuid::WithoutBraces), true);
+    const QStringList argv = agentArgumentsOfAJob(QStringLiteral("add two numbers"));
+    QVERIFY2(argv.contains(QStringLiteral("mcp_servers.everything.args=[\"stdio\"]")), qPrintable(argv.join(u' ')));
+    page->removeConnector(saved.id.toString(QUuid::WithoutBraces));
+    QVERIFY(!Keychain::read(saved.environmentItemName(QStringLiteral("EVERYTHING_TOKEN"))));
 }
 
 // A release folder of 0.1.0 in the temporary HOME, and 0.2.0 packed, signed

@@ -222,7 +222,7 @@ Item {
             text: "Connect turns on once both fields are filled."
             textFormat: Text.PlainText
             color: WindowPalette.muted
-            font.pixelSize: 11.5
+            font.pixelSize: 11
         }
     }
 }

@@ -72,7 +72,7 @@ Item {
                         text: account.modelData.since
                         textFormat: Text.PlainText
                         color: WindowPalette.muted
-                        font.pixelSize: 11.5
+                        font.pixelSize: 11
                     }
                 }
                 Item { Layout.fillWidth: true }

@@ -43,6 +43,12 @@ ColumnLayout {
             }
         }
     }
+    SettingsEmpty {
+        visible: !view.model.signedIn && view.model.connectedApps.length === 0
+        Layout.fillWidth: true
+        title: "Sign in to connect apps."
+        text: "Apps connect through your Vimsel account; sign in from the sidebar."
+    }
     SettingsGroup {
         visible: view.model.connectedApps.length > 0 || (!view.model.signedIn && view.model.appsProblem.length > 0)
         title: view.model.signedIn ? "Connected apps" : ""

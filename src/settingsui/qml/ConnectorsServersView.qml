@@ -33,7 +33,7 @@ ColumnLayout {
                 objectName: "search"
                 Layout.fillWidth: true
                 placeholder: "Search connectors"
-                font.pixelSize: 12.5
+                font.pixelSize: 12
                 text: view.model.search
                 onEdited: text => view.model.search = text
             }
@@ -45,7 +45,7 @@ ColumnLayout {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: WindowPalette.muted
-        font.pixelSize: 11.5
+        font.pixelSize: 11
     }
     SettingsWarning {
         objectName: "problem"
