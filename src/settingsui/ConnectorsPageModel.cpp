@@ -47,6 +47,22 @@ QString withStop(const QString& text)
     return text.endsWith(u'.') ? text : text + u'.';
 }
 
+// Fewer than the most connectors are saved and none has this id.
+bool hasRoom(const Store& store, const Connector& connector)
+{
+    const QList<Connector>& connectors = store.settings().connectors;
+    return connectors.size() < ConnectorsPageModel::maxConnectors
+           && std::none_of(connectors.cbegin(), connectors.cend(),
+                           [&connector](const Connector& other) { return other.id == connector.id; });
+}
+
+void append(Store& store, const Connector& connector)
+{
+    Settings settings = store.settings();
+    settings.connectors.append(connector);
+    store.setSettings(settings);
+}
+
 } // namespace
 
 ConnectorsPageModel::ConnectorsPageModel(Inputs inputs, QObject* parent)
@@ -486,9 +502,7 @@ void ConnectorsPageModel::addServer()
         Q_EMIT changed();
         return;
     }
-    QList<Connector> connectors = saved();
-    connectors.append(connector);
-    save(connectors);
+    append(*m_in.store, connector);
     m_name.clear();
     m_url.clear();
     m_token.clear();
@@ -546,17 +560,12 @@ bool ConnectorsPageModel::connectBlocked(const ConnectorCatalog::App& app) const
 
 bool ConnectorsPageModel::canAdd(const Connector& connector) const
 {
-    const QList<Connector>& connectors = saved();
-    return connectors.size() < maxConnectors
-           && std::none_of(connectors.cbegin(), connectors.cend(),
-                           [&connector](const Connector& other) { return other.id == connector.id; });
+    return hasRoom(*m_in.store, connector);
 }
 
 void ConnectorsPageModel::addAccount(const Connector& connector, const ConnectorCatalog::App& app)
 {
-    QList<Connector> connectors = saved();
-    connectors.append(connector);
-    save(connectors);
+    append(*m_in.store, connector);
     m_catalogLabel.insert(app.name, ConnectorCatalog::nextAccountLabel(app, saved()));
 }
 
@@ -636,26 +645,18 @@ QCoro::Task<> ConnectorsPageModel::signIn(ConnectorCatalog::App app, Connector c
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
-    if (!failure) {
-        const QList<Connector>& connectors = store->settings().connectors;
-        const bool room = connectors.size() < maxConnectors
-                          && std::none_of(connectors.cbegin(), connectors.cend(),
-                                          [&connector](const Connector& other) { return other.id == connector.id; });
-        if (room) {
-            Settings settings = store->settings();
-            settings.connectors.append(connector);
-            store->setSettings(settings);
-            if (self) {
-                self->m_catalogLabel.insert(app.name, ConnectorCatalog::nextAccountLabel(app, self->saved()));
-                // Kept in the OAuth record; the page keeps no copy.
-                self->m_clientSecret.remove(app.name);
-            }
-        } else {
-            // Full meanwhile: the credentials go.
-            MCPAuthStorage::shared().bumpGeneration(key);
-            Keychain::remove(key);
-            Keychain::remove(connector.oauthItemName());
-        }
+    if (!failure && !hasRoom(*store, connector)) {
+        // Full meanwhile: the credentials go.
+        MCPAuthStorage::shared().bumpGeneration(key);
+        Keychain::remove(key);
+        Keychain::remove(connector.oauthItemName());
+    } else if (!failure && self) {
+        self->addAccount(connector, app);
+        // Kept in the OAuth record; the page keeps no copy.
+        self->m_clientSecret.remove(app.name);
+    } else if (!failure) {
+        // The page closed meanwhile: the account is kept all the same.
+        append(*store, connector);
     }
     if (!self)
         co_return;

@@ -313,6 +313,7 @@ private Q_SLOTS:
     void aJobGetsTheReadOnlyToolsOfALocalServer();
     void aBrowserSignInReachesTheNextJob();
     void aCommandAddedOnTheConnectorsPageReachesTheNextJob();
+    void theConnectorsPageSignsInToACatalogServer();
     void aBuildWithoutAFeedOffersNoUpdates();
     void aReleaseFolderFindsTheNewerRelease();
     void aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged();
@@ -1823,6 +1824,36 @@ void TestComposition::aCommandAddedOnTheConnectorsPageReachesTheNextJob()
     QVERIFY2(argv.contains(QStringLiteral("mcp_servers.everything.args=[\"stdio\"]")), qPrintable(argv.join(u' ')));
     page->removeConnector(saved.id.toString(QUuid::WithoutBraces));
     QVERIFY(!Keychain::read(saved.environmentItemName(QStringLiteral("EVERYTHING_TOKEN"))));
+}
+
+// A catalog server behind OAuth, connected on the composed Connectors page:
+// the composed sign-in runs in the browser, and the account is saved as
+// "<name> Work" with its token and OAuth record in the keyring.
+void TestComposition::theConnectorsPageSignsInToACatalogServer()
+{
+    test::OAuthPeers peers;
+    if (!peers.start())
+        VIMSEL_MISSING_PREREQUISITE(peers.error().toUtf8());
+    const test::ScopedEnv path("PATH", (peers.browserFolder() + u':' + qEnvironmentVariable("PATH")).toUtf8());
+    const std::unique_ptr<QObject> made =
+        m_composition->settingsPages().find(SettingsNavigation::Tab::connectors)->makeModel();
+    auto* page = qobject_cast<ConnectorsPageModel*>(made.get());
+    QVERIFY(page);
+    ConnectorCatalog::App app;
+    app.name = QStringLiteral("Notes");
+    app.url = peers.mcp().toString();
+    app.signIn = ConnectorCatalog::SignIn::browser();
+    Connector connector;
+    connector.name = ConnectorCatalog::uniqueName(app.name, QStringLiteral("Work"), Store::shared().settings().connectors);
+    connector.url = *app.url;
+    test::awaitTask(page->signIn(app, connector, peers.mcp()));
+    QCOMPARE(page->problem(), QString());
+    const Connector saved = Store::shared().settings().connectors.constLast();
+    QCOMPARE(saved.name, QStringLiteral("Notes Work"));
+    QVERIFY(!Keychain::read(saved.keychainKey()).value_or(QString()).isEmpty());
+    QVERIFY(Keychain::read(saved.oauthItemName()));
+    page->removeConnector(saved.id.toString(QUuid::WithoutBraces));
+    QVERIFY(!Keychain::read(saved.oauthItemName()));
 }
 
 // A release folder of 0.1.0 in the temporary HOME, and 0.2.0 packed, signed
