@@ -69,6 +69,7 @@ ConnectorsPageModel::ConnectorsPageModel(Inputs inputs, QObject* parent)
     : QObject(parent)
     , m_in(std::move(inputs))
 {
+    connect(this, &ConnectorsPageModel::changed, this, &ConnectorsPageModel::formChanged);
     connect(m_in.store, &Store::settingsChanged, this, &ConnectorsPageModel::changed);
     if (m_in.apps)
         connect(m_in.apps, &ConnectedApps::changed, this, &ConnectorsPageModel::changed);
@@ -347,8 +348,14 @@ void ConnectorsPageModel::cancelAddAccount()
 
 void ConnectorsPageModel::setAppAlias(const QString& slug, const QString& alias)
 {
-    m_appAlias.insert(slug, alias);
-    Q_EMIT changed();
+    enter(m_appAlias, slug, alias);
+}
+
+void ConnectorsPageModel::enter(QHash<QString, QString>& entries, const QString& key, const QString& text)
+{
+    entries.insert(key, text);
+    ++m_entries;
+    Q_EMIT entered();
 }
 
 void ConnectorsPageModel::connectApp(const QString& slug)
@@ -390,28 +397,26 @@ QCoro::Task<> ConnectorsPageModel::connectAppTask(QString slug, std::optional<QS
     Q_EMIT changed();
 }
 
-void ConnectorsPageModel::reconnectAccount(const QString& id)
+std::optional<ConnectedApps::Account> ConnectorsPageModel::account(const QString& id) const
 {
     if (!m_in.apps)
-        return;
-    for (const ConnectedApps::Account& account : m_in.apps->accounts()) {
-        if (account.id == id) {
-            m_in.apps->reconnect(account);
-            return;
-        }
-    }
+        return std::nullopt;
+    const QList<ConnectedApps::Account>& accounts = m_in.apps->accounts();
+    const auto it = std::find_if(accounts.cbegin(), accounts.cend(),
+                                 [&id](const ConnectedApps::Account& account) { return account.id == id; });
+    return it == accounts.cend() ? std::nullopt : std::optional(*it);
+}
+
+void ConnectorsPageModel::reconnectAccount(const QString& id)
+{
+    if (const auto found = account(id))
+        m_in.apps->reconnect(*found);
 }
 
 void ConnectorsPageModel::disconnectAccount(const QString& id)
 {
-    if (!m_in.apps)
-        return;
-    for (const ConnectedApps::Account& account : m_in.apps->accounts()) {
-        if (account.id == id) {
-            m_in.apps->disconnectAccount(account);
-            return;
-        }
-    }
+    if (const auto found = account(id))
+        m_in.apps->disconnectAccount(*found);
 }
 
 // MCP servers
@@ -512,26 +517,22 @@ void ConnectorsPageModel::addServer()
 
 void ConnectorsPageModel::setCatalogToken(const QString& server, const QString& text)
 {
-    m_catalogToken.insert(server, text);
-    Q_EMIT changed();
+    enter(m_catalogToken, server, text);
 }
 
 void ConnectorsPageModel::setCatalogLabel(const QString& server, const QString& text)
 {
-    m_catalogLabel.insert(server, text);
-    Q_EMIT changed();
+    enter(m_catalogLabel, server, text);
 }
 
 void ConnectorsPageModel::setClientID(const QString& server, const QString& text)
 {
-    m_clientID.insert(server, text);
-    Q_EMIT changed();
+    enter(m_clientID, server, text);
 }
 
 void ConnectorsPageModel::setClientSecret(const QString& server, const QString& text)
 {
-    m_clientSecret.insert(server, text);
-    Q_EMIT changed();
+    enter(m_clientSecret, server, text);
 }
 
 int ConnectorsPageModel::accountCount(const ConnectorCatalog::App& app) const
@@ -556,6 +557,19 @@ bool ConnectorsPageModel::connectBlocked(const ConnectorCatalog::App& app) const
         return false;
     }
     return false;
+}
+
+bool ConnectorsPageModel::isBlocked(const QString& server) const
+{
+    const ConnectorCatalog::App* app = catalogEntry(server);
+    return !app || connectBlocked(*app);
+}
+
+bool ConnectorsPageModel::showsClientNote(const QString& server) const
+{
+    const ConnectorCatalog::App* app = catalogEntry(server);
+    return app && app->url && app->signIn.kind == ConnectorCatalog::SignIn::Kind::browserClient && connectBlocked(*app)
+           && !atLimit();
 }
 
 bool ConnectorsPageModel::canAdd(const Connector& connector) const
@@ -689,7 +703,7 @@ void ConnectorsPageModel::editCommand(QString& field, const QString& text)
         return;
     field = text;
     m_commandResult.reset();
-    Q_EMIT changed();
+    Q_EMIT formChanged();
 }
 
 void ConnectorsPageModel::setCommandName(const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/ConnectedAccount.h"
 #include "connectors/ConnectorCatalog.h"
 #include "connectors/api/MCPAuth.h"
 #include "settingsui/CommandForm.h"
@@ -49,25 +50,28 @@ class ConnectorsPageModel : public QObject {
     // MCP servers
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY changed)
     Q_PROPERTY(QVariantList catalogGroups READ catalogGroups NOTIFY changed)
-    Q_PROPERTY(QString name MEMBER m_name NOTIFY changed)
-    Q_PROPERTY(QString url MEMBER m_url NOTIFY changed)
-    Q_PROPERTY(QString token MEMBER m_token NOTIFY changed)
-    Q_PROPERTY(QString label MEMBER m_label NOTIFY changed)
+    Q_PROPERTY(QString name MEMBER m_name NOTIFY formChanged)
+    Q_PROPERTY(QString url MEMBER m_url NOTIFY formChanged)
+    Q_PROPERTY(QString token MEMBER m_token NOTIFY formChanged)
+    Q_PROPERTY(QString label MEMBER m_label NOTIFY formChanged)
     Q_PROPERTY(QString problem READ problem NOTIFY changed)
-    Q_PROPERTY(bool canAddServer READ canAddServer NOTIFY changed)
+    Q_PROPERTY(bool canAddServer READ canAddServer NOTIFY formChanged)
     Q_PROPERTY(QString redirectAddress READ redirectAddress CONSTANT)
+    // Moves on with every value typed into a row; bindings that depend on
+    // those values read it.
+    Q_PROPERTY(int entries READ entries NOTIFY entered)
     // This computer
-    Q_PROPERTY(QString commandName READ commandName WRITE setCommandName NOTIFY changed)
-    Q_PROPERTY(QString command READ command WRITE setCommand NOTIFY changed)
-    Q_PROPERTY(QString commandArguments READ commandArguments WRITE setCommandArguments NOTIFY changed)
-    Q_PROPERTY(QString commandEnvironment READ commandEnvironment WRITE setCommandEnvironment NOTIFY changed)
-    Q_PROPERTY(bool testingCommand READ testingCommand NOTIFY changed)
-    Q_PROPERTY(bool hasCommandResult READ hasCommandResult NOTIFY changed)
-    Q_PROPERTY(QString commandMessage READ commandMessage NOTIFY changed)
-    Q_PROPERTY(bool commandSucceeded READ commandSucceeded NOTIFY changed)
-    Q_PROPERTY(QString testLabel READ testLabel NOTIFY changed)
-    Q_PROPERTY(bool canTest READ canTest NOTIFY changed)
-    Q_PROPERTY(bool canAddCommand READ canAddCommand NOTIFY changed)
+    Q_PROPERTY(QString commandName READ commandName WRITE setCommandName NOTIFY formChanged)
+    Q_PROPERTY(QString command READ command WRITE setCommand NOTIFY formChanged)
+    Q_PROPERTY(QString commandArguments READ commandArguments WRITE setCommandArguments NOTIFY formChanged)
+    Q_PROPERTY(QString commandEnvironment READ commandEnvironment WRITE setCommandEnvironment NOTIFY formChanged)
+    Q_PROPERTY(bool testingCommand READ testingCommand NOTIFY formChanged)
+    Q_PROPERTY(bool hasCommandResult READ hasCommandResult NOTIFY formChanged)
+    Q_PROPERTY(QString commandMessage READ commandMessage NOTIFY formChanged)
+    Q_PROPERTY(bool commandSucceeded READ commandSucceeded NOTIFY formChanged)
+    Q_PROPERTY(QString testLabel READ testLabel NOTIFY formChanged)
+    Q_PROPERTY(bool canTest READ canTest NOTIFY formChanged)
+    Q_PROPERTY(bool canAddCommand READ canAddCommand NOTIFY formChanged)
 
 public:
     static constexpr int maxConnectors = 16;
@@ -132,8 +136,11 @@ public:
     Q_INVOKABLE void setCatalogLabel(const QString& server, const QString& text);
     Q_INVOKABLE void setClientID(const QString& server, const QString& text);
     Q_INVOKABLE void setClientSecret(const QString& server, const QString& text);
+    int entries() const { return m_entries; }
     int accountCount(const ConnectorCatalog::App& app) const;
     bool connectBlocked(const ConnectorCatalog::App& app) const;
+    Q_INVOKABLE bool isBlocked(const QString& server) const;
+    Q_INVOKABLE bool showsClientNote(const QString& server) const;
     Q_INVOKABLE void connectCatalogApp(const QString& server);
     Q_INVOKABLE void openSetup(const QString& server);
     bool isConnecting(const QString& server) const { return m_connecting.contains(server); }
@@ -163,16 +170,23 @@ public:
     QCoro::Task<> runTest(Connector connector, QMap<QString, QString> environment);
 
 Q_SIGNALS:
+    // The lists and the page's state; the forms follow it too.
     void changed();
+    // A form's text or its result.
+    void formChanged();
+    // A value typed into a row; the rows stay as they are.
+    void entered();
 
 private:
     const QList<Connector>& saved() const;
     void save(const QList<Connector>& connectors);
     bool canAdd(const Connector& connector) const;
     void addAccount(const Connector& connector, const ConnectorCatalog::App& app);
+    std::optional<ConnectedAccount> account(const QString& id) const;
     const ConnectorCatalog::App* catalogEntry(const QString& name) const;
     const ConnectorCatalog::App* catalogEntryAt(const QString& url) const;
     void editCommand(QString& field, const QString& text);
+    void enter(QHash<QString, QString>& entries, const QString& key, const QString& text);
     bool openLink(const QString& address);
     QCoro::Task<> refreshApps();
     QCoro::Task<> connectAppTask(QString slug, std::optional<QString> alias);
@@ -198,6 +212,7 @@ private:
     QString m_commandArguments;
     QString m_commandEnvironment;
     bool m_testingCommand = false;
+    int m_entries = 0;
     std::optional<std::pair<QString, bool>> m_commandResult;
 };
 

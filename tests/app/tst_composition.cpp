@@ -311,9 +311,9 @@ private Q_SLOTS:
     void settingsShowsEveryPage();
     void keysReadInLinuxNames();
     void aJobGetsTheReadOnlyToolsOfALocalServer();
+    void theConnectorsPageSignsInToACatalogServer();
     void aBrowserSignInReachesTheNextJob();
     void aCommandAddedOnTheConnectorsPageReachesTheNextJob();
-    void theConnectorsPageSignsInToACatalogServer();
     void aBuildWithoutAFeedOffersNoUpdates();
     void aReleaseFolderFindsTheNewerRelease();
     void aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged();
@@ -1802,7 +1802,7 @@ void TestComposition::aCommandAddedOnTheConnectorsPageReachesTheNextJob()
     QCOMPARE(page->inputs().signIn, &m_composition->connectorSignIn());
     using Opener = bool (*)(const QUrl&);
     QVERIFY(page->inputs().openUrl.target<Opener>());
-    QCOMPARE(*page->inputs().openUrl.target<Opener>(), *m_services->shell.openUrl.target<Opener>());
+    QVERIFY(*page->inputs().openUrl.target<Opener>() == *m_services->shell.openUrl.target<Opener>());
 
     page->setCommandName(QStringLiteral("Everything"));
     page->setCommand(QStringLiteral("mcp-server-everything"));

@@ -99,20 +99,22 @@ void TestX11ConnectorsPage::theSwitchesShowTheSavedState()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
 
-    QQuickItem* first = test::findItem(window.contentItem(), QStringLiteral("connector0"));
-    QQuickItem* second = test::findItem(window.contentItem(), QStringLiteral("connector1"));
-    QVERIFY(first && second);
-    const auto track = [&window](QQuickItem* row) {
-        QQuickItem* control = test::findItem(row, QStringLiteral("switch"));
-        // A point on the track between the knob's two places.
-        return window.mapToGlobal(control->mapToScene(QPointF(control->width() / 2, 3)).toPoint());
+    // What the screen shows on a row's switch track, between the knob's two
+    // places; the rows are made again whenever the list changes.
+    const auto track = [&window](int index) -> QRgb {
+        QQuickItem* row = test::findItem(window.contentItem(), QStringLiteral("connector%1").arg(index));
+        QQuickItem* control = row ? test::findItem(row, QStringLiteral("switch")) : nullptr;
+        if (!control)
+            return 0;
+        return test::screenPixel(window.mapToGlobal(control->mapToScene(QPointF(control->width() / 2, 3)).toPoint()))
+               & 0xFFFFFF;
     };
-    QTRY_COMPARE(test::screenPixel(track(first)) & 0xFFFFFF, rgb(WindowPalette::accent()));
-    QCOMPARE(test::screenPixel(track(second)) & 0xFFFFFF, rgb(WindowPalette::lineStrong()));
+    QTRY_COMPARE(track(0), rgb(WindowPalette::accent()));
+    QCOMPARE(track(1), rgb(WindowPalette::lineStrong()));
 
     // Switched on from the model: the screen follows, and the file keeps it.
     model.setConnectorEnabled(off.id.toString(QUuid::WithoutBraces), true);
-    QTRY_COMPARE(test::screenPixel(track(second)) & 0xFFFFFF, rgb(WindowPalette::accent()));
+    QTRY_COMPARE(track(1), rgb(WindowPalette::accent()));
     QVERIFY(store->settings().connectors.constLast().enabled);
     if (compositor)
         g_server->stopCompositor();

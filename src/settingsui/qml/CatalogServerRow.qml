@@ -211,13 +211,13 @@ Item {
                 Layout.alignment: Qt.AlignBottom
                 small: true
                 text: row.modelData.button
-                enabled: !row.modelData.blocked
+                enabled: row.model.entries >= 0 && !row.model.isBlocked(row.modelData.name)
                 onClicked: row.model.connectCatalogApp(row.modelData.name)
             }
         }
         Text {
             objectName: "clientNote"
-            visible: row.modelData.hasUrl && row.modelData.clientNote
+            visible: row.model.entries >= 0 && row.model.showsClientNote(row.modelData.name)
             Layout.leftMargin: 34
             text: "Connect turns on once both fields are filled."
             textFormat: Text.PlainText

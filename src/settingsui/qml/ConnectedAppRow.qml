@@ -110,7 +110,8 @@ Item {
                 objectName: "add"
                 small: true
                 text: row.modelData.busy ? "Waiting for sign-in…" : "Add"
-                enabled: !row.modelData.busy && row.model.appAlias(row.modelData.slug).trim().length > 0
+                enabled: !row.modelData.busy && row.model.entries >= 0
+                         && row.model.appAlias(row.modelData.slug).trim().length > 0
                 onClicked: row.model.addConnectedAccount(row.modelData.slug)
             }
             SettingsButton {
