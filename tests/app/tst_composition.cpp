@@ -311,7 +311,6 @@ private Q_SLOTS:
     void settingsShowsEveryPage();
     void keysReadInLinuxNames();
     void aJobGetsTheReadOnlyToolsOfALocalServer();
-    void theConnectorsPageSignsInToACatalogServer();
     void aBrowserSignInReachesTheNextJob();
     void aCommandAddedOnTheConnectorsPageReachesTheNextJob();
     void aBuildWithoutAFeedOffersNoUpdates();
@@ -1754,10 +1753,10 @@ void TestComposition::aJobGetsTheReadOnlyToolsOfALocalServer()
     Store::shared().setSettings(settings);
 }
 
-// The settings window's sign-in is the composed one: through the desktop's
+// The Connectors page's sign-in is the composed one: through the desktop's
 // opener (xdg-open) the browser signs in to an MCP server behind OAuth, the
-// tokens land in the keyring, and the next job's agent gets the server's
-// read-only tools.
+// page saves the account as "<name> Work" with its tokens in the keyring,
+// and the next job's agent gets the server's read-only tools.
 void TestComposition::aBrowserSignInReachesTheNextJob()
 {
     test::OAuthPeers peers;
@@ -1766,23 +1765,34 @@ void TestComposition::aBrowserSignInReachesTheNextJob()
     auto* signIn = dynamic_cast<MCPBrowserSignIn*>(&m_composition->connectorSignIn());
     QVERIFY(signIn);
     const test::ScopedEnv path("PATH", (peers.browserFolder() + u':' + qEnvironmentVariable("PATH")).toUtf8());
+    // Connected from the composed Connectors page, as a catalog server.
+    const std::unique_ptr<QObject> made =
+        m_composition->settingsPages().find(SettingsNavigation::Tab::connectors)->makeModel();
+    auto* page = qobject_cast<ConnectorsPageModel*>(made.get());
+    QVERIFY(page);
+    ConnectorCatalog::App app;
+    app.name = QStringLiteral("Notes");
+    app.url = peers.mcp().toString();
+    app.signIn = ConnectorCatalog::SignIn::browser();
+    Settings settings = Store::shared().settings();
+    settings.connectors.clear();
+    Store::shared().setSettings(settings);
     Connector notes;
-    notes.name = QStringLiteral("Notes");
-    notes.url = peers.mcp().toString();
-    test::awaitTask(signIn->signIn(peers.mcp(), notes.keychainKey(), std::nullopt, std::nullopt));
+    notes.name = ConnectorCatalog::uniqueName(app.name, QStringLiteral("Work"), {});
+    notes.url = *app.url;
+    test::awaitTask(page->signIn(app, notes, peers.mcp()));
+    QCOMPARE(page->problem(), QString());
+    QCOMPARE(Store::shared().settings().connectors, QList<Connector>{notes});
+    QCOMPARE(notes.name, QStringLiteral("Notes Work"));
     QVERIFY(!Keychain::read(notes.keychainKey()).value_or(QString()).isEmpty());
     QVERIFY(Keychain::read(notes.oauthItemName()));
     QVERIFY(!peers.authorizationRequests().constLast().contains("scope"));
 
-    Settings settings = Store::shared().settings();
-    settings.connectors = {notes};
-    Store::shared().setSettings(settings);
     const QStringList argv = agentArgumentsOfAJob(QStringLiteral("read my notes"));
-    QVERIFY2(argv.contains(QStringLiteral("mcp_servers.notes.enabled_tools=[\"get-notes\"]")),
+    QVERIFY2(argv.contains(QStringLiteral("mcp_servers.notes-work.enabled_tools=[\"get-notes\"]")),
              qPrintable(argv.join(u' ')));
-    settings.connectors.clear();
-    Store::shared().setSettings(settings);
-    MCPAuthStorage::shared().removeCredentials(notes.keychainKey());
+    page->removeConnector(notes.id.toString(QUuid::WithoutBraces));
+    QVERIFY(!Keychain::read(notes.oauthItemName()));
 }
 
 // The composed Connectors page signs in with the composed sign-in and opens
@@ -1824,36 +1834,6 @@ void TestComposition::aCommandAddedOnTheConnectorsPageReachesTheNextJob()
     QVERIFY2(argv.contains(QStringLiteral("mcp_servers.everything.args=[\"stdio\"]")), qPrintable(argv.join(u' ')));
     page->removeConnector(saved.id.toString(QUuid::WithoutBraces));
     QVERIFY(!Keychain::read(saved.environmentItemName(QStringLiteral("EVERYTHING_TOKEN"))));
-}
-
-// A catalog server behind OAuth, connected on the composed Connectors page:
-// the composed sign-in runs in the browser, and the account is saved as
-// "<name> Work" with its token and OAuth record in the keyring.
-void TestComposition::theConnectorsPageSignsInToACatalogServer()
-{
-    test::OAuthPeers peers;
-    if (!peers.start())
-        VIMSEL_MISSING_PREREQUISITE(peers.error().toUtf8());
-    const test::ScopedEnv path("PATH", (peers.browserFolder() + u':' + qEnvironmentVariable("PATH")).toUtf8());
-    const std::unique_ptr<QObject> made =
-        m_composition->settingsPages().find(SettingsNavigation::Tab::connectors)->makeModel();
-    auto* page = qobject_cast<ConnectorsPageModel*>(made.get());
-    QVERIFY(page);
-    ConnectorCatalog::App app;
-    app.name = QStringLiteral("Notes");
-    app.url = peers.mcp().toString();
-    app.signIn = ConnectorCatalog::SignIn::browser();
-    Connector connector;
-    connector.name = ConnectorCatalog::uniqueName(app.name, QStringLiteral("Work"), Store::shared().settings().connectors);
-    connector.url = *app.url;
-    test::awaitTask(page->signIn(app, connector, peers.mcp()));
-    QCOMPARE(page->problem(), QString());
-    const Connector saved = Store::shared().settings().connectors.constLast();
-    QCOMPARE(saved.name, QStringLiteral("Notes Work"));
-    QVERIFY(!Keychain::read(saved.keychainKey()).value_or(QString()).isEmpty());
-    QVERIFY(Keychain::read(saved.oauthItemName()));
-    page->removeConnector(saved.id.toString(QUuid::WithoutBraces));
-    QVERIFY(!Keychain::read(saved.oauthItemName()));
 }
 
 // A release folder of 0.1.0 in the temporary HOME, and 0.2.0 packed, signed
