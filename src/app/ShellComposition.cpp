@@ -369,8 +369,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         [this]() -> AppDelegate* { return m_delegate.data(); }, *m_trash, *m_dates, *m_calendar, openUrl,
         m_hooks.showSettings});
     m_settings = std::make_unique<SettingsComposition>(SettingsComposition::Needs{
-        *m_input, *m_accessibilityTree, m_connectors->signIn(), cloud, *m_dates, m_cloud->memory(),
-        m_hooks.showSettings, m_screen->companion(), notch, m_server->bridge()});
+        *m_input, *m_accessibilityTree, m_connectors->signIn(), m_connectors->apps(), cloud, desktopOpenUrl, *m_dates,
+        m_cloud->memory(), m_hooks.showSettings, m_screen->companion(), notch, m_server->bridge()});
     m_onboarding = std::make_unique<OnboardingComposition>(
         OnboardingComposition::Needs{cloud, m_cloud->memory(), m_voice->music(), *m_desktop, m_helpers->store(),
                                      m_skills->research()});

@@ -53,9 +53,14 @@ std::optional<ConnectorCatalog::Category> ConnectorCatalog::categoryFromTitle(co
 
 QList<ConnectorCatalog::App> ConnectorCatalog::search(Category category, const QString& text)
 {
+    return search(apps(), category, text);
+}
+
+QList<ConnectorCatalog::App> ConnectorCatalog::search(const QList<App>& apps, Category category, const QString& text)
+{
     const QString query = text.trimmed().toLower();
     QList<App> out;
-    for (const App& app : apps()) {
+    for (const App& app : apps) {
         if (app.category != category)
             continue;
         const bool matches = query.isEmpty() || app.name.toLower().contains(query)

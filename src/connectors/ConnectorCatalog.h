@@ -109,6 +109,8 @@ public:
     // The entries of the section whose name, detail or a web domain
     // contains the trimmed, lower-cased text; all of them for no text.
     static QList<App> search(Category category, const QString& text);
+    // The same over another list of entries.
+    static QList<App> search(const QList<App>& apps, Category category, const QString& text);
     // The normalised key connector names are compared under.
     static QString nameKey(const QString& name);
     // The name for a new connector of the entry, with the label, made unique

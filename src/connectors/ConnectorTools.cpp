@@ -290,14 +290,7 @@ QCoro::Task<QList<ConnectorTools::Tool>> ConnectorTools::fetch(Connector connect
 
 QCoro::Task<QList<ConnectorTools::Tool>> ConnectorTools::listLocal(ConnectorCatalog::LocalServer server)
 {
-    auto probe = std::make_shared<MCPStdioProbe>(std::move(server));
-    auto work = [probe]() -> QCoro::Task<QList<Tool>> { co_return co_await probe->runTools(); };
-    const std::weak_ptr<MCPStdioProbe> held = probe;
-    auto onTimeout = [held] {
-        if (const auto running = held.lock())
-            running->cancel();
-    };
-    co_return co_await raceTimeout(listingSeconds, onTimeout, work);
+    co_return co_await MCPStdioProbe::listTools(std::move(server), listingSeconds);
 }
 
 QCoro::Task<QList<ConnectorTools::Tool>> ConnectorTools::listRemote(QUrl url, std::optional<QString> token)

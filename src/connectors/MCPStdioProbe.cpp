@@ -1,8 +1,10 @@
 #include "connectors/MCPStdioProbe.h"
 
 #include "connectors/api/MCPAuth.h"
+#include "jobs/AgentHome.h"
 #include "jobs/AgentProcess.h"
 #include "kit/Latch.h"
+#include "kit/TimeLimit.h"
 
 #include <QJsonDocument>
 #include <QProcessEnvironment>
@@ -14,6 +16,32 @@ namespace {
 const QString protocolVersion = QStringLiteral("2025-06-18");
 
 } // namespace
+
+QCoro::Task<int> MCPStdioProbe::toolCount(Connector connector, QMap<QString, QString> environment)
+{
+    auto checked = ConnectorCatalog::validate(connector, environment);
+    if (const auto* error = std::get_if<ConnectorCatalog::LocalCommandError>(&checked))
+        throw MCPAuth::Failure::server(ConnectorCatalog::description(*error));
+    try {
+        const QList<ConnectorTools::Tool> tools =
+            co_await listTools(std::get<ConnectorCatalog::LocalServer>(std::move(checked)), testSeconds);
+        co_return int(tools.size());
+    } catch (const TimeoutError&) {
+        throw MCPAuth::Failure::timedOut();
+    }
+}
+
+QCoro::Task<QList<ConnectorTools::Tool>> MCPStdioProbe::listTools(ConnectorCatalog::LocalServer server, double seconds)
+{
+    auto probe = std::make_shared<MCPStdioProbe>(std::move(server));
+    auto work = [probe]() -> QCoro::Task<QList<ConnectorTools::Tool>> { co_return co_await probe->runTools(); };
+    const std::weak_ptr<MCPStdioProbe> held = probe;
+    auto onTimeout = [held] {
+        if (const auto running = held.lock())
+            running->cancel();
+    };
+    co_return co_await raceTimeout(seconds, onTimeout, work);
+}
 
 MCPStdioProbe::MCPStdioProbe(ConnectorCatalog::LocalServer server)
     : m_server(std::move(server))
@@ -54,7 +82,9 @@ void MCPStdioProbe::cancel()
 
 void MCPStdioProbe::launch()
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Only what an agent's child gets: the app's own environment would hand
+    // the command the session bus, and with it the keyring.
+    QProcessEnvironment environment = AgentHome::scrubbedEnvironment(QProcessEnvironment::systemEnvironment());
     for (auto it = m_server.environment.cbegin(); it != m_server.environment.cend(); ++it)
         environment.insert(it.key(), it.value());
     m_process = new AgentProcess;

@@ -28,6 +28,16 @@ public:
     static constexpr qsizetype maximumOutput = 1048576;
     static constexpr qsizetype maximumMessage = 262144;
 
+    // The Connectors page's test run: its bound, in seconds.
+    static constexpr double testSeconds = 10;
+
+    // The number of tools the command lists, started with the environment's
+    // values over the scrubbed agent environment. The check's failure, the
+    // run's, or timedOut after testSeconds, as MCPAuth failures.
+    static QCoro::Task<int> toolCount(Connector connector, QMap<QString, QString> environment);
+    // One run bounded by `seconds`: TimeoutError when they pass first.
+    static QCoro::Task<QList<ConnectorTools::Tool>> listTools(ConnectorCatalog::LocalServer server, double seconds);
+
     explicit MCPStdioProbe(ConnectorCatalog::LocalServer server);
     ~MCPStdioProbe();
     MCPStdioProbe(const MCPStdioProbe&) = delete;

@@ -126,7 +126,7 @@ QString AgentHome::searchPath(const QString& homeFolder)
     return homeFolder + QStringLiteral("/.local/bin:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin");
 }
 
-QProcessEnvironment AgentHome::environment(const QString& dataDirectory, const QProcessEnvironment& own)
+QProcessEnvironment AgentHome::scrubbedEnvironment(const QProcessEnvironment& own)
 {
     QProcessEnvironment child;
     for (const QString& name : own.keys()) {
@@ -134,6 +134,12 @@ QProcessEnvironment AgentHome::environment(const QString& dataDirectory, const Q
             child.insert(name, own.value(name));
     }
     child.insert(QStringLiteral("PATH"), searchPath(QDir::homePath()));
+    return child;
+}
+
+QProcessEnvironment AgentHome::environment(const QString& dataDirectory, const QProcessEnvironment& own)
+{
+    QProcessEnvironment child = scrubbedEnvironment(own);
     child.insert(QStringLiteral("CODEX_HOME"), prepare(dataDirectory));
     return child;
 }

@@ -29,9 +29,11 @@ public:
     // current, written only on change) and returns its path.
     static QString prepare(const QString& dataDirectory);
 
-    // What the child inherits: only HOME, USER, LOGNAME, LANG, LANGUAGE,
-    // LC_*, TZ, TMPDIR, TERM, proxy settings and SSL_CERT_*; then PATH and
-    // CODEX_HOME (which prepares the home).
+    // What every child the app starts for an agent inherits: only HOME,
+    // USER, LOGNAME, LANG, LANGUAGE, LC_*, TZ, TMPDIR, TERM, proxy settings
+    // and SSL_CERT_*; then PATH.
+    static QProcessEnvironment scrubbedEnvironment(const QProcessEnvironment& own);
+    // The scrubbed environment and CODEX_HOME (which prepares the home).
     static QProcessEnvironment environment(const QString& dataDirectory,
                                            const QProcessEnvironment& own);
     static QString searchPath(const QString& homeFolder);

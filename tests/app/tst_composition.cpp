@@ -54,6 +54,7 @@
 #include "island/DictationLook.h"
 #include "settingsui/AccountPageModel.h"
 #include "settingsui/AssistantPageModel.h"
+#include "settingsui/ConnectorsPageModel.h"
 #include "settingsui/SettingsShellModel.h"
 #include "settingsui/SystemSetupAccess.h"
 #include "cloud/CloudService.h"
@@ -204,7 +205,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("settings.page.shortcuts"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.skills"), QStringLiteral("connectors")},
         {QStringLiteral("settings.page.routines"), QStringLiteral("results")},
-        {QStringLiteral("settings.page.connectors"), QStringLiteral("connectors")},
         {QStringLiteral("settings.page.style"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.modes"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.dictionary"), QStringLiteral("settingsui")},
@@ -263,7 +263,6 @@ const QList<std::pair<const char*, const char*>>& builtAndWaiting()
         {"dictation/SystemHotKeys.h", "settings"},
         {"platform/systemshortcuts/EmptySystemShortcutList.h", "settings"},
         {"kit/mark/PanelTrace.h", "onboarding"},
-        {"connectors/LocalConnectorSave.h", "settingsui"},
         {"connectors/CatalogCoding.cpp", "settingsui"},
     };
     return rows;
@@ -331,6 +330,7 @@ private Q_SLOTS:
     void keysReadInLinuxNames();
     void aJobGetsTheReadOnlyToolsOfALocalServer();
     void aBrowserSignInReachesTheNextJob();
+    void aCommandAddedOnTheConnectorsPageReachesTheNextJob();
     void aBuildWithoutAFeedOffersNoUpdates();
     void aReleaseFolderFindsTheNewerRelease();
     void aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged();
@@ -2030,10 +2030,10 @@ void TestComposition::aJobGetsTheReadOnlyToolsOfALocalServer()
     Store::shared().setSettings(settings);
 }
 
-// The settings window's sign-in is the composed one: through the desktop's
+// The Connectors page's sign-in is the composed one: through the desktop's
 // opener (xdg-open) the browser signs in to an MCP server behind OAuth, the
-// tokens land in the keyring, and the next job's agent gets the server's
-// read-only tools.
+// page saves the account as "<name> Work" with its tokens in the keyring,
+// and the next job's agent gets the server's read-only tools.
 void TestComposition::aBrowserSignInReachesTheNextJob()
 {
     test::OAuthPeers peers;
@@ -2042,23 +2042,75 @@ void TestComposition::aBrowserSignInReachesTheNextJob()
     auto* signIn = dynamic_cast<MCPBrowserSignIn*>(&m_composition->connectorSignIn());
     QVERIFY(signIn);
     const test::ScopedEnv path("PATH", (peers.browserFolder() + u':' + qEnvironmentVariable("PATH")).toUtf8());
+    // Connected from the composed Connectors page, as a catalog server.
+    const std::unique_ptr<QObject> made =
+        m_composition->settingsPages().find(SettingsNavigation::Tab::connectors)->makeModel();
+    auto* page = qobject_cast<ConnectorsPageModel*>(made.get());
+    QVERIFY(page);
+    ConnectorCatalog::App app;
+    app.name = QStringLiteral("Notes");
+    app.url = peers.mcp().toString();
+    app.signIn = ConnectorCatalog::SignIn::browser();
+    Settings settings = Store::shared().settings();
+    settings.connectors.clear();
+    Store::shared().setSettings(settings);
     Connector notes;
-    notes.name = QStringLiteral("Notes");
-    notes.url = peers.mcp().toString();
-    test::awaitTask(signIn->signIn(peers.mcp(), notes.keychainKey(), std::nullopt, std::nullopt));
+    notes.name = ConnectorCatalog::uniqueName(app.name, QStringLiteral("Work"), {});
+    notes.url = *app.url;
+    test::awaitTask(page->signIn(app, notes, peers.mcp()));
+    QCOMPARE(page->problem(), QString());
+    QCOMPARE(Store::shared().settings().connectors, QList<Connector>{notes});
+    QCOMPARE(notes.name, QStringLiteral("Notes Work"));
     QVERIFY(!Keychain::read(notes.keychainKey()).value_or(QString()).isEmpty());
     QVERIFY(Keychain::read(notes.oauthItemName()));
     QVERIFY(!peers.authorizationRequests().constLast().contains("scope"));
 
-    Settings settings = Store::shared().settings();
-    settings.connectors = {notes};
-    Store::shared().setSettings(settings);
     const QStringList argv = agentArgumentsOfAJob(QStringLiteral("read my notes"));
-    QVERIFY2(argv.contains(QStringLiteral("mcp_servers.notes.enabled_tools=[\"get-notes\"]")),
+    QVERIFY2(argv.contains(QStringLiteral("mcp_servers.notes-work.enabled_tools=[\"get-notes\"]")),
              qPrintable(argv.join(u' ')));
-    settings.connectors.clear();
-    Store::shared().setSettings(settings);
-    MCPAuthStorage::shared().removeCredentials(notes.keychainKey());
+    page->removeConnector(notes.id.toString(QUuid::WithoutBraces));
+    QVERIFY(!Keychain::read(notes.oauthItemName()));
+}
+
+// The composed Connectors page signs in with the composed sign-in and opens
+// links with the shell's opener; a local command added there keeps its
+// values in the keyring and only their names in settings.json, and once
+// switched on the next job's agent gets the server.
+void TestComposition::aCommandAddedOnTheConnectorsPageReachesTheNextJob()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("mcp-server-everything")).isEmpty())
+        VIMSEL_MISSING_PREREQUISITE("mcp-server-everything (scripts/deps/npm.txt)");
+    const SettingsPages pages = m_composition->settingsPages();
+    const SettingsPages::Page* entry = pages.find(SettingsNavigation::Tab::connectors);
+    QVERIFY(entry && entry->makeModel);
+    const std::unique_ptr<QObject> made = entry->makeModel();
+    auto* page = qobject_cast<ConnectorsPageModel*>(made.get());
+    QVERIFY(page);
+    QCOMPARE(page->inputs().signIn, &m_composition->connectorSignIn());
+    using Opener = bool (*)(const QUrl&);
+    QVERIFY(page->inputs().openUrl.target<Opener>());
+    QVERIFY(*page->inputs().openUrl.target<Opener>() == *m_services->shell.openUrl.target<Opener>());
+
+    page->setCommandName(QStringLiteral("Everything"));
+    page->setCommand(QStringLiteral("mcp-server-everything"));
+    page->setCommandArguments(QStringLiteral("stdio"));
+    page->setCommandEnvironment(QStringLiteral("EVERYTHING_TOKEN=tok-everything-1\nPORT=4321"));
+    page->addCommand();
+    QVERIFY2(page->commandSucceeded(), qPrintable(page->commandMessage()));
+    const Connector saved = Store::shared().settings().connectors.constLast();
+    QCOMPARE(Keychain::read(saved.environmentItemName(QStringLiteral("EVERYTHING_TOKEN"))),
+             QStringLiteral("tok-everything-1"));
+    Store::shared().saveSettings();
+    Store::shared().flush();
+    const QByteArray file = m_data->readFile(QStringLiteral("settings.json"));
+    QVERIFY(file.contains("EVERYTHING_TOKEN") && file.contains("PORT"));
+    QVERIFY(!file.contains("tok-everything-1") && !file.contains("4321"));
+
+    page->setConnectorEnabled(saved.id.toString(QUuid::WithoutBraces), true);
+    const QStringList argv = agentArgumentsOfAJob(QStringLiteral("add two numbers"));
+    QVERIFY2(argv.contains(QStringLiteral("mcp_servers.everything.args=[\"stdio\"]")), qPrintable(argv.join(u' ')));
+    page->removeConnector(saved.id.toString(QUuid::WithoutBraces));
+    QVERIFY(!Keychain::read(saved.environmentItemName(QStringLiteral("EVERYTHING_TOKEN"))));
 }
 
 // A release folder of 0.1.0 in the temporary HOME, and 0.2.0 packed, signed

@@ -8,6 +8,7 @@
 #include "server/api/BrowserBridge.h"
 #include "settingsui/AccountPageModel.h"
 #include "settingsui/AssistantPageModel.h"
+#include "settingsui/ConnectorsPageModel.h"
 #include "settingsui/HistoryPageModel.h"
 #include "settingsui/SystemSetupAccess.h"
 #include "speech/AudioDevice.h"
@@ -21,7 +22,9 @@ namespace vimsel {
 
 SettingsComposition::SettingsComposition(const Needs& needs)
     : m_signIn(needs.signIn)
+    , m_apps(needs.apps)
     , m_cloud(needs.cloud)
+    , m_openUrl(needs.openUrl)
     , m_dates(needs.dates)
     , m_memory(needs.memory)
     , m_showSettings(needs.showSettings)
@@ -45,6 +48,8 @@ SetupAccess& SettingsComposition::setupAccess()
 
 SettingsPages SettingsComposition::pages() const
 {
+    // Each page of an area that is built enters here, by its tab; a page
+    // left out shows the placeholder.
     SettingsPages pages;
     CloudService* cloud = &m_cloud;
     pages.add(SettingsNavigation::Tab::account,
@@ -84,6 +89,16 @@ SettingsPages SettingsComposition::pages() const
                   in.copy = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
                   return std::make_unique<HistoryPageModel>(std::move(in));
               }});
+    pages.add(SettingsNavigation::Tab::connectors,
+              {QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/SettingsUi/qml/ConnectorsPage.qml")), [this] {
+                   ConnectorsPageModel::Inputs in;
+                   in.store = &Store::shared();
+                   in.apps = &m_apps;
+                   in.cloud = &m_cloud;
+                   in.signIn = &m_signIn;
+                   in.openUrl = m_openUrl;
+                   return std::unique_ptr<QObject>(std::make_unique<ConnectorsPageModel>(std::move(in)));
+               }});
     return pages;
 }
 

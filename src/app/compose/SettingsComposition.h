@@ -3,6 +3,8 @@
 #include "connectors/api/MCPAuth.h"
 #include "settingsui/api/SettingsPages.h"
 
+#include <QUrl>
+
 #include <functional>
 #include <memory>
 
@@ -11,8 +13,9 @@ namespace vimsel {
 class BrowserBridge;
 class CloudService;
 class CompanionCursor;
-class NotchSurface;
+class ConnectedApps;
 class Memory;
+class NotchSurface;
 class SetupAccess;
 class SystemSetupAccess;
 
@@ -30,9 +33,12 @@ public:
     struct Needs {
         platform::InputAccess& input;
         platform::AccessibilityTree& tree;
-        // The Connectors page's browser sign-in.
+        // The Connectors page's browser sign-in, connected apps and account.
         MCPAuth::SignIn& signIn;
+        ConnectedApps& apps;
         CloudService& cloud;
+        // The shell's URL opener.
+        std::function<bool(const QUrl&)> openUrl;
         platform::LocaleDateFormat& dates;
         Memory& memory;
         std::function<void(SettingsNavigation::Tab)> showSettings;
@@ -50,8 +56,10 @@ public:
 
 private:
     MCPAuth::SignIn& m_signIn;
-    std::unique_ptr<SystemSetupAccess> m_access;
+    ConnectedApps& m_apps;
     CloudService& m_cloud;
+    std::function<bool(const QUrl&)> m_openUrl;
+    std::unique_ptr<SystemSetupAccess> m_access;
     platform::LocaleDateFormat& m_dates;
     Memory& m_memory;
     std::function<void(SettingsNavigation::Tab)> m_showSettings;

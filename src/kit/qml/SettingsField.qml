@@ -12,6 +12,8 @@ Rectangle {
     property string text
     property string prompt
     property bool secure: false
+    // Input methods keep nothing of what is typed (tokens, secrets).
+    property bool sensitive: false
     property int minLines: 0
     property int maxLines: 0
     readonly property string input: SettingsKit.fieldInput(secure, maxLines > 0)
@@ -47,6 +49,7 @@ Rectangle {
         background: null
         text: field.text
         echoMode: field.secure ? TextInput.Password : TextInput.Normal
+        inputMethodHints: field.sensitive ? (Qt.ImhSensitiveData | Qt.ImhNoPredictiveText) : Qt.ImhNone
         placeholderText: SettingsKit.fieldPrompt(field.prompt, field.placeholder)
         placeholderTextColor: WindowPalette.muted
         color: WindowPalette.text
@@ -71,6 +74,7 @@ Rectangle {
         placeholderText: SettingsKit.fieldPrompt(field.prompt, field.placeholder)
         placeholderTextColor: WindowPalette.muted
         wrapMode: TextEdit.Wrap
+        inputMethodHints: field.sensitive ? (Qt.ImhSensitiveData | Qt.ImhNoPredictiveText) : Qt.ImhNone
         color: WindowPalette.text
         font.pixelSize: 13
         selectByMouse: true

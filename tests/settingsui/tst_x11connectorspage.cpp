@@ -1,0 +1,135 @@
+// The Connectors page on a real X server, with and without a compositor:
+// the saved connectors' switches and the test run's line, read from the
+// screen's own pixels.
+
+#include "FakeConnectedApps.h"
+#include "FakeKeychain.h"
+#include "Prerequisite.h"
+#include "QuickItems.h"
+#include "ScreenPixels.h"
+#include "StoreFixture.h"
+#include "XServer.h"
+#include "kit/WindowPalette.h"
+#include "settingsui/ConnectorsPageModel.h"
+#include "store/Keychain.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+using namespace vimsel;
+
+namespace {
+
+test::XServer* g_server = nullptr;
+
+QRgb rgb(const QColor& colour)
+{
+    return colour.rgb() & 0xFFFFFF;
+}
+
+} // namespace
+
+class TestX11ConnectorsPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void theSwitchesShowTheSavedState_data();
+    void theSwitchesShowTheSavedState();
+
+private:
+    test::FakeKeychain m_keychain;
+    test::FakeConnectedApps m_apps;
+};
+
+void TestX11ConnectorsPage::initTestCase()
+{
+    Keychain::install(&m_keychain);
+}
+
+void TestX11ConnectorsPage::theSwitchesShowTheSavedState_data()
+{
+    QTest::addColumn<bool>("compositor");
+    QTest::newRow("plain X") << false;
+    QTest::newRow("compositor") << true;
+}
+
+void TestX11ConnectorsPage::theSwitchesShowTheSavedState()
+{
+    QFETCH(bool, compositor);
+    if (compositor && !g_server->startCompositor())
+        VIMSEL_MISSING_PREREQUISITE("no xcompmgr (scripts/install-deps)");
+    test::StoreFixture fixture;
+    const std::unique_ptr<Store> store = fixture.open();
+    Settings settings = store->settings();
+    Connector on;
+    on.name = QStringLiteral("Docs");
+    on.url = QStringLiteral("https://docs.example.com/mcp");
+    Connector off;
+    off.name = QStringLiteral("Files");
+    off.command = QStringLiteral("/usr/bin/true");
+    off.enabled = false;
+    settings.connectors = {on, off};
+    store->setSettings(settings);
+
+    ConnectorsPageModel::Inputs in;
+    in.store = store.get();
+    in.apps = &m_apps;
+    ConnectorsPageModel model(std::move(in));
+    model.setView(QStringLiteral("connected"));
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQuickWindow window;
+    window.resize(760, 560);
+    window.setColor(WindowPalette::page());
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/SettingsUi/qml/ConnectorsPage.qml")));
+    std::unique_ptr<QObject> made(
+        component.createWithInitialProperties({{"model", QVariant::fromValue(&model)}}));
+    auto* page = qobject_cast<QQuickItem*>(made.get());
+    QVERIFY2(page, qPrintable(component.errorString()));
+    page->setParentItem(window.contentItem());
+    page->setSize(window.size());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
+
+    // What the screen shows on a row's switch track, between the knob's two
+    // places; the rows are made again whenever the list changes.
+    const auto track = [&window](int index) -> QRgb {
+        QQuickItem* row = test::findItem(window.contentItem(), QStringLiteral("connector%1").arg(index));
+        QQuickItem* control = row ? test::findItem(row, QStringLiteral("switch")) : nullptr;
+        if (!control)
+            return 0;
+        return test::screenPixel(window.mapToGlobal(control->mapToScene(QPointF(control->width() / 2, 3)).toPoint()))
+               & 0xFFFFFF;
+    };
+    QTRY_COMPARE(track(0), rgb(WindowPalette::accent()));
+    QCOMPARE(track(1), rgb(WindowPalette::lineStrong()));
+
+    // Switched on from the model: the screen follows, and the file keeps it.
+    model.setConnectorEnabled(off.id.toString(QUuid::WithoutBraces), true);
+    QTRY_COMPARE(track(1), rgb(WindowPalette::accent()));
+    QVERIFY(store->settings().connectors.constLast().enabled);
+    if (compositor)
+        g_server->stopCompositor();
+}
+
+int main(int argc, char** argv)
+{
+    test::XServer server;
+    if (!server.start() || !server.startWindowManager())
+        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
+    g_server = &server;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    TestX11ConnectorsPage test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_x11connectorspage.moc"
