@@ -7,6 +7,7 @@ namespace vimsel {
 
 SettingsComposition::SettingsComposition(const Needs& needs)
     : m_signIn(needs.signIn)
+    , m_libraryPage(needs.libraryPage)
 {
     SystemSetupAccess::Sources sources;
     sources.input = &needs.input;
@@ -24,10 +25,12 @@ SetupAccess& SettingsComposition::setupAccess()
 
 SettingsPages SettingsComposition::pages() const
 {
-    // Each page of an area that is built enters here, by its tab:
-    //   pages.add(SettingsNavigation::Tab::general, {view, makeModel});
-    // Every page is still to come; they show the placeholder.
-    return {};
+    // Each page of an area that is built enters here, by its tab; a page
+    // left out shows the placeholder.
+    SettingsPages pages;
+    pages.add(SettingsNavigation::Tab::library,
+              {QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Library/qml/LibraryPage.qml")), m_libraryPage});
+    return pages;
 }
 
 } // namespace vimsel

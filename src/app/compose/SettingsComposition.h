@@ -3,6 +3,7 @@
 #include "connectors/api/MCPAuth.h"
 #include "settingsui/api/SettingsPages.h"
 
+#include <functional>
 #include <memory>
 
 namespace vimsel {
@@ -25,6 +26,8 @@ public:
         platform::AccessibilityTree& tree;
         // The Connectors page's browser sign-in.
         MCPAuth::SignIn& signIn;
+        // A new view-model of the Library page.
+        std::function<std::unique_ptr<QObject>()> libraryPage;
     };
 
     explicit SettingsComposition(const Needs& needs);
@@ -36,6 +39,7 @@ public:
 
 private:
     MCPAuth::SignIn& m_signIn;
+    std::function<std::unique_ptr<QObject>()> m_libraryPage;
     std::unique_ptr<SystemSetupAccess> m_access;
 };
 
