@@ -14,6 +14,7 @@
 #include "kit/SettingsKit.h"
 #include "kit/WindowPalette.h"
 #include "library/drawings/SavedDrawings.h"
+#include "library/exports/DrawingExport.h"
 #include "library/page/LibraryPageModel.h"
 #include "library/page/LibraryPalette.h"
 #include "platform/accessibility/AtspiAccessibilityTree.h"
@@ -381,7 +382,13 @@ void TestX11SettingsWindow::theLibraryPageOnScreen()
     QCOMPARE(deleted.pixel(window->mapToGlobal(bar->mapToScene(QPointF(bar->width() - 120, 6)).toPoint())) & 0xFFFFFF,
              rgb(LibraryPalette::surface()));
     QTRY_VERIFY(find(window->contentItem(), QStringLiteral("emptyTitle"))->isVisible());
-    // Ctrl+Z pressed on the real keyboard brings the card back.
+    // Ctrl+Z on the real keyboard, with the focus out of the search field
+    // (on the section control), brings the card back.
+    QQuickItem* recent = find(find(window->contentItem(), QStringLiteral("sections")), QStringLiteral("segment0"));
+    const QPoint click = centre(window, recent);
+    g_server->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(click.x()),
+                                              QString::number(click.y()), QStringLiteral("click"), QStringLiteral("1")});
+    QTRY_VERIFY(recent->hasActiveFocus());
     keys(QStringLiteral("ctrl+z"));
     QTRY_COMPARE(m_drawings->items().size(), 1);
     QTRY_VERIFY(!bar->parentItem()->isVisible());

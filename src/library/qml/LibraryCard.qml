@@ -19,8 +19,8 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        anchors.topMargin: 8
-        anchors.bottomMargin: -8
+        anchors.topMargin: 4
+        anchors.bottomMargin: -4
         radius: 14
         color: LibraryPalette.ink
         opacity: card.hover ? 0.05 : 0
@@ -62,7 +62,11 @@ Item {
                 anchors.fill: parent
                 anchors.margins: card.item.sketch ? 6 : 8
                 fits: true
-                image: card.item.picture
+                // Only while the card holds an item: a card being taken down has none.
+                Binding on image {
+                    when: card.item !== undefined && card.item.hasPicture === true
+                    value: card.item.picture
+                }
             }
             StrokeSymbol {
                 objectName: "placeholder"

@@ -59,7 +59,9 @@ Item {
                         font.pixelSize: 12
                     }
                     GridLayout {
+                        id: grid
                         objectName: "cards"
+                        readonly property real cellWidth: (width - (columns - 1) * columnSpacing) / columns
                         Layout.fillWidth: true
                         // As many columns of at least 230 as fit, sharing the width.
                         columns: Math.max(1, Math.floor((scroll.availableWidth - 12 + 14) / (230 + 14)))
@@ -71,8 +73,7 @@ Item {
                                 required property var modelData
                                 item: modelData
                                 pageModel: page.model
-                                Layout.fillWidth: true
-                                Layout.preferredWidth: 230
+                                Layout.preferredWidth: grid.cellWidth
                             }
                         }
                     }

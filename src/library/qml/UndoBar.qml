@@ -23,14 +23,13 @@ Item {
         enabled: bar.shown
         onActivated: bar.undo()
     }
-    // The shadow: ink at 18 %, 10 points down.
+    // The shadow: ink, a few points down.
     Rectangle {
         anchors.fill: parent
-        anchors.topMargin: 10
-        anchors.bottomMargin: -10
+        anchors.topMargin: 4
+        anchors.bottomMargin: -4
         radius: 14
-        color: Qt.rgba(LibraryPalette.ink.r, LibraryPalette.ink.g, LibraryPalette.ink.b, 0.18)
-        opacity: 0.5
+        color: Qt.rgba(LibraryPalette.ink.r, LibraryPalette.ink.g, LibraryPalette.ink.b, 0.06)
     }
     Rectangle {
         objectName: "undoBarFill"
