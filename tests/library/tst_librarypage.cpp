@@ -387,7 +387,16 @@ void TestLibraryPage::pageDrawsTheModel()
     QCOMPARE(countItems(root, QStringLiteral("thumbnail")), 1);
     QVERIFY(test::findItem(root, QStringLiteral("drawings"))->isVisible());
     QVERIFY(!test::findItem(root, QStringLiteral("countLine"))->isVisible());
-    QVERIFY(cards->width() >= 2 * 230);
+    // Two columns of at least 230 fit the page: the cards share a row.
+    QTRY_VERIFY(cards->width() >= 2 * 230);
+    QList<QQuickItem*> cells;
+    for (QQuickItem* child : cards->childItems()) {
+        if (!QByteArray(child->metaObject()->className()).contains("Repeater"))
+            cells.append(child);
+    }
+    QTRY_VERIFY(cells.size() >= 2 && cells[0]->x() != cells[1]->x()
+                && qAbs(cells[0]->y() - cells[1]->y()) < cells[0]->height());
+    QVERIFY(cells[0]->width() >= 230 && cells[0]->width() < cards->width() / 2);
 
     page.model->setQuery(QStringLiteral("robot"));
     QTRY_COMPARE(test::findItem(root, QStringLiteral("countLine"))->property("text").toString(),

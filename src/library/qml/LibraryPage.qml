@@ -61,7 +61,7 @@ Item {
                     GridLayout {
                         id: grid
                         objectName: "cards"
-                        readonly property real cellWidth: (width - (columns - 1) * columnSpacing) / columns
+                        readonly property real cellWidth: (scroll.availableWidth - 12 - (columns - 1) * columnSpacing) / columns
                         Layout.fillWidth: true
                         // As many columns of at least 230 as fit, sharing the width.
                         columns: Math.max(1, Math.floor((scroll.availableWidth - 12 + 14) / (230 + 14)))
