@@ -54,7 +54,8 @@ LibraryPageModel::~LibraryPageModel() = default;
 
 void LibraryPageModel::setSection(int section)
 {
-    if (section < recent || section > talks || (section == talks && !m_conversations) || section == lessons)
+    // Lessons have no section of their own yet.
+    if (section < recent || section > talks || section == lessons || (section == talks && !m_conversations))
         return;
     m_section = section;
     countConversations();
@@ -106,14 +107,7 @@ QVariantList LibraryPageModel::sectionValues() const
 
 QString LibraryPageModel::searchLabel() const
 {
-    switch (m_section) {
-    case lessons:
-        return QStringLiteral("Search lessons by name or app");
-    case talks:
-        return QStringLiteral("Search questions and answers");
-    default:
-        return QStringLiteral("Search the Library");
-    }
+    return m_section == talks ? QStringLiteral("Search questions and answers") : QStringLiteral("Search the Library");
 }
 
 QString LibraryPageModel::content() const
