@@ -44,6 +44,7 @@
 #include "kit/overlay/OverlayPresenter.h"
 #include "library/drawings/SavedDrawings.h"
 #include "library/lessons/SavedLessons.h"
+#include "library/page/LibraryPageModel.h"
 #include "notch/KeyCardDesktops.h"
 #include "notch/NotchCardPresenter.h"
 #include "notch/NotchSurface.h"
@@ -370,7 +371,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         m_hooks.showSettings});
     m_settings = std::make_unique<SettingsComposition>(SettingsComposition::Needs{
         *m_input, *m_accessibilityTree, m_connectors->signIn(), m_connectors->apps(), cloud, desktopOpenUrl, *m_dates,
-        m_cloud->memory(), m_hooks.showSettings, m_screen->companion(), notch, m_server->bridge()});
+        m_cloud->memory(), m_hooks.showSettings, m_screen->companion(), notch, m_server->bridge(),
+        [this]() -> std::unique_ptr<QObject> { return m_library ? m_library->makePage() : nullptr; }});
     m_onboarding = std::make_unique<OnboardingComposition>(
         OnboardingComposition::Needs{cloud, m_cloud->memory(), m_voice->music(), *m_desktop, m_helpers->store(),
                                      m_skills->research()});
@@ -403,7 +405,13 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         *m_fileLauncher});
     m_library = std::make_unique<LibraryComposition>(LibraryComposition::Needs{
         m_engine, data, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps, *m_keyPoster, *m_pointer, *m_shaping,
-        *m_fileLauncher, m_screen->companion()});
+        *m_fileLauncher, m_screen->companion(), m_cloud->memory(),
+        [this](const QString& question) {
+            if (AssistantController* assistant = m_hooks.assistant())
+                assistant->askTyped(question);
+        },
+        [](const QString& text) { QGuiApplication::clipboard()->setText(text); },
+        [this] { m_hooks.showSettings(SettingsNavigation::Tab::assistant); }});
     m_guides = std::make_unique<GuidesComposition>(GuidesComposition::Needs{
         *m_windowList, *m_displayList, *m_frontApps, *m_appLauncher, *m_fileLauncher, *m_screenCapture, cues,
         m_screen->overlay(), m_screen->companion(), m_screen->gathering(), m_screen->reader(), m_actions->talkReply(),

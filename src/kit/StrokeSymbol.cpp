@@ -53,6 +53,19 @@ void roundedBox(QPainterPath& path, const QRectF& box, double radius)
     path.addRoundedRect(box, radius, radius);
 }
 
+// A five-pointed star filling the unit square.
+QPolygonF starPoints()
+{
+    QPolygonF points;
+    for (int i = 0; i < 10; ++i) {
+        const double radius = i % 2 == 0 ? 0.46 : 0.19;
+        const double angle = -M_PI / 2 + i * M_PI / 5;
+        points.append({0.5 + radius * std::cos(angle), 0.54 + radius * std::sin(angle)});
+    }
+    points.append(points.first());
+    return points;
+}
+
 // A head and shoulders, centred on `x`, `size` high from `top`.
 void person(QPainterPath& path, double x, double top, double size)
 {
@@ -312,6 +325,39 @@ const QHash<QString, Maker>& makers()
              line(d.strokes, {0.58, 0.38}, {0.58, 0.76});
          }},
         {QStringLiteral("app"), [](Drawing& d) { roundedBox(d.strokes, QRectF(0.1, 0.1, 0.8, 0.8), 0.22); }},
+        {QStringLiteral("star"), [](Drawing& d) { d.strokes.addPolygon(starPoints()); }},
+        {QStringLiteral("star.fill"), [](Drawing& d) { d.fills.addPolygon(starPoints()); }},
+        {QStringLiteral("ellipsis"),
+         [](Drawing& d) {
+             for (const double x : {0.2, 0.5, 0.8})
+                 circle(d.fills, {x, 0.5}, 0.07);
+         }},
+        {QStringLiteral("text.bubble"),
+         [](Drawing& d) {
+             polyline(d.strokes, {{0.3, 0.78}, {0.14, 0.78}, {0.08, 0.72}, {0.08, 0.18}, {0.14, 0.12}, {0.86, 0.12},
+                                  {0.92, 0.18}, {0.92, 0.72}, {0.86, 0.78}, {0.5, 0.78}, {0.3, 0.94}, {0.3, 0.78}});
+             line(d.strokes, {0.26, 0.36}, {0.74, 0.36});
+             line(d.strokes, {0.26, 0.54}, {0.6, 0.54});
+         }},
+        {QStringLiteral("lock"),
+         [](Drawing& d) {
+             roundedBox(d.strokes, QRectF(0.18, 0.44, 0.64, 0.48), 0.08);
+             polyline(d.strokes, {{0.32, 0.44}, {0.32, 0.28}});
+             arc(d.strokes, {0.5, 0.28}, 0.18, 180, -180);
+             polyline(d.strokes, {{0.68, 0.28}, {0.68, 0.44}});
+         }},
+        {QStringLiteral("cube"),
+         [](Drawing& d) {
+             polyline(d.strokes, {{0.5, 0.06}, {0.9, 0.28}, {0.9, 0.72}, {0.5, 0.94}, {0.1, 0.72}, {0.1, 0.28},
+                                  {0.5, 0.06}});
+             polyline(d.strokes, {{0.1, 0.28}, {0.5, 0.5}, {0.9, 0.28}});
+             line(d.strokes, {0.5, 0.5}, {0.5, 0.94});
+         }},
+        {QStringLiteral("rectangle.on.rectangle"),
+         [](Drawing& d) {
+             roundedBox(d.strokes, QRectF(0.22, 0.14, 0.7, 0.52), 0.08);
+             polyline(d.strokes, {{0.08, 0.36}, {0.08, 0.86}, {0.7, 0.86}, {0.7, 0.8}});
+         }},
     };
     return table;
 }

@@ -45,6 +45,7 @@
 #include "library/drawings/SavedDrawings.h"
 #include "library/exports/DrawingExport.h"
 #include "library/lessons/LessonCoding.h"
+#include "library/page/LibraryPageModel.h"
 #include "library/presenter/Presenter.h"
 #include "boards/BoardModel.h"
 #include "boards/BoardPanels.h"
@@ -128,6 +129,8 @@ Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_OnboardingPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
 
 using namespace vimsel;
 
@@ -199,7 +202,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("helpers.helperDock"), QStringLiteral("helpers")},
         // The settings window's pages, each from the area that draws it.
         {QStringLiteral("settings.page.home"), QStringLiteral("settingsui")},
-        {QStringLiteral("settings.page.library"), QStringLiteral("library")},
         {QStringLiteral("settings.page.helpers"), QStringLiteral("helpers")},
         {QStringLiteral("settings.page.general"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.shortcuts"), QStringLiteral("settingsui")},
@@ -259,7 +261,6 @@ const QList<std::pair<const char*, const char*>>& builtAndWaiting()
         {"speech/LiveTranscriber.h", "meetings"},
         {"cloud/AIService.h", "meetings"},
         {"store/Chapter.h", "meetings"},
-        {"panels/ConversationList.h", "library"},
         {"dictation/SystemHotKeys.h", "settings"},
         {"platform/systemshortcuts/EmptySystemShortcutList.h", "settings"},
         {"kit/mark/PanelTrace.h", "onboarding"},
@@ -309,6 +310,7 @@ private Q_SLOTS:
     void platformHooks();
     void memorySyncRunsAfterSignIn();
     void aTypedQuestionIsAnsweredLineByLine();
+    void theLibraryPageListsTheConversation();
     void aStoredRecordingGetsNotes();
     void theMenuTakesMeetingNotes();
     void eventDatesReadByTheCalendarsRules();
@@ -1404,6 +1406,45 @@ void TestComposition::aTypedQuestionIsAnsweredLineByLine()
             && conversation.readAll().contains("It is a test page. Nothing else.");
     };
     QTRY_VERIFY_WITH_TIMEOUT(remembered(), 10000);
+    delegate.applicationWillTerminate();
+}
+
+// A Talk turn's exchange shows on the settings window's Library page, in
+// its Conversations section.
+void TestComposition::theLibraryPageListsTheConversation()
+{
+    // The peer answers with the reply an earlier case queued, or this one.
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    m_peer->on("POST", QStringLiteral("/v1/talk"), talkReply(QStringLiteral("Blue and green.")));
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    delegate.assistant().askTyped(QStringLiteral("which colours are on the page?"));
+    const auto remembered = [this] {
+        QFile conversation(m_data->file(QStringLiteral("memory/conversation.json")));
+        return conversation.open(QIODevice::ReadOnly) && conversation.readAll().contains("which colours are on the page?");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(remembered(), 30000);
+
+    delegate.showSettings(SettingsNavigation::Tab::library);
+    auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
+    QVERIFY(windows);
+    QQuickWindow* window = windows->window(WindowHost::Window::settings);
+    QVERIFY(window && window->isVisible());
+    QVERIFY(!windows->settingsShell()->placeholder());
+    auto* page = qobject_cast<LibraryPageModel*>(windows->settingsShell()->pageModel());
+    QVERIFY(page);
+    QQuickItem* sections = test::findItem(window->contentItem(), QStringLiteral("sections"));
+    QVERIFY(sections);
+    QVERIFY(page->sections().last().second.startsWith(QStringLiteral("Conversations \u00B7 ")));
+    page->setSection(LibraryPageModel::talks);
+    QQuickItem* rows = nullptr;
+    QTRY_VERIFY((rows = test::findItem(window->contentItem(), QStringLiteral("conversationRows"))));
+    QTRY_VERIFY(rows->isVisible());
+    QTRY_VERIFY(rows->property("count").toInt() >= 1);
+    const QVariantList listed = page->conversations()->property("rows").toList();
+    QCOMPARE(listed.first().toMap().value(QStringLiteral("question")).toString(),
+             QStringLiteral("\u201Cwhich colours are on the page?\u201D"));
     delegate.applicationWillTerminate();
 }
 

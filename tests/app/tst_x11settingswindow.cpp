@@ -14,6 +14,10 @@
 #include "app/views/ShellWindows.h"
 #include "kit/SettingsKit.h"
 #include "kit/WindowPalette.h"
+#include "library/drawings/SavedDrawings.h"
+#include "library/exports/DrawingExport.h"
+#include "library/page/LibraryPageModel.h"
+#include "library/page/LibraryPalette.h"
 #include "platform/accessibility/AtspiAccessibilityTree.h"
 #include "settingsui/SettingsShellModel.h"
 #include "settingsui/SystemSetupAccess.h"
@@ -33,6 +37,9 @@ Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
 
 using namespace vimsel;
 using Tab = SettingsNavigation::Tab;
@@ -93,6 +100,7 @@ private Q_SLOTS:
     void ctrlWHidesAndReopeningKeepsTheFrame();
     void theBadgeFollowsTheAccessibilityBus();
     void theKitGalleryOnScreen();
+    void theLibraryPageOnScreen();
 
 private:
     QQuickWindow* open(Tab tab);
@@ -105,6 +113,7 @@ private:
     test::FakeInputAccess m_input;
     std::unique_ptr<platform::AtspiAccessibilityTree> m_tree;
     std::unique_ptr<SystemSetupAccess> m_access;
+    std::unique_ptr<SavedDrawings> m_drawings;
     std::unique_ptr<ShellWindows> m_windows;
 };
 
@@ -135,12 +144,24 @@ void TestX11SettingsWindow::init()
     in.setupAccess = m_access.get();
     in.settingsPages.add(Tab::general, {QUrl::fromLocalFile(QStringLiteral(SHEET_PAGE)), {}});
     in.settingsPages.add(Tab::style, {QUrl::fromLocalFile(QStringLiteral(KIT_GALLERY)), {}});
+    m_drawings = std::make_unique<SavedDrawings>(m_folder.filePath(QStringLiteral("library")), SavedDrawings::Services{});
+    in.settingsPages.add(Tab::library, {QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Library/qml/LibraryPage.qml")), [this] {
+                                            return std::make_unique<LibraryPageModel>(LibraryPageModel::Services{
+                                                .drawings = *m_drawings,
+                                                .present = {},
+                                                .copyText = {},
+                                                .talkKeyCaps = [] { return QStringList{"Ctrl", "Alt"}; },
+                                                .countConversations = {},
+                                                .makeConversations = {},
+                                            });
+                                        }});
     m_windows = std::make_unique<ShellWindows>(in);
 }
 
 void TestX11SettingsWindow::cleanup()
 {
     m_windows.reset();
+    m_drawings.reset();
     m_access.reset();
     m_preferences.reset();
 }
@@ -310,6 +331,55 @@ void TestX11SettingsWindow::theKitGalleryOnScreen()
     QCOMPARE(gallery.pixel(at(pill, 3)) & 0xFFFFFF, rgb(SettingsKit::toneFill(QStringLiteral("mint"))));
     QCOMPARE(gallery.pixel(at(primary, 4)) & 0xFFFFFF, rgb(WindowPalette::accent()));
     QCOMPARE(gallery.pixel(at(segment, 3)) & 0xFFFFFF, rgb(WindowPalette::card()));
+}
+
+// The Library page in the settings window: a starred sketch's card with
+// its orange star on the sky-tinted picture, then the undo bar of its
+// deletion, in the library's colours on the screen.
+void TestX11SettingsWindow::theLibraryPageOnScreen()
+{
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(QColor(40, 160, 90));
+    m_drawings->addSketch(QStringLiteral("S1"), QStringLiteral("Robot arm"), QStringLiteral("draw a robot arm"),
+                          QStringLiteral("box()"), picture);
+    m_drawings->toggleStar(m_drawings->items().first());
+    QQuickWindow* window = open(Tab::library);
+    QVERIFY(window);
+    QQuickItem* card = nullptr;
+    QTRY_VERIFY((card = find(window->contentItem(), QStringLiteral("cardFill"))));
+    QQuickItem* star = find(window->contentItem(), QStringLiteral("star"));
+    QQuickItem* thumbnail = find(window->contentItem(), QStringLiteral("thumbnail"));
+    QVERIFY(star && thumbnail);
+    QTest::qWait(300);
+    const QImage page = screenshot(QStringLiteral("library-page"));
+    const QPoint inCard = window->mapToGlobal(card->mapToScene(QPointF(card->width() / 2, card->height() - 4)).toPoint());
+    QCOMPARE(page.pixel(inCard) & 0xFFFFFF, rgb(LibraryPalette::surface()));
+    QCOMPARE(page.pixel(centre(window, thumbnail)) & 0xFFFFFF, QColor(40, 160, 90).rgb() & 0xFFFFFF);
+    // The picture sits 6 points in on the sky tint.
+    const QPoint ground = window->mapToGlobal(thumbnail->mapToScene(QPointF(-3, thumbnail->height() / 2)).toPoint());
+    QCOMPARE(page.pixel(ground) & 0xFFFFFF, rgb(LibraryPalette::skyTint()));
+    QCOMPARE(page.pixel(centre(window, star)) & 0xFFFFFF, rgb(LibraryPalette::orange()));
+
+    auto* model = qobject_cast<LibraryPageModel*>(m_windows->settingsShell()->pageModel());
+    QVERIFY(model);
+    model->act(m_drawings->items().first().id, QStringLiteral("delete"));
+    QQuickItem* bar = find(window->contentItem(), QStringLiteral("undoBarFill"));
+    QTRY_COMPARE(bar->parentItem()->property("opacity").toDouble(), 1.0);
+    QTest::qWait(100);
+    const QImage deleted = screenshot(QStringLiteral("library-undo"));
+    QCOMPARE(deleted.pixel(window->mapToGlobal(bar->mapToScene(QPointF(bar->width() - 120, 6)).toPoint())) & 0xFFFFFF,
+             rgb(LibraryPalette::surface()));
+    QTRY_VERIFY(find(window->contentItem(), QStringLiteral("emptyTitle"))->isVisible());
+    // Ctrl+Z on the real keyboard, with the focus out of the search field
+    // (on the section control), brings the card back.
+    QQuickItem* recent = find(find(window->contentItem(), QStringLiteral("sections")), QStringLiteral("segment0"));
+    const QPoint click = centre(window, recent);
+    g_server->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(click.x()),
+                                              QString::number(click.y()), QStringLiteral("click"), QStringLiteral("1")});
+    QTRY_VERIFY(recent->hasActiveFocus());
+    keys(QStringLiteral("ctrl+z"));
+    QTRY_COMPARE(m_drawings->items().size(), 1);
+    QTRY_VERIFY(!bar->parentItem()->isVisible());
 }
 
 int main(int argc, char** argv)

@@ -1,20 +1,26 @@
 #include "app/compose/LibraryComposition.h"
 
 #include "actions/agents/AgentActions.h"
+#include "dictation/KeyCaps.h"
 #include "library/drawings/SavedDrawings.h"
 #include "library/exports/DrawingExport.h"
 #include "library/guide/HitTest.h"
 #include "library/guide/LiveGuide.h"
 #include "library/lessons/SavedLessons.h"
+#include "library/page/LibraryPageModel.h"
 #include "library/presenter/Presenter.h"
+#include "panels/ConversationList.h"
 #include "platform/AccessibilityTree.h"
 #include "platform/Clock.h"
 #include "platform/DisplayList.h"
 #include "screen/Companion.h"
+#include "store/Memory.h"
+#include "store/Store.h"
 #include "talk/ScreenTargets.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimeZone>
 #include <QStandardPaths>
 
 namespace vimsel {
@@ -88,6 +94,48 @@ std::unique_ptr<GuideSession> LibraryComposition::makeGuide(QString task, std::o
     s.ownPid = QCoreApplication::applicationPid();
     s.now = [] { return QDateTime::currentDateTimeUtc(); };
     return std::make_unique<LiveGuide>(std::move(task), total, std::move(lesson), std::move(app), std::move(s));
+}
+
+std::unique_ptr<LibraryPageModel> LibraryComposition::makePage()
+{
+    SavedDrawings* drawings = m_drawings.get();
+    Presenter* presenter = m_presenter.get();
+    Memory* memory = &m_needs.memory;
+    const auto keyCaps = [] { return talkKeyCaps(Store::shared().settings()); };
+    const auto makeConversations = [this, drawings, presenter, memory, keyCaps] {
+        return std::make_unique<ConversationList>(ConversationList::Services{
+            .memory = *memory,
+            .memoryEnabled = [] { return Store::shared().settings().memoryEnabled; },
+            .talkKeyCaps = keyCaps,
+            .drawings =
+                [drawings] {
+                    QList<ConversationList::Drawing> out;
+                    for (const LibraryItem& item : drawings->items())
+                        out.append({item.id, item.created, item.question, item.isSketch()});
+                    return out;
+                },
+            .askAgain = m_needs.askAgain,
+            .copyText = m_needs.copyText,
+            .present =
+                [drawings, presenter](const QString& id) {
+                    for (const LibraryItem& item : drawings->items()) {
+                        if (item.id == id)
+                            presenter->present(item, false);
+                    }
+                },
+            .openAssistantSettings = m_needs.openAssistantSettings,
+            .now = [] { return QDateTime::currentDateTime(); },
+            .zone = QTimeZone::systemTimeZone(),
+        });
+    };
+    return std::make_unique<LibraryPageModel>(LibraryPageModel::Services{
+        .drawings = *drawings,
+        .present = [presenter](const LibraryItem& item, bool fullScreen) { presenter->present(item, fullScreen); },
+        .copyText = m_needs.copyText,
+        .talkKeyCaps = keyCaps,
+        .countConversations = [memory] { return int(memory->loadConversation().size()); },
+        .makeConversations = makeConversations,
+    });
 }
 
 void LibraryComposition::provide(AppServices& s)

@@ -16,6 +16,8 @@ class BoardManager;
 class Companion;
 class GuideSession;
 class HitTest;
+class LibraryPageModel;
+class Memory;
 class Presenter;
 class SavedDrawings;
 class SavedLessons;
@@ -49,6 +51,12 @@ public:
         platform::OverlayShaping& shaping;
         platform::FileLauncher& fileLauncher;
         Companion& companion;
+        // The Library page's conversations: the memory they come from, a
+        // question asked again, an answer copied, the assistant's settings.
+        Memory& memory;
+        std::function<void(const QString& question)> askAgain;
+        std::function<void(const QString& text)> copyText;
+        std::function<void()> openAssistantSettings;
     };
 
     explicit LibraryComposition(const Needs& needs);
@@ -61,6 +69,9 @@ public:
     // A new live guide for GuideControl.
     std::unique_ptr<GuideSession> makeGuide(QString task, std::optional<int> total,
                                             std::optional<platform::FrontApps::App> app, std::optional<Lesson> lesson);
+
+    // A new view-model of the settings window's Library page.
+    std::unique_ptr<LibraryPageModel> makePage();
 
     // library.*
     void provide(AppServices& services);

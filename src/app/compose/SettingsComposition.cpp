@@ -25,6 +25,7 @@ SettingsComposition::SettingsComposition(const Needs& needs)
     , m_apps(needs.apps)
     , m_cloud(needs.cloud)
     , m_openUrl(needs.openUrl)
+    , m_libraryPage(needs.libraryPage)
     , m_dates(needs.dates)
     , m_memory(needs.memory)
     , m_showSettings(needs.showSettings)
@@ -99,6 +100,8 @@ SettingsPages SettingsComposition::pages() const
                    in.openUrl = m_openUrl;
                    return std::unique_ptr<QObject>(std::make_unique<ConnectorsPageModel>(std::move(in)));
                }});
+    pages.add(SettingsNavigation::Tab::library,
+              {QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Library/qml/LibraryPage.qml")), m_libraryPage});
     return pages;
 }
 

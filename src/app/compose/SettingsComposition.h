@@ -45,6 +45,8 @@ public:
         CompanionCursor& cursor;
         NotchSurface& notch;
         BrowserBridge& bridge;
+        // A new view-model of the Library page.
+        std::function<std::unique_ptr<QObject>()> libraryPage;
     };
 
     explicit SettingsComposition(const Needs& needs);
@@ -59,6 +61,7 @@ private:
     ConnectedApps& m_apps;
     CloudService& m_cloud;
     std::function<bool(const QUrl&)> m_openUrl;
+    std::function<std::unique_ptr<QObject>()> m_libraryPage;
     std::unique_ptr<SystemSetupAccess> m_access;
     platform::LocaleDateFormat& m_dates;
     Memory& m_memory;

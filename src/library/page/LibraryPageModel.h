@@ -1,0 +1,114 @@
+#pragma once
+
+#include "library/api/LibraryItem.h"
+#include "panels/ConversationList.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vimsel {
+
+class SavedDrawings;
+
+// The settings window's Library page: its sections with their counts, the
+// drawings of Recent and Starred with their cards' texts and menus, the
+// empty and no-match lines, the undo bar, and the hosted conversation
+// list. Made afresh for every visit: section Recent, empty search. Main
+// thread.
+class LibraryPageModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the composition root")
+    Q_PROPERTY(int section READ section WRITE setSection NOTIFY changed)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
+    Q_PROPERTY(QVariantList sections READ sectionValues NOTIFY changed)
+    Q_PROPERTY(QString searchLabel READ searchLabel NOTIFY changed)
+    Q_PROPERTY(QString content READ content NOTIFY changed)
+    Q_PROPERTY(QVariantList cards READ cardValues NOTIFY changed)
+    Q_PROPERTY(QString countLine READ countLine NOTIFY changed)
+    Q_PROPERTY(QString noMatchLine READ noMatchLine NOTIFY changed)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
+    Q_PROPERTY(QVariantList tryItLine READ tryItLine NOTIFY changed)
+    Q_PROPERTY(bool showsStarredNote READ showsStarredNote NOTIFY changed)
+    Q_PROPERTY(bool undoShown READ undoShown NOTIFY changed)
+    Q_PROPERTY(QString undoText READ undoText NOTIFY changed)
+    Q_PROPERTY(ConversationList* conversations READ conversations CONSTANT)
+
+public:
+    enum Section { recent = 0, starred = 1, lessons = 2, talks = 3 };
+
+    struct Services {
+        SavedDrawings& drawings;
+        // Shows the drawing again, on the display under the pointer or full screen.
+        std::function<void(const LibraryItem& item, bool fullScreen)> present;
+        std::function<void(const QString& text)> copyText;
+        // The caps of the user's Talk shortcut.
+        std::function<QStringList()> talkKeyCaps;
+        // How many past conversations memory keeps.
+        std::function<int()> countConversations;
+        // The Conversations section's list (none: the section is left out).
+        std::function<std::unique_ptr<ConversationList>()> makeConversations;
+    };
+
+    explicit LibraryPageModel(Services services, QObject* parent = nullptr);
+    ~LibraryPageModel() override;
+
+    int section() const { return m_section; }
+    void setSection(int section);
+    QString query() const { return m_query; }
+    void setQuery(const QString& query);
+
+    // The options of the section control, in order: {value, title}.
+    QList<std::pair<int, QString>> sections() const;
+    static QString sectionLabel(const QString& word, int count);
+    QString searchLabel() const;
+    // "cards", "noMatch", "empty" or "conversations".
+    QString content() const;
+    // The drawings of the section that contain the query in their title or question.
+    QList<LibraryItem> shownItems() const;
+    QString countLine() const;
+    QString noMatchLine() const;
+    QString emptyTitle() const;
+    QString emptyText() const;
+    // {word} and {key} parts of the try-it line; empty outside Recent.
+    QVariantList tryItLine() const;
+    bool showsStarredNote() const;
+    bool undoShown() const;
+    QString undoText() const;
+    ConversationList* conversations() const { return m_conversations.get(); }
+
+    // The card's menu, in order: {title, action}, and {} for the divider.
+    static QVariantList menu(const LibraryItem& item);
+    static QString starHelp(bool starred);
+
+    Q_INVOKABLE void toggleStar(const QString& id);
+    Q_INVOKABLE void present(const QString& id, bool fullScreen);
+    // A menu entry's action: "exportPicture", "exportVideo", "copy" or "delete".
+    Q_INVOKABLE void act(const QString& id, const QString& action);
+    Q_INVOKABLE void undo();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QVariantList sectionValues() const;
+    QVariantList cardValues() const;
+    QVariantMap card(const LibraryItem& item) const;
+    std::optional<LibraryItem> item(const QString& id) const;
+    void countConversations();
+
+    Services m_services;
+    std::unique_ptr<ConversationList> m_conversations;
+    int m_section = recent;
+    QString m_query;
+    int m_conversationCount = 0;
+};
+
+} // namespace vimsel
