@@ -351,7 +351,7 @@ void TestX11SettingsWindow::theLibraryPageOnScreen()
     QQuickItem* thumbnail = find(window->contentItem(), QStringLiteral("thumbnail"));
     QVERIFY(star && thumbnail);
     QTest::qWait(300);
-    const QImage page = screenshot(QStringLiteral("library-page"));
+    const QImage page = test::screenshot(QStringLiteral("library-page"));
     const QPoint inCard = window->mapToGlobal(card->mapToScene(QPointF(card->width() / 2, card->height() - 4)).toPoint());
     QCOMPARE(page.pixel(inCard) & 0xFFFFFF, rgb(LibraryPalette::surface()));
     QCOMPARE(page.pixel(centre(window, thumbnail)) & 0xFFFFFF, QColor(40, 160, 90).rgb() & 0xFFFFFF);
@@ -366,7 +366,7 @@ void TestX11SettingsWindow::theLibraryPageOnScreen()
     QQuickItem* bar = find(window->contentItem(), QStringLiteral("undoBarFill"));
     QTRY_COMPARE(bar->parentItem()->property("opacity").toDouble(), 1.0);
     QTest::qWait(100);
-    const QImage deleted = screenshot(QStringLiteral("library-undo"));
+    const QImage deleted = test::screenshot(QStringLiteral("library-undo"));
     QCOMPARE(deleted.pixel(window->mapToGlobal(bar->mapToScene(QPointF(bar->width() - 120, 6)).toPoint())) & 0xFFFFFF,
              rgb(LibraryPalette::surface()));
     QTRY_VERIFY(find(window->contentItem(), QStringLiteral("emptyTitle"))->isVisible());
