@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,11 +59,11 @@ private Q_SLOTS:
 
         QVERIFY(open("zoom", "zoom", "Zoom Workplace"));
         QVERIFY(open("teams-for-linux", "teams-for-linux", "Weekly sync | Microsoft Teams"));
-        CallScan::Result idle = CallScan::scan(CallScan::runningCallApps(processes.processes()), windows, audio);
+        CallScan::Result idle = CallScan::scan(CallScan::runningCallApps(ours(processes)), windows, audio);
         QVERIFY(!idle.call);
 
         QVERIFY(open("chrome", "Google-chrome", "Meet - abc-defg-hij - Google Chrome"));
-        const QList<CallScan::App> apps = CallScan::runningCallApps(processes.processes());
+        const QList<CallScan::App> apps = CallScan::runningCallApps(ours(processes));
         QCOMPARE(apps.size(), 3);
         CallScan::Result meet = CallScan::scan(apps, windows, audio);
         QVERIFY(meet.call);
@@ -83,6 +84,21 @@ private Q_SLOTS:
     }
 
 private:
+    // The machine's processes that this test started: browsers that other
+    // programs run at the same time stay out of the count.
+    std::vector<platform::ProcessList::Process> ours(platform::ProcessList& processes) const
+    {
+        QSet<qint64> started;
+        for (const auto& window : m_windows)
+            started.insert(window->processId());
+        std::vector<platform::ProcessList::Process> out;
+        for (const platform::ProcessList::Process& process : processes.processes()) {
+            if (started.contains(process.pid))
+                out.push_back(process);
+        }
+        return out;
+    }
+
     // Starts the window program under `name`, with a window of that class and title.
     bool open(const QString& name, const QString& windowClass, const QString& title)
     {
