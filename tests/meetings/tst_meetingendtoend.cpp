@@ -121,6 +121,12 @@ private:
             qWarning() << recorder.error().value_or("not recording");
             return std::nullopt;
         }
+        // On a busy machine the capture streams connect a while after the
+        // start: the words are played once the microphone is read.
+        if (!QTest::qWaitFor([this] { return m_devices->defaultSourceInUse().value_or(false); }, 15000)) {
+            qWarning("the microphone was never read");
+            return std::nullopt;
+        }
         QProcess speaker;
         speaker.start(QStringLiteral("paplay"),
                       {QStringLiteral("--device=") + QLatin1String(test::PulseFixture::speakerName), theirs});
