@@ -35,7 +35,7 @@ const QList<Skill>& BuiltInSkills::list()
                 "where on screen they are (top-left, sidebar\u2026). Prefer one clear next step over a long list."),
         builtIn("Figma", "Frames, components, auto layout and prototyping.", {"com.figma.Desktop"}, {"figma.com"},
                 {Use::talk, Use::agent}, true,
-                "Figma tips: frames (F), auto layout (Shift+A), components (Option+Cmd+K), variants live in the right "
+                "Figma tips: frames (F), auto layout (Shift+A), components (Ctrl+Alt+K), variants live in the right "
                 "panel, prototype links in the Prototype tab, export in the bottom of the right panel. Mention "
                 "keyboard shortcuts when they save time."),
         builtIn("Google Sheets & Excel", "Formulas, pivots, charts and cleanup.",
@@ -61,12 +61,12 @@ const QList<Skill>& BuiltInSkills::list()
                 "Shift+Cmd+K."),
         builtIn("VS Code & Cursor", "Commands, extensions, debugging.",
                 {"com.microsoft.VSCode", "com.todesktop.230313mzl4w4u92"}, {}, {Use::talk, Use::agent}, true,
-                "Command palette Shift+Cmd+P, quick open Cmd+P, terminal Ctrl+`, multi-cursor Option+Click, debug "
+                "Command palette Ctrl+Shift+P, quick open Ctrl+P, terminal Ctrl+`, multi-cursor Alt+Click, debug "
                 "from the Run and Debug sidebar. When an error is on screen, quote the key line and give the fix."),
-        builtIn("macOS settings", "Where every Mac setting lives.", {"com.apple.systempreferences"}, {},
-                {Use::talk, Use::agent}, true,
-                "Point to the exact path in System Settings (e.g. System Settings > Privacy & Security > Screen & "
-                "System Audio Recording). Mention the search field in System Settings for anything hard to find."),
+        builtIn("Desktop settings", "Where every setting of this computer lives.", {"com.apple.systempreferences"},
+                {}, {Use::talk, Use::agent}, true,
+                "Point to the exact page in the desktop's Settings app (e.g. Settings > Privacy > Screen Lock, "
+                "Settings > Sound > Input). Mention the search field of the Settings app for anything hard to find."),
         builtIn("GoHighLevel", "Workflows, funnels, pipelines and automations.", {},
                 {"gohighlevel.com", "leadconnectorhq.com"}, {Use::talk, Use::agent}, true,
                 "GoHighLevel: Automation > Workflows for triggers/actions, Sites > Funnels for funnels and websites, "
