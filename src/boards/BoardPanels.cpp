@@ -344,22 +344,9 @@ void BoardPanels::close(const QString& id)
     m_entries.erase(found);
     Entry* raw = entry.get();
     m_closing.push_back(std::move(entry));
-    QPointer<BoardPanels> self(this);
-    // The panel goes once its fade is over, outside the fade's own call.
-    const auto done = [self, raw] {
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, raw] {
-                if (!self)
-                    return;
-                auto& closing = self->m_closing;
-                closing.erase(std::remove_if(closing.begin(), closing.end(),
-                                             [raw](const auto& e) { return e.get() == raw; }),
-                              closing.end());
-            },
-            Qt::QueuedConnection);
-    };
-    PanelFade::away(*raw->panel, !m_services.shaping || m_services.shaping->compositing(), int(fadeOutSeconds * 1000), done);
+    // The panel goes once its fade is over.
+    PanelFade::away(*raw->panel, !m_services.shaping || m_services.shaping->compositing(), int(fadeOutSeconds * 1000),
+                    PanelFade::dropLater(this, &BoardPanels::m_closing, raw));
     if (m_services.refreshClearTray)
         m_services.refreshClearTray();
 }

@@ -275,21 +275,9 @@ void SketchStage::closeEntry(std::unique_ptr<Entry> entry)
     entry->sketch->close();
     Entry* raw = entry.get();
     m_closing.push_back(std::move(entry));
-    QPointer<SketchStage> self(this);
-    const auto done = [self, raw] {
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, raw] {
-                if (!self)
-                    return;
-                auto& closing = self->m_closing;
-                closing.erase(std::remove_if(closing.begin(), closing.end(),
-                                             [raw](const auto& e) { return e.get() == raw; }),
-                              closing.end());
-            },
-            Qt::QueuedConnection);
-    };
-    PanelFade::away(*raw->panel, !m_services.shaping || m_services.shaping->compositing(), fadeOutMs, done);
+    // The panel goes once its fade is over.
+    PanelFade::away(*raw->panel, !m_services.shaping || m_services.shaping->compositing(), fadeOutMs,
+                    PanelFade::dropLater(this, &SketchStage::m_closing, raw));
 }
 
 std::optional<QRectF> SketchStage::lastSketchDisplay() const
