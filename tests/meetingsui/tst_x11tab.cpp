@@ -82,7 +82,7 @@ private Q_SLOTS:
         const QPoint origin = window.mapToGlobal(QPoint(0, 0));
         // Low in the list column, below its rows; and its hairline.
         QTRY_COMPARE_WITH_TIMEOUT(pixelAt(origin + QPoint(120, 400)), rgb(WindowPalette::page()), 10000);
-        QTRY_COMPARE(pixelAt(origin + QPoint(243, 400)), rgb(WindowPalette::line()));
+        QTRY_COMPARE_WITH_TIMEOUT(pixelAt(origin + QPoint(243, 400)), rgb(WindowPalette::line()), 10000);
 
         tab.deleteMeeting(meeting.id.toString());
         QQuickItem* bar = test::findItem(root.get(), QStringLiteral("undoBar"));
