@@ -25,6 +25,7 @@
 #include "meetingsui/MeetingListModel.h"
 #include "meetingsui/MeetingsTabModel.h"
 #include "app/MenuActions.h"
+#include "recordings/FileTranscriptionModel.h"
 #include "app/StatusMenuModel.h"
 #include "app/ShellComposition.h"
 #include "app/compose/ActionsComposition.h"
@@ -131,6 +132,7 @@ Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_RecordingsPlugin)
 
 using namespace vimsel;
 
@@ -313,6 +315,7 @@ private Q_SLOTS:
     void theLibraryPageListsTheConversation();
     void aStoredRecordingGetsNotes();
     void theMenuTakesMeetingNotes();
+    void theMenusFileWindowTranscribesOnThisComputer();
     void eventDatesReadByTheCalendarsRules();
     void aFinishedJobsPageOpensFromHomeAndNotice();
     void shownTextsNameLinuxKeys();
@@ -1528,6 +1531,36 @@ void TestComposition::theMenuTakesMeetingNotes()
     QVERIFY(std::any_of(meeting.segments.cbegin(), meeting.segments.cend(),
                         [](const auto& segment) { return segment.speaker == QLatin1String("You"); }));
     QVERIFY(meeting.duration > 3);
+}
+
+// The menu's "Transcribe a file…" opens the real window; a file given to it
+// is transcribed on this computer and shows in its editor.
+void TestComposition::theMenusFileWindowTranscribesOnThisComputer()
+{
+    const QList<test::SpeechClip> clips = test::libriVoxClips();
+    if (clips.isEmpty())
+        VIMSEL_MISSING_PREREQUISITE("pocketsphinx-testdata is not installed");
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    MenuRow row;
+    row.action = MenuAction::openFileTranscription;
+    delegate.menuActions().perform(row);
+    auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
+    QVERIFY(windows);
+    QQuickWindow* window = windows->window(WindowHost::Window::fileTranscription);
+    QVERIFY(window && window->isVisible());
+    QTRY_VERIFY(test::findItem(window->contentItem(), QStringLiteral("dropZone")));
+    auto* model = window->property("model").value<FileTranscriptionModel*>();
+    QVERIFY(model);
+    QVERIFY(!model->engineChoice());
+    model->start(clips.first().wavPath);
+    QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 60000);
+    QVERIFY2(model->done(), qPrintable(model->status()));
+    QVERIFY(!model->text().isEmpty());
+    QCOMPARE(test::findItem(window->contentItem(), QStringLiteral("transcript"))->property("text").toString(),
+             model->text());
+    QVERIFY(test::findItem(window->contentItem(), QStringLiteral("saveSubtitles"))->isVisible());
+    window->close();
 }
 
 // The dates of an event reply are read by the calendar's own rules: no zone
