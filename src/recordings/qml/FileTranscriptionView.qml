@@ -93,8 +93,7 @@ Rectangle {
                 spacing: 8
                 StrokeSymbol {
                     Layout.alignment: Qt.AlignHCenter
-                    implicitWidth: 18
-                    implicitHeight: 18
+                    pointSize: 18
                     name: "arrow.down.to.line"
                     color: view.deepAccent
                 }
@@ -125,8 +124,7 @@ Rectangle {
                     color: view.butter
                     StrokeSymbol {
                         anchors.centerIn: parent
-                        width: 18
-                        height: 18
+                        pointSize: 18
                         name: "waveform"
                         color: view.ochre
                     }
@@ -170,8 +168,7 @@ Rectangle {
                 spacing: 8
                 StrokeSymbol {
                     Layout.alignment: Qt.AlignHCenter
-                    implicitWidth: 18
-                    implicitHeight: 18
+                    pointSize: 18
                     name: "waveform"
                     color: view.mutedInk
                 }
@@ -262,8 +259,6 @@ Rectangle {
                     visible: view.model.face === "cleaned" || view.model.face === "done"
                     spacing: 8
                     StrokeSymbol {
-                        implicitWidth: 11
-                        implicitHeight: 11
                         name: "checkmark"
                         color: view.green
                     }
