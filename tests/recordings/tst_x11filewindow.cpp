@@ -3,6 +3,7 @@
 // drop zone and its targeted wash as the screen's own pixels show them.
 #include "FileTranscriptionRig.h"
 #include "Prerequisite.h"
+#include "Screenshot.h"
 #include "QuickItems.h"
 #include "XServer.h"
 
@@ -23,11 +24,6 @@ using namespace vimsel;
 namespace {
 
 test::XServer* g_server = nullptr;
-
-QRgb pixelAt(QPoint at)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixel(0, 0) & 0xFFFFFF;
-}
 
 } // namespace
 
@@ -72,15 +68,14 @@ private Q_SLOTS:
         QVERIFY(zone);
         const QPoint origin = window.mapToGlobal(QPoint(0, 0));
         const auto inZone = [&] { return zone->mapToGlobal(QPointF(30, zone->height() / 2)).toPoint(); };
-        QTRY_COMPARE_WITH_TIMEOUT(pixelAt(origin + QPoint(8, 8)), qRgb(251, 251, 248) & 0xFFFFFF, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(pixelAt(inZone()), qRgb(255, 255, 255) & 0xFFFFFF, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(origin + QPoint(8, 8)), qRgb(251, 251, 248) & 0xFFFFFF, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(inZone()), qRgb(255, 255, 255) & 0xFFFFFF, 10000);
 
         rig.model->dragEntered({QUrl::fromLocalFile(QStringLiteral("/tmp/interview.m4a"))});
-        QTRY_COMPARE_WITH_TIMEOUT(pixelAt(inZone()), qRgb(255, 232, 220) & 0xFFFFFF, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(inZone()), qRgb(255, 232, 220) & 0xFFFFFF, 10000);
         rig.model->dragExited();
-        QTRY_COMPARE_WITH_TIMEOUT(pixelAt(inZone()), qRgb(255, 255, 255) & 0xFFFFFF, 10000);
-        if (!qEnvironmentVariableIsEmpty("VIMSEL_SHOT"))
-            QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("VIMSEL_SHOT"));
+        QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(inZone()), qRgb(255, 255, 255) & 0xFFFFFF, 10000);
+        test::screenshot(QStringLiteral("filewindow-") + compositor);
     }
 };
 
