@@ -606,7 +606,11 @@ void TestComposition::theGuideTurnsTheAccessibilityBusOn()
     const QString launcher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
     if (!QFileInfo(launcher).isExecutable() || QStandardPaths::findExecutable(QStringLiteral("gdbus")).isEmpty())
         VIMSEL_MISSING_PREREQUISITE("needs at-spi2-core and gdbus (scripts/install-deps)");
+    // This session bus starts no dconf: the launcher keeps its switch in memory.
     QProcess bus;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    bus.setProcessEnvironment(environment);
     bus.start(launcher, {});
     QVERIFY(bus.waitForStarted());
     const auto gdbus = [](const QStringList& call) {
