@@ -8,10 +8,12 @@
 #include "BelowWindow.h"
 #include "Prerequisite.h"
 #include "QuickItems.h"
+#include "Screenshot.h"
 #include "SessionBus.h"
 #include "XServer.h"
 
 #include "kit/overlay/OverlayPresenter.h"
+#include "notch/NotchCardPanel.h"
 #include "onboarding/PermissionGuidePanel.h"
 #include "onboarding/PermissionReasons.h"
 #include "onboarding/SetupInterviewWindow.h"
@@ -102,7 +104,15 @@ private Q_SLOTS:
             VIMSEL_MISSING_PREREQUISITE("needs xcompmgr: " + g_server->errorString().toUtf8());
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        SetupInterviewWindow interview(engine, {});
+        InterviewStep::Services services;
+        services.canUseAI = [] { return true; };
+        services.complete = [](CompletionRequest) -> QCoro::Task<CloudResult<QString>> {
+            co_return CloudResult<QString>(QStringLiteral(
+                R"({"helper": {"name": "Atlas", "role": "keeps your proposals moving"}, "skills": ["Figma",)"
+                R"( "Proposal writing", "Cold email"], "tasks": ["Draft a proposal", "Sum up my calls"]})"));
+        };
+        services.triggerCaps = [] { return QStringList{QStringLiteral("Right Ctrl")}; };
+        SetupInterviewWindow interview(engine, services);
         interview.open();
         QQuickWindow* window = interview.window();
         QVERIFY(window);
@@ -113,8 +123,22 @@ private Q_SLOTS:
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY2(std::abs(frame.center().x() - area.center().x()) <= 2, qPrintable(QString::number(frame.x())));
         QTRY_VERIFY(test::nearColor(test::screenPixel(frame.topLeft() + QPoint(8, 8)), QColor(251, 251, 248), 3));
+        const QString mode = composited ? QStringLiteral("composited") : QStringLiteral("plain");
+        test::screenshot(QStringLiteral("setup-interview-") + mode);
+
+        // A plan: the white plan card stands on the paper.
+        interview.page().setAnswer(0, QStringLiteral("I run a studio"));
+        interview.page().makePlan();
+        QTRY_VERIFY(interview.page().hasPlan());
+        QQuickItem* card = findItem(window->contentItem(), QStringLiteral("planCard"));
+        QTRY_VERIFY(card->isVisible() && card->height() > 100);
+        const QPoint inCard = window->mapToGlobal(card->mapToScene(QPointF(card->width() - 80, 8)).toPoint());
+        QTRY_VERIFY(test::nearColor(test::screenPixel(inCard), Qt::white, 3));
+        QTest::qWait(500);
+        test::screenshot(QStringLiteral("setup-interview-plan-") + mode);
 
         // Closed by the window manager it is hidden and kept, with what was typed.
+        interview.page().toggleEditing();
         interview.page().setAnswer(0, QStringLiteral("maps"));
         g_server->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")});
         QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
@@ -160,13 +184,25 @@ private Q_SLOTS:
         auto* window = qobject_cast<QQuickWindow*>(guide.window());
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window, 30000));
+        // Sized to its card once the wrapped text is laid out, and placed,
+        // as the X server has it.
+        auto* panel = static_cast<NotchCardPanel*>(window);
+        const auto settled = [&] {
+            return window->size() == panel->fittingSize().toSize() &&
+                   window->geometry().bottom() + 1 == area.y() + area.height() / 2 &&
+                   g_server->windowGeometry(window->winId()) == window->geometry();
+        };
+        QTRY_VERIFY(settled());
+        QTest::qWait(300);
+        QTRY_VERIFY(settled());
         const QRect frame = window->geometry();
+        test::screenshot(QStringLiteral("permission-guide-") + (composited ? QStringLiteral("composited")
+                                                                          : QStringLiteral("plain")));
         QCOMPARE(frame.right() + 1, area.right() + 1 - 30);
-        QCOMPARE(frame.bottom() + 1, area.y() + area.height() / 2);
 
         // The card's dark fill is on the screen; beside its rounded corner
         // the window below shows, whether or not a compositor blends it.
-        QTRY_VERIFY(test::nearColor(test::screenPixel(frame.topLeft() + QPoint(40, 40)), QColor(22, 22, 29), 6));
+        QTRY_VERIFY(test::nearColor(test::screenPixel(frame.topLeft() + QPoint(200, 28)), QColor(22, 22, 29), 6));
         QTRY_VERIFY(test::nearColor(test::screenPixel(frame.topLeft() + QPoint(1, 1)), QColor(0, 160, 0), 6));
         // A click beside the card reaches the window below, focus unmoved.
         test::clickAt(*g_server, frame.topLeft() + QPoint(1, 1));
@@ -194,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(!guide.shown());
         QCOMPARE(below.presses, 2);
         QCOMPARE(activeWindow(), below.winId());
-        QTRY_VERIFY(test::nearColor(test::screenPixel(frame.topLeft() + QPoint(40, 40)), QColor(0, 160, 0), 6));
+        QTRY_VERIFY(test::nearColor(test::screenPixel(frame.topLeft() + QPoint(200, 28)), QColor(0, 160, 0), 6));
         OverlayPresenter::install(nullptr);
     }
 };

@@ -74,7 +74,8 @@ Rectangle {
         property bool isOn
         property string key
         Layout.fillWidth: true
-        Layout.minimumHeight: 48
+        // At least 48 tall with its insets.
+        Layout.minimumHeight: 28
         Layout.leftMargin: 14
         Layout.rightMargin: 14
         Layout.topMargin: 10
@@ -82,7 +83,6 @@ Rectangle {
         spacing: 12
         StrokeSymbol {
             Layout.preferredWidth: 18
-            Layout.alignment: Qt.AlignTop
             implicitHeight: 16
             name: row.symbol
             color: Qt.rgba(63 / 255, 63 / 255, 73 / 255, 1)
