@@ -567,10 +567,14 @@ void TestComposition::aResultPutAwayStaysAway()
 void TestComposition::theSetupInterviewAddsAPlansHelper()
 {
     QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
-    m_peer->on("POST", QStringLiteral("/v1/ai/complete"),
-               test::AccountPeer::Reply::json(
-                   200, QJsonObject{{"text", "{\"helper\": {\"name\": \"Quill\", \"role\": \"drafts replies\", "
-                                             "\"symbol\": \"pencil\"}, \"tasks\": [\"Draft a reply\"]}"}}));
+    // Earlier flows left replies queued on the AI route: this one answers first.
+    m_peer->setHandler([](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+        if (request.method != "POST" || request.path != QStringLiteral("/v1/ai/complete"))
+            return std::nullopt;
+        return test::AccountPeer::Reply::json(
+            200, QJsonObject{{"text", "{\"helper\": {\"name\": \"Quill\", \"role\": \"drafts replies\", "
+                                      "\"symbol\": \"pencil\"}, \"tasks\": [\"Draft a reply\"]}"}});
+    });
     HelperStore* helpers = m_services->helpers.store;
     QVERIFY(helpers);
     const qsizetype before = helpers->helpers().size();
@@ -581,6 +585,11 @@ void TestComposition::theSetupInterviewAddsAPlansHelper()
     QTRY_VERIFY(window->isVisible());
     QCOMPARE(window->title(), QStringLiteral("A little about you"));
     InterviewStep& page = interview.page();
+    // The caps of the key the monitor listens to: a stored fn + Control is Right Ctrl.
+    Settings settings = Store::shared().settings();
+    settings.triggerKey = TriggerKey::fnControl;
+    Store::shared().setSettings(settings);
+    QCOMPARE(page.caps(), QStringList{QStringLiteral("Right Ctrl")});
     page.setAnswer(0, QStringLiteral("I answer a lot of email"));
     QVERIFY(page.canMakePlan());
     page.makePlan();
@@ -597,6 +606,7 @@ void TestComposition::theSetupInterviewAddsAPlansHelper()
     QVERIFY(Store::shared().settings().onboardingInterviewDone);
     QVERIFY(helpers->remove(quill.id));
     window->close();
+    m_peer->setHandler({});
 }
 
 // The composed guide's "Turn on" sets IsEnabled on the session bus, where

@@ -204,6 +204,14 @@ private Q_SLOTS:
         // the window below shows, whether or not a compositor blends it.
         QTRY_VERIFY(test::nearColor(test::screenPixel(frame.topLeft() + QPoint(200, 28)), QColor(22, 22, 29), 6));
         QTRY_VERIFY(test::nearColor(test::screenPixel(frame.topLeft() + QPoint(1, 1)), QColor(0, 160, 0), 6));
+        if (!composited) {
+            // A compositor starting while the card shows: it is drawn whole and blended.
+            if (!g_server->startCompositor())
+                VIMSEL_MISSING_PREREQUISITE("needs xcompmgr: " + g_server->errorString().toUtf8());
+            QTRY_VERIFY(panel->presenter().compositing());
+            QTRY_VERIFY(test::nearColor(test::screenPixel(frame.topLeft() + QPoint(1, 1)), QColor(0, 160, 0), 6));
+            QVERIFY(test::nearColor(test::screenPixel(frame.topLeft() + QPoint(200, 28)), QColor(22, 22, 29), 6));
+        }
         // A click beside the card reaches the window below, focus unmoved.
         test::clickAt(*g_server, frame.topLeft() + QPoint(1, 1));
         QTRY_COMPARE(below.presses, 1);

@@ -30,27 +30,48 @@ Rectangle {
             font.weight: Font.DemiBold
         }
         Rectangle {
+            // Grows from two lines to four, then scrolls to the caret.
+            readonly property real line: metrics.lineSpacing + 2
             Layout.fillWidth: true
-            implicitHeight: Math.max(56, Math.min(field.lineCount, 4) * 20 + 16, Math.min(2, field.lineCount) * 20 + 16)
+            implicitHeight: Math.max(56, Math.min(Math.max(field.contentHeight, 2 * line), 4 * line) + 16)
             radius: 8
             color: "white"
             border.width: 1
             border.color: Qt.rgba(217 / 255, 217 / 255, 210 / 255, 1)
-            clip: true
-            TextEdit {
-                id: field
-                objectName: "answer" + box.index
+            FontMetrics {
+                id: metrics
+                font: field.font
+            }
+            Flickable {
+                id: scroll
                 x: 10
                 y: 8
                 width: parent.width - 20
-                text: root.page.answers[box.index]
-                textFormat: TextEdit.PlainText
-                wrapMode: TextEdit.Wrap
-                color: root.ink
-                font.pixelSize: 13
-                selectByMouse: true
-                Accessible.name: root.page.questions[box.index]
-                onTextChanged: root.page.setAnswer(box.index, text)
+                height: parent.height - 16
+                contentWidth: width
+                contentHeight: field.contentHeight
+                interactive: contentHeight > height
+                clip: true
+                function follow(caret) {
+                    if (contentY > caret.y)
+                        contentY = caret.y
+                    else if (contentY + height < caret.y + caret.height)
+                        contentY = caret.y + caret.height - height
+                }
+                TextEdit {
+                    id: field
+                    objectName: "answer" + box.index
+                    width: scroll.width
+                    text: root.page.answers[box.index]
+                    textFormat: TextEdit.PlainText
+                    wrapMode: TextEdit.Wrap
+                    color: root.ink
+                    font.pixelSize: 13
+                    selectByMouse: true
+                    Accessible.name: root.page.questions[box.index]
+                    onTextChanged: root.page.setAnswer(box.index, text)
+                    onCursorRectangleChanged: scroll.follow(cursorRectangle)
+                }
             }
             Text {
                 x: 10
