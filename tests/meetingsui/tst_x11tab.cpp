@@ -3,7 +3,7 @@
 // the undo bar as the screen's own pixels show them.
 #include "FakeFileTrash.h"
 #include "Prerequisite.h"
-#include "Screenshot.h"
+#include "ScreenPixels.h"
 #include "QuickItems.h"
 #include "TabFixture.h"
 #include "XServer.h"
@@ -29,7 +29,7 @@ test::XServer* g_server = nullptr;
 
 QRgb rgb(const QColor& colour)
 {
-    return colour.rgb() & 0xFFFFFF;
+    return colour.rgb();
 }
 
 } // namespace

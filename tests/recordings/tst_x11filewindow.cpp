@@ -3,6 +3,7 @@
 // drop zone and its targeted wash as the screen's own pixels show them.
 #include "FileTranscriptionRig.h"
 #include "Prerequisite.h"
+#include "ScreenPixels.h"
 #include "Screenshot.h"
 #include "QuickItems.h"
 #include "XServer.h"
@@ -68,13 +69,13 @@ private Q_SLOTS:
         QVERIFY(zone);
         const QPoint origin = window.mapToGlobal(QPoint(0, 0));
         const auto inZone = [&] { return zone->mapToGlobal(QPointF(30, zone->height() / 2)).toPoint(); };
-        QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(origin + QPoint(8, 8)), qRgb(251, 251, 248) & 0xFFFFFF, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(inZone()), qRgb(255, 255, 255) & 0xFFFFFF, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(origin + QPoint(8, 8)), qRgb(251, 251, 248), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(inZone()), qRgb(255, 255, 255), 10000);
 
         rig.model->dragEntered({QUrl::fromLocalFile(QStringLiteral("/tmp/interview.m4a"))});
-        QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(inZone()), qRgb(255, 232, 220) & 0xFFFFFF, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(inZone()), qRgb(255, 232, 220), 10000);
         rig.model->dragExited();
-        QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(inZone()), qRgb(255, 255, 255) & 0xFFFFFF, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(inZone()), qRgb(255, 255, 255), 10000);
         test::screenshot(QStringLiteral("filewindow-") + compositor);
     }
 };

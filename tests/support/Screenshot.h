@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
-#include <QPoint>
 #include <QScreen>
 #include <QString>
 
@@ -21,12 +20,6 @@ inline QImage screenshot(const QString& name)
     QDir().mkpath(folder);
     shot.save(QDir(folder).filePath(name + QStringLiteral(".png")));
     return shot;
-}
-
-// One pixel of the X screen, without alpha.
-inline QRgb screenPixel(QPoint at)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixel(0, 0) & 0xFFFFFF;
 }
 
 } // namespace vimsel::test

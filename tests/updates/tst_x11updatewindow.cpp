@@ -5,7 +5,7 @@
 // the screen's pixels.
 
 #include "Prerequisite.h"
-#include "Screenshot.h"
+#include "ScreenPixels.h"
 #include "XServer.h"
 #include "kit/WindowPalette.h"
 #include "updates/UpdateFlow.h"
@@ -77,7 +77,7 @@ WId activeWindow()
 // The screen's real pixel, not Qt's render of the window.
 QRgb paper()
 {
-    return WindowPalette::page().rgb() & 0xFFFFFF;
+    return WindowPalette::page().rgb();
 }
 
 } // namespace
@@ -205,7 +205,7 @@ void TestX11UpdateWindow::showingWithoutActivatingKeepsTheFocus()
     QTest::qWait(500);
     QCOMPARE(activeWindow(), other.winId());
     QVERIFY(!window->isActive());
-    QCOMPARE(test::screenPixel(QPoint(shown.left() - 20, shown.top() + 8)), QRgb(0xFF0000));
+    QCOMPARE(test::screenPixel(QPoint(shown.left() - 20, shown.top() + 8)), qRgb(255, 0, 0));
 
     // A refit while it shows keeps the focus where it is too.
     m_flow->setMoment(UpdateMoment::checkFailed(QStringLiteral("updates.vimsel.com didn't answer.")));
