@@ -3,6 +3,7 @@
 #include "cloud/CloudService.h"
 #include "connectors/api/SkillResearch.h"
 #include "helpers/api/HelperStore.h"
+#include "onboarding/AccountViews.h"
 #include "onboarding/WelcomeFlow.h"
 #include "onboarding/WelcomeLook.h"
 #include "platform/Clock.h"
@@ -17,6 +18,10 @@ namespace vimsel {
 
 OnboardingComposition::OnboardingComposition(const Needs& needs) : m_needs(needs)
 {
+    // The sign-in and voice views, in the welcome and in the settings pages.
+    AccountViews& views = AccountViews::shared();
+    views.cloud = &m_needs.cloud;
+    views.clock = &platform::Clock::system();
     platform::DesktopAppearance* desktop = &m_needs.desktop;
     WelcomeLook::shared().setDark(desktop->prefersDark());
     QObject::connect(desktop, &platform::DesktopAppearance::changed, &WelcomeLook::shared(),
@@ -25,7 +30,9 @@ OnboardingComposition::OnboardingComposition(const Needs& needs) : m_needs(needs
 
 QHash<WelcomeStep, QUrl> OnboardingComposition::pages()
 {
-    return {};
+    return {
+        {WelcomeStep::welcome, AccountViews::accountStep()},
+    };
 }
 
 std::unique_ptr<OnboardingFlow> OnboardingComposition::makeFlow() const
