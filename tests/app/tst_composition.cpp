@@ -670,6 +670,14 @@ void TestComposition::theWelcomeSignsInByCodeAndByBrowser()
     QTRY_VERIFY(formLoader->property("item").value<QObject*>());
     QObject* formItem = formLoader->property("item").value<QObject*>();
     auto* form = formItem->property("model").value<CodeSignInModel*>();
+    // The Account page's form is this same view.
+    const std::unique_ptr<QObject> accountModel = m_composition->settingsPages().find(SettingsNavigation::Tab::account)->makeModel();
+    auto* account = qobject_cast<AccountPageModel*>(accountModel.get());
+    QQmlComponent accountForm(qmlEngine(formItem), account->codeSignInForm());
+    const std::unique_ptr<QObject> placed(accountForm.create());
+    QVERIFY2(placed, qPrintable(accountForm.errorString()));
+    QCOMPARE(QByteArray(placed->metaObject()->className()), QByteArray(formItem->metaObject()->className()));
+
     form->setEmail(QStringLiteral("ada@example.com"));
     form->sendCode();
     QTRY_VERIFY(form->awaitingCode());
@@ -680,14 +688,6 @@ void TestComposition::theWelcomeSignsInByCodeAndByBrowser()
     QVERIFY(signedInAs->isVisible());
     QVERIFY(next->isEnabled());
     QCOMPARE(Keychain::read(QString::fromLatin1(Keychain::accountTokenName)), std::optional<QString>(QStringLiteral("tok-code")));
-
-    // The Account page's form is this same view.
-    const std::unique_ptr<QObject> accountModel = m_composition->settingsPages().find(SettingsNavigation::Tab::account)->makeModel();
-    auto* account = qobject_cast<AccountPageModel*>(accountModel.get());
-    QQmlComponent accountForm(qmlEngine(formItem), account->codeSignInForm());
-    const std::unique_ptr<QObject> placed(accountForm.create());
-    QVERIFY2(placed, qPrintable(accountForm.errorString()));
-    QCOMPARE(QByteArray(placed->metaObject()->className()), QByteArray(formItem->metaObject()->className()));
 
     // Signed out, then in by the browser: the link comes through the shell.
     QMetaObject::invokeMethod(test::findItem(page, QStringLiteral("signOut")), "clicked");
