@@ -2,18 +2,10 @@
 
 #include "cloud/CloudService.h"
 #include "kit/Graphemes.h"
+#include "kit/TextTrim.h"
 #include "onboarding/AccountViews.h"
 
 namespace vimsel {
-
-namespace {
-
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-} // namespace
 
 CodeSignInModel::CodeSignInModel(QObject* parent) : CodeSignInModel(AccountViews::shared().cloud, parent) {}
 
@@ -27,13 +19,7 @@ CodeSignInModel::CodeSignInModel(CloudService* cloud, QObject* parent) : QObject
 
 QString CodeSignInModel::trimmed(const QString& text)
 {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text.at(start)))
-        ++start;
-    while (end > start && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
+    return trimmedCharacters(text, QStringLiteral(" \t"));
 }
 
 void CodeSignInModel::setEmail(const QString& email)

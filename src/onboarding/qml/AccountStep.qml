@@ -23,7 +23,9 @@ Item {
 
         ColumnLayout {
             id: column
+            // The column takes what the desk leaves.
             Layout.fillWidth: true
+            Layout.preferredWidth: 1
             Layout.alignment: Qt.AlignVCenter
             spacing: 14
 
@@ -72,12 +74,14 @@ Item {
                     onClicked: step.createAccount()
                 }
             }
-            Row {
+            RowLayout {
                 objectName: "globeLine"
                 visible: page.signedOut && step.line === "hint" && !step.useCode
+                Layout.fillWidth: true
                 spacing: 6
                 StrokeSymbol {
-                    anchors.verticalCenter: parent.verticalCenter
+                    Layout.alignment: Qt.AlignTop
+                    Layout.topMargin: 2
                     implicitWidth: 12
                     implicitHeight: 12
                     name: "globe"
@@ -85,8 +89,10 @@ Item {
                     pointSize: 12
                 }
                 Text {
+                    Layout.fillWidth: true
                     text: step.globeLine
                     textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
                     font.pixelSize: 12
                     color: WelcomeLook.mutedText
                 }
@@ -295,6 +301,8 @@ Item {
 
         DeskObjects {
             Layout.alignment: Qt.AlignVCenter
+            Layout.preferredWidth: implicitWidth
+            Layout.preferredHeight: implicitHeight
         }
     }
 }
