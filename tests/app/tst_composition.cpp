@@ -640,10 +640,19 @@ void TestComposition::theWelcomeSignsInByCodeAndByBrowser()
     settings.hasCompletedOnboarding = false;
     Store::shared().setSettings(settings);
     m_composition->voice().music().setMuted(true);
-    m_peer->on("POST", QStringLiteral("/v1/auth/start"), test::AccountPeer::Reply::json(200, QJsonObject{{"dev_code", "246810"}}));
-    m_peer->on("POST", QStringLiteral("/v1/auth/verify"), test::AccountPeer::Reply::json(200, QJsonObject{{"token", "tok-code"}}));
-    m_peer->on("POST", QStringLiteral("/v1/auth/handoff"),
-               test::AccountPeer::Reply::json(200, QJsonObject{{"token", "tok-browser"}}));
+    // The sign-in routes answer this test alone, whatever others queued.
+    m_peer->setHandler([](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+        if (request.method != "POST")
+            return std::nullopt;
+        if (request.path == QStringLiteral("/v1/auth/start"))
+            return test::AccountPeer::Reply::json(200, QJsonObject{{"dev_code", "246810"}});
+        if (request.path == QStringLiteral("/v1/auth/verify"))
+            return test::AccountPeer::Reply::json(200, QJsonObject{{"token", "tok-code"}});
+        if (request.path == QStringLiteral("/v1/auth/handoff"))
+            return test::AccountPeer::Reply::json(200, QJsonObject{{"token", "tok-browser"}});
+        return std::nullopt;
+    });
+    const auto unsetRoutes = qScopeGuard([this] { m_peer->setHandler({}); });
     PageRecorder browser;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
     const auto unsetHandler = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
