@@ -22,6 +22,14 @@ void CloudService::prefillSignIn(const QString& email)
     Q_EMIT signInPrefillChanged();
 }
 
+void CloudService::clearSignInPrefill()
+{
+    if (!m_signInPrefill)
+        return;
+    m_signInPrefill.reset();
+    Q_EMIT signInPrefillChanged();
+}
+
 void CloudService::noteAgentFailure(const QString&)
 {
     [](QPointer<CloudService> self) -> QCoro::Task<> {

@@ -107,10 +107,17 @@ public:
 
     // Sign-in
     virtual void startBrowserSignIn(bool createAccount) = 0;
+    // Drops the browser sign-in under way: its line, and here its state, so
+    // a late link for it is refused.
+    virtual void cancelBrowserSignIn() { setBrowserSignIn(QString()); }
     virtual QCoro::Task<CloudResult<void>> completeBrowserSignIn(QUrl url) = 0;
     QCoro::Task<CloudResult<void>> finishBrowserSignIn(QUrl url) { return completeBrowserSignIn(std::move(url)); }
     // Publishes a trimmed address with an "@" of at most 254 characters.
     void prefillSignIn(const QString& email);
+    // The code form took the address.
+    void clearSignInPrefill();
+    // The account web site of browser sign-in; empty when there is none.
+    virtual QString accountSite() const { return QString(); }
     virtual QString deviceID() = 0;
     // The code when the server hands it back (a development server).
     virtual QCoro::Task<CloudResult<std::optional<QString>>> startCodeSignIn(QString email,
@@ -138,6 +145,8 @@ Q_SIGNALS:
     void accountChanged();
     void browserSignInChanged();
     void signInPrefillChanged();
+    // The stored account token was written or removed here.
+    void tokenChanged();
 
 protected:
     void setAccount(std::optional<CloudAccount> account);

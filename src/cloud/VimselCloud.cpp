@@ -191,6 +191,7 @@ CloudFailure VimselCloud::failure(int status, const QJsonObject& reply)
 void VimselCloud::clearSession()
 {
     Keychain::remove(tokenName());
+    Q_EMIT tokenChanged();
     setAccount(std::nullopt);
     if (m_context.resetConnectedApps)
         m_context.resetConnectedApps();

@@ -91,6 +91,8 @@ public:
     QCoro::Task<QString> agentModels() override;
 
     void startBrowserSignIn(bool createAccount) override;
+    void cancelBrowserSignIn() override;
+    QString accountSite() const override { return m_context.accountSite; }
     QCoro::Task<CloudResult<void>> completeBrowserSignIn(QUrl url) override;
     QString deviceID() override;
     QCoro::Task<CloudResult<std::optional<QString>>> startCodeSignIn(QString email,
@@ -128,6 +130,7 @@ private:
     QCoro::Task<CloudResult<QString>> readEvents(QString path, QJsonObject body, std::function<void()> onSearch,
                                                  DeltaHandler onDelta);
     void localSignOut();
+    // The failure of a link or a hand-over, under "Couldn't finish signing in: ".
     void storeBrowserFailure(const CloudError& error);
     QCoro::Task<CloudResult<void>> loadAccountAfterSignIn();
     // Stores a sign-in token; fails when the keychain refuses it.

@@ -34,6 +34,7 @@ QCoro::Task<CloudResult<void>> VimselCloud::refreshAccount()
 void VimselCloud::localSignOut()
 {
     Keychain::remove(QString::fromLatin1(Keychain::accountTokenName));
+    Q_EMIT tokenChanged();
     setAccount(std::nullopt);
     if (m_context.cancelMemoryPush)
         m_context.cancelMemoryPush();

@@ -28,7 +28,8 @@ std::optional<QString> firstQueryValue(const QUrlQuery& query, const QString& ke
 }
 
 const QString keychainRefused = QStringLiteral(
-    "Couldn't keep the sign-in on this computer (the keychain refused it). Press Sign in to try again.");
+    "Couldn't keep the sign-in on this computer (the keyring refused it). Press Sign in to try again.");
+const QString otherSignIn = QStringLiteral("This sign-in link was meant for another Vimsel. Press Sign in again.");
 
 } // namespace
 
@@ -81,9 +82,22 @@ void VimselCloud::startBrowserSignIn(bool createAccount)
         m_context.openURL(page);
 }
 
+void VimselCloud::cancelBrowserSignIn()
+{
+    m_browserState.reset();
+    m_browserVerifier.reset();
+    setBrowserSignIn(QString());
+}
+
 void VimselCloud::storeBrowserFailure(const CloudError& error)
 {
-    setBrowserSignIn(QStringLiteral("Couldn't finish signing in: ") + error.description());
+    const QString description = error.description();
+    // These sentences stand whole.
+    if (description == otherSignIn || description == keychainRefused) {
+        setBrowserSignIn(description);
+        return;
+    }
+    setBrowserSignIn(QStringLiteral("Couldn't finish signing in: ") + description);
 }
 
 CloudResult<void> VimselCloud::keepToken(const QJsonObject& reply)
@@ -94,8 +108,10 @@ CloudResult<void> VimselCloud::keepToken(const QJsonObject& reply)
     const QString name = QString::fromLatin1(Keychain::accountTokenName);
     if (!Keychain::write(token.toString(), name)) {
         Keychain::remove(name);
+        Q_EMIT tokenChanged();
         return CloudFailure::auth(keychainRefused);
     }
+    Q_EMIT tokenChanged();
     return {};
 }
 
@@ -114,8 +130,7 @@ QCoro::Task<CloudResult<void>> VimselCloud::completeBrowserSignIn(QUrl url)
     if (!m_browserState || !m_browserVerifier || !state || *state != *m_browserState) {
         diagnosticLog(m_browserState ? QStringLiteral("cloud: refused a sign-in link for another sign-in")
                                      : QStringLiteral("cloud: refused a sign-in link, no sign-in in flight"));
-        const CloudError error = CloudFailure::auth(
-            QStringLiteral("This sign-in link was meant for another Vimsel. Press Sign in again."));
+        const CloudError error = CloudFailure::auth(otherSignIn);
         storeBrowserFailure(error);
         co_return error;
     }

@@ -330,6 +330,29 @@ const QHash<QString, Maker>& makers()
              line(d.cuts, {0.34, 0.34}, {0.66, 0.66});
              line(d.cuts, {0.66, 0.34}, {0.34, 0.66});
          }},
+        {QStringLiteral("globe"),
+         [](Drawing& d) {
+             circle(d.strokes, {0.5, 0.5}, 0.42);
+             line(d.strokes, {0.08, 0.5}, {0.92, 0.5});
+             d.strokes.addEllipse(QPointF(0.5, 0.5), 0.18, 0.42);
+         }},
+        {QStringLiteral("speaker.wave.2"),
+         [](Drawing& d) {
+             polyline(d.strokes, {{0.06, 0.38}, {0.22, 0.38}, {0.46, 0.14}, {0.46, 0.86}, {0.22, 0.62}, {0.06, 0.62}},
+                      true);
+             arc(d.strokes, {0.46, 0.5}, 0.2, -45, 90);
+             arc(d.strokes, {0.46, 0.5}, 0.38, -45, 90);
+         }},
+        {QStringLiteral("play.circle"),
+         [](Drawing& d) {
+             circle(d.strokes, {0.5, 0.5}, 0.42);
+             polyline(d.strokes, {{0.4, 0.32}, {0.68, 0.5}, {0.4, 0.68}}, true);
+         }},
+        {QStringLiteral("checkmark.circle.fill"),
+         [](Drawing& d) {
+             circle(d.fills, {0.5, 0.5}, 0.46);
+             polyline(d.cuts, {{0.3, 0.52}, {0.45, 0.66}, {0.7, 0.36}});
+         }},
         {QStringLiteral("trash"),
          [](Drawing& d) {
              line(d.strokes, {0.1, 0.22}, {0.9, 0.22});

@@ -66,8 +66,10 @@ WelcomeFlow::WelcomeFlow(Services services, QObject* parent)
     , m_heard(m_services.interview.heard)
     , m_interview(new Interview(m_services.interview, this))
 {
-    if (m_services.cloud)
+    if (m_services.cloud) {
         connect(m_services.cloud, &CloudService::accountChanged, this, &WelcomeFlow::stepChanged);
+        connect(m_services.cloud, &CloudService::tokenChanged, this, &WelcomeFlow::stepChanged);
+    }
     if (m_services.music)
         connect(m_services.music, &TourMusicPlayer::mutedChanged, this, &WelcomeFlow::musicChanged);
 }

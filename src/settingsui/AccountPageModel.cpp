@@ -50,7 +50,8 @@ QString AccountPageModel::browserSignIn() const
 
 bool AccountPageModel::isProblem(const QString& status)
 {
-    return status.startsWith(QLatin1String("Couldn't")) || status.contains(QLatin1String("didn't load"));
+    return status.startsWith(QLatin1String("Couldn't")) || status.startsWith(QLatin1String("This sign-in link"))
+           || status.contains(QLatin1String("didn't load"));
 }
 
 QString AccountPageModel::deleteDetail() const

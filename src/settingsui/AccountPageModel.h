@@ -53,7 +53,7 @@ public:
     // Worked out when read, never by a timer.
     QString refreshLine() const;
     QString browserSignIn() const;
-    // "Couldn't …" or "… didn't load …".
+    // "Couldn't …", "This sign-in link …" or "… didn't load …".
     static bool isProblem(const QString& status);
     bool browserSignInProblem() const { return isProblem(browserSignIn()); }
     QString deleteError() const { return m_deleteError; }

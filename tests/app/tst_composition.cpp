@@ -35,6 +35,9 @@
 #include "app/compose/OnboardingComposition.h"
 #include "app/compose/VoiceComposition.h"
 #include "onboarding/api/OnboardingFlow.h"
+#include "onboarding/AccountStepModel.h"
+#include "onboarding/AccountViews.h"
+#include "onboarding/CodeSignInModel.h"
 #include "onboarding/WelcomeFlow.h"
 #include "onboarding/PermissionGuidePanel.h"
 #include "onboarding/SetupInterviewWindow.h"
@@ -117,6 +120,11 @@
 #include <QMutex>
 #include <QStandardPaths>
 #include <QUrlQuery>
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimeZone>
 #include <QtQml/qqmlextensionplugin.h>
@@ -236,15 +244,14 @@ const QMap<QString, QString>& waiting()
         // A caption shown neither at the bottom nor by the cursor waits for the
         // island's caption line; until then it becomes the assistant's message.
         {QStringLiteral("hook talk.assistant.output.showCaption"), QStringLiteral("island")},
-        // The Account page places the e-mailed code form of the sign-in area.
-        {QStringLiteral("hook settingsui.account.codeSignInForm"), QStringLiteral("onboarding")},
-        // The Assistant page's natural-voice picker and voice samples.
-        {QStringLiteral("hook settingsui.assistant.voicePicker"), QStringLiteral("onboarding")},
+        // The Assistant page's voice samples.
         {QStringLiteral("hook settingsui.assistant.previewVoice"), QStringLiteral("voice")},
         {QStringLiteral("hook settingsui.assistant.setUpExtension"), QStringLiteral("server")},
         // The welcome's hand-overs to areas not built yet, and its pages.
         {QStringLiteral("hook onboarding.flow.runNotchTour"), QStringLiteral("onboarding")},
-        {QStringLiteral("onboarding.page.welcome"), QStringLiteral("onboarding")},
+        // The voice pickers' samples play through the voice area's player.
+        {QStringLiteral("hook onboarding.accountViews.stopSample"), QStringLiteral("voice")},
+        {QStringLiteral("hook onboarding.accountViews.playSample"), QStringLiteral("voice")},
         {QStringLiteral("onboarding.page.interview"), QStringLiteral("onboarding")},
         {QStringLiteral("onboarding.page.help"), QStringLiteral("onboarding")},
         {QStringLiteral("onboarding.page.circle"), QStringLiteral("onboarding")},
@@ -304,6 +311,15 @@ const char* fakeAgent =
 
 } // namespace
 
+// Takes the pages the app opens in the browser.
+class PageRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> pages;
+public Q_SLOTS:
+    void open(const QUrl& url) { pages.append(url); }
+};
+
 class TestComposition : public QObject {
     Q_OBJECT
 
@@ -351,6 +367,7 @@ private Q_SLOTS:
     void theWelcomeKeepsItsStepAndPlaysItsMusic();
     void theSetupInterviewAddsAPlansHelper();
     void theGuideTurnsTheAccessibilityBusOn();
+    void theWelcomeSignsInByCodeAndByBrowser();
 
 private:
     // Signed in, with the account's Talk service streaming `events` to
@@ -708,6 +725,115 @@ void TestComposition::theWelcomeKeepsItsStepAndPlaysItsMusic()
     flow->skipSetup();
     QVERIFY(Store::shared().settings().hasCompletedOnboarding);
     QVERIFY(!Preferences::shared().value(QString::fromLatin1(WelcomeFlow::closedOnStepKey)).isValid());
+}
+
+// The welcome's first page on the account API: signed in by an e-mailed
+// code, then by the browser through the shell's link handler; after
+// Cancel the same attempt's link is refused. The Account page places the
+// same code form.
+void TestComposition::theWelcomeSignsInByCodeAndByBrowser()
+{
+    CloudService& cloud = *m_services->cloud.service;
+    test::awaitTask(cloud.signOut());
+    Settings settings = Store::shared().settings();
+    settings.hasCompletedOnboarding = false;
+    Store::shared().setSettings(settings);
+    m_composition->voice().music().setMuted(true);
+    // The sign-in routes answer this test alone, whatever others queued.
+    m_peer->setHandler([](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+        if (request.method != "POST")
+            return std::nullopt;
+        if (request.path == QStringLiteral("/v1/auth/start"))
+            return test::AccountPeer::Reply::json(200, QJsonObject{{"dev_code", "246810"}});
+        if (request.path == QStringLiteral("/v1/auth/verify"))
+            return test::AccountPeer::Reply::json(200, QJsonObject{{"token", "tok-code"}});
+        if (request.path == QStringLiteral("/v1/auth/handoff"))
+            return test::AccountPeer::Reply::json(200, QJsonObject{{"token", "tok-browser"}});
+        return std::nullopt;
+    });
+    const auto unsetRoutes = qScopeGuard([this] { m_peer->setHandler({}); });
+    PageRecorder browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    const auto unsetHandler = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+
+    SettingsNavigation navigation;
+    std::unique_ptr<WindowHost> host = m_services->shell.makeWindows(navigation);
+    auto* windows = dynamic_cast<ShellWindows*>(host.get());
+    QVERIFY(windows);
+    windows->showWelcome();
+    QQuickWindow* welcome = windows->window(WindowHost::Window::welcome);
+    QVERIFY(QTest::qWaitForWindowExposed(welcome));
+    QQuickItem* loader = test::findItem(welcome->contentItem(), QStringLiteral("page"));
+    QTRY_VERIFY(loader->property("item").value<QObject*>());
+    auto* page = qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>());
+    auto* step = page->property("model").value<AccountStepModel*>();
+    QVERIFY(step);
+    QCOMPARE(step->face(), QStringLiteral("signedOut"));
+    QQuickItem* next = test::findItem(welcome->contentItem(), QStringLiteral("continue"));
+    QVERIFY(!next->isEnabled());
+
+    // By code: the development server fills the code in.
+    step->setUseCode(true);
+    QQuickItem* formLoader = test::findItem(page, QStringLiteral("codeForm"));
+    QTRY_VERIFY(formLoader->property("item").value<QObject*>());
+    QObject* formItem = formLoader->property("item").value<QObject*>();
+    auto* form = formItem->property("model").value<CodeSignInModel*>();
+    // The Account page's form is this same view.
+    const std::unique_ptr<QObject> accountModel = m_composition->settingsPages().find(SettingsNavigation::Tab::account)->makeModel();
+    auto* account = qobject_cast<AccountPageModel*>(accountModel.get());
+    QQmlComponent accountForm(qmlEngine(formItem), account->codeSignInForm());
+    const std::unique_ptr<QObject> placed(accountForm.create());
+    QVERIFY2(placed, qPrintable(accountForm.errorString()));
+    QCOMPARE(QByteArray(placed->metaObject()->className()), QByteArray(formItem->metaObject()->className()));
+
+    form->setEmail(QStringLiteral("ada@example.com"));
+    form->sendCode();
+    QTRY_VERIFY(form->awaitingCode());
+    QCOMPARE(form->code(), QStringLiteral("246810"));
+    form->verify();
+    QQuickItem* signedInAs = test::findItem(page, QStringLiteral("signedInAs"));
+    QTRY_COMPARE(signedInAs->property("text").toString(), QStringLiteral("Signed in as ada@example.com"));
+    QVERIFY(signedInAs->isVisible());
+    QVERIFY(next->isEnabled());
+    QCOMPARE(Keychain::read(QString::fromLatin1(Keychain::accountTokenName)), std::optional<QString>(QStringLiteral("tok-code")));
+
+    // Signed out, then in by the browser: the link comes through the shell.
+    QMetaObject::invokeMethod(test::findItem(page, QStringLiteral("signOut")), "clicked");
+    QTRY_COMPARE(step->face(), QStringLiteral("signedOut"));
+    step->setUseCode(false);
+    QMetaObject::invokeMethod(test::findItem(page, QStringLiteral("signIn")), "clicked");
+    QTRY_COMPARE(browser.pages.size(), 1);
+    QVERIFY(test::findItem(page, QStringLiteral("inBrowser"))->isVisible());
+    const QUrlQuery opened(browser.pages.last());
+    QCOMPARE(browser.pages.last().path(), QStringLiteral("/login/"));
+    AppDelegate delegate(m_composition->services());
+    delegate.menuActions().openLinks({QStringLiteral("vimsel://auth?code=hc_browser&state=")
+                                      + opened.queryItemValue(QStringLiteral("state"))});
+    QTRY_COMPARE(signedInAs->property("text").toString(), QStringLiteral("Signed in as ada@example.com"));
+    const QJsonObject handoff = m_peer->requestsTo("POST", QStringLiteral("/v1/auth/handoff")).last().json();
+    const QByteArray challenge = QCryptographicHash::hash(handoff.value("verifier").toString().toLatin1(),
+                                                          QCryptographicHash::Sha256)
+                                     .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    QCOMPARE(QString::fromLatin1(challenge), opened.queryItemValue(QStringLiteral("challenge")));
+    // In the session's keyring, as secret-tool reads it.
+    QCOMPARE(m_keyring->storedSecret(QString::fromLatin1(Keychain::service),
+                                     QString::fromLatin1(Keychain::accountTokenName)),
+             QByteArray("tok-browser"));
+
+    // Cancelled, the attempt's link no longer signs in.
+    test::awaitTask(cloud.signOut());
+    QTRY_COMPARE(step->face(), QStringLiteral("signedOut"));
+    QMetaObject::invokeMethod(test::findItem(page, QStringLiteral("signIn")), "clicked");
+    QTRY_COMPARE(browser.pages.size(), 2);
+    QMetaObject::invokeMethod(test::findItem(page, QStringLiteral("cancel")), "clicked");
+    QVERIFY(test::findItem(page, QStringLiteral("globeLine"))->isVisible());
+    delegate.menuActions().openLinks({QStringLiteral("vimsel://auth?code=hc_late&state=")
+                                      + QUrlQuery(browser.pages.last()).queryItemValue(QStringLiteral("state"))});
+    QTRY_VERIFY(step->line() == SignInLine::failure(QStringLiteral(
+                                    "This sign-in link was meant for another Vimsel. Press Sign in again.")));
+    QVERIFY(test::findItem(page, QStringLiteral("failure"))->isVisible());
+    QCOMPARE(step->face(), QStringLiteral("signedOut"));
+    welcome->close();
 }
 
 void TestComposition::cleanupTestCase()
@@ -1070,6 +1196,12 @@ void TestComposition::eachSlot_data()
         filled("onboarding.page.type", page(WelcomeStep::type));
         filled("onboarding.page.dictate", page(WelcomeStep::dictate));
         filled("onboarding.page.finish", page(WelcomeStep::finish));
+        // The sign-in and voice views' client, clock and samples.
+        const AccountViews& views = AccountViews::shared();
+        filled("hook onboarding.accountViews.cloud", views.cloud == s.cloud.service);
+        filled("hook onboarding.accountViews.clock", views.clock != nullptr);
+        filled("hook onboarding.accountViews.stopSample", bool(views.stopSample));
+        filled("hook onboarding.accountViews.playSample", bool(views.playSample));
     }
     // The setup interview page and the permission guide.
     {

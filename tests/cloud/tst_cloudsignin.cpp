@@ -62,6 +62,7 @@ private Q_SLOTS:
     void longestCodePasses();
     void linkAfterRestartIsRefused();
     void secondStartReplacesTheFirst();
+    void cancelForgetsTheAttempt();
     void randomFailureKeepsPendingSignIn();
     void handoffFailures_data();
     void handoffFailures();
@@ -191,7 +192,8 @@ void TestCloudSignIn::linkRefusals()
 
     const CloudResult<void> result = QCoro::waitFor(f.cloud->completeBrowserSignIn(QUrl(link)));
     QCOMPARE(result.error(), CloudError(CloudFailure::auth(error)));
-    QCOMPARE(f.cloud->browserSignIn(), QStringLiteral("Couldn't finish signing in: ") + error);
+    // A link for another sign-in speaks for itself; a malformed one is a failure to finish.
+    QCOMPARE(f.cloud->browserSignIn(), error == otherSignIn ? error : QStringLiteral("Couldn't finish signing in: ") + error);
     QCOMPARE(f.peer.requests().size(), 0);
     QVERIFY(!f.token());
     // The sign-in in flight survives a stray link.
@@ -246,6 +248,23 @@ void TestCloudSignIn::secondStartReplacesTheFirst()
     QVERIFY(QCoro::waitFor(f.cloud->completeBrowserSignIn(linkFor(second))));
 }
 
+void TestCloudSignIn::cancelForgetsTheAttempt()
+{
+    CloudFixture f;
+    scriptHappyServer(f.peer);
+    f.cloud->startBrowserSignIn(false);
+    const QString state = stateOf(f.opened.value(0));
+    f.cloud->cancelBrowserSignIn();
+    QCOMPARE(f.cloud->browserSignIn(), QString());
+    QVERIFY(!f.cloud->browserSignInPending());
+
+    const CloudResult<void> late = QCoro::waitFor(f.cloud->completeBrowserSignIn(linkFor(state)));
+    QCOMPARE(late.error(), CloudError(CloudFailure::auth(otherSignIn)));
+    QCOMPARE(f.cloud->browserSignIn(), otherSignIn);
+    QCOMPARE(f.peer.requests().size(), 0);
+    QVERIFY(!f.token());
+}
+
 void TestCloudSignIn::randomFailureKeepsPendingSignIn()
 {
     CloudFixture f;
@@ -272,7 +291,7 @@ void TestCloudSignIn::handoffFailures_data()
     QTest::newRow("no token") << 200 << QByteArray(R"({})") << false << "Vimsel Cloud error 500: no token returned";
     QTest::newRow("token not a string") << 200 << QByteArray(R"({"token":42})") << false << "Vimsel Cloud error 500: no token returned";
     QTest::newRow("keychain refuses") << 200 << QByteArray(R"({"token":"t"})") << true
-                                      << "Couldn't keep the sign-in on this computer (the keychain refused it). Press Sign in to try again.";
+                                      << "Couldn't keep the sign-in on this computer (the keyring refused it). Press Sign in to try again.";
 }
 
 void TestCloudSignIn::handoffFailures()
@@ -291,7 +310,8 @@ void TestCloudSignIn::handoffFailures()
     const CloudResult<void> result = QCoro::waitFor(f.cloud->completeBrowserSignIn(linkFor(state)));
     QVERIFY(!result);
     QCOMPARE(result.error().description(), description);
-    QCOMPARE(f.cloud->browserSignIn(), QStringLiteral("Couldn't finish signing in: ") + description);
+    QCOMPARE(f.cloud->browserSignIn(),
+             keychainRefuses ? description : QStringLiteral("Couldn't finish signing in: ") + description);
     QCOMPARE(status_.size(), 2); // "Finishing sign-in…", then the failure
     QVERIFY(!f.token());
     QVERIFY(!f.cloud->canUseAI());

@@ -257,6 +257,8 @@ void TestAccountPage::browserStatusProblems_data()
         "Couldn't start a secure sign-in on this computer. Try again, or sign in with a code below.")
                               << true;
     QTest::newRow("didn't load") << QStringLiteral("The sign-in page didn't load.") << true;
+    QTest::newRow("foreign link") << QStringLiteral(
+        "This sign-in link was meant for another Vimsel. Press Sign in again.") << true;
     QTest::newRow("finish") << QStringLiteral("Finish in your browser. You'll come straight back here.") << false;
 }
 

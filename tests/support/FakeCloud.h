@@ -45,6 +45,8 @@ public:
     using CloudService::setBrowserSignIn;
 
     std::optional<QString> token;
+    QString site = QStringLiteral("https://vimsel.test");
+    qsizetype browserSignInCancels = 0;
     QString device = QStringLiteral("0123456789abcdef0123456789abcdef");
 
     FakeOperation<CloudResult<void>> onRefreshAccount{CloudFailure::signedOut()};
@@ -84,13 +86,25 @@ public:
     {
         return token && !token->isEmpty() ? token : std::nullopt;
     }
+    // Stores or removes the token, as a sign-in or sign-out here does.
+    void setToken(std::optional<QString> value)
+    {
+        token = std::move(value);
+        Q_EMIT tokenChanged();
+    }
+    QString accountSite() const override { return site; }
+    void cancelBrowserSignIn() override
+    {
+        ++browserSignInCancels;
+        CloudService::cancelBrowserSignIn();
+    }
 
     QCoro::Task<CloudResult<void>> refreshAccount() override { co_return onRefreshAccount(); }
     // Like the real client: the session always ends here.
     QCoro::Task<> signOut() override
     {
         ++signOuts;
-        token.reset();
+        setToken(std::nullopt);
         setAccount(std::nullopt);
         co_return;
     }
@@ -134,7 +148,7 @@ public:
     void clearSession() override
     {
         ++sessionClears;
-        token.reset();
+        setToken(std::nullopt);
         setAccount(std::nullopt);
     }
     void fallBackToDefaultVoice() override { ++voiceFallbacks; }

@@ -5,6 +5,7 @@
 #include "helpers/api/HelperStore.h"
 #include "dictation/KeyCaps.h"
 #include "dictation/TriggerKeyRules.h"
+#include "onboarding/AccountViews.h"
 #include "onboarding/PermissionGuidePanel.h"
 #include "onboarding/PermissionReasons.h"
 #include "onboarding/SetupInterviewWindow.h"
@@ -37,6 +38,10 @@ void markInterviewDone()
 
 OnboardingComposition::OnboardingComposition(const Needs& needs) : m_needs(needs)
 {
+    // The sign-in and voice views, in the welcome and in the settings pages.
+    AccountViews& views = AccountViews::shared();
+    views.cloud = &m_needs.cloud;
+    views.clock = &platform::Clock::system();
     platform::DesktopAppearance* desktop = &m_needs.desktop;
     WelcomeLook::shared().setDark(desktop->prefersDark());
     QObject::connect(desktop, &platform::DesktopAppearance::changed, &WelcomeLook::shared(),
@@ -47,7 +52,9 @@ OnboardingComposition::~OnboardingComposition() = default;
 
 QHash<WelcomeStep, QUrl> OnboardingComposition::pages()
 {
-    return {};
+    return {
+        {WelcomeStep::welcome, AccountViews::accountStep()},
+    };
 }
 
 std::unique_ptr<OnboardingFlow> OnboardingComposition::makeFlow() const

@@ -1,5 +1,7 @@
 #include "app/compose/SettingsComposition.h"
 
+#include "onboarding/AccountViews.h"
+
 #include "kit/FocusMonitor.h"
 #include "notch/NotchDropTargets.h"
 #include "notch/NotchMarks.h"
@@ -57,6 +59,7 @@ SettingsPages SettingsComposition::pages() const
               {AccountPageModel::view(), [cloud] {
                    AccountPageModel::Inputs in;
                    in.cloud = cloud;
+                   in.codeSignInForm = AccountViews::codeSignInForm();
                    return std::make_unique<AccountPageModel>(std::move(in));
                }});
     Memory* memory = &m_memory;
@@ -80,6 +83,7 @@ SettingsPages SettingsComposition::pages() const
                   in.showSettings = show;
                   in.options = options;
                   in.requestFocusAuthorization = [] { requestFocusAuthorization(); };
+                  in.voicePicker = AccountViews::naturalVoicePicker();
                   return std::make_unique<AssistantPageModel>(std::move(in));
               }});
     platform::LocaleDateFormat* dates = &m_dates;

@@ -1,0 +1,308 @@
+import QtQuick
+import QtQuick.Layouts
+import Vimsel.Kit
+import Vimsel.Onboarding
+
+// The welcome's first page: signs the person in by the browser or by an
+// e-mailed code, beside the desk cards. Every face follows the account client.
+Item {
+    id: page
+    property WelcomeFlow flow
+
+    AccountStepModel {
+        id: step
+    }
+    readonly property AccountStepModel model: step
+    readonly property bool signedOut: step.face === "signedOut"
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 52
+        anchors.rightMargin: 32
+        spacing: 20
+
+        ColumnLayout {
+            id: column
+            // The column takes what the desk leaves.
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 14
+
+            WelcomeAppIcon {
+                objectName: "appIcon"
+                visible: !(page.signedOut && step.useCode)
+                size: 52
+                state: step.face === "signedIn" ? Mark.Idle : (step.face === "loading" ? Mark.Thinking : Mark.Intro)
+            }
+            Text {
+                objectName: "heading"
+                topPadding: page.signedOut && step.useCode ? 0 : 4
+                text: step.title
+                textFormat: Text.PlainText
+                font.family: WelcomeLook.brandFamily
+                font.pixelSize: 34
+                font.weight: Font.Black
+                font.letterSpacing: -0.68
+                color: WelcomeLook.ink
+            }
+
+            // Signed out.
+            Text {
+                objectName: "intro"
+                visible: page.signedOut && !step.codeSent
+                Layout.fillWidth: true
+                text: "Speak anywhere on your computer and get clean text in any app, or talk to what's on your screen."
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 14
+                lineHeight: 1.2
+                color: WelcomeLook.secondaryText
+            }
+            Row {
+                visible: page.signedOut
+                spacing: 8
+                WelcomeButton {
+                    objectName: "signIn"
+                    text: step.useCode ? "Sign in in the browser" : "Sign in"
+                    primary: !step.useCode
+                    onClicked: step.signIn()
+                }
+                WelcomeButton {
+                    objectName: "createAccount"
+                    text: "Create account"
+                    onClicked: step.createAccount()
+                }
+            }
+            RowLayout {
+                objectName: "globeLine"
+                visible: page.signedOut && step.line === "hint" && !step.useCode
+                Layout.fillWidth: true
+                spacing: 6
+                StrokeSymbol {
+                    Layout.alignment: Qt.AlignTop
+                    Layout.topMargin: 2
+                    implicitWidth: 12
+                    implicitHeight: 12
+                    name: "globe"
+                    color: WelcomeLook.mutedText
+                    pointSize: 12
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: step.globeLine
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 12
+                    color: WelcomeLook.mutedText
+                }
+            }
+            ColumnLayout {
+                objectName: "inBrowser"
+                visible: page.signedOut && step.line === "inBrowser"
+                spacing: 8
+                SignInMarkLine {
+                    text: "Finish in your browser. You'll come straight back here."
+                }
+                Row {
+                    Layout.leftMargin: 26
+                    spacing: 14
+                    WelcomeLink {
+                        objectName: "openAgain"
+                        text: "Open the page again"
+                        size: 12
+                        onClicked: step.startAgain()
+                    }
+                    WelcomeLink {
+                        objectName: "cancel"
+                        text: "Cancel"
+                        size: 12
+                        color: WelcomeLook.secondaryText
+                        onClicked: step.cancel()
+                    }
+                }
+            }
+            ColumnLayout {
+                objectName: "finishing"
+                visible: page.signedOut && step.line === "finishing"
+                spacing: 8
+                SignInMarkLine {
+                    text: "Finishing sign-in…"
+                }
+                Text {
+                    Layout.leftMargin: 26
+                    text: "The vimsel:// link brought this window forward."
+                    textFormat: Text.PlainText
+                    font.pixelSize: 12
+                    color: WelcomeLook.mutedText
+                }
+            }
+            SignInMarkLine {
+                objectName: "signedInLoading"
+                visible: page.signedOut && step.line === "loading"
+                text: "Signed in. Loading your account…"
+            }
+            Text {
+                objectName: "otherLine"
+                visible: page.signedOut && step.line === "other"
+                Layout.fillWidth: true
+                text: step.lineLead
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                color: WelcomeLook.mutedText
+            }
+            WelcomeNotice {
+                objectName: "failure"
+                visible: step.line === "failed" && step.face !== "signedIn"
+                Layout.fillWidth: true
+                lead: step.lineLead
+                detail: step.lineDetail
+                compact: step.noticeCompact
+                WelcomeButton {
+                    objectName: "tryAgain"
+                    text: "Try again"
+                    onClicked: page.signedOut ? step.startAgain() : step.reloadAccount()
+                }
+            }
+
+            // The code card.
+            Rectangle {
+                objectName: "codeCard"
+                visible: page.signedOut && step.useCode
+                Layout.fillWidth: true
+                implicitHeight: card.implicitHeight + 28
+                radius: 14
+                color: WelcomeLook.card
+                border.width: 1
+                border.color: WelcomeLook.hairline
+                ColumnLayout {
+                    id: card
+                    x: 16
+                    y: 14
+                    width: parent.width - 32
+                    spacing: 10
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Text {
+                            text: "Sign in with a code"
+                            textFormat: Text.PlainText
+                            font.pixelSize: 13
+                            font.weight: Font.DemiBold
+                            color: WelcomeLook.ink
+                        }
+                        Item { Layout.fillWidth: true }
+                        WelcomeLink {
+                            objectName: "hideCode"
+                            text: "Hide"
+                            size: 12
+                            color: WelcomeLook.secondaryText
+                            onClicked: step.useCode = false
+                        }
+                    }
+                    // Hiding drops the form; a later opening starts a new one.
+                    Loader {
+                        id: formLoader
+                        objectName: "codeForm"
+                        Layout.fillWidth: true
+                        active: page.signedOut && step.useCode
+                        sourceComponent: CodeSignInForm {
+                            primary: true
+                        }
+                    }
+                    Connections {
+                        target: formLoader.item ? formLoader.item.model : null
+                        function onAwaitingCodeChanged() { step.codeSent = formLoader.item.model.awaitingCode }
+                    }
+                }
+            }
+            Row {
+                objectName: "useCode"
+                visible: page.signedOut && !step.useCode
+                spacing: 4
+                WelcomeLink {
+                    text: "Sign in with a code instead"
+                    onClicked: step.useCode = true
+                }
+                StrokeSymbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    implicitWidth: 10
+                    implicitHeight: 10
+                    name: "chevron.right"
+                    color: WelcomeLook.accentText
+                    pointSize: 10
+                }
+            }
+            TermsLine {
+                objectName: "terms"
+                visible: page.signedOut
+                Layout.topMargin: 4
+                terms: step.termsPage
+                privacy: step.privacyPage
+                onOpen: target => step.openPage(target)
+            }
+
+            // Loading and signed in.
+            Row {
+                visible: !page.signedOut
+                spacing: 8
+                WelcomeCheck {
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 22
+                }
+                Text {
+                    objectName: "signedInAs"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: step.face === "signedIn" ? "Signed in as " + step.email : "Signed in"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    color: WelcomeLook.ink
+                }
+            }
+            SignInMarkLine {
+                objectName: "loadingLine"
+                visible: step.face === "loading" && step.line !== "failed"
+                text: "Signed in. Loading your account…"
+            }
+            Row {
+                objectName: "slowNote"
+                visible: step.face === "loading" && step.line !== "failed" && step.slow
+                leftPadding: 26
+                spacing: 10
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Still loading after 10 seconds:"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 12
+                    color: WelcomeLook.mutedText
+                }
+                WelcomeButton {
+                    objectName: "slowTryAgain"
+                    text: "Try again"
+                    onClicked: step.reloadAccount()
+                }
+            }
+            Text {
+                objectName: "pressContinue"
+                visible: step.face === "signedIn"
+                text: "Press Continue to set up your computer."
+                textFormat: Text.PlainText
+                font.pixelSize: 14
+                color: WelcomeLook.secondaryText
+            }
+            WelcomeLink {
+                objectName: "signOut"
+                visible: step.face === "signedIn"
+                text: "Not you? Sign out"
+                onClicked: step.signOut()
+            }
+        }
+
+        DeskObjects {
+            Layout.alignment: Qt.AlignVCenter
+            Layout.preferredWidth: implicitWidth
+            Layout.preferredHeight: implicitHeight
+        }
+    }
+}
