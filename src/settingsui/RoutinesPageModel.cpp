@@ -13,7 +13,21 @@ RoutinesPageModel::RoutinesPageModel(Inputs inputs, QObject* parent)
     : QObject(parent)
     , m_in(std::move(inputs))
 {
-    connect(m_in.store, &Store::settingsChanged, this, &RoutinesPageModel::changed);
+    connect(m_in.store, &Store::settingsChanged, this, &RoutinesPageModel::settingsChanged);
+    settingsChanged();
+}
+
+void RoutinesPageModel::settingsChanged()
+{
+    QStringList ids;
+    for (const Routine& routine : m_in.store->settings().routines)
+        ids << routine.id.toString(QUuid::WithoutBraces).toUpper();
+    ++m_revision;
+    if (ids != m_ids) {
+        m_ids = ids;
+        Q_EMIT idsChanged();
+    }
+    Q_EMIT changed();
 }
 
 Routine RoutinesPageModel::morningBriefing()
@@ -30,13 +44,14 @@ Routine RoutinesPageModel::morningBriefing()
     return routine;
 }
 
-QVariantList RoutinesPageModel::cards() const
+QVariantMap RoutinesPageModel::card(const QString& id) const
 {
-    const QDateTime now = m_in.now();
-    QVariantList list;
-    for (const Routine& routine : m_in.store->settings().routines)
-        list << card(routine, now);
-    return list;
+    const QUuid uuid(id);
+    for (const Routine& routine : m_in.store->settings().routines) {
+        if (routine.id == uuid)
+            return card(routine, m_in.now());
+    }
+    return {};
 }
 
 bool RoutinesPageModel::empty() const

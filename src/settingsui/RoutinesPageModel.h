@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QUrl>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -23,7 +24,11 @@ class RoutinesPageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the settings window")
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    // The routines' ids in list order; it changes only when they do, so
+    // the cards (and a field being typed in) stay while a routine changes.
+    Q_PROPERTY(QStringList ids READ ids NOTIFY idsChanged)
+    // Counts changes, for the cards' bindings to card().
+    Q_PROPERTY(int revision READ revision NOTIFY changed)
     Q_PROPERTY(bool empty READ empty NOTIFY changed)
     // The example ticket's key line ("Hold" and the Talk keys); empty
     // without a Talk shortcut.
@@ -43,10 +48,13 @@ public:
     // The template a new routine starts from.
     static Routine morningBriefing();
 
-    // Each card: id, name, enabled, paused, prompt, mode ("answer" or
+    QStringList ids() const { return m_ids; }
+    int revision() const { return m_revision; }
+    // A card: id, name, enabled, paused, prompt, mode ("answer" or
     // "agent"), hour, minute, days [{day, title, selected}], showScreenRow,
-    // useScreen, lastRunLine, lastResult, lastTried, openConnectors, summary.
-    QVariantList cards() const;
+    // useScreen, lastRunLine, lastResult, lastTried, openConnectors,
+    // summary; empty for an id no routine has.
+    Q_INVOKABLE QVariantMap card(const QString& id) const;
     bool empty() const;
     QVariantList ticketKeys() const;
 
@@ -67,14 +75,18 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void idsChanged();
 
 private:
+    void settingsChanged();
     QVariantMap card(const Routine& routine, const QDateTime& now) const;
     // Changes the routine with that id in the current settings and stores
     // them; nothing when it is gone.
     void edit(const QString& id, const std::function<void(Routine&)>& change);
 
     Inputs m_in;
+    QStringList m_ids;
+    int m_revision = 0;
 };
 
 } // namespace vimsel

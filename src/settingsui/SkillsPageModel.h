@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settingsui/CloudSkillsSection.h"
 #include "settingsui/SkillEditorModel.h"
 #include "store/Skill.h"
 
@@ -17,7 +18,6 @@
 namespace vimsel {
 
 class CloudService;
-class CloudSkillsSection;
 class SkillResearch;
 class Store;
 

@@ -144,30 +144,33 @@ SettingsItemCard {
                 onValueModified: item.model.setTime(item.card.id, item.card.hour, value)
             }
             Item { Layout.fillWidth: true }
-            Repeater {
-                model: item.card.days
-                delegate: AbstractButton {
-                    id: chip
-                    required property var modelData
-                    objectName: "day:" + modelData.day
-                    implicitWidth: 40
-                    implicitHeight: 28
-                    Accessible.name: modelData.title
-                    Accessible.selected: modelData.selected
-                    onClicked: item.model.toggleDay(item.card.id, modelData.day)
-                    background: Rectangle {
-                        radius: 8
-                        color: chip.modelData.selected ? WindowPalette.accentWash : WindowPalette.card
-                        border.width: 1
-                        border.color: chip.modelData.selected ? WindowPalette.accent : WindowPalette.line
-                    }
-                    contentItem: Text {
-                        text: chip.modelData.title
-                        textFormat: Text.PlainText
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        color: chip.modelData.selected ? WindowPalette.accentText : WindowPalette.text2
-                        font.pixelSize: 12
+            Row {
+                spacing: 4
+                Repeater {
+                    model: item.card.days
+                    delegate: AbstractButton {
+                        id: chip
+                        required property var modelData
+                        objectName: "day:" + modelData.day
+                        implicitWidth: 40
+                        implicitHeight: 28
+                        Accessible.name: modelData.title
+                        Accessible.selected: modelData.selected
+                        onClicked: item.model.toggleDay(item.card.id, modelData.day)
+                        background: Rectangle {
+                            radius: 8
+                            color: chip.modelData.selected ? WindowPalette.accentWash : WindowPalette.card
+                            border.width: 1
+                            border.color: chip.modelData.selected ? WindowPalette.accent : WindowPalette.line
+                        }
+                        contentItem: Text {
+                            text: chip.modelData.title
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            color: chip.modelData.selected ? WindowPalette.accentText : WindowPalette.text2
+                            font.pixelSize: 12
+                        }
                     }
                 }
             }

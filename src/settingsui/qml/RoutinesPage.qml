@@ -110,10 +110,13 @@ SettingsPage {
     }
 
     Repeater {
-        model: page.model.cards
+        model: page.model.ids
         delegate: RoutineCard {
-            required property var modelData
-            card: modelData
+            required property string modelData
+            card: {
+                page.model.revision
+                return page.model.card(modelData)
+            }
             model: page.model
         }
     }
