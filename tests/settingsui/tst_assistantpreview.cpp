@@ -153,6 +153,17 @@ private Q_SLOTS:
         QCOMPARE(p.fetched("chosen.mp3"), 0);
     }
 
+    void aRedirectToHttpsPlays()
+    {
+        Preview p;
+        p.serve("moved.mp3", m_sample);
+        p.samples.on("GET", QStringLiteral("/old.mp3"),
+                     Reply::raw(302, "").withHeader("Location", p.url("moved.mp3").toUtf8()));
+        p.preview.playSample(CloudVoice{"a", "A", {}, QUrl(p.url("old.mp3"))});
+        QVERIFY(p.started.wait(15'000));
+        QCOMPARE(p.fetched("moved.mp3"), 1);
+    }
+
     void playsNothing_data()
     {
         QTest::addColumn<QString>("kind");
