@@ -1,7 +1,8 @@
 // The Skills page with 200 skills of the user's and 500 library entries,
 // from its making to the first frame that shows them all, beside the same
-// rows (a name and a summary each) in a bare window. The target is at most
-// 1.5 times the bare window's time. Run under a real X server (xvfb-run).
+// rows (the skill rows and the library group, the library fetched the same
+// way) in a bare window. The target is at most 1.5 times the bare window's
+// time. Run under a real X server (xvfb-run).
 
 #include "AccountPeer.h"
 #include "CloudFixture.h"
@@ -49,18 +50,24 @@ QQmlEngine& engine()
 const char* bareRows = R"(
 import QtQuick
 import QtQuick.Layouts
+import Vimsel.SettingsUi
 Flickable {
+    id: bare
     property var rows: []
+    property CloudSkillsSection section
     contentHeight: column.implicitHeight
     ColumnLayout {
         id: column
-        width: parent.width
+        width: bare.width
+        CloudSkillsGroup {
+            Layout.fillWidth: true
+            section: bare.section
+        }
         Repeater {
-            model: rows
-            delegate: ColumnLayout {
+            model: bare.rows
+            delegate: SkillRow {
                 required property var modelData
-                Text { text: modelData.name; textFormat: Text.PlainText; font.weight: Font.DemiBold }
-                Text { Layout.fillWidth: true; text: modelData.summary; textFormat: Text.PlainText; wrapMode: Text.Wrap }
+                entry: modelData
             }
         }
     }
@@ -71,7 +78,6 @@ struct Fixture {
     test::CloudFixture f;
     test::FakeFileTrash trash{f.data.path()};
     Store store{f.data.file(QStringLiteral("store")), Store::Services{*f.preferences, trash}};
-    QVariantList rows;
 
     Fixture()
     {
@@ -82,7 +88,6 @@ struct Fixture {
             items.append(QJsonObject{{"slug", QStringLiteral("skill-%1").arg(i)},
                                      {"name", name},
                                      {"summary", name + QStringLiteral(" in a line")}});
-            rows << QVariantMap{{"name", name}, {"summary", name + QStringLiteral(" in a line")}};
         }
         f.peer.on("GET", QStringLiteral("/v1/skills"), test::AccountPeer::Reply::json(200, QJsonObject{{"items", items}}));
         Settings settings = store.settings();
@@ -93,7 +98,6 @@ struct Fixture {
             skill.instructions = QStringLiteral("Do it well.");
             skill.sites = {QStringLiteral("example.org")};
             settings.skills << skill;
-            rows << QVariantMap{{"name", skill.name}, {"summary", skill.summary}};
         }
         store.setSettings(settings);
     }
@@ -116,7 +120,10 @@ void skillsPage(benchmark::State& state)
         item->setParentItem(window.contentItem());
         item->setSize(window.size());
         window.show();
-        QTest::qWaitFor([&] { return model.library()->items().size() == libraryEntries; }, 10000);
+        if (!QTest::qWaitFor([&] { return model.library()->items().size() == libraryEntries; }, 10000)) {
+            state.SkipWithError("the library did not load");
+            break;
+        }
         QSignalSpy frame(&window, &QQuickWindow::frameSwapped);
         window.update();
         frame.wait(5000);
@@ -129,16 +136,29 @@ void skillsPageBare(benchmark::State& state)
     Fixture fixture;
     QQmlComponent component(&engine());
     component.setData(bareRows, QUrl());
+    SkillsPageModel::Inputs in;
+    in.store = &fixture.store;
+    in.cloud = fixture.f.cloud.get();
+    // The rows as the page shows them, made before timing.
+    const QVariantList rows = SkillsPageModel(in).rows();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        CloudSkillsSection section(fixture.store, *fixture.f.cloud);
+        section.load();
         QQuickWindow window;
         window.resize(820, 720);
-        std::unique_ptr<QObject> view(component.createWithInitialProperties({{"rows", fixture.rows}}));
+        std::unique_ptr<QObject> view(component.createWithInitialProperties(
+            {{"rows", rows}, {"section", QVariant::fromValue(&section)}}));
         auto* item = qobject_cast<QQuickItem*>(view.get());
         item->setParentItem(window.contentItem());
         item->setSize(window.size());
-        QSignalSpy frame(&window, &QQuickWindow::frameSwapped);
         window.show();
+        if (!QTest::qWaitFor([&] { return section.items().size() == libraryEntries; }, 10000)) {
+            state.SkipWithError("the library did not load");
+            break;
+        }
+        QSignalSpy frame(&window, &QQuickWindow::frameSwapped);
+        window.update();
         frame.wait(5000);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
