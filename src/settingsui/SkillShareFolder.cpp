@@ -90,7 +90,7 @@ bool SkillShareFolder::share(const Skill& skill)
     const QString name = fileName(skill.name);
     if (!SafeFileWriter::write(QDir(m_folder).filePath(name), skill.markdown().toUtf8()))
         return false;
-    m_launcher.showInFolder(m_folder, name);
+    m_launcher.showInFolder(m_folder, QDir(m_folder).filePath(name));
     return true;
 }
 

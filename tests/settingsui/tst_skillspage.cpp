@@ -6,8 +6,12 @@
 #include "FakeFileLauncher.h"
 #include "FakeFileTrash.h"
 #include "FakeSkillResearch.h"
+#include "FileManagerStandIn.h"
+#include "Prerequisite.h"
+#include "PrivateSessionBus.h"
 
 #include "connectors/BuiltInSkills.h"
+#include "platform/launcher/XdgFileLauncher.h"
 #include "settingsui/CloudSkillsSection.h"
 #include "settingsui/SkillDraftReply.h"
 #include "settingsui/SkillEditorModel.h"
@@ -117,7 +121,18 @@ QJsonObject entry(const QString& slug, const QString& name)
 class TestSkillsPage : public QObject {
     Q_OBJECT
 
+    test::PrivateSessionBus m_bus;
+    std::unique_ptr<test::FileManagerStandIn> m_fileManager;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!m_bus.start())
+            VIMSEL_MISSING_PREREQUISITE("no private session bus (dbus-daemon)");
+        m_fileManager = std::make_unique<test::FileManagerStandIn>();
+        QVERIFY(m_fileManager->registerOnBus());
+    }
+
     void filterAndCounts_data()
     {
         QTest::addColumn<QString>("filter");
@@ -660,14 +675,16 @@ private Q_SLOTS:
         QVERIFY(SkillShareFolder::fileName(name).toUtf8().size() <= 255);
     }
 
-    // The file goes into a private folder made for this run and is shown
-    // selected; links are not followed, and the folder goes at the end.
+    // The file goes into a private folder made for this run and the file
+    // manager shows it selected; links are not followed, and the folder
+    // goes at the end.
     void sharing()
     {
         TempDataFolder runtime;
         TempDataFolder data;
-        FakeFileLauncher launcher;
+        platform::XdgFileLauncher launcher;
         const QString folder = runtime.file(QStringLiteral("vimsel/shared-skills"));
+        const QString file = QDir(folder).filePath(QStringLiteral("Pixels.md"));
         {
             SkillShareFolder share(launcher, runtime.path(), data.path());
             QCOMPARE(share.folder(), folder);
@@ -675,14 +692,15 @@ private Q_SLOTS:
             QDir().mkpath(folder);
             const QString outside = data.file(QStringLiteral("outside.md"));
             data.writeFile(QStringLiteral("outside.md"), "mine");
-            QVERIFY(QFile::link(outside, QDir(folder).filePath(QStringLiteral("Pixels.md"))));
+            QVERIFY(QFile::link(outside, file));
             QVERIFY(share.share(own("Pixels")));
             QCOMPARE(data.readFile(QStringLiteral("outside.md")), QByteArray("mine"));
-            QCOMPARE(launcher.shown, QStringList{folder + QStringLiteral(" > Pixels.md")});
+            QTRY_COMPARE_WITH_TIMEOUT(m_fileManager->shownItems, QStringList{QUrl::fromLocalFile(file).toString()},
+                                      20000);
             struct stat info {};
             QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
             QCOMPARE(info.st_mode & 07777, 0700u);
-            QCOMPARE(::lstat(QFile::encodeName(QDir(folder).filePath("Pixels.md")).constData(), &info), 0);
+            QCOMPARE(::lstat(QFile::encodeName(file).constData(), &info), 0);
             QVERIFY(S_ISREG(info.st_mode));
             QCOMPARE(info.st_mode & 07777, 0600u);
             QVERIFY(runtime.readFile("vimsel/shared-skills/Pixels.md").startsWith("---\nname: Pixels"));
@@ -690,17 +708,19 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(folder));
 
         // A link standing for the folder is refused; nothing is shown.
+        FakeFileLauncher fake;
         QVERIFY(QDir().mkpath(data.file(QStringLiteral("elsewhere"))));
         QVERIFY(QFile::link(data.file(QStringLiteral("elsewhere")), folder));
-        SkillShareFolder share(launcher, runtime.path(), data.path());
+        SkillShareFolder share(fake, runtime.path(), data.path());
         QVERIFY(!share.share(own("Pixels")));
-        QCOMPARE(launcher.shown.size(), 1);
+        QVERIFY(fake.shown.isEmpty());
         QVERIFY(QDir(data.file(QStringLiteral("elsewhere"))).isEmpty());
 
         // Without a runtime folder the data folder's tmp/ takes it.
-        SkillShareFolder fallback(launcher, QString(), data.path());
+        SkillShareFolder fallback(fake, QString(), data.path());
         QCOMPARE(fallback.folder(), data.file(QStringLiteral("tmp/shared-skills")));
         QVERIFY(fallback.share(own("Pixels")));
+        QCOMPARE(fake.shown, QStringList{fallback.folder() + QStringLiteral(" > ") + QDir(fallback.folder()).filePath("Pixels.md")});
     }
 
     void sharingFromThePage()
