@@ -270,7 +270,9 @@ QUrl SkillsPageModel::exportProposal(const QString& id) const
     const std::optional<Skill> skill = inForce(id);
     if (!skill)
         return {};
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir(folder).exists())
+        folder = QDir::homePath();
     return QUrl::fromLocalFile(QDir(folder).filePath(exportFileName(skill->name)));
 }
 

@@ -98,7 +98,7 @@ public:
     // without a skill, changes nothing.
     Q_INVOKABLE void importFile(const QUrl& file);
     // Where the save panel proposes to write the skill: the documents
-    // folder and its export name.
+    // folder (else home) and its export name.
     Q_INVOKABLE QUrl exportProposal(const QString& id) const;
     Q_INVOKABLE bool exportTo(const QString& id, const QUrl& file);
     Q_INVOKABLE bool share(const QString& id);
