@@ -272,6 +272,7 @@ void ShellComposition::makeBackends()
     m_voiceOut = std::make_unique<platform::QtAudioOut>(24'000, 1, m_audio.get());
     m_cueOut = std::make_unique<platform::QtAudioRenderOut>(m_audio.get());
     m_musicOut = std::make_unique<platform::QtAudioRenderOut>(m_audio.get());
+    m_sampleOut = std::make_unique<platform::QtAudioOut>(24'000, 1, m_audio.get());
     m_noticeSynthesizer = std::make_unique<platform::EspeakSynthesizer>();
     m_systemVoice = std::make_unique<platform::EspeakSynthesizer>();
     m_session = std::make_unique<platform::LinuxSessionState>();
@@ -373,7 +374,9 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_settings = std::make_unique<SettingsComposition>(SettingsComposition::Needs{
         *m_input, *m_accessibilityTree, m_connectors->signIn(), m_connectors->apps(), cloud, desktopOpenUrl, *m_dates,
         m_cloud->memory(), m_hooks.showSettings, m_screen->companion(), notch, m_server->bridge(),
-        [this]() -> std::unique_ptr<QObject> { return m_library ? m_library->makePage() : nullptr; }});
+        [this]() -> std::unique_ptr<QObject> { return m_library ? m_library->makePage() : nullptr; },
+        m_skills->research(), [jobs = &m_jobs->jobs()] { return jobs->agentFound(); }, *m_windowList,
+        *m_fileLauncher, *m_sampleOut, m_options.connectorTls});
     m_onboarding = std::make_unique<OnboardingComposition>(
         OnboardingComposition::Needs{cloud, m_cloud->memory(), m_voice->music(), *m_desktop, m_helpers->store(),
                                      m_skills->research(), m_engine, m_settings->setupAccess(), *m_input,

@@ -238,6 +238,8 @@ private:
     std::unique_ptr<platform::ProcessList> m_processes;
     std::unique_ptr<platform::OnDeviceModel> m_onDeviceModel;
     std::unique_ptr<platform::AudioOut> m_voiceOut;
+    // Voice samples play apart from the voice.
+    std::unique_ptr<platform::AudioOut> m_sampleOut;
     std::unique_ptr<platform::AudioRenderOut> m_cueOut;
     std::unique_ptr<platform::AudioRenderOut> m_musicOut;
     std::unique_ptr<platform::SpeechSynthesizer> m_noticeSynthesizer;

@@ -149,6 +149,23 @@ const QHash<QString, Maker>& makers()
              line(d.strokes, {0.7, 0.28}, {0.7, 0.72});
              line(d.strokes, {0.9, 0.42}, {0.9, 0.58});
          }},
+        {QStringLiteral("square.and.arrow.up"),
+         [](Drawing& d) {
+             polyline(d.strokes, {{0.34, 0.4}, {0.18, 0.4}, {0.18, 0.94}, {0.82, 0.94}, {0.82, 0.4}, {0.66, 0.4}});
+             line(d.strokes, {0.5, 0.64}, {0.5, 0.06});
+             polyline(d.strokes, {{0.3, 0.24}, {0.5, 0.05}, {0.7, 0.24}});
+         }},
+        {QStringLiteral("square.and.arrow.down"),
+         [](Drawing& d) {
+             polyline(d.strokes, {{0.34, 0.4}, {0.18, 0.4}, {0.18, 0.94}, {0.82, 0.94}, {0.82, 0.4}, {0.66, 0.4}});
+             line(d.strokes, {0.5, 0.06}, {0.5, 0.68});
+             polyline(d.strokes, {{0.3, 0.5}, {0.5, 0.7}, {0.7, 0.5}});
+         }},
+        {QStringLiteral("pause.fill"),
+         [](Drawing& d) {
+             d.fills.addRect(QRectF(0.22, 0.14, 0.2, 0.72));
+             d.fills.addRect(QRectF(0.58, 0.14, 0.2, 0.72));
+         }},
         {QStringLiteral("pin"),
          [](Drawing& d) {
              circle(d.strokes, {0.5, 0.3}, 0.2);

@@ -10,7 +10,9 @@
 #include "KeyringDaemon.h"
 #include "OAuthPeers.h"
 #include "Prerequisite.h"
+#include "Mp3Fixtures.h"
 #include "PulseFixture.h"
+#include "SoundRecorder.h"
 #include "QuickItems.h"
 #include "ReleaseFixture.h"
 #include "ScopedEnv.h"
@@ -62,7 +64,10 @@
 #include "settingsui/AccountPageModel.h"
 #include "settingsui/AssistantPageModel.h"
 #include "settingsui/ConnectorsPageModel.h"
+#include "settingsui/RoutinesPageModel.h"
 #include "settingsui/SettingsShellModel.h"
+#include "settingsui/SkillEditorModel.h"
+#include "settingsui/SkillsPageModel.h"
 #include "settingsui/SystemSetupAccess.h"
 #include "cloud/CloudService.h"
 #include "connectors/MCPBrowserSignIn.h"
@@ -219,8 +224,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("settings.page.helpers"), QStringLiteral("helpers")},
         {QStringLiteral("settings.page.general"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.shortcuts"), QStringLiteral("settingsui")},
-        {QStringLiteral("settings.page.skills"), QStringLiteral("connectors")},
-        {QStringLiteral("settings.page.routines"), QStringLiteral("results")},
         {QStringLiteral("settings.page.style"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.modes"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.dictionary"), QStringLiteral("settingsui")},
@@ -244,8 +247,6 @@ const QMap<QString, QString>& waiting()
         // A caption shown neither at the bottom nor by the cursor waits for the
         // island's caption line; until then it becomes the assistant's message.
         {QStringLiteral("hook talk.assistant.output.showCaption"), QStringLiteral("island")},
-        // The Assistant page's voice samples.
-        {QStringLiteral("hook settingsui.assistant.previewVoice"), QStringLiteral("voice")},
         {QStringLiteral("hook settingsui.assistant.setUpExtension"), QStringLiteral("server")},
         // The welcome's hand-overs to areas not built yet, and its pages.
         {QStringLiteral("hook onboarding.flow.runNotchTour"), QStringLiteral("onboarding")},
@@ -309,6 +310,17 @@ const char* fakeAgent =
     "     \"text\": \"Made prices.txt.\\nOUTCOME: {\\\"outcome\\\": \\\"Kettles cost 20 to 80 EUR\\\"}\"}})\n"
     "say({\"type\": \"turn.completed\"})\n";
 
+// Stores `routine` as the only one, due every day at this minute.
+void storeDueNow(Routine routine)
+{
+    const QTime now = QTime::currentTime();
+    routine.minuteOfDay = now.hour() * 60 + now.minute();
+    routine.weekdays = {1, 2, 3, 4, 5, 6, 7};
+    Settings settings = Store::shared().settings();
+    settings.routines = {routine};
+    Store::shared().setSettings(settings);
+}
+
 } // namespace
 
 // Takes the pages the app opens in the browser.
@@ -368,6 +380,9 @@ private Q_SLOTS:
     void theSetupInterviewAddsAPlansHelper();
     void theGuideTurnsTheAccessibilityBusOn();
     void theWelcomeSignsInByCodeAndByBrowser();
+    void aSkillSavedOnTheSkillsPageLeadsTheList();
+    void aRoutineCardEditKeepsTheRunnersRecord();
+    void previewPlaysTheChosenVoice();
 
 private:
     // Signed in, with the account's Talk service streaming `events` to
@@ -495,12 +510,7 @@ void TestComposition::ideasAreOfferedAndARoutineAnswers()
     Routine routine;
     routine.name = QStringLiteral("Brief");
     routine.prompt = QStringLiteral("What is on today?");
-    const QTime now = QTime::currentTime();
-    routine.minuteOfDay = now.hour() * 60 + now.minute();
-    routine.weekdays = {1, 2, 3, 4, 5, 6, 7};
-    Settings settings = Store::shared().settings();
-    settings.routines = {routine};
-    Store::shared().setSettings(settings);
+    storeDueNow(routine);
 
     AppDelegate delegate(m_composition->services());
     m_composition->attach(delegate);
@@ -1356,6 +1366,10 @@ void TestComposition::eachSlot_data()
         QVERIFY(assistantPage);
         row("hook settingsui.assistant.voicePicker", !assistantPage->voicePicker().isEmpty(), false);
         row("hook settingsui.assistant.previewVoice", assistantPage->previewsVoices(), false);
+        const std::unique_ptr<QObject> skillsModel = pages.find(SettingsNavigation::Tab::skills)->makeModel();
+        QVERIFY(qobject_cast<SkillsPageModel*>(skillsModel.get()));
+        const std::unique_ptr<QObject> routinesModel = pages.find(SettingsNavigation::Tab::routines)->makeModel();
+        QVERIFY(qobject_cast<RoutinesPageModel*>(routinesModel.get()));
         row("hook settingsui.assistant.setUpExtension", assistantPage->options()->canSetUpExtension(), false);
     }
 
@@ -2786,3 +2800,127 @@ void TestComposition::aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged
 
 QTEST_MAIN(TestComposition)
 #include "tst_composition.moc"
+
+// A skill written in the composed Skills page's editor is stored in
+// settings.json and leads the list.
+void TestComposition::aSkillSavedOnTheSkillsPageLeadsTheList()
+{
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
+    QVERIFY(windows);
+    delegate.showSettings(SettingsNavigation::Tab::skills);
+    auto* page = qobject_cast<SkillsPageModel*>(windows->settingsShell()->pageModel());
+    QVERIFY(page);
+    QQuickWindow* window = windows->window(WindowHost::Window::settings);
+    QTRY_VERIFY(test::findItem(window->contentItem(), QStringLiteral("create")));
+    page->createSkill();
+    SkillEditorModel* editor = page->editor();
+    QVERIFY(editor);
+    editor->setName(QStringLiteral("Spreadsheet formulas"));
+    editor->setInstructions(QStringLiteral("Prefer named ranges."));
+    editor->addApp(QStringLiteral("libreoffice-calc"));
+    editor->save();
+    QCOMPARE(page->editor(), nullptr);
+    QCOMPARE(page->rows().first().toMap().value("name").toString(), QStringLiteral("Spreadsheet formulas"));
+    Store::shared().saveSettings();
+    Store::shared().flush();
+    const QJsonObject stored = QJsonDocument::fromJson(m_data->readFile(QStringLiteral("settings.json"))).object();
+    const QJsonObject first = stored.value("skills").toArray().first().toObject();
+    QCOMPARE(first.value("name").toString(), QStringLiteral("Spreadsheet formulas"));
+    QCOMPARE(first.value("apps").toArray().first().toString(), QStringLiteral("libreoffice-calc"));
+    QTRY_VERIFY(test::findItem(window->contentItem(), QStringLiteral("skill:Spreadsheet formulas")));
+    delegate.applicationWillTerminate();
+}
+
+// The composed runner records a run while the card is edited on either
+// side of it: the run's record and both edits stay.
+void TestComposition::aRoutineCardEditKeepsTheRunnersRecord()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    m_peer->setHandler([](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+        if (request.method != "POST" || request.path != QStringLiteral("/v1/ai/complete"))
+            return std::nullopt;
+        return test::AccountPeer::Reply::json(200, QJsonObject{{"text", "Quiet day."}}).withDelay(500);
+    });
+    storeDueNow(RoutinesPageModel::morningBriefing());
+
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
+    auto* runner = dynamic_cast<RoutineRunnerService*>(&delegate.routines());
+    QVERIFY(windows && runner);
+    delegate.showSettings(SettingsNavigation::Tab::routines);
+    auto* page = qobject_cast<RoutinesPageModel*>(windows->settingsShell()->pageModel());
+    QVERIFY(page);
+    const QString id = page->ids().first();
+
+    runner->tick();
+    QTRY_VERIFY(Store::shared().settings().routines.first().lastRun.has_value());
+    page->setPrompt(id, QStringLiteral("What is on today?"));
+    QTRY_COMPARE_WITH_TIMEOUT(Store::shared().settings().routines.first().lastResult,
+                              std::optional<QString>(QStringLiteral("Quiet day.")), 20000);
+    page->setName(id, QStringLiteral("Today"));
+    const Routine stored = Store::shared().settings().routines.first();
+    QCOMPARE(stored.prompt, QStringLiteral("What is on today?"));
+    QCOMPARE(stored.name, QStringLiteral("Today"));
+    QVERIFY(stored.lastRun.has_value());
+    QCOMPARE(stored.failures, 0);
+    QVERIFY(page->card(id).value("lastRunLine").toString().startsWith(QStringLiteral("Last run today, ")));
+    m_peer->setHandler({});
+    Settings settings = Store::shared().settings();
+    settings.routines.clear();
+    Store::shared().setSettings(settings);
+    delegate.applicationWillTerminate();
+}
+
+// "Preview voice" on the composed Assistant page streams the chosen
+// voice's sample from its https address into the private sound server.
+void TestComposition::previewPlaysTheChosenVoice()
+{
+    if (const QString tool = test::Mp3Fixtures::missingTool(); !tool.isEmpty())
+        VIMSEL_MISSING_PREREQUISITE((tool + QStringLiteral(" is missing")).toUtf8());
+    test::Mp3Fixtures mp3;
+    const QByteArray sample = test::Mp3Fixtures::readAll(mp3.speechMp3(QStringLiteral("This is my voice."), "sample", false));
+    QVERIFY(!sample.isEmpty());
+    m_web->on("GET", QStringLiteral("/samples/river.mp3"), test::AccountPeer::Reply::raw(200, sample, "audio/mpeg"));
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    const QString address = m_web->baseUrl() + QStringLiteral("/samples/river.mp3");
+    m_peer->setHandler([address](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+        if (request.path == QStringLiteral("/v1/me"))
+            return test::AccountPeer::Reply::json(
+                200, QJsonObject{{"email", "ada@example.com"},
+                                 {"features", QJsonObject{{"voice_provider", "elevenlabs"}}}});
+        if (request.path == QStringLiteral("/v1/voices"))
+            return test::AccountPeer::Reply::json(
+                200, QJsonObject{{"default_id", "river"},
+                                 {"voices", QJsonArray{QJsonObject{{"id", "river"}, {"name", "River"},
+                                                                   {"preview_url", address}}}}});
+        return std::nullopt;
+    });
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
+    QVERIFY(windows);
+    QVERIFY(test::awaitTask(m_composition->services().cloud.service->refreshAccount()));
+    delegate.showSettings(SettingsNavigation::Tab::assistant);
+    auto* page = qobject_cast<AssistantPageModel*>(windows->settingsShell()->pageModel());
+    QVERIFY(page);
+    QTRY_VERIFY(page->canPreview());
+    test::SoundRecorder recorder(QString::fromLatin1(test::PulseFixture::speakerName), 24'000);
+    QVERIFY(recorder.started());
+    page->preview();
+    QTRY_COMPARE_WITH_TIMEOUT(m_web->requestsTo("GET", QStringLiteral("/samples/river.mp3")).size(), 1, 20000);
+    QVERIFY(!m_web->requestsTo("GET", QStringLiteral("/samples/river.mp3")).first().header("Authorization"));
+    // The sample is about two seconds long.
+    QTest::qWait(2000);
+    int peak = 0;
+    for (const std::int16_t s : recorder.stop())
+        peak = std::max(peak, std::abs(int(s)));
+    QVERIFY2(peak > 1000, "the sample was not heard");
+    m_peer->setHandler({});
+    delegate.applicationWillTerminate();
+}

@@ -13,9 +13,15 @@ public:
     QHash<QUuid, Outcome> outcomes;
     bool starts = true;
     QList<QUuid> researched;
+    QStringList ideas;
     std::optional<QString> caption;
 
     void start() override {}
+    bool research(const QString& idea) override
+    {
+        ideas.append(idea);
+        return starts;
+    }
     std::optional<Outcome> outcome(const QUuid& job) const override
     {
         return outcomes.contains(job) ? std::optional(outcomes.value(job)) : std::nullopt;

@@ -10,9 +10,15 @@
 #include "server/api/BrowserBridge.h"
 #include "settingsui/AccountPageModel.h"
 #include "settingsui/AssistantPageModel.h"
+#include "settingsui/AssistantPreview.h"
 #include "settingsui/ConnectorsPageModel.h"
 #include "settingsui/HistoryPageModel.h"
+#include "settingsui/RoutinesPageModel.h"
+#include "settingsui/RunningAppChoices.h"
+#include "settingsui/SkillShareFolder.h"
+#include "settingsui/SkillsPageModel.h"
 #include "settingsui/SystemSetupAccess.h"
+#include "store/DataFolder.h"
 #include "speech/AudioDevice.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
@@ -34,6 +40,13 @@ SettingsComposition::SettingsComposition(const Needs& needs)
     , m_cursor(needs.cursor)
     , m_notch(needs.notch)
     , m_bridge(needs.bridge)
+    , m_research(needs.research)
+    , m_agentFound(needs.agentFound)
+    , m_windows(needs.windows)
+    , m_share(std::make_unique<SkillShareFolder>(needs.files, qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                                                 dataFolderPath()))
+    , m_preview(std::make_unique<AssistantPreview>(
+          AssistantPreview::Inputs{&Store::shared(), &needs.cloud, &needs.sampleOut, needs.sampleTls}))
 {
     SystemSetupAccess::Sources sources;
     sources.input = &needs.input;
@@ -73,7 +86,8 @@ SettingsPages SettingsComposition::pages() const
         notch->drops().rebuild();
     };
     options.lastPollAt = [bridge] { return bridge->lastPollAt(); };
-    pages.add(SettingsNavigation::Tab::assistant, {AssistantPageModel::view(), [cloud, memory, options,
+    AssistantPreview* preview = m_preview.get();
+    pages.add(SettingsNavigation::Tab::assistant, {AssistantPageModel::view(), [cloud, memory, options, preview,
                                                                                 show = m_showSettings] {
                   AssistantPageModel::Inputs in;
                   in.store = &Store::shared();
@@ -84,6 +98,7 @@ SettingsPages SettingsComposition::pages() const
                   in.options = options;
                   in.requestFocusAuthorization = [] { requestFocusAuthorization(); };
                   in.voicePicker = AccountViews::naturalVoicePicker();
+                  in.previewVoice = [preview] { preview->previewChosenVoice(); };
                   return std::make_unique<AssistantPageModel>(std::move(in));
               }});
     platform::LocaleDateFormat* dates = &m_dates;
@@ -104,6 +119,24 @@ SettingsPages SettingsComposition::pages() const
                    in.openUrl = m_openUrl;
                    return std::unique_ptr<QObject>(std::make_unique<ConnectorsPageModel>(std::move(in)));
                }});
+    pages.add(SettingsNavigation::Tab::skills, {SkillsPageModel::view(), [this] {
+                  SkillsPageModel::Inputs in;
+                  in.store = &Store::shared();
+                  in.cloud = &m_cloud;
+                  in.research = &m_research;
+                  in.agentFound = m_agentFound;
+                  in.appChoices = [windows = &m_windows](const QSet<QString>& excluding) {
+                      return runningAppChoices(*windows, excluding);
+                  };
+                  in.share = [share = m_share.get()](const Skill& skill) { return share->share(skill); };
+                  return std::unique_ptr<QObject>(std::make_unique<SkillsPageModel>(std::move(in)));
+              }});
+    pages.add(SettingsNavigation::Tab::routines, {RoutinesPageModel::view(), [show = m_showSettings] {
+                  RoutinesPageModel::Inputs in;
+                  in.store = &Store::shared();
+                  in.showSettings = show;
+                  return std::unique_ptr<QObject>(std::make_unique<RoutinesPageModel>(std::move(in)));
+              }});
     pages.add(SettingsNavigation::Tab::library,
               {QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Library/qml/LibraryPage.qml")), m_libraryPage});
     return pages;

@@ -3,13 +3,16 @@
 #include "connectors/api/MCPAuth.h"
 #include "settingsui/api/SettingsPages.h"
 
+#include <QSslConfiguration>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vimsel {
 
+class AssistantPreview;
 class BrowserBridge;
 class CloudService;
 class CompanionCursor;
@@ -17,12 +20,17 @@ class ConnectedApps;
 class Memory;
 class NotchSurface;
 class SetupAccess;
+class SkillResearch;
+class SkillShareFolder;
 class SystemSetupAccess;
 
 namespace platform {
 class AccessibilityTree;
+class AudioOut;
+class FileLauncher;
 class InputAccess;
 class LocaleDateFormat;
+class WindowList;
 } // namespace platform
 
 // The settings window's own services: the access checks its sidebar counts
@@ -47,12 +55,22 @@ public:
         BrowserBridge& bridge;
         // A new view-model of the Library page.
         std::function<std::unique_ptr<QObject>()> libraryPage;
+        // The Skills page's research, running apps and shared files.
+        SkillResearch& research;
+        std::function<bool()> agentFound;
+        platform::WindowList& windows;
+        platform::FileLauncher& files;
+        // The voice samples' own output, and the roots their requests
+        // trust (the system's when none).
+        platform::AudioOut& sampleOut;
+        std::optional<QSslConfiguration> sampleTls;
     };
 
     explicit SettingsComposition(const Needs& needs);
     ~SettingsComposition();
 
     SetupAccess& setupAccess();
+    AssistantPreview& preview() { return *m_preview; }
     SettingsPages pages() const;
     MCPAuth::SignIn& signIn() { return m_signIn; }
 
@@ -69,6 +87,11 @@ private:
     CompanionCursor& m_cursor;
     NotchSurface& m_notch;
     BrowserBridge& m_bridge;
+    SkillResearch& m_research;
+    std::function<bool()> m_agentFound;
+    platform::WindowList& m_windows;
+    std::unique_ptr<SkillShareFolder> m_share;
+    std::unique_ptr<AssistantPreview> m_preview;
 };
 
 } // namespace vimsel

@@ -203,15 +203,9 @@ SettingsPage {
         }
         SettingsRow {
             leading: SettingsRowText { label: "Speed" }
-            Slider {
+            SpeedSlider {
                 objectName: "speed"
-                implicitWidth: 140
-                from: 0.5
-                to: 1.5
-                stepSize: 0.1
-                snapMode: Slider.SnapAlways
                 value: page.model.speechSpeed
-                Accessible.name: "Speed"
                 onMoved: page.model.speechSpeed = value
             }
             Text {
