@@ -375,7 +375,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         [this]() -> std::unique_ptr<QObject> { return m_library ? m_library->makePage() : nullptr; }});
     m_onboarding = std::make_unique<OnboardingComposition>(
         OnboardingComposition::Needs{cloud, m_cloud->memory(), m_voice->music(), *m_desktop, m_helpers->store(),
-                                     m_skills->research()});
+                                     m_skills->research(), m_settings->setupAccess(), *m_accessibilityTree});
     m_windows = std::make_unique<WindowsComposition>(WindowsComposition::Needs{
         m_engine, m_home, *m_desktop, *m_trayHost, m_desktopPalette, cloud, notch.stack(), m_updates->updater(),
         m_voice->music(), m_settings->setupAccess(), settingsPages(), m_hooks.showSettings, m_hooks.requestQuit,

@@ -239,8 +239,8 @@ const QMap<QString, QString>& waiting()
         // The welcome's hand-overs to areas not built yet, and its pages.
         {QStringLiteral("hook onboarding.flow.runNotchTour"), QStringLiteral("onboarding")},
         {QStringLiteral("onboarding.page.welcome"), QStringLiteral("onboarding")},
-        {QStringLiteral("onboarding.page.interview"), QStringLiteral("onboarding")},
-        {QStringLiteral("onboarding.page.help"), QStringLiteral("onboarding")},
+        // The help step's prompt for the next Talk turns.
+        {QStringLiteral("hook onboarding.access.setTalkContext"), QStringLiteral("talk")},
         {QStringLiteral("onboarding.page.circle"), QStringLiteral("onboarding")},
         {QStringLiteral("onboarding.page.drive"), QStringLiteral("onboarding")},
         {QStringLiteral("onboarding.page.type"), QStringLiteral("onboarding")},
@@ -960,6 +960,12 @@ void TestComposition::eachSlot_data()
         filled("hook onboarding.interview.markInterviewDone", bool(interview.markInterviewDone));
         filled("hook onboarding.interview.addProfileNote", bool(interview.addProfileNote));
         filled("hook onboarding.interview.log", bool(interview.log));
+        const WelcomeAccess& access = flow.access;
+        filled("hook onboarding.access.setup", access.setup != nullptr);
+        filled("hook onboarding.access.requestAccessibility", bool(access.requestAccessibility));
+        filled("hook onboarding.access.screenRecording", bool(access.screenRecording));
+        filled("hook onboarding.access.talkKeyCaps", bool(access.talkKeyCaps));
+        filled("hook onboarding.access.setTalkContext", bool(access.setTalkContext));
         const auto page = [&flow](WelcomeStep step) { return flow.pages.contains(step); };
         filled("onboarding.page.welcome", page(WelcomeStep::welcome));
         filled("onboarding.page.interview", page(WelcomeStep::interview));

@@ -2,16 +2,21 @@
 
 #include "cloud/CloudService.h"
 #include "connectors/api/SkillResearch.h"
+#include "dictation/KeyCaps.h"
 #include "helpers/api/HelperStore.h"
 #include "onboarding/WelcomeFlow.h"
 #include "onboarding/WelcomeLook.h"
+#include "platform/AccessibilityTree.h"
 #include "platform/Clock.h"
 #include "platform/DesktopAppearance.h"
 #include "store/DiagnosticLog.h"
 #include "store/Memory.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
+#include "settingsui/api/SetupAccess.h"
 #include "talk/TalkAssistant.h"
+
+#include <QGuiApplication>
 
 namespace vimsel {
 
@@ -25,7 +30,13 @@ OnboardingComposition::OnboardingComposition(const Needs& needs) : m_needs(needs
 
 QHash<WelcomeStep, QUrl> OnboardingComposition::pages()
 {
-    return {};
+    const auto page = [](const char* name) {
+        return QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Onboarding/qml/%1.qml").arg(QLatin1String(name)));
+    };
+    return {
+        {WelcomeStep::interview, page("InterviewPage")},
+        {WelcomeStep::help, page("HelpStepPage")},
+    };
 }
 
 std::unique_ptr<OnboardingFlow> OnboardingComposition::makeFlow() const
@@ -37,6 +48,14 @@ std::unique_ptr<OnboardingFlow> OnboardingComposition::makeFlow() const
     services.cloud = cloud;
     services.music = &m_needs.music;
     services.pages = pages();
+    WelcomeAccess& access = services.access;
+    access.setup = &m_needs.access;
+    platform::AccessibilityTree* tree = &m_needs.tree;
+    // Qt apps already open read the bus's switch only when they start.
+    access.requestAccessibility = [tree] { tree->setEnabled(true); };
+    // An X11 session lets any client read the screen; Wayland asks per grab.
+    access.screenRecording = [] { return QGuiApplication::platformName() == QLatin1String("xcb"); };
+    access.talkKeyCaps = [] { return talkKeyCaps(Store::shared().settings()); };
     HelperStore* helpers = &m_needs.helpers;
     services.addHelper = [helpers](const StarterPlan::NewHelper& proposed) {
         Helper helper;

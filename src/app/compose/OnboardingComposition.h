@@ -13,12 +13,14 @@ class CloudService;
 class HelperStore;
 class Memory;
 class OnboardingFlow;
+class SetupAccess;
 class SkillResearch;
 class TourMusicPlayer;
 
 namespace platform {
+class AccessibilityTree;
 class DesktopAppearance;
-}
+} // namespace platform
 
 // The welcome: a new flow for each opened welcome window, with its
 // interview on the account's AI and the assistant's voice, and the page
@@ -32,6 +34,9 @@ public:
         platform::DesktopAppearance& desktop;
         HelperStore& helpers;
         SkillResearch& research;
+        // The practice pages' permission rows.
+        SetupAccess& access;
+        platform::AccessibilityTree& tree;
     };
 
     explicit OnboardingComposition(const Needs& needs);
