@@ -372,10 +372,11 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_settings = std::make_unique<SettingsComposition>(SettingsComposition::Needs{
         *m_input, *m_accessibilityTree, m_connectors->signIn(), m_connectors->apps(), cloud, desktopOpenUrl, *m_dates,
         m_cloud->memory(), m_hooks.showSettings, m_screen->companion(), notch, m_server->bridge(),
-        [this]() -> std::unique_ptr<QObject> { return m_library ? m_library->makePage() : nullptr; }});
+        [this]() -> std::unique_ptr<QObject> { return m_library ? m_library->makePage() : nullptr; }, *m_keychain,
+        *m_calendar, *m_audio, *m_speech, *m_defaultApps});
     m_onboarding = std::make_unique<OnboardingComposition>(
         OnboardingComposition::Needs{cloud, m_cloud->memory(), m_voice->music(), *m_desktop, m_helpers->store(),
-                                     m_skills->research(), m_settings->setupAccess(), *m_accessibilityTree});
+                                     m_skills->research(), m_settings->setupAccess()});
     m_windows = std::make_unique<WindowsComposition>(WindowsComposition::Needs{
         m_engine, m_home, *m_desktop, *m_trayHost, m_desktopPalette, cloud, notch.stack(), m_updates->updater(),
         m_voice->music(), m_settings->setupAccess(), settingsPages(), m_hooks.showSettings, m_hooks.requestQuit,

@@ -6,7 +6,6 @@
 #include "helpers/api/HelperStore.h"
 #include "onboarding/WelcomeFlow.h"
 #include "onboarding/WelcomeLook.h"
-#include "platform/AccessibilityTree.h"
 #include "platform/Clock.h"
 #include "platform/DesktopAppearance.h"
 #include "store/DiagnosticLog.h"
@@ -50,9 +49,8 @@ std::unique_ptr<OnboardingFlow> OnboardingComposition::makeFlow() const
     services.pages = pages();
     WelcomeAccess& access = services.access;
     access.setup = &m_needs.access;
-    platform::AccessibilityTree* tree = &m_needs.tree;
-    // Qt apps already open read the bus's switch only when they start.
-    access.requestAccessibility = [tree] { tree->setEnabled(true); };
+    SetupAccess* setup = &m_needs.access;
+    access.requestAccessibility = [setup] { setup->enableAccessibility({}); };
     // An X11 session lets any client read the screen; Wayland asks per grab.
     access.screenRecording = [] { return QGuiApplication::platformName() == QLatin1String("xcb"); };
     access.talkKeyCaps = [] { return talkKeyCaps(Store::shared().settings()); };

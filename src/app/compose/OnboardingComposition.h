@@ -18,7 +18,6 @@ class SkillResearch;
 class TourMusicPlayer;
 
 namespace platform {
-class AccessibilityTree;
 class DesktopAppearance;
 } // namespace platform
 
@@ -36,7 +35,6 @@ public:
         SkillResearch& research;
         // The practice pages' permission rows.
         SetupAccess& access;
-        platform::AccessibilityTree& tree;
     };
 
     explicit OnboardingComposition(const Needs& needs);

@@ -10,6 +10,7 @@
 
 namespace vimsel {
 
+class AgentReachModel;
 class BrowserBridge;
 class CloudService;
 class CompanionCursor;
@@ -21,8 +22,13 @@ class SystemSetupAccess;
 
 namespace platform {
 class AccessibilityTree;
+class AudioDeviceService;
+class Calendar;
+class DefaultApps;
 class InputAccess;
+class KeychainService;
 class LocaleDateFormat;
+class SpeechRecognitionService;
 } // namespace platform
 
 // The settings window's own services: the access checks its sidebar counts
@@ -47,6 +53,12 @@ public:
         BrowserBridge& bridge;
         // A new view-model of the Library page.
         std::function<std::unique_ptr<QObject>()> libraryPage;
+        // What "What agents can reach" reads and opens.
+        platform::KeychainService& keychain;
+        platform::Calendar& calendar;
+        platform::AudioDeviceService& audio;
+        platform::SpeechRecognitionService& speech;
+        platform::DefaultApps& defaultApps;
     };
 
     explicit SettingsComposition(const Needs& needs);
@@ -54,6 +66,8 @@ public:
 
     SetupAccess& setupAccess();
     SettingsPages pages() const;
+    // The Setup page's "What agents can reach", for as long as it shows.
+    std::unique_ptr<AgentReachModel> makeAgentReach() const;
     MCPAuth::SignIn& signIn() { return m_signIn; }
 
 private:
@@ -66,6 +80,7 @@ private:
     platform::LocaleDateFormat& m_dates;
     Memory& m_memory;
     std::function<void(SettingsNavigation::Tab)> m_showSettings;
+    platform::DefaultApps& m_defaultApps;
     CompanionCursor& m_cursor;
     NotchSurface& m_notch;
     BrowserBridge& m_bridge;
