@@ -32,6 +32,8 @@
 #include "app/compose/ScreenComposition.h"
 #include "app/compose/TalkComposition.h"
 #include "app/compose/OnboardingComposition.h"
+#include "app/compose/SettingsComposition.h"
+#include "settingsui/AgentReachModel.h"
 #include "app/compose/VoiceComposition.h"
 #include "onboarding/api/OnboardingFlow.h"
 #include "onboarding/WelcomeFlow.h"
@@ -342,6 +344,7 @@ private Q_SLOTS:
     void aResultPutAwayStaysAway();
     void ideasAreOfferedAndARoutineAnswers();
     void theWelcomeKeepsItsStepAndPlaysItsMusic();
+    void theInterviewRowsFollowTheBusAndTheKeyring();
 
 private:
     // Signed in, with the account's Talk service streaming `events` to
@@ -609,6 +612,80 @@ void TestComposition::theWelcomeKeepsItsStepAndPlaysItsMusic()
     flow->skipSetup();
     QVERIFY(Store::shared().settings().hasCompletedOnboarding);
     QVERIFY(!Preferences::shared().value(QString::fromLatin1(WelcomeFlow::closedOnStepKey)).isValid());
+}
+
+// The interview page's rows read the composed access checks: Allow on
+// Accessibility turns the accessibility bus on for every app on it, and the
+// keyring row of "What agents can reach" follows the keyring's lock.
+void TestComposition::theInterviewRowsFollowTheBusAndTheKeyring()
+{
+    // The session's accessibility bus, its switch kept in memory (no dconf
+    // service runs on the private bus).
+    QProcess launcher;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    launcher.setProcessEnvironment(environment);
+    launcher.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {});
+    if (!launcher.waitForStarted(5000))
+        VIMSEL_MISSING_PREREQUISITE("at-spi2-core is missing");
+    const auto isEnabled = [] {
+        QProcess gdbus;
+        gdbus.start(QStringLiteral("gdbus"),
+                    {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
+                     "org.freedesktop.DBus.Properties.Get", "org.a11y.Status", "IsEnabled"});
+        gdbus.waitForFinished(10000);
+        return QString::fromUtf8(gdbus.readAllStandardOutput()).trimmed();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(isEnabled(), QStringLiteral("(<false>,)"), 10000);
+
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    Settings settings = Store::shared().settings();
+    settings.hasCompletedOnboarding = false;
+    Store::shared().setSettings(settings);
+    m_composition->voice().music().setMuted(true);
+    SettingsNavigation navigation;
+    std::unique_ptr<WindowHost> host = m_services->shell.makeWindows(navigation);
+    auto* windows = dynamic_cast<ShellWindows*>(host.get());
+    QVERIFY(windows);
+    windows->showWelcome();
+    QQuickWindow* welcome = windows->window(WindowHost::Window::welcome);
+    QVERIFY(QTest::qWaitForWindowExposed(welcome));
+    auto* flow = qobject_cast<WelcomeFlow*>(welcome->property("flow").value<QObject*>());
+    QVERIFY(flow);
+    flow->go(WelcomeStep::interview);
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = test::findItem(welcome->contentItem(), QStringLiteral("accessibilityRow"))));
+    SetupAccess& access = m_composition->setupAccess();
+    QTRY_COMPARE(row->property("granted").toBool(), access.accessibility());
+    QVERIFY(!row->property("granted").toBool());
+    QQuickItem* allow = test::findItem(row, QStringLiteral("allow"));
+    QVERIFY(allow && allow->isVisible());
+    QTest::mouseClick(welcome, Qt::LeftButton, {}, allow->mapToScene(allow->boundingRect().center()).toPoint());
+    QTRY_COMPARE_WITH_TIMEOUT(isEnabled(), QStringLiteral("(<true>,)"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(access.accessibilityBus(), 5000);
+    QCOMPARE(row->property("granted").toBool(), access.accessibility());
+    QCOMPARE(test::findItem(welcome->contentItem(), QStringLiteral("microphoneRow"))->property("granted").toBool(),
+             access.microphone());
+
+    const std::unique_ptr<AgentReachModel> reach = m_composition->settings().makeAgentReach();
+    const auto keyring = [&reach] {
+        for (const QVariant& each : reach->property("rows").toList()) {
+            if (each.toMap().value(QStringLiteral("id")) == QLatin1String("keyring"))
+                return each.toMap().value(QStringLiteral("badge")).toString();
+        }
+        return QString();
+    };
+    reach->poll();
+    QTRY_COMPARE(keyring(), QStringLiteral("Allowed"));
+    QVERIFY(m_keyring->lockDefaultCollection());
+    QTRY_COMPARE_WITH_TIMEOUT((reach->poll(), keyring()), QStringLiteral("Not allowed"), 5000);
+    m_keyring->stopKeyring();
+    QVERIFY(m_keyring->startKeyring());
+    QTRY_COMPARE_WITH_TIMEOUT((reach->poll(), keyring()), QStringLiteral("Allowed"), 10000);
+
+    flow->skipSetup();
+    launcher.kill();
+    launcher.waitForFinished(5000);
 }
 
 void TestComposition::cleanupTestCase()
