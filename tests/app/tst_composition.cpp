@@ -3,6 +3,7 @@
 // Runs the real composition root against a private keyring, a private sound
 // server, a loopback account peer and a real X server.
 
+#include "AccessibilityBus.h"
 #include "AccountPeer.h"
 #include "AwaitTask.h"
 #include "HttpsPeer.h"
@@ -619,23 +620,10 @@ void TestComposition::theWelcomeKeepsItsStepAndPlaysItsMusic()
 // keyring row of "What agents can reach" follows the keyring's lock.
 void TestComposition::theInterviewRowsFollowTheBusAndTheKeyring()
 {
-    // The session's accessibility bus, its switch kept in memory (no dconf
-    // service runs on the private bus).
-    QProcess launcher;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-    launcher.setProcessEnvironment(environment);
-    launcher.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {});
-    if (!launcher.waitForStarted(5000))
+    test::AccessibilityBus bus;
+    if (!bus.started())
         VIMSEL_MISSING_PREREQUISITE("at-spi2-core is missing");
-    const auto isEnabled = [] {
-        QProcess gdbus;
-        gdbus.start(QStringLiteral("gdbus"),
-                    {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
-                     "org.freedesktop.DBus.Properties.Get", "org.a11y.Status", "IsEnabled"});
-        gdbus.waitForFinished(10000);
-        return QString::fromUtf8(gdbus.readAllStandardOutput()).trimmed();
-    };
+    const auto isEnabled = &test::AccessibilityBus::isEnabled;
     QTRY_COMPARE_WITH_TIMEOUT(isEnabled(), QStringLiteral("(<false>,)"), 10000);
 
     QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
@@ -684,8 +672,6 @@ void TestComposition::theInterviewRowsFollowTheBusAndTheKeyring()
     QTRY_COMPARE_WITH_TIMEOUT((reach->poll(), keyring()), QStringLiteral("Allowed"), 10000);
 
     flow->skipSetup();
-    launcher.kill();
-    launcher.waitForFinished(5000);
 }
 
 void TestComposition::cleanupTestCase()

@@ -202,6 +202,11 @@ private Q_SLOTS:
         QVERIFY(!findItem(bubble.get(), QStringLiteral("caret"))->isVisible());
         QCOMPARE(findItem(bubble.get(), QStringLiteral("shown"))->property("text").toString(), line);
 
+        // A one-line bubble is one line tall once the caret is gone.
+        auto oneLine = make("VimselBubble", {{"text", "Hi, I'm Vimsel."}, {"revealed", 99}});
+        auto mineOneLine = make("MyBubble", {{"text", "Hi, I'm Vimsel."}});
+        QCOMPARE(oneLine->implicitHeight(), mineOneLine->implicitHeight());
+
         auto filled = make("VimselBubble", {{"text", "Short"}, {"fill", true}, {"available", 538}});
         QCOMPARE(filled->implicitWidth(), 538.0);
         auto heard = make("HeardBubble", {{"words", ""}});

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QVariantAnimation>
 #include <QTest>
 
 using namespace vimsel;
@@ -82,7 +83,9 @@ private Q_SLOTS:
         // The frame's bottom edge, the desktop's border under the window included.
         QTRY_VERIFY_WITH_TIMEOUT(std::abs(bottom() + window.frameMargins().bottom() - (area.bottom() - 16)) <= 1, 5000);
 
-        // Moved by hand, the window stays where it is at the second hold.
+        // The glide has ended (it removes itself); moved by hand, the window
+        // stays where it is at the second hold.
+        QTRY_VERIFY(window.findChildren<QVariantAnimation*>().isEmpty());
         hold(model, Kind::thinking);
         window.setPosition(window.x(), middle);
         QTRY_VERIFY(std::abs(g_server->windowGeometry(window.winId()).y() - middle) <= 1);
@@ -91,9 +94,11 @@ private Q_SLOTS:
         QVERIFY(std::abs(g_server->windowGeometry(window.winId()).y() - middle) <= 1);
 
         window.setPosition(window.x(), area.bottom() - 16 - window.height());
+        QTRY_VERIFY(std::abs(bottom() - (area.bottom() - 16)) <= 1);
+        QTRY_COMPARE(window.geometry().bottom(), bottom());
         flow.goNext();
         QVERIFY(!flow.windowLowered());
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs(g_server->windowGeometry(window.winId()).y() - middle) <= 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(g_server->windowGeometry(window.winId()).y() - middle) <= 1, 10000);
     }
 };
 

@@ -2,6 +2,7 @@
 // access answers, and the desktop's own answers read through a private
 // session bus with the accessibility bus and a keyring, and real folders.
 
+#include "AccessibilityBus.h"
 #include "FakeSetupAccess.h"
 #include "KeyringDaemon.h"
 #include "Prerequisite.h"
@@ -13,7 +14,6 @@
 #include "settingsui/SystemSetupAccess.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -27,7 +27,7 @@ class TestAgentReach : public QObject {
 
 private:
     std::unique_ptr<test::KeyringDaemon> m_keyring;
-    QProcess m_a11y;
+    std::unique_ptr<test::AccessibilityBus> m_a11y;
     test::FakeSetupAccess m_fake;
     QList<QUrl> m_opened;
     QStringList m_launched;
@@ -62,39 +62,19 @@ private:
         Q_UNUSED(read);
     }
 
-    QString gdbusIsEnabled()
-    {
-        QProcess gdbus;
-        gdbus.start(QStringLiteral("gdbus"),
-                    {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
-                     "org.freedesktop.DBus.Properties.Get", "org.a11y.Status", "IsEnabled"});
-        gdbus.waitForFinished(10000);
-        return QString::fromUtf8(gdbus.readAllStandardOutput()).trimmed();
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
         m_keyring = std::make_unique<test::KeyringDaemon>();
         if (!m_keyring->start())
             VIMSEL_MISSING_PREREQUISITE("no keyring: " + m_keyring->error().toUtf8());
-        // The accessibility bus's launcher on the private bus, as a session
-        // starts it; it keeps its switch in settings that no dconf service
-        // of this bus would store.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-        m_a11y.setProcessEnvironment(environment);
-        m_a11y.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {});
-        if (!m_a11y.waitForStarted(5000))
+        m_a11y = std::make_unique<test::AccessibilityBus>();
+        if (!m_a11y->started())
             VIMSEL_MISSING_PREREQUISITE("at-spi2-core is missing");
-        QTRY_VERIFY_WITH_TIMEOUT(!gdbusIsEnabled().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!test::AccessibilityBus::isEnabled().isEmpty(), 10000);
     }
 
-    void cleanupTestCase()
-    {
-        m_a11y.kill();
-        m_a11y.waitForFinished(5000);
-    }
+    void cleanupTestCase() { m_a11y.reset(); }
 
     void init()
     {
@@ -188,10 +168,10 @@ private Q_SLOTS:
 
         QTRY_VERIFY_WITH_TIMEOUT(tree.setEnabled(false), 10000);
         reread(access);
-        QCOMPARE(gdbusIsEnabled(), QStringLiteral("(<false>,)"));
+        QCOMPARE(test::AccessibilityBus::isEnabled(), QStringLiteral("(<false>,)"));
         QVERIFY(!access.accessibilityBus());
         model.press(QStringLiteral("accessibility"));
-        QTRY_COMPARE_WITH_TIMEOUT(gdbusIsEnabled(), QStringLiteral("(<true>,)"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::AccessibilityBus::isEnabled(), QStringLiteral("(<true>,)"), 10000);
         QTRY_VERIFY(access.accessibilityBus());
 
         QTRY_COMPARE(access.keyringUnlocked(), std::optional<bool>(true));

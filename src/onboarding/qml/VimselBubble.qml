@@ -30,6 +30,7 @@ WelcomeBubble {
         objectName: "caret"
         visible: BubbleText.typing(bubble.text, bubble.revealed)
         width: bubble.textWidth
+        height: whole.height
         text: BubbleText.shown(bubble.text, bubble.revealed) + "\u200B\u258F"
         font.weight: Font.Medium
         color: WelcomeLook.dark ? "#FF7A45" : "#E8541A"
@@ -37,6 +38,7 @@ WelcomeBubble {
     BubbleLine {
         objectName: "shown"
         width: bubble.textWidth
+        height: whole.height
         text: BubbleText.shown(bubble.text, bubble.revealed)
         font.weight: Font.Medium
         color: WelcomeLook.dark ? "#FFFFFF" : "#16161D"
