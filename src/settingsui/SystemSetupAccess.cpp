@@ -6,10 +6,10 @@
 #include "platform/Calendar.h"
 #include "platform/InputAccess.h"
 #include "platform/KeychainService.h"
+#include "store/UserFolders.h"
 
 #include <QFile>
 #include <QPointer>
-#include <QStandardPaths>
 
 #include <dirent.h>
 
@@ -19,9 +19,9 @@ namespace vimsel {
 
 namespace {
 
-QString folder(QStandardPaths::StandardLocation location)
+QString folder(const char* key, const char* fallback)
 {
-    return QStandardPaths::writableLocation(location);
+    return UserFolders::folder(QString::fromLatin1(key), QString::fromLatin1(fallback));
 }
 
 // The default output has a monitor source to record meeting audio from.
@@ -79,9 +79,9 @@ QCoro::Task<> SystemSetupAccess::read()
         Reading found;
         found.microphone = sources.microphone && sources.microphone();
         found.bus = sources.tree && sources.tree->isEnabled();
-        found.folders = listable({folder(QStandardPaths::DesktopLocation), folder(QStandardPaths::DocumentsLocation),
-                                  folder(QStandardPaths::DownloadLocation)});
-        found.pictures = listable({folder(QStandardPaths::PicturesLocation)});
+        found.folders = listable({folder("XDG_DESKTOP_DIR", "Desktop"), folder("XDG_DOCUMENTS_DIR", "Documents"),
+                                  folder("XDG_DOWNLOAD_DIR", "Downloads")});
+        found.pictures = listable({folder("XDG_PICTURES_DIR", "Pictures")});
         found.calendars = sources.calendar && sources.calendar->canRead();
         found.screenAndAudio = sources.x11 && sources.x11() && sources.devices && outputMonitored(*sources.devices);
         if (sources.keychain) {

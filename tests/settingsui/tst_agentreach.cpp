@@ -12,10 +12,10 @@
 #include "platform/keychain/SecretServiceLock.h"
 #include "settingsui/AgentReachModel.h"
 #include "settingsui/SystemSetupAccess.h"
+#include "store/UserFolders.h"
 
 #include <QDir>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <unistd.h>
@@ -189,9 +189,9 @@ private Q_SLOTS:
     // The folders row needs all three folders listable.
     void folders()
     {
-        const QStringList three{QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-                                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                                QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)};
+        const QStringList three{UserFolders::folder(QStringLiteral("XDG_DESKTOP_DIR"), QStringLiteral("Desktop")),
+                                UserFolders::folder(QStringLiteral("XDG_DOCUMENTS_DIR"), QStringLiteral("Documents")),
+                                UserFolders::folder(QStringLiteral("XDG_DOWNLOAD_DIR"), QStringLiteral("Downloads"))};
         for (const QString& path : three)
             QVERIFY(QDir().mkpath(path));
         QVERIFY(SystemSetupAccess::listable(three));
