@@ -376,7 +376,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         m_cloud->memory(), m_hooks.showSettings, m_screen->companion(), notch, m_server->bridge(),
         [this]() -> std::unique_ptr<QObject> { return m_library ? m_library->makePage() : nullptr; },
         m_skills->research(), [jobs = &m_jobs->jobs()] { return jobs->agentFound(); }, *m_windowList,
-        *m_fileLauncher, *m_sampleOut, m_options.connectorTls});
+        *m_fileLauncher, *m_sampleOut, m_options.connectorTls, *m_keychain, *m_calendar, *m_audio, *m_speech,
+        *m_defaultApps});
     m_onboarding = std::make_unique<OnboardingComposition>(
         OnboardingComposition::Needs{cloud, m_cloud->memory(), m_voice->music(), *m_desktop, m_helpers->store(),
                                      m_skills->research(), m_engine, m_settings->setupAccess(), *m_input,

@@ -160,6 +160,7 @@ public:
     TalkComposition& talk() const { return *m_talk; }
     VoiceComposition& voice() const { return *m_voice; }
     OnboardingComposition& onboarding() const { return *m_onboarding; }
+    SettingsComposition& settings() const { return *m_settings; }
 
     // A short notice: the tray's bubble, or the home window without a tray.
     void notify(const QString& text);

@@ -400,6 +400,25 @@ const QHash<QString, Maker>& makers()
              arc(d.strokes, {0.5, 0.28}, 0.18, 180, -180);
              polyline(d.strokes, {{0.68, 0.28}, {0.68, 0.44}});
          }},
+        {QStringLiteral("mic"),
+         [](Drawing& d) {
+             roundedBox(d.strokes, QRectF(0.36, 0.06, 0.28, 0.52), 0.14);
+             arc(d.strokes, {0.5, 0.46}, 0.26, 180, 180);
+             line(d.strokes, {0.5, 0.72}, {0.5, 0.92});
+             line(d.strokes, {0.34, 0.92}, {0.66, 0.92});
+         }},
+        {QStringLiteral("display"),
+         [](Drawing& d) {
+             roundedBox(d.strokes, QRectF(0.06, 0.14, 0.88, 0.58), 0.08);
+             line(d.strokes, {0.5, 0.72}, {0.5, 0.86});
+             line(d.strokes, {0.3, 0.88}, {0.7, 0.88});
+         }},
+        {QStringLiteral("info.circle"),
+         [](Drawing& d) {
+             circle(d.strokes, {0.5, 0.5}, 0.42);
+             line(d.strokes, {0.5, 0.46}, {0.5, 0.72});
+             line(d.strokes, {0.5, 0.3}, {0.5, 0.32});
+         }},
         {QStringLiteral("cube"),
          [](Drawing& d) {
              polyline(d.strokes, {{0.5, 0.06}, {0.9, 0.28}, {0.9, 0.72}, {0.5, 0.94}, {0.1, 0.72}, {0.1, 0.28},

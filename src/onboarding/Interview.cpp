@@ -373,6 +373,8 @@ QVariantList listOf(const QList<Interview::Bubble>& bubbles)
     for (const Interview::Bubble& bubble : bubbles)
         list.append(QVariantMap{{QStringLiteral("id"), bubble.id.toString(QUuid::WithoutBraces)},
                                 {QStringLiteral("text"), Graphemes::left(bubble.text, bubble.revealed)},
+                                {QStringLiteral("whole"), bubble.text},
+                                {QStringLiteral("revealed"), int(bubble.revealed)},
                                 {QStringLiteral("mine"), bubble.mine}});
     return list;
 }

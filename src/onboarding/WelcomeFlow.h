@@ -2,6 +2,7 @@
 
 #include "onboarding/Interview.h"
 #include "onboarding/StarterPlan.h"
+#include "onboarding/WelcomeAccess.h"
 #include "onboarding/WelcomeStep.h"
 #include "onboarding/api/OnboardingFlow.h"
 
@@ -69,6 +70,8 @@ public:
         std::function<bool(const QString& skill)> researchSkill;
         // The spoken tour of the notch, after "Show me around first".
         std::function<void()> runNotchTour;
+        // What the practice pages ask of the desktop.
+        WelcomeAccess access;
         // The page of each step; a step without one shows the placeholder.
         QHash<WelcomeStep, QUrl> pages;
     };
@@ -92,6 +95,7 @@ public:
     // A practice page slid the window down to keep the top of the screen free.
     void setWindowLowered(bool lowered) { m_lowered = lowered; }
     bool windowLowered() const { return m_lowered; }
+    QWindow* window() const { return m_window; }
 
     void markCompleted(WelcomeStep step);
     void go(WelcomeStep to);

@@ -29,6 +29,14 @@ QRect verticallyCentred(const QWindow& window)
     return frame;
 }
 
+QRect lowered(const QWindow& window, int margin)
+{
+    QRect frame = window.geometry();
+    if (const QScreen* screen = window.screen())
+        frame.moveBottom(screen->availableGeometry().bottom() - margin - window.frameMargins().bottom());
+    return frame;
+}
+
 void glideWindow(QWindow* window, QRect target)
 {
     if (!window || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))

@@ -14,4 +14,8 @@ void glideWindow(QWindow* window, QRect target);
 // The same size and x, centred vertically in the screen's available area.
 QRect verticallyCentred(const QWindow& window);
 
+// The same size and x, the frame's bottom edge `margin` above the bottom of
+// the screen's available area.
+QRect lowered(const QWindow& window, int margin);
+
 } // namespace vimsel

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace vimsel::platform {
 
@@ -28,6 +29,12 @@ public:
     // Calls `changed` (on any thread) whenever the keyring's items or lock
     // state may have changed; a keyring that cannot tell never calls it.
     virtual void watchChanges(std::function<void()> changed) { Q_UNUSED(changed); }
+    // Whether the keyring's default collection is locked; none when the
+    // keyring cannot be reached.
+    virtual std::optional<bool> isLocked() { return std::nullopt; }
+    // Asks the keyring to unlock, with its own dialog when it wants the
+    // user; true once it is unlocked.
+    virtual bool unlock() { return false; }
 };
 
 } // namespace vimsel::platform

@@ -2,13 +2,41 @@
 
 #include "kit/OffMainThread.h"
 #include "platform/AccessibilityTree.h"
+#include "platform/AudioDeviceService.h"
+#include "platform/Calendar.h"
 #include "platform/InputAccess.h"
+#include "platform/KeychainService.h"
+#include "store/UserFolders.h"
 
+#include <QFile>
 #include <QPointer>
+
+#include <dirent.h>
 
 #include <utility>
 
 namespace vimsel {
+
+namespace {
+
+QString folder(const char* key, const char* fallback)
+{
+    return UserFolders::folder(QString::fromLatin1(key), QString::fromLatin1(fallback));
+}
+
+// The default output has a monitor source to record meeting audio from.
+bool outputMonitored(platform::AudioDeviceService& devices)
+{
+    const std::optional<platform::AudioDeviceService::Output> output = devices.defaultOutput();
+    if (!output)
+        return false;
+    const QList<platform::AudioDeviceService::Device> sources = devices.sources();
+    return std::any_of(sources.begin(), sources.end(), [&output](const platform::AudioDeviceService::Device& source) {
+        return source.isMonitor && source.name == output->device.name + QStringLiteral(".monitor");
+    });
+}
+
+} // namespace
 
 SystemSetupAccess::SystemSetupAccess(Sources sources, QObject* parent)
     : QObject(parent)
@@ -22,13 +50,24 @@ bool SystemSetupAccess::keysAndTyping()
     return m_sources.input && m_sources.input->canListen() && m_sources.input->canPost();
 }
 
+bool SystemSetupAccess::listable(const QStringList& folders)
+{
+    for (const QString& path : folders) {
+        DIR* listing = path.isEmpty() ? nullptr : ::opendir(QFile::encodeName(path).constData());
+        if (!listing)
+            return false;
+        ::closedir(listing);
+    }
+    return true;
+}
+
 void SystemSetupAccess::refresh(std::function<void()> changed)
 {
     if (changed)
         m_waiting << std::move(changed);
-    if (m_reading)
+    if (m_busy)
         return;
-    m_reading = true;
+    m_busy = true;
     read();
 }
 
@@ -36,20 +75,78 @@ QCoro::Task<> SystemSetupAccess::read()
 {
     QPointer<SystemSetupAccess> self(this);
     const Sources sources = m_sources;
-    const auto [microphone, bus] = co_await offMainThread<std::pair<bool, bool>>([sources] {
-        return std::pair{sources.microphone && sources.microphone(), sources.tree && sources.tree->isEnabled()};
+    Reading reading = co_await offMainThread<Reading>([sources] {
+        Reading found;
+        found.microphone = sources.microphone && sources.microphone();
+        found.bus = sources.tree && sources.tree->isEnabled();
+        found.folders = listable({folder("XDG_DESKTOP_DIR", "Desktop"), folder("XDG_DOCUMENTS_DIR", "Documents"),
+                                  folder("XDG_DOWNLOAD_DIR", "Downloads")});
+        found.pictures = listable({folder("XDG_PICTURES_DIR", "Pictures")});
+        found.calendars = sources.calendar && sources.calendar->canRead();
+        found.screenAndAudio = sources.x11 && sources.x11() && sources.devices && outputMonitored(*sources.devices);
+        if (sources.keychain) {
+            if (const std::optional<bool> locked = sources.keychain->isLocked())
+                found.keyringUnlocked = !*locked;
+        }
+        return found;
     });
     if (!self)
         co_return;
-    m_reading = false;
-    const bool differs = microphone != m_microphone || bus != m_bus;
-    m_microphone = microphone;
-    m_bus = bus;
+    if (sources.speechModel) {
+        QCoro::Task<bool> model = sources.speechModel();
+        reading.speechModel = co_await std::move(model);
+        if (!self)
+            co_return;
+    }
+    m_busy = false;
+    const bool differs = reading != m_reading;
+    m_reading = reading;
     const QList<std::function<void()>> waiting = std::exchange(m_waiting, {});
     if (differs) {
         for (const std::function<void()>& changed : waiting)
             changed();
     }
+}
+
+void SystemSetupAccess::enableAccessibility(std::function<void()> done)
+{
+    switchOn(std::move(done));
+}
+
+QCoro::Task<> SystemSetupAccess::switchOn(std::function<void()> done)
+{
+    QPointer<SystemSetupAccess> self(this);
+    platform::AccessibilityTree* tree = m_sources.tree;
+    // The bus's launcher may take a few of the tree's short calls to answer
+    // the first time.
+    co_await offMainThread<bool>([tree] {
+        for (int attempt = 0; tree && attempt < 10; ++attempt) {
+            if (tree->setEnabled(true))
+                return true;
+        }
+        return false;
+    });
+    if (!self)
+        co_return;
+    refresh({});
+    if (done)
+        done();
+}
+
+void SystemSetupAccess::unlockKeyring(std::function<void(bool)> done)
+{
+    unlock(std::move(done));
+}
+
+QCoro::Task<> SystemSetupAccess::unlock(std::function<void(bool)> done)
+{
+    QPointer<SystemSetupAccess> self(this);
+    platform::KeychainService* keychain = m_sources.keychain;
+    const bool unlocked = co_await offMainThread<bool>([keychain] { return keychain && keychain->unlock(); });
+    if (!self)
+        co_return;
+    if (done)
+        done(unlocked);
 }
 
 } // namespace vimsel

@@ -7,17 +7,23 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 namespace vimsel {
 
 namespace platform {
 class AccessibilityTree;
+class AudioDeviceService;
+class Calendar;
 class InputAccess;
+class KeychainService;
 } // namespace platform
 
-// The access checks over the desktop: the sound server's inputs and the
-// accessibility bus read on a pool thread (each may wait on a server), the
-// X extensions asked directly. Main thread.
+// The access checks over the desktop: the sound server's inputs, the
+// accessibility bus, the folders, calendars, keyring and sound outputs read
+// on a pool thread (each may wait on a server), the X extensions asked
+// directly. A source that is missing or does not answer reads as not
+// allowed, and is asked again at the next refresh. Main thread.
 class SystemSetupAccess final : public QObject, public SetupAccess {
     Q_OBJECT
 
@@ -27,23 +33,55 @@ public:
         platform::AccessibilityTree* tree = nullptr;
         // Whether the sound server lists an input; any thread.
         std::function<bool()> microphone;
+        platform::KeychainService* keychain = nullptr;
+        platform::Calendar* calendar = nullptr;
+        platform::AudioDeviceService* devices = nullptr;
+        // Whether this is an X11 session, where any client may read the screen.
+        std::function<bool()> x11;
+        // Whether the on-device model of the dictation language is installed.
+        std::function<QCoro::Task<bool>()> speechModel;
+    };
+
+    // What one read found.
+    struct Reading {
+        bool microphone = false;
+        bool bus = false;
+        bool folders = false;
+        bool pictures = false;
+        bool calendars = false;
+        bool screenAndAudio = false;
+        std::optional<bool> keyringUnlocked;
+        bool speechModel = false;
+        bool operator==(const Reading&) const = default;
     };
 
     // Starts the first read at once.
     explicit SystemSetupAccess(Sources sources, QObject* parent = nullptr);
 
-    bool microphone() override { return m_microphone; }
+    bool microphone() override { return m_reading.microphone; }
     bool keysAndTyping() override;
-    bool accessibilityBus() override { return m_bus; }
+    bool accessibilityBus() override { return m_reading.bus; }
+    bool folders() override { return m_reading.folders; }
+    bool pictures() override { return m_reading.pictures; }
+    bool calendars() override { return m_reading.calendars; }
+    bool screenAndAudio() override { return m_reading.screenAndAudio; }
+    std::optional<bool> keyringUnlocked() override { return m_reading.keyringUnlocked; }
+    bool speechModel() override { return m_reading.speechModel; }
+    void enableAccessibility(std::function<void()> done) override;
+    void unlockKeyring(std::function<void(bool)> done) override;
     void refresh(std::function<void()> changed) override;
+
+    // Each folder exists and this process may list it.
+    static bool listable(const QStringList& folders);
 
 private:
     QCoro::Task<> read();
+    QCoro::Task<> unlock(std::function<void(bool)> done);
+    QCoro::Task<> switchOn(std::function<void()> done);
 
     Sources m_sources;
-    bool m_microphone = false;
-    bool m_bus = false;
-    bool m_reading = false;
+    Reading m_reading;
+    bool m_busy = false;
     // Whoever asked while a read was under way hears of its answer too.
     QList<std::function<void()>> m_waiting;
 };

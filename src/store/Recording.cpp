@@ -3,12 +3,11 @@
 #include "store/DataFolder.h"
 #include "store/JsonCoding.h"
 #include "store/Preferences.h"
-#include "store/SafeFileReader.h"
+#include "store/UserFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 
 namespace vimsel {
 
@@ -111,37 +110,11 @@ QString Recording::folderUrl(const Preferences& preferences)
     return defaultFolder();
 }
 
-namespace {
-
-// The user's Videos folder as user-dirs.dirs names it, else ~/Videos. The
-// file is read without following a link or waiting on a FIFO, so that an
-// odd entry there never holds up the launch's recovery.
-QString videosFolder()
-{
-    const QString home = QDir::homePath();
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty())
-        config = home + QStringLiteral("/.config");
-    const SafeFileReader::Result read = SafeFileReader::read(config + QStringLiteral("/user-dirs.dirs"), 64 * 1024);
-    if (read.isRead()) {
-        static const QRegularExpression entry(QStringLiteral(R"re(^\s*XDG_VIDEOS_DIR\s*=\s*"([^"]*)"\s*$)re"),
-                                              QRegularExpression::MultilineOption);
-        const QRegularExpressionMatch found = entry.match(QString::fromUtf8(read.bytes));
-        QString value = found.hasMatch() ? found.captured(1) : QString();
-        if (value.startsWith(QStringLiteral("$HOME")))
-            value = home + value.mid(5);
-        if (QDir::isAbsolutePath(value) && QDir::cleanPath(value) != QDir::cleanPath(home))
-            return QDir::cleanPath(value);
-    }
-    return home + QStringLiteral("/Videos");
-}
-
-} // namespace
-
 QString Recording::defaultFolder()
 {
     static const QString folder = [] {
-        const QString path = QDir(videosFolder()).filePath(QStringLiteral("Vimsel"));
+        const QString videos = UserFolders::folder(QStringLiteral("XDG_VIDEOS_DIR"), QStringLiteral("Videos"));
+        const QString path = QDir(videos).filePath(QStringLiteral("Vimsel"));
         QDir().mkpath(path);
         return path;
     }();

@@ -3,6 +3,7 @@
 // Runs the real composition root against a private keyring, a private sound
 // server, a loopback account peer and a real X server.
 
+#include "AccessibilityBus.h"
 #include "AccountPeer.h"
 #include "AwaitTask.h"
 #include "HttpsPeer.h"
@@ -35,6 +36,8 @@
 #include "app/compose/ScreenComposition.h"
 #include "app/compose/TalkComposition.h"
 #include "app/compose/OnboardingComposition.h"
+#include "app/compose/SettingsComposition.h"
+#include "settingsui/AgentReachModel.h"
 #include "app/compose/VoiceComposition.h"
 #include "onboarding/api/OnboardingFlow.h"
 #include "onboarding/AccountStepModel.h"
@@ -253,8 +256,8 @@ const QMap<QString, QString>& waiting()
         // The voice pickers' samples play through the voice area's player.
         {QStringLiteral("hook onboarding.accountViews.stopSample"), QStringLiteral("voice")},
         {QStringLiteral("hook onboarding.accountViews.playSample"), QStringLiteral("voice")},
-        {QStringLiteral("onboarding.page.interview"), QStringLiteral("onboarding")},
-        {QStringLiteral("onboarding.page.help"), QStringLiteral("onboarding")},
+        // The help step's prompt for the next Talk turns.
+        {QStringLiteral("hook onboarding.access.setTalkContext"), QStringLiteral("talk")},
         {QStringLiteral("onboarding.page.circle"), QStringLiteral("onboarding")},
         {QStringLiteral("onboarding.page.drive"), QStringLiteral("onboarding")},
         {QStringLiteral("onboarding.page.type"), QStringLiteral("onboarding")},
@@ -383,6 +386,7 @@ private Q_SLOTS:
     void aSkillSavedOnTheSkillsPageLeadsTheList();
     void aRoutineCardEditKeepsTheRunnersRecord();
     void previewPlaysTheChosenVoice();
+    void theInterviewRowsFollowTheBusAndTheKeyring();
 
 private:
     // Signed in, with the account's Talk service streaming `events` to
@@ -846,6 +850,65 @@ void TestComposition::theWelcomeSignsInByCodeAndByBrowser()
     welcome->close();
 }
 
+// The interview page's rows read the composed access checks: Allow on
+// Accessibility turns the accessibility bus on for every app on it, and the
+// keyring row of "What agents can reach" follows the keyring's lock.
+void TestComposition::theInterviewRowsFollowTheBusAndTheKeyring()
+{
+    test::AccessibilityBus bus;
+    if (!bus.started())
+        VIMSEL_MISSING_PREREQUISITE("at-spi2-core is missing");
+    const auto isEnabled = &test::AccessibilityBus::isEnabled;
+    QTRY_COMPARE_WITH_TIMEOUT(isEnabled(), QStringLiteral("(<false>,)"), 10000);
+
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    Settings settings = Store::shared().settings();
+    settings.hasCompletedOnboarding = false;
+    Store::shared().setSettings(settings);
+    m_composition->voice().music().setMuted(true);
+    SettingsNavigation navigation;
+    std::unique_ptr<WindowHost> host = m_services->shell.makeWindows(navigation);
+    auto* windows = dynamic_cast<ShellWindows*>(host.get());
+    QVERIFY(windows);
+    windows->showWelcome();
+    QQuickWindow* welcome = windows->window(WindowHost::Window::welcome);
+    QVERIFY(QTest::qWaitForWindowExposed(welcome));
+    auto* flow = qobject_cast<WelcomeFlow*>(welcome->property("flow").value<QObject*>());
+    QVERIFY(flow);
+    flow->go(WelcomeStep::interview);
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = test::findItem(welcome->contentItem(), QStringLiteral("accessibilityRow"))));
+    SetupAccess& access = m_composition->setupAccess();
+    QTRY_COMPARE(row->property("granted").toBool(), access.accessibility());
+    QVERIFY(!row->property("granted").toBool());
+    QQuickItem* allow = test::findItem(row, QStringLiteral("allow"));
+    QVERIFY(allow && allow->isVisible());
+    QTest::mouseClick(welcome, Qt::LeftButton, {}, allow->mapToScene(allow->boundingRect().center()).toPoint());
+    QTRY_COMPARE_WITH_TIMEOUT(isEnabled(), QStringLiteral("(<true>,)"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(access.accessibilityBus(), 5000);
+    QCOMPARE(row->property("granted").toBool(), access.accessibility());
+    QCOMPARE(test::findItem(welcome->contentItem(), QStringLiteral("microphoneRow"))->property("granted").toBool(),
+             access.microphone());
+
+    const std::unique_ptr<AgentReachModel> reach = m_composition->settings().makeAgentReach();
+    const auto keyring = [&reach] {
+        for (const QVariant& each : reach->property("rows").toList()) {
+            if (each.toMap().value(QStringLiteral("id")) == QLatin1String("keyring"))
+                return each.toMap().value(QStringLiteral("badge")).toString();
+        }
+        return QString();
+    };
+    reach->poll();
+    QTRY_COMPARE(keyring(), QStringLiteral("Allowed"));
+    QVERIFY(m_keyring->lockDefaultCollection());
+    QTRY_COMPARE_WITH_TIMEOUT((reach->poll(), keyring()), QStringLiteral("Not allowed"), 5000);
+    m_keyring->stopKeyring();
+    QVERIFY(m_keyring->startKeyring());
+    QTRY_COMPARE_WITH_TIMEOUT((reach->poll(), keyring()), QStringLiteral("Allowed"), 10000);
+
+    flow->skipSetup();
+}
+
 void TestComposition::cleanupTestCase()
 {
     m_services.reset();
@@ -1197,6 +1260,12 @@ void TestComposition::eachSlot_data()
         filled("hook onboarding.interview.markInterviewDone", bool(interview.markInterviewDone));
         filled("hook onboarding.interview.addProfileNote", bool(interview.addProfileNote));
         filled("hook onboarding.interview.log", bool(interview.log));
+        const WelcomeAccess& access = flow.access;
+        filled("hook onboarding.access.setup", access.setup != nullptr);
+        filled("hook onboarding.access.requestAccessibility", bool(access.requestAccessibility));
+        filled("hook onboarding.access.screenRecording", bool(access.screenRecording));
+        filled("hook onboarding.access.talkKeyCaps", bool(access.talkKeyCaps));
+        filled("hook onboarding.access.setTalkContext", bool(access.setTalkContext));
         const auto page = [&flow](WelcomeStep step) { return flow.pages.contains(step); };
         filled("onboarding.page.welcome", page(WelcomeStep::welcome));
         filled("onboarding.page.interview", page(WelcomeStep::interview));

@@ -10,11 +10,39 @@ public:
     bool microphoneOn = false;
     bool keysOn = false;
     bool busOn = false;
+    bool foldersOn = false;
+    bool picturesOn = false;
+    bool calendarsOn = false;
+    bool screenOn = false;
+    std::optional<bool> keyringOn;
+    bool speechOn = false;
+    // What unlockKeyring() answers; it unlocks the keyring when true.
+    bool unlockAnswer = false;
     int refreshes = 0;
+    int unlocks = 0;
 
     bool microphone() override { return microphoneOn; }
     bool keysAndTyping() override { return keysOn; }
     bool accessibilityBus() override { return busOn; }
+    bool folders() override { return foldersOn; }
+    bool pictures() override { return picturesOn; }
+    bool calendars() override { return calendarsOn; }
+    bool screenAndAudio() override { return screenOn; }
+    std::optional<bool> keyringUnlocked() override { return keyringOn; }
+    bool speechModel() override { return speechOn; }
+    void enableAccessibility(std::function<void()> done) override
+    {
+        busOn = true;
+        if (done)
+            done();
+    }
+    void unlockKeyring(std::function<void(bool)> done) override
+    {
+        ++unlocks;
+        if (unlockAnswer)
+            keyringOn = true;
+        done(unlockAnswer);
+    }
     void refresh(std::function<void()> changed) override
     {
         ++refreshes;

@@ -2,8 +2,8 @@
 
 #include "cloud/CloudService.h"
 #include "connectors/api/SkillResearch.h"
-#include "helpers/api/HelperStore.h"
 #include "dictation/KeyCaps.h"
+#include "helpers/api/HelperStore.h"
 #include "dictation/TriggerKeyRules.h"
 #include "onboarding/AccountViews.h"
 #include "onboarding/PermissionGuidePanel.h"
@@ -21,6 +21,8 @@
 #include "store/Preferences.h"
 #include "store/Store.h"
 #include "talk/TalkAssistant.h"
+
+#include <QGuiApplication>
 
 namespace vimsel {
 
@@ -52,12 +54,17 @@ OnboardingComposition::~OnboardingComposition() = default;
 
 QHash<WelcomeStep, QUrl> OnboardingComposition::pages()
 {
+    const auto page = [](const char* name) {
+        return QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Onboarding/qml/%1.qml").arg(QLatin1String(name)));
+    };
     return {
         {WelcomeStep::welcome, AccountViews::accountStep()},
+        {WelcomeStep::interview, page("InterviewPage")},
+        {WelcomeStep::help, page("HelpStepPage")},
     };
 }
 
-std::unique_ptr<OnboardingFlow> OnboardingComposition::makeFlow() const
+std::unique_ptr<OnboardingFlow> OnboardingComposition::makeFlow()
 {
     CloudService* cloud = &m_needs.cloud;
     Memory* memory = &m_needs.memory;
@@ -66,6 +73,17 @@ std::unique_ptr<OnboardingFlow> OnboardingComposition::makeFlow() const
     services.cloud = cloud;
     services.music = &m_needs.music;
     services.pages = pages();
+    WelcomeAccess& access = services.access;
+    access.setup = &m_needs.access;
+    SetupAccess* setup = &m_needs.access;
+    // The bus goes on at once; the guide shows what else Linux needs.
+    access.requestAccessibility = [this, setup] {
+        setup->enableAccessibility({});
+        permissionGuide().show(QStringLiteral("Accessibility"), [setup] { return setup->accessibility(); });
+    };
+    // An X11 session lets any client read the screen; Wayland asks per grab.
+    access.screenRecording = [] { return QGuiApplication::platformName() == QLatin1String("xcb"); };
+    access.talkKeyCaps = [] { return talkKeyCaps(Store::shared().settings()); };
     services.addHelper = [this](const StarterPlan::NewHelper& proposed) { return addHelper(proposed); };
     SkillResearch* research = &m_needs.research;
     services.researchSkill = [research](const QString& skill) { return research->research(skill); };

@@ -54,7 +54,7 @@ public:
     explicit OnboardingComposition(const Needs& needs);
     ~OnboardingComposition();
 
-    std::unique_ptr<OnboardingFlow> makeFlow() const;
+    std::unique_ptr<OnboardingFlow> makeFlow();
     static QHash<WelcomeStep, QUrl> pages();
 
     // "Redo the interview" opens it.

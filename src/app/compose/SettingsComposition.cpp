@@ -8,7 +8,9 @@
 #include "notch/NotchSurface.h"
 #include "screen/api/CompanionCursor.h"
 #include "server/api/BrowserBridge.h"
+#include "platform/DefaultApps.h"
 #include "settingsui/AccountPageModel.h"
+#include "settingsui/AgentReachModel.h"
 #include "settingsui/AssistantPageModel.h"
 #include "settingsui/AssistantPreview.h"
 #include "settingsui/ConnectorsPageModel.h"
@@ -20,6 +22,7 @@
 #include "settingsui/SystemSetupAccess.h"
 #include "store/DataFolder.h"
 #include "speech/AudioDevice.h"
+#include "speech/OnDeviceSpeech.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 
@@ -37,6 +40,7 @@ SettingsComposition::SettingsComposition(const Needs& needs)
     , m_dates(needs.dates)
     , m_memory(needs.memory)
     , m_showSettings(needs.showSettings)
+    , m_defaultApps(needs.defaultApps)
     , m_cursor(needs.cursor)
     , m_notch(needs.notch)
     , m_bridge(needs.bridge)
@@ -52,6 +56,12 @@ SettingsComposition::SettingsComposition(const Needs& needs)
     sources.input = &needs.input;
     sources.tree = &needs.tree;
     sources.microphone = [] { return !AudioDevice::inputDevices().isEmpty(); };
+    sources.keychain = &needs.keychain;
+    sources.calendar = &needs.calendar;
+    sources.devices = &needs.audio;
+    sources.x11 = [] { return QGuiApplication::platformName() == QLatin1String("xcb"); };
+    platform::SpeechRecognitionService* speech = &needs.speech;
+    sources.speechModel = [speech] { return onDeviceModelInstalled(*speech, Store::shared().settings().localeID); };
     m_access = std::make_unique<SystemSetupAccess>(sources);
 }
 
@@ -60,6 +70,17 @@ SettingsComposition::~SettingsComposition() = default;
 SetupAccess& SettingsComposition::setupAccess()
 {
     return *m_access;
+}
+
+std::unique_ptr<AgentReachModel> SettingsComposition::makeAgentReach() const
+{
+    AgentReachModel::Services services;
+    services.access = m_access.get();
+    services.openFolder = [open = m_openUrl](const QUrl& folder) { open(folder); };
+    platform::DefaultApps* apps = &m_defaultApps;
+    services.launchDefault = [apps](const QString& mimeType) { apps->launchDefaultFor(mimeType); };
+    services.openGeneral = [show = m_showSettings] { show(SettingsNavigation::Tab::general); };
+    return std::make_unique<AgentReachModel>(services);
 }
 
 SettingsPages SettingsComposition::pages() const

@@ -13,6 +13,7 @@
 namespace vimsel {
 
 class AssistantPreview;
+class AgentReachModel;
 class BrowserBridge;
 class CloudService;
 class CompanionCursor;
@@ -28,9 +29,14 @@ namespace platform {
 class AccessibilityTree;
 class AudioOut;
 class FileLauncher;
+class AudioDeviceService;
+class Calendar;
+class DefaultApps;
 class InputAccess;
+class KeychainService;
 class LocaleDateFormat;
 class WindowList;
+class SpeechRecognitionService;
 } // namespace platform
 
 // The settings window's own services: the access checks its sidebar counts
@@ -64,6 +70,12 @@ public:
         // trust (the system's when none).
         platform::AudioOut& sampleOut;
         std::optional<QSslConfiguration> sampleTls;
+        // What "What agents can reach" reads and opens.
+        platform::KeychainService& keychain;
+        platform::Calendar& calendar;
+        platform::AudioDeviceService& audio;
+        platform::SpeechRecognitionService& speech;
+        platform::DefaultApps& defaultApps;
     };
 
     explicit SettingsComposition(const Needs& needs);
@@ -72,6 +84,8 @@ public:
     SetupAccess& setupAccess();
     AssistantPreview& preview() { return *m_preview; }
     SettingsPages pages() const;
+    // The Setup page's "What agents can reach", for as long as it shows.
+    std::unique_ptr<AgentReachModel> makeAgentReach() const;
     MCPAuth::SignIn& signIn() { return m_signIn; }
 
 private:
@@ -84,6 +98,7 @@ private:
     platform::LocaleDateFormat& m_dates;
     Memory& m_memory;
     std::function<void(SettingsNavigation::Tab)> m_showSettings;
+    platform::DefaultApps& m_defaultApps;
     CompanionCursor& m_cursor;
     NotchSurface& m_notch;
     BrowserBridge& m_bridge;

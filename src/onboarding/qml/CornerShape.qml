@@ -10,10 +10,17 @@ Shape {
     property real topRight: 0
     property real bottomRight: 0
     property real bottomLeft: 0
-    preferredRendererType: Shape.CurveRenderer
+    // An outline drawn on the edge, none by default.
+    property color stroke: "transparent"
+    property real strokeWidth: -1
+    property bool dashed: false
+    antialiasing: true
     ShapePath {
         fillColor: shape.fill
-        strokeWidth: -1
+        strokeColor: shape.stroke
+        strokeWidth: shape.strokeWidth
+        strokeStyle: shape.dashed ? ShapePath.DashLine : ShapePath.SolidLine
+        dashPattern: [5 / Math.max(1, shape.strokeWidth), 4 / Math.max(1, shape.strokeWidth)]
         startX: shape.topLeft
         startY: 0
         PathLine { x: shape.width - shape.topRight; y: 0 }

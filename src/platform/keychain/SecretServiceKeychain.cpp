@@ -1,5 +1,6 @@
 #include "platform/keychain/SecretServiceKeychain.h"
 
+#include "platform/keychain/SecretServiceLock.h"
 #include "platform/keychain/SecretServiceWatch.h"
 
 #include <qt6keychain/keychain.h>
@@ -241,6 +242,16 @@ void SecretServiceKeychain::watchChanges(std::function<void()> changed)
         if (changed)
             watch = new SecretServiceWatch(changed, context);
     });
+}
+
+std::optional<bool> SecretServiceKeychain::isLocked()
+{
+    return SecretServiceLock::locked(m_timeout);
+}
+
+bool SecretServiceKeychain::unlock()
+{
+    return SecretServiceLock::unlock(m_timeout, std::chrono::minutes(2));
 }
 
 void SecretServiceKeychain::remove(const QString& service, const QString& name)

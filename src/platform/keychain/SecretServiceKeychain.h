@@ -25,6 +25,9 @@ public:
     // Follows the Secret Service's change signals and its coming and going
     // on the bus; a later call replaces the earlier watch.
     void watchChanges(std::function<void()> changed) override;
+    std::optional<bool> isLocked() override;
+    // Waits up to two minutes for the user to answer the keyring's dialog.
+    bool unlock() override;
 
 private:
     std::chrono::milliseconds m_timeout;

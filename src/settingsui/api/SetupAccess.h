@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 namespace vimsel {
 
@@ -21,6 +22,27 @@ public:
     // Reads again what is read off the main thread; `changed` runs on the
     // main thread when an answer changed.
     virtual void refresh(std::function<void()> changed) = 0;
+
+    // What background jobs reach, read with the rest:
+    // the Desktop, Documents and Download folders can each be listed;
+    virtual bool folders() = 0;
+    // the Pictures folder can be listed;
+    virtual bool pictures() = 0;
+    // an enabled calendar answers;
+    virtual bool calendars() = 0;
+    // an X11 session, and a monitor of the default output for meeting audio;
+    virtual bool screenAndAudio() = 0;
+    // the keyring's default collection is unlocked (none without a keyring);
+    virtual std::optional<bool> keyringUnlocked() = 0;
+    // the on-device speech model of the dictation language is installed.
+    virtual bool speechModel() = 0;
+    // Turns the accessibility bus on for the toolkits (apps already open
+    // read it when they start again); `done` runs on the main thread once
+    // the answers were read again.
+    virtual void enableAccessibility(std::function<void()> done) = 0;
+    // Unlocks the keyring (its own dialog may ask for the password); `done`
+    // runs on the main thread with whether it is unlocked.
+    virtual void unlockKeyring(std::function<void(bool)> done) = 0;
 
     bool accessibility() { return keysAndTyping() && accessibilityBus(); }
     // How many of the two still need the user: 0, 1 or 2.

@@ -1,0 +1,127 @@
+#include "onboarding/HelpStepModel.h"
+
+#include "onboarding/WelcomeFlow.h"
+#include "onboarding/WindowGlide.h"
+#include "talk/api/AssistantController.h"
+
+#include <QScreen>
+#include <QWindow>
+
+namespace vimsel {
+
+namespace {
+
+using Kind = AssistantController::State::Kind;
+
+// Whether this state ends the step: an answer, a walkthrough or an agent
+// run after a question seen in this visit. Listening or thinking marks
+// that a question was asked.
+bool answerAfterQuestion(const AssistantController* assistant, bool& listened)
+{
+    if (!assistant)
+        return false;
+    switch (assistant->state().kind) {
+    case Kind::listening:
+    case Kind::thinking:
+        listened = true;
+        return false;
+    case Kind::answer:
+    case Kind::walkthrough:
+    case Kind::agent:
+        return listened;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+HelpStepModel::HelpStepModel(QObject* parent)
+    : QObject(parent)
+{
+    m_tick.setInterval(tickMs);
+    connect(&m_tick, &QTimer::timeout, this, &HelpStepModel::tick);
+}
+
+void HelpStepModel::setFlow(WelcomeFlow* flow)
+{
+    if (flow == m_flow)
+        return;
+    if (m_flow)
+        disconnect(m_flow, nullptr, this, nullptr);
+    m_flow = flow;
+    if (flow) {
+        connect(flow, &WelcomeFlow::stepChanged, this, &HelpStepModel::changed);
+        if (flow->services().access.screenRecording)
+            m_screen = flow->services().access.screenRecording();
+    }
+    Q_EMIT changed();
+}
+
+AssistantController* HelpStepModel::assistant() const
+{
+    return m_flow && m_flow->services().interview.assistant ? m_flow->services().interview.assistant() : nullptr;
+}
+
+void HelpStepModel::appeared()
+{
+    if (m_flow && m_flow->services().access.setTalkContext)
+        m_flow->services().access.setTalkContext(QStringLiteral("onboarding"),
+                                                 m_flow->interview()->contextForAssistant());
+    m_tick.start();
+}
+
+void HelpStepModel::tick()
+{
+    if (!m_flow)
+        return;
+    const WelcomeAccess& access = m_flow->services().access;
+    const bool screen = access.screenRecording && access.screenRecording();
+    const AssistantController* assistant = this->assistant();
+    const bool held = assistant && assistant->state().kind == Kind::listening;
+    const bool changedNow = screen != m_screen || held != m_held;
+    m_screen = screen;
+    m_held = held;
+    if (m_held && !m_flow->windowLowered())
+        slideDown();
+    if (answerAfterQuestion(assistant, m_listened))
+        m_flow->markCompleted(WelcomeStep::help);
+    if (changedNow)
+        Q_EMIT changed();
+}
+
+void HelpStepModel::slideDown()
+{
+    QWindow* window = m_flow->window();
+    if (!window || !window->screen())
+        return;
+    m_flow->setWindowLowered(true);
+    glideWindow(window, lowered(*window, loweredMargin));
+}
+
+bool HelpStepModel::done() const
+{
+    return m_flow && m_flow->completed().contains(WelcomeStep::help);
+}
+
+QString HelpStepModel::pill() const
+{
+    return done() ? QStringLiteral("Your answer is up there, under the notch.")
+                  : QStringLiteral("Answers show up at the top of your screen, under the notch.");
+}
+
+QString HelpStepModel::status() const
+{
+    if (done())
+        return QStringLiteral("done");
+    return m_held ? QStringLiteral("held") : QStringLiteral("waiting");
+}
+
+QStringList HelpStepModel::keyCaps() const
+{
+    if (m_flow && m_flow->services().access.talkKeyCaps)
+        return m_flow->services().access.talkKeyCaps();
+    return {};
+}
+
+} // namespace vimsel

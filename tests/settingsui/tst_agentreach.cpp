@@ -1,0 +1,208 @@
+// "What agents can reach": the rows, their badges and buttons on scripted
+// access answers, and the desktop's own answers read through a private
+// session bus with the accessibility bus and a keyring, and real folders.
+
+#include "AccessibilityBus.h"
+#include "FakeSetupAccess.h"
+#include "KeyringDaemon.h"
+#include "Prerequisite.h"
+
+#include "platform/accessibility/AtspiAccessibilityTree.h"
+#include "platform/keychain/SecretServiceKeychain.h"
+#include "platform/keychain/SecretServiceLock.h"
+#include "settingsui/AgentReachModel.h"
+#include "settingsui/SystemSetupAccess.h"
+#include "store/UserFolders.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace vimsel;
+
+class TestAgentReach : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::KeyringDaemon> m_keyring;
+    std::unique_ptr<test::AccessibilityBus> m_a11y;
+    test::FakeSetupAccess m_fake;
+    QList<QUrl> m_opened;
+    QStringList m_launched;
+    int m_generalOpened = 0;
+
+    AgentReachModel::Services services(SetupAccess* access)
+    {
+        AgentReachModel::Services made;
+        made.access = access;
+        made.openFolder = [this](const QUrl& url) { m_opened << url; };
+        made.launchDefault = [this](const QString& type) { m_launched << type; };
+        made.openGeneral = [this] { ++m_generalOpened; };
+        return made;
+    }
+
+    static AgentReachModel::Row row(const AgentReachModel& model, const QString& id)
+    {
+        for (const AgentReachModel::Row& each : model.rows()) {
+            if (each.id == id)
+                return each;
+        }
+        return {};
+    }
+
+    // A fresh read of the desktop's answers.
+    static void reread(SystemSetupAccess& access)
+    {
+        bool read = false;
+        access.refresh([&read] { read = true; });
+        // Unchanged answers call no one: give the read its time either way.
+        QTest::qWait(300);
+        Q_UNUSED(read);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_keyring = std::make_unique<test::KeyringDaemon>();
+        if (!m_keyring->start())
+            VIMSEL_MISSING_PREREQUISITE("no keyring: " + m_keyring->error().toUtf8());
+        m_a11y = std::make_unique<test::AccessibilityBus>();
+        if (!m_a11y->started())
+            VIMSEL_MISSING_PREREQUISITE("at-spi2-core is missing");
+        QTRY_VERIFY_WITH_TIMEOUT(!test::AccessibilityBus::isEnabled().isEmpty(), 10000);
+    }
+
+    void cleanupTestCase() { m_a11y.reset(); }
+
+    void init()
+    {
+        m_fake = {};
+        m_opened.clear();
+        m_launched.clear();
+        m_generalOpened = 0;
+    }
+
+    void rowsInOrderWithBadges()
+    {
+        m_fake.foldersOn = true;
+        m_fake.keyringOn = false;
+        AgentReachModel model(services(&m_fake));
+        QStringList ids;
+        for (const AgentReachModel::Row& each : model.rows())
+            ids << each.id;
+        QCOMPARE(ids, (QStringList{"files", "calendar", "photos", "screen", "accessibility", "keyring", "speech"}));
+        const AgentReachModel::Row files = row(model, QStringLiteral("files"));
+        QCOMPARE(AgentReachModel::badge(files), QStringLiteral("Allowed"));
+        QCOMPARE(AgentReachModel::tone(files), QStringLiteral("mint"));
+        QCOMPARE(AgentReachModel::button(files), QStringLiteral("Change"));
+        const AgentReachModel::Row keyring = row(model, QStringLiteral("keyring"));
+        QCOMPARE(AgentReachModel::badge(keyring), QStringLiteral("Not allowed"));
+        QCOMPARE(AgentReachModel::tone(keyring), QStringLiteral("peach"));
+        QCOMPARE(AgentReachModel::button(keyring), QStringLiteral("Allow"));
+        AgentReachModel::Row unasked = keyring;
+        unasked.unasked = true;
+        QCOMPARE(AgentReachModel::badge(unasked), QStringLiteral("Not asked"));
+        AgentReachModel::Row perApp = keyring;
+        perApp.granted.reset();
+        QCOMPARE(AgentReachModel::badge(perApp), QStringLiteral("Asked per app"));
+        QCOMPARE(AgentReachModel::tone(perApp), QStringLiteral("sky"));
+        QVERIFY(row(model, QStringLiteral("speech")).detail.startsWith(QStringLiteral("Choose your dictation language")));
+        m_fake.speechOn = true;
+        QCOMPARE(row(model, QStringLiteral("speech")).detail, QStringLiteral("Turn what you say into text on this computer"));
+        QCOMPARE(model.property("rows").toList().first().toMap().value("detail").toString(),
+                 QStringLiteral("Read files you mention and save results there."));
+    }
+
+    // The first poll always redraws; an unchanged system never does.
+    void pollsRedrawOnANewSignature()
+    {
+        AgentReachModel model(services(&m_fake));
+        QSignalSpy redraws(&model, &AgentReachModel::rowsChanged);
+        model.poll();
+        QCOMPARE(redraws.size(), 1);
+        model.poll();
+        QCOMPARE(redraws.size(), 1);
+        QVERIFY(m_fake.refreshes >= 2);
+        m_fake.calendarsOn = true;
+        model.poll();
+        QCOMPARE(redraws.size(), 2);
+        QCOMPARE(AgentReachModel::signature(model.rows()).left(19), QStringLiteral("falsefalsetruefalse"));
+    }
+
+    // Allow on the keyring counts its unlock at once; Change takes it back.
+    void buttons()
+    {
+        m_fake.keyringOn = false;
+        m_fake.unlockAnswer = true;
+        AgentReachModel model(services(&m_fake));
+        model.press(QStringLiteral("keyring"));
+        QCOMPARE(m_fake.unlocks, 1);
+        QVERIFY(model.grantedNow().contains(QStringLiteral("keyring")));
+        QCOMPARE(row(model, QStringLiteral("keyring")).granted, std::optional<bool>(true));
+        m_fake.keyringOn = false; // locked again elsewhere
+        model.press(QStringLiteral("keyring"));
+        QVERIFY(!model.grantedNow().contains(QStringLiteral("keyring")));
+        QCOMPARE(row(model, QStringLiteral("keyring")).granted, std::optional<bool>(false));
+
+        model.press(QStringLiteral("files"));
+        QCOMPARE(m_opened, (QList<QUrl>{QUrl::fromLocalFile(QDir::homePath())}));
+        model.press(QStringLiteral("calendar"));
+        QCOMPARE(m_launched, QStringList{QStringLiteral("text/calendar")});
+        model.press(QStringLiteral("speech"));
+        QCOMPARE(m_generalOpened, 1);
+    }
+
+    // The desktop's answers: Allow turns the accessibility bus on for
+    // everyone on the bus, and the keyring row follows its lock.
+    void desktopAnswers()
+    {
+        platform::AtspiAccessibilityTree tree;
+        platform::SecretServiceKeychain keychain;
+        SystemSetupAccess::Sources sources;
+        sources.tree = &tree;
+        sources.keychain = &keychain;
+        SystemSetupAccess access(sources);
+        AgentReachModel model(services(&access));
+
+        QTRY_VERIFY_WITH_TIMEOUT(tree.setEnabled(false), 10000);
+        reread(access);
+        QCOMPARE(test::AccessibilityBus::isEnabled(), QStringLiteral("(<false>,)"));
+        QVERIFY(!access.accessibilityBus());
+        model.press(QStringLiteral("accessibility"));
+        QTRY_COMPARE_WITH_TIMEOUT(test::AccessibilityBus::isEnabled(), QStringLiteral("(<true>,)"), 10000);
+        QTRY_VERIFY(access.accessibilityBus());
+
+        QTRY_COMPARE(access.keyringUnlocked(), std::optional<bool>(true));
+        QCOMPARE(AgentReachModel::badge(row(model, QStringLiteral("keyring"))), QStringLiteral("Allowed"));
+        QVERIFY(m_keyring->lockDefaultCollection());
+        model.poll();
+        QTRY_COMPARE(access.keyringUnlocked(), std::optional<bool>(false));
+        QCOMPARE(AgentReachModel::badge(row(model, QStringLiteral("keyring"))), QStringLiteral("Not allowed"));
+        // Without a display the keyring cannot ask for its password: the
+        // unlock comes back refused and the row stays.
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QVERIFY(!platform::SecretServiceLock::unlock(std::chrono::seconds(5), std::chrono::seconds(5)));
+    }
+
+    // The folders row needs all three folders listable.
+    void folders()
+    {
+        const QStringList three{UserFolders::folder(QStringLiteral("XDG_DESKTOP_DIR"), QStringLiteral("Desktop")),
+                                UserFolders::folder(QStringLiteral("XDG_DOCUMENTS_DIR"), QStringLiteral("Documents")),
+                                UserFolders::folder(QStringLiteral("XDG_DOWNLOAD_DIR"), QStringLiteral("Downloads"))};
+        for (const QString& path : three)
+            QVERIFY(QDir().mkpath(path));
+        QVERIFY(SystemSetupAccess::listable(three));
+        QVERIFY(!SystemSetupAccess::listable({QDir::home().filePath(QStringLiteral("no such folder"))}));
+        if (::geteuid() == 0)
+            return; // root lists any folder whatever its mode
+        QFile::setPermissions(three.last(), {});
+        QVERIFY(!SystemSetupAccess::listable(three));
+        QFile::setPermissions(three.last(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+};
+
+QTEST_MAIN(TestAgentReach)
+#include "tst_agentreach.moc"
