@@ -105,6 +105,7 @@
 #include "results/DaySuggestionsService.h"
 #include "results/JobFailureClassifier.h"
 #include "results/ResultDeckService.h"
+#include "results/SuggestionOfferCard.h"
 #include "store/Store.h"
 #include "talk/TalkReply.h"
 #include "voice/SoundCuePlayer.h"
@@ -326,7 +327,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_helperViews = std::make_unique<HelperViewsComposition>(HelperViewsComposition::Needs{
         m_engine, data, m_helpers->store(), m_jobs->jobs(), m_jobs->opener(), *m_pointer, *m_shaping, *m_dates,
         m_hooks.existingAssistant, [this](const QUuid& job) { m_jobPage->page().open(job); }, m_hooks.showSettings,
-        m_results->suggestions(), m_results->offer()});
+        [this]() -> DaySuggestionsService* { return &m_suggestions->suggestions(); },
+        [this]() -> SuggestionOffer* { return &m_suggestions->offer(); }});
     m_server = std::make_unique<ServerComposition>(ServerComposition::Needs{
         cloud, m_cloud->ai(), Preferences::shared(), *m_fileLauncher, m_jobs->jobs().root(), m_options.libraryPort});
     JobPage& jobPage = m_jobPage->page();

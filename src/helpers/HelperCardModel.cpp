@@ -126,12 +126,8 @@ QString HelperCardModel::runWhenLabel(const std::optional<QDateTime>& date, cons
     if (!date)
         return QStringLiteral("Now");
     const double hours = double(date->secsTo(now)) / 3600;
-    if (hours < 20) {
-        QString text = namedRelativeText(*date, now, locale);
-        if (!text.isEmpty())
-            text[0] = text[0].toUpper();
-        return text;
-    }
+    if (hours < 20)
+        return HelperStatus::capitalised(namedRelativeText(*date, now, locale));
     const qint64 days = daysBetween(*date, now);
     if (days <= 6)
         return dates.format(*date, QStringLiteral("EEEE"));

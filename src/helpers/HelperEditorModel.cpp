@@ -7,16 +7,6 @@
 
 namespace vimsel {
 
-namespace {
-
-// "magnifier" → "Magnifier".
-QString capitalised(const QString& raw)
-{
-    return raw.isEmpty() ? raw : raw.left(1).toUpper() + raw.mid(1);
-}
-
-} // namespace
-
 HelperEditorModel::HelperEditorModel(Inputs inputs, QObject* parent)
     : QObject(parent)
     , m_in(std::move(inputs))
@@ -159,7 +149,7 @@ QVariantList HelperEditorModel::glyphs() const
 {
     QVariantList out;
     for (const HelperGlyph glyph : allCases<HelperGlyph>())
-        out.append(QVariantMap{{QStringLiteral("name"), rawValue(glyph)}, {QStringLiteral("label"), capitalised(rawValue(glyph))}});
+        out.append(QVariantMap{{QStringLiteral("name"), rawValue(glyph)}, {QStringLiteral("label"), HelperStatus::capitalised(rawValue(glyph))}});
     return out;
 }
 
@@ -168,7 +158,7 @@ QVariantList HelperEditorModel::pastels() const
     QVariantList out;
     for (const HelperPastel pastel : allCases<HelperPastel>())
         out.append(QVariantMap{{QStringLiteral("name"), rawValue(pastel)},
-                               {QStringLiteral("label"), capitalised(rawValue(pastel))},
+                               {QStringLiteral("label"), HelperStatus::capitalised(rawValue(pastel))},
                                {QStringLiteral("fill"), HelperLook::fill(pastel)},
                                {QStringLiteral("edge"), HelperLook::edge(pastel)}});
     return out;

@@ -1,6 +1,7 @@
 #include "helpers/JobOrganizerModel.h"
 
 #include "helpers/HelperMemory.h"
+#include "helpers/HelperStatus.h"
 #include "helpers/api/HelperStore.h"
 #include "jobs/PlainJobSummary.h"
 #include "kit/DayDistanceText.h"
@@ -187,9 +188,7 @@ std::optional<QString> JobOrganizerModel::removingMemoryLine(const QString& note
 
 QString JobOrganizerModel::detail(const Job& job, const QDateTime& now, platform::LocaleDateFormat& dates)
 {
-    QString text = daysAgoText(job.finished.value_or(job.started), now, dates);
-    if (!text.isEmpty())
-        text[0] = text[0].toUpper();
+    QString text = HelperStatus::capitalised(daysAgoText(job.finished.value_or(job.started), now, dates));
     if (!job.outputs.isEmpty())
         text += QStringLiteral(" \u00b7 %1 file%2").arg(job.outputs.size()).arg(job.outputs.size() == 1 ? "" : "s");
     return text;

@@ -132,6 +132,7 @@ Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_HelpersPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
 
 using namespace vimsel;

@@ -5,9 +5,20 @@
 
 #include "FakeClock.h"
 #include "FakeFileTrash.h"
+#include "QuickItems.h"
 #include "TempDataFolder.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Vimsel_HelpersPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 
 #include <memory>
 
@@ -111,6 +122,7 @@ private Q_SLOTS:
     void startRule();
     void whenLabels_data();
     void whenLabels();
+    void views();
 };
 
 void TstHelperRail::initTestCase()
@@ -386,5 +398,61 @@ void TstHelperRail::whenLabels()
     QCOMPARE(HelperCardModel::runWhenLabel(std::nullopt, now, dates), QStringLiteral("Now"));
 }
 
-QTEST_GUILESS_MAIN(TstHelperRail)
+// The tab, the list and the card draw what the models say.
+void TstHelperRail::views()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("qml")));
+    Rail rail;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    const auto load = [&](const char* file, const char* property, QObject* model, QQuickWindow& window) {
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Helpers/qml/") + QLatin1String(file)));
+        auto* item = qobject_cast<QQuickItem*>(
+            component.createWithInitialProperties({{property, QVariant::fromValue(model)}}));
+        if (!item)
+            qWarning() << component.errorString();
+        else {
+            item->setParentItem(window.contentItem());
+            item->setSize(window.size());
+        }
+        return item;
+    };
+    // Away from where the offscreen pointer rests.
+    QQuickWindow railWindow;
+    railWindow.setGeometry(QRect(QPoint(600, 400), rail.model->frame()->size()));
+    std::unique_ptr<QQuickItem> railView(load("HelperRailView.qml", "rail", rail.model.get(), railWindow));
+    QVERIFY(railView);
+    railWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&railWindow));
+    QQuickItem* tab = test::findItem(railView.get(), QStringLiteral("tab"));
+    QQuickItem* list = test::findItem(railView.get(), QStringLiteral("list"));
+    QVERIFY(tab && list && tab->isVisible() && !list->isVisible());
+    QCOMPARE(tab->height(), 108.0);
+    rail.pointer = rail.inside();
+    rail.model->hover(true);
+    railWindow.resize(rail.model->frame()->size());
+    railView->setSize(railWindow.size());
+    QTRY_VERIFY(list->isVisible() && !tab->isVisible());
+    QCOMPARE(list->height() + 0.0, 260.0);
+    QCOMPARE(list->x() + list->width(), 260.0 - 8);
+    QVERIFY(test::findItem(railView.get(), QStringLiteral("row-") + rail.first().name));
+
+    rail.model->select(rail.first().id.toString());
+    QQuickWindow cardWindow;
+    cardWindow.setGeometry(QRect(QPoint(600, 400), rail.model->frame()->size() - QSize(8, 0)));
+    std::unique_ptr<QQuickItem> cardView(load("HelperCardView.qml", "card", rail.card.get(), cardWindow));
+    QVERIFY(cardView);
+    cardWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cardWindow));
+    QQuickItem* start = test::findItem(cardView.get(), QStringLiteral("start"));
+    QVERIFY(start && !start->isEnabled());
+    test::findItem(cardView.get(), QStringLiteral("task"))->setProperty("text", QStringLiteral("abc"));
+    QVERIFY(start->isEnabled());
+    QVERIFY(test::findItem(cardView.get(), QStringLiteral("firstTask"))->isVisible());
+    QVERIFY(!test::findItem(cardView.get(), QStringLiteral("recent"))->isVisible());
+    // The card's content fits the height the rail gives it.
+    QVERIFY(cardView->implicitHeight() <= cardWindow.height());
+}
+
+QTEST_MAIN(TstHelperRail)
 #include "tst_helperrail.moc"

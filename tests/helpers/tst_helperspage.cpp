@@ -9,11 +9,22 @@
 #include "store/Preferences.h"
 
 #include "FakeFileTrash.h"
+#include "QuickItems.h"
 #include "TempDataFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Vimsel_HelpersPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 
 #include <memory>
 
@@ -136,6 +147,7 @@ private Q_SLOTS:
     void ideasNextLook_data();
     void ideasNextLook();
     void ideasStartAndLook();
+    void pageView();
 };
 
 void TstHelpersPage::initTestCase()
@@ -207,6 +219,8 @@ void TstHelpersPage::newHelper()
     QVERIFY(!editor.canSave());
     QVERIFY(!editor.save());
     QVERIFY(editor.pinned());
+    QCOMPARE(editor.glyphs().first().toMap().value("label").toString(), QStringLiteral("Magnifier"));
+    QCOMPARE(editor.pastels().last().toMap().value("label").toString(), QStringLiteral("Peach"));
 
     // Cancel stores nothing.
     editor.cancel();
@@ -466,5 +480,53 @@ void TstHelpersPage::ideasStartAndLook()
     QCOMPARE(page.declined.size(), 1);
 }
 
-QTEST_GUILESS_MAIN(TstHelpersPage)
+void TstHelpersPage::pageView()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("qml")));
+    Page page;
+    const Helper scout = page.store.helpers().first();
+    page.store.remember(QStringLiteral("Likes short lists"), scout);
+    page.jobs = {finished(QStringLiteral("Sort the inbox"))};
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine, HelpersPageModel::view());
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    std::unique_ptr<QObject> made(
+        component.createWithInitialProperties({{"model", QVariant::fromValue<QObject*>(page.page.get())}}));
+    QVERIFY2(made, qPrintable(component.errorString()));
+    QQuickWindow window;
+    window.resize(900, 1400);
+    auto* root = qobject_cast<QQuickItem*>(made.get());
+    root->setParentItem(window.contentItem());
+    root->setSize(window.size());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto shown = [&](const QString& name) {
+        QQuickItem* item = test::findItem(window.contentItem(), name);
+        return item && item->isVisible();
+    };
+    QVERIFY(shown(QStringLiteral("tile-") + scout.name));
+    QVERIFY(!shown(QStringLiteral("noHelpers")));
+    QVERIFY(shown(QStringLiteral("railSwitch")));
+    QVERIFY(shown(QStringLiteral("todaysIdeas")));
+    QVERIFY(shown(QStringLiteral("candidate-Sort the inbox")));
+
+    page.page->newHelper();
+    QTRY_VERIFY(shown(QStringLiteral("sheetTitle")));
+    QVERIFY(shown(QStringLiteral("lookPicker")));
+    QVERIFY(!shown(QStringLiteral("identity")));
+    QVERIFY(!shown(QStringLiteral("delete")));
+    page.editor().cancel();
+    QTRY_VERIFY(!shown(QStringLiteral("sheetTitle")));
+
+    page.page->edit(scout.id.toString());
+    QTRY_VERIFY(shown(QStringLiteral("identity")));
+    QVERIFY(shown(QStringLiteral("delete")));
+    QQuickItem* count = test::findItem(window.contentItem(), QStringLiteral("memoryCount"));
+    QVERIFY(count);
+    QCOMPARE(count->property("text").toString(), QStringLiteral("1 fact \u00b7 1 KB of 40 KB"));
+    page.editor().cancel();
+}
+
+QTEST_MAIN(TstHelpersPage)
 #include "tst_helperspage.moc"

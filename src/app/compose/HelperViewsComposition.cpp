@@ -60,8 +60,8 @@ SettingsPages::Page HelperViewsComposition::page() const
                 HelperStore* store = &needs.store;
                 BackgroundJobs* jobs = &needs.jobs;
                 platform::SafeFileOpener* opener = &needs.opener;
-                DaySuggestionsService* ideas = &needs.ideas;
-                SuggestionOffer* offer = &needs.offer;
+                DaySuggestionsService* ideas = needs.ideas();
+                SuggestionOffer* offer = needs.offer();
 
                 TodaysIdeasModel::Inputs ideasIn;
                 ideasIn.current = [ideas] { return ideas->current(); };

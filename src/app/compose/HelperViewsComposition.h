@@ -43,9 +43,9 @@ public:
         std::function<AssistantController*()> assistant;
         std::function<void(const QUuid&)> openJobPage;
         std::function<void(SettingsNavigation::Tab)> showSettings;
-        // Today's ideas on the Helpers page.
-        DaySuggestionsService& ideas;
-        SuggestionOffer& offer;
+        // Today's ideas on the Helpers page, built after the rail.
+        std::function<DaySuggestionsService*()> ideas;
+        std::function<SuggestionOffer*()> offer;
     };
 
     explicit HelperViewsComposition(const Needs& needs);

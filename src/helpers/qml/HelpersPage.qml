@@ -27,9 +27,9 @@ SettingsPage {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         lineHeightMode: Text.FixedHeight
-        lineHeight: 12.5 * 1.2 + 2
+        lineHeight: 17
         color: WindowPalette.text2
-        font.pixelSize: 12.5
+        font.pixelSize: 12
     }
 
     SettingsGroup {
@@ -112,9 +112,12 @@ SettingsPage {
     }
 
     Loader {
+        objectName: "editorSheet"
         active: page.model.editor !== null
-        sourceComponent: HelperEditorSheet {
-            editor: page.model.editor
+        sourceComponent: Item {
+            HelperEditorSheet {
+                editor: page.model.editor
+            }
         }
     }
 }
