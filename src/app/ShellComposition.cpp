@@ -12,6 +12,7 @@
 #include "app/compose/DictationComposition.h"
 #include "app/compose/GuidesComposition.h"
 #include "app/compose/HelpersComposition.h"
+#include "app/compose/HelperViewsComposition.h"
 #include "app/compose/IslandComposition.h"
 #include "app/compose/JobPageComposition.h"
 #include "app/compose/JobsComposition.h"
@@ -105,6 +106,7 @@
 #include "results/DaySuggestionsService.h"
 #include "results/JobFailureClassifier.h"
 #include "results/ResultDeckService.h"
+#include "results/SuggestionOfferCard.h"
 #include "store/Store.h"
 #include "talk/TalkReply.h"
 #include "voice/SoundCuePlayer.h"
@@ -324,6 +326,11 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         [this]() -> WebLookups* { return m_cards ? &m_cards->webLookups() : nullptr; }, deck,
         [](const Job& job) { return JobFailureClassifier::forJob(job); },
         [&deck](const Job& job) { deck.takeFailureAction(job.id); }});
+    m_helperViews = std::make_unique<HelperViewsComposition>(HelperViewsComposition::Needs{
+        m_engine, data, m_helpers->store(), m_jobs->jobs(), m_jobs->opener(), *m_pointer, *m_shaping, *m_dates,
+        m_hooks.existingAssistant, [this](const QUuid& job) { m_jobPage->page().open(job); }, m_hooks.showSettings,
+        [this]() -> DaySuggestionsService* { return &m_suggestions->suggestions(); },
+        [this]() -> SuggestionOffer* { return &m_suggestions->offer(); }});
     m_server = std::make_unique<ServerComposition>(ServerComposition::Needs{
         cloud, m_cloud->ai(), Preferences::shared(), *m_fileLauncher, m_jobs->jobs().root(), m_options.libraryPort});
     JobPage& jobPage = m_jobPage->page();
@@ -467,6 +474,7 @@ ShellComposition::~ShellComposition()
     m_dictation.reset();
     m_notch.reset();
     m_server.reset();
+    m_helperViews.reset();
     m_jobPage.reset();
     m_results.reset();
     m_skills.reset();
@@ -505,6 +513,7 @@ SettingsPages ShellComposition::settingsPages() const
 {
     SettingsPages pages = m_settings->pages();
     pages.add(SettingsNavigation::Tab::meetings, m_meetingsUi->page());
+    pages.add(SettingsNavigation::Tab::helpers, m_helperViews->page());
     return pages;
 }
 
@@ -551,6 +560,7 @@ AppServices ShellComposition::services()
     m_jobs->provide(s);
     m_skills->provide(s);
     m_jobPage->provide(s);
+    m_helperViews->provide(s);
     m_results->provide(s);
     m_server->provide(s);
     m_notch->provide(s);

@@ -46,6 +46,7 @@ class DictationComposition;
 class FocusMonitor;
 class GuidesComposition;
 class HelpersComposition;
+class HelperViewsComposition;
 class LibraryComposition;
 class IslandComposition;
 class JobCardsComposition;
@@ -263,6 +264,7 @@ private:
     std::unique_ptr<JobsComposition> m_jobs;
     std::unique_ptr<SkillsComposition> m_skills;
     std::unique_ptr<JobPageComposition> m_jobPage;
+    std::unique_ptr<HelperViewsComposition> m_helperViews;
     std::unique_ptr<ResultsComposition> m_results;
     std::unique_ptr<ServerComposition> m_server;
     std::unique_ptr<NotchComposition> m_notch;

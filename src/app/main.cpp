@@ -38,6 +38,7 @@ Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_MeetingsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_RecordingsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_HelpersPlugin)
 
 int main(int argc, char* argv[])
 {

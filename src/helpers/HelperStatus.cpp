@@ -33,4 +33,9 @@ QString HelperStatus::tile(qint64 runs, const std::optional<QDateTime>& lastRun,
     return text;
 }
 
+QString HelperStatus::capitalised(const QString& text)
+{
+    return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
+}
+
 } // namespace vimsel

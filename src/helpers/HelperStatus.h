@@ -24,6 +24,9 @@ public:
     // last week" for a last run 7 to 13 days back).
     static QString tile(qint64 runs, const std::optional<QDateTime>& lastRun, const QDateTime& now,
                         platform::LocaleDateFormat& dates);
+    // The text with its first character upper-cased ("yesterday" →
+    // "Yesterday"), for words that start a line.
+    static QString capitalised(const QString& text);
 };
 
 } // namespace vimsel

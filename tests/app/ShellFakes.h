@@ -264,6 +264,7 @@ class FakeStartable : public ConnectorSuggestions,
 public:
     FakeStartable(CallLog& log, QString name) : LoggingFake(log, std::move(name)) {}
     void start() override { note(QStringLiteral("start")); }
+    void refresh() override { note(QStringLiteral("refresh")); }
 };
 
 class FakeServices : public WhatsNewCard,

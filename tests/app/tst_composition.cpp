@@ -81,6 +81,8 @@
 #include "jobs/JobNotice.h"
 #include "notch/NotchCardPanel.h"
 #include "platform/preview/SushiFilePreview.h"
+#include "helpers/HelperRail.h"
+#include "helpers/HelpersPageModel.h"
 #include "helpers/api/HelperStore.h"
 #include "jobs/AgentRunner.h"
 #include "jobs/BackgroundJobs.h"
@@ -151,6 +153,7 @@ Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_HelpersPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_RecordingsPlugin)
 
@@ -221,10 +224,8 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("meetings.makeVideoDirector"), QStringLiteral("meetings")},
         {QStringLiteral("meetings.makeTabReceiver"), QStringLiteral("meetings")},
         {QStringLiteral("server.browserSetup"), QStringLiteral("server")},
-        {QStringLiteral("helpers.helperDock"), QStringLiteral("helpers")},
         // The settings window's pages, each from the area that draws it.
         {QStringLiteral("settings.page.home"), QStringLiteral("settingsui")},
-        {QStringLiteral("settings.page.helpers"), QStringLiteral("helpers")},
         {QStringLiteral("settings.page.general"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.shortcuts"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.style"), QStringLiteral("settingsui")},
@@ -348,6 +349,7 @@ private Q_SLOTS:
     void memorySyncRunsAfterSignIn();
     void aTypedQuestionIsAnsweredLineByLine();
     void theLibraryPageListsTheConversation();
+    void aPinnedHelperShowsTheRailAndThePage();
     void aStoredRecordingGetsNotes();
     void theMenuTakesMeetingNotes();
     void theMenusFileWindowTranscribesOnThisComputer();
@@ -1782,6 +1784,43 @@ void TestComposition::theLibraryPageListsTheConversation()
     const QVariantList listed = page->conversations()->property("rows").toList();
     QCOMPARE(listed.first().toMap().value(QStringLiteral("question")).toString(),
              QStringLiteral("\u201Cwhich colours are on the page?\u201D"));
+    delegate.applicationWillTerminate();
+}
+
+// Pinning a helper shows the rail on the screen edge; the settings
+// window's Helpers page lists it, and its switch hides the rail at once.
+void TestComposition::aPinnedHelperShowsTheRailAndThePage()
+{
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    auto* rail = dynamic_cast<HelperRail*>(m_services->helpers.helperDock);
+    QVERIFY(rail);
+    HelperStore* store = m_services->helpers.store;
+    const QList<Helper> helpers = store->helpers();
+    QVERIFY(!helpers.isEmpty());
+    for (const Helper& helper : helpers)
+        QVERIFY(store->update(helper.id, [](Helper& h) { h.pinned = false; }));
+    QTRY_VERIFY(!rail->railWindow() || !rail->railWindow()->isVisible());
+    QVERIFY(store->update(helpers.first().id, [](Helper& h) { h.pinned = true; }));
+    QTRY_VERIFY(rail->railWindow() && rail->railWindow()->isVisible());
+    QCOMPARE(rail->railWindow()->width(), 26);
+
+    delegate.showSettings(SettingsNavigation::Tab::helpers);
+    auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
+    QVERIFY(windows);
+    QVERIFY(!windows->settingsShell()->placeholder());
+    auto* page = qobject_cast<HelpersPageModel*>(windows->settingsShell()->pageModel());
+    QVERIFY(page);
+    QQuickWindow* window = windows->window(WindowHost::Window::settings);
+    QTRY_VERIFY(test::findItem(window->contentItem(), QStringLiteral("tile-") + helpers.first().name));
+    QTRY_VERIFY(test::findItem(window->contentItem(), QStringLiteral("railSwitch")));
+    page->setDockOn(false);
+    QVERIFY(!rail->railWindow()->isVisible());
+    page->setDockOn(true);
+    QVERIFY(rail->railWindow()->isVisible());
+    for (const Helper& helper : helpers)
+        QVERIFY(store->update(helper.id, [&helper](Helper& h) { h.pinned = helper.pinned; }));
     delegate.applicationWillTerminate();
 }
 

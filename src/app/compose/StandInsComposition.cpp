@@ -15,9 +15,6 @@ void StandInsComposition::provide(AppServices& s)
 
     // The copy of the browser extension that the user loads.
     s.server.browserSetup = &m_silent;
-
-    // The helpers' rail.
-    s.helpers.helperDock = &m_quiet;
 }
 
 } // namespace vimsel

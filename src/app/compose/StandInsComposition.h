@@ -21,11 +21,10 @@ public:
     explicit StandInsComposition(const Needs& needs);
     ~StandInsComposition();
 
-    // meetings.*, server.browserSetup, helpers.helperDock
+    // meetings.*, server.browserSetup
     void provide(AppServices& services);
 
 private:
-    unavailable::Quiet m_quiet;
     unavailable::Silent m_silent;
 };
 

@@ -36,14 +36,7 @@ public:
     QJsonObject handle(const QString&, const std::optional<QString>&, const QByteArray&, const QJsonObject&) override;
 };
 
-// Every start-only service, and the rest that have nothing to show.
-class Quiet final : public ConnectorSuggestions,
-                    public HelperDock,
-                    public StandIn {
-public:
-    void start() override {}
-};
-
+// Every service that has nothing to show.
 class Silent final : public BrowserSetup,
                      public StickyCards,
                      public PeepPrompt,
