@@ -10,7 +10,7 @@ namespace vimsel {
 // The symbols of our views, drawn as strokes in one colour and named as
 // the views name them: "xmark", "chevron.down", "exclamationmark.triangle",
 // "mark" (the brand mark at rest), the job page's ("checkmark", "folder",
-// "doc", "clock", arrows, pins, travel marks, …), the settings pages' ("house",
+// "doc", "clock", "pencil", "play.fill", "video.slash", arrows, pins, travel marks, …), the settings pages' ("house",
 // "gearshape", "checkmark.shield", …) and the settings kit's
 // ("magnifyingglass", "trash", "app", …) and the library page's ("star",
 // "ellipsis", "cube", "text.bubble", …). An unknown name draws nothing.

@@ -60,11 +60,15 @@ Rectangle {
                 font.pixelSize: 12
                 color: WindowPalette.muted
             }
-            MeetingHeader {
+            MeetingPage {
                 anchors.fill: parent
-                visible: root.model.detail === "meeting" || root.model.detail === "live"
-                title: root.model.selectedTitle
-                detail: root.model.selectedDetail
+                visible: root.model.detail === "meeting" && page !== null
+                page: root.model.page
+            }
+            Loader {
+                anchors.fill: parent
+                active: root.model.detail === "live" && root.model.live !== null
+                sourceComponent: LiveMeeting { live: root.model.live }
             }
 
             UndoBar {
