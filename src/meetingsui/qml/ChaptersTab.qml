@@ -56,7 +56,6 @@ MeetingGroupBox {
                     text: chapter.modelData.time
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
-                    font.features: { "tnum": 1 }
                     color: chapter.modelData.playable ? MeetingPalette.accentText : MeetingPalette.inkTertiary
                 }
                 Text {

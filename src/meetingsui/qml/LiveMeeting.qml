@@ -48,7 +48,6 @@ Item {
                 text: view.live.statusLine
                 textFormat: Text.PlainText
                 font.pixelSize: 12
-                font.features: { "tnum": 1 }
                 color: MeetingPalette.inkTertiary
             }
         }

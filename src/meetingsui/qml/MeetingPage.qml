@@ -78,7 +78,6 @@ ScrollView {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.pixelSize: 12
-                    font.features: { "tnum": 1 }
                     color: MeetingPalette.inkTertiary
                 }
                 Text {

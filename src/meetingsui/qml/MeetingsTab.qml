@@ -60,10 +60,11 @@ Rectangle {
                 font.pixelSize: 12
                 color: WindowPalette.muted
             }
-            MeetingPage {
+            // Made afresh for every meeting shown.
+            Loader {
                 anchors.fill: parent
-                visible: root.model.detail === "meeting" && page !== null
-                page: root.model.page
+                active: root.model.detail === "meeting" && root.model.page !== null
+                sourceComponent: MeetingPage { page: root.model.page }
             }
             Loader {
                 anchors.fill: parent

@@ -17,7 +17,6 @@ Item {
         text: row.time
         textFormat: Text.PlainText
         font.pixelSize: 12
-        font.features: { "tnum": 1 }
         color: MeetingPalette.inkTertiary
     }
     Text {
