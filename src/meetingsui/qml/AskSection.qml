@@ -14,6 +14,7 @@ Column {
         visible: !section.page.canUseAI
         spacing: 8
         StrokeSymbol {
+            id: lock
             anchors.verticalCenter: parent.verticalCenter
             width: 11
             height: 11
@@ -21,6 +22,8 @@ Column {
             color: MeetingPalette.inkTertiary
         }
         Text {
+            width: section.width - lock.width - 8
+            wrapMode: Text.Wrap
             text: "Asking needs Vimsel's AI: sign in under Settings › Account."
             font.pixelSize: 12
             color: MeetingPalette.inkTertiary

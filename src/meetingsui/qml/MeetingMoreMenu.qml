@@ -13,11 +13,16 @@ AbstractButton {
     activeFocusOnTab: true
     hoverEnabled: true
     Accessible.name: "More actions"
-    ToolTip.visible: hovered && !menu.opened
+    ToolTip.visible: hovered && !(menu.item && menu.item.opened)
     ToolTip.text: "More"
     ToolTip.delay: 600
-    Keys.onReturnPressed: menu.open()
-    onClicked: menu.open()
+    Keys.onReturnPressed: openMenu()
+    onClicked: openMenu()
+
+    function openMenu() {
+        menu.active = true
+        menu.item.open()
+    }
     background: MeetingIconLook {
         symbol: "ellipsis"
         SettingsFocusRing {
@@ -27,45 +32,49 @@ AbstractButton {
     }
     contentItem: Item {}
 
-    Menu {
+    // Made the first time it opens.
+    Loader {
         id: menu
-        objectName: "menu"
-        y: button.height + 4
-        MenuItem {
-            objectName: "copyTranscript"
-            text: "Copy transcript"
-            onTriggered: button.page.copyTranscript()
-        }
-        MenuItem {
-            objectName: "copyNotes"
-            text: "Copy notes"
-            enabled: button.page.canCopyNotes
-            onTriggered: button.page.copyNotes()
-        }
-        MenuItem {
-            objectName: "exportMarkdown"
-            text: "Export as Markdown…    Ctrl+Shift+E"
-            onTriggered: button.page.exportMarkdown()
-        }
-        MenuItem {
-            objectName: "openNote"
-            text: "Open in Obsidian"
-            visible: button.page.hasNotePath
-            height: visible ? implicitHeight : 0
-            onTriggered: button.page.openNote()
-        }
-        MenuSeparator {}
-        MenuItem {
-            objectName: "removeVideo"
-            text: "Remove video, keep notes"
-            visible: button.page.canRemoveVideo
-            height: visible ? implicitHeight : 0
-            onTriggered: button.page.removeVideo()
-        }
-        MenuItem {
-            objectName: "deleteMeeting"
-            text: "Delete meeting"
-            onTriggered: button.page.deleteMeeting()
+        active: false
+        sourceComponent: Menu {
+            objectName: "menu"
+            y: button.height + 4
+            MenuItem {
+                objectName: "copyTranscript"
+                text: "Copy transcript"
+                onTriggered: button.page.copyTranscript()
+            }
+            MenuItem {
+                objectName: "copyNotes"
+                text: "Copy notes"
+                enabled: button.page.canCopyNotes
+                onTriggered: button.page.copyNotes()
+            }
+            MenuItem {
+                objectName: "exportMarkdown"
+                text: "Export as Markdown…    Ctrl+Shift+E"
+                onTriggered: button.page.exportMarkdown()
+            }
+            MenuItem {
+                objectName: "openNote"
+                text: "Open in Obsidian"
+                visible: button.page.hasNotePath
+                height: visible ? implicitHeight : 0
+                onTriggered: button.page.openNote()
+            }
+            MenuSeparator {}
+            MenuItem {
+                objectName: "removeVideo"
+                text: "Remove video, keep notes"
+                visible: button.page.canRemoveVideo
+                height: visible ? implicitHeight : 0
+                onTriggered: button.page.removeVideo()
+            }
+            MenuItem {
+                objectName: "deleteMeeting"
+                text: "Delete meeting"
+                onTriggered: button.page.deleteMeeting()
+            }
         }
     }
 }

@@ -52,24 +52,30 @@ ScrollView {
                     color: MeetingPalette.ink
                     selectionColor: MeetingPalette.accentSoft
                 }
-                SettingsField {
-                    id: titleField
-                    objectName: "titleField"
-                    visible: scroll.page.renaming
+                // The title field while renaming.
+                Loader {
+                    active: scroll.page.renaming
+                    visible: active
                     width: parent.width
-                    placeholder: "Title"
-                    text: scroll.page.draft
-                    onEdited: (text) => scroll.page.draft = text
-                    Keys.onReturnPressed: scroll.page.commitRename()
-                    Keys.onEnterPressed: scroll.page.commitRename()
-                    Keys.onEscapePressed: scroll.page.cancelRename()
-                    onVisibleChanged: if (visible) editor.forceActiveFocus()
-                }
-                Text {
-                    visible: scroll.page.renaming
-                    text: "Return saves · esc cancels"
-                    font.pixelSize: 12
-                    color: MeetingPalette.inkTertiary
+                    sourceComponent: Column {
+                        spacing: 4
+                        SettingsField {
+                            objectName: "titleField"
+                            width: parent.width
+                            placeholder: "Title"
+                            text: scroll.page.draft
+                            onEdited: (text) => scroll.page.draft = text
+                            Keys.onReturnPressed: scroll.page.commitRename()
+                            Keys.onEnterPressed: scroll.page.commitRename()
+                            Keys.onEscapePressed: scroll.page.cancelRename()
+                            Component.onCompleted: editor.forceActiveFocus()
+                        }
+                        Text {
+                            text: "Return saves · esc cancels"
+                            font.pixelSize: 12
+                            color: MeetingPalette.inkTertiary
+                        }
+                    }
                 }
                 Text {
                     objectName: "dateLine"
@@ -213,25 +219,29 @@ ScrollView {
             onPicked: (value) => scroll.page.tab = value
         }
 
-        NotesTab {
-            visible: scroll.page.tab !== "chapters" && scroll.page.tab !== "transcript"
+        // Only the chosen tab is built.
+        Loader {
             width: column.width
-            page: scroll.page
-        }
-        ChaptersTab {
-            visible: scroll.page.tab === "chapters"
-            width: column.width
-            page: scroll.page
-        }
-        TranscriptTab {
-            visible: scroll.page.tab === "transcript"
-            width: column.width
-            page: scroll.page
+            sourceComponent: scroll.page.tab === "chapters" ? chaptersTab
+                           : scroll.page.tab === "transcript" ? transcriptTab : notesTab
         }
 
         AskSection {
             width: column.width
             page: scroll.page
         }
+    }
+
+    Component {
+        id: notesTab
+        NotesTab { page: scroll.page }
+    }
+    Component {
+        id: chaptersTab
+        ChaptersTab { page: scroll.page }
+    }
+    Component {
+        id: transcriptTab
+        TranscriptTab { page: scroll.page }
     }
 }
