@@ -3,6 +3,7 @@
 // the notes' styled text.
 #include "PageFixture.h"
 #include "QuickItems.h"
+#include "TabView.h"
 #include "kit/Palette.h"
 
 #include <QGuiApplication>
@@ -31,15 +32,12 @@ private Q_SLOTS:
     void init()
     {
         m_rig = std::make_unique<test::PageFixture>();
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_view = std::make_unique<test::TabView>();
     }
 
     void cleanup()
     {
-        m_root.reset();
-        m_window.reset();
-        m_engine.reset();
+        m_view.reset();
         m_rig.reset();
         QGuiApplication::setPalette(QPalette());
     }
@@ -100,7 +98,7 @@ private Q_SLOTS:
         const auto pixel = [&](QPointF at) {
             const QPointF scene = card->mapToScene(at);
             const QPoint point(int(std::floor(scene.x())), int(std::floor(scene.y())));
-            return QColor(m_window->grabWindow().pixel(point)).rgb() & 0xFFFFFF;
+            return QColor(m_view->window->grabWindow().pixel(point)).rgb() & 0xFFFFFF;
         };
         const QRgb fill = Palette::color(Name::card, dark).rgb() & 0xFFFFFF;
         const QRgb edge = Palette::color(Name::line, dark).rgb() & 0xFFFFFF;
@@ -171,36 +169,14 @@ private Q_SLOTS:
 private:
     void showTab()
     {
-        m_rig->tab.open();
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(900, 700);
-        QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/MeetingsUi/qml/MeetingsTab.qml")));
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        m_root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-            {{QStringLiteral("model"), QVariant::fromValue(m_rig->tab.tab.get())}})));
-        QVERIFY2(m_root, qPrintable(component.errorString()));
-        m_root->setParentItem(m_window->contentItem());
-        m_root->setSize(m_window->size());
-        m_window->show();
+        const QString error = m_view->showTab(m_rig->tab.open(), QSize(900, 700));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
-    QQuickItem* item(const char* name) const
-    {
-        QQuickItem* found = nullptr;
-        for (int tries = 0; tries < 200 && !found; ++tries) {
-            found = test::findItem(m_root.get(), QString::fromLatin1(name));
-            if (!found)
-                QTest::qWait(10);
-        }
-        if (!found)
-            qFatal("no item %s", name);
-        return found;
-    }
+    QQuickItem* item(const char* name) const { return m_view->item(name); }
 
     std::unique_ptr<test::PageFixture> m_rig;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQuickItem> m_root;
+    std::unique_ptr<test::TabView> m_view;
 };
 
 int main(int argc, char** argv)
