@@ -35,9 +35,15 @@ void InlineText::setColor(const QColor& color) { set(m_color, color); }
 void InlineText::setLinkColor(const QColor& color) { set(m_linkColor, color); }
 void InlineText::setLineSpacing(qreal spacing) { set(m_lineSpacing, spacing); }
 
+void InlineText::componentComplete()
+{
+    m_ready = true;
+    render();
+}
+
 void InlineText::render()
 {
-    if (!m_document || !m_document->textDocument())
+    if (!m_ready || !m_document || !m_document->textDocument())
         return;
     QTextDocument* document = m_document->textDocument();
     document->clear();

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QQuickTextDocument>
 #include <QtQml/qqmlregistration.h>
 
@@ -12,8 +13,9 @@ namespace vimsel {
 // over plain text (no rich text is parsed): an optional lead in semibold
 // ("Asked of you · 12:40", a task's owner), then the inline Markdown.
 // Links carry their address as the anchor; the TextEdit reports them.
-class InlineText : public QObject {
+class InlineText : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QQuickTextDocument* document READ document WRITE setDocument NOTIFY changed)
     Q_PROPERTY(QString markdown READ markdown WRITE setMarkdown NOTIFY changed)
@@ -41,6 +43,10 @@ public:
     qreal lineSpacing() const { return m_lineSpacing; }
     void setLineSpacing(qreal spacing);
 
+    void classBegin() override { m_ready = false; }
+    // Written once every property is set.
+    void componentComplete() override;
+
 Q_SIGNALS:
     void changed();
 
@@ -56,6 +62,7 @@ private:
     QColor m_color;
     QColor m_linkColor;
     qreal m_lineSpacing = 0;
+    bool m_ready = true;
 };
 
 } // namespace vimsel

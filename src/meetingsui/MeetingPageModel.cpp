@@ -234,7 +234,7 @@ QString MeetingPageModel::vaultWarning() const
 
 QString MeetingPageModel::notesFooter() const
 {
-    return canUseAI() ? QStringLiteral("Written by Vimsel AI") : QStringLiteral("Written from the transcript");
+    return canUseAI() ? QStringLiteral("Written by ") + aiLabel() : QStringLiteral("Written from the transcript");
 }
 
 QString MeetingPageModel::writeNotesText() const

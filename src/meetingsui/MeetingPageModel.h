@@ -72,6 +72,7 @@ class MeetingPageModel : public QObject {
     Q_PROPERTY(QString notesFooter READ notesFooter NOTIFY changed)
     Q_PROPERTY(bool hasSegments READ hasSegments NOTIFY changed)
     Q_PROPERTY(QString writeNotesText READ writeNotesText NOTIFY changed)
+    Q_PROPERTY(QString aiName READ aiName CONSTANT)
     Q_PROPERTY(QVariantList chapters READ chapters NOTIFY changed)
     Q_PROPERTY(QString chaptersEmptyText READ chaptersEmptyText NOTIFY changed)
     Q_PROPERTY(QVariantList segments READ segments NOTIFY changed)
@@ -116,6 +117,8 @@ public:
     static QString meetingDateLine(const Meeting& meeting, platform::LocaleDateFormat& dates);
     // "You, Ann and Bo"; none when nobody but you is named.
     static std::optional<QString> attendeesLine(const Meeting& meeting);
+    // The name under which the notes say who wrote them.
+    static QString aiLabel() { return QStringLiteral("Vimsel AI"); }
     // The bar of the writing-notes card after `elapsed` seconds: 0…0.92.
     static double writingProgress(double elapsed);
 
@@ -158,6 +161,7 @@ public:
     QString notesFooter() const;
     bool hasSegments() const { return !m_meeting.segments.isEmpty(); }
     QString writeNotesText() const;
+    QString aiName() const { return aiLabel(); }
     QVariantList chapters() const;
     QString chaptersEmptyText() const;
     QVariantList segments() const;

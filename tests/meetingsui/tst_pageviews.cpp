@@ -59,9 +59,17 @@ private Q_SLOTS:
         QTRY_COMPARE(item("notesText")->property("text").toString(), QStringLiteral("Ship it"));
 
         m_rig->answer(QStringLiteral("At 01:15 they agreed."));
-        tab.page()->setQuestion(QStringLiteral("When?"));
-        tab.page()->ask();
+        // Typed into the field, asked with Return.
+        QQuickWindow* window = m_view->window.get();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        item("askField")->property("editor").value<QQuickItem*>()->forceActiveFocus();
+        for (const char key : {'W', 'h', 'e', 'n', '?'})
+            QTest::keyClick(window, key);
+        QCOMPARE(tab.page()->question(), QStringLiteral("When?"));
+        QTest::keyClick(window, Qt::Key_Return);
         QTRY_VERIFY(item("askAnswer")->isVisible());
+        QCOMPARE(m_rig->asked().size(), 1);
         tab.page()->setTab(QStringLiteral("transcript"));
         QTRY_VERIFY(item("transcriptTab")->isVisible());
         QVERIFY(item("askAnswer")->isVisible());

@@ -60,16 +60,24 @@ Rectangle {
                 font.pixelSize: 12
                 color: WindowPalette.muted
             }
-            // Made afresh for every meeting shown.
-            Loader {
-                anchors.fill: parent
-                active: root.model.detail === "meeting" && root.model.page !== null
-                sourceComponent: MeetingPage { page: root.model.page }
+            // Made afresh for every meeting shown, and for each recording.
+            Repeater {
+                model: root.model.page ? [root.model.page] : []
+                MeetingPage {
+                    required property var modelData
+                    width: parent.width
+                    height: parent.height
+                    page: modelData
+                }
             }
-            Loader {
-                anchors.fill: parent
-                active: root.model.detail === "live" && root.model.live !== null
-                sourceComponent: LiveMeeting { live: root.model.live }
+            Repeater {
+                model: root.model.live ? [root.model.live] : []
+                LiveMeeting {
+                    required property var modelData
+                    width: parent.width
+                    height: parent.height
+                    live: modelData
+                }
             }
 
             UndoBar {

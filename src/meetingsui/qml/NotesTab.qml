@@ -100,7 +100,7 @@ Column {
                 onClicked: tab.page.writeNotes()
             }
             Text {
-                text: "About a minute · uses Vimsel AI"
+                text: "About a minute · uses " + tab.page.aiName
                 font.pixelSize: 12
                 color: MeetingPalette.inkTertiary
             }
