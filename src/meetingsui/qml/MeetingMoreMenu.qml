@@ -38,6 +38,9 @@ AbstractButton {
         active: false
         sourceComponent: Menu {
             objectName: "menu"
+            // Opens leftwards from the tile at the page's right edge.
+            width: 250
+            x: button.width - width
             y: button.height + 4
             MenuItem {
                 objectName: "copyTranscript"
