@@ -376,7 +376,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         UpdatesComposition::Needs{m_engine, notch.presenter(), updates, m_hooks.requestQuit});
     const auto openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_meetingsUi = std::make_unique<MeetingsUiComposition>(MeetingsUiComposition::Needs{
-        [this]() -> AppDelegate* { return m_delegate.data(); }, *m_trash, *m_dates, *m_calendar, openUrl,
+        [this]() -> AppDelegate* { return m_delegate.data(); }, m_cloud->ai(), *m_trash, *m_dates, *m_calendar, openUrl,
         m_hooks.showSettings});
     m_settings = std::make_unique<SettingsComposition>(SettingsComposition::Needs{
         *m_input, *m_accessibilityTree, m_connectors->signIn(), m_connectors->apps(), cloud, desktopOpenUrl, *m_dates,
@@ -446,7 +446,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         data, *m_speech, *m_systemAudio, *m_windowList, *m_processes, *m_audio, *m_calendar, *m_dates,
         notch, cues, m_hooks.showSettings, m_hooks.watchPage, openUrl});
     m_recordings = std::make_unique<RecordingsComposition>(RecordingsComposition::Needs{
-        cloud, *m_onDeviceModel, *m_speech, *m_media, *m_defaultApps, *m_fileLauncher, openUrl,
+        cloud, m_cloud->ai(), *m_speech, *m_media, *m_defaultApps, *m_fileLauncher, openUrl,
         [this] { return m_dictation->cleaner(); }});
 }
 

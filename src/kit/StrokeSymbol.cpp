@@ -254,6 +254,19 @@ const QHash<QString, Maker>& makers()
              roundedBox(d.strokes, QRectF(0.06, 0.26, 0.6, 0.48), 0.1);
              polyline(d.strokes, {{0.66, 0.44}, {0.94, 0.28}, {0.94, 0.72}, {0.66, 0.56}});
          }},
+        {QStringLiteral("video.slash"),
+         [](Drawing& d) {
+             roundedBox(d.strokes, QRectF(0.06, 0.26, 0.6, 0.48), 0.1);
+             polyline(d.strokes, {{0.66, 0.44}, {0.94, 0.28}, {0.94, 0.72}, {0.66, 0.56}});
+             line(d.strokes, {0.1, 0.1}, {0.9, 0.9});
+         }},
+        {QStringLiteral("play.fill"),
+         [](Drawing& d) { d.fills.addPolygon(QPolygonF({{0.22, 0.1}, {0.88, 0.5}, {0.22, 0.9}, {0.22, 0.1}})); }},
+        {QStringLiteral("pencil"),
+         [](Drawing& d) {
+             polyline(d.strokes, {{0.7, 0.1}, {0.9, 0.3}, {0.32, 0.88}, {0.08, 0.92}, {0.12, 0.68}, {0.7, 0.1}});
+             line(d.strokes, {0.58, 0.22}, {0.78, 0.42});
+         }},
         {QStringLiteral("gearshape"),
          [](Drawing& d) {
              circle(d.strokes, {0.5, 0.5}, 0.14);

@@ -12,8 +12,9 @@ namespace vimsel {
 // "mark" (the brand mark at rest), the job page's ("checkmark", "folder",
 // "doc", "clock", arrows, pins, travel marks, …), the settings pages' ("house",
 // "gearshape", "checkmark.shield", …) and the settings kit's
-// ("magnifyingglass", "trash", "app", …) and the library page's ("star",
-// "ellipsis", "cube", "text.bubble", …). An unknown name draws nothing.
+// ("magnifyingglass", "trash", "app", …), the library page's ("star",
+// "ellipsis", "cube", "text.bubble", …) and the meeting page's ("pencil",
+// "play.fill", "video.slash"). An unknown name draws nothing.
 // Sized by the point size of the text it stands beside.
 class StrokeSymbol : public QQuickPaintedItem {
     Q_OBJECT

@@ -3,7 +3,9 @@
 #include "kit/TextMeasure.h"
 #include "meetings/api/MeetingLinks.h"
 #include "meetings/api/MeetingRecorder.h"
+#include "meetingsui/LiveMeetingModel.h"
 #include "meetingsui/MeetingListModel.h"
+#include "meetingsui/MeetingPageModel.h"
 #include "meetingsui/MeetingRecorderModel.h"
 #include "meetingsui/MeetingSearch.h"
 #include "meetingsui/MeetingSections.h"
@@ -58,7 +60,52 @@ MeetingsTabModel::MeetingsTabModel(Services services, QObject* parent)
     refresh();
 }
 
-MeetingsTabModel::~MeetingsTabModel() = default;
+MeetingsTabModel::~MeetingsTabModel()
+{
+    delete m_page;
+    delete m_live;
+}
+
+MeetingPageModel* MeetingsTabModel::page() const
+{
+    return m_page;
+}
+
+LiveMeetingModel* MeetingsTabModel::live() const
+{
+    return m_live;
+}
+
+void MeetingsTabModel::showPage()
+{
+    const QString shown = detail();
+    const std::optional<QUuid> pageFor =
+        shown == QStringLiteral("meeting") && m_services.makePage ? m_selection : std::nullopt;
+    const bool liveShown = shown == QStringLiteral("live") && m_services.makeLive;
+    bool moved = false;
+    if (m_page && (!pageFor || m_page->meetingID() != *pageFor)) {
+        m_page->deleteLater();
+        m_page = nullptr;
+        moved = true;
+    }
+    if (pageFor && !m_page) {
+        m_page = m_services.makePage(*pageFor).release();
+        connect(m_page, &MeetingPageModel::deleteRequested, this,
+                [this](const QUuid& id) { deleteMeeting(id.toString(QUuid::WithoutBraces)); });
+        moved = true;
+    }
+    if (m_live && !liveShown) {
+        m_live->deleteLater();
+        m_live = nullptr;
+        moved = true;
+    }
+    if (liveShown && !m_live) {
+        m_live = m_services.makeLive().release();
+        moved = true;
+    }
+    if (moved)
+        Q_EMIT pageChanged();
+}
 
 void MeetingsTabModel::setView(const QString& view)
 {
@@ -96,6 +143,7 @@ void MeetingsTabModel::setSelection(const std::optional<QUuid>& selection)
     m_selection = selection;
     Q_EMIT selectionChanged();
     Q_EMIT detailChanged();
+    showPage();
 }
 
 bool MeetingsTabModel::listEmpty() const
@@ -180,6 +228,7 @@ void MeetingsTabModel::refresh()
     m_list->setItems(items);
     Q_EMIT contentChanged();
     Q_EMIT detailChanged();
+    showPage();
 }
 
 void MeetingsTabModel::followFront()
@@ -241,14 +290,6 @@ QString MeetingsTabModel::selectedTitle() const
         return m_recorderModel->title();
     const std::optional<Meeting> meeting = selectedMeeting();
     return meeting ? MeetingTitles::meetingDisplayTitle(*meeting) : QString();
-}
-
-QString MeetingsTabModel::selectedDetail() const
-{
-    if (detail() == QStringLiteral("live"))
-        return m_recorderModel->liveRowText();
-    const std::optional<Meeting> meeting = selectedMeeting();
-    return meeting ? rowDetail(*meeting) : QString();
 }
 
 QString MeetingsTabModel::undoText() const

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -15,8 +16,10 @@
 
 namespace vimsel {
 
+class LiveMeetingModel;
 class MeetingLinks;
 class MeetingListModel;
+class MeetingPageModel;
 class MeetingRecorder;
 class MeetingRecorderModel;
 class MeetingSettingsModel;
@@ -48,7 +51,8 @@ class MeetingsTabModel : public QObject {
     Q_PROPERTY(bool libraryAvailable READ libraryAvailable CONSTANT)
     Q_PROPERTY(QString detail READ detail NOTIFY detailChanged)
     Q_PROPERTY(QString selectedTitle READ selectedTitle NOTIFY detailChanged)
-    Q_PROPERTY(QString selectedDetail READ selectedDetail NOTIFY detailChanged)
+    Q_PROPERTY(MeetingPageModel* page READ page NOTIFY pageChanged)
+    Q_PROPERTY(LiveMeetingModel* live READ live NOTIFY pageChanged)
     Q_PROPERTY(bool undoShown READ undoShown NOTIFY undoChanged)
     Q_PROPERTY(QString undoText READ undoText NOTIFY undoChanged)
 
@@ -71,6 +75,10 @@ public:
         // The settings face, made with the tab.
         std::function<std::unique_ptr<MeetingSettingsModel>()> makeSettings;
         MeetingLinks* links = nullptr;
+        // The page of a stored meeting, and of the one being recorded; made
+        // each time one is shown. None leaves the detail pane's header.
+        std::function<std::unique_ptr<MeetingPageModel>(const QUuid&)> makePage;
+        std::function<std::unique_ptr<LiveMeetingModel>()> makeLive;
     };
 
     explicit MeetingsTabModel(Services services, QObject* parent = nullptr);
@@ -95,7 +103,8 @@ public:
     // "live", "meeting", "none" (no meetings at all) or "nothing" (none selected).
     QString detail() const;
     QString selectedTitle() const;
-    QString selectedDetail() const;
+    MeetingPageModel* page() const;
+    LiveMeetingModel* live() const;
     bool undoShown() const { return m_deleted.has_value(); }
     QString undoText() const;
     const std::optional<DeletedMeeting>& deleted() const { return m_deleted; }
@@ -117,6 +126,7 @@ Q_SIGNALS:
     void contentChanged();
     void detailChanged();
     void undoChanged();
+    void pageChanged();
 
 private:
     void setSelection(const std::optional<QUuid>& selection);
@@ -128,6 +138,8 @@ private:
     QList<Meeting> filtered() const;
     std::optional<Meeting> selectedMeeting() const;
     QString rowDetail(const Meeting& meeting) const;
+    // Makes the page the detail pane shows, when it changed.
+    void showPage();
 
     Services m_services;
     MeetingDeletion m_deletion;
@@ -142,6 +154,9 @@ private:
     std::optional<QUuid> m_front;
     bool m_wasRecording = false;
     qint64 m_videoBytes = 0;
+    // Owned; deleted later, since QML may still hold the old one this turn.
+    QPointer<MeetingPageModel> m_page;
+    QPointer<LiveMeetingModel> m_live;
 };
 
 } // namespace vimsel

@@ -427,7 +427,16 @@ void Store::removeVideo(const QUuid& recordingID)
     const std::optional<Recording> found = recording(recordingID);
     if (!found || found->isVideoRemoved())
         return;
-    m_trash.moveToTrash(found->fileUrl(m_preferences));
+    const QString file = found->fileUrl(m_preferences);
+    m_trash.moveToTrash(file);
+    // A file that stays is still there to watch and still takes its space.
+    if (QFileInfo::exists(file)) {
+        if (!m_keptVideos.contains(recordingID)) {
+            m_keptVideos.insert(recordingID);
+            diagnosticLog(QStringLiteral("store: the video ") + file + QStringLiteral(" could not be moved to the trash"));
+        }
+        return;
+    }
     for (Recording& recording : m_recordings) {
         if (recording.id == recordingID) {
             recording.videoRemoved = true;

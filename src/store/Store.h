@@ -104,6 +104,8 @@ public:
     // trash, or leaves it to a caller that trashed it itself.
     enum class Media { trash, keep };
     void deleteRecording(const QUuid& id, Media media = Media::trash);
+    // Moves the media file to the trash; the video counts as removed only
+    // once its file is gone.
     void removeVideo(const QUuid& recordingID);
     qint64 videoBytes() const;
     void applyVideoRetention(const QDateTime& now = QDateTime::currentDateTimeUtc());
@@ -126,6 +128,8 @@ private:
     QString m_directory;
     Preferences& m_preferences;
     platform::FileTrash& m_trash;
+    // Videos whose move to the trash failed, logged once each.
+    QSet<QUuid> m_keptVideos;
     bool m_onDeviceModelAvailable;
     bool m_readOnly = false;
     StoreFile m_settingsFile;

@@ -26,6 +26,7 @@
 #include "actions/guides/GuideStepLines.h"
 #include "app/AppDelegate.h"
 #include "meetingsui/MeetingListModel.h"
+#include "meetingsui/MeetingPageModel.h"
 #include "meetingsui/MeetingsTabModel.h"
 #include "app/MenuActions.h"
 #include "recordings/FileTranscriptionModel.h"
@@ -369,6 +370,7 @@ private Q_SLOTS:
     void accountPageSignsInWithACode();
     void aTalkNoteShowsInTheOpenMemoryEditor();
     void theMeetingsPageListsDeletesAndUndoes();
+    void aMeetingsPageAsksTheAccount();
     void keysReadInLinuxNames();
     void aJobGetsTheReadOnlyToolsOfALocalServer();
     void aBrowserSignInReachesTheNextJob();
@@ -2776,6 +2778,57 @@ void TestComposition::theMeetingsPageListsDeletesAndUndoes()
     QTRY_VERIFY(!m_services->meetings.meetingLinks->focus());
     delegate.applicationWillTerminate();
     store.setMeetings({});
+}
+
+// Selecting a stored meeting in the composed Meetings tab shows its page;
+// a question asked there reaches the account as the "recording.ask" task
+// and its answer shows.
+void TestComposition::aMeetingsPageAsksTheAccount()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    m_peer->setHandler([](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+        if (request.path != QStringLiteral("/v1/ai/complete"))
+            return std::nullopt;
+        return test::AccountPeer::Reply::json(200, QJsonObject{{"text", "They chose Friday, at 01:15."}});
+    });
+    Store& store = Store::shared();
+    Meeting meeting;
+    meeting.id = QUuid::createUuid();
+    meeting.date = QDateTime::currentDateTime().addDays(-1);
+    meeting.title = QStringLiteral("Launch planning");
+    meeting.segments = {{QStringLiteral("Others"), 75, 80, QStringLiteral("Friday works for the launch.")}};
+    store.setMeetings({meeting});
+    store.setRecordings({});
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
+    QVERIFY(windows);
+    delegate.showSettings(SettingsNavigation::Tab::meetings);
+    auto* tab = qobject_cast<MeetingsTabModel*>(windows->settingsShell()->pageModel());
+    QVERIFY(tab);
+    tab->select(meeting.id.toString());
+    QQuickWindow* window = windows->window(WindowHost::Window::settings);
+    QQuickItem* page = nullptr;
+    QTRY_VERIFY((page = test::findItem(window->contentItem(), QStringLiteral("meetingPage"))) && page->isVisible());
+    QTRY_COMPARE(test::findItem(page, QStringLiteral("meetingTitle"))->property("text").toString(),
+                 QStringLiteral("Launch planning"));
+
+    MeetingPageModel* model = tab->page();
+    QVERIFY(model);
+    QVERIFY(model->canUseAI());
+    model->setQuestion(QStringLiteral("When is the launch?"));
+    model->ask();
+    QTRY_COMPARE_WITH_TIMEOUT(model->answer(), QStringLiteral("They chose Friday, at 01:15."), 10000);
+    QQuickItem* answer = test::findItem(page, QStringLiteral("answerText"));
+    QTRY_COMPARE(answer->property("text").toString(), QStringLiteral("They chose Friday, at 01:15."));
+    const QJsonObject body = m_peer->requestsTo("POST", QStringLiteral("/v1/ai/complete")).last().json();
+    QCOMPARE(body["kind"].toString(), QStringLiteral("ask"));
+    QVERIFY(body["system"].toString().contains(QStringLiteral("Friday works for the launch.")));
+    delegate.applicationWillTerminate();
+    store.setMeetings({});
+    m_peer->setHandler({});
+    Keychain::remove(QString::fromLatin1(Keychain::accountTokenName));
 }
 
 // The one key-name table reaches the composed views: Talk under default

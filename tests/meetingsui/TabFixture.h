@@ -3,7 +3,9 @@
 #include "FakeClock.h"
 #include "FakeCloud.h"
 #include "FakeMeetingServices.h"
+#include "meetingsui/LiveMeetingModel.h"
 #include "meetingsui/MeetingListModel.h"
+#include "meetingsui/MeetingPageModel.h"
 #include "meetingsui/MeetingSettingsModel.h"
 #include "meetingsui/MeetingsTabModel.h"
 #include "platform/FileTrash.h"
@@ -47,6 +49,9 @@ struct TabFixture {
     ShortDayFormat dates;
     FakeCloud cloud;
     std::unique_ptr<MeetingsTabModel> tab;
+    // The detail pane's pages; none shows the pane empty.
+    std::function<std::unique_ptr<MeetingPageModel>(const QUuid&)> makePage;
+    std::function<std::unique_ptr<LiveMeetingModel>()> makeLive;
 
     QString videos() const { return folder.filePath(QStringLiteral("videos")); }
 
@@ -59,7 +64,7 @@ struct TabFixture {
                 return std::make_unique<MeetingSettingsModel>(MeetingSettingsModel::Services{
                     store, preferences, nullptr, cloud, nullptr, nullptr, [] { return true; }, nullptr, nullptr});
             },
-            links});
+            links, makePage, makeLive});
         return *tab;
     }
 

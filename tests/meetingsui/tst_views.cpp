@@ -1,6 +1,7 @@
 #include "FakeFileTrash.h"
 #include "QuickItems.h"
 #include "TabFixture.h"
+#include "TabView.h"
 #include "meetingsui/MeetingRecorderModel.h"
 
 #include <QGuiApplication>
@@ -32,15 +33,12 @@ private Q_SLOTS:
         m_trashFolder = std::make_unique<QTemporaryDir>();
         m_trash = std::make_unique<test::FakeFileTrash>(m_trashFolder->path());
         m_rig = std::make_unique<test::TabFixture>(*m_trash);
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_view = std::make_unique<test::TabView>();
     }
 
     void cleanup()
     {
-        m_root.reset();
-        m_window.reset();
-        m_engine.reset();
+        m_view.reset();
         m_rig.reset();
     }
 
@@ -108,17 +106,11 @@ private Q_SLOTS:
         QFETCH(bool, stacked);
         m_rig->recorder.setRecording(true, true);
         MeetingsTabModel& tab = m_rig->open();
-        QQmlComponent component(m_engine.get());
+        QQmlComponent component(&m_view->engine);
         component.setData("import QtQuick\nimport Vimsel.MeetingsUi\nRecordingCard {}", QUrl());
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        m_root.reset(qobject_cast<QQuickItem*>(
-            component.createWithInitialProperties({{QStringLiteral("recorder"), QVariant::fromValue(tab.recorder())}})));
-        QVERIFY2(m_root, qPrintable(component.errorString()));
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(width, 300);
-        m_root->setParentItem(m_window->contentItem());
-        m_root->setWidth(width);
-        m_window->show();
+        const QString error =
+            m_view->show(component, {{QStringLiteral("recorder"), QVariant::fromValue(tab.recorder())}}, QSize(width, 300));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QQuickItem* pause = item("pauseButton");
         QQuickItem* stop = item("stopButton");
         QTRY_COMPARE(pause->property("text").toString(), QStringLiteral("Resume"));
@@ -147,7 +139,7 @@ private Q_SLOTS:
     {
         showTab();
         m_rig->tab->setView(QStringLiteral("settings"));
-        QTRY_VERIFY(test::findItem(m_root.get(), QStringLiteral("meetingSettings")));
+        QTRY_VERIFY(test::findItem(m_view->root.get(), QStringLiteral("meetingSettings")));
         QVERIFY(item("meetingSettings")->isVisible());
         QVERIFY(!item("listColumn")->isVisible());
     }
@@ -155,33 +147,16 @@ private Q_SLOTS:
 private:
     void showTab()
     {
-        m_rig->open();
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(820, 600);
-        QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/MeetingsUi/qml/MeetingsTab.qml")));
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        m_root.reset(qobject_cast<QQuickItem*>(
-            component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(m_rig->tab.get())}})));
-        QVERIFY2(m_root, qPrintable(component.errorString()));
-        m_root->setParentItem(m_window->contentItem());
-        m_root->setSize(m_window->size());
-        m_window->show();
+        const QString error = m_view->showTab(m_rig->open(), QSize(820, 600));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
-    QQuickItem* item(const char* name) const
-    {
-        QQuickItem* found = test::findItem(m_root.get(), QString::fromLatin1(name));
-        if (!found)
-            qFatal("no item %s", name);
-        return found;
-    }
+    QQuickItem* item(const char* name) const { return m_view->item(name); }
 
     std::unique_ptr<QTemporaryDir> m_trashFolder;
     std::unique_ptr<test::FakeFileTrash> m_trash;
     std::unique_ptr<test::TabFixture> m_rig;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQuickItem> m_root;
+    std::unique_ptr<test::TabView> m_view;
 };
 
 int main(int argc, char** argv)

@@ -78,6 +78,7 @@ private Q_SLOTS:
     void meetings();
     void deleteRecording();
     void removeVideoOnce();
+    void removeVideoKeptWhileFileStays();
     void videoRetention_data();
     void videoRetention();
     void videoBytes();
@@ -602,6 +603,32 @@ void TestStore::removeVideoOnce()
     store->flush();
     QCOMPARE(fixture.trash.requested.size(), 1);
     QCOMPARE(test::fileInode(fixture.file("recordings.json")), saved);
+}
+
+void TestStore::removeVideoKeptWhileFileStays()
+{
+    test::StoreFixture fixture;
+    const QString videos = test::StoreFixture::makeFolder(fixture.folder.file("videos"));
+    fixture.folder.writeFile("videos/a.mp4", QByteArray(1000, 'a'));
+    const Recording recorded = recording("a.mp4", QDateTime::currentDateTimeUtc().addDays(-40), videos);
+    auto store = fixture.open(true);
+    Settings settings = store->settings();
+    settings.videoRetentionDays = 30;
+    store->setSettings(settings);
+    store->setRecordings({recorded});
+    fixture.trash.failing = true;
+
+    store->removeVideo(recorded.id);
+    store->applyVideoRetention();
+    QVERIFY(!store->recordings()[0].isVideoRemoved());
+    QCOMPARE(store->videoBytes(), qint64(1000));
+    QCOMPARE(fixture.trash.requested.size(), 2);
+
+    // Once the move works the video is marked.
+    fixture.trash.failing = false;
+    store->applyVideoRetention();
+    QVERIFY(store->recordings()[0].isVideoRemoved());
+    QVERIFY(!QFileInfo::exists(videos + "/a.mp4"));
 }
 
 void TestStore::videoRetention_data()

@@ -19,6 +19,8 @@ public:
     QUuid currentMeetingID() const override { return meetingID; }
     std::optional<QDateTime> startedAt() const override { return started; }
     std::optional<QString> pendingTitle() const override { return pending; }
+    QList<MeetingSegment> liveSegments() const override { return segments; }
+    QList<float> levels() const override { return levelValues; }
     double elapsed(const QDateTime&) const override { return seconds; }
     QCoro::Task<> start(std::optional<QString> title, std::optional<bool> video) override
     {
@@ -48,6 +50,8 @@ public:
     QUuid meetingID;
     std::optional<QDateTime> started;
     std::optional<QString> pending;
+    QList<MeetingSegment> segments;
+    QList<float> levelValues;
     QStringList calls;
 };
 

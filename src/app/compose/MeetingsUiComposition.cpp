@@ -3,14 +3,55 @@
 #include "app/AppDelegate.h"
 #include "kit/BootClock.h"
 #include "kit/OffMainThread.h"
+#include "meetingsui/LiveMeetingModel.h"
+#include "meetingsui/MeetingExportDialogs.h"
+#include "meetingsui/MeetingNotesWriter.h"
+#include "meetingsui/MeetingPageModel.h"
 #include "meetingsui/MeetingSettingsModel.h"
 #include "meetingsui/MeetingsTabModel.h"
 #include "platform/Calendar.h"
 #include "store/Preferences.h"
 
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStandardPaths>
+
 namespace vimsel {
 
-MeetingsUiComposition::MeetingsUiComposition(const Needs& needs) : m_needs(needs) {}
+namespace {
+
+// The desktop's save dialog and warning box.
+class FileDialogs final : public MeetingExportDialogs {
+public:
+    std::optional<QString> chooseFile(const Save& save) override
+    {
+        QFileDialog dialog(nullptr, save.title, save.folder);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilter(QStringLiteral("Markdown (*.md)"));
+        dialog.setDefaultSuffix(QStringLiteral("md"));
+        dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Save as"));
+        dialog.setLabelText(QFileDialog::Accept, save.prompt);
+        dialog.selectFile(save.name);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().first();
+    }
+
+    void warn(const QString& title, const QString& text) override
+    {
+        QMessageBox::warning(nullptr, title, text);
+    }
+};
+
+} // namespace
+
+MeetingsUiComposition::MeetingsUiComposition(const Needs& needs)
+    : m_needs(needs), m_dialogs(std::make_unique<FileDialogs>())
+{
+}
+
+MeetingsUiComposition::~MeetingsUiComposition() = default;
 
 SettingsPages::Page MeetingsUiComposition::page() const
 {
@@ -48,10 +89,31 @@ std::unique_ptr<QObject> MeetingsUiComposition::makeTab() const
         canRecordWindow,
         openLibrary,
         [libraryURL] { return libraryURL().has_value(); }};
+    if (!m_writer)
+        m_writer = std::make_unique<MeetingNotesWriter>(app->store(), m_needs.ai, s.recordings.notesExport);
+    MeetingPageModel::Services page{app->store(),
+                                    Preferences::shared(),
+                                    *s.cloud.service,
+                                    m_needs.ai,
+                                    *m_writer,
+                                    s.recordings.notesExport,
+                                    m_needs.dates,
+                                    *m_dialogs,
+                                    BootClock::shared(),
+                                    [] { return QDateTime::currentDateTime(); },
+                                    libraryURL,
+                                    openUrl,
+                                    s.shell.setClipboardText,
+                                    [showSettings] { showSettings(SettingsNavigation::Tab::account); },
+                                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
+    LiveMeetingModel::Services live{app->meetings(), *s.cloud.service, m_needs.ai,
+                                    [] { return QDateTime::currentDateTime(); }};
     return std::make_unique<MeetingsTabModel>(MeetingsTabModel::Services{
         app->store(), Preferences::shared(), m_needs.trash, app->meetings(), m_needs.dates, BootClock::shared(),
         [] { return QDateTime::currentDateTime(); }, canRecordWindow, libraryURL, openUrl,
-        [settings] { return std::make_unique<MeetingSettingsModel>(settings); }, s.meetings.meetingLinks});
+        [settings] { return std::make_unique<MeetingSettingsModel>(settings); }, s.meetings.meetingLinks,
+        [page](const QUuid& id) { return std::make_unique<MeetingPageModel>(page, id); },
+        [live] { return std::make_unique<LiveMeetingModel>(live); }});
 }
 
 } // namespace vimsel

@@ -6,10 +6,14 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 namespace vimsel {
 
+class AIService;
 class AppDelegate;
+class MeetingExportDialogs;
+class MeetingNotesWriter;
 
 namespace platform {
 class Calendar;
@@ -24,6 +28,8 @@ public:
     struct Needs {
         // The running app's services; the page is made only while it runs.
         std::function<AppDelegate*()> delegate;
+        // The account's one AI service of recordings and meetings.
+        AIService& ai;
         platform::FileTrash& trash;
         platform::LocaleDateFormat& dates;
         platform::Calendar& calendar;
@@ -32,6 +38,7 @@ public:
     };
 
     explicit MeetingsUiComposition(const Needs& needs);
+    ~MeetingsUiComposition();
 
     // The settings window's Meetings page.
     SettingsPages::Page page() const;
@@ -40,6 +47,9 @@ private:
     std::unique_ptr<QObject> makeTab() const;
 
     Needs m_needs;
+    std::unique_ptr<MeetingExportDialogs> m_dialogs;
+    // Writes notes past the page that asked; made with the first tab.
+    mutable std::unique_ptr<MeetingNotesWriter> m_writer;
 };
 
 } // namespace vimsel

@@ -1,6 +1,5 @@
 #include "app/compose/RecordingsComposition.h"
 
-#include "cloud/AIService.h"
 #include "cloud/VimselCloud.h"
 #include "platform/DefaultApps.h"
 #include "platform/SafeFileOpener.h"
@@ -58,7 +57,6 @@ std::optional<QString> chooseSaveFile(const QString& name, const QString& filter
 RecordingsComposition::RecordingsComposition(const Needs& needs)
     : m_needs(needs)
 {
-    m_ai = std::make_unique<AIService>(needs.cloud, needs.onDeviceModel);
     m_transcriber = std::make_unique<FileTranscriber>(FileTranscriber::Services{needs.media, needs.speech});
     m_opener = std::make_unique<platform::SafeFileOpener>(needs.fileLauncher);
     platform::DefaultApps* apps = &needs.defaultApps;
@@ -92,7 +90,7 @@ void RecordingsComposition::provide(AppServices& s)
     s.recordings.makePipeline = [this](Store& store) -> std::unique_ptr<RecordingPipeline> {
         VimselCloud* cloud = &m_needs.cloud;
         return std::make_unique<NotesPipeline>(NotesPipeline::Services{
-            store, Preferences::shared(), *m_ai, *m_transcriber, m_needs.media, *m_notes,
+            store, Preferences::shared(), m_needs.ai, *m_transcriber, m_needs.media, *m_notes,
             [cloud] { return cloud->canUseAI(); }});
     };
     s.recordings.notesExport = m_notes.get();

@@ -21,7 +21,6 @@ namespace platform {
 class DefaultApps;
 class FileLauncher;
 class MediaFiles;
-class OnDeviceModel;
 class SafeFileOpener;
 class SpeechRecognitionService;
 } // namespace platform
@@ -33,7 +32,8 @@ class RecordingsComposition {
 public:
     struct Needs {
         VimselCloud& cloud;
-        const platform::OnDeviceModel& onDeviceModel;
+        // The account's one AI service of recordings and meetings.
+        AIService& ai;
         platform::SpeechRecognitionService& speech;
         platform::MediaFiles& media;
         platform::DefaultApps& defaultApps;
@@ -46,7 +46,6 @@ public:
     explicit RecordingsComposition(const Needs& needs);
     ~RecordingsComposition();
 
-    AIService& ai() { return *m_ai; }
     FileTranscriber& transcriber() { return *m_transcriber; }
     VaultNotes& notes() { return *m_notes; }
     // The file transcription window's state, made on first use and kept.
@@ -57,7 +56,6 @@ public:
 
 private:
     Needs m_needs;
-    std::unique_ptr<AIService> m_ai;
     std::unique_ptr<FileTranscriber> m_transcriber;
     std::unique_ptr<platform::SafeFileOpener> m_opener;
     std::unique_ptr<VaultNotes> m_notes;

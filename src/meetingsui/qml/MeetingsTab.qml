@@ -60,11 +60,24 @@ Rectangle {
                 font.pixelSize: 12
                 color: WindowPalette.muted
             }
-            MeetingHeader {
-                anchors.fill: parent
-                visible: root.model.detail === "meeting" || root.model.detail === "live"
-                title: root.model.selectedTitle
-                detail: root.model.selectedDetail
+            // Made afresh for every meeting shown, and for each recording.
+            Repeater {
+                model: root.model.page ? [root.model.page] : []
+                MeetingPage {
+                    required property var modelData
+                    width: parent.width
+                    height: parent.height
+                    page: modelData
+                }
+            }
+            Repeater {
+                model: root.model.live ? [root.model.live] : []
+                LiveMeeting {
+                    required property var modelData
+                    width: parent.width
+                    height: parent.height
+                    live: modelData
+                }
             }
 
             UndoBar {

@@ -1,0 +1,143 @@
+// The page of a meeting with 2,000 transcript lines and notes of 120 blocks,
+// shown to its first frame, beside a bare Column of the same texts as plain
+// Texts (the floor).
+//
+//   QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software build/bench/bench_meetingpage [runs]
+//
+// Target: at most 1.5 times the floor.
+
+#include "MedianTime.h"
+
+#include "FakeClock.h"
+#include "FakeCloud.h"
+#include "FakeFileTrash.h"
+#include "FakeLocaleDateFormat.h"
+#include "FakeOnDeviceModel.h"
+#include "cloud/AIService.h"
+#include "meetingsui/MeetingExportDialogs.h"
+#include "meetingsui/MeetingNotesWriter.h"
+#include "meetingsui/MeetingPageModel.h"
+#include "store/Preferences.h"
+#include "store/Store.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_MeetingsUiPlugin)
+
+using namespace vimsel;
+
+namespace {
+
+class NoDialogs final : public MeetingExportDialogs {
+public:
+    std::optional<QString> chooseFile(const Save&) override { return std::nullopt; }
+    void warn(const QString&, const QString&) override {}
+};
+
+bool firstFrame(QQuickWindow& window)
+{
+    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+    return swapped.wait(10000);
+}
+
+Meeting bigMeeting()
+{
+    Meeting meeting;
+    meeting.id = QUuid::createUuid();
+    meeting.date = QDateTime(QDate(2026, 12, 17), QTime(14, 5));
+    meeting.title = QStringLiteral("Quarterly planning");
+    meeting.duration = 10000;
+    for (int s = 0; s < 2000; ++s)
+        meeting.segments.append({s % 2 ? QStringLiteral("You") : QStringLiteral("Others"), double(s * 5),
+                                 double(s * 5 + 4),
+                                 QStringLiteral("Line %1 of the call, about planning and the next release.").arg(s)});
+    QStringList notes;
+    for (int b = 0; b < 120; ++b)
+        notes << (b % 10 == 0 ? QStringLiteral("## Section %1").arg(b)
+                              : QStringLiteral("- Point %1 with **strong** words and a [link](https://example.com)").arg(b));
+    meeting.summary = notes.join(QLatin1Char('\n'));
+    return meeting;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("trash"));
+    test::FakeFileTrash trash(folder.filePath(QStringLiteral("trash")));
+    Preferences preferences(folder.filePath(QStringLiteral("preferences.conf")));
+    Store store(folder.filePath(QStringLiteral("data")), Store::Services{preferences, trash});
+    const Meeting meeting = bigMeeting();
+    store.setMeetings({meeting});
+    test::FakeCloud cloud;
+    test::FakeOnDeviceModel onDevice;
+    AIService ai(cloud, onDevice, [] { return true; });
+    MeetingNotesWriter writer(store, ai, nullptr);
+    test::FakeLocaleDateFormat dates;
+    NoDialogs dialogs;
+    test::FakeClock clock;
+    const MeetingPageModel::Services services{
+        store, preferences, cloud, ai, writer, nullptr, dates, dialogs, clock,
+        [] { return QDateTime::currentDateTime(); }, [] { return std::optional<QUrl>(); }, [](const QUrl&) {},
+        [](const QString&) {}, [] {}, folder.path()};
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent page(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/MeetingsUi/qml/MeetingPage.qml")));
+    bool loaded = true;
+    const double shown = bench::medianMs([&] {
+        MeetingPageModel model(services, meeting.id);
+        QQuickWindow window;
+        window.resize(700, 900);
+        std::unique_ptr<QQuickItem> content(qobject_cast<QQuickItem*>(
+            page.createWithInitialProperties({{QStringLiteral("page"), QVariant::fromValue(&model)}})));
+        if (!content) {
+            loaded = false;
+            return;
+        }
+        content->setParentItem(window.contentItem());
+        content->setSize(window.size());
+        window.show();
+        firstFrame(window);
+    }, runs);
+    if (!loaded) {
+        std::printf("the page did not load: %s\n", qPrintable(page.errorString()));
+        return 1;
+    }
+
+    QStringList texts;
+    for (const MeetingSegment& segment : meeting.segments)
+        texts << segment.text;
+    texts << meeting.summary->split(QLatin1Char('\n'));
+    QQmlComponent column(&engine);
+    column.setData("import QtQuick\nColumn { property var texts: []\n"
+                   "Repeater { model: parent.texts; Text { required property var modelData; text: modelData; width: 600;"
+                   " wrapMode: Text.Wrap } } }",
+                   QUrl());
+    const double floor = bench::medianMs([&] {
+        QQuickWindow window;
+        window.resize(700, 900);
+        std::unique_ptr<QQuickItem> content(qobject_cast<QQuickItem*>(
+            column.createWithInitialProperties({{QStringLiteral("texts"), texts}})));
+        content->setParentItem(window.contentItem());
+        window.show();
+        firstFrame(window);
+    }, runs);
+    std::printf("meeting page to first frame: %.2f ms (bare Column %.2f ms, ratio %.2f)\n", shown, floor,
+                shown / floor);
+    return 0;
+}

@@ -1,0 +1,198 @@
+// The meeting page and the live view drawn offscreen: what each state
+// shows, the colours of the cards in the light and the dark palette, and
+// the notes' styled text.
+#include "PageFixture.h"
+#include "QuickItems.h"
+#include "TabView.h"
+#include "kit/Palette.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickTextDocument>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTextDocument>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cmath>
+
+Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_MeetingsUiPlugin)
+
+using namespace vimsel;
+using Name = Palette::Name;
+
+class TestPageViews : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_rig = std::make_unique<test::PageFixture>();
+        m_view = std::make_unique<test::TabView>();
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        m_rig.reset();
+        QGuiApplication::setPalette(QPalette());
+    }
+
+    // Selecting a meeting shows its page; the answer stays across tabs and
+    // is gone once another meeting was shown.
+    void pageOfTheSelection()
+    {
+        const Meeting first = m_rig->addMeeting(QStringLiteral("Budget review"), QStringLiteral("**Ship** it"));
+        const Meeting second = m_rig->addMeeting(QStringLiteral("Planning"));
+        showTab();
+        MeetingsTabModel& tab = *m_rig->tab.tab;
+        tab.select(first.id.toString());
+        QTRY_VERIFY(item("meetingPage")->isVisible());
+        QTRY_COMPARE(item("meetingTitle")->property("text").toString(), QStringLiteral("Budget review"));
+        QVERIFY(item("notesCard")->isVisible());
+        QCOMPARE(item("notesFooter")->property("text").toString(), QStringLiteral("Written by Vimsel AI"));
+        // The notes' marks become styles over plain text.
+        QTRY_COMPARE(item("notesText")->property("text").toString(), QStringLiteral("Ship it"));
+
+        m_rig->answer(QStringLiteral("At 01:15 they agreed."));
+        // Typed into the field, asked with Return.
+        QQuickWindow* window = m_view->window.get();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        item("askField")->property("editor").value<QQuickItem*>()->forceActiveFocus();
+        for (const char key : {'W', 'h', 'e', 'n', '?'})
+            QTest::keyClick(window, key);
+        QCOMPARE(tab.page()->question(), QStringLiteral("When?"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(item("askAnswer")->isVisible());
+        QCOMPARE(m_rig->asked().size(), 1);
+        tab.page()->setTab(QStringLiteral("transcript"));
+        QTRY_VERIFY(item("transcriptTab")->isVisible());
+        QVERIFY(item("askAnswer")->isVisible());
+        QCOMPARE(item("speaker")->property("color").value<QColor>(), Palette::color(Name::accentText, false));
+
+        tab.select(second.id.toString());
+        QTRY_VERIFY(item("writeNotesCard")->isVisible());
+        QVERIFY(!item("askAnswer")->isVisible());
+        tab.select(first.id.toString());
+        QTRY_VERIFY(!item("askAnswer")->isVisible());
+    }
+
+    void cardColours_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    // Cards are `card` bordered by `line`, in the palette's current face.
+    void cardColours()
+    {
+        QFETCH(bool, dark);
+        if (dark) {
+            QPalette palette;
+            palette.setColor(QPalette::Window, QColor(0x16161D));
+            QGuiApplication::setPalette(palette);
+        }
+        const Meeting meeting = m_rig->addMeeting(QStringLiteral("Budget review"), QStringLiteral("Ship it"));
+        showTab();
+        m_rig->tab.tab->select(meeting.id.toString());
+        QQuickItem* card = item("notesCard");
+        QTRY_VERIFY(card->isVisible() && card->width() > 100);
+        const auto pixel = [&](QPointF at) {
+            const QPointF scene = card->mapToScene(at);
+            const QPoint point(int(std::floor(scene.x())), int(std::floor(scene.y())));
+            return QColor(m_view->window->grabWindow().pixel(point)).rgb() & 0xFFFFFF;
+        };
+        const QRgb fill = Palette::color(Name::card, dark).rgb() & 0xFFFFFF;
+        const QRgb edge = Palette::color(Name::line, dark).rgb() & 0xFFFFFF;
+        QCOMPARE(fill, dark ? QRgb(0x26262F) : QRgb(0xFFFFFF));
+        QCOMPARE(edge, dark ? QRgb(0x2E2E38) : QRgb(0xE7E7E1));
+        QTRY_COMPARE(pixel({card->width() - 8, card->height() / 2}), fill);
+        QTRY_COMPARE(pixel({card->width() / 2, 0.2}), edge);
+    }
+
+    // The writing-notes bar: 6 points at the start, half after 30 s.
+    void writingBar()
+    {
+        const Meeting meeting = m_rig->addMeeting(QStringLiteral("Budget review"));
+        m_rig->answer(test::PageFixture::notesReply(1), 5000);
+        showTab();
+        MeetingsTabModel& tab = *m_rig->tab.tab;
+        tab.select(meeting.id.toString());
+        QTRY_VERIFY(tab.page());
+        tab.page()->writeNotes();
+        QQuickItem* bar = item("writingBar");
+        QTRY_VERIFY(item("writingNotes")->isVisible());
+        QCOMPARE(bar->width(), 6.0);
+        m_rig->tab.now = m_rig->tab.now.addSecs(30);
+        QTRY_COMPARE(bar->width(), bar->parentItem()->width() / 2);
+        tab.page()->setTab(QStringLiteral("chapters"));
+        QTRY_COMPARE(item("chaptersEmpty")->property("text").toString(), QStringLiteral("Chapters arrive with the notes."));
+    }
+
+    // Signed out: the sign-in card and the lock line in place of asking.
+    void signedOut()
+    {
+        m_rig = std::make_unique<test::PageFixture>(false);
+        const Meeting meeting = m_rig->addMeeting(QStringLiteral("Budget review"));
+        showTab();
+        m_rig->tab.tab->select(meeting.id.toString());
+        QTRY_VERIFY(item("notesLocked")->isVisible());
+        QVERIFY(item("askLocked")->isVisible());
+        QMetaObject::invokeMethod(item("signIn"), "clicked");
+        QCOMPARE(m_rig->accountShown, 1);
+    }
+
+    // The live view: the level meter until lines come, then "Listening…"
+    // after them unless paused.
+    void liveView()
+    {
+        test::FakeMeetingRecorder& recorder = m_rig->tab.recorder;
+        recorder.meetingID = QUuid::createUuid();
+        recorder.levelValues = {0, 0.1f, 0.3f, 0, 0, 0, 0, 0, 5};
+        recorder.setRecording(true);
+        showTab();
+        QTRY_VERIFY(item("liveMeeting")->isVisible());
+        QVERIFY(item("listeningEmpty")->isVisible());
+        QVERIFY(!item("listening")->isVisible());
+        QCOMPARE(item("liveBadge")->property("text").toString(), QStringLiteral("Live"));
+        QCOMPARE(test::itemsNamed(item("listeningEmpty"), QStringLiteral("levelBar")).size(), 7);
+        QCOMPARE(item("catchUpMenu")->isEnabled(), false);
+
+        recorder.segments = {{QStringLiteral("You"), 0, 2, QStringLiteral("Hello there.")}};
+        Q_EMIT recorder.liveSegmentsChanged();
+        QTRY_VERIFY(item("listening")->isVisible());
+        QVERIFY(!item("listeningEmpty")->isVisible());
+        QVERIFY(item("catchUpMenu")->isEnabled());
+        recorder.setRecording(true, true);
+        QTRY_VERIFY(!item("listening")->isVisible());
+        QCOMPARE(item("liveBadge")->property("text").toString(), QStringLiteral("Paused"));
+    }
+
+private:
+    void showTab()
+    {
+        const QString error = m_view->showTab(m_rig->tab.open(), QSize(900, 700));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    QQuickItem* item(const char* name) const { return m_view->item(name); }
+
+    std::unique_ptr<test::PageFixture> m_rig;
+    std::unique_ptr<test::TabView> m_view;
+};
+
+int main(int argc, char** argv)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QGuiApplication app(argc, argv);
+    TestPageViews test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_pageviews.moc"
