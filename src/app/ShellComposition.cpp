@@ -372,7 +372,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_settings = std::make_unique<SettingsComposition>(SettingsComposition::Needs{
         *m_input, *m_accessibilityTree, m_connectors->signIn(), m_connectors->apps(), cloud, desktopOpenUrl, *m_dates,
         m_cloud->memory(), m_hooks.showSettings, m_screen->companion(), notch, m_server->bridge(),
-        [this]() -> std::unique_ptr<QObject> { return m_library ? m_library->makePage() : nullptr; }});
+        [this]() -> std::unique_ptr<QObject> { return m_library ? m_library->makePage() : nullptr; }, *m_speech,
+        *m_windowList});
     m_onboarding = std::make_unique<OnboardingComposition>(
         OnboardingComposition::Needs{cloud, m_cloud->memory(), m_voice->music(), *m_desktop, m_helpers->store(),
                                      m_skills->research()});

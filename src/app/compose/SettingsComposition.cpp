@@ -1,5 +1,6 @@
 #include "app/compose/SettingsComposition.h"
 
+#include "app/DesktopEntry.h"
 #include "kit/FocusMonitor.h"
 #include "notch/NotchDropTargets.h"
 #include "notch/NotchMarks.h"
@@ -8,14 +9,23 @@
 #include "server/api/BrowserBridge.h"
 #include "settingsui/AccountPageModel.h"
 #include "settingsui/AssistantPageModel.h"
+#include "settingsui/AutostartEntry.h"
 #include "settingsui/ConnectorsPageModel.h"
+#include "settingsui/DictionaryPageModel.h"
+#include "settingsui/GeneralPageModel.h"
 #include "settingsui/HistoryPageModel.h"
+#include "settingsui/ModesPageModel.h"
+#include "settingsui/SnippetsPageModel.h"
+#include "settingsui/StylePageModel.h"
 #include "settingsui/SystemSetupAccess.h"
 #include "speech/AudioDevice.h"
+#include "speech/DescribedError.h"
+#include "speech/OnDeviceSpeech.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 namespace vimsel {
@@ -32,6 +42,8 @@ SettingsComposition::SettingsComposition(const Needs& needs)
     , m_cursor(needs.cursor)
     , m_notch(needs.notch)
     , m_bridge(needs.bridge)
+    , m_speech(needs.speech)
+    , m_windows(needs.windows)
 {
     SystemSetupAccess::Sources sources;
     sources.input = &needs.input;
@@ -100,9 +112,46 @@ SettingsPages SettingsComposition::pages() const
                    in.openUrl = m_openUrl;
                    return std::unique_ptr<QObject>(std::make_unique<ConnectorsPageModel>(std::move(in)));
                }});
+    addDictationPages(pages);
     pages.add(SettingsNavigation::Tab::library,
               {QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Library/qml/LibraryPage.qml")), m_libraryPage});
     return pages;
+}
+
+void SettingsComposition::addDictationPages(SettingsPages& pages) const
+{
+    platform::SpeechRecognitionService* speech = &m_speech;
+    platform::WindowList* windows = &m_windows;
+    pages.add(SettingsNavigation::Tab::general, {GeneralPageModel::view(), [speech, show = m_showSettings] {
+                  GeneralPageModel::Inputs in;
+                  in.store = &Store::shared();
+                  in.audio = AudioDevice::service();
+                  in.languages = [speech] { return onDeviceLanguages(*speech); };
+                  in.prepare = [speech](QString localeID) -> QCoro::Task<QString> {
+                      try {
+                          co_await prepareOnDeviceSpeech(*speech, localeID, true);
+                          co_return QString();
+                      } catch (const std::exception& error) {
+                          co_return errorDescription(error);
+                      }
+                  };
+                  in.autostartPath = AutostartEntry::defaultPath();
+                  in.autostartContents = DesktopEntry::contents(QCoreApplication::applicationFilePath());
+                  in.showSettings = show;
+                  return std::make_unique<GeneralPageModel>(std::move(in));
+              }});
+    pages.add(SettingsNavigation::Tab::modes, {ModesPageModel::view(), [windows] {
+                  return std::make_unique<ModesPageModel>(&Store::shared(), windows);
+              }});
+    pages.add(SettingsNavigation::Tab::style, {StylePageModel::view(), [windows] {
+                  return std::make_unique<StylePageModel>(&Store::shared(), &Preferences::shared(), windows);
+              }});
+    pages.add(SettingsNavigation::Tab::dictionary, {DictionaryPageModel::view(), [] {
+                  return std::make_unique<DictionaryPageModel>(&Store::shared());
+              }});
+    pages.add(SettingsNavigation::Tab::snippets, {SnippetsPageModel::view(), [] {
+                  return std::make_unique<SnippetsPageModel>(&Store::shared());
+              }});
 }
 
 } // namespace vimsel

@@ -23,6 +23,8 @@ namespace platform {
 class AccessibilityTree;
 class InputAccess;
 class LocaleDateFormat;
+class SpeechRecognitionService;
+class WindowList;
 } // namespace platform
 
 // The settings window's own services: the access checks its sidebar counts
@@ -47,6 +49,9 @@ public:
         BrowserBridge& bridge;
         // A new view-model of the Library page.
         std::function<std::unique_ptr<QObject>()> libraryPage;
+        // The dictation pages' language checks and running applications.
+        platform::SpeechRecognitionService& speech;
+        platform::WindowList& windows;
     };
 
     explicit SettingsComposition(const Needs& needs);
@@ -57,6 +62,9 @@ public:
     MCPAuth::SignIn& signIn() { return m_signIn; }
 
 private:
+    // General, Modes, Style, Dictionary and Snippets.
+    void addDictationPages(SettingsPages& pages) const;
+
     MCPAuth::SignIn& m_signIn;
     ConnectedApps& m_apps;
     CloudService& m_cloud;
@@ -69,6 +77,8 @@ private:
     CompanionCursor& m_cursor;
     NotchSurface& m_notch;
     BrowserBridge& m_bridge;
+    platform::SpeechRecognitionService& m_speech;
+    platform::WindowList& m_windows;
 };
 
 } // namespace vimsel

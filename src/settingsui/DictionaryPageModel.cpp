@@ -1,0 +1,132 @@
+#include "settingsui/DictionaryPageModel.h"
+
+#include "kit/TextTrim.h"
+#include "store/Settings.h"
+#include "store/Store.h"
+
+namespace vimsel {
+
+namespace {
+
+QString blanksTrimmed(const QString& text)
+{
+    return trimmedCharacters(text, QStringLiteral(" \t"));
+}
+
+} // namespace
+
+DictionaryPageModel::DictionaryPageModel(Store* store, QObject* parent) : QObject(parent), m_store(store)
+{
+    connect(m_store, &Store::settingsChanged, this, &DictionaryPageModel::sync);
+    sync();
+}
+
+void DictionaryPageModel::sync()
+{
+    QList<QVariantMap> rows;
+    for (const VocabEntry& entry : m_store->settings().vocabulary) {
+        rows << QVariantMap{{QStringLiteral("id"), entry.id.toString(QUuid::WithoutBraces)},
+                            {QStringLiteral("term"), entry.term},
+                            {QStringLiteral("soundsLike"), entry.soundsLike},
+                            {QStringLiteral("autoLearned"), entry.autoLearned},
+                            {QStringLiteral("justAdded"), m_justAdded == entry.id}};
+    }
+    m_words.sync(rows);
+    Q_EMIT changed();
+}
+
+void DictionaryPageModel::setTerm(const QString& term)
+{
+    if (m_term == term)
+        return;
+    m_term = term;
+    Q_EMIT formChanged();
+}
+
+void DictionaryPageModel::setSoundsLike(const QString& soundsLike)
+{
+    if (m_soundsLike == soundsLike)
+        return;
+    m_soundsLike = soundsLike;
+    Q_EMIT formChanged();
+}
+
+bool DictionaryPageModel::canAdd() const
+{
+    return !blanksTrimmed(m_term).isEmpty();
+}
+
+bool DictionaryPageModel::autoLearn() const
+{
+    return m_store->settings().autoLearnVocabulary;
+}
+
+QString DictionaryPageModel::listTitle() const
+{
+    const qsizetype count = m_store->settings().vocabulary.size();
+    return QString::number(count) + (count == 1 ? QStringLiteral(" word") : QStringLiteral(" words"));
+}
+
+void DictionaryPageModel::add()
+{
+    if (!canAdd())
+        return;
+    VocabEntry entry;
+    entry.term = blanksTrimmed(m_term);
+    entry.soundsLike = blanksTrimmed(m_soundsLike);
+    m_justAdded = entry.id;
+    Settings settings = m_store->settings();
+    settings.vocabulary.prepend(entry);
+    m_term.clear();
+    m_soundsLike.clear();
+    m_store->setSettings(settings);
+    Q_EMIT formChanged();
+}
+
+void DictionaryPageModel::setAutoLearn(bool on)
+{
+    Settings settings = m_store->settings();
+    if (settings.autoLearnVocabulary == on)
+        return;
+    settings.autoLearnVocabulary = on;
+    m_store->setSettings(settings);
+}
+
+void DictionaryPageModel::editTerm(const QString& id, const QString& term)
+{
+    Settings settings = m_store->settings();
+    bool edited = false;
+    for (VocabEntry& entry : settings.vocabulary) {
+        if (entry.id == QUuid(id) && entry.term != term) {
+            entry.term = term;
+            edited = true;
+        }
+    }
+    if (edited)
+        m_store->setSettings(settings);
+}
+
+void DictionaryPageModel::editSoundsLike(const QString& id, const QString& soundsLike)
+{
+    Settings settings = m_store->settings();
+    bool edited = false;
+    for (VocabEntry& entry : settings.vocabulary) {
+        if (entry.id == QUuid(id) && entry.soundsLike != soundsLike) {
+            entry.soundsLike = soundsLike;
+            edited = true;
+        }
+    }
+    if (edited)
+        m_store->setSettings(settings);
+}
+
+void DictionaryPageModel::remove(const QString& id)
+{
+    Settings settings = m_store->settings();
+    const qsizetype removed =
+        settings.vocabulary.removeIf([uuid = QUuid(id)](const VocabEntry& entry) { return entry.id == uuid; });
+    if (removed)
+        m_store->setSettings(settings);
+}
+
+} // namespace vimsel
