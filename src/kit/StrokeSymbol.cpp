@@ -316,6 +316,11 @@ const QHash<QString, Maker>& makers()
              line(d.cuts, {0.34, 0.34}, {0.66, 0.66});
              line(d.cuts, {0.66, 0.34}, {0.34, 0.66});
          }},
+        {QStringLiteral("minus.circle"),
+         [](Drawing& d) {
+             circle(d.strokes, {0.5, 0.5}, 0.42);
+             line(d.strokes, {0.3, 0.5}, {0.7, 0.5});
+         }},
         {QStringLiteral("trash"),
          [](Drawing& d) {
              line(d.strokes, {0.1, 0.22}, {0.9, 0.22});

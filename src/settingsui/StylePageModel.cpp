@@ -52,15 +52,18 @@ void StylePageModel::sync()
 
 QVariantList StylePageModel::cards() const
 {
-    const WritingStyle chosen = m_store->settings().defaultStyle;
     QVariantList out;
     for (WritingStyle style : allCases<WritingStyle>()) {
         out << QVariantMap{{QStringLiteral("style"), rawValue(style)},
                            {QStringLiteral("title"), title(style)},
-                           {QStringLiteral("example"), example(style)},
-                           {QStringLiteral("selected"), style == chosen}};
+                           {QStringLiteral("example"), example(style)}};
     }
     return out;
+}
+
+QString StylePageModel::defaultStyle() const
+{
+    return rawValue(m_store->settings().defaultStyle);
 }
 
 QVariantList StylePageModel::styleOptions() const

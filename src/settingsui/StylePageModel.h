@@ -24,8 +24,9 @@ class StylePageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the settings window")
-    // Each {style, title, example, selected}, in the styles' order.
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    // Each {style, title, example}, in the styles' order.
+    Q_PROPERTY(QVariantList cards READ cards CONSTANT)
+    Q_PROPERTY(QString defaultStyle READ defaultStyle NOTIFY changed)
     Q_PROPERTY(QVariantList styleOptions READ styleOptions CONSTANT)
     Q_PROPERTY(bool wordForWord READ wordForWord NOTIFY changed)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
@@ -40,6 +41,7 @@ public:
     static QUrl view() { return QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/SettingsUi/qml/StylePage.qml")); }
 
     QVariantList cards() const;
+    QString defaultStyle() const;
     QVariantList styleOptions() const;
     bool wordForWord() const;
     QString emptyTitle() const;

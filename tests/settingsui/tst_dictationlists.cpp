@@ -370,14 +370,11 @@ void TestDictationLists::styleCardsAndRules()
     f.window(QStringLiteral("Slack"));
     f.window(QStringLiteral("gnome-calculator"));
     StylePageModel page(&f.store, &f.preferences, &f.windows);
-    const auto selected = [&page] {
-        QStringList out;
-        for (const QVariant& card : page.cards())
-            if (card.toMap().value(QStringLiteral("selected")).toBool())
-                out << card.toMap().value(QStringLiteral("title")).toString();
-        return out;
-    };
-    QCOMPARE(selected(), QStringList{QStringLiteral("Casual")});
+    QStringList cards;
+    for (const QVariant& card : page.cards())
+        cards << card.toMap().value(QStringLiteral("title")).toString();
+    QCOMPARE(cards, (QStringList{"Formal", "Casual", "Very casual"}));
+    QCOMPARE(page.defaultStyle(), QStringLiteral("casual"));
     QCOMPARE(page.rules()->count(), 5);
     QStringList rules;
     for (const QVariantMap& rule : page.rules()->items())
@@ -389,7 +386,7 @@ void TestDictationLists::styleCardsAndRules()
     QCOMPARE(names(page.appChoices()), QStringList{QStringLiteral("gnome-calculator")});
 
     page.setDefaultStyle(QStringLiteral("formal"));
-    QCOMPARE(selected(), QStringList{QStringLiteral("Formal")});
+    QCOMPARE(page.defaultStyle(), QStringLiteral("formal"));
     while (page.rules()->count() > 0)
         page.removeRule(row(*page.rules(), 0).value(QStringLiteral("id")).toString());
     QCOMPARE(page.emptyTitle(), QStringLiteral("Every app uses Formal."));

@@ -33,20 +33,21 @@ SettingsPage {
                 AbstractButton {
                     id: styleCard
                     required property var modelData
+                    readonly property bool selected: modelData.style === page.model.defaultStyle
                     objectName: "style-" + modelData.style
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     Layout.alignment: Qt.AlignTop
                     implicitHeight: Math.max(112, content.implicitHeight + 24)
                     Accessible.name: modelData.title
-                    Accessible.selected: modelData.selected
+                    Accessible.selected: selected
                     activeFocusOnTab: true
                     onClicked: page.model.setDefaultStyle(modelData.style)
                     background: Rectangle {
                         radius: 14
                         color: WindowPalette.card
-                        border.width: styleCard.modelData.selected ? 2 : 1
-                        border.color: styleCard.modelData.selected ? WindowPalette.brand : WindowPalette.line
+                        border.width: styleCard.selected ? 2 : 1
+                        border.color: styleCard.selected ? WindowPalette.brand : WindowPalette.line
                     }
                     contentItem: Item {
                         ColumnLayout {
@@ -61,13 +62,13 @@ SettingsPage {
                                     Layout.fillWidth: true
                                     text: styleCard.modelData.title
                                     textFormat: Text.PlainText
-                                    color: styleCard.modelData.selected ? WindowPalette.accentText : WindowPalette.muted
+                                    color: styleCard.selected ? WindowPalette.accentText : WindowPalette.muted
                                     font.pixelSize: 12
                                     font.weight: Font.DemiBold
                                 }
                                 StrokeSymbol {
                                     objectName: "checkmark"
-                                    visible: styleCard.modelData.selected
+                                    visible: styleCard.selected
                                     implicitWidth: 11
                                     implicitHeight: 11
                                     name: "checkmark"
