@@ -3,6 +3,7 @@
 // most twice the one-word time. Run under a real X server (xvfb-run).
 
 #include "StoreBenchFolder.h"
+#include "ViewEngine.h"
 
 #include "settingsui/DictionaryPageModel.h"
 #include "store/Settings.h"
@@ -10,7 +11,6 @@
 
 #include <QGuiApplication>
 #include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -26,16 +26,6 @@ Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
 using namespace vimsel;
 
 namespace {
-
-QQmlEngine& engine()
-{
-    static QQmlEngine* made = [] {
-        auto* engine = new QQmlEngine;
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        return engine;
-    }();
-    return *made;
-}
 
 struct Folder : bench::StoreBenchFolder {
     std::unique_ptr<Store> store;
@@ -61,7 +51,7 @@ void keystroke(benchmark::State& state)
     Folder folder(int(state.range(0)));
     DictionaryPageModel model(folder.store.get());
     QQuickWindow window;
-    QQmlComponent component(&engine(), DictionaryPageModel::view());
+    QQmlComponent component(&bench::viewEngine(), DictionaryPageModel::view());
     std::unique_ptr<QQuickItem> page(
         qobject_cast<QQuickItem*>(component.createWithInitialProperties({{"model", QVariant::fromValue(&model)}})));
     page->setParentItem(window.contentItem());

@@ -3,8 +3,9 @@
 // mode, the rules' styles through Store::appStyle, and the running apps
 // each "Add app…" menu offers (a listed window list, real desktop entries).
 
-#include "FakeFileTrash.h"
 #include "FakeWindowList.h"
+#include "MapField.h"
+#include "StoreFixture.h"
 
 #include "kit/DesktopApps.h"
 #include "settingsui/DictionaryPageModel.h"
@@ -27,13 +28,10 @@ using namespace vimsel;
 namespace {
 
 struct Fixture {
-    QTemporaryDir folder;
-    Preferences preferences{folder.filePath(QStringLiteral("preferences.conf"))};
-    test::FakeFileTrash trash{[this] {
-        QDir(folder.path()).mkpath(QStringLiteral("trash"));
-        return folder.filePath(QStringLiteral("trash"));
-    }()};
-    Store store{folder.filePath(QStringLiteral("data")), Store::Services{preferences, trash}};
+    test::StoreFixture files;
+    std::unique_ptr<Store> opened = files.open();
+    Store& store = *opened;
+    Preferences& preferences = files.preferences;
     test::FakeWindowList windows;
 
     void edit(const std::function<void(Settings&)>& change)
@@ -61,18 +59,12 @@ QVariantMap row(const SettingsItemList& list, int i)
 
 QStringList names(const QVariantList& choices)
 {
-    QStringList out;
-    for (const QVariant& choice : choices)
-        out << choice.toMap().value(QStringLiteral("name")).toString();
-    return out;
+    return test::mapField(choices, QStringLiteral("name"));
 }
 
 QStringList optionTitles(const QVariantList& options)
 {
-    QStringList out;
-    for (const QVariant& option : options)
-        out << option.toMap().value(QStringLiteral("title")).toString();
-    return out;
+    return test::mapField(options, QStringLiteral("title"));
 }
 
 } // namespace

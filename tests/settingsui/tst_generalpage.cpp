@@ -4,9 +4,10 @@
 // temp autostart folder (read back by desktop-file-validate), and the
 // microphones of a private sound server as they come and go.
 
-#include "FakeFileTrash.h"
+#include "MapField.h"
 #include "Prerequisite.h"
 #include "PulseFixture.h"
+#include "StoreFixture.h"
 
 #include "dictation/KeyCaps.h"
 #include "platform/audio/PulseAudioDeviceService.h"
@@ -48,19 +49,16 @@ Q_SIGNALS:
 };
 
 struct Fixture {
-    QTemporaryDir folder;
-    Preferences preferences{folder.filePath(QStringLiteral("preferences.conf"))};
-    test::FakeFileTrash trash{[this] {
-        QDir(folder.path()).mkpath(QStringLiteral("trash"));
-        return folder.filePath(QStringLiteral("trash"));
-    }()};
-    Store store{folder.filePath(QStringLiteral("data")), Store::Services{preferences, trash}};
+    test::StoreFixture files;
+    std::unique_ptr<Store> opened = files.open();
+    Store& store = *opened;
+    Preferences& preferences = files.preferences;
     QList<SettingsNavigation::Tab> shown;
     std::function<QCoro::Task<QString>(QString)> prepare;
     std::function<QCoro::Task<QStringList>()> languages;
     platform::AudioDeviceService* audio = nullptr;
     std::function<QList<AudioDevice>()> microphones = [] { return QList<AudioDevice>(); };
-    QString autostart = folder.filePath(QStringLiteral("config/autostart/vimsel.desktop"));
+    QString autostart = files.folder.file("config/autostart/vimsel.desktop");
     std::unique_ptr<GeneralPageModel> model;
 
     GeneralPageModel& open(const QLocale& locale = QLocale(QStringLiteral("en_US")))
@@ -101,18 +99,12 @@ QStringList parts(const QVariantList& line)
 
 QStringList values(const QVariantList& options)
 {
-    QStringList out;
-    for (const QVariant& option : options)
-        out << option.toMap().value(QStringLiteral("value")).toString();
-    return out;
+    return test::mapField(options, QStringLiteral("value"));
 }
 
 QStringList titles(const QVariantList& options)
 {
-    QStringList out;
-    for (const QVariant& option : options)
-        out << option.toMap().value(QStringLiteral("title")).toString();
-    return out;
+    return test::mapField(options, QStringLiteral("title"));
 }
 
 } // namespace

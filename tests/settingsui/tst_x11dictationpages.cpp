@@ -4,28 +4,24 @@
 // Dictionary's add form by keyboard alone; and the Style page's selected
 // card read from the screen's pixels with and without a compositor.
 
-#include "FakeFileTrash.h"
+#include "MapField.h"
 #include "Prerequisite.h"
-#include "QuickItems.h"
 #include "Screenshot.h"
+#include "SettingsPageWindow.h"
+#include "StoreFixture.h"
 #include "XServer.h"
 
 #include "kit/DesktopApps.h"
-#include "kit/WindowPalette.h"
 #include "platform/windows/X11WindowList.h"
 #include "settingsui/DictionaryPageModel.h"
 #include "settingsui/RunningAppChoices.h"
 #include "settingsui/StylePageModel.h"
-#include "store/Preferences.h"
 #include "store/Store.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,41 +88,14 @@ private:
 };
 
 struct Fixture {
-    QTemporaryDir folder;
-    Preferences preferences{folder.filePath(QStringLiteral("preferences.conf"))};
-    test::FakeFileTrash trash{[this] {
-        QDir(folder.path()).mkpath(QStringLiteral("trash"));
-        return folder.filePath(QStringLiteral("trash"));
-    }()};
-    Store store{folder.filePath(QStringLiteral("data")), Store::Services{preferences, trash}};
+    test::StoreFixture files;
+    std::unique_ptr<Store> opened = files.open();
+    Store& store = *opened;
+    Preferences& preferences = files.preferences;
 };
 
-// A page in a managed window of its own, as the settings window shows it.
-struct PageWindow {
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
-    QQuickItem* page = nullptr;
-
-    bool show(const QUrl& view, QObject* model)
-    {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine, view);
-        page = qobject_cast<QQuickItem*>(component.createWithInitialProperties({{"model", QVariant::fromValue(model)}}));
-        if (!page) {
-            qWarning() << component.errors();
-            return false;
-        }
-        window = std::make_unique<QQuickWindow>();
-        window->resize(760, 620);
-        window->setColor(WindowPalette::page());
-        page->setParentItem(window->contentItem());
-        page->setSize(window->size());
-        window->show();
-        return QTest::qWaitForWindowExposed(window.get(), 30000)
-               && QTest::qWaitFor([this] { return window->isActive(); }, 10000);
-    }
-    QQuickItem* find(const QString& name) const { return test::findItem(page, name); }
-    QPoint global(QQuickItem* item, QPointF at) const { return window->mapToGlobal(item->mapToScene(at).toPoint()); }
+// A page window whose items are clicked through the X server.
+struct PageWindow : test::SettingsPageWindow {
     void click(QQuickItem* item) const
     {
         const QPoint at = global(item, QPointF(item->width() / 2, item->height() / 2));
@@ -200,10 +169,7 @@ void TestX11DictationPages::addAppListsTheRunningApps()
 
     Fixture f;
     StylePageModel style(&f.store, &f.preferences, &windows);
-    QStringList menu;
-    for (const QVariant& choice : style.appChoices())
-        menu << choice.toMap().value(QStringLiteral("name")).toString();
-    QCOMPARE(menu, (QStringList{"Notes", "Paint Shop"}));
+    QCOMPARE(test::mapField(style.appChoices(), QStringLiteral("name")), (QStringList{"Notes", "Paint Shop"}));
     QCOMPARE(f.store.appStyle(QStringLiteral("slack")), WritingStyle::casual);
     style.addRule(QStringLiteral("org.example.Notes"), QStringLiteral("Notes"));
     QCOMPARE(style.appChoices().size(), 1);

@@ -36,6 +36,9 @@ Rectangle {
             SettingsInlineField {
                 objectName: "snippetTrigger"
                 Layout.maximumWidth: 160
+                // Set against its quotes.
+                leftPadding: 0
+                rightPadding: 0
                 placeholder: "Trigger"
                 text: row.snippet.trigger
                 font.weight: Font.DemiBold
