@@ -31,11 +31,11 @@ public:
         quint64 id = 0;
         qint64 pid = 0; // 0 when unknown
         QString appID;  // WM_CLASS
+        QString title;
+        bool hidden = false; // minimised or shaded away (_NET_WM_STATE_HIDDEN)
         // The desktop-entry id the toolkit names (_GTK_APPLICATION_ID,
         // _KDE_NET_WM_DESKTOP_FILE); empty when it names none.
         QString toolkitID;
-        QString title;
-        bool hidden = false; // minimised or shaded away (_NET_WM_STATE_HIDDEN)
         // A normal window the taskbar lists: no other window type, no
         // _NET_WM_STATE_SKIP_TASKBAR.
         bool taskbar = true;
