@@ -4,6 +4,8 @@
 #include "store/Settings.h"
 #include "store/Store.h"
 
+#include <algorithm>
+
 namespace vimsel {
 
 namespace {
@@ -23,16 +25,33 @@ DictionaryPageModel::DictionaryPageModel(Store* store, QObject* parent) : QObjec
 
 void DictionaryPageModel::sync()
 {
-    QList<QVariantMap> rows;
-    for (const VocabEntry& entry : m_store->settings().vocabulary) {
-        rows << QVariantMap{{QStringLiteral("id"), entry.id.toString(QUuid::WithoutBraces)},
-                            {QStringLiteral("term"), entry.term},
-                            {QStringLiteral("soundsLike"), entry.soundsLike},
-                            {QStringLiteral("autoLearned"), entry.autoLearned},
-                            {QStringLiteral("justAdded"), m_justAdded == entry.id}};
+    const QList<VocabEntry>& words = m_store->settings().vocabulary;
+    const bool sameRows = words.size() == m_shown.size()
+                          && std::equal(words.cbegin(), words.cend(), m_shown.cbegin(),
+                                        [](const VocabEntry& a, const VocabEntry& b) { return a.id == b.id; });
+    if (sameRows) {
+        // A keystroke in one row: that row alone changes.
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            if (!(words.at(i) == m_shown.at(i)))
+                m_words.replace(int(i), row(words.at(i)));
+        }
+    } else {
+        QList<QVariantMap> rows;
+        for (const VocabEntry& entry : words)
+            rows << row(entry);
+        m_words.sync(rows);
     }
-    m_words.sync(rows);
+    m_shown = words;
     Q_EMIT changed();
+}
+
+QVariantMap DictionaryPageModel::row(const VocabEntry& entry) const
+{
+    return {{QStringLiteral("id"), entry.id.toString(QUuid::WithoutBraces)},
+            {QStringLiteral("term"), entry.term},
+            {QStringLiteral("soundsLike"), entry.soundsLike},
+            {QStringLiteral("autoLearned"), entry.autoLearned},
+            {QStringLiteral("justAdded"), m_justAdded == entry.id}};
 }
 
 void DictionaryPageModel::setTerm(const QString& term)

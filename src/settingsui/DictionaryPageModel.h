@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settingsui/SettingsItemList.h"
+#include "store/VocabEntry.h"
 
 #include <QObject>
 #include <QUrl>
@@ -58,12 +59,15 @@ Q_SIGNALS:
 
 private:
     void sync();
+    QVariantMap row(const VocabEntry& entry) const;
 
     Store* m_store;
     QString m_term;
     QString m_soundsLike;
     std::optional<QUuid> m_justAdded;
     SettingsItemList m_words;
+    // The words the rows show, to redraw only the rows an edit changed.
+    QList<VocabEntry> m_shown;
 };
 
 } // namespace vimsel

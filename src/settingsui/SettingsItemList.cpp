@@ -24,6 +24,14 @@ void SettingsItemList::sync(const QList<QVariantMap>& items)
     m_next.clear();
 }
 
+void SettingsItemList::replace(int row, const QVariantMap& item)
+{
+    if (row < 0 || row >= m_items.size() || m_items.at(row) == item)
+        return;
+    m_items[row] = item;
+    Q_EMIT dataChanged(index(row), index(row));
+}
+
 void SettingsItemList::insertEntry(int row, int next)
 {
     m_items.insert(row, m_next.at(next));

@@ -24,6 +24,8 @@ public:
     explicit SettingsItemList(QObject* parent = nullptr);
 
     void sync(const QList<QVariantMap>& items);
+    // Row `row` takes `item`, of the same id, and only that row redraws.
+    void replace(int row, const QVariantMap& item);
     int count() const { return int(m_items.size()); }
     const QList<QVariantMap>& items() const { return m_items; }
 
