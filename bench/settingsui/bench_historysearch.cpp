@@ -5,13 +5,13 @@
 
 #include "FakeLocaleDateFormat.h"
 #include "StoreBenchFolder.h"
+#include "ViewEngine.h"
 
 #include "settingsui/HistoryPageModel.h"
 #include "store/Store.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -29,16 +29,6 @@ using namespace vimsel;
 namespace {
 
 constexpr int kept = 5000;
-
-QQmlEngine& engine()
-{
-    static QQmlEngine* made = [] {
-        auto* engine = new QQmlEngine;
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        return engine;
-    }();
-    return *made;
-}
 
 struct Folder : bench::StoreBenchFolder {
     std::unique_ptr<Store> store;
@@ -72,7 +62,7 @@ double untilFrame(QQuickWindow* window, const std::function<void()>& change)
 
 std::unique_ptr<QQuickItem> show(QQuickWindow& window, const QUrl& url, const QVariantMap& properties)
 {
-    QQmlComponent component(&engine(), url);
+    QQmlComponent component(&bench::viewEngine(), url);
     std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties)));
     item->setParentItem(window.contentItem());
     item->setSize(window.size());
@@ -105,7 +95,7 @@ void plainFilter(benchmark::State& state)
 {
     Folder folder;
     QQuickWindow window;
-    QQmlComponent component(&engine());
+    QQmlComponent component(&bench::viewEngine());
     component.setData("import QtQuick\nFlickable { property var texts: []\n contentHeight: column.height\n"
                       " Column { id: column; width: parent.width\n"
                       "  Repeater { model: texts; Text { width: column.width; wrapMode: Text.Wrap; text: modelData } } } }",

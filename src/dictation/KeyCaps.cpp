@@ -1,5 +1,6 @@
 #include "dictation/KeyCaps.h"
 
+#include "dictation/TriggerKeyRules.h"
 #include "kit/KeyNames.h"
 #include "store/Settings.h"
 #include "store/Store.h"
@@ -107,6 +108,37 @@ QStringList triggerKeyCaps(TriggerKey key)
         return {modifierKeyName(modifierKey::rightControl)};
     }
     return {};
+}
+
+QStringList dictationKeyCaps(TriggerKey key)
+{
+    return triggerKeyCaps(reachableTrigger(key));
+}
+
+QStringList commandModeKeyCaps(TriggerKey key)
+{
+    // The rule of the key the monitor watches: with fn standing in as Right
+    // Ctrl, Command Mode is that key with Alt.
+    const TriggerKey watched = reachableTrigger(key);
+    const quint64 extra = watched == TriggerKey::rightControl ? modifierFlag::option
+                          : watched == TriggerKey::fnControl  ? modifierFlag::command
+                                                              : modifierFlag::control;
+    return dictationKeyCaps(key) << modifierName(extra);
+}
+
+QList<KeyLinePart> dictationKeyLineParts(const Settings& settings, const std::optional<QString>& lead)
+{
+    QList<KeyLinePart> parts;
+    if (lead)
+        parts << KeyLinePart::word(*lead);
+    const QList<TriggerKey> keys = reachableTriggers(settings.triggerKeys());
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (i > 0)
+            parts << KeyLinePart::word(QStringLiteral("or"));
+        for (const QString& cap : triggerKeyCaps(keys.at(i)))
+            parts << KeyLinePart::key(cap);
+    }
+    return parts;
 }
 
 } // namespace vimsel

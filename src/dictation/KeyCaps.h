@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/KeyLinePart.h"
 #include "store/DictationEnums.h"
 #include "store/Shortcut.h"
 
@@ -38,6 +39,18 @@ QStringList talkKeyCaps(const Settings& settings);
 // The key caps of a dictation trigger: "Right Ctrl" (also for fn, the key
 // that works it here), "Right Alt", "Right Super"; "Ctrl" for fn + Control.
 QStringList triggerKeyCaps(TriggerKey key);
+
+// The key caps of the key the monitor really watches for a dictation
+// trigger: the fn triggers read as the key that stands in for fn here
+// ("Right Ctrl").
+QStringList dictationKeyCaps(TriggerKey key);
+// Those caps followed by the modifier held with them for Command Mode:
+// "Alt" after Right Ctrl, "Super" after fn + Ctrl, else "Ctrl".
+QStringList commandModeKeyCaps(TriggerKey key);
+// The dictation keys as a key line: the leading word when given, then each
+// key the monitor watches (the alternate only when it is another key),
+// "or" between them.
+QList<KeyLinePart> dictationKeyLineParts(const Settings& settings, const std::optional<QString>& lead = std::nullopt);
 
 // A trigger for caption lines that mix words and key caps; names keep
 // their side and "Esc" its case.

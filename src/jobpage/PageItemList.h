@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jobpage/KeyedListModel.h"
+#include "kit/KeyedListModel.h"
 #include "jobpage/PageBlock.h"
 
 #include <QList>

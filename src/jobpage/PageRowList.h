@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jobpage/KeyedListModel.h"
+#include "kit/KeyedListModel.h"
 #include "jobpage/PageItemList.h"
 #include "jobpage/PageRow.h"
 

@@ -28,7 +28,46 @@ std::optional<DesktopEntry> entryFor(const QString& id)
     return std::nullopt;
 }
 
+// Every application entry by its StartupWMClass, read once.
+std::optional<QHash<QString, DesktopEntry>>& byWindowClass()
+{
+    static std::optional<QHash<QString, DesktopEntry>> table;
+    return table;
+}
+
 } // namespace
+
+std::optional<DesktopEntry> DesktopApps::forWindowClass(const QString& wmClass)
+{
+    if (wmClass.isEmpty())
+        return std::nullopt;
+    if (!byWindowClass()) {
+        QHash<QString, DesktopEntry> table;
+        // Later folders are the user's: their entries replace the system's.
+        for (const QString& folder : DesktopEntry::applicationFolders()) {
+            const QDir dir(folder);
+            for (const QString& name : dir.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name)) {
+                const std::optional<DesktopEntry> entry = DesktopEntry::read(dir.filePath(name));
+                if (entry && entry->type == QStringLiteral("Application") && !entry->hidden
+                    && !entry->startupWMClass.isEmpty())
+                    table.insert(entry->startupWMClass, *entry);
+            }
+        }
+        byWindowClass() = std::move(table);
+    }
+    const auto it = byWindowClass()->constFind(wmClass);
+    return it == byWindowClass()->constEnd() ? std::nullopt : std::optional<DesktopEntry>(*it);
+}
+
+bool DesktopApps::isApp(const QString& appID, const QString& id)
+{
+    if (appID.isEmpty())
+        return false;
+    if (platform::AppIds::matches(appID, id))
+        return true;
+    const std::optional<DesktopEntry> entry = forWindowClass(appID);
+    return entry && entry->id == id;
+}
 
 bool DesktopApps::lookable(const QString& id)
 {
@@ -69,6 +108,7 @@ QString DesktopApps::displayName(const QString& id)
 void DesktopApps::forget()
 {
     found().clear();
+    byWindowClass().reset();
 }
 
 } // namespace vimsel

@@ -18,6 +18,14 @@ public:
     static std::optional<DesktopEntry> find(const QString& id);
     // Its name in the user's language, else the id as given.
     static QString displayName(const QString& id);
+    // The installed application entry whose StartupWMClass is `wmClass`
+    // (the user's entries first).
+    static std::optional<DesktopEntry> forWindowClass(const QString& wmClass);
+    // Whether a stored id (a desktop-entry id, or a macOS id the rules
+    // know) names the application a window calls `appID` (its WM_CLASS,
+    // toolkit hint or desktop-entry id): the same id, one of its Linux ids,
+    // or the entry whose StartupWMClass is `appID`.
+    static bool isApp(const QString& appID, const QString& id);
     // Whether the id may name a file at all.
     static bool lookable(const QString& id);
     // Forgets what was found (tests that change the folders).

@@ -49,6 +49,8 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString& path)
             entry.hidden = value == QStringLiteral("true");
         else if (key == QStringLiteral("Categories"))
             entry.categories = value.split(u';', Qt::SkipEmptyParts);
+        else if (key == QStringLiteral("StartupWMClass"))
+            entry.startupWMClass = value;
     }
     if (!sawMain)
         return std::nullopt;

@@ -21,6 +21,7 @@ struct DesktopEntry {
     QHash<QString, QString> localizedNames;
     QString icon; // a theme icon's name or an absolute file
     QStringList categories;
+    QString startupWMClass; // the WM_CLASS its windows carry, when set
     bool hidden = false;
 
     static std::optional<DesktopEntry> read(const QString& path);

@@ -383,6 +383,11 @@ const QHash<QString, Maker>& makers()
              circle(d.fills, {0.5, 0.5}, 0.46);
              polyline(d.cuts, {{0.3, 0.52}, {0.45, 0.66}, {0.7, 0.36}});
          }},
+        {QStringLiteral("minus.circle"),
+         [](Drawing& d) {
+             circle(d.strokes, {0.5, 0.5}, 0.42);
+             line(d.strokes, {0.3, 0.5}, {0.7, 0.5});
+         }},
         {QStringLiteral("trash"),
          [](Drawing& d) {
              line(d.strokes, {0.1, 0.22}, {0.9, 0.22});

@@ -33,6 +33,12 @@ public:
         QString appID;  // WM_CLASS
         QString title;
         bool hidden = false; // minimised or shaded away (_NET_WM_STATE_HIDDEN)
+        // The desktop-entry id the toolkit names (_GTK_APPLICATION_ID,
+        // _KDE_NET_WM_DESKTOP_FILE); empty when it names none.
+        QString toolkitID;
+        // A normal window the taskbar lists: no other window type, no
+        // _NET_WM_STATE_SKIP_TASKBAR.
+        bool taskbar = true;
         bool operator==(const Client&) const = default;
     };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settingsui/RunningAppChoices.h"
 #include "store/Skill.h"
 
 #include <QObject>
@@ -35,11 +36,7 @@ class SkillEditorModel : public QObject {
 
 public:
     // A running application the "Add app…" menu offers.
-    struct AppChoice {
-        QString id;
-        QString name;
-        bool operator==(const AppChoice&) const = default;
-    };
+    using AppChoice = vimsel::AppChoice;
 
     struct Actions {
         std::function<void(const Skill&)> onSave;

@@ -1,7 +1,9 @@
 #include "store/Settings.h"
 
+#include "kit/DesktopApps.h"
 #include "store/JsonCoding.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace vimsel {
@@ -336,7 +338,9 @@ std::optional<CustomMode> Settings::customMode(const std::optional<QString>& bun
     if (!bundleID)
         return std::nullopt;
     for (const CustomMode& mode : customModes) {
-        if (mode.enabled && mode.bundleIDs.contains(*bundleID))
+        const bool names = std::any_of(mode.bundleIDs.cbegin(), mode.bundleIDs.cend(),
+                                       [&](const QString& id) { return DesktopApps::isApp(*bundleID, id); });
+        if (mode.enabled && names)
             return mode;
     }
     return std::nullopt;

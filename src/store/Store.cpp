@@ -1,5 +1,6 @@
 #include "store/Store.h"
 
+#include "kit/DesktopApps.h"
 #include "kit/SerialQueue.h"
 #include "platform/FileTrash.h"
 #include "store/DataFolder.h"
@@ -335,8 +336,9 @@ void Store::learnWord(const QString& word, const QString& soundsLike)
 WritingStyle Store::appStyle(const std::optional<QString>& bundleID) const
 {
     if (bundleID) {
+        // A rule's macOS id also names the app by its Linux ids.
         for (const AppStyleRule& rule : m_settings.appStyles) {
-            if (rule.bundleID == *bundleID)
+            if (DesktopApps::isApp(*bundleID, rule.bundleID))
                 return rule.style;
         }
     }

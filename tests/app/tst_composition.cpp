@@ -64,10 +64,12 @@
 #include "boards/ModelScene.h"
 #include "boards/BoardViewModel.h"
 #include "app/views/ShellWindows.h"
+#include "dictation/api/DictationController.h"
 #include "island/DictationLook.h"
 #include "settingsui/AccountPageModel.h"
 #include "settingsui/AssistantPageModel.h"
 #include "settingsui/ConnectorsPageModel.h"
+#include "settingsui/GeneralPageModel.h"
 #include "settingsui/RoutinesPageModel.h"
 #include "settingsui/SettingsShellModel.h"
 #include "settingsui/SkillEditorModel.h"
@@ -227,12 +229,7 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("server.browserSetup"), QStringLiteral("server")},
         // The settings window's pages, each from the area that draws it.
         {QStringLiteral("settings.page.home"), QStringLiteral("settingsui")},
-        {QStringLiteral("settings.page.general"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.shortcuts"), QStringLiteral("settingsui")},
-        {QStringLiteral("settings.page.style"), QStringLiteral("settingsui")},
-        {QStringLiteral("settings.page.modes"), QStringLiteral("settingsui")},
-        {QStringLiteral("settings.page.dictionary"), QStringLiteral("settingsui")},
-        {QStringLiteral("settings.page.snippets"), QStringLiteral("settingsui")},
         {QStringLiteral("settings.page.permissions"), QStringLiteral("settingsui")},
         // Hooks of built services that reach an area not built yet.
         {QStringLiteral("hook library.library.boards"), QStringLiteral("boards")},
@@ -384,6 +381,7 @@ private Q_SLOTS:
     void aResultPutAwayStaysAway();
     void ideasAreOfferedAndARoutineAnswers();
     void theWelcomeKeepsItsStepAndPlaysItsMusic();
+    void theChosenMicrophoneHearsTheNextTake();
     void theSetupInterviewAddsAPlansHelper();
     void theGuideTurnsTheAccessibilityBusOn();
     void theWelcomeSignsInByCodeAndByBrowser();
@@ -2957,6 +2955,62 @@ void TestComposition::aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged
     QTRY_COMPARE(QDir(releases.path(QStringLiteral("home"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("Vimsel")});
     delegate.applicationWillTerminate();
+}
+
+
+
+// A microphone plugged in while the composed General page is open is
+// offered there; choosing it stores its name, and the next take records
+// from that source.
+void TestComposition::theChosenMicrophoneHearsTheNextTake()
+{
+    const SettingsPages pages = m_composition->settingsPages();
+    const std::unique_ptr<QObject> made = pages.find(SettingsNavigation::Tab::general)->makeModel();
+    auto* general = qobject_cast<GeneralPageModel*>(made.get());
+    QVERIFY(general);
+    const int module = m_pulse->loadModule(QStringLiteral("module-null-source"),
+                                           QStringLiteral("source_name=desk_mic description=Desk_Mic"));
+    QVERIFY(module >= 0);
+    const auto offered = [general] {
+        for (const QVariant& option : general->microphoneOptions())
+            if (option.toMap().value(QStringLiteral("value")) == QStringLiteral("desk_mic"))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(offered(), 10000);
+    general->setMicrophone(QStringLiteral("desk_mic"));
+    QCOMPARE(Store::shared().settings().microphoneUID, QStringLiteral("desk_mic"));
+
+    QString sources;
+    QVERIFY(m_pulse->pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sources")}, &sources));
+    QString index;
+    for (const QString& line : sources.split(QLatin1Char('\n'))) {
+        const QStringList columns = line.split(QLatin1Char('\t'));
+        if (columns.size() > 1 && columns.at(1) == QLatin1String("desk_mic"))
+            index = columns.first();
+    }
+    QVERIFY(!index.isEmpty());
+    const auto recording = [this, &index] {
+        QString outputs;
+        m_pulse->pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")}, &outputs);
+        for (const QString& line : outputs.split(QLatin1Char('\n'))) {
+            const QStringList columns = line.split(QLatin1Char('\t'));
+            if (columns.size() > 1 && columns.at(1) == index)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(!recording());
+    AppServices s = m_composition->services();
+    std::unique_ptr<DictationController> controller = s.dictation.makeController(Store::shared());
+    controller->handle(HotkeyMonitor::Event::triggerDown(false, false));
+    QTRY_VERIFY_WITH_TIMEOUT(recording(), 30000);
+    controller->handle(HotkeyMonitor::Event::of(HotkeyMonitor::Event::Kind::cancel));
+    controller.reset();
+    Settings settings = Store::shared().settings();
+    settings.microphoneUID.clear();
+    Store::shared().setSettings(settings);
+    QVERIFY(m_pulse->unloadModule(module));
 }
 
 QTEST_MAIN(TestComposition)

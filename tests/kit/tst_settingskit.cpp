@@ -195,7 +195,7 @@ void TestSettingsKit::everySymbolDraws()
         "keyboard", "graduationcap", "calendar", "powerplug.portrait", "character", "slider.horizontal.3",
         "book.closed", "text.badge.plus", "clock.arrow.circlepath", "checkmark.shield", "magnifyingglass",
         "xmark.circle.fill", "person", "chevron.up.chevron.down", "trash", "app", "xmark", "chevron.down",
-        "exclamationmark.triangle"};
+        "exclamationmark.triangle", "minus.circle"};
     for (const QString& name : names) {
         QVERIFY2(StrokeSymbol::knows(name), qPrintable(name));
         const StrokeSymbol::Drawing drawn = StrokeSymbol::drawing(name);

@@ -21,7 +21,7 @@ Clients windows(std::initializer_list<std::pair<qint64, const char*>> titles, bo
     Clients clients;
     quint64 id = 100;
     for (const auto& [pid, title] : titles)
-        clients.clients.push_back({++id, pid, {}, QString::fromUtf8(title), false});
+        clients.clients.push_back({++id, pid, {}, QString::fromUtf8(title), false, {}, true});
     clients.complete = complete;
     return clients;
 }

@@ -1,5 +1,6 @@
 #include "app/compose/SettingsComposition.h"
 
+#include "app/DesktopEntry.h"
 #include "onboarding/AccountViews.h"
 
 #include "kit/FocusMonitor.h"
@@ -13,20 +14,28 @@
 #include "settingsui/AgentReachModel.h"
 #include "settingsui/AssistantPageModel.h"
 #include "settingsui/AssistantPreview.h"
+#include "settingsui/AutostartEntry.h"
 #include "settingsui/ConnectorsPageModel.h"
+#include "settingsui/DictionaryPageModel.h"
+#include "settingsui/GeneralPageModel.h"
 #include "settingsui/HistoryPageModel.h"
+#include "settingsui/ModesPageModel.h"
 #include "settingsui/RoutinesPageModel.h"
 #include "settingsui/RunningAppChoices.h"
 #include "settingsui/SkillShareFolder.h"
 #include "settingsui/SkillsPageModel.h"
+#include "settingsui/SnippetsPageModel.h"
+#include "settingsui/StylePageModel.h"
 #include "settingsui/SystemSetupAccess.h"
 #include "store/DataFolder.h"
 #include "speech/AudioDevice.h"
+#include "speech/DescribedError.h"
 #include "speech/OnDeviceSpeech.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 namespace vimsel {
@@ -51,6 +60,7 @@ SettingsComposition::SettingsComposition(const Needs& needs)
                                                  dataFolderPath()))
     , m_preview(std::make_unique<AssistantPreview>(
           AssistantPreview::Inputs{&Store::shared(), &needs.cloud, &needs.sampleOut, needs.sampleTls}))
+    , m_speech(needs.speech)
 {
     SystemSetupAccess::Sources sources;
     sources.input = &needs.input;
@@ -147,7 +157,7 @@ SettingsPages SettingsComposition::pages() const
                   in.research = &m_research;
                   in.agentFound = m_agentFound;
                   in.appChoices = [windows = &m_windows](const QSet<QString>& excluding) {
-                      return runningAppChoices(*windows, excluding);
+                      return runningAppChoices(*windows, QStringList(excluding.cbegin(), excluding.cend()));
                   };
                   in.share = [share = m_share.get()](const Skill& skill) { return share->share(skill); };
                   return std::unique_ptr<QObject>(std::make_unique<SkillsPageModel>(std::move(in)));
@@ -158,9 +168,46 @@ SettingsPages SettingsComposition::pages() const
                   in.showSettings = show;
                   return std::unique_ptr<QObject>(std::make_unique<RoutinesPageModel>(std::move(in)));
               }});
+    addDictationPages(pages);
     pages.add(SettingsNavigation::Tab::library,
               {QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Library/qml/LibraryPage.qml")), m_libraryPage});
     return pages;
+}
+
+void SettingsComposition::addDictationPages(SettingsPages& pages) const
+{
+    platform::SpeechRecognitionService* speech = &m_speech;
+    platform::WindowList* windows = &m_windows;
+    pages.add(SettingsNavigation::Tab::general, {GeneralPageModel::view(), [speech, show = m_showSettings] {
+                  GeneralPageModel::Inputs in;
+                  in.store = &Store::shared();
+                  in.audio = AudioDevice::service();
+                  in.languages = [speech] { return onDeviceLanguages(*speech); };
+                  in.prepare = [speech](QString localeID) -> QCoro::Task<QString> {
+                      try {
+                          co_await prepareOnDeviceSpeech(*speech, localeID, true);
+                          co_return QString();
+                      } catch (const std::exception& error) {
+                          co_return errorDescription(error);
+                      }
+                  };
+                  in.autostartPath = AutostartEntry::defaultPath();
+                  in.autostartContents = DesktopEntry::contents(QCoreApplication::applicationFilePath());
+                  in.showSettings = show;
+                  return std::make_unique<GeneralPageModel>(std::move(in));
+              }});
+    pages.add(SettingsNavigation::Tab::modes, {ModesPageModel::view(), [windows] {
+                  return std::make_unique<ModesPageModel>(&Store::shared(), windows);
+              }});
+    pages.add(SettingsNavigation::Tab::style, {StylePageModel::view(), [windows] {
+                  return std::make_unique<StylePageModel>(&Store::shared(), &Preferences::shared(), windows);
+              }});
+    pages.add(SettingsNavigation::Tab::dictionary, {DictionaryPageModel::view(), [] {
+                  return std::make_unique<DictionaryPageModel>(&Store::shared());
+              }});
+    pages.add(SettingsNavigation::Tab::snippets, {SnippetsPageModel::view(), [] {
+                  return std::make_unique<SnippetsPageModel>(&Store::shared());
+              }});
 }
 
 } // namespace vimsel

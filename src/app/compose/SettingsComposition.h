@@ -89,6 +89,9 @@ public:
     MCPAuth::SignIn& signIn() { return m_signIn; }
 
 private:
+    // General, Modes, Style, Dictionary and Snippets.
+    void addDictationPages(SettingsPages& pages) const;
+
     MCPAuth::SignIn& m_signIn;
     ConnectedApps& m_apps;
     CloudService& m_cloud;
@@ -107,6 +110,7 @@ private:
     platform::WindowList& m_windows;
     std::unique_ptr<SkillShareFolder> m_share;
     std::unique_ptr<AssistantPreview> m_preview;
+    platform::SpeechRecognitionService& m_speech;
 };
 
 } // namespace vimsel

@@ -107,6 +107,8 @@ WindowList::Clients X11WindowList::clients()
     const quint32 utf8 = atom("UTF8_STRING");
     const quint32 nameAtom = atom("_NET_WM_NAME");
     const quint32 hidden = atom("_NET_WM_STATE_HIDDEN");
+    const quint32 skipTaskbar = atom("_NET_WM_STATE_SKIP_TASKBAR");
+    const quint32 normal = atom("_NET_WM_WINDOW_TYPE_NORMAL");
     for (int i = 0; i < count; ++i) {
         Client client;
         client.id = ids[i];
@@ -125,8 +127,15 @@ WindowList::Clients X11WindowList::clients()
         const QList<QByteArray> names = bytes(c, ids[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
         if (names.size() >= 2)
             client.appID = QString::fromLocal8Bit(names.at(1));
+        for (const char* hint : {"_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"}) {
+            if (client.toolkitID.isEmpty())
+                client.toolkitID = QString::fromUtf8(bytes(c, ids[i], atom(hint), utf8));
+        }
         const std::vector<quint32> states = cardinals(c, ids[i], atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
         client.hidden = std::find(states.begin(), states.end(), hidden) != states.end();
+        const std::vector<quint32> types = cardinals(c, ids[i], atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM);
+        client.taskbar = (types.empty() || types.front() == normal)
+                         && std::find(states.begin(), states.end(), skipTaskbar) == states.end();
         out.clients.push_back(client);
     }
     return out;

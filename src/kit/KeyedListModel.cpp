@@ -1,4 +1,4 @@
-#include "jobpage/KeyedListModel.h"
+#include "kit/KeyedListModel.h"
 
 #include <QSet>
 
