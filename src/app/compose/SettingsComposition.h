@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connectors/api/MCPAuth.h"
+#include "settingsui/UpdatesSectionModel.h"
 #include "settingsui/api/SettingsPages.h"
 
 #include <QUrl>
@@ -10,6 +11,7 @@
 
 namespace vimsel {
 
+class AppUpdater;
 class BrowserBridge;
 class CloudService;
 class CompanionCursor;
@@ -17,12 +19,15 @@ class ConnectedApps;
 class Memory;
 class NotchSurface;
 class SetupAccess;
+class SetupPageModel;
 class SystemSetupAccess;
 
 namespace platform {
 class AccessibilityTree;
 class InputAccess;
+class SpeechRecognitionService;
 class LocaleDateFormat;
+class SystemShortcutList;
 } // namespace platform
 
 // The settings window's own services: the access checks its sidebar counts
@@ -47,16 +52,30 @@ public:
         BrowserBridge& bridge;
         // A new view-model of the Library page.
         std::function<std::unique_ptr<QObject>()> libraryPage;
+        // The Setup page's services, from areas made later.
+        struct Setup {
+            platform::SpeechRecognitionService* speech = nullptr;
+            AppUpdater* updater = nullptr;
+            UpdatesSectionModel::Send sendDiagnostics;
+            // The shell's taskbar presence, and the welcome window.
+            std::function<void(bool regular)> setRegular;
+            std::function<void()> showWelcome;
+        } setup = {};
     };
 
     explicit SettingsComposition(const Needs& needs);
     ~SettingsComposition();
 
     SetupAccess& setupAccess();
+    // The desktop's own shortcuts, by XDG_CURRENT_DESKTOP ("ubuntu:GNOME"):
+    // GNOME's and KDE's are read, other desktops report none.
+    static std::unique_ptr<platform::SystemShortcutList> desktopShortcuts(const QByteArray& currentDesktop);
     SettingsPages pages() const;
     MCPAuth::SignIn& signIn() { return m_signIn; }
 
 private:
+    std::unique_ptr<SetupPageModel> makeSetupPage() const;
+
     MCPAuth::SignIn& m_signIn;
     ConnectedApps& m_apps;
     CloudService& m_cloud;
@@ -69,6 +88,9 @@ private:
     CompanionCursor& m_cursor;
     NotchSurface& m_notch;
     BrowserBridge& m_bridge;
+    platform::AccessibilityTree& m_tree;
+    Needs::Setup m_setup;
+    std::unique_ptr<platform::SystemShortcutList> m_systemShortcuts;
 };
 
 } // namespace vimsel
