@@ -34,7 +34,6 @@ SettingsPage {
             font.family: SettingsKit.brandFamily
             font.pixelSize: 24
             font.weight: Font.Black
-            font.features: { "tnum": 1 }
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 17
             elide: Text.ElideRight
@@ -113,9 +112,9 @@ SettingsPage {
             Layout.leftMargin: 2
             Layout.rightMargin: 2
             spacing: 5
-            Text { text: "Your first dictation shows up here. Hold"; color: WindowPalette.text2; font.pixelSize: 12.5 }
+            Text { text: "Your first dictation shows up here. Hold"; color: WindowPalette.text2; font.pixelSize: 13 }
             SettingsKeyLine { parts: page.model.keyCaps.map(cap => ({ "key": cap })) }
-            Text { text: "and say something."; color: WindowPalette.text2; font.pixelSize: 12.5 }
+            Text { text: "and say something."; color: WindowPalette.text2; font.pixelSize: 13 }
         }
     }
 
@@ -145,14 +144,18 @@ SettingsPage {
             model: page.model.keyLines
             HomeLine {
                 required property var modelData
-                SettingsKeyLine { Layout.preferredWidth: 184; parts: modelData.parts }
+                Item {
+                    Layout.preferredWidth: 184
+                    implicitHeight: keyLine.implicitHeight
+                    SettingsKeyLine { id: keyLine; parts: modelData.parts }
+                }
                 Text {
                     Layout.fillWidth: true
                     text: modelData.sentence
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: WindowPalette.text2
-                    font.pixelSize: 12.5
+                    font.pixelSize: 13
                 }
             }
         }
@@ -171,7 +174,7 @@ SettingsPage {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: WindowPalette.text2
-                    font.pixelSize: 12.5
+                    font.pixelSize: 13
                 }
                 SettingsLinkButton {
                     visible: modelData.link.length > 0

@@ -25,7 +25,7 @@ SettingsPage {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: WindowPalette.text2
-                font.pixelSize: 12.5
+                font.pixelSize: 13
             }
             BrandProminentButton {
                 objectName: "allSet"

@@ -8,7 +8,7 @@ import Vimsel.SettingsUi
 SettingsRow {
     id: actionRow
     property var row: ({})
-    property ShortcutsPageModel page
+    property ShortcutsPageModel pageModel
     readonly property bool bound: (row.chips || []).length > 0
     objectName: "action." + row.action
     tight: true
@@ -65,14 +65,14 @@ SettingsRow {
         visible: !actionRow.row.recording
         small: true
         text: actionRow.bound ? "Change" : "Record"
-        onClicked: actionRow.page.record(actionRow.row.action)
+        onClicked: actionRow.pageModel.record(actionRow.row.action)
     }
     SettingsIconButton {
         objectName: "remove"
         visible: !actionRow.row.recording && actionRow.bound
         symbol: "xmark"
         help: "Remove the shortcut for " + actionRow.row.title
-        onClicked: actionRow.page.remove(actionRow.row.action)
+        onClicked: actionRow.pageModel.remove(actionRow.row.action)
     }
     Rectangle {
         objectName: "recordingChip"
@@ -82,7 +82,7 @@ SettingsRow {
         radius: 7
         color: WindowPalette.selected
         border.width: 2
-        border.color: WindowPalette.accent
+        border.color: WindowPalette.brand
         Accessible.name: recordingText.text
         Text {
             id: recordingText
@@ -98,6 +98,6 @@ SettingsRow {
         visible: actionRow.row.recording
         small: true
         text: "Cancel"
-        onClicked: actionRow.page.cancel()
+        onClicked: actionRow.pageModel.cancel()
     }
 }

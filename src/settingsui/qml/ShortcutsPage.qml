@@ -42,7 +42,7 @@ SettingsPage {
         }
         Repeater {
             model: page.model.holdRows
-            ShortcutActionRow { required property var modelData; row: modelData; page: page.model }
+            ShortcutActionRow { required property var modelData; row: modelData; pageModel: page.model }
         }
     }
 
@@ -51,7 +51,7 @@ SettingsPage {
         title: "Every action"
         Repeater {
             model: page.model.actionRows
-            ShortcutActionRow { required property var modelData; row: modelData; page: page.model }
+            ShortcutActionRow { required property var modelData; row: modelData; pageModel: page.model }
         }
     }
 
