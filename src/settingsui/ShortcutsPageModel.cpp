@@ -263,7 +263,7 @@ void ShortcutsPageModel::record(const QString& action)
 
 void ShortcutsPageModel::cancel()
 {
-    if (m_recorder)
+    if (m_recorder && m_recorder->recordingFor())
         m_recorder->cancel();
 }
 

@@ -72,6 +72,7 @@ public:
     // "" for none.
     Q_INVOKABLE void chooseSecondKey(const QString& value);
     Q_INVOKABLE void record(const QString& action);
+    // Ends the recording in progress, if any.
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void remove(const QString& action);
 

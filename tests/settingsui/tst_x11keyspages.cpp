@@ -180,6 +180,13 @@ private Q_SLOTS:
         QCOMPARE(stored.first().trigger.displayName(), QStringLiteral("Ctrl+Alt+K"));
         QTRY_VERIFY(inRow(QStringLiteral("recordingChip")) && !inRow(QStringLiteral("recordingChip"))->isVisible());
         QCOMPARE(model.actionRows().at(4).toMap().value("chips").toStringList(), QStringList{"Ctrl+Alt+K"});
+
+        // Hiding the window ends a recording and gives the keyboard back.
+        model.record(QStringLiteral("talk"));
+        QVERIFY(monitor.capture);
+        shown.window->hide();
+        QTRY_VERIFY(recorder.recordingForName().isEmpty());
+        QVERIFY(!monitor.capture);
     }
 
     // The Setup page's tinted rows and its "Turn on" button, and the Home

@@ -11,6 +11,15 @@ SettingsPage {
     title: "Shortcuts."
     lede: "The keys you hold, and a key for anything else. All of them live here."
 
+    // Hiding the window ends a recording, as leaving the page does.
+    Connections {
+        target: page.Window.window
+        function onVisibleChanged() {
+            if (page.Window.window && !page.Window.window.visible)
+                page.model.cancel()
+        }
+    }
+
     SettingsGroup {
         objectName: "holdGroup"
         title: "The keys you hold"
