@@ -3,6 +3,7 @@
 #include "dictation/KeyCaps.h"
 #include "dictation/TriggerKeyRules.h"
 #include "kit/KeyNames.h"
+#include "kit/WordCount.h"
 #include "settingsui/KeyLineParts.h"
 #include "store/Store.h"
 
@@ -57,19 +58,6 @@ HomePageModel::HomePageModel(Inputs inputs, QObject* parent)
 {
     connect(m_in.store, &Store::settingsChanged, this, &HomePageModel::changed);
     connect(m_in.store, &Store::historyChanged, this, &HomePageModel::changed);
-}
-
-qint64 HomePageModel::wordCount(const QString& text)
-{
-    qint64 words = 0;
-    bool inWord = false;
-    for (const QChar c : text) {
-        const bool space = c.isSpace();
-        if (!space && !inWord)
-            ++words;
-        inWord = !space;
-    }
-    return words;
 }
 
 QString HomePageModel::greeting(int hour)

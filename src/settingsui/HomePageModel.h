@@ -49,8 +49,6 @@ public:
 
     static QUrl view() { return QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/SettingsUi/qml/HomePage.qml")); }
 
-    // Runs of characters that are not white space.
-    static qint64 wordCount(const QString& text);
     static QString greeting(int hour);
 
     QString title() const;

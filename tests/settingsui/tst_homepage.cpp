@@ -2,9 +2,10 @@
 // fixed clock: greeting, figures, the week's bars over midnight and the
 // March change, and the key lines.
 
-#include "FakeFileTrash.h"
+#include "StoreFixture.h"
 
 #include "kit/KeyNames.h"
+#include "kit/WordCount.h"
 #include "settingsui/HomePageModel.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
@@ -24,13 +25,10 @@ namespace {
 const QTimeZone berlin("Europe/Berlin");
 
 struct Fixture {
-    QTemporaryDir folder;
-    Preferences preferences{folder.filePath(QStringLiteral("preferences.conf"))};
-    test::FakeFileTrash trash{[this] {
-        QDir(folder.path()).mkpath(QStringLiteral("trash"));
-        return folder.filePath(QStringLiteral("trash"));
-    }()};
-    Store store{folder.filePath(QStringLiteral("data")), Store::Services{preferences, trash}};
+    test::StoreFixture stores;
+    std::unique_ptr<Store> opened = stores.open();
+    Store& store = *opened;
+    Preferences& preferences = stores.preferences;
     // Noon in Berlin on Monday 31 March 2025, the day after clocks went forward.
     QDateTime now = QDateTime(QDate(2025, 3, 31), QTime(12, 0), berlin);
     QList<SettingsNavigation::Tab> shown;
@@ -118,9 +116,9 @@ private Q_SLOTS:
 
     void wordCounts()
     {
-        QCOMPARE(HomePageModel::wordCount(QStringLiteral("  \n\t ")), 0);
-        QCOMPARE(HomePageModel::wordCount(QStringLiteral(" one  two\nthree\u00a0four ")), 4);
-        QCOMPARE(HomePageModel::wordCount(QString()), 0);
+        QCOMPARE(wordCount(QStringLiteral("  \n\t ")), 0);
+        QCOMPARE(wordCount(QStringLiteral(" one  two\nthree\u00a0four ")), 4);
+        QCOMPARE(wordCount(QString()), 0);
     }
 
     void figures()

@@ -3,7 +3,7 @@
 // taskbar switch, the updates section over a fake updater and the browser
 // row's connection test.
 
-#include "FakeFileTrash.h"
+#include "StoreFixture.h"
 #include "FakeSetupAccess.h"
 
 #include "settingsui/SetupPageModel.h"
@@ -51,13 +51,10 @@ public:
 };
 
 struct Fixture {
-    QTemporaryDir folder;
-    Preferences preferences{folder.filePath(QStringLiteral("preferences.conf"))};
-    test::FakeFileTrash trash{[this] {
-        QDir(folder.path()).mkpath(QStringLiteral("trash"));
-        return folder.filePath(QStringLiteral("trash"));
-    }()};
-    Store store{folder.filePath(QStringLiteral("data")), Store::Services{preferences, trash}};
+    test::StoreFixture stores;
+    std::unique_ptr<Store> opened = stores.open();
+    Store& store = *opened;
+    Preferences& preferences = stores.preferences;
     test::FakeSetupAccess access;
     FakeUpdater updater;
     // One gate per speech check, in the order they started.

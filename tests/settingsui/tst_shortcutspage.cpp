@@ -2,7 +2,7 @@
 // on a fake capture hook: rows, pickers, recording and its refusals, and
 // every warning in its order.
 
-#include "FakeFileTrash.h"
+#include "StoreFixture.h"
 #include "FakeKeyboardLayout.h"
 #include "FakeSystemShortcutList.h"
 
@@ -27,13 +27,10 @@ constexpr quint64 shift = modifierFlag::shift;
 constexpr quint64 super = modifierFlag::command;
 
 struct Fixture {
-    QTemporaryDir folder;
-    Preferences preferences{folder.filePath(QStringLiteral("preferences.conf"))};
-    test::FakeFileTrash trash{[this] {
-        QDir(folder.path()).mkpath(QStringLiteral("trash"));
-        return folder.filePath(QStringLiteral("trash"));
-    }()};
-    Store store{folder.filePath(QStringLiteral("data")), Store::Services{preferences, trash}};
+    test::StoreFixture stores;
+    std::unique_ptr<Store> opened = stores.open();
+    Store& store = *opened;
+    Preferences& preferences = stores.preferences;
     ShortcutRecorder recorder{store};
     test::FakeSystemShortcutList system;
     std::optional<ShortcutRecorder::Completion> waiting;
@@ -315,7 +312,7 @@ private Q_SLOTS:
         QVERIFY(f.model->drawWhileTalking());
         f.model->setDrawWhileTalking(false);
         QVERIFY(!f.model->drawWhileTalking());
-        Preferences reread(f.folder.filePath(QStringLiteral("preferences.conf")));
+        Preferences reread(f.stores.folder.file(QStringLiteral("config/preferences.conf")));
         QCOMPARE(reread.boolValue("drawWhileTalking"), false);
         QVERIFY(!f.store.settings().toJson().contains("drawWhileTalking"));
     }

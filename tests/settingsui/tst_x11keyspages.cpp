@@ -3,7 +3,6 @@
 // the hotkey monitor and shown on the page, and the pages' pixels with and
 // without a compositor.
 
-#include "FakeFileTrash.h"
 #include "FakeKeyboardLayout.h"
 #include "FakeSetupAccess.h"
 #include "FakeSystemShortcutList.h"
@@ -11,7 +10,8 @@
 #include "Prerequisite.h"
 #include "QuickItems.h"
 #include "Screenshot.h"
-#include "TempDataFolder.h"
+#include "SettingsPageWindow.h"
+#include "StoreFixture.h"
 #include "XServer.h"
 
 #include "dictation/LiveHotkeyMonitor.h"
@@ -51,49 +51,11 @@ constexpr unsigned keyK = 45;
 
 test::XServer* g_server = nullptr;
 
-QPoint global(QQuickWindow* window, QQuickItem* item, QPointF at)
-{
-    return window->mapToGlobal(item->mapToScene(at).toPoint());
-}
-
-void click(QQuickWindow* window, QQuickItem* item)
-{
-    const QPoint at = global(window, item, QPointF(item->width() / 2, item->height() / 2));
-    g_server->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
-                                               QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
-}
-
-// A page in a managed window of its own, as the settings window shows it.
-struct PageWindow {
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
-    QQuickItem* page = nullptr;
-
-    bool show(const QUrl& view, QObject* model)
-    {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine, view);
-        page = qobject_cast<QQuickItem*>(component.createWithInitialProperties({{"model", QVariant::fromValue(model)}}));
-        if (!page) {
-            qWarning() << component.errors();
-            return false;
-        }
-        window = std::make_unique<QQuickWindow>();
-        window->resize(760, 640);
-        window->setColor(WindowPalette::page());
-        page->setParentItem(window->contentItem());
-        page->setSize(window->size());
-        window->show();
-        return QTest::qWaitForWindowExposed(window.get(), 30000);
-    }
-    QQuickItem* find(const QString& name) const { return test::findItem(page, name); }
-};
-
 // Pixels of `color` inside the item, as the X server shows them.
 int pixelsOf(QQuickWindow* window, QQuickItem* item, const QColor& color, const QString& shotName)
 {
     const QImage shot = test::screenshot(shotName);
-    const QRect area(global(window, item, QPointF(0, 0)), item->size().toSize());
+    const QRect area(test::globalPoint(window, item, QPointF(0, 0)), item->size().toSize());
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x)
@@ -103,10 +65,10 @@ int pixelsOf(QQuickWindow* window, QQuickItem* item, const QColor& color, const 
 }
 
 struct Pages {
-    test::TempDataFolder data;
-    Preferences preferences{data.file(QStringLiteral("preferences.conf"))};
-    test::FakeFileTrash trash{data.path()};
-    Store store{data.file(QStringLiteral("store")), Store::Services{preferences, trash}};
+    test::StoreFixture stores;
+    std::unique_ptr<Store> opened = stores.open();
+    Store& store = *opened;
+    Preferences& preferences = stores.preferences;
 
     Pages()
     {
@@ -149,7 +111,7 @@ private Q_SLOTS:
         recorder.setEndCapture([&monitor] { monitor.capture = nullptr; });
         test::FakeSystemShortcutList system;
         ShortcutsPageModel model({&pages.store, &recorder, &system, &pages.preferences});
-        PageWindow shown;
+        test::SettingsPageWindow shown;
         QVERIFY(shown.show(ShortcutsPageModel::view(), &model));
         shown.window->requestActivate();
 
@@ -158,7 +120,7 @@ private Q_SLOTS:
             return test::findItem(shown.find(QStringLiteral("action.pasteLast")), name);
         };
         QVERIFY(inRow(QStringLiteral("record")));
-        click(shown.window.get(), inRow(QStringLiteral("record")));
+        test::clickItem(*g_server, shown.window.get(), inRow(QStringLiteral("record")));
         QTRY_VERIFY(inRow(QStringLiteral("recordingChip")) && inRow(QStringLiteral("recordingChip"))->isVisible());
         QTRY_VERIFY(monitor.capture);
         // The chip's outline on the screen.
@@ -203,20 +165,20 @@ private Q_SLOTS:
         bool turnedOn = false;
         in.setAccessibilityBus = [&](bool on) { return turnedOn = on; };
         SetupPageModel setup(std::move(in));
-        PageWindow setupShown;
+        test::SettingsPageWindow setupShown;
         QVERIFY(setupShown.show(SetupPageModel::view(), &setup));
         QQuickItem* accessibility = setupShown.find(QStringLiteral("setup.accessibility"));
         QVERIFY(accessibility);
         QQuickItem* turnOn = test::findItem(accessibility, QStringLiteral("action"));
         QTRY_VERIFY(turnOn->isVisible());
-        click(setupShown.window.get(), turnOn);
+        test::clickItem(*g_server, setupShown.window.get(), turnOn);
         QTRY_VERIFY(turnedOn);
         setupShown.window.reset();
 
         HomePageModel::Inputs homeIn;
         homeIn.store = &pages.store;
         HomePageModel home(std::move(homeIn));
-        PageWindow homeShown;
+        test::SettingsPageWindow homeShown;
         QVERIFY(homeShown.show(HomePageModel::view(), &home));
         QQuickItem* bars = homeShown.find(QStringLiteral("weekBars"));
         QVERIFY(bars);

@@ -8,6 +8,7 @@
 #include "Prerequisite.h"
 #include "QuickItems.h"
 #include "Screenshot.h"
+#include "SettingsPageWindow.h"
 #include "XServer.h"
 
 #include "kit/SettingsKit.h"
@@ -45,46 +46,6 @@ void xdotool(const QStringList& arguments)
     g_server->run(QStringLiteral("xdotool"), arguments);
 }
 
-QPoint global(QQuickWindow* window, QQuickItem* item, QPointF at)
-{
-    return window->mapToGlobal(item->mapToScene(at).toPoint());
-}
-
-void click(QQuickWindow* window, QQuickItem* item)
-{
-    const QPoint at = global(window, item, QPointF(item->width() / 2, item->height() / 2));
-    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-             QStringLiteral("1")});
-}
-
-// A page in a managed window of its own, as the settings window shows it.
-struct PageWindow {
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
-    QQuickItem* page = nullptr;
-
-    bool show(const QUrl& view, QObject* model)
-    {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine, view);
-        QObject* made = component.createWithInitialProperties({{"model", QVariant::fromValue(model)}});
-        page = qobject_cast<QQuickItem*>(made);
-        if (!page) {
-            qWarning() << component.errors();
-            return false;
-        }
-        window = std::make_unique<QQuickWindow>();
-        window->resize(760, 620);
-        window->setColor(WindowPalette::page());
-        page->setParentItem(window->contentItem());
-        page->setSize(window->size());
-        window->show();
-        return QTest::qWaitForWindowExposed(window.get(), 30000)
-               && QTest::qWaitFor([this] { return window->isActive(); }, 10000);
-    }
-    QQuickItem* find(const QString& name) const { return test::findItem(page, name); }
-};
-
 } // namespace
 
 class TestX11Pages : public QObject {
@@ -114,13 +75,13 @@ void TestX11Pages::theAccountPageOnScreen()
     AccountPageModel::Inputs in;
     in.cloud = f.cloud.get();
     AccountPageModel model(in);
-    PageWindow shown;
+    test::SettingsPageWindow shown;
     QVERIFY(shown.show(AccountPageModel::view(), &model));
     QQuickItem* privacy = shown.find(QStringLiteral("privacyLine"));
     QVERIFY(privacy && privacy->isVisible());
     QVERIFY(shown.find(QStringLiteral("signInCard"))->isVisible());
     QVERIFY(!shown.find(QStringLiteral("thisAccount"))->isVisible());
-    const QPoint inside = global(shown.window.get(), privacy, QPointF(privacy->width() - 6, privacy->height() / 2));
+    const QPoint inside = test::globalPoint(shown.window.get(), privacy, QPointF(privacy->width() - 6, privacy->height() / 2));
     const QRgb mint = SettingsKit::toneFill(QStringLiteral("mint")).rgb() & 0xFFFFFF;
     for (const bool composited : {false, true}) {
         if (composited)
@@ -143,10 +104,10 @@ void TestX11Pages::escapeKeepsTheAccount()
     in.cloud = f.cloud.get();
     AccountPageModel model(in);
     QTRY_VERIFY(model.signedIn());
-    PageWindow shown;
+    test::SettingsPageWindow shown;
     QVERIFY(shown.show(AccountPageModel::view(), &model));
     QTRY_VERIFY(shown.find(QStringLiteral("thisAccount"))->isVisible());
-    click(shown.window.get(), shown.find(QStringLiteral("delete")));
+    test::clickItem(*g_server, shown.window.get(), shown.find(QStringLiteral("delete")));
     QTRY_VERIFY(model.confirmDelete());
     QObject* sheet = shown.page->findChild<QObject*>(QStringLiteral("deleteSheet"));
     QVERIFY(sheet);
@@ -158,7 +119,7 @@ void TestX11Pages::escapeKeepsTheAccount()
     QVERIFY(model.signedIn());
     QCOMPARE(model.deleteButton(), QStringLiteral("Delete account…"));
     // And it opens again.
-    click(shown.window.get(), shown.find(QStringLiteral("delete")));
+    test::clickItem(*g_server, shown.window.get(), shown.find(QStringLiteral("delete")));
     QTRY_VERIFY(sheet->property("opened").toBool());
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     QTRY_VERIFY(!model.confirmDelete());
@@ -184,7 +145,7 @@ void TestX11Pages::historyMarksAndCopies()
     in.dates = &dates;
     in.copy = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     HistoryPageModel model(in);
-    PageWindow shown;
+    test::SettingsPageWindow shown;
     QVERIFY(shown.show(HistoryPageModel::view(), &model));
     model.setQuery(QStringLiteral(" budget "));
     QQuickItem* text = nullptr;
@@ -197,13 +158,13 @@ void TestX11Pages::historyMarksAndCopies()
         int count = 0;
         for (double x = from; x < to; x += 1)
             for (double y = 1; y < text->height() - 1; y += 1)
-                count += (shot.pixel(global(shown.window.get(), text, QPointF(x, y))) & 0xFFFFFF) == wash;
+                count += (shot.pixel(test::globalPoint(shown.window.get(), text, QPointF(x, y))) & 0xFFFFFF) == wash;
         return count;
     };
     QVERIFY(marked(0, 40) > 40);
     QCOMPARE(marked(text->width() - 60, text->width() - 2), 0);
 
-    click(shown.window.get(), shown.find(QStringLiteral("copy")));
+    test::clickItem(*g_server, shown.window.get(), shown.find(QStringLiteral("copy")));
     QTRY_COMPARE(QGuiApplication::clipboard()->text(), entry.text);
     // Read by another client while this one keeps serving the selection.
     QProcess xclip;
@@ -242,15 +203,15 @@ void TestX11Pages::returnSubmitsTheVoiceId()
     in.cloud = f.cloud.get();
     in.memory = &memory;
     AssistantPageModel model(in);
-    PageWindow shown;
+    test::SettingsPageWindow shown;
     QVERIFY(shown.show(AssistantPageModel::view(), &model));
     QCOMPARE(model.voiceChooser(), QStringLiteral("natural"));
-    click(shown.window.get(), shown.find(QStringLiteral("ownVoiceFold")));
+    test::clickItem(*g_server, shown.window.get(), shown.find(QStringLiteral("ownVoiceFold")));
     QQuickItem* field = nullptr;
     QTRY_VERIFY((field = shown.find(QStringLiteral("voiceIdField"))) && field->isVisible());
     QVERIFY(!shown.find(QStringLiteral("useVoice"))->isEnabled());
     QTest::qWait(300);
-    click(shown.window.get(), field);
+    test::clickItem(*g_server, shown.window.get(), field);
     QTRY_VERIFY(shown.window->activeFocusItem() && shown.window->activeFocusItem()->objectName() == QLatin1String("line"));
     xdotool({QStringLiteral("key"), QStringLiteral("End"), QStringLiteral("Return")});
     QTRY_COMPARE(f.peer.requestsTo("POST", QStringLiteral("/v1/speak")).size(), 1);
