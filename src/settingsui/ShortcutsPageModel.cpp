@@ -143,19 +143,26 @@ void ShortcutsPageModel::chooseSecondKey(const QString& value)
     m_in.store->setSettings(settings);
 }
 
+QSet<SystemHotKey> ShortcutsPageModel::takenKeys() const
+{
+    return m_in.system ? takenSystemHotKeys(*m_in.system) : QSet<SystemHotKey>();
+}
+
 QVariantList ShortcutsPageModel::holdRows() const
 {
+    const QSet<SystemHotKey> taken = takenKeys();
     QVariantList out;
     for (const ActionRow& row : holdGroup)
-        out.append(this->row(row.action, true));
+        out.append(this->row(row.action, true, taken));
     return out;
 }
 
 QVariantList ShortcutsPageModel::actionRows() const
 {
+    const QSet<SystemHotKey> taken = takenKeys();
     QVariantList out;
     for (const ActionRow& row : actionGroup)
-        out.append(this->row(row.action, false));
+        out.append(this->row(row.action, false, taken));
     return out;
 }
 
@@ -169,7 +176,7 @@ QList<Shortcut> ShortcutsPageModel::shortcutsOf(ShortcutAction action) const
     return out;
 }
 
-QVariantMap ShortcutsPageModel::row(ShortcutAction action, bool holdGroupRow) const
+QVariantMap ShortcutsPageModel::row(ShortcutAction action, bool holdGroupRow, const QSet<SystemHotKey>& taken) const
 {
     const auto& group = holdGroupRow ? std::span<const ActionRow>(holdGroup) : std::span<const ActionRow>(actionGroup);
     const auto found = std::find_if(group.begin(), group.end(), [&](const ActionRow& r) { return r.action == action; });
@@ -193,7 +200,7 @@ QVariantMap ShortcutsPageModel::row(ShortcutAction action, bool holdGroupRow) co
             {QStringLiteral("emptyText"), emptyText},
             {QStringLiteral("chips"), chips},
             {QStringLiteral("recording"), m_recorder && m_recorder->recordingFor() == action},
-            {QStringLiteral("warnings"), warnings(action)}};
+            {QStringLiteral("warnings"), warnings(action, taken)}};
 }
 
 std::optional<QString> ShortcutsPageModel::sharedWarning(ShortcutAction action) const
@@ -218,25 +225,28 @@ std::optional<QString> ShortcutsPageModel::sharedWarning(ShortcutAction action) 
     return std::nullopt;
 }
 
-std::optional<QString> ShortcutsPageModel::desktopWarning(ShortcutAction action) const
+std::optional<QString> ShortcutsPageModel::desktopWarning(ShortcutAction action, const QSet<SystemHotKey>& taken) const
 {
-    if (!m_in.system)
+    const std::optional<Shortcut> used = firstSystemShortcutConflict(shortcutsOf(action), taken);
+    if (!used || !m_in.system)
         return std::nullopt;
-    const std::optional<Shortcut> taken = firstSystemShortcutConflict(shortcutsOf(action), *m_in.system);
-    if (!taken)
-        return std::nullopt;
-    return QStringLiteral("Your desktop already uses ") + taken->trigger.displayName() + QStringLiteral(" (")
+    return QStringLiteral("Your desktop already uses ") + used->trigger.displayName() + QStringLiteral(" (")
            + m_in.system->place() + QStringLiteral("), so it won't reach Vimsel. Pick another or turn that one off.");
 }
 
 QStringList ShortcutsPageModel::warnings(ShortcutAction action) const
+{
+    return warnings(action, takenKeys());
+}
+
+QStringList ShortcutsPageModel::warnings(ShortcutAction action, const QSet<SystemHotKey>& taken) const
 {
     QStringList out;
     if (m_recorder && m_recorder->refusedFor() == action)
         out.append(m_recorder->refusal());
     if (const std::optional<QString> shared = sharedWarning(action))
         out.append(*shared);
-    if (const std::optional<QString> desktop = desktopWarning(action))
+    if (const std::optional<QString> desktop = desktopWarning(action, taken))
         out.append(*desktop);
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dictation/SystemHotKeys.h"
 #include "store/DictationEnums.h"
 #include "store/Shortcut.h"
 
@@ -85,10 +86,13 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QVariantMap row(ShortcutAction action, bool holdGroup) const;
+    // The desktop's list is read once for all the rows of a group.
+    QSet<SystemHotKey> takenKeys() const;
+    QVariantMap row(ShortcutAction action, bool holdGroup, const QSet<SystemHotKey>& taken) const;
+    QStringList warnings(ShortcutAction action, const QSet<SystemHotKey>& taken) const;
     QList<Shortcut> shortcutsOf(ShortcutAction action) const;
     std::optional<QString> sharedWarning(ShortcutAction action) const;
-    std::optional<QString> desktopWarning(ShortcutAction action) const;
+    std::optional<QString> desktopWarning(ShortcutAction action, const QSet<SystemHotKey>& taken) const;
 
     Inputs m_in;
     QPointer<ShortcutRecorder> m_recorder;
