@@ -23,6 +23,7 @@
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
 #include "app/compose/RecordingsComposition.h"
+#include "recordings/FileTranscriptionModel.h"
 #include "app/compose/ResultsComposition.h"
 #include "app/compose/ScreenComposition.h"
 #include "app/compose/ServerComposition.h"
@@ -396,11 +397,13 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_settings = std::make_unique<SettingsComposition>(settingsNeeds);
     m_onboarding = std::make_unique<OnboardingComposition>(
         OnboardingComposition::Needs{cloud, m_cloud->memory(), m_voice->music(), *m_desktop, m_helpers->store(),
-                                     m_skills->research()});
+                                     m_skills->research(), m_engine, m_settings->setupAccess(), *m_input,
+                                     *m_accessibilityTree});
     m_windows = std::make_unique<WindowsComposition>(WindowsComposition::Needs{
         m_engine, m_home, *m_desktop, *m_trayHost, m_desktopPalette, cloud, notch.stack(), m_updates->updater(),
         m_voice->music(), m_settings->setupAccess(), settingsPages(), m_hooks.showSettings, m_hooks.requestQuit,
-        [onboarding = m_onboarding.get()] { return onboarding->makeFlow(); }});
+        [onboarding = m_onboarding.get()] { return onboarding->makeFlow(); },
+        [this]() -> QObject* { return m_recordings ? &m_recordings->fileTranscription() : nullptr; }});
     m_panels = std::make_unique<PanelsComposition>(PanelsComposition::Needs{
         m_engine, *m_shaping, *m_keyPoster, *m_frontApps, *m_windowList, *m_screenCapture, data, notch.stack(), cues,
         m_screen->companion(), m_screen->overlay(), m_screen->board(), m_cards->answerCard(), m_cards->resultCard(),
@@ -453,7 +456,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         data, *m_speech, *m_systemAudio, *m_windowList, *m_processes, *m_audio, *m_calendar, *m_dates,
         notch, cues, m_hooks.showSettings, m_hooks.watchPage, openUrl});
     m_recordings = std::make_unique<RecordingsComposition>(RecordingsComposition::Needs{
-        cloud, *m_onDeviceModel, *m_speech, *m_media, *m_defaultApps, *m_fileLauncher, openUrl});
+        cloud, *m_onDeviceModel, *m_speech, *m_media, *m_defaultApps, *m_fileLauncher, openUrl,
+        [this] { return m_dictation->cleaner(); }});
 }
 
 ShellComposition::~ShellComposition()

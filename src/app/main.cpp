@@ -37,6 +37,7 @@ Q_IMPORT_QML_PLUGIN(Vimsel_JobPagePlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_MeetingsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_OnboardingPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_RecordingsPlugin)
 
 int main(int argc, char* argv[])
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/AudioUpload.h"
 #include "cloud/CloudAccount.h"
 #include "cloud/CloudMemory.h"
 #include "cloud/CloudRequest.h"
@@ -81,8 +82,10 @@ public:
     virtual QCoro::Task<CloudResult<QString>> streamCompletion(CompletionRequest request,
                                                                DeltaHandler onDelta) = 0;
 
-    // Cloud transcription of a whole WAV file: the trimmed text.
-    virtual QCoro::Task<CloudResult<QString>> transcribe(QByteArray wav, QString language, QString prompt) = 0;
+    // Cloud transcription of a whole audio file (WAV unless `upload` says
+    // otherwise): the trimmed text.
+    virtual QCoro::Task<CloudResult<QString>> transcribe(QByteArray audio, QString language, QString prompt,
+                                                         AudioUpload upload = {}) = 0;
 
     // Natural voices
     // The speech request for one line (the player sends it and reads the

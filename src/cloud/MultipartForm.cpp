@@ -28,21 +28,22 @@ void MultipartForm::appendFormField(const QString& name, const QString& value, Q
     body += "\r\n";
 }
 
-QByteArray MultipartForm::transcriptionBody(const QByteArray& wav, const QString& language,
-                                            const QString& prompt, const QString& boundary)
+QByteArray MultipartForm::transcriptionBody(const QByteArray& audio, const QString& language,
+                                            const QString& prompt, const QString& boundary,
+                                            const AudioUpload& upload)
 {
     const QByteArray mark = boundary.toUtf8();
     QByteArray body;
-    body.reserve(wav.size() + 512 + prompt.size() * 3);
+    body.reserve(audio.size() + 512 + prompt.size() * 3);
     if (!language.isEmpty())
         appendFormField(QStringLiteral("language"), language, body, boundary);
     if (!prompt.isEmpty())
         appendFormField(QStringLiteral("prompt"), Graphemes::left(prompt, promptCharacters), body, boundary);
     body += "--";
     body += mark;
-    body += "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"audio.wav\"\r\n"
-            "Content-Type: audio/wav\r\n\r\n";
-    body += wav;
+    body += "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + upload.name.toUtf8()
+        + "\"\r\nContent-Type: " + upload.type.toUtf8() + "\r\n\r\n";
+    body += audio;
     body += "\r\n--";
     body += mark;
     body += "--\r\n";

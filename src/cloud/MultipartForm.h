@@ -1,12 +1,14 @@
 #pragma once
 
+#include "cloud/AudioUpload.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace vimsel {
 
 // The multipart/form-data body of a cloud transcription upload: optional
-// "language" and "prompt" text parts, then the WAV recording as "file".
+// "language" and "prompt" text parts, then the audio as "file".
 class MultipartForm {
 public:
     static constexpr qsizetype promptCharacters = 800;
@@ -21,8 +23,9 @@ public:
 
     // The whole body. An empty language or prompt sends no part for it; the
     // prompt is cut to its first 800 characters.
-    static QByteArray transcriptionBody(const QByteArray& wav, const QString& language,
-                                        const QString& prompt, const QString& boundary);
+    static QByteArray transcriptionBody(const QByteArray& audio, const QString& language,
+                                        const QString& prompt, const QString& boundary,
+                                        const AudioUpload& upload = {});
 };
 
 } // namespace vimsel

@@ -72,7 +72,8 @@ public:
     QCoro::Task<CloudResult<QString>> stream(QString path, QJsonObject body, DeltaHandler onDelta) override;
     QCoro::Task<CloudResult<QString>> streamCompletion(CompletionRequest request, DeltaHandler onDelta) override;
 
-    QCoro::Task<CloudResult<QString>> transcribe(QByteArray wav, QString language, QString prompt) override;
+    QCoro::Task<CloudResult<QString>> transcribe(QByteArray audio, QString language, QString prompt,
+                                                 AudioUpload upload = {}) override;
 
     std::optional<CloudRequest> speak(const QString& text, double speed) const override;
     // The voice members of a speech request: the account's own voice by

@@ -27,7 +27,8 @@ double speechSpeed(double requested)
 
 } // namespace
 
-QCoro::Task<CloudResult<QString>> VimselCloud::transcribe(QByteArray wav, QString language, QString prompt)
+QCoro::Task<CloudResult<QString>> VimselCloud::transcribe(QByteArray audio, QString language, QString prompt,
+                                                          AudioUpload upload)
 {
     CloudResult<Request> prepared = prepareSignedIn("POST", QStringLiteral("/v1/ai/transcribe"), 60, std::nullopt);
     if (!prepared)
@@ -35,7 +36,7 @@ QCoro::Task<CloudResult<QString>> VimselCloud::transcribe(QByteArray wav, QStrin
     Request request = std::move(prepared).value();
     const QString boundary = MultipartForm::newBoundary();
     request.request.setHeader(QNetworkRequest::ContentTypeHeader, MultipartForm::contentType(boundary));
-    request.body = MultipartForm::transcriptionBody(wav, language, prompt, boundary);
+    request.body = MultipartForm::transcriptionBody(audio, language, prompt, boundary, upload);
 
     CloudResult<QJsonObject> reply = co_await send(std::move(request));
     if (!reply)

@@ -135,6 +135,20 @@ const QHash<QString, Maker>& makers()
              line(d.strokes, {0.5, 0.88}, {0.5, 0.14});
              polyline(d.strokes, {{0.2, 0.42}, {0.5, 0.12}, {0.8, 0.42}});
          }},
+        {QStringLiteral("arrow.down.to.line"),
+         [](Drawing& d) {
+             line(d.strokes, {0.5, 0.08}, {0.5, 0.7});
+             polyline(d.strokes, {{0.22, 0.44}, {0.5, 0.72}, {0.78, 0.44}});
+             line(d.strokes, {0.14, 0.92}, {0.86, 0.92});
+         }},
+        {QStringLiteral("waveform"),
+         [](Drawing& d) {
+             line(d.strokes, {0.1, 0.4}, {0.1, 0.6});
+             line(d.strokes, {0.3, 0.22}, {0.3, 0.78});
+             line(d.strokes, {0.5, 0.06}, {0.5, 0.94});
+             line(d.strokes, {0.7, 0.28}, {0.7, 0.72});
+             line(d.strokes, {0.9, 0.42}, {0.9, 0.58});
+         }},
         {QStringLiteral("pin"),
          [](Drawing& d) {
              circle(d.strokes, {0.5, 0.3}, 0.2);

@@ -3,6 +3,7 @@
 #include "kit/ClockWait.h"
 #include "kit/Graphemes.h"
 #include "kit/ParseJSONObject.h"
+#include "onboarding/InterviewQuestions.h"
 #include "talk/api/AssistantController.h"
 
 #include <QJsonArray>
@@ -13,20 +14,9 @@ namespace vimsel {
 
 namespace {
 
-const QString firstQuestion = QStringLiteral("What are you working on these days?");
 const QString acknowledgement = QStringLiteral("Got it.");
 const QString closingLine =
     QStringLiteral("Thanks, I've got a good picture of you. I'll set things up while you finish the tour.");
-
-const QStringList& fallbackQuestions()
-{
-    static const QStringList questions{
-        QStringLiteral("What are you working toward right now?"),
-        QStringLiteral("Where do you get stuck or slowed down?"),
-        QStringLiteral("What's one thing you'd hand to a helper that works while you don't?"),
-    };
-    return questions;
-}
 
 // The usable lines of a reply's "say": none unless it is a list of strings.
 QStringList sayLines(const QJsonValue& say)
@@ -58,7 +48,7 @@ QStringList Interview::openingLines()
 {
     return {QStringLiteral("Hi, I'm Vimsel."),
             QStringLiteral("I'm curious about you: four quick questions, so I can set myself up around your work."),
-            firstQuestion};
+            interviewQuestions().first()};
 }
 
 QString Interview::systemPrompt()
@@ -227,7 +217,7 @@ QCoro::Task<Interview::Turn> Interview::nextTurn()
 Interview::Turn Interview::fallback() const
 {
     if (m_answers >= 1 && m_answers <= 3)
-        return {{acknowledgement, fallbackQuestions().at(m_answers - 1)}, false};
+        return {{acknowledgement, interviewQuestions().at(m_answers)}, false};
     return {{closingLine}, true};
 }
 

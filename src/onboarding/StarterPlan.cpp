@@ -60,6 +60,36 @@ std::optional<StarterPlan> StarterPlan::read(const std::optional<QJsonObject>& o
     return plan;
 }
 
+QSet<QString> StarterPlan::defaultChoices() const
+{
+    QSet<QString> chosen;
+    if (helper)
+        chosen.insert(helperKey);
+    for (const QString& skill : skills.mid(0, 2))
+        chosen.insert(skillKey(skill));
+    return chosen;
+}
+
+namespace {
+
+QString& tourHelper()
+{
+    static QString name;
+    return name;
+}
+
+} // namespace
+
+QString tourHelperName()
+{
+    return tourHelper();
+}
+
+void setTourHelperName(const QString& name)
+{
+    tourHelper() = name;
+}
+
 QString starterPlanPrompt()
 {
     return QStringList{

@@ -192,8 +192,10 @@ QStringList WelcomeFlow::adoptStarterPlan()
     if (!plan)
         return {};
     QStringList started;
-    if (plan->helper && m_services.addHelper && m_services.addHelper(*plan->helper))
+    if (plan->helper && m_services.addHelper && m_services.addHelper(*plan->helper)) {
         started << plan->helper->name;
+        setTourHelperName(plan->helper->name);
+    }
     for (const QString& skill : plan->skills.mid(0, 2)) {
         if (m_services.researchSkill && m_services.researchSkill(skill))
             started << skill;

@@ -112,14 +112,16 @@ public:
     QFuture<void> wait(int waitMs)
     {
         std::unique_lock lock(m_mutex);
-        if (m_done)
+        if (m_delivered)
             return QtFuture::makeReadyFuture();
         auto waiter = std::make_shared<QPromise<void>>();
         waiter->start();
         m_waiters.push_back(waiter);
         QFuture<void> future = waiter->future();
+        const bool done = m_done;
         lock.unlock();
-        armLimit(waitMs, progress());
+        if (!done)
+            armLimit(waitMs, progress());
         return future;
     }
 
@@ -160,11 +162,16 @@ private:
             }
             segments = meetingSegments(words, m_speaker, m_start, m_length);
         }
-        std::vector<std::shared_ptr<QPromise<void>>> waiters;
-        waiters.swap(m_waiters);
         lock.unlock();
         if (!segments.isEmpty() && m_deliver)
             m_deliver(segments);
+        // Waiters wake only once the lines are delivered, so a drain that
+        // ends reads them.
+        std::vector<std::shared_ptr<QPromise<void>>> waiters;
+        lock.lock();
+        m_delivered = true;
+        waiters.swap(m_waiters);
+        lock.unlock();
         for (const auto& waiter : waiters)
             waiter->finish();
     }
@@ -180,6 +187,7 @@ private:
     double m_length = 0;
     std::optional<SpeechTaskResult> m_latest;
     bool m_done = false;
+    bool m_delivered = false;
     std::vector<std::shared_ptr<QPromise<void>>> m_waiters;
 };
 

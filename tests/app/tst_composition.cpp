@@ -25,6 +25,7 @@
 #include "meetingsui/MeetingListModel.h"
 #include "meetingsui/MeetingsTabModel.h"
 #include "app/MenuActions.h"
+#include "recordings/FileTranscriptionModel.h"
 #include "app/StatusMenuModel.h"
 #include "app/ShellComposition.h"
 #include "app/compose/ActionsComposition.h"
@@ -35,6 +36,8 @@
 #include "app/compose/VoiceComposition.h"
 #include "onboarding/api/OnboardingFlow.h"
 #include "onboarding/WelcomeFlow.h"
+#include "onboarding/PermissionGuidePanel.h"
+#include "onboarding/SetupInterviewWindow.h"
 #include "voice/TourMusicPlayer.h"
 #include "actions/reply/ReplyDispatcher.h"
 #include "talk/ContextGathering.h"
@@ -104,6 +107,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -135,6 +140,7 @@ Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_RecordingsPlugin)
 
 using namespace vimsel;
 
@@ -317,6 +323,7 @@ private Q_SLOTS:
     void theLibraryPageListsTheConversation();
     void aStoredRecordingGetsNotes();
     void theMenuTakesMeetingNotes();
+    void theMenusFileWindowTranscribesOnThisComputer();
     void eventDatesReadByTheCalendarsRules();
     void aFinishedJobsPageOpensFromHomeAndNotice();
     void shownTextsNameLinuxKeys();
@@ -348,6 +355,8 @@ private Q_SLOTS:
     void aResultPutAwayStaysAway();
     void ideasAreOfferedAndARoutineAnswers();
     void theWelcomeKeepsItsStepAndPlaysItsMusic();
+    void theSetupInterviewAddsAPlansHelper();
+    void theGuideTurnsTheAccessibilityBusOn();
 
 private:
     // Signed in, with the account's Talk service streaming `events` to
@@ -575,6 +584,96 @@ void TestComposition::aResultPutAwayStaysAway()
 // The welcome window runs the real flow: its music switch plays the tour
 // music on the private sound server, and the step it was closed on comes
 // back in a composition made again on the same config folder.
+// The composed setup interview window: a plan made on the account's AI,
+// then added, creates one pinned helper in the composed helper store and
+// marks the interview done.
+void TestComposition::theSetupInterviewAddsAPlansHelper()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    // Earlier flows left replies queued on the AI route: this one answers first.
+    m_peer->setHandler([](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+        if (request.method != "POST" || request.path != QStringLiteral("/v1/ai/complete"))
+            return std::nullopt;
+        return test::AccountPeer::Reply::json(
+            200, QJsonObject{{"text", "{\"helper\": {\"name\": \"Quill\", \"role\": \"drafts replies\", "
+                                      "\"symbol\": \"pencil\"}, \"tasks\": [\"Draft a reply\"]}"}});
+    });
+    HelperStore* helpers = m_services->helpers.store;
+    QVERIFY(helpers);
+    const qsizetype before = helpers->helpers().size();
+    SetupInterviewWindow& interview = m_composition->onboarding().setupInterview();
+    m_composition->onboarding().interviewWindow().open();
+    QQuickWindow* window = interview.window();
+    QVERIFY(window);
+    QTRY_VERIFY(window->isVisible());
+    QCOMPARE(window->title(), QStringLiteral("A little about you"));
+    InterviewStep& page = interview.page();
+    // The caps of the key the monitor listens to: a stored fn + Control is Right Ctrl.
+    Settings settings = Store::shared().settings();
+    settings.triggerKey = TriggerKey::fnControl;
+    Store::shared().setSettings(settings);
+    QCOMPARE(page.caps(), QStringList{QStringLiteral("Right Ctrl")});
+    page.setAnswer(0, QStringLiteral("I answer a lot of email"));
+    QVERIFY(page.canMakePlan());
+    page.makePlan();
+    QTRY_VERIFY_WITH_TIMEOUT(page.hasPlan(), 10000);
+    QCOMPARE(page.planButtonTitle(), QStringLiteral("Add Quill"));
+    page.addChosen();
+    QCOMPARE(helpers->helpers().size(), before + 1);
+    const Helper quill = helpers->helpers().last();
+    QCOMPARE(quill.name, QStringLiteral("Quill"));
+    QCOMPARE(quill.symbol, QStringLiteral("pencil"));
+    QVERIFY(quill.pinned);
+    QCOMPARE(page.addedLead(), QStringLiteral("Added Quill."));
+    QCOMPARE(tourHelperName(), QStringLiteral("Quill"));
+    QVERIFY(Store::shared().settings().onboardingInterviewDone);
+    QVERIFY(helpers->remove(quill.id));
+    window->close();
+    m_peer->setHandler({});
+}
+
+// The composed guide's "Turn on" sets IsEnabled on the session bus, where
+// the accessibility bus of at-spi2-core runs.
+void TestComposition::theGuideTurnsTheAccessibilityBusOn()
+{
+    const QString launcher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
+    if (!QFileInfo(launcher).isExecutable() || QStandardPaths::findExecutable(QStringLiteral("gdbus")).isEmpty())
+        VIMSEL_MISSING_PREREQUISITE("needs at-spi2-core and gdbus (scripts/install-deps)");
+    // This session bus starts no dconf: the launcher keeps its switch in memory.
+    QProcess bus;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    bus.setProcessEnvironment(environment);
+    bus.start(launcher, {});
+    QVERIFY(bus.waitForStarted());
+    const auto gdbus = [](const QStringList& call) {
+        QProcess tool;
+        tool.start(QStringLiteral("gdbus"), QStringList{"call", "--session", "--dest", "org.a11y.Bus", "--object-path",
+                                                        "/org/a11y/bus", "--method"} + call);
+        tool.waitForFinished(5000);
+        return tool.exitCode() == 0 ? tool.readAllStandardOutput() : QByteArray();
+    };
+    const auto enabled = [&gdbus] {
+        return gdbus({"org.freedesktop.DBus.Properties.Get", "org.a11y.Status", "IsEnabled"});
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!enabled().isEmpty(), 10000);
+    QVERIFY(!gdbus({"org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<false>"}).isNull());
+    QTRY_VERIFY(enabled().contains("false"));
+
+    PermissionGuidePanel& guide = m_composition->onboarding().guidePanel();
+    m_composition->onboarding().permissionGuide().show(PermissionGuidePanel::accessibility, [] { return false; });
+    QVERIFY(guide.window() && guide.window()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(guide.offersTurnOn(), 10000);
+    guide.turnOn();
+    QTRY_VERIFY_WITH_TIMEOUT(enabled().contains("true"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!guide.offersTurnOn(), 5000);
+    guide.close();
+    QVERIFY(!guide.window()->isVisible());
+    gdbus({"org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<false>"});
+    bus.terminate();
+    bus.waitForFinished(5000);
+}
+
 void TestComposition::theWelcomeKeepsItsStepAndPlaysItsMusic()
 {
     QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
@@ -951,6 +1050,8 @@ void TestComposition::eachSlot_data()
             {"ReplyDispatcher::Clock", memberCount<ReplyDispatcher::Clock>(), 3},
             {"ReplyDispatcher::Services", memberCount<ReplyDispatcher::Services>(), 7},
             {"MusicLine::Services", memberCount<MusicLine::Services>(), 6},
+            {"InterviewStep::Services", memberCount<InterviewStep::Services>(), 8},
+            {"PermissionGuidePanel::Services", memberCount<PermissionGuidePanel::Services>(), 7},
         };
         for (const auto& [type, members, listed] : structs)
             QVERIFY2(members == listed, qPrintable(QStringLiteral("%1 has %2 members and %3 rows here")
@@ -989,6 +1090,27 @@ void TestComposition::eachSlot_data()
         filled("onboarding.page.type", page(WelcomeStep::type));
         filled("onboarding.page.dictate", page(WelcomeStep::dictate));
         filled("onboarding.page.finish", page(WelcomeStep::finish));
+    }
+    // The setup interview page and the permission guide.
+    {
+        auto filled = [&row](const char* name, bool set) { row(name, set, false); };
+        const InterviewStep::Services& page = m_composition->onboarding().setupInterview().page().services();
+        filled("hook onboarding.setupInterview.complete", bool(page.complete));
+        filled("hook onboarding.setupInterview.canUseAI", bool(page.canUseAI));
+        filled("hook onboarding.setupInterview.addHelper", bool(page.addHelper));
+        filled("hook onboarding.setupInterview.researchSkill", bool(page.researchSkill));
+        filled("hook onboarding.setupInterview.markInterviewDone", bool(page.markInterviewDone));
+        filled("hook onboarding.setupInterview.memoryEnabled", bool(page.memoryEnabled));
+        filled("hook onboarding.setupInterview.addProfileNote", bool(page.addProfileNote));
+        filled("hook onboarding.setupInterview.triggerCaps", bool(page.triggerCaps));
+        const PermissionGuidePanel::Services& guide = m_composition->onboarding().guidePanel().services();
+        filled("hook onboarding.guide.clock", guide.clock != nullptr);
+        filled("hook onboarding.guide.engine", guide.engine != nullptr);
+        filled("hook onboarding.guide.refresh", bool(guide.refresh));
+        filled("hook onboarding.guide.reasons", bool(guide.reasons));
+        filled("hook onboarding.guide.busOff", bool(guide.busOff));
+        filled("hook onboarding.guide.turnOnBus", bool(guide.turnOnBus));
+        filled("hook onboarding.guide.screenArea", bool(guide.screenArea));
     }
     hook("talk.talkKeyCaps", s.talk.talkKeyCaps);
     slot("voice.tourMusic", s.voice.tourMusic);
@@ -1553,6 +1675,36 @@ void TestComposition::theMenuTakesMeetingNotes()
     QVERIFY(std::any_of(meeting.segments.cbegin(), meeting.segments.cend(),
                         [](const auto& segment) { return segment.speaker == QLatin1String("You"); }));
     QVERIFY(meeting.duration > 3);
+}
+
+// The menu's "Transcribe a file…" opens the real window; a file given to it
+// is transcribed on this computer and shows in its editor.
+void TestComposition::theMenusFileWindowTranscribesOnThisComputer()
+{
+    const QList<test::SpeechClip> clips = test::libriVoxClips();
+    if (clips.isEmpty())
+        VIMSEL_MISSING_PREREQUISITE("pocketsphinx-testdata is not installed");
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    MenuRow row;
+    row.action = MenuAction::openFileTranscription;
+    delegate.menuActions().perform(row);
+    auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
+    QVERIFY(windows);
+    QQuickWindow* window = windows->window(WindowHost::Window::fileTranscription);
+    QVERIFY(window && window->isVisible());
+    QTRY_VERIFY(test::findItem(window->contentItem(), QStringLiteral("dropZone")));
+    auto* model = window->property("model").value<FileTranscriptionModel*>();
+    QVERIFY(model);
+    QVERIFY(!model->engineChoice());
+    model->start(clips.first().wavPath);
+    QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 60000);
+    QVERIFY2(model->done(), qPrintable(model->status()));
+    QVERIFY(!model->text().isEmpty());
+    QCOMPARE(test::findItem(window->contentItem(), QStringLiteral("transcript"))->property("text").toString(),
+             model->text());
+    QVERIFY(test::findItem(window->contentItem(), QStringLiteral("saveSubtitles"))->isVisible());
+    window->close();
 }
 
 // The dates of an event reply are read by the calendar's own rules: no zone

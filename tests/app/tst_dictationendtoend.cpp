@@ -25,6 +25,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_RecordingsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)

@@ -156,6 +156,9 @@ void TestCloudTranscribe::boundaries()
     QCOMPARE(MultipartForm::transcriptionBody("WAV", "", "", "B"),
              QByteArray("--B\r\nContent-Disposition: form-data; name=\"file\"; filename=\"audio.wav\"\r\n"
                         "Content-Type: audio/wav\r\n\r\nWAV\r\n--B--\r\n"));
+    QCOMPARE(MultipartForm::transcriptionBody("M4A", "", "", "B", {"audio.m4a", "audio/mp4"}),
+             QByteArray("--B\r\nContent-Disposition: form-data; name=\"file\"; filename=\"audio.m4a\"\r\n"
+                        "Content-Type: audio/mp4\r\n\r\nM4A\r\n--B--\r\n"));
 
     CloudFixture f;
     f.storeToken();

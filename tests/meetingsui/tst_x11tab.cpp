@@ -3,6 +3,7 @@
 // the undo bar as the screen's own pixels show them.
 #include "FakeFileTrash.h"
 #include "Prerequisite.h"
+#include "ScreenPixels.h"
 #include "QuickItems.h"
 #include "TabFixture.h"
 #include "XServer.h"
@@ -26,14 +27,9 @@ namespace {
 
 test::XServer* g_server = nullptr;
 
-QRgb pixelAt(QPoint at)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixel(0, 0) & 0xFFFFFF;
-}
-
 QRgb rgb(const QColor& colour)
 {
-    return colour.rgb() & 0xFFFFFF;
+    return colour.rgb();
 }
 
 } // namespace
@@ -81,17 +77,17 @@ private Q_SLOTS:
 
         const QPoint origin = window.mapToGlobal(QPoint(0, 0));
         // Low in the list column, below its rows; and its hairline.
-        QTRY_COMPARE_WITH_TIMEOUT(pixelAt(origin + QPoint(120, 400)), rgb(WindowPalette::page()), 10000);
-        QTRY_COMPARE(pixelAt(origin + QPoint(243, 400)), rgb(WindowPalette::line()));
+        QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(origin + QPoint(120, 400)), rgb(WindowPalette::page()), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(origin + QPoint(243, 400)), rgb(WindowPalette::line()), 10000);
 
         tab.deleteMeeting(meeting.id.toString());
         QQuickItem* bar = test::findItem(root.get(), QStringLiteral("undoBar"));
         QVERIFY(bar);
         const auto barPoint = [&] { return bar->mapToGlobal(QPointF(bar->width() / 2, 3)).toPoint(); };
-        QTRY_COMPARE_WITH_TIMEOUT(pixelAt(barPoint()), rgb(WindowPalette::card()), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(barPoint()), rgb(WindowPalette::card()), 10000);
         tab.undo();
         QTRY_VERIFY(!bar->isVisible());
-        QTRY_COMPARE(pixelAt(origin + QPoint(600, 540)), rgb(WindowPalette::page()));
+        QTRY_COMPARE(test::screenPixel(origin + QPoint(600, 540)), rgb(WindowPalette::page()));
     }
 };
 

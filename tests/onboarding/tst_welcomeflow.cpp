@@ -324,6 +324,7 @@ private Q_SLOTS:
         QCOMPARE(flow.adoptStarterPlan(), (QStringList{QStringLiteral("Scout"), QStringLiteral("Figma")}));
         QCOMPARE(m_researched, (QStringList{QStringLiteral("Refused"), QStringLiteral("Figma")}));
         QCOMPARE(m_helpers.first().symbol, QStringLiteral("person.fill"));
+        QCOMPARE(tourHelperName(), QStringLiteral("Scout"));
     }
 
     void keyCapNames_data()

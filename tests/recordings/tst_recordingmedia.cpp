@@ -172,6 +172,12 @@ private Q_SLOTS:
         QVERIFY2(probe.contains("codec_name=aac|codec_type=audio"), probe.constData());
         QVERIFY(!probe.contains("video"));
         QVERIFY(std::abs(files.duration(m4a).value_or(0) - 6.0) < 0.2);
+        // Sound that is not AAC yet is encoded.
+        const QString encoded = m_home.filePath("tone.m4a");
+        QVERIFY2(files.exportAudio(media("tone.wav"), encoded, cancel, &error), qPrintable(error));
+        QVERIFY(run("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name", "-of", "compact", encoded}, &probe));
+        QVERIFY2(probe.contains("codec_name=aac"), probe.constData());
+        QVERIFY(std::abs(files.duration(encoded).value_or(0) - 3.0) < 0.2);
 
         cancel = true;
         QVERIFY(!files.exportAudio(media("landscape.mp4"), m_home.filePath("cancelled.m4a"), cancel, &error));

@@ -12,7 +12,6 @@ namespace vimsel::test {
 
 namespace {
 
-constexpr const char* bufferProperty = "accountPeerBuffer";
 
 QByteArray reasonPhrase(int status)
 {
@@ -53,7 +52,8 @@ std::optional<AccountPeer::Request> parseRequest(const QByteArray& buffer)
         if (colon > 0)
             request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     }
-    const QByteArray rest = buffer.mid(headEnd + 4);
+    // A view: a large upload is parsed again on every read.
+    const QByteArrayView rest = QByteArrayView(buffer).sliced(headEnd + 4);
     const auto encoding = request.header("Transfer-Encoding");
     if (encoding && encoding->toLower().contains("chunked")) {
         qsizetype at = 0;
@@ -63,7 +63,7 @@ std::optional<AccountPeer::Request> parseRequest(const QByteArray& buffer)
             if (lineEnd < 0)
                 return std::nullopt;
             bool ok = false;
-            const qsizetype size = rest.mid(at, lineEnd - at).split(';').value(0).trimmed().toLongLong(&ok, 16);
+            const qsizetype size = rest.sliced(at, lineEnd - at).toByteArray().split(';').value(0).trimmed().toLongLong(&ok, 16);
             if (!ok)
                 return std::nullopt;
             at = lineEnd + 2;
@@ -71,7 +71,7 @@ std::optional<AccountPeer::Request> parseRequest(const QByteArray& buffer)
                 break;
             if (rest.size() < at + size + 2)
                 return std::nullopt;
-            body += rest.mid(at, size);
+            body += rest.sliced(at, size);
             at += size + 2;
         }
         request.body = body;
@@ -80,7 +80,7 @@ std::optional<AccountPeer::Request> parseRequest(const QByteArray& buffer)
     const qsizetype length = request.header("Content-Length").value_or("0").toLongLong();
     if (rest.size() < length)
         return std::nullopt;
-    request.body = rest.left(length);
+    request.body = rest.first(length).toByteArray();
     return request;
 }
 
@@ -220,10 +220,12 @@ void AccountPeer::accept()
 
 void AccountPeer::readFrom(QTcpSocket* socket)
 {
-    QByteArray buffer = socket->property(bufferProperty).toByteArray() + socket->readAll();
+    if (!m_buffers.contains(socket))
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_buffers.remove(socket); });
+    QByteArray& buffer = m_buffers[socket];
+    buffer += socket->readAll();
     if (buffer.isNull())
         return;
-    socket->setProperty(bufferProperty, buffer);
     if (socket->property("accountPeerAnswered").toBool())
         return;
     const std::optional<Request> request = parseRequest(buffer);

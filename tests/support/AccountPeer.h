@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QHash>
 #include <QObject>
 #include <QPair>
 #include <QString>
@@ -108,6 +109,8 @@ private:
     QList<QList<Reply>> m_routeReplies;
     Handler m_handler;
     QList<Request> m_requests;
+    // What each open connection has sent so far.
+    QHash<QTcpSocket*, QByteArray> m_buffers;
 };
 
 } // namespace vimsel::test

@@ -57,6 +57,7 @@ public:
     // Pieces handed to the streams' callbacks before they answer.
     QStringList streamPieces;
     FakeOperation<CloudResult<QString>, QByteArray, QString, QString> onTranscribe{CloudFailure::signedOut()};
+    AudioUpload lastUpload;
     FakeOperation<std::optional<CloudRequest>, QString, double> onSpeak{std::nullopt};
     FakeOperation<std::optional<QString>, QString> onCheckVoice{QStringLiteral("Sign in to Vimsel first.")};
     FakeOperation<CloudResult<CloudVoiceList>> onFetchVoices{CloudFailure::signedOut()};
@@ -118,8 +119,10 @@ public:
             onDelta(piece);
         co_return onStreamCompletion(request);
     }
-    QCoro::Task<CloudResult<QString>> transcribe(QByteArray wav, QString language, QString prompt) override
+    QCoro::Task<CloudResult<QString>> transcribe(QByteArray wav, QString language, QString prompt,
+                                                 AudioUpload upload = {}) override
     {
+        lastUpload = upload;
         co_return onTranscribe(wav, language, prompt);
     }
     std::optional<CloudRequest> speak(const QString& text, double speed) const override

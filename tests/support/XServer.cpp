@@ -80,6 +80,23 @@ bool managesNewWindows(const QString& name)
     return managed;
 }
 
+// A compositor redirects windows only once it owns the screen's
+// compositing-manager selection; until then the screen shows the old frame.
+bool ownsCompositingSelection(const QString& name)
+{
+    Display* display = XOpenDisplay(name.toLatin1().constData());
+    if (!display)
+        return false;
+    const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
+    const Atom atom = XInternAtom(display, selection.constData(), False);
+    const QDeadlineTimer deadline(20000);
+    bool owned = false;
+    while (!(owned = XGetSelectionOwner(display, atom) != None) && !deadline.hasExpired())
+        QThread::msleep(10);
+    XCloseDisplay(display);
+    return owned;
+}
+
 } // namespace
 
 XServer::~XServer()
@@ -193,7 +210,12 @@ bool XServer::startCompositor(const QString& program)
         ? QStringList{QStringLiteral("--backend"), QStringLiteral("xrender"), QStringLiteral("--config"),
                       QStringLiteral("/dev/null")}
         : QStringList{};
-    return startClient(m_compositor, program, arguments);
+    if (!startClient(m_compositor, program, arguments))
+        return false;
+    if (ownsCompositingSelection(display()))
+        return true;
+    m_error = program + QStringLiteral(" did not take the screen");
+    return false;
 }
 
 void XServer::stopCompositor()

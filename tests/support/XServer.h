@@ -29,7 +29,8 @@ public:
     bool start(int width = 1440, int height = 900);
     bool startNested(int width = 1024, int height = 700);
     bool startWindowManager();
-    // xcompmgr unless named; picom runs with its XRender backend.
+    // xcompmgr unless named; picom runs with its XRender backend. Returns
+    // once the compositor owns the screen.
     bool startCompositor(const QString& program = QStringLiteral("xcompmgr"));
     void stopCompositor();
 

@@ -5,6 +5,7 @@
 // the screen's pixels.
 
 #include "Prerequisite.h"
+#include "ScreenPixels.h"
 #include "XServer.h"
 #include "kit/WindowPalette.h"
 #include "updates/UpdateFlow.h"
@@ -74,14 +75,9 @@ WId activeWindow()
 }
 
 // The screen's real pixel, not Qt's render of the window.
-QRgb pixelAt(QPoint at)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixel(0, 0) & 0xFFFFFF;
-}
-
 QRgb paper()
 {
-    return WindowPalette::page().rgb() & 0xFFFFFF;
+    return WindowPalette::page().rgb();
 }
 
 } // namespace
@@ -162,7 +158,7 @@ void TestX11UpdateWindow::aRefitKeepsTheTop()
     // Centred on the screen the first time.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY2(std::abs(found.center().x() - screen.center().x()) <= 2, qPrintable(QString::number(found.x())));
-    QTRY_COMPARE(pixelAt(found.topLeft() + QPoint(8, 8)), paper());
+    QTRY_COMPARE(test::screenPixel(found.topLeft() + QPoint(8, 8)), paper());
 
     // Checking is a short page 500 wide: the window shrinks up to its top.
     m_flow->setMoment(UpdateMoment::checking());
@@ -172,15 +168,15 @@ void TestX11UpdateWindow::aRefitKeepsTheTop()
     QCOMPARE(checking.topLeft(), found.topLeft());
     QVERIFY(checking.height() < found.height());
     // What it left is no longer the window's paper.
-    QTRY_VERIFY(pixelAt(QPoint(found.right() - 8, found.bottom() - 8)) != paper());
-    QTRY_COMPARE(pixelAt(checking.topLeft() + QPoint(8, 8)), paper());
+    QTRY_VERIFY(test::screenPixel(QPoint(found.right() - 8, found.bottom() - 8)) != paper());
+    QTRY_COMPARE(test::screenPixel(checking.topLeft() + QPoint(8, 8)), paper());
 
     // Back to the release page: it grows downwards from the same top.
     m_flow->setMoment(UpdateMoment::downloading(release(), 0.5, std::nullopt));
     QTRY_COMPARE_WITH_TIMEOUT(onScreen(window->winId()).width(), 640, 10000);
     QTRY_COMPARE(onScreen(window->winId()).size(), window->size());
     QCOMPARE(onScreen(window->winId()).topLeft(), found.topLeft());
-    QTRY_COMPARE(pixelAt(QPoint(found.right() - 8, found.top() + 8)), paper());
+    QTRY_COMPARE(test::screenPixel(QPoint(found.right() - 8, found.top() + 8)), paper());
 }
 
 void TestX11UpdateWindow::showingWithoutActivatingKeepsTheFocus_data()
@@ -205,11 +201,11 @@ void TestX11UpdateWindow::showingWithoutActivatingKeepsTheFocus()
     QVERIFY(QTest::qWaitForWindowExposed(window, 30000));
     const QRect shown = onScreen(window->winId());
     // …in front of the window that has it, drawn on the screen.
-    QTRY_COMPARE(pixelAt(shown.topLeft() + QPoint(8, 8)), paper());
+    QTRY_COMPARE(test::screenPixel(shown.topLeft() + QPoint(8, 8)), paper());
     QTest::qWait(500);
     QCOMPARE(activeWindow(), other.winId());
     QVERIFY(!window->isActive());
-    QCOMPARE(pixelAt(QPoint(shown.left() - 20, shown.top() + 8)), QRgb(0xFF0000));
+    QCOMPARE(test::screenPixel(QPoint(shown.left() - 20, shown.top() + 8)), qRgb(255, 0, 0));
 
     // A refit while it shows keeps the focus where it is too.
     m_flow->setMoment(UpdateMoment::checkFailed(QStringLiteral("updates.vimsel.com didn't answer.")));

@@ -54,8 +54,9 @@ public:
     explicit DictationComposition(const Needs& needs);
     ~DictationComposition();
 
-    // The inserter of the controller made last, else none.
+    // The inserter and cleaner of the controller made last, else none.
     TextInserter* inserter() { return m_inserter.get(); }
+    Cleaner* cleaner() { return m_cleaner.get(); }
     // Silent takes of dictation and Talk, counted together.
     MicTrouble& micTrouble() { return *m_micTrouble; }
 

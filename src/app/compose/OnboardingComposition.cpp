@@ -3,10 +3,18 @@
 #include "cloud/CloudService.h"
 #include "connectors/api/SkillResearch.h"
 #include "helpers/api/HelperStore.h"
+#include "dictation/KeyCaps.h"
+#include "dictation/TriggerKeyRules.h"
+#include "onboarding/PermissionGuidePanel.h"
+#include "onboarding/PermissionReasons.h"
+#include "onboarding/SetupInterviewWindow.h"
 #include "onboarding/WelcomeFlow.h"
 #include "onboarding/WelcomeLook.h"
+#include "platform/AccessibilityTree.h"
 #include "platform/Clock.h"
 #include "platform/DesktopAppearance.h"
+#include "platform/InputAccess.h"
+#include "settingsui/api/SetupAccess.h"
 #include "store/DiagnosticLog.h"
 #include "store/Memory.h"
 #include "store/Preferences.h"
@@ -15,6 +23,18 @@
 
 namespace vimsel {
 
+namespace {
+
+void markInterviewDone()
+{
+    Store& store = Store::shared();
+    Settings settings = store.settings();
+    settings.onboardingInterviewDone = true;
+    store.setSettings(settings);
+}
+
+} // namespace
+
 OnboardingComposition::OnboardingComposition(const Needs& needs) : m_needs(needs)
 {
     platform::DesktopAppearance* desktop = &m_needs.desktop;
@@ -22,6 +42,8 @@ OnboardingComposition::OnboardingComposition(const Needs& needs) : m_needs(needs
     QObject::connect(desktop, &platform::DesktopAppearance::changed, &WelcomeLook::shared(),
                      [desktop] { WelcomeLook::shared().setDark(desktop->prefersDark()); });
 }
+
+OnboardingComposition::~OnboardingComposition() = default;
 
 QHash<WelcomeStep, QUrl> OnboardingComposition::pages()
 {
@@ -37,17 +59,7 @@ std::unique_ptr<OnboardingFlow> OnboardingComposition::makeFlow() const
     services.cloud = cloud;
     services.music = &m_needs.music;
     services.pages = pages();
-    HelperStore* helpers = &m_needs.helpers;
-    services.addHelper = [helpers](const StarterPlan::NewHelper& proposed) {
-        Helper helper;
-        helper.name = proposed.name;
-        helper.role = proposed.role;
-        helper.symbol = proposed.symbol;
-        helper.instructions = proposed.instructions;
-        helper.created = QDateTime::currentDateTime();
-        helper.pinned = true;
-        return helpers->add(helper);
-    };
+    services.addHelper = [this](const StarterPlan::NewHelper& proposed) { return addHelper(proposed); };
     SkillResearch* research = &m_needs.research;
     services.researchSkill = [research](const QString& skill) { return research->research(skill); };
     services.markOnboardingDone = [] {
@@ -63,15 +75,76 @@ std::unique_ptr<OnboardingFlow> OnboardingComposition::makeFlow() const
     interview.assistant = []() -> AssistantController* { return TalkAssistant::current(); };
     interview.heard = HeardWordsSlot(&TalkAssistant::heardTextHandler());
     interview.memoryEnabled = [] { return Store::shared().settings().memoryEnabled; };
-    interview.markInterviewDone = [] {
-        Store& store = Store::shared();
-        Settings settings = store.settings();
-        settings.onboardingInterviewDone = true;
-        store.setSettings(settings);
-    };
+    interview.markInterviewDone = markInterviewDone;
     interview.addProfileNote = [memory](const QString& note) { memory->addProfileNote(note); };
     interview.log = [](const QString& line) { diagnosticLog(line); };
     return std::make_unique<WelcomeFlow>(std::move(services));
+}
+
+bool OnboardingComposition::addHelper(const StarterPlan::NewHelper& proposed) const
+{
+    Helper helper;
+    helper.name = proposed.name;
+    helper.role = proposed.role;
+    helper.symbol = proposed.symbol;
+    helper.instructions = proposed.instructions;
+    helper.created = QDateTime::currentDateTime();
+    helper.pinned = true;
+    return m_needs.helpers.add(helper);
+}
+
+SetupInterviewWindow& OnboardingComposition::setupInterview()
+{
+    if (!m_interview) {
+        CloudService* cloud = &m_needs.cloud;
+        Memory* memory = &m_needs.memory;
+        SkillResearch* research = &m_needs.research;
+        InterviewStep::Services services;
+        services.complete = [cloud](CompletionRequest request) { return cloud->complete(std::move(request)); };
+        services.canUseAI = [cloud] { return cloud->canUseAI(); };
+        services.addHelper = [this](const StarterPlan::NewHelper& proposed) { return addHelper(proposed); };
+        services.researchSkill = [research](const QString& skill) { return research->research(skill); };
+        services.markInterviewDone = markInterviewDone;
+        services.memoryEnabled = [] { return Store::shared().settings().memoryEnabled; };
+        services.addProfileNote = [memory](const QString& note) { memory->addProfileNote(note); };
+        services.triggerCaps = [] { return triggerKeyCaps(reachableTrigger(Store::shared().settings().triggerKey)); };
+        m_interview = std::make_unique<SetupInterviewWindow>(m_needs.engine, std::move(services));
+        InterviewStep* page = &m_interview->page();
+        QObject::connect(cloud, &CloudService::accountChanged, page, [page] { page->refresh(); });
+        QObject::connect(&Store::shared(), &Store::settingsChanged, page, [page] { page->refresh(); });
+    }
+    return *m_interview;
+}
+
+InterviewWindow& OnboardingComposition::interviewWindow()
+{
+    return setupInterview();
+}
+
+PermissionGuidePanel& OnboardingComposition::guidePanel()
+{
+    if (!m_guide) {
+        SetupAccess* access = &m_needs.access;
+        platform::InputAccess* input = &m_needs.input;
+        platform::AccessibilityTree* tree = &m_needs.tree;
+        PermissionGuidePanel::Services services;
+        services.clock = &platform::Clock::system();
+        services.engine = &m_needs.engine;
+        services.refresh = [access] { access->refresh({}); };
+        services.reasons = [access, input](const QString& permission) {
+            return permissionReasons(permission, {input->canCaptureScreen(), access->keysAndTyping(),
+                                                  access->accessibilityBus()});
+        };
+        services.busOff = [access] { return !access->accessibilityBus(); };
+        services.turnOnBus = [tree] { return tree->setEnabled(true); };
+        m_guide = std::make_unique<PermissionGuidePanel>(std::move(services));
+    }
+    return *m_guide;
+}
+
+PermissionGuide& OnboardingComposition::permissionGuide()
+{
+    return guidePanel();
 }
 
 } // namespace vimsel

@@ -2,27 +2,40 @@
 
 #include "onboarding/WelcomeStep.h"
 
+#include "onboarding/StarterPlan.h"
+
 #include <QHash>
 #include <QUrl>
 
 #include <memory>
 
+class QQmlEngine;
+
 namespace vimsel {
 
 class CloudService;
 class HelperStore;
+class InterviewWindow;
 class Memory;
 class OnboardingFlow;
+class PermissionGuide;
+class PermissionGuidePanel;
+class SetupAccess;
+class SetupInterviewWindow;
 class SkillResearch;
 class TourMusicPlayer;
 
 namespace platform {
+class AccessibilityTree;
 class DesktopAppearance;
-}
+class InputAccess;
+} // namespace platform
 
 // The welcome: a new flow for each opened welcome window, with its
 // interview on the account's AI and the assistant's voice, and the page
 // table of its steps. A step left out of pages() shows the placeholder.
+// Also the setup interview window and the permission guide, made on
+// first use.
 class OnboardingComposition {
 public:
     struct Needs {
@@ -32,15 +45,33 @@ public:
         platform::DesktopAppearance& desktop;
         HelperStore& helpers;
         SkillResearch& research;
+        QQmlEngine& engine;
+        SetupAccess& access;
+        platform::InputAccess& input;
+        platform::AccessibilityTree& tree;
     };
 
     explicit OnboardingComposition(const Needs& needs);
+    ~OnboardingComposition();
 
     std::unique_ptr<OnboardingFlow> makeFlow() const;
     static QHash<WelcomeStep, QUrl> pages();
 
+    // "Redo the interview" opens it.
+    InterviewWindow& interviewWindow();
+    // Shown after asking for "Accessibility" or "Screen & System Audio
+    // Recording".
+    PermissionGuide& permissionGuide();
+    SetupInterviewWindow& setupInterview();
+    PermissionGuidePanel& guidePanel();
+
 private:
+    // The plan's helper as a new pinned helper; true when it was saved.
+    bool addHelper(const StarterPlan::NewHelper& proposed) const;
+
     Needs m_needs;
+    std::unique_ptr<SetupInterviewWindow> m_interview;
+    std::unique_ptr<PermissionGuidePanel> m_guide;
 };
 
 } // namespace vimsel

@@ -6,12 +6,17 @@
 #include "platform/SafeFileOpener.h"
 #include "recordings/CaptureRecovery.h"
 #include "recordings/FileTranscriber.h"
+#include "recordings/FileTranscriptionModel.h"
 #include "recordings/NotesPipeline.h"
 #include "recordings/VaultNotes.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 
+#include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QStandardPaths>
 
 namespace vimsel {
 
@@ -28,6 +33,24 @@ std::optional<QString> chooseVaultFolder(const QString& startIn)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
+}
+
+std::optional<QString> chooseMediaFile()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        nullptr, QStringLiteral("Transcribe a file"),
+        QStandardPaths::writableLocation(QStandardPaths::HomeLocation),
+        QStringLiteral("Audio and video (*.mp3 *.m4a *.wav *.aac *.flac *.ogg *.oga *.opus *.wma *.aif *.aiff *.caf "
+                       "*.mp4 *.m4v *.mov *.mkv *.webm *.avi *.mpg *.mpeg *.3gp *.ts)"));
+    return path.isEmpty() ? std::nullopt : std::optional(path);
+}
+
+std::optional<QString> chooseSaveFile(const QString& name, const QString& filter)
+{
+    const QString start =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
+    const QString path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save"), start, filter);
+    return path.isEmpty() ? std::nullopt : std::optional(path);
 }
 
 } // namespace
@@ -50,6 +73,19 @@ RecordingsComposition::RecordingsComposition(const Needs& needs)
 }
 
 RecordingsComposition::~RecordingsComposition() = default;
+
+FileTranscriptionModel& RecordingsComposition::fileTranscription()
+{
+    if (!m_fileTranscription) {
+        FileTranscriptionModel::Choosers choosers;
+        choosers.openMedia = chooseMediaFile;
+        choosers.saveAs = chooseSaveFile;
+        choosers.copy = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+        m_fileTranscription = std::make_unique<FileTranscriptionModel>(FileTranscriptionModel::Services{
+            *m_transcriber, m_needs.media, m_needs.cloud, Store::shared(), m_needs.cleaner, std::move(choosers)});
+    }
+    return *m_fileTranscription;
+}
 
 void RecordingsComposition::provide(AppServices& s)
 {

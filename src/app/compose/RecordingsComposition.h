@@ -10,6 +10,8 @@
 namespace vimsel {
 
 class AIService;
+class Cleaner;
+class FileTranscriptionModel;
 class CaptureRecovery;
 class FileTranscriber;
 class VaultNotes;
@@ -37,6 +39,8 @@ public:
         platform::DefaultApps& defaultApps;
         platform::FileLauncher& fileLauncher;
         std::function<void(const QUrl&)> openUrl;
+        // Dictation's clean-up engines, for the file window's clean-up.
+        std::function<Cleaner*()> cleaner;
     };
 
     explicit RecordingsComposition(const Needs& needs);
@@ -45,6 +49,8 @@ public:
     AIService& ai() { return *m_ai; }
     FileTranscriber& transcriber() { return *m_transcriber; }
     VaultNotes& notes() { return *m_notes; }
+    // The file transcription window's state, made on first use and kept.
+    FileTranscriptionModel& fileTranscription();
 
     // recordings.*
     void provide(AppServices& services);
@@ -56,6 +62,7 @@ private:
     std::unique_ptr<platform::SafeFileOpener> m_opener;
     std::unique_ptr<VaultNotes> m_notes;
     std::unique_ptr<CaptureRecovery> m_recovery;
+    std::unique_ptr<FileTranscriptionModel> m_fileTranscription;
 };
 
 } // namespace vimsel

@@ -82,6 +82,7 @@ std::unique_ptr<WindowHost> WindowsComposition::makeWindows(SettingsNavigation& 
     in.settingsPages = m_needs.settingsPages;
     in.cloud = &m_needs.cloud;
     in.setupAccess = &m_needs.setupAccess;
+    in.fileTranscription = m_needs.fileTranscription;
     in.makeOnboardingFlow = m_needs.makeOnboardingFlow;
     in.requestFocusAuthorization = [] { requestFocusAuthorization(); };
     in.pointer = [] { return QCursor::pos(); };

@@ -46,6 +46,7 @@ public:
         std::function<void(SettingsNavigation::Tab)> showSettings;
         std::function<void()> requestQuit;
         std::function<std::unique_ptr<OnboardingFlow>()> makeOnboardingFlow;
+        std::function<QObject*()> fileTranscription;
     };
 
     explicit WindowsComposition(const Needs& needs);

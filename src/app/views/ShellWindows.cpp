@@ -225,7 +225,10 @@ void ShellWindows::finishWelcome()
 void ShellWindows::showFileTranscription()
 {
     if (!m_file) {
-        m_file = build(QStringLiteral("FileTranscriptionWindow.qml"));
+        QVariantMap properties;
+        if (m_in.fileTranscription)
+            properties.insert(QStringLiteral("model"), QVariant::fromValue(m_in.fileTranscription()));
+        m_file = build(QStringLiteral("FileTranscriptionWindow.qml"), false, std::move(properties));
         if (!m_file)
             return;
         watchClose(m_file, Window::fileTranscription);

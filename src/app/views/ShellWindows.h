@@ -45,6 +45,8 @@ public:
         SettingsPages settingsPages;
         CloudService* cloud = nullptr;
         SetupAccess* setupAccess = nullptr;
+        // The file transcription window's state; made on the first show.
+        std::function<QObject*()> fileTranscription;
         std::function<std::unique_ptr<OnboardingFlow>()> makeOnboardingFlow;
         std::function<void()> requestFocusAuthorization;
         std::function<QPoint()> pointer;

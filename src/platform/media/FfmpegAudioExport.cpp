@@ -149,12 +149,75 @@ bool exportFrom(AudioSource& source, const QString& destination, const std::atom
     return writer.finish(error);
 }
 
+// AAC sound (a call recording's) is copied into the M4A as it is: no
+// decoding or encoding. False with `error` unset when the sound is not AAC.
+bool copyAac(AVFormatContext* input, const QString& destination, const std::atomic<bool>& cancel, QString* error)
+{
+    const int index = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index < 0 || input->streams[index]->codecpar->codec_id != AV_CODEC_ID_AAC)
+        return false;
+    const auto fail = [error](int code) {
+        if (error)
+            *error = errorText(code);
+        return false;
+    };
+    const QByteArray name = QFile::encodeName(destination);
+    AVFormatContext* made = nullptr;
+    if (const int allocated = avformat_alloc_output_context2(&made, nullptr, "ipod", name.constData()); allocated < 0)
+        return fail(allocated);
+    Output output(made);
+    AVStream* from = input->streams[index];
+    AVStream* to = avformat_new_stream(made, nullptr);
+    if (!to || avcodec_parameters_copy(to->codecpar, from->codecpar) < 0)
+        return fail(AVERROR(ENOMEM));
+    to->codecpar->codec_tag = 0;
+    to->time_base = from->time_base;
+    if (const int io = avio_open(&made->pb, name.constData(), AVIO_FLAG_WRITE); io < 0)
+        return fail(io);
+    if (const int header = avformat_write_header(made, nullptr); header < 0)
+        return fail(header);
+    Packet packet(av_packet_alloc());
+    int read = 0;
+    while ((read = av_read_frame(input, packet.get())) >= 0) {
+        if (cancel.load()) {
+            if (error)
+                *error = QStringLiteral("cancelled");
+            return false;
+        }
+        if (packet->stream_index != index) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        av_packet_rescale_ts(packet.get(), from->time_base, to->time_base);
+        packet->stream_index = to->index;
+        packet->pos = -1;
+        if (const int written = av_interleaved_write_frame(made, packet.get()); written < 0)
+            return fail(written);
+    }
+    if (read != AVERROR_EOF)
+        return fail(read);
+    if (const int trailer = av_write_trailer(made); trailer < 0)
+        return fail(trailer);
+    return true;
+}
+
 } // namespace
 
 bool FfmpegMediaFiles::exportAudio(const QString& source, const QString& destination, const std::atomic<bool>& cancel,
                                    QString* error)
 {
     Input input = openInput(source, error);
+    if (input) {
+        QString copyError;
+        if (copyAac(input.get(), destination, cancel, &copyError))
+            return true;
+        QFile::remove(destination);
+        if (!copyError.isEmpty()) {
+            if (error)
+                *error = copyError;
+            return false;
+        }
+    }
     std::unique_ptr<AudioSource> audio = input ? AudioSource::open(std::move(input), error) : nullptr;
     const bool done = audio && exportFrom(*audio, destination, cancel, error);
     if (!done)

@@ -1,0 +1,61 @@
+#include "onboarding/SetupInterviewWindow.h"
+
+#include "store/DiagnosticLog.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QScreen>
+
+namespace vimsel {
+
+SetupInterviewWindow::SetupInterviewWindow(QQmlEngine& engine, InterviewStep::Services services, QObject* parent)
+    : QObject(parent)
+    , m_engine(engine)
+    , m_page(std::move(services))
+{
+}
+
+SetupInterviewWindow::~SetupInterviewWindow()
+{
+    // At once: the view reads the page, which goes with this window.
+    delete m_window.data();
+}
+
+void SetupInterviewWindow::makeWindow()
+{
+    QQmlComponent component(&m_engine,
+                            QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Onboarding/qml/SetupInterviewWindow.qml")));
+    QObject* made = component.isReady() ? component.createWithInitialProperties(
+                                              {{QStringLiteral("page"), QVariant::fromValue(&m_page)}})
+                                        : nullptr;
+    m_window = qobject_cast<QQuickWindow*>(made);
+    if (!m_window) {
+        diagnosticLog(QStringLiteral("welcome: the interview window failed to load: ") +
+                      component.errorString().simplified());
+        delete made;
+        return;
+    }
+    const QSize size(width, height);
+    m_window->setMinimumSize(size);
+    m_window->setMaximumSize(size);
+    m_window->resize(size);
+}
+
+void SetupInterviewWindow::open()
+{
+    if (!m_window)
+        makeWindow();
+    if (!m_window)
+        return;
+    QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        m_window->setPosition(area.center() - QPoint(width / 2, height / 2));
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
+}
+
+} // namespace vimsel
