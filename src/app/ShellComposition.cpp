@@ -2,6 +2,7 @@
 
 #include "actions/sketch/SketchLines.h"
 #include "app/AppDelegate.h"
+#include "app/CrashReports.h"
 #include "app/MenuActions.h"
 #include "app/compose/ActionsComposition.h"
 #include "app/compose/BoardsComposition.h"
@@ -378,13 +379,34 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_meetingsUi = std::make_unique<MeetingsUiComposition>(MeetingsUiComposition::Needs{
         [this]() -> AppDelegate* { return m_delegate.data(); }, m_cloud->ai(), *m_trash, *m_dates, *m_calendar, openUrl,
         m_hooks.showSettings});
-    m_settings = std::make_unique<SettingsComposition>(SettingsComposition::Needs{
+    SettingsComposition::Needs settingsNeeds{
         *m_input, *m_accessibilityTree, m_connectors->signIn(), m_connectors->apps(), cloud, desktopOpenUrl, *m_dates,
         m_cloud->memory(), m_hooks.showSettings, m_screen->companion(), notch, m_server->bridge(),
         [this]() -> std::unique_ptr<QObject> { return m_library ? m_library->makePage() : nullptr; },
         m_skills->research(), [jobs = &m_jobs->jobs()] { return jobs->agentFound(); }, *m_windowList,
         *m_fileLauncher, *m_sampleOut, m_options.connectorTls, *m_keychain, *m_calendar, *m_audio, *m_speech,
-        *m_defaultApps});
+        *m_defaultApps};
+
+    // The Setup page reaches the windows, crash reports and delegate, made
+    // after the settings area, once it is shown.
+    SettingsComposition::Needs::Setup& setup = settingsNeeds.setup;
+    setup.speech = m_speech.get();
+    setup.updater = &m_updates->updater();
+    setup.sendDiagnostics = [this]() -> QCoro::Task<UpdatesSectionModel::SendResult> {
+        if (!m_windows)
+            co_return UpdatesSectionModel::SendResult{false, QStringLiteral("Couldn't send it: Vimsel is still starting.")};
+        const CrashReports::SendResult sent = co_await m_windows->crashReports().send(std::nullopt);
+        co_return UpdatesSectionModel::SendResult{sent.success, sent.message};
+    };
+    setup.setRegular = [this](bool regular) {
+        if (m_windows)
+            m_windows->setRegular(regular);
+    };
+    setup.showWelcome = [this] {
+        if (m_delegate)
+            m_delegate->showOnboardingAgain();
+    };
+    m_settings = std::make_unique<SettingsComposition>(settingsNeeds);
     m_onboarding = std::make_unique<OnboardingComposition>(
         OnboardingComposition::Needs{cloud, m_cloud->memory(), m_voice->music(), *m_desktop, m_helpers->store(),
                                      m_skills->research(), m_engine, m_settings->setupAccess(), *m_input,

@@ -1,6 +1,9 @@
 #include "dictation/ShortcutRecorder.h"
 
+#include "kit/KeyNames.h"
 #include "store/Store.h"
+
+#include <QSet>
 
 namespace vimsel {
 
@@ -22,6 +25,31 @@ QString ShortcutRecorder::recordingForName() const
     return m_recordingFor ? rawValue(*m_recordingFor) : QString();
 }
 
+QString ShortcutRecorder::refusedForName() const
+{
+    return m_refusedFor ? rawValue(*m_refusedFor) : QString();
+}
+
+QString ShortcutRecorder::refusalOf(const ShortcutTrigger& trigger)
+{
+    // The stored codes of F1 to F20.
+    static const QSet<qint64> functionKeys{122, 120, 99, 118, 96, 97, 98, 100, 101, 109,
+                                           103, 111, 105, 107, 113, 106, 64, 79, 80, 90};
+    constexpr quint64 holding = modifierFlag::control | modifierFlag::option | modifierFlag::command;
+    if (trigger.kind != ShortcutTrigger::Kind::key || (trigger.modifiers & holding) || functionKeys.contains(trigger.code))
+        return {};
+    return trigger.displayName() + QStringLiteral(" alone would stop working in every other app. Hold Ctrl, Alt or Super with it.");
+}
+
+void ShortcutRecorder::setRefusal(std::optional<ShortcutAction> action, const QString& refusal)
+{
+    if (m_refusedFor == action && m_refusal == refusal)
+        return;
+    m_refusedFor = action;
+    m_refusal = refusal;
+    Q_EMIT recordingForChanged();
+}
+
 void ShortcutRecorder::setRecordingFor(std::optional<ShortcutAction> action)
 {
     if (m_recordingFor == action)
@@ -32,6 +60,7 @@ void ShortcutRecorder::setRecordingFor(std::optional<ShortcutAction> action)
 
 void ShortcutRecorder::start(ShortcutAction action)
 {
+    setRefusal(std::nullopt, {});
     setRecordingFor(action);
     if (!m_beginCapture)
         return;
@@ -59,7 +88,9 @@ void ShortcutRecorder::assign(const std::optional<ShortcutTrigger>& trigger, Sho
 {
     if (!recorder)
         return;
-    if (trigger) {
+    const QString refusal = trigger ? refusalOf(*trigger) : QString();
+    recorder->setRefusal(refusal.isEmpty() ? std::nullopt : std::optional(action), refusal);
+    if (trigger && refusal.isEmpty()) {
         Settings settings = store.settings();
         settings.customShortcuts.removeIf([&](const Shortcut& shortcut) {
             return shortcut.trigger == *trigger || shortcut.action == action;

@@ -20,6 +20,10 @@ class ShortcutRecorder : public QObject {
     Q_OBJECT
     // The raw value of the action being recorded; empty when none.
     Q_PROPERTY(QString recordingFor READ recordingForName NOTIFY recordingForChanged)
+    // The last trigger refused for the action named by `refusedFor`, as
+    // the sentence that says why; empty when none was refused.
+    Q_PROPERTY(QString refusal READ refusal NOTIFY recordingForChanged)
+    Q_PROPERTY(QString refusedFor READ refusedForName NOTIFY recordingForChanged)
 
 public:
     // Called once with the captured trigger, or none when the user
@@ -35,6 +39,14 @@ public:
 
     std::optional<ShortcutAction> recordingFor() const { return m_recordingFor; }
     QString recordingForName() const;
+    QString refusal() const { return m_refusal; }
+    std::optional<ShortcutAction> refusedFor() const { return m_refusedFor; }
+    QString refusedForName() const;
+
+    // A key without Ctrl, Alt or Super (Shift alone counts as none) would
+    // take that key from every other app: such a trigger is refused unless
+    // it is one of F1 to F20. The sentence that says so, or empty.
+    static QString refusalOf(const ShortcutTrigger& trigger);
 
     void setBeginCapture(BeginCapture hook) { m_beginCapture = std::move(hook); }
     void setEndCapture(EndCapture hook) { m_endCapture = std::move(hook); }
@@ -48,8 +60,9 @@ public:
     Q_INVOKABLE void cancel();
 
     // Binds `trigger` to `action`: every shortcut on that trigger and every
-    // shortcut of that action goes, and the new one is appended. Ends the
-    // recording in every case; does nothing once the recorder is gone.
+    // shortcut of that action goes, and the new one is appended; a refused
+    // trigger stores nothing and is noted instead. Ends the recording in
+    // every case; does nothing once the recorder is gone.
     static void assign(const std::optional<ShortcutTrigger>& trigger, ShortcutAction action,
                        const QPointer<ShortcutRecorder>& recorder, Store& store);
 
@@ -58,9 +71,12 @@ Q_SIGNALS:
 
 private:
     void setRecordingFor(std::optional<ShortcutAction> action);
+    void setRefusal(std::optional<ShortcutAction> action, const QString& refusal);
 
     Store& m_store;
     std::optional<ShortcutAction> m_recordingFor;
+    std::optional<ShortcutAction> m_refusedFor;
+    QString m_refusal;
     BeginCapture m_beginCapture;
     EndCapture m_endCapture;
 };

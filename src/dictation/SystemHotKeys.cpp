@@ -49,38 +49,56 @@ std::optional<quint64> integerBits(const QVariant& value)
 
 } // namespace
 
-bool systemHotKeyMatches(const QVariantMap& entry, qint64 code, quint64 modifiers)
+std::optional<SystemHotKey> systemHotKey(const QVariantMap& entry)
 {
     const QVariant enabled = entry.value(QStringLiteral("enabled"));
     if (!isNumber(enabled) || !integerBits(enabled).value_or(0))
-        return false;
+        return std::nullopt;
     const QVariant value = entry.value(QStringLiteral("value"));
     if (value.typeId() != QMetaType::QVariantMap)
-        return false;
+        return std::nullopt;
     const QVariant parameters = value.toMap().value(QStringLiteral("parameters"));
     if (parameters.typeId() != QMetaType::QVariantList)
-        return false;
+        return std::nullopt;
     const QVariantList list = parameters.toList();
     if (list.size() != 3 || !isNumber(list[0]) || !isNumber(list[1]) || !isNumber(list[2]))
-        return false;
+        return std::nullopt;
     const std::optional<quint64> key = integerBits(list[1]);
     const std::optional<quint64> flags = integerBits(list[2]);
-    return key && flags && qint64(*key) == code && (*flags & modifierFlag::mask) == modifiers;
+    if (!key || !flags)
+        return std::nullopt;
+    return SystemHotKey{qint64(*key), *flags & modifierFlag::mask};
+}
+
+bool systemHotKeyMatches(const QVariantMap& entry, qint64 code, quint64 modifiers)
+{
+    return systemHotKey(entry) == SystemHotKey{code, modifiers};
+}
+
+QSet<SystemHotKey> takenSystemHotKeys(platform::SystemShortcutList& system)
+{
+    QSet<SystemHotKey> taken;
+    for (const QVariantMap& entry : system.entries()) {
+        if (const std::optional<SystemHotKey> key = systemHotKey(entry))
+            taken.insert(*key);
+    }
+    return taken;
+}
+
+std::optional<Shortcut> firstSystemShortcutConflict(const QList<Shortcut>& shortcuts, const QSet<SystemHotKey>& taken)
+{
+    for (const Shortcut& shortcut : shortcuts) {
+        if (shortcut.trigger.kind == ShortcutTrigger::Kind::key
+            && taken.contains(SystemHotKey{shortcut.trigger.code, shortcut.trigger.modifiers}))
+            return shortcut;
+    }
+    return std::nullopt;
 }
 
 std::optional<Shortcut> firstSystemShortcutConflict(const QList<Shortcut>& shortcuts,
                                                     platform::SystemShortcutList& system)
 {
-    const QList<QVariantMap> entries = system.entries();
-    for (const Shortcut& shortcut : shortcuts) {
-        if (shortcut.trigger.kind != ShortcutTrigger::Kind::key)
-            continue;
-        for (const QVariantMap& entry : entries) {
-            if (systemHotKeyMatches(entry, shortcut.trigger.code, shortcut.trigger.modifiers))
-                return shortcut;
-        }
-    }
-    return std::nullopt;
+    return firstSystemShortcutConflict(shortcuts, takenSystemHotKeys(system));
 }
 
 } // namespace vimsel

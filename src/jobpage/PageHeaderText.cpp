@@ -1,6 +1,7 @@
 #include "jobpage/PageHeaderText.h"
 
 #include "kit/Graphemes.h"
+#include "kit/WordCount.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -63,15 +64,7 @@ QString pageHeaderLine(const Job& job, bool morning, int readMinutes, const QDat
 
 int readingMinutes(const QString& text)
 {
-    qsizetype words = 0;
-    bool inWord = false;
-    for (const QChar c : text) {
-        const bool space = c.isSpace();
-        if (!space && !inWord)
-            ++words;
-        inWord = !space;
-    }
-    return std::max<int>(1, int((words + 199) / 200));
+    return std::max<int>(1, int((wordCount(text) + 199) / 200));
 }
 
 bool mentionsUncheckedSource(const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QVariantMap>
 
 namespace vimsel::platform {
@@ -13,6 +14,9 @@ public:
     virtual ~SystemShortcutList() = default;
 
     virtual QList<QVariantMap> entries() = 0;
+    // Where the user turns those shortcuts off ("Settings › Keyboard ›
+    // Keyboard Shortcuts"); empty when the desktop keeps none.
+    virtual QString place() const = 0;
 };
 
 } // namespace vimsel::platform

@@ -72,6 +72,8 @@
 #include "settingsui/GeneralPageModel.h"
 #include "settingsui/RoutinesPageModel.h"
 #include "settingsui/SettingsShellModel.h"
+#include "settingsui/SetupPageModel.h"
+#include "settingsui/ShortcutsPageModel.h"
 #include "settingsui/SkillEditorModel.h"
 #include "settingsui/SkillsPageModel.h"
 #include "settingsui/SystemSetupAccess.h"
@@ -104,6 +106,7 @@
 #include "platform/InputAccess.h"
 #include "speech/AudioDevice.h"
 #include "store/JsonCoding.h"
+#include "dictation/ShortcutRecorder.h"
 #include "kit/KeyNames.h"
 #include "store/Keychain.h"
 #include "app/QuietPolicy.h"
@@ -135,6 +138,7 @@
 #include <QUrlQuery>
 #include <QCryptographicHash>
 #include <QDesktopServices>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QScopeGuard>
@@ -228,9 +232,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("meetings.makeTabReceiver"), QStringLiteral("meetings")},
         {QStringLiteral("server.browserSetup"), QStringLiteral("server")},
         // The settings window's pages, each from the area that draws it.
-        {QStringLiteral("settings.page.home"), QStringLiteral("settingsui")},
-        {QStringLiteral("settings.page.shortcuts"), QStringLiteral("settingsui")},
-        {QStringLiteral("settings.page.permissions"), QStringLiteral("settingsui")},
         // Hooks of built services that reach an area not built yet.
         {QStringLiteral("hook library.library.boards"), QStringLiteral("boards")},
         {QStringLiteral("hook library.library.grabBoardPanel"), QStringLiteral("boards")},
@@ -250,6 +251,9 @@ const QMap<QString, QString>& waiting()
         // island's caption line; until then it becomes the assistant's message.
         {QStringLiteral("hook talk.assistant.output.showCaption"), QStringLiteral("island")},
         {QStringLiteral("hook settingsui.assistant.setUpExtension"), QStringLiteral("server")},
+        // The Setup page's replays of the notch tour and the interview.
+        {QStringLiteral("hook settingsui.setup.replayTour"), QStringLiteral("onboarding")},
+        {QStringLiteral("hook settingsui.setup.redoInterview"), QStringLiteral("onboarding")},
         // The welcome's hand-overs to areas not built yet, and its pages.
         {QStringLiteral("hook onboarding.flow.runNotchTour"), QStringLiteral("onboarding")},
         // The voice pickers' samples play through the voice area's player.
@@ -277,10 +281,10 @@ const QList<std::pair<const char*, const char*>>& builtAndWaiting()
         {"speech/LiveTranscriber.h", "meetings"},
         {"cloud/AIService.h", "meetings"},
         {"store/Chapter.h", "meetings"},
-        {"dictation/SystemHotKeys.h", "settings"},
-        {"platform/systemshortcuts/EmptySystemShortcutList.h", "settings"},
         {"kit/mark/PanelTrace.h", "onboarding"},
         {"connectors/CatalogCoding.cpp", "settingsui"},
+        // The "Save recordings in" row, for the Meetings page to place.
+        {"settingsui/RecordingsFolderRowModel.h", "meetingsui"},
     };
     return rows;
 }
@@ -364,6 +368,8 @@ private Q_SLOTS:
     void aHelpersJobRunsInItsFolderAndRemembers();
     void aJobGetsTheAppsConnectorAndLocalServers();
     void settingsShowsEveryPage();
+    void theShortcutsPageRecordsAndKnowsTheDesktop();
+    void setupTurnsTheAccessibilityBusOn();
     void accountPageSignsInWithACode();
     void aTalkNoteShowsInTheOpenMemoryEditor();
     void theMeetingsPageListsDeletesAndUndoes();
@@ -416,6 +422,8 @@ private:
 
     std::unique_ptr<test::TempDataFolder> m_data;
     std::unique_ptr<test::ScopedEnv> m_config;
+    std::unique_ptr<test::ScopedEnv> m_desktop;
+    std::unique_ptr<test::ScopedEnv> m_gsettings;
     QString m_agentFolder;
     std::unique_ptr<test::KeyringDaemon> m_keyring;
     std::unique_ptr<test::PulseFixture> m_pulse;
@@ -437,6 +445,18 @@ void TestComposition::initTestCase()
     m_keyring = std::make_unique<test::KeyringDaemon>();
     if (!m_keyring->start())
         VIMSEL_MISSING_PREREQUISITE("no keyring: " + m_keyring->error().toUtf8());
+    // GNOME's key bindings, in a keyfile under the private configuration
+    // folder the keyring fixture gave the process: the screen lock on Super+L.
+    m_desktop = std::make_unique<test::ScopedEnv>("XDG_CURRENT_DESKTOP", "GNOME");
+    m_gsettings = std::make_unique<test::ScopedEnv>("GSETTINGS_BACKEND", "keyfile");
+    {
+        QProcess gsettings;
+        gsettings.start(QStringLiteral("gsettings"), {"set", "org.gnome.settings-daemon.plugins.media-keys",
+                                                      "screensaver", "['<Super>l']"});
+        if (!gsettings.waitForFinished(20000) || gsettings.exitCode() != 0)
+            VIMSEL_MISSING_PREREQUISITE("no gsettings with the media-key schema: "
+                                        + gsettings.readAllStandardError());
+    }
     m_pulse = std::make_unique<test::PulseFixture>();
     if (!m_pulse->isRunning())
         VIMSEL_MISSING_PREREQUISITE("no sound server: " + m_pulse->errorString().toUtf8());
@@ -1442,6 +1462,11 @@ void TestComposition::eachSlot_data()
         const std::unique_ptr<QObject> routinesModel = pages.find(SettingsNavigation::Tab::routines)->makeModel();
         QVERIFY(qobject_cast<RoutinesPageModel*>(routinesModel.get()));
         row("hook settingsui.assistant.setUpExtension", assistantPage->options()->canSetUpExtension(), false);
+        const std::unique_ptr<QObject> setupModel = pages.find(SettingsNavigation::Tab::permissions)->makeModel();
+        auto* setupPage = qobject_cast<SetupPageModel*>(setupModel.get());
+        QVERIFY(setupPage);
+        row("hook settingsui.setup.replayTour", setupPage->canReplayTour(), false);
+        row("hook settingsui.setup.redoInterview", setupPage->canRedoInterview(), false);
     }
 
     // The hooks of built services that reach other areas.
@@ -2658,6 +2683,87 @@ void TestComposition::settingsShowsEveryPage()
     sidebar->tick();
     QTRY_COMPARE(sidebar->needsYou(), m_composition->setupAccess().needsYou());
     delegate.applicationWillTerminate();
+}
+
+// The composed Shortcuts page: the desktop's list is GNOME's, read from the
+// keyfile backend, and a shortcut recorded on the page takes the hotkeys
+// while it records and is stored from what they capture.
+void TestComposition::theShortcutsPageRecordsAndKnowsTheDesktop()
+{
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    const Settings before = Store::shared().settings();
+    std::unique_ptr<QObject> model = m_composition->settingsPages().find(SettingsNavigation::Tab::shortcuts)->makeModel();
+    auto* page = qobject_cast<ShortcutsPageModel*>(model.get());
+    QVERIFY(page);
+
+    Settings settings = before;
+    settings.customShortcuts = {{QUuid::createUuid(), ShortcutAction::openHome,
+                                 {ShortcutTrigger::Kind::key, 37, modifierFlag::command}}};
+    Store::shared().setSettings(settings);
+    QCOMPARE(page->warnings(ShortcutAction::openHome),
+             QStringList{"Your desktop already uses Super+L (Settings › Keyboard › Keyboard Shortcuts), so it won't "
+                         "reach Vimsel. Pick another or turn that one off."});
+
+    HotkeyMonitor& hotkeys = delegate.hotkeys();
+    QVERIFY(!hotkeys.capture);
+    page->record(QStringLiteral("pasteLast"));
+    QVERIFY(hotkeys.capture);
+    const HotkeyMonitor::Capture capture = hotkeys.capture;
+    hotkeys.capture = nullptr;
+    capture(ShortcutTrigger{ShortcutTrigger::Kind::key, 40, modifierFlag::control | modifierFlag::option});
+    const QList<Shortcut> stored = Store::shared().settings().customShortcuts;
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(stored.last().action, ShortcutAction::pasteLast);
+    QCOMPARE(stored.last().trigger.displayName(), QStringLiteral("Ctrl+Alt+K"));
+    QVERIFY(ShortcutRecorder::shared().recordingForName().isEmpty());
+
+    // A recording the page leaves gives the hotkeys back.
+    page->record(QStringLiteral("talk"));
+    QVERIFY(hotkeys.capture);
+    model.reset();
+    QVERIFY(!hotkeys.capture);
+    Store::shared().setSettings(before);
+    delegate.applicationWillTerminate();
+}
+
+// Setup's "Turn on" switches the accessibility bus of the private session
+// bus, read back by gdbus.
+void TestComposition::setupTurnsTheAccessibilityBusOn()
+{
+    // The keyring's private bus starts no services: the accessibility bus's
+    // launcher joins it for this test only.
+    QProcess launcher;
+    launcher.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), QStringList());
+    if (!launcher.waitForStarted(5000))
+        VIMSEL_MISSING_PREREQUISITE("no at-spi-bus-launcher (at-spi2-core)");
+    const auto gdbus = [](const QStringList& call) {
+        QProcess tool;
+        tool.start(QStringLiteral("gdbus"), QStringList{"call", "--session", "--dest", "org.a11y.Bus", "--object-path",
+                                                        "/org/a11y/bus", "--method"} + call);
+        tool.waitForFinished(20000);
+        return tool.exitCode() == 0 ? QString::fromUtf8(tool.readAllStandardOutput()).trimmed() : QString();
+    };
+    const QStringList get{"org.freedesktop.DBus.Properties.Get", "org.a11y.Status", "IsEnabled"};
+    const QStringList setOff{"org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<false>"};
+    QTRY_COMPARE_WITH_TIMEOUT(gdbus(get), QStringLiteral("(<false>,)"), 10000);
+
+    std::unique_ptr<QObject> model = m_composition->settingsPages().find(SettingsNavigation::Tab::permissions)->makeModel();
+    auto* page = qobject_cast<SetupPageModel*>(model.get());
+    QVERIFY(page);
+    const auto accessibility = [page] { return page->requiredRows().at(1).toMap(); };
+    QTRY_COMPARE_WITH_TIMEOUT(accessibility().value("action").toString(), QStringLiteral("Turn on"), 10000);
+    page->perform(QStringLiteral("accessibility"));
+    QTRY_COMPARE_WITH_TIMEOUT(gdbus(get), QStringLiteral("(<true>,)"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(accessibility().value("status").toString(), QStringLiteral("Allowed"), 10000);
+
+    // A change made outside turns the row back.
+    QVERIFY(!gdbus(setOff).isNull());
+    QTRY_COMPARE_WITH_TIMEOUT(accessibility().value("action").toString(), QStringLiteral("Turn on"), 10000);
+    model.reset();
+    launcher.terminate();
+    QVERIFY(launcher.waitForFinished(5000));
 }
 
 // The composed Account page follows a code sign-in against the account

@@ -8,8 +8,10 @@ namespace vimsel::test {
 class FakeSystemShortcutList final : public platform::SystemShortcutList {
 public:
     QList<QVariantMap> list;
+    QString where = QStringLiteral("Settings › Keyboard › Keyboard Shortcuts");
 
     QList<QVariantMap> entries() override { return list; }
+    QString place() const override { return where; }
 };
 
 } // namespace vimsel::test

@@ -15,6 +15,20 @@
 
 namespace vimsel::test {
 
+// A point of `item` in the screen's pixels.
+inline QPoint globalPoint(QQuickWindow* window, QQuickItem* item, QPointF at)
+{
+    return window->mapToGlobal(item->mapToScene(at).toPoint());
+}
+
+// A click at the middle of `item`, through xdotool on `server`.
+inline void clickItem(const XServer& server, QQuickWindow* window, QQuickItem* item)
+{
+    const QPoint at = globalPoint(window, item, QPointF(item->width() / 2, item->height() / 2));
+    server.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                           QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
 // A settings page in a managed window of its own, as the settings window
 // shows it, clicked through xdotool on the test's X server.
 struct SettingsPageWindow {
@@ -51,14 +65,9 @@ struct SettingsPageWindow {
     }
     // An item of the window by name, its sheets' overlay included.
     QQuickItem* find(const QString& name) const { return findItem(window->contentItem(), name); }
-    QPoint global(QQuickItem* item, QPointF at) const { return window->mapToGlobal(item->mapToScene(at).toPoint()); }
+    QPoint global(QQuickItem* item, QPointF at) const { return globalPoint(window.get(), item, at); }
     void xdotool(const QStringList& arguments) const { server.run(QStringLiteral("xdotool"), arguments); }
-    void click(QQuickItem* item) const
-    {
-        const QPoint at = global(item, QPointF(item->width() / 2, item->height() / 2));
-        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                 QStringLiteral("click"), QStringLiteral("1")});
-    }
+    void click(QQuickItem* item) const { clickItem(server, window.get(), item); }
 };
 
 } // namespace vimsel::test

@@ -1,12 +1,16 @@
 #include "app/compose/SettingsComposition.h"
 
 #include "app/DesktopEntry.h"
+#include "dictation/ShortcutRecorder.h"
 #include "onboarding/AccountViews.h"
 
 #include "kit/FocusMonitor.h"
 #include "notch/NotchDropTargets.h"
 #include "notch/NotchMarks.h"
 #include "notch/NotchSurface.h"
+#include "platform/systemshortcuts/EmptySystemShortcutList.h"
+#include "platform/systemshortcuts/GnomeSystemShortcutList.h"
+#include "platform/systemshortcuts/KdeSystemShortcutList.h"
 #include "screen/api/CompanionCursor.h"
 #include "server/api/BrowserBridge.h"
 #include "platform/DefaultApps.h"
@@ -19,24 +23,29 @@
 #include "settingsui/DictionaryPageModel.h"
 #include "settingsui/GeneralPageModel.h"
 #include "settingsui/HistoryPageModel.h"
+#include "platform/AccessibilityTree.h"
+#include "settingsui/HomePageModel.h"
 #include "settingsui/ModesPageModel.h"
 #include "settingsui/RoutinesPageModel.h"
 #include "settingsui/RunningAppChoices.h"
+#include "settingsui/SetupPageModel.h"
+#include "settingsui/ShortcutsPageModel.h"
 #include "settingsui/SkillShareFolder.h"
 #include "settingsui/SkillsPageModel.h"
 #include "settingsui/SnippetsPageModel.h"
 #include "settingsui/StylePageModel.h"
 #include "settingsui/SystemSetupAccess.h"
-#include "store/DataFolder.h"
 #include "speech/AudioDevice.h"
 #include "speech/DescribedError.h"
 #include "speech/OnDeviceSpeech.h"
+#include "store/DataFolder.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLocale>
 
 namespace vimsel {
 
@@ -61,6 +70,8 @@ SettingsComposition::SettingsComposition(const Needs& needs)
     , m_preview(std::make_unique<AssistantPreview>(
           AssistantPreview::Inputs{&Store::shared(), &needs.cloud, &needs.sampleOut, needs.sampleTls}))
     , m_speech(needs.speech)
+    , m_tree(needs.tree)
+    , m_setup(needs.setup)
 {
     SystemSetupAccess::Sources sources;
     sources.input = &needs.input;
@@ -73,6 +84,17 @@ SettingsComposition::SettingsComposition(const Needs& needs)
     platform::SpeechRecognitionService* speech = &needs.speech;
     sources.speechModel = [speech] { return onDeviceModelInstalled(*speech, Store::shared().settings().localeID); };
     m_access = std::make_unique<SystemSetupAccess>(sources);
+    m_systemShortcuts = desktopShortcuts(qgetenv("XDG_CURRENT_DESKTOP"));
+}
+
+std::unique_ptr<platform::SystemShortcutList> SettingsComposition::desktopShortcuts(const QByteArray& currentDesktop)
+{
+    const QList<QByteArray> names = currentDesktop.split(':');
+    if (names.contains("GNOME"))
+        return std::make_unique<platform::GnomeSystemShortcutList>();
+    if (names.contains("KDE"))
+        return std::make_unique<platform::KdeSystemShortcutList>();
+    return std::make_unique<platform::EmptySystemShortcutList>();
 }
 
 SettingsComposition::~SettingsComposition() = default;
@@ -169,6 +191,24 @@ SettingsPages SettingsComposition::pages() const
                   return std::unique_ptr<QObject>(std::make_unique<RoutinesPageModel>(std::move(in)));
               }});
     addDictationPages(pages);
+    pages.add(SettingsNavigation::Tab::home, {HomePageModel::view(), [show = m_showSettings] {
+                  HomePageModel::Inputs in;
+                  in.store = &Store::shared();
+                  in.show = show;
+                  return std::make_unique<HomePageModel>(std::move(in));
+              }});
+    platform::SystemShortcutList* system = m_systemShortcuts.get();
+    pages.add(SettingsNavigation::Tab::shortcuts, {ShortcutsPageModel::view(), [system] {
+                  ShortcutsPageModel::Inputs in;
+                  in.store = &Store::shared();
+                  in.recorder = &ShortcutRecorder::shared();
+                  in.system = system;
+                  in.preferences = &Preferences::shared();
+                  return std::make_unique<ShortcutsPageModel>(std::move(in));
+              }});
+    pages.add(SettingsNavigation::Tab::permissions, {SetupPageModel::view(), [this] {
+                  return std::unique_ptr<QObject>(makeSetupPage());
+              }});
     pages.add(SettingsNavigation::Tab::library,
               {QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Library/qml/LibraryPage.qml")), m_libraryPage});
     return pages;
@@ -208,6 +248,42 @@ void SettingsComposition::addDictationPages(SettingsPages& pages) const
     pages.add(SettingsNavigation::Tab::snippets, {SnippetsPageModel::view(), [] {
                   return std::make_unique<SnippetsPageModel>(&Store::shared());
               }});
+}
+
+std::unique_ptr<SetupPageModel> SettingsComposition::makeSetupPage() const
+{
+    SetupPageModel::Inputs in;
+    in.store = &Store::shared();
+    in.preferences = &Preferences::shared();
+    in.access = m_access.get();
+    platform::AccessibilityTree* tree = &m_tree;
+    in.setAccessibilityBus = [tree](bool on) { return tree->setEnabled(on); };
+    if (platform::SpeechRecognitionService* speech = m_setup.speech) {
+        in.prepareSpeech = [speech](QString language) -> QCoro::Task<std::optional<QString>> {
+            try {
+                co_await prepareOnDeviceSpeech(*speech, language, true);
+                co_return std::nullopt;
+            } catch (const std::exception& error) {
+                co_return errorDescription(error);
+            }
+        };
+    }
+    in.languageName = [](const QString& id) {
+        const QLocale locale(id);
+        if (locale.language() == QLocale::C)
+            return QString();
+        return QLocale::languageToString(locale.language())
+               + (locale.territory() == QLocale::AnyTerritory
+                      ? QString()
+                      : QStringLiteral(" (") + QLocale::territoryToString(locale.territory()) + u')');
+    };
+    in.setRegular = m_setup.setRegular;
+    in.showWelcome = m_setup.showWelcome;
+    in.updater = m_setup.updater;
+    in.sendDiagnostics = m_setup.sendDiagnostics;
+    BrowserBridge* bridge = &m_bridge;
+    in.browser.lastPollAt = [bridge] { return bridge->lastPollAt(); };
+    return std::make_unique<SetupPageModel>(std::move(in));
 }
 
 } // namespace vimsel

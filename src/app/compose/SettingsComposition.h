@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connectors/api/MCPAuth.h"
+#include "settingsui/UpdatesSectionModel.h"
 #include "settingsui/api/SettingsPages.h"
 
 #include <QSslConfiguration>
@@ -14,6 +15,7 @@ namespace vimsel {
 
 class AssistantPreview;
 class AgentReachModel;
+class AppUpdater;
 class BrowserBridge;
 class CloudService;
 class CompanionCursor;
@@ -23,6 +25,7 @@ class NotchSurface;
 class SetupAccess;
 class SkillResearch;
 class SkillShareFolder;
+class SetupPageModel;
 class SystemSetupAccess;
 
 namespace platform {
@@ -37,6 +40,7 @@ class KeychainService;
 class LocaleDateFormat;
 class WindowList;
 class SpeechRecognitionService;
+class SystemShortcutList;
 } // namespace platform
 
 // The settings window's own services: the access checks its sidebar counts
@@ -76,6 +80,15 @@ public:
         platform::AudioDeviceService& audio;
         platform::SpeechRecognitionService& speech;
         platform::DefaultApps& defaultApps;
+        // The Setup page's services, from areas made later.
+        struct Setup {
+            platform::SpeechRecognitionService* speech = nullptr;
+            AppUpdater* updater = nullptr;
+            UpdatesSectionModel::Send sendDiagnostics;
+            // The shell's taskbar presence, and the welcome window.
+            std::function<void(bool regular)> setRegular;
+            std::function<void()> showWelcome;
+        } setup = {};
     };
 
     explicit SettingsComposition(const Needs& needs);
@@ -83,6 +96,9 @@ public:
 
     SetupAccess& setupAccess();
     AssistantPreview& preview() { return *m_preview; }
+    // The desktop's own shortcuts, by XDG_CURRENT_DESKTOP ("ubuntu:GNOME"):
+    // GNOME's and KDE's are read, other desktops report none.
+    static std::unique_ptr<platform::SystemShortcutList> desktopShortcuts(const QByteArray& currentDesktop);
     SettingsPages pages() const;
     // The Setup page's "What agents can reach", for as long as it shows.
     std::unique_ptr<AgentReachModel> makeAgentReach() const;
@@ -91,6 +107,7 @@ public:
 private:
     // General, Modes, Style, Dictionary and Snippets.
     void addDictationPages(SettingsPages& pages) const;
+    std::unique_ptr<SetupPageModel> makeSetupPage() const;
 
     MCPAuth::SignIn& m_signIn;
     ConnectedApps& m_apps;
@@ -111,6 +128,9 @@ private:
     std::unique_ptr<SkillShareFolder> m_share;
     std::unique_ptr<AssistantPreview> m_preview;
     platform::SpeechRecognitionService& m_speech;
+    platform::AccessibilityTree& m_tree;
+    Needs::Setup m_setup;
+    std::unique_ptr<platform::SystemShortcutList> m_systemShortcuts;
 };
 
 } // namespace vimsel

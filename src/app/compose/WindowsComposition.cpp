@@ -87,14 +87,20 @@ std::unique_ptr<WindowHost> WindowsComposition::makeWindows(SettingsNavigation& 
     in.requestFocusAuthorization = [] { requestFocusAuthorization(); };
     in.pointer = [] { return QCursor::pos(); };
     in.quit = m_needs.requestQuit;
-    HomeWindowPanel* home = &m_needs.home;
-    in.setRegular = [home](bool regular) {
-        // The taskbar entry of "showInDock" is the home window.
-        const bool dock = Preferences::shared().boolValue(QStringLiteral("showInDock"));
-        if (regular && dock)
-            home->showInTaskbar();
-    };
+    in.setRegular = [this](bool regular) { setRegular(regular); };
     return std::make_unique<ShellWindows>(in);
+}
+
+void WindowsComposition::setRegular(bool regular)
+{
+    HomeWindowPanel& home = m_needs.home;
+    if (regular) {
+        if (Preferences::shared().boolValue(QStringLiteral("showInDock")))
+            home.showInTaskbar();
+        return;
+    }
+    if (!home.model().trayMissing() && home.window() && home.window()->visibility() == QWindow::Minimized)
+        home.hide();
 }
 
 void WindowsComposition::provide(AppServices& s)

@@ -58,6 +58,12 @@ public:
     // A short notice: the tray's bubble, or the home window without a tray.
     void notify(const QString& text);
 
+    // Regular: the "showInDock" taskbar entry (the home window, minimised)
+    // shows when the preference is on; accessory: a minimised entry goes,
+    // unless the desktop has no tray and the home window is how Vimsel is
+    // reached.
+    void setRegular(bool regular);
+
     // shell.makeStatusItem, shell.makeWindows, shell.checkPreviousLaunch, shell.markCleanExit
     void provide(AppServices& services);
 

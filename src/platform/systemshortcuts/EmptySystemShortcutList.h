@@ -4,11 +4,11 @@
 
 namespace vimsel::platform {
 
-// The Linux desktops keep no shortcut list in this form, so nothing is
-// reported as taken.
+// A desktop whose shortcuts are not read: nothing is reported as taken.
 class EmptySystemShortcutList final : public SystemShortcutList {
 public:
     QList<QVariantMap> entries() override { return {}; }
+    QString place() const override { return {}; }
 };
 
 } // namespace vimsel::platform

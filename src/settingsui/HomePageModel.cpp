@@ -1,0 +1,212 @@
+#include "settingsui/HomePageModel.h"
+
+#include "dictation/KeyCaps.h"
+#include "dictation/TriggerKeyRules.h"
+#include "kit/KeyNames.h"
+#include "kit/WordCount.h"
+#include "settingsui/KeyLineParts.h"
+#include "store/Store.h"
+
+#include <QLocale>
+
+namespace vimsel {
+
+namespace {
+
+constexpr qint64 weekSeconds = 604800;
+
+struct Tip {
+    const char* text;
+    std::optional<SettingsNavigation::Tab> tab;
+};
+
+const Tip tipRows[] = {
+    {"Just talk: “um”, repeats and “6pm, actually 5pm” get fixed.", std::nullopt},
+    {"Say “new line”, “new paragraph” or “first… second…” to format.", std::nullopt},
+    {"Add names and jargon. Fix a word by hand and Vimsel learns it.", SettingsNavigation::Tab::dictionary},
+    {"Formal in Mail, casual in Slack: set a style per app.", SettingsNavigation::Tab::style},
+    {"Make a mode with your own instructions, like “Jira ticket”.", SettingsNavigation::Tab::modes},
+};
+
+QVariantList keyParts(const QStringList& caps)
+{
+    QVariantList parts;
+    for (const QString& cap : caps)
+        parts.append(keyLineKey(cap));
+    return parts;
+}
+
+QVariantMap keyLine(const QVariantList& parts, const QString& sentence)
+{
+    return {{QStringLiteral("parts"), parts}, {QStringLiteral("sentence"), sentence}};
+}
+
+std::optional<ShortcutTrigger> firstTrigger(const Settings& settings, ShortcutAction action)
+{
+    for (const Shortcut& shortcut : settings.customShortcuts) {
+        if (shortcut.action == action)
+            return shortcut.trigger;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+HomePageModel::HomePageModel(Inputs inputs, QObject* parent)
+    : QObject(parent)
+    , m_in(std::move(inputs))
+{
+    connect(m_in.store, &Store::settingsChanged, this, &HomePageModel::changed);
+    connect(m_in.store, &Store::historyChanged, this, &HomePageModel::changed);
+}
+
+QString HomePageModel::greeting(int hour)
+{
+    if (hour >= 5 && hour <= 11)
+        return QStringLiteral("Good morning.");
+    if (hour >= 12 && hour <= 17)
+        return QStringLiteral("Good afternoon.");
+    return QStringLiteral("Good evening.");
+}
+
+QString HomePageModel::title() const
+{
+    return greeting(m_in.now().toLocalTime().time().hour());
+}
+
+qint64 HomePageModel::weekWordCount() const
+{
+    const QDateTime since = m_in.now().addSecs(-weekSeconds);
+    qint64 words = 0;
+    for (const HistoryEntry& entry : m_in.store->history()) {
+        if (entry.date > since)
+            words += wordCount(entry.text);
+    }
+    return words;
+}
+
+qint64 HomePageModel::allWordCount() const
+{
+    qint64 words = 0;
+    for (const HistoryEntry& entry : m_in.store->history())
+        words += wordCount(entry.text);
+    return words;
+}
+
+qint64 HomePageModel::wordsPerMinuteValue() const
+{
+    qint64 words = 0;
+    double seconds = 0;
+    for (const HistoryEntry& entry : m_in.store->history()) {
+        if (entry.mode != DictationMode::dictation || !(entry.audioSeconds > 1))
+            continue;
+        words += wordCount(entry.text);
+        seconds += entry.audioSeconds;
+    }
+    if (!(seconds > 0))
+        return 0;
+    return qint64(double(words) / (seconds / 60));
+}
+
+QString HomePageModel::weekWords() const
+{
+    return QLocale().toString(weekWordCount());
+}
+
+QString HomePageModel::allWords() const
+{
+    return QLocale().toString(allWordCount());
+}
+
+QString HomePageModel::wordsPerMinute() const
+{
+    const qint64 wpm = wordsPerMinuteValue();
+    return wpm >= 1 ? QString::number(wpm) : QStringLiteral("–");
+}
+
+bool HomePageModel::empty() const
+{
+    return m_in.store->history().isEmpty();
+}
+
+QStringList HomePageModel::keyCaps() const
+{
+    return triggerKeyCaps(reachableTrigger(m_in.store->settings().triggerKey));
+}
+
+QVariantList HomePageModel::bars() const
+{
+    const QDate today = m_in.now().toLocalTime().date();
+    qint64 counts[7] = {};
+    for (const HistoryEntry& entry : m_in.store->history()) {
+        const qint64 back = entry.date.toLocalTime().date().daysTo(today);
+        if (back >= 0 && back <= 6)
+            counts[6 - back] += wordCount(entry.text);
+    }
+    qint64 scale = 1;
+    for (qint64 count : counts)
+        scale = std::max(scale, count);
+    QVariantList out;
+    for (int k = 0; k < 7; ++k) {
+        const QString tone = k == 6 ? QStringLiteral("today") : counts[k] > 0 ? QStringLiteral("words") : QStringLiteral("none");
+        out.append(QVariantMap{{QStringLiteral("height"), std::max(double(counts[k]) * 30 / double(scale), 3.0)},
+                               {QStringLiteral("tone"), tone}});
+    }
+    return out;
+}
+
+QVariantList HomePageModel::keyLines() const
+{
+    const Settings settings = m_in.store->settings();
+    const QStringList first = keyCaps();
+    QVariantList out;
+
+    QVariantList dictate{keyLineWord(QStringLiteral("Hold"))};
+    dictate += keyParts(first);
+    for (TriggerKey key : settings.triggerKeys().mid(1)) {
+        dictate.append(keyLineWord(QStringLiteral("or")));
+        dictate += keyParts(triggerKeyCaps(reachableTrigger(key)));
+    }
+    out.append(keyLine(dictate, QStringLiteral("Dictate, then let go. Clean text lands where your cursor is.")));
+
+    if (const auto talk = firstTrigger(settings, ShortcutAction::talk))
+        out.append(keyLine(keyLineParts(*talk, QStringLiteral("Hold")),
+                           QStringLiteral("Talk about your screen. Drag while holding to circle what you mean.")));
+    if (const auto typed = firstTrigger(settings, ShortcutAction::typePrompt))
+        out.append(keyLine(keyLineParts(*typed), QStringLiteral("Type a question instead.")));
+    if (const auto handsFree = firstTrigger(settings, ShortcutAction::handsFreeTalk))
+        out.append(keyLine(keyLineParts(*handsFree), QStringLiteral("Hands-free Talk: keep talking, the same again to stop.")));
+
+    out.append(keyLine(QVariantList{keyLineWord(QStringLiteral("Double-tap"))} + keyParts(first),
+                       QStringLiteral("Hands-free dictation: keep talking, tap again to finish.")));
+    out.append(keyLine(keyParts(first) + QVariantList{keyLineWord(QStringLiteral("+")), keyLineKey(QStringLiteral("Space"))},
+                       QStringLiteral("Switch to hands-free while you are holding the key.")));
+    const quint64 commandModifier = TriggerKeyRule::of(reachableTrigger(settings.triggerKey)).commandModifier;
+    out.append(keyLine(QVariantList{keyLineWord(QStringLiteral("Hold"))} + keyParts(first)
+                           + QVariantList{keyLineKey(modifierName(commandModifier))},
+                       QStringLiteral("Command Mode: select text and say what to do, like “make this shorter”.")));
+    out.append(keyLine(keyParts({modifierName(modifierFlag::control), modifierName(modifierFlag::command), QStringLiteral("V")}),
+                       QStringLiteral("Paste your last result again.")));
+    out.append(keyLine(keyParts({QStringLiteral("Esc")}), QStringLiteral("Cancel the current recording.")));
+    out.append(keyLine({keyLineWord(QStringLiteral("Tray"))},
+                       QStringLiteral("Start meeting notes before a call, or transcribe a file.")));
+    return out;
+}
+
+QVariantList HomePageModel::tips() const
+{
+    QVariantList out;
+    for (const Tip& tip : tipRows)
+        out.append(QVariantMap{{QStringLiteral("text"), QString::fromUtf8(tip.text)},
+                               {QStringLiteral("tab"), tip.tab ? SettingsNavigation::rawValue(*tip.tab) : QString()},
+                               {QStringLiteral("link"), tip.tab ? SettingsNavigation::title(*tip.tab) : QString()}});
+    return out;
+}
+
+void HomePageModel::open(const QString& tab)
+{
+    if (const std::optional<SettingsNavigation::Tab> parsed = SettingsNavigation::fromRawValue(tab); parsed && m_in.show)
+        m_in.show(*parsed);
+}
+
+} // namespace vimsel
