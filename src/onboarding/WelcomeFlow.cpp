@@ -247,6 +247,12 @@ void WelcomeFlow::toggleMusic()
         m_services.music->setMuted(!m_services.music->isMuted());
 }
 
+QObject* WelcomeFlow::makePageModel(QObject* page)
+{
+    const auto make = m_services.pageModels.constFind(m_step);
+    return make == m_services.pageModels.cend() ? nullptr : (*make)(*this, page);
+}
+
 QUrl WelcomeFlow::page() const
 {
     return m_services.pages.value(m_step, placeholderPage());

@@ -38,6 +38,7 @@
 #include "onboarding/WelcomeFlow.h"
 #include "onboarding/PermissionGuidePanel.h"
 #include "onboarding/SetupInterviewWindow.h"
+#include "onboarding/SpokenNotchTour.h"
 #include "voice/TourMusicPlayer.h"
 #include "actions/reply/ReplyDispatcher.h"
 #include "talk/ContextGathering.h"
@@ -243,7 +244,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("hook settingsui.assistant.previewVoice"), QStringLiteral("voice")},
         {QStringLiteral("hook settingsui.assistant.setUpExtension"), QStringLiteral("server")},
         // The welcome's hand-overs to areas not built yet, and its pages.
-        {QStringLiteral("hook onboarding.flow.runNotchTour"), QStringLiteral("onboarding")},
         {QStringLiteral("onboarding.page.welcome"), QStringLiteral("onboarding")},
         {QStringLiteral("onboarding.page.interview"), QStringLiteral("onboarding")},
         {QStringLiteral("onboarding.page.help"), QStringLiteral("onboarding")},
@@ -251,7 +251,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("onboarding.page.drive"), QStringLiteral("onboarding")},
         {QStringLiteral("onboarding.page.type"), QStringLiteral("onboarding")},
         {QStringLiteral("onboarding.page.dictate"), QStringLiteral("onboarding")},
-        {QStringLiteral("onboarding.page.finish"), QStringLiteral("onboarding")},
     };
     return rows;
 }
@@ -349,6 +348,7 @@ private Q_SLOTS:
     void aResultPutAwayStaysAway();
     void ideasAreOfferedAndARoutineAnswers();
     void theWelcomeKeepsItsStepAndPlaysItsMusic();
+    void theFinishPageHandsOverAndTheTourGivesWayToTalk();
     void theSetupInterviewAddsAPlansHelper();
     void theGuideTurnsTheAccessibilityBusOn();
 
@@ -654,6 +654,56 @@ void TestComposition::theGuideTurnsTheAccessibilityBusOn()
     bus.waitForFinished(5000);
 }
 
+// The composed welcome's finish page: the hand-over reveals the final
+// buttons and marks the step; "Show me around first" starts the tour on the
+// composed cursor; a Talk key-down stops it, and the greeting a replay put
+// in the island is taken down.
+void TestComposition::theFinishPageHandsOverAndTheTourGivesWayToTalk()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    Settings settings = Store::shared().settings();
+    settings.hasCompletedOnboarding = false;
+    Store::shared().setSettings(settings);
+    m_composition->voice().music().setMuted(true);
+    SettingsNavigation navigation;
+    std::unique_ptr<WindowHost> host = m_services->shell.makeWindows(navigation);
+    auto* windows = dynamic_cast<ShellWindows*>(host.get());
+    QVERIFY(windows);
+    windows->showWelcome();
+    QPointer<QQuickWindow> welcome = windows->window(WindowHost::Window::welcome);
+    QVERIFY(welcome);
+    auto* flow = qobject_cast<WelcomeFlow*>(welcome->property("flow").value<QObject*>());
+    QVERIFY(flow);
+    flow->go(WelcomeStep::finish);
+    QTRY_VERIFY(test::findItem(welcome->contentItem(), QStringLiteral("handOver")));
+    QTRY_VERIFY_WITH_TIMEOUT(flow->finishRevealed(), 20000);
+    QVERIFY(flow->completed().contains(WelcomeStep::finish));
+    QQuickItem* showAround = test::findItem(welcome->contentItem(), QStringLiteral("showAround"));
+    QVERIFY(showAround);
+    QTRY_VERIFY(showAround->isVisible());
+
+    auto* tour = dynamic_cast<SpokenNotchTour*>(&m_composition->onboarding().notchTour());
+    QVERIFY(tour);
+    QMetaObject::invokeMethod(showAround, "clicked");
+    QVERIFY(tour->active());
+    TalkAssistant* talk = m_composition->talk().assistant();
+    QVERIFY(talk);
+    talk->startListening(AssistantController::Purpose::talk);
+    QVERIFY(!tour->active());
+    talk->cancelListening();
+
+    tour->run(0);
+    QTRY_VERIFY_WITH_TIMEOUT(talk->state().kind == AssistantController::State::Kind::answer &&
+                                 talk->state().text.startsWith(u"Hi, I'm Vimsel."),
+                             10000);
+    talk->startListening(AssistantController::Purpose::talk);
+    QVERIFY(!tour->active());
+    talk->cancelListening();
+    QTRY_VERIFY_WITH_TIMEOUT(!talk->state().text.startsWith(u"Hi, I'm Vimsel."), 10000);
+    if (welcome)
+        welcome->close();
+}
+
 void TestComposition::theWelcomeKeepsItsStepAndPlaysItsMusic()
 {
     QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
@@ -780,6 +830,7 @@ void TestComposition::eachSlot_data()
         const ContextGathering::Services& gathering = m_composition->screen().gathering().services();
         const MusicLine::Services& music = talk.music();
         auto filled = [&row](const char* name, bool set) { row(name, set, false); };
+        filled("hook talk.assistant.stopNotchTour", bool(talking->services().stopNotchTour));
         const auto& talk_assistant_ears = talking->services().ears;
         filled("hook talk.assistant.ears.recognizer", talk_assistant_ears.recognizer != nullptr);
         filled("hook talk.assistant.ears.recorder", talk_assistant_ears.recorder != nullptr);
@@ -1070,6 +1121,7 @@ void TestComposition::eachSlot_data()
         filled("onboarding.page.type", page(WelcomeStep::type));
         filled("onboarding.page.dictate", page(WelcomeStep::dictate));
         filled("onboarding.page.finish", page(WelcomeStep::finish));
+        filled("hook onboarding.flow.pageModel.finish", flow.pageModels.contains(WelcomeStep::finish));
     }
     // The setup interview page and the permission guide.
     {

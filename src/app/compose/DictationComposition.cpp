@@ -65,6 +65,7 @@ std::unique_ptr<DictationController> DictationComposition::makeController(Store&
     };
     s.wordForWord = [] { return Preferences::shared().boolValue(QStringLiteral("dictateWordForWord")); };
     s.skillGuidance = m_needs.skillGuidance;
+    s.stopNotchTour = m_needs.stopNotchTour;
     s.ownAppID = QGuiApplication::desktopFileName();
     s.insertIntoOwnWindow = [](const QString& text) {
         QObject* focus = QGuiApplication::focusObject();

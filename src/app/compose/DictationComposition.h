@@ -49,6 +49,8 @@ public:
         std::function<void(SettingsNavigation::Tab)> showSettings;
         // The dictation guidance of the skills that fit the app.
         std::function<QString(const QString& appID)> skillGuidance;
+        // A take's start ends the notch tour.
+        std::function<void()> stopNotchTour;
     };
 
     explicit DictationComposition(const Needs& needs);

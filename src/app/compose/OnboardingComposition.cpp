@@ -5,9 +5,11 @@
 #include "helpers/api/HelperStore.h"
 #include "dictation/KeyCaps.h"
 #include "dictation/TriggerKeyRules.h"
+#include "onboarding/FinishStep.h"
 #include "onboarding/PermissionGuidePanel.h"
 #include "onboarding/PermissionReasons.h"
 #include "onboarding/SetupInterviewWindow.h"
+#include "onboarding/SpokenNotchTour.h"
 #include "onboarding/WelcomeFlow.h"
 #include "onboarding/WelcomeLook.h"
 #include "platform/AccessibilityTree.h"
@@ -20,6 +22,8 @@
 #include "store/Preferences.h"
 #include "store/Store.h"
 #include "talk/TalkAssistant.h"
+
+#include <QGuiApplication>
 
 namespace vimsel {
 
@@ -37,6 +41,15 @@ void markInterviewDone()
 
 OnboardingComposition::OnboardingComposition(const Needs& needs) : m_needs(needs)
 {
+    SpokenNotchTour::Services tour;
+    tour.clock = &platform::Clock::system();
+    tour.cursor = &m_needs.companion;
+    tour.cues = &m_needs.cues;
+    tour.assistant = []() -> AssistantController* { return TalkAssistant::current(); };
+    tour.settings = [] { return Store::shared().settings(); };
+    tour.screen = [] { return QGuiApplication::primaryScreen(); };
+    tour.helperName = tourHelperName;
+    m_tour = std::make_unique<SpokenNotchTour>(std::move(tour));
     platform::DesktopAppearance* desktop = &m_needs.desktop;
     WelcomeLook::shared().setDark(desktop->prefersDark());
     QObject::connect(desktop, &platform::DesktopAppearance::changed, &WelcomeLook::shared(),
@@ -47,7 +60,7 @@ OnboardingComposition::~OnboardingComposition() = default;
 
 QHash<WelcomeStep, QUrl> OnboardingComposition::pages()
 {
-    return {};
+    return {{WelcomeStep::finish, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Onboarding/qml/FinishStepPage.qml"))}};
 }
 
 std::unique_ptr<OnboardingFlow> OnboardingComposition::makeFlow() const
@@ -59,6 +72,18 @@ std::unique_ptr<OnboardingFlow> OnboardingComposition::makeFlow() const
     services.cloud = cloud;
     services.music = &m_needs.music;
     services.pages = pages();
+    SpokenNotchTour* tour = m_tour.get();
+    services.runNotchTour = [tour] { tour->run(1); };
+    FinishStep::Services finish;
+    finish.clock = &platform::Clock::system();
+    finish.cursor = &m_needs.companion;
+    finish.cues = &m_needs.cues;
+    finish.assistant = []() -> AssistantController* { return TalkAssistant::current(); };
+    finish.settings = [] { return Store::shared().settings(); };
+    finish.screen = [] { return QGuiApplication::primaryScreen(); };
+    services.pageModels.insert(WelcomeStep::finish, [finish](WelcomeFlow& flow, QObject* page) -> QObject* {
+        return new FinishStep(flow, finish, page);
+    });
     services.addHelper = [this](const StarterPlan::NewHelper& proposed) { return addHelper(proposed); };
     SkillResearch* research = &m_needs.research;
     services.researchSkill = [research](const QString& skill) { return research->research(skill); };
@@ -140,6 +165,11 @@ PermissionGuidePanel& OnboardingComposition::guidePanel()
         m_guide = std::make_unique<PermissionGuidePanel>(std::move(services));
     }
     return *m_guide;
+}
+
+NotchTour& OnboardingComposition::notchTour()
+{
+    return *m_tour;
 }
 
 PermissionGuide& OnboardingComposition::permissionGuide()

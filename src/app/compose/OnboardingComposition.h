@@ -14,6 +14,7 @@ class QQmlEngine;
 namespace vimsel {
 
 class CloudService;
+class CompanionCursor;
 class HelperStore;
 class InterviewWindow;
 class Memory;
@@ -23,6 +24,9 @@ class PermissionGuidePanel;
 class SetupAccess;
 class SetupInterviewWindow;
 class SkillResearch;
+class SoundCues;
+class SpokenNotchTour;
+class NotchTour;
 class TourMusicPlayer;
 
 namespace platform {
@@ -49,6 +53,8 @@ public:
         SetupAccess& access;
         platform::InputAccess& input;
         platform::AccessibilityTree& tree;
+        CompanionCursor& companion;
+        SoundCues& cues;
     };
 
     explicit OnboardingComposition(const Needs& needs);
@@ -64,6 +70,9 @@ public:
     PermissionGuide& permissionGuide();
     SetupInterviewWindow& setupInterview();
     PermissionGuidePanel& guidePanel();
+    // "Show me around first" plays it from the Talk line, Settings' replay
+    // from the greeting.
+    NotchTour& notchTour();
 
 private:
     // The plan's helper as a new pinned helper; true when it was saved.
@@ -72,6 +81,7 @@ private:
     Needs m_needs;
     std::unique_ptr<SetupInterviewWindow> m_interview;
     std::unique_ptr<PermissionGuidePanel> m_guide;
+    std::unique_ptr<SpokenNotchTour> m_tour;
 };
 
 } // namespace vimsel
