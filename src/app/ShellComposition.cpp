@@ -33,6 +33,7 @@
 #include "app/compose/TalkComposition.h"
 #include "app/compose/UpdatesComposition.h"
 #include "app/compose/OnboardingComposition.h"
+#include "onboarding/api/NotchTour.h"
 #include "onboarding/api/OnboardingFlow.h"
 #include "app/compose/VoiceComposition.h"
 #include "app/compose/WindowsComposition.h"
@@ -378,7 +379,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_onboarding = std::make_unique<OnboardingComposition>(
         OnboardingComposition::Needs{cloud, m_cloud->memory(), m_voice->music(), *m_desktop, m_helpers->store(),
                                      m_skills->research(), m_engine, m_settings->setupAccess(), *m_input,
-                                     *m_accessibilityTree, m_screen->companion(), m_voice->cues()});
+                                     *m_accessibilityTree, m_screen->companion(), m_voice->cues(),
+                                     m_screen->typedQuestion()});
     m_windows = std::make_unique<WindowsComposition>(WindowsComposition::Needs{
         m_engine, m_home, *m_desktop, *m_trayHost, m_desktopPalette, cloud, notch.stack(), m_updates->updater(),
         m_voice->music(), m_settings->setupAccess(), settingsPages(), m_hooks.showSettings, m_hooks.requestQuit,

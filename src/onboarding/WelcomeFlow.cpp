@@ -6,6 +6,7 @@
 #include "store/Preferences.h"
 #include "voice/TourMusicPlayer.h"
 
+#include <QJSEngine>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QVariantMap>
@@ -250,7 +251,11 @@ void WelcomeFlow::toggleMusic()
 QObject* WelcomeFlow::makePageModel(QObject* page)
 {
     const auto make = m_services.pageModels.constFind(m_step);
-    return make == m_services.pageModels.cend() ? nullptr : (*make)(*this, page);
+    if (make == m_services.pageModels.cend())
+        return nullptr;
+    QObject* model = (*make)(*this, page);
+    QJSEngine::setObjectOwnership(model, QJSEngine::CppOwnership); // the page deletes it
+    return model;
 }
 
 QUrl WelcomeFlow::page() const

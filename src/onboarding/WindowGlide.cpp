@@ -29,6 +29,14 @@ QRect verticallyCentred(const QWindow& window)
     return frame;
 }
 
+QRect loweredToBottom(const QWindow& window)
+{
+    QRect frame = window.geometry();
+    if (const QScreen* screen = window.screen())
+        frame.moveBottom(screen->availableGeometry().bottom() - 16);
+    return frame;
+}
+
 void glideWindow(QWindow* window, QRect target)
 {
     if (!window || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))

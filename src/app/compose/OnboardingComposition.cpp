@@ -4,18 +4,21 @@
 #include "connectors/api/SkillResearch.h"
 #include "helpers/api/HelperStore.h"
 #include "dictation/KeyCaps.h"
+#include "dictation/ShortcutRecorder.h"
 #include "dictation/TriggerKeyRules.h"
 #include "onboarding/FinishStep.h"
 #include "onboarding/PermissionGuidePanel.h"
 #include "onboarding/PermissionReasons.h"
 #include "onboarding/SetupInterviewWindow.h"
 #include "onboarding/SpokenNotchTour.h"
+#include "onboarding/TypeStep.h"
 #include "onboarding/WelcomeFlow.h"
 #include "onboarding/WelcomeLook.h"
 #include "platform/AccessibilityTree.h"
 #include "platform/Clock.h"
 #include "platform/DesktopAppearance.h"
 #include "platform/InputAccess.h"
+#include "screen/TypedQuestionPanel.h"
 #include "settingsui/api/SetupAccess.h"
 #include "store/DiagnosticLog.h"
 #include "store/Memory.h"
@@ -60,7 +63,10 @@ OnboardingComposition::~OnboardingComposition() = default;
 
 QHash<WelcomeStep, QUrl> OnboardingComposition::pages()
 {
-    return {{WelcomeStep::finish, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Onboarding/qml/FinishStepPage.qml"))}};
+    const auto view = [](const char* name) {
+        return QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Onboarding/qml/%1.qml").arg(QLatin1String(name)));
+    };
+    return {{WelcomeStep::type, view("TypeStepPage")}, {WelcomeStep::finish, view("FinishStepPage")}};
 }
 
 std::unique_ptr<OnboardingFlow> OnboardingComposition::makeFlow() const
@@ -81,6 +87,16 @@ std::unique_ptr<OnboardingFlow> OnboardingComposition::makeFlow() const
     finish.assistant = []() -> AssistantController* { return TalkAssistant::current(); };
     finish.settings = [] { return Store::shared().settings(); };
     finish.screen = [] { return QGuiApplication::primaryScreen(); };
+    TypeStep::Services type;
+    type.store = &Store::shared();
+    type.recorder = &ShortcutRecorder::shared();
+    TypedQuestionPanel* panel = &m_needs.typedQuestion;
+    type.onPanelShown = [panel](QObject* context, std::function<void()> shown) {
+        QObject::connect(panel, &TypedQuestionPanel::typePromptShown, context, std::move(shown));
+    };
+    services.pageModels.insert(WelcomeStep::type, [type](WelcomeFlow& flow, QObject* page) -> QObject* {
+        return new TypeStep(flow, type, page);
+    });
     services.pageModels.insert(WelcomeStep::finish, [finish](WelcomeFlow& flow, QObject* page) -> QObject* {
         return new FinishStep(flow, finish, page);
     });

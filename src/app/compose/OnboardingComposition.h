@@ -28,6 +28,7 @@ class SoundCues;
 class SpokenNotchTour;
 class NotchTour;
 class TourMusicPlayer;
+class TypedQuestionPanel;
 
 namespace platform {
 class AccessibilityTree;
@@ -55,6 +56,7 @@ public:
         platform::AccessibilityTree& tree;
         CompanionCursor& companion;
         SoundCues& cues;
+        TypedQuestionPanel& typedQuestion;
     };
 
     explicit OnboardingComposition(const Needs& needs);
