@@ -249,7 +249,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("onboarding.page.help"), QStringLiteral("onboarding")},
         {QStringLiteral("onboarding.page.circle"), QStringLiteral("onboarding")},
         {QStringLiteral("onboarding.page.drive"), QStringLiteral("onboarding")},
-        {QStringLiteral("onboarding.page.dictate"), QStringLiteral("onboarding")},
     };
     return rows;
 }
@@ -1122,6 +1121,7 @@ void TestComposition::eachSlot_data()
         filled("onboarding.page.finish", page(WelcomeStep::finish));
         filled("hook onboarding.flow.pageModel.finish", flow.pageModels.contains(WelcomeStep::finish));
         filled("hook onboarding.flow.pageModel.type", flow.pageModels.contains(WelcomeStep::type));
+        filled("hook onboarding.flow.pageModel.dictate", flow.pageModels.contains(WelcomeStep::dictate));
     }
     // The setup interview page and the permission guide.
     {

@@ -4,8 +4,10 @@
 #include "connectors/api/SkillResearch.h"
 #include "helpers/api/HelperStore.h"
 #include "dictation/KeyCaps.h"
+#include "dictation/LiveDictationController.h"
 #include "dictation/ShortcutRecorder.h"
 #include "dictation/TriggerKeyRules.h"
+#include "onboarding/DictateStep.h"
 #include "onboarding/FinishStep.h"
 #include "onboarding/PermissionGuidePanel.h"
 #include "onboarding/PermissionReasons.h"
@@ -66,7 +68,9 @@ QHash<WelcomeStep, QUrl> OnboardingComposition::pages()
     const auto view = [](const char* name) {
         return QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Onboarding/qml/%1.qml").arg(QLatin1String(name)));
     };
-    return {{WelcomeStep::type, view("TypeStepPage")}, {WelcomeStep::finish, view("FinishStepPage")}};
+    return {{WelcomeStep::type, view("TypeStepPage")},
+            {WelcomeStep::dictate, view("DictateStepPage")},
+            {WelcomeStep::finish, view("FinishStepPage")}};
 }
 
 std::unique_ptr<OnboardingFlow> OnboardingComposition::makeFlow() const
@@ -96,6 +100,16 @@ std::unique_ptr<OnboardingFlow> OnboardingComposition::makeFlow() const
     };
     services.pageModels.insert(WelcomeStep::type, [type](WelcomeFlow& flow, QObject* page) -> QObject* {
         return new TypeStep(flow, type, page);
+    });
+    DictateStep::Services dictate;
+    dictate.store = &Store::shared();
+    const std::function<LiveDictationController*()> dictation = m_needs.dictation;
+    dictate.onOwnWindowText = [dictation](QObject* context, std::function<void(const QString&)> landed) {
+        if (LiveDictationController* controller = dictation ? dictation() : nullptr)
+            QObject::connect(controller, &LiveDictationController::dictatedIntoOwnWindow, context, std::move(landed));
+    };
+    services.pageModels.insert(WelcomeStep::dictate, [dictate](WelcomeFlow& flow, QObject* page) -> QObject* {
+        return new DictateStep(flow, dictate, page);
     });
     services.pageModels.insert(WelcomeStep::finish, [finish](WelcomeFlow& flow, QObject* page) -> QObject* {
         return new FinishStep(flow, finish, page);

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QQmlEngine;
@@ -16,6 +17,7 @@ namespace vimsel {
 class CloudService;
 class CompanionCursor;
 class HelperStore;
+class LiveDictationController;
 class InterviewWindow;
 class Memory;
 class OnboardingFlow;
@@ -57,6 +59,8 @@ public:
         CompanionCursor& companion;
         SoundCues& cues;
         TypedQuestionPanel& typedQuestion;
+        // Dictation's controller, made after the welcome area.
+        std::function<LiveDictationController*()> dictation;
     };
 
     explicit OnboardingComposition(const Needs& needs);
