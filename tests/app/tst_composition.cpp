@@ -663,6 +663,9 @@ void TestComposition::theFinishPageHandsOverAndTheTourGivesWayToTalk()
     settings.hasCompletedOnboarding = false;
     Store::shared().setSettings(settings);
     m_composition->voice().music().setMuted(true);
+    const auto assistant = m_services->talk.makeAssistant(Store::shared());
+    auto* talk = dynamic_cast<TalkAssistant*>(assistant.get());
+    QVERIFY(talk);
     SettingsNavigation navigation;
     std::unique_ptr<WindowHost> host = m_services->shell.makeWindows(navigation);
     auto* windows = dynamic_cast<ShellWindows*>(host.get());
@@ -684,8 +687,6 @@ void TestComposition::theFinishPageHandsOverAndTheTourGivesWayToTalk()
     QVERIFY(tour);
     QMetaObject::invokeMethod(showAround, "clicked");
     QVERIFY(tour->active());
-    TalkAssistant* talk = m_composition->talk().assistant();
-    QVERIFY(talk);
     talk->startListening(AssistantController::Purpose::talk);
     QVERIFY(!tour->active());
     talk->cancelListening();

@@ -27,7 +27,6 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 72
             height: 82
-            preferredRendererType: Shape.CurveRenderer
             ShapePath {
                 strokeColor: WelcomeLook.hairline
                 strokeWidth: 2
