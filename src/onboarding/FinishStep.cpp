@@ -51,12 +51,14 @@ QCoro::Task<> runHandOver(HandOver run)
         run.services.clock->after(0.8, [wake = run.wake] { wake->open(); });
     co_await run.wake->wait();
 
-    AssistantController* assistant = run.services.assistant ? run.services.assistant() : nullptr;
+    // The assistant may go away while it speaks.
+    const QPointer<AssistantController> assistant = run.services.assistant ? run.services.assistant() : nullptr;
     if (assistant && !*run.cancelled) {
         const int shown = assistant->showTourIslandText(FinishStep::notchLine, true);
         if (shown != 2) {
             co_await assistant->speakWithReveal(FinishStep::notchLine, [](int) {}, run.cancelled);
-            assistant->clearTourIslandText(shown == 1);
+            if (assistant)
+                assistant->clearTourIslandText(shown == 1);
         }
     }
 

@@ -10,6 +10,7 @@
 #include "voice/api/SoundCues.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QScreen>
 
 namespace vimsel {
@@ -156,11 +157,13 @@ QCoro::Task<> SpokenNotchTour::play(std::shared_ptr<State> state, std::shared_pt
         co_await pause(*services.clock, 0.7, run->wake, *run->cancelled);
         if (*run->cancelled || busy())
             break;
-        if (AssistantController* assistant = services.assistant ? services.assistant() : nullptr) {
+        // The assistant may go away while it speaks.
+        if (const QPointer<AssistantController> assistant = services.assistant ? services.assistant() : nullptr) {
             const int shown = assistant->showTourIslandText(step.line, step.inIsland);
             if (shown != 2) {
                 co_await assistant->speakAndWait(step.line, run->cancelled);
-                assistant->clearTourIslandText(shown == 1);
+                if (assistant)
+                    assistant->clearTourIslandText(shown == 1);
             }
         }
         co_await pause(*services.clock, 0.4, run->wake, *run->cancelled);
