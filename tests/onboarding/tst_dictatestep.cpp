@@ -2,11 +2,10 @@
 // window, a new history entry for another app) and what never does (older
 // entries, command mode, our own id, history keeping off), and the cuts.
 
-#include "ClockSteps.h"
 #include "StoreFixture.h"
+#include "WelcomeFlowAt.h"
 
 #include "onboarding/DictateStep.h"
-#include "onboarding/WelcomeFlow.h"
 
 #include <QTest>
 
@@ -18,18 +17,9 @@ class TestDictateStep : public QObject {
 private:
     test::StoreFixture m_fixture;
     std::unique_ptr<Store> m_store = m_fixture.open();
-    test::FakeClock m_clock;
-    std::function<void(QString)> m_slot;
+    test::WelcomeFlowAt m_flows;
 
-    std::unique_ptr<WelcomeFlow> makeFlow()
-    {
-        WelcomeFlow::Services services;
-        services.interview.clock = &m_clock;
-        services.interview.heard = HeardWordsSlot(&m_slot);
-        auto flow = std::make_unique<WelcomeFlow>(services);
-        flow->go(WelcomeStep::dictate);
-        return flow;
-    }
+    std::unique_ptr<WelcomeFlow> makeFlow() { return m_flows.open(WelcomeStep::dictate); }
 
     DictateStep::Services services()
     {

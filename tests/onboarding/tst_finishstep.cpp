@@ -2,6 +2,7 @@
 // where the cursor lands under the top panel, and the hand-over on a fake
 // clock, cursor and assistant, including a page left mid-wait.
 
+#include "WelcomeFlowAt.h"
 #include "FakeAssistantController.h"
 #include "FakeClock.h"
 #include "FakeCompanionCursor.h"
@@ -10,7 +11,6 @@
 #include "kit/Latch.h"
 #include "onboarding/FinishStep.h"
 #include "onboarding/TriggerHint.h"
-#include "onboarding/WelcomeFlow.h"
 #include "store/Settings.h"
 
 #include <QGuiApplication>
@@ -43,17 +43,9 @@ private:
     bool m_hasAssistant = true;
     bool m_hasScreen = true;
     Settings m_settings;
-    std::function<void(QString)> m_slot;
+    test::WelcomeFlowAt m_flows;
 
-    std::unique_ptr<WelcomeFlow> makeFlow()
-    {
-        WelcomeFlow::Services services;
-        services.interview.clock = &m_clock;
-        services.interview.heard = HeardWordsSlot(&m_slot);
-        auto flow = std::make_unique<WelcomeFlow>(services);
-        flow->go(WelcomeStep::finish);
-        return flow;
-    }
+    std::unique_ptr<WelcomeFlow> makeFlow() { return m_flows.open(WelcomeStep::finish); }
 
     FinishStep::Services services()
     {

@@ -3,12 +3,11 @@
 // completes the step, leaving mid-capture ends the capture, and "Skip this
 // step" moves on without marking it.
 
-#include "ClockSteps.h"
 #include "StoreFixture.h"
+#include "WelcomeFlowAt.h"
 
 #include "dictation/ShortcutRecorder.h"
 #include "onboarding/TypeStep.h"
-#include "onboarding/WelcomeFlow.h"
 
 #include <QTest>
 
@@ -20,21 +19,12 @@ class TestTypeStep : public QObject {
 private:
     test::StoreFixture m_fixture;
     std::unique_ptr<Store> m_store = m_fixture.open();
-    test::FakeClock m_clock;
-    std::function<void(QString)> m_slot;
+    test::WelcomeFlowAt m_flows;
     std::optional<ShortcutRecorder::Completion> m_capture;
     int m_captureEnds = 0;
     std::function<void()> m_shown;
 
-    std::unique_ptr<WelcomeFlow> makeFlow()
-    {
-        WelcomeFlow::Services services;
-        services.interview.clock = &m_clock;
-        services.interview.heard = HeardWordsSlot(&m_slot);
-        auto flow = std::make_unique<WelcomeFlow>(services);
-        flow->go(WelcomeStep::type);
-        return flow;
-    }
+    std::unique_ptr<WelcomeFlow> makeFlow() { return m_flows.open(WelcomeStep::type); }
 
     TypeStep::Services services(ShortcutRecorder& recorder)
     {
