@@ -35,6 +35,7 @@
 #include "app/compose/TalkComposition.h"
 #include "app/compose/UpdatesComposition.h"
 #include "app/compose/OnboardingComposition.h"
+#include "onboarding/api/NotchTour.h"
 #include "onboarding/api/OnboardingFlow.h"
 #include "app/compose/VoiceComposition.h"
 #include "app/compose/WindowsComposition.h"
@@ -351,7 +352,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         m_hooks.showSettings,
         [this](const QString& appID) {
             return m_skills->guidance(Skill::Use::dictation, appID.isEmpty() ? std::nullopt : std::optional(appID));
-        }});
+        },
+        [this] { stopNotchTour(); }});
     m_cards = std::make_unique<CardsComposition>(CardsComposition::Needs{
         m_engine, *m_dates, *m_defaultApps, *m_calendar, notch.stack(), cues, m_screen->companion(),
         m_webServices, [this] {
@@ -410,7 +412,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_onboarding = std::make_unique<OnboardingComposition>(
         OnboardingComposition::Needs{cloud, m_cloud->memory(), m_voice->music(), *m_desktop, m_helpers->store(),
                                      m_skills->research(), m_engine, m_settings->setupAccess(), *m_input,
-                                     *m_accessibilityTree});
+                                     *m_accessibilityTree, m_screen->companion(), m_voice->cues(),
+                                     m_screen->typedQuestion(), [this] { return m_dictation->liveController(); }});
     m_windows = std::make_unique<WindowsComposition>(WindowsComposition::Needs{
         m_engine, m_home, *m_desktop, *m_trayHost, m_desktopPalette, cloud, notch.stack(), m_updates->updater(),
         m_voice->music(), m_settings->setupAccess(), settingsPages(), m_hooks.showSettings, m_hooks.requestQuit,
@@ -463,7 +466,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         m_server->bridge(), m_server->files(), m_dictation->micTrouble(), *m_spotify, *m_audioTags,
         [this] { return m_dictation->inserter(); },
         [this](const QString& text) { notify(text); },
-        [this] { return m_suggestions->suggestions().morningPaperBrief(); }});
+        [this] { return m_suggestions->suggestions().morningPaperBrief(); },
+        [this] { stopNotchTour(); }});
     m_meetings = std::make_unique<MeetingsComposition>(MeetingsComposition::Needs{
         data, *m_speech, *m_systemAudio, *m_windowList, *m_processes, *m_audio, *m_calendar, *m_dates,
         notch, cues, m_hooks.showSettings, m_hooks.watchPage, openUrl});
@@ -524,6 +528,12 @@ BoardManager* ShellComposition::boardManager() const
 void ShellComposition::notify(const QString& text)
 {
     m_windows->notify(text);
+}
+
+void ShellComposition::stopNotchTour()
+{
+    if (m_onboarding)
+        m_onboarding->notchTour().stop();
 }
 
 SetupAccess& ShellComposition::setupAccess()

@@ -165,6 +165,9 @@ public:
 
     // A short notice: the tray's bubble, or the home window without a tray.
     void notify(const QString& text);
+    // A Talk hold or a dictation take ends the notch tour (the welcome area
+    // is made after dictation's).
+    void stopNotchTour();
     // Once the shell is up: says once that nothing will be saved when the
     // data folder is read-only, naming the folder.
     void noticeReadOnlyDataFolder();

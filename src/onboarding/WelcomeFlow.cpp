@@ -6,6 +6,7 @@
 #include "store/Preferences.h"
 #include "voice/TourMusicPlayer.h"
 
+#include <QJSEngine>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QVariantMap>
@@ -247,6 +248,16 @@ void WelcomeFlow::toggleMusic()
 {
     if (m_services.music)
         m_services.music->setMuted(!m_services.music->isMuted());
+}
+
+QObject* WelcomeFlow::makePageModel(QObject* page)
+{
+    const auto make = m_services.pageModels.constFind(m_step);
+    if (make == m_services.pageModels.cend())
+        return nullptr;
+    QObject* model = (*make)(*this, page);
+    QJSEngine::setObjectOwnership(model, QJSEngine::CppOwnership); // the page deletes it
+    return model;
 }
 
 QUrl WelcomeFlow::page() const

@@ -74,6 +74,8 @@ public:
         WelcomeAccess access;
         // The page of each step; a step without one shows the placeholder.
         QHash<WelcomeStep, QUrl> pages;
+        // The model a step's page draws, owned by the page.
+        QHash<WelcomeStep, std::function<QObject*(WelcomeFlow&, QObject* page)>> pageModels;
     };
 
     explicit WelcomeFlow(Services services, QObject* parent = nullptr);
@@ -84,6 +86,7 @@ public:
     void restoreProgress() override;
     void setPersists(bool persists) override { m_persists = persists; }
     void setWindow(QWindow* window) override { m_window = window; }
+    QWindow* window() const { return m_window; }
     void clearMovedForStep() override { m_lowered = false; }
     QObject* model() override { return this; }
 
@@ -95,7 +98,6 @@ public:
     // A practice page slid the window down to keep the top of the screen free.
     void setWindowLowered(bool lowered) { m_lowered = lowered; }
     bool windowLowered() const { return m_lowered; }
-    QWindow* window() const { return m_window; }
 
     void markCompleted(WelcomeStep step);
     void go(WelcomeStep to);
@@ -115,6 +117,8 @@ public:
     // The window closed without finishing.
     Q_INVOKABLE void windowClosed() { leave(m_step); }
     Q_INVOKABLE void markStepCompleted(int raw);
+    // The shown step's page model, or null for a page without one.
+    Q_INVOKABLE QObject* makePageModel(QObject* page);
 
     int stepNumber() const { return int(m_step); }
     QString stepTitle() const { return welcomeStepTitle(m_step); }

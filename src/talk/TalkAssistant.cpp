@@ -163,6 +163,8 @@ bool TalkAssistant::readTypedAnswers() const
 
 void TalkAssistant::startListening(Purpose requested)
 {
+    if (m_services.stopNotchTour)
+        m_services.stopNotchTour();
     const Drawing& board = m_services.drawing;
     if (m_awaitingQuestion && requested == Purpose::talk) {
         endQuestionWait();

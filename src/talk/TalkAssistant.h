@@ -164,6 +164,8 @@ public:
         Guide guide;
         Turns turns;
         Clock clock;
+        // A hold ends the notch tour.
+        std::function<void()> stopNotchTour;
     };
 
     static constexpr int levelCount = 22;

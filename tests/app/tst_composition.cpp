@@ -47,6 +47,7 @@
 #include "onboarding/WelcomeFlow.h"
 #include "onboarding/PermissionGuidePanel.h"
 #include "onboarding/SetupInterviewWindow.h"
+#include "onboarding/SpokenNotchTour.h"
 #include "voice/TourMusicPlayer.h"
 #include "actions/reply/ReplyDispatcher.h"
 #include "talk/ContextGathering.h"
@@ -255,7 +256,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("hook settingsui.setup.replayTour"), QStringLiteral("onboarding")},
         {QStringLiteral("hook settingsui.setup.redoInterview"), QStringLiteral("onboarding")},
         // The welcome's hand-overs to areas not built yet, and its pages.
-        {QStringLiteral("hook onboarding.flow.runNotchTour"), QStringLiteral("onboarding")},
         // The voice pickers' samples play through the voice area's player.
         {QStringLiteral("hook onboarding.accountViews.stopSample"), QStringLiteral("voice")},
         {QStringLiteral("hook onboarding.accountViews.playSample"), QStringLiteral("voice")},
@@ -263,9 +263,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("hook onboarding.access.setTalkContext"), QStringLiteral("talk")},
         {QStringLiteral("onboarding.page.circle"), QStringLiteral("onboarding")},
         {QStringLiteral("onboarding.page.drive"), QStringLiteral("onboarding")},
-        {QStringLiteral("onboarding.page.type"), QStringLiteral("onboarding")},
-        {QStringLiteral("onboarding.page.dictate"), QStringLiteral("onboarding")},
-        {QStringLiteral("onboarding.page.finish"), QStringLiteral("onboarding")},
     };
     return rows;
 }
@@ -388,6 +385,7 @@ private Q_SLOTS:
     void ideasAreOfferedAndARoutineAnswers();
     void theWelcomeKeepsItsStepAndPlaysItsMusic();
     void theChosenMicrophoneHearsTheNextTake();
+    void theFinishPageHandsOverAndTheTourGivesWayToTalk();
     void theSetupInterviewAddsAPlansHelper();
     void theGuideTurnsTheAccessibilityBusOn();
     void theWelcomeSignsInByCodeAndByBrowser();
@@ -707,6 +705,57 @@ void TestComposition::theGuideTurnsTheAccessibilityBusOn()
     bus.waitForFinished(5000);
 }
 
+// The composed welcome's finish page: the hand-over reveals the final
+// buttons and marks the step; "Show me around first" starts the tour on the
+// composed cursor; a Talk key-down stops it, and the greeting a replay put
+// in the island is taken down.
+void TestComposition::theFinishPageHandsOverAndTheTourGivesWayToTalk()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    Settings settings = Store::shared().settings();
+    settings.hasCompletedOnboarding = false;
+    Store::shared().setSettings(settings);
+    m_composition->voice().music().setMuted(true);
+    const auto assistant = m_services->talk.makeAssistant(Store::shared());
+    auto* talk = dynamic_cast<TalkAssistant*>(assistant.get());
+    QVERIFY(talk);
+    SettingsNavigation navigation;
+    std::unique_ptr<WindowHost> host = m_services->shell.makeWindows(navigation);
+    auto* windows = dynamic_cast<ShellWindows*>(host.get());
+    QVERIFY(windows);
+    windows->showWelcome();
+    QPointer<QQuickWindow> welcome = windows->window(WindowHost::Window::welcome);
+    QVERIFY(welcome);
+    auto* flow = qobject_cast<WelcomeFlow*>(welcome->property("flow").value<QObject*>());
+    QVERIFY(flow);
+    flow->go(WelcomeStep::finish);
+    QTRY_VERIFY(test::findItem(welcome->contentItem(), QStringLiteral("handOver")));
+    QTRY_VERIFY_WITH_TIMEOUT(flow->finishRevealed(), 20000);
+    QVERIFY(flow->completed().contains(WelcomeStep::finish));
+    QQuickItem* showAround = test::findItem(welcome->contentItem(), QStringLiteral("showAround"));
+    QVERIFY(showAround);
+    QTRY_VERIFY(showAround->isVisible());
+
+    auto* tour = dynamic_cast<SpokenNotchTour*>(&m_composition->onboarding().notchTour());
+    QVERIFY(tour);
+    QMetaObject::invokeMethod(showAround, "clicked");
+    QVERIFY(tour->active());
+    talk->startListening(AssistantController::Purpose::talk);
+    QVERIFY(!tour->active());
+    talk->cancelListening();
+
+    tour->run(0);
+    QTRY_VERIFY_WITH_TIMEOUT(talk->state().kind == AssistantController::State::Kind::answer &&
+                                 talk->state().text.startsWith(u"Hi, I'm Vimsel."),
+                             10000);
+    talk->startListening(AssistantController::Purpose::talk);
+    QVERIFY(!tour->active());
+    talk->cancelListening();
+    QTRY_VERIFY_WITH_TIMEOUT(!talk->state().text.startsWith(u"Hi, I'm Vimsel."), 10000);
+    if (welcome)
+        welcome->close();
+}
+
 void TestComposition::theWelcomeKeepsItsStepAndPlaysItsMusic()
 {
     QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
@@ -1001,6 +1050,7 @@ void TestComposition::eachSlot_data()
         const ContextGathering::Services& gathering = m_composition->screen().gathering().services();
         const MusicLine::Services& music = talk.music();
         auto filled = [&row](const char* name, bool set) { row(name, set, false); };
+        filled("hook talk.assistant.stopNotchTour", bool(talking->services().stopNotchTour));
         const auto& talk_assistant_ears = talking->services().ears;
         filled("hook talk.assistant.ears.recognizer", talk_assistant_ears.recognizer != nullptr);
         filled("hook talk.assistant.ears.recorder", talk_assistant_ears.recorder != nullptr);
@@ -1303,6 +1353,9 @@ void TestComposition::eachSlot_data()
         filled("hook onboarding.accountViews.clock", views.clock != nullptr);
         filled("hook onboarding.accountViews.stopSample", bool(views.stopSample));
         filled("hook onboarding.accountViews.playSample", bool(views.playSample));
+        filled("hook onboarding.flow.pageModel.finish", flow.pageModels.contains(WelcomeStep::finish));
+        filled("hook onboarding.flow.pageModel.type", flow.pageModels.contains(WelcomeStep::type));
+        filled("hook onboarding.flow.pageModel.dictate", flow.pageModels.contains(WelcomeStep::dictate));
     }
     // The setup interview page and the permission guide.
     {

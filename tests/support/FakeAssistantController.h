@@ -43,10 +43,21 @@ public:
     void showJobProgress(const QString&) override {}
     void offerInterruptedQuestion() override {}
     void showHoldHint() override {}
-    bool isBusy() const override { return false; }
-    int showTourIslandText(const QString&, bool) override { return 0; }
-    void clearTourIslandText(bool) override {}
-    QCoro::Task<> speakAndWait(QString, std::shared_ptr<bool>) override { co_return; }
+    bool isBusy() const override { return busy; }
+    int showTourIslandText(const QString& line, bool) override
+    {
+        calls << QStringLiteral("tourText ") + line;
+        return tourShowResult;
+    }
+    void clearTourIslandText(bool wasShown) override
+    {
+        calls << QStringLiteral("clearTourText %1").arg(wasShown);
+    }
+    QCoro::Task<> speakAndWait(QString line, std::shared_ptr<bool>) override
+    {
+        calls << QStringLiteral("say ") + line;
+        co_return;
+    }
     QCoro::Task<> speakWithReveal(QString line, std::function<void(int)> reveal, std::shared_ptr<bool>) override
     {
         if (onSpeakWithReveal)
@@ -75,6 +86,9 @@ public:
     Purpose currentPurpose = Purpose::talk;
     std::optional<QString> agentTask;
     bool confirmRisky = false;
+    // What showTourIslandText answers: 2 busy, 1 shown in the island, 0 not.
+    int tourShowResult = 0;
+    bool busy = false;
     QStringList calls;
     AgentCompletion agentCompletion;
     // Called with each line said with its reveal.

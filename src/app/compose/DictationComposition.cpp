@@ -65,6 +65,7 @@ std::unique_ptr<DictationController> DictationComposition::makeController(Store&
     };
     s.wordForWord = [] { return Preferences::shared().boolValue(QStringLiteral("dictateWordForWord")); };
     s.skillGuidance = m_needs.skillGuidance;
+    s.stopNotchTour = m_needs.stopNotchTour;
     s.ownAppID = QGuiApplication::desktopFileName();
     s.insertIntoOwnWindow = [](const QString& text) {
         QObject* focus = QGuiApplication::focusObject();
@@ -87,11 +88,17 @@ std::unique_ptr<DictationController> DictationComposition::makeController(Store&
     s.clearSilentTakes = [this] { m_micTrouble->clearSilences(); };
     auto controller = std::make_unique<LiveDictationController>(std::move(s));
     QPointer<LiveDictationController> learned(controller.get());
+    m_controller = controller.get();
     m_learner->onLearned = [learned](const QString& word) {
         if (learned)
             learned->noteLearned(word);
     };
     return controller;
+}
+
+LiveDictationController* DictationComposition::liveController() const
+{
+    return m_controller;
 }
 
 void DictationComposition::provide(AppServices& s)

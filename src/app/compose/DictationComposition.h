@@ -2,6 +2,8 @@
 
 #include "app/AppServices.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 
@@ -9,6 +11,7 @@ namespace vimsel {
 
 class Cleaner;
 class InserterPaster;
+class LiveDictationController;
 class MediaDucker;
 class MicTrouble;
 class NotchPresenter;
@@ -49,6 +52,8 @@ public:
         std::function<void(SettingsNavigation::Tab)> showSettings;
         // The dictation guidance of the skills that fit the app.
         std::function<QString(const QString& appID)> skillGuidance;
+        // A take's start ends the notch tour.
+        std::function<void()> stopNotchTour;
     };
 
     explicit DictationComposition(const Needs& needs);
@@ -61,12 +66,15 @@ public:
     MicTrouble& micTrouble() { return *m_micTrouble; }
 
     std::unique_ptr<DictationController> makeController(Store& store);
+    // The controller made last, while it lives.
+    LiveDictationController* liveController() const;
 
     // dictation.*, speech.prepare
     void provide(AppServices& services);
 
 private:
     Needs m_needs;
+    QPointer<LiveDictationController> m_controller;
     std::unique_ptr<SpeechCapture> m_transcriber;
     std::unique_ptr<SteadyTakeClock> m_takeClock;
     std::unique_ptr<MicTrouble> m_micTrouble;

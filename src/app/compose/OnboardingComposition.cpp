@@ -3,18 +3,25 @@
 #include "cloud/CloudService.h"
 #include "connectors/api/SkillResearch.h"
 #include "dictation/KeyCaps.h"
-#include "helpers/api/HelperStore.h"
+#include "dictation/LiveDictationController.h"
+#include "dictation/ShortcutRecorder.h"
 #include "dictation/TriggerKeyRules.h"
+#include "helpers/api/HelperStore.h"
 #include "onboarding/AccountViews.h"
+#include "onboarding/DictateStep.h"
+#include "onboarding/FinishStep.h"
 #include "onboarding/PermissionGuidePanel.h"
 #include "onboarding/PermissionReasons.h"
 #include "onboarding/SetupInterviewWindow.h"
+#include "onboarding/SpokenNotchTour.h"
+#include "onboarding/TypeStep.h"
 #include "onboarding/WelcomeFlow.h"
 #include "onboarding/WelcomeLook.h"
 #include "platform/AccessibilityTree.h"
 #include "platform/Clock.h"
 #include "platform/DesktopAppearance.h"
 #include "platform/InputAccess.h"
+#include "screen/TypedQuestionPanel.h"
 #include "settingsui/api/SetupAccess.h"
 #include "store/DiagnosticLog.h"
 #include "store/Memory.h"
@@ -44,6 +51,15 @@ OnboardingComposition::OnboardingComposition(const Needs& needs) : m_needs(needs
     AccountViews& views = AccountViews::shared();
     views.cloud = &m_needs.cloud;
     views.clock = &platform::Clock::system();
+    SpokenNotchTour::Services tour;
+    tour.clock = &platform::Clock::system();
+    tour.cursor = &m_needs.companion;
+    tour.cues = &m_needs.cues;
+    tour.assistant = []() -> AssistantController* { return TalkAssistant::current(); };
+    tour.settings = [] { return Store::shared().settings(); };
+    tour.screen = [] { return QGuiApplication::primaryScreen(); };
+    tour.helperName = tourHelperName;
+    m_tour = std::make_unique<SpokenNotchTour>(std::move(tour));
     platform::DesktopAppearance* desktop = &m_needs.desktop;
     WelcomeLook::shared().setDark(desktop->prefersDark());
     QObject::connect(desktop, &platform::DesktopAppearance::changed, &WelcomeLook::shared(),
@@ -61,6 +77,9 @@ QHash<WelcomeStep, QUrl> OnboardingComposition::pages()
         {WelcomeStep::welcome, AccountViews::accountStep()},
         {WelcomeStep::interview, page("InterviewPage")},
         {WelcomeStep::help, page("HelpStepPage")},
+        {WelcomeStep::type, page("TypeStepPage")},
+        {WelcomeStep::dictate, page("DictateStepPage")},
+        {WelcomeStep::finish, page("FinishStepPage")},
     };
 }
 
@@ -84,6 +103,38 @@ std::unique_ptr<OnboardingFlow> OnboardingComposition::makeFlow()
     // An X11 session lets any client read the screen; Wayland asks per grab.
     access.screenRecording = [] { return QGuiApplication::platformName() == QLatin1String("xcb"); };
     access.talkKeyCaps = [] { return talkKeyCaps(Store::shared().settings()); };
+    SpokenNotchTour* tour = m_tour.get();
+    services.runNotchTour = [tour] { tour->run(1); };
+    FinishStep::Services finish;
+    finish.clock = &platform::Clock::system();
+    finish.cursor = &m_needs.companion;
+    finish.cues = &m_needs.cues;
+    finish.assistant = []() -> AssistantController* { return TalkAssistant::current(); };
+    finish.settings = [] { return Store::shared().settings(); };
+    finish.screen = [] { return QGuiApplication::primaryScreen(); };
+    TypeStep::Services type;
+    type.store = &Store::shared();
+    type.recorder = &ShortcutRecorder::shared();
+    TypedQuestionPanel* panel = &m_needs.typedQuestion;
+    type.onPanelShown = [panel](QObject* context, std::function<void()> shown) {
+        QObject::connect(panel, &TypedQuestionPanel::typePromptShown, context, std::move(shown));
+    };
+    services.pageModels.insert(WelcomeStep::type, [type](WelcomeFlow& flow, QObject* page) -> QObject* {
+        return new TypeStep(flow, type, page);
+    });
+    DictateStep::Services dictate;
+    dictate.store = &Store::shared();
+    const std::function<LiveDictationController*()> dictation = m_needs.dictation;
+    dictate.onOwnWindowText = [dictation](QObject* context, std::function<void(const QString&)> landed) {
+        if (LiveDictationController* controller = dictation ? dictation() : nullptr)
+            QObject::connect(controller, &LiveDictationController::dictatedIntoOwnWindow, context, std::move(landed));
+    };
+    services.pageModels.insert(WelcomeStep::dictate, [dictate](WelcomeFlow& flow, QObject* page) -> QObject* {
+        return new DictateStep(flow, dictate, page);
+    });
+    services.pageModels.insert(WelcomeStep::finish, [finish](WelcomeFlow& flow, QObject* page) -> QObject* {
+        return new FinishStep(flow, finish, page);
+    });
     services.addHelper = [this](const StarterPlan::NewHelper& proposed) { return addHelper(proposed); };
     SkillResearch* research = &m_needs.research;
     services.researchSkill = [research](const QString& skill) { return research->research(skill); };
@@ -165,6 +216,11 @@ PermissionGuidePanel& OnboardingComposition::guidePanel()
         m_guide = std::make_unique<PermissionGuidePanel>(std::move(services));
     }
     return *m_guide;
+}
+
+NotchTour& OnboardingComposition::notchTour()
+{
+    return *m_tour;
 }
 
 PermissionGuide& OnboardingComposition::permissionGuide()

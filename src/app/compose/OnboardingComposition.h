@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QQmlEngine;
@@ -14,7 +15,9 @@ class QQmlEngine;
 namespace vimsel {
 
 class CloudService;
+class CompanionCursor;
 class HelperStore;
+class LiveDictationController;
 class InterviewWindow;
 class Memory;
 class OnboardingFlow;
@@ -23,7 +26,11 @@ class PermissionGuidePanel;
 class SetupAccess;
 class SetupInterviewWindow;
 class SkillResearch;
+class SoundCues;
+class SpokenNotchTour;
+class NotchTour;
 class TourMusicPlayer;
+class TypedQuestionPanel;
 
 namespace platform {
 class AccessibilityTree;
@@ -49,6 +56,11 @@ public:
         SetupAccess& access;
         platform::InputAccess& input;
         platform::AccessibilityTree& tree;
+        CompanionCursor& companion;
+        SoundCues& cues;
+        TypedQuestionPanel& typedQuestion;
+        // Dictation's controller, made after the welcome area.
+        std::function<LiveDictationController*()> dictation;
     };
 
     explicit OnboardingComposition(const Needs& needs);
@@ -64,6 +76,9 @@ public:
     PermissionGuide& permissionGuide();
     SetupInterviewWindow& setupInterview();
     PermissionGuidePanel& guidePanel();
+    // "Show me around first" plays it from the Talk line, Settings' replay
+    // from the greeting.
+    NotchTour& notchTour();
 
 private:
     // The plan's helper as a new pinned helper; true when it was saved.
@@ -72,6 +87,7 @@ private:
     Needs m_needs;
     std::unique_ptr<SetupInterviewWindow> m_interview;
     std::unique_ptr<PermissionGuidePanel> m_guide;
+    std::unique_ptr<SpokenNotchTour> m_tour;
 };
 
 } // namespace vimsel

@@ -125,6 +125,7 @@ std::unique_ptr<AssistantController> TalkComposition::makeAssistant(Store& store
     QPointer<Store> weakStore(&store);
     services.settings = [weakStore] { return weakStore ? weakStore->settings() : Settings(); };
     services.preferences = &Preferences::shared();
+    services.stopNotchTour = m_needs.stopNotchTour;
 
     TalkAssistant::Ears& ears = services.ears;
     ears.recognizer = m_talkEars.get();

@@ -107,6 +107,8 @@ public:
         std::function<void(const QString&)> notify;
         // The morning paper's brief for now.
         std::function<QString()> morningPaperBrief;
+        // A Talk hold ends the notch tour.
+        std::function<void()> stopNotchTour;
     };
 
     explicit TalkComposition(const Needs& needs);
