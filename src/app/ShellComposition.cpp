@@ -35,6 +35,7 @@
 #include "app/compose/TalkComposition.h"
 #include "app/compose/UpdatesComposition.h"
 #include "app/compose/OnboardingComposition.h"
+#include "onboarding/api/InterviewWindow.h"
 #include "onboarding/api/NotchTour.h"
 #include "onboarding/api/OnboardingFlow.h"
 #include "app/compose/VoiceComposition.h"
@@ -407,6 +408,14 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     setup.showWelcome = [this] {
         if (m_delegate)
             m_delegate->showOnboardingAgain();
+    };
+    setup.replayTour = [this] {
+        if (m_onboarding)
+            m_onboarding->notchTour().run(0);
+    };
+    setup.redoInterview = [this] {
+        if (m_onboarding)
+            m_onboarding->interviewWindow().open();
     };
     m_settings = std::make_unique<SettingsComposition>(settingsNeeds);
     m_onboarding = std::make_unique<OnboardingComposition>(

@@ -253,8 +253,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("hook talk.assistant.output.showCaption"), QStringLiteral("island")},
         {QStringLiteral("hook settingsui.assistant.setUpExtension"), QStringLiteral("server")},
         // The Setup page's replays of the notch tour and the interview.
-        {QStringLiteral("hook settingsui.setup.replayTour"), QStringLiteral("onboarding")},
-        {QStringLiteral("hook settingsui.setup.redoInterview"), QStringLiteral("onboarding")},
         // The welcome's hand-overs to areas not built yet, and its pages.
         // The voice pickers' samples play through the voice area's player.
         {QStringLiteral("hook onboarding.accountViews.stopSample"), QStringLiteral("voice")},

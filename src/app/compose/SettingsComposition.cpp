@@ -279,6 +279,8 @@ std::unique_ptr<SetupPageModel> SettingsComposition::makeSetupPage() const
     };
     in.setRegular = m_setup.setRegular;
     in.showWelcome = m_setup.showWelcome;
+    in.replayTour = m_setup.replayTour;
+    in.redoInterview = m_setup.redoInterview;
     in.updater = m_setup.updater;
     in.sendDiagnostics = m_setup.sendDiagnostics;
     BrowserBridge* bridge = &m_bridge;

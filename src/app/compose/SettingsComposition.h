@@ -88,6 +88,9 @@ public:
             // The shell's taskbar presence, and the welcome window.
             std::function<void(bool regular)> setRegular;
             std::function<void()> showWelcome;
+            // The notch tour from its start, and the setup interview.
+            std::function<void()> replayTour;
+            std::function<void()> redoInterview;
         } setup = {};
     };
 
