@@ -28,6 +28,7 @@ SetupPageModel::SetupPageModel(Inputs inputs, QObject* parent)
     , m_in(std::move(inputs))
     , m_updates(m_in.updater, m_in.sendDiagnostics)
     , m_browser(m_in.browser)
+    , m_agentReach(m_in.makeAgentReach ? m_in.makeAgentReach() : nullptr)
     , m_speechStatus(checking)
 {
     m_lastSnapshot = snapshot();

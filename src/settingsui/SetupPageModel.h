@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settingsui/AgentReachModel.h"
 #include "settingsui/BrowserAgentRowModel.h"
 #include "settingsui/UpdatesSectionModel.h"
 
@@ -12,6 +13,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vimsel {
@@ -32,6 +34,7 @@ class SetupPageModel : public QObject {
     QML_UNCREATABLE("made by the settings window")
     // {key, title, detail, symbol, status, tone, action, needsYou}.
     Q_PROPERTY(QVariantList requiredRows READ requiredRows NOTIFY changed)
+    Q_PROPERTY(AgentReachModel* agentReach READ agentReach CONSTANT)
     Q_PROPERTY(bool showInTaskbar READ showInTaskbar WRITE setShowInTaskbar NOTIFY changed)
     Q_PROPERTY(bool footerShown READ footerShown NOTIFY changed)
     Q_PROPERTY(bool allSet READ allSet NOTIFY changed)
@@ -66,6 +69,8 @@ public:
         AppUpdater* updater = nullptr;
         UpdatesSectionModel::Send sendDiagnostics;
         BrowserAgentRowModel::Inputs browser;
+        // "What agents can reach", for as long as the page shows.
+        std::function<std::unique_ptr<AgentReachModel>()> makeAgentReach;
     };
 
     // Checks the speech model at once.
@@ -82,6 +87,7 @@ public:
     QString speechStatus() const { return m_speechStatus; }
     UpdatesSectionModel* updates() { return &m_updates; }
     BrowserAgentRowModel* browser() { return &m_browser; }
+    AgentReachModel* agentReach() const { return m_agentReach.get(); }
 
     // A row's button, by the row's key.
     Q_INVOKABLE void perform(const QString& key);
@@ -110,6 +116,7 @@ private:
     Inputs m_in;
     UpdatesSectionModel m_updates;
     BrowserAgentRowModel m_browser;
+    std::unique_ptr<AgentReachModel> m_agentReach;
     QTimer m_timer;
     QString m_lastSnapshot;
     QString m_speechStatus;

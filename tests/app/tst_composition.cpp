@@ -2729,6 +2729,14 @@ void TestComposition::settingsShowsEveryPage()
                          SettingsNavigation::title(tab));
         }
     }
+    // The Setup page holds what agents can reach and the microphone test.
+    delegate.showSettings(SettingsNavigation::Tab::permissions);
+    QQuickWindow* setup = windows->window(WindowHost::Window::settings);
+    QQuickItem* reach = nullptr;
+    QTRY_VERIFY((reach = test::findItem(setup->contentItem(), QStringLiteral("agentReach"))));
+    QTRY_VERIFY(reach->property("item").value<QQuickItem*>());
+    QVERIFY(test::findItem(setup->contentItem(), QStringLiteral("reach.keyring")));
+    QVERIFY(test::findItem(setup->contentItem(), QStringLiteral("meter")));
     SettingsSidebarModel* sidebar = windows->settingsShell()->sidebar();
     QVERIFY(dynamic_cast<SystemSetupAccess*>(&m_composition->setupAccess()));
     sidebar->tick();

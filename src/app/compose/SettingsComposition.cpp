@@ -279,6 +279,7 @@ std::unique_ptr<SetupPageModel> SettingsComposition::makeSetupPage() const
     };
     in.setRegular = m_setup.setRegular;
     in.showWelcome = m_setup.showWelcome;
+    in.makeAgentReach = [this] { return makeAgentReach(); };
     in.replayTour = m_setup.replayTour;
     in.redoInterview = m_setup.redoInterview;
     in.updater = m_setup.updater;

@@ -54,9 +54,19 @@ SettingsPage {
         }
     }
 
+    Loader {
+        objectName: "agentReach"
+        Layout.fillWidth: true
+        active: page.model.agentReach !== null
+        sourceComponent: AgentReachSection {
+            model: page.model.agentReach
+        }
+    }
+
     SettingsGroup {
         objectName: "Privacy"
         title: "Microphone and privacy"
+        MicrophoneTest {}
         SettingsToggle {
             objectName: "showInTaskbar"
             label: "Show Vimsel in the taskbar"
