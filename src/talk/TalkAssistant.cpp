@@ -713,7 +713,7 @@ QCoro::Task<SpeechCapture::Result> TalkAssistant::finalText()
         if (heard.text.isEmpty())
             throw;
         diagnosticLog(QStringLiteral("talk: cloud ears failed (") + errorDescription(error) +
-                      QStringLiteral("); using the Mac's words"));
+                      QStringLiteral("); using this computer's words"));
         co_return heard;
     }
 }

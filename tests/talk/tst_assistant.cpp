@@ -308,7 +308,7 @@ private Q_SLOTS:
             QVERIFY(log.lines().contains(QStringLiteral("talk: cloud ears heard 0 characters from 2.0s")));
         if (QTest::currentDataTag() == QLatin1String("cloud failure falls back"))
             QVERIFY(log.lines().contains(
-                QStringLiteral("talk: cloud ears failed (The cloud is down.); using the Mac's words")));
+                QStringLiteral("talk: cloud ears failed (The cloud is down.); using this computer's words")));
     }
 
     void hearingDeadline()
