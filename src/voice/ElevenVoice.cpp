@@ -171,7 +171,7 @@ void ElevenVoice::handleChunk(const QByteArray& bytes, const ItemPtr& item)
         item->decoder = std::make_unique<VoiceDecoder>();
     const QByteArray pcm = item->decoder ? item->decoder->decode(bytes) : bytes;
     if (item->decoder && item->decoder->isFailed()) {
-        diagnosticLog(QStringLiteral("voice: couldn't decode the stream, using the Mac voice for this line"));
+        diagnosticLog(QStringLiteral("voice: couldn't decode the stream, using the system voice for this line"));
         item->failed = true;
         if (!item->started) {
             item->audio.clear();
@@ -362,7 +362,7 @@ void ElevenVoice::handleStreamEnd(const std::optional<StreamError>& error, const
     if (item->decoder && !item->decoder->isFailed()) {
         const QByteArray rest = item->decoder->finish();
         if (item->decoder->isFailed()) {
-            diagnosticLog(QStringLiteral("voice: the stream ended badly, using the Mac voice for this line"));
+            diagnosticLog(QStringLiteral("voice: the stream ended badly, using the system voice for this line"));
             item->failed = true;
             if (!item->started) {
                 item->audio.clear();
@@ -483,7 +483,7 @@ void ElevenVoice::stallTick()
         return;
     diagnosticLog(head->firstAudio
                       ? QStringLiteral("voice: a line stopped mid-way, moving on")
-                      : QStringLiteral("voice: no audio after %1s, using the Mac voice for this line").arg(int(limit)));
+                      : QStringLiteral("voice: no audio after %1s, using the system voice for this line").arg(int(limit)));
     ++m_epoch;
     cancelStream(*head);
     tearDownEngine();

@@ -294,7 +294,7 @@ private Q_SLOTS:
         f.clock.advance(1.0);
         QCOMPARE(f.fallbackTexts, QStringList{QStringLiteral("Nothing comes.")});
         QVERIFY(f.lines[0]->cancelled);
-        QVERIFY(log.lines().contains(QStringLiteral("voice: no audio after 12s, using the Mac voice for this line")));
+        QVERIFY(log.lines().contains(QStringLiteral("voice: no audio after 12s, using the system voice for this line")));
         f.fallbackStart();
         f.fallbackDone();
         QCOMPARE(a.starts, 1);
@@ -459,7 +459,7 @@ private Q_SLOTS:
         QVERIFY(f.fallbackTexts.isEmpty());
         f.end(0);
         QVERIFY(log.lines().contains(
-            QStringLiteral("voice: the stream ended badly, using the Mac voice for this line")));
+            QStringLiteral("voice: the stream ended badly, using the system voice for this line")));
         QCOMPARE(f.fallbackTexts, QStringList{QStringLiteral("Not really MP3.")});
     }
 
