@@ -1,11 +1,9 @@
 #include "updates/UpdateRelaunch.h"
 
-#include <QDir>
-#include <QProcess>
+#include "platform/ChildProcess.h"
 
 #include <cerrno>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -31,25 +29,8 @@ QStringList UpdateRelaunch::arguments(qint64 previousPid)
 
 bool UpdateRelaunch::launch(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(QDir::homePath());
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    // A session of its own, and every descriptor above the standard three
-    // closed at exec. No parent-death signal: it is meant to outlive us.
-    process.setChildProcessModifier([] {
-        ::setsid();
-        const long last = ::sysconf(_SC_OPEN_MAX);
-        for (int fd = 3; fd < (last > 0 && last < 65536 ? last : 65536); ++fd) {
-            const int flags = ::fcntl(fd, F_GETFD);
-            if (flags >= 0)
-                ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
-        }
-    });
-    return process.startDetached();
+    // Handed over to the desktop: it is meant to outlive us.
+    return platform::ChildProcess::startDetached(program, arguments);
 }
 
 bool UpdateRelaunch::waitForPrevious(const QStringList& arguments, int timeoutMs)
