@@ -310,7 +310,7 @@ HTTPResponse LibraryApi::reveal(const QString& id)
     if (!uuid || !m_services.store.recording(*uuid))
         return missing();
     const QFileInfo file(recordingFile(*uuid));
-    m_services.files.showInFolder(file.absolutePath(), file.exists() ? file.fileName() : QString());
+    m_services.files.showInFolder(file.absolutePath(), file.exists() ? file.absoluteFilePath() : QString());
     return ok();
 }
 

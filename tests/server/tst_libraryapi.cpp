@@ -121,7 +121,8 @@ private Q_SLOTS:
         QCOMPARE(rig.call("POST", "/api/items/" + id + "/copy-video").json(), QJsonObject({{"ok", true}}));
         QCOMPARE(rig.copied, QStringList({QDir(rig.storeFixture.folder.file("videos")).filePath("v.mp4")}));
         QCOMPARE(rig.call("POST", "/api/items/" + id + "/reveal").json(), QJsonObject({{"ok", true}}));
-        QCOMPARE(rig.files.shown, QStringList({rig.storeFixture.folder.file("videos") + " > v.mp4"}));
+        QCOMPARE(rig.files.shown, QStringList({rig.storeFixture.folder.file("videos") + " > "
+                                                 + QDir(rig.storeFixture.folder.file("videos")).filePath("v.mp4")}));
 
         const Answer picture = rig.get("/thumb/" + id);
         QCOMPARE(picture.status, 200);
