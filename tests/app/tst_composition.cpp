@@ -20,6 +20,7 @@
 #include "SpeechClips.h"
 #include "TaskResult.h"
 #include "TempDataFolder.h"
+#include "VideoClips.h"
 
 #include "actions/documents/ActiveDocument.h"
 #include "actions/guides/GuideControl.h"
@@ -106,6 +107,7 @@
 #include "server/ExtensionManifest.h"
 #include "platform/InputAccess.h"
 #include "speech/AudioDevice.h"
+#include "store/CaptureManifest.h"
 #include "store/JsonCoding.h"
 #include "dictation/ShortcutRecorder.h"
 #include "kit/KeyNames.h"
@@ -136,6 +138,7 @@
 #include <QQuickWindow>
 #include <QMutex>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QCryptographicHash>
 #include <QDesktopServices>
@@ -230,7 +233,6 @@ const QMap<QString, QString>& waiting()
     static const QMap<QString, QString> rows{
         {QStringLiteral("meetings.makeVideoRecorder"), QStringLiteral("meetings")},
         {QStringLiteral("meetings.makeVideoDirector"), QStringLiteral("meetings")},
-        {QStringLiteral("meetings.makeTabReceiver"), QStringLiteral("meetings")},
         {QStringLiteral("server.browserSetup"), QStringLiteral("server")},
         // The settings window's pages, each from the area that draws it.
         // Hooks of built services that reach an area not built yet.
@@ -358,6 +360,7 @@ private Q_SLOTS:
     void aSketchProgramRunsInItsSandbox();
     void aSketchReplyBuildsInItsPanel();
     void theLibraryServerAnswersItsOwnHost();
+    void aTabRecordingIsStoredAndRecovered();
     void aBrowserTaskReachesTheExtension();
     void aJobRunsEndToEnd();
     void aHelpersJobRunsInItsFolderAndRemembers();
@@ -2338,6 +2341,77 @@ void TestComposition::theLibraryServerAnswersItsOwnHost()
     QCOMPARE(other.status, 403);
     QCOMPARE(other.json(), QJsonObject({{"error", "forbidden"}}));
     delegate.applicationWillTerminate();
+}
+
+// The extension's recording of a call tab, posted to the composed server:
+// a finished one is stored in the library with the meeting its start began
+// taking notes of; one that the quit cut short is recovered at the next
+// launch.
+void TestComposition::aTabRecordingIsStoredAndRecovered()
+{
+    if (QStandardPaths::findExecutable("ffmpeg").isEmpty())
+        VIMSEL_MISSING_PREREQUISITE("ffmpeg is not installed");
+    QTemporaryDir clips;
+    const QString clip = clips.filePath("tab.webm");
+    QVERIFY(test::VideoClips::run("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x90:rate=15:duration=3",
+                                             "-c:v", "libvpx", "-b:v", "200k", "-f", "webm", "-y", clip}));
+    QFile clipFile(clip);
+    QVERIFY(clipFile.open(QIODevice::ReadOnly));
+    const QByteArray webm = clipFile.readAll();
+    Store& store = Store::shared();
+    store.setRecordings({});
+    const QString library = Recording::folderUrl(Preferences::shared());
+    {
+        AppDelegate delegate(m_composition->services());
+        m_composition->attach(delegate);
+        delegate.applicationDidFinishLaunching();
+        const quint16 port = quint16(delegate.library().baseURL().value_or(QUrl()).port());
+        QVERIFY(port != 0);
+        const QByteArray origin = "Origin: chrome-extension://" + ExtensionManifest::shipped().id.toLatin1();
+        const auto post = [port, &origin](const QByteArray& path, const QByteArray& body) {
+            const test::Answer answer = test::send(port, test::request("POST", path, port, {origin}, body));
+            return answer.status == 200 ? answer.json() : QJsonObject{{"status", answer.status}};
+        };
+
+        const QJsonObject started = post("/api/tab/start", R"({"mime":"video/webm","title":"Weekly sync"})");
+        QVERIFY2(started.value("ok").toBool(), QJsonDocument(started).toJson().constData());
+        const QByteArray id = started.value("id").toString().toLatin1();
+        MeetingRecorder& meetings = delegate.meetings();
+        QTRY_VERIFY_WITH_TIMEOUT(meetings.isRecording(), 20000);
+        for (qsizetype at = 0; at < webm.size(); at += 8192)
+            QCOMPARE(post("/api/tab/chunk/" + id, webm.mid(at, 8192)), QJsonObject({{"ok", true}}));
+        QCOMPARE(post("/api/tab/finish/" + id, R"({"duration":3})"), QJsonObject({{"ok", true}}));
+        QTRY_COMPARE_WITH_TIMEOUT(store.recordings().size(), 1, 20000);
+        const Recording made = store.recordings().first();
+        QCOMPARE(made.title, QStringLiteral("Weekly sync"));
+        QCOMPARE(made.meetingID, std::optional(meetings.currentMeetingID()));
+        QVERIFY(made.fileName.endsWith(QStringLiteral(" Meeting (Meet tab).webm")));
+        QFile stored(QDir(library).filePath(made.fileName));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), webm);
+
+        const QJsonObject cut = post("/api/tab/start", R"({"title":"Cut short"})");
+        QVERIFY(cut.value("ok").toBool());
+        QCOMPARE(post("/api/tab/chunk/" + cut.value("id").toString().toLatin1(), webm), QJsonObject({{"ok", true}}));
+        QVERIFY(QFileInfo::exists(QDir(CaptureManifest::inProgressFolder()).filePath(cut.value("id").toString())));
+        test::awaitTask(meetings.stop());
+        delegate.applicationWillTerminate();
+    }
+
+    AppDelegate relaunched(m_composition->services());
+    m_composition->attach(relaunched);
+    relaunched.applicationDidFinishLaunching();
+    const auto recovered = [&store] {
+        return std::find_if(store.recordings().cbegin(), store.recordings().cend(), [](const Recording& recording) {
+            return recording.title == QStringLiteral("Cut short (recovered)");
+        });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(recovered() != store.recordings().cend(), 20000);
+    QFile kept(QDir(library).filePath(recovered()->fileName));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), webm);
+    QVERIFY(QDir(CaptureManifest::inProgressFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    relaunched.applicationWillTerminate();
 }
 
 // With the extension polling, a spoken browser task runs as the browser
