@@ -453,7 +453,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         *m_fileLauncher});
     m_library = std::make_unique<LibraryComposition>(LibraryComposition::Needs{
         m_engine, data, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps, *m_keyPoster, *m_pointer, *m_shaping,
-        *m_fileLauncher, m_screen->companion(), m_cloud->memory(),
+        *m_fileLauncher, m_screen->companion(), m_boards->boards(), m_cloud->memory(),
         [this](const QString& question) {
             if (AssistantController* assistant = m_hooks.assistant())
                 assistant->askTyped(question);

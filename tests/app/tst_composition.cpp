@@ -236,15 +236,8 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("server.browserSetup"), QStringLiteral("server")},
         // The settings window's pages, each from the area that draws it.
         // Hooks of built services that reach an area not built yet.
-        {QStringLiteral("hook library.library.boards"), QStringLiteral("boards")},
-        {QStringLiteral("hook library.library.grabBoardPanel"), QStringLiteral("boards")},
-        {QStringLiteral("hook library.library.boardPreview"), QStringLiteral("boards")},
-        {QStringLiteral("hook library.library.export.boardPreview"), QStringLiteral("boards")},
         {QStringLiteral("hook library.library.export.sketchVideo"), QStringLiteral("sketches")},
-        {QStringLiteral("hook library.presenter.boards"), QStringLiteral("boards")},
         {QStringLiteral("hook library.presenter.sketches"), QStringLiteral("sketches")},
-        {QStringLiteral("hook library.presenter.panel"), QStringLiteral("boards")},
-        {QStringLiteral("hook library.presenter.closeBoard"), QStringLiteral("boards")},
         {QStringLiteral("hook library.presenter.closeSketch"), QStringLiteral("sketches")},
         {QStringLiteral("hook library.presenter.keepOutOfLibrary"), QStringLiteral("sketches")},
         // A guide turn's own step from its last line: the step chain is not
@@ -381,6 +374,7 @@ private Q_SLOTS:
     void aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged();
     void aBoardReplyOpensABoardThatTheNextQuestionKnows();
     void aModelBoardShowsItsLiveScene();
+    void aBoardIsKeptInTheLibraryAndPresentedAgain();
     void aModelQuestionCarriesItsReferencePhoto();
     void aResultPutAwayStaysAway();
     void ideasAreOfferedAndARoutineAnswers();
@@ -2118,6 +2112,69 @@ void TestComposition::aBoardReplyOpensABoardThatTheNextQuestionKnows()
     m_services->panels.clearTray->clearEverything();
     QCOMPARE(boards->openCount(), 0);
     QVERIFY(boards->contextText().isEmpty());
+    m_peer->setHandler({});
+    delegate.applicationWillTerminate();
+}
+
+// A board from a reply is filed in the library with a picture of its
+// panel; closed, it is presented again over the backdrop until dismissed.
+void TestComposition::aBoardIsKeptInTheLibraryAndPresentedAgain()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    const QString reply = QStringLiteral(
+        "Here are the steps.\n[BOARD: {\"id\":\"steps\",\"title\":\"Steps\",\"items\":[{\"text\":\"Mix\"},"
+        "{\"text\":\"Bake\"}]}]\n");
+    m_peer->setHandler([reply](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+        if (request.method != "POST" || request.path != QLatin1String("/v1/talk"))
+            return std::nullopt;
+        return talkReply(reply);
+    });
+    auto* boards = dynamic_cast<BoardPanels*>(m_services->boards.manager);
+    auto* drawings = dynamic_cast<SavedDrawings*>(m_services->library.library);
+    QVERIFY(boards && drawings);
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    delegate.assistant().askTyped(QStringLiteral("how do I bake bread?"));
+    QTRY_COMPARE_WITH_TIMEOUT(boards->openCount(), 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!drawings->items().isEmpty(), 10000);
+    const LibraryItem item = drawings->items().first();
+    QCOMPARE(item.kind, QString::fromLatin1(LibraryItem::board));
+    QCOMPARE(item.title, QStringLiteral("Steps"));
+    QCOMPARE(item.question, QStringLiteral("how do I bake bread?"));
+    // The picture is the open panel's own, taken once it has drawn.
+    QTRY_VERIFY_WITH_TIMEOUT(drawings->thumbnail(item.id).has_value(), 15000);
+    const QImage picture = *drawings->thumbnail(item.id);
+    QVERIFY(picture.width() > 100 && picture.height() > 50);
+    const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(qAlpha(pixels.pixel(pixels.width() / 2, pixels.height() / 2)), 255);
+    QVERIFY(QFileInfo::exists(QDir(drawings->folder()).filePath(item.id + QStringLiteral(".png"))));
+    QCOMPARE(item.id, json::uuidText(QUuid::fromString(item.id)));
+    // The open panel as it draws itself, and the board drawn off screen.
+    QWindow* open = boards->panel(QStringLiteral("steps"));
+    const std::optional<QImage> grabbed = test::awaitTask(drawings->services().grabBoardPanel(QStringLiteral("steps")));
+    QVERIFY(open && grabbed);
+    QCOMPARE(grabbed->size(), open->size() * open->devicePixelRatio());
+    const std::optional<QImage> drawn = drawings->services().boardPreview(item.payload, QRectF(0, 0, 1920, 1080));
+    QVERIFY(drawn && !drawn->isNull());
+    QVERIFY(!drawings->exporter()->services().boardPreview(QStringLiteral("not a board"), QRectF(0, 0, 1920, 1080)));
+
+    m_services->panels.clearTray->clearEverything();
+    QCOMPARE(boards->openCount(), 0);
+    Presenter& presenter = *m_services->library.presenter;
+    presenter.present(item, true);
+    QCOMPARE(boards->openCount(), 1);
+    QWindow* panel = boards->panel(QStringLiteral("steps"));
+    QVERIFY(panel);
+    QCOMPARE(presenter.presented(), std::optional(Presenter::Presented{QString::fromLatin1(LibraryItem::board),
+                                                                       QStringLiteral("steps")}));
+    QVERIFY(presenter.backdrop() && presenter.backdrop()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed(), 10000);
+    const QRect display = panel->screen()->geometry();
+    QVERIFY(std::abs(panel->geometry().center().x() - display.center().x()) <= 2);
+    presenter.dismiss();
+    QTRY_COMPARE_WITH_TIMEOUT(boards->openCount(), 0, 10000);
+    QCOMPARE(presenter.presented(), std::nullopt);
     m_peer->setHandler({});
     delegate.applicationWillTerminate();
 }
