@@ -453,7 +453,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         *m_fileLauncher});
     m_library = std::make_unique<LibraryComposition>(LibraryComposition::Needs{
         m_engine, data, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps, *m_keyPoster, *m_pointer, *m_shaping,
-        *m_fileLauncher, m_screen->companion(), m_cloud->memory(),
+        *m_fileLauncher, m_screen->companion(), m_boards->boards(), m_cloud->memory(),
         [this](const QString& question) {
             if (AssistantController* assistant = m_hooks.assistant())
                 assistant->askTyped(question);
@@ -478,7 +478,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         [this] { return m_suggestions->suggestions().morningPaperBrief(); },
         [this] { stopNotchTour(); }});
     m_meetings = std::make_unique<MeetingsComposition>(MeetingsComposition::Needs{
-        data, *m_speech, *m_systemAudio, *m_windowList, *m_processes, *m_audio, *m_calendar, *m_dates,
+        data, *m_speech, *m_systemAudio, *m_windowList, *m_processes, *m_audio, *m_calendar, *m_dates, *m_media,
         notch, cues, m_hooks.showSettings, m_hooks.watchPage, openUrl});
     m_recordings = std::make_unique<RecordingsComposition>(RecordingsComposition::Needs{
         cloud, m_cloud->ai(), *m_speech, *m_media, *m_defaultApps, *m_fileLauncher, openUrl,

@@ -61,11 +61,16 @@ std::optional<QString> CaptureManifest::begin(const std::optional<QString>& titl
         return std::nullopt;
     }
     const CaptureManifest manifest{Recording::Kind::meeting, title, meetingID, QDateTime::currentDateTimeUtc()};
-    const QByteArray bytes = QJsonDocument(manifest.toJson()).toJson(QJsonDocument::Compact);
-    if (!SafeFileWriter::write(QDir(folder).filePath(QLatin1String(fileName)), bytes, SafeFileWriter::privateMode,
-                               error))
+    if (!manifest.writeInto(folder, error))
         return std::nullopt;
     return folder;
+}
+
+bool CaptureManifest::writeInto(const QString& folder, QString* error) const
+{
+    const QByteArray bytes = QJsonDocument(toJson()).toJson(QJsonDocument::Compact);
+    return SafeFileWriter::write(QDir(folder).filePath(QLatin1String(fileName)), bytes, SafeFileWriter::privateMode,
+                                 error);
 }
 
 } // namespace vimsel

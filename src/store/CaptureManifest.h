@@ -36,6 +36,9 @@ struct CaptureManifest {
     // the folder or the manifest cannot be written.
     static std::optional<QString> begin(const std::optional<QString>& title, const std::optional<QUuid>& meetingID,
                                         QString* error = nullptr);
+    // Writes this manifest into `folder`, replacing one there; false with
+    // `error` set when it cannot.
+    bool writeInto(const QString& folder, QString* error = nullptr) const;
 
     bool operator==(const CaptureManifest&) const = default;
 };

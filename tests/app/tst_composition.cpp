@@ -20,6 +20,7 @@
 #include "SpeechClips.h"
 #include "TaskResult.h"
 #include "TempDataFolder.h"
+#include "VideoClips.h"
 
 #include "actions/documents/ActiveDocument.h"
 #include "actions/guides/GuideControl.h"
@@ -106,6 +107,7 @@
 #include "server/ExtensionManifest.h"
 #include "platform/InputAccess.h"
 #include "speech/AudioDevice.h"
+#include "store/CaptureManifest.h"
 #include "store/JsonCoding.h"
 #include "dictation/ShortcutRecorder.h"
 #include "kit/KeyNames.h"
@@ -136,6 +138,7 @@
 #include <QQuickWindow>
 #include <QMutex>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QCryptographicHash>
 #include <QDesktopServices>
@@ -230,19 +233,11 @@ const QMap<QString, QString>& waiting()
     static const QMap<QString, QString> rows{
         {QStringLiteral("meetings.makeVideoRecorder"), QStringLiteral("meetings")},
         {QStringLiteral("meetings.makeVideoDirector"), QStringLiteral("meetings")},
-        {QStringLiteral("meetings.makeTabReceiver"), QStringLiteral("meetings")},
         {QStringLiteral("server.browserSetup"), QStringLiteral("server")},
         // The settings window's pages, each from the area that draws it.
         // Hooks of built services that reach an area not built yet.
-        {QStringLiteral("hook library.library.boards"), QStringLiteral("boards")},
-        {QStringLiteral("hook library.library.grabBoardPanel"), QStringLiteral("boards")},
-        {QStringLiteral("hook library.library.boardPreview"), QStringLiteral("boards")},
-        {QStringLiteral("hook library.library.export.boardPreview"), QStringLiteral("boards")},
         {QStringLiteral("hook library.library.export.sketchVideo"), QStringLiteral("sketches")},
-        {QStringLiteral("hook library.presenter.boards"), QStringLiteral("boards")},
         {QStringLiteral("hook library.presenter.sketches"), QStringLiteral("sketches")},
-        {QStringLiteral("hook library.presenter.panel"), QStringLiteral("boards")},
-        {QStringLiteral("hook library.presenter.closeBoard"), QStringLiteral("boards")},
         {QStringLiteral("hook library.presenter.closeSketch"), QStringLiteral("sketches")},
         {QStringLiteral("hook library.presenter.keepOutOfLibrary"), QStringLiteral("sketches")},
         // A guide turn's own step from its last line: the step chain is not
@@ -358,6 +353,7 @@ private Q_SLOTS:
     void aSketchProgramRunsInItsSandbox();
     void aSketchReplyBuildsInItsPanel();
     void theLibraryServerAnswersItsOwnHost();
+    void aTabRecordingIsStoredAndRecovered();
     void aBrowserTaskReachesTheExtension();
     void aJobRunsEndToEnd();
     void aHelpersJobRunsInItsFolderAndRemembers();
@@ -378,6 +374,7 @@ private Q_SLOTS:
     void aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged();
     void aBoardReplyOpensABoardThatTheNextQuestionKnows();
     void aModelBoardShowsItsLiveScene();
+    void aBoardIsKeptInTheLibraryAndPresentedAgain();
     void aModelQuestionCarriesItsReferencePhoto();
     void aResultPutAwayStaysAway();
     void ideasAreOfferedAndARoutineAnswers();
@@ -2119,6 +2116,69 @@ void TestComposition::aBoardReplyOpensABoardThatTheNextQuestionKnows()
     delegate.applicationWillTerminate();
 }
 
+// A board from a reply is filed in the library with a picture of its
+// panel; closed, it is presented again over the backdrop until dismissed.
+void TestComposition::aBoardIsKeptInTheLibraryAndPresentedAgain()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    const QString reply = QStringLiteral(
+        "Here are the steps.\n[BOARD: {\"id\":\"steps\",\"title\":\"Steps\",\"items\":[{\"text\":\"Mix\"},"
+        "{\"text\":\"Bake\"}]}]\n");
+    m_peer->setHandler([reply](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+        if (request.method != "POST" || request.path != QLatin1String("/v1/talk"))
+            return std::nullopt;
+        return talkReply(reply);
+    });
+    auto* boards = dynamic_cast<BoardPanels*>(m_services->boards.manager);
+    auto* drawings = dynamic_cast<SavedDrawings*>(m_services->library.library);
+    QVERIFY(boards && drawings);
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    delegate.assistant().askTyped(QStringLiteral("how do I bake bread?"));
+    QTRY_COMPARE_WITH_TIMEOUT(boards->openCount(), 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!drawings->items().isEmpty(), 10000);
+    const LibraryItem item = drawings->items().first();
+    QCOMPARE(item.kind, QString::fromLatin1(LibraryItem::board));
+    QCOMPARE(item.title, QStringLiteral("Steps"));
+    QCOMPARE(item.question, QStringLiteral("how do I bake bread?"));
+    // The picture is the open panel's own, taken once it has drawn.
+    QTRY_VERIFY_WITH_TIMEOUT(drawings->thumbnail(item.id).has_value(), 15000);
+    const QImage picture = *drawings->thumbnail(item.id);
+    QVERIFY(picture.width() > 100 && picture.height() > 50);
+    const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(qAlpha(pixels.pixel(pixels.width() / 2, pixels.height() / 2)), 255);
+    QVERIFY(QFileInfo::exists(QDir(drawings->folder()).filePath(item.id + QStringLiteral(".png"))));
+    QCOMPARE(item.id, json::uuidText(QUuid::fromString(item.id)));
+    // The open panel as it draws itself, and the board drawn off screen.
+    QWindow* open = boards->panel(QStringLiteral("steps"));
+    const std::optional<QImage> grabbed = test::awaitTask(drawings->services().grabBoardPanel(QStringLiteral("steps")));
+    QVERIFY(open && grabbed);
+    QCOMPARE(grabbed->size(), open->size() * open->devicePixelRatio());
+    const std::optional<QImage> drawn = drawings->services().boardPreview(item.payload, QRectF(0, 0, 1920, 1080));
+    QVERIFY(drawn && !drawn->isNull());
+    QVERIFY(!drawings->exporter()->services().boardPreview(QStringLiteral("not a board"), QRectF(0, 0, 1920, 1080)));
+
+    m_services->panels.clearTray->clearEverything();
+    QCOMPARE(boards->openCount(), 0);
+    Presenter& presenter = *m_services->library.presenter;
+    presenter.present(item, true);
+    QCOMPARE(boards->openCount(), 1);
+    QWindow* panel = boards->panel(QStringLiteral("steps"));
+    QVERIFY(panel);
+    QCOMPARE(presenter.presented(), std::optional(Presenter::Presented{QString::fromLatin1(LibraryItem::board),
+                                                                       QStringLiteral("steps")}));
+    QVERIFY(presenter.backdrop() && presenter.backdrop()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed(), 10000);
+    const QRect display = panel->screen()->geometry();
+    QVERIFY(std::abs(panel->geometry().center().x() - display.center().x()) <= 2);
+    presenter.dismiss();
+    QTRY_COMPARE_WITH_TIMEOUT(boards->openCount(), 0, 10000);
+    QCOMPARE(presenter.presented(), std::nullopt);
+    m_peer->setHandler({});
+    delegate.applicationWillTerminate();
+}
+
 // A board whose one item is a 3-D model shows the live scene, not the
 // still card, and its parts build.
 void TestComposition::aModelBoardShowsItsLiveScene()
@@ -2338,6 +2398,77 @@ void TestComposition::theLibraryServerAnswersItsOwnHost()
     QCOMPARE(other.status, 403);
     QCOMPARE(other.json(), QJsonObject({{"error", "forbidden"}}));
     delegate.applicationWillTerminate();
+}
+
+// The extension's recording of a call tab, posted to the composed server:
+// a finished one is stored in the library with the meeting its start began
+// taking notes of; one that the quit cut short is recovered at the next
+// launch.
+void TestComposition::aTabRecordingIsStoredAndRecovered()
+{
+    if (QStandardPaths::findExecutable("ffmpeg").isEmpty())
+        VIMSEL_MISSING_PREREQUISITE("ffmpeg is not installed");
+    QTemporaryDir clips;
+    const QString clip = clips.filePath("tab.webm");
+    QVERIFY(test::VideoClips::run("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x90:rate=15:duration=3",
+                                             "-c:v", "libvpx", "-b:v", "200k", "-f", "webm", "-y", clip}));
+    QFile clipFile(clip);
+    QVERIFY(clipFile.open(QIODevice::ReadOnly));
+    const QByteArray webm = clipFile.readAll();
+    Store& store = Store::shared();
+    store.setRecordings({});
+    const QString library = Recording::folderUrl(Preferences::shared());
+    {
+        AppDelegate delegate(m_composition->services());
+        m_composition->attach(delegate);
+        delegate.applicationDidFinishLaunching();
+        const quint16 port = quint16(delegate.library().baseURL().value_or(QUrl()).port());
+        QVERIFY(port != 0);
+        const QByteArray origin = "Origin: chrome-extension://" + ExtensionManifest::shipped().id.toLatin1();
+        const auto post = [port, &origin](const QByteArray& path, const QByteArray& body) {
+            const test::Answer answer = test::send(port, test::request("POST", path, port, {origin}, body));
+            return answer.status == 200 ? answer.json() : QJsonObject{{"status", answer.status}};
+        };
+
+        const QJsonObject started = post("/api/tab/start", R"({"mime":"video/webm","title":"Weekly sync"})");
+        QVERIFY2(started.value("ok").toBool(), QJsonDocument(started).toJson().constData());
+        const QByteArray id = started.value("id").toString().toLatin1();
+        MeetingRecorder& meetings = delegate.meetings();
+        QTRY_VERIFY_WITH_TIMEOUT(meetings.isRecording(), 20000);
+        for (qsizetype at = 0; at < webm.size(); at += 8192)
+            QCOMPARE(post("/api/tab/chunk/" + id, webm.mid(at, 8192)), QJsonObject({{"ok", true}}));
+        QCOMPARE(post("/api/tab/finish/" + id, R"({"duration":3})"), QJsonObject({{"ok", true}}));
+        QTRY_COMPARE_WITH_TIMEOUT(store.recordings().size(), 1, 20000);
+        const Recording made = store.recordings().first();
+        QCOMPARE(made.title, QStringLiteral("Weekly sync"));
+        QCOMPARE(made.meetingID, std::optional(meetings.currentMeetingID()));
+        QVERIFY(made.fileName.endsWith(QStringLiteral(" Meeting (Meet tab).webm")));
+        QFile stored(QDir(library).filePath(made.fileName));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), webm);
+
+        const QJsonObject cut = post("/api/tab/start", R"({"title":"Cut short"})");
+        QVERIFY(cut.value("ok").toBool());
+        QCOMPARE(post("/api/tab/chunk/" + cut.value("id").toString().toLatin1(), webm), QJsonObject({{"ok", true}}));
+        QVERIFY(QFileInfo::exists(QDir(CaptureManifest::inProgressFolder()).filePath(cut.value("id").toString())));
+        test::awaitTask(meetings.stop());
+        delegate.applicationWillTerminate();
+    }
+
+    AppDelegate relaunched(m_composition->services());
+    m_composition->attach(relaunched);
+    relaunched.applicationDidFinishLaunching();
+    const auto recovered = [&store] {
+        return std::find_if(store.recordings().cbegin(), store.recordings().cend(), [](const Recording& recording) {
+            return recording.title == QStringLiteral("Cut short (recovered)");
+        });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(recovered() != store.recordings().cend(), 20000);
+    QFile kept(QDir(library).filePath(recovered()->fileName));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), webm);
+    QVERIFY(QDir(CaptureManifest::inProgressFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    relaunched.applicationWillTerminate();
 }
 
 // With the extension polling, a spoken browser task runs as the browser

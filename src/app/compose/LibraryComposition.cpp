@@ -1,6 +1,8 @@
 #include "app/compose/LibraryComposition.h"
 
 #include "actions/agents/AgentActions.h"
+#include "boards/BoardPreview.h"
+#include "boards/api/BoardManager.h"
 #include "dictation/KeyCaps.h"
 #include "library/drawings/SavedDrawings.h"
 #include "library/exports/DrawingExport.h"
@@ -20,10 +22,27 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QQuickWindow>
 #include <QTimeZone>
 #include <QStandardPaths>
 
 namespace vimsel {
+
+namespace {
+
+// An open board's panel as it draws itself; none when it is not on screen.
+QCoro::Task<std::optional<QImage>> panelPicture(QWindow* panel)
+{
+    auto* window = qobject_cast<QQuickWindow*>(panel);
+    if (!window || !window->isExposed())
+        co_return std::nullopt;
+    QImage picture = window->grabWindow();
+    if (picture.isNull())
+        co_return std::nullopt;
+    co_return picture;
+}
+
+} // namespace
 
 LibraryComposition::LibraryComposition(const Needs& needs) : m_needs(needs)
 {
@@ -35,17 +54,26 @@ LibraryComposition::LibraryComposition(const Needs& needs) : m_needs(needs)
     };
     m_lessons = std::make_unique<SavedLessons>(QDir(needs.dataFolder).filePath(QStringLiteral("lessons.json")));
 
-    // Boards and sketches come with their own areas: until then nothing is
-    // filed, shown or pictured, and a video is never made.
+    // Sketches come with their own area: until then none is shown again and
+    // a video is never made.
+    BoardManager* boards = &needs.boards;
+    QQmlEngine* engine = &needs.engine;
+    const auto boardPreview = [engine](QString json, QRectF display) {
+        return BoardPreview::preview(*engine, json, display);
+    };
     DrawingExport::Services exports;
     exports.downloadsFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation); };
     exports.files = &needs.fileLauncher;
     exports.showBubble = [companion](QString text) { companion->showBubble(text, false); };
     exports.displayUnderPointer = pointerDisplay;
+    exports.boardPreview = boardPreview;
     SavedDrawings::Services drawings;
     drawings.clock = &clock;
     drawings.now = [] { return QDateTime::currentDateTimeUtc(); };
     drawings.displayUnderPointer = pointerDisplay;
+    drawings.boards = boards;
+    drawings.grabBoardPanel = [boards](QString id) { return panelPicture(boards->panel(id)); };
+    drawings.boardPreview = boardPreview;
     m_drawings = std::make_unique<SavedDrawings>(QDir(needs.dataFolder).filePath(QStringLiteral("library")), drawings,
                                                  std::make_unique<DrawingExport>(exports));
 
@@ -55,6 +83,12 @@ LibraryComposition::LibraryComposition(const Needs& needs) : m_needs(needs)
     presenter.shaping = &needs.shaping;
     presenter.clock = &clock;
     presenter.displayUnderPointer = pointerDisplay;
+    presenter.boards = boards;
+    // Sketch panels: none until the sketches are wired here.
+    presenter.panel = [boards](QString kind, QString id) -> QWindow* {
+        return kind == QLatin1String(LibraryItem::board) ? boards->panel(id) : nullptr;
+    };
+    presenter.closeBoard = [boards](QString id) { boards->close(id); };
     m_presenter = std::make_unique<Presenter>(presenter);
 
     m_hits = std::make_unique<HitTest>(

@@ -51,6 +51,7 @@ public:
         platform::OverlayShaping& shaping;
         platform::FileLauncher& fileLauncher;
         Companion& companion;
+        BoardManager& boards;
         // The Library page's conversations: the memory they come from, a
         // question asked again, an answer copied, the assistant's settings.
         Memory& memory;

@@ -6,12 +6,15 @@
 #include "meetings/MeetingMicrophone.h"
 #include "meetings/MeetingSnapshots.h"
 #include "meetings/StoreMeetingLinks.h"
+#include "meetings/TabCaptureReceiver.h"
 #include "meetings/calendar/CalendarMeetings.h"
 #include "meetings/countdown/CalendarCountdown.h"
 #include "notch/NotchCardPresenter.h"
 #include "notch/NotchRim.h"
 #include "notch/NotchSurface.h"
 #include "platform/ProcessList.h"
+#include "recordings/RecordingThumbnails.h"
+#include "store/Preferences.h"
 #include "store/Store.h"
 
 namespace vimsel {
@@ -61,6 +64,15 @@ void MeetingsComposition::provide(AppServices& s)
             return CallScan::scan(apps, *windows, *audio);
         };
         return std::make_unique<CallDetector>(std::move(services));
+    };
+    s.meetings.makeTabReceiver = [this](Store& store) -> std::unique_ptr<TabRecordingReceiver> {
+        platform::MediaFiles* media = &m_needs.media;
+        Store* shared = &store;
+        auto thumbnail = [media, shared](Recording recording) {
+            return RecordingThumbnails::make(std::move(recording), *media, Preferences::shared(), shared->directory());
+        };
+        return std::make_unique<TabCaptureReceiver>(
+            TabCaptureReceiver::Services{store, Preferences::shared(), m_needs.media, thumbnail, {}, {}});
     };
 }
 

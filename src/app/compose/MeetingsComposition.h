@@ -22,6 +22,7 @@ namespace platform {
 class AudioDeviceService;
 class Calendar;
 class LocaleDateFormat;
+class MediaFiles;
 class ProcessList;
 class SpeechRecognitionService;
 class SystemAudioTap;
@@ -30,7 +31,8 @@ class WindowList;
 
 // Meetings: the recorder of both sides with its snapshot and launch
 // recovery, the call detector with its calendar reads, the calendar's
-// meetings ahead with their countdown card, and meeting links.
+// meetings ahead with their countdown card, meeting links, and the browser
+// tab's own recordings.
 class MeetingsComposition {
 public:
     struct Needs {
@@ -42,6 +44,7 @@ public:
         platform::AudioDeviceService& audio;
         platform::Calendar& calendar;
         platform::LocaleDateFormat& dates;
+        platform::MediaFiles& media;
         NotchSurface& notch;
         SoundCues& cues;
         std::function<void(SettingsNavigation::Tab)> showSettings;

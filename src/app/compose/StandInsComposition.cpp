@@ -8,10 +8,9 @@ StandInsComposition::~StandInsComposition() = default;
 
 void StandInsComposition::provide(AppServices& s)
 {
-    // Meetings: video and browser-tab recordings.
+    // Meetings: video.
     s.meetings.makeVideoRecorder = [](Store&) { return std::make_unique<unavailable::Video>(); };
     s.meetings.makeVideoDirector = [](MeetingVideoRecorder&) { return std::make_unique<unavailable::Director>(); };
-    s.meetings.makeTabReceiver = [](Store&) { return std::make_unique<unavailable::TabRecordings>(); };
 
     // The copy of the browser extension that the user loads.
     s.server.browserSetup = &m_silent;

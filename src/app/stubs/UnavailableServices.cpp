@@ -7,11 +7,4 @@ QCoro::Task<> Director::stopVideo()
     co_return;
 }
 
-QJsonObject TabRecordings::handle(const QString&, const std::optional<QString>&, const QByteArray&,
-                                  const QJsonObject&)
-{
-    return QJsonObject{{QStringLiteral("ok"), false},
-                       {QStringLiteral("error"), QStringLiteral("tab recordings aren't available yet")}};
-}
-
 } // namespace vimsel::unavailable

@@ -31,11 +31,6 @@ public:
     QCoro::Task<> stopVideo() override;
 };
 
-class TabRecordings final : public TabRecordingReceiver, public StandIn {
-public:
-    QJsonObject handle(const QString&, const std::optional<QString>&, const QByteArray&, const QJsonObject&) override;
-};
-
 // Every service that has nothing to show.
 class Silent final : public BrowserSetup,
                      public StickyCards,
