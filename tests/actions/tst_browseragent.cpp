@@ -3,6 +3,7 @@
 #include "FakeBrowserFiles.h"
 
 #include "actions/agents/BrowserAgentLoop.h"
+#include "kit/Latch.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -262,6 +263,29 @@ private Q_SLOTS:
         world.advance(0.2);
         QVERIFY(world.requests[0].system.endsWith(
             QStringLiteral("history=0. They're looking at Bee: https://b.example/x (open it in your tab to work on it)")));
+    }
+
+    void aRunOutlivingTheAppEndsQuietly()
+    {
+        // The extension answers only after the loop, its host and the
+        // take-over watch are gone, as when the app quits mid-run.
+        FakeBrowserBridge bridge;
+        FakeBrowserFiles files;
+        auto answered = std::make_shared<Latch>();
+        bridge.answerLater = [answered](QString, QJsonObject) -> QCoro::Task<BrowserBridge::Result> {
+            co_await answered->wait();
+            co_return QJsonValue();
+        };
+        auto world = std::make_unique<AgentWorld>();
+        auto loop = std::make_unique<BrowserAgentLoop>(BrowserAgentLoop::Services{&world->host, &bridge, &files});
+        loop->run(QStringLiteral("buy socks"), world->begin());
+        QCOMPARE(bridge.ops(), QStringList{"begin"});
+        QVERIFY(world->watch.watching());
+        loop.reset();
+        world.reset();
+        answered->open();
+        QTest::qWait(20);
+        QCOMPARE(bridge.ops(), QStringList{"begin"});
     }
 };
 

@@ -55,15 +55,17 @@ bool AgentSession::startWatch()
     if (!watch)
         return false;
     m_watch = watch->id;
+    m_watcher = m_host.watch;
     m_halt = watch->ended;
     return true;
 }
 
 void AgentSession::stopWatch()
 {
-    if (m_watch && m_host.watch)
-        m_host.watch->stop(*m_watch);
+    if (m_watch && m_watcher)
+        m_watcher->stop(*m_watch);
     m_watch.reset();
+    m_watcher.clear();
 }
 
 QCoro::Task<std::optional<QString>> AgentSession::waitForAnswer()

@@ -4,6 +4,7 @@
 #include "platform/KeyPoster.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -53,6 +54,9 @@ private:
     int m_run;
     std::function<void()> m_onTakenOver;
     std::optional<int> m_watch;
+    // The watch that runs this run's id; a run that outlives the app's
+    // watch ends without touching it.
+    QPointer<TakeOver> m_watcher;
     platform::KeyPoster::Halt m_halt = std::make_shared<std::atomic<bool>>(true);
 };
 
