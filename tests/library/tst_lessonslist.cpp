@@ -510,6 +510,15 @@ void TestLessonsList::listDrawsTheModel()
     QQuickItem* steps = test::findItem(root, QStringLiteral("steps"));
     QTRY_VERIFY(steps->property("count").toInt() == 4);
     QQuickItem* scrubber = test::findItem(root, QStringLiteral("scrubber"));
+    // The pictures drawn: the row's from the first step, and each step's own.
+    const auto drawn = [&window](QQuickItem* item) {
+        return window.grabWindow().pixelColor(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    const QList<QQuickItem*> pictures = test::itemsNamed(steps, QStringLiteral("stepPicture"));
+    QVERIFY(pictures.size() == 4 && pictures[0]->isVisible() && !pictures[2]->isVisible());
+    QTRY_COMPARE(drawn(pictures[1]).red(), 200);
+    QCOMPARE(drawn(test::findItem(root, QStringLiteral("lessonThumbnail"))).red(), 200);
+    QVERIFY(test::itemsNamed(steps, QStringLiteral("noPicture"))[2]->isVisible());
     QCOMPARE(test::findItem(scrubber, QStringLiteral("knob"))->x(), -8.0);
 
     // The third step row, clicked.

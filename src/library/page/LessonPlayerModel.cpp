@@ -68,25 +68,33 @@ QString LessonPlayerModel::scrubberValue() const
     return QStringLiteral("Step %1 of %2").arg(step() + 1).arg(count());
 }
 
-QVariantList LessonPlayerModel::stepValues() const
+const QList<std::optional<QImage>>& LessonPlayerModel::pictures() const
 {
     if (!m_pictures) {
         m_pictures.emplace();
         for (int i = 0; i < count(); ++i)
             m_pictures->append(m_services.lessons ? m_services.lessons->loadPicture(m_lesson, i) : std::nullopt);
     }
+    return *m_pictures;
+}
+
+QImage LessonPlayerModel::picture(int index) const
+{
+    return index >= 0 && index < count() ? pictures().at(index).value_or(QImage()) : QImage();
+}
+
+QVariantList LessonPlayerModel::stepValues() const
+{
     QVariantList out;
     for (int i = 0; i < count(); ++i) {
         const LessonStep& s = m_lesson.steps.at(i);
-        const std::optional<QImage>& picture = m_pictures->at(i);
         const QString label = s.label.value_or(QString());
         out.append(QVariantMap{
             {QStringLiteral("number"), i + 1},
             {QStringLiteral("text"), s.text},
             {QStringLiteral("label"),
              label.isEmpty() ? QString() : QStringLiteral("\u201C") + label + QStringLiteral("\u201D")},
-            {QStringLiteral("hasPicture"), picture.has_value()},
-            {QStringLiteral("picture"), picture.value_or(QImage())},
+            {QStringLiteral("hasPicture"), pictures().at(i).has_value()},
         });
     }
     return out;

@@ -71,8 +71,10 @@ public:
     // "Play", or "Play from step N".
     QString playLabel() const;
     QString scrubberValue() const;
-    // {number, text, label, hasPicture, picture} per step.
+    // {number, text, label, hasPicture} per step.
     QVariantList stepValues() const;
+    // The step's picture; a null image when it has none.
+    Q_INVOKABLE QImage picture(int index) const;
     QStringList hintCaps() const;
     LessonExportSheetModel* sheet() const { return m_sheet.get(); }
 
@@ -98,6 +100,7 @@ Q_SIGNALS:
 
 private:
     void closeSheet();
+    const QList<std::optional<QImage>>& pictures() const;
 
     Lesson m_lesson;
     Services m_services;

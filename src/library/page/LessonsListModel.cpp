@@ -218,7 +218,18 @@ void LessonsListModel::syncPlayer()
     Q_EMIT playerChanged();
 }
 
-std::optional<QImage> LessonsListModel::thumbnail(const Lesson& lesson) const
+QImage LessonsListModel::thumbnail(const QString& id) const
+{
+    if (const auto known = m_thumbnails.constFind(id); known != m_thumbnails.constEnd())
+        return known->value_or(QImage());
+    for (const Lesson& lesson : visibleLessons()) {
+        if (lesson.id == id)
+            return rowPicture(lesson).value_or(QImage());
+    }
+    return {};
+}
+
+std::optional<QImage> LessonsListModel::rowPicture(const Lesson& lesson) const
 {
     if (const auto known = m_thumbnails.constFind(lesson.id); known != m_thumbnails.constEnd())
         return *known;
@@ -243,14 +254,12 @@ QVariantList LessonsListModel::rowValues() const
     const QString chosen = m_selected.isEmpty() && !visible.isEmpty() ? visible.first().id : m_selected;
     QVariantList out;
     for (const Lesson& lesson : visible) {
-        const std::optional<QImage> picture = thumbnail(lesson);
         out.append(QVariantMap{
             {QStringLiteral("id"), lesson.id},
             {QStringLiteral("name"), lesson.name},
             {QStringLiteral("detail"), rowDetail(lesson)},
             {QStringLiteral("selected"), lesson.id == chosen},
-            {QStringLiteral("hasPicture"), picture.has_value()},
-            {QStringLiteral("picture"), picture.value_or(QImage())},
+            {QStringLiteral("hasPicture"), rowPicture(lesson).has_value()},
         });
     }
     return out;

@@ -77,6 +77,8 @@ public:
     // The row's second line: the app (this computer when none) and the count.
     static QString rowDetail(const Lesson& lesson);
 
+    // The row's picture: the first step with one, if it reads; else a null image.
+    Q_INVOKABLE QImage thumbnail(const QString& id) const;
     Q_INVOKABLE void select(const QString& id);
     // Hides the lesson with Undo, deleting the one that waited before.
     void deleteLesson(const Lesson& lesson);
@@ -92,7 +94,7 @@ private:
     void removeFromStore(const QString& id);
     void refresh();
     void syncPlayer();
-    std::optional<QImage> thumbnail(const Lesson& lesson) const;
+    std::optional<QImage> rowPicture(const Lesson& lesson) const;
 
     Services m_services;
     QPointer<SavedLessons> m_store;

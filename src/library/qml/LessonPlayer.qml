@@ -151,10 +151,7 @@ Item {
                             ThumbnailItem {
                                 objectName: "stepPicture"
                                 anchors.fill: parent
-                                Binding on image {
-                                    when: row.modelData !== undefined && row.modelData.hasPicture === true
-                                    value: row.modelData.picture
-                                }
+                                image: view.player.picture(row.index)
                             }
                             Rectangle {
                                 anchors.fill: parent

@@ -62,10 +62,7 @@ Item {
                                     visible: row.modelData.hasPicture
                                     anchors.fill: parent
                                     anchors.margins: 1
-                                    Binding on image {
-                                        when: row.modelData !== undefined && row.modelData.hasPicture === true
-                                        value: row.modelData.picture
-                                    }
+                                    image: view.list.thumbnail(row.modelData.id)
                                 }
                                 StrokeSymbol {
                                     objectName: "lessonPlaceholder"
