@@ -3,32 +3,23 @@
 // row, the current step, the scrubber and the export sheet as the screen's
 // own pixels show them (kept in $VIMSEL_ARTIFACTS when set).
 
-#include "FakeClock.h"
-#include "FakeFileLauncher.h"
-#include "FakeLocaleDateFormat.h"
+#include "LessonsFixture.h"
 #include "Prerequisite.h"
 #include "QuickItems.h"
 #include "Screenshot.h"
-#include "TempDataFolder.h"
 #include "XServer.h"
 #include "kit/BrandFonts.h"
 #include "library/drawings/SavedDrawings.h"
 #include "library/exports/DrawingExport.h"
-#include "library/exports/LessonExport.h"
-#include "library/lessons/SavedLessons.h"
-#include "library/page/LessonsListModel.h"
 #include "library/page/LibraryPageModel.h"
 #include "library/page/LibraryPalette.h"
-#include "store/JsonCoding.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QUuid>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
@@ -59,7 +50,8 @@ QPoint on(QQuickWindow& window, QQuickItem* item, QPointF at)
     return window.mapToGlobal(item->mapToScene(at).toPoint());
 }
 
-const QColor pictureColour(40, 150, 210);
+// The fixture's picture of the second step.
+const QColor pictureColour(200, 40, 41);
 
 } // namespace
 
@@ -87,30 +79,9 @@ void TestX11Lessons::drawsOnTheScreen()
     if (compositor == QStringLiteral("before") && !g_server->startCompositor())
         VIMSEL_MISSING_PREREQUISITE("needs xcompmgr: " + g_server->errorString().toUtf8());
 
-    test::TempDataFolder data;
-    test::FakeClock clock;
-    test::FakeLocaleDateFormat dates;
-    test::FakeFileLauncher files;
-    SavedLessons store(data.file(QStringLiteral("lessons.json")));
-    LessonExport exporter(LessonExport::Services{&store, &dates, QLocale::UnitedKingdom});
-    QImage shot(320, 200, QImage::Format_RGB32);
-    shot.fill(pictureColour);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    shot.save(&buffer, "PNG");
-    Lesson lesson;
-    lesson.id = json::uuidText(QUuid::createUuid());
-    lesson.name = QStringLiteral("Export the deck");
-    lesson.appName = QStringLiteral("Impress");
-    lesson.created = QDateTime::currentDateTimeUtc();
-    for (int i = 0; i < 4; ++i) {
-        lesson.steps << LessonStep{LessonStep::Kind::click, QStringLiteral("Click step %1").arg(i + 1)};
-        store.stagePicture(png, i, QRectF(0, 0, 1, 1));
-    }
-    QVERIFY(store.save(store.attachPictures(lesson, 0)));
-
-    SavedDrawings drawings(data.file(QStringLiteral("library")), SavedDrawings::Services{});
+    test::Lessons lessons;
+    lessons.add(QStringLiteral("Export the deck"), QStringLiteral("Impress"), 4, {0, 1, 2, 3});
+    SavedDrawings drawings(lessons.data.file(QStringLiteral("library")), SavedDrawings::Services{});
     LibraryPageModel page(LibraryPageModel::Services{
         .drawings = drawings,
         .present = {},
@@ -118,18 +89,7 @@ void TestX11Lessons::drawsOnTheScreen()
         .talkKeyCaps = {},
         .countConversations = {},
         .makeConversations = {},
-        .makeLessons =
-            [&] {
-                return std::make_unique<LessonsListModel>(LessonsListModel::Services{
-                    .lessons = store,
-                    .clock = clock,
-                    .replay = {},
-                    .render = [&exporter](const Lesson& l) { return exporter.document(l); },
-                    .sheet = {.downloadsFolder = [&data] { return data.file(QStringLiteral("Downloads")); },
-                              .files = &files,
-                              .showBubble = {}},
-                });
-            },
+        .makeLessons = [&lessons] { return std::make_unique<LessonsListModel>(lessons.services()); },
     });
     page.setSection(LibraryPageModel::lessons);
     page.lessonsList()->setStep(2);
