@@ -1921,6 +1921,13 @@ void TestComposition::aStoredLessonPlaysAndPrintsFromTheLibraryPage()
     QFile saved(m_data->file(QStringLiteral("home/Downloads/Send the report.pdf")));
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().startsWith("%PDF-"));
+
+    // Delete, then leave the section: the lesson leaves the store at once.
+    player->remove();
+    QVERIFY(page->lessonsList()->undoShown());
+    QVERIFY(m_services->library.lessons->find(lesson.name));
+    page->setSection(LibraryPageModel::recent);
+    QVERIFY(m_services->library.lessons->lessons().isEmpty());
     delegate.applicationWillTerminate();
 }
 

@@ -97,7 +97,7 @@ Item {
                                     Layout.fillWidth: true
                                     text: row.modelData.detail
                                     textFormat: Text.PlainText
-                                    elide: Text.ElideRight
+                                    wrapMode: Text.Wrap
                                     color: LibraryPalette.muted
                                     font.pixelSize: 12
                                 }
