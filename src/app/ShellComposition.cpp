@@ -1,5 +1,6 @@
 #include "app/ShellComposition.h"
 
+#include "actions/guides/LessonPlayer.h"
 #include "actions/sketch/SketchLines.h"
 #include "app/AppDelegate.h"
 #include "app/CrashReports.h"
@@ -459,7 +460,12 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
                 assistant->askTyped(question);
         },
         [](const QString& text) { QGuiApplication::clipboard()->setText(text); },
-        [this] { m_hooks.showSettings(SettingsNavigation::Tab::assistant); }});
+        [this] { m_hooks.showSettings(SettingsNavigation::Tab::assistant); },
+        [this](const Lesson& lesson, int from) {
+            if (m_guides && m_hooks.assistant())
+                m_guides->lessonPlayer().replay(lesson, from);
+        },
+        *m_dates});
     m_guides = std::make_unique<GuidesComposition>(GuidesComposition::Needs{
         *m_windowList, *m_displayList, *m_frontApps, *m_appLauncher, *m_fileLauncher, *m_screenCapture, cues,
         m_screen->overlay(), m_screen->companion(), m_screen->gathering(), m_screen->reader(), m_actions->talkReply(),

@@ -373,6 +373,18 @@ const QHash<QString, Maker>& makers()
              arc(d.strokes, {0.46, 0.5}, 0.2, -45, 90);
              arc(d.strokes, {0.46, 0.5}, 0.38, -45, 90);
          }},
+        {QStringLiteral("play.rectangle"),
+         [](Drawing& d) {
+             roundedBox(d.strokes, QRectF(0.06, 0.16, 0.88, 0.68), 0.12);
+             polyline(d.strokes, {{0.42, 0.34}, {0.66, 0.5}, {0.42, 0.66}}, true);
+         }},
+        {QStringLiteral("list.number"),
+         [](Drawing& d) {
+             for (const double y : {0.22, 0.5, 0.78}) {
+                 line(d.strokes, {0.14, y - 0.08}, {0.14, y + 0.08});
+                 line(d.strokes, {0.36, y}, {0.9, y});
+             }
+         }},
         {QStringLiteral("play.circle"),
          [](Drawing& d) {
              circle(d.strokes, {0.5, 0.5}, 0.42);

@@ -59,6 +59,7 @@
 #include "library/drawings/SavedDrawings.h"
 #include "library/exports/DrawingExport.h"
 #include "library/lessons/LessonCoding.h"
+#include "library/page/LessonsListModel.h"
 #include "library/page/LibraryPageModel.h"
 #include "library/presenter/Presenter.h"
 #include "boards/BoardModel.h"
@@ -341,6 +342,7 @@ private Q_SLOTS:
     void memorySyncRunsAfterSignIn();
     void aTypedQuestionIsAnsweredLineByLine();
     void theLibraryPageListsTheConversation();
+    void aStoredLessonPlaysAndPrintsFromTheLibraryPage();
     void aPinnedHelperShowsTheRailAndThePage();
     void aStoredRecordingGetsNotes();
     void theMenuTakesMeetingNotes();
@@ -1857,6 +1859,72 @@ void TestComposition::theLibraryPageListsTheConversation()
     const QVariantList listed = page->conversations()->property("rows").toList();
     QCOMPARE(listed.first().toMap().value(QStringLiteral("question")).toString(),
              QStringLiteral("\u201Cwhich colours are on the page?\u201D"));
+    delegate.applicationWillTerminate();
+}
+
+// A lesson in the real lesson store shows in the Library page's Lessons
+// section, opens in the player, replays from the chosen step as a live
+// guide, and prints through the export sheet into Downloads.
+void TestComposition::aStoredLessonPlaysAndPrintsFromTheLibraryPage()
+{
+    const test::ScopedEnv home("HOME", m_data->file(QStringLiteral("home")).toUtf8());
+    const test::ScopedEnv config("XDG_CONFIG_HOME", m_data->file(QStringLiteral("home/.config")).toUtf8());
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    Lesson lesson;
+    lesson.id = json::uuidText(QUuid::createUuid());
+    lesson.name = QStringLiteral("Send the report");
+    lesson.appName = QStringLiteral("Files");
+    lesson.created = QDateTime::currentDateTimeUtc();
+    lesson.steps << LessonStep{LessonStep::Kind::click, QStringLiteral("Open the folder.")}
+                 << LessonStep{LessonStep::Kind::wait, QStringLiteral("Wait for it to open.")};
+    QVERIFY(m_services->library.lessons->save(lesson));
+
+    delegate.showSettings(SettingsNavigation::Tab::library);
+    auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
+    QVERIFY(windows);
+    QQuickWindow* window = windows->window(WindowHost::Window::settings);
+    QVERIFY(window && window->isVisible());
+    auto* page = qobject_cast<LibraryPageModel*>(windows->settingsShell()->pageModel());
+    QVERIFY(page);
+    QCOMPARE(page->sections().at(2).second, QStringLiteral("Lessons \u00B7 1"));
+    page->setSection(LibraryPageModel::lessons);
+    QQuickItem* title = nullptr;
+    QTRY_VERIFY((title = test::findItem(window->contentItem(), QStringLiteral("playerTitle"))) && title->isVisible());
+    QCOMPARE(title->property("text").toString(), QStringLiteral("Send the report."));
+    QTRY_COMPARE(test::itemsNamed(window->contentItem(), QStringLiteral("lessonRow")).size(), 1);
+
+    // Play from the second step: the assistant's guide takes it from there.
+    LessonPlayerModel* player = page->lessonsList()->player();
+    QVERIFY(player);
+    player->setStep(1);
+    player->play();
+    GuideControl& guides = m_services->actions.guideLines->control();
+    QTRY_VERIFY_WITH_TIMEOUT(guides.guide() && guides.guide()->lesson, 30000);
+    QCOMPARE(guides.guide()->lesson->name, lesson.name);
+    QTRY_COMPARE_WITH_TIMEOUT(guides.guide()->current ? guides.guide()->current->text : QString(),
+                              QStringLiteral("Wait for it to open."), 30000);
+    delegate.assistant().stopGuide();
+
+    // Export PDF, then Save to Downloads: a real file under the lesson's name.
+    player = page->lessonsList()->player();
+    player->exportPDF();
+    QVERIFY(player->sheet());
+    QQuickItem* facts = nullptr;
+    QTRY_VERIFY((facts = test::findItem(window->contentItem(), QStringLiteral("facts"))) && facts->isVisible());
+    player->sheet()->save();
+    QVERIFY(!player->sheet());
+    QFile saved(m_data->file(QStringLiteral("home/Downloads/Send the report.pdf")));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().startsWith("%PDF-"));
+
+    // Delete, then leave the section: the lesson leaves the store at once.
+    player->remove();
+    QVERIFY(page->lessonsList()->undoShown());
+    QVERIFY(m_services->library.lessons->find(lesson.name));
+    page->setSection(LibraryPageModel::recent);
+    QVERIFY(m_services->library.lessons->lessons().isEmpty());
     delegate.applicationWillTerminate();
 }
 

@@ -154,6 +154,7 @@ void TestX11SettingsWindow::init()
                                                 .talkKeyCaps = [] { return QStringList{"Ctrl", "Alt"}; },
                                                 .countConversations = {},
                                                 .makeConversations = {},
+                                                .makeLessons = {},
                                             });
                                         }});
     m_windows = std::make_unique<ShellWindows>(in);

@@ -73,6 +73,7 @@ struct Page {
                     return std::make_unique<ConversationList>(ConversationList::Services{
                         memory, {}, [this] { return caps; }, {}, {}, {}, {}, {}, {}, QTimeZone::utc()});
                 },
+            .makeLessons = {},
         });
     }
     void sketch(const QString& title, const QString& question = QStringLiteral("q"), bool withPicture = false)

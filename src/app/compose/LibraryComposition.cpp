@@ -6,9 +6,11 @@
 #include "dictation/KeyCaps.h"
 #include "library/drawings/SavedDrawings.h"
 #include "library/exports/DrawingExport.h"
+#include "library/exports/LessonExport.h"
 #include "library/guide/HitTest.h"
 #include "library/guide/LiveGuide.h"
 #include "library/lessons/SavedLessons.h"
+#include "library/page/LessonsListModel.h"
 #include "library/page/LibraryPageModel.h"
 #include "library/presenter/Presenter.h"
 #include "panels/ConversationList.h"
@@ -42,6 +44,11 @@ QCoro::Task<std::optional<QImage>> panelPicture(QWindow* panel)
     co_return picture;
 }
 
+QString downloadsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+}
+
 } // namespace
 
 LibraryComposition::LibraryComposition(const Needs& needs) : m_needs(needs)
@@ -53,6 +60,8 @@ LibraryComposition::LibraryComposition(const Needs& needs) : m_needs(needs)
         return QRectF(ScreenTargets::displayAt(displays->pointer(), displays->displays()));
     };
     m_lessons = std::make_unique<SavedLessons>(QDir(needs.dataFolder).filePath(QStringLiteral("lessons.json")));
+    m_lessonExport = std::make_unique<LessonExport>(
+        LessonExport::Services{m_lessons.get(), &needs.dates, QLocale::system().territory()});
 
     // Sketches come with their own area: until then none is shown again and
     // a video is never made.
@@ -62,7 +71,7 @@ LibraryComposition::LibraryComposition(const Needs& needs) : m_needs(needs)
         return BoardPreview::preview(*engine, json, display);
     };
     DrawingExport::Services exports;
-    exports.downloadsFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation); };
+    exports.downloadsFolder = downloadsFolder;
     exports.files = &needs.fileLauncher;
     exports.showBubble = [companion](QString text) { companion->showBubble(text, false); };
     exports.displayUnderPointer = pointerDisplay;
@@ -169,6 +178,19 @@ std::unique_ptr<LibraryPageModel> LibraryComposition::makePage()
         .talkKeyCaps = keyCaps,
         .countConversations = [memory] { return int(memory->loadConversation().size()); },
         .makeConversations = makeConversations,
+        .makeLessons =
+            [this, companion = &m_needs.companion] {
+                LessonExport* exporter = m_lessonExport.get();
+                return std::make_unique<LessonsListModel>(LessonsListModel::Services{
+                    .lessons = *m_lessons,
+                    .clock = platform::Clock::system(),
+                    .replay = m_needs.replayLesson,
+                    .render = [exporter](const Lesson& lesson) { return exporter->document(lesson); },
+                    .sheet = {.downloadsFolder = downloadsFolder,
+                              .files = &m_needs.fileLauncher,
+                              .showBubble = [companion](const QString& text) { companion->showBubble(text, false); }},
+                });
+            },
     });
 }
 

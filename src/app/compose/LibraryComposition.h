@@ -16,6 +16,7 @@ class BoardManager;
 class Companion;
 class GuideSession;
 class HitTest;
+class LessonExport;
 class LibraryPageModel;
 class Memory;
 class Presenter;
@@ -29,6 +30,7 @@ class AccessibilityTree;
 class DisplayList;
 class FileLauncher;
 class KeyPoster;
+class LocaleDateFormat;
 class OverlayShaping;
 class PointerWatch;
 class WindowList;
@@ -58,6 +60,9 @@ public:
         std::function<void(const QString& question)> askAgain;
         std::function<void(const QString& text)> copyText;
         std::function<void()> openAssistantSettings;
+        // The Lessons section: the guide's replay from a step, the PDF's dates.
+        std::function<void(const Lesson& lesson, int from)> replayLesson;
+        platform::LocaleDateFormat& dates;
     };
 
     explicit LibraryComposition(const Needs& needs);
@@ -80,6 +85,7 @@ public:
 private:
     Needs m_needs;
     std::unique_ptr<SavedLessons> m_lessons;
+    std::unique_ptr<LessonExport> m_lessonExport;
     std::unique_ptr<SavedDrawings> m_drawings;
     std::unique_ptr<Presenter> m_presenter;
     std::unique_ptr<HitTest> m_hits;

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QVariantMap>
 
+#include <utility>
+
 namespace vimsel {
 
 namespace {
@@ -46,6 +48,15 @@ LibraryPageModel::LibraryPageModel(Services services, QObject* parent)
 {
     if (m_services.makeConversations)
         m_conversations = m_services.makeConversations();
+    if (m_services.makeLessons) {
+        m_lessons = m_services.makeLessons();
+        // The section's number follows the store; the rest is the list's own.
+        m_lessonCount = m_lessons->storeCount();
+        connect(m_lessons.get(), &LessonsListModel::changed, this, [this] {
+            if (std::exchange(m_lessonCount, m_lessons->storeCount()) != m_lessonCount)
+                Q_EMIT changed();
+        });
+    }
     connect(&m_services.drawings, &SavedDrawings::changed, this, &LibraryPageModel::changed);
     countConversations();
 }
@@ -54,9 +65,13 @@ LibraryPageModel::~LibraryPageModel() = default;
 
 void LibraryPageModel::setSection(int section)
 {
-    // Lessons have no section of their own yet.
-    if (section < recent || section > talks || section == lessons || (section == talks && !m_conversations))
+    if (section < recent || section > talks || (section == lessons && !m_lessons)
+        || (section == talks && !m_conversations))
         return;
+    if (m_lessons && m_section == lessons && section != lessons)
+        m_lessons->commitPendingDeletion();
+    if (m_lessons && section == lessons && m_section != lessons)
+        m_lessons->appear();
     m_section = section;
     countConversations();
     if (m_conversations && section == talks)
@@ -71,6 +86,8 @@ void LibraryPageModel::setQuery(const QString& query)
     m_query = query;
     if (m_conversations)
         m_conversations->setQuery(query);
+    if (m_lessons)
+        m_lessons->setQuery(query);
     Q_EMIT changed();
 }
 
@@ -92,6 +109,8 @@ QList<std::pair<int, QString>> LibraryPageModel::sections() const
         {recent, sectionLabel(QStringLiteral("Recent"), int(items.size()))},
         {starred, sectionLabel(QStringLiteral("Starred"), int(starredCount))},
     };
+    if (m_lessons)
+        out.append({lessons, sectionLabel(QStringLiteral("Lessons"), m_lessonCount)});
     if (m_conversations)
         out.append({talks, sectionLabel(QStringLiteral("Conversations"), m_conversationCount)});
     return out;
@@ -107,6 +126,8 @@ QVariantList LibraryPageModel::sectionValues() const
 
 QString LibraryPageModel::searchLabel() const
 {
+    if (m_section == lessons)
+        return QStringLiteral("Search lessons by name or app");
     return m_section == talks ? QStringLiteral("Search questions and answers") : QStringLiteral("Search the Library");
 }
 
@@ -114,6 +135,8 @@ QString LibraryPageModel::content() const
 {
     if (m_section == talks)
         return QStringLiteral("conversations");
+    if (m_section == lessons)
+        return QStringLiteral("lessons");
     if (!shownItems().isEmpty())
         return QStringLiteral("cards");
     return m_query.isEmpty() ? QStringLiteral("empty") : QStringLiteral("noMatch");

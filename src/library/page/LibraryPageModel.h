@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/api/LibraryItem.h"
+#include "library/page/LessonsListModel.h"
 #include "panels/ConversationList.h"
 
 #include <QObject>
@@ -40,6 +41,7 @@ class LibraryPageModel : public QObject {
     Q_PROPERTY(bool undoShown READ undoShown NOTIFY changed)
     Q_PROPERTY(QString undoText READ undoText NOTIFY changed)
     Q_PROPERTY(ConversationList* conversations READ conversations CONSTANT)
+    Q_PROPERTY(LessonsListModel* lessonsList READ lessonsList CONSTANT)
 
 public:
     enum Section { recent = 0, starred = 1, lessons = 2, talks = 3 };
@@ -55,6 +57,8 @@ public:
         std::function<int()> countConversations;
         // The Conversations section's list (none: the section is left out).
         std::function<std::unique_ptr<ConversationList>()> makeConversations;
+        // The Lessons section's list (none: the section is left out).
+        std::function<std::unique_ptr<LessonsListModel>()> makeLessons;
     };
 
     explicit LibraryPageModel(Services services, QObject* parent = nullptr);
@@ -69,7 +73,7 @@ public:
     QList<std::pair<int, QString>> sections() const;
     static QString sectionLabel(const QString& word, int count);
     QString searchLabel() const;
-    // "cards", "noMatch", "empty" or "conversations".
+    // "cards", "noMatch", "empty", "lessons" or "conversations".
     QString content() const;
     // The drawings of the section that contain the query in their title or question.
     QList<LibraryItem> shownItems() const;
@@ -83,6 +87,7 @@ public:
     bool undoShown() const;
     QString undoText() const;
     ConversationList* conversations() const { return m_conversations.get(); }
+    LessonsListModel* lessonsList() const { return m_lessons.get(); }
 
     // The card's menu, in order: {title, action}, and {} for the divider.
     static QVariantList menu(const LibraryItem& item);
@@ -106,9 +111,11 @@ private:
 
     Services m_services;
     std::unique_ptr<ConversationList> m_conversations;
+    std::unique_ptr<LessonsListModel> m_lessons;
     int m_section = recent;
     QString m_query;
     int m_conversationCount = 0;
+    int m_lessonCount = 0;
 };
 
 } // namespace vimsel

@@ -5,7 +5,8 @@ import Vimsel.Kit
 import Vimsel.Library
 
 // The settings window's Library page: the title and search, the section
-// control, and the section: drawings as cards, or the conversations.
+// control, and the section: drawings as cards, the lessons, or the
+// conversations.
 Item {
     id: page
     required property LibraryPageModel model
@@ -109,6 +110,12 @@ Item {
                     id: tryIt
                     SettingsKeyLine { parts: page.model.tryItLine }
                 }
+            }
+            Loader {
+                objectName: "lessonsSection"
+                active: page.model.content === "lessons"
+                anchors.fill: parent
+                sourceComponent: LessonsList { list: page.model.lessonsList }
             }
             Loader {
                 objectName: "conversations"
