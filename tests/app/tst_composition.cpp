@@ -228,7 +228,6 @@ template <typename T, typename... Members> constexpr int memberCount()
 const QMap<QString, QString>& waiting()
 {
     static const QMap<QString, QString> rows{
-        {QStringLiteral("meetings.makeVideoRecorder"), QStringLiteral("meetings")},
         {QStringLiteral("meetings.makeVideoDirector"), QStringLiteral("meetings")},
         {QStringLiteral("meetings.makeTabReceiver"), QStringLiteral("meetings")},
         {QStringLiteral("server.browserSetup"), QStringLiteral("server")},

@@ -21,7 +21,9 @@ class StoreMeetingLinks;
 namespace platform {
 class AudioDeviceService;
 class Calendar;
+class DisplayList;
 class LocaleDateFormat;
+class MediaFiles;
 class ProcessList;
 class SpeechRecognitionService;
 class SystemAudioTap;
@@ -48,6 +50,8 @@ public:
         // A recording's page of the local server, while it is there.
         std::function<std::optional<QUrl>(const QUuid&)> watchPage;
         std::function<void(const QUrl&)> openUrl;
+        platform::MediaFiles& media;
+        platform::DisplayList& displays;
     };
 
     explicit MeetingsComposition(const Needs& needs);

@@ -8,8 +8,7 @@ StandInsComposition::~StandInsComposition() = default;
 
 void StandInsComposition::provide(AppServices& s)
 {
-    // Meetings: video and browser-tab recordings.
-    s.meetings.makeVideoRecorder = [](Store&) { return std::make_unique<unavailable::Video>(); };
+    // Meetings: the video's director and browser-tab recordings.
     s.meetings.makeVideoDirector = [](MeetingVideoRecorder&) { return std::make_unique<unavailable::Director>(); };
     s.meetings.makeTabReceiver = [](Store&) { return std::make_unique<unavailable::TabRecordings>(); };
 
