@@ -81,15 +81,13 @@ void ScreenVideoRecorder::setPrivacyPaused(bool paused)
 
 void ScreenVideoRecorder::start(const CaptureRequest& request)
 {
-    if (m_state != State::idle || m_starting)
+    if (m_state != State::idle)
         return;
     if (!m_services.filmable) {
         diagnosticLog(QStringLiteral("recording: video needs an X11 session; the notes carry on without it"));
         return;
     }
-    m_starting = true;
     begin(request);
-    m_starting = false;
 }
 
 void ScreenVideoRecorder::begin(const CaptureRequest& request)

@@ -103,7 +103,6 @@ private:
     Services m_services;
     State m_state = State::idle;
     bool m_privacyPaused = false;
-    bool m_starting = false;
     bool m_changingParts = false;
     std::optional<QDateTime> m_startedAt;
     std::unique_ptr<platform::ScreenStream> m_stream;

@@ -24,6 +24,15 @@ Reply<T> own(T* reply)
     return Reply<T>(reply, &std::free);
 }
 
+ScreenImage screenImage(QImage& shot)
+{
+    shot.convertTo(QImage::Format_ARGB32_Premultiplied);
+    ScreenImage out;
+    out.size = shot.size();
+    out.pixels = QByteArray(reinterpret_cast<const char*>(shot.constBits()), shot.sizeInBytes());
+    return out;
+}
+
 } // namespace
 
 X11ScreenCapture::X11ScreenCapture(const QString& display)
@@ -113,11 +122,7 @@ ScreenCapture::Result X11ScreenCapture::grab(const Request& request)
         drawCursor(shot, area);
     if (shot.size() != request.size)
         shot = shot.scaled(request.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    shot.convertTo(QImage::Format_ARGB32_Premultiplied);
-    ScreenImage out;
-    out.size = shot.size();
-    out.pixels = QByteArray(reinterpret_cast<const char*>(shot.constBits()), shot.sizeInBytes());
-    return {out, {}};
+    return {screenImage(shot), {}};
 }
 
 X11ScreenCapture::WindowShot X11ScreenCapture::grabWindow(quint64 client, bool cursor)
@@ -174,11 +179,7 @@ X11ScreenCapture::WindowShot X11ScreenCapture::grabWindow(quint64 client, bool c
     }
     if (cursor && m_xfixes)
         drawCursor(shot, rootRect);
-    shot.convertTo(QImage::Format_ARGB32_Premultiplied);
-    ScreenImage out;
-    out.size = shot.size();
-    out.pixels = QByteArray(reinterpret_cast<const char*>(shot.constBits()), shot.sizeInBytes());
-    return {WindowShot::State::shown, out};
+    return {WindowShot::State::shown, screenImage(shot)};
 }
 
 // The window carrying _NET_WM_PID: the window itself, or the client a
