@@ -394,6 +394,8 @@ QCoro::Task<> ScreenVideoRecorder::restart(QString error)
     diagnosticLog(QStringLiteral("recording: capture stopped (") + error + QStringLiteral("); restarting #")
                   + QString::number(m_restarts));
     co_await finishPart();
+    if (m_state != State::recording && m_state != State::paused)
+        co_return;  // stopped meanwhile
     stopStream();
     std::optional<CaptureError> failed = makeStream(*m_currentSource, m_currentCrop);
     if (!failed && m_state == State::recording && !m_privacyPaused)

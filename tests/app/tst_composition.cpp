@@ -1992,6 +1992,7 @@ void TestComposition::aMeetingVideoIsFilmedHere()
     if (QStandardPaths::findExecutable("ffprobe").isEmpty())
         VIMSEL_MISSING_PREREQUISITE("ffprobe is not installed");
     const QString library = m_data->file(QStringLiteral("movies"));
+    QVERIFY(QDir().mkpath(library));
     Preferences::shared().setString(QString::fromLatin1(Recording::recordingsFolderKey), library);
     AppDelegate delegate(m_composition->services());
     m_composition->attach(delegate);
