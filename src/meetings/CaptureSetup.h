@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meetings/CaptureError.h"
 #include "meetings/CaptureRequest.h"
 #include "platform/DisplayList.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "meetings/CaptureRequest.h"
+#include "meetings/CaptureError.h"
 
 #include <QCoroTask>
 #include <QString>

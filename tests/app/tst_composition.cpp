@@ -19,6 +19,7 @@
 #include "ScopedEnv.h"
 #include "SpeechClips.h"
 #include "TaskResult.h"
+#include "VideoClips.h"
 #include "TempDataFolder.h"
 #include "VideoClips.h"
 
@@ -33,6 +34,8 @@
 #include "recordings/FileTranscriptionModel.h"
 #include "app/StatusMenuModel.h"
 #include "app/ShellComposition.h"
+#include "platform/displays/QtDisplayList.h"
+#include "store/CaptureManifest.h"
 #include "app/compose/ActionsComposition.h"
 #include "app/compose/JobsComposition.h"
 #include "app/compose/ScreenComposition.h"
@@ -232,7 +235,6 @@ template <typename T, typename... Members> constexpr int memberCount()
 const QMap<QString, QString>& waiting()
 {
     static const QMap<QString, QString> rows{
-        {QStringLiteral("meetings.makeVideoRecorder"), QStringLiteral("meetings")},
         {QStringLiteral("meetings.makeVideoDirector"), QStringLiteral("meetings")},
         {QStringLiteral("server.browserSetup"), QStringLiteral("server")},
         // The settings window's pages, each from the area that draws it.
@@ -346,6 +348,7 @@ private Q_SLOTS:
     void aPinnedHelperShowsTheRailAndThePage();
     void aStoredRecordingGetsNotes();
     void theMenuTakesMeetingNotes();
+    void aMeetingVideoIsFilmedHere();
     void theMenusFileWindowTranscribesOnThisComputer();
     void eventDatesReadByTheCalendarsRules();
     void aFinishedJobsPageOpensFromHomeAndNotice();
@@ -2045,6 +2048,45 @@ void TestComposition::theMenuTakesMeetingNotes()
     QVERIFY(std::any_of(meeting.segments.cbegin(), meeting.segments.cend(),
                         [](const auto& segment) { return segment.speaker == QLatin1String("You"); }));
     QVERIFY(meeting.duration > 3);
+}
+
+// On X11 the island may offer video, and the meeting's video recorder
+// films the screen into a part file that becomes the meeting's movie.
+void TestComposition::aMeetingVideoIsFilmedHere()
+{
+    if (QStandardPaths::findExecutable("ffprobe").isEmpty())
+        VIMSEL_MISSING_PREREQUISITE("ffprobe is not installed");
+    const QString library = m_data->file(QStringLiteral("movies"));
+    QVERIFY(QDir().mkpath(library));
+    Preferences::shared().setString(QString::fromLatin1(Recording::recordingsFolderKey), library);
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    MeetingVideoRecorder& video = delegate.video();
+    QVERIFY(video.canRecordWindow());
+    CaptureRequest request;
+    request.source = CaptureRequest::Display{platform::QtDisplayList().displays().front().id};
+    request.canvas = QSize(1920, 1080);
+    request.microphone = true;
+    request.systemAudio = true;
+    request.title = QStringLiteral("Filmed");
+    video.start(request);
+    QCOMPARE(video.state(), MeetingVideoRecorder::State::recording);
+    const auto parts = [] {
+        QStringList found;
+        for (const QFileInfo& folder : QDir(CaptureManifest::inProgressFolder()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+            found += QDir(folder.filePath()).entryList({QStringLiteral("part-*.mp4")});
+        return found;
+    };
+    QCOMPARE(parts(), QStringList{QStringLiteral("part-0001.mp4")});
+    QTest::qWait(3000);
+    const auto saved = test::runTask(video.stop());
+    Preferences::shared().remove(QString::fromLatin1(Recording::recordingsFolderKey));
+    QVERIFY(saved.value && *saved.value);
+    QCOMPARE(Store::shared().recordings().first().title, QStringLiteral("Filmed"));
+    const QStringList tracks = test::VideoClips::tracks(QDir(library).filePath((*saved.value)->fileName));
+    QVERIFY2(tracks.contains(QStringLiteral("h264,1920,1080,15/1")), qPrintable(tracks.join(' ')));
+    QCOMPARE(std::count_if(tracks.begin(), tracks.end(), [](const QString& track) { return track.startsWith("aac"); }), 1);
+    QVERIFY(parts().isEmpty());
 }
 
 // The menu's "Transcribe a file…" opens the real window; a file given to it

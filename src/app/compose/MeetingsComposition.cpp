@@ -5,6 +5,7 @@
 #include "meetings/LiveMeetingRecorder.h"
 #include "meetings/MeetingMicrophone.h"
 #include "meetings/MeetingSnapshots.h"
+#include "meetings/ScreenVideoRecorder.h"
 #include "meetings/StoreMeetingLinks.h"
 #include "meetings/TabCaptureReceiver.h"
 #include "meetings/calendar/CalendarMeetings.h"
@@ -12,7 +13,11 @@
 #include "notch/NotchCardPresenter.h"
 #include "notch/NotchRim.h"
 #include "notch/NotchSurface.h"
+#include "platform/DisplayList.h"
 #include "platform/ProcessList.h"
+#include "platform/capture/X11ScreenStream.h"
+#include "platform/media/FfmpegPartWriter.h"
+#include "platform/systemaudio/PulseSystemAudioTap.h"
 #include "recordings/RecordingThumbnails.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
@@ -52,6 +57,26 @@ void MeetingsComposition::provide(AppServices& s)
         services.cues = &m_needs.cues;
         services.makeMicrophone = [] { return std::make_unique<EngineMicrophone>(); };
         return std::make_unique<LiveMeetingRecorder>(std::move(services));
+    };
+    s.meetings.makeVideoRecorder = [this](Store& store) -> std::unique_ptr<MeetingVideoRecorder> {
+        platform::DisplayList* displays = &m_needs.displays;
+        platform::WindowList* windows = &m_needs.windows;
+        platform::MediaFiles* media = &m_needs.media;
+        ScreenVideoRecorder::Services services{store, Preferences::shared(), m_needs.media};
+        services.content = [displays, windows] { return CaptureContent{displays->displays(), windows->onScreen()}; };
+        services.makeStream = [] { return std::make_unique<platform::X11ScreenStream>(); };
+        services.openPart = [](const platform::VideoPartWriter::Settings& settings, QString* error) {
+            return platform::FfmpegPartWriter::open(settings, error);
+        };
+        services.makeMicrophone = [] { return std::make_unique<EngineMicrophone>(); };
+        // A monitor of its own beside the meeting notes' one.
+        services.makeTap = [] { return std::make_unique<platform::PulseSystemAudioTap>(); };
+        services.makeThumbnail = [media, &store](Recording recording) {
+            return RecordingThumbnails::make(std::move(recording), *media, Preferences::shared(), store.directory());
+        };
+        services.filmable = qgetenv("XDG_SESSION_TYPE") != "wayland" && platform::X11ScreenCapture().available();
+        services.ownPid = QCoreApplication::applicationPid();
+        return std::make_unique<ScreenVideoRecorder>(std::move(services));
     };
     s.meetings.makeDetector = [this](Store& store, MeetingRecorder& meetings) -> std::unique_ptr<MeetingDetector> {
         m_calendar = std::make_unique<CallCalendar>(store, m_needs.calendar);

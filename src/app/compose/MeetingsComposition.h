@@ -21,6 +21,7 @@ class StoreMeetingLinks;
 namespace platform {
 class AudioDeviceService;
 class Calendar;
+class DisplayList;
 class LocaleDateFormat;
 class MediaFiles;
 class ProcessList;
@@ -51,6 +52,7 @@ public:
         // A recording's page of the local server, while it is there.
         std::function<std::optional<QUrl>(const QUuid&)> watchPage;
         std::function<void(const QUrl&)> openUrl;
+        platform::DisplayList& displays;
     };
 
     explicit MeetingsComposition(const Needs& needs);

@@ -8,8 +8,6 @@ StandInsComposition::~StandInsComposition() = default;
 
 void StandInsComposition::provide(AppServices& s)
 {
-    // Meetings: video.
-    s.meetings.makeVideoRecorder = [](Store&) { return std::make_unique<unavailable::Video>(); };
     s.meetings.makeVideoDirector = [](MeetingVideoRecorder&) { return std::make_unique<unavailable::Director>(); };
 
     // The copy of the browser extension that the user loads.

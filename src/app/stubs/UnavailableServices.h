@@ -21,11 +21,6 @@ public:
     virtual ~StandIn() = default;
 };
 
-class Video final : public MeetingVideoRecorder, public StandIn {
-public:
-    State state() const override { return State::idle; }
-};
-
 class Director final : public MeetingVideoDirector, public StandIn {
 public:
     QCoro::Task<> stopVideo() override;

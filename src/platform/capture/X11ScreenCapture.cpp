@@ -24,6 +24,15 @@ Reply<T> own(T* reply)
     return Reply<T>(reply, &std::free);
 }
 
+ScreenImage screenImage(QImage& shot)
+{
+    shot.convertTo(QImage::Format_ARGB32_Premultiplied);
+    ScreenImage out;
+    out.size = shot.size();
+    out.pixels = QByteArray(reinterpret_cast<const char*>(shot.constBits()), shot.sizeInBytes());
+    return out;
+}
+
 } // namespace
 
 X11ScreenCapture::X11ScreenCapture(const QString& display)
@@ -113,11 +122,64 @@ ScreenCapture::Result X11ScreenCapture::grab(const Request& request)
         drawCursor(shot, area);
     if (shot.size() != request.size)
         shot = shot.scaled(request.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    shot.convertTo(QImage::Format_ARGB32_Premultiplied);
-    ScreenImage out;
-    out.size = shot.size();
-    out.pixels = QByteArray(reinterpret_cast<const char*>(shot.constBits()), shot.sizeInBytes());
-    return {out, {}};
+    return {screenImage(shot), {}};
+}
+
+X11ScreenCapture::WindowShot X11ScreenCapture::grabWindow(quint64 client, bool cursor)
+{
+    const auto window = xcb_window_t(client);
+    auto attributes
+        = own(xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+    auto geometry = own(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+    if (!attributes || !geometry)
+        return {WindowShot::State::gone, std::nullopt};
+    if (attributes->map_state != XCB_MAP_STATE_VIEWABLE || geometry->width == 0 || geometry->height == 0)
+        return {WindowShot::State::unmapped, std::nullopt};
+    // The top-level window (a frame, where the window manager made one)
+    // holds the pixmap that XComposite keeps.
+    xcb_window_t top = window;
+    while (true) {
+        auto tree = own(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, top), nullptr));
+        if (!tree)
+            return {WindowShot::State::gone, std::nullopt};
+        if (tree->parent == m_root || tree->parent == XCB_WINDOW_NONE)
+            break;
+        top = tree->parent;
+    }
+    auto inTop = own(xcb_translate_coordinates_reply(
+        m_connection, xcb_translate_coordinates(m_connection, window, top, 0, 0), nullptr));
+    auto onRoot = own(xcb_translate_coordinates_reply(
+        m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
+    if (!inTop || !onRoot)
+        return {WindowShot::State::gone, std::nullopt};
+    const QRect rootRect(onRoot->dst_x, onRoot->dst_y, geometry->width, geometry->height);
+    QImage shot;
+    if (m_composite) {
+        const xcb_pixmap_t pixmap = xcb_generate_id(m_connection);
+        if (!xcb_request_check(m_connection, xcb_composite_name_window_pixmap_checked(m_connection, top, pixmap))) {
+            shot = image(pixmap, QRect(inTop->dst_x, inTop->dst_y, geometry->width, geometry->height), true);
+            xcb_free_pixmap(m_connection, pixmap);
+        }
+    }
+    if (shot.isNull()) {
+        // Without XComposite, what the screen shows there.
+        auto screen = own(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr));
+        const QRect visible = screen ? rootRect.intersected(QRect(0, 0, screen->width, screen->height)) : QRect();
+        if (visible.isEmpty())
+            return {WindowShot::State::unmapped, std::nullopt};
+        shot = image(m_root, visible, true);
+        if (shot.isNull())
+            return {WindowShot::State::unmapped, std::nullopt};
+        if (visible != rootRect) {
+            QImage whole(rootRect.size(), QImage::Format_RGB32);
+            whole.fill(Qt::black);
+            QPainter(&whole).drawImage(visible.topLeft() - rootRect.topLeft(), shot);
+            shot = whole;
+        }
+    }
+    if (cursor && m_xfixes)
+        drawCursor(shot, rootRect);
+    return {WindowShot::State::shown, screenImage(shot)};
 }
 
 // The window carrying _NET_WM_PID: the window itself, or the client a

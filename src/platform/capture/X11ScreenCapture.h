@@ -31,9 +31,19 @@ public:
     bool composing() const { return m_composite; }
     QCoro::Task<Result> capture(Request request) override;
 
-private:
-    // Worker thread only.
+    // One window's own picture, also where others cover it.
+    struct WindowShot {
+        enum class State { shown, unmapped, gone };
+        State state = State::gone;
+        std::optional<ScreenImage> image;  // while shown
+    };
+
+    // Blocking forms of the capture, for a caller that keeps its own thread
+    // and never calls capture(): one thread at a time.
     Result grab(const Request& request);
+    WindowShot grabWindow(quint64 client, bool cursor);
+
+private:
     QImage image(quint32 drawable, const QRect& rect, bool opaque);
     void compose(QImage& shot, const QRect& area, const Request& request);
     void drawCursor(QImage& shot, const QRect& area);

@@ -109,14 +109,20 @@ private:
     // Copies one file's packets from `cursor` on; gives the file's length.
     std::optional<int64_t> copy(AVFormatContext* input, int64_t cursor, QString* error)
     {
-        // Each file starts at its earliest time stamp, so that it begins right at the cursor.
+        // Each file starts at its picture's first time stamp (else its
+        // earliest one), so that it begins right at the cursor and the
+        // picture keeps its frame rate where files meet.
         int64_t start = AV_NOPTS_VALUE;
+        bool fromVideo = false;
         for (unsigned i = 0; i < input->nb_streams; ++i) {
             const AVStream* stream = input->streams[i];
             if (stream->start_time == AV_NOPTS_VALUE)
                 continue;
             const int64_t at = av_rescale_q(stream->start_time, stream->time_base, AV_TIME_BASE_Q);
-            start = start == AV_NOPTS_VALUE ? at : std::min(start, at);
+            const bool video = isVideo(stream);
+            if (start == AV_NOPTS_VALUE || (video && !fromVideo) || (video == fromVideo && at < start))
+                start = at;
+            fromVideo = fromVideo || video;
         }
         if (start == AV_NOPTS_VALUE)
             start = 0;
