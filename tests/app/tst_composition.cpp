@@ -25,6 +25,7 @@
 #include "actions/guides/GuideControl.h"
 #include "actions/guides/GuideStepLines.h"
 #include "app/AppDelegate.h"
+#include "meetings/CallVideoDirector.h"
 #include "meetingsui/MeetingListModel.h"
 #include "meetingsui/MeetingPageModel.h"
 #include "meetingsui/MeetingsTabModel.h"
@@ -229,7 +230,6 @@ const QMap<QString, QString>& waiting()
 {
     static const QMap<QString, QString> rows{
         {QStringLiteral("meetings.makeVideoRecorder"), QStringLiteral("meetings")},
-        {QStringLiteral("meetings.makeVideoDirector"), QStringLiteral("meetings")},
         {QStringLiteral("meetings.makeTabReceiver"), QStringLiteral("meetings")},
         {QStringLiteral("server.browserSetup"), QStringLiteral("server")},
         // The settings window's pages, each from the area that draws it.
@@ -349,6 +349,7 @@ private Q_SLOTS:
     void aPinnedHelperShowsTheRailAndThePage();
     void aStoredRecordingGetsNotes();
     void theMenuTakesMeetingNotes();
+    void aMeetingsVideoWaitsForTheCallWindow();
     void theMenusFileWindowTranscribesOnThisComputer();
     void eventDatesReadByTheCalendarsRules();
     void aFinishedJobsPageOpensFromHomeAndNotice();
@@ -1980,6 +1981,25 @@ void TestComposition::theMenuTakesMeetingNotes()
     QVERIFY(std::any_of(meeting.segments.cbegin(), meeting.segments.cend(),
                         [](const auto& segment) { return segment.speaker == QLatin1String("You"); }));
     QVERIFY(meeting.duration > 3);
+}
+
+// The meeting recorder drives the real director: with no call window on
+// screen it says what it waits for, and stopping leaves no video behind.
+void TestComposition::aMeetingsVideoWaitsForTheCallWindow()
+{
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    auto* director = dynamic_cast<CallVideoDirector*>(&delegate.videoDirector());
+    QVERIFY(director);
+    QCOMPARE(delegate.meetings().director, director);
+    director->begin(QUuid::createUuid(), QStringLiteral("Weekly sync"), QStringLiteral("Google Meet"));
+    QCOMPARE(director->source(), MeetingVideoDirector::Source::waitingForWindow);
+    QCOMPARE(director->videoNote(), QStringLiteral("Looking for the Google Meet window\u2026"));
+    QTRY_COMPARE(director->videoNote(), QStringLiteral("Video starts when the Google Meet window appears"));
+    test::awaitTask(director->stop());
+    QCOMPARE(director->source(), MeetingVideoDirector::Source::none);
+    QVERIFY(!director->isRecording());
+    QCOMPARE(delegate.video().state(), MeetingVideoRecorder::State::idle);
 }
 
 // The menu's "Transcribe a file…" opens the real window; a file given to it

@@ -2,6 +2,7 @@
 
 #include "meetings/CallCalendar.h"
 #include "meetings/CallDetector.h"
+#include "meetings/CallVideoDirector.h"
 #include "meetings/LiveMeetingRecorder.h"
 #include "meetings/MeetingMicrophone.h"
 #include "meetings/MeetingSnapshots.h"
@@ -11,6 +12,7 @@
 #include "notch/NotchCardPresenter.h"
 #include "notch/NotchRim.h"
 #include "notch/NotchSurface.h"
+#include "platform/Clock.h"
 #include "platform/ProcessList.h"
 #include "store/Store.h"
 
@@ -61,6 +63,10 @@ void MeetingsComposition::provide(AppServices& s)
             return CallScan::scan(apps, *windows, *audio);
         };
         return std::make_unique<CallDetector>(std::move(services));
+    };
+    s.meetings.makeVideoDirector = [this](MeetingVideoRecorder& video) -> std::unique_ptr<MeetingVideoDirector> {
+        return std::make_unique<CallVideoDirector>(CallVideoDirector::Services{
+            video, {m_needs.windows, m_needs.displays, m_needs.accessibility}, platform::Clock::system()});
     };
 }
 

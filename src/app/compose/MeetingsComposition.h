@@ -19,8 +19,10 @@ class NotchSurface;
 class StoreMeetingLinks;
 
 namespace platform {
+class AccessibilityTree;
 class AudioDeviceService;
 class Calendar;
+class DisplayList;
 class LocaleDateFormat;
 class ProcessList;
 class SpeechRecognitionService;
@@ -29,7 +31,8 @@ class WindowList;
 } // namespace platform
 
 // Meetings: the recorder of both sides with its snapshot and launch
-// recovery, the call detector with its calendar reads, the calendar's
+// recovery, the call detector with its calendar reads, the director of the
+// meeting video, the calendar's
 // meetings ahead with their countdown card, and meeting links.
 class MeetingsComposition {
 public:
@@ -42,6 +45,9 @@ public:
         platform::AudioDeviceService& audio;
         platform::Calendar& calendar;
         platform::LocaleDateFormat& dates;
+        // What the meeting video's director reads of the screen.
+        platform::DisplayList& displays;
+        platform::AccessibilityTree& accessibility;
         NotchSurface& notch;
         SoundCues& cues;
         std::function<void(SettingsNavigation::Tab)> showSettings;

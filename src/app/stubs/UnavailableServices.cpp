@@ -2,11 +2,6 @@
 
 namespace vimsel::unavailable {
 
-QCoro::Task<> Director::stopVideo()
-{
-    co_return;
-}
-
 QJsonObject TabRecordings::handle(const QString&, const std::optional<QString>&, const QByteArray&,
                                   const QJsonObject&)
 {

@@ -26,11 +26,6 @@ public:
     State state() const override { return State::idle; }
 };
 
-class Director final : public MeetingVideoDirector, public StandIn {
-public:
-    QCoro::Task<> stopVideo() override;
-};
-
 class TabRecordings final : public TabRecordingReceiver, public StandIn {
 public:
     QJsonObject handle(const QString&, const std::optional<QString>&, const QByteArray&, const QJsonObject&) override;
