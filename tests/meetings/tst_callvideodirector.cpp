@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QSemaphore>
 #include <QTest>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QThreadPool>
 
 #include <atomic>
@@ -95,6 +97,8 @@ class GatedWindows final : public platform::WindowList {
 public:
     test::FakeWindowList list;
     std::atomic<bool> gated = false;
+    // Reads waiting at the gate.
+    std::atomic<int> held = 0;
     QSemaphore gate;
 
     std::vector<Window> onScreen() override { return list.onScreen(); }
@@ -102,8 +106,11 @@ public:
     Clients clients() override { return list.clients(); }
     std::vector<Window> allWindows(bool overrideRedirect) override
     {
-        if (gated)
+        if (gated) {
+            ++held;
             gate.acquire();
+            --held;
+        }
         return list.allWindows(overrideRedirect);
     }
     std::optional<QString> windowTitle(quint64 id) override { return list.windowTitle(id); }
@@ -138,8 +145,8 @@ private Q_SLOTS:
         m_recorder = std::make_unique<ScriptedRecorder>();
         m_director = std::make_unique<CallVideoDirector>(
             CallVideoDirector::Services{*m_recorder, {*m_windows, *m_displays, *m_tree}, *m_clock});
-        m_director->onStatusChanged = [this] { ++m_changes; };
-        m_changes = 0;
+        m_notes.clear();
+        m_director->onStatusChanged = [this] { m_notes << m_director->videoNote().value_or(QString()); };
     }
 
     void cleanup()
@@ -173,8 +180,8 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, hint);
         m_director->begin(QUuid::createUuid(), std::nullopt, hint);
         QCOMPARE(m_director->source(), Source::waitingForWindow);
-        QTEST(*m_director->videoNote(), "looking");
-        QVERIFY(m_changes > 0);
+        QVERIFY(!m_notes.isEmpty());
+        QTEST(m_notes.first(), "looking");
         settle();
         QTEST(*m_director->videoNote(), "waiting");
         for (int i = 0; i < 3; ++i)
@@ -241,16 +248,14 @@ private Q_SLOTS:
         m_windows->gated = true;
         m_director->begin(QUuid::createUuid(), std::nullopt, QStringLiteral("Zoom"));
         tick();
-        m_windows->gate.release(2);
-        settle();
+        letReadsPass(2);
         QCOMPARE(m_recorder->calls, QStringList{QStringLiteral("start")});
         test::awaitTask(m_director->cancel());
 
         m_recorder->calls.clear();
         m_director->begin(QUuid::createUuid(), std::nullopt, QStringLiteral("Zoom"));
         test::awaitTask(m_director->stop());
-        m_windows->gate.release(1);
-        settle();
+        letReadsPass(1);
         QVERIFY(m_recorder->calls.isEmpty());
         QCOMPARE(m_director->source(), Source::none);
     }
@@ -382,13 +387,25 @@ private Q_SLOTS:
     }
 
 private:
-    // Runs the pool's reads to their end and delivers their results.
-    static void settle()
+    // Runs the pool's reads to their end (but those held at the gate) and
+    // delivers their results, and those of the reads they lead to.
+    void settle()
     {
         for (int i = 0; i < 10; ++i) {
-            QThreadPool::globalInstance()->waitForDone(50);
+            const QDeadlineTimer limit(10000);
+            while (QThreadPool::globalInstance()->activeThreadCount() > m_windows->held && !limit.hasExpired())
+                QThread::msleep(1);
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         }
+    }
+
+    // Lets `count` reads held at the gate go on, and settles.
+    void letReadsPass(int count)
+    {
+        QTRY_COMPARE(m_windows->held.load(), count);
+        m_windows->gate.release(count);
+        QTRY_COMPARE(m_windows->held.load(), 0);
+        settle();
     }
 
     void tick()
@@ -403,7 +420,8 @@ private:
     std::unique_ptr<test::FakeClock> m_clock;
     std::unique_ptr<ScriptedRecorder> m_recorder;
     std::unique_ptr<CallVideoDirector> m_director;
-    int m_changes = 0;
+    // The note at each change of the status.
+    QStringList m_notes;
 };
 
 QTEST_GUILESS_MAIN(TestCallVideoDirector)
