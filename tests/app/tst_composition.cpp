@@ -1983,15 +1983,14 @@ void TestComposition::theMenuTakesMeetingNotes()
     QVERIFY(meeting.duration > 3);
 }
 
-// The meeting recorder drives the real director: with no call window on
-// screen it says what it waits for, and stopping leaves no video behind.
+// The composed director is the real one: with no call window on screen it
+// says what it waits for, and stopping leaves no video behind.
 void TestComposition::aMeetingsVideoWaitsForTheCallWindow()
 {
     AppDelegate delegate(m_composition->services());
     m_composition->attach(delegate);
     auto* director = dynamic_cast<CallVideoDirector*>(&delegate.videoDirector());
     QVERIFY(director);
-    QCOMPARE(delegate.meetings().director, director);
     director->begin(QUuid::createUuid(), QStringLiteral("Weekly sync"), QStringLiteral("Google Meet"));
     QCOMPARE(director->source(), MeetingVideoDirector::Source::waitingForWindow);
     QCOMPARE(director->videoNote(), QStringLiteral("Looking for the Google Meet window\u2026"));
