@@ -485,7 +485,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         [this] { stopNotchTour(); }});
     m_meetings = std::make_unique<MeetingsComposition>(MeetingsComposition::Needs{
         data, *m_speech, *m_systemAudio, *m_windowList, *m_processes, *m_audio, *m_calendar, *m_dates, *m_media,
-        notch, cues, m_hooks.showSettings, m_hooks.watchPage, openUrl, *m_displayList});
+        *m_displayList, *m_accessibilityTree, notch, cues, m_hooks.showSettings, m_hooks.watchPage, openUrl});
     m_recordings = std::make_unique<RecordingsComposition>(RecordingsComposition::Needs{
         cloud, m_cloud->ai(), *m_speech, *m_media, *m_defaultApps, *m_fileLauncher, openUrl,
         [this] { return m_dictation->cleaner(); }});

@@ -83,6 +83,18 @@ public:
     // read is left out with its subtree; the deadline is checked between
     // nodes, so a walk overruns it by at most one message time-out.
     virtual Walk walkFocusedWindow(qint64 pid, const WalkLimits& limits) = 0;
+    // The same walk of the first of the process's windows, shown or not,
+    // that `pick` takes (given its role and frame); it ends after the first
+    // node that `done` takes. Empty when no window is taken.
+    virtual Walk walkWindow(qint64 pid, const std::function<bool(const Node& window)>& pick,
+                            const std::function<bool(const Node&)>& done, const WalkLimits& limits)
+    {
+        (void)pid;
+        (void)pick;
+        (void)done;
+        (void)limits;
+        return {};
+    }
     // The deepest element at a global point, in the topmost window there.
     virtual std::optional<Hit> elementAt(QPoint point, double messageTimeout = 0.05) = 0;
     // What the views of the process's focused window (icon, list and table

@@ -22,6 +22,12 @@ public:
         QRect bounds;               // global pixels, top-left origin, frame excluded
         int layer = 0;              // 0 for normal windows and dialogs
         std::optional<double> alpha;  // when the window sets an opacity
+        // Not shown: minimised (_NET_WM_STATE_HIDDEN), unmapped or on
+        // another desktop. Only allWindows() lists such windows.
+        bool hidden = false;
+        // False for an override-redirect window, which no window manager
+        // manages (menus, tool tips, floating tool bars).
+        bool managed = true;
 
         bool operator==(const Window&) const = default;
     };
@@ -62,6 +68,13 @@ public:
     // Every managed client (_NET_CLIENT_LIST), on every desktop, in the
     // window manager's order.
     virtual Clients clients() = 0;
+    // Every window of the stacking list, on every desktop, front to back,
+    // shown or `hidden`; desktop windows left out. With `overrideRedirect`,
+    // the mapped override-redirect windows that carry a WM_CLASS come
+    // first, front to back. Empty when the list cannot be read.
+    virtual std::vector<Window> allWindows(bool overrideRedirect) = 0;
+    // A window's current title; none when it is gone or has none.
+    virtual std::optional<QString> windowTitle(quint64 id) = 0;
 };
 
 } // namespace vimsel::platform

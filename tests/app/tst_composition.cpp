@@ -27,6 +27,7 @@
 #include "actions/guides/GuideControl.h"
 #include "actions/guides/GuideStepLines.h"
 #include "app/AppDelegate.h"
+#include "meetings/CallVideoDirector.h"
 #include "meetingsui/MeetingListModel.h"
 #include "meetingsui/MeetingPageModel.h"
 #include "meetingsui/MeetingsTabModel.h"
@@ -235,7 +236,6 @@ template <typename T, typename... Members> constexpr int memberCount()
 const QMap<QString, QString>& waiting()
 {
     static const QMap<QString, QString> rows{
-        {QStringLiteral("meetings.makeVideoDirector"), QStringLiteral("meetings")},
         {QStringLiteral("server.browserSetup"), QStringLiteral("server")},
         // The settings window's pages, each from the area that draws it.
         // Hooks of built services that reach an area not built yet.
@@ -349,6 +349,7 @@ private Q_SLOTS:
     void aStoredRecordingGetsNotes();
     void theMenuTakesMeetingNotes();
     void aMeetingVideoIsFilmedHere();
+    void aMeetingsVideoWaitsForTheCallWindow();
     void theMenusFileWindowTranscribesOnThisComputer();
     void eventDatesReadByTheCalendarsRules();
     void aFinishedJobsPageOpensFromHomeAndNotice();
@@ -2087,6 +2088,24 @@ void TestComposition::aMeetingVideoIsFilmedHere()
     QVERIFY2(tracks.contains(QStringLiteral("h264,1920,1080,15/1")), qPrintable(tracks.join(' ')));
     QCOMPARE(std::count_if(tracks.begin(), tracks.end(), [](const QString& track) { return track.startsWith("aac"); }), 1);
     QVERIFY(parts().isEmpty());
+}
+
+// The composed director is the real one: with no call window on screen it
+// says what it waits for, and stopping leaves no video behind.
+void TestComposition::aMeetingsVideoWaitsForTheCallWindow()
+{
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    auto* director = dynamic_cast<CallVideoDirector*>(&delegate.videoDirector());
+    QVERIFY(director);
+    director->begin(QUuid::createUuid(), QStringLiteral("Weekly sync"), QStringLiteral("Google Meet"));
+    QCOMPARE(director->source(), MeetingVideoDirector::Source::waitingForWindow);
+    QCOMPARE(director->videoNote(), QStringLiteral("Looking for the Google Meet window\u2026"));
+    QTRY_COMPARE(director->videoNote(), QStringLiteral("Video starts when the Google Meet window appears"));
+    test::awaitTask(director->stop());
+    QCOMPARE(director->source(), MeetingVideoDirector::Source::none);
+    QVERIFY(!director->isRecording());
+    QCOMPARE(delegate.video().state(), MeetingVideoRecorder::State::idle);
 }
 
 // The menu's "Transcribe a file…" opens the real window; a file given to it

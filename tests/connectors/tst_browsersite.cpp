@@ -4,6 +4,7 @@
 #include "connectors/SkillGuidance.h"
 #include "platform/accessibility/AtspiAccessibilityTree.h"
 
+#include "ChromiumPage.h"
 #include "FakeFrontApps.h"
 #include "Prerequisite.h"
 #include "SessionBus.h"
@@ -11,11 +12,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vimsel;
@@ -26,37 +22,13 @@ class BrowserSiteTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_peer.listen(QHostAddress::LocalHost));
-        connect(&m_peer, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_peer.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                    socket->readAll();
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
-                                  "<html><head><title>Board</title></head><body><h1>Board</h1></body></html>");
-                    socket->disconnectFromHost();
-                });
-            }
-        });
         m_tree.setEnabled(true);
-        const QString browser = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-        if (browser.isEmpty()) {
+        if (test::ChromiumPage::program().isEmpty()) {
             if (test::prerequisitesRequired())
                 QFAIL("chromium is not installed");
             QSKIP("chromium is not installed");
         }
-        m_browser.setProgram(browser);
-        m_browser.setArguments({QStringLiteral("--no-sandbox"), QStringLiteral("--no-first-run"),
-                                QStringLiteral("--disable-gpu"), QStringLiteral("--force-renderer-accessibility"),
-                                QStringLiteral("--user-data-dir=") + m_profile.path(),
-                                QStringLiteral("http://localhost:%1/").arg(m_peer.serverPort())});
-        m_browser.start();
-        QVERIFY(m_browser.waitForStarted());
-    }
-
-    void cleanupTestCase()
-    {
-        m_browser.kill();
-        m_browser.waitForFinished();
+        QVERIFY(m_page.start());
     }
 
     // Chromium shows the page in a document web area but gives it no
@@ -65,7 +37,7 @@ private Q_SLOTS:
     {
         test::FakeFrontApps apps;
         const SkillGuidance guidance(m_tree, apps);
-        const qint64 pid = m_browser.processId();
+        const qint64 pid = m_page.processId();
         [[maybe_unused]] const bool shown = QTest::qWaitFor([&] {
             platform::AccessibilityTree::WalkLimits limits;
             limits.deadline = QDeadlineTimer(3000);
@@ -82,9 +54,7 @@ private Q_SLOTS:
     }
 
 private:
-    QTcpServer m_peer;
-    QTemporaryDir m_profile;
-    QProcess m_browser;
+    test::ChromiumPage m_page{"<html><head><title>Board</title></head><body><h1>Board</h1></body></html>"};
     platform::AtspiAccessibilityTree m_tree;
 };
 

@@ -14,6 +14,9 @@ namespace vimsel::test {
 class FakeAccessibilityTree final : public platform::AccessibilityTree {
 public:
     QHash<qint64, std::vector<Node>> windows;  // [0] is the window itself
+    // Every window of each process, for walkWindow: each in walk order, [0]
+    // the window itself.
+    QHash<qint64, std::vector<std::vector<Node>>> allWindows;
     QHash<qint64, Node> focused;
     std::optional<Hit> hit;
     // What elementsAt finds in each process, deepest first, wherever the point.
@@ -59,6 +62,27 @@ public:
             walk.nodes.push_back(node);
         }
         walk.exhausted = true;
+        return walk;
+    }
+    Walk walkWindow(qint64 pid, const std::function<bool(const Node&)>& pick,
+                    const std::function<bool(const Node&)>& done, const WalkLimits& limits) override
+    {
+        walkedPids.append(pid);
+        Walk walk;
+        for (const std::vector<Node>& window : allWindows.value(pid)) {
+            if (window.empty() || !pick(window.front()))
+                continue;
+            for (const Node& node : window) {
+                if (walk.visited >= limits.maxVisited)
+                    return walk;
+                ++walk.visited;
+                walk.nodes.push_back(node);
+                if (done(node))
+                    return walk;
+            }
+            walk.exhausted = true;
+            return walk;
+        }
         return walk;
     }
     std::vector<QStringList> selectedItems(qint64 pid, int maxItems, const WalkLimits&) override

@@ -40,6 +40,8 @@ public:
     std::vector<Window> onScreen() override { return windows; }
     std::optional<quint64> activeWindow() override { return std::nullopt; }
     Clients clients() override { return {}; }
+    std::vector<Window> allWindows(bool) override { return windows; }
+    std::optional<QString> windowTitle(quint64) override { return std::nullopt; }
 };
 
 } // namespace

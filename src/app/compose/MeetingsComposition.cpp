@@ -2,6 +2,7 @@
 
 #include "meetings/CallCalendar.h"
 #include "meetings/CallDetector.h"
+#include "meetings/CallVideoDirector.h"
 #include "meetings/LiveMeetingRecorder.h"
 #include "meetings/MeetingMicrophone.h"
 #include "meetings/MeetingSnapshots.h"
@@ -14,6 +15,7 @@
 #include "notch/NotchRim.h"
 #include "notch/NotchSurface.h"
 #include "platform/DisplayList.h"
+#include "platform/Clock.h"
 #include "platform/ProcessList.h"
 #include "platform/capture/X11ScreenStream.h"
 #include "platform/media/FfmpegPartWriter.h"
@@ -98,6 +100,10 @@ void MeetingsComposition::provide(AppServices& s)
         };
         return std::make_unique<TabCaptureReceiver>(
             TabCaptureReceiver::Services{store, Preferences::shared(), m_needs.media, thumbnail, {}, {}});
+    };
+    s.meetings.makeVideoDirector = [this](MeetingVideoRecorder& video) -> std::unique_ptr<MeetingVideoDirector> {
+        return std::make_unique<CallVideoDirector>(CallVideoDirector::Services{
+            video, {m_needs.windows, m_needs.displays, m_needs.accessibility}, platform::Clock::system()});
     };
 }
 

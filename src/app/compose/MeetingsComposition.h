@@ -19,6 +19,7 @@ class NotchSurface;
 class StoreMeetingLinks;
 
 namespace platform {
+class AccessibilityTree;
 class AudioDeviceService;
 class Calendar;
 class DisplayList;
@@ -31,9 +32,9 @@ class WindowList;
 } // namespace platform
 
 // Meetings: the recorder of both sides with its snapshot and launch
-// recovery, the call detector with its calendar reads, the calendar's
-// meetings ahead with their countdown card, meeting links, and the browser
-// tab's own recordings.
+// recovery, the call detector with its calendar reads, the meeting video's
+// recorder and director, the calendar's meetings ahead with their countdown
+// card, meeting links, and the browser tab's own recordings.
 class MeetingsComposition {
 public:
     struct Needs {
@@ -46,13 +47,15 @@ public:
         platform::Calendar& calendar;
         platform::LocaleDateFormat& dates;
         platform::MediaFiles& media;
+        // What the meeting video's director reads of the screen.
+        platform::DisplayList& displays;
+        platform::AccessibilityTree& accessibility;
         NotchSurface& notch;
         SoundCues& cues;
         std::function<void(SettingsNavigation::Tab)> showSettings;
         // A recording's page of the local server, while it is there.
         std::function<std::optional<QUrl>(const QUuid&)> watchPage;
         std::function<void(const QUrl&)> openUrl;
-        platform::DisplayList& displays;
     };
 
     explicit MeetingsComposition(const Needs& needs);

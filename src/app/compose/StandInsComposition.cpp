@@ -8,8 +8,6 @@ StandInsComposition::~StandInsComposition() = default;
 
 void StandInsComposition::provide(AppServices& s)
 {
-    s.meetings.makeVideoDirector = [](MeetingVideoRecorder&) { return std::make_unique<unavailable::Director>(); };
-
     // The copy of the browser extension that the user loads.
     s.server.browserSetup = &m_silent;
 }

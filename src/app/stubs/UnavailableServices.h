@@ -21,11 +21,6 @@ public:
     virtual ~StandIn() = default;
 };
 
-class Director final : public MeetingVideoDirector, public StandIn {
-public:
-    QCoro::Task<> stopVideo() override;
-};
-
 // Every service that has nothing to show.
 class Silent final : public BrowserSetup,
                      public StickyCards,

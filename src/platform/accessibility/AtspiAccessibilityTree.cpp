@@ -318,13 +318,46 @@ std::optional<AccessibilityTree::Node> AtspiAccessibilityTree::focusedElement(qi
 
 AccessibilityTree::Walk AtspiAccessibilityTree::walkFocusedWindow(qint64 pid, const WalkLimits& limits)
 {
-    Walk walk;
     const int timeout = AtspiBus::milliseconds(limits.messageTimeout);
     const std::optional<Ref> window = activeWindowOf(pid, timeout);
     std::optional<QDBusConnection> connection = m_bus.connection();
     if (!window || !connection)
-        return walk;
-    std::deque<std::pair<Ref, int>> queue{{*window, 0}};
+        return {};
+    return walkFrom(*connection, *window, limits, {});
+}
+
+AccessibilityTree::Walk AtspiAccessibilityTree::walkWindow(qint64 pid, const std::function<bool(const Node&)>& pick,
+                                                           const std::function<bool(const Node&)>& done,
+                                                           const WalkLimits& limits)
+{
+    const int timeout = AtspiBus::milliseconds(limits.messageTimeout);
+    std::optional<QDBusConnection> connection = m_bus.connection();
+    if (!connection || pid <= 0)
+        return {};
+    for (const auto& [app, owner] : m_bus.applications(timeout)) {
+        if (owner != pid || limits.deadline.hasExpired())
+            continue;
+        QDBusPendingCall children
+            = connection->asyncCall(AtspiBus::message(app, accessibleInterface, QStringLiteral("GetChildren")), timeout);
+        for (const Ref& window : AtspiBus::references(AtspiBus::firstArgument(children))) {
+            std::optional<Read> found = read(*connection, window, Field::role | Field::frame, 0, timeout);
+            if (!found)
+                continue;
+            found->node.role = QStringLiteral("AXWindow");
+            if (pick(found->node))
+                return walkFrom(*connection, window, limits, done);
+        }
+    }
+    return {};
+}
+
+AccessibilityTree::Walk AtspiAccessibilityTree::walkFrom(QDBusConnection& connection, const Ref& window,
+                                                         const WalkLimits& limits,
+                                                         const std::function<bool(const Node&)>& done)
+{
+    Walk walk;
+    const int timeout = AtspiBus::milliseconds(limits.messageTimeout);
+    std::deque<std::pair<Ref, int>> queue{{window, 0}};
     while (true) {
         if (queue.empty()) {
             walk.exhausted = true;
@@ -335,7 +368,7 @@ AccessibilityTree::Walk AtspiAccessibilityTree::walkFocusedWindow(qint64 pid, co
         auto [ref, depth] = queue.front();
         queue.pop_front();
         ++walk.visited;
-        std::optional<Read> found = read(*connection, ref, limits.fields, limits.textLimit, timeout);
+        std::optional<Read> found = read(connection, ref, limits.fields, limits.textLimit, timeout);
         if (!found)
             continue;
         for (const Ref& child : found->children)
@@ -345,6 +378,8 @@ AccessibilityTree::Walk AtspiAccessibilityTree::walkFocusedWindow(qint64 pid, co
         if (depth == 0)
             found->node.role = QStringLiteral("AXWindow");
         walk.nodes.push_back(std::move(found->node));
+        if (done && done(walk.nodes.back()))
+            break;
     }
     return walk;
 }

@@ -25,6 +25,8 @@ public:
     std::optional<Node> focusedWindow(qint64 pid, double messageTimeout) override;
     std::optional<Node> focusedElement(qint64 pid, double messageTimeout) override;
     Walk walkFocusedWindow(qint64 pid, const WalkLimits& limits) override;
+    Walk walkWindow(qint64 pid, const std::function<bool(const Node&)>& pick,
+                    const std::function<bool(const Node&)>& done, const WalkLimits& limits) override;
     std::optional<Hit> elementAt(QPoint point, double messageTimeout) override;
     std::vector<QStringList> selectedItems(qint64 pid, int maxItems, const WalkLimits& limits) override;
     std::vector<Node> elementsAt(qint64 pid, QPoint point, int limit, QDeadlineTimer deadline) override;
@@ -37,6 +39,9 @@ public:
 private:
     struct Read;
     std::optional<Ref> activeWindowOf(qint64 pid, int timeout);
+    // Breadth first from `window`, ending after the node `done` takes.
+    Walk walkFrom(QDBusConnection& connection, const Ref& window, const WalkLimits& limits,
+                  const std::function<bool(const Node&)>& done);
     // The deepest element at the point in the topmost window there.
     std::optional<std::pair<Ref, qint64>> refAt(QDBusConnection& bus, QPoint point, int timeout);
     std::optional<Read> read(QDBusConnection& bus, const Ref& ref, Fields fields, int textLimit, int timeout);

@@ -4,6 +4,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -144,6 +145,63 @@ WindowList::Clients X11WindowList::clients()
 std::vector<WindowList::Window> X11WindowList::onScreen()
 {
     QMutexLocker locker(&m_lock);
+    std::vector<Window> out = managedWindows();
+    std::erase_if(out, [](const Window& window) { return window.hidden; });
+    return out;
+}
+
+std::vector<WindowList::Window> X11WindowList::allWindows(bool overrideRedirect)
+{
+    QMutexLocker locker(&m_lock);
+    std::vector<Window> out = overrideRedirect ? unmanagedWindows() : std::vector<Window>{};
+    std::vector<Window> managed = managedWindows();
+    out.insert(out.end(), managed.begin(), managed.end());
+    return out;
+}
+
+std::optional<QString> X11WindowList::windowTitle(quint64 id)
+{
+    QMutexLocker locker(&m_lock);
+    if (!m_connection)
+        return std::nullopt;
+    auto attributes = own(
+        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, quint32(id)), nullptr));
+    if (!attributes)
+        return std::nullopt;
+    const QString title = titleOf(quint32(id));
+    if (title.isEmpty())
+        return std::nullopt;
+    return title;
+}
+
+QString X11WindowList::titleOf(quint32 id)
+{
+    xcb_connection_t* c = m_connection;
+    const QByteArray title = bytes(c, id, atom("_NET_WM_NAME"), atom("UTF8_STRING"));
+    return title.isEmpty() ? QString::fromLatin1(bytes(c, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING))
+                           : QString::fromUtf8(title);
+}
+
+void X11WindowList::readNames(Window& entry)
+{
+    xcb_connection_t* c = m_connection;
+    const auto id = quint32(entry.id);
+    if (const std::vector<quint32> pid = cardinals(c, id, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL); !pid.empty())
+        entry.pid = pid.front();
+    entry.title = titleOf(id);
+    // WM_CLASS: instance and class, each ended by a zero byte.
+    const QList<QByteArray> names = bytes(c, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
+    if (names.size() >= 2) {
+        entry.appID = QString::fromLocal8Bit(names.at(1));
+        entry.ownerName = entry.appID;
+    }
+    if (const std::vector<quint32> opacity = cardinals(c, id, atom("_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL);
+        !opacity.empty())
+        entry.alpha = double(opacity.front()) / 0xffffffffu;
+}
+
+std::vector<WindowList::Window> X11WindowList::managedWindows()
+{
     std::vector<Window> out;
     if (!m_connection)
         return out;
@@ -168,26 +226,24 @@ std::vector<WindowList::Window> X11WindowList::onScreen()
     const quint32 desktopType = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
     const quint32 hidden = atom("_NET_WM_STATE_HIDDEN");
     const quint32 above = atom("_NET_WM_STATE_ABOVE");
-    const quint32 utf8 = atom("UTF8_STRING");
 
     for (auto window = stacking.rbegin(); window != stacking.rend(); ++window) {
         const quint32 id = *window;
         auto attributes = own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
-        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
-            continue;
-        const std::vector<quint32> onDesktop = cardinals(c, id, atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL);
-        if (!desktop.empty() && !onDesktop.empty() && onDesktop.front() != 0xffffffffu
-            && onDesktop.front() != desktop.front())
+        if (!attributes)
             continue;
         const std::vector<quint32> types = cardinals(c, id, typeAtom, XCB_ATOM_ATOM);
         if (!types.empty() && types.front() == desktopType)
             continue;
+        const std::vector<quint32> onDesktop = cardinals(c, id, atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL);
+        const bool elsewhere = !desktop.empty() && !onDesktop.empty() && onDesktop.front() != 0xffffffffu
+                               && onDesktop.front() != desktop.front();
         const std::vector<quint32> states = cardinals(c, id, stateAtom, XCB_ATOM_ATOM);
-        if (std::find(states.begin(), states.end(), hidden) != states.end())
-            continue;
 
         Window entry;
         entry.id = id;
+        entry.hidden = attributes->map_state != XCB_MAP_STATE_VIEWABLE || elsewhere
+                       || std::find(states.begin(), states.end(), hidden) != states.end();
         entry.layer = types.empty() ? 0 : typeLayers.value(types.front(), floatingLayer);
         if (entry.layer == 0 && std::find(states.begin(), states.end(), above) != states.end())
             entry.layer = floatingLayer;
@@ -196,20 +252,39 @@ std::vector<WindowList::Window> X11WindowList::onScreen()
         if (!geometry || !origin)
             continue;
         entry.bounds = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-        if (const std::vector<quint32> pid = cardinals(c, id, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL); !pid.empty())
-            entry.pid = pid.front();
-        QByteArray title = bytes(c, id, atom("_NET_WM_NAME"), utf8);
-        entry.title = title.isEmpty() ? QString::fromLatin1(bytes(c, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING))
-                                      : QString::fromUtf8(title);
-        // WM_CLASS: instance and class, each ended by a zero byte.
-        const QList<QByteArray> names = bytes(c, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
-        if (names.size() >= 2) {
-            entry.appID = QString::fromLocal8Bit(names.at(1));
-            entry.ownerName = entry.appID;
-        }
-        if (const std::vector<quint32> opacity = cardinals(c, id, atom("_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL);
-            !opacity.empty())
-            entry.alpha = double(opacity.front()) / 0xffffffffu;
+        readNames(entry);
+        out.push_back(entry);
+    }
+    return out;
+}
+
+std::vector<WindowList::Window> X11WindowList::unmanagedWindows()
+{
+    std::vector<Window> out;
+    if (!m_connection)
+        return out;
+    xcb_connection_t* c = m_connection;
+    auto tree = own(xcb_query_tree_reply(c, xcb_query_tree(c, m_root), nullptr));
+    if (!tree)
+        return out;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    // The root's children, bottom to top.
+    for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
+        const quint32 id = children[i];
+        auto attributes = own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
+        if (!attributes || !attributes->override_redirect || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        if (bytes(c, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).isEmpty())
+            continue;
+        auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
+        if (!geometry)
+            continue;
+        Window entry;
+        entry.id = id;
+        entry.managed = false;
+        entry.layer = popUpLayer;
+        entry.bounds = QRect(geometry->x, geometry->y, geometry->width, geometry->height);
+        readNames(entry);
         out.push_back(entry);
     }
     return out;

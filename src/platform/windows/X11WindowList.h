@@ -11,7 +11,8 @@ namespace vimsel::platform {
 
 // The EWMH client list (_NET_CLIENT_LIST_STACKING) on its own X
 // connection: pids from _NET_WM_PID, layers from the window type and
-// state, titles from _NET_WM_NAME.
+// state, titles from _NET_WM_NAME; override-redirect windows from the
+// root's children.
 class X11WindowList final : public WindowList {
 public:
     // `display`: an X display name; empty for $DISPLAY.
@@ -24,9 +25,17 @@ public:
     std::vector<Window> onScreen() override;
     std::optional<quint64> activeWindow() override;
     Clients clients() override;
+    std::vector<Window> allWindows(bool overrideRedirect) override;
+    std::optional<QString> windowTitle(quint64 id) override;
 
 private:
     quint32 atom(const char* name);
+    // With the lock held.
+    std::vector<Window> managedWindows();
+    std::vector<Window> unmanagedWindows();
+    QString titleOf(quint32 id);
+    // The pid, title, WM_CLASS and opacity.
+    void readNames(Window& entry);
 
     QMutex m_lock;
     xcb_connection_t* m_connection = nullptr;
