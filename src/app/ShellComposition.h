@@ -36,6 +36,7 @@ namespace vimsel {
 class ActionsComposition;
 class AppDelegate;
 class BoardsComposition;
+class BrowserSetupComposition;
 class CardsComposition;
 class CloudComposition;
 class ConnectorOffersComposition;
@@ -270,6 +271,7 @@ private:
     std::unique_ptr<HelperViewsComposition> m_helperViews;
     std::unique_ptr<ResultsComposition> m_results;
     std::unique_ptr<ServerComposition> m_server;
+    std::unique_ptr<BrowserSetupComposition> m_browserSetup;
     std::unique_ptr<NotchComposition> m_notch;
     std::unique_ptr<DictationComposition> m_dictation;
     std::unique_ptr<CardsComposition> m_cards;

@@ -14,6 +14,7 @@
 #include "Mp3Fixtures.h"
 #include "PulseFixture.h"
 #include "SoundRecorder.h"
+#include "FileManagerStandIn.h"
 #include "QuickItems.h"
 #include "ReleaseFixture.h"
 #include "ScopedEnv.h"
@@ -164,6 +165,7 @@ Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_HelpersPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_RecordingsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_ServerPlugin)
 
 using namespace vimsel;
 
@@ -231,7 +233,6 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("meetings.makeVideoRecorder"), QStringLiteral("meetings")},
         {QStringLiteral("meetings.makeVideoDirector"), QStringLiteral("meetings")},
         {QStringLiteral("meetings.makeTabReceiver"), QStringLiteral("meetings")},
-        {QStringLiteral("server.browserSetup"), QStringLiteral("server")},
         // The settings window's pages, each from the area that draws it.
         // Hooks of built services that reach an area not built yet.
         {QStringLiteral("hook library.library.boards"), QStringLiteral("boards")},
@@ -251,7 +252,6 @@ const QMap<QString, QString>& waiting()
         // A caption shown neither at the bottom nor by the cursor waits for the
         // island's caption line; until then it becomes the assistant's message.
         {QStringLiteral("hook talk.assistant.output.showCaption"), QStringLiteral("island")},
-        {QStringLiteral("hook settingsui.assistant.setUpExtension"), QStringLiteral("server")},
         // The Setup page's replays of the notch tour and the interview.
         // The welcome's hand-overs to areas not built yet, and its pages.
         // The voice pickers' samples play through the voice area's player.
@@ -358,6 +358,7 @@ private Q_SLOTS:
     void aSketchProgramRunsInItsSandbox();
     void aSketchReplyBuildsInItsPanel();
     void theLibraryServerAnswersItsOwnHost();
+    void addToChromeCopiesTheExtensionAndShowsTheCard();
     void aBrowserTaskReachesTheExtension();
     void aJobRunsEndToEnd();
     void aHelpersJobRunsInItsFolderAndRemembers();
@@ -2342,6 +2343,54 @@ void TestComposition::theLibraryServerAnswersItsOwnHost()
 
 // With the extension polling, a spoken browser task runs as the browser
 // agent, whose first command reaches the extension's poll.
+// The assistant page's "Add to Chrome" starts the real set-up: the
+// extension's copy is made again in the data folder, the file manager is
+// asked to show it, and the card beside the browser says that Chrome's page
+// did not open (no Google Chrome here).
+void TestComposition::addToChromeCopiesTheExtensionAndShowsTheCard()
+{
+    test::FileManagerStandIn files;
+    QVERIFY(files.registerOnBus());
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    const QString copy = m_data->file(QStringLiteral("ChromeExtension"));
+    QVERIFY(QFileInfo::exists(copy + QStringLiteral("/manifest.json")));
+    QVERIFY(QDir(copy).removeRecursively());
+
+    auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
+    QVERIFY(windows);
+    delegate.showSettings(SettingsNavigation::Tab::assistant);
+    QQuickWindow* settings = windows->window(WindowHost::Window::settings);
+    QQuickItem* button = nullptr;
+    QTRY_VERIFY((button = test::findItem(settings->contentItem(), QStringLiteral("extensionSetup"))));
+    QCOMPARE(button->property("text").toString(), QStringLiteral("Add to Chrome"));
+    QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
+
+    QTRY_VERIFY(QFileInfo::exists(copy + QStringLiteral("/manifest.json")));
+    QVERIFY(QFileInfo::exists(copy + QStringLiteral("/bridge.js")));
+    QTRY_COMPARE(files.shownItems, QStringList{QUrl::fromLocalFile(copy).toString()});
+    QQuickWindow* card = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (QWindow* window : QGuiApplication::topLevelWindows())
+                if (auto* quick = qobject_cast<QQuickWindow*>(window);
+                    quick && quick->isVisible() && test::findItem(quick->contentItem(), QStringLiteral("extensionSetupCard")))
+                    card = quick;
+            return card != nullptr;
+        }(),
+        10000);
+    QCOMPARE(test::findItem(card->contentItem(), QStringLiteral("title"))->property("text").toString(),
+             QStringLiteral("Add Vimsel to Chrome."));
+    QVERIFY(test::findItem(card->contentItem(), QStringLiteral("problem"))->isVisible());
+    QVERIFY(!test::findItem(card->contentItem(), QStringLiteral("steps"))->isVisible());
+    // Its close button ends the walk-through.
+    auto* setup = test::findItem(card->contentItem(), QStringLiteral("extensionSetupCard"))->property("setup").value<QObject*>();
+    QVERIFY(setup && QMetaObject::invokeMethod(setup, "close"));
+    QTRY_VERIFY(!card->isVisible());
+    delegate.applicationWillTerminate();
+}
+
 void TestComposition::aBrowserTaskReachesTheExtension()
 {
     QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));

@@ -12,9 +12,6 @@ void StandInsComposition::provide(AppServices& s)
     s.meetings.makeVideoRecorder = [](Store&) { return std::make_unique<unavailable::Video>(); };
     s.meetings.makeVideoDirector = [](MeetingVideoRecorder&) { return std::make_unique<unavailable::Director>(); };
     s.meetings.makeTabReceiver = [](Store&) { return std::make_unique<unavailable::TabRecordings>(); };
-
-    // The copy of the browser extension that the user loads.
-    s.server.browserSetup = &m_silent;
 }
 
 } // namespace vimsel

@@ -21,11 +21,8 @@ public:
     explicit StandInsComposition(const Needs& needs);
     ~StandInsComposition();
 
-    // meetings.*, server.browserSetup
+    // meetings.*
     void provide(AppServices& services);
-
-private:
-    unavailable::Silent m_silent;
 };
 
 } // namespace vimsel

@@ -36,27 +36,4 @@ public:
     QJsonObject handle(const QString&, const std::optional<QString>&, const QByteArray&, const QJsonObject&) override;
 };
 
-// Every service that has nothing to show.
-class Silent final : public BrowserSetup,
-                     public StickyCards,
-                     public PeepPrompt,
-                     public ClearTray,
-                     public HandOff,
-                     public SuggestionStrip,
-                     public TourMusic,
-                     public NoticeVoice,
-                     public StandIn {
-public:
-    void refreshCopy() override {}
-    void load() override {}
-    void watch(MeetingDetector&) override {}
-    bool hasMarks() const override { return false; }
-    void clearEverything() override {}
-    void beginRegionPick() override {}
-    QWindow* panel() const override { return nullptr; }
-    void setWanted(bool) override {}
-    void stop() override {}
-    void speak(const QString&) override {}
-};
-
 } // namespace vimsel::unavailable
