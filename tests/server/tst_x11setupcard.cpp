@@ -68,8 +68,12 @@ class TestX11SetupCard : public QObject {
     void checkDrawn(bool connected)
     {
         QVERIFY(m_window);
+        // Placed again once the card has its size; once green it stays put.
+        if (!connected)
+            QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry().topLeft(),
+                                  QPoint(m_browser.right() + 1 + 14, m_browser.center().y() + 1 - m_window->height() / 2),
+                                  3000);
         const QRect card = m_window->geometry();
-        QCOMPARE(card.topLeft(), QPoint(m_browser.right() + 1 + 14, m_browser.center().y() + 1 - card.height() / 2));
         QTRY_VERIFY2_WITH_TIMEOUT(near(screenPixel(card.topLeft() + QPoint(8, card.height() / 2)), cardColour),
                                   qPrintable(QColor(screenPixel(card.topLeft() + QPoint(8, card.height() / 2))).name()),
                                   5000);
@@ -89,12 +93,17 @@ class TestX11SetupCard : public QObject {
         m_lastPoll.reset();
         m_setup->start("chromium");
         QTRY_VERIFY(m_window && m_window->isExposed());
+        QVERIFY2(m_window->error().isEmpty(), qPrintable(m_window->error()));
         checkDrawn(false);
         // Never focused: the browser keeps the keyboard.
         QCOMPARE(QGuiApplication::focusWindow(), &m_backdrop);
-        const QByteArray desktop = g_server->run("xprop", {"-id", QString::number(m_window->winId()), "_NET_WM_DESKTOP"});
-        QVERIFY2(desktop.contains("4294967295"), desktop.constData());
+        const auto desktop = [this] {
+            return g_server->run("xprop", {"-id", QString::number(m_window->winId()), "_NET_WM_DESKTOP"});
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(desktop().contains("4294967295"), desktop().constData(), 5000);
 
+        QVERIFY(m_setup->watching());
+        QVERIFY(!m_setup->alreadyConnected());
         m_lastPoll = QDateTime::currentDateTimeUtc();
         QTRY_VERIFY_WITH_TIMEOUT(m_setup->connected(), 3000);
         checkDrawn(true);
@@ -109,7 +118,9 @@ private Q_SLOTS:
         QVERIFY(m_shaping.available());
         OverlayPresenter::install(&m_shaping);
         m_backdrop.setFlags(Qt::FramelessWindowHint);
-        m_backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
+        // Short of the whole screen, which the window manager would take for
+        // a full-screen window above every other.
+        m_backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry().adjusted(10, 10, -10, -10));
         m_backdrop.show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_backdrop, 30000));
         m_backdrop.requestActivate();
