@@ -76,6 +76,7 @@ QCoro::Task<bool> ExtensionsPageOpener::browserActive(QString browserID)
 QCoro::Task<bool> ExtensionsPageOpener::typeAddress(QString address)
 {
     platform::KeyPoster& keys = m_services.keys;
+    co_await waitOn(m_services.clock, settleSeconds);
     if (!co_await keys.postKeystroke(keyL, ctrl))
         co_return false;
     co_await waitOn(m_services.clock, focusSeconds);

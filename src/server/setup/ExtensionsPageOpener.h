@@ -35,7 +35,9 @@ public:
 
     static constexpr double activeWaitSeconds = 3;
     static constexpr double pollSeconds = 0.1;
-    // For the location bar to take the focus before the address comes.
+    // For a window just shown to take keys, and for the location bar to take
+    // the focus before the address comes.
+    static constexpr double settleSeconds = 0.8;
     static constexpr double focusSeconds = 0.3;
 
     explicit ExtensionsPageOpener(Services services);
