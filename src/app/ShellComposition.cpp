@@ -7,6 +7,7 @@
 #include "app/MenuActions.h"
 #include "app/compose/ActionsComposition.h"
 #include "app/compose/BoardsComposition.h"
+#include "app/compose/BrowserSetupComposition.h"
 #include "app/compose/CardsComposition.h"
 #include "app/compose/CloudComposition.h"
 #include "app/compose/ConnectorsComposition.h"
@@ -32,7 +33,6 @@
 #include "app/compose/SketchesComposition.h"
 #include "app/compose/SkillsComposition.h"
 #include "app/compose/SettingsComposition.h"
-#include "app/compose/StandInsComposition.h"
 #include "app/compose/TalkComposition.h"
 #include "app/compose/UpdatesComposition.h"
 #include "app/compose/OnboardingComposition.h"
@@ -96,6 +96,7 @@
 #include "platform/windows/X11WindowList.h"
 #include "server/BrowserFileUploads.h"
 #include "server/ExtensionBridge.h"
+#include "server/setup/DesktopBrowserSetup.h"
 #include "sketches/stage/SketchStage.h"
 #include "speech/AudioDevice.h"
 #include "kit/Connectivity.h"
@@ -288,7 +289,6 @@ void ShellComposition::makeBackends()
 void ShellComposition::makeAreas(const UpdateBundle& updates)
 {
     const QString data = dataFolderPath();
-    m_standIns = std::make_unique<StandInsComposition>(StandInsComposition::Needs{m_hooks.showSettings});
     m_cloud = std::make_unique<CloudComposition>(CloudComposition::Needs{
         data, *m_onDeviceModel, [this]() -> ConnectedApps* { return m_connectors ? &m_connectors->apps() : nullptr; }});
     VimselCloud& cloud = m_cloud->cloud();
@@ -337,6 +337,9 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         [this]() -> SuggestionOffer* { return &m_suggestions->offer(); }});
     m_server = std::make_unique<ServerComposition>(ServerComposition::Needs{
         cloud, m_cloud->ai(), Preferences::shared(), *m_fileLauncher, m_jobs->jobs().root(), m_options.libraryPort});
+    m_browserSetup = std::make_unique<BrowserSetupComposition>(BrowserSetupComposition::Needs{
+        data, *m_appLauncher, *m_windowList, *m_keyPoster, *m_fileLauncher, m_engine, m_server->bridge(), cues,
+        m_hooks.existingAssistant});
     JobPage& jobPage = m_jobPage->page();
     m_notch = std::make_unique<NotchComposition>(NotchComposition::Needs{
         m_engine, *m_pointer, *m_drags, *m_shaping, *m_desktop, m_screen->inkStage(), m_jobs->jobs(), cloud,
@@ -395,6 +398,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     // after the settings area, once it is shown.
     SettingsComposition::Needs::Setup& setup = settingsNeeds.setup;
     setup.speech = m_speech.get();
+    setup.browserSetup = &m_browserSetup->setup();
     setup.updater = &m_updates->updater();
     setup.sendDiagnostics = [this]() -> QCoro::Task<UpdatesSectionModel::SendResult> {
         if (!m_windows)
@@ -514,6 +518,7 @@ ShellComposition::~ShellComposition()
     m_cards.reset();
     m_dictation.reset();
     m_notch.reset();
+    m_browserSetup.reset();
     m_server.reset();
     m_helperViews.reset();
     m_jobPage.reset();
@@ -526,7 +531,6 @@ ShellComposition::~ShellComposition()
     m_screen.reset();
     m_voice.reset();
     m_cloud.reset();
-    m_standIns.reset();
     installQuietSources({});
     installFocusMonitor(nullptr);
     Keychain::install(nullptr);
@@ -596,7 +600,6 @@ AppServices ShellComposition::services()
 {
     AppServices s;
     provideShell(s);
-    m_standIns->provide(s);
     m_cloud->provide(s);
     m_connectorOffers->provide(s);
     m_suggestions->provide(s);
@@ -610,6 +613,7 @@ AppServices ShellComposition::services()
     m_helperViews->provide(s);
     m_results->provide(s);
     m_server->provide(s);
+    m_browserSetup->provide(s);
     m_notch->provide(s);
     m_dictation->provide(s);
     m_cards->provide(s);

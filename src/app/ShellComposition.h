@@ -9,10 +9,9 @@
 //
 // A new area adds its compose file and one call: a member below, made in the
 // constructor after the areas it needs (and reset in the destructor in the
-// reverse order), and its `provide()` in services(). It then takes its
-// stand-ins out of StandInsComposition, and its rows out of the waiting table
-// of tests/app/tst_composition.cpp; that test fails while a row names a
-// built slot, and when a slot is empty without a row.
+// reverse order), and its `provide()` in services(). It then takes its rows
+// out of the waiting table of tests/app/tst_composition.cpp; that test fails
+// while a row names a built slot, and when a slot is empty without a row.
 
 #include "app/AppServices.h"
 #include "app/views/HomeWindowPanel.h"
@@ -36,6 +35,7 @@ namespace vimsel {
 class ActionsComposition;
 class AppDelegate;
 class BoardsComposition;
+class BrowserSetupComposition;
 class CardsComposition;
 class CloudComposition;
 class ConnectorOffersComposition;
@@ -68,7 +68,6 @@ class SettingsComposition;
 class SettingsPages;
 class SetupAccess;
 class ShortcutRecorder;
-class StandInsComposition;
 class TalkComposition;
 class TrayStatusItem;
 class UpdatesComposition;
@@ -257,7 +256,6 @@ private:
     HomeWindowPanel m_home;
 
     // The areas, in the order they are built.
-    std::unique_ptr<StandInsComposition> m_standIns;
     std::unique_ptr<CloudComposition> m_cloud;
     std::unique_ptr<VoiceComposition> m_voice;
     std::unique_ptr<ScreenComposition> m_screen;
@@ -270,6 +268,7 @@ private:
     std::unique_ptr<HelperViewsComposition> m_helperViews;
     std::unique_ptr<ResultsComposition> m_results;
     std::unique_ptr<ServerComposition> m_server;
+    std::unique_ptr<BrowserSetupComposition> m_browserSetup;
     std::unique_ptr<NotchComposition> m_notch;
     std::unique_ptr<DictationComposition> m_dictation;
     std::unique_ptr<CardsComposition> m_cards;

@@ -39,6 +39,7 @@ Q_IMPORT_QML_PLUGIN(Vimsel_MeetingsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_RecordingsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_HelpersPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_ServerPlugin)
 
 int main(int argc, char* argv[])
 {

@@ -103,6 +103,12 @@ const QHash<QString, Maker>& makers()
          [](Drawing& d) {
              polyline(d.strokes, {{0.06, 0.82}, {0.06, 0.2}, {0.38, 0.2}, {0.48, 0.32}, {0.94, 0.32}, {0.94, 0.82}}, true);
          }},
+        {QStringLiteral("puzzlepiece.extension"),
+         [](Drawing& d) {
+             polyline(d.strokes, {{0.1, 0.32}, {0.76, 0.32}, {0.76, 0.9}, {0.1, 0.9}}, true);
+             circle(d.strokes, {0.43, 0.2}, 0.11);
+             circle(d.strokes, {0.88, 0.61}, 0.11);
+         }},
         {QStringLiteral("clock"),
          [](Drawing& d) {
              circle(d.strokes, {0.5, 0.5}, 0.42);

@@ -13,8 +13,9 @@ namespace vimsel {
 // "doc", "clock", arrows, pins, travel marks, …), the settings pages' ("house",
 // "gearshape", "checkmark.shield", …) and the settings kit's
 // ("magnifyingglass", "trash", "app", …), the library page's ("star",
-// "ellipsis", "cube", "text.bubble", …) and the meeting page's ("pencil",
-// "play.fill", "video.slash"). An unknown name draws nothing.
+// "ellipsis", "cube", "text.bubble", …), the meeting page's ("pencil",
+// "play.fill", "video.slash") and the extension set-up card's
+// ("puzzlepiece.extension"). An unknown name draws nothing.
 // Sized by the point size of the text it stands beside.
 class StrokeSymbol : public QQuickPaintedItem {
     Q_OBJECT

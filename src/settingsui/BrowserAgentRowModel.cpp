@@ -1,5 +1,7 @@
 #include "settingsui/BrowserAgentRowModel.h"
 
+#include <QVariantMap>
+
 namespace vimsel {
 
 BrowserAgentRowModel::BrowserAgentRowModel(Inputs inputs, QObject* parent)
@@ -15,6 +17,31 @@ BrowserAgentRowModel::BrowserAgentRowModel(Inputs inputs, QObject* parent)
 bool BrowserAgentRowModel::isConnected(const std::optional<QDateTime>& lastPoll, const QDateTime& now)
 {
     return lastPoll && lastPoll->msecsTo(now) <= 30000;
+}
+
+QString BrowserAgentRowModel::detail() const
+{
+    if (!m_connected && (!m_in.installedBrowsers || m_in.installedBrowsers().isEmpty()))
+        return QStringLiteral("Install Chromium, Chrome, Brave, Edge or Vivaldi to use the browser agent.");
+    return QStringLiteral("The agent works in your signed-in browser, in its own tab group. It never types passwords "
+                          "or card numbers.");
+}
+
+QVariantList BrowserAgentRowModel::setUpButtons() const
+{
+    QVariantList buttons;
+    if (m_connected || !m_in.installedBrowsers || !m_in.setUp)
+        return buttons;
+    for (const Browser& browser : m_in.installedBrowsers().mid(0, 3))
+        buttons.append(QVariantMap{{QStringLiteral("title"), QStringLiteral("Set up in ") + browser.name},
+                                   {QStringLiteral("id"), browser.id}});
+    return buttons;
+}
+
+void BrowserAgentRowModel::setUp(const QString& browserID)
+{
+    if (m_in.setUp)
+        m_in.setUp(browserID);
 }
 
 void BrowserAgentRowModel::test()

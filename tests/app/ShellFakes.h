@@ -285,6 +285,8 @@ public:
     explicit FakeServices(CallLog& log) : LoggingFake(log, QString()) {}
     void showIfUpdated() override { m_log << QStringLiteral("whatsNew.showIfUpdated"); }
     void refreshCopy() override { m_log << QStringLiteral("browserSetup.refreshCopy"); }
+    QList<Browser> installedBrowsers() override { return {}; }
+    void startWalkThrough(const QString&) override { m_log << QStringLiteral("browserSetup.startWalkThrough"); }
     void load() override { m_log << QStringLiteral("stickyCards.load"); }
     void watch(MeetingDetector&) override { m_log << QStringLiteral("peepPrompt.watch"); }
     bool hasRunningJobs() const override { return runningJobs; }

@@ -14,6 +14,7 @@
 #include "Mp3Fixtures.h"
 #include "PulseFixture.h"
 #include "SoundRecorder.h"
+#include "FileManagerStandIn.h"
 #include "QuickItems.h"
 #include "ReleaseFixture.h"
 #include "ScopedEnv.h"
@@ -58,7 +59,6 @@
 #include "talk/ContextGathering.h"
 #include "talk/TalkAssistant.h"
 #include "talk/TalkTurn.h"
-#include "app/stubs/UnavailableServices.h"
 #include "island/FlowBarController.h"
 #include "library/drawings/SavedDrawings.h"
 #include "library/exports/DrawingExport.h"
@@ -172,6 +172,7 @@ Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_HelpersPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_RecordingsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_ServerPlugin)
 
 using namespace vimsel;
 
@@ -204,20 +205,6 @@ private:
     QStringList m_replies;
 };
 
-// Slots of an area's own class (not an interface) are never stand-ins.
-template <typename T> bool isStandIn(T* service)
-{
-    if constexpr (requires { sizeof(T); })
-        if constexpr (std::is_polymorphic_v<T>)
-            return dynamic_cast<unavailable::StandIn*>(service) != nullptr;
-    return false;
-}
-
-template <typename T> bool isStandIn(const std::unique_ptr<T>& service)
-{
-    return isStandIn(service.get());
-}
-
 // Converts to any member's type: counts the members of an aggregate.
 struct AnyMember {
     template <typename T> operator T() const;
@@ -236,7 +223,6 @@ template <typename T, typename... Members> constexpr int memberCount()
 const QMap<QString, QString>& waiting()
 {
     static const QMap<QString, QString> rows{
-        {QStringLiteral("server.browserSetup"), QStringLiteral("server")},
         // The settings window's pages, each from the area that draws it.
         // Hooks of built services that reach an area not built yet.
         {QStringLiteral("hook library.library.export.sketchVideo"), QStringLiteral("sketches")},
@@ -249,7 +235,6 @@ const QMap<QString, QString>& waiting()
         // A caption shown neither at the bottom nor by the cursor waits for the
         // island's caption line; until then it becomes the assistant's message.
         {QStringLiteral("hook talk.assistant.output.showCaption"), QStringLiteral("island")},
-        {QStringLiteral("hook settingsui.assistant.setUpExtension"), QStringLiteral("server")},
         // The Setup page's replays of the notch tour and the interview.
         // The welcome's hand-overs to areas not built yet, and its pages.
         // The voice pickers' samples play through the voice area's player.
@@ -360,6 +345,7 @@ private Q_SLOTS:
     void aSketchReplyBuildsInItsPanel();
     void theLibraryServerAnswersItsOwnHost();
     void aTabRecordingIsStoredAndRecovered();
+    void addToChromeCopiesTheExtensionAndShowsTheCard();
     void aBrowserTaskReachesTheExtension();
     void aJobRunsEndToEnd();
     void aHelpersJobRunsInItsFolderAndRemembers();
@@ -991,21 +977,20 @@ void TestComposition::cleanupTestCase()
 void TestComposition::eachSlot_data()
 {
     QTest::addColumn<bool>("filled");
-    QTest::addColumn<bool>("standIn");
     if (!m_services)
         return;
     const AppServices& s = *m_services;
     Store& store = Store::shared();
     QHash<QString, int> rows;
     QSet<QString> names;
-    auto row = [&rows, &names](const char* name, bool filled, bool standIn) {
+    auto row = [&rows, &names](const char* name, bool filled) {
         names.insert(QString::fromLatin1(name));
         rows[QString::fromLatin1(name).section(QLatin1Char('.'), 0, 0)] += 1;
-        QTest::newRow(name) << filled << standIn;
+        QTest::newRow(name) << filled;
     };
-    auto slot = [&row](const char* name, auto* service) { row(name, service != nullptr, isStandIn(service)); };
-    auto hook = [&row](const char* name, const auto& function) { row(name, bool(function), false); };
-    auto made = [&row](const char* name, const auto& service) { row(name, service != nullptr, isStandIn(service)); };
+    auto slot = [&row](const char* name, auto* service) { row(name, service != nullptr); };
+    auto hook = [&row](const char* name, const auto& function) { row(name, bool(function)); };
+    auto made = [&row](const char* name, const auto& service) { row(name, service != nullptr); };
 
     slot("shell.store", s.shell.store == &store ? s.shell.store : nullptr);
     slot("shell.preferences", s.shell.preferences);
@@ -1050,7 +1035,7 @@ void TestComposition::eachSlot_data()
         const ReplyDispatcher* dispatcher = talk.replyDispatcher();
         const ContextGathering::Services& gathering = m_composition->screen().gathering().services();
         const MusicLine::Services& music = talk.music();
-        auto filled = [&row](const char* name, bool set) { row(name, set, false); };
+        auto filled = [&row](const char* name, bool set) { row(name, set); };
         filled("hook talk.assistant.stopNotchTour", bool(talking->services().stopNotchTour));
         const auto& talk_assistant_ears = talking->services().ears;
         filled("hook talk.assistant.ears.recognizer", talk_assistant_ears.recognizer != nullptr);
@@ -1316,7 +1301,7 @@ void TestComposition::eachSlot_data()
         auto* welcome = dynamic_cast<WelcomeFlow*>(opened.get());
         QVERIFY(welcome);
         const WelcomeFlow::Services& flow = welcome->services();
-        auto filled = [&row](const char* name, bool set) { row(name, set, false); };
+        auto filled = [&row](const char* name, bool set) { row(name, set); };
         filled("hook onboarding.flow.preferences", flow.preferences != nullptr);
         filled("hook onboarding.flow.cloud", flow.cloud != nullptr);
         filled("hook onboarding.flow.music", flow.music != nullptr);
@@ -1360,7 +1345,7 @@ void TestComposition::eachSlot_data()
     }
     // The setup interview page and the permission guide.
     {
-        auto filled = [&row](const char* name, bool set) { row(name, set, false); };
+        auto filled = [&row](const char* name, bool set) { row(name, set); };
         const InterviewStep::Services& page = m_composition->onboarding().setupInterview().page().services();
         filled("hook onboarding.setupInterview.complete", bool(page.complete));
         filled("hook onboarding.setupInterview.canUseAI", bool(page.canUseAI));
@@ -1413,23 +1398,23 @@ void TestComposition::eachSlot_data()
     auto* routineRunner = dynamic_cast<RoutineRunnerService*>(routines.get());
     QVERIFY(suggestions && routineRunner);
     const DaySuggestionsService::Services& day = suggestions->services();
-    row("hook results.suggestions.preferences", day.preferences != nullptr, false);
-    row("hook results.suggestions.store", day.store != nullptr, false);
-    row("hook results.suggestions.cloud", day.cloud != nullptr, false);
-    row("hook results.suggestions.clock", day.clock != nullptr, false);
-    row("hook results.suggestions.session", day.session != nullptr, false);
+    row("hook results.suggestions.preferences", day.preferences != nullptr);
+    row("hook results.suggestions.store", day.store != nullptr);
+    row("hook results.suggestions.cloud", day.cloud != nullptr);
+    row("hook results.suggestions.clock", day.clock != nullptr);
+    row("hook results.suggestions.session", day.session != nullptr);
     hook("hook results.suggestions.now", day.now);
     hook("hook results.suggestions.findAgent", day.findAgent);
     hook("hook results.suggestions.startJob", day.startJob);
     hook("hook results.suggestions.jobs", day.jobs);
     hook("hook results.suggestions.upcomingMeetings", day.upcomingMeetings);
     hook("hook results.suggestions.stayQuiet", day.stayQuiet);
-    row("hook results.suggestions.formats", day.formats.time && day.formats.dateTime && day.formats.full, false);
+    row("hook results.suggestions.formats", day.formats.time && day.formats.dateTime && day.formats.full);
     const RoutineRunnerService::Services& runs = routineRunner->services();
-    row("hook results.routines.cloud", runs.cloud != nullptr, false);
-    row("hook results.routines.clock", runs.clock != nullptr, false);
-    row("hook results.routines.session", runs.session != nullptr, false);
-    row("hook results.routines.notifications", runs.notifications != nullptr, false);
+    row("hook results.routines.cloud", runs.cloud != nullptr);
+    row("hook results.routines.clock", runs.clock != nullptr);
+    row("hook results.routines.session", runs.session != nullptr);
+    row("hook results.routines.notifications", runs.notifications != nullptr);
     hook("hook results.routines.now", runs.now);
     hook("hook results.routines.capture", runs.capture);
     hook("hook results.routines.refreshSignIns", runs.refreshSignIns);
@@ -1505,33 +1490,33 @@ void TestComposition::eachSlot_data()
         const std::unique_ptr<QObject> accountModel = pages.find(SettingsNavigation::Tab::account)->makeModel();
         auto* account = qobject_cast<AccountPageModel*>(accountModel.get());
         QVERIFY(account);
-        row("hook settingsui.account.codeSignInForm", !account->codeSignInForm().isEmpty(), false);
+        row("hook settingsui.account.codeSignInForm", !account->codeSignInForm().isEmpty());
         const std::unique_ptr<QObject> assistantModel = pages.find(SettingsNavigation::Tab::assistant)->makeModel();
         auto* assistantPage = qobject_cast<AssistantPageModel*>(assistantModel.get());
         QVERIFY(assistantPage);
-        row("hook settingsui.assistant.voicePicker", !assistantPage->voicePicker().isEmpty(), false);
-        row("hook settingsui.assistant.previewVoice", assistantPage->previewsVoices(), false);
+        row("hook settingsui.assistant.voicePicker", !assistantPage->voicePicker().isEmpty());
+        row("hook settingsui.assistant.previewVoice", assistantPage->previewsVoices());
         const std::unique_ptr<QObject> skillsModel = pages.find(SettingsNavigation::Tab::skills)->makeModel();
         QVERIFY(qobject_cast<SkillsPageModel*>(skillsModel.get()));
         const std::unique_ptr<QObject> routinesModel = pages.find(SettingsNavigation::Tab::routines)->makeModel();
         QVERIFY(qobject_cast<RoutinesPageModel*>(routinesModel.get()));
-        row("hook settingsui.assistant.setUpExtension", assistantPage->options()->canSetUpExtension(), false);
+        row("hook settingsui.assistant.setUpExtension", assistantPage->options()->canSetUpExtension());
         const std::unique_ptr<QObject> setupModel = pages.find(SettingsNavigation::Tab::permissions)->makeModel();
         auto* setupPage = qobject_cast<SetupPageModel*>(setupModel.get());
         QVERIFY(setupPage);
-        row("hook settingsui.setup.replayTour", setupPage->canReplayTour(), false);
-        row("hook settingsui.setup.redoInterview", setupPage->canRedoInterview(), false);
+        row("hook settingsui.setup.replayTour", setupPage->canReplayTour());
+        row("hook settingsui.setup.redoInterview", setupPage->canRedoInterview());
     }
 
     // The hooks of built services that reach other areas.
     auto* home = dynamic_cast<HomePanelController*>(s.notch.homePanel);
     QVERIFY(home);
     const HomeSources& sources = home->sources();
-    row("hook notch.homePanel.store", sources.store == &store, false);
-    row("hook notch.homePanel.cloud", sources.cloud == s.cloud.service, false);
-    row("hook notch.homePanel.preferences", sources.preferences != nullptr, false);
-    row("hook notch.homePanel.jobs", sources.jobs == s.jobs.manager, false);
-    row("hook notch.homePanel.deck", sources.deck != nullptr, false);
+    row("hook notch.homePanel.store", sources.store == &store);
+    row("hook notch.homePanel.cloud", sources.cloud == s.cloud.service);
+    row("hook notch.homePanel.preferences", sources.preferences != nullptr);
+    row("hook notch.homePanel.jobs", sources.jobs == s.jobs.manager);
+    row("hook notch.homePanel.deck", sources.deck != nullptr);
     hook("hook notch.homePanel.detector", sources.detector);
     hook("hook notch.homePanel.firstLessonName", sources.firstLessonName);
     hook("hook notch.homePanel.lastAnswer", sources.lastAnswer);
@@ -1542,7 +1527,7 @@ void TestComposition::eachSlot_data()
     auto* tray = dynamic_cast<ScreenClearTray*>(s.panels.clearTray);
     QVERIFY(tray);
     const ScreenClearTray::Services& clear = tray->services();
-    row("hook panels.clearTray.stack", clear.stack == s.notch.stack, false);
+    row("hook panels.clearTray.stack", clear.stack == s.notch.stack);
     hook("hook panels.clearTray.overlayMarks", clear.overlayMarks);
     hook("hook panels.clearTray.overlayGuide", clear.overlayGuide);
     hook("hook panels.clearTray.overlayBounds", clear.overlayBounds);
@@ -1564,15 +1549,15 @@ void TestComposition::eachSlot_data()
     auto* page = dynamic_cast<JobPageWindow*>(s.jobs.page);
     QVERIFY(page);
     const JobPageWindow::Dependencies& pageNeeds = page->dependencies();
-    row("hook jobs.page.jobs", pageNeeds.jobs == s.jobs.manager, false);
-    row("hook jobs.page.engine", pageNeeds.engine == &m_composition->engine(), false);
-    row("hook jobs.page.opener", pageNeeds.opener != nullptr, false);
+    row("hook jobs.page.jobs", pageNeeds.jobs == s.jobs.manager);
+    row("hook jobs.page.engine", pageNeeds.engine == &m_composition->engine());
+    row("hook jobs.page.opener", pageNeeds.opener != nullptr);
     // The desktop's previewer over D-Bus and the thumbnail worker, not fakes.
-    row("hook jobs.page.preview", dynamic_cast<platform::SushiFilePreview*>(pageNeeds.preview) != nullptr, false);
-    row("hook jobs.page.thumbnails", dynamic_cast<FileThumbnails*>(pageNeeds.thumbnails) != nullptr, false);
-    row("hook jobs.page.shaping", pageNeeds.shaping != nullptr, false);
-    row("hook jobs.page.dates", pageNeeds.dates != nullptr, false);
-    row("hook jobs.page.deck", pageNeeds.deck != nullptr, false);
+    row("hook jobs.page.preview", dynamic_cast<platform::SushiFilePreview*>(pageNeeds.preview) != nullptr);
+    row("hook jobs.page.thumbnails", dynamic_cast<FileThumbnails*>(pageNeeds.thumbnails) != nullptr);
+    row("hook jobs.page.shaping", pageNeeds.shaping != nullptr);
+    row("hook jobs.page.dates", pageNeeds.dates != nullptr);
+    row("hook jobs.page.deck", pageNeeds.deck != nullptr);
     hook("hook jobs.page.openUrl", pageNeeds.openUrl);
     hook("hook jobs.page.copyText", pageNeeds.copyText);
     hook("hook jobs.page.classifyFailure", pageNeeds.classifyFailure);
@@ -1612,13 +1597,13 @@ void TestComposition::eachSlot_data()
     hook("hook jobs.runner.connectorTools", launch.connectorTools);
     hook("hook jobs.runner.catalogue.validate", launch.catalogue.validate);
     hook("hook jobs.runner.catalogue.looksSecret", launch.catalogue.looksSecret);
-    row("hook jobs.runner.catalogue.appsConnectorID", !launch.catalogue.appsConnectorID.isNull(), false);
+    row("hook jobs.runner.catalogue.appsConnectorID", !launch.catalogue.appsConnectorID.isNull());
     hook("hook jobs.runner.agentModel", launch.agentModel);
     hook("hook jobs.runner.noteAgentFailure", launch.noteAgentFailure);
     hook("hook talk.stream.refreshOAuth", m_composition->actions().talkStream().services().refreshOAuth);
     const ActiveDocument::Services& documents = s.actions.activeDocument->services();
-    row("hook actions.activeDocument.fileManager", documents.fileManager != nullptr, false);
-    row("hook actions.activeDocument.focused", documents.focused != nullptr, false);
+    row("hook actions.activeDocument.fileManager", documents.fileManager != nullptr);
+    row("hook actions.activeDocument.focused", documents.focused != nullptr);
     hook("hook actions.activeDocument.recognizeText", documents.recognizeText);
     const GuideControl::Services& guides = s.actions.guideLines->control().services();
     hook("hook actions.guideLines.makeGuide", guides.makeGuide);
@@ -1630,27 +1615,27 @@ void TestComposition::eachSlot_data()
     hook("hook actions.guideLines.screen.adoptContext", guides.screen.adoptContext);
     hook("hook actions.guideLines.screen.overlayBounds", guides.screen.overlayBounds);
     hook("hook actions.guideLines.turns.readElements", guides.turns.readElements);
-    row("hook actions.guideLines.lessons", guides.lessons == s.library.lessons, false);
+    row("hook actions.guideLines.lessons", guides.lessons == s.library.lessons);
     auto* drawings = dynamic_cast<SavedDrawings*>(s.library.library);
     QVERIFY(drawings && drawings->exporter());
     const SavedDrawings::Services& kept = drawings->services();
-    row("hook library.library.clock", kept.clock != nullptr, false);
+    row("hook library.library.clock", kept.clock != nullptr);
     hook("hook library.library.now", kept.now);
-    row("hook library.library.boards", kept.boards != nullptr, false);
+    row("hook library.library.boards", kept.boards != nullptr);
     hook("hook library.library.grabBoardPanel", kept.grabBoardPanel);
     hook("hook library.library.boardPreview", kept.boardPreview);
     hook("hook library.library.displayUnderPointer", kept.displayUnderPointer);
     const DrawingExport::Services& exports = drawings->exporter()->services();
     hook("hook library.library.export.downloadsFolder", exports.downloadsFolder);
-    row("hook library.library.export.files", exports.files != nullptr, false);
+    row("hook library.library.export.files", exports.files != nullptr);
     hook("hook library.library.export.showBubble", exports.showBubble);
     hook("hook library.library.export.boardPreview", exports.boardPreview);
     hook("hook library.library.export.sketchVideo", exports.sketchVideo);
     const Presenter::Services& presenting = s.library.presenter->services();
-    row("hook library.presenter.engine", presenting.engine != nullptr, false);
-    row("hook library.presenter.boards", presenting.boards != nullptr, false);
-    row("hook library.presenter.sketches", presenting.sketches != nullptr, false);
-    row("hook library.presenter.pointer", presenting.pointer != nullptr, false);
+    row("hook library.presenter.engine", presenting.engine != nullptr);
+    row("hook library.presenter.boards", presenting.boards != nullptr);
+    row("hook library.presenter.sketches", presenting.sketches != nullptr);
+    row("hook library.presenter.pointer", presenting.pointer != nullptr);
     hook("hook library.presenter.panel", presenting.panel);
     hook("hook library.presenter.closeBoard", presenting.closeBoard);
     hook("hook library.presenter.closeSketch", presenting.closeSketch);
@@ -1660,22 +1645,19 @@ void TestComposition::eachSlot_data()
         QVERIFY2(names.contains(name), qPrintable(name + QStringLiteral(" is in the waiting table but has no row")));
 }
 
-// A slot is its area's real service; only a slot of the waiting table may be
-// empty or a stand-in, and a slot of that table that is real means its area
-// has landed: its rows go.
+// Every slot is filled; only a slot of the waiting table may be empty, and a
+// slot of that table that is filled means its area has landed: its rows go.
 void TestComposition::eachSlot()
 {
     QFETCH(bool, filled);
-    QFETCH(bool, standIn);
     const QString name = QString::fromLatin1(QTest::currentDataTag());
     if (waiting().contains(name)) {
-        QVERIFY2(!filled || standIn,
+        QVERIFY2(!filled,
                  qPrintable(QStringLiteral("%1 is built: its area (%2) takes its rows out of the waiting table")
                                 .arg(name, waiting().value(name))));
         return;
     }
     QVERIFY2(filled, qPrintable(name + QStringLiteral(" is empty and not in the waiting table")));
-    QVERIFY2(!standIn, qPrintable(name + QStringLiteral(" is a stand-in and not in the waiting table")));
 }
 
 // A row of the built-and-waiting table whose file is gone is stale.
@@ -2602,6 +2584,54 @@ void TestComposition::aTabRecordingIsStoredAndRecovered()
 
 // With the extension polling, a spoken browser task runs as the browser
 // agent, whose first command reaches the extension's poll.
+// The assistant page's "Add to Chrome" starts the real set-up: the
+// extension's copy is made again in the data folder, the file manager is
+// asked to show it, and the card beside the browser says that Chrome's page
+// did not open (no Google Chrome here).
+void TestComposition::addToChromeCopiesTheExtensionAndShowsTheCard()
+{
+    test::FileManagerStandIn files;
+    QVERIFY(files.registerOnBus());
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    const QString copy = m_data->file(QStringLiteral("ChromeExtension"));
+    QVERIFY(QFileInfo::exists(copy + QStringLiteral("/manifest.json")));
+    QVERIFY(QDir(copy).removeRecursively());
+
+    auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
+    QVERIFY(windows);
+    delegate.showSettings(SettingsNavigation::Tab::assistant);
+    QQuickWindow* settings = windows->window(WindowHost::Window::settings);
+    QQuickItem* button = nullptr;
+    QTRY_VERIFY((button = test::findItem(settings->contentItem(), QStringLiteral("extensionSetup"))));
+    QCOMPARE(button->property("text").toString(), QStringLiteral("Add to Chrome"));
+    QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
+
+    QTRY_VERIFY(QFileInfo::exists(copy + QStringLiteral("/manifest.json")));
+    QVERIFY(QFileInfo::exists(copy + QStringLiteral("/bridge.js")));
+    QTRY_COMPARE(files.shownItems, QStringList{QUrl::fromLocalFile(copy).toString()});
+    QQuickWindow* card = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (QWindow* window : QGuiApplication::topLevelWindows())
+                if (auto* quick = qobject_cast<QQuickWindow*>(window);
+                    quick && quick->isVisible() && test::findItem(quick->contentItem(), QStringLiteral("extensionSetupCard")))
+                    card = quick;
+            return card != nullptr;
+        }(),
+        10000);
+    QCOMPARE(test::findItem(card->contentItem(), QStringLiteral("title"))->property("text").toString(),
+             QStringLiteral("Add Vimsel to Chrome."));
+    QVERIFY(test::findItem(card->contentItem(), QStringLiteral("problem"))->isVisible());
+    QVERIFY(!test::findItem(card->contentItem(), QStringLiteral("steps"))->isVisible());
+    // Its close button ends the walk-through.
+    auto* setup = test::findItem(card->contentItem(), QStringLiteral("extensionSetupCard"))->property("setup").value<QObject*>();
+    QVERIFY(setup && QMetaObject::invokeMethod(setup, "close"));
+    QTRY_VERIFY(!card->isVisible());
+    delegate.applicationWillTerminate();
+}
+
 void TestComposition::aBrowserTaskReachesTheExtension()
 {
     QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));

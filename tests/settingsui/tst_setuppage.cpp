@@ -303,6 +303,50 @@ private Q_SLOTS:
         f.lastPoll = f.now.addSecs(-5);
         QVERIFY(f.open().browser()->connected());
     }
+
+    void browserSetUpButtons_data()
+    {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<QString>("detail");
+        const QString works = "The agent works in your signed-in browser, in its own tab group. It never types passwords "
+                              "or card numbers.";
+        QTest::newRow("none installed") << QStringList() << false << QStringList()
+                                        << "Install Chromium, Chrome, Brave, Edge or Vivaldi to use the browser agent.";
+        QTest::newRow("the first three")
+            << QStringList{"Google Chrome", "Brave", "Vivaldi", "Chromium"} << false
+            << QStringList{"Set up in Google Chrome", "Set up in Brave", "Set up in Vivaldi"} << works;
+        QTest::newRow("connected") << QStringList{"Chromium"} << true << QStringList() << works;
+        QTest::newRow("connected, none installed") << QStringList() << true << QStringList() << works;
+    }
+    void browserSetUpButtons()
+    {
+        QFETCH(QStringList, installed);
+        QFETCH(bool, connected);
+        QStringList started;
+        BrowserAgentRowModel::Inputs in;
+        const QDateTime now(QDate(2025, 5, 2), QTime(9, 0), Qt::UTC);
+        in.now = [now] { return now; };
+        in.lastPollAt = [&] { return connected ? std::optional(now) : std::nullopt; };
+        in.installedBrowsers = [&] {
+            QList<BrowserAgentRowModel::Browser> browsers;
+            for (const QString& name : installed)
+                browsers.append({name, name.toLower()});
+            return browsers;
+        };
+        in.setUp = [&](const QString& id) { started << id; };
+        BrowserAgentRowModel row(in);
+        QStringList titles;
+        for (const QVariant& button : row.setUpButtons())
+            titles << button.toMap().value("title").toString();
+        QTEST(titles, "buttons");
+        QTEST(row.detail(), "detail");
+        if (!titles.isEmpty()) {
+            row.setUp(row.setUpButtons().first().toMap().value("id").toString());
+            QCOMPARE(started, QStringList{installed.first().toLower()});
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSetupPage)

@@ -13,6 +13,7 @@
 #include "platform/systemshortcuts/KdeSystemShortcutList.h"
 #include "screen/api/CompanionCursor.h"
 #include "server/api/BrowserBridge.h"
+#include "server/api/BrowserSetup.h"
 #include "platform/DefaultApps.h"
 #include "settingsui/AccountPageModel.h"
 #include "settingsui/AgentReachModel.h"
@@ -139,6 +140,8 @@ SettingsPages SettingsComposition::pages() const
         notch->drops().rebuild();
     };
     options.lastPollAt = [bridge] { return bridge->lastPollAt(); };
+    if (BrowserSetup* setup = m_setup.browserSetup)
+        options.setUpExtension = [setup](const QString& browserID) { setup->startWalkThrough(browserID); };
     AssistantPreview* preview = m_preview.get();
     pages.add(SettingsNavigation::Tab::assistant, {AssistantPageModel::view(), [cloud, memory, options, preview,
                                                                                 show = m_showSettings] {
@@ -286,6 +289,15 @@ std::unique_ptr<SetupPageModel> SettingsComposition::makeSetupPage() const
     in.sendDiagnostics = m_setup.sendDiagnostics;
     BrowserBridge* bridge = &m_bridge;
     in.browser.lastPollAt = [bridge] { return bridge->lastPollAt(); };
+    if (BrowserSetup* setup = m_setup.browserSetup) {
+        in.browser.installedBrowsers = [setup] {
+            QList<BrowserAgentRowModel::Browser> browsers;
+            for (const BrowserSetup::Browser& browser : setup->installedBrowsers())
+                browsers.append({browser.name, browser.id});
+            return browsers;
+        };
+        in.browser.setUp = [setup](const QString& browserID) { setup->startWalkThrough(browserID); };
+    }
     return std::make_unique<SetupPageModel>(std::move(in));
 }
 

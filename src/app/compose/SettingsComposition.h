@@ -17,6 +17,7 @@ class AssistantPreview;
 class AgentReachModel;
 class AppUpdater;
 class BrowserBridge;
+class BrowserSetup;
 class CloudService;
 class CompanionCursor;
 class ConnectedApps;
@@ -91,6 +92,8 @@ public:
             // The notch tour from its start, and the setup interview.
             std::function<void()> replayTour;
             std::function<void()> redoInterview;
+            // The browser rows' extension set-up.
+            BrowserSetup* browserSetup = nullptr;
         } setup = {};
     };
 

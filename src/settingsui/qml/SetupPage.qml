@@ -90,13 +90,23 @@ SettingsPage {
             objectName: "browserAgent"
             leading: SettingsRowText {
                 label: page.model.browser.connected ? "Extension connected" : "Extension not connected"
-                detail: "The agent works in your signed-in browser, in its own tab group. It never types passwords or card numbers."
+                detail: page.model.browser.detail
             }
             SettingsPill {
                 visible: page.model.browser.connected
                 text: "Connected"
                 tone: "mint"
                 symbol: "checkmark"
+            }
+            Repeater {
+                model: page.model.browser.setUpButtons
+                delegate: SettingsButton {
+                    required property var modelData
+                    objectName: "setUp " + modelData.id
+                    text: modelData.title
+                    small: true
+                    onClicked: page.model.browser.setUp(modelData.id)
+                }
             }
         }
     }
