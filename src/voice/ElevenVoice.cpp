@@ -209,13 +209,8 @@ void ElevenVoice::schedule(const ItemPtr& item)
         return;
     item->waiting = false;
     m_lastProgress = now;
-    while (item->scheduledBytes < available) {
-        const qsizetype n = std::min(available - item->scheduledBytes, largestBuffer);
-        ++item->pendingBuffers;
-        const quint64 id = m_deps.output->enqueue(item->audio.mid(item->scheduledBytes, n));
-        m_scheduled[id] = Scheduled{item, n, m_epoch};
-        item->scheduledBytes += n;
-    }
+    enqueueAudio(item);
+    queueBehindHead();
     if (item->pendingBuffers > 0 && !item->started) {
         item->started = true;
         if (item->onStart)
@@ -226,6 +221,51 @@ void ElevenVoice::schedule(const ItemPtr& item)
                                               : SpeechTiming::estimatedDuration(
                                                     item->text, m_deps.speechSpeed ? m_deps.speechSpeed() : 1.0);
         m_timing.start(item->lineID, item->text, duration, item->onReveal);
+    }
+}
+
+void ElevenVoice::enqueueAudio(const ItemPtr& item)
+{
+    const qsizetype available = item->usable();
+    while (item->scheduledBytes < available) {
+        const qsizetype n = std::min(available - item->scheduledBytes, largestBuffer);
+        ++item->pendingBuffers;
+        const quint64 id = m_deps.output->enqueue(item->audio.mid(item->scheduledBytes, n));
+        m_scheduled[id] = Scheduled{item, n, m_epoch};
+        item->scheduledBytes += n;
+    }
+}
+
+// Buffers count as played only once heard, so the next line's audio, once
+// all in, is queued behind the head's last buffer to follow it without a
+// gap; it starts (and reveals) when it becomes the head.
+void ElevenVoice::queueBehindHead()
+{
+    if (m_queue.size() < 2 || !m_deps.output->isRunning())
+        return;
+    const ItemPtr& head = m_queue.front();
+    const ItemPtr& next = m_queue[1];
+    if (!head->playing || head->failed || !head->fetched || head->pendingBuffers == 0
+        || head->scheduledBytes < head->usable())
+        return;
+    if (next->playing || next->failed || !next->fetched || next->usable() == 0)
+        return;
+    next->playing = true;
+    next->waiting = false;
+    enqueueAudio(next);
+}
+
+// What was queued behind the head is gone with the output's queue.
+void ElevenVoice::forgetQueuedBehindHead()
+{
+    for (size_t i = 1; i < m_queue.size(); ++i) {
+        Item& item = *m_queue[i];
+        if (!item.playing || item.started)
+            continue;
+        item.playing = false;
+        item.pendingBuffers = 0;
+        item.scheduledBytes = 0;
+        item.playedBytes = 0;
     }
 }
 
@@ -393,6 +433,8 @@ void ElevenVoice::handleStreamEnd(const std::optional<StreamError>& error, const
     if (item->playing) {
         schedule(item);
         completeIfDrained(item);
+    } else {
+        queueBehindHead();
     }
     prefetch();
 }
@@ -428,6 +470,7 @@ void ElevenVoice::outputChanged()
     ++m_epoch;
     m_scheduled.clear();
     m_deps.output->stop();
+    forgetQueuedBehindHead();
     if (m_queue.empty())
         return;
     const ItemPtr head = m_queue.front();
@@ -508,6 +551,7 @@ void ElevenVoice::tearDownEngine()
 {
     m_scheduled.clear();
     m_deps.output->stop();
+    forgetQueuedBehindHead();
 }
 
 } // namespace vimsel

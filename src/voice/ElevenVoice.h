@@ -28,8 +28,9 @@ class VoiceDecoder;
 
 // The natural-voice player: fetches the audio of queued lines from the
 // account's speech service (three at a time), decodes it, plays it with a
-// pre-buffer that grows after every run-dry, reveals the words in step, and
-// hands a line it cannot play to the fallback voice. A watchdog catches
+// pre-buffer that grows after every run-dry, queues a line whose audio is
+// all in behind the one playing, reveals the words in step, and hands a
+// line it cannot play to the fallback voice. A watchdog catches
 // lines that never start or stop half-way. Main thread.
 class ElevenVoice : public QObject {
     Q_OBJECT
@@ -89,6 +90,9 @@ private:
     void fetch(const ItemPtr& item);
     void handleChunk(const QByteArray& bytes, const ItemPtr& item);
     void schedule(const ItemPtr& item);
+    void enqueueAudio(const ItemPtr& item);
+    void queueBehindHead();
+    void forgetQueuedBehindHead();
     void bufferPlayed(quint64 id);
     void completeIfDrained(const ItemPtr& item);
     void finish(const ItemPtr& item, bool completed);

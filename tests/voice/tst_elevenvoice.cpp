@@ -197,15 +197,20 @@ private Q_SLOTS:
         QCOMPARE(a.reveals, QList<int>{3});
         f.send(1, pcm(30'000)); // the second line buffers while the first plays
         f.end(1);
+        QCOMPARE(f.output.queuedBytes(), qsizetype(18'000));
         f.end(0);
-        f.output.play();
+        // The second line had ended already: once the first is all queued,
+        // it is queued behind it (24,000 at most per buffer), not started.
+        QCOMPARE(f.output.queuedBytes(), qsizetype(48'000));
+        QCOMPARE(f.output.queuedCount(), size_t(3));
+        QCOMPARE(f.seen[1]->starts, 0);
+        f.output.play(1);
         QCOMPARE(a.finishes, 1);
         QCOMPARE(a.reveals, (QList<int>{3, 8}));
         QCOMPARE(f.lines.size(), size_t(4)); // the window moved on
-        // The second line had ended already: it starts at once, whole.
+        // Heard to its end, the first line hands over to the second.
         QCOMPARE(f.seen[1]->starts, 1);
         QCOMPARE(f.output.queuedBytes(), qsizetype(30'000));
-        QCOMPARE(f.output.queuedCount(), size_t(2)); // 24,000 at most per buffer
         f.output.play();
         f.end(2, StreamError{StreamError::Kind::transport, 0, QStringLiteral("cut")});
         // Line three got nothing: it goes to the fallback.
@@ -378,6 +383,30 @@ private Q_SLOTS:
         QCOMPARE(f.output.queuedBytes(), qsizetype(48'000));
         QCOMPARE(f.output.history.last(), pcm(72'000).mid(48'000));
         QCOMPARE(f.output.history.at(f.output.history.size() - 2), pcm(72'000).mid(24'000, 24'000));
+    }
+
+    // What was queued behind the line playing is queued again, behind what
+    // was not heard of it, on the new output.
+    void outputChangeQueuesTheNextLineAgain()
+    {
+        Fixture f;
+        Seen& first = f.say(QStringLiteral("First."));
+        Seen& second = f.say(QStringLiteral("Second."));
+        f.send(1, pcm(20'000));
+        f.end(1);
+        f.send(0, pcm(48'000));
+        f.end(0);
+        QCOMPARE(f.output.queuedBytes(), qsizetype(68'000));
+        f.output.play(1);
+        f.output.changeOutput();
+        QCOMPARE(f.output.queuedBytes(), qsizetype(44'000));
+        QCOMPARE(f.output.history.last(), pcm(20'000));
+        QCOMPARE(second.starts, 0);
+        f.output.play();
+        QCOMPARE(first.finishes, 1);
+        QCOMPARE(second.starts, 1);
+        QCOMPARE(second.finishes, 1);
+        QVERIFY(f.voice->isEmpty());
     }
 
     void queueLimitRefusesThe25th()

@@ -88,6 +88,12 @@ void QtAudioOut::stop()
 
 quint64 QtAudioOut::enqueue(const QByteArray& pcm)
 {
+    // Everything handed over was heard: the sink holds only silence, which
+    // would play ahead of this buffer. A fresh sink starts with it.
+    if (m_sink && m_queue.empty() && m_handed.empty() && m_handedBytes > 0) {
+        stop();
+        start();
+    }
     const quint64 id = m_nextId++;
     m_queue.push_back({id, pcm});
     // Queued bytes are pulled without a break; after silence, from now on.
@@ -126,11 +132,8 @@ void QtAudioOut::poll()
         Q_EMIT outputChanged();
         return;
     }
-    // Reported one sink buffer and one poll before the sink pulls its end,
-    // so the next buffer is queued behind it without a gap of silence.
-    const qint64 lead = m_sink->bufferSize() + m_format.bytesForDuration(pollMs * 1000);
     const qint64 processed = m_format.bytesForDuration(m_sink->processedUSecs());
-    while (!m_handed.empty() && m_handed.front().end <= processed + lead) {
+    while (!m_handed.empty() && m_handed.front().end <= processed) {
         const quint64 id = m_handed.front().id;
         m_handed.pop_front();
         Q_EMIT bufferPlayed(id);

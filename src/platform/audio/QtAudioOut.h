@@ -20,9 +20,10 @@ class PullDevice;
 
 // AudioOut on a QAudioSink of the default output, pulling from our queue
 // (silence while it is empty, so the sink never runs dry). A buffer counts
-// as played once the sink's processed time passes its end less the sink's
-// own buffer, polled every 20 ms, so the next one follows without a gap. A
-// new default output stops the sink and reports outputChanged.
+// as played once the sink's processed time passes its end, polled every
+// 20 ms; a buffer queued once everything before it was heard starts on a
+// fresh sink, with no buffered silence ahead of it. A new default output
+// stops the sink and reports outputChanged.
 class QtAudioOut final : public AudioOut {
     Q_OBJECT
 
