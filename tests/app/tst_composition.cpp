@@ -1484,7 +1484,7 @@ void TestComposition::eachSlot_data()
     const SettingsPages pages = m_composition->settingsPages();
     for (const SettingsNavigation::Tab tab : SettingsNavigation::allTabs()) {
         const QByteArray name = "settings.page." + SettingsNavigation::rawValue(tab).toLatin1();
-        row(name.constData(), pages.find(tab) != nullptr, false);
+        row(name.constData(), pages.find(tab) != nullptr);
     }
     {
         const std::unique_ptr<QObject> accountModel = pages.find(SettingsNavigation::Tab::account)->makeModel();
