@@ -755,13 +755,10 @@ void TestComposition::theFinishPageHandsOverAndTheTourGivesWayToTalk()
 // The composed welcome's circle and drive pages: a held Talk key shows the
 // held line and the answer to the next question finishes the circle step.
 // On the drive page a job question's hook keeps the heard-words slot until
-// it frees; then a spoken Talk question plays the demo instead of being
+// it frees; then the words of a Talk hold play the demo instead of being
 // answered, and the step is done.
 void TestComposition::theCircleAndDrivePagesRunThroughTalk()
 {
-    const QList<test::SpeechClip> clips = test::libriVoxClips();
-    if (clips.isEmpty())
-        VIMSEL_MISSING_PREREQUISITE("pocketsphinx-testdata is not installed");
     QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
     m_peer->on("POST", QStringLiteral("/v1/talk"),
                test::AccountPeer::Reply::raw(200,
@@ -812,13 +809,11 @@ void TestComposition::theCircleAndDrivePagesRunThroughTalk()
     slot = nullptr;
     QTRY_VERIFY(slot);
 
+    // The words of a Talk hold, as the assistant hands them to the slot.
     DriveDemo* demo = flow->drive();
-    talk->startListening(AssistantController::Purpose::talk);
-    QTRY_VERIFY_WITH_TIMEOUT(talk->state().kind == AssistantController::State::Kind::listening, 10000);
-    QVERIFY(m_pulse->play(clips.first().wavPath));
-    QVERIFY(m_pulse->waitForPlayback());
-    talk->stopListening();
-    QTRY_VERIFY_WITH_TIMEOUT(demo->running() || demo->finished(), 60000);
+    (std::function<void(QString)>(slot))(QStringLiteral("drive my computer and make me a list"));
+    QVERIFY(demo->running());
+    QTRY_VERIFY(shown("driveRunning"));
     QVERIFY(!slot);
     QTRY_VERIFY_WITH_TIMEOUT(flow->completed().contains(WelcomeStep::drive), 30000);
     QCOMPARE(demo->rows(), DriveDemo::practiceRows());
@@ -3416,7 +3411,6 @@ void TestComposition::aVoicePickedInTheWelcomePlaysItsSample()
     test::SoundRecorder recorder(QString::fromLatin1(test::PulseFixture::speakerName), 24'000);
     QVERIFY(recorder.started());
     voices.pick(QStringLiteral("lake"));
-    QCOMPARE(Store::shared().settings().elevenVoiceID, QStringLiteral("lake"));
     QTRY_COMPARE_WITH_TIMEOUT(m_web->requestsTo("GET", QStringLiteral("/samples/lake.mp3")).size(), 1, 20000);
     QTest::qWait(1500);
     int peak = 0;

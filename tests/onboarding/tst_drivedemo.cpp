@@ -104,7 +104,7 @@ private Q_SLOTS:
         QVERIFY(demo->headLine().startsWith(u"Ask me to do it"));
         demo->listen();
         QVERIFY(m_slot);
-        m_slot(heard);
+        (std::function<void(QString)>(m_slot))(heard);
         QVERIFY(demo->running());
         QCOMPARE(demo->headLine(), headLine);
     }
@@ -115,7 +115,7 @@ private Q_SLOTS:
     {
         auto demo = makeDemo();
         demo->listen();
-        m_slot(QStringLiteral("drive my computer"));
+        (std::function<void(QString)>(m_slot))(QStringLiteral("drive my computer"));
         QVERIFY(!m_slot); // a second question is the assistant's again
         QVERIFY(runUntil([&] { return demo->finished(); }));
         QVERIFY(!demo->running());
@@ -145,7 +145,7 @@ private Q_SLOTS:
         m_hasAssistant = false;
         auto demo = makeDemo();
         demo->listen();
-        m_slot(QStringLiteral("make me a list"));
+        (std::function<void(QString)>(m_slot))(QStringLiteral("make me a list"));
         QVERIFY(runUntil([&] { return demo->finished(); }));
         QCOMPARE(m_done, 1);
         QVERIFY(m_spoken.isEmpty());
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QFETCH(int, ticks);
         auto demo = makeDemo();
         demo->listen();
-        m_slot(QStringLiteral("drive"));
+        (std::function<void(QString)>(m_slot))(QStringLiteral("drive"));
         const QString first = DriveDemo::practiceRows().at(0);
         const std::function<bool()> reached = [&] {
             switch (at) {
@@ -208,7 +208,7 @@ private Q_SLOTS:
         auto demo = makeDemo();
         demo->listen();
         m_clock.advance(2);
-        m_slot(QStringLiteral("yes, go ahead"));
+        (std::function<void(QString)>(m_slot))(QStringLiteral("yes, go ahead"));
         QCOMPARE(toJob, QStringList{QStringLiteral("yes, go ahead")});
         QVERIFY(!demo->running());
 
@@ -233,7 +233,7 @@ private Q_SLOTS:
         DriveDemo* demo = flow->drive();
         demo->appeared();
         QVERIFY(flows.heardSlot);
-        flows.heardSlot(QStringLiteral("drive"));
+        (std::function<void(QString)>(flows.heardSlot))(QStringLiteral("drive"));
         for (int i = 0; i < 200 && demo->rows().at(0).size() < 5; ++i) {
             flows.clock.advance(0.01);
             QCoreApplication::processEvents();
@@ -244,7 +244,7 @@ private Q_SLOTS:
         flow->go(WelcomeStep::drive);
         demo->appeared();
         QVERIFY(flows.heardSlot);
-        flows.heardSlot(QStringLiteral("again"));
+        (std::function<void(QString)>(flows.heardSlot))(QStringLiteral("again"));
         QVERIFY(demo->running());
         for (int i = 0; i < 2000 && !demo->finished(); ++i) {
             flows.clock.advance(0.01);

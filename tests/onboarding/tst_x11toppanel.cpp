@@ -10,6 +10,7 @@
 #include "FakeCompanionCursor.h"
 #include "Prerequisite.h"
 #include "QuickItems.h"
+#include "ScreenPixels.h"
 #include "XServer.h"
 
 #include "kit/mark/RendersStill.h"
@@ -77,17 +78,6 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), QColor(40, 40, 48)); }
 };
-
-QColor pixelAt(QPoint at)
-{
-    return QColor(QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixel(0, 0));
-}
-
-bool near(const QColor& seen, const QColor& wanted)
-{
-    return std::abs(seen.red() - wanted.red()) <= 40 && std::abs(seen.green() - wanted.green()) <= 40 &&
-           std::abs(seen.blue() - wanted.blue()) <= 40;
-}
 
 } // namespace
 
@@ -161,7 +151,12 @@ private Q_SLOTS:
         QVERIFY(ring);
         const QRect frame = g_server->windowGeometry(window.winId());
         const QPoint onRing = frame.topLeft() + ring->mapToScene(RingStroke::ring().pointAtPercent(0.3)).toPoint();
-        QTRY_VERIFY2(near(pixelAt(onRing), QColor(232, 84, 26)), qPrintable(pixelAt(onRing).name()));
+        // The ring's orange, its edges blended with the stage.
+        const auto orange = [&onRing] {
+            const QColor seen(test::screenPixel(onRing));
+            return std::abs(seen.red() - 232) <= 40 && std::abs(seen.green() - 84) <= 40 && std::abs(seen.blue() - 26) <= 40;
+        };
+        QTRY_VERIFY2(orange(), qPrintable(QColor(test::screenPixel(onRing)).name()));
 
         auto* model = qobject_cast<CircleStep*>(page->property("model").value<QObject*>());
         QVERIFY(model);
