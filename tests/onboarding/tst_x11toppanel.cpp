@@ -190,6 +190,9 @@ private Q_SLOTS:
         QCOMPARE(cursor.flights.size(), 1);
         QCOMPARE(cursor.flights.first().top(), double(panelHeight + 12));
         QCOMPARE(cursor.flights.first().center().x(), window.screen()->geometry().width() / 2.0);
+        // The hand-over ends while its cursor and clock are still here.
+        clock.advance(1);
+        QTRY_VERIFY(flow.finishRevealed());
     }
 };
 
