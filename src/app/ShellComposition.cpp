@@ -427,7 +427,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         OnboardingComposition::Needs{cloud, m_cloud->memory(), m_voice->music(), *m_desktop, m_helpers->store(),
                                      m_skills->research(), m_engine, m_settings->setupAccess(), *m_input,
                                      *m_accessibilityTree, m_screen->companion(), m_voice->cues(),
-                                     m_screen->typedQuestion(), [this] { return m_dictation->liveController(); }});
+                                     m_screen->typedQuestion(), [this] { return m_dictation->liveController(); },
+                                     m_settings->preview()});
     m_windows = std::make_unique<WindowsComposition>(WindowsComposition::Needs{
         m_engine, m_home, *m_desktop, *m_trayHost, m_desktopPalette, cloud, notch.stack(), m_updates->updater(),
         m_voice->music(), m_settings->setupAccess(), settingsPages(), m_hooks.showSettings, m_hooks.requestQuit,

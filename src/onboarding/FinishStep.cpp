@@ -29,11 +29,13 @@ struct HandOver {
 
 QCoro::Task<> runHandOver(HandOver run)
 {
+    run.flow->setHandingOver(true);
     QWindow* window = run.flow->window();
     QScreen* screen = window && window->screen() ? window->screen() : nullptr;
     if (!screen && run.services.screen)
         screen = run.services.screen();
     if (!screen) {
+        run.flow->setHandingOver(false);
         run.flow->setFinishRevealed(true);
         co_return;
     }
@@ -68,6 +70,7 @@ QCoro::Task<> runHandOver(HandOver run)
             cursor->setEnabled(run.services.settings ? run.services.settings().companionCursor : true);
     }
     if (run.flow) {
+        run.flow->setHandingOver(false);
         run.flow->setFinishRevealed(true);
         run.flow->markCompleted(WelcomeStep::finish);
     }
@@ -106,7 +109,7 @@ FinishStep::~FinishStep()
 
 void FinishStep::handOver()
 {
-    if (!m_flow || m_flow->finishRevealed())
+    if (!m_flow || m_flow->finishRevealed() || m_flow->handingOver())
         return;
     runHandOver({m_flow, m_services, m_cancelled, m_wake});
 }

@@ -1,40 +1,10 @@
 #include "onboarding/HelpStepModel.h"
 
+#include "onboarding/AssistantProbes.h"
 #include "onboarding/WelcomeFlow.h"
-#include "onboarding/WindowGlide.h"
 #include "talk/api/AssistantController.h"
 
-#include <QScreen>
-#include <QWindow>
-
 namespace vimsel {
-
-namespace {
-
-using Kind = AssistantController::State::Kind;
-
-// Whether this state ends the step: an answer, a walkthrough or an agent
-// run after a question seen in this visit. Listening or thinking marks
-// that a question was asked.
-bool answerAfterQuestion(const AssistantController* assistant, bool& listened)
-{
-    if (!assistant)
-        return false;
-    switch (assistant->state().kind) {
-    case Kind::listening:
-    case Kind::thinking:
-        listened = true;
-        return false;
-    case Kind::answer:
-    case Kind::walkthrough:
-    case Kind::agent:
-        return listened;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 HelpStepModel::HelpStepModel(QObject* parent)
     : QObject(parent)
@@ -78,25 +48,16 @@ void HelpStepModel::tick()
     const WelcomeAccess& access = m_flow->services().access;
     const bool screen = access.screenRecording && access.screenRecording();
     const AssistantController* assistant = this->assistant();
-    const bool held = assistant && assistant->state().kind == Kind::listening;
+    const bool held = isAssistantListening(assistant);
     const bool changedNow = screen != m_screen || held != m_held;
     m_screen = screen;
     m_held = held;
-    if (m_held && !m_flow->windowLowered())
-        slideDown();
-    if (answerAfterQuestion(assistant, m_listened))
+    if (m_held)
+        m_flow->lowerWindow();
+    if (checkHeardAndAnswered(assistant, m_listened))
         m_flow->markCompleted(WelcomeStep::help);
     if (changedNow)
         Q_EMIT changed();
-}
-
-void HelpStepModel::slideDown()
-{
-    QWindow* window = m_flow->window();
-    if (!window || !window->screen())
-        return;
-    m_flow->setWindowLowered(true);
-    glideWindow(window, lowered(*window, loweredMargin));
 }
 
 bool HelpStepModel::done() const
@@ -119,9 +80,7 @@ QString HelpStepModel::status() const
 
 QStringList HelpStepModel::keyCaps() const
 {
-    if (m_flow && m_flow->services().access.talkKeyCaps)
-        return m_flow->services().access.talkKeyCaps();
-    return {};
+    return m_flow ? m_flow->talkKeyCaps() : QStringList();
 }
 
 } // namespace vimsel

@@ -29,8 +29,6 @@ class HelpStepModel : public QObject {
 
 public:
     static constexpr int tickMs = 500;
-    // The lowered window's bottom edge above the screen's usable bottom.
-    static constexpr int loweredMargin = 16;
 
     explicit HelpStepModel(QObject* parent = nullptr);
 
@@ -58,7 +56,6 @@ Q_SIGNALS:
 
 private:
     AssistantController* assistant() const;
-    void slideDown();
 
     QPointer<WelcomeFlow> m_flow;
     QTimer m_tick;

@@ -1,8 +1,8 @@
 #include "onboarding/SpokenNotchTour.h"
 
 #include "dictation/KeyCaps.h"
-#include "kit/Latch.h"
 #include "onboarding/FinishStep.h"
+#include "onboarding/StoppableRun.h"
 #include "platform/Clock.h"
 #include "screen/api/CompanionCursor.h"
 #include "store/Settings.h"
@@ -15,18 +15,8 @@
 
 namespace vimsel {
 
-// One tour's run: stopping it cancels it and ends the wait it is in.
-struct SpokenNotchTour::Run {
-    std::shared_ptr<bool> cancelled = std::make_shared<bool>(false);
-    std::shared_ptr<Latch> wake;
-
-    void cancel()
-    {
-        *cancelled = true;
-        if (wake)
-            wake->open();
-    }
-};
+// One tour's run.
+struct SpokenNotchTour::Run : StoppableRun {};
 
 // What a run needs after the tour object is gone (the application quit).
 struct SpokenNotchTour::State {
@@ -60,7 +50,7 @@ SpokenNotchTour::~SpokenNotchTour()
 {
     m_state->closed = true;
     if (m_state->current)
-        m_state->current->cancel();
+        m_state->current->stop();
 }
 
 bool SpokenNotchTour::active() const
@@ -107,21 +97,6 @@ QList<SpokenNotchTour::Step> SpokenNotchTour::steps(const QRect& frame, const QR
     };
 }
 
-namespace {
-
-// Resumes after `seconds`, or at once when the run is (or gets) cancelled.
-QCoro::Task<> pause(platform::Clock& clock, double seconds, std::shared_ptr<Latch>& wake, const bool& cancelled)
-{
-    if (cancelled)
-        co_return;
-    auto latch = std::make_shared<Latch>();
-    wake = latch;
-    const std::unique_ptr<platform::Clock::Timer> timer = clock.after(seconds, [latch] { latch->open(); });
-    co_await latch->wait();
-}
-
-} // namespace
-
 void SpokenNotchTour::run(int first)
 {
     const Services& services = m_state->services;
@@ -154,7 +129,7 @@ QCoro::Task<> SpokenNotchTour::play(std::shared_ptr<State> state, std::shared_pt
         services.cursor->fly(step.target, std::nullopt);
         if (services.cues)
             services.cues->play(SoundCues::Cue::pop, 1.0);
-        co_await pause(*services.clock, 0.7, run->wake, *run->cancelled);
+        co_await pauseRun(run, *services.clock, 0.7);
         if (*run->cancelled || busy())
             break;
         // The assistant may go away while it speaks.
@@ -166,12 +141,12 @@ QCoro::Task<> SpokenNotchTour::play(std::shared_ptr<State> state, std::shared_pt
                     assistant->clearTourIslandText(shown == 1);
             }
         }
-        co_await pause(*services.clock, 0.4, run->wake, *run->cancelled);
+        co_await pauseRun(run, *services.clock, 0.4);
     }
     if (state->closed)
         co_return;
     services.cursor->goHome(0.5);
-    co_await pause(*services.clock, 1.0, run->wake, *run->cancelled);
+    co_await pauseRun(run, *services.clock, 1.0);
     if (*run->cancelled)
         co_return;
     if (state->active) {
@@ -185,7 +160,7 @@ QCoro::Task<> SpokenNotchTour::play(std::shared_ptr<State> state, std::shared_pt
 void SpokenNotchTour::stop()
 {
     if (std::shared_ptr<Run> run = std::exchange(m_state->current, nullptr))
-        run->cancel();
+        run->stop();
     if (m_state->active) {
         m_state->active = false;
         m_state->services.cursor->setEnabled(m_state->services.settings().companionCursor);

@@ -3,10 +3,8 @@
 #include "dictation/ShortcutRecorder.h"
 #include "onboarding/TriggerHint.h"
 #include "onboarding/WelcomeFlow.h"
-#include "onboarding/WindowGlide.h"
 #include "store/Store.h"
 
-#include <QWindow>
 
 namespace vimsel {
 
@@ -57,11 +55,7 @@ void TypeStep::panelShown()
     if (!m_flow)
         return;
     m_flow->markCompleted(WelcomeStep::type);
-    QWindow* window = m_flow->window();
-    if (m_flow->windowLowered() || !window || !window->screen())
-        return;
-    m_flow->setWindowLowered(true);
-    glideWindow(window, lowered(*window, 16));
+    m_flow->lowerWindow();
 }
 
 bool TypeStep::hasShortcut() const

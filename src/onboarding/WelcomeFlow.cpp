@@ -66,6 +66,7 @@ WelcomeFlow::WelcomeFlow(Services services, QObject* parent)
     , m_services(std::move(services))
     , m_heard(m_services.interview.heard)
     , m_interview(new Interview(m_services.interview, this))
+    , m_drive(new DriveDemo(m_services.drive, [this] { markCompleted(WelcomeStep::drive); }, this))
 {
     if (m_services.cloud) {
         connect(m_services.cloud, &CloudService::accountChanged, this, &WelcomeFlow::stepChanged);
@@ -165,8 +166,20 @@ void WelcomeFlow::go(WelcomeStep to)
 void WelcomeFlow::leave(WelcomeStep step)
 {
     m_heard.release();
+    if (m_services.access.setTalkContext)
+        m_services.access.setTalkContext({}, {});
     if (step == WelcomeStep::interview)
         m_interview->halt();
+    if (step == WelcomeStep::drive)
+        m_drive->stop();
+}
+
+void WelcomeFlow::lowerWindow()
+{
+    if (m_lowered || !m_window || !m_window->screen())
+        return;
+    m_lowered = true;
+    glideWindow(m_window, lowered(*m_window, loweredMargin));
 }
 
 void WelcomeFlow::goBack()
@@ -248,6 +261,11 @@ void WelcomeFlow::toggleMusic()
 {
     if (m_services.music)
         m_services.music->setMuted(!m_services.music->isMuted());
+}
+
+QStringList WelcomeFlow::talkKeyCaps() const
+{
+    return m_services.access.talkKeyCaps ? m_services.access.talkKeyCaps() : QStringList();
 }
 
 QObject* WelcomeFlow::makePageModel(QObject* page)

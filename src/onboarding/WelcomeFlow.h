@@ -1,5 +1,6 @@
 #pragma once
 
+#include "onboarding/DriveDemo.h"
 #include "onboarding/Interview.h"
 #include "onboarding/StarterPlan.h"
 #include "onboarding/WelcomeAccess.h"
@@ -52,6 +53,7 @@ class WelcomeFlow : public QObject, public OnboardingFlow {
     Q_PROPERTY(QString musicIcon READ musicIcon NOTIFY musicChanged)
     Q_PROPERTY(QString musicTooltip READ musicTooltip NOTIFY musicChanged)
     Q_PROPERTY(Interview* interview READ interview CONSTANT)
+    Q_PROPERTY(DriveDemo* drive READ drive CONSTANT)
 
 public:
     static constexpr const char* closedOnStepKey = "welcome.closedOnStep";
@@ -68,6 +70,8 @@ public:
         // one could not start.
         std::function<bool(const StarterPlan::NewHelper&)> addHelper;
         std::function<bool(const QString& skill)> researchSkill;
+        // The drive step's demo, which lives as long as the flow.
+        DriveDemo::Services drive;
         // The spoken tour of the notch, after "Show me around first".
         std::function<void()> runNotchTour;
         // What the practice pages ask of the desktop.
@@ -98,6 +102,11 @@ public:
     // A practice page slid the window down to keep the top of the screen free.
     void setWindowLowered(bool lowered) { m_lowered = lowered; }
     bool windowLowered() const { return m_lowered; }
+    // Slides the window down to `loweredMargin` above the screen's usable
+    // bottom, once per step; nothing without a window on a screen.
+    void lowerWindow();
+    static constexpr int loweredMargin = 16;
+    DriveDemo* drive() const { return m_drive; }
 
     void markCompleted(WelcomeStep step);
     void go(WelcomeStep to);
@@ -117,6 +126,8 @@ public:
     // The window closed without finishing.
     Q_INVOKABLE void windowClosed() { leave(m_step); }
     Q_INVOKABLE void markStepCompleted(int raw);
+    // The Talk shortcut's key caps, for the pages' hints.
+    Q_INVOKABLE QStringList talkKeyCaps() const;
     // The shown step's page model, or null for a page without one.
     Q_INVOKABLE QObject* makePageModel(QObject* page);
 
@@ -129,6 +140,9 @@ public:
     QString resumeText() const;
     bool finishRevealed() const { return m_finishRevealed; }
     void setFinishRevealed(bool revealed);
+    // A finish page's hand-over runs, and goes on after the page is gone.
+    bool handingOver() const { return m_handingOver; }
+    void setHandingOver(bool running) { m_handingOver = running; }
     bool canContinue() const;
     QString hint() const;
     bool continueShown() const { return m_step != WelcomeStep::finish; }
@@ -158,11 +172,13 @@ private:
     Services m_services;
     HeardWordsSlot m_heard;
     Interview* m_interview;
+    DriveDemo* m_drive;
     QPointer<QWindow> m_window;
     WelcomeStep m_step = WelcomeStep::welcome;
     QSet<WelcomeStep> m_completed;
     std::optional<WelcomeStep> m_resumedOn;
     bool m_finishRevealed = false;
+    bool m_handingOver = false;
     bool m_persists = false;
     bool m_lowered = false;
 };

@@ -137,6 +137,12 @@ QCoro::Task<> fetchPhoto(std::shared_ptr<TalkTurn::Photo> into, QCoro::Task<std:
 
 } // namespace
 
+std::optional<TalkTurn::ContextOverride>& TalkTurn::contextOverride()
+{
+    static std::optional<ContextOverride> given;
+    return given;
+}
+
 TalkTurn::TalkTurn(Services services, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
@@ -528,6 +534,11 @@ QCoro::Task<> TalkTurn::assemble(std::shared_ptr<TalkRun> run, TalkContext conte
         request.profileBlock = material.profileBlock(m_targetApp ? std::optional(m_targetApp->appID) : std::nullopt);
     if (ordinary && material.history)
         request.history = material.history(12);
+    if (const std::optional<ContextOverride>& given = contextOverride(); given) {
+        request.profile = given->kind;
+        request.profileBlock = given->text;
+        request.history.clear();
+    }
     request.text = prompt.text;
     request.imageJPEG = image;
     if (!run->readDocument && !run->readJobs && !run->readPage && material.connectors)

@@ -101,6 +101,15 @@ class TalkTurn : public QObject {
 public:
     using App = ScreenTargets::App;
 
+    // A prompt profile and its text that stand in for the usual ones, with
+    // no earlier conversation, for each turn while set (a practice page of
+    // the welcome sets it). Process-wide; main thread.
+    struct ContextOverride {
+        QString kind;
+        QString text;
+    };
+    static std::optional<ContextOverride>& contextOverride();
+
     // The request handed to the reply service.
     struct Request {
         QString profile;

@@ -49,6 +49,8 @@
 #include "onboarding/api/OnboardingFlow.h"
 #include "onboarding/AccountStepModel.h"
 #include "onboarding/AccountViews.h"
+#include "onboarding/VoiceListModel.h"
+#include "onboarding/DriveDemo.h"
 #include "onboarding/CodeSignInModel.h"
 #include "onboarding/WelcomeFlow.h"
 #include "onboarding/PermissionGuidePanel.h"
@@ -58,6 +60,7 @@
 #include "actions/reply/ReplyDispatcher.h"
 #include "talk/ContextGathering.h"
 #include "talk/TalkAssistant.h"
+#include "settingsui/AssistantPreview.h"
 #include "talk/TalkTurn.h"
 #include "island/FlowBarController.h"
 #include "library/drawings/SavedDrawings.h"
@@ -236,14 +239,6 @@ const QMap<QString, QString>& waiting()
         // island's caption line; until then it becomes the assistant's message.
         {QStringLiteral("hook talk.assistant.output.showCaption"), QStringLiteral("island")},
         // The Setup page's replays of the notch tour and the interview.
-        // The welcome's hand-overs to areas not built yet, and its pages.
-        // The voice pickers' samples play through the voice area's player.
-        {QStringLiteral("hook onboarding.accountViews.stopSample"), QStringLiteral("voice")},
-        {QStringLiteral("hook onboarding.accountViews.playSample"), QStringLiteral("voice")},
-        // The help step's prompt for the next Talk turns.
-        {QStringLiteral("hook onboarding.access.setTalkContext"), QStringLiteral("talk")},
-        {QStringLiteral("onboarding.page.circle"), QStringLiteral("onboarding")},
-        {QStringLiteral("onboarding.page.drive"), QStringLiteral("onboarding")},
     };
     return rows;
 }
@@ -373,12 +368,15 @@ private Q_SLOTS:
     void theWelcomeKeepsItsStepAndPlaysItsMusic();
     void theChosenMicrophoneHearsTheNextTake();
     void theFinishPageHandsOverAndTheTourGivesWayToTalk();
+    void theCircleAndDrivePagesRunThroughTalk();
     void theSetupInterviewAddsAPlansHelper();
     void theGuideTurnsTheAccessibilityBusOn();
     void theWelcomeSignsInByCodeAndByBrowser();
     void aSkillSavedOnTheSkillsPageLeadsTheList();
     void aRoutineCardEditKeepsTheRunnersRecord();
     void previewPlaysTheChosenVoice();
+    void aVoicePickedInTheWelcomePlaysItsSample();
+    void theHelpPageGivesTalkTheInterviewsContext();
     void theInterviewRowsFollowTheBusAndTheKeyring();
 
 private:
@@ -739,6 +737,77 @@ void TestComposition::theFinishPageHandsOverAndTheTourGivesWayToTalk()
     QVERIFY(!tour->active());
     talk->cancelListening();
     QTRY_VERIFY_WITH_TIMEOUT(!talk->state().text.startsWith(u"Hi, I'm Vimsel."), 10000);
+    if (welcome)
+        welcome->close();
+}
+
+// The composed welcome's circle and drive pages: a held Talk key shows the
+// held line and the answer to the next question finishes the circle step.
+// On the drive page a job question's hook keeps the heard-words slot until
+// it frees; then the words of a Talk hold play the demo instead of being
+// answered, and the step is done.
+void TestComposition::theCircleAndDrivePagesRunThroughTalk()
+{
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    m_peer->on("POST", QStringLiteral("/v1/talk"),
+               test::AccountPeer::Reply::raw(200,
+                                             "event: delta\ndata: {\"text\":\"That card lists three things.\"}\n\n"
+                                             "event: done\ndata: {}\n\n",
+                                             "text/event-stream"));
+    Settings settings = Store::shared().settings();
+    settings.hasCompletedOnboarding = false;
+    Store::shared().setSettings(settings);
+    m_composition->voice().music().setMuted(true);
+    const auto assistant = m_services->talk.makeAssistant(Store::shared());
+    auto* talk = dynamic_cast<TalkAssistant*>(assistant.get());
+    QVERIFY(talk);
+    SettingsNavigation navigation;
+    std::unique_ptr<WindowHost> host = m_services->shell.makeWindows(navigation);
+    auto* windows = dynamic_cast<ShellWindows*>(host.get());
+    QVERIFY(windows);
+    windows->showWelcome();
+    QPointer<QQuickWindow> welcome = windows->window(WindowHost::Window::welcome);
+    QVERIFY(welcome);
+    auto* flow = qobject_cast<WelcomeFlow*>(welcome->property("flow").value<QObject*>());
+    QVERIFY(flow);
+    const auto shown = [&welcome](const char* name) {
+        QQuickItem* item = welcome ? test::findItem(welcome->contentItem(), QLatin1String(name)) : nullptr;
+        return item && item->isVisible();
+    };
+
+    flow->go(WelcomeStep::circle);
+    QTRY_VERIFY(shown("ring"));
+    QVERIFY(shown("waitingLine"));
+    talk->startListening(AssistantController::Purpose::talk);
+    QTRY_VERIFY_WITH_TIMEOUT(shown("heldLine"), 10000);
+    talk->cancelListening();
+    talk->askTyped(QStringLiteral("what is on this card?"));
+    QTRY_VERIFY_WITH_TIMEOUT(flow->completed().contains(WelcomeStep::circle), 30000);
+    QTRY_VERIFY(shown("doneLine"));
+
+    std::function<void(QString)>& slot = TalkAssistant::heardTextHandler();
+    const auto emptySlot = qScopeGuard([&slot] { slot = nullptr; });
+    QStringList toJob;
+    slot = [&toJob](QString words) { toJob << words; };
+    flow->go(WelcomeStep::drive);
+    QTRY_VERIFY(shown("driveWaiting"));
+    QTest::qWait(800);
+    QVERIFY(slot);
+    slot(QStringLiteral("yes"));
+    QCOMPARE(toJob, QStringList{QStringLiteral("yes")});
+    slot = nullptr;
+    QTRY_VERIFY(slot);
+
+    // The words of a Talk hold, as the assistant hands them to the slot.
+    DriveDemo* demo = flow->drive();
+    (std::function<void(QString)>(slot))(QStringLiteral("drive my computer and make me a list"));
+    QVERIFY(demo->running());
+    QTRY_VERIFY(shown("driveRunning"));
+    QVERIFY(!slot);
+    QTRY_VERIFY_WITH_TIMEOUT(flow->completed().contains(WelcomeStep::drive), 30000);
+    QCOMPARE(demo->rows(), DriveDemo::practiceRows());
+    QTRY_VERIFY(shown("driveDone"));
+    QCOMPARE(toJob.size(), 1);
     if (welcome)
         welcome->close();
 }
@@ -1340,6 +1409,11 @@ void TestComposition::eachSlot_data()
         filled("hook onboarding.accountViews.stopSample", bool(views.stopSample));
         filled("hook onboarding.accountViews.playSample", bool(views.playSample));
         filled("hook onboarding.flow.pageModel.finish", flow.pageModels.contains(WelcomeStep::finish));
+        filled("hook onboarding.flow.pageModel.circle", flow.pageModels.contains(WelcomeStep::circle));
+        filled("hook onboarding.drive.clock", flow.drive.clock != nullptr);
+        filled("hook onboarding.drive.cues", flow.drive.cues != nullptr);
+        filled("hook onboarding.drive.cursor", flow.drive.cursor != nullptr);
+        filled("hook onboarding.drive.assistant", bool(flow.drive.assistant));
         filled("hook onboarding.flow.pageModel.type", flow.pageModels.contains(WelcomeStep::type));
         filled("hook onboarding.flow.pageModel.dictate", flow.pageModels.contains(WelcomeStep::dictate));
     }
@@ -3593,4 +3667,94 @@ void TestComposition::previewPlaysTheChosenVoice()
     QVERIFY2(peak > 1000, "the sample was not heard");
     m_peer->setHandler({});
     delegate.applicationWillTerminate();
+}
+
+// A natural voice picked in the welcome's voice list plays its sample
+// through the settings' sample player; leaving the list stops it.
+void TestComposition::aVoicePickedInTheWelcomePlaysItsSample()
+{
+    if (const QString tool = test::Mp3Fixtures::missingTool(); !tool.isEmpty())
+        VIMSEL_MISSING_PREREQUISITE((tool + QStringLiteral(" is missing")).toUtf8());
+    test::Mp3Fixtures mp3;
+    const QByteArray sample = test::Mp3Fixtures::readAll(mp3.speechMp3(QStringLiteral("This is my voice."), "sample", false));
+    QVERIFY(!sample.isEmpty());
+    m_web->on("GET", QStringLiteral("/samples/lake.mp3"), test::AccountPeer::Reply::raw(200, sample, "audio/mpeg"));
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    const QString address = m_web->baseUrl() + QStringLiteral("/samples/lake.mp3");
+    m_peer->setHandler([address](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+        if (request.path == QStringLiteral("/v1/me"))
+            return test::AccountPeer::Reply::json(
+                200, QJsonObject{{"email", "ada@example.com"},
+                                 {"features", QJsonObject{{"voice_provider", "elevenlabs"}}}});
+        if (request.path == QStringLiteral("/v1/voices"))
+            return test::AccountPeer::Reply::json(
+                200, QJsonObject{{"default_id", "lake"},
+                                 {"voices", QJsonArray{QJsonObject{{"id", "lake"}, {"name", "Lake"},
+                                                                   {"preview_url", address}}}}});
+        return std::nullopt;
+    });
+    const auto unsetRoutes = qScopeGuard([this] { m_peer->setHandler({}); });
+    CloudService* cloud = m_composition->services().cloud.service;
+    QVERIFY(test::awaitTask(cloud->refreshAccount()));
+    VoiceListModel voices(cloud, &Store::shared());
+    QTRY_VERIFY_WITH_TIMEOUT(!voices.voices().isEmpty(), 20000);
+    test::SoundRecorder recorder(QString::fromLatin1(test::PulseFixture::speakerName), 24'000);
+    QVERIFY(recorder.started());
+    voices.pick(QStringLiteral("lake"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_web->requestsTo("GET", QStringLiteral("/samples/lake.mp3")).size(), 1, 20000);
+    QTest::qWait(1500);
+    int peak = 0;
+    for (const std::int16_t s : recorder.stop())
+        peak = std::max(peak, std::abs(int(s)));
+    QVERIFY2(peak > 1000, "the sample was not heard");
+    voices.stopSample();
+    QVERIFY(!m_composition->settings().preview().isPlaying());
+}
+
+// The help page's questions go to Talk as the welcome's: its prompt profile
+// and what the interview learnt, with no earlier conversation; the next
+// page's questions are Talk's own again.
+void TestComposition::theHelpPageGivesTalkTheInterviewsContext()
+{
+    talkRepliesWith("event: delta\ndata: {\"text\":\"I can help with that.\"}\n\nevent: done\ndata: {}\n\n");
+    const auto unsetRoutes = qScopeGuard([this] { m_peer->setHandler({}); });
+    Settings settings = Store::shared().settings();
+    settings.hasCompletedOnboarding = false;
+    Store::shared().setSettings(settings);
+    m_composition->voice().music().setMuted(true);
+    const auto assistant = m_services->talk.makeAssistant(Store::shared());
+    auto* talk = dynamic_cast<TalkAssistant*>(assistant.get());
+    QVERIFY(talk);
+    SettingsNavigation navigation;
+    std::unique_ptr<WindowHost> host = m_services->shell.makeWindows(navigation);
+    auto* windows = dynamic_cast<ShellWindows*>(host.get());
+    QVERIFY(windows);
+    windows->showWelcome();
+    QPointer<QQuickWindow> welcome = windows->window(WindowHost::Window::welcome);
+    QVERIFY(welcome);
+    auto* flow = qobject_cast<WelcomeFlow*>(welcome->property("flow").value<QObject*>());
+    QVERIFY(flow);
+    const auto asked = [this](const QString& question) -> QJsonObject {
+        const qsizetype before = m_peer->requestsTo("POST", QStringLiteral("/v1/talk")).size();
+        TalkAssistant::current()->askTyped(question);
+        const auto sent = [&] { return m_peer->requestsTo("POST", QStringLiteral("/v1/talk")).size() > before; };
+        if (!QTest::qWaitFor(sent, 30000))
+            return {};
+        return m_peer->requestsTo("POST", QStringLiteral("/v1/talk")).last().json();
+    };
+
+    flow->go(WelcomeStep::help);
+    QTRY_VERIFY(test::findItem(welcome->contentItem(), QStringLiteral("pill")));
+    const QJsonObject onHelp = asked(QStringLiteral("what can you do for me?"));
+    QCOMPARE(onHelp.value("profile").toString(), QStringLiteral("onboarding"));
+    QVERIFY(onHelp.value("profile_block").toString().startsWith(u"They skipped the interview"));
+    QVERIFY(onHelp.value("history").toArray().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(talk->state().kind == AssistantController::State::Kind::answer, 30000);
+
+    flow->goNext();
+    const QJsonObject afterwards = asked(QStringLiteral("and what is this?"));
+    QCOMPARE(afterwards.value("profile").toString(), QStringLiteral("talk.typed"));
+    QVERIFY(!afterwards.value("profile_block").toString().startsWith(u"They skipped the interview"));
+    if (welcome)
+        welcome->close();
 }

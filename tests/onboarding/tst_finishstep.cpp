@@ -258,6 +258,23 @@ private Q_SLOTS:
         m_clock.advance(1); // the cancelled timer fires nothing
     }
 
+    // The page left and shown again within the wait: the first hand-over
+    // goes on to its end and no second one starts.
+    void pageShownAgainMidWait()
+    {
+        auto flow = makeFlow();
+        auto page = std::make_unique<FinishStep>(*flow, services());
+        page->handOver();
+        page.reset();
+        FinishStep again(*flow, services());
+        again.handOver();
+        QTRY_VERIFY(flow->finishRevealed());
+        m_clock.advance(1);
+        QCOMPARE(m_cursor.flights.size(), 1);
+        QCOMPARE(m_cursor.homeTrips, 1);
+        QCOMPARE(m_cues.played.size(), 1);
+    }
+
     void noScreen()
     {
         m_hasScreen = false;

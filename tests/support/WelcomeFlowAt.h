@@ -13,12 +13,17 @@ namespace vimsel::test {
 struct WelcomeFlowAt {
     FakeClock clock;
     std::function<void(QString)> heardSlot;
+    std::function<AssistantController*()> assistant;
 
     std::unique_ptr<WelcomeFlow> open(WelcomeStep step)
     {
         WelcomeFlow::Services services;
         services.interview.clock = &clock;
         services.interview.heard = HeardWordsSlot(&heardSlot);
+        services.interview.assistant = assistant;
+        services.drive.clock = &clock;
+        services.drive.heard = HeardWordsSlot(&heardSlot);
+        services.drive.assistant = assistant;
         auto flow = std::make_unique<WelcomeFlow>(services);
         flow->go(step);
         return flow;

@@ -8,6 +8,7 @@
 #include "dictation/TriggerKeyRules.h"
 #include "helpers/api/HelperStore.h"
 #include "onboarding/AccountViews.h"
+#include "onboarding/CircleStep.h"
 #include "onboarding/DictateStep.h"
 #include "onboarding/FinishStep.h"
 #include "onboarding/PermissionGuidePanel.h"
@@ -22,12 +23,14 @@
 #include "platform/DesktopAppearance.h"
 #include "platform/InputAccess.h"
 #include "screen/TypedQuestionPanel.h"
+#include "settingsui/AssistantPreview.h"
 #include "settingsui/api/SetupAccess.h"
 #include "store/DiagnosticLog.h"
 #include "store/Memory.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 #include "talk/TalkAssistant.h"
+#include "talk/TalkTurn.h"
 
 #include <QGuiApplication>
 
@@ -51,6 +54,13 @@ OnboardingComposition::OnboardingComposition(const Needs& needs) : m_needs(needs
     AccountViews& views = AccountViews::shared();
     views.cloud = &m_needs.cloud;
     views.clock = &platform::Clock::system();
+    AssistantPreview* samples = &m_needs.samples;
+    views.stopSample = [samples] { samples->stop(); };
+    views.playSample = [samples](const QUrl& url) {
+        CloudVoice voice;
+        voice.previewURL = url;
+        samples->playSample(voice);
+    };
     SpokenNotchTour::Services tour;
     tour.clock = &platform::Clock::system();
     tour.cursor = &m_needs.companion;
@@ -77,6 +87,8 @@ QHash<WelcomeStep, QUrl> OnboardingComposition::pages()
         {WelcomeStep::welcome, AccountViews::accountStep()},
         {WelcomeStep::interview, page("InterviewPage")},
         {WelcomeStep::help, page("HelpStepPage")},
+        {WelcomeStep::circle, page("CircleStepPage")},
+        {WelcomeStep::drive, page("DriveStepPage")},
         {WelcomeStep::type, page("TypeStepPage")},
         {WelcomeStep::dictate, page("DictateStepPage")},
         {WelcomeStep::finish, page("FinishStepPage")},
@@ -103,6 +115,13 @@ std::unique_ptr<OnboardingFlow> OnboardingComposition::makeFlow()
     // An X11 session lets any client read the screen; Wayland asks per grab.
     access.screenRecording = [] { return QGuiApplication::platformName() == QLatin1String("xcb"); };
     access.talkKeyCaps = [] { return talkKeyCaps(Store::shared().settings()); };
+    access.setTalkContext = [](const QString& kind, const QString& text) {
+        std::optional<TalkTurn::ContextOverride>& given = TalkTurn::contextOverride();
+        if (kind.isEmpty())
+            given.reset();
+        else
+            given = TalkTurn::ContextOverride{kind, text};
+    };
     SpokenNotchTour* tour = m_tour.get();
     services.runNotchTour = [tour] { tour->run(1); };
     FinishStep::Services finish;
@@ -132,6 +151,15 @@ std::unique_ptr<OnboardingFlow> OnboardingComposition::makeFlow()
     services.pageModels.insert(WelcomeStep::dictate, [dictate](WelcomeFlow& flow, QObject* page) -> QObject* {
         return new DictateStep(flow, dictate, page);
     });
+    services.pageModels.insert(WelcomeStep::circle, [](WelcomeFlow& flow, QObject* page) -> QObject* {
+        return new CircleStep(flow, page);
+    });
+    DriveDemo::Services& drive = services.drive;
+    drive.clock = &platform::Clock::system();
+    drive.cues = &m_needs.cues;
+    drive.cursor = &m_needs.companion;
+    drive.assistant = []() -> AssistantController* { return TalkAssistant::current(); };
+    drive.heard = HeardWordsSlot(&TalkAssistant::heardTextHandler());
     services.pageModels.insert(WelcomeStep::finish, [finish](WelcomeFlow& flow, QObject* page) -> QObject* {
         return new FinishStep(flow, finish, page);
     });

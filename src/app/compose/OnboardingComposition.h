@@ -14,6 +14,7 @@ class QQmlEngine;
 
 namespace vimsel {
 
+class AssistantPreview;
 class CloudService;
 class CompanionCursor;
 class HelperStore;
@@ -61,6 +62,8 @@ public:
         TypedQuestionPanel& typedQuestion;
         // Dictation's controller, made after the welcome area.
         std::function<LiveDictationController*()> dictation;
+        // The voice samples' one player, which the settings pages share.
+        AssistantPreview& samples;
     };
 
     explicit OnboardingComposition(const Needs& needs);
