@@ -77,8 +77,10 @@ private Q_SLOTS:
 
         const QPoint origin = window.mapToGlobal(QPoint(0, 0));
         // Low in the list column, below its rows; and its hairline.
-        QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(origin + QPoint(120, 400)), rgb(WindowPalette::page()), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(origin + QPoint(243, 400)), rgb(WindowPalette::line()), 10000);
+        QCOMPARE(test::screenPixelOnceItShows(origin + QPoint(120, 400), rgb(WindowPalette::page())),
+                 rgb(WindowPalette::page()));
+        QCOMPARE(test::screenPixelOnceItShows(origin + QPoint(243, 400), rgb(WindowPalette::line())),
+                 rgb(WindowPalette::line()));
 
         tab.deleteMeeting(meeting.id.toString());
         QQuickItem* bar = test::findItem(root.get(), QStringLiteral("undoBar"));

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRect>
 #include <QString>
+#include <QTest>
 
 #include <xcb/xcb.h>
 
@@ -45,6 +46,19 @@ inline QRgb screenPixel(QPoint at)
 {
     const QImage image = screenPixels(QRect(at, QSize(1, 1)));
     return image.isNull() ? 0 : image.pixel(0, 0) | 0xff000000;
+}
+
+// The pixel at `at` once it shows `colour`, or the last one read when it has
+// not within `timeoutMs`. One read decides, so a compositor that repaints
+// between two reads cannot fail a comparison that just succeeded.
+inline QRgb screenPixelOnceItShows(QPoint at, QRgb colour, int timeoutMs = 10000)
+{
+    QRgb seen = screenPixel(at);
+    for (int waited = 0; seen != colour && waited < timeoutMs; waited += 50) {
+        QTest::qWait(50);
+        seen = screenPixel(at);
+    }
+    return seen;
 }
 
 // The points of `points` where the screen does not show `colour`, for a message.
