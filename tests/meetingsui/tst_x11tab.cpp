@@ -89,7 +89,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(barPoint()), rgb(WindowPalette::card()), 10000);
         tab.undo();
         QTRY_VERIFY(!bar->isVisible());
-        QTRY_COMPARE(test::screenPixel(origin + QPoint(600, 540)), rgb(WindowPalette::page()));
+        QCOMPARE(test::screenPixelOnceItShows(origin + QPoint(600, 540), rgb(WindowPalette::page()), 5000),
+                 rgb(WindowPalette::page()));
     }
 };
 

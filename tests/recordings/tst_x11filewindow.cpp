@@ -69,7 +69,7 @@ private Q_SLOTS:
         QVERIFY(zone);
         const QPoint origin = window.mapToGlobal(QPoint(0, 0));
         const auto inZone = [&] { return zone->mapToGlobal(QPointF(30, zone->height() / 2)).toPoint(); };
-        QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(origin + QPoint(8, 8)), qRgb(251, 251, 248), 10000);
+        QCOMPARE(test::screenPixelOnceItShows(origin + QPoint(8, 8), qRgb(251, 251, 248)), qRgb(251, 251, 248));
         QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(inZone()), qRgb(255, 255, 255), 10000);
 
         rig.model->dragEntered({QUrl::fromLocalFile(QStringLiteral("/tmp/interview.m4a"))});

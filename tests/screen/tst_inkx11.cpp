@@ -316,7 +316,7 @@ private Q_SLOTS:
         test::SolidBackdrop backdrop(QColor(40, 140, 90), screen);
         backdrop.show();
         QVERIFY(QTest::qWaitForWindowExposed(&backdrop, 30000));
-        QTRY_COMPARE(test::screenPixel(screen.center()), backdrop.colour().rgb());
+        QCOMPARE(test::screenPixelOnceItShows(screen.center(), backdrop.colour().rgb(), 5000), backdrop.colour().rgb());
         window->raise();
 
         MarkOverlay::Dependencies deps;
