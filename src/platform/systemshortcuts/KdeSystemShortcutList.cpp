@@ -136,7 +136,7 @@ QList<QVariantMap> KdeSystemShortcutList::entries()
 
 QString KdeSystemShortcutList::place() const
 {
-    return QStringLiteral("System Settings › Shortcuts");
+    return QStringLiteral("KDE System Settings › Shortcuts");
 }
 
 } // namespace vimsel::platform
