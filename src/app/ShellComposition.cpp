@@ -459,7 +459,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
                 assistant->askTyped(question);
         },
         [](const QString& text) { QGuiApplication::clipboard()->setText(text); },
-        [this] { m_hooks.showSettings(SettingsNavigation::Tab::assistant); }});
+        [this] { m_hooks.showSettings(SettingsNavigation::Tab::assistant); }, m_sketches->stage()});
     m_guides = std::make_unique<GuidesComposition>(GuidesComposition::Needs{
         *m_windowList, *m_displayList, *m_frontApps, *m_appLauncher, *m_fileLauncher, *m_screenCapture, cues,
         m_screen->overlay(), m_screen->companion(), m_screen->gathering(), m_screen->reader(), m_actions->talkReply(),

@@ -56,6 +56,7 @@
 #include "app/stubs/UnavailableServices.h"
 #include "island/FlowBarController.h"
 #include "library/drawings/SavedDrawings.h"
+#include "screen/Companion.h"
 #include "library/exports/DrawingExport.h"
 #include "library/lessons/LessonCoding.h"
 #include "library/page/LibraryPageModel.h"
@@ -238,13 +239,8 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("hook library.library.grabBoardPanel"), QStringLiteral("boards")},
         {QStringLiteral("hook library.library.boardPreview"), QStringLiteral("boards")},
         {QStringLiteral("hook library.library.export.boardPreview"), QStringLiteral("boards")},
-        {QStringLiteral("hook library.library.export.sketchVideo"), QStringLiteral("sketches")},
         {QStringLiteral("hook library.presenter.boards"), QStringLiteral("boards")},
-        {QStringLiteral("hook library.presenter.sketches"), QStringLiteral("sketches")},
-        {QStringLiteral("hook library.presenter.panel"), QStringLiteral("boards")},
         {QStringLiteral("hook library.presenter.closeBoard"), QStringLiteral("boards")},
-        {QStringLiteral("hook library.presenter.closeSketch"), QStringLiteral("sketches")},
-        {QStringLiteral("hook library.presenter.keepOutOfLibrary"), QStringLiteral("sketches")},
         // A guide turn's own step from its last line: the step chain is not
         // safe to enter outside a reply's step lines yet.
         {QStringLiteral("hook talk.turn.guide.presentStep"), QStringLiteral("guides")},
@@ -357,6 +353,7 @@ private Q_SLOTS:
     void aGuideIsKeptAsALessonAndReplayed();
     void aSketchProgramRunsInItsSandbox();
     void aSketchReplyBuildsInItsPanel();
+    void aSavedSketchExportsItsTurntableVideo();
     void theLibraryServerAnswersItsOwnHost();
     void aBrowserTaskReachesTheExtension();
     void aJobRunsEndToEnd();
@@ -2244,6 +2241,48 @@ void TestComposition::aSketchReplyBuildsInItsPanel()
     QCOMPARE(stage->openCount(), 0);
     m_peer->setHandler([](const test::AccountPeer::Request&) { return std::optional<test::AccountPeer::Reply>(); });
     delegate.applicationWillTerminate();
+}
+
+// The Library's video export of a saved sketch builds it again off screen
+// in the real runner and writes the turntable MP4 into Downloads. Without
+// 3-D graphics (the software scene graph) it says it could not, and leaves
+// nothing there.
+void TestComposition::aSavedSketchExportsItsTurntableVideo()
+{
+    Library* library = m_services->library.library;
+    QVERIFY(library);
+    library->addSketch(QStringLiteral("cube"), QStringLiteral("Cube"), QStringLiteral("draw a cube"),
+                       QStringLiteral("box({size: [1, 1, 1], color: '#e02020'})\n"), std::nullopt);
+    std::optional<LibraryItem> item;
+    for (const LibraryItem& kept : library->items()) {
+        if (kept.isSketch() && kept.sourceID == QLatin1String("cube"))
+            item = kept;
+    }
+    QVERIFY(item);
+    const QDir downloads(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    QVERIFY(downloads.mkpath(QStringLiteral(".")));
+    const QString video = downloads.filePath(QStringLiteral("Cube.mp4"));
+    QFile::remove(video);
+    auto* companion = dynamic_cast<Companion*>(m_services->screen.companionCursor);
+    QVERIFY(companion && companion->bubble());
+    library->exportItem(*item, true);
+    QCOMPARE(companion->bubble()->text(), QStringLiteral("Making the video…"));
+    const bool drawn = qEnvironmentVariable("QT_QUICK_BACKEND") != QLatin1String("software");
+    QTRY_COMPARE_WITH_TIMEOUT(companion->bubble()->text(),
+                              drawn ? QStringLiteral("Video saved to Downloads") : QStringLiteral("Couldn't make the video"),
+                              300000);
+    const QStringList left = downloads.entryList({QStringLiteral("*Cube*")}, QDir::Files | QDir::Hidden);
+    if (!drawn) {
+        QCOMPARE(left, QStringList());
+        return;
+    }
+    QCOMPARE(left, QStringList{QStringLiteral("Cube.mp4")});
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"), {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                              "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0", video});
+    QVERIFY(ffprobe.waitForFinished(120000));
+    QCOMPARE(ffprobe.readAllStandardOutput().trimmed(), QByteArray("h264,1280,960,180"));
+    QFile::remove(video);
 }
 
 // A reply with a guide line and a step line makes a guide; the island shows

@@ -14,6 +14,8 @@
 #include "platform/Clock.h"
 #include "platform/DisplayList.h"
 #include "screen/Companion.h"
+#include "sketches/stage/SketchOffscreen.h"
+#include "sketches/stage/SketchStage.h"
 #include "store/Memory.h"
 #include "store/Store.h"
 #include "talk/ScreenTargets.h"
@@ -25,6 +27,16 @@
 
 namespace vimsel {
 
+namespace {
+
+// The open panel of a presented sketch; none for other kinds.
+QWindow* sketchPanel(SketchStage& stage, const QString& kind, const QString& id)
+{
+    return kind == QLatin1String(LibraryItem::sketch) ? stage.panel(id) : nullptr;
+}
+
+} // namespace
+
 LibraryComposition::LibraryComposition(const Needs& needs) : m_needs(needs)
 {
     platform::Clock& clock = platform::Clock::system();
@@ -35,13 +47,18 @@ LibraryComposition::LibraryComposition(const Needs& needs) : m_needs(needs)
     };
     m_lessons = std::make_unique<SavedLessons>(QDir(needs.dataFolder).filePath(QStringLiteral("lessons.json")));
 
-    // Boards and sketches come with their own areas: until then nothing is
-    // filed, shown or pictured, and a video is never made.
+    // Boards come with their own area: until then nothing is filed, shown
+    // or pictured.
     DrawingExport::Services exports;
     exports.downloadsFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation); };
     exports.files = &needs.fileLauncher;
     exports.showBubble = [companion](QString text) { companion->showBubble(text, false); };
     exports.displayUnderPointer = pointerDisplay;
+    SketchStage* sketches = &needs.sketches;
+    exports.sketchVideo = [sketches](QString title, QString program, QString path, double seconds) {
+        return sketches->offscreen().exportTurntableVideo(std::move(title), std::move(program), std::move(path),
+                                                          seconds);
+    };
     SavedDrawings::Services drawings;
     drawings.clock = &clock;
     drawings.now = [] { return QDateTime::currentDateTimeUtc(); };
@@ -55,6 +72,13 @@ LibraryComposition::LibraryComposition(const Needs& needs) : m_needs(needs)
     presenter.shaping = &needs.shaping;
     presenter.clock = &clock;
     presenter.displayUnderPointer = pointerDisplay;
+    presenter.sketches = sketches;
+    presenter.panel = [sketches](QString kind, QString id) { return sketchPanel(*sketches, kind, id); };
+    presenter.closeSketch = [sketches](QString id) { sketches->close(id); };
+    presenter.keepOutOfLibrary = [](Sketch& sketch) {
+        if (auto* staged = qobject_cast<StagedSketch*>(&sketch))
+            staged->setRecordsToLibrary(false);
+    };
     m_presenter = std::make_unique<Presenter>(presenter);
 
     m_hits = std::make_unique<HitTest>(

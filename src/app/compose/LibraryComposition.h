@@ -22,6 +22,7 @@ class Presenter;
 class SavedDrawings;
 class SavedLessons;
 class SketchManager;
+class SketchStage;
 struct Lesson;
 
 namespace platform {
@@ -57,6 +58,8 @@ public:
         std::function<void(const QString& question)> askAgain;
         std::function<void(const QString& text)> copyText;
         std::function<void()> openAssistantSettings;
+        // Sketches presented again, and their turntable videos.
+        SketchStage& sketches;
     };
 
     explicit LibraryComposition(const Needs& needs);

@@ -18,6 +18,7 @@ class BoardManager;
 class CompanionCursor;
 class NotchCardPanel;
 class SerialQueue;
+class SketchOffscreen;
 
 namespace platform {
 class OverlayShaping;
@@ -73,6 +74,8 @@ public:
     StagedSketch* staged(const QString& id) const;
     QWindow* panel(const QString& id) const;
     const Services& services() const { return m_services; }
+    // Pictures and videos of sketch programs, made off screen.
+    SketchOffscreen& offscreen() { return *m_offscreen; }
 
 private:
     struct Entry;
@@ -85,6 +88,7 @@ private:
 
     Services m_services;
     std::unique_ptr<SerialQueue> m_buildQueue;
+    std::unique_ptr<SketchOffscreen> m_offscreen;
     std::vector<std::unique_ptr<Entry>> m_entries;
     std::vector<std::unique_ptr<Entry>> m_closing;
 };
