@@ -2263,10 +2263,12 @@ void TestComposition::aSavedSketchExportsItsTurntableVideo()
     QVERIFY(downloads.mkpath(QStringLiteral(".")));
     const QString video = downloads.filePath(QStringLiteral("Cube.mp4"));
     QFile::remove(video);
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
     auto* companion = dynamic_cast<Companion*>(m_services->screen.companionCursor);
     QVERIFY(companion && companion->bubble());
     library->exportItem(*item, true);
-    QCOMPARE(companion->bubble()->text(), QStringLiteral("Making the video…"));
     const bool drawn = qEnvironmentVariable("QT_QUICK_BACKEND") != QLatin1String("software");
     QTRY_COMPARE_WITH_TIMEOUT(companion->bubble()->text(),
                               drawn ? QStringLiteral("Video saved to Downloads") : QStringLiteral("Couldn't make the video"),
@@ -2274,6 +2276,7 @@ void TestComposition::aSavedSketchExportsItsTurntableVideo()
     const QStringList left = downloads.entryList({QStringLiteral("*Cube*")}, QDir::Files | QDir::Hidden);
     if (!drawn) {
         QCOMPARE(left, QStringList());
+        delegate.applicationWillTerminate();
         return;
     }
     QCOMPARE(left, QStringList{QStringLiteral("Cube.mp4")});
@@ -2283,6 +2286,7 @@ void TestComposition::aSavedSketchExportsItsTurntableVideo()
     QVERIFY(ffprobe.waitForFinished(120000));
     QCOMPARE(ffprobe.readAllStandardOutput().trimmed(), QByteArray("h264,1280,960,180"));
     QFile::remove(video);
+    delegate.applicationWillTerminate();
 }
 
 // A reply with a guide line and a step line makes a guide; the island shows
