@@ -129,6 +129,7 @@ OffscreenQuickWindow::~OffscreenQuickWindow()
     if (m_parts->gl)
         m_parts->gl->makeCurrent();
     m_parts->content.reset();
+    m_parts->control.invalidate();
 }
 
 void OffscreenQuickWindow::setContent(std::unique_ptr<QQuickItem> item)
