@@ -56,7 +56,6 @@
 #include "app/stubs/UnavailableServices.h"
 #include "island/FlowBarController.h"
 #include "library/drawings/SavedDrawings.h"
-#include "screen/Companion.h"
 #include "library/exports/DrawingExport.h"
 #include "library/lessons/LessonCoding.h"
 #include "library/page/LibraryPageModel.h"
@@ -239,6 +238,7 @@ const QMap<QString, QString>& waiting()
         {QStringLiteral("hook library.library.grabBoardPanel"), QStringLiteral("boards")},
         {QStringLiteral("hook library.library.boardPreview"), QStringLiteral("boards")},
         {QStringLiteral("hook library.library.export.boardPreview"), QStringLiteral("boards")},
+        {QStringLiteral("hook library.library.export.sketchVideo"), QStringLiteral("sketches")},
         {QStringLiteral("hook library.presenter.boards"), QStringLiteral("boards")},
         {QStringLiteral("hook library.presenter.closeBoard"), QStringLiteral("boards")},
         // A guide turn's own step from its last line: the step chain is not
@@ -353,7 +353,6 @@ private Q_SLOTS:
     void aGuideIsKeptAsALessonAndReplayed();
     void aSketchProgramRunsInItsSandbox();
     void aSketchReplyBuildsInItsPanel();
-    void aSavedSketchExportsItsTurntableVideo();
     void theLibraryServerAnswersItsOwnHost();
     void aBrowserTaskReachesTheExtension();
     void aJobRunsEndToEnd();
@@ -2240,52 +2239,6 @@ void TestComposition::aSketchReplyBuildsInItsPanel()
     m_services->panels.clearTray->clearEverything();
     QCOMPARE(stage->openCount(), 0);
     m_peer->setHandler([](const test::AccountPeer::Request&) { return std::optional<test::AccountPeer::Reply>(); });
-    delegate.applicationWillTerminate();
-}
-
-// The Library's video export of a saved sketch builds it again off screen
-// in the real runner and writes the turntable MP4 into Downloads. Without
-// 3-D graphics (the software scene graph) it says it could not, and leaves
-// nothing there.
-void TestComposition::aSavedSketchExportsItsTurntableVideo()
-{
-    Library* library = m_services->library.library;
-    QVERIFY(library);
-    library->addSketch(QStringLiteral("cube"), QStringLiteral("Cube"), QStringLiteral("draw a cube"),
-                       QStringLiteral("box({size: [1, 1, 1], color: '#e02020'})\n"), std::nullopt);
-    std::optional<LibraryItem> item;
-    for (const LibraryItem& kept : library->items()) {
-        if (kept.isSketch() && kept.sourceID == QLatin1String("cube"))
-            item = kept;
-    }
-    QVERIFY(item);
-    const QDir downloads(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
-    QVERIFY(downloads.mkpath(QStringLiteral(".")));
-    const QString video = downloads.filePath(QStringLiteral("Cube.mp4"));
-    QFile::remove(video);
-    AppDelegate delegate(m_composition->services());
-    m_composition->attach(delegate);
-    delegate.applicationDidFinishLaunching();
-    auto* companion = dynamic_cast<Companion*>(m_services->screen.companionCursor);
-    QVERIFY(companion && companion->bubble());
-    library->exportItem(*item, true);
-    const bool drawn = qEnvironmentVariable("QT_QUICK_BACKEND") != QLatin1String("software");
-    QTRY_COMPARE_WITH_TIMEOUT(companion->bubble()->text(),
-                              drawn ? QStringLiteral("Video saved to Downloads") : QStringLiteral("Couldn't make the video"),
-                              300000);
-    const QStringList left = downloads.entryList({QStringLiteral("*Cube*")}, QDir::Files | QDir::Hidden);
-    if (!drawn) {
-        QCOMPARE(left, QStringList());
-        delegate.applicationWillTerminate();
-        return;
-    }
-    QCOMPARE(left, QStringList{QStringLiteral("Cube.mp4")});
-    QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"), {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                                              "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0", video});
-    QVERIFY(ffprobe.waitForFinished(120000));
-    QCOMPARE(ffprobe.readAllStandardOutput().trimmed(), QByteArray("h264,1280,960,180"));
-    QFile::remove(video);
     delegate.applicationWillTerminate();
 }
 

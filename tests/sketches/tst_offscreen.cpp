@@ -1,7 +1,6 @@
-// Pictures and videos of a sketch made off screen on the graphics stack:
-// the review's views side by side from their angles, the turntable video
-// as ffprobe reads it, and exports that fail keep what was at the
-// destination and leave nothing of their own behind.
+// Pictures of a sketch made off screen on the graphics stack: the
+// review's views side by side from their angles, and none for a model that
+// never builds.
 
 #include "AwaitTask.h"
 #include "FakeClock.h"
@@ -11,16 +10,8 @@
 #include "sketches/api/SketchRuntime.h"
 #include "sketches/stage/SketchOffscreen.h"
 
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QQmlEngine>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -139,51 +130,15 @@ bool near(QRgb c, QColor want, int tolerance)
         && std::abs(qBlue(c) - want.blue()) <= tolerance;
 }
 
-QJsonObject probe(const QString& path)
-{
-    QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"),
-                  {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                   "stream=codec_name,width,height,nb_read_frames,r_frame_rate:format=duration", "-of", "json", path});
-    if (!ffprobe.waitForFinished(120000) || ffprobe.exitCode() != 0)
-        return {};
-    return QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
-}
-
-QImage firstFrame(const QString& path)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-v", "error", "-i", path, "-frames:v", "1", "-f", "image2pipe", "-vcodec", "png", "-"});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
-        return {};
-    return QImage::fromData(ffmpeg.readAllStandardOutput(), "PNG");
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 } // namespace
 
 class TestOffscreen : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void theReviewShowsTheModelFromEachAngle();
-    void theVideoTurnsOnceInItsFrames();
-    void aFailedExportKeepsWhatWasThere_data();
-    void aFailedExportKeepsWhatWasThere();
     void aModelThatNeverBuildsGivesNoPicture();
 };
-
-void TestOffscreen::initTestCase()
-{
-    if (QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
-        VIMSEL_MISSING_PREREQUISITE("no ffprobe");
-}
 
 void TestOffscreen::theReviewShowsTheModelFromEachAngle()
 {
@@ -204,87 +159,6 @@ void TestOffscreen::theReviewShowsTheModelFromEachAngle()
     QVERIFY(meanX(*sheet, left, red) > meanX(*sheet, left, blue));
     QVERIFY(meanX(*sheet, right, red) > 0 && meanX(*sheet, right, blue) > 0);
     QVERIFY(meanX(*sheet, right, red) < meanX(*sheet, right, blue));
-    QCOMPARE(stage.stops, 1);
-}
-
-void TestOffscreen::theVideoTurnsOnceInItsFrames()
-{
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Desk.mp4"));
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("an older file") > 0);
-    }
-    Offscreen stage(platform::Clock::system());
-    // One second (the library asks for six): every frame drawn by the CPU here.
-    QVERIFY(test::awaitTask(stage.offscreen->exportTurntableVideo(QStringLiteral("Desk"), program, path, 1), 300000));
-    QCOMPARE(entries(folder.path()), QStringList{QStringLiteral("Desk.mp4")});
-    const QJsonObject probed = probe(path);
-    const QJsonObject stream = probed.value("streams").toArray().first().toObject();
-    QCOMPARE(stream.value("codec_name").toString(), QStringLiteral("h264"));
-    QCOMPARE(stream.value("width").toInt(), 1280);
-    QCOMPARE(stream.value("height").toInt(), 960);
-    QCOMPARE(stream.value("nb_read_frames").toString(), QStringLiteral("30"));
-    QCOMPARE(stream.value("r_frame_rate").toString(), QStringLiteral("30/1"));
-    QVERIFY(qAbs(probed.value("format").toObject().value("duration").toString().toDouble() - 1.0) < 0.05);
-    // The panel's paper behind the model.
-    const QImage frame = firstFrame(path);
-    QCOMPARE(frame.size(), QSize(1280, 960));
-    QVERIFY(near(frame.pixel(8, 8), SketchOffscreen::videoBackground, 8));
-    QVERIFY(meanX(frame, frame.rect(), red) > meanX(frame, frame.rect(), blue));
-}
-
-void TestOffscreen::aFailedExportKeepsWhatWasThere_data()
-{
-    QTest::addColumn<QString>("place");
-    QTest::newRow("a folder in the video's place") << QStringLiteral("folder");
-    QTest::newRow("a link in the video's place") << QStringLiteral("link");
-    QTest::newRow("a folder that cannot be written") << QStringLiteral("unwritable");
-    QTest::newRow("a model that never builds") << QStringLiteral("never built");
-}
-
-void TestOffscreen::aFailedExportKeepsWhatWasThere()
-{
-    QFETCH(QString, place);
-    QTemporaryDir folder;
-    QString path = folder.filePath(QStringLiteral("Desk.mp4"));
-    const QString other = folder.filePath(QStringLiteral("other.mp4"));
-    {
-        QFile old(place == QLatin1String("link") ? other : path);
-        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("an older file") > 0);
-    }
-    if (place == QLatin1String("folder")) {
-        QVERIFY(QFile::remove(path));
-        QVERIFY(QDir().mkpath(QDir(path).filePath(QStringLiteral("inside"))));
-    } else if (place == QLatin1String("link")) {
-        QVERIFY(QFile::link(other, path));
-    } else if (place == QLatin1String("unwritable")) {
-        // Under a file, where nothing can be made (even by root).
-        path = QDir(path).filePath(QStringLiteral("Desk.mp4"));
-    }
-    const QStringList before = entries(folder.path());
-
-    const bool hangs = place == QLatin1String("never built");
-    test::FakeClock clock;
-    Offscreen stage(hangs ? static_cast<platform::Clock&>(clock) : platform::Clock::system(), hangs);
-    QCoro::Task<bool> exporting = stage.offscreen->exportTurntableVideo(QStringLiteral("Desk"), program, path, 6);
-    if (hangs)
-        clock.advance(SketchOffscreen::buildSeconds + 1);
-    QVERIFY(!test::awaitTask(std::move(exporting), 120000));
-
-    QCOMPARE(entries(folder.path()), before);
-    const QString kept = place == QLatin1String("link") ? other : folder.filePath(QStringLiteral("Desk.mp4"));
-    if (place == QLatin1String("folder")) {
-        QVERIFY(QFileInfo(kept).isDir());
-        QVERIFY(QFileInfo::exists(QDir(kept).filePath(QStringLiteral("inside"))));
-    } else {
-        QFile old(kept);
-        QVERIFY(old.open(QIODevice::ReadOnly));
-        QCOMPARE(old.readAll(), QByteArray("an older file"));
-    }
-    if (place == QLatin1String("link"))
-        QCOMPARE(QFileInfo(path).symLinkTarget(), other);
-    // The hidden sketch's runtime is stopped whatever happened.
     QCOMPARE(stage.stops, 1);
 }
 

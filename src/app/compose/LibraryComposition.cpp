@@ -14,7 +14,6 @@
 #include "platform/Clock.h"
 #include "platform/DisplayList.h"
 #include "screen/Companion.h"
-#include "sketches/stage/SketchOffscreen.h"
 #include "sketches/stage/SketchStage.h"
 #include "store/Memory.h"
 #include "store/Store.h"
@@ -48,17 +47,12 @@ LibraryComposition::LibraryComposition(const Needs& needs) : m_needs(needs)
     m_lessons = std::make_unique<SavedLessons>(QDir(needs.dataFolder).filePath(QStringLiteral("lessons.json")));
 
     // Boards come with their own area: until then nothing is filed, shown
-    // or pictured.
+    // or pictured. A sketch's video is not made yet.
     DrawingExport::Services exports;
     exports.downloadsFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation); };
     exports.files = &needs.fileLauncher;
     exports.showBubble = [companion](QString text) { companion->showBubble(text, false); };
     exports.displayUnderPointer = pointerDisplay;
-    SketchStage* sketches = &needs.sketches;
-    exports.sketchVideo = [sketches](QString title, QString program, QString path, double seconds) {
-        return sketches->offscreen().exportTurntableVideo(std::move(title), std::move(program), std::move(path),
-                                                          seconds);
-    };
     SavedDrawings::Services drawings;
     drawings.clock = &clock;
     drawings.now = [] { return QDateTime::currentDateTimeUtc(); };
@@ -72,6 +66,7 @@ LibraryComposition::LibraryComposition(const Needs& needs) : m_needs(needs)
     presenter.shaping = &needs.shaping;
     presenter.clock = &clock;
     presenter.displayUnderPointer = pointerDisplay;
+    SketchStage* sketches = &needs.sketches;
     presenter.sketches = sketches;
     presenter.panel = [sketches](QString kind, QString id) { return sketchPanel(*sketches, kind, id); };
     presenter.closeSketch = [sketches](QString id) { sketches->close(id); };

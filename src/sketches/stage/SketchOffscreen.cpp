@@ -2,9 +2,7 @@
 
 #include "kit/ClockWait.h"
 #include "kit/Latch.h"
-#include "kit/OffMainThread.h"
 #include "kit/OffscreenQuickWindow.h"
-#include "sketches/stage/TurntableVideoWriter.h"
 #include "store/DiagnosticLog.h"
 
 #include <QPainter>
@@ -13,9 +11,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-
-#include <cmath>
-#include <numbers>
 
 namespace vimsel {
 
@@ -32,7 +27,6 @@ QCoro::Task<bool> opened(std::shared_ptr<Latch> latch)
 } // namespace
 
 const QColor SketchOffscreen::reviewBackground = QColor::fromRgbF(0.09f, 0.09f, 0.12f);
-const QColor SketchOffscreen::videoBackground = QColor(0xDC, 0xEF, 0xFB);
 
 // The sketch's scene in an off-screen window of one view's size, its
 // table turned for each picture.
@@ -94,11 +88,11 @@ double SketchOffscreen::now() const
     return m_services.clock ? m_services.clock->now() : 0;
 }
 
-QCoro::Task<std::unique_ptr<StagedSketch>> SketchOffscreen::buildHidden(QString id, QString title, QString program)
+QCoro::Task<std::unique_ptr<StagedSketch>> SketchOffscreen::buildHidden(QString id, QString program)
 {
     QPointer<SketchOffscreen> self(this);
     const double started = now();
-    auto sketch = std::make_unique<StagedSketch>(id, title, QSizeF(hiddenWidth, hiddenHeight), m_services.sketch);
+    auto sketch = std::make_unique<StagedSketch>(id, QString(), QSizeF(hiddenWidth, hiddenHeight), m_services.sketch);
     sketch->setRecordsToLibrary(false);
     m_hidden.removeAll(nullptr);
     m_hidden.append(sketch.get());
@@ -130,7 +124,7 @@ QCoro::Task<std::optional<QImage>> SketchOffscreen::reviewPicture(QString progra
     const QSize size = view.toSize();
     if (angles.isEmpty() || size.isEmpty() || !m_services.engine)
         co_return std::nullopt;
-    std::unique_ptr<StagedSketch> sketch = co_await buildHidden(QStringLiteral("review"), QString(), program);
+    std::unique_ptr<StagedSketch> sketch = co_await buildHidden(QStringLiteral("review"), program);
     if (!self || !sketch)
         co_return std::nullopt;
     Camera camera(*m_services.engine, *sketch, size, reviewBackground);
@@ -155,84 +149,6 @@ QCoro::Task<std::optional<QImage>> SketchOffscreen::reviewPicture(QString progra
     painter.end();
     sketch->close();
     co_return sheet;
-}
-
-QCoro::Task<bool> SketchOffscreen::exportTurntableVideo(QString title, QString program, QString path, double seconds)
-{
-    QPointer<SketchOffscreen> self(this);
-    const int frames = std::isfinite(seconds) && seconds > 0 && seconds < 3600 ? int(seconds * framesPerSecond) : 0;
-    const auto failed = [](const QString& why) {
-        diagnosticLog(QStringLiteral("sketch video: couldn't make it: ") + why);
-        return false;
-    };
-    if (frames < 1 || !m_services.engine)
-        co_return failed(QStringLiteral("no frames to make"));
-    std::unique_ptr<StagedSketch> sketch = co_await buildHidden(QStringLiteral("export"), title, program);
-    if (!self)
-        co_return false;
-    if (!sketch)
-        co_return failed(QStringLiteral("the model did not build in time"));
-    const QSize size(videoWidth, videoHeight);
-    Camera camera(*m_services.engine, *sketch, size, videoBackground);
-    if (!camera.ready()) {
-        sketch->close();
-        co_return failed(camera.error());
-    }
-    auto error = std::make_shared<QString>();
-    std::shared_ptr<TurntableVideoWriter> writer(
-        TurntableVideoWriter::open(path, size, framesPerSecond, error.get()).release());
-    if (!writer) {
-        sketch->close();
-        co_return failed(*error);
-    }
-
-    // The first frame also builds the renderer's shaders: the frames' time
-    // is counted after it. One frame is encoded on a worker while the next
-    // is drawn.
-    QImage first = camera.shoot(0);
-    const double loopStarted = now();
-    std::optional<QCoro::Task<bool>> encoding;
-    bool ok = true;
-    for (int i = 0; i < frames && ok; ++i) {
-        if (now() - loopStarted > frameLoopSeconds) {
-            *error = QStringLiteral("the frames took too long");
-            ok = false;
-            break;
-        }
-        const QImage shot = i == 0 ? std::exchange(first, QImage()) : camera.shoot(double(i) / frames * 2 * std::numbers::pi);
-        if (shot.isNull()) {
-            *error = QStringLiteral("frame %1 could not be drawn").arg(i);
-            ok = false;
-            break;
-        }
-        if (encoding) {
-            ok = co_await std::move(*encoding);
-            encoding.reset();
-            if (!self)
-                co_return false;
-            if (!ok)
-                break;
-        }
-        encoding.emplace(offMainThread<bool>([writer, error, shot] { return writer->write(shot, error.get()); }));
-    }
-    if (encoding) {
-        const bool last = co_await std::move(*encoding);
-        ok = ok && last;
-        if (!self)
-            co_return false;
-    }
-    sketch->close();
-    // Every frame, or no video.
-    if (ok && writer->written() != frames) {
-        *error = QStringLiteral("%1 of %2 frames were written").arg(writer->written()).arg(frames);
-        ok = false;
-    }
-    if (ok)
-        ok = co_await offMainThread<bool>([writer, error] { return writer->finish(error.get()); });
-    if (!ok)
-        co_return failed(*error);
-    diagnosticLog(QStringLiteral("sketch video: wrote %1 frames").arg(frames));
-    co_return true;
 }
 
 } // namespace vimsel

@@ -22,11 +22,9 @@ namespace vimsel {
 
 class OffscreenQuickWindow;
 
-// Pictures and videos of a sketch program, made off screen: the program is
-// built again in a hidden sketch that is never shown nor filed, its model
-// settled at full size and photographed on its turntable. Frames are drawn
-// on the GUI thread one at a time, between other work, and encoded on a
-// worker. Main thread.
+// Pictures of a sketch program, made off screen: the program is built
+// again in a hidden sketch that is never shown nor filed, its model
+// settled at full size and photographed on its turntable. Main thread.
 class SketchOffscreen : public QObject {
     Q_OBJECT
 public:
@@ -38,14 +36,9 @@ public:
     };
 
     static constexpr double buildSeconds = 20;
-    static constexpr double frameLoopSeconds = 120;
-    static constexpr int videoWidth = 1280;
-    static constexpr int videoHeight = 960;
-    static constexpr int framesPerSecond = 30;
     static constexpr double hiddenWidth = 440;
     static constexpr double hiddenHeight = 400;
     static const QColor reviewBackground;
-    static const QColor videoBackground;
 
     explicit SketchOffscreen(Services services, QObject* parent = nullptr);
     ~SketchOffscreen() override;
@@ -54,18 +47,13 @@ public:
     // points in size; none when the program did not build within 20 s or
     // the views could not be drawn.
     QCoro::Task<std::optional<QImage>> reviewPicture(QString program, QList<double> angles, QSizeF view);
-    // An MP4 of the model making one full turn in `seconds` at 30 frames a
-    // second, 1280 × 960, at `path`; true only when every frame is in the
-    // complete file. A failure keeps what was at `path` and says why in
-    // the log.
-    QCoro::Task<bool> exportTurntableVideo(QString title, QString program, QString path, double seconds);
 
 private:
     class Camera;
 
     // The program built in a hidden sketch and settled; none when it did
     // not build in time (the sketch then closed).
-    QCoro::Task<std::unique_ptr<StagedSketch>> buildHidden(QString id, QString title, QString program);
+    QCoro::Task<std::unique_ptr<StagedSketch>> buildHidden(QString id, QString program);
     double now() const;
 
     Services m_services;
