@@ -21,6 +21,7 @@
 #include "store/Preferences.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -31,8 +32,10 @@
 #include <QUuid>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
@@ -110,10 +113,15 @@ struct LibraryData {
     }
 };
 
-// The median time of `runs` pages made over `library` and shown to their first frame.
+// The median time of `runs` pages made over `library` until their window
+// swapped its first frame (stamped as it swaps: what the page does after
+// its first frame is not counted).
 double toFirstFrame(QQmlEngine& engine, LibraryData& library, int runs, bool& shown)
 {
-    return bench::medianMs([&] {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
         std::unique_ptr<LibraryPageModel> model = library.makePage();
         QQmlComponent component(&engine, pageFile);
         std::unique_ptr<QObject> page(
@@ -122,16 +130,23 @@ double toFirstFrame(QQmlEngine& engine, LibraryData& library, int runs, bool& sh
         if (!item) {
             std::printf("the page did not load: %s\n", qPrintable(component.errorString()));
             shown = false;
-            return;
+            return 0;
         }
         QQuickWindow window;
         window.resize(620, 640);
         item->setParentItem(window.contentItem());
         item->setSize(window.size());
+        std::atomic<qint64> swappedAt = -1;
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+            qint64 none = -1;
+            swappedAt.compare_exchange_strong(none, timer.nsecsElapsed());
+        }, Qt::DirectConnection);
         QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
         window.show();
         shown = shown && swapped.wait(10000);
-    }, runs);
+        times.push_back(double(swappedAt.load()) / 1e6);
+    }
+    return bench::median(times);
 }
 
 } // namespace
