@@ -9,6 +9,7 @@
 
 #include "FrameTime.h"
 #include "MedianTime.h"
+#include "ViewEngine.h"
 
 #include "boards/Model3DReader.h"
 #include "boards/ModelLabels.h"
@@ -101,12 +102,6 @@ View3D {
 )";
 
 
-bool nextFrame(QQuickWindow& window)
-{
-    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-    return swapped.wait(30000);
-}
-
 std::unique_ptr<QQuickItem> make(QQmlComponent& component, const QVariantMap& properties)
 {
     std::unique_ptr<QQuickItem> made(qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties)));
@@ -123,7 +118,7 @@ void takeDown(QQuickWindow& window, std::unique_ptr<QQuickItem>& view)
         return;
     view->setParentItem(nullptr);
     window.update();
-    nextFrame(window);
+    bench::nextFrame(window, 30000);
     view.reset();
 }
 
@@ -147,7 +142,7 @@ struct Scene {
         view->setParentItem(window.contentItem());
         QSignalSpy built(&scene, &ModelScene::built);
         scene.load(model);
-        return built.wait(30000) && nextFrame(window);
+        return built.wait(30000) && bench::nextFrame(window, 30000);
     }
 };
 
@@ -172,7 +167,7 @@ struct Bare {
         if (!view)
             return false;
         view->setParentItem(window.contentItem());
-        return nextFrame(window);
+        return bench::nextFrame(window, 30000);
     }
 };
 
@@ -193,8 +188,7 @@ int main(int argc, char** argv)
         std::printf("%lld of 12 parts were built\n", qlonglong(built.parts.size()));
         return 1;
     }
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlEngine& engine = bench::viewEngine();
     QQmlComponent ours(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Boards/qml/ModelSceneView.qml")));
     QQmlComponent bare(&engine);
     bare.setData(bareView, QUrl(QStringLiteral("qrc:/bench/Bare.qml")));
@@ -204,7 +198,7 @@ int main(int argc, char** argv)
     for (QQuickWindow* window : {&oursWindow, &bareWindow}) {
         window->resize(480, 360);
         window->show();
-        nextFrame(*window);
+        bench::nextFrame(*window, 30000);
     }
     // One of each first, so neither side pays for compiling its shaders.
     bool shown = Scene(oursWindow).load(ours, *model) && Bare(bareWindow).show(bare, built, false);

@@ -8,6 +8,7 @@
 
 #include "FakeClock.h"
 #include "MedianTime.h"
+#include "ViewEngine.h"
 #include "StoreBenchFolder.h"
 
 #include "library/drawings/SavedDrawings.h"
@@ -155,8 +156,7 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlEngine& engine = bench::viewEngine();
     LibraryData full(60, 200, 300);
     LibraryData empty(0, 0, 0);
     bool shown = true;

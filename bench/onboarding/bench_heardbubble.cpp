@@ -7,7 +7,9 @@
 // Target: at most 1.5 times the bare Text.
 
 #include "FakeAssistantController.h"
+#include "FrameTime.h"
 #include "MedianTime.h"
+#include "ViewEngine.h"
 #include "StoreBenchFolder.h"
 
 #include "onboarding/TalkWatch.h"
@@ -65,7 +67,7 @@ double toFrame(QQuickWindow& window, QQuickItem* view, int runs, Change change)
     window.resize(688, 400);
     view->setParentItem(window.contentItem());
     window.show();
-    QSignalSpy(&window, &QQuickWindow::frameSwapped).wait(5000);
+    bench::nextFrame(window);
     int words = 0;
     return bench::medianMs([&] {
         words = words % 40 + 1;
@@ -81,8 +83,7 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlEngine& engine = bench::viewEngine();
 
     test::FakeAssistantController assistant;
     assistant.setState(AssistantController::State::of(AssistantController::State::Kind::listening));

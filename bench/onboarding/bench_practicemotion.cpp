@@ -8,6 +8,8 @@
 // Target: at most 1.5 times the bare window's CPU time.
 
 #include "FakeCloud.h"
+#include "FrameTime.h"
+#include "ViewEngine.h"
 
 #include "onboarding/CircleStep.h"
 #include "onboarding/RingStroke.h"
@@ -86,7 +88,7 @@ double cpuOver(QObject* view, QSize size, double seconds)
     window.resize(size);
     item->setParentItem(window.contentItem());
     window.show();
-    QSignalSpy(&window, &QQuickWindow::frameSwapped).wait(5000);
+    bench::nextFrame(window);
     const double start = processSeconds();
     QEventLoop loop;
     QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
@@ -111,8 +113,7 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const double seconds = argc > 1 ? std::max(1.0, atof(argv[1])) : 10;
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlEngine& engine = bench::viewEngine();
 
     test::FakeCloud cloud;
     std::function<void(QString)> heard;

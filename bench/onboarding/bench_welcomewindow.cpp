@@ -8,7 +8,9 @@
 
 #include "FakeCloud.h"
 #include "FakeTourMusic.h"
+#include "FrameTime.h"
 #include "MedianTime.h"
+#include "ViewEngine.h"
 
 #include "app/compose/OnboardingComposition.h"
 #include "app/views/ShellWindows.h"
@@ -38,12 +40,6 @@ using namespace vimsel;
 namespace {
 
 const QUrl viewFile(QStringLiteral("qrc:/qt/qml/Vimsel/Onboarding/qml/OnboardingView.qml"));
-
-bool firstFrame(QQuickWindow& window)
-{
-    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-    return swapped.wait(5000);
-}
 
 // A flow with the application's page table, on a fake account.
 struct Flows {
@@ -85,7 +81,7 @@ struct BareWindow {
         item->setParentItem(window.contentItem());
         flow.setWindow(&window);
         window.show();
-        return firstFrame(window);
+        return bench::nextFrame(window);
     }
 };
 
@@ -95,8 +91,7 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlEngine& engine = bench::viewEngine();
     Flows flows;
     AccountViews::shared().cloud = &flows.cloud;
     // Compiled once before any timing, so neither side pays for it.
@@ -115,7 +110,7 @@ int main(int argc, char** argv)
     const double open = bench::medianMs([&] {
         windows.showWelcome();
         QQuickWindow* window = windows.window(WindowHost::Window::welcome);
-        shown = shown && window && firstFrame(*window);
+        shown = shown && window && bench::nextFrame(*window);
     }, runs);
     if (!shown) {
         std::printf("the welcome window did not show\n");
@@ -137,7 +132,7 @@ int main(int argc, char** argv)
     // A step change: the flow goes between the help and circle steps.
     windows.showWelcome();
     QQuickWindow* window = windows.window(WindowHost::Window::welcome);
-    firstFrame(*window);
+    bench::nextFrame(*window);
     auto* flow = qobject_cast<WelcomeFlow*>(window->property("flow").value<QObject*>());
     bool other = false;
     const double go = bench::medianMs([&] {
@@ -153,7 +148,7 @@ int main(int argc, char** argv)
     QQuickWindow bare;
     bare.resize(800, 512);
     bare.show();
-    firstFrame(bare);
+    bench::nextFrame(bare);
     std::unique_ptr<QObject> page;
     const QHash<WelcomeStep, QUrl> pages = OnboardingComposition::pages();
     const double goBare = bench::medianMs([&] {

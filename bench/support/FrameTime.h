@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QObject>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <atomic>
@@ -16,6 +17,14 @@ inline double threadCpuSeconds()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Runs the event loop until `window` swaps its next frame; false when none
+// came within `ms`.
+inline bool nextFrame(QQuickWindow& window, int ms = 5000)
+{
+    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+    return swapped.wait(ms);
 }
 
 // Runs the event loop for `seconds` and gives the GUI thread's CPU time per
