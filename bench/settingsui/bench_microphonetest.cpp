@@ -18,10 +18,9 @@
 #include <QMediaDevices>
 #include <QSignalSpy>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
-
-#include <cstdio>
 
 using namespace vimsel;
 
