@@ -35,7 +35,16 @@ RingStroke::RingStroke(QQuickItem* parent)
     : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
-    connect(this, &RingStroke::changed, this, [this] { update(); });
+    // Drawn again only when the drawn part or the colour changed: the ring
+    // stands whole, or not at all, for half of each loop.
+    connect(this, &RingStroke::changed, this, [this] {
+        const double drawn = trimmed(m_seconds, still());
+        if (drawn == m_drawn && m_color == m_drawnColor)
+            return;
+        m_drawn = drawn;
+        m_drawnColor = m_color;
+        update();
+    });
 }
 
 const QPainterPath& RingStroke::ring()

@@ -48,6 +48,9 @@ Q_SIGNALS:
 private:
     double m_seconds = 0;
     QColor m_color = QColor(232, 84, 26);
+    // What the last update asked to draw.
+    double m_drawn = -1;
+    QColor m_drawnColor;
 };
 
 } // namespace vimsel

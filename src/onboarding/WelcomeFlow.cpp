@@ -132,8 +132,8 @@ void WelcomeFlow::save()
     QVariantList values;
     for (int value : std::as_const(done))
         values.append(value);
-    m_services.preferences->setValue(QString::fromLatin1(closedOnStepKey), int(m_step));
-    m_services.preferences->setValue(QString::fromLatin1(doneStepsKey), values);
+    m_services.preferences->setValues(
+        {{QString::fromLatin1(closedOnStepKey), int(m_step)}, {QString::fromLatin1(doneStepsKey), values}});
 }
 
 void WelcomeFlow::markCompleted(WelcomeStep step)

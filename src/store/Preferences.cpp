@@ -82,6 +82,14 @@ void Preferences::setValue(const QString& key, const QVariant& value)
     sync();
 }
 
+void Preferences::setValues(const QVariantMap& values)
+{
+    std::lock_guard lock(m_mutex);
+    for (auto value = values.cbegin(); value != values.cend(); ++value)
+        m_settings->setValue(value.key(), value.value());
+    sync();
+}
+
 void Preferences::remove(const QString& key)
 {
     std::lock_guard lock(m_mutex);

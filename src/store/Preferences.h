@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <memory>
 #include <mutex>
@@ -36,6 +37,8 @@ public:
     void setString(const QString& key, const QString& value);
     QVariant value(const QString& key) const;
     void setValue(const QString& key, const QVariant& value);
+    // Sets every key and writes the file once.
+    void setValues(const QVariantMap& values);
     void remove(const QString& key);
 
     // The process-wide preferences at preferencesFilePath(), made on first use.

@@ -199,7 +199,13 @@ Item {
                 ToolTip.visible: hovered
                 ToolTip.text: card.item.moreLabel
                 ToolTip.delay: 600
-                onClicked: menu.popup(more, 0, more.height)
+                // The menu is made on its first opening: a page has many cards.
+                property Menu menu: null
+                onClicked: {
+                    if (!menu)
+                        menu = menuMaker.createObject(more)
+                    menu.popup(more, 0, more.height)
+                }
                 background: Rectangle { radius: 16; color: LibraryPalette.paper }
                 contentItem: Item {
                     StrokeSymbol {
@@ -210,40 +216,43 @@ Item {
                         color: LibraryPalette.secondary
                     }
                 }
-                Menu {
-                    id: menu
-                    objectName: "menu"
-                    Instantiator {
-                        model: card.item.menu
-                        // An entry, or a divider where the entry has no action.
-                        MenuItem {
-                            id: entry
-                            required property var modelData
-                            readonly property bool divider: modelData.action === undefined
-                            text: modelData.title || ""
-                            enabled: !divider
-                            implicitHeight: divider ? 9 : 28
-                            onTriggered: card.pageModel.act(card.item.id, modelData.action)
-                            contentItem: Item {
-                                Text {
-                                    visible: !entry.divider
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: entry.text
-                                    textFormat: Text.PlainText
-                                    color: LibraryPalette.ink
-                                    font.pixelSize: 13
-                                }
-                                Rectangle {
-                                    visible: entry.divider
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: parent.width
-                                    height: 1
-                                    color: LibraryPalette.hairline
+                Component {
+                    id: menuMaker
+                    Menu {
+                        id: menu
+                        objectName: "menu"
+                        Instantiator {
+                            model: card.item.menu
+                            // An entry, or a divider where the entry has no action.
+                            MenuItem {
+                                id: entry
+                                required property var modelData
+                                readonly property bool divider: modelData.action === undefined
+                                text: modelData.title || ""
+                                enabled: !divider
+                                implicitHeight: divider ? 9 : 28
+                                onTriggered: card.pageModel.act(card.item.id, modelData.action)
+                                contentItem: Item {
+                                    Text {
+                                        visible: !entry.divider
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: entry.text
+                                        textFormat: Text.PlainText
+                                        color: LibraryPalette.ink
+                                        font.pixelSize: 13
+                                    }
+                                    Rectangle {
+                                        visible: entry.divider
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: parent.width
+                                        height: 1
+                                        color: LibraryPalette.hairline
+                                    }
                                 }
                             }
+                            onObjectAdded: (index, entry) => menu.insertItem(index, entry)
+                            onObjectRemoved: (index, entry) => menu.removeItem(entry)
                         }
-                        onObjectAdded: (index, entry) => menu.insertItem(index, entry)
-                        onObjectRemoved: (index, entry) => menu.removeItem(entry)
                     }
                 }
             }

@@ -68,13 +68,26 @@ Item {
                         columns: Math.max(1, Math.floor((scroll.availableWidth - 12 + 14) / (230 + 14)))
                         columnSpacing: 14
                         rowSpacing: 14
+                        // The cards of the first screenful come with the page's first
+                        // frame, the rest right after it.
+                        readonly property int firstCards: columns * (Math.ceil(scroll.height / 150) + 1)
+                        property bool framed: false
+                        Connections {
+                            target: grid.framed ? null : page.Window.window
+                            function onFrameSwapped() { grid.framed = true }
+                        }
                         Repeater {
                             model: page.model.cards
-                            LibraryCard {
+                            Loader {
+                                id: cell
                                 required property var modelData
-                                item: modelData
-                                pageModel: page.model
+                                required property int index
+                                active: grid.framed || index < grid.firstCards
                                 Layout.preferredWidth: grid.cellWidth
+                                sourceComponent: LibraryCard {
+                                    item: cell.modelData
+                                    pageModel: page.model
+                                }
                             }
                         }
                     }

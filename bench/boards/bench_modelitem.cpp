@@ -1,0 +1,236 @@
+// A board's twelve-part model in its live scene view: the load (the build
+// off the GUI thread, the parts made, the studio) to the first frame, beside
+// the same meshes and materials in a bare View3D (target: at most 1.5
+// times); and the GUI thread's time per frame while the model spins, beside
+// that bare view turned by a NumberAnimation (target: at most 1.3 times).
+// Qt Quick 3D draws on OpenGL only, so run under a real X server:
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_modelitem [runs]
+
+#include "FrameTime.h"
+#include "MedianTime.h"
+#include "ViewEngine.h"
+
+#include "boards/Model3DReader.h"
+#include "boards/ModelLabels.h"
+#include "boards/ModelScene.h"
+#include "boards/ModelScenePart.h"
+#include "boards/ModelSceneBuilder.h"
+
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
+
+using namespace vimsel;
+
+namespace {
+
+// A desk lamp of twelve parts in the six plain shapes and several finishes.
+const char* twelveParts = R"({"parts":[
+    {"name":"base","shape":"cylinder","size":[0.5,0.08],"color":"grey","material":"metal"},
+    {"name":"foot","shape":"box","size":[0.3,0.05,0.3],"position":[0,0.06,0],"color":"black"},
+    {"name":"arm","shape":"capsule","size":[0.04,0.7],"position":[0,0.45,0],"rotation":[0,0,20],"color":"orange","material":"glossy"},
+    {"name":"joint","shape":"sphere","size":[0.07],"position":[0.12,0.8,0],"color":"grey","material":"metal"},
+    {"name":"upper","shape":"capsule","size":[0.035,0.5],"position":[0.3,0.95,0],"rotation":[0,0,-50],"color":"orange","material":"glossy"},
+    {"name":"head","shape":"cone","size":[0.22,0.3],"position":[0.52,1.0,0],"rotation":[0,0,140],"color":"red"},
+    {"name":"bulb","shape":"sphere","size":[0.08],"position":[0.58,0.92,0],"color":"yellow","material":"glass"},
+    {"name":"ring","shape":"torus","size":[0.2,0.02],"position":[0.55,0.95,0],"rotation":[90,0,40],"color":"grey","material":"metal"},
+    {"name":"switch","shape":"box","size":[0.06,0.04,0.1],"position":[0.2,0.1,0],"color":"white"},
+    {"name":"cable","shape":"cylinder","size":[0.015,0.5],"position":[-0.3,0.04,0],"rotation":[0,0,90],"color":"black","material":"matte"},
+    {"name":"plug","shape":"box","size":[0.08,0.06,0.05],"position":[-0.58,0.04,0],"color":"white"},
+    {"name":"knob","shape":"sphere","size":[0.03],"position":[0.2,0.14,0],"color":"blue","material":"glossy"}
+  ],"labels":{"head":"Shade","base":"Base"},"spin":true})";
+
+// The same parts' meshes and materials, in a bare View3D with a camera
+// and a light; `turning` turns them as the scene's spin does.
+const char* bareView = R"(
+import QtQuick
+import QtQuick3D
+View3D {
+    id: view
+    required property list<QtObject> parts
+    property bool turning: false
+    width: 480
+    height: 360
+    environment: SceneEnvironment { backgroundMode: SceneEnvironment.Transparent }
+    PerspectiveCamera { position: Qt.vector3d(0, 0.8, 3.2); eulerRotation.x: -12; fieldOfView: 35; clipNear: 0.01 }
+    DirectionalLight { eulerRotation.x: -60; eulerRotation.y: 28 }
+    Node {
+        NumberAnimation on eulerRotation.y {
+            running: view.turning
+            from: 0
+            to: 360
+            duration: 16000
+            loops: Animation.Infinite
+        }
+        Repeater3D {
+            model: view.parts
+            delegate: Node {
+                id: holder
+                required property var modelData
+                position: modelData.position
+                rotation: modelData.rotation
+                scale: modelData.scales
+                Model {
+                    geometry: holder.modelData.geometry
+                    scale: holder.modelData.shapeScale
+                    materials: PrincipledMaterial {
+                        baseColor: holder.modelData.baseColor
+                        roughness: holder.modelData.roughness
+                        metalness: holder.modelData.metalness
+                        clearcoatAmount: holder.modelData.clearcoat
+                        emissiveFactor: holder.modelData.emissive
+                        cullMode: Material.NoCulling
+                    }
+                }
+            }
+        }
+    }
+}
+)";
+
+
+std::unique_ptr<QQuickItem> make(QQmlComponent& component, const QVariantMap& properties)
+{
+    std::unique_ptr<QQuickItem> made(qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties)));
+    if (!made)
+        std::printf("the view did not load: %s\n", qPrintable(component.errorString()));
+    return made;
+}
+
+// Takes the view out of its window and lets a frame pass before deleting
+// it, so the renderer lets go of it first.
+void takeDown(QQuickWindow& window, std::unique_ptr<QQuickItem>& view)
+{
+    if (!view)
+        return;
+    view->setParentItem(nullptr);
+    window.update();
+    bench::nextFrame(window, 30000);
+    view.reset();
+}
+
+// A model scene in the product's view, in a shown window. The views come
+// and go in one window each: Qt 6.4's renderer may crash when a window is
+// torn down under a View3D.
+struct Scene {
+    explicit Scene(QQuickWindow& shown) : window(shown) {}
+    ~Scene() { takeDown(window, view); }
+    QQuickWindow& window;
+    ModelLabels labels{nullptr};
+    ModelScene scene{labels, {}};
+    std::unique_ptr<QQuickItem> view;
+
+    bool load(QQmlComponent& component, const Model3D& model)
+    {
+        view = make(component, {{QStringLiteral("scene"), QVariant::fromValue(&scene)}});
+        if (!view)
+            return false;
+        view->setSize(window.size());
+        view->setParentItem(window.contentItem());
+        QSignalSpy built(&scene, &ModelScene::built);
+        scene.load(model);
+        return built.wait(30000) && bench::nextFrame(window, 30000);
+    }
+};
+
+// The same parts in the bare view.
+struct Bare {
+    explicit Bare(QQuickWindow& shown) : window(shown) {}
+    ~Bare() { takeDown(window, view); }
+    QQuickWindow& window;
+    std::vector<std::unique_ptr<ModelScenePart>> parts;
+    std::unique_ptr<QQuickItem> view;
+
+    bool show(QQmlComponent& component, const BuiltModel& built, bool turning)
+    {
+        QList<QObject*> list;
+        for (const BuiltModel::Part& part : built.parts) {
+            parts.push_back(std::make_unique<ModelScenePart>(part.mesh, part.material, part.shapeScale));
+            parts.back()->setPose(BuiltModel::holderMatrix(part.position, part.rotation, part.pivot));
+            list.append(parts.back().get());
+        }
+        view = make(component, {{QStringLiteral("parts"), QVariant::fromValue(list)},
+                                {QStringLiteral("turning"), turning}});
+        if (!view)
+            return false;
+        view->setParentItem(window.contentItem());
+        return bench::nextFrame(window, 30000);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const std::optional<Model3D> model =
+        Model3DReader::parse(QJsonDocument::fromJson(QByteArray(twelveParts)).object());
+    if (!model || model->parts.size() != 12) {
+        std::printf("the model did not read\n");
+        return 1;
+    }
+    const BuiltModel built = ModelSceneBuilder::build(*model);
+    if (built.parts.size() != 12) {
+        std::printf("%lld of 12 parts were built\n", qlonglong(built.parts.size()));
+        return 1;
+    }
+    QQmlEngine& engine = bench::viewEngine();
+    QQmlComponent ours(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Boards/qml/ModelSceneView.qml")));
+    QQmlComponent bare(&engine);
+    bare.setData(bareView, QUrl(QStringLiteral("qrc:/bench/Bare.qml")));
+
+    QQuickWindow oursWindow;
+    QQuickWindow bareWindow;
+    for (QQuickWindow* window : {&oursWindow, &bareWindow}) {
+        window->resize(480, 360);
+        window->show();
+        bench::nextFrame(*window, 30000);
+    }
+    // One of each first, so neither side pays for compiling its shaders.
+    bool shown = Scene(oursWindow).load(ours, *model) && Bare(bareWindow).show(bare, built, false);
+    const double load = bench::medianMs([&] { shown = shown && Scene(oursWindow).load(ours, *model); }, runs);
+    const double bareLoad = bench::medianMs([&] { shown = shown && Bare(bareWindow).show(bare, built, false); }, runs);
+    if (!shown)
+        return 1;
+    std::printf("twelve-part model load to first frame %.1f ms, bare View3D %.1f ms, ratio %.2f (target <= 1.50)\n",
+                load, bareLoad, load / bareLoad);
+
+    // Spinning: once the parts have grown in, the scene moves only by its spin.
+    double spin = 0;
+    {
+        Scene spinning{oursWindow};
+        if (!spinning.load(ours, *model))
+            return 1;
+        // The play button: models turn by themselves from now on.
+        if (!spinning.labels.turning())
+            spinning.labels.toggleTurning();
+        bench::guiMsPerFrame(oursWindow, 3);
+        if (!spinning.scene.animating()) {
+            std::printf("the model does not spin\n");
+            return 1;
+        }
+        spin = bench::guiMsPerFrame(oursWindow, 5);
+    }
+    Bare turned{bareWindow};
+    if (!turned.show(bare, built, true))
+        return 1;
+    const double turn = bench::guiMsPerFrame(bareWindow, 5);
+    std::printf("GUI thread per frame while spinning %.3f ms, bare View3D turned %.3f ms, ratio %.2f "
+                "(target <= 1.30)\n",
+                spin, turn, turn > 0 ? spin / turn : 0.0);
+    return 0;
+}

@@ -1,0 +1,154 @@
+// The process's CPU time over 10 s of the circle practice page (its ring
+// drawing in on a 4 s loop with the orb at its tip) and of the interview's
+// voice bars, each beside a bare Shapes window drawing the same ring path in
+// on the same loop at the same rate. Run under a real X server:
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_practicemotion [seconds]
+//
+// Target: at most 1.5 times the bare window's CPU time.
+
+#include "FakeCloud.h"
+#include "FrameTime.h"
+#include "ViewEngine.h"
+
+#include "onboarding/CircleStep.h"
+#include "onboarding/RingStroke.h"
+#include "onboarding/WelcomeFlow.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QVariantList>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_OnboardingPlugin)
+
+using namespace vimsel;
+
+namespace {
+
+// The ring as a polyline, drawn in as the circle page draws it.
+const QByteArray bareRing = R"(
+import QtQuick
+import QtQuick.Shapes
+Item {
+    id: view
+    required property var points
+    width: 300
+    height: 190
+    Shape {
+        anchors.fill: parent
+        antialiasing: true
+        ShapePath {
+            strokeColor: "#E8541A"
+            strokeWidth: 7
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            joinStyle: ShapePath.RoundJoin
+            PathPolyline { id: line }
+        }
+    }
+    Timer {
+        interval: 33
+        repeat: true
+        running: true
+        onTriggered: {
+            const drawn = Math.min(Math.max(((Date.now() / 1000) % 4 - 0.6) * 0.5, 0), 1)
+            line.path = view.points.slice(0, Math.max(2, Math.round(drawn * view.points.length)))
+        }
+    }
+}
+)";
+
+double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Shows `view` in a new window of `size` and gives the process's CPU time,
+// in seconds, over `seconds` of its motion.
+double cpuOver(QObject* view, QSize size, double seconds)
+{
+    auto* item = qobject_cast<QQuickItem*>(view);
+    if (!item)
+        return -1;
+    QQuickWindow window;
+    window.resize(size);
+    item->setParentItem(window.contentItem());
+    window.show();
+    bench::nextFrame(window);
+    const double start = processSeconds();
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+    const double used = processSeconds() - start;
+    item->setParentItem(nullptr);
+    return used;
+}
+
+std::unique_ptr<QObject> make(QQmlEngine& engine, const QUrl& file, const QVariantMap& properties = {})
+{
+    QQmlComponent component(&engine, file);
+    std::unique_ptr<QObject> made(component.createWithInitialProperties(properties));
+    if (!made)
+        std::printf("%s did not load: %s\n", qPrintable(file.toString()), qPrintable(component.errorString()));
+    return made;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    const double seconds = argc > 1 ? std::max(1.0, atof(argv[1])) : 10;
+    QQmlEngine& engine = bench::viewEngine();
+
+    test::FakeCloud cloud;
+    std::function<void(QString)> heard;
+    WelcomeFlow::Services services;
+    services.cloud = &cloud;
+    services.interview.heard = HeardWordsSlot(&heard);
+    services.pageModels.insert(WelcomeStep::circle, [](WelcomeFlow& flow, QObject* page) -> QObject* {
+        return new CircleStep(flow, page);
+    });
+    WelcomeFlow flow(services);
+    flow.go(WelcomeStep::circle);
+    std::unique_ptr<QObject> page = make(engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Onboarding/qml/CircleStepPage.qml")),
+                                         {{QStringLiteral("flow"), QVariant::fromValue(&flow)}});
+    std::unique_ptr<QObject> bars = make(engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Onboarding/qml/VoiceBars.qml")));
+
+    QVariantList points;
+    for (int i = 0; i <= 120; ++i)
+        points.append(RingStroke::ring().pointAtPercent(i / 120.0));
+    QQmlComponent ringComponent(&engine);
+    ringComponent.setData(bareRing, QUrl(QStringLiteral("qrc:/bench/BareRing.qml")));
+    std::unique_ptr<QObject> ring(ringComponent.createWithInitialProperties({{QStringLiteral("points"), points}}));
+    if (!page || !bars || !ring) {
+        if (!ring)
+            std::printf("the bare ring did not load: %s\n", qPrintable(ringComponent.errorString()));
+        return 1;
+    }
+    if (auto* item = qobject_cast<QQuickItem*>(page.get()))
+        item->setSize({800, 512});
+
+    const double bare = cpuOver(ring.get(), {300, 190}, seconds);
+    const double circle = cpuOver(page.get(), {800, 512}, seconds);
+    const double voice = cpuOver(bars.get(), {60, 18}, seconds);
+    std::printf("circle page %.0f ms CPU in %.0f s, bare Shapes ring %.0f ms, ratio %.2f (target <= 1.50)\n",
+                circle * 1000, seconds, bare * 1000, circle / bare);
+    std::printf("voice bars %.0f ms CPU in %.0f s, bare Shapes ring %.0f ms, ratio %.2f (target <= 1.50)\n",
+                voice * 1000, seconds, bare * 1000, voice / bare);
+    return 0;
+}
