@@ -259,6 +259,8 @@ QCoro::Task<> TalkTurn::perform(QString question, std::optional<QString> guidePr
     const bool typed = host.takeTypedNext();
     host.setAnsweringTyped(typed && ordinary);
     run->continuesGuide = guideProgress.has_value();
+    if (m_services.guide.generation)
+        run->guideGeneration = m_services.guide.generation();
 
     Intake intake;
     std::shared_ptr<Gathered> gathered;
@@ -629,13 +631,17 @@ QCoro::Task<> TalkTurn::nextGuideStep(std::shared_ptr<TalkRun> run)
     if (!run->continuesGuide || guide.hasCurrentStep() || guide.finished())
         co_return;
     // A guide turn that gave no step makes one from what the reply did.
+    // The step is built before the co_await: GCC 12 destroys an aggregate
+    // temporary inside a co_await expression twice, which releases the
+    // run's own line once too often.
     QPointer<TalkTurn> self(this);
-    if (guide.presentStep && run->pointed) {
-        const TalkRun::Pointed pointed = *run->pointed;
-        co_await guide.presentStep(QStringLiteral("click"), pointed.text, pointed.target, pointed.label);
-    } else if (guide.presentStep && !run->spoken.isEmpty()) {
-        co_await guide.presentStep(QStringLiteral("wait"), run->spoken.last(), std::nullopt, std::nullopt);
-    }
+    std::optional<TalkLine::Step> step;
+    if (run->pointed)
+        step = TalkLine::Step{QStringLiteral("click"), run->pointed->text, run->pointed->target, run->pointed->label, {}};
+    else if (!run->spoken.isEmpty())
+        step = TalkLine::Step{QStringLiteral("wait"), run->spoken.last(), {}, {}, {}};
+    if (guide.presentStep && step)
+        co_await guide.presentStep(*run, std::move(*step));
     if (!self)
         co_return;
     const Guide& after = m_services.guide;

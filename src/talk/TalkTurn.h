@@ -184,13 +184,13 @@ public:
     // The live guide, when one runs.
     struct Guide {
         std::function<std::optional<quintptr>()> live;  // which guide runs; none without one
+        std::function<int()> generation;                 // bumped whenever the guide changes
         std::function<bool()> finished;
         std::function<bool()> hasCurrentStep;
         std::function<void()> refreshWalkthrough;
-        // `kind` "click" (at a target) or "wait" (for the user).
-        std::function<QCoro::Task<>(QString kind, QString text, std::optional<TalkLine::Target> target,
-                                    std::optional<QString> label)>
-            presentStep;
+        // The turn's own step: "click" (at a target) or "wait" (for the
+        // user). The run outlives the task.
+        std::function<QCoro::Task<>(const TalkRun& run, TalkLine::Step step)> presentStep;
         std::function<void(QString)> reportProblem;  // on the guide's card
     };
 

@@ -229,9 +229,6 @@ const QMap<QString, QString>& waiting()
         // The settings window's pages, each from the area that draws it.
         // Hooks of built services that reach an area not built yet.
         {QStringLiteral("hook library.library.export.sketchVideo"), QStringLiteral("sketches")},
-        // A guide turn's own step from its last line: the step chain is not
-        // safe to enter outside a reply's step lines yet.
-        {QStringLiteral("hook talk.turn.guide.presentStep"), QStringLiteral("guides")},
         // A caption shown neither at the bottom nor by the cursor waits for the
         // island's caption line; until then it becomes the assistant's message.
         {QStringLiteral("hook talk.assistant.output.showCaption"), QStringLiteral("island")},
@@ -1227,6 +1224,7 @@ void TestComposition::eachSlot_data()
         filled("hook talk.turn.reply.showFollowUps", bool(talk_turn_reply.showFollowUps));
         const auto& talk_turn_guide = turn->services().guide;
         filled("hook talk.turn.guide.live", bool(talk_turn_guide.live));
+        filled("hook talk.turn.guide.generation", bool(talk_turn_guide.generation));
         filled("hook talk.turn.guide.finished", bool(talk_turn_guide.finished));
         filled("hook talk.turn.guide.hasCurrentStep", bool(talk_turn_guide.hasCurrentStep));
         filled("hook talk.turn.guide.refreshWalkthrough", bool(talk_turn_guide.refreshWalkthrough));
@@ -1341,7 +1339,7 @@ void TestComposition::eachSlot_data()
             {"TalkTurn::Host", memberCount<TalkTurn::Host>(), 17},
             {"TalkTurn::Material", memberCount<TalkTurn::Material>(), 14},
             {"TalkTurn::Reply", memberCount<TalkTurn::Reply>(), 8},
-            {"TalkTurn::Guide", memberCount<TalkTurn::Guide>(), 6},
+            {"TalkTurn::Guide", memberCount<TalkTurn::Guide>(), 7},
             {"TalkTurn::Services", memberCount<TalkTurn::Services>(), 16},
             {"ContextGathering::Reading", memberCount<ContextGathering::Reading>(), 6},
             {"ContextGathering::Services", memberCount<ContextGathering::Services>(), 8},
@@ -2517,7 +2515,8 @@ void TestComposition::aGuideShowsOnTheIslandUntilStopped()
 }
 
 // A guide of two steps, taken with the island's Next; the AI's next reply
-// keeps it as a lesson in lessons.json, and a later reply replays it.
+// keeps it as a lesson in lessons.json and becomes the waiting step, and a
+// later reply replays the lesson.
 void TestComposition::aGuideIsKeptAsALessonAndReplayed()
 {
     QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
@@ -2552,7 +2551,16 @@ void TestComposition::aGuideIsKeptAsALessonAndReplayed()
     QVERIFY(asked.size() >= 2);
     QVERIFY(asked.last().json().value("turn").toObject().value("text").toString().contains(
         QStringLiteral("Live guide in progress for ")));
+    // That reply gave no step: its last line becomes one, waiting for the
+    // user, on the island's card in place of a problem.
+    QTRY_COMPARE_WITH_TIMEOUT(currentText(), QStringLiteral("Kept it."), 30000);
+    QCOMPARE(guides.guide()->current->kind, LessonStep::Kind::wait);
+    QTRY_VERIFY_WITH_TIMEOUT(FlowBarController::current()->state().assistant.card
+                                 && FlowBarController::current()->state().assistant.card->text == QStringLiteral("Kept it."),
+                             10000);
+    QVERIFY(!FlowBarController::current()->state().assistant.card->problem);
 
+    // A replay while that step is current starts the lesson's own guide.
     assistant.askTyped(QStringLiteral("replay the report saving lesson"));
     QTRY_VERIFY_WITH_TIMEOUT(guides.guide() && guides.guide()->lesson, 30000);
     QCOMPARE(guides.guide()->lesson->name, QStringLiteral("Report saving"));

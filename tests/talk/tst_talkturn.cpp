@@ -60,7 +60,8 @@ struct Bench {
     bool guideLive = false;
     bool guideHasStep = false;
     bool presentingMakesAStep = true;
-    QStringList guideSteps;           // kind|text
+    int guideGeneration = 0;
+    QStringList guideSteps;           // kind|text|the run's guide generation
     QStringList guideProblems;
     int walkthroughRefreshes = 0;
     QStringList typedReplies;         // question|answer
@@ -162,12 +163,12 @@ struct Bench {
         services.turnClosed = [this] { ++closed; };
         TalkTurn::Guide& guide = services.guide;
         guide.live = [this] { return guideLive ? std::optional<quintptr>(1) : std::nullopt; };
+        guide.generation = [this] { return guideGeneration; };
         guide.finished = [] { return false; };
         guide.hasCurrentStep = [this] { return guideHasStep; };
         guide.refreshWalkthrough = [this] { ++walkthroughRefreshes; };
-        guide.presentStep = [this](QString kind, QString text, std::optional<TalkLine::Target>,
-                                   std::optional<QString>) -> QCoro::Task<> {
-            guideSteps << kind + u'|' + text;
+        guide.presentStep = [this](const TalkRun& run, TalkLine::Step step) -> QCoro::Task<> {
+            guideSteps << step.kind + u'|' + step.text + u'|' + QString::number(run.guideGeneration);
             co_await clock.sleep(0.2);
             guideHasStep = presentingMakesAStep;
         };
@@ -465,7 +466,8 @@ private Q_SLOTS:
         QCOMPARE(bench.sent[0].text.contains(QStringLiteral("A live guide is in progress")), !guide);
     }
 
-    // A guide turn whose reply gave no step makes one from what it did.
+    // A guide turn whose reply gave no step makes one from what it did, for
+    // the guide it began in.
     void aGuideTurnMakesTheNextStep_data()
     {
         QTest::addColumn<bool>("pointed");
@@ -476,11 +478,11 @@ private Q_SLOTS:
         const QStringList none;
         const QStringList problem{QStringLiteral("I couldn't work out the next step.")};
         QTest::newRow("pointed: a click step") << true << true << true
-                                               << QStringList{QStringLiteral("click|the Save button")} << none;
+                                               << QStringList{QStringLiteral("click|the Save button|4")} << none;
         QTest::newRow("spoke: a wait step") << false << true << true
-                                            << QStringList{QStringLiteral("wait|Now wait for it.")} << none;
+                                            << QStringList{QStringLiteral("wait|Now wait for it.|4")} << none;
         QTest::newRow("the step did not take") << false << true << false
-                                               << QStringList{QStringLiteral("wait|Now wait for it.")} << problem;
+                                               << QStringList{QStringLiteral("wait|Now wait for it.|4")} << problem;
         QTest::newRow("neither") << false << false << true << none << problem;
     }
 
@@ -493,12 +495,16 @@ private Q_SLOTS:
         QFETCH(QStringList, problems);
         Bench bench;
         bench.guideLive = true;
+        // The turn keeps the generation it began in: its step is for that guide.
+        bench.guideGeneration = 4;
         bench.presentingMakesAStep = stepMade;
         bench.receive = [&](TalkRun& run, QString) {
+            // Lines made at run time, as the splitter makes them: a line
+            // released once too often corrupts the heap, a static one would not.
             if (spoke)
-                run.spoken = QStringList{QStringLiteral("Open the menu."), QStringLiteral("Now wait for it.")};
+                run.spoken = QStringList{QString::fromLatin1("Open the menu."), QString::fromLatin1("Now wait for it.")};
             if (pointed)
-                run.pointed = TalkRun::Pointed{QStringLiteral("the Save button"), TalkLine::Target::Element{3}, std::nullopt};
+                run.pointed = TalkRun::Pointed{QString::fromLatin1("the Save button"), TalkLine::Target::Element{3}, std::nullopt};
         };
         auto task = bench.turn->perform(QStringLiteral("next"), QStringLiteral("They clicked Open.\n"));
         bench.advance(2);

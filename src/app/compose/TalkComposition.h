@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actions/guides/GuideStepLines.h"
 #include "actions/reply/MusicLine.h"
 #include "app/AppServices.h"
 #include "talk/JobTalk.h"
@@ -41,6 +42,7 @@ class ScreenComposition;
 class SpeechCapture;
 class TalkAssistant;
 class TalkTurn;
+struct TalkRun;
 class TextInserter;
 class VoiceComposition;
 class WriteFromTalk;
@@ -133,6 +135,8 @@ private:
     void makeAgents(TalkAssistant& assistant);
     void makeDrafter(TalkAssistant& assistant);
     static JobTalk::Job talkJob(const JobSnapshot& snapshot, const QString& folder);
+    // What the guide's step lines need of a Talk turn.
+    static GuideStepLines::Turn guideTurn(const TalkRun& run);
 
     Needs m_needs;
     std::unique_ptr<SpeechCapture> m_talkEars;

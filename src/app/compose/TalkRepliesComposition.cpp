@@ -67,6 +67,12 @@
 
 namespace vimsel {
 
+GuideStepLines::Turn TalkComposition::guideTurn(const TalkRun& run)
+{
+    return {run.id, run.question, run.continuesGuide, run.guideGeneration,
+            run.readDocument || run.readJobs || run.readPage};
+}
+
 ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, std::shared_ptr<QPointer<TalkTurn>> turn)
 {
     using State = AssistantController::State;
@@ -158,8 +164,7 @@ ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, 
     acting.guideExists = [this] { return m_needs.guides.guideControl().guide() != nullptr; };
     acting.guideGeneration = [this] { return m_needs.guides.guideControl().guideGeneration(); };
     acting.guideLine = [this](const TalkLine& line, TalkRun& run) {
-        const GuideStepLines::Turn guideTurn{run.id, run.question, run.continuesGuide, run.guideGeneration,
-                                             run.readDocument || run.readJobs || run.readPage};
+        const GuideStepLines::Turn guideTurn = TalkComposition::guideTurn(run);
         if (const auto* sketch = line.as<TalkLine::Sketch>(); sketch) {
             const bool quiet = run.spoken.isEmpty() && run.steps == 0;
             const QString shown =

@@ -155,12 +155,19 @@ TalkTurn* TalkComposition::makeTurn(TalkAssistant& assistant)
     guide.live = [guideControl]() -> std::optional<quintptr> {
         return guideControl->guide() ? std::optional(quintptr(guideControl->guide())) : std::nullopt;
     };
+    guide.generation = [guideControl] { return guideControl->guideGeneration(); };
     guide.finished = [guideControl] { return guideControl->guide() && guideControl->guide()->finished; };
     guide.hasCurrentStep = [guideControl] {
         return guideControl->guide() && guideControl->guide()->current.has_value();
     };
     guide.refreshWalkthrough = [guideControl] { guideControl->refreshWalkthrough(false); };
     guide.reportProblem = [guideControl](QString problem) { guideControl->reportGuideProblem(problem); };
+    // A guide turn that gave no step hands its pointed or last line over as
+    // one, not spoken again.
+    GuideStepLines* stepLines = &m_needs.guides.guideLines();
+    guide.presentStep = [stepLines](const TalkRun& run, TalkLine::Step step) {
+        return stepLines->handleStepLine(guideTurn(run), std::move(step), false);
+    };
     services.preferences = &Preferences::shared();
     services.canUseAI = [this] { return m_needs.cloud.cloud().canUseAI(); };
     services.gathering = &m_needs.screen.gathering();
