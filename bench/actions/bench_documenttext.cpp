@@ -95,6 +95,8 @@ int main(int argc, char** argv)
 {
     if (argc > 2 && qstrcmp(argv[1], "--peak") == 0)
         return printPeakGrowth(argv[2]);
+    // Writing the PDF needs fonts, not a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
     if (!run(QStringLiteral("/usr/bin/python3"),

@@ -1,9 +1,8 @@
 #include "talk/TalkScreenshot.h"
 
+#include "kit/JpegWriter.h"
 #include "talk/ScreenTargets.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -106,12 +105,8 @@ QCoro::Task<ScreenShot> TalkScreenshot::capture(std::optional<QRect> around, int
     if (!strokes.isEmpty())
         if (std::optional<QImage> drawn = imageWithStrokes(strokes, image, bounds))
             image = *drawn;
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(72);
-    if (!writer.write(image) || jpeg.isEmpty())
+    const QByteArray jpeg = JpegWriter::write(image, 72);
+    if (jpeg.isEmpty())
         throw CaptureError(CaptureError::Kind::failed, QStringLiteral("screenshot"));
     const QSize size = image.size();
     co_return ScreenShot{jpeg, bounds, id, size, m_services.now ? m_services.now() : QDateTime::currentDateTime()};

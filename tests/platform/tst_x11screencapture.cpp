@@ -155,6 +155,10 @@ void X11ScreenCaptureTest::leavesOutOurPanelsKeepsRealWindows()
     QCOMPARE(pixel(*shot.image, 250, 140), red);   // under the island
     QCOMPARE(pixel(*shot.image, 275, 300), red);   // under the card
     QCOMPARE(pixel(*shot.image, 700, 575), QColor(Qt::green).rgb() & 0xffffff);  // our real window
+    // Opaque everywhere, whatever the server left in the pixels' top byte.
+    const auto* pixels = reinterpret_cast<const QRgb*>(shot.image->pixels.constData());
+    QVERIFY(std::all_of(pixels, pixels + shot.image->size.width() * shot.image->size.height(),
+                        [](QRgb p) { return qAlpha(p) == 255; }));
     QVERIFY(pixel(*shot.image, 280, 370) != QColor(Qt::yellow).rgb());  // below the red window, card gone
 
     // Without keeping it, our real window goes too.
@@ -186,6 +190,7 @@ void X11ScreenCaptureTest::drawsThePointerAndScales()
     QVERIFY(small.image);
     QCOMPARE(small.image->size, QSize(100, 50));
     QCOMPARE(small.image->pixels.size(), 100 * 50 * 4);
+    QCOMPARE(qAlpha(reinterpret_cast<const QRgb*>(small.image->pixels.constData())[99 * 49]), 255);
 
     request.area = QRect(5000, 5000, 10, 10);
     ScreenCapture::Result outside = captured(capture, request);

@@ -4,23 +4,102 @@
 #include "store/RegularFile.h"
 
 #include <QFile>
+#include <QThread>
 
 #include <poppler-document.h>
 #include <poppler-global.h>
 #include <poppler-page.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace vimsel {
 
 namespace {
+
+// Readers work side by side on a long file, each on a document of its own
+// (one document is not safe to share between threads).
+constexpr int mostReaders = 4;
+constexpr int pagesPerReader = 8;
 
 void quietPoppler()
 {
     static std::once_flag once;
     std::call_once(once, [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
 }
+
+std::unique_ptr<poppler::document> load(const std::string& file)
+{
+    std::unique_ptr<poppler::document> document(poppler::document::load_from_file(file));
+    if (!document || document->is_locked())
+        return nullptr;
+    return document;
+}
+
+QString pageText(poppler::document& document, int index)
+{
+    const std::unique_ptr<poppler::page> page(document.create_page(index));
+    if (!page)
+        return {};
+    const poppler::byte_array bytes = page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// The pages' text joined in page order as pages come in, in any order,
+// until the text reaches the limit.
+class PageJoin {
+public:
+    PageJoin(int pages, int limit)
+        : m_pages(size_t(pages))
+        , m_done(size_t(pages), false)
+        , m_limit(limit)
+        , m_end(pages)
+    {
+    }
+
+    // The next page to read; none once every page is taken or the text is full.
+    std::optional<int> take()
+    {
+        const int index = m_next++;
+        if (index >= m_end.load())
+            return std::nullopt;
+        return index;
+    }
+
+    void add(int index, QString text)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pages[size_t(index)] = std::move(text);
+        m_done[size_t(index)] = true;
+        while (m_joined < int(m_pages.size()) && m_done[size_t(m_joined)] && m_joined < m_end.load()) {
+            if (m_text.size() >= m_limit && Graphemes::count(m_text) >= m_limit) {
+                m_end = m_joined;
+                break;
+            }
+            m_text.append(m_pages[size_t(m_joined)]);
+            m_text.append(QLatin1Char('\n'));
+            m_pages[size_t(m_joined)].clear();
+            ++m_joined;
+        }
+    }
+
+    QString text() { return std::move(m_text); }
+
+private:
+    std::mutex m_mutex;
+    std::vector<QString> m_pages;
+    std::vector<bool> m_done;
+    const int m_limit;
+    std::atomic<int> m_next = 0;
+    std::atomic<int> m_end;  // pages from here on are not wanted
+    int m_joined = 0;
+    QString m_text;
+};
 
 } // namespace
 
@@ -30,25 +109,37 @@ std::optional<QString> PdfText::text(const QString& path, int limit, std::stop_t
     const std::optional<RegularFile> file = RegularFile::open(path);
     if (!file)
         return std::nullopt;
-    const std::unique_ptr<poppler::document> document(
-        poppler::document::load_from_file(QFile::encodeName(file->procPath()).toStdString()));
-    if (!document || document->is_locked())
+    const std::string name = QFile::encodeName(file->procPath()).toStdString();
+    const std::unique_ptr<poppler::document> document = load(name);
+    if (!document)
         return std::nullopt;
     const int pages = std::min(document->pages(), maxPages);
-    QString text;
-    for (int index = 0; index < pages; ++index) {
-        if (stop.stop_requested() || (text.size() >= limit && Graphemes::count(text) >= limit))
-            continue;
-        const std::unique_ptr<poppler::page> page(document->create_page(index));
-        if (page) {
-            const poppler::byte_array bytes = page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
-            text.append(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    PageJoin join(pages, limit);
+    const auto read = [&join, &stop](poppler::document& from) {
+        while (!stop.stop_requested())
+            if (const std::optional<int> index = join.take())
+                join.add(*index, pageText(from, *index));
+            else
+                return;
+    };
+    const int readers = std::clamp(std::min(QThread::idealThreadCount(), pages / pagesPerReader), 1, mostReaders);
+    {
+        std::vector<std::jthread> others;
+        for (int i = 1; i < readers; ++i) {
+            try {
+                others.emplace_back([&name, &read] {
+                    if (const std::unique_ptr<poppler::document> own = load(name))
+                        read(*own);
+                });
+            } catch (const std::system_error&) {
+                break;  // fewer readers
+            }
         }
-        text.append(QLatin1Char('\n'));
+        read(*document);
     }
     if (stop.stop_requested())
         return std::nullopt;
-    return text;
+    return join.text();
 }
 
 } // namespace vimsel

@@ -7,7 +7,8 @@
 
 namespace vimsel {
 
-// The text of a PDF file in reading order, page by page.
+// The text of a PDF file in reading order, page by page; a long file is
+// read by several threads side by side.
 class PdfText {
 public:
     static constexpr int maxPages = 400;

@@ -2,13 +2,11 @@
 
 #include "platform/AudioDeviceService.h"
 #include "platform/audio/DefaultOutput.h"
-#include "platform/audio/PullDevice.h"
 
 #include <QAudioDevice>
 #include <QAudioSink>
 
 #include <algorithm>
-#include <cstring>
 
 namespace vimsel::platform {
 
@@ -49,8 +47,6 @@ bool QtAudioOut::start()
         m_error = QStringLiteral("no audio output");
         return false;
     }
-    m_device = std::make_unique<PullDevice>([this](char* data, qint64 size) { fill(data, size); });
-    m_device->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     m_sink = std::make_unique<QAudioSink>(device, m_format);
     m_sink->setBufferSize(m_format.bytesForDuration(bufferMs * 1000));
     m_handedBytes = 0;
@@ -58,16 +54,17 @@ bool QtAudioOut::start()
     m_handed.clear();
     for (const Queued& queued : m_queue)
         m_handed.push_back({queued.id, m_queueEnd += queued.bytes.size()});
-    m_sink->start(m_device.get());
-    if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
+    m_input = m_sink->start();
+    if (!m_input || m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
         m_error = QStringLiteral("the audio output did not start (error %1)").arg(int(m_sink->error()));
         m_sink.reset();
-        m_device.reset();
+        m_input = nullptr;
         return false;
     }
     m_deviceId = device.id();
     m_error.clear();
     m_poll.start();
+    feed();
     return true;
 }
 
@@ -78,7 +75,7 @@ void QtAudioOut::stop()
         m_sink->stop();
         m_sink.reset();
     }
-    m_device.reset();
+    m_input = nullptr;
     m_queue.clear();
     m_frontOffset = 0;
     m_handed.clear();
@@ -96,29 +93,52 @@ quint64 QtAudioOut::enqueue(const QByteArray& pcm)
     }
     const quint64 id = m_nextId++;
     m_queue.push_back({id, pcm});
-    // Queued bytes are pulled without a break; after silence, from now on.
+    // Queued bytes are written without a break; after silence, from now on.
     m_queueEnd = std::max(m_queueEnd, m_handedBytes) + pcm.size();
     m_handed.push_back({id, m_queueEnd});
+    feed();
     return id;
 }
 
-void QtAudioOut::fill(char* data, qint64 size)
+qint64 QtAudioOut::write(const char* data, qint64 size)
 {
-    qint64 written = 0;
-    while (written < size && !m_queue.empty()) {
+    const qint64 written = m_input->write(data, size);
+    if (written > 0)
+        m_handedBytes += written;
+    return written;
+}
+
+void QtAudioOut::feed()
+{
+    if (!m_input)
+        return;
+    const qint64 frame = std::max(1, m_format.bytesPerFrame());
+    qint64 room = m_sink->bytesFree();
+    room -= room % frame;
+    while (room > 0 && !m_queue.empty()) {
         Queued& front = m_queue.front();
-        const qint64 n = std::min(size - written, qint64(front.bytes.size()) - m_frontOffset);
-        std::memcpy(data + written, front.bytes.constData() + m_frontOffset, size_t(n));
-        written += n;
-        m_frontOffset += n;
+        const qint64 written
+            = write(front.bytes.constData() + m_frontOffset, std::min(room, qint64(front.bytes.size()) - m_frontOffset));
+        if (written <= 0)
+            return;
+        room -= written;
+        m_frontOffset += written;
         if (m_frontOffset >= front.bytes.size()) {
             m_queue.pop_front();
             m_frontOffset = 0;
         }
     }
-    if (written < size)
-        std::memset(data + written, 0, size_t(size - written));
-    m_handedBytes += size;
+    // Before the first sound nothing plays, so nothing can run dry.
+    if (m_handedBytes == 0)
+        return;
+    if (m_silence.size() < room)
+        m_silence = QByteArray(room, '\0');
+    while (room > 0) {
+        const qint64 written = write(m_silence.constData(), room);
+        if (written <= 0)
+            return;
+        room -= written;
+    }
 }
 
 void QtAudioOut::poll()
@@ -132,6 +152,7 @@ void QtAudioOut::poll()
         Q_EMIT outputChanged();
         return;
     }
+    feed();
     const qint64 processed = m_format.bytesForDuration(m_sink->processedUSecs());
     while (!m_handed.empty() && m_handed.front().end <= processed) {
         const quint64 id = m_handed.front().id;

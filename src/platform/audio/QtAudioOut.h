@@ -16,14 +16,14 @@ class QAudioSink;
 namespace vimsel::platform {
 
 class AudioDeviceService;
-class PullDevice;
 
-// AudioOut on a QAudioSink of the default output, pulling from our queue
-// (silence while it is empty, so the sink never runs dry). A buffer counts
-// as played once the sink's processed time passes its end, polled every
-// 20 ms; a buffer queued once everything before it was heard starts on a
-// fresh sink, with no buffered silence ahead of it. A new default output
-// stops the sink and reports outputChanged.
+// AudioOut on a QAudioSink of the default output, written from our queue as
+// soon as a buffer is queued and then every 20 ms as the sink has room;
+// once sound has begun, silence fills the room while the queue is empty, so
+// the sink never runs dry. A buffer counts as played once the sink's
+// processed time passes its end; a buffer queued once everything before it
+// was heard starts on a fresh sink, with no buffered silence ahead of it. A
+// new default output stops the sink and reports outputChanged.
 class QtAudioOut final : public AudioOut {
     Q_OBJECT
 
@@ -40,7 +40,8 @@ public:
     quint64 enqueue(const QByteArray& pcm) override;
 
 private:
-    void fill(char* data, qint64 size);
+    void feed();
+    qint64 write(const char* data, qint64 size);
     void poll();
     void outputsChanged();
 
@@ -58,8 +59,9 @@ private:
     QAudioFormat m_format;
     QMediaDevices m_mediaDevices;
     QByteArray m_deviceId;
-    std::unique_ptr<PullDevice> m_device;
     std::unique_ptr<QAudioSink> m_sink;
+    QIODevice* m_input = nullptr;  // the sink's own
+    QByteArray m_silence;
     QTimer m_poll;
     std::deque<Queued> m_queue;
     qint64 m_frontOffset = 0;

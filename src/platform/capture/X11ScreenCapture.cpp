@@ -9,6 +9,7 @@
 #include <xcb/xfixes.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace vimsel::platform {
@@ -24,12 +25,28 @@ Reply<T> own(T* reply)
     return Reply<T>(reply, &std::free);
 }
 
-ScreenImage screenImage(QImage& shot)
+// The opaque picture's pixels, copied with their alpha set in the same pass
+// (an X server leaves the top byte of a depth-24 pixel undefined).
+ScreenImage screenImage(const QImage& shot)
 {
-    shot.convertTo(QImage::Format_ARGB32_Premultiplied);
     ScreenImage out;
     out.size = shot.size();
-    out.pixels = QByteArray(reinterpret_cast<const char*>(shot.constBits()), shot.sizeInBytes());
+    const qsizetype width = shot.width();
+    out.pixels = QByteArray(width * shot.height() * 4, Qt::Uninitialized);
+    quint32* __restrict to = reinterpret_cast<quint32*>(out.pixels.data());
+    for (int y = 0; y < shot.height(); ++y) {
+        const quint32* __restrict from = reinterpret_cast<const quint32*>(shot.constScanLine(y));
+        qsizetype x = 0;
+        // Four at a time, which the compiler turns into one vector step.
+        for (; x + 4 <= width; x += 4, to += 4) {
+            to[0] = from[x] | 0xff000000u;
+            to[1] = from[x + 1] | 0xff000000u;
+            to[2] = from[x + 2] | 0xff000000u;
+            to[3] = from[x + 3] | 0xff000000u;
+        }
+        for (; x < width; ++x)
+            *to++ = from[x] | 0xff000000u;
+    }
     return out;
 }
 
@@ -107,19 +124,34 @@ QImage X11ScreenCapture::image(quint32 drawable, const QRect& rect, bool opaque)
 
 ScreenCapture::Result X11ScreenCapture::grab(const Request& request)
 {
-    auto geometry = own(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr));
-    if (!geometry)
-        return {std::nullopt, QStringLiteral("The X display went away.")};
-    const QRect area = request.area.intersected(QRect(0, 0, geometry->width, geometry->height));
-    if (area.isEmpty() || request.size.isEmpty())
+    if (request.size.isEmpty())
         return {std::nullopt, QStringLiteral("Nothing to capture there.")};
+    // The screen's size, the window tree and the pointer go out together;
+    // the windows' attributes then go out ahead of the picture, so their
+    // answers come with it.
+    const bool composing = request.leaveOutPid != 0 && m_composite;
+    const bool cursor = request.cursor && m_xfixes;
+    const unsigned geometryAsked = xcb_get_geometry(m_connection, m_root).sequence;
+    const unsigned treeAsked = composing ? xcb_query_tree(m_connection, m_root).sequence : 0;
+    const unsigned cursorAsked = cursor ? xcb_xfixes_get_cursor_image(m_connection).sequence : 0;
+    auto geometry = own(xcb_get_geometry_reply(m_connection, xcb_get_geometry_cookie_t{geometryAsked}, nullptr));
+    const QRect area = geometry ? request.area.intersected(QRect(0, 0, geometry->width, geometry->height)) : QRect();
+    if (area.isEmpty()) {
+        if (composing)
+            xcb_discard_reply(m_connection, treeAsked);
+        if (cursor)
+            xcb_discard_reply(m_connection, cursorAsked);
+        return {std::nullopt, geometry ? QStringLiteral("Nothing to capture there.")
+                                       : QStringLiteral("The X display went away.")};
+    }
+    const Stack stack = composing ? askStack(treeAsked) : Stack();
     QImage shot = image(m_root, area, true);
+    if (composing)
+        compose(shot, area, request, stack);
+    if (cursor)
+        drawCursor(shot, area, cursorAsked);
     if (shot.isNull())
         return {std::nullopt, QStringLiteral("The screen could not be read.")};
-    if (request.leaveOutPid != 0 && m_composite)
-        compose(shot, area, request);
-    if (request.cursor && m_xfixes)
-        drawCursor(shot, area);
     if (shot.size() != request.size)
         shot = shot.scaled(request.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return {screenImage(shot), {}};
@@ -178,36 +210,83 @@ X11ScreenCapture::WindowShot X11ScreenCapture::grabWindow(quint64 client, bool c
         }
     }
     if (cursor && m_xfixes)
-        drawCursor(shot, rootRect);
+        drawCursor(shot, rootRect, xcb_xfixes_get_cursor_image(m_connection).sequence);
     return {WindowShot::State::shown, screenImage(shot)};
 }
 
-// The window carrying _NET_WM_PID: the window itself, or the client a
-// window manager's frame holds.
-quint32 X11ScreenCapture::clientOf(quint32 window, int depth)
+X11ScreenCapture::Stack X11ScreenCapture::askStack(unsigned treeAsked)
 {
-    const quint32 pidAtom = atom("_NET_WM_PID");
-    auto pid = own(xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
-    if (pid && pid->format == 32 && xcb_get_property_value_length(pid.get()) == 4)
-        return window;
-    if (depth == 0)
-        return 0;
-    auto tree = own(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
+    Stack stack;
+    auto tree = own(xcb_query_tree_reply(m_connection, xcb_query_tree_cookie_t{treeAsked}, nullptr));
     if (!tree)
-        return 0;
+        return stack;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
-        if (const quint32 client = clientOf(children[i], depth - 1))
-            return client;
-    return 0;
+    const int count = xcb_query_tree_children_length(tree.get());
+    for (int i = 0; i < count; ++i)
+        stack.push_back({children[i], xcb_get_window_attributes(m_connection, children[i]).sequence,
+                         xcb_get_geometry(m_connection, children[i]).sequence});
+    return stack;
 }
 
-void X11ScreenCapture::compose(QImage& shot, const QRect& area, const Request& request)
+// Asked level by level, every window of a level at once: the window
+// itself when it carries _NET_WM_PID, else the first client found in its
+// children (a window manager's frame holds the client), `depth` levels down.
+std::vector<X11ScreenCapture::Owner> X11ScreenCapture::ownersOf(const std::vector<quint32>& windows, int depth)
 {
-    auto tree = own(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
-    if (!tree)
-        return;
+    struct Probe {
+        quint32 window;
+        xcb_get_property_cookie_t pid;
+        std::optional<xcb_query_tree_cookie_t> tree;
+        std::optional<qint64> pidValue;
+        std::vector<size_t> children;
+    };
+    const quint32 pidAtom = atom("_NET_WM_PID");
+    std::vector<Probe> probes;
+    const auto ask = [&](quint32 window, bool withChildren) {
+        probes.push_back({window, xcb_get_property(m_connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1),
+                          withChildren ? std::optional(xcb_query_tree(m_connection, window)) : std::nullopt,
+                          std::nullopt,
+                          {}});
+    };
+    for (const quint32 window : windows)
+        ask(window, depth > 0);
+    size_t level = 0;
+    for (int left = depth; level < probes.size(); --left) {
+        const size_t levelEnd = probes.size();
+        for (size_t i = level; i < levelEnd; ++i) {
+            auto pid = own(xcb_get_property_reply(m_connection, probes[i].pid, nullptr));
+            if (pid && pid->format == 32 && xcb_get_property_value_length(pid.get()) == 4)
+                probes[i].pidValue = *static_cast<const quint32*>(xcb_get_property_value(pid.get()));
+            if (!probes[i].tree)
+                continue;
+            auto tree = own(xcb_query_tree_reply(m_connection, *probes[i].tree, nullptr));
+            if (probes[i].pidValue || !tree)
+                continue;
+            const xcb_window_t* children = xcb_query_tree_children(tree.get());
+            for (int c = 0; c < xcb_query_tree_children_length(tree.get()); ++c) {
+                probes[i].children.push_back(probes.size());
+                ask(children[c], left > 1);
+            }
+        }
+        level = levelEnd;
+    }
+    const std::function<Owner(size_t)> ownerOf = [&](size_t i) -> Owner {
+        if (probes[i].pidValue)
+            return {probes[i].window, *probes[i].pidValue};
+        for (const size_t child : probes[i].children)
+            if (const Owner owner = ownerOf(child); owner.client)
+                return owner;
+        return {};
+    };
+    std::vector<Owner> owners;
+    owners.reserve(windows.size());
+    for (size_t i = 0; i < windows.size(); ++i)
+        owners.push_back(ownerOf(i));
+    return owners;
+}
+
+void X11ScreenCapture::compose(QImage& shot, const QRect& area, const Request& request, const Stack& stack)
+{
     struct Top {
         quint32 window;
         QRect rect;
@@ -215,48 +294,40 @@ void X11ScreenCapture::compose(QImage& shot, const QRect& area, const Request& r
         bool leftOut;
     };
     std::vector<Top> tops;  // bottom to top
-    QRegion hidden;
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    const int count = xcb_query_tree_children_length(tree.get());
-    // Every question goes out before the first answer is read.
-    std::vector<xcb_get_window_attributes_cookie_t> attributeCookies(size_t(std::max(0, count)));
-    std::vector<xcb_get_geometry_cookie_t> geometryCookies(size_t(std::max(0, count)));
-    for (int i = 0; i < count; ++i) {
-        attributeCookies[size_t(i)] = xcb_get_window_attributes(m_connection, children[i]);
-        geometryCookies[size_t(i)] = xcb_get_geometry(m_connection, children[i]);
-    }
-    for (int i = 0; i < count; ++i) {
-        const quint32 window = children[i];
-        auto attributes = own(xcb_get_window_attributes_reply(m_connection, attributeCookies[size_t(i)], nullptr));
-        auto geometry = own(xcb_get_geometry_reply(m_connection, geometryCookies[size_t(i)], nullptr));
+    for (const Stacked& stacked : stack) {
+        auto attributes
+            = own(xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes_cookie_t{stacked.attributes},
+                                                  nullptr));
+        auto geometry = own(xcb_get_geometry_reply(m_connection, xcb_get_geometry_cookie_t{stacked.geometry}, nullptr));
         if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE
             || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
             continue;
         const int border = geometry->border_width;
         const QRect rect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
-        if (!rect.intersects(area))
-            continue;
-        bool leftOut = false;
-        if (const quint32 client = clientOf(window, 2)) {
-            auto pid = own(xcb_get_property_reply(
-                m_connection, xcb_get_property(m_connection, 0, client, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1),
-                nullptr));
-            const qint64 owner = pid && xcb_get_property_value_length(pid.get()) == 4
-                ? *static_cast<const quint32*>(xcb_get_property_value(pid.get()))
-                : 0;
-            leftOut = owner == request.leaveOutPid && !request.keepWindows.contains(client)
-                && !request.keepWindows.contains(window);
-        }
-        if (leftOut)
-            hidden += rect.intersected(area);
-        tops.push_back({window, rect, geometry->depth != 32, leftOut});
+        if (rect.intersects(area))
+            tops.push_back({stacked.window, rect, geometry->depth != 32, false});
+    }
+    if (shot.isNull() || tops.empty())
+        return;
+    std::vector<quint32> windows;
+    windows.reserve(tops.size());
+    for (const Top& top : tops)
+        windows.push_back(top.window);
+    const std::vector<Owner> owners = ownersOf(windows, 2);
+    QRegion hidden;
+    for (size_t i = 0; i < tops.size(); ++i) {
+        const Owner& owner = owners[i];
+        tops[i].leftOut = owner.client && owner.pid == request.leaveOutPid
+            && !request.keepWindows.contains(owner.client) && !request.keepWindows.contains(tops[i].window);
+        if (tops[i].leftOut)
+            hidden += tops[i].rect.intersected(area);
     }
     if (hidden.isEmpty())
         return;
 
     QPainter painter(&shot);
     painter.translate(-area.topLeft());
-    painter.setClipRegion(hidden.translated(0, 0));
+    painter.setClipRegion(hidden);
     painter.fillRect(hidden.boundingRect(), Qt::black);
     for (const Top& top : tops) {
         if (top.leftOut)
@@ -276,10 +347,11 @@ void X11ScreenCapture::compose(QImage& shot, const QRect& area, const Request& r
     }
 }
 
-void X11ScreenCapture::drawCursor(QImage& shot, const QRect& area)
+void X11ScreenCapture::drawCursor(QImage& shot, const QRect& area, unsigned cursorAsked)
 {
-    auto cursor = own(xcb_xfixes_get_cursor_image_reply(m_connection, xcb_xfixes_get_cursor_image(m_connection), nullptr));
-    if (!cursor || cursor->width == 0 || cursor->height == 0)
+    auto cursor = own(xcb_xfixes_get_cursor_image_reply(
+        m_connection, xcb_xfixes_get_cursor_image_cookie_t{cursorAsked}, nullptr));
+    if (shot.isNull() || !cursor || cursor->width == 0 || cursor->height == 0)
         return;
     const quint32* argb = xcb_xfixes_get_cursor_image_cursor_image(cursor.get());
     const QImage image(reinterpret_cast<const uchar*>(argb), cursor->width, cursor->height, cursor->width * 4,

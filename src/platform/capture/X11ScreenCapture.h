@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <atomic>
+#include <vector>
 
 struct xcb_connection_t;
 class QImage;
@@ -44,10 +45,26 @@ public:
     WindowShot grabWindow(quint64 client, bool cursor);
 
 private:
+    // The root's children bottom to top, their attributes and geometry asked
+    // (the sequence numbers of the questions).
+    struct Stacked {
+        quint32 window;
+        unsigned attributes;
+        unsigned geometry;
+    };
+    using Stack = std::vector<Stacked>;
+    // The client window carrying _NET_WM_PID and its value; none is 0.
+    struct Owner {
+        quint32 client = 0;
+        qint64 pid = 0;
+    };
+
     QImage image(quint32 drawable, const QRect& rect, bool opaque);
-    void compose(QImage& shot, const QRect& area, const Request& request);
-    void drawCursor(QImage& shot, const QRect& area);
-    quint32 clientOf(quint32 window, int depth);
+    Stack askStack(unsigned treeAsked);
+    std::vector<Owner> ownersOf(const std::vector<quint32>& windows, int depth);
+    // Reads every answer of `stack`, also when `shot` is null.
+    void compose(QImage& shot, const QRect& area, const Request& request, const Stack& stack);
+    void drawCursor(QImage& shot, const QRect& area, unsigned cursorAsked);
     quint32 atom(const char* name);
 
     xcb_connection_t* m_connection = nullptr;
