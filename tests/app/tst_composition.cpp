@@ -235,9 +235,6 @@ const QMap<QString, QString>& waiting()
         // A guide turn's own step from its last line: the step chain is not
         // safe to enter outside a reply's step lines yet.
         {QStringLiteral("hook talk.turn.guide.presentStep"), QStringLiteral("guides")},
-        // A caption shown neither at the bottom nor by the cursor waits for the
-        // island's caption line; until then it becomes the assistant's message.
-        {QStringLiteral("hook talk.assistant.output.showCaption"), QStringLiteral("island")},
         // The Setup page's replays of the notch tour and the interview.
     };
     return rows;
@@ -1123,7 +1120,6 @@ void TestComposition::eachSlot_data()
         filled("hook talk.assistant.output.outputIsSilent", bool(talk_assistant_output.outputIsSilent));
         filled("hook talk.assistant.output.shouldStayQuiet", bool(talk_assistant_output.shouldStayQuiet));
         filled("hook talk.assistant.output.playCue", bool(talk_assistant_output.playCue));
-        filled("hook talk.assistant.output.showCaption", bool(talk_assistant_output.showCaption));
         filled("hook talk.assistant.output.cursor", talk_assistant_output.cursor != nullptr);
         filled("hook talk.assistant.output.showBubble", bool(talk_assistant_output.showBubble));
         filled("hook talk.assistant.output.systemLanguage", bool(talk_assistant_output.systemLanguage));
