@@ -1,7 +1,8 @@
 // The home window on its own X server with a window manager, with and
 // without a compositor: shown at launch while the application is still busy
 // starting, then left by the user for another program, it stays behind that
-// program when the first overlay shows and the event loop runs.
+// program when the first overlay shows and the event loop runs; opened again
+// later, it comes to the front.
 
 #include "Prerequisite.h"
 #include "XServer.h"
@@ -181,6 +182,13 @@ void TestX11HomeWindow::leftAtLaunchItStaysBehind()
     QCOMPARE(activeWindow(), otherWindow);
     QVERIFY(stackedAbove(topLevel(otherWindow), topLevel(homeWindow)));
     QVERIFY(!home.window()->isActive());
+
+    // Opened again later, as from a second launch, it comes to the front.
+    home.hide();
+    QTRY_VERIFY(!home.window()->isExposed());
+    home.show(true, HomePanel::Page::Home);
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), homeWindow, 10000);
+    QVERIFY(stackedAbove(topLevel(homeWindow), topLevel(otherWindow)));
 }
 
 int main(int argc, char** argv)
