@@ -5,6 +5,7 @@
 // later, it comes to the front.
 
 #include "Prerequisite.h"
+#include "WindowStacking.h"
 #include "XServer.h"
 
 #include "app/views/HomeWindowPanel.h"
@@ -23,9 +24,7 @@
 #include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
@@ -54,46 +53,6 @@ bool busyWaitFor(const std::function<bool()>& done, int timeoutMs = 20000)
         QThread::msleep(50);
     }
     return true;
-}
-
-xcb_connection_t* connection()
-{
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-// The window's top-level ancestor: its frame when managed.
-xcb_window_t topLevel(xcb_window_t window)
-{
-    for (;;) {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection(), xcb_query_tree(connection(), window), nullptr);
-        if (!tree)
-            return window;
-        const xcb_window_t parent = tree->parent, root = tree->root;
-        std::free(tree);
-        if (parent == root || parent == XCB_NONE)
-            return window;
-        window = parent;
-    }
-}
-
-// Whether `above` is stacked over `below` among the root's children.
-bool stackedAbove(xcb_window_t above, xcb_window_t below)
-{
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
-        connection(), xcb_query_tree(connection(), xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root),
-        nullptr);
-    if (!tree)
-        return false;
-    const xcb_window_t* children = xcb_query_tree_children(tree); // bottom to top
-    int a = -1, b = -1;
-    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-        if (children[i] == above)
-            a = i;
-        if (children[i] == below)
-            b = i;
-    }
-    std::free(tree);
-    return a > b && b >= 0;
 }
 
 } // namespace
@@ -180,7 +139,7 @@ void TestX11HomeWindow::leftAtLaunchItStaysBehind()
     // trips; give them time to be answered.
     QTest::qWait(500);
     QCOMPARE(activeWindow(), otherWindow);
-    QVERIFY(stackedAbove(topLevel(otherWindow), topLevel(homeWindow)));
+    QVERIFY(test::stackedAbove(test::topLevel(otherWindow), test::topLevel(homeWindow)));
     QVERIFY(!home.window()->isActive());
 
     // Opened again later, as from a second launch, it comes to the front.
@@ -188,7 +147,7 @@ void TestX11HomeWindow::leftAtLaunchItStaysBehind()
     QTRY_VERIFY(!home.window()->isExposed());
     home.show(true, HomePanel::Page::Home);
     QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), homeWindow, 10000);
-    QVERIFY(stackedAbove(topLevel(homeWindow), topLevel(otherWindow)));
+    QVERIFY(test::stackedAbove(test::topLevel(homeWindow), test::topLevel(otherWindow)));
 }
 
 int main(int argc, char** argv)
