@@ -1330,7 +1330,7 @@ void TestComposition::eachSlot_data()
         // Every member of those structs has its row above.
         const QList<std::tuple<const char*, int, int>> structs{
             {"TalkAssistant::Ears", memberCount<TalkAssistant::Ears>(), 10},
-            {"TalkAssistant::Output", memberCount<TalkAssistant::Output>(), 11},
+            {"TalkAssistant::Output", memberCount<TalkAssistant::Output>(), 10},
             {"TalkAssistant::CaptionBarHooks", memberCount<TalkAssistant::CaptionBarHooks>(), 4},
             {"LinePace", memberCount<LinePace>(), 3},
             {"TalkAssistant::Drawing", memberCount<TalkAssistant::Drawing>(), 6},
