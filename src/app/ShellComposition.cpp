@@ -470,7 +470,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
             if (m_guides && m_hooks.assistant())
                 m_guides->lessonPlayer().replay(lesson, from);
         },
-        *m_dates});
+        *m_dates, m_sketches->stage()});
     m_guides = std::make_unique<GuidesComposition>(GuidesComposition::Needs{
         *m_windowList, *m_displayList, *m_frontApps, *m_appLauncher, *m_fileLauncher, *m_screenCapture, cues,
         m_screen->overlay(), m_screen->companion(), m_screen->gathering(), m_screen->reader(), m_actions->talkReply(),

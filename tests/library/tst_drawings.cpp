@@ -47,6 +47,8 @@ struct Shelf {
     QStringList bubbles;
     platform::XdgFileLauncher files;
     bool videoWorks = true;
+    // Without it the library has no way to make videos.
+    bool videoStage = true;
     std::unique_ptr<SavedDrawings> library;
 
     explicit Shelf(const QString& downloadsFolder = {}) : downloads(downloadsFolder) { reopen(); }
@@ -69,13 +71,15 @@ struct Shelf {
         exports.showBubble = [this](QString text) { bubbles << text; };
         exports.boardPreview = services.boardPreview;
         exports.displayUnderPointer = services.displayUnderPointer;
-        exports.sketchVideo = [this](QString, QString program, QString path, double seconds) -> QCoro::Task<bool> {
-            bubbles << QStringLiteral("(rendering %1 s)").arg(seconds);
-            if (!videoWorks)
-                co_return false;
-            QFile file(path);
-            co_return file.open(QIODevice::WriteOnly) && file.write(program.toUtf8()) > 0;
-        };
+        if (videoStage) {
+            exports.sketchVideo = [this](QString, QString program, QString path, double seconds) -> QCoro::Task<bool> {
+                bubbles << QStringLiteral("(rendering %1 s)").arg(seconds);
+                if (!videoWorks)
+                    co_return false;
+                QFile file(path);
+                co_return file.open(QIODevice::WriteOnly) && file.write(program.toUtf8()) > 0;
+            };
+        }
         library = std::make_unique<SavedDrawings>(data.file(QStringLiteral("library")), services,
                                                   std::make_unique<DrawingExport>(exports));
     }
@@ -121,6 +125,7 @@ private Q_SLOTS:
     void cutsTitlesAndQuestions();
     void exportsPictures();
     void exportsVideos();
+    void saysAVideoCannotBeMadeWithoutTheStage();
 
 private:
     QTemporaryDir m_logFolder;
@@ -382,6 +387,19 @@ void TestDrawings::exportsVideos()
     shelf.library->exportItem(shelf.library->items().first(), true);
     QCOMPARE(shelf.bubbles, (QStringList{"Making the video…", "(rendering 6 s)", "Couldn't make the video"}));
     QCOMPARE(shelf.downloaded(), QStringList{"Robot- arm.mp4"});
+}
+
+void TestDrawings::saysAVideoCannotBeMadeWithoutTheStage()
+{
+    QTemporaryDir downloads;
+    Shelf shelf(downloads.path());
+    shelf.videoStage = false;
+    shelf.reopen();
+    shelf.library->addSketch(QStringLiteral("S"), QStringLiteral("Robot"), QStringLiteral("q"), QStringLiteral("box()"),
+                             std::nullopt);
+    shelf.library->exportItem(shelf.library->items().first(), true);
+    QCOMPARE(shelf.bubbles, QStringList{"Couldn't make the video"});
+    QCOMPARE(shelf.downloaded(), QStringList());
 }
 
 QTEST_MAIN(TestDrawings)

@@ -229,6 +229,7 @@ void GuidesComposition::makeSketches(const Needs& needs)
     LineSpeaker* natural = &needs.naturalSpeaker;
 
     SketchReview::Services review;
+    review.sketches = &needs.sketches;
     review.ai = &needs.talkAI;
     review.clock = &clock;
     review.talkRun = [talk] { return talk() ? talk()->talkRun() : 0; };

@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/DisplayList.h"
 #include "screen/Companion.h"
+#include "sketches/stage/SketchStage.h"
 #include "store/Memory.h"
 #include "store/Store.h"
 #include "talk/ScreenTargets.h"
@@ -49,6 +50,12 @@ QString downloadsFolder()
     return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
 }
 
+// The open panel of a presented sketch; none for other kinds.
+QWindow* sketchPanel(SketchStage& stage, const QString& kind, const QString& id)
+{
+    return kind == QLatin1String(LibraryItem::sketch) ? stage.panel(id) : nullptr;
+}
+
 } // namespace
 
 LibraryComposition::LibraryComposition(const Needs& needs) : m_needs(needs)
@@ -63,13 +70,12 @@ LibraryComposition::LibraryComposition(const Needs& needs) : m_needs(needs)
     m_lessonExport = std::make_unique<LessonExport>(
         LessonExport::Services{m_lessons.get(), &needs.dates, QLocale::system().territory()});
 
-    // Sketches come with their own area: until then none is shown again and
-    // a video is never made.
     BoardManager* boards = &needs.boards;
     QQmlEngine* engine = &needs.engine;
     const auto boardPreview = [engine](QString json, QRectF display) {
         return BoardPreview::preview(*engine, json, display);
     };
+    // A sketch's video is not made yet: its export says so at once.
     DrawingExport::Services exports;
     exports.downloadsFolder = downloadsFolder;
     exports.files = &needs.fileLauncher;
@@ -93,11 +99,19 @@ LibraryComposition::LibraryComposition(const Needs& needs) : m_needs(needs)
     presenter.clock = &clock;
     presenter.displayUnderPointer = pointerDisplay;
     presenter.boards = boards;
-    // Sketch panels: none until the sketches are wired here.
-    presenter.panel = [boards](QString kind, QString id) -> QWindow* {
-        return kind == QLatin1String(LibraryItem::board) ? boards->panel(id) : nullptr;
+    SketchStage* sketches = &needs.sketches;
+    presenter.sketches = sketches;
+    presenter.panel = [boards, sketches](QString kind, QString id) -> QWindow* {
+        if (kind == QLatin1String(LibraryItem::board))
+            return boards->panel(id);
+        return sketchPanel(*sketches, kind, id);
     };
     presenter.closeBoard = [boards](QString id) { boards->close(id); };
+    presenter.closeSketch = [sketches](QString id) { sketches->close(id); };
+    presenter.keepOutOfLibrary = [](Sketch& sketch) {
+        if (auto* staged = qobject_cast<StagedSketch*>(&sketch))
+            staged->setRecordsToLibrary(false);
+    };
     m_presenter = std::make_unique<Presenter>(presenter);
 
     m_hits = std::make_unique<HitTest>(

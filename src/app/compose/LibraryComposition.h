@@ -23,6 +23,7 @@ class Presenter;
 class SavedDrawings;
 class SavedLessons;
 class SketchManager;
+class SketchStage;
 struct Lesson;
 
 namespace platform {
@@ -63,6 +64,8 @@ public:
         // The Lessons section: the guide's replay from a step, the PDF's dates.
         std::function<void(const Lesson& lesson, int from)> replayLesson;
         platform::LocaleDateFormat& dates;
+        // Sketches presented again, and their turntable videos.
+        SketchStage& sketches;
     };
 
     explicit LibraryComposition(const Needs& needs);

@@ -72,13 +72,18 @@ void DrawingExport::savePicture(const LibraryItem& item, std::optional<QImage> p
 
 QCoro::Task<> DrawingExport::saveVideo(LibraryItem item)
 {
+    // Nothing is claimed nor promised while videos cannot be made.
+    if (!m_services.sketchVideo) {
+        say(QStringLiteral("Couldn't make the video"));
+        co_return;
+    }
     say(QStringLiteral("Making the video…"));
     const QString folder = m_services.downloadsFolder ? m_services.downloadsFolder() : QString();
     const std::optional<QString> path = folder.isEmpty()
         ? std::nullopt
         : DownloadsFile::claim(folder, DownloadsFile::numbered(fileStem(item.title), QStringLiteral("mp4")));
     bool written = false;
-    if (path && m_services.sketchVideo) {
+    if (path) {
         QPointer<DrawingExport> self(this);
         written = co_await m_services.sketchVideo(item.title, item.payload, *path, videoSeconds);
         if (!self)

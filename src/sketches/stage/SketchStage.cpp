@@ -6,6 +6,7 @@
 #include "panels/PanelFade.h"
 #include "platform/OverlayShaping.h"
 #include "screen/api/CompanionCursor.h"
+#include "sketches/stage/SketchOffscreen.h"
 #include "sketches/stage/SketchPanelLayout.h"
 #include "store/DiagnosticLog.h"
 
@@ -34,6 +35,10 @@ SketchStage::SketchStage(Services services, QObject* parent)
     , m_services(std::move(services))
     , m_buildQueue(std::make_unique<SerialQueue>("vimsel.sketch.build"))
 {
+    StagedSketch::Services hidden = m_services.sketch;
+    hidden.buildQueue = m_buildQueue.get();
+    m_offscreen = std::make_unique<SketchOffscreen>(
+        SketchOffscreen::Services{m_services.engine, std::move(hidden), m_services.sketch.clock});
     if (m_services.shaping) {
         connect(m_services.shaping, &platform::OverlayShaping::compositingChanged, this, [this] {
             for (const auto& entry : m_entries)
@@ -119,6 +124,7 @@ Sketch* SketchStage::start(const QString& id, const QString& title, bool keep, c
     auto entry = std::make_unique<Entry>();
     StagedSketch::Services needs = m_services.sketch;
     needs.buildQueue = m_buildQueue.get();
+    needs.offscreen = m_offscreen.get();
     Entry* raw = entry.get();
     needs.panelVisible = [raw] { return raw->panel && raw->panel->isVisible(); };
     entry->sketch = std::make_unique<StagedSketch>(id, title, size, needs);

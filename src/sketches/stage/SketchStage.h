@@ -18,6 +18,7 @@ class BoardManager;
 class CompanionCursor;
 class NotchCardPanel;
 class SerialQueue;
+class SketchOffscreen;
 
 namespace platform {
 class OverlayShaping;
@@ -85,6 +86,7 @@ private:
 
     Services m_services;
     std::unique_ptr<SerialQueue> m_buildQueue;
+    std::unique_ptr<SketchOffscreen> m_offscreen;
     std::vector<std::unique_ptr<Entry>> m_entries;
     std::vector<std::unique_ptr<Entry>> m_closing;
 };

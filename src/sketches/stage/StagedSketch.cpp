@@ -6,6 +6,7 @@
 #include "kit/SerialQueue.h"
 #include "sketches/model/SketchGeometry.h"
 #include "sketches/model/SketchPlacement.h"
+#include "sketches/stage/SketchOffscreen.h"
 #include "sketches/stage/SketchSaver.h"
 #include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
@@ -438,7 +439,7 @@ std::optional<QMatrix4x4> StagedSketch::partWorld(int id) const
 
 void StagedSketch::pose()
 {
-    const SketchPoses poses = m_runtime ? m_runtime->latestPoses() : SketchPoses();
+    const SketchPoses poses = m_runtime && !m_atRest ? m_runtime->latestPoses() : SketchPoses();
     for (const auto& node : m_nodes) {
         const auto posed = poses.constFind(node->part.id);
         if (posed != poses.cend()) {
@@ -641,11 +642,28 @@ std::optional<QString> StagedSketch::save(const QString& documents, const QDateT
 
 QCoro::Task<std::optional<QImage>> StagedSketch::renderViews(QString program, QList<double> angles, QSizeF view)
 {
-    // Off-screen pictures are not drawn on this stage yet.
-    (void)program;
-    (void)angles;
-    (void)view;
-    co_return std::nullopt;
+    SketchOffscreen* offscreen = m_services.offscreen;
+    if (!offscreen)
+        co_return std::nullopt;
+    co_return co_await offscreen->reviewPicture(std::move(program), std::move(angles), view);
+}
+
+void StagedSketch::settleForPictures()
+{
+    m_atRest = true;
+    m_reframe.reset();
+    for (const auto& node : m_nodes)
+        node->grown = growSeconds;
+    reframe(false);
+    m_framingElapsed = framingSeconds;
+    pose();
+}
+
+void StagedSketch::setTableAngle(double radians)
+{
+    m_tableAngle = radians;
+    pose();
+    Q_EMIT framed();
 }
 
 } // namespace vimsel

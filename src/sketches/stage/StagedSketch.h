@@ -29,6 +29,7 @@ namespace vimsel {
 class ModelScenePart;
 class Preferences;
 class SerialQueue;
+class SketchOffscreen;
 class SoundCues;
 
 // One sketch on the stage: its runtime, the parts built on the shared build
@@ -78,6 +79,8 @@ public:
         std::function<bool()> reduceMotion;
         // The sketch's panel is on screen (sounds play only then).
         std::function<bool()> panelVisible;
+        // Draws `renderViews`.
+        SketchOffscreen* offscreen = nullptr;
     };
     struct Turntable {
         bool spin = true;
@@ -125,6 +128,10 @@ public:
     std::optional<QString> save(const QString& documents, const QDateTime& now) const;
     // Once only: stops the runtime; later events, builds and callbacks do nothing.
     void close();
+    // For pictures: every part at full size and at rest, the camera framed
+    // on the model at once.
+    void settleForPictures();
+    void setTableAngle(double radians);
     bool recordsToLibrary() const { return m_recordsToLibrary; }
     void setRecordsToLibrary(bool records) { m_recordsToLibrary = records; }
     void setWindow(QWindow* window) { m_window = window; }
@@ -230,6 +237,7 @@ private:
     bool m_saved = false;
     bool m_hover = false;
     bool m_budgetWarned = false;
+    bool m_atRest = false;
     int m_partCount = 0;
     int m_skipped = 0;
     std::optional<QString> m_firstSkipped;

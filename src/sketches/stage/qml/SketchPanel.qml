@@ -54,34 +54,15 @@ Item {
         y: 56
         width: root.sketch.stageWidth - 28
         height: root.sketch.sceneHeight
-        View3D {
+        SketchScene {
             id: view
             objectName: "sketchView"
             anchors.fill: parent
-            camera: studio.camera
-            environment: studio.environment
+            sketch: root.sketch
             renderMode: View3D.Offscreen
             onWidthChanged: root.sketch.setViewSize(width, height)
             onHeightChanged: root.sketch.setViewSize(width, height)
             Component.onCompleted: root.sketch.setViewSize(width, height)
-            Studio {
-                id: studio
-                radius: root.sketch.radius
-                floorY: root.sketch.floorY
-                clipFar: root.sketch.clipFar
-                occlusionRadius: root.sketch.occlusionRadius
-                cameraPosition: root.sketch.cameraPosition
-                cameraRotation: root.sketch.cameraRotation
-            }
-            Repeater3D {
-                model: root.sketch.parts
-                delegate: ModelPart {
-                    required property var modelData
-                    part: modelData
-                    rootInverse: root.sketch.rootInverse
-                    cutZ: root.sketch.cutZFor(modelData)
-                }
-            }
             FrameAnimation {
                 objectName: "sketchFrames"
                 running: view.visible

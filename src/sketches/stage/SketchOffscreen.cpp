@@ -1,0 +1,154 @@
+#include "sketches/stage/SketchOffscreen.h"
+
+#include "kit/ClockWait.h"
+#include "kit/Latch.h"
+#include "kit/OffscreenQuickWindow.h"
+#include "store/DiagnosticLog.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace vimsel {
+
+namespace {
+
+const QUrl sceneUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Sketches/qml/SketchScene.qml"));
+
+QCoro::Task<bool> opened(std::shared_ptr<Latch> latch)
+{
+    co_await latch->wait();
+    co_return true;
+}
+
+} // namespace
+
+const QColor SketchOffscreen::reviewBackground = QColor::fromRgbF(0.09f, 0.09f, 0.12f);
+
+// The sketch's scene in an off-screen window of one view's size, its
+// table turned for each picture.
+class SketchOffscreen::Camera {
+public:
+    Camera(QQmlEngine& engine, StagedSketch& sketch, QSize size, const QColor& background)
+        : m_sketch(sketch), m_window(size, 1)
+    {
+        if (!m_window.ready() || m_window.software()) {
+            m_error = QStringLiteral("no 3-D graphics");
+            return;
+        }
+        m_window.window().setColor(background);
+        QQmlComponent component(&engine, sceneUrl);
+        std::unique_ptr<QQuickItem> scene(qobject_cast<QQuickItem*>(
+            component.createWithInitialProperties({{QStringLiteral("sketch"), QVariant::fromValue(&sketch)}})));
+        if (!scene) {
+            m_error = component.errorString();
+            return;
+        }
+        m_window.setContent(std::move(scene));
+        m_ready = true;
+    }
+
+    const QString& error() const { return m_error; }
+    bool ready() const { return m_ready; }
+
+    QImage shoot(double angle)
+    {
+        m_sketch.setTableAngle(angle);
+        return m_window.render();
+    }
+
+private:
+    StagedSketch& m_sketch;
+    OffscreenQuickWindow m_window;
+    bool m_ready = false;
+    QString m_error;
+};
+
+SketchOffscreen::SketchOffscreen(Services services, QObject* parent) : QObject(parent), m_services(std::move(services))
+{
+    m_services.sketch.record = {};
+    m_services.sketch.cues = nullptr;
+    m_services.sketch.panelVisible = [] { return false; };
+    m_services.sketch.offscreen = nullptr;
+}
+
+SketchOffscreen::~SketchOffscreen()
+{
+    for (const QPointer<StagedSketch>& sketch : std::as_const(m_hidden)) {
+        if (sketch)
+            sketch->close();
+    }
+}
+
+double SketchOffscreen::now() const
+{
+    return m_services.clock ? m_services.clock->now() : 0;
+}
+
+QCoro::Task<std::unique_ptr<StagedSketch>> SketchOffscreen::buildHidden(QString id, QString program)
+{
+    QPointer<SketchOffscreen> self(this);
+    const double started = now();
+    auto sketch = std::make_unique<StagedSketch>(id, QString(), QSizeF(hiddenWidth, hiddenHeight), m_services.sketch);
+    sketch->setRecordsToLibrary(false);
+    m_hidden.removeAll(nullptr);
+    m_hidden.append(sketch.get());
+    if (SketchRuntime* runtime = sketch->runtime()) {
+        for (const QString& line : program.split(u'\n'))
+            runtime->feed(line + u'\n');
+    }
+    sketch->finish();
+    auto latch = std::make_shared<Latch>();
+    sketch->whenBuilt([latch] { latch->open(); });
+    const std::optional<bool> built =
+        m_services.clock ? co_await beforeDeadline<bool>(*m_services.clock, buildSeconds, opened(latch))
+                         : co_await opened(latch);
+    // Lets the waiter go when the time ran out first.
+    latch->open();
+    if (!self || !built || sketch->isBuilding()) {
+        if (self)
+            diagnosticLog(QStringLiteral("sketch %1: not built within %2 s").arg(id).arg(qint64(now() - started)));
+        sketch->close();
+        co_return std::unique_ptr<StagedSketch>();
+    }
+    sketch->settleForPictures();
+    co_return sketch;
+}
+
+QCoro::Task<std::optional<QImage>> SketchOffscreen::reviewPicture(QString program, QList<double> angles, QSizeF view)
+{
+    QPointer<SketchOffscreen> self(this);
+    const QSize size = view.toSize();
+    if (angles.isEmpty() || size.isEmpty() || !m_services.engine)
+        co_return std::nullopt;
+    std::unique_ptr<StagedSketch> sketch = co_await buildHidden(QStringLiteral("review"), program);
+    if (!self || !sketch)
+        co_return std::nullopt;
+    Camera camera(*m_services.engine, *sketch, size, reviewBackground);
+    if (!camera.ready()) {
+        diagnosticLog(QStringLiteral("sketch review: couldn't draw the views: ") + camera.error());
+        sketch->close();
+        co_return std::nullopt;
+    }
+    QImage sheet(size.width() * int(angles.size()), size.height(), QImage::Format_RGB32);
+    sheet.fill(reviewBackground);
+    QPainter painter(&sheet);
+    for (qsizetype i = 0; i < angles.size(); ++i) {
+        const QImage shot = camera.shoot(angles[i]);
+        if (shot.isNull()) {
+            painter.end();
+            diagnosticLog(QStringLiteral("sketch review: couldn't draw a view"));
+            sketch->close();
+            co_return std::nullopt;
+        }
+        painter.drawImage(QRect(QPoint(size.width() * int(i), 0), size), shot);
+    }
+    painter.end();
+    sketch->close();
+    co_return sheet;
+}
+
+} // namespace vimsel

@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick3D
+import Vimsel.Boards
+import Vimsel.Sketches
+
+// A sketch's model in its studio, as the panel shows it and as its
+// pictures are taken; what moves it comes from the sketch.
+View3D {
+    id: view
+    required property StagedSketch sketch
+    camera: studio.camera
+    environment: studio.environment
+    Studio {
+        id: studio
+        radius: view.sketch.radius
+        floorY: view.sketch.floorY
+        clipFar: view.sketch.clipFar
+        occlusionRadius: view.sketch.occlusionRadius
+        cameraPosition: view.sketch.cameraPosition
+        cameraRotation: view.sketch.cameraRotation
+    }
+    Repeater3D {
+        model: view.sketch.parts
+        delegate: ModelPart {
+            required property var modelData
+            part: modelData
+            rootInverse: view.sketch.rootInverse
+            cutZ: view.sketch.cutZFor(modelData)
+        }
+    }
+}
