@@ -69,9 +69,6 @@ public:
         std::function<bool()> outputIsSilent;
         std::function<bool()> shouldStayQuiet;
         std::function<void(SoundCues::Cue)> playCue;
-        // Where a caption goes when neither the caption bar nor the cursor
-        // shows it; without it the caption becomes the message state.
-        std::function<void(QString)> showCaption;
         CaptionBarHooks captionBar;
         CompanionCursor* cursor = nullptr;
         // The companion cursor's bubble; reading time in seconds when given.

@@ -137,8 +137,6 @@ void TalkAssistant::showCaption(const QString& text)
         output.captionBar.showWhole(text);
     } else if (output.cursor && output.cursor->enabled()) {
         output.cursor->showBubble(text, true);
-    } else if (output.showCaption) {
-        output.showCaption(text);
     } else if (m_state.kind != Kind::walkthrough) {
         setState(State::of(Kind::message, text));
     }

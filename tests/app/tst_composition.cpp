@@ -229,9 +229,6 @@ const QMap<QString, QString>& waiting()
         // The settings window's pages, each from the area that draws it.
         // Hooks of built services that reach an area not built yet.
         {QStringLiteral("hook library.library.export.sketchVideo"), QStringLiteral("sketches")},
-        // A caption shown neither at the bottom nor by the cursor waits for the
-        // island's caption line; until then it becomes the assistant's message.
-        {QStringLiteral("hook talk.assistant.output.showCaption"), QStringLiteral("island")},
         // The Setup page's replays of the notch tour and the interview.
     };
     return rows;
@@ -1117,7 +1114,6 @@ void TestComposition::eachSlot_data()
         filled("hook talk.assistant.output.outputIsSilent", bool(talk_assistant_output.outputIsSilent));
         filled("hook talk.assistant.output.shouldStayQuiet", bool(talk_assistant_output.shouldStayQuiet));
         filled("hook talk.assistant.output.playCue", bool(talk_assistant_output.playCue));
-        filled("hook talk.assistant.output.showCaption", bool(talk_assistant_output.showCaption));
         filled("hook talk.assistant.output.cursor", talk_assistant_output.cursor != nullptr);
         filled("hook talk.assistant.output.showBubble", bool(talk_assistant_output.showBubble));
         filled("hook talk.assistant.output.systemLanguage", bool(talk_assistant_output.systemLanguage));
@@ -1329,7 +1325,7 @@ void TestComposition::eachSlot_data()
         // Every member of those structs has its row above.
         const QList<std::tuple<const char*, int, int>> structs{
             {"TalkAssistant::Ears", memberCount<TalkAssistant::Ears>(), 10},
-            {"TalkAssistant::Output", memberCount<TalkAssistant::Output>(), 11},
+            {"TalkAssistant::Output", memberCount<TalkAssistant::Output>(), 10},
             {"TalkAssistant::CaptionBarHooks", memberCount<TalkAssistant::CaptionBarHooks>(), 4},
             {"LinePace", memberCount<LinePace>(), 3},
             {"TalkAssistant::Drawing", memberCount<TalkAssistant::Drawing>(), 6},

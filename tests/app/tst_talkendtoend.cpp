@@ -12,6 +12,7 @@
 #include "Prerequisite.h"
 #include "PulseFixture.h"
 #include "ScopedEnv.h"
+#include "ScreenPixels.h"
 #include "SoundRecorder.h"
 #include "TempDataFolder.h"
 #include "XServer.h"
@@ -21,6 +22,7 @@
 #include "cards/AnswerCard.h"
 #include "cards/SuggestionStripCard.h"
 #include "screen/api/ScreenOverlay.h"
+#include "speech/AudioDevice.h"
 #include "store/Keychain.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
@@ -30,9 +32,13 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <functional>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
@@ -110,6 +116,78 @@ bool soundBetween(const std::vector<std::int16_t>& take, qint64 fromMs, qint64 t
     return false;
 }
 
+// The shown item named `objectName` in any shown window of the app for
+// which `fits` holds.
+QQuickItem* shownItem(const QString& objectName, const std::function<bool(QQuickItem&)>& fits)
+{
+    std::function<QQuickItem*(QQuickItem*)> search = [&](QQuickItem* item) -> QQuickItem* {
+        if (!item->isVisible())
+            return nullptr;
+        if (item->objectName() == objectName && fits(*item))
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = search(child))
+                return found;
+        return nullptr;
+    };
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        auto* quick = qobject_cast<QQuickWindow*>(window);
+        if (quick && quick->isVisible())
+            if (QQuickItem* found = search(quick->contentItem()))
+                return found;
+    }
+    return nullptr;
+}
+
+QRect onScreen(const QQuickItem& item)
+{
+    return QRectF(item.mapToGlobal(QPointF(0, 0)), QSizeF(item.width(), item.height())).toAlignedRect();
+}
+
+QByteArray mapState(const QWindow& window)
+{
+    const QByteArray info = g_server->run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.winId())});
+    const qsizetype at = info.indexOf("Map State: ");
+    return at < 0 ? QByteArray() : info.mid(at + 11, info.indexOf('\n', at) - at - 11);
+}
+
+// Whether the screen shows the text of `item` (a Text) where it stands:
+// bright pixels that `desktop` (the whole screen read before) did not have,
+// spanning the text's own width. One read decides, repeated for up to
+// `timeoutMs`.
+bool showsText(const QImage& desktop, const QQuickItem& item, int timeoutMs = 5000)
+{
+    const QRect area = onScreen(item).intersected(desktop.rect());
+    const double width = item.property("contentWidth").toDouble();
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        const QImage now = screenPixels(area);
+        int bright = 0;
+        int left = area.width();
+        int right = -1;
+        for (int y = 0; y < now.height(); ++y)
+            for (int x = 0; x < now.width(); ++x) {
+                const QRgb seen = now.pixel(x, y) | 0xff000000;
+                if (qGray(seen) > 160 && seen != (desktop.pixel(area.x() + x, area.y() + y) | 0xff000000)) {
+                    ++bright;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        if (bright >= 20 && std::abs(right - left + 1 - width) <= std::max(8.0, width / 10))
+            return true;
+        QTest::qWait(50);
+    } while (waited.elapsed() < timeoutMs);
+    return false;
+}
+
+QImage wholeScreen()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return screenPixels(screen);
+}
+
 } // namespace
 
 class TestTalkEndToEnd : public QObject {
@@ -120,6 +198,8 @@ private Q_SLOTS:
     void cleanupTestCase();
     void aHeldQuestionIsAnsweredAloudAndOnScreen();
     void theNextHoldAsksAboutTheWindowNowInFront();
+    void captionsAtTheBottomFollowTheVoice();
+    void aMutedSpeakerShowsTheAnswerOnTheIsland();
 
 private:
     struct Hold {
@@ -233,11 +313,6 @@ void TestTalkEndToEnd::initTestCase()
     const QStringList home{QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                            QStringLiteral("^Vimsel$")};
     QTRY_VERIFY_WITH_TIMEOUT(!g_server->run(QStringLiteral("xdotool"), home).isEmpty(), 20000);
-    // A typed question first: a tool window's first showing raises the
-    // app's whole window group under openbox, the home window with it.
-    m_replies = {talkEvents(false, {QStringLiteral("Hello.\n")})};
-    m_delegate->assistant().askTyped(QStringLiteral("hello"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_replies.isEmpty() && m_delegate->assistant().isIdle(), 60000);
     m_keyboard = std::make_unique<OuterKeyboard>(g_server->outerDisplay().toLatin1());
     QVERIFY(m_keyboard->isOpen());
 }
@@ -392,6 +467,98 @@ void TestTalkEndToEnd::theNextHoldAsksAboutTheWindowNowInFront()
                               QByteArray("https://docs.example/shown\n"), 10000);
     QVERIFY(!log.lines().filter(QStringLiteral("ignored an action whose tag stands on screen")).isEmpty());
     QVERIFY(!m_data->readFile(QStringLiteral("memory/profile.md")).contains("4321"));
+    QTRY_VERIFY_WITH_TIMEOUT(!microphoneOpen(), 10000);
+}
+
+// With captions on and at the bottom, the spoken line stands on the caption
+// bar on the screen while it is spoken, and the bar goes after it.
+void TestTalkEndToEnd::captionsAtTheBottomFollowTheVoice()
+{
+    const QString line = QStringLiteral("The rent this quarter is twelve hundred, paid on the first of every month.");
+    m_replies = {talkEvents(false, {line + u'\n'})};
+    Store& store = Store::shared();
+    Settings settings = store.settings();
+    settings.showCaptions = true;
+    store.setSettings(settings);
+    Preferences::shared().setBool(QStringLiteral("captionsAtBottom"), true);
+    auto restore = qScopeGuard([&] {
+        settings.showCaptions = false;
+        store.setSettings(settings);
+        Preferences::shared().setBool(QStringLiteral("captionsAtBottom"), false);
+    });
+    activate(QStringLiteral("Budget sheet"));
+    m_peer->clearRequests();
+    const QImage desktop = wholeScreen();
+    QVERIFY(!desktop.isNull());
+    LogTail log;
+    QElapsedTimer clock;
+    clock.start();
+    Hold hold;
+    QVERIFY(holdAndAsk(QStringLiteral("what is the rent"), hold, clock));
+
+    // On the bar while the voice speaks it.
+    QQuickItem* pill = nullptr;
+    QTRY_VERIFY2_WITH_TIMEOUT((pill = shownItem(QStringLiteral("pill"), [&](QQuickItem& item) {
+                                   QObject* bar = qvariant_cast<QObject*>(item.parentItem()->property("bar"));
+                                   return bar && bar->property("text").toString() == line
+                                       && item.window()->opacity() == 1.0;
+                               })),
+                              qPrintable(log.lines().join(u'\n')), 60000);
+    QQuickWindow* window = pill->window();
+    QCOMPARE(mapState(*window), QByteArray("IsViewable"));
+    QQuickItem* text = nullptr;
+    for (QQuickItem* child : pill->childItems())
+        if (child->property("textFormat").isValid())
+            text = child;
+    QVERIFY(text);
+    QVERIFY2(showsText(desktop, *text), "the caption's words are not on the screen");
+
+    // Gone after the line.
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 30000);
+    const auto spoken = m_peer->requestsTo("POST", QStringLiteral("/v1/speak"));
+    QVERIFY(!spoken.isEmpty());
+    QCOMPARE(spoken.last().json().value("text").toString(), line);
+    QTRY_COMPARE_WITH_TIMEOUT(mapState(*window), QByteArray("IsUnMapped"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!microphoneOpen(), 10000);
+}
+
+// With the speaker muted, no caption bar and no cursor, the answer stands
+// on the island instead of being spoken.
+void TestTalkEndToEnd::aMutedSpeakerShowsTheAnswerOnTheIsland()
+{
+    const QString line = QStringLiteral("The rent is paid.");
+    m_replies = {talkEvents(false, {line + u'\n'})};
+    Store& store = Store::shared();
+    Settings settings = store.settings();
+    settings.companionCursor = false;
+    store.setSettings(settings);
+    const QString speaker = QString::fromLatin1(PulseFixture::speakerName);
+    QVERIFY(m_pulse->pactl({QStringLiteral("set-sink-mute"), speaker, QStringLiteral("1")}));
+    auto restore = qScopeGuard([&] {
+        m_pulse->pactl({QStringLiteral("set-sink-mute"), speaker, QStringLiteral("0")});
+        settings.companionCursor = true;
+        store.setSettings(settings);
+    });
+    QTRY_VERIFY(outputIsSilent());
+    QTRY_VERIFY(!m_services->screen.companionCursor->enabled());
+    activate(QStringLiteral("Budget sheet"));
+    m_peer->clearRequests();
+    const QImage desktop = wholeScreen();
+    LogTail log;
+    QElapsedTimer clock;
+    clock.start();
+    Hold hold;
+    QVERIFY(holdAndAsk(QStringLiteral("is the rent paid"), hold, clock));
+
+    QQuickItem* caption = nullptr;
+    QTRY_VERIFY2_WITH_TIMEOUT((caption = shownItem(QStringLiteral("talkCaption"), [&](QQuickItem& item) {
+                                   return item.property("bright").toString() == line;
+                               })),
+                              qPrintable(log.lines().join(u'\n')), 60000);
+    QCOMPARE(mapState(*caption->window()), QByteArray("IsViewable"));
+    QVERIFY2(showsText(desktop, *caption), "the answer is not on the island");
+    for (const auto& spoken : m_peer->requestsTo("POST", QStringLiteral("/v1/speak")))
+        QVERIFY(spoken.json().value("text").toString() != line);
     QTRY_VERIFY_WITH_TIMEOUT(!microphoneOpen(), 10000);
 }
 

@@ -1,5 +1,6 @@
 #include "Prerequisite.h"
 #include "ScreenPixels.h"
+#include "WindowStacking.h"
 #include "XServer.h"
 
 #include "kit/overlay/OverlayPresenter.h"
@@ -69,40 +70,8 @@ QRegion shapeRegion(QWindow& window, xcb_shape_sk_t kind = XCB_SHAPE_SK_BOUNDING
     return region;
 }
 
-// The window's top-level ancestor (its frame when managed).
-xcb_window_t topLevel(xcb_window_t window)
-{
-    for (;;) {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection(), xcb_query_tree(connection(), window), nullptr);
-        if (!tree)
-            return window;
-        const xcb_window_t parent = tree->parent, root = tree->root;
-        std::free(tree);
-        if (parent == root || parent == XCB_NONE)
-            return window;
-        window = parent;
-    }
-}
-
-// Whether `above` is stacked over `below` among the root's children.
-bool stackedAbove(xcb_window_t above, xcb_window_t below)
-{
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
-        connection(), xcb_query_tree(connection(), xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root),
-        nullptr);
-    if (!tree)
-        return false;
-    const xcb_window_t* children = xcb_query_tree_children(tree); // bottom to top
-    int a = -1, b = -1;
-    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-        if (children[i] == above)
-            a = i;
-        if (children[i] == below)
-            b = i;
-    }
-    std::free(tree);
-    return a > b && b >= 0;
-}
+using test::stackedAbove;
+using test::topLevel;
 
 // Real pointer motion through XTest (a warp makes no raw motion).
 void moveTo(int x, int y)

@@ -76,7 +76,6 @@ struct World {
         s.output.outputIsSilent = [this] { return silent; };
         s.output.shouldStayQuiet = [this] { return quiet; };
         s.output.playCue = [this](Cue cue) { cues << cue; };
-        s.output.showCaption = [this](const QString& text) { captions << text; };
         s.output.showBubble = [this](const QString& text, std::optional<double>) { captions << text; };
         s.drawing.isDrawing = [this] { return drawing; };
         s.drawing.hasMarks = [] { return false; };
@@ -105,6 +104,16 @@ struct World {
         s.clock.now = [this] { return QDateTime(QDate(2026, 12, 19), QTime(6, 0)).addMSecs(qint64(clock.now() * 1000)); };
         s.clock.after = [this](double seconds, std::function<void()> work) { clock.after(seconds, std::move(work)); };
         return s;
+    }
+
+    // Captions shown neither at the bottom nor by the cursor: the
+    // assistant's message, which the island shows.
+    void watchCaptions(TalkAssistant& assistant)
+    {
+        QObject::connect(&assistant, &AssistantController::stateChanged, &assistant, [this, &assistant] {
+            if (assistant.state().kind == Kind::message && !assistant.state().text.isEmpty())
+                captions << assistant.state().text;
+        });
     }
 };
 
@@ -136,6 +145,7 @@ private Q_SLOTS:
     {
         w = std::make_unique<World>();
         a = std::make_unique<TalkAssistant>(w->services());
+        w->watchCaptions(*a);
     }
 
     void cleanup()
@@ -754,10 +764,13 @@ private Q_SLOTS:
         a->showJobProgress(QStringLiteral(" \n "));
         QCOMPARE(a->state().kind, Kind::idle);
         w->settings.spokenAgentUpdates = true;
+        w->captions.clear();
         a->showJobProgress(QStringLiteral("Searching flights"));
         QCOMPARE(a->state().text, QStringLiteral("Searching flights"));
         settle();
-        QCOMPARE(w->voice.spoken.size() + w->captions.size(), qsizetype(1));
+        // Shown once and spoken once.
+        QCOMPARE(w->captions, QStringList{QStringLiteral("Searching flights")});
+        QCOMPARE(w->voice.spoken.size(), qsizetype(1));
     }
 
     void quietAnnouncementsAreShown()
@@ -868,6 +881,7 @@ private Q_SLOTS:
         s.output.captionBar.reveal = [&events](int n) { events << QStringLiteral("reveal %1").arg(n); };
         s.output.captionBar.finish = [&events](double) { events << QStringLiteral("finish"); };
         a = std::make_unique<TalkAssistant>(s);
+        w->watchCaptions(*a);
         a->speakLine(QStringLiteral("Café au lait"), {});
         settle();
         QCOMPARE(w->voice.spoken.size(), 1);

@@ -68,8 +68,12 @@ private Q_SLOTS:
         services.output.systemVoice = m_voice.get();
         services.output.outputIsSilent = [] { return outputIsSilent(); };
         services.output.shouldStayQuiet = [] { return false; };
-        services.output.showCaption = [this](const QString& text) { m_captions << text; };
         m_assistant = std::make_unique<TalkAssistant>(services);
+        // Without the caption bar or the cursor a caption is the message.
+        connect(m_assistant.get(), &AssistantController::stateChanged, this, [this] {
+            if (m_assistant->state().kind == Kind::message)
+                m_captions << m_assistant->state().text;
+        });
     }
 
     void cleanup()

@@ -48,9 +48,17 @@ void HomeWindowPanel::show(bool, HomePanel::Page)
     if (!m_window)
         return;
     m_model.refresh();
+    // A window shown for the first time is put in front and focused by the
+    // window manager as it maps. Asked for before then (at launch, before
+    // the event loop runs), the raise and the activation would go out with
+    // Qt's next flush or once it sees the map, over any window the user went
+    // to while the application was still starting.
+    const bool first = !m_window->handle();
     m_window->showNormal();
-    m_window->raise();
-    m_window->requestActivate();
+    if (!first) {
+        m_window->raise();
+        m_window->requestActivate();
+    }
 }
 
 void HomeWindowPanel::toggle()

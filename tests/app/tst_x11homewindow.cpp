@@ -1,0 +1,165 @@
+// The home window on its own X server with a window manager, with and
+// without a compositor: shown at launch while the application is still busy
+// starting, then left by the user for another program, it stays behind that
+// program when the first overlay shows and the event loop runs; opened again
+// later, it comes to the front.
+
+#include "Prerequisite.h"
+#include "WindowStacking.h"
+#include "XServer.h"
+
+#include "app/views/HomeWindowPanel.h"
+#include "kit/overlay/OverlayPresenter.h"
+#include "notch/NotchCardPanel.h"
+#include "platform/overlay/X11OverlayShaping.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlEngine>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <functional>
+
+Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
+
+using namespace vimsel;
+
+namespace {
+
+test::XServer* g_server = nullptr;
+
+quint64 activeWindow()
+{
+    const QByteArray line =
+        g_server->run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+    return line.mid(line.lastIndexOf(' ') + 1).trimmed().toULongLong(nullptr, 16);
+}
+
+// Waits without running the event loop, as an application busy starting.
+bool busyWaitFor(const std::function<bool()>& done, int timeoutMs = 20000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+} // namespace
+
+class TestX11HomeWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void leftAtLaunchItStaysBehind_data();
+    void leftAtLaunchItStaysBehind();
+
+private:
+    QQmlEngine m_engine;
+    std::unique_ptr<platform::X11OverlayShaping> m_shaping;
+    QTemporaryDir m_dir;
+};
+
+void TestX11HomeWindow::initTestCase()
+{
+    m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_shaping = std::make_unique<platform::X11OverlayShaping>();
+    OverlayPresenter::install(m_shaping.get());
+    QFile card(m_dir.filePath(QStringLiteral("Card.qml")));
+    QVERIFY(card.open(QIODevice::WriteOnly));
+    card.write("import QtQuick\nRectangle { implicitWidth: 300; implicitHeight: 80; color: 'black' }\n");
+}
+
+void TestX11HomeWindow::cleanup()
+{
+    g_server->stopCompositor();
+}
+
+void TestX11HomeWindow::leftAtLaunchItStaysBehind_data()
+{
+    QTest::addColumn<bool>("compositor");
+    QTest::newRow("without a compositor") << false;
+    QTest::newRow("with a compositor") << true;
+}
+
+void TestX11HomeWindow::leftAtLaunchItStaysBehind()
+{
+    QFETCH(bool, compositor);
+    if (compositor) {
+        QVERIFY(g_server->startCompositor());
+        QTRY_VERIFY_WITH_TIMEOUT(m_shaping->compositing(), 10000);
+    }
+    QProcess other;
+    other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("700x500+100+100"),
+                                             QStringLiteral("-name"), QStringLiteral("otherprogram"),
+                                             QStringLiteral("Another program")});
+    auto stop = qScopeGuard([&other] {
+        other.kill();
+        other.waitForFinished(5000);
+    });
+    QByteArray found;
+    QTRY_VERIFY_WITH_TIMEOUT(!(found = g_server->run(QStringLiteral("xdotool"),
+                                                      {QStringLiteral("search"), QStringLiteral("--classname"),
+                                                       QStringLiteral("otherprogram")}))
+                                  .isEmpty(),
+                             20000);
+    const quint64 otherWindow = found.split('\n').first().toULongLong();
+
+    // Launch: the home window comes up in front while the application is
+    // still busy; the user goes back to the other program meanwhile.
+    HomeWindowPanel home(m_engine);
+    home.model().setTrayMissing(true);
+    home.show(true, HomePanel::Page::Home);
+    QVERIFY(home.window());
+    const quint64 homeWindow = home.window()->winId();
+    QVERIFY(busyWaitFor([homeWindow] { return activeWindow() == homeWindow; }));
+    g_server->run(QStringLiteral("xdotool"),
+                  {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(otherWindow)});
+    QVERIFY(busyWaitFor([otherWindow] { return activeWindow() == otherWindow; }));
+
+    // The first overlay shows and the application gets to its events.
+    NotchCardPanel overlay(m_engine, QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("Card.qml"))), {});
+    overlay.setGeometry(900, 200, 300, 80);
+    overlay.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&overlay, 30000));
+    QTRY_VERIFY(home.window()->isExposed());
+    // What the window manager makes of our requests comes within its round
+    // trips; give them time to be answered.
+    QTest::qWait(500);
+    QCOMPARE(activeWindow(), otherWindow);
+    QVERIFY(test::stackedAbove(test::topLevel(otherWindow), test::topLevel(homeWindow)));
+    QVERIFY(!home.window()->isActive());
+
+    // Opened again later, as from a second launch, it comes to the front.
+    home.hide();
+    QTRY_VERIFY(!home.window()->isExposed());
+    home.show(true, HomePanel::Page::Home);
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), homeWindow, 10000);
+    QVERIFY(test::stackedAbove(test::topLevel(homeWindow), test::topLevel(otherWindow)));
+}
+
+int main(int argc, char** argv)
+{
+    test::XServer server;
+    if (!server.start() || !server.startWindowManager())
+        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
+    g_server = &server;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    TestX11HomeWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_x11homewindow.moc"
