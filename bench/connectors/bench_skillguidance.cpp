@@ -6,18 +6,16 @@
 //
 //   build/bench/bench_skillguidance [runs]
 
-#include "ChromiumPage.h"
 #include "MedianTime.h"
-#include "SessionBus.h"
-#include "XServer.h"
+#include "PrivateDesktop.h"
 
 #include "connectors/SkillGuidance.h"
+#include "platform/AppIds.h"
 #include "platform/accessibility/AtspiAccessibilityTree.h"
 #include "platform/frontapp/X11FrontApps.h"
 #include "store/Settings.h"
 
 #include <QCoreApplication>
-#include <QTest>
 
 #include <atspi/atspi.h>
 
@@ -28,23 +26,8 @@ using namespace vimsel;
 
 namespace {
 
-bool isDocument(AtspiRole role)
-{
-    switch (role) {
-    case ATSPI_ROLE_DOCUMENT_FRAME:
-    case ATSPI_ROLE_DOCUMENT_WEB:
-    case ATSPI_ROLE_DOCUMENT_TEXT:
-    case ATSPI_ROLE_DOCUMENT_SPREADSHEET:
-    case ATSPI_ROLE_DOCUMENT_PRESENTATION:
-    case ATSPI_ROLE_DOCUMENT_EMAIL:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The process's active window (else a showing one), then breadth first down
-// to its first document, whose address is read. False when none is found.
+// The process's active window, then breadth first down to its first
+// document, whose address is read. False when none is found.
 bool bareWalk(qint64 pid)
 {
     AtspiAccessible* desktop = atspi_get_desktop(0);
@@ -79,7 +62,7 @@ bool bareWalk(qint64 pid)
     while (!queue.empty() && !found) {
         AtspiAccessible* node = queue.front();
         queue.pop_front();
-        if (isDocument(atspi_accessible_get_role(node, nullptr))) {
+        if (platform::AtspiAccessibilityTree::isDocument(atspi_accessible_get_role(node, nullptr))) {
             if (AtspiDocument* document = atspi_accessible_get_document_iface(node)) {
                 gchar attribute[] = "DocURL";
                 g_free(atspi_document_get_document_attribute_value(document, attribute, nullptr));
@@ -103,38 +86,22 @@ bool bareWalk(qint64 pid)
 
 int main(int argc, char** argv)
 {
-    test::XServer x;
-    if (!x.start() || !x.startWindowManager()) {
-        std::printf("no Xvfb and openbox: %s\n", qPrintable(x.errorString()));
+    bench::PrivateDesktop desktop;
+    if (!desktop.start(true))
         return 1;
-    }
-    test::SessionBus bus;
-    if (!bus.isRunning()) {
-        std::printf("no session bus: %s\n", qPrintable(bus.errorString()));
-        return 1;
-    }
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 40;
 
     platform::AtspiAccessibilityTree tree;
     tree.setEnabled(true);
     test::ChromiumPage page("<html><head><title>Board</title></head><body><h1>Board</h1></body></html>");
-    if (!page.start()) {
-        std::printf("chromium did not start\n");
-        return 1;
-    }
     platform::X11FrontApps front;
     atspi_init();
-    // Until the browser's window is in front and its page is on the bus
-    // (the event loop serves the page meanwhile).
-    const bool ready = QTest::qWaitFor([&] {
-        const auto shown = front.frontmost();
-        return shown && shown->pid == page.processId() && bareWalk(page.processId());
-    }, 60000);
-    if (!ready) {
-        std::printf("chromium's page did not come to the front\n");
+    // With its page on the accessibility bus.
+    if (!bench::browserInFront(page, front, [&](const platform::FrontApps::App& shown) {
+            return platform::AppIds::isBrowser(shown.appID) && bareWalk(shown.pid);
+        }))
         return 1;
-    }
 
     const SkillGuidance guidance(tree, front);
     const Settings settings;

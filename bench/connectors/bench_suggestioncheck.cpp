@@ -7,10 +7,8 @@
 //
 //   build/bench/bench_suggestioncheck [runs]
 
-#include "ChromiumPage.h"
 #include "MedianTime.h"
-#include "SessionBus.h"
-#include "XServer.h"
+#include "PrivateDesktop.h"
 
 #include "connectors/ConnectorSuggester.h"
 #include "platform/Clock.h"
@@ -20,7 +18,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTest>
 
 #include <cstdio>
 
@@ -57,39 +54,22 @@ private:
 
 int main(int argc, char** argv)
 {
-    test::XServer x;
-    if (!x.start() || !x.startWindowManager()) {
-        std::printf("no Xvfb and openbox: %s\n", qPrintable(x.errorString()));
+    bench::PrivateDesktop desktop;
+    if (!desktop.start(true))
         return 1;
-    }
-    test::SessionBus bus;
-    if (!bus.isRunning()) {
-        std::printf("no session bus: %s\n", qPrintable(bus.errorString()));
-        return 1;
-    }
     TimedApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 40;
 
     platform::AtspiAccessibilityTree tree;
     tree.setEnabled(true);
     test::ChromiumPage page("<html><head><title>Budget - Google Sheets</title></head><body><h1>Budget</h1></body></html>");
-    if (!page.start()) {
-        std::printf("chromium did not start\n");
-        return 1;
-    }
     platform::X11FrontApps front;
     platform::X11WindowList windows;
-    // Until the browser's window is in front with the page's title (the
-    // event loop serves the page meanwhile).
-    const bool ready = QTest::qWaitFor([&] {
-        const auto shown = front.frontmost();
-        return shown && shown->pid == page.processId()
-            && ConnectorSuggester::windowTitle(tree, windows, shown->pid, shown->window).contains(QLatin1String("Budget"));
-    }, 60000);
-    if (!ready) {
-        std::printf("chromium's window did not come to the front\n");
+    // With the page's title on the window.
+    if (!bench::browserInFront(page, front, [&](const platform::FrontApps::App& shown) {
+            return ConnectorSuggester::windowTitle(tree, windows, shown.pid, shown.window).contains(QLatin1String("Budget"));
+        }))
         return 1;
-    }
 
     ConnectorSuggester::Services services;
     services.clock = &platform::Clock::system();

@@ -2,16 +2,17 @@
 // to the list's first frame, and a row click to the task card's first
 // frame, each beside the same QML (HelperRailView, HelperCardView) in bare
 // windows placed by the same models. Target: at most 1.5 times the bare
-// windows' time. Runs its own X server and window manager.
+// windows' time. Runs its own X server and window manager, without a
+// compositor (the overlay is then shaped to what it draws).
 //
-//   build/bench/bench_railframes [runs]
+//   QT_QUICK_BACKEND=software build/bench/bench_railframes [runs]
 
 #include "FakeFileTrash.h"
 #include "JobsFixture.h"
 #include "MedianTime.h"
+#include "PrivateDesktop.h"
 #include "TempDataFolder.h"
 #include "ViewEngine.h"
-#include "XServer.h"
 
 #include "helpers/HelperFolders.h"
 #include "helpers/HelperRail.h"
@@ -50,8 +51,8 @@ bool frameAfter(QWindow* window, const std::function<void()>& change)
     return swapped.wait(5000);
 }
 
-// The floor: the same views in plain windows, created once, placed where
-// the model says on each `placed`.
+// The floor: the same views in plain windows (no overlay shaping, no card
+// panel), created once, placed where the model says on each `placed`.
 class BareRail {
 public:
     BareRail(HelperStore& store, BackgroundJobs& jobs, Preferences& preferences)
@@ -67,6 +68,10 @@ public:
             return QList<HelperRailModel::Screen>{{screen->geometry(), screen->availableGeometry()}};
         };
         m_model = std::make_unique<HelperRailModel>(std::move(in), m_card);
+        // The same kinds of X window as the rail's: the list bypasses the
+        // window manager, the card is managed.
+        m_railWindow.setFlags(OverlayPresenter::flags(false));
+        m_cardWindow.setFlags(OverlayPresenter::flags(true));
         m_railView = view(m_railWindow, QStringLiteral("HelperRailView.qml"), QStringLiteral("rail"), m_model.get());
         m_cardView = view(m_cardWindow, QStringLiteral("HelperCardView.qml"), QStringLiteral("card"), &m_card);
         QObject::connect(m_model.get(), &HelperRailModel::placed, m_model.get(), [this] { place(); });
@@ -164,17 +169,15 @@ std::optional<Times> measure(Rail& rail, const QUuid& row, int runs)
 
 int main(int argc, char** argv)
 {
-    test::XServer x;
-    if (!x.start() || !x.startWindowManager()) {
-        std::printf("no Xvfb and openbox: %s\n", qPrintable(x.errorString()));
+    bench::PrivateDesktop desktop;
+    if (!desktop.start(false))
         return 1;
-    }
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
     registerInterfaceFonts();
     // The pointer away from the rail, so nothing but the calls opens it.
-    x.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")});
+    desktop.x().run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")});
 
     platform::X11OverlayShaping shaping;
     OverlayPresenter::install(&shaping);

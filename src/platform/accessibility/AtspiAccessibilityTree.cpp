@@ -19,21 +19,6 @@ namespace {
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString& accessibleInterface = AtspiBus::accessibleInterface;
 
-bool isDocument(quint32 role)
-{
-    switch (AtspiRole(role)) {
-    case ATSPI_ROLE_DOCUMENT_FRAME:
-    case ATSPI_ROLE_DOCUMENT_WEB:
-    case ATSPI_ROLE_DOCUMENT_TEXT:
-    case ATSPI_ROLE_DOCUMENT_SPREADSHEET:
-    case ATSPI_ROLE_DOCUMENT_PRESENTATION:
-    case ATSPI_ROLE_DOCUMENT_EMAIL:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Roles of views whose items are chosen: icon, list, table and tree views.
 bool isItemView(quint32 role)
 {
@@ -155,6 +140,21 @@ QString AtspiAccessibilityTree::roleName(quint32 role, quint64 states)
         return QStringLiteral("AXStatusBar");
     default:
         return QStringLiteral("AXUnknown");
+    }
+}
+
+bool AtspiAccessibilityTree::isDocument(quint32 role)
+{
+    switch (AtspiRole(role)) {
+    case ATSPI_ROLE_DOCUMENT_FRAME:
+    case ATSPI_ROLE_DOCUMENT_WEB:
+    case ATSPI_ROLE_DOCUMENT_TEXT:
+    case ATSPI_ROLE_DOCUMENT_SPREADSHEET:
+    case ATSPI_ROLE_DOCUMENT_PRESENTATION:
+    case ATSPI_ROLE_DOCUMENT_EMAIL:
+        return true;
+    default:
+        return false;
     }
 }
 
