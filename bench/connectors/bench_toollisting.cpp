@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -22,6 +23,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <vector>
 
 using namespace vimsel;
 
@@ -67,9 +70,13 @@ QByteArray openSession(const QUrl& url)
     return session;
 }
 
-// Starts the command and waits for the first line it answers initialize with.
-bool firstAnswer(const QString& program)
+// Starts the command and waits for the first line it answers initialize
+// with: the milliseconds until then, none without an answer. The command
+// is ended after, untimed.
+std::optional<double> firstAnswer(const QString& program)
 {
+    QElapsedTimer timer;
+    timer.start();
     QProcess server;
     server.setStandardErrorFile(QProcess::nullDevice());
     server.start(program, {QStringLiteral("stdio")});
@@ -78,9 +85,10 @@ bool firstAnswer(const QString& program)
     while (!answered && server.waitForReadyRead(10000))
         while (server.canReadLine() && !answered)
             answered = server.readLine().contains("\"id\":1");
+    const double took = double(timer.nsecsElapsed()) / 1e6;
     server.kill();
     server.waitForFinished();
-    return answered;
+    return answered ? std::optional<double>(took) : std::nullopt;
 }
 
 } // namespace
@@ -143,7 +151,13 @@ int main(int argc, char** argv)
     const double stdio = bench::medianMs(listLocal, runs);
     bool answered = true;
     const QString program = test::EverythingServer::program();
-    const double spawn = bench::medianMs([&] { answered = answered && firstAnswer(program); }, runs);
+    std::vector<double> spawns;
+    for (int i = 0; i < runs && answered; ++i) {
+        const std::optional<double> took = firstAnswer(program);
+        answered = took.has_value();
+        spawns.push_back(took.value_or(0));
+    }
+    const double spawn = bench::median(spawns);
     if (!listed || !curled || !answered) {
         std::printf("a listing failed (ours %d, curl %d, bare spawn %d)\n", listed, curled, answered);
         return 1;
