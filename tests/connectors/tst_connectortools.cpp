@@ -3,19 +3,14 @@
 // and whole listings against a scripted server behind TLS.
 
 #include "AwaitTask.h"
+#include "EverythingServer.h"
 #include "FakeClock.h"
 #include "HttpsPeer.h"
 #include "Prerequisite.h"
 #include "connectors/ConnectorTools.h"
-#include "platform/ChildProcess.h"
 
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 using namespace vimsel;
@@ -335,61 +330,17 @@ void TestConnectorTools::readOnlyNamesAskTheFirstSixteen()
 // test CA: its read-only tools, and no write tool.
 void TestConnectorTools::serverEverythingOverTls()
 {
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    const QString everything = QStandardPaths::findExecutable(QStringLiteral("mcp-server-everything"));
-    if (node.isEmpty() || everything.isEmpty())
+    if (!test::EverythingServer::installed())
         VIMSEL_MISSING_PREREQUISITE("node and mcp-server-everything (scripts/deps/npm.txt)");
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost));
-    const quint16 port = probe.serverPort();
-    probe.close();
-    QProcess server;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PORT"), QString::number(port));
-    server.setProcessEnvironment(environment);
-    server.setStandardErrorFile(QProcess::nullDevice());
-    server.setStandardOutputFile(QProcess::nullDevice());
-    platform::ChildProcess::prepare(server);
-    server.start(everything, {QStringLiteral("streamableHttp")});
-    QVERIFY(server.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT([port] {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        return socket.waitForConnected(200);
-    }(), 20000);
-
-    const QString tls = test::HttpsPeer::tlsFolder();
-    const QString proxy = QStringLiteral(
-        "const https = require('https'), http = require('http'), fs = require('fs');\n"
-        "const [cert, key, target] = process.argv.slice(1);\n"
-        "const s = https.createServer({cert: fs.readFileSync(cert), key: fs.readFileSync(key)}, (req, res) => {\n"
-        "  const p = http.request({host: '127.0.0.1', port: target, path: req.url, method: req.method,\n"
-        "                          headers: req.headers}, (r) => { res.writeHead(r.statusCode, r.headers); r.pipe(res); });\n"
-        "  p.on('error', () => { res.writeHead(502); res.end(); });\n"
-        "  req.pipe(p);\n"
-        "});\n"
-        "s.listen(0, '127.0.0.1', () => console.log(s.address().port));\n");
-    QProcess front;
-    front.setStandardErrorFile(QProcess::nullDevice());
-    platform::ChildProcess::prepare(front);
-    front.start(node, {QStringLiteral("-e"), proxy, tls + QStringLiteral("/server.pem"),
-                       tls + QStringLiteral("/server.key"), QString::number(port)});
-    QVERIFY(front.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(front.canReadLine(), 20000);
-    const int frontPort = front.readLine().trimmed().toInt();
-    QVERIFY(frontPort > 0);
+    test::EverythingServer server;
+    QVERIFY(server.start());
 
     ConnectorTools tools(services());
-    const QList<Tool> listed = test::awaitTask(
-        tools.listTools(QUrl(QStringLiteral("https://127.0.0.1:%1/mcp").arg(frontPort)), std::nullopt));
+    const QList<Tool> listed = test::awaitTask(tools.listTools(server.url(), std::nullopt));
     QVERIFY(listed.contains(Tool{QStringLiteral("get-sum"), true}));
     QVERIFY(listed.contains(Tool{QStringLiteral("echo"), false}));
     for (const Tool& tool : listed)
         QVERIFY2(!tool.readOnly || tool.name.startsWith(QStringLiteral("get-")), qPrintable(tool.name));
-    front.kill();
-    server.kill();
-    front.waitForFinished();
-    server.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TestConnectorTools)

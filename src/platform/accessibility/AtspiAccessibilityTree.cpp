@@ -19,21 +19,6 @@ namespace {
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString& accessibleInterface = AtspiBus::accessibleInterface;
 
-bool isDocument(quint32 role)
-{
-    switch (AtspiRole(role)) {
-    case ATSPI_ROLE_DOCUMENT_FRAME:
-    case ATSPI_ROLE_DOCUMENT_WEB:
-    case ATSPI_ROLE_DOCUMENT_TEXT:
-    case ATSPI_ROLE_DOCUMENT_SPREADSHEET:
-    case ATSPI_ROLE_DOCUMENT_PRESENTATION:
-    case ATSPI_ROLE_DOCUMENT_EMAIL:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Roles of views whose items are chosen: icon, list, table and tree views.
 bool isItemView(quint32 role)
 {
@@ -155,6 +140,21 @@ QString AtspiAccessibilityTree::roleName(quint32 role, quint64 states)
         return QStringLiteral("AXStatusBar");
     default:
         return QStringLiteral("AXUnknown");
+    }
+}
+
+bool AtspiAccessibilityTree::isDocument(quint32 role)
+{
+    switch (AtspiRole(role)) {
+    case ATSPI_ROLE_DOCUMENT_FRAME:
+    case ATSPI_ROLE_DOCUMENT_WEB:
+    case ATSPI_ROLE_DOCUMENT_TEXT:
+    case ATSPI_ROLE_DOCUMENT_SPREADSHEET:
+    case ATSPI_ROLE_DOCUMENT_PRESENTATION:
+    case ATSPI_ROLE_DOCUMENT_EMAIL:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -637,30 +637,47 @@ std::optional<QString> AtspiAccessibilityTree::documentURL(qint64 pid, double bu
     std::optional<QDBusConnection> connection = m_bus.connection();
     if (!window || !connection)
         return std::nullopt;
-    // Breadth first down to the documents; their own content is not walked.
-    std::deque<Ref> queue{*window};
-    for (int visited = 0; !queue.empty() && visited < 2000 && !deadline.hasExpired(); ++visited) {
-        const Ref ref = queue.front();
-        queue.pop_front();
-        QDBusPendingCall role = connection->asyncCall(AtspiBus::message(ref, accessibleInterface, QStringLiteral("GetRole")),
-                                                      remaining());
-        QDBusPendingCall children
-            = connection->asyncCall(AtspiBus::message(ref, accessibleInterface, QStringLiteral("GetChildren")), remaining());
-        const QVariant roleValue = AtspiBus::firstArgument(role);
-        if (!roleValue.isValid())
-            continue;
-        if (isDocument(roleValue.toUInt())) {
-            QDBusPendingCall url = connection->asyncCall(
-                AtspiBus::message(ref, QStringLiteral("org.a11y.atspi.Document"), QStringLiteral("GetAttributeValue"),
-                        {QStringLiteral("DocURL")}),
-                remaining());
+    // Breadth first down to the documents, a level at a time with every
+    // element of the level asked at once; their own content is not walked.
+    // The first document of the walk's order with an address wins.
+    struct Asked {
+        QDBusPendingCall role;
+        QDBusPendingCall children;
+    };
+    std::vector<Ref> level{*window};
+    for (int visited = 0; !level.empty() && visited < 2000 && !deadline.hasExpired();) {
+        if (level.size() > size_t(2000 - visited))
+            level.resize(size_t(2000 - visited));
+        visited += int(level.size());
+        std::vector<Asked> asked;
+        asked.reserve(level.size());
+        for (const Ref& ref : level)
+            asked.push_back({connection->asyncCall(AtspiBus::message(ref, accessibleInterface, QStringLiteral("GetRole")),
+                                                   remaining()),
+                             connection->asyncCall(AtspiBus::message(ref, accessibleInterface, QStringLiteral("GetChildren")),
+                                                   remaining())});
+        std::vector<Ref> next;
+        std::vector<QDBusPendingCall> urls;
+        for (size_t i = 0; i < level.size(); ++i) {
+            const QVariant roleValue = AtspiBus::firstArgument(asked[i].role);
+            if (!roleValue.isValid())
+                continue;
+            if (isDocument(roleValue.toUInt())) {
+                urls.push_back(connection->asyncCall(
+                    AtspiBus::message(level[i], QStringLiteral("org.a11y.atspi.Document"),
+                                      QStringLiteral("GetAttributeValue"), {QStringLiteral("DocURL")}),
+                    remaining()));
+                continue;
+            }
+            for (const Ref& child : AtspiBus::references(AtspiBus::firstArgument(asked[i].children)))
+                next.push_back(child);
+        }
+        for (QDBusPendingCall& url : urls) {
             const QString text = AtspiBus::firstArgument(url).toString();
             if (!text.isEmpty())
                 return text;
-            continue;
         }
-        for (const Ref& child : AtspiBus::references(AtspiBus::firstArgument(children)))
-            queue.push_back(child);
+        level = std::move(next);
     }
     return std::nullopt;
 }

@@ -35,6 +35,8 @@ public:
 
     // The rules' role name of an AT-SPI role and state set.
     static QString roleName(quint32 role, quint64 states);
+    // The roles of documents (web pages, text, sheets, slides, mail).
+    static bool isDocument(quint32 role);
 
 private:
     struct Read;
