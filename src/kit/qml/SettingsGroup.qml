@@ -33,16 +33,7 @@ ColumnLayout {
             spacing: 0
         }
     }
-    Text {
-        objectName: "note"
-        visible: group.note.length > 0
-        Layout.fillWidth: true
-        Layout.leftMargin: 2
-        Layout.rightMargin: 2
+    SettingsGroupNote {
         text: group.note
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        color: WindowPalette.muted
-        font.pixelSize: 12 // 11.5 points, at the nearest whole pixel
     }
 }

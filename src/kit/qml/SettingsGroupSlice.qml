@@ -5,14 +5,16 @@ import Vimsel.Kit
 // One row of a group card in a SettingsListPage, drawn by itself so the
 // list can make it on demand. The group's first row carries the gap and the
 // header line (when `title` is set) above the card and the card's rounded
-// top, its last row the rounded bottom; between them a row shows only the
-// card's sides.
+// top, its last row the rounded bottom and the `note` under it; between them
+// a row shows only the card's sides.
 FocusScope {
     id: slice
     required property int index
     property bool first
     property bool last
     property string title
+    // The group's note, under the card after its last row.
+    property string note
     // The space above the group's first row.
     property real gap: 14
     property color fill: WindowPalette.card
@@ -61,6 +63,11 @@ FocusScope {
                 width: parent.width
                 spacing: 0
             }
+        }
+        SettingsGroupNote {
+            visible: slice.last && text.length > 0
+            Layout.topMargin: 6
+            text: slice.note
         }
     }
 }

@@ -28,9 +28,15 @@ Item {
         // The keyboard's focus stays where it is: no row is current.
         currentIndex: -1
         keyNavigationEnabled: false
-        // A row the keyboard reaches scrolls into view.
+        // A row the keyboard reaches scrolls into view with the rows beside
+        // it where they fit, so that they are made before the next Tab.
         function showFocused(row) {
-            positionViewAtIndex(row.tabOrder, ListView.Contain)
+            const at = row.tabOrder
+            if (at > 0)
+                positionViewAtIndex(at - 1, ListView.Contain)
+            if (at < count - 1)
+                positionViewAtIndex(at + 1, ListView.Contain)
+            positionViewAtIndex(at, ListView.Contain)
         }
 
         header: Item {
