@@ -49,6 +49,31 @@ struct PageWindow : test::SettingsPageWindow {
     }
 };
 
+// A History page's model over a store in a temp folder of its own, copying
+// to the real clipboard.
+struct HistoryFixture {
+    QTemporaryDir folder;
+    Preferences preferences{folder.filePath(QStringLiteral("preferences.conf"))};
+    QString trashFolder = [this] {
+        QDir(folder.path()).mkpath(QStringLiteral("trash"));
+        return folder.filePath(QStringLiteral("trash"));
+    }();
+    test::FakeFileTrash trash{trashFolder};
+    Store store{folder.filePath(QStringLiteral("data")), Store::Services{preferences, trash}};
+    test::FakeLocaleDateFormat dates;
+    std::unique_ptr<HistoryPageModel> model;
+
+    HistoryPageModel& open()
+    {
+        HistoryPageModel::Inputs in;
+        in.store = &store;
+        in.dates = &dates;
+        in.copy = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+        model = std::make_unique<HistoryPageModel>(in);
+        return *model;
+    }
+};
+
 } // namespace
 
 class TestX11Pages : public QObject {
@@ -133,22 +158,13 @@ void TestX11Pages::escapeKeepsTheAccount()
 // text that went in on the clipboard, never what was heard.
 void TestX11Pages::historyMarksAndCopies()
 {
-    QTemporaryDir folder;
-    Preferences preferences(folder.filePath(QStringLiteral("preferences.conf")));
-    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("trash")));
-    test::FakeFileTrash trash(folder.filePath(QStringLiteral("trash")));
-    Store store(folder.filePath(QStringLiteral("data")), Store::Services{preferences, trash});
+    HistoryFixture f;
     HistoryEntry entry;
     entry.appName = QStringLiteral("Notes");
     entry.text = QStringLiteral("Budget budget budget for the quarter");
     entry.raw = QStringLiteral("um budget budget budget for the quarter");
-    store.setHistory({entry});
-    test::FakeLocaleDateFormat dates;
-    HistoryPageModel::Inputs in;
-    in.store = &store;
-    in.dates = &dates;
-    in.copy = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
-    HistoryPageModel model(in);
+    f.store.setHistory({entry});
+    HistoryPageModel& model = f.open();
     PageWindow shown;
     QVERIFY(shown.show(HistoryPageModel::view(), &model));
     model.setQuery(QStringLiteral(" budget "));
@@ -183,11 +199,7 @@ void TestX11Pages::historyMarksAndCopies()
 // back up through rows made anew.
 void TestX11Pages::aLongHistoryByKeyboard()
 {
-    QTemporaryDir folder;
-    Preferences preferences(folder.filePath(QStringLiteral("preferences.conf")));
-    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("trash")));
-    test::FakeFileTrash trash(folder.filePath(QStringLiteral("trash")));
-    Store store(folder.filePath(QStringLiteral("data")), Store::Services{preferences, trash});
+    HistoryFixture f;
     QList<HistoryEntry> history;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (int i = 0; i < 300; ++i) {
@@ -197,13 +209,8 @@ void TestX11Pages::aLongHistoryByKeyboard()
         entry.date = now.addSecs(-i * 3600);
         history << entry;
     }
-    store.setHistory(history);
-    test::FakeLocaleDateFormat dates;
-    HistoryPageModel::Inputs in;
-    in.store = &store;
-    in.dates = &dates;
-    in.copy = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
-    HistoryPageModel model(in);
+    f.store.setHistory(history);
+    HistoryPageModel& model = f.open();
     PageWindow shown;
     QVERIFY(shown.show(HistoryPageModel::view(), &model));
     const QList<QQuickItem*> copies = test::itemsNamed(shown.page, QStringLiteral("copy"));
