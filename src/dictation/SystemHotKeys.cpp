@@ -77,8 +77,13 @@ bool systemHotKeyMatches(const QVariantMap& entry, qint64 code, quint64 modifier
 
 QSet<SystemHotKey> takenSystemHotKeys(platform::SystemShortcutList& system)
 {
+    return takenSystemHotKeys(system.entries());
+}
+
+QSet<SystemHotKey> takenSystemHotKeys(const QList<QVariantMap>& entries)
+{
     QSet<SystemHotKey> taken;
-    for (const QVariantMap& entry : system.entries()) {
+    for (const QVariantMap& entry : entries) {
         if (const std::optional<SystemHotKey> key = systemHotKey(entry))
             taken.insert(*key);
     }

@@ -24,6 +24,8 @@ std::optional<SystemHotKey> systemHotKey(const QVariantMap& entry);
 bool systemHotKeyMatches(const QVariantMap& entry, qint64 code, quint64 modifiers);
 // Every key the system's shortcuts use now, read once.
 QSet<SystemHotKey> takenSystemHotKeys(platform::SystemShortcutList& system);
+// Every key these entries of the system's shortcuts use.
+QSet<SystemHotKey> takenSystemHotKeys(const QList<QVariantMap>& entries);
 
 // The first "key" shortcut in list order that a system shortcut already
 // uses, or none.

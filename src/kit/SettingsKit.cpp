@@ -5,6 +5,8 @@
 #include "kit/DesktopApps.h"
 #include "kit/WindowPalette.h"
 
+#include <QQuickItem>
+
 namespace vimsel {
 
 namespace {
@@ -113,6 +115,29 @@ QString SettingsKit::appDisplayName(const QString& id)
 QString SettingsKit::brandFamily() const
 {
     return brandFont(24, FontWeight::Heavy).family();
+}
+
+void SettingsKit::keepTabOrder(QQuickItem* item)
+{
+    if (!item || !item->parentItem())
+        return;
+    const QVariant own = item->property("tabOrder");
+    if (!own.isValid())
+        return;
+    const double order = own.toDouble();
+    QQuickItem* next = nullptr;
+    double nextOrder = 0;
+    for (QQuickItem* sibling : item->parentItem()->childItems()) {
+        const QVariant other = sibling->property("tabOrder");
+        if (sibling == item || !other.isValid())
+            continue;
+        if (other.toDouble() > order && (!next || other.toDouble() < nextOrder)) {
+            next = sibling;
+            nextOrder = other.toDouble();
+        }
+    }
+    if (next)
+        item->stackBefore(next);
 }
 
 } // namespace vimsel

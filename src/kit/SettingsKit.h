@@ -7,6 +7,8 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+class QQuickItem;
+
 namespace vimsel {
 
 // Every decision of the settings control kit that is not plain drawing:
@@ -78,6 +80,10 @@ public:
     Q_INVOKABLE static QString appDisplayName(const QString& id);
     // "Delete " + the item's name: the delete button's help.
     Q_INVOKABLE static QString deleteHelp(const QString& name) { return QStringLiteral("Delete ") + name; }
+
+    // Moves `item` among its siblings so that the keyboard order follows
+    // their "tabOrder" numbers: a list view makes its rows in any order.
+    Q_INVOKABLE static void keepTabOrder(QQuickItem* item);
 
     QString brandFamily() const;
 };

@@ -5,6 +5,7 @@
 #include "platform/LocaleDateFormat.h"
 #include "store/Store.h"
 
+#include <QHash>
 #include <QLocale>
 
 namespace vimsel {
@@ -22,8 +23,9 @@ HistoryPageModel::HistoryPageModel(Inputs inputs, QObject* parent)
     : QObject(parent)
     , m_in(std::move(inputs))
 {
-    connect(m_in.store, &Store::historyChanged, this, &HistoryPageModel::changed);
+    connect(m_in.store, &Store::historyChanged, this, &HistoryPageModel::syncRows);
     connect(m_in.store, &Store::settingsChanged, this, &HistoryPageModel::changed);
+    syncRows();
 }
 
 void HistoryPageModel::setQuery(const QString& query)
@@ -32,7 +34,7 @@ void HistoryPageModel::setQuery(const QString& query)
         return;
     m_query = query;
     m_limit = page;
-    Q_EMIT changed();
+    syncRows();
 }
 
 QString HistoryPageModel::highlight() const
@@ -84,21 +86,21 @@ QString HistoryPageModel::dayLabel(const QDateTime& date) const
     return m_in.dates->format(date.toTimeZone(m_in.zone), QStringLiteral("yMMMMd"));
 }
 
-QVariantList HistoryPageModel::groups() const
+void HistoryPageModel::syncRows()
 {
-    QVariantList groups;
-    QString current;
-    QVariantList entries;
+    QList<QVariantMap> rows;
+    QHash<QDate, QString> days;
     const QList<HistoryEntry> shown = matches().mid(0, m_limit);
     for (const HistoryEntry& entry : shown) {
-        const QString label = dayLabel(entry.date);
-        if (label != current && !entries.isEmpty()) {
-            groups << QVariantMap{{"title", current}, {"entries", entries}};
-            entries.clear();
-        }
-        current = label;
+        const QDate date = entry.date.toTimeZone(m_in.zone).date();
+        auto day = days.find(date);
+        if (day == days.end())
+            day = days.insert(date, dayLabel(entry.date));
+        const bool first = rows.isEmpty() || rows.last().value(QStringLiteral("day")) != *day;
+        if (first && !rows.isEmpty())
+            rows.last().insert(QStringLiteral("last"), true);
         const QString time = m_in.dates->format(entry.date.toTimeZone(m_in.zone), QStringLiteral("jmm"));
-        entries << QVariantMap{
+        rows << QVariantMap{
             {"id", entry.id.toString(QUuid::WithoutBraces)},
             {"appName", entry.appName},
             {"bundleID", entry.bundleID},
@@ -109,11 +111,15 @@ QVariantList HistoryPageModel::groups() const
             {"text", entry.text},
             {"raw", entry.raw},
             {"rawOpen", m_showRaw.contains(entry.id) && !entry.raw.isEmpty()},
+            {"day", *day},
+            {"first", first},
+            {"last", false},
         };
     }
-    if (!entries.isEmpty())
-        groups << QVariantMap{{"title", current}, {"entries", entries}};
-    return groups;
+    if (!rows.isEmpty())
+        rows.last().insert(QStringLiteral("last"), true);
+    m_rows.sync(rows);
+    Q_EMIT changed();
 }
 
 QString HistoryPageModel::pagingLine() const
@@ -156,7 +162,7 @@ QString HistoryPageModel::clearButton() const
 void HistoryPageModel::showMore()
 {
     m_limit += page;
-    Q_EMIT changed();
+    syncRows();
 }
 
 const HistoryEntry* HistoryPageModel::find(const QString& id) const
@@ -174,7 +180,7 @@ void HistoryPageModel::toggleRaw(const QString& id)
     const QUuid uuid(id);
     if (!m_showRaw.remove(uuid))
         m_showRaw.insert(uuid);
-    Q_EMIT changed();
+    syncRows();
 }
 
 void HistoryPageModel::copy(const QString& id)

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "settingsui/SettingsItemList.h"
 #include "store/HistoryEntry.h"
 
 #include <QObject>
 #include <QSet>
 #include <QTimeZone>
 #include <QUrl>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -31,7 +31,10 @@ class HistoryPageModel : public QObject {
     Q_PROPERTY(QString resultLine READ resultLine NOTIFY changed)
     Q_PROPERTY(bool empty READ empty NOTIFY changed)
     Q_PROPERTY(QStringList triggerKeyCaps READ triggerKeyCaps NOTIFY changed)
-    Q_PROPERTY(QVariantList groups READ groups NOTIFY changed)
+    // The shown entries, each: id, appName, bundleID, command, meta, said,
+    // text, raw, rawOpen, and its day group's title and whether it is the
+    // group's first and last.
+    Q_PROPERTY(vimsel::SettingsItemList* rows READ rows CONSTANT)
     Q_PROPERTY(QString pagingLine READ pagingLine NOTIFY changed)
     Q_PROPERTY(QString moreButton READ moreButton NOTIFY changed)
     Q_PROPERTY(bool confirmClear READ confirmClear WRITE setConfirmClear NOTIFY changed)
@@ -62,9 +65,7 @@ public:
     QString resultLine() const;
     bool empty() const;
     QStringList triggerKeyCaps() const;
-    // Each {title, entries}; an entry: id, appName, bundleID, command, meta,
-    // said, text, raw, rawOpen.
-    QVariantList groups() const;
+    SettingsItemList* rows() { return &m_rows; }
     QString pagingLine() const;
     QString moreButton() const;
     bool confirmClear() const { return m_confirmClear; }
@@ -88,6 +89,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Brings the rows to the store, query and limit, then tells the view.
+    void syncRows();
     const HistoryEntry* find(const QString& id) const;
     QString count(qsizetype n) const;
 
@@ -96,6 +99,7 @@ private:
     int m_limit = page;
     QSet<QUuid> m_showRaw;
     bool m_confirmClear = false;
+    SettingsItemList m_rows;
 };
 
 } // namespace vimsel

@@ -145,7 +145,14 @@ void ShortcutsPageModel::chooseSecondKey(const QString& value)
 
 QSet<SystemHotKey> ShortcutsPageModel::takenKeys() const
 {
-    return m_in.system ? takenSystemHotKeys(*m_in.system) : QSet<SystemHotKey>();
+    if (!m_in.system)
+        return {};
+    QList<QVariantMap> entries = m_in.system->entries();
+    if (entries != m_readEntries) {
+        m_takenKeys = takenSystemHotKeys(entries);
+        m_readEntries = std::move(entries);
+    }
+    return m_takenKeys;
 }
 
 QVariantList ShortcutsPageModel::holdRows() const

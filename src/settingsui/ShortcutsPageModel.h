@@ -86,7 +86,8 @@ Q_SIGNALS:
     void changed();
 
 private:
-    // The desktop's list is read once for all the rows of a group.
+    // The desktop's list is read once for all the rows of a group; its
+    // keys are worked out again only when it reads differently.
     QSet<SystemHotKey> takenKeys() const;
     QVariantMap row(ShortcutAction action, bool holdGroup, const QSet<SystemHotKey>& taken) const;
     QStringList warnings(ShortcutAction action, const QSet<SystemHotKey>& taken) const;
@@ -96,6 +97,8 @@ private:
 
     Inputs m_in;
     QPointer<ShortcutRecorder> m_recorder;
+    mutable QList<QVariantMap> m_readEntries;
+    mutable QSet<SystemHotKey> m_takenKeys;
 };
 
 } // namespace vimsel

@@ -70,25 +70,38 @@ struct Fixture {
     }
 };
 
-QStringList titles(const HistoryPageModel& model)
+// The day groups' titles, read off their first rows.
+QStringList titles(HistoryPageModel& model)
 {
     QStringList found;
-    for (const QVariant& group : model.groups())
-        found << group.toMap().value(QStringLiteral("title")).toString();
+    for (const QVariantMap& row : model.rows()->items()) {
+        if (row.value(QStringLiteral("first")).toBool())
+            found << row.value(QStringLiteral("day")).toString();
+    }
     return found;
 }
 
-int rows(const HistoryPageModel& model)
+// The number of rows in each day group, counted to its last row.
+QList<int> groupSizes(HistoryPageModel& model)
 {
-    int count = 0;
-    for (const QVariant& group : model.groups())
-        count += int(group.toMap().value(QStringLiteral("entries")).toList().size());
-    return count;
+    QList<int> sizes{0};
+    for (const QVariantMap& row : model.rows()->items()) {
+        ++sizes.last();
+        if (row.value(QStringLiteral("last")).toBool())
+            sizes << 0;
+    }
+    sizes.removeLast();
+    return sizes;
 }
 
-QVariantMap firstEntry(const HistoryPageModel& model)
+int rows(HistoryPageModel& model)
 {
-    return model.groups().value(0).toMap().value(QStringLiteral("entries")).toList().value(0).toMap();
+    return model.rows()->count();
+}
+
+QVariantMap firstEntry(HistoryPageModel& model)
+{
+    return model.rows()->items().value(0);
 }
 
 } // namespace
@@ -133,7 +146,9 @@ void TestHistoryPage::dayGroups()
                         f.entry("d", QDateTime(QDate(2024, 12, 17), QTime(20, 0), Qt::UTC)), f.entry("e", f.now)});
     HistoryPageModel& model = f.open();
     QCOMPARE(::titles(model), titles);
-    QCOMPARE(model.groups().value(0).toMap().value("entries").toList().size(), 2);
+    const QList<int> sizes = groupSizes(model);
+    QCOMPARE(sizes.size(), titles.size());
+    QCOMPARE(sizes.value(0), 2);
     if (locale == QLatin1String("en_US"))
         QCOMPARE(firstEntry(model).value("meta").toString(), QStringLiteral("9:30\u202fAM · Basic (no AI)"));
 }
@@ -231,7 +246,7 @@ void TestHistoryPage::theEmptyState()
     HistoryPageModel& model = f.open();
     QVERIFY(model.empty());
     QCOMPARE(model.triggerKeyCaps(), QStringList{"Right Alt"});
-    QVERIFY(model.groups().isEmpty());
+    QCOMPARE(rows(model), 0);
     model.setQuery(QStringLiteral("x"));
     QCOMPARE(model.resultLine(), QStringLiteral("0 results for “x” in text, what was heard and app names"));
     QSignalSpy changes(&model, &HistoryPageModel::changed);

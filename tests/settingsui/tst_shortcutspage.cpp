@@ -283,6 +283,12 @@ private Q_SLOTS:
                  (QStringList{"Super+L is also used by “Open Vimsel Home (press)”. Only one of them will run.",
                               "Your desktop already uses Super+L (Settings › Keyboard › Keyboard Shortcuts), so it "
                               "won't reach Vimsel. Pick another or turn that one off."}));
+        // Turned off in the desktop's list since the last read: no warning
+        // at the next one, and back when turned on again.
+        f.system.list[0].insert(QStringLiteral("enabled"), 0);
+        QCOMPARE(f.warnings("talk").size(), 1);
+        f.system.list[0].insert(QStringLiteral("enabled"), 1);
+        QCOMPARE(f.warnings("talk").size(), 2);
 
         // Off, or with other modifiers, the desktop's binding is no warning.
         f.system.list = {systemEntry(37, super, 0), systemEntry(37, super | shift)};

@@ -49,6 +49,31 @@ struct PageWindow : test::SettingsPageWindow {
     }
 };
 
+// A History page's model over a store in a temp folder of its own, copying
+// to the real clipboard.
+struct HistoryFixture {
+    QTemporaryDir folder;
+    Preferences preferences{folder.filePath(QStringLiteral("preferences.conf"))};
+    QString trashFolder = [this] {
+        QDir(folder.path()).mkpath(QStringLiteral("trash"));
+        return folder.filePath(QStringLiteral("trash"));
+    }();
+    test::FakeFileTrash trash{trashFolder};
+    Store store{folder.filePath(QStringLiteral("data")), Store::Services{preferences, trash}};
+    test::FakeLocaleDateFormat dates;
+    std::unique_ptr<HistoryPageModel> model;
+
+    HistoryPageModel& open()
+    {
+        HistoryPageModel::Inputs in;
+        in.store = &store;
+        in.dates = &dates;
+        in.copy = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+        model = std::make_unique<HistoryPageModel>(in);
+        return *model;
+    }
+};
+
 } // namespace
 
 class TestX11Pages : public QObject {
@@ -59,6 +84,7 @@ private Q_SLOTS:
     void theAccountPageOnScreen();
     void escapeKeepsTheAccount();
     void historyMarksAndCopies();
+    void aLongHistoryByKeyboard();
     void returnSubmitsTheVoiceId();
 };
 
@@ -132,22 +158,13 @@ void TestX11Pages::escapeKeepsTheAccount()
 // text that went in on the clipboard, never what was heard.
 void TestX11Pages::historyMarksAndCopies()
 {
-    QTemporaryDir folder;
-    Preferences preferences(folder.filePath(QStringLiteral("preferences.conf")));
-    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("trash")));
-    test::FakeFileTrash trash(folder.filePath(QStringLiteral("trash")));
-    Store store(folder.filePath(QStringLiteral("data")), Store::Services{preferences, trash});
+    HistoryFixture f;
     HistoryEntry entry;
     entry.appName = QStringLiteral("Notes");
     entry.text = QStringLiteral("Budget budget budget for the quarter");
     entry.raw = QStringLiteral("um budget budget budget for the quarter");
-    store.setHistory({entry});
-    test::FakeLocaleDateFormat dates;
-    HistoryPageModel::Inputs in;
-    in.store = &store;
-    in.dates = &dates;
-    in.copy = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
-    HistoryPageModel model(in);
+    f.store.setHistory({entry});
+    HistoryPageModel& model = f.open();
     PageWindow shown;
     QVERIFY(shown.show(HistoryPageModel::view(), &model));
     model.setQuery(QStringLiteral(" budget "));
@@ -174,6 +191,68 @@ void TestX11Pages::historyMarksAndCopies()
     xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     QTRY_VERIFY_WITH_TIMEOUT(xclip.state() == QProcess::NotRunning, 10000);
     QCOMPARE(xclip.readAllStandardOutput(), entry.text.toUtf8());
+}
+
+// Three hundred kept results: only the rows near the view are made, and Tab
+// walks the rows' buttons in order past the bottom of the view, each row it
+// reaches scrolled into view; Return copies that row's text. Shift+Tab walks
+// back up through rows made anew.
+void TestX11Pages::aLongHistoryByKeyboard()
+{
+    HistoryFixture f;
+    QList<HistoryEntry> history;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < 300; ++i) {
+        HistoryEntry entry;
+        entry.appName = QStringLiteral("Notes");
+        entry.text = QStringLiteral("Result %1").arg(i);
+        entry.date = now.addSecs(-i * 3600);
+        history << entry;
+    }
+    f.store.setHistory(history);
+    HistoryPageModel& model = f.open();
+    PageWindow shown;
+    QVERIFY(shown.show(HistoryPageModel::view(), &model));
+    const QList<QQuickItem*> copies = test::itemsNamed(shown.page, QStringLiteral("copy"));
+    QVERIFY(!copies.isEmpty());
+    QVERIFY2(copies.size() < 60, qPrintable(QString::number(copies.size())));
+    // The row an item is in.
+    const auto rowOf = [](QQuickItem* item) {
+        for (; item; item = item->parentItem()) {
+            if (item->property("tabOrder").isValid())
+                return item->property("tabOrder").toInt();
+        }
+        return -1;
+    };
+    QQuickItem* first = copies.first();
+    QCOMPARE(rowOf(first), 0);
+    first->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(first->hasActiveFocus());
+    // Each row's buttons: Copy and Delete.
+    shown.xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("--repeat"),
+                   QStringLiteral("50"), QStringLiteral("Tab")});
+    QTRY_COMPARE(rowOf(shown.window->activeFocusItem()), 25);
+    QQuickItem* reached = shown.window->activeFocusItem();
+    QCOMPARE(reached->objectName(), QStringLiteral("copy"));
+    QQuickItem* list = shown.find(QStringLiteral("scroll"));
+    QVERIFY(list);
+    QTRY_VERIFY(reached->mapToItem(list, QPointF(0, 0)).y() >= 0);
+    QVERIFY(reached->mapToItem(list, QPointF(0, reached->height())).y() <= list->height());
+    shown.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Result 25"));
+    test::screenshot(QStringLiteral("history-long"));
+    // Back up past the top of the view, through rows made again, a key at
+    // a time.
+    for (int press = 0; press < 40; ++press) {
+        QQuickItem* before = shown.window->activeFocusItem();
+        shown.xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
+        QTRY_VERIFY(shown.window->activeFocusItem() != before);
+    }
+    QTRY_COMPARE(rowOf(shown.window->activeFocusItem()), 5);
+    reached = shown.window->activeFocusItem();
+    QCOMPARE(reached->objectName(), QStringLiteral("copy"));
+    QTRY_VERIFY(reached->mapToItem(list, QPointF(0, 0)).y() >= 0);
+    QVERIFY(reached->mapToItem(list, QPointF(0, reached->height())).y() <= list->height());
 }
 
 // Typed into the voice id field and sent with Return while "Use this

@@ -9,33 +9,14 @@ ColumnLayout {
     property string title
     property string note
     property color fill: WindowPalette.card
-    property alias trailing: trailingRow.data
+    property alias trailing: header.trailing
     default property alias content: card.data
     Layout.fillWidth: true
     spacing: 6
 
-    RowLayout {
-        objectName: "header"
-        visible: SettingsKit.groupHeader(group.title, trailingRow.children.length > 0)
-        Layout.fillWidth: true
-        Layout.leftMargin: 2
-        Layout.rightMargin: 2
-        Text {
-            visible: group.title.length > 0
-            text: group.title
-            textFormat: Text.PlainText
-            color: WindowPalette.muted
-            font.pixelSize: 12
-            font.weight: Font.DemiBold
-        }
-        Item {
-            Layout.fillWidth: true
-            Layout.minimumWidth: 8
-        }
-        RowLayout {
-            id: trailingRow
-            spacing: 6
-        }
+    SettingsGroupHeader {
+        id: header
+        title: group.title
     }
     Rectangle {
         objectName: "card"
@@ -52,16 +33,7 @@ ColumnLayout {
             spacing: 0
         }
     }
-    Text {
-        objectName: "note"
-        visible: group.note.length > 0
-        Layout.fillWidth: true
-        Layout.leftMargin: 2
-        Layout.rightMargin: 2
+    SettingsGroupNote {
         text: group.note
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        color: WindowPalette.muted
-        font.pixelSize: 12 // 11.5 points, at the nearest whole pixel
     }
 }

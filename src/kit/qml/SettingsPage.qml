@@ -13,7 +13,7 @@ Item {
     property string lede
     property var jump: []
     property bool footerShown: false
-    property alias trailing: trailingRow.data
+    property alias trailing: header.trailing
     property alias footer: footerBox.data
     default property alias content: column.data
     // The last jump picked; empty while none was.
@@ -69,21 +69,10 @@ Item {
                 width: flick.width - 56
                 spacing: 14
 
-                RowLayout {
-                    objectName: "header"
-                    Layout.fillWidth: true
-                    spacing: 16
-                    SettingsTitle {
-                        Layout.alignment: Qt.AlignTop
-                        Layout.fillWidth: true
-                        title: page.title
-                        lede: page.lede
-                    }
-                    RowLayout {
-                        id: trailingRow
-                        Layout.alignment: Qt.AlignTop
-                        spacing: 8
-                    }
+                SettingsPageHeader {
+                    id: header
+                    title: page.title
+                    lede: page.lede
                 }
                 Flickable {
                     objectName: "jumpBar"

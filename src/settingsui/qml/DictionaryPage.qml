@@ -4,7 +4,7 @@ import Vimsel.Kit
 import Vimsel.SettingsUi
 
 // The Dictionary page: the add form, the learning switch, and the words.
-SettingsPage {
+SettingsListPage {
     id: page
     required property DictionaryPageModel model
     title: "Dictionary."
@@ -78,7 +78,7 @@ SettingsPage {
         }
     }
 
-    SettingsGroup {
+    SettingsGroupHeader {
         objectName: "words"
         visible: page.model.words.count > 0
         title: page.model.listTitle
@@ -87,17 +87,6 @@ SettingsPage {
             textFormat: Text.PlainText
             color: WindowPalette.muted
             font.pixelSize: 12
-        }
-        Repeater {
-            model: page.model.words
-            DictionaryWordRow {
-                required property var item
-                Layout.fillWidth: true
-                entry: item
-                onTermEdited: text => page.model.editTerm(item.id, text)
-                onSoundsLikeEdited: text => page.model.editSoundsLike(item.id, text)
-                onRemove: page.model.remove(item.id)
-            }
         }
     }
 
@@ -131,6 +120,22 @@ SettingsPage {
                     text: modelData
                 }
             }
+        }
+    }
+
+    rows: page.model.words
+    rowDelegate: SettingsGroupSlice {
+        id: slice
+        required property var item
+        gap: 6
+        first: slice.index === 0
+        last: slice.index === ListView.view.count - 1
+        DictionaryWordRow {
+            Layout.fillWidth: true
+            entry: slice.item
+            onTermEdited: text => page.model.editTerm(slice.item.id, text)
+            onSoundsLikeEdited: text => page.model.editSoundsLike(slice.item.id, text)
+            onRemove: page.model.remove(slice.item.id)
         }
     }
 }

@@ -5,7 +5,7 @@ import Vimsel.SettingsUi
 
 // The History page: search and "Clear all…" beside the title; the result
 // line, the empty state, one group per day and the paging line.
-SettingsPage {
+SettingsListPage {
     id: page
     required property HistoryPageModel model
     title: "History."
@@ -85,54 +85,52 @@ SettingsPage {
         }
     }
 
-    Repeater {
-        model: page.model.groups
-        SettingsGroup {
-            required property var modelData
-            objectName: "day " + modelData.title
-            title: modelData.title
-            Repeater {
-                model: modelData.entries
-                HistoryRow {
-                    required property var modelData
-                    entry: modelData
-                    query: page.model.highlight
-                    onToggleRaw: page.model.toggleRaw(modelData.id)
-                    onCopy: page.model.copy(modelData.id)
-                    onRemove: page.model.remove(modelData.id)
-                }
+    rows: page.model.rows
+    rowDelegate: SettingsGroupSlice {
+        id: slice
+        required property var item
+        objectName: item.first ? "day " + item.day : ""
+        first: item.first
+        last: item.last
+        title: item.day
+        HistoryRow {
+            entry: slice.item
+            query: page.model.highlight
+            onToggleRaw: page.model.toggleRaw(slice.item.id)
+            onCopy: page.model.copy(slice.item.id)
+            onRemove: page.model.remove(slice.item.id)
+        }
+    }
+
+    after: [
+        RowLayout {
+            objectName: "paging"
+            visible: page.model.pagingLine.length > 0
+            Layout.fillWidth: true
+            Layout.leftMargin: 2
+            Layout.rightMargin: 2
+            Text {
+                text: page.model.pagingLine
+                textFormat: Text.PlainText
+                color: WindowPalette.muted
+                font.pixelSize: 12
             }
+            Item { Layout.fillWidth: true }
+            SettingsButton {
+                objectName: "showMore"
+                text: page.model.moreButton
+                onClicked: page.model.showMore()
+            }
+        },
+        SettingsConfirm {
+            objectName: "clearSheet"
+            visible: page.model.confirmClear
+            title: page.model.clearTitle
+            message: "History on this computer is cleared. Meetings and your library stay. This can't be undone."
+            confirm: page.model.clearButton
+            cancel: "Cancel"
+            onClosed: page.model.confirmClear = false
+            onConfirmed: page.model.clearAll()
         }
-    }
-
-    RowLayout {
-        objectName: "paging"
-        visible: page.model.pagingLine.length > 0
-        Layout.fillWidth: true
-        Layout.leftMargin: 2
-        Layout.rightMargin: 2
-        Text {
-            text: page.model.pagingLine
-            textFormat: Text.PlainText
-            color: WindowPalette.muted
-            font.pixelSize: 12
-        }
-        Item { Layout.fillWidth: true }
-        SettingsButton {
-            objectName: "showMore"
-            text: page.model.moreButton
-            onClicked: page.model.showMore()
-        }
-    }
-
-    SettingsConfirm {
-        objectName: "clearSheet"
-        visible: page.model.confirmClear
-        title: page.model.clearTitle
-        message: "History on this computer is cleared. Meetings and your library stay. This can't be undone."
-        confirm: page.model.clearButton
-        cancel: "Cancel"
-        onClosed: page.model.confirmClear = false
-        onConfirmed: page.model.clearAll()
-    }
+    ]
 }

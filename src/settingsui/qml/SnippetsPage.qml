@@ -4,7 +4,7 @@ import Vimsel.Kit
 import Vimsel.SettingsUi
 
 // The Snippets page: the add form and the saved snippets, newest first.
-SettingsPage {
+SettingsListPage {
     id: page
     required property SnippetsPageModel model
     title: "Snippets."
@@ -64,22 +64,10 @@ SettingsPage {
         }
     }
 
-    SettingsGroup {
+    SettingsGroupHeader {
         objectName: "snippets"
         visible: page.model.snippets.count > 0
         title: page.model.listTitle
-        note: "Click a trigger or its text to edit it. New snippets go to the top."
-        Repeater {
-            model: page.model.snippets
-            SnippetRow {
-                required property var item
-                Layout.fillWidth: true
-                snippet: item
-                onTriggerEdited: text => page.model.editTrigger(item.id, text)
-                onExpansionEdited: text => page.model.editExpansion(item.id, text)
-                onRemove: page.model.remove(item.id)
-            }
-        }
     }
 
     SettingsGroup {
@@ -89,6 +77,23 @@ SettingsPage {
             Layout.fillWidth: true
             title: "No snippets yet."
             text: "Save text you type often, like a link or an address, and give it a short phrase to say."
+        }
+    }
+
+    rows: page.model.snippets
+    rowDelegate: SettingsGroupSlice {
+        id: slice
+        required property var item
+        gap: 6
+        first: slice.index === 0
+        last: slice.index === ListView.view.count - 1
+        note: "Click a trigger or its text to edit it. New snippets go to the top."
+        SnippetRow {
+            Layout.fillWidth: true
+            snippet: slice.item
+            onTriggerEdited: text => page.model.editTrigger(slice.item.id, text)
+            onExpansionEdited: text => page.model.editExpansion(slice.item.id, text)
+            onRemove: page.model.remove(slice.item.id)
         }
     }
 }
