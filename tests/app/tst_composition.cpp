@@ -2992,7 +2992,15 @@ void TestComposition::aCommandAddedOnTheConnectorsPageReachesTheNextJob()
     Store::shared().flush();
     const QByteArray file = m_data->readFile(QStringLiteral("settings.json"));
     QVERIFY(file.contains("EVERYTHING_TOKEN") && file.contains("PORT"));
-    QVERIFY(!file.contains("tok-everything-1") && !file.contains("4321"));
+    QVERIFY(!file.contains("tok-everything-1"));
+    // The short value is looked for only where values would stand: ids and
+    // times elsewhere in the file may hold those digits.
+    const QJsonArray connectors = QJsonDocument::fromJson(file).object().value(QStringLiteral("connectors")).toArray();
+    QVERIFY(!connectors.isEmpty());
+    const QJsonObject stored = connectors.last().toObject();
+    QVERIFY(stored.value(QStringLiteral("environment")).toObject().contains(QStringLiteral("PORT")));
+    const QByteArray values = QJsonDocument(stored.value(QStringLiteral("environment")).toObject()).toJson();
+    QVERIFY2(!values.contains("4321"), values.constData());
 
     page->setConnectorEnabled(saved.id.toString(QUuid::WithoutBraces), true);
     const QStringList argv = agentArgumentsOfAJob(QStringLiteral("add two numbers"));
