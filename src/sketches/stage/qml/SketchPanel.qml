@@ -73,13 +73,19 @@ Item {
                 cameraPosition: root.sketch.cameraPosition
                 cameraRotation: root.sketch.cameraRotation
             }
-            Repeater3D {
-                model: root.sketch.parts
-                delegate: ModelPart {
-                    required property var modelData
-                    part: modelData
-                    rootInverse: root.sketch.rootInverse
-                    cutZ: root.sketch.cutZFor(modelData)
+            // The model root: the parts' poses are in its space.
+            Node {
+                objectName: "sketchRoot"
+                position: root.sketch.rootPosition
+                rotation: root.sketch.rootRotation
+                Repeater3D {
+                    model: root.sketch.parts
+                    delegate: ModelPart {
+                        required property var modelData
+                        part: modelData
+                        rootInverse: root.sketch.rootInverse
+                        cutZ: root.sketch.cutZFor(modelData)
+                    }
                 }
             }
             FrameAnimation {
