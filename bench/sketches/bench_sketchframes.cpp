@@ -109,6 +109,9 @@ void settle(int ms)
 struct Frames {
     double ms = 0;
     bool threaded = false;
+    // The synchronisation's share, and the wall time per frame.
+    double syncMs = 0;
+    double wallMs = 0;
     // The stage's window and camera, for the bare view.
     QSize size;
     QVector3D camera;
@@ -153,8 +156,8 @@ std::optional<Frames> stageFrames(Preferences& preferences, platform::OverlaySha
     const std::optional<double> ms = timing.measure(measuredFrames);
     if (!ms || staged->labels().isEmpty())
         return std::nullopt;
-    std::fprintf(stderr, "stage wall %.1f ms/frame, sync %.3f\n", timing.wallMs(), timing.syncMs());
-    const Frames frames{*ms, timing.threaded(), window->size(), staged->cameraPosition(), staged->cameraRotation()};
+    const Frames frames{*ms, timing.threaded(), timing.syncMs(), timing.wallMs(), window->size(),
+                        staged->cameraPosition(), staged->cameraRotation()};
     // Closed as the app closes it: hidden once faded, before it goes.
     QPointer<QWindow> closing(window);
     stage.close(QStringLiteral("bench"));
@@ -250,8 +253,7 @@ std::optional<Frames> bareFrames(const std::vector<SketchPart>& parts, const Fra
     const std::optional<double> ms = timing.measure(measuredFrames);
     if (!ms)
         return std::nullopt;
-    std::fprintf(stderr, "bare wall %.1f ms/frame, sync %.3f\n", timing.wallMs(), timing.syncMs());
-    return Frames{*ms, timing.threaded(), stage.size, stage.camera, stage.turn};
+    return Frames{*ms, timing.threaded(), timing.syncMs(), timing.wallMs(), stage.size, stage.camera, stage.turn};
 }
 
 } // namespace
@@ -293,7 +295,8 @@ int main(int argc, char** argv)
         threaded = threaded && stage->threaded && bare->threaded;
         stages.push_back(stage->ms);
         bares.push_back(bare->ms);
-        std::printf("round %d: stage %.3f ms, bare %.3f ms\n", round + 1, stage->ms, bare->ms);
+        std::printf("round %d: stage %.3f ms (sync %.3f, wall %.0f), bare %.3f ms (sync %.3f, wall %.0f)\n", round + 1,
+                    stage->ms, stage->syncMs, stage->wallMs, bare->ms, bare->syncMs, bare->wallMs);
     }
     if (!threaded) {
         std::printf("the render loop was not threaded\n");
