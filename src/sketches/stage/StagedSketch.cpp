@@ -265,6 +265,7 @@ void StagedSketch::addPart(const SketchPart& part, std::optional<Mesh> mesh)
     }
     node->mesh = std::move(*mesh);
     m_nodes.push_back(std::move(node));
+    m_partsMoved = true;
     ++m_partCount;
     const double at = now();
     if ((!m_services.panelVisible || m_services.panelVisible()) && at - m_lastTick >= tickSeconds) {
@@ -414,21 +415,35 @@ QMatrix4x4 StagedSketch::localMatrix(const SketchPart& part)
     return QMatrix4x4(m.m.data()).transposed();
 }
 
+QVector3D StagedSketch::rootOffset() const
+{
+    return mix(m_framingFrom.rootPosition, m_framing.rootPosition, float(std::min(m_framingElapsed / framingSeconds, 1.0)));
+}
+
+QQuaternion StagedSketch::rootRotation() const
+{
+    return QQuaternion::fromAxisAndAngle(0, 1, 0, float(m_tableAngle * 180 / std::numbers::pi));
+}
+
 QMatrix4x4 StagedSketch::rootMatrix() const
 {
     QMatrix4x4 m;
     m.rotate(float(m_tableAngle * 180 / std::numbers::pi), 0, 1, 0);
-    m.translate(mix(m_framingFrom.rootPosition, m_framing.rootPosition,
-                    float(std::min(m_framingElapsed / framingSeconds, 1.0))));
+    m.translate(rootOffset());
+    return m;
+}
+
+QMatrix4x4 StagedSketch::inRoot(const Node& node) const
+{
+    QMatrix4x4 m = node.local;
+    for (const Node* up = node.parent; up; up = up->parent)
+        m = up->local * m;
     return m;
 }
 
 QMatrix4x4 StagedSketch::worldOf(const Node& node) const
 {
-    QMatrix4x4 m = node.local;
-    for (const Node* up = node.parent; up; up = up->parent)
-        m = up->local * m;
-    return rootMatrix() * m;
+    return rootMatrix() * inRoot(node);
 }
 
 std::optional<QMatrix4x4> StagedSketch::partWorld(int id) const
@@ -440,6 +455,17 @@ std::optional<QMatrix4x4> StagedSketch::partWorld(int id) const
 void StagedSketch::pose()
 {
     const SketchPoses poses = m_runtime && !m_atRest ? m_runtime->latestPoses() : SketchPoses();
+    // The parts stand in the root's space, so a turn of the table or a move
+    // of the framing moves only the root.
+    const QMatrix4x4 root = rootMatrix();
+    if (root != m_rootShown) {
+        m_rootShown = root;
+        Q_EMIT rootMoved();
+    }
+    if (!m_partsMoved && poses == m_posesShown)
+        return;
+    m_partsMoved = false;
+    m_posesShown = poses;
     for (const auto& node : m_nodes) {
         const auto posed = poses.constFind(node->part.id);
         if (posed != poses.cend()) {
@@ -452,11 +478,11 @@ void StagedSketch::pose()
         }
     }
     for (const auto& node : m_nodes) {
-        QMatrix4x4 world = worldOf(*node);
+        QMatrix4x4 placed = inRoot(*node);
         const double s = growScale(node->grown);
         // Grows about the part's own origin.
-        world.scale(float(s));
-        node->shape->setPose(world);
+        placed.scale(float(s));
+        node->shape->setPose(placed);
         // A hidden part hides what hangs from it.
         bool shown = node->visible;
         for (const Node* up = node->parent; up && shown; up = up->parent)
@@ -468,8 +494,12 @@ void StagedSketch::pose()
 void StagedSketch::advance(double seconds)
 {
     ++m_frame;
-    for (const auto& node : m_nodes)
-        node->grown = std::min(node->grown + seconds, growSeconds);
+    for (const auto& node : m_nodes) {
+        if (node->grown < growSeconds) {
+            node->grown = std::min(node->grown + seconds, growSeconds);
+            m_partsMoved = true;
+        }
+    }
     m_orbit->advance(seconds);
     if (m_framingElapsed < framingSeconds) {
         m_framingElapsed = std::min(m_framingElapsed + seconds, framingSeconds);
@@ -654,6 +684,7 @@ void StagedSketch::settleForPictures()
     m_reframe.reset();
     for (const auto& node : m_nodes)
         node->grown = growSeconds;
+    m_partsMoved = true;
     reframe(false);
     m_framingElapsed = framingSeconds;
     pose();

@@ -62,6 +62,8 @@ class StagedSketch final : public Sketch {
     Q_PROPERTY(double clipFar READ clipFar NOTIFY framed)
     Q_PROPERTY(double occlusionRadius READ occlusionRadius NOTIFY framed)
     Q_PROPERTY(QMatrix4x4 rootInverse READ rootInverse NOTIFY framed)
+    Q_PROPERTY(QVector3D rootPosition READ rootPosition NOTIFY rootMoved)
+    Q_PROPERTY(QQuaternion rootRotation READ rootRotation NOTIFY rootMoved)
     Q_PROPERTY(OrbitTurntable* orbit READ orbit CONSTANT)
     Q_PROPERTY(double stageWidth READ stageWidth CONSTANT)
     Q_PROPERTY(double stageHeight READ stageHeight CONSTANT)
@@ -176,6 +178,10 @@ public:
     double clipFar() const { return m_framing.far; }
     double occlusionRadius() const { return m_framing.occlusionRadius; }
     QMatrix4x4 rootInverse() const { return rootMatrix().inverted(); }
+    // The model root's place in the scene: the table's turn after the
+    // centring move. The parts' poses are in its space.
+    QVector3D rootPosition() const { return rootRotation().rotatedVector(rootOffset()); }
+    QQuaternion rootRotation() const;
     OrbitTurntable* orbit() const { return m_orbit; }
     double stageWidth() const { return m_stage.width(); }
     double stageHeight() const { return m_stage.height(); }
@@ -200,6 +206,7 @@ Q_SIGNALS:
     void partsChanged();
     void framed();
     void labelsChanged();
+    void rootMoved();
     void closeRequested();
     void saveRequested();
 
@@ -216,6 +223,9 @@ private:
     void pose();
     void placeLabels();
     QMatrix4x4 rootMatrix() const;
+    QVector3D rootOffset() const;
+    // The node's transform in the model root's space.
+    QMatrix4x4 inRoot(const Node& node) const;
     QMatrix4x4 worldOf(const Node& node) const;
     double now() const;
     void log(const QString& line) const;
@@ -257,6 +267,10 @@ private:
     OrbitTurntable::Pose m_camera;
     QSizeF m_viewSize;
     double m_tableAngle = 0;
+    QMatrix4x4 m_rootShown;
+    // What the parts were last placed from: none moves until one of them changes.
+    SketchPoses m_posesShown;
+    bool m_partsMoved = true;
     double m_tableTime = 0;
     long m_frame = 0;
     QPointer<QWindow> m_window;

@@ -19,13 +19,19 @@ View3D {
         cameraPosition: view.sketch.cameraPosition
         cameraRotation: view.sketch.cameraRotation
     }
-    Repeater3D {
-        model: view.sketch.parts
-        delegate: ModelPart {
-            required property var modelData
-            part: modelData
-            rootInverse: view.sketch.rootInverse
-            cutZ: view.sketch.cutZFor(modelData)
+    // The model root: the parts' poses are in its space.
+    Node {
+        objectName: "sketchRoot"
+        position: view.sketch.rootPosition
+        rotation: view.sketch.rootRotation
+        Repeater3D {
+            model: view.sketch.parts
+            delegate: ModelPart {
+                required property var modelData
+                part: modelData
+                rootInverse: view.sketch.rootInverse
+                cutZ: view.sketch.cutZFor(modelData)
+            }
         }
     }
 }

@@ -1,0 +1,310 @@
+// GUI-thread time per frame of a 300-part sketch turning on its table with
+// its labels shown: the sketch stage's own panel, the program run by the
+// sandboxed runner, beside a bare View3D of the same meshes (plain
+// materials, one light, one turning node) in a window of the same size,
+// over the same number of frames. On a private Xvfb with the graphics
+// stack (llvmpipe) and the threaded render loop:
+//
+//   build/bench/bench_sketchframes [rounds]
+//
+// The time per frame is the GUI thread's CPU time plus the synchronisation
+// that blocks it (see GuiFrameTime.h). Target: at most 1.3 times the bare view.
+
+#include "GuiFrameTime.h"
+#include "MedianTime.h"
+#include "ViewEngine.h"
+#include "XServer.h"
+
+#include "boards/ModelLabels.h"
+#include "boards/ModelMaterial.h"
+#include "boards/ModelScenePart.h"
+#include "kit/BrandFonts.h"
+#include "platform/Clock.h"
+#include "platform/overlay/X11OverlayShaping.h"
+#include "sketches/SandboxedSketchRuntime.h"
+#include "sketches/model/SketchGeometry.h"
+#include "sketches/stage/SketchStage.h"
+#include "store/Preferences.h"
+
+#include <QGuiApplication>
+#include <QEventLoop>
+#include <QHash>
+#include <QMutex>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(Vimsel_SketchesPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
+
+using namespace vimsel;
+
+namespace {
+
+constexpr int warmFrames = 10;
+constexpr int measuredFrames = 60;
+const QRectF display(0, 0, 1512, 982);
+
+// A hundred little towers: a base, a post turned on it and a cap on the
+// post, every tenth cap labelled.
+QString program()
+{
+    QString text = QStringLiteral("title('Three hundred parts')\n");
+    for (int i = 0; i < 100; ++i) {
+        const double x = (i % 10 - 4.5) * 0.3, z = (i / 10 - 4.5) * 0.3;
+        text += QStringLiteral("var b%1 = box({size: [0.2, 0.08, 0.2], at: [%2, 0, %3], color: '#336699'})\n")
+                    .arg(i)
+                    .arg(x)
+                    .arg(z);
+        text += QStringLiteral("var c%1 = cylinder({r: 0.04, h: 0.25, at: [0, 0.16, 0], turn: [0, 0, %2], on: b%1, "
+                               "color: '#cc6633', mat: 'metal'})\n")
+                    .arg(i)
+                    .arg(i % 7 * 3);
+        text += QStringLiteral("var s%1 = box({size: [0.1, 0.1, 0.1], at: [0, 0.16, 0], on: c%1, color: '#e0c040'})\n").arg(i);
+        if (i % 10 == 0)
+            text += QStringLiteral("label(s%1, 'Cap %1')\n").arg(i);
+    }
+    return text;
+}
+
+// The program's parts as the runner gives them, in order.
+std::vector<SketchPart> runnerParts()
+{
+    QMutex lock;
+    std::vector<SketchPart> parts;
+    QSemaphore done;
+    SandboxedSketchRuntime runtime(
+        [&](const SketchEvent& event) {
+            if (const auto* part = event.as<SketchEvent::Part>()) {
+                QMutexLocker locked(&lock);
+                parts.push_back(part->part);
+            }
+        },
+        QStringLiteral(SKETCH_RUNNER));
+    runtime.feed(program());
+    runtime.finish([&done] { done.release(); });
+    done.acquire();
+    QMutexLocker locked(&lock);
+    return parts;
+}
+
+// Lets the loop run for `ms`.
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct Frames {
+    double ms = 0;
+    bool threaded = false;
+    // The synchronisation's share, and the wall time per frame.
+    double syncMs = 0;
+    double wallMs = 0;
+    // The stage's window and camera, for the bare view.
+    QSize size;
+    QVector3D camera;
+    QQuaternion turn;
+};
+
+// The stage's panel, built from the program, turning with its labels on.
+std::optional<Frames> stageFrames(Preferences& preferences, platform::OverlayShaping& shaping)
+{
+    SketchStage::Services services;
+    services.engine = &bench::viewEngine();
+    services.shaping = &shaping;
+    services.sketch.clock = &platform::Clock::system();
+    services.sketch.preferences = &preferences;
+    services.sketch.makeRuntime = [](SketchRuntime::Events events) -> std::unique_ptr<SketchRuntime> {
+        return std::make_unique<SandboxedSketchRuntime>(std::move(events), QStringLiteral(SKETCH_RUNNER));
+    };
+    SketchStage stage(services);
+    Sketch* sketch = stage.start(QStringLiteral("bench"), QStringLiteral("Bench"), false, display);
+    sketch->runtime()->feed(program());
+    bool built = false;
+    QEventLoop building;
+    sketch->whenBuilt([&] {
+        built = true;
+        building.quit();
+    });
+    sketch->finish();
+    QTimer::singleShot(60000, &building, &QEventLoop::quit);
+    if (!built)
+        building.exec();
+    StagedSketch* staged = stage.staged(QStringLiteral("bench"));
+    if (!built || staged->partCount() != 300 || !staged->turning() || !staged->labelsVisible()) {
+        std::printf("the sketch did not build and turn (%d parts)\n", staged->partCount());
+        return std::nullopt;
+    }
+    auto* window = qobject_cast<QQuickWindow*>(stage.panel(QStringLiteral("bench")));
+    bench::GuiFrameTime timing(*window);
+    // The parts grown and the camera framed.
+    settle(1000);
+    if (!timing.measure(warmFrames))
+        return std::nullopt;
+    const std::optional<double> ms = timing.measure(measuredFrames);
+    if (!ms || staged->labels().isEmpty())
+        return std::nullopt;
+    const Frames frames{*ms, timing.threaded(), timing.syncMs(), timing.wallMs(), window->size(),
+                        staged->cameraPosition(), staged->cameraRotation()};
+    // Closed as the app closes it: hidden once faded, before it goes.
+    QPointer<QWindow> closing(window);
+    stage.close(QStringLiteral("bench"));
+    for (int wait = 0; wait < 100 && closing && closing->isVisible(); ++wait)
+        settle(50);
+    return frames;
+}
+
+const char* bareScene = R"(
+import QtQuick
+import QtQuick3D
+Item {
+    property var parts
+    property vector3d cameraPosition
+    property quaternion cameraRotation
+    property real angle: 0
+    View3D {
+        x: 14
+        y: 56
+        width: parent.width - 28
+        height: parent.height - 70
+        environment: SceneEnvironment { backgroundMode: SceneEnvironment.Transparent }
+        PerspectiveCamera {
+            fieldOfView: 35
+            clipNear: 0.01
+            position: cameraPosition
+            rotation: cameraRotation
+        }
+        DirectionalLight {}
+        Node {
+            rotation: Quaternion.fromAxisAndAngle(0, 1, 0, angle)
+            Repeater3D {
+                model: parts
+                delegate: Model {
+                    required property var modelData
+                    geometry: modelData.geometry
+                    position: modelData.position
+                    rotation: modelData.rotation
+                    scale: modelData.scales
+                    materials: PrincipledMaterial { baseColor: modelData.baseColor }
+                }
+            }
+        }
+        FrameAnimation {
+            running: true
+            onTriggered: angle += frameTime * 20
+        }
+    }
+}
+)";
+
+// The same meshes where the stage puts them, in a bare View3D turning one node.
+std::optional<Frames> bareFrames(const std::vector<SketchPart>& parts, const Frames& stage)
+{
+    std::vector<std::unique_ptr<ModelScenePart>> shapes;
+    QHash<int, QMatrix4x4> worlds;
+    QList<QObject*> list;
+    for (const SketchPart& part : parts) {
+        std::optional<Mesh> mesh = tessellated(part.shape) ? sketchGeometry(part.shape, refinedTessellation)
+                                                           : sketchGeometry(part.shape);
+        if (!mesh)
+            continue;
+        const QMatrix4x4 world = (part.parent ? worlds.value(*part.parent) : QMatrix4x4())
+            * StagedSketch::localMatrix(part);
+        worlds.insert(part.id, world);
+        auto shape = std::make_unique<ModelScenePart>(*mesh, ModelMaterial::make(part.material, part.color, {}),
+                                                      QVector3D(1, 1, 1));
+        shape->setPose(world);
+        list << shape.get();
+        shapes.push_back(std::move(shape));
+    }
+    QQmlComponent component(&bench::viewEngine());
+    component.setData(bareScene, QUrl());
+    QQuickWindow window;
+    window.setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    window.setColor(Qt::transparent);
+    window.resize(stage.size);
+    std::unique_ptr<QQuickItem> content(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+        {{QStringLiteral("parts"), QVariant::fromValue(list)},
+         {QStringLiteral("cameraPosition"), stage.camera},
+         {QStringLiteral("cameraRotation"), stage.turn}})));
+    if (!content) {
+        std::printf("the bare view did not load: %s\n", qPrintable(component.errorString()));
+        return std::nullopt;
+    }
+    content->setSize(stage.size);
+    content->setParentItem(window.contentItem());
+    bench::GuiFrameTime timing(window);
+    window.show();
+    settle(1000);
+    if (!timing.measure(warmFrames))
+        return std::nullopt;
+    const std::optional<double> ms = timing.measure(measuredFrames);
+    if (!ms)
+        return std::nullopt;
+    return Frames{*ms, timing.threaded(), timing.syncMs(), timing.wallMs(), stage.size, stage.camera, stage.turn};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    test::XServer server;
+    if (!server.start(1920, 1080)) {
+        std::printf("no Xvfb: %s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    // The scene is drawn with the graphics stack, on a render thread.
+    qunsetenv("QT_QUICK_BACKEND");
+    qputenv("QSG_RENDER_LOOP", "threaded");
+    QGuiApplication app(argc, argv);
+    registerInterfaceFonts();
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+
+    QTemporaryDir folder;
+    Preferences preferences(folder.filePath(QStringLiteral("preferences.ini")));
+    preferences.setBool(QLatin1String(ModelLabels::turningKey), true);
+    platform::X11OverlayShaping shaping;
+    const std::vector<SketchPart> parts = runnerParts();
+    if (parts.size() != 300) {
+        std::printf("the runner gave %zu parts\n", parts.size());
+        return 1;
+    }
+
+    std::vector<double> stages, bares;
+    bool threaded = true;
+    for (int round = 0; round < rounds; ++round) {
+        const std::optional<Frames> stage = stageFrames(preferences, shaping);
+        const std::optional<Frames> bare = stage ? bareFrames(parts, *stage) : std::nullopt;
+        if (!bare) {
+            std::printf("frames did not come\n");
+            return 1;
+        }
+        threaded = threaded && stage->threaded && bare->threaded;
+        stages.push_back(stage->ms);
+        bares.push_back(bare->ms);
+        std::printf("round %d: stage %.3f ms (sync %.3f, wall %.0f), bare %.3f ms (sync %.3f, wall %.0f)\n", round + 1,
+                    stage->ms, stage->syncMs, stage->wallMs, bare->ms, bare->syncMs, bare->wallMs);
+    }
+    if (!threaded) {
+        std::printf("the render loop was not threaded\n");
+        return 1;
+    }
+    const double stage = bench::median(stages), bare = bench::median(bares);
+    std::printf("GUI-thread time per frame of a turning 300-part sketch %.3f ms, bare View3D %.3f ms, ratio %.2f "
+                "(target <= 1.30)\n",
+                stage, bare, stage / bare);
+    return 0;
+}
