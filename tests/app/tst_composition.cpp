@@ -228,7 +228,6 @@ const QMap<QString, QString>& waiting()
     static const QMap<QString, QString> rows{
         // The settings window's pages, each from the area that draws it.
         // Hooks of built services that reach an area not built yet.
-        {QStringLiteral("hook library.library.export.sketchVideo"), QStringLiteral("sketches")},
         // A guide turn's own step from its last line: the step chain is not
         // safe to enter outside a reply's step lines yet.
         {QStringLiteral("hook talk.turn.guide.presentStep"), QStringLiteral("guides")},
