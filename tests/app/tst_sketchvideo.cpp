@@ -1,6 +1,7 @@
-// The composed app's video export of a saved sketch: the library builds it
-// again off screen in the real runner, films its turntable on the graphics
-// stack and puts the MP4 in Downloads, revealed in the file manager.
+// The composed app's video export of a saved sketch, asked for from the
+// Library page: the library builds it again off screen in the real runner,
+// films its turntable on the graphics stack and puts the MP4 in Downloads,
+// revealed in the file manager.
 
 #include "FileManagerStandIn.h"
 #include "KeyringDaemon.h"
@@ -10,12 +11,16 @@
 
 #include "app/AppDelegate.h"
 #include "app/ShellComposition.h"
+#include "app/views/ShellWindows.h"
 #include "library/api/Library.h"
+#include "library/page/LibraryPageModel.h"
 #include "screen/Companion.h"
+#include "settingsui/SettingsShellModel.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
@@ -25,6 +30,7 @@
 
 Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_PanelsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
@@ -87,9 +93,19 @@ void TestSketchVideo::aSavedSketchExportsItsTurntableVideo()
     QVERIFY(downloads.mkpath(QStringLiteral(".")));
     const QString video = downloads.filePath(QStringLiteral("Cube.mp4"));
 
+    // The sketch's menu on the Library page, and its video asked for there.
+    delegate.showSettings(SettingsNavigation::Tab::library);
+    auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
+    QVERIFY(windows);
+    QQuickWindow* window = windows->window(WindowHost::Window::settings);
+    QVERIFY(window && window->isVisible());
+    auto* page = qobject_cast<LibraryPageModel*>(windows->settingsShell()->pageModel());
+    QVERIFY(page);
+    QVERIFY(LibraryPageModel::menu(*item).contains(
+        QVariantMap{{"title", QStringLiteral("Export video")}, {"action", QStringLiteral("exportVideo")}}));
     auto* companion = dynamic_cast<Companion*>(services.screen.companionCursor);
     QVERIFY(companion && companion->bubble());
-    library->exportItem(*item, true);
+    page->act(item->id, QStringLiteral("exportVideo"));
     QCOMPARE(companion->bubble()->text(), QStringLiteral("Making the video…"));
     QTRY_COMPARE_WITH_TIMEOUT(companion->bubble()->text(), QStringLiteral("Video saved to Downloads"), 240000);
     QCOMPARE(downloads.entryList({QStringLiteral("*Cube*")}, QDir::Files | QDir::Hidden), QStringList{"Cube.mp4"});
