@@ -218,12 +218,14 @@ QCoro::Task<bool> SketchOffscreen::filmTurntable(Camera& camera, TurntableVideoW
             why = QStringLiteral("frame %1 could not be drawn").arg(i);
             co_return false;
         }
-        if (now() - started > frameLoopSeconds) {
-            why = QStringLiteral("the frames took too long");
-            co_return false;
-        }
         std::optional<TurntableVideoWriter::Pixels> buffer = writer.takeBuffer();
         if (!buffer) {
+            // The encoder busy with every buffer: waited for until the
+            // loop's time is up, however long the drawing took.
+            if (now() - started > frameLoopSeconds) {
+                why = QStringLiteral("the encoder took too long");
+                co_return false;
+            }
             co_await QCoro::sleepFor(encoderWait);
             if (!self)
                 co_return false;

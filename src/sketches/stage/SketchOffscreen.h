@@ -68,7 +68,8 @@ private:
     // not build in time (the sketch then closed).
     QCoro::Task<std::unique_ptr<StagedSketch>> buildHidden(QString id, QString title, QString program);
     // Draws the turntable's frames into the writer; false when one could
-    // not be encoded, or, with `why` set, drawn, or the frames took too long.
+    // not be encoded, or, with `why` set, drawn, or the encoder was still
+    // busy 120 s after the first frame.
     QCoro::Task<bool> filmTurntable(Camera& camera, TurntableVideoWriter& writer, int frames, QString& why);
     double now() const;
 
