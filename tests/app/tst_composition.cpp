@@ -225,12 +225,7 @@ template <typename T, typename... Members> constexpr int memberCount()
 // a stand-in until its area lands. An area that lands takes its rows out.
 const QMap<QString, QString>& waiting()
 {
-    static const QMap<QString, QString> rows{
-        // The settings window's pages, each from the area that draws it.
-        // Hooks of built services that reach an area not built yet.
-        {QStringLiteral("hook library.library.export.sketchVideo"), QStringLiteral("sketches")},
-        // The Setup page's replays of the notch tour and the interview.
-    };
+    static const QMap<QString, QString> rows;
     return rows;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/DisplayList.h"
 #include "screen/Companion.h"
+#include "sketches/stage/SketchOffscreen.h"
 #include "sketches/stage/SketchStage.h"
 #include "store/Memory.h"
 #include "store/Store.h"
@@ -75,13 +76,17 @@ LibraryComposition::LibraryComposition(const Needs& needs) : m_needs(needs)
     const auto boardPreview = [engine](QString json, QRectF display) {
         return BoardPreview::preview(*engine, json, display);
     };
-    // A sketch's video is not made yet: its export says so at once.
+    SketchStage* sketches = &needs.sketches;
     DrawingExport::Services exports;
     exports.downloadsFolder = downloadsFolder;
     exports.files = &needs.fileLauncher;
     exports.showBubble = [companion](QString text) { companion->showBubble(text, false); };
     exports.displayUnderPointer = pointerDisplay;
     exports.boardPreview = boardPreview;
+    exports.sketchVideo = [sketches](QString title, QString program, QString path, double seconds) {
+        return sketches->offscreen().exportTurntableVideo(std::move(title), std::move(program), std::move(path),
+                                                          seconds);
+    };
     SavedDrawings::Services drawings;
     drawings.clock = &clock;
     drawings.now = [] { return QDateTime::currentDateTimeUtc(); };
@@ -99,7 +104,6 @@ LibraryComposition::LibraryComposition(const Needs& needs) : m_needs(needs)
     presenter.clock = &clock;
     presenter.displayUnderPointer = pointerDisplay;
     presenter.boards = boards;
-    SketchStage* sketches = &needs.sketches;
     presenter.sketches = sketches;
     presenter.panel = [boards, sketches](QString kind, QString id) -> QWindow* {
         if (kind == QLatin1String(LibraryItem::board))

@@ -3,6 +3,7 @@
 #include "kit/ClockWait.h"
 #include "kit/Latch.h"
 #include "kit/OffscreenQuickWindow.h"
+#include "sketches/stage/TurntableVideoWriter.h"
 #include "store/DiagnosticLog.h"
 
 #include <QPainter>
@@ -12,11 +13,20 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <QCoroTimer>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
 namespace vimsel {
 
 namespace {
 
 const QUrl sceneUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Sketches/qml/SketchScene.qml"));
+// How long the frame loop waits for the encoder to hand a buffer back.
+constexpr std::chrono::milliseconds encoderWait(5);
 
 QCoro::Task<bool> opened(std::shared_ptr<Latch> latch)
 {
@@ -27,6 +37,7 @@ QCoro::Task<bool> opened(std::shared_ptr<Latch> latch)
 } // namespace
 
 const QColor SketchOffscreen::reviewBackground = QColor::fromRgbF(0.09f, 0.09f, 0.12f);
+const QColor SketchOffscreen::videoBackground = QColor(0xDC, 0xEF, 0xFB);
 
 // The sketch's scene in an off-screen window of one view's size, its
 // table turned for each picture.
@@ -88,11 +99,11 @@ double SketchOffscreen::now() const
     return m_services.clock ? m_services.clock->now() : 0;
 }
 
-QCoro::Task<std::unique_ptr<StagedSketch>> SketchOffscreen::buildHidden(QString id, QString program)
+QCoro::Task<std::unique_ptr<StagedSketch>> SketchOffscreen::buildHidden(QString id, QString title, QString program)
 {
     QPointer<SketchOffscreen> self(this);
     const double started = now();
-    auto sketch = std::make_unique<StagedSketch>(id, QString(), QSizeF(hiddenWidth, hiddenHeight), m_services.sketch);
+    auto sketch = std::make_unique<StagedSketch>(id, title, QSizeF(hiddenWidth, hiddenHeight), m_services.sketch);
     sketch->setRecordsToLibrary(false);
     m_hidden.removeAll(nullptr);
     m_hidden.append(sketch.get());
@@ -124,7 +135,7 @@ QCoro::Task<std::optional<QImage>> SketchOffscreen::reviewPicture(QString progra
     const QSize size = view.toSize();
     if (angles.isEmpty() || size.isEmpty() || !m_services.engine)
         co_return std::nullopt;
-    std::unique_ptr<StagedSketch> sketch = co_await buildHidden(QStringLiteral("review"), program);
+    std::unique_ptr<StagedSketch> sketch = co_await buildHidden(QStringLiteral("review"), QString(), program);
     if (!self || !sketch)
         co_return std::nullopt;
     Camera camera(*m_services.engine, *sketch, size, reviewBackground);
@@ -149,6 +160,92 @@ QCoro::Task<std::optional<QImage>> SketchOffscreen::reviewPicture(QString progra
     painter.end();
     sketch->close();
     co_return sheet;
+}
+
+QCoro::Task<bool> SketchOffscreen::exportTurntableVideo(QString title, QString program, QString path, double seconds)
+{
+    QPointer<SketchOffscreen> self(this);
+    const int frames = std::isfinite(seconds) && seconds > 0 && seconds < 3600 ? int(seconds * framesPerSecond) : 0;
+    const auto failed = [](const QString& why) {
+        diagnosticLog(QStringLiteral("sketch video: couldn't make it: ") + why);
+        return false;
+    };
+    if (frames < 1 || !m_services.engine)
+        co_return failed(QStringLiteral("no frames to make"));
+    std::unique_ptr<StagedSketch> sketch = co_await buildHidden(QStringLiteral("export"), title, program);
+    if (!self)
+        co_return false;
+    if (!sketch)
+        co_return failed(QStringLiteral("the model did not build in time"));
+    const QSize size(videoWidth, videoHeight);
+    Camera camera(*m_services.engine, *sketch, size, videoBackground);
+    if (!camera.ready()) {
+        sketch->close();
+        co_return failed(camera.error());
+    }
+    QString error;
+    std::unique_ptr<TurntableVideoWriter> writer = TurntableVideoWriter::open(path, size, framesPerSecond, &error);
+    if (!writer) {
+        sketch->close();
+        co_return failed(error);
+    }
+    bool ok = co_await filmTurntable(camera, *writer, frames, error);
+    if (!self)
+        co_return false;
+    sketch->close();
+    if (ok)
+        ok = co_await writer->finish(frames);
+    if (!self)
+        co_return false;
+    if (!ok)
+        co_return failed(writer->failed() ? writer->error() : error);
+    diagnosticLog(QStringLiteral("sketch video: wrote %1 frames").arg(frames));
+    co_return true;
+}
+
+QCoro::Task<bool> SketchOffscreen::filmTurntable(Camera& camera, TurntableVideoWriter& writer, int frames, QString& why)
+{
+    QPointer<SketchOffscreen> self(this);
+    const qsizetype rowBytes = qsizetype(videoWidth) * 4;
+    // The first frame also builds the renderer's shaders: the loop's time
+    // is counted after it.
+    QImage shot = camera.shoot(0);
+    const double started = now();
+    for (int i = 0; i < frames;) {
+        if (writer.failed())
+            co_return false;
+        if (shot.size() != QSize(videoWidth, videoHeight)) {
+            why = QStringLiteral("frame %1 could not be drawn").arg(i);
+            co_return false;
+        }
+        std::optional<TurntableVideoWriter::Pixels> buffer = writer.takeBuffer();
+        if (!buffer) {
+            // The encoder busy with every buffer: waited for until the
+            // loop's time is up, however long the drawing took.
+            if (now() - started > frameLoopSeconds) {
+                why = QStringLiteral("the encoder took too long");
+                co_return false;
+            }
+            co_await QCoro::sleepFor(encoderWait);
+            if (!self)
+                co_return false;
+            continue;
+        }
+        // The frame's own copy, handed to the encoder: nothing drawn later
+        // reaches it.
+        const QImage pixels = shot.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        for (int y = 0; y < videoHeight; ++y)
+            std::memcpy(buffer->data() + y * rowBytes, pixels.constScanLine(y), size_t(rowBytes));
+        writer.add(std::move(*buffer));
+        if (++i == frames)
+            break;
+        // One frame per turn of the event loop.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!self)
+            co_return false;
+        shot = camera.shoot(double(i) / frames * 2 * std::numbers::pi);
+    }
+    co_return true;
 }
 
 } // namespace vimsel

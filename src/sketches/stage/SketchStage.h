@@ -74,6 +74,8 @@ public:
     StagedSketch* staged(const QString& id) const;
     QWindow* panel(const QString& id) const;
     const Services& services() const { return m_services; }
+    // Pictures and videos of sketch programs, made off screen.
+    SketchOffscreen& offscreen() { return *m_offscreen; }
 
 private:
     struct Entry;
