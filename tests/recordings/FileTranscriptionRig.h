@@ -11,7 +11,11 @@
 #include "recordings/FileTranscriptionModel.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QSignalSpy>
+#include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 
 namespace vimsel::test {
 
@@ -31,6 +35,7 @@ struct FileTranscriptionRig {
     QStringList asked;
     QString copied;
     std::unique_ptr<FileTranscriptionModel> model;
+    qsizetype answered = 0;
 
     FileTranscriptionRig()
     {
@@ -51,6 +56,23 @@ struct FileTranscriptionRig {
         choosers.copy = [this](const QString& text) { copied = text; };
         model = std::make_unique<FileTranscriptionModel>(FileTranscriptionModel::Services{
             transcriber, media, *cloud.cloud, *store, [this] { return &cleaner; }, std::move(choosers)});
+    }
+
+    // The engine and media go only once nothing reads them: a check that
+    // failed mid-run returns with the run going (its own loop, as QTest's
+    // waits return at once in a failed test), and the file's details are
+    // read beside the run and may end after it.
+    ~FileTranscriptionRig()
+    {
+        QEventLoop ended;
+        QObject::connect(model.get(), &FileTranscriptionModel::changed, &ended, [&] {
+            if (!model->busy())
+                ended.quit();
+        });
+        QTimer::singleShot(60000, &ended, &QEventLoop::quit);
+        if (model->busy())
+            ended.exec();
+        QThreadPool::globalInstance()->waitForDone();
     }
 
     // A real file of `size` bytes the fake media reads as described.
@@ -76,6 +98,23 @@ struct FileTranscriptionRig {
             if (!changed.wait(60000))
                 return false;
         return true;
+    }
+    // Plays the engine once `speech.hears` is cleared, so a run on this
+    // computer stays going until the test answers: the next run's words once
+    // its audio has ended, then the run's end.
+    bool hear(const QString& words)
+    {
+        const auto ended = [this] {
+            const QList<std::shared_ptr<FakeSpeechTask>> tasks = speech.tasks();
+            return tasks.size() > answered && tasks.at(answered)->ended();
+        };
+        if (!QTest::qWaitFor(ended, 60000))
+            return false;
+        platform::SpeechTaskResult result;
+        result.phrases.append({words, {{words, 0.0, 0.5}}});
+        result.isFinal = true;
+        speech.tasks().at(answered++)->deliver({result, std::nullopt});
+        return waitIdle();
     }
     bool noPreparedAudioLeft() const { return QDir(runtime.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty(); }
 };

@@ -60,13 +60,15 @@ private Q_SLOTS:
     void onThisComputer()
     {
         Rig rig;
+        rig.speech.hears.clear();
         const QString path = rig.audio();
         rig.model->start(path);
         QVERIFY(rig.model->busy());
         QCOMPARE(rig.model->face(), QStringLiteral("busy"));
         QCOMPARE(rig.model->fileName(), QStringLiteral("Interview.final.m4a"));
-        QVERIFY(rig.waitIdle());
-        QCOMPARE(rig.model->fileInfo(), QStringLiteral("3:12 \u00B7 4 MB \u00B7 audio"));
+        QTRY_COMPARE(rig.model->fileInfo(), QStringLiteral("3:12 \u00B7 4 MB \u00B7 audio"));
+        QCOMPARE(rig.model->status(), QStringLiteral("Transcribing\u2026 3:12 of audio"));
+        QVERIFY(rig.hear("hello wrld"));
         QCOMPARE(rig.model->text(), QStringLiteral("hello wrld"));
         QVERIFY(rig.model->done());
         QVERIFY2(QRegularExpression("^Done in \\d+ s, on this computer\\. Nothing left your computer\\.$")
@@ -100,10 +102,15 @@ private Q_SLOTS:
         QCOMPARE(rig.model->face(), QStringLiteral("warning"));
 
         // A second run shows "Transcribing…" at once, never the last outcome.
+        // The file's length joins it once read, possibly before start()
+        // returns.
         rig.model->start(path);
-        QCOMPARE(rig.model->status(), QString());
+        QCOMPARE(rig.model->face(), QStringLiteral("busy"));
+        const QString status = rig.model->status();
+        QVERIFY2(status.isEmpty() || status == QStringLiteral("Transcribing\u2026 3:12 of audio"), qPrintable(status));
         QVERIFY(rig.model->text().isEmpty());
-        QVERIFY(rig.waitIdle());
+        QVERIFY(rig.hear("hello again"));
+        QCOMPARE(rig.model->text(), QStringLiteral("hello again"));
     }
 
     // A file that is not media gives its failure and keeps the transcript
@@ -268,6 +275,7 @@ private Q_SLOTS:
         QVERIFY(!rig.model->dropTargeted());
 
         QVERIFY(!rig.model->dropped({QUrl("https://example.com/x.m4a")}));
+        rig.speech.hears.clear();
         const QString first = rig.audio("first.m4a");
         const QString second = rig.audio("second.m4a");
         QVERIFY(rig.model->dropped({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}));
@@ -275,12 +283,14 @@ private Q_SLOTS:
         QVERIFY(rig.model->busy());
         QVERIFY(rig.model->dropped({QUrl::fromLocalFile(second)}));
         QCOMPARE(rig.model->fileName(), QStringLiteral("first.m4a"));
-        QVERIFY(rig.waitIdle());
+        QVERIFY(rig.hear("first"));
+        QCOMPARE(rig.model->text(), QStringLiteral("first"));
 
         rig.opened = second;
         rig.model->chooseFile();
         QCOMPARE(rig.model->fileName(), QStringLiteral("second.m4a"));
-        QVERIFY(rig.waitIdle());
+        QVERIFY(rig.hear("second"));
+        QCOMPARE(rig.model->text(), QStringLiteral("second"));
     }
 };
 
