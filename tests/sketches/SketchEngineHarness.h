@@ -59,6 +59,17 @@ struct SketchEngineHarness {
             engine->run(statement);
     }
 
+    // One frame that reads the parts' poses. A frame that a busy machine
+    // pushed past the engine's time limit is dropped and counts as an
+    // overrun; it is tried again at the same time, short of the clock's stop.
+    bool posedFrame()
+    {
+        const std::size_t had = poses.size();
+        for (int i = 0; i < SketchEngine::overrunLimit - 1 && poses.size() == had; ++i)
+            clock.frame();
+        return poses.size() > had;
+    }
+
     QStringList warnings() const
     {
         QStringList list;

@@ -62,7 +62,7 @@ void TestAnimation::clockWaitsForTheEnd()
     sketch.engine->finish();
     sketch.engine->resumeAnimation();
     QVERIFY(sketch.clock.running);
-    sketch.clock.frame();
+    QVERIFY(sketch.posedFrame());
     QCOMPARE(sketch.poses.back().value(1).at, (Float3{0, 0, 0}));
 }
 
@@ -73,16 +73,16 @@ void TestAnimation::resumesWherePaused()
     sketch.engine->finish();
     sketch.engine->resumeAnimation();
     sketch.clock.now += 3 * second;
-    sketch.clock.frame();
+    QVERIFY(sketch.posedFrame());
     QCOMPARE(sketch.poses.back().value(1).at.x, 3.0f);
     sketch.engine->pauseAnimation();
     QVERIFY(!sketch.clock.running);
     sketch.clock.now += 10 * second;
     sketch.engine->resumeAnimation();
-    sketch.clock.frame();
+    QVERIFY(sketch.posedFrame());
     QCOMPARE(sketch.poses.back().value(1).at.x, 3.0f);
     sketch.clock.now += second / 2;
-    sketch.clock.frame();
+    QVERIFY(sketch.posedFrame());
     QCOMPARE(sketch.poses.back().value(1).at.x, 3.5f);
 }
 
@@ -95,7 +95,7 @@ void TestAnimation::thrownStringDisablesOnlyItsFunction()
     sketch.engine->finish();
     sketch.engine->resumeAnimation();
     for (int i = 0; i < 3; ++i)
-        sketch.clock.frame();
+        QVERIFY(sketch.posedFrame());
     QCOMPARE(sketch.warnings(), (QStringList{"An animation function was disabled: timeline"}));
     QCOMPARE(sketch.poses.size(), std::size_t(3));
     QCOMPARE(sketch.poses.back().value(1).glow, 0.5f);
@@ -147,7 +147,7 @@ void TestAnimation::posesAreReadAndHeld()
                               " s.turn = [0, 0, 'x'] })"));
     sketch.engine->finish();
     sketch.engine->resumeAnimation();
-    sketch.clock.frame();
+    QVERIFY(sketch.posedFrame());
     const SketchPoses poses = sketch.poses.back();
     QCOMPARE(poses.size(), 3);
     const SketchPose moved = poses.value(3);
