@@ -366,6 +366,36 @@ private Q_SLOTS:
     void theInterviewRowsFollowTheBusAndTheKeyring();
 
 private:
+    // Signed in, with one natural voice whose sample, spoken by espeak-ng,
+    // is served at /samples/<id>.mp3 of the web peer; false without it.
+    bool serveOneVoice(const QString& id, const QString& name)
+    {
+        test::Mp3Fixtures mp3;
+        const QByteArray sample =
+            test::Mp3Fixtures::readAll(mp3.speechMp3(QStringLiteral("This is my voice."), "sample", false));
+        if (sample.isEmpty())
+            return false;
+        const QString path = QStringLiteral("/samples/") + id + QStringLiteral(".mp3");
+        m_web->on("GET", path, test::AccountPeer::Reply::raw(200, sample, "audio/mpeg"));
+        if (!Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)))
+            return false;
+        const QString address = m_web->baseUrl() + path;
+        m_peer->setHandler([id, name, address](const test::AccountPeer::Request& request)
+                               -> std::optional<test::AccountPeer::Reply> {
+            if (request.path == QStringLiteral("/v1/me"))
+                return test::AccountPeer::Reply::json(
+                    200, QJsonObject{{"email", "ada@example.com"},
+                                     {"features", QJsonObject{{"voice_provider", "elevenlabs"}}}});
+            if (request.path == QStringLiteral("/v1/voices"))
+                return test::AccountPeer::Reply::json(
+                    200, QJsonObject{{"default_id", id},
+                                     {"voices", QJsonArray{QJsonObject{{"id", id}, {"name", name},
+                                                                       {"preview_url", address}}}}});
+            return std::nullopt;
+        });
+        return true;
+    }
+
     // Signed in, with the account's Talk service streaming `events` to
     // every question from now on.
     void talkRepliesWith(const QByteArray& events)
@@ -3630,24 +3660,7 @@ void TestComposition::previewPlaysTheChosenVoice()
 {
     if (const QString tool = test::Mp3Fixtures::missingTool(); !tool.isEmpty())
         VIMSEL_MISSING_PREREQUISITE((tool + QStringLiteral(" is missing")).toUtf8());
-    test::Mp3Fixtures mp3;
-    const QByteArray sample = test::Mp3Fixtures::readAll(mp3.speechMp3(QStringLiteral("This is my voice."), "sample", false));
-    QVERIFY(!sample.isEmpty());
-    m_web->on("GET", QStringLiteral("/samples/river.mp3"), test::AccountPeer::Reply::raw(200, sample, "audio/mpeg"));
-    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
-    const QString address = m_web->baseUrl() + QStringLiteral("/samples/river.mp3");
-    m_peer->setHandler([address](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
-        if (request.path == QStringLiteral("/v1/me"))
-            return test::AccountPeer::Reply::json(
-                200, QJsonObject{{"email", "ada@example.com"},
-                                 {"features", QJsonObject{{"voice_provider", "elevenlabs"}}}});
-        if (request.path == QStringLiteral("/v1/voices"))
-            return test::AccountPeer::Reply::json(
-                200, QJsonObject{{"default_id", "river"},
-                                 {"voices", QJsonArray{QJsonObject{{"id", "river"}, {"name", "River"},
-                                                                   {"preview_url", address}}}}});
-        return std::nullopt;
-    });
+    QVERIFY(serveOneVoice(QStringLiteral("river"), QStringLiteral("River")));
     AppDelegate delegate(m_composition->services());
     m_composition->attach(delegate);
     delegate.applicationDidFinishLaunching();
@@ -3679,24 +3692,7 @@ void TestComposition::aVoicePickedInTheWelcomePlaysItsSample()
 {
     if (const QString tool = test::Mp3Fixtures::missingTool(); !tool.isEmpty())
         VIMSEL_MISSING_PREREQUISITE((tool + QStringLiteral(" is missing")).toUtf8());
-    test::Mp3Fixtures mp3;
-    const QByteArray sample = test::Mp3Fixtures::readAll(mp3.speechMp3(QStringLiteral("This is my voice."), "sample", false));
-    QVERIFY(!sample.isEmpty());
-    m_web->on("GET", QStringLiteral("/samples/lake.mp3"), test::AccountPeer::Reply::raw(200, sample, "audio/mpeg"));
-    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
-    const QString address = m_web->baseUrl() + QStringLiteral("/samples/lake.mp3");
-    m_peer->setHandler([address](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
-        if (request.path == QStringLiteral("/v1/me"))
-            return test::AccountPeer::Reply::json(
-                200, QJsonObject{{"email", "ada@example.com"},
-                                 {"features", QJsonObject{{"voice_provider", "elevenlabs"}}}});
-        if (request.path == QStringLiteral("/v1/voices"))
-            return test::AccountPeer::Reply::json(
-                200, QJsonObject{{"default_id", "lake"},
-                                 {"voices", QJsonArray{QJsonObject{{"id", "lake"}, {"name", "Lake"},
-                                                                   {"preview_url", address}}}}});
-        return std::nullopt;
-    });
+    QVERIFY(serveOneVoice(QStringLiteral("lake"), QStringLiteral("Lake")));
     const auto unsetRoutes = qScopeGuard([this] { m_peer->setHandler({}); });
     CloudService* cloud = m_composition->services().cloud.service;
     QVERIFY(test::awaitTask(cloud->refreshAccount()));

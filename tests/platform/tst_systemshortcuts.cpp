@@ -160,7 +160,7 @@ private Q_SLOTS:
         KdeSystemShortcutList list(config.path());
         const QList<Key> keys = keysOf(list.entries());
         QCOMPARE(keys, (QList<Key>{{keyE, super}, {keyF4, alt}, {keyT, ctrl | alt}, {keyComma, super}}));
-        QCOMPARE(list.place(), QStringLiteral("KDE System Settings › Shortcuts"));
+        QCOMPARE(list.place(), QStringLiteral("KDE's Shortcuts settings"));
 
         KdeSystemShortcutList missing(config.filePath("nowhere"));
         QVERIFY(missing.entries().isEmpty());

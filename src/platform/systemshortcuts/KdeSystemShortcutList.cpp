@@ -136,7 +136,7 @@ QList<QVariantMap> KdeSystemShortcutList::entries()
 
 QString KdeSystemShortcutList::place() const
 {
-    return QStringLiteral("KDE System Settings › Shortcuts");
+    return QStringLiteral("KDE's Shortcuts settings");
 }
 
 } // namespace vimsel::platform
