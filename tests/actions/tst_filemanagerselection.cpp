@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace vimsel;
 
 class FileManagerSelectionTest : public QObject {
@@ -66,6 +68,12 @@ void FileManagerSelectionTest::initTestCase()
     for (const char* program : {"thunar", "pcmanfm", "xdotool"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
             VIMSEL_MISSING_PREREQUISITE("thunar, pcmanfm or xdotool is missing");
+    // Without GTK 2's bridge module PCManFM never joins the accessibility bus.
+    const QStringList bridges = QDir(QStringLiteral("/usr/lib")).entryList({QStringLiteral("*-linux-gnu")}, QDir::Dirs);
+    if (std::none_of(bridges.begin(), bridges.end(), [](const QString& triplet) {
+            return QFile::exists(QStringLiteral("/usr/lib/%1/gtk-2.0/modules/libatk-bridge.so").arg(triplet));
+        }))
+        VIMSEL_MISSING_PREREQUISITE("GTK 2's accessibility bridge (libatk-adaptor) is missing");
     QVERIFY(QDir().mkpath(folder()));
     {
         QPdfWriter writer(pdf());
