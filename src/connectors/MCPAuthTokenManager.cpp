@@ -152,7 +152,10 @@ MCPAuthTokenManager::requestToken(QUrl endpoint, QList<QPair<QString, QString>> 
 
 QCoro::Task<MCPAuthTokenManager::Stored> MCPAuthTokenManager::stored(QString key)
 {
-    const QList<Stored> found = co_await storedAll({key});
+    // Named before the co_await: GCC 12 destroys a braced temporary inside
+    // a co_await expression twice.
+    const QStringList keys{key};
+    const QList<Stored> found = co_await storedAll(keys);
     co_return found.value(0);
 }
 
