@@ -25,8 +25,10 @@ using namespace vimsel;
 namespace {
 
 // How much the client's resident memory may grow while it reads a hostile
-// answer.
-constexpr qint64 growthLimitKiB = 16 * 1024;
+// answer: the largest cap (a listing's 4 MiB) and what the network layer
+// holds besides, with room for a busy machine; unbounded reading took
+// gigabytes. The figures themselves: bench_hostilepeers.
+constexpr qint64 growthLimitKiB = 48 * 1024;
 
 // A line of /proc/self/status in KiB ("VmRSS:", "VmHWM:").
 qint64 statusKiB(const char* field)

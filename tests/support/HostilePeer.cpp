@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace vimsel::test {
 
@@ -60,6 +61,11 @@ bool HostilePeer::start()
         return false;
     }
     return true;
+}
+
+void HostilePeer::adopt(const QString& url)
+{
+    m_port = quint16(QUrl(url).port());
 }
 
 QString HostilePeer::url(const QString& path) const

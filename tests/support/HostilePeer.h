@@ -23,6 +23,9 @@ public:
     bool start();
     QString error() const { return m_error; }
 
+    // Speaks to a peer another process started, at its url(QString()).
+    void adopt(const QString& url);
+
     // "https://127.0.0.1:<port>/<path>"
     QString url(const QString& path) const;
 
