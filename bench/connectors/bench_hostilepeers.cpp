@@ -11,12 +11,12 @@
 #include "HostilePeer.h"
 #include "HttpsPeer.h"
 #include "MedianTime.h"
+#include "ResidentMemory.h"
 
 #include "connectors/ConnectorTools.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -30,31 +30,6 @@
 using namespace vimsel;
 
 namespace {
-
-qint64 statusKiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// The peak growth of resident memory over `work`, in KiB.
-template<typename Work>
-qint64 growthKiB(Work work)
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1)
-        return -1;
-    refs.close();
-    const qint64 before = statusKiB("VmRSS:");
-    work();
-    return statusKiB("VmHWM:") - before;
-}
 
 // A listing of the peer's `mode` answer; whether it ended in a failure.
 bool listing(test::HostilePeer& peer, const QString& mode)
@@ -105,7 +80,7 @@ int measure(const QString& url, const QString& mode, bool bare)
     bool failed = true;
     QElapsedTimer timer;
     timer.start();
-    const qint64 growth = growthKiB([&] {
+    const qint64 growth = test::residentGrowthKiB([&] {
         if (bare)
             test::awaitTask(bareRead(QUrl(peer.url(mode))));
         else

@@ -7,6 +7,7 @@
 #include "HostilePeer.h"
 #include "HttpsPeer.h"
 #include "Prerequisite.h"
+#include "ResidentMemory.h"
 #include "connectors/ConnectorTools.h"
 #include "connectors/MCPAuthDiscovery.h"
 #include "connectors/MCPAuthSession.h"
@@ -15,7 +16,6 @@
 #include "kit/TimeLimit.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTest>
 
 #include <memory>
@@ -29,26 +29,6 @@ namespace {
 // holds besides, with room for a busy machine; unbounded reading took
 // gigabytes. The figures themselves: bench_hostilepeers.
 constexpr qint64 growthLimitKiB = 48 * 1024;
-
-// A line of /proc/self/status in KiB ("VmRSS:", "VmHWM:").
-qint64 statusKiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Starts the peak of resident memory afresh at what is resident now.
-bool resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
 
 // What one client call ended with, as a word for the table.
 struct Ended {
@@ -102,7 +82,6 @@ void TestHostilePeers::initTestCase()
 {
     if (!m_peer.start())
         VIMSEL_MISSING_PREREQUISITE(qPrintable(m_peer.error()));
-    QVERIFY(resetPeak());
     // TLS, the network thread and the JSON reader, set up once before any
     // memory is counted.
     for (const char* client : {"listing", "token", "discovery", "registration"})
@@ -177,10 +156,8 @@ void TestHostilePeers::cappedAnswers()
     QFETCH(QString, client);
     QFETCH(QString, mode);
     QFETCH(QString, failure);
-    const qint64 before = statusKiB("VmRSS:");
-    QVERIFY(resetPeak());
-    const Ended ended = run(client, mode);
-    const qint64 growth = statusKiB("VmHWM:") - before;
+    Ended ended;
+    const qint64 growth = test::residentGrowthKiB([&] { ended = run(client, mode); });
     QVERIFY2(ended.done, "the call did not end");
     QCOMPARE(ended.failure, failure);
     QVERIFY2(growth < growthLimitKiB, qPrintable(QStringLiteral("grew by %1 KiB").arg(growth)));

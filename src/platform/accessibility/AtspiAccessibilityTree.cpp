@@ -245,22 +245,8 @@ std::optional<AtspiAccessibilityTree::Read> AtspiAccessibilityTree::read(QDBusCo
         else if (number.isValid())
             node.value = number.toDouble();
     }
-    if (attributes) {
-        const QVariant pairs = AtspiBus::firstArgument(*attributes);
-        if (pairs.canConvert<QDBusArgument>()) {
-            const QDBusArgument argument = pairs.value<QDBusArgument>();
-            argument.beginMap();
-            while (!argument.atEnd()) {
-                QString key, entry;
-                argument.beginMapEntry();
-                argument >> key >> entry;
-                argument.endMapEntry();
-                if (key == QLatin1String("placeholder-text"))
-                    node.placeholder = entry;
-            }
-            argument.endMap();
-        }
-    }
+    if (attributes)
+        node.placeholder = AtspiBus::stringMap(AtspiBus::firstArgument(*attributes)).value(QStringLiteral("placeholder-text"));
     return out;
 }
 
@@ -710,24 +696,6 @@ std::optional<QString> AtspiAccessibilityTree::pageAddress(qint64 pid, double bu
     const auto ask = [&](const Ref& ref, const QString& interface, const QString& method, const QVariantList& arguments = {}) {
         return connection->asyncCall(AtspiBus::message(ref, interface, method, arguments), remaining());
     };
-    // The strings of an a{ss} answer.
-    const auto pairs = [](QDBusPendingCall& call) {
-        QHash<QString, QString> out;
-        const QVariant value = AtspiBus::firstArgument(call);
-        if (!value.canConvert<QDBusArgument>())
-            return out;
-        const QDBusArgument argument = value.value<QDBusArgument>();
-        argument.beginMap();
-        while (!argument.atEnd()) {
-            QString key, entry;
-            argument.beginMapEntry();
-            argument >> key >> entry;
-            argument.endMapEntry();
-            out.insert(key, entry);
-        }
-        argument.endMap();
-        return out;
-    };
     // Breadth first a level at a time, every element of a level asked at
     // once; a level's documents in the walk's order, the first with a web
     // address winning. Chromium's address bar, found by its class, is kept
@@ -772,7 +740,7 @@ std::optional<QString> AtspiAccessibilityTree::pageAddress(qint64 pid, double bu
                 next.push_back(child);
         }
         for (Found& item : found) {
-            const QHash<QString, QString> attributes = pairs(item.attributes);
+            const QHash<QString, QString> attributes = AtspiBus::stringMap(AtspiBus::firstArgument(item.attributes));
             if (item.document) {
                 for (const QString& key : {QStringLiteral("DocURL"), QStringLiteral("URI")}) {
                     if (const auto address = webAddress(attributes.value(key), false))
