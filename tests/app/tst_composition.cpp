@@ -341,6 +341,7 @@ private Q_SLOTS:
     void keysReadInLinuxNames();
     void aJobGetsTheReadOnlyToolsOfALocalServer();
     void aBrowserSignInReachesTheNextJob();
+    void theFirstJobCarriesASignInTheKeyringHolds();
     void aCommandAddedOnTheConnectorsPageReachesTheNextJob();
     void aBuildWithoutAFeedOffersNoUpdates();
     void aReleaseFolderFindsTheNewerRelease();
@@ -2983,6 +2984,47 @@ void TestComposition::aBrowserSignInReachesTheNextJob()
              qPrintable(argv.join(u' ')));
     page->removeConnector(notes.id.toString(QUuid::WithoutBraces));
     QVERIFY(!Keychain::read(notes.oauthItemName()));
+}
+
+// A signed-in connector whose items another process put in the keyring,
+// never read here before: the first job waits for the keyring's answer, so
+// its listing carries the bearer token and the agent gets the tools.
+void TestComposition::theFirstJobCarriesASignInTheKeyringHolds()
+{
+    test::HttpsPeer mcp;
+    mcp.setHandler([](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+        if (request.header("Authorization").value_or(QByteArray()) != "Bearer tok-kept")
+            return test::AccountPeer::Reply::raw(401, {});
+        const QJsonObject message = request.json();
+        const QString method = message.value("method").toString();
+        if (method == u"notifications/initialized")
+            return test::AccountPeer::Reply::raw(202, {});
+        const QJsonObject result = method == u"initialize"
+                                       ? QJsonObject()
+                                       : QJsonObject{{"tools", QJsonArray{QJsonObject{{"name", "get_notes"}}}}};
+        return test::AccountPeer::Reply::json(200, QJsonObject{{"jsonrpc", "2.0"}, {"id", message.value("id")},
+                                                                {"result", result}});
+    });
+    Connector kept;
+    kept.name = QStringLiteral("Kept notes");
+    kept.url = mcp.baseUrl() + QStringLiteral("/mcp");
+    const OAuthRecord record{std::nullopt, std::nullopt, mcp.baseUrl() + QStringLiteral("/token"),
+                             QStringLiteral("client"), std::nullopt, kept.url};
+    const QString service = QString::fromLatin1(Keychain::service);
+    QVERIFY(m_keyring->store(service, kept.keychainKey(), QStringLiteral("tok-kept")));
+    QVERIFY(m_keyring->store(service, kept.oauthItemName(), MCPAuthStorage::encodeRecord(record)));
+    Settings settings = Store::shared().settings();
+    settings.connectors = {kept};
+    Store::shared().setSettings(settings);
+
+    const QStringList argv = agentArgumentsOfAJob(QStringLiteral("read my kept notes"));
+    QVERIFY2(argv.contains(QStringLiteral("mcp_servers.kept-notes.enabled_tools=[\"get_notes\"]")),
+             qPrintable(argv.join(u' ')));
+    QVERIFY(!mcp.requests().isEmpty());
+    for (const test::AccountPeer::Request& request : mcp.requests())
+        QCOMPARE(request.header("Authorization").value_or(QByteArray()), QByteArray("Bearer tok-kept"));
+    settings.connectors.clear();
+    Store::shared().setSettings(settings);
 }
 
 // The composed Connectors page signs in with the composed sign-in and opens

@@ -184,4 +184,17 @@ QByteArray KeyringDaemon::storedSecret(const QString& service, const QString& na
     return tool.readAllStandardOutput();
 }
 
+bool KeyringDaemon::store(const QString& service, const QString& name, const QString& secret) const
+{
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"), {QStringLiteral("store"), QStringLiteral("--label=") + name,
+                                               QStringLiteral("user"), name, QStringLiteral("server"), service,
+                                               QStringLiteral("type"), QStringLiteral("plaintext")});
+    if (!tool.waitForStarted(10000))
+        return false;
+    tool.write(secret.toUtf8());
+    tool.closeWriteChannel();
+    return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
 } // namespace vimsel::test

@@ -1,5 +1,7 @@
 #include "platform/processes/ProcProcessList.h"
 
+#include "platform/ProcessTree.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,17 +11,6 @@
 namespace vimsel::platform {
 
 namespace {
-
-// The parent's id from "pid (comm) state ppid ...": the short name may
-// hold blanks and parentheses, so the fields after its last ")" count.
-qint64 parentOf(const QByteArray& stat)
-{
-    const qsizetype close = stat.lastIndexOf(')');
-    if (close < 0)
-        return 0;
-    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() : 0;
-}
 
 QByteArray readSmall(const QString& path)
 {
@@ -39,12 +30,12 @@ std::vector<ProcessList::Process> ProcProcessList::processes()
         if (!number)
             continue;
         const QString folder = proc.filePath(entry);
-        const QByteArray stat = readSmall(folder + QStringLiteral("/stat"));
-        if (stat.isEmpty())
+        const std::optional<ProcessTree::Stat> stat = ProcessTree::parse(readSmall(folder + QStringLiteral("/stat")));
+        if (!stat)
             continue;
         Process process;
         process.pid = pid;
-        process.parent = parentOf(stat);
+        process.parent = stat->parent;
         process.name = QFileInfo(QFile::symLinkTarget(folder + QStringLiteral("/exe"))).fileName();
         // A program replaced since it started reads "name (deleted)".
         process.name.remove(QStringLiteral(" (deleted)"));
