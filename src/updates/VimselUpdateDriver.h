@@ -5,6 +5,7 @@
 #include "updates/UpdateUserDriver.h"
 #include "updates/UpdateWindowController.h"
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
 #include <QUrl>
@@ -83,6 +84,9 @@ private:
     void putRelease(const UpdateRelease& release);
     void later(std::function<void()> work);
     static UpdateRelease makeRelease(const UpdateItem& item);
+    // Reads the release's notes on a worker: they may be long or crafted.
+    // Only the newest read lands, and only in the release it was for.
+    QCoro::Task<> readNotes(std::function<ReleaseNotes()> read);
 
     AppUpdaterService& m_updater;
     Services m_services;
@@ -104,6 +108,7 @@ private:
     double m_downloadStart = 0;
     double m_lastShown = -1e300;
     bool m_putAway = false;
+    quint64 m_notesRead = 0;
 };
 
 } // namespace vimsel

@@ -124,6 +124,8 @@ private Q_SLOTS:
     void aReadOnlyParentCannotBeReplaced();
     void nothingNewerOrAnotherSystem_data();
     void nothingNewerOrAnotherSystem();
+    void aDownloadOnAnUnsafeAddressIsAnError_data();
+    void aDownloadOnAnUnsafeAddressIsAnError();
     void aBackgroundDownloadInstallsAtQuit();
     void aKilledSwapLeavesOneWholeTree();
     void onlyAReleaseFolderUpdates();
@@ -474,6 +476,37 @@ void TestUpdateEngine::nothingNewerOrAnotherSystem()
     if (!description.isEmpty())
         QCOMPARE(m_driver.error->description, description);
     QVERIFY(engine->lastUpdateCheckDate().has_value());
+    verifyNothingChanged();
+}
+
+// A newer release whose archive may not be fetched is a feed error the
+// user sees, not "nothing newer".
+void TestUpdateEngine::aDownloadOnAnUnsafeAddressIsAnError_data()
+{
+    QTest::addColumn<QString>("archive");
+    QTest::newRow("http to another computer") << "http://updates.example.com/vimsel-0.2.0.tar.xz";
+    QTest::newRow("ftp") << "ftp://updates.example.com/vimsel-0.2.0.tar.xz";
+}
+
+void TestUpdateEngine::aDownloadOnAnUnsafeAddressIsAnError()
+{
+    QFETCH(QString, archive);
+    const QString tree = m_fixture->path(QStringLiteral("new"));
+    ReleaseFixture::makeTree(tree, QStringLiteral("0.2.0"), QStringLiteral("2"), m_marker);
+    const Release release = makeRelease(tree);
+    m_peer->on("GET", QStringLiteral("/feed.xml"),
+               AccountPeer::Reply::raw(200,
+                                       ReleaseFixture::feed(QStringLiteral("0.2.0"), QStringLiteral("2"), archive,
+                                                            release.length, release.signature),
+                                       "application/rss+xml"));
+    auto engine = makeEngine();
+    QVERIFY(engine);
+    engine->checkForUpdates();
+    QVERIFY(waitFinished());
+    QCOMPARE(m_driver.steps, QList<int>({2, 7, 17, 19}));
+    QCOMPARE(m_driver.error->code, int(UpdateError::badFeed));
+    QCOMPARE(checkFailureText(m_driver.error->code, QStringLiteral("updates.vimsel.com")),
+             QStringLiteral("updates.vimsel.com sent a list Vimsel couldn't read."));
     verifyNothingChanged();
 }
 
