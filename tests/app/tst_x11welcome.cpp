@@ -166,6 +166,13 @@ QList<QColor> pixelsUnder(QQuickItem* item, const QRectF& part, int columns, int
     return pixels;
 }
 
+void compositorRows()
+{
+    QTest::addColumn<bool>("composited");
+    QTest::newRow("without a compositor") << false;
+    QTest::newRow("with a compositor") << true;
+}
+
 } // namespace
 
 class TestX11Welcome : public QObject {
@@ -427,9 +434,7 @@ void TestX11Welcome::returnInAFieldDoesWhatItsButtonDoes()
 
 void TestX11Welcome::theMarkShowsItsRing_data()
 {
-    QTest::addColumn<bool>("composited");
-    QTest::newRow("without a compositor") << false;
-    QTest::newRow("with a compositor") << true;
+    compositorRows();
 }
 
 // The ring lies left of the caret: the left half of each mark shows ink.
@@ -476,9 +481,7 @@ void TestX11Welcome::theMarkShowsItsRing()
 
 void TestX11Welcome::everyDeskCardShowsItsWholeText_data()
 {
-    QTest::addColumn<bool>("composited");
-    QTest::newRow("without a compositor") << false;
-    QTest::newRow("with a compositor") << true;
+    compositorRows();
 }
 
 // The last line of each card's text is on the screen: glyphs show in it

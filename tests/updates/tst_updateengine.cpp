@@ -140,8 +140,9 @@ private:
     Release makeRelease(const QString& tree, const QString& key = QStringLiteral("release"),
                         const QString& comment = QStringLiteral("vimsel 0.2.0 2 amd64-debian12"),
                         const QStringList& tarExtra = {});
+    // The feed names the archive at `archive`, the peer's own address when empty.
     void serve(const Release& release, const QByteArray& signature, const QString& platform = "amd64-debian12",
-               const QString& build = "2");
+               const QString& build = "2", const QString& archive = {});
     std::unique_ptr<UpdateEngine> makeEngine();
     bool waitFinished(int timeoutMs = 30000);
     QStringList siblings() const;
@@ -200,9 +201,9 @@ TestUpdateEngine::Release TestUpdateEngine::makeRelease(const QString& tree, con
 }
 
 void TestUpdateEngine::serve(const Release& release, const QByteArray& signature, const QString& platform,
-                             const QString& build)
+                             const QString& build, const QString& archive)
 {
-    const QString url = m_peer->baseUrl() + QStringLiteral("/vimsel-0.2.0.tar.xz");
+    const QString url = archive.isEmpty() ? m_peer->baseUrl() + QStringLiteral("/vimsel-0.2.0.tar.xz") : archive;
     m_peer->on("GET", QStringLiteral("/feed.xml"),
                AccountPeer::Reply::raw(200, ReleaseFixture::feed(QStringLiteral("0.2.0"), build, url, release.length,
                                                                  signature, platform),
@@ -494,11 +495,7 @@ void TestUpdateEngine::aDownloadOnAnUnsafeAddressIsAnError()
     const QString tree = m_fixture->path(QStringLiteral("new"));
     ReleaseFixture::makeTree(tree, QStringLiteral("0.2.0"), QStringLiteral("2"), m_marker);
     const Release release = makeRelease(tree);
-    m_peer->on("GET", QStringLiteral("/feed.xml"),
-               AccountPeer::Reply::raw(200,
-                                       ReleaseFixture::feed(QStringLiteral("0.2.0"), QStringLiteral("2"), archive,
-                                                            release.length, release.signature),
-                                       "application/rss+xml"));
+    serve(release, release.signature, QStringLiteral("amd64-debian12"), QStringLiteral("2"), archive);
     auto engine = makeEngine();
     QVERIFY(engine);
     engine->checkForUpdates();
