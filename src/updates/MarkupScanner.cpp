@@ -80,7 +80,7 @@ qsizetype MarkupScanner::markupEnd(qsizetype at, Token::Kind& kind, QStringView&
     const qsizetype size = m_text.size();
     if (at + 1 >= size)
         return -1;
-    const bool hides = m_hidden == Hidden::read;
+    const bool hides = m_hidden == Hidden::asHidden;
     if (hides && at + 3 < size && m_text[at + 1] == u'!' && m_text[at + 2] == u'-' && m_text[at + 3] == u'-') {
         if (const Found found = closer(at + 4, {}, m_comment); found.end >= 0) {
             kind = Token::Kind::hidden;

@@ -20,9 +20,11 @@ public:
         QStringView name;
     };
 
-    enum class Hidden { kept, read };
+    // Whether comments, scripts, styles and heads are hidden parts, or tags
+    // like any other.
+    enum class Hidden { asTags, asHidden };
 
-    explicit MarkupScanner(QStringView text, Hidden hidden = Hidden::kept);
+    explicit MarkupScanner(QStringView text, Hidden hidden = Hidden::asTags);
 
     bool atEnd() const { return m_at >= m_text.size(); }
     Token next();

@@ -520,7 +520,7 @@ ReleaseNotes ReleaseNotes::fromHTML(const QString& html)
 {
     Builder builder;
     ElementReader reader(builder);
-    for (MarkupScanner scanner(html, MarkupScanner::Hidden::read); !scanner.atEnd();)
+    for (MarkupScanner scanner(html, MarkupScanner::Hidden::asHidden); !scanner.atEnd();)
         reader.take(scanner.next());
     reader.finish();
     return builder.finish();
