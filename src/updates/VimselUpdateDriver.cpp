@@ -91,11 +91,25 @@ QCoro::Task<> VimselUpdateDriver::readNotes(std::function<ReleaseNotes()> read)
 {
     const quint64 run = ++m_notesRead;
     QPointer<VimselUpdateDriver> self(this);
-    const ReleaseNotes notes = co_await offMainThread<ReleaseNotes>(std::move(read));
+    // A thread of its own: a pool busy with slow work must not keep the
+    // notes waiting. Named, not temporaries of the await: the compiler
+    // mishandles those.
+    std::function<std::optional<ReleaseNotes>(std::stop_token)> job = [read = std::move(read)](std::stop_token) {
+        return std::optional(read());
+    };
+    QCoro::Task<std::optional<ReleaseNotes>> reading =
+        offMainThreadWithin<std::optional<ReleaseNotes>>(notesBudget, std::nullopt, std::move(job));
+    const std::optional<ReleaseNotes> notes = co_await std::move(reading);
     if (!self || self->m_notesRead != run || !self->m_release)
         co_return;
     UpdateRelease release = *self->m_release;
-    release.notes = notes;
+    if (notes) {
+        release.notes = *notes;
+    } else {
+        diagnosticLog(QStringLiteral("updates: release notes didn't load: reading them took over %1 s")
+                          .arg(notesBudget));
+        release.notesFailed = true;
+    }
     self->putRelease(release);
 }
 

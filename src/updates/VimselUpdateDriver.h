@@ -40,6 +40,8 @@ public:
     static constexpr double checkAgainDelay = 0.5;
     static constexpr double snoozeSeconds = 86400;
     static constexpr double progressInterval = 0.25;
+    // Reading notes takes milliseconds; past this they count as not loaded.
+    static constexpr double notesBudget = 10;
 
     VimselUpdateDriver(AppUpdaterService& updater, Services services, QObject* parent = nullptr);
     ~VimselUpdateDriver() override;

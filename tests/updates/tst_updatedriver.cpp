@@ -13,6 +13,8 @@
 #include "updates/VimselUpdateDriver.h"
 #include "updates/WhatsNew.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -20,7 +22,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
-#include <QThreadPool>
+#include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
@@ -53,6 +55,12 @@ public:
     bool hovered() const override { return pointerOver; }
     void addLife(QObject*, NotchLife* added) override { life = added; }
 };
+
+// The threads of this process.
+qsizetype threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
 
 QString whatsNewText(const char* version, int index)
 {
@@ -214,9 +222,16 @@ void TestUpdateDriver::notesAreReadAwayFromTheWindow()
     QTRY_VERIFY(notes());
     QCOMPARE(notes()->sections.value(0).items, QStringList{QStringLiteral("B")});
 
+    // The read for 1.6.4 ends while no event is handled, so that what it
+    // read waits until 1.6.5 has come.
+    const qsizetype threads = threadCount();
     driver()->showUpdateReleaseNotes("<li>For 1.6.4</li>", std::nullopt);
+    QElapsedTimer waited;
+    waited.start();
+    while (threadCount() > threads && waited.elapsed() < 20000)
+        QThread::msleep(5);
+    QVERIFY2(threadCount() <= threads, "the notes were still being read");
     driver()->showUpdateFound(linked("1.6.5"), {UpdateUserDriver::State::Stage::notDownloaded, true}, [](Choice) {});
-    QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     QCOMPARE(driver()->flow().moment()->release->version, QStringLiteral("1.6.5"));
