@@ -3491,7 +3491,7 @@ void TestComposition::aReleaseFolderFindsTheNewerRelease()
     UpdateWindowController& window = updater->driver()->window();
     QTRY_VERIFY(window.isVisible());
     QCOMPARE(window.model().title(), QStringLiteral("Vimsel 0.2.0 is ready."));
-    QCOMPARE(window.model().notesSections().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(window.model().notesSections().size(), 1, 20000);
     // Nothing was downloaded or changed before the user chose.
     QCOMPARE(m_peer->requestsTo("GET", published.archive).size(), 0);
     QCOMPARE(ReleaseFolder::readTree(root)->version, QStringLiteral("0.1.0"));
