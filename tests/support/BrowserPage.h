@@ -8,6 +8,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 namespace vimsel::test {
 
 // One HTML page served on the loopback, shown by a real browser (Chromium
@@ -56,9 +58,12 @@ public:
         m_process.setProgram(program(m_browser));
         QStringList own;
         if (m_browser == Browser::chromium) {
-            own = {QStringLiteral("--no-sandbox"), QStringLiteral("--no-first-run"), QStringLiteral("--disable-gpu"),
+            own = {QStringLiteral("--no-first-run"), QStringLiteral("--disable-gpu"),
                    QStringLiteral("--password-store=basic"), QStringLiteral("--force-renderer-accessibility"),
                    QStringLiteral("--user-data-dir=") + m_profile.path()};
+            // Chromium refuses to start as root with its sandbox on.
+            if (geteuid() == 0)
+                own.prepend(QStringLiteral("--no-sandbox"));
         } else {
             // Firefox opens its tree to the accessibility bus when asked so.
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
