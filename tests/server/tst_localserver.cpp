@@ -213,9 +213,9 @@ private Q_SLOTS:
         waited.start();
         while (trickle.socket().state() == QAbstractSocket::ConnectedState && waited.elapsed() < 20000)
             trickle.write("a");
-        const Answer cut = trickle.finish();
-        QVERIFY2(cut.closed, "the trickling client was never closed");
-        QVERIFY(!cut.answered);
+        QVERIFY2(trickle.socket().state() != QAbstractSocket::ConnectedState,
+                 "a client sending a byte at a time was never closed");
+        QVERIFY(!trickle.finish().answered);
     }
 
     void anAnswerNobodyReadsIsDropped()
