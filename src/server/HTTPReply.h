@@ -13,8 +13,9 @@ namespace vimsel {
 class HTTPServer;
 
 // The way back to the client of one request, usable from any thread: the
-// answer is handed to the server's thread (written at once when made
-// there) and dropped when the client is gone (or the server stopped).
+// answer is handed to the server's loop (made there, it is written once
+// the event at hand is done) and dropped when the client is gone (or the
+// server stopped).
 class HTTPReply {
 public:
     // Where answers go while the server runs; emptied when it stops.

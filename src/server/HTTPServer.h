@@ -34,7 +34,7 @@ public:
         // Whether a connection's other end belongs to this user.
         std::function<bool(const sockaddr_in& peer, const sockaddr_in& local)> admits;
     };
-    // Called on the server's thread for each complete request.
+    // Called on the server's loop for each complete request.
     using Handler = std::function<void(const HTTPRequest& request, const HTTPReply& reply)>;
 
     HTTPServer(ServerLoop& loop, Config config, Handler handler);
@@ -58,7 +58,7 @@ public:
     static int capFor(int maxConnections, quint64 descriptorLimit);
     int openConnections() const { return int(m_connections.size()); }
 
-    // On the server's thread, through HTTPReply.
+    // On the server's loop, through HTTPReply.
     void deliver(quint64 id, const HTTPResponse& response, std::function<void()> undelivered);
     void deliverFile(quint64 id, FileAnswer answer);
     void watchClose(quint64 id, std::function<void()> closed);

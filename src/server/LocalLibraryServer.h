@@ -19,12 +19,13 @@ namespace vimsel {
 class HTTPServer;
 
 // The local HTTP/1.1 server of the library page and the companion
-// extension on 127.0.0.1: listener and connections on their own loop
-// (the thread "vimsel.library-server"), where refusals, the status probe, the page,
-// the item list, media and thumbnails are answered from the catalog the
-// main thread hands over whenever the store's recordings or meetings
-// change; everything else that reads the store, the bridge or windows is
-// handed to LibraryApi on the main thread and its answer handed back.
+// extension on 127.0.0.1: listener and connections on a loop of their own
+// (the thread "vimsel.library-server"), where refusals, the status probe,
+// the page, the item list, media and thumbnails are answered from the
+// catalog the main thread hands over whenever the store's recordings or
+// meetings change; everything else that reads the store, the bridge or
+// windows is handed to LibraryApi on the main thread and its answer
+// handed back.
 // Only this user's page, extension and programs may use it (ServerAccess,
 // LoopbackPeer).
 class LocalLibraryServer final : public QObject, public LibraryServer {
@@ -60,7 +61,7 @@ public:
     static HTTPResponse webApp(const QString& path);
 
 private:
-    // Hands the store's lists to the server's thread.
+    // Hands the store's lists to the server's loop.
     void publish();
     // On the server's loop.
     void route(const HTTPRequest& request, const HTTPReply& reply);
@@ -76,7 +77,7 @@ private:
     HTTPServer* m_http = nullptr;
     std::optional<quint16> m_port;
     int m_cap = 0;
-    // Written before the listener runs, then read on its thread only.
+    // Written before the listener runs, then read on its loop only.
     ServerAccess m_access;
     // The store's lists handed over so far.
     std::atomic<quint64> m_published{0};
