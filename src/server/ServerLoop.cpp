@@ -46,8 +46,15 @@ bool ServerLoop::start(const char* name)
     epoll_event event{};
     event.events = EPOLLIN;
     event.data.u64 = wakeToken;
-    if (m_epoll < 0 || m_wake < 0 || ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &event) != 0)
+    if (m_epoll < 0 || m_wake < 0 || ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &event) != 0) {
+        // Tried again from the start by a later call.
+        for (int* fd : {&m_epoll, &m_wake}) {
+            if (*fd >= 0)
+                ::close(*fd);
+            *fd = -1;
+        }
         return false;
+    }
     m_thread = std::thread([this] { run(); });
     ::pthread_setname_np(m_thread.native_handle(), name);
     return true;

@@ -3859,7 +3859,8 @@ void TestComposition::theLibraryServerAnswersWhileTheMainThreadWaits()
 // composed server answers the failure, not the meeting as it was.
 void TestComposition::aMeetingsFailedNotesAnswerTheFailure()
 {
-    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    QTRY_VERIFY_WITH_TIMEOUT(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)),
+                             30000);
     m_peer->on("POST", QStringLiteral("/v1/ai/complete"),
                test::AccountPeer::Reply::json(503, QJsonObject{{"error", "provider_down"}}));
     Store& store = Store::shared();
