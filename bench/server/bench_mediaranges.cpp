@@ -33,7 +33,8 @@ int main(int argc, char** argv)
     } rows[] = {
         {"1 MiB ranges", QStringLiteral("(function() local s = math.random(0, size - 1048576) return "
                                         "\"bytes=\" .. s .. \"-\" .. (s + 1048575) end)()")},
-        {"open ranges (8 MiB)", QStringLiteral("\"bytes=\" .. math.random(0, size - 1048576) .. \"-\"")},
+        // nginx answers the whole rest of the file, ours at most 8 MiB.
+        {"open ranges (8 MiB from ours)", QStringLiteral("\"bytes=\" .. math.random(0, size - 1048576) .. \"-\"")},
     };
     for (const auto& row : rows) {
         const auto [library, plain] =
