@@ -64,6 +64,7 @@
 #include "platform/capture/X11ScreenCapture.h"
 #include "platform/connectivity/LinuxNetworkPathMonitor.h"
 #include "platform/dates/IcuLocaleDateFormat.h"
+#include "platform/desktop/DesktopFolderIcons.h"
 #include "platform/desktop/PortalDesktopAppearance.h"
 #include "platform/displays/QtDisplayList.h"
 #include "platform/drag/X11DragWatch.h"
@@ -264,6 +265,7 @@ void ShellComposition::makeBackends()
     // it is up: bring it up now, not at the first take.
     m_textFields->warm();
     m_fileLauncher = std::make_unique<platform::XdgFileLauncher>();
+    m_folderIcons = std::make_unique<platform::DesktopFolderIcons>();
     m_appLauncher = std::make_unique<platform::GioAppLauncher>();
     m_spotify = std::make_unique<platform::MprisMusicPlayer>(platform::MprisMusicPlayer::spotify());
     m_audioTags = std::make_unique<platform::FfmpegAudioTags>();
@@ -338,8 +340,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_server = std::make_unique<ServerComposition>(ServerComposition::Needs{
         cloud, m_cloud->ai(), Preferences::shared(), *m_fileLauncher, m_jobs->jobs().root(), m_options.libraryPort});
     m_browserSetup = std::make_unique<BrowserSetupComposition>(BrowserSetupComposition::Needs{
-        data, *m_appLauncher, *m_windowList, *m_keyPoster, *m_fileLauncher, m_engine, m_server->bridge(), cues,
-        m_hooks.existingAssistant});
+        data, *m_appLauncher, *m_windowList, *m_keyPoster, *m_fileLauncher, *m_folderIcons, m_engine,
+        m_server->bridge(), cues, m_hooks.existingAssistant});
     JobPage& jobPage = m_jobPage->page();
     m_notch = std::make_unique<NotchComposition>(NotchComposition::Needs{
         m_engine, *m_pointer, *m_drags, *m_shaping, *m_desktop, m_screen->inkStage(), m_jobs->jobs(), cloud,

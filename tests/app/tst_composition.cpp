@@ -28,6 +28,7 @@
 #include "actions/guides/GuideControl.h"
 #include "actions/guides/GuideStepLines.h"
 #include "app/AppDelegate.h"
+#include "app/AppIcons.h"
 #include "meetings/CallVideoDirector.h"
 #include "meetingsui/MeetingListModel.h"
 #include "meetingsui/MeetingPageModel.h"
@@ -149,6 +150,8 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QCryptographicHash>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QQmlComponent>
@@ -159,8 +162,14 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <type_traits>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
@@ -365,6 +374,9 @@ private Q_SLOTS:
     void aVoicePickedInTheWelcomePlaysItsSample();
     void theHelpPageGivesTalkTheInterviewsContext();
     void theInterviewRowsFollowTheBusAndTheKeyring();
+    void theLibraryServerAnswersWhileTheMainThreadWaits();
+    void aMeetingsFailedNotesAnswerTheFailure();
+    void theExtensionsCopyShowsTheAppsIcon();
 
 private:
     // Signed in, with one natural voice whose sample, spoken by espeak-ng,
@@ -3799,4 +3811,163 @@ void TestComposition::theHelpPageGivesTalkTheInterviewsContext()
     QVERIFY(!afterwards.value("profile_block").toString().startsWith(u"They skipped the interview"));
     if (welcome)
         welcome->close();
+}
+
+namespace {
+
+// One GET on a plain blocking socket, for a thread of its own: the status
+// and the body, or 0 when no answer came within 30 s.
+std::pair<int, QByteArray> blockingGet(quint16 port, const QByteArray& target, const QByteArray& headers = {})
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    timeval limit{30, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port);
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QByteArray raw;
+    const QByteArray request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n"
+        + headers + "\r\n";
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&server), sizeof(server)) == 0
+        && ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
+        char chunk[65536];
+        for (ssize_t n = 0; (n = ::recv(fd, chunk, sizeof(chunk), 0)) > 0;)
+            raw.append(chunk, n);
+    }
+    ::close(fd);
+    const test::Answer answer = test::readAnswer(raw, true);
+    return {answer.status, answer.body};
+}
+
+} // namespace
+
+// The composed library server answers the status probe, the page, the
+// item list and media from its own thread, from the store's records as
+// the main thread handed them over, while the main thread waits and runs
+// nothing; a change made there shows in the next list.
+void TestComposition::theLibraryServerAnswersWhileTheMainThreadWaits()
+{
+    Store& store = Store::shared();
+    const QList<Recording> keptRecordings = store.recordings();
+    QTemporaryDir videos;
+    QByteArray clip(1000, '\0');
+    for (int i = 0; i < clip.size(); ++i)
+        clip[i] = char(i % 253);
+    QFile file(videos.filePath(QStringLiteral("review.mp4")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(clip) == clip.size());
+    file.close();
+    Recording recording;
+    recording.id = QUuid::createUuid();
+    recording.title = QStringLiteral("Quarterly review");
+    recording.date = QDateTime::currentDateTimeUtc();
+    recording.duration = 12;
+    recording.fileName = QStringLiteral("review.mp4");
+    recording.folderPath = videos.path();
+    store.setRecordings({recording});
+
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    const std::optional<QUrl> base = delegate.library().baseURL();
+    QVERIFY(base);
+    const quint16 port = quint16(base->port());
+    const QByteArray id = json::uuidText(recording.id).toLatin1();
+    auto answers = std::async(std::launch::async, [port, id] {
+        return QList<std::pair<int, QByteArray>>{blockingGet(port, "/api/status"), blockingGet(port, "/"),
+                                                 blockingGet(port, "/api/items?q=QUARTERLY"),
+                                                 blockingGet(port, "/media/" + id, "Range: bytes=900-\r\n")};
+    });
+    QCOMPARE(answers.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    const QList<std::pair<int, QByteArray>> got = answers.get();
+    QCOMPARE(got[0].first, 200);
+    QCOMPARE(got[1].first, 200);
+    QVERIFY(got[1].second.startsWith("<!DOCTYPE html>"));
+    QCOMPARE(got[2].first, 200);
+    const QJsonArray items = QJsonDocument::fromJson(got[2].second).object().value("items").toArray();
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items[0].toObject().value("id").toString(), json::uuidText(recording.id));
+    QCOMPARE(got[3].first, 206);
+    QCOMPARE(got[3].second, clip.mid(900));
+
+    QVERIFY(store.changeRecording(recording.id, [](Recording& r) { r.title = QStringLiteral("Renamed review"); }));
+    const test::Answer renamed = test::send(port, test::request("GET", "/api/items?q=renamed", port));
+    QCOMPARE(renamed.json().value("items").toArray().size(), 1);
+    delegate.applicationWillTerminate();
+    store.setRecordings(keptRecordings);
+}
+
+// Notes of a stored meeting that the account's AI cannot write: the
+// composed server answers the failure, not the meeting as it was.
+void TestComposition::aMeetingsFailedNotesAnswerTheFailure()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)),
+                             30000);
+    m_peer->on("POST", QStringLiteral("/v1/ai/complete"),
+               test::AccountPeer::Reply::json(503, QJsonObject{{"error", "provider_down"}}));
+    Store& store = Store::shared();
+    const QList<Meeting> keptMeetings = store.meetings();
+    Meeting meeting;
+    meeting.id = QUuid::createUuid();
+    meeting.date = QDateTime::currentDateTimeUtc();
+    meeting.title = QStringLiteral("Budget call");
+    meeting.segments = {{QStringLiteral("You"), 1, 2, QStringLiteral("Shall we review the budget?")}};
+    store.setMeetings({meeting});
+
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    const quint16 port = quint16(delegate.library().baseURL()->port());
+    const test::Answer failed = test::send(
+        port, test::request("POST", "/api/items/" + json::uuidText(meeting.id).toLatin1() + "/summarize", port,
+                            {"X-Vimsel: 1"}),
+        60000);
+    QCOMPARE(failed.status, 500);
+    QCOMPARE(failed.json(), QJsonObject({{"error", "Vimsel's AI is busy right now. Try again in a moment."}}));
+    QCOMPARE(store.meeting(meeting.id)->summary, std::nullopt);
+    delegate.applicationWillTerminate();
+    store.setMeetings(keptMeetings);
+    Keychain::remove(QString::fromLatin1(Keychain::accountTokenName));
+}
+
+// The launch refreshes the extension's copy in the data folder and gives
+// it the installed app icon, as the file managers read it.
+void TestComposition::theExtensionsCopyShowsTheAppsIcon()
+{
+    // The desktop's file system daemon and the file managers' metadata
+    // store, on the fixture's session bus (a desktop starts them on demand).
+    std::vector<std::unique_ptr<QProcess>> daemons;
+    const auto stopDaemons = qScopeGuard([&daemons] {
+        for (const std::unique_ptr<QProcess>& daemon : daemons) {
+            daemon->terminate();
+            daemon->waitForFinished(10000);
+        }
+    });
+    for (const auto& [program, name] : {std::pair{"/usr/libexec/gvfsd", "org.gtk.vfs.Daemon"},
+                                        std::pair{"/usr/libexec/gvfsd-metadata", "org.gtk.vfs.Metadata"}}) {
+        if (!QFileInfo(QString::fromLatin1(program)).isExecutable())
+            VIMSEL_MISSING_PREREQUISITE(QByteArray(program) + " (gvfs-daemons) is needed");
+        daemons.push_back(std::make_unique<QProcess>());
+        daemons.back()->start(QString::fromLatin1(program), {});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QDBusConnection::sessionBus().interface()->isServiceRegistered(QString::fromLatin1(name)), 30000);
+    }
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    const QString copy = m_data->file(QStringLiteral("ChromeExtension"));
+    QVERIFY(QFileInfo::exists(copy + QStringLiteral("/manifest.json")));
+    QFile entry(copy + QStringLiteral("/.directory"));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    QCOMPARE(entry.readAll(), QByteArray("[Desktop Entry]\nIcon=vimsel\n"));
+    const QString picture = QUrl::fromLocalFile(AppIcons::installedPicture()).toString();
+    const auto customIcon = [&copy] {
+        QProcess gio;
+        gio.start(QStringLiteral("gio"), {"info", "-a", "metadata::custom-icon", copy});
+        gio.waitForFinished(20000);
+        return QString::fromUtf8(gio.readAllStandardOutput());
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(customIcon().contains(QStringLiteral("metadata::custom-icon: ") + picture),
+                              qPrintable(customIcon()), 30000);
+    delegate.applicationWillTerminate();
 }
