@@ -128,6 +128,12 @@ namespace vimsel {
 
 namespace {
 
+// What a calendar read gives before the meetings area is made.
+QCoro::Task<QList<UpcomingMeeting>> noMeetings()
+{
+    co_return QList<UpcomingMeeting>();
+}
+
 WebServiceAddresses identifiedWebServices()
 {
     WebServiceAddresses services;
@@ -377,9 +383,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         *m_session, *m_notifications,
         [this](QList<Connector> connectors) { return m_connectors->refreshSignIns(std::move(connectors)); },
         // The meetings area is made later; the first sweep runs after launch.
-        [this](double within) {
-            return m_meetings ? m_meetings->upcoming().upcomingMeetings(within) : QList<UpcomingMeeting>();
-        }});
+        [this](double within) { return m_meetings ? m_meetings->upcoming().upcomingMeetings(within) : noMeetings(); }});
     m_updates = std::make_unique<UpdatesComposition>(
         UpdatesComposition::Needs{m_engine, notch.presenter(), updates, m_hooks.requestQuit});
     const auto openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };

@@ -3,6 +3,7 @@
 #include "cloud/AIService.h"
 #include "cloud/CloudService.h"
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 #include "kit/TimestampText.h"
 #include "meetingsui/MeetingExportDialogs.h"
 #include "meetingsui/MeetingMarkdown.h"
@@ -106,7 +107,7 @@ std::optional<QString> MeetingPageModel::attendeesLine(const Meeting& meeting)
     for (const QString& attendee : meeting.attendees.value_or(QStringList())) {
         const QString name = trimBlanks(attendee);
         if (!name.isEmpty() && name != QStringLiteral("You"))
-            names.append(name);
+            names.append(OutsideText::isolated(name));
     }
     if (names.isEmpty())
         return std::nullopt;
@@ -169,7 +170,7 @@ bool MeetingPageModel::canAsk() const
 
 QString MeetingPageModel::title() const
 {
-    return MeetingTitles::meetingDisplayTitle(m_meeting);
+    return OutsideText::isolated(MeetingTitles::meetingDisplayTitle(m_meeting));
 }
 
 QString MeetingPageModel::dateLine() const
@@ -294,7 +295,7 @@ QString MeetingPageModel::playFromText() const
 
 void MeetingPageModel::toggleRename()
 {
-    m_draft = title();
+    m_draft = MeetingTitles::meetingDisplayTitle(m_meeting);
     m_renaming = !m_renaming;
     Q_EMIT changed();
 }
@@ -310,7 +311,7 @@ void MeetingPageModel::commitRename()
     m_renaming = false;
     Q_EMIT changed();
     const QString name = m_draft.trimmed();
-    if (name.isEmpty() || name == title())
+    if (name.isEmpty() || name == MeetingTitles::meetingDisplayTitle(m_meeting))
         return;
     Store& store = m_services.store;
     std::optional<Meeting> stored = store.meeting(m_meeting.id);

@@ -1,3 +1,4 @@
+#include "AwaitTask.h"
 #include "Prerequisite.h"
 #include "CalendarEvents.h"
 #include "CalendarServiceHome.h"
@@ -59,7 +60,10 @@ private Q_SLOTS:
 
         platform::EdsCalendar calendar;
         QTRY_VERIFY_WITH_TIMEOUT(calendar.canRead(), 60000);
-        const QList<platform::Calendar::Event> events = calendar.events(now, now.addDays(21));
+        // A first read that outlives the limit is left out; the next one
+        // finds the events fetched.
+        QList<platform::Calendar::Event> events;
+        QTRY_VERIFY_WITH_TIMEOUT(!(events = test::awaitTask(calendar.events(now, now.addDays(21)))).isEmpty(), 60000);
         const auto weekly = std::count_if(events.begin(), events.end(),
                                           [](const auto& e) { return e.uid == QStringLiteral("weekly"); });
         QCOMPARE(weekly, 3);
@@ -83,7 +87,7 @@ private Q_SLOTS:
         settings.useCalendar = true;
         store->setSettings(settings);
         CalendarMeetings meetings(*store, calendar, [now] { return now; });
-        const QList<UpcomingMeeting> ahead = meetings.upcomingMeetings(21 * 86400.0);
+        const QList<UpcomingMeeting> ahead = test::awaitTask(meetings.upcomingMeetings(21 * 86400.0));
         QStringList titles;
         for (const UpcomingMeeting& meeting : ahead)
             titles << meeting.title;

@@ -25,10 +25,11 @@ namespace {
 
 class ListedMeetings final : public UpcomingMeetings {
 public:
-    QList<UpcomingMeeting> upcomingMeetings(double within) override
+    QCoro::Task<QList<UpcomingMeeting>> upcomingMeetings(double within) override
     {
         windows.append(within);
-        return listed;
+        // A copy: g++ 12 moves a member named by co_return.
+        co_return QList<UpcomingMeeting>(listed);
     }
     QList<UpcomingMeeting> listed;
     QList<double> windows;
@@ -115,7 +116,7 @@ private Q_SLOTS:
         rig.countdown.start();
         QCOMPARE(rig.calendar.windows, QList<double>{120});
         QVERIFY(rig.countdown.showing());
-        QCOMPARE(rig.notch.calls, QStringList{"present Design review"});
+        QCOMPARE(rig.notch.calls, QStringList{"present \u2068Design review\u2069"});
         QCOMPARE(rig.notch.lastSlot, NotchStack::Slot::Countdown);
         QCOMPARE(rig.cues.played, QStringList{"notice 1"});
         QCOMPARE(rig.rims, QStringList{"2"});
@@ -203,17 +204,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("headline");
         QTest::addColumn<QString>("detail");
         QTest::addColumn<QString>("range");
-        QTest::newRow("0:45 white") << 45.0 << "0:45" << false << "Design review starts at 10:30\u202fAM."
+        QTest::newRow("0:45 white") << 45.0 << "0:45" << false << "\u2068Design review\u2069 starts at 10:30\u202fAM."
                                     << "Join when you're ready." << "10:30 to 11:00\u202fAM";
-        QTest::newRow("0:25 orange") << 25.0 << "0:25" << true << "Design review starts at 10:30\u202fAM."
+        QTest::newRow("0:25 orange") << 25.0 << "0:25" << true << "\u2068Design review\u2069 starts at 10:30\u202fAM."
                                      << "Join when you're ready." << "10:30 to 11:00\u202fAM";
-        QTest::newRow("0:01 at 0.4 s") << 0.4 << "0:01" << true << "Design review starts at 10:30\u202fAM."
+        QTest::newRow("0:01 at 0.4 s") << 0.4 << "0:01" << true << "\u2068Design review\u2069 starts at 10:30\u202fAM."
                                        << "Join when you're ready." << "10:30 to 11:00\u202fAM";
-        QTest::newRow("1:05") << 64.2 << "1:05" << false << "Design review starts at 10:30\u202fAM."
+        QTest::newRow("1:05") << 64.2 << "1:05" << false << "\u2068Design review\u2069 starts at 10:30\u202fAM."
                               << "Join when you're ready." << "10:30 to 11:00\u202fAM";
-        QTest::newRow("Now") << -30.0 << "Now" << true << "Design review has started."
+        QTest::newRow("Now") << -30.0 << "Now" << true << "\u2068Design review\u2069 has started."
                              << "Join now, or take notes and join after." << "10:30 to 11:00\u202fAM";
-        QTest::newRow("Started") << -130.0 << "" << false << "Design review started 2 min ago."
+        QTest::newRow("Started") << -130.0 << "" << false << "\u2068Design review\u2069 started 2 min ago."
                                  << "This card goes at 10:34\u202fAM, or once you are on the call."
                                  << "Started 10:30\u202fAM";
     }
@@ -252,7 +253,7 @@ private Q_SLOTS:
         m.start = QDateTime(QDate(2026, 3, 10), QTime(11, 30), Qt::UTC);
         m.end = m.start.addSecs(3600);
         CountdownLook look = CountdownLook::of(m, m.start.addSecs(-50), false, us);
-        QCOMPARE(look.kind, QStringLiteral("Meeting \u00b7 Room 4"));
+        QCOMPARE(look.kind, QStringLiteral("Meeting \u00b7 \u2068Room 4\u2069"));
         QCOMPARE(look.timeRange, QStringLiteral("11:30\u202fAM to 12:30\u202fPM"));
         QCOMPARE(look.detail, QStringLiteral("No call link. Vimsel can take notes from your mic in the room."));
         QCOMPARE(look.notesKind, QStringLiteral("primary"));
@@ -264,9 +265,9 @@ private Q_SLOTS:
         m.attendees = {"Ann", "Bo"};
         look = CountdownLook::of(m, m.start.addSecs(-50), true, us);
         QCOMPARE(look.kind, QStringLiteral("Meeting \u00b7 Google Meet"));
-        QCOMPARE(look.detail, QStringLiteral("With Ann and Bo."));
+        QCOMPARE(look.detail, QStringLiteral("With \u2068Ann\u2069 and \u2068Bo\u2069."));
         m.joinUrl = QUrl("https://www.whereby.com/room");
-        QCOMPARE(CountdownLook::of(m, m.start, false, us).kind, QStringLiteral("Meeting \u00b7 whereby.com"));
+        QCOMPARE(CountdownLook::of(m, m.start, false, us).kind, QStringLiteral("Meeting \u00b7 \u2068whereby.com\u2069"));
     }
 
     // The card draws the model's texts, offscreen.
@@ -287,7 +288,7 @@ private Q_SLOTS:
             return item ? item->property("text").toString() : QStringLiteral("(missing)");
         };
         QCOMPARE(text("countdown"), QStringLiteral("0:25"));
-        QCOMPARE(text("headline"), QStringLiteral("Design review starts at 10:30\u202fAM."));
+        QCOMPARE(text("headline"), QStringLiteral("\u2068Design review\u2069 starts at 10:30\u202fAM."));
         QCOMPARE(text("notes"), QStringLiteral("Take notes"));
         QCOMPARE(text("join"), QStringLiteral("Join call"));
         QCOMPARE(root->property("implicitWidth").toDouble(), 400.0);

@@ -107,6 +107,7 @@ struct TabFixture {
 
     QString videoPath(const Recording& recording) const { return recording.fileUrl(preferences); }
 
+    // The rows as they read: titles without the marks that isolate them.
     QStringList rows() const
     {
         QStringList rows;
@@ -114,7 +115,9 @@ struct TabFixture {
             const QString kind = item.kind == MeetingListModel::Kind::heading ? QStringLiteral("#")
                 : item.kind == MeetingListModel::Kind::live                  ? QStringLiteral("live ")
                                                                              : QString();
-            rows << kind + item.title;
+            QString title = item.title;
+            title.remove(QChar(0x2068)).remove(QChar(0x2069));
+            rows << kind + title;
         }
         return rows;
     }

@@ -374,7 +374,7 @@ private Q_SLOTS:
         rig.dialogs.chosen = target;
         page->exportMarkdown();
         QCOMPARE(rig.dialogs.asked.size(), 1);
-        QCOMPARE(rig.dialogs.asked.first().title, QStringLiteral("Export Weekly sync as Markdown."));
+        QCOMPARE(rig.dialogs.asked.first().title, QStringLiteral("Export \u2068Weekly sync\u2069 as Markdown."));
         QCOMPARE(rig.dialogs.asked.first().prompt, QStringLiteral("Save Weekly sync.md"));
         QCOMPARE(rig.dialogs.asked.first().name, QStringLiteral("Weekly sync.md"));
         QCOMPARE(readAll(target), MeetingMarkdown::document(*rig.tab.store.meeting(meeting.id)));

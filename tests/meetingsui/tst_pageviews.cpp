@@ -52,7 +52,7 @@ private Q_SLOTS:
         MeetingsTabModel& tab = *m_rig->tab.tab;
         tab.select(first.id.toString());
         QTRY_VERIFY(item("meetingPage")->isVisible());
-        QTRY_COMPARE(item("meetingTitle")->property("text").toString(), QStringLiteral("Budget review"));
+        QTRY_COMPARE(item("meetingTitle")->property("text").toString(), QStringLiteral("\u2068Budget review\u2069"));
         QVERIFY(item("notesCard")->isVisible());
         QCOMPARE(item("notesFooter")->property("text").toString(), QStringLiteral("Written by Vimsel AI"));
         // The notes' marks become styles over plain text.

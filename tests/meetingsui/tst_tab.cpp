@@ -80,7 +80,7 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(rig.videoPath(recording)));
         QVERIFY(!QFileInfo::exists(Recording::thumbnailPath(rig.store.directory(), recording.id)));
         QCOMPARE(trashList(rig.folder.path()), QStringList{rig.videoPath(recording)});
-        QCOMPARE(tab.undoText(), QStringLiteral("Deleted “Budget review”. Its video is in the Trash."));
+        QCOMPARE(tab.undoText(), QStringLiteral("Deleted “\u2068Budget review\u2069”. Its video is in the Trash."));
         // The front meeting went: the next one is selected.
         QCOMPARE(tab.selection(), std::optional(older.id));
 
@@ -150,7 +150,7 @@ private Q_SLOTS:
         QCOMPARE(trash.requested, QStringList{rig.videoPath(recording)});
         QVERIFY(QFileInfo::exists(rig.videoPath(recording)));
         QVERIFY(!rig.store.recording(recording.id));
-        QCOMPARE(tab.undoText(), QStringLiteral("Deleted “Kept”."));
+        QCOMPARE(tab.undoText(), QStringLiteral("Deleted “\u2068Kept\u2069”."));
         tab.undo();
         QCOMPARE(rig.store.recording(recording.id)->isVideoRemoved(), false);
         QCOMPARE(readAll(rig.videoPath(recording)), QByteArray("the video"));
@@ -168,7 +168,7 @@ private Q_SLOTS:
         MeetingsTabModel& tab = rig.open();
         tab.deleteMeeting(meeting.id.toString());
         QCOMPARE(trash.requested, QStringList());
-        QCOMPARE(tab.undoText(), QStringLiteral("Deleted “Old”."));
+        QCOMPARE(tab.undoText(), QStringLiteral("Deleted “\u2068Old\u2069”."));
         tab.undo();
         QCOMPARE(rig.store.recording(recording.id)->isVideoRemoved(), true);
         QVERIFY(QFileInfo::exists(Recording::thumbnailPath(rig.store.directory(), recording.id)));
@@ -187,7 +187,7 @@ private Q_SLOTS:
         tab.deleteMeeting(first.id.toString());
         rig.clock.advance(5);
         tab.deleteMeeting(second.id.toString());
-        QCOMPARE(tab.undoText(), QStringLiteral("Deleted “Second”."));
+        QCOMPARE(tab.undoText(), QStringLiteral("Deleted “\u2068Second\u2069”."));
         // The first delete's time is up: the second bar stays.
         rig.clock.advance(7.5);
         QVERIFY(tab.undoShown());
@@ -341,7 +341,7 @@ private Q_SLOTS:
         MeetingsTabModel& tab = rig.open();
         const QList<MeetingListModel::Item>& items = tab.list()->items();
         QCOMPARE(items.size(), 4);
-        QCOMPARE(items.at(1).title, QStringLiteral("Slack huddle at 9:00 AM"));
+        QCOMPARE(items.at(1).title, QStringLiteral("\u2068Slack huddle at 9:00 AM\u2069"));
         QCOMPARE(items.at(1).detail, QStringLiteral("Thu, Dec 17 · 9:00 AM · 42:10"));
         QCOMPARE(items.at(1).hasVideo, false);
         QCOMPARE(items.at(1).noNotes, false);
@@ -374,7 +374,7 @@ private Q_SLOTS:
         rig.store.changeMeeting(saved.id, [&](Meeting& m) { m.id = rig.recorder.meetingID; });
         rig.recorder.setRecording(false);
         QCOMPARE(tab.detail(), QStringLiteral("meeting"));
-        QCOMPARE(tab.selectedTitle(), QStringLiteral("Saved"));
+        QCOMPARE(tab.selectedTitle(), QStringLiteral("\u2068Saved\u2069"));
     }
 };
 

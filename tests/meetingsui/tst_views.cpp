@@ -69,8 +69,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("video");
         QTest::addColumn<QString>("text");
-        QTest::newRow("without a video") << false << QStringLiteral("Deleted “Budget review”.");
-        QTest::newRow("with a video") << true << QStringLiteral("Deleted “Budget review”. Its video is in the Trash.");
+        QTest::newRow("without a video") << false << QStringLiteral("Deleted “\u2068Budget review\u2069”.");
+        QTest::newRow("with a video") << true << QStringLiteral("Deleted “\u2068Budget review\u2069”. Its video is in the Trash.");
     }
 
     void undoBar()
