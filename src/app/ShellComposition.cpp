@@ -389,7 +389,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     const auto openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_meetingsUi = std::make_unique<MeetingsUiComposition>(MeetingsUiComposition::Needs{
         [this]() -> AppDelegate* { return m_delegate.data(); }, m_cloud->ai(), *m_trash, *m_dates, *m_calendar, openUrl,
-        m_hooks.showSettings});
+        m_hooks.showSettings, *m_media, *m_fileLauncher});
     SettingsComposition::Needs settingsNeeds{
         *m_input, *m_accessibilityTree, m_connectors->signIn(), m_connectors->apps(), cloud, desktopOpenUrl, *m_dates,
         m_cloud->memory(), m_hooks.showSettings, m_screen->companion(), notch, m_server->bridge(),

@@ -62,6 +62,7 @@ void MeetingPageModel::follow()
     const Store& store = m_services.store;
     if (std::optional<Meeting> stored = store.meeting(m_meeting.id))
         m_meeting = std::move(*stored);
+    m_transcript.setSegments(m_meeting.segments);
     std::optional<Recording> recording;
     for (const Recording& r : store.recordings()) {
         if (r.meetingID == m_meeting.id) {
@@ -273,18 +274,6 @@ QString MeetingPageModel::chaptersEmptyText() const
                             : QStringLiteral("No chapters yet. Write notes to make them.");
 }
 
-QVariantList MeetingPageModel::segments() const
-{
-    QVariantList list;
-    list.reserve(m_meeting.segments.size());
-    for (const MeetingSegment& segment : m_meeting.segments) {
-        list.append(QVariantMap{{QStringLiteral("time"), timestampText(segment.start)},
-                                {QStringLiteral("speaker"), segment.speaker},
-                                {QStringLiteral("text"), segment.text}});
-    }
-    return list;
-}
-
 QString MeetingPageModel::playFromText() const
 {
     if (!m_answer || !canPlay())
@@ -390,9 +379,15 @@ QCoro::Task<> MeetingPageModel::runAsk(QPointer<MeetingPageModel> self, AIServic
 
 void MeetingPageModel::openWatch(std::optional<double> at)
 {
-    if (!m_recording || !m_services.libraryURL || !m_services.openUrl)
+    if (!m_recording || !m_services.openUrl)
         return;
-    const std::optional<QUrl> base = m_services.libraryURL();
+    const std::optional<QUrl> base = m_services.libraryURL ? m_services.libraryURL() : std::nullopt;
+    const QString note
+        = base ? QString() : QStringLiteral("The library server is not running, so the video can't open.");
+    if (note != m_watchNote) {
+        m_watchNote = note;
+        Q_EMIT changed();
+    }
     if (!base) {
         diagnosticLog(QStringLiteral("meetings: the watch page needs the local server, which is not running"));
         return;

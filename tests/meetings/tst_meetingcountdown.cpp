@@ -13,6 +13,7 @@
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
@@ -268,6 +269,39 @@ private Q_SLOTS:
         QCOMPARE(look.detail, QStringLiteral("With \u2068Ann\u2069 and \u2068Bo\u2069."));
         m.joinUrl = QUrl("https://www.whereby.com/room");
         QCOMPARE(CountdownLook::of(m, m.start, false, us).kind, QStringLiteral("Meeting \u00b7 \u2068whereby.com\u2069"));
+    }
+
+    // A title cannot reorder or mark up the card's own words: in the text
+    // runs the card lays out, " starts at " reads left to right after it,
+    // and no control character reaches the card.
+    void titleKeepsToItself_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("right-to-left override") << QStringLiteral("Board \u202Eevil");
+        QTest::newRow("unclosed isolate") << QStringLiteral("Board \u2067evil");
+        QTest::newRow("isolate closed early") << QStringLiteral("\u05E9\u05DC\u05D5\u05DD\u2069\u202E");
+        QTest::newRow("bell and escape") << QStringLiteral("Board\u0007\u001B]0;pwned\u0007");
+    }
+
+    void titleKeepsToItself()
+    {
+        QFETCH(QString, title);
+        platform::IcuLocaleDateFormat us{QStringLiteral("en_US")};
+        UpcomingMeeting m = meeting("a@1.0");
+        m.title = title;
+        const QString headline = CountdownLook::of(m, tenThirty.addSecs(-45), false, us).headline;
+        for (const QChar c : headline.mid(1, headline.indexOf(QChar(0x2069)) - 1))
+            QVERIFY2(c.category() != QChar::Other_Control && c.direction() != QChar::DirRLO
+                         && c.direction() != QChar::DirRLI && c.direction() != QChar::DirPDI,
+                     qPrintable(QString::number(c.unicode(), 16)));
+        QTextLayout layout(headline, QFont());
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        const int at = int(headline.indexOf(QStringLiteral(" starts at ")));
+        QVERIFY(at > 0);
+        for (int i = at; i < at + 11; ++i)
+            QVERIFY2(line.cursorToX(i) < line.cursorToX(i + 1), qPrintable(QString::number(i - at)));
     }
 
     // The card draws the model's texts, offscreen.

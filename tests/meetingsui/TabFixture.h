@@ -45,6 +45,8 @@ struct TabFixture {
     Preferences preferences{folder.filePath(QStringLiteral("preferences.conf"))};
     Store store{folder.filePath(QStringLiteral("data")), Store::Services{preferences, trash}};
     FakeMeetingRecorder recorder;
+    // A real recorder the tab uses in place of the fake one.
+    MeetingRecorder* live = nullptr;
     FakeClock clock;
     ShortDayFormat dates;
     FakeCloud cloud;
@@ -58,7 +60,8 @@ struct TabFixture {
     MeetingsTabModel& open(MeetingLinks* links = nullptr)
     {
         tab = std::make_unique<MeetingsTabModel>(MeetingsTabModel::Services{
-            store, preferences, trash, recorder, dates, clock, [this] { return now; }, [] { return true; },
+            store, preferences, trash, live ? *live : static_cast<MeetingRecorder&>(recorder), dates, clock,
+            [this] { return now; }, [] { return true; },
             [] { return std::optional<QUrl>(QUrl(QStringLiteral("http://127.0.0.1:1/"))); }, nullptr,
             [this] {
                 return std::make_unique<MeetingSettingsModel>(MeetingSettingsModel::Services{
