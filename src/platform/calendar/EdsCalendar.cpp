@@ -146,7 +146,7 @@ struct EdsCalendar::Source {
     std::optional<QString> color;
     // The calendar's own address: the user's entry among the attendees.
     QString ownAddress;
-    // The reader's thread: it already heard that the calendar is left out.
+    // On the readers' thread: the log already heard that it is left out.
     bool silent = false;
     // Set while a read's thread runs; only that thread touches what follows.
     std::atomic<bool> reading = false;
