@@ -129,6 +129,12 @@ namespace vimsel {
 
 namespace {
 
+// What a calendar read gives before the meetings area is made.
+QCoro::Task<QList<UpcomingMeeting>> noMeetings()
+{
+    co_return QList<UpcomingMeeting>();
+}
+
 WebServiceAddresses identifiedWebServices()
 {
     WebServiceAddresses services;
@@ -379,15 +385,13 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         *m_session, *m_notifications,
         [this](QList<Connector> connectors) { return m_connectors->refreshSignIns(std::move(connectors)); },
         // The meetings area is made later; the first sweep runs after launch.
-        [this](double within) {
-            return m_meetings ? m_meetings->upcoming().upcomingMeetings(within) : QList<UpcomingMeeting>();
-        }});
+        [this](double within) { return m_meetings ? m_meetings->upcoming().upcomingMeetings(within) : noMeetings(); }});
     m_updates = std::make_unique<UpdatesComposition>(
         UpdatesComposition::Needs{m_engine, notch.presenter(), updates, m_hooks.requestQuit});
     const auto openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_meetingsUi = std::make_unique<MeetingsUiComposition>(MeetingsUiComposition::Needs{
         [this]() -> AppDelegate* { return m_delegate.data(); }, m_cloud->ai(), *m_trash, *m_dates, *m_calendar, openUrl,
-        m_hooks.showSettings});
+        m_hooks.showSettings, *m_media, *m_fileLauncher});
     SettingsComposition::Needs settingsNeeds{
         *m_input, *m_accessibilityTree, m_connectors->signIn(), m_connectors->apps(), cloud, desktopOpenUrl, *m_dates,
         m_cloud->memory(), m_hooks.showSettings, m_screen->companion(), notch, m_server->bridge(),

@@ -55,9 +55,7 @@ LiveMeetingRecorder::LiveMeetingRecorder(Services services, QObject* parent)
 {
     for (int i = 0; i < levelCount; ++i)
         m_levels.append(0.0f);
-    m_snapshotTimer.setInterval(m_services.snapshotIntervalMs);
     m_meterTimer.setInterval(meterIntervalMs);
-    connect(&m_snapshotTimer, &QTimer::timeout, this, &LiveMeetingRecorder::writeSnapshot);
     connect(&m_meterTimer, &QTimer::timeout, this, &LiveMeetingRecorder::tickLevels);
 }
 
@@ -115,6 +113,15 @@ void LiveMeetingRecorder::addLiveSegment(const MeetingSegment& segment)
 {
     m_live.append(segment);
     Q_EMIT liveSegmentsChanged();
+    if (m_recording && !m_snapshotTimer)
+        startSnapshots();
+}
+
+void LiveMeetingRecorder::startSnapshots()
+{
+    writeSnapshot();
+    platform::Clock& clock = m_services.clock ? *m_services.clock : platform::Clock::system();
+    m_snapshotTimer = clock.after(m_services.snapshotIntervalMs / 1000.0, [this] { startSnapshots(); });
 }
 
 QCoro::Task<> LiveMeetingRecorder::start(std::optional<QString> title, std::optional<bool> video)
@@ -217,6 +224,8 @@ QCoro::Task<> LiveMeetingRecorder::start(std::optional<QString> title, std::opti
         m_lazySystem = lazy;
     m_micStream = micStream;
 
+    // The new meeting's id before anyone hears that it records.
+    m_meetingID = QUuid::createUuid();
     m_startedAt = now();
     m_pausedTotal = 0;
     m_pausedAt.reset();
@@ -225,12 +234,13 @@ QCoro::Task<> LiveMeetingRecorder::start(std::optional<QString> title, std::opti
     Q_EMIT recordingChanged();
     if (m_services.cues)
         m_services.cues->play(SoundCues::Cue::meetingStart, 1.0);
-    m_meetingID = QUuid::createUuid();
     if (video.value_or(settings.meetingVideo) && director)
         director->begin(m_meetingID, m_pendingTitle, appHint);
     if (onStarted)
         onStarted();
-    m_snapshotTimer.start();
+    // Segments heard while it started.
+    if (!m_live.isEmpty())
+        startSnapshots();
     m_meterTimer.start();
     m_starting = false;
     Q_EMIT recordingChanged();
@@ -261,7 +271,7 @@ QCoro::Task<std::optional<Meeting>> LiveMeetingRecorder::stop()
     m_recording = false;
     m_paused = false;
     m_pausedAt.reset();
-    m_snapshotTimer.stop();
+    m_snapshotTimer.reset();
     m_meterTimer.stop();
     for (float& level : m_levels)
         level = 0.0f;

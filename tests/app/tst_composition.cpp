@@ -251,8 +251,6 @@ const QList<std::pair<const char*, const char*>>& builtAndWaiting()
         {"store/Chapter.h", "meetings"},
         {"kit/mark/PanelTrace.h", "onboarding"},
         {"connectors/CatalogCoding.cpp", "settingsui"},
-        // The "Save recordings in" row, for the Meetings page to place.
-        {"settingsui/RecordingsFolderRowModel.h", "meetingsui"},
     };
     return rows;
 }
@@ -346,6 +344,7 @@ private Q_SLOTS:
     void accountPageSignsInWithACode();
     void aTalkNoteShowsInTheOpenMemoryEditor();
     void theMeetingsPageListsDeletesAndUndoes();
+    void theMeetingSettingsMoveTheRecordingsFolder();
     void aMeetingsPageAsksTheAccount();
     void keysReadInLinuxNames();
     void aJobGetsTheReadOnlyToolsOfALocalServer();
@@ -3379,7 +3378,7 @@ void TestComposition::theMeetingsPageListsDeletesAndUndoes()
         if (item.kind == MeetingListModel::Kind::meeting)
             titles << item.title;
     }
-    QCOMPARE(titles, (QStringList{"Budget review", "Planning"}));
+    QCOMPARE(titles, (QStringList{"\u2068Budget review\u2069", "\u2068Planning\u2069"}));
 
     tab->deleteMeeting(newer.id.toString());
     QVERIFY(!store.meeting(newer.id));
@@ -3393,6 +3392,57 @@ void TestComposition::theMeetingsPageListsDeletesAndUndoes()
     QTRY_VERIFY(!m_services->meetings.meetingLinks->focus());
     delegate.applicationWillTerminate();
     store.setMeetings({});
+}
+
+// The meeting settings place "Save recordings in": a folder chosen there
+// takes the library's videos along, and new ones are saved there.
+void TestComposition::theMeetingSettingsMoveTheRecordingsFolder()
+{
+    Store& store = Store::shared();
+    Preferences& preferences = Preferences::shared();
+    const QString key = QString::fromLatin1(Recording::recordingsFolderKey);
+    preferences.remove(key);
+    Recording recording;
+    recording.id = QUuid::createUuid();
+    recording.kind = Recording::Kind::screen;
+    recording.title = QStringLiteral("Demo");
+    recording.date = QDateTime::currentDateTimeUtc();
+    recording.fileName = QStringLiteral("Demo.mp4");
+    QVERIFY(QDir().mkpath(Recording::defaultFolder()));
+    QFile video(QDir(Recording::defaultFolder()).filePath(recording.fileName));
+    QVERIFY(video.open(QIODevice::WriteOnly));
+    video.write("movie");
+    video.close();
+    store.setRecordings({recording});
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
+    QVERIFY(windows);
+    delegate.showSettings(SettingsNavigation::Tab::meetings);
+    auto* tab = qobject_cast<MeetingsTabModel*>(windows->settingsShell()->pageModel());
+    QVERIFY(tab);
+    tab->setView(QStringLiteral("settings"));
+    QQuickWindow* window = windows->window(WindowHost::Window::settings);
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = test::findItem(window->contentItem(), QStringLiteral("recordingsFolder"))) && row->isVisible());
+    QObject* model = row->property("model").value<QObject*>();
+    QVERIFY(model);
+    QCOMPARE(model->property("folderUrl").toUrl(), QUrl::fromLocalFile(Recording::defaultFolder()));
+
+    const QString target = QDir(m_data->path()).filePath(QStringLiteral("Elsewhere"));
+    QVERIFY(QDir().mkpath(target));
+    QVERIFY(QMetaObject::invokeMethod(model, "choose", Q_ARG(QUrl, QUrl::fromLocalFile(target))));
+    QTRY_COMPARE(model->property("note").toString(), QStringLiteral("Moved 1 recording."));
+    QVERIFY(QFile::exists(QDir(target).filePath(QStringLiteral("Demo.mp4"))));
+    QVERIFY(!video.exists());
+    QCOMPARE(preferences.stringValue(key), target);
+    QCOMPARE(Recording::folderUrl(preferences), target);
+    QCOMPARE(model->property("folderUrl").toUrl(), QUrl::fromLocalFile(target));
+    QTRY_COMPARE(test::findItem(row, QStringLiteral("folderPath"))->property("text"), model->property("folderText"));
+    delegate.applicationWillTerminate();
+    preferences.remove(key);
+    store.setRecordings({});
 }
 
 // Selecting a stored meeting in the composed Meetings tab shows its page;
@@ -3427,7 +3477,7 @@ void TestComposition::aMeetingsPageAsksTheAccount()
     QQuickItem* page = nullptr;
     QTRY_VERIFY((page = test::findItem(window->contentItem(), QStringLiteral("meetingPage"))) && page->isVisible());
     QTRY_COMPARE(test::findItem(page, QStringLiteral("meetingTitle"))->property("text").toString(),
-                 QStringLiteral("Launch planning"));
+                 QStringLiteral("\u2068Launch planning\u2069"));
 
     MeetingPageModel* model = tab->page();
     QVERIFY(model);
