@@ -6,6 +6,7 @@
 
 #include "Prerequisite.h"
 #include "SessionBus.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "actions/documents/AccessibleFileManagerView.h"
@@ -164,15 +165,8 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         qputenv(variable, QFile::encodeName(home.filePath(QString::fromLatin1(variable))));
-    test::XServer x;
-    if (!x.start(1280, 800) || !x.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    test::SessionBus bus;
-    if (!bus.isRunning())
-        return test::missingPrerequisiteExit(QStringLiteral("no session bus: ") + bus.errorString());
-    QGuiApplication app(argc, argv);
-    FileManagerSelectionTest test(x);
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<FileManagerSelectionTest, QGuiApplication>(
+        argc, argv, test::DesktopOptions().withScreen(1280, 800).withSessionBus());
 }
 
 #include "tst_filemanagerselection.moc"

@@ -1,6 +1,8 @@
 #include "AwaitTask.h"
 #include "InputProbe.h"
+#include "FakeClock.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "actions/agents/AgentActions.h"
@@ -128,11 +130,19 @@ private Q_SLOTS:
     void anotherProgramsMoveTakesOver()
     {
         platform::X11PointerWatch pointer(nullptr, &m_posted);
-        TakeOver watch(TakeOver::Services{&pointer, &platform::Clock::system(), [] { return 1.0; }, {}});
+        FakeClock clock;
+        TakeOver watch(TakeOver::Services{&pointer, &clock, [] { return 1.0; }, {}});
         int takenOver = 0;
         const std::optional<TakeOver::Watch> started = watch.start([&] { ++takenOver; });
         QVERIFY(started);
-        QTest::qWait(1200);
+        clock.advance(TakeOver::graceSeconds + 0.2);
+        QList<platform::PointerInput> seen;
+        connect(&pointer, &platform::PointerWatch::input, this,
+                [&seen](const platform::PointerInput& input) { seen << input; });
+        const auto oursSeen = [&seen](platform::PointerInput::Kind kind) {
+            return std::count_if(seen.cbegin(), seen.cend(),
+                                 [kind](const platform::PointerInput& input) { return input.ours && input.kind == kind; });
+        };
 
         // Ours: a click and some text.
         ScreenShot shot;
@@ -145,7 +155,10 @@ private Q_SLOTS:
         };
         typeShort();
         QTRY_VERIFY(typed);
-        QTest::qWait(300);
+        // The watch has been shown the click and the four keys, as ours.
+        QTRY_VERIFY_WITH_TIMEOUT(oursSeen(platform::PointerInput::Kind::button) >= 1
+                                     && oursSeen(platform::PointerInput::Kind::key) >= 4,
+                                 20000);
         QCOMPARE(takenOver, 0);
 
         m_probe->clear();
@@ -164,7 +177,12 @@ private Q_SLOTS:
         QCOMPARE(exitCode, 0);
         QTRY_COMPARE_WITH_TIMEOUT(takenOver, 1, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
-        QTest::qWait(200);
+        // A key of another program after the halt: everything typed before it has arrived.
+        g_server->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F12")}, &exitCode);
+        QCOMPARE(exitCode, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(m_probe->keys.cbegin(), m_probe->keys.cend(),
+                                             [](const InputProbe::Key& key) { return key.key == Qt::Key_F12; }),
+                                 20000);
         QVERIFY(m_probe->toPlainText().size() < text.size());
         QCOMPARE(takenOver, 1);
     }
@@ -178,16 +196,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    XServer server;
-    g_server = &server;
-    if (!server.start() && !prerequisitesRequired()) {
-        qWarning("skipped: %s", qPrintable(server.errorString()));
-        return 0;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestX11AgentInput test;
-    return QTest::qExec(&test, argc, argv);
+    return runOnPrivateDesktop<TestX11AgentInput, QApplication>(argc, argv, DesktopOptions().withoutWindowManager(), &g_server);
 }
 
 #include "tst_x11agentinput.moc"

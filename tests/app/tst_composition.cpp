@@ -11,6 +11,7 @@
 #include "KeyringDaemon.h"
 #include "OAuthPeers.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "Mp3Fixtures.h"
 #include "PulseFixture.h"
 #include "SoundRecorder.h"
@@ -139,6 +140,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QApplication>
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QQuickItem>
@@ -302,6 +304,8 @@ class TestComposition : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
+    void cleanup();
     void cleanupTestCase();
     void eachSlot_data();
     void eachSlot();
@@ -419,7 +423,12 @@ private:
     PublishedRelease publishRelease(test::ReleaseFixture& releases);
     void composeRelease(const PublishedRelease& published, const QString& version, const QString& build);
 
+    static bool composesForTheCase();
+    void compose();
+
     std::unique_ptr<test::TempDataFolder> m_data;
+    Settings m_firstSettings;
+    QTemporaryDir m_configFolder;
     std::unique_ptr<test::ScopedEnv> m_config;
     std::unique_ptr<test::ScopedEnv> m_desktop;
     std::unique_ptr<test::ScopedEnv> m_gsettings;
@@ -437,10 +446,12 @@ private:
 
 void TestComposition::initTestCase()
 {
-    if (!qEnvironmentVariableIsSet("DISPLAY"))
-        VIMSEL_MISSING_PREREQUISITE("needs an X server (run under xvfb-run)");
     m_data = std::make_unique<test::TempDataFolder>();
-    m_config = std::make_unique<test::ScopedEnv>("VIMSEL_CONFIG_DIR", m_data->file(QStringLiteral("config")).toUtf8());
+    // The store of the process is made here, on the empty folder: each case
+    // starts from what it holds now.
+    m_firstSettings = Store::shared().settings();
+    QVERIFY(m_configFolder.isValid());
+    m_config = std::make_unique<test::ScopedEnv>("VIMSEL_CONFIG_DIR", m_configFolder.path().toUtf8());
     m_keyring = std::make_unique<test::KeyringDaemon>();
     if (!m_keyring->start())
         VIMSEL_MISSING_PREREQUISITE("no keyring: " + m_keyring->error().toUtf8());
@@ -468,15 +479,51 @@ void TestComposition::initTestCase()
     QVERIFY(agent.open(QIODevice::WriteOnly) && agent.write(fakeAgent) > 0);
     agent.close();
     QVERIFY(agent.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+// Whether the running case builds the composition: the slot rows read
+// what eachSlot_data saw of one of its own.
+bool TestComposition::composesForTheCase()
+{
+    return qstrcmp(QTest::currentTestFunction(), "eachSlot") != 0;
+}
+
+// Every case starts from nothing another left: an empty data folder, the
+// store as the first launch made it, no preferences, no secrets, fresh
+// peers, and a composition of its own.
+void TestComposition::init()
+{
+    if (composesForTheCase())
+        compose();
+}
+
+void TestComposition::compose()
+{
+    Store& store = Store::shared();
+    store.flush();
+    for (const QFileInfo& entry : QDir(m_data->path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                                                     | QDir::System)) {
+        if (entry.isDir() && !entry.isSymLink())
+            QVERIFY(QDir(entry.filePath()).removeRecursively());
+        else
+            QVERIFY(QFile::remove(entry.filePath()));
+    }
+    store.setHistory({});
+    store.setMeetings({});
+    store.setRecordings({});
+    Preferences::shared().remove(QString());
+    QVERIFY(m_keyring->forget(QString::fromLatin1(Keychain::service)));
+    for (const char* left : {"release", "arguments.json", "arguments.part"})
+        QFile::remove(m_agentFolder + u'/' + QLatin1String(left));
 
     m_peer = std::make_unique<test::AccountPeer>();
     m_peer->on("GET", QStringLiteral("/v1/me"),
                test::AccountPeer::Reply::json(200, QJsonObject{{"email", "ada@example.com"}}));
     m_peer->on("GET", QStringLiteral("/v1/memory"),
                test::AccountPeer::Reply::json(200, QJsonObject{{"version", 0}}));
-    Settings settings = Store::shared().settings();
+    Settings settings = m_firstSettings;
     settings.cloudURL = QStringLiteral("http://127.0.0.1:%1").arg(m_peer->port());
-    Store::shared().setSettings(settings);
+    store.setSettings(settings);
 
     // A finished job with a page, in the job list the jobs read at start.
     Job trip;
@@ -510,11 +557,20 @@ void TestComposition::initTestCase()
         *address = QUrl(m_web->baseUrl());
     web.tiles = m_web->baseUrl() + QStringLiteral("/tiles/{z}/{x}/{y}.png");
     web.requests.ssl = test::HttpsPeer::clientConfiguration();
+    m_options = {};
     m_options.libraryPort = 0;
     m_options.webServices = web;
     m_options.connectorTls = test::HttpsPeer::clientConfiguration();
     m_composition = std::make_unique<ShellComposition>(m_options);
     m_services = m_composition->services();
+}
+
+void TestComposition::cleanup()
+{
+    m_services.reset();
+    m_composition.reset();
+    m_web.reset();
+    m_peer.reset();
 }
 
 // A finished job shows in the job-finished notice's deck and on the home
@@ -608,8 +664,13 @@ void TestComposition::aResultPutAwayStaysAway()
     m_services = m_composition->services();
     m_services->results.createResultDeck();
     auto* again = dynamic_cast<HomePanelController*>(m_services->notch.homePanel);
-    QVERIFY(again && again->sources().deck);
-    QTest::qWait(0);
+    auto* jobsAgain = dynamic_cast<BackgroundJobs*>(m_services->jobs.manager);
+    QVERIFY(again && again->sources().deck && jobsAgain);
+    // The deck is read from the job list: once the report is listed again,
+    // only its having been put away keeps it out.
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(jobsAgain->jobs().cbegin(), jobsAgain->jobs().cend(),
+                                         [](const Job& job) { return job.title == u"Sales report"; }),
+                             20000);
     QVERIFY(!reportIn(again->sources().deck->cards()));
 }
 
@@ -1054,14 +1115,14 @@ void TestComposition::theInterviewRowsFollowTheBusAndTheKeyring()
 
 void TestComposition::cleanupTestCase()
 {
-    m_services.reset();
-    m_composition.reset();
-    m_web.reset();
+    cleanup();
 }
 
 void TestComposition::eachSlot_data()
 {
     QTest::addColumn<bool>("filled");
+    compose();
+    const auto uncompose = qScopeGuard([this] { cleanup(); });
     if (!m_services)
         return;
     const AppServices& s = *m_services;
@@ -2114,7 +2175,13 @@ void TestComposition::theMenuTakesMeetingNotes()
     QVERIFY2(!meetings.error(), qPrintable(meetings.error().value_or(QString())));
     QVERIFY(m_pulse->play(clips.first().wavPath));
     QVERIFY(m_pulse->waitForPlayback());
-    QTest::qWait(1000);
+    // What the microphone heard is transcribed before the toggle ends the meeting.
+    const auto heardYou = [&meetings] {
+        const QList<MeetingSegment> segments = meetings.liveSegments();
+        return std::any_of(segments.cbegin(), segments.cend(),
+                           [](const MeetingSegment& segment) { return segment.speaker == QLatin1String("You"); });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(heardYou(), 60000);
     delegate.menuActions().perform(toggle);
     QTRY_VERIFY_WITH_TIMEOUT(!meetings.isRecording() && !store.meetings().isEmpty(), 60000);
     const Meeting& meeting = store.meetings().first();
@@ -3576,7 +3643,18 @@ void TestComposition::theChosenMicrophoneHearsTheNextTake()
     QVERIFY(m_pulse->unloadModule(module));
 }
 
-QTEST_MAIN(TestComposition)
+// Qt Test's own main, on a desktop of the test's own.
+int main(int argc, char** argv)
+{
+    test::PrivateDesktop desktop(test::DesktopOptions().withScreen(1920, 1080));
+    if (!desktop.isReady())
+        return test::missingPrerequisiteExit(desktop.errorString());
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestComposition test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_composition.moc"
 
 // A skill written in the composed Skills page's editor is stored in
@@ -3676,12 +3754,7 @@ void TestComposition::previewPlaysTheChosenVoice()
     page->preview();
     QTRY_COMPARE_WITH_TIMEOUT(m_web->requestsTo("GET", QStringLiteral("/samples/river.mp3")).size(), 1, 20000);
     QVERIFY(!m_web->requestsTo("GET", QStringLiteral("/samples/river.mp3")).first().header("Authorization"));
-    // The sample is about two seconds long.
-    QTest::qWait(2000);
-    int peak = 0;
-    for (const std::int16_t s : recorder.stop())
-        peak = std::max(peak, std::abs(int(s)));
-    QVERIFY2(peak > 1000, "the sample was not heard");
+    QVERIFY2(recorder.hears(1000), "the sample was not heard");
     m_peer->setHandler({});
     delegate.applicationWillTerminate();
 }
@@ -3702,11 +3775,7 @@ void TestComposition::aVoicePickedInTheWelcomePlaysItsSample()
     QVERIFY(recorder.started());
     voices.pick(QStringLiteral("lake"));
     QTRY_COMPARE_WITH_TIMEOUT(m_web->requestsTo("GET", QStringLiteral("/samples/lake.mp3")).size(), 1, 20000);
-    QTest::qWait(1500);
-    int peak = 0;
-    for (const std::int16_t s : recorder.stop())
-        peak = std::max(peak, std::abs(int(s)));
-    QVERIFY2(peak > 1000, "the sample was not heard");
+    QVERIFY2(recorder.hears(1000), "the sample was not heard");
     voices.stopSample();
     QVERIFY(!m_composition->settings().preview().isPlaying());
 }

@@ -11,6 +11,7 @@
 #include "ScopedEnv.h"
 #include "SpeechClips.h"
 #include "TempDataFolder.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "app/ShellComposition.h"
@@ -257,16 +258,7 @@ void TestDictationEndToEnd::aTargetGoneBeforeDeliveryIsReported()
 
 int main(int argc, char** argv)
 {
-    XServer server;
-    g_server = &server;
-    if (!(server.start(1280, 800) && server.startNested()) && !prerequisitesRequired()) {
-        qWarning("skipped: %s", qPrintable(server.errorString()));
-        return 0;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestDictationEndToEnd test;
-    return QTest::qExec(&test, argc, argv);
+    return runOnPrivateDesktop<TestDictationEndToEnd, QApplication>(argc, argv, DesktopOptions().withScreen(1280, 800).withNested(1024, 700).withoutWindowManager(), &g_server);
 }
 
 #include "tst_dictationendtoend.moc"

@@ -15,6 +15,7 @@
 #include "ScreenPixels.h"
 #include "SoundRecorder.h"
 #include "TempDataFolder.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "app/AppDelegate.h"
@@ -564,16 +565,7 @@ void TestTalkEndToEnd::aMutedSpeakerShowsTheAnswerOnTheIsland()
 
 int main(int argc, char** argv)
 {
-    XServer server;
-    g_server = &server;
-    if (!(server.start(1920, 1200) && server.startNested(1600, 1000)) && !prerequisitesRequired()) {
-        qWarning("skipped: %s", qPrintable(server.errorString()));
-        return 0;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestTalkEndToEnd test;
-    return QTest::qExec(&test, argc, argv);
+    return runOnPrivateDesktop<TestTalkEndToEnd, QApplication>(argc, argv, DesktopOptions().withScreen(1920, 1200).withNested(1600, 1000).withoutWindowManager(), &g_server);
 }
 
 #include "tst_talkendtoend.moc"

@@ -9,6 +9,7 @@
 #include "QuickItems.h"
 #include "Screenshot.h"
 #include "SessionBus.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "app/views/ShellWindows.h"
@@ -386,17 +387,7 @@ void TestX11SettingsWindow::theLibraryPageOnScreen()
 
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    if (!server.start() || !server.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    test::SessionBus bus;
-    if (!bus.isRunning())
-        return test::missingPrerequisiteExit(QStringLiteral("no session bus: ") + bus.errorString());
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestX11SettingsWindow test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11SettingsWindow, QGuiApplication>(argc, argv, test::DesktopOptions().withSessionBus(), &g_server);
 }
 
 #include "tst_x11settingswindow.moc"

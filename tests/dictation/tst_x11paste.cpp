@@ -1,5 +1,6 @@
 #include "LogTail.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 #include "dictation/LiveHotkeyMonitor.h"
 #include "dictation/SteadyHotkeyClock.h"
@@ -156,16 +157,7 @@ void TestX11Paste::aCopyDuringThePasteIsKept()
 
 int main(int argc, char** argv)
 {
-    XServer server;
-    g_server = &server;
-    if (!server.start(1280, 800) && !prerequisitesRequired()) {
-        qWarning("skipped: %s", qPrintable(server.errorString()));
-        return 0;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestX11Paste test;
-    return QTest::qExec(&test, argc, argv);
+    return runOnPrivateDesktop<TestX11Paste, QApplication>(argc, argv, DesktopOptions().withScreen(1280, 800).withoutWindowManager(), &g_server);
 }
 
 #include "tst_x11paste.moc"

@@ -1,5 +1,6 @@
 #include "AwaitTask.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 #include "dictation/TextInserter.h"
 #include "platform/input/PostedKeys.h"
@@ -130,16 +131,7 @@ void TestX11Terminals::takesLandByteForByte()
 
 int main(int argc, char** argv)
 {
-    XServer server;
-    g_server = &server;
-    if (!(server.start(1280, 800) && server.startWindowManager()) && !prerequisitesRequired()) {
-        qWarning("skipped: %s", qPrintable(server.errorString()));
-        return 0;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestX11Terminals test;
-    return QTest::qExec(&test, argc, argv);
+    return runOnPrivateDesktop<TestX11Terminals, QGuiApplication>(argc, argv, DesktopOptions().withScreen(1280, 800), &g_server);
 }
 
 #include "tst_x11terminals.moc"

@@ -3,6 +3,7 @@
 #include "FakeJobManager.h"
 #include "FakeMeetingServices.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "island/MakeFlowBar.h"
@@ -197,14 +198,7 @@ void IslandX11Test::withACompositorTheWholePanelIsDrawn()
 
 int main(int argc, char** argv)
 {
-    test::XServer x;
-    if (!x.start() || !x.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    server = &x;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    IslandX11Test test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<IslandX11Test, QGuiApplication>(argc, argv, {}, &server);
 }
 
 #include "tst_islandx11.moc"

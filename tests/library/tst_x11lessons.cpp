@@ -7,6 +7,7 @@
 #include "Prerequisite.h"
 #include "QuickItems.h"
 #include "Screenshot.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 #include "kit/BrandFonts.h"
 #include "library/drawings/SavedDrawings.h"
@@ -158,14 +159,7 @@ void TestX11Lessons::drawsOnTheScreen()
 
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    if (!server.start() || !server.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestX11Lessons test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11Lessons, QGuiApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11lessons.moc"

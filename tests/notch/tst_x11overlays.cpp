@@ -1,6 +1,7 @@
 #include "Prerequisite.h"
 #include "ScreenPixels.h"
 #include "WindowStacking.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "kit/overlay/OverlayPresenter.h"
@@ -462,14 +463,7 @@ void X11OverlaysTest::clearedCardsLeaveNothingAtTheTop()
 
 int main(int argc, char** argv)
 {
-    test::XServer x;
-    if (!x.start() || !x.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    server = &x;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    X11OverlaysTest test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<X11OverlaysTest, QGuiApplication>(argc, argv, {}, &server);
 }
 
 #include "tst_x11overlays.moc"

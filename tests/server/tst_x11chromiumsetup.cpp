@@ -6,6 +6,7 @@
 
 #include "FakeFileLauncher.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "platform/Clock.h"
@@ -137,14 +138,13 @@ int main(int argc, char** argv)
     entry.write("[Desktop Entry]\nType=Application\nName=Chromium\nStartupWMClass=chromium\nExec=chromium "
                 + chromiumArguments().join(' ').toUtf8() + " %U\n");
     entry.close();
-    XServer server;
-    g_server = &server;
-    if (!server.start(1440, 900) || !server.startWindowManager())
-        return missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
+    PrivateDesktop desktop{DesktopOptions()};
+    if (!desktop.isReady())
+        return missingPrerequisiteExit(desktop.errorString());
+    g_server = &desktop.server();
     // After the window manager, which finds its themes through the same folders.
     qputenv("XDG_DATA_DIRS", home.path().toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath("none").toUtf8());
-    qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
     TestX11ChromiumSetup test;
     return QTest::qExec(&test, argc, argv);

@@ -37,6 +37,8 @@ public:
     QStringList labels(const QString& service, const QString& name) const;
     // The stored secret's bytes, read with secret-tool; empty when none.
     QByteArray storedSecret(const QString& service, const QString& name) const;
+    // Deletes every item stored for this service; false when secret-tool failed.
+    bool forget(const QString& service) const;
 
 private:
     QTemporaryDir m_root;
