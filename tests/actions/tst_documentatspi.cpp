@@ -294,7 +294,8 @@ int main(int argc, char** argv)
         return runFileManager(argc, argv);
     if (argc > 2 && qstrcmp(argv[1], "--document") == 0)
         return runDocument(argc, argv);
-    return test::runOnPrivateDesktop<DocumentAtspiTest, QCoreApplication>(argc, argv, test::DesktopOptions().withSessionBus());
+    return test::runOnPrivateDesktop<DocumentAtspiTest, QCoreApplication>(
+        argc, argv, test::DesktopOptions().withSessionBus());
 }
 
 #include "tst_documentatspi.moc"

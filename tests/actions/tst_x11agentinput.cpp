@@ -140,8 +140,9 @@ private Q_SLOTS:
         connect(&pointer, &platform::PointerWatch::input, this,
                 [&seen](const platform::PointerInput& input) { seen << input; });
         const auto oursSeen = [&seen](platform::PointerInput::Kind kind) {
-            return std::count_if(seen.cbegin(), seen.cend(),
-                                 [kind](const platform::PointerInput& input) { return input.ours && input.kind == kind; });
+            return std::count_if(seen.cbegin(), seen.cend(), [kind](const platform::PointerInput& input) {
+                return input.ours && input.kind == kind;
+            });
         };
 
         // Ours: a click and some text.
@@ -196,7 +197,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    return runOnPrivateDesktop<TestX11AgentInput, QApplication>(argc, argv, DesktopOptions().withoutWindowManager(), &g_server);
+    return runOnPrivateDesktop<TestX11AgentInput, QApplication>(
+        argc, argv, DesktopOptions().withoutWindowManager(), &g_server);
 }
 
 #include "tst_x11agentinput.moc"

@@ -93,7 +93,8 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    return runOnPrivateDesktop<TestX11DrivingOverlay, QGuiApplication>(argc, argv, DesktopOptions().withoutWindowManager(), &g_server);
+    return runOnPrivateDesktop<TestX11DrivingOverlay, QGuiApplication>(
+        argc, argv, DesktopOptions().withoutWindowManager(), &g_server);
 }
 
 #include "tst_x11drivingoverlay.moc"

@@ -501,8 +501,8 @@ void TestComposition::compose()
 {
     Store& store = Store::shared();
     store.flush();
-    for (const QFileInfo& entry : QDir(m_data->path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
-                                                                     | QDir::System)) {
+    const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    for (const QFileInfo& entry : QDir(m_data->path()).entryInfoList(everything)) {
         if (entry.isDir() && !entry.isSymLink())
             QVERIFY(QDir(entry.filePath()).removeRecursively());
         else

@@ -258,7 +258,8 @@ void TestDictationEndToEnd::aTargetGoneBeforeDeliveryIsReported()
 
 int main(int argc, char** argv)
 {
-    return runOnPrivateDesktop<TestDictationEndToEnd, QApplication>(argc, argv, DesktopOptions().withScreen(1280, 800).withNested(1024, 700).withoutWindowManager(), &g_server);
+    return runOnPrivateDesktop<TestDictationEndToEnd, QApplication>(
+        argc, argv, DesktopOptions().withScreen(1280, 800).withNested(1024, 700).withoutWindowManager(), &g_server);
 }
 
 #include "tst_dictationendtoend.moc"

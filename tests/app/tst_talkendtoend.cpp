@@ -565,7 +565,8 @@ void TestTalkEndToEnd::aMutedSpeakerShowsTheAnswerOnTheIsland()
 
 int main(int argc, char** argv)
 {
-    return runOnPrivateDesktop<TestTalkEndToEnd, QApplication>(argc, argv, DesktopOptions().withScreen(1920, 1200).withNested(1600, 1000).withoutWindowManager(), &g_server);
+    return runOnPrivateDesktop<TestTalkEndToEnd, QApplication>(
+        argc, argv, DesktopOptions().withScreen(1920, 1200).withNested(1600, 1000).withoutWindowManager(), &g_server);
 }
 
 #include "tst_talkendtoend.moc"

@@ -387,7 +387,8 @@ void TestX11SettingsWindow::theLibraryPageOnScreen()
 
 int main(int argc, char** argv)
 {
-    return test::runOnPrivateDesktop<TestX11SettingsWindow, QGuiApplication>(argc, argv, test::DesktopOptions().withSessionBus(), &g_server);
+    return test::runOnPrivateDesktop<TestX11SettingsWindow, QGuiApplication>(
+        argc, argv, test::DesktopOptions().withSessionBus(), &g_server);
 }
 
 #include "tst_x11settingswindow.moc"

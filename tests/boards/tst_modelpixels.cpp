@@ -291,7 +291,8 @@ void TestModelPixels::sceneFloorAndColour()
 // reaches these pictures.
 int main(int argc, char** argv)
 {
-    return test::runOnPrivateDesktop<TestModelPixels, QGuiApplication>(argc, argv, test::DesktopOptions().withoutWindowManager().withGraphicsStack());
+    return test::runOnPrivateDesktop<TestModelPixels, QGuiApplication>(
+        argc, argv, test::DesktopOptions().withoutWindowManager().withGraphicsStack());
 }
 
 #include "tst_modelpixels.moc"

@@ -61,7 +61,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    return test::runOnPrivateDesktop<BrowserSiteTest, QCoreApplication>(argc, argv, test::DesktopOptions().withSessionBus());
+    return test::runOnPrivateDesktop<BrowserSiteTest, QCoreApplication>(
+        argc, argv, test::DesktopOptions().withSessionBus());
 }
 
 #include "tst_browsersite.moc"

@@ -376,7 +376,8 @@ void TestX11Hotkeys::recordingTakesTheWholeKeyboard()
 
 int main(int argc, char** argv)
 {
-    return runOnPrivateDesktop<TestX11Hotkeys, QGuiApplication>(argc, argv, DesktopOptions().withScreen(1280, 800).withNested(1024, 700).withoutWindowManager(), &g_server);
+    return runOnPrivateDesktop<TestX11Hotkeys, QGuiApplication>(
+        argc, argv, DesktopOptions().withScreen(1280, 800).withNested(1024, 700).withoutWindowManager(), &g_server);
 }
 
 #include "tst_x11hotkeys.moc"

@@ -157,7 +157,8 @@ void TestX11Paste::aCopyDuringThePasteIsKept()
 
 int main(int argc, char** argv)
 {
-    return runOnPrivateDesktop<TestX11Paste, QApplication>(argc, argv, DesktopOptions().withScreen(1280, 800).withoutWindowManager(), &g_server);
+    return runOnPrivateDesktop<TestX11Paste, QApplication>(
+        argc, argv, DesktopOptions().withScreen(1280, 800).withoutWindowManager(), &g_server);
 }
 
 #include "tst_x11paste.moc"

@@ -131,7 +131,8 @@ void TestX11Terminals::takesLandByteForByte()
 
 int main(int argc, char** argv)
 {
-    return runOnPrivateDesktop<TestX11Terminals, QGuiApplication>(argc, argv, DesktopOptions().withScreen(1280, 800), &g_server);
+    return runOnPrivateDesktop<TestX11Terminals, QGuiApplication>(
+        argc, argv, DesktopOptions().withScreen(1280, 800), &g_server);
 }
 
 #include "tst_x11terminals.moc"

@@ -198,7 +198,8 @@ void RailX11Test::run(bool composited)
 
 int main(int argc, char** argv)
 {
-    return test::runOnPrivateDesktop<RailX11Test, QGuiApplication>(argc, argv, test::DesktopOptions().withGraphicsStack(), &server);
+    return test::runOnPrivateDesktop<RailX11Test, QGuiApplication>(
+        argc, argv, test::DesktopOptions().withGraphicsStack(), &server);
 }
 
 #include "tst_railx11.moc"

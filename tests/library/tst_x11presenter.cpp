@@ -207,7 +207,8 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    return runOnPrivateDesktop<TestX11Presenter, QGuiApplication>(argc, argv, DesktopOptions().withScreen(1512, 982), &g_server);
+    return runOnPrivateDesktop<TestX11Presenter, QGuiApplication>(
+        argc, argv, DesktopOptions().withScreen(1512, 982), &g_server);
 }
 
 #include "tst_x11presenter.moc"

@@ -84,7 +84,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    return test::runOnPrivateDesktop<TestCallCropChromium, QCoreApplication>(argc, argv, test::DesktopOptions().withSessionBus(), &server);
+    return test::runOnPrivateDesktop<TestCallCropChromium, QCoreApplication>(
+        argc, argv, test::DesktopOptions().withSessionBus(), &server);
 }
 
 #include "tst_callcropchromium.moc"

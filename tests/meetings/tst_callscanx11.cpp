@@ -126,7 +126,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    return test::runOnPrivateDesktop<TestCallScanX11, QCoreApplication>(argc, argv, test::DesktopOptions().withoutWindowManager(), &g_server);
+    return test::runOnPrivateDesktop<TestCallScanX11, QCoreApplication>(
+        argc, argv, test::DesktopOptions().withoutWindowManager(), &g_server);
 }
 
 #include "tst_callscanx11.moc"

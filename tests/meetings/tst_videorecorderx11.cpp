@@ -249,7 +249,8 @@ int main(int argc, char** argv)
     static QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-    return test::runOnPrivateDesktop<TestVideoRecorderX11, QGuiApplication>(argc, argv, test::DesktopOptions().withScreen(1920, 1080));
+    return test::runOnPrivateDesktop<TestVideoRecorderX11, QGuiApplication>(
+        argc, argv, test::DesktopOptions().withScreen(1920, 1080));
 }
 
 #include "tst_videorecorderx11.moc"

@@ -246,7 +246,8 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    return test::runOnPrivateDesktop<TestX11SetupWindows, QGuiApplication>(argc, argv, test::DesktopOptions().withSessionBus(), &g_server);
+    return test::runOnPrivateDesktop<TestX11SetupWindows, QGuiApplication>(
+        argc, argv, test::DesktopOptions().withSessionBus(), &g_server);
 }
 
 #include "tst_x11setupwindows.moc"

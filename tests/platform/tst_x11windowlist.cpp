@@ -159,7 +159,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    return test::runOnPrivateDesktop<TestX11WindowList, QCoreApplication>(argc, argv, test::DesktopOptions().withoutWindowManager(), &server);
+    return test::runOnPrivateDesktop<TestX11WindowList, QCoreApplication>(
+        argc, argv, test::DesktopOptions().withoutWindowManager(), &server);
 }
 
 #include "tst_x11windowlist.moc"

@@ -186,7 +186,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--window") == 0)
         return runWindow(argc, argv);
-    return test::runOnPrivateDesktop<ScreenAtspiTest, QCoreApplication>(argc, argv, test::DesktopOptions().withSessionBus());
+    return test::runOnPrivateDesktop<ScreenAtspiTest, QCoreApplication>(
+        argc, argv, test::DesktopOptions().withSessionBus());
 }
 
 #include "tst_screenatspi.moc"

@@ -196,7 +196,8 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    return test::runOnPrivateDesktop<TestX11KeysPages, QGuiApplication>(argc, argv, test::DesktopOptions().withScreen(1280, 800).withNested(1024, 720), &g_server);
+    return test::runOnPrivateDesktop<TestX11KeysPages, QGuiApplication>(
+        argc, argv, test::DesktopOptions().withScreen(1280, 800).withNested(1024, 720), &g_server);
 }
 
 #include "tst_x11keyspages.moc"

@@ -121,7 +121,8 @@ void SketchesX11Test::run(bool composited)
 
 int main(int argc, char** argv)
 {
-    return test::runOnPrivateDesktop<SketchesX11Test, QGuiApplication>(argc, argv, test::DesktopOptions().withGraphicsStack(), &server);
+    return test::runOnPrivateDesktop<SketchesX11Test, QGuiApplication>(
+        argc, argv, test::DesktopOptions().withGraphicsStack(), &server);
 }
 
 #include "tst_sketchesx11.moc"

@@ -443,7 +443,9 @@ std::vector<AccessibilityTree::Node> AtspiAccessibilityTree::elementsAt(qint64 p
                                                                         QDeadlineTimer deadline)
 {
     std::vector<Node> out;
-    const auto left = [&] { return int(std::clamp<qint64>(deadline.remainingTime(), 1, std::numeric_limits<int>::max())); };
+    const auto left = [&] {
+        return int(std::clamp<qint64>(deadline.remainingTime(), 1, std::numeric_limits<int>::max()));
+    };
     std::optional<QDBusConnection> connection = m_bus.connection();
     if (!connection || pid <= 0)
         return out;
