@@ -425,6 +425,7 @@ private:
 
     static bool composesForTheCase();
     void compose();
+    void dropComposition();
 
     std::unique_ptr<test::TempDataFolder> m_data;
     Settings m_firstSettings;
@@ -567,10 +568,18 @@ void TestComposition::compose()
 
 void TestComposition::cleanup()
 {
-    m_services.reset();
-    m_composition.reset();
+    dropComposition();
     m_web.reset();
     m_peer.reset();
+}
+
+// What the case's windows let go of is deleted first, while the services
+// it uses still live, as the running app's event loop has it.
+void TestComposition::dropComposition()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_services.reset();
+    m_composition.reset();
 }
 
 // A finished job shows in the job-finished notice's deck and on the home
@@ -658,8 +667,7 @@ void TestComposition::aResultPutAwayStaysAway()
     QTRY_VERIFY(!notice.isUp());
     QVERIFY(!reportIn(deck.cards()));
 
-    m_services.reset();
-    m_composition.reset();
+    dropComposition();
     m_composition = std::make_unique<ShellComposition>(m_options);
     m_services = m_composition->services();
     m_services->results.createResultDeck();
@@ -929,8 +937,7 @@ void TestComposition::theWelcomeKeepsItsStepAndPlaysItsMusic()
         welcome->close();
         QTRY_VERIFY(!music.isWanted());
     }
-    m_services.reset();
-    m_composition.reset();
+    dropComposition();
     m_composition = std::make_unique<ShellComposition>(m_options);
     m_services = m_composition->services();
     SettingsNavigation navigation;
@@ -3142,8 +3149,7 @@ void TestComposition::composeRelease(const PublishedRelease& published, const QS
     bundle.feed = QUrl(m_peer->baseUrl() + published.feed);
     bundle.publicKey = published.key;
     bundle.executable = published.root + QStringLiteral("/bin/vimsel");
-    m_services.reset();
-    m_composition.reset();
+    dropComposition();
     ShellComposition::Options options = m_options;
     options.updates = bundle;
     m_composition = std::make_unique<ShellComposition>(options);
@@ -3643,10 +3649,11 @@ void TestComposition::theChosenMicrophoneHearsTheNextTake()
     QVERIFY(m_pulse->unloadModule(module));
 }
 
-// Qt Test's own main, on a desktop of the test's own.
+// Qt Test's own main, on an X server of the test's own: no other test's
+// windows, grabs or pointer reach its cases.
 int main(int argc, char** argv)
 {
-    test::PrivateDesktop desktop(test::DesktopOptions().withScreen(1920, 1080));
+    test::PrivateDesktop desktop(test::DesktopOptions().withScreen(1920, 1080).withoutWindowManager());
     if (!desktop.isReady())
         return test::missingPrerequisiteExit(desktop.errorString());
     QApplication app(argc, argv);
