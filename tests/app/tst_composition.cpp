@@ -434,6 +434,8 @@ private:
     std::unique_ptr<test::ScopedEnv> m_desktop;
     std::unique_ptr<test::ScopedEnv> m_gsettings;
     QString m_agentFolder;
+    QTemporaryDir m_openerFolder;
+    std::unique_ptr<test::ScopedEnv> m_path;
     std::unique_ptr<test::KeyringDaemon> m_keyring;
     std::unique_ptr<test::PulseFixture> m_pulse;
     std::unique_ptr<test::AccountPeer> m_peer;
@@ -471,6 +473,20 @@ void TestComposition::initTestCase()
     m_pulse = std::make_unique<test::PulseFixture>();
     if (!m_pulse->isRunning())
         VIMSEL_MISSING_PREREQUISITE("no sound server: " + m_pulse->errorString().toUtf8());
+
+    // The desktop's opener, which Qt looks up once for the whole process:
+    // it hands a link to the opener a case names in TEST_LINK_OPENER, else
+    // to the system's.
+    const QString systemOpener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    QVERIFY(m_openerFolder.isValid());
+    QFile opener(m_openerFolder.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nif [ -n \"$TEST_LINK_OPENER\" ]; then exec \"$TEST_LINK_OPENER\" \"$@\"; fi\nexec '"
+                 + QFile::encodeName(systemOpener) + "' \"$@\"\n");
+    opener.close();
+    QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    m_path = std::make_unique<test::ScopedEnv>(
+        "PATH", (m_openerFolder.path() + u':' + qEnvironmentVariable("PATH")).toUtf8());
 
     // The jobs find their agent program where a user's install puts it, in
     // the private home the keyring fixture gave the process.
@@ -2240,14 +2256,24 @@ void TestComposition::aMeetingVideoIsFilmedHere()
 // says what it waits for, and stopping leaves no video behind.
 void TestComposition::aMeetingsVideoWaitsForTheCallWindow()
 {
+    QStringList notes;
     AppDelegate delegate(m_composition->services());
     m_composition->attach(delegate);
     auto* director = dynamic_cast<CallVideoDirector*>(&delegate.videoDirector());
     QVERIFY(director);
+    // The look-up of the windows may come back before begin() does: the
+    // notes are read as they change.
+    director->onStatusChanged = [&notes, director, shown = director->onStatusChanged] {
+        notes << director->videoNote().value_or(QString());
+        if (shown)
+            shown();
+    };
     director->begin(QUuid::createUuid(), QStringLiteral("Weekly sync"), QStringLiteral("Google Meet"));
     QCOMPARE(director->source(), MeetingVideoDirector::Source::waitingForWindow);
-    QCOMPARE(director->videoNote(), QStringLiteral("Looking for the Google Meet window\u2026"));
-    QTRY_COMPARE(director->videoNote(), QStringLiteral("Video starts when the Google Meet window appears"));
+    QTRY_COMPARE_WITH_TIMEOUT(notes,
+                              (QStringList{QStringLiteral("Looking for the Google Meet window\u2026"),
+                                           QStringLiteral("Video starts when the Google Meet window appears")}),
+                              30000);
     test::awaitTask(director->stop());
     QCOMPARE(director->source(), MeetingVideoDirector::Source::none);
     QVERIFY(!director->isRecording());
@@ -3028,7 +3054,7 @@ void TestComposition::aBrowserSignInReachesTheNextJob()
         VIMSEL_MISSING_PREREQUISITE(peers.error().toUtf8());
     auto* signIn = dynamic_cast<MCPBrowserSignIn*>(&m_composition->connectorSignIn());
     QVERIFY(signIn);
-    const test::ScopedEnv path("PATH", (peers.browserFolder() + u':' + qEnvironmentVariable("PATH")).toUtf8());
+    const test::ScopedEnv opener("TEST_LINK_OPENER", (peers.browserFolder() + QStringLiteral("/xdg-open")).toUtf8());
     // Connected from the composed Connectors page, as a catalog server.
     const std::unique_ptr<QObject> made =
         m_composition->settingsPages().find(SettingsNavigation::Tab::connectors)->makeModel();
