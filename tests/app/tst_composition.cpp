@@ -149,6 +149,7 @@
 #include <QMutex>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUrlQuery>
 #include <QCryptographicHash>
 #include <QDesktopServices>
@@ -589,10 +590,13 @@ void TestComposition::cleanup()
     m_peer.reset();
 }
 
-// What the case's windows let go of is deleted first, while the services
-// it uses still live, as the running app's event loop has it.
+// What the case left running on the pool finishes, and what its windows
+// let go of is deleted, while the services they use still live, as the
+// running app's event loop has it.
 void TestComposition::dropComposition()
 {
+    QThreadPool::globalInstance()->waitForDone(60000);
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_services.reset();
     m_composition.reset();
