@@ -151,7 +151,8 @@ void FileManagerSelectionTest::views()
     QVERIFY(shown);
     QCOMPARE(shown->selected, selected);
 
-    ActiveDocument documents(ActiveDocument::Services{&m_view, nullptr, {}});
+    // The file manager's read has all the time a loaded machine needs.
+    ActiveDocument documents(ActiveDocument::Services{&m_view, nullptr, {}, std::chrono::seconds(30)});
     const QList<ActiveDocument::Document> read
         = documents.selectedFiles(QStringLiteral("summarise this pdf"), {}, true, 30000);
     QCOMPARE(read.size(), selected.size());

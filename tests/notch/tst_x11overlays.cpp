@@ -289,9 +289,8 @@ void X11OverlaysTest::withoutCompositorMarksAreCutToTheirDrawing()
     // Far from the pointer: only the short line is drawn.
     surface.marks().track(QPoint(100, 800));
     QTRY_VERIFY(!shapeRegion(marks).isEmpty());
-    QTest::qWait(500);
+    QTRY_VERIFY_WITH_TIMEOUT(shapeRegion(marks).boundingRect().height() < marks.height(), 20000);
     const QRect far = shapeRegion(marks).boundingRect();
-    QVERIFY(far.height() < marks.height());
     // Near it, more is drawn, and the cut follows.
     surface.marks().track(QPoint(720, 5));
     QTRY_VERIFY(shapeRegion(marks).boundingRect().height() > far.height()

@@ -253,10 +253,19 @@ private Q_SLOTS:
                           shot);
         overlay.showActionTarget(MarkPoint{0.5, 0.1, {}, {}, 0.2, 0.05}, size);
         auto* window = dynamic_cast<InkStageOverlay*>(&stage->window());
-        QTest::qWait(1500);
-        const QImage grab = window->grabWindow();
-        const auto rgb = [&](double x, double y) { return grab.pixelColor(int(x), int(y)).rgb(); };
         const QRgb ink = QColor(232, 84, 26).rgb();
+        const QList<QRectF> places = overlay.notes().places();
+        QCOMPARE(places.size(), 1);
+        // Drawn once the first ring's ink and the note's paper show.
+        QImage grab;
+        const auto rgb = [&](double x, double y) { return grab.pixelColor(int(x), int(y)).rgb(); };
+        QVERIFY2(QTest::qWaitFor([&] {
+            grab = window->grabWindow();
+            bool inked = false;
+            for (int dy = -26; dy <= -10; ++dy)
+                inked = inked || rgb(0.2 * W, 0.3 * H + dy) == ink;
+            return inked && rgb(places.first().center().x(), places.first().bottom() - 6) == QColor(220, 239, 251).rgb();
+        }, 20000), "the marks were never drawn");
         // The rings' ink, with a near-black edge on light and white on dark.
         const auto column = [&](double x, double y) {
             QSet<QRgb> seen;
@@ -279,17 +288,15 @@ private Q_SLOTS:
         QVERIFY(inked > 10);
         QVERIFY(edged > 10);
         // The note card's paper beside its target.
-        const QList<QRectF> places = overlay.notes().places();
-        QCOMPARE(places.size(), 1);
         QCOMPARE(rgb(places.first().center().x(), places.first().bottom() - 6), QColor(220, 239, 251).rgb());
         // Nothing else is drawn.
         QCOMPARE(grab.pixelColor(int(0.9 * W), int(0.6 * H)).alpha(), 0);
 
         // A spotlight dims outside its hole only, and only where that blends.
         overlay.showMarks({MarkPoint{0.75, 0.75, {}, QStringLiteral("spotlight"), 0.1, 0.1}}, shot);
-        QTest::qWait(800);
+        QTRY_COMPARE_WITH_TIMEOUT(window->grabWindow().pixelColor(int(0.9 * W), int(0.6 * H)).alpha(), compositor ? 128 : 0,
+                                  20000);
         const QImage dimmed = window->grabWindow();
-        QCOMPARE(dimmed.pixelColor(int(0.9 * W), int(0.6 * H)).alpha(), compositor ? 128 : 0);
         QCOMPARE(dimmed.pixelColor(int(0.75 * W), int(0.75 * H)).alpha(), 0);
         overlay.clear();
     }

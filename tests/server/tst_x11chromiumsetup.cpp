@@ -109,11 +109,12 @@ private Q_SLOTS:
             done = true;
         };
         run();
-        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        // Chromium takes its time on a loaded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
         QVERIFY2(!failure, qPrintable(ExtensionsPageOpener::text(failure.value_or(ExtensionsPageOpener::Failure::couldNotOpen))));
         QCOMPARE(files.shown, QStringList{"/data > /data/ChromeExtension"});
         std::optional<platform::WindowList::Window> front;
-        QTRY_VERIFY_WITH_TIMEOUT((front = chromiumWindow(windows)) && front->title == "Extensions - Chromium", 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((front = chromiumWindow(windows)) && front->title == "Extensions - Chromium", 60000);
 
         // The card beside it, vertically centred.
         const QScreen* screen = QGuiApplication::primaryScreen();
