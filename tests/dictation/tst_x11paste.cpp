@@ -145,6 +145,8 @@ void TestX11Paste::pasteAndPutTheClipboardBack()
 void TestX11Paste::aCopyDuringThePasteIsKept()
 {
     copyWithXclip("before", QStringLiteral("UTF8_STRING"));
+    // xclip takes the clipboard after it exits, from its own child.
+    QTRY_COMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
     m_inserter->insert(QStringLiteral("dictated words"), true, [this](bool pasted) { m_result = pasted; });
     QTRY_COMPARE(m_field->text(), QStringLiteral("dictated words"));
     // The copy must come within the 0.8 s before the clipboard is put back.

@@ -95,7 +95,8 @@ void TestX11Terminals::takesLandByteForByte_data()
 {
     QTest::addColumn<QStringList>("command");
     QTest::addColumn<QString>("appID");
-    QTest::newRow("xterm") << QStringList{"xterm", "-u8", "-e"} << "XTerm";
+    // xterm gives up on a clipboard owner after 5 s; a loaded machine's may take longer to answer.
+    QTest::newRow("xterm") << QStringList{"xterm", "-u8", "-xrm", "*selectionTimeout: 60000", "-e"} << "XTerm";
     QTest::newRow("xfce4-terminal") << QStringList{"xfce4-terminal", "--disable-server", "-x"} << "Xfce4-terminal";
 }
 

@@ -148,9 +148,10 @@ void TestX11Lessons::drawsOnTheScreen()
     QTRY_VERIFY((preview = test::findItem(window.contentItem(), QStringLiteral("preview"))) && preview->isVisible());
     QQuickItem* paper = test::findItem(window.contentItem(), QStringLiteral("sheetPaper"));
     QTRY_COMPARE(paper->parentItem()->property("opacity").toDouble(), 1.0);
+    // The preview's frame comes last.
     const QImage sheet = test::screenshotWhen(QStringLiteral("lessons-sheet-") + compositor,
-                                              on(window, paper, QPointF(8, paper->height() - 8)),
-                                              rgb(LibraryPalette::sheetPaper()));
+                                              on(window, preview, QPointF(0, preview->height() / 2)),
+                                              rgb(LibraryPalette::dashGrey()));
     QCOMPARE(sheet.pixel(on(window, paper, QPointF(8, paper->height() - 8))) & 0xFFFFFF,
              rgb(LibraryPalette::sheetPaper()));
     QCOMPARE(sheet.pixel(on(window, preview, QPointF(0, preview->height() / 2))) & 0xFFFFFF,

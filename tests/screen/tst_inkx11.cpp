@@ -256,15 +256,21 @@ private Q_SLOTS:
         const QRgb ink = QColor(232, 84, 26).rgb();
         const QList<QRectF> places = overlay.notes().places();
         QCOMPARE(places.size(), 1);
-        // Drawn once the first ring's ink and the note's paper show.
+        // Drawn once the first ring's ink, the note's paper and the target's
+        // dashes show.
         QImage grab;
         const auto rgb = [&](double x, double y) { return grab.pixelColor(int(x), int(y)).rgb(); };
+        const double top = 0.1 * H - 0.025 * H - 8;
         QVERIFY2(QTest::qWaitFor([&] {
             grab = window->grabWindow();
-            bool inked = false;
+            bool ringed = false;
             for (int dy = -26; dy <= -10; ++dy)
-                inked = inked || rgb(0.2 * W, 0.3 * H + dy) == ink;
-            return inked && rgb(places.first().center().x(), places.first().bottom() - 6) == QColor(220, 239, 251).rgb();
+                ringed = ringed || rgb(0.2 * W, 0.3 * H + dy) == ink;
+            int dashes = 0;
+            for (int x = int(0.45 * W); x < int(0.55 * W); ++x)
+                dashes += rgb(x, top) == ink;
+            return ringed && dashes > 10
+                && rgb(places.first().center().x(), places.first().bottom() - 6) == QColor(220, 239, 251).rgb();
         }, 20000), "the marks were never drawn");
         // The rings' ink, with a near-black edge on light and white on dark.
         const auto column = [&](double x, double y) {
@@ -280,7 +286,6 @@ private Q_SLOTS:
         QVERIFY(!dark.contains(QColor(22, 22, 29).rgb()));
         // The dashed target: ink dashes with gaps showing the edge.
         int inked = 0, edged = 0;
-        const double top = 0.1 * H - 0.025 * H - 8;
         for (int x = int(0.45 * W); x < int(0.55 * W); ++x) {
             inked += rgb(x, top) == ink;
             edged += rgb(x, top) == QColor(255, 255, 255).rgb();
