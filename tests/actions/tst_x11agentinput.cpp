@@ -12,8 +12,15 @@
 #include "platform/pointer/X11PointerWatch.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <array>
 
 using namespace vimsel;
 using namespace vimsel::test;
@@ -105,7 +112,61 @@ private Q_SLOTS:
         type();
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(m_probe->toPlainText(), text, 10000);
-        QCOMPARE(keymap(), before);
+        // The remapped codes are given back a while after the typing.
+        QTRY_COMPARE_WITH_TIMEOUT(keymap(), before, 60000);
+    }
+
+    // A client that reads its keys late, as on a loaded machine, reads the
+    // typed characters all the same: the remapped codes keep them a while.
+    void aClientReadingLateGetsTheText()
+    {
+        Display* display = XOpenDisplay(g_server->display().toLatin1().constData());
+        QVERIFY(display);
+        // The probe has the keys again afterwards.
+        const auto closing = qScopeGuard([this, display] {
+            XSetInputFocus(display, Window(m_probe->winId()), RevertToParent, CurrentTime);
+            XCloseDisplay(display);
+            QTRY_VERIFY_WITH_TIMEOUT(m_probe->isActiveWindow(), 30000);
+        });
+        const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 720, 100, 200, 100, 0, 0, 0);
+        XSelectInput(display, window, KeyPressMask | StructureNotifyMask);
+        XMapWindow(display, window);
+        for (XEvent event; XNextEvent(display, &event), event.type != MapNotify;) {
+        }
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+        const QString text = QStringLiteral("Grüße 日本語");
+        bool done = false;
+        auto type = [&]() -> QCoro::Task<> {
+            co_await m_keys->typeText(text, std::make_shared<std::atomic<bool>>(false));
+            done = true;
+        };
+        type();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        // Later than the keymap once kept the characters.
+        QTest::qWait(1000);
+        QString read;
+        const QDeadlineTimer deadline(20000);
+        while (read.size() < text.size() && !deadline.hasExpired()) {
+            if (!XPending(display)) {
+                QTest::qWait(10);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MappingNotify) {
+                XRefreshKeyboardMapping(&event.xmapping);
+            } else if (event.type == KeyPress) {
+                KeySym symbol = NoSymbol;
+                char bytes[8];
+                XLookupString(&event.xkey, bytes, sizeof bytes, &symbol, nullptr);
+                if (symbol >= 0x1000000)
+                    read += QString::fromUcs4(std::array{char32_t(symbol - 0x1000000)}.data(), 1);
+                else if (symbol >= 0x20 && symbol <= 0xff)
+                    read += QChar(char16_t(symbol));
+            }
+        }
+        QCOMPARE(read, text);
     }
 
     void keyComboArrivesWithControl()

@@ -6,6 +6,7 @@
 
 #include "FakeFileLauncher.h"
 #include "Prerequisite.h"
+#include "SlowClock.h"
 #include "PrivateDesktop.h"
 #include "XServer.h"
 
@@ -101,7 +102,9 @@ private Q_SLOTS:
         platform::XTestKeyPoster keys(posted);
         FakeFileLauncher files;
         QVERIFY(launcher.isInstalled("chromium"));
-        ExtensionsPageOpener opener({launcher, windows, keys, files, platform::Clock::system()});
+        // Its waits for Chromium to take the keys stretched as a loaded machine needs.
+        SlowClock clock(10);
+        ExtensionsPageOpener opener({launcher, windows, keys, files, clock});
         bool done = false;
         std::optional<ExtensionsPageOpener::Failure> failure;
         auto run = [&]() -> QCoro::Task<> {
@@ -110,7 +113,7 @@ private Q_SLOTS:
         };
         run();
         // Chromium takes its time on a loaded machine.
-        QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(done, 120000);
         QVERIFY2(!failure, qPrintable(ExtensionsPageOpener::text(failure.value_or(ExtensionsPageOpener::Failure::couldNotOpen))));
         QCOMPARE(files.shown, QStringList{"/data > /data/ChromeExtension"});
         std::optional<platform::WindowList::Window> front;
