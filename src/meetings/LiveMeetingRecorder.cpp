@@ -13,6 +13,7 @@
 #include "voice/api/SoundCues.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPointer>
 
 #include <cmath>
@@ -317,10 +318,11 @@ QCoro::Task<std::optional<Meeting>> LiveMeetingRecorder::stop()
         meetings.prepend(meeting);
         store.setMeetings(meetings);
         // The snapshot stays until the meeting it holds is on disk, and
-        // stays for a recording started meanwhile.
-        store.saveMeetings([&snapshots, weak = QPointer<LiveMeetingRecorder>(this)](bool saved) {
+        // stays for a recording started meanwhile. The save may land once
+        // the recorder and its services are gone: it keeps only the path.
+        store.saveMeetings([path = snapshots.path(), weak = QPointer<LiveMeetingRecorder>(this)](bool saved) {
             if (saved && !(weak && (weak->m_recording || weak->m_starting)))
-                snapshots.remove();
+                QFile::remove(path);
         });
     }
     if (director && director->isRecording()) {

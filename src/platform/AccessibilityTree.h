@@ -113,8 +113,8 @@ public:
     // The element at a global point in the windows of process `pid`, then
     // its ancestors, deepest first: at most `limit` elements, with their
     // role, names, value, placeholder and frame. Every message waits for
-    // the time left before `deadline`, at least 1 and at most 50 ms; a
-    // process that does not answer ends the walk.
+    // the time left before `deadline`, at least 1 ms; a process that does
+    // not answer ends the walk.
     virtual std::vector<Node> elementsAt(qint64 pid, QPoint point, int limit, QDeadlineTimer deadline)
     {
         (void)pid;

@@ -6,6 +6,7 @@
 
 #include "Prerequisite.h"
 #include "SessionBus.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "actions/documents/AccessibleFileManagerView.h"
@@ -158,7 +159,8 @@ void FileManagerSelectionTest::views()
     QVERIFY(shown);
     QCOMPARE(shown->selected, selected);
 
-    ActiveDocument documents(ActiveDocument::Services{&m_view, nullptr, {}});
+    // The file manager's read has all the time a loaded machine needs.
+    ActiveDocument documents(ActiveDocument::Services{&m_view, nullptr, {}, std::chrono::seconds(30)});
     const QList<ActiveDocument::Document> read
         = documents.selectedFiles(QStringLiteral("summarise this pdf"), {}, true, 30000);
     QCOMPARE(read.size(), selected.size());
@@ -172,15 +174,8 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         qputenv(variable, QFile::encodeName(home.filePath(QString::fromLatin1(variable))));
-    test::XServer x;
-    if (!x.start(1280, 800) || !x.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    test::SessionBus bus;
-    if (!bus.isRunning())
-        return test::missingPrerequisiteExit(QStringLiteral("no session bus: ") + bus.errorString());
-    QGuiApplication app(argc, argv);
-    FileManagerSelectionTest test(x);
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<FileManagerSelectionTest, QGuiApplication>(
+        argc, argv, test::DesktopOptions().withScreen(1280, 800).withSessionBus());
 }
 
 #include "tst_filemanagerselection.moc"

@@ -11,6 +11,7 @@
 #include "KeyringDaemon.h"
 #include "OAuthPeers.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "Mp3Fixtures.h"
 #include "PulseFixture.h"
 #include "SoundRecorder.h"
@@ -140,6 +141,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QApplication>
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QQuickItem>
@@ -148,6 +150,7 @@
 #include <QMutex>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUrlQuery>
 #include <QCryptographicHash>
 #include <QDBusConnection>
@@ -309,6 +312,8 @@ class TestComposition : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
+    void cleanup();
     void cleanupTestCase();
     void eachSlot_data();
     void eachSlot();
@@ -431,11 +436,19 @@ private:
     PublishedRelease publishRelease(test::ReleaseFixture& releases);
     void composeRelease(const PublishedRelease& published, const QString& version, const QString& build);
 
+    static bool composesForTheCase();
+    void compose();
+    void dropComposition();
+
     std::unique_ptr<test::TempDataFolder> m_data;
+    Settings m_firstSettings;
+    QTemporaryDir m_configFolder;
     std::unique_ptr<test::ScopedEnv> m_config;
     std::unique_ptr<test::ScopedEnv> m_desktop;
     std::unique_ptr<test::ScopedEnv> m_gsettings;
     QString m_agentFolder;
+    QTemporaryDir m_openerFolder;
+    std::unique_ptr<test::ScopedEnv> m_path;
     std::unique_ptr<test::KeyringDaemon> m_keyring;
     std::unique_ptr<test::PulseFixture> m_pulse;
     std::unique_ptr<test::AccountPeer> m_peer;
@@ -449,10 +462,12 @@ private:
 
 void TestComposition::initTestCase()
 {
-    if (!qEnvironmentVariableIsSet("DISPLAY"))
-        VIMSEL_MISSING_PREREQUISITE("needs an X server (run under xvfb-run)");
     m_data = std::make_unique<test::TempDataFolder>();
-    m_config = std::make_unique<test::ScopedEnv>("VIMSEL_CONFIG_DIR", m_data->file(QStringLiteral("config")).toUtf8());
+    // The store of the process is made here, on the empty folder: each case
+    // starts from what it holds now.
+    m_firstSettings = Store::shared().settings();
+    QVERIFY(m_configFolder.isValid());
+    m_config = std::make_unique<test::ScopedEnv>("VIMSEL_CONFIG_DIR", m_configFolder.path().toUtf8());
     m_keyring = std::make_unique<test::KeyringDaemon>();
     if (!m_keyring->start())
         VIMSEL_MISSING_PREREQUISITE("no keyring: " + m_keyring->error().toUtf8());
@@ -472,6 +487,20 @@ void TestComposition::initTestCase()
     if (!m_pulse->isRunning())
         VIMSEL_MISSING_PREREQUISITE("no sound server: " + m_pulse->errorString().toUtf8());
 
+    // The desktop's opener, which Qt looks up once for the whole process:
+    // it hands a link to the opener a case names in TEST_LINK_OPENER, else
+    // to the system's.
+    const QString systemOpener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    QVERIFY(m_openerFolder.isValid());
+    QFile opener(m_openerFolder.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nif [ -n \"$TEST_LINK_OPENER\" ]; then exec \"$TEST_LINK_OPENER\" \"$@\"; fi\nexec '"
+                 + QFile::encodeName(systemOpener) + "' \"$@\"\n");
+    opener.close();
+    QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    m_path = std::make_unique<test::ScopedEnv>(
+        "PATH", (m_openerFolder.path() + u':' + qEnvironmentVariable("PATH")).toUtf8());
+
     // The jobs find their agent program where a user's install puts it, in
     // the private home the keyring fixture gave the process.
     m_agentFolder = QDir::home().filePath(QStringLiteral(".local/bin"));
@@ -480,15 +509,51 @@ void TestComposition::initTestCase()
     QVERIFY(agent.open(QIODevice::WriteOnly) && agent.write(fakeAgent) > 0);
     agent.close();
     QVERIFY(agent.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+// Whether the running case builds the composition: the slot rows read
+// what eachSlot_data saw of one of its own.
+bool TestComposition::composesForTheCase()
+{
+    return qstrcmp(QTest::currentTestFunction(), "eachSlot") != 0;
+}
+
+// Every case starts from nothing another left: an empty data folder, the
+// store as the first launch made it, no preferences, no secrets, fresh
+// peers, and a composition of its own.
+void TestComposition::init()
+{
+    if (composesForTheCase())
+        compose();
+}
+
+void TestComposition::compose()
+{
+    Store& store = Store::shared();
+    store.flush();
+    const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    for (const QFileInfo& entry : QDir(m_data->path()).entryInfoList(everything)) {
+        if (entry.isDir() && !entry.isSymLink())
+            QVERIFY(QDir(entry.filePath()).removeRecursively());
+        else
+            QVERIFY(QFile::remove(entry.filePath()));
+    }
+    store.setHistory({});
+    store.setMeetings({});
+    store.setRecordings({});
+    Preferences::shared().remove(QString());
+    QVERIFY(m_keyring->forget(QString::fromLatin1(Keychain::service)));
+    for (const char* left : {"release", "arguments.json", "arguments.part"})
+        QFile::remove(m_agentFolder + u'/' + QLatin1String(left));
 
     m_peer = std::make_unique<test::AccountPeer>();
     m_peer->on("GET", QStringLiteral("/v1/me"),
                test::AccountPeer::Reply::json(200, QJsonObject{{"email", "ada@example.com"}}));
     m_peer->on("GET", QStringLiteral("/v1/memory"),
                test::AccountPeer::Reply::json(200, QJsonObject{{"version", 0}}));
-    Settings settings = Store::shared().settings();
+    Settings settings = m_firstSettings;
     settings.cloudURL = QStringLiteral("http://127.0.0.1:%1").arg(m_peer->port());
-    Store::shared().setSettings(settings);
+    store.setSettings(settings);
 
     // A finished job with a page, in the job list the jobs read at start.
     Job trip;
@@ -522,11 +587,31 @@ void TestComposition::initTestCase()
         *address = QUrl(m_web->baseUrl());
     web.tiles = m_web->baseUrl() + QStringLiteral("/tiles/{z}/{x}/{y}.png");
     web.requests.ssl = test::HttpsPeer::clientConfiguration();
+    m_options = {};
     m_options.libraryPort = 0;
     m_options.webServices = web;
     m_options.connectorTls = test::HttpsPeer::clientConfiguration();
     m_composition = std::make_unique<ShellComposition>(m_options);
     m_services = m_composition->services();
+}
+
+void TestComposition::cleanup()
+{
+    dropComposition();
+    m_web.reset();
+    m_peer.reset();
+}
+
+// What the case left running on the pool finishes, and what its windows
+// let go of is deleted, while the services they use still live, as the
+// running app's event loop has it.
+void TestComposition::dropComposition()
+{
+    QThreadPool::globalInstance()->waitForDone(60000);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_services.reset();
+    m_composition.reset();
 }
 
 // A finished job shows in the job-finished notice's deck and on the home
@@ -614,14 +699,18 @@ void TestComposition::aResultPutAwayStaysAway()
     QTRY_VERIFY(!notice.isUp());
     QVERIFY(!reportIn(deck.cards()));
 
-    m_services.reset();
-    m_composition.reset();
+    dropComposition();
     m_composition = std::make_unique<ShellComposition>(m_options);
     m_services = m_composition->services();
     m_services->results.createResultDeck();
     auto* again = dynamic_cast<HomePanelController*>(m_services->notch.homePanel);
-    QVERIFY(again && again->sources().deck);
-    QTest::qWait(0);
+    auto* jobsAgain = dynamic_cast<BackgroundJobs*>(m_services->jobs.manager);
+    QVERIFY(again && again->sources().deck && jobsAgain);
+    // The deck is read from the job list: once the report is listed again,
+    // only its having been put away keeps it out.
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(jobsAgain->jobs().cbegin(), jobsAgain->jobs().cend(),
+                                         [](const Job& job) { return job.title == u"Sales report"; }),
+                             20000);
     QVERIFY(!reportIn(again->sources().deck->cards()));
 }
 
@@ -880,8 +969,7 @@ void TestComposition::theWelcomeKeepsItsStepAndPlaysItsMusic()
         welcome->close();
         QTRY_VERIFY(!music.isWanted());
     }
-    m_services.reset();
-    m_composition.reset();
+    dropComposition();
     m_composition = std::make_unique<ShellComposition>(m_options);
     m_services = m_composition->services();
     SettingsNavigation navigation;
@@ -1066,14 +1154,14 @@ void TestComposition::theInterviewRowsFollowTheBusAndTheKeyring()
 
 void TestComposition::cleanupTestCase()
 {
-    m_services.reset();
-    m_composition.reset();
-    m_web.reset();
+    cleanup();
 }
 
 void TestComposition::eachSlot_data()
 {
     QTest::addColumn<bool>("filled");
+    compose();
+    const auto uncompose = qScopeGuard([this] { cleanup(); });
     if (!m_services)
         return;
     const AppServices& s = *m_services;
@@ -2126,7 +2214,13 @@ void TestComposition::theMenuTakesMeetingNotes()
     QVERIFY2(!meetings.error(), qPrintable(meetings.error().value_or(QString())));
     QVERIFY(m_pulse->play(clips.first().wavPath));
     QVERIFY(m_pulse->waitForPlayback());
-    QTest::qWait(1000);
+    // What the microphone heard is transcribed before the toggle ends the meeting.
+    const auto heardYou = [&meetings] {
+        const QList<MeetingSegment> segments = meetings.liveSegments();
+        return std::any_of(segments.cbegin(), segments.cend(),
+                           [](const MeetingSegment& segment) { return segment.speaker == QLatin1String("You"); });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(heardYou(), 60000);
     delegate.menuActions().perform(toggle);
     QTRY_VERIFY_WITH_TIMEOUT(!meetings.isRecording() && !store.meetings().isEmpty(), 60000);
     const Meeting& meeting = store.meetings().first();
@@ -2178,14 +2272,24 @@ void TestComposition::aMeetingVideoIsFilmedHere()
 // says what it waits for, and stopping leaves no video behind.
 void TestComposition::aMeetingsVideoWaitsForTheCallWindow()
 {
+    QStringList notes;
     AppDelegate delegate(m_composition->services());
     m_composition->attach(delegate);
     auto* director = dynamic_cast<CallVideoDirector*>(&delegate.videoDirector());
     QVERIFY(director);
+    // The look-up of the windows may come back before begin() does: the
+    // notes are read as they change.
+    director->onStatusChanged = [&notes, director, shown = director->onStatusChanged] {
+        notes << director->videoNote().value_or(QString());
+        if (shown)
+            shown();
+    };
     director->begin(QUuid::createUuid(), QStringLiteral("Weekly sync"), QStringLiteral("Google Meet"));
     QCOMPARE(director->source(), MeetingVideoDirector::Source::waitingForWindow);
-    QCOMPARE(director->videoNote(), QStringLiteral("Looking for the Google Meet window\u2026"));
-    QTRY_COMPARE(director->videoNote(), QStringLiteral("Video starts when the Google Meet window appears"));
+    QTRY_COMPARE_WITH_TIMEOUT(notes,
+                              (QStringList{QStringLiteral("Looking for the Google Meet window\u2026"),
+                                           QStringLiteral("Video starts when the Google Meet window appears")}),
+                              30000);
     test::awaitTask(director->stop());
     QCOMPARE(director->source(), MeetingVideoDirector::Source::none);
     QVERIFY(!director->isRecording());
@@ -2966,7 +3070,7 @@ void TestComposition::aBrowserSignInReachesTheNextJob()
         VIMSEL_MISSING_PREREQUISITE(peers.error().toUtf8());
     auto* signIn = dynamic_cast<MCPBrowserSignIn*>(&m_composition->connectorSignIn());
     QVERIFY(signIn);
-    const test::ScopedEnv path("PATH", (peers.browserFolder() + u':' + qEnvironmentVariable("PATH")).toUtf8());
+    const test::ScopedEnv opener("TEST_LINK_OPENER", (peers.browserFolder() + QStringLiteral("/xdg-open")).toUtf8());
     // Connected from the composed Connectors page, as a catalog server.
     const std::unique_ptr<QObject> made =
         m_composition->settingsPages().find(SettingsNavigation::Tab::connectors)->makeModel();
@@ -3128,8 +3232,7 @@ void TestComposition::composeRelease(const PublishedRelease& published, const QS
     bundle.feed = QUrl(m_peer->baseUrl() + published.feed);
     bundle.publicKey = published.key;
     bundle.executable = published.root + QStringLiteral("/bin/vimsel");
-    m_services.reset();
-    m_composition.reset();
+    dropComposition();
     ShellComposition::Options options = m_options;
     options.updates = bundle;
     m_composition = std::make_unique<ShellComposition>(options);
@@ -3680,7 +3783,19 @@ void TestComposition::theChosenMicrophoneHearsTheNextTake()
     QVERIFY(m_pulse->unloadModule(module));
 }
 
-QTEST_MAIN(TestComposition)
+// Qt Test's own main, on an X server of the test's own: no other test's
+// windows, grabs or pointer reach its cases.
+int main(int argc, char** argv)
+{
+    test::PrivateDesktop desktop(test::DesktopOptions().withScreen(1920, 1080).withoutWindowManager());
+    if (!desktop.isReady())
+        return test::missingPrerequisiteExit(desktop.errorString());
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestComposition test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_composition.moc"
 
 // A skill written in the composed Skills page's editor is stored in
@@ -3780,12 +3895,7 @@ void TestComposition::previewPlaysTheChosenVoice()
     page->preview();
     QTRY_COMPARE_WITH_TIMEOUT(m_web->requestsTo("GET", QStringLiteral("/samples/river.mp3")).size(), 1, 20000);
     QVERIFY(!m_web->requestsTo("GET", QStringLiteral("/samples/river.mp3")).first().header("Authorization"));
-    // The sample is about two seconds long.
-    QTest::qWait(2000);
-    int peak = 0;
-    for (const std::int16_t s : recorder.stop())
-        peak = std::max(peak, std::abs(int(s)));
-    QVERIFY2(peak > 1000, "the sample was not heard");
+    QVERIFY2(recorder.hears(1000), "the sample was not heard");
     m_peer->setHandler({});
     delegate.applicationWillTerminate();
 }
@@ -3806,11 +3916,7 @@ void TestComposition::aVoicePickedInTheWelcomePlaysItsSample()
     QVERIFY(recorder.started());
     voices.pick(QStringLiteral("lake"));
     QTRY_COMPARE_WITH_TIMEOUT(m_web->requestsTo("GET", QStringLiteral("/samples/lake.mp3")).size(), 1, 20000);
-    QTest::qWait(1500);
-    int peak = 0;
-    for (const std::int16_t s : recorder.stop())
-        peak = std::max(peak, std::abs(int(s)));
-    QVERIFY2(peak > 1000, "the sample was not heard");
+    QVERIFY2(recorder.hears(1000), "the sample was not heard");
     voices.stopSample();
     QVERIFY(!m_composition->settings().preview().isPlaying());
 }

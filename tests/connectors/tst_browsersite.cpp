@@ -10,6 +10,7 @@
 #include "FakeFrontApps.h"
 #include "Prerequisite.h"
 #include "SessionBus.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include <QCoreApplication>
@@ -106,15 +107,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    test::XServer x;
-    if (!x.start() || !x.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    test::SessionBus bus;
-    if (!bus.isRunning())
-        return test::missingPrerequisiteExit(QStringLiteral("no session bus: ") + bus.errorString());
-    QCoreApplication app(argc, argv);
-    BrowserSiteTest test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<BrowserSiteTest, QCoreApplication>(
+        argc, argv, test::DesktopOptions().withSessionBus());
 }
 
 #include "tst_browsersite.moc"

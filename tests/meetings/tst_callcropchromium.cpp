@@ -6,6 +6,7 @@
 #include "Prerequisite.h"
 #include "ScreenPixels.h"
 #include "SessionBus.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "meetings/CallWindowFinder.h"
@@ -83,16 +84,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    test::XServer x;
-    if (!x.start() || !x.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    server = &x;
-    test::SessionBus bus;
-    if (!bus.isRunning())
-        return test::missingPrerequisiteExit(QStringLiteral("no session bus: ") + bus.errorString());
-    QCoreApplication app(argc, argv);
-    TestCallCropChromium test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestCallCropChromium, QCoreApplication>(
+        argc, argv, test::DesktopOptions().withSessionBus(), &server);
 }
 
 #include "tst_callcropchromium.moc"

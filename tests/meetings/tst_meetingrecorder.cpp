@@ -139,11 +139,12 @@ QByteArray callSound(float value)
 // A recorder over fakes: a microphone and a tap the test plays, streams it
 // scripts, and a clock it moves.
 struct Rig {
-    test::StoreFixture data;
-    std::unique_ptr<Store> store = data.open();
+    // Shared, so that a test may keep the folder and the store past the rig.
+    std::shared_ptr<test::StoreFixture> data = std::make_shared<test::StoreFixture>();
+    std::shared_ptr<Store> store = data->open();
     test::FakeSpeechRecognitionService speech;
     test::FakeSystemAudioTap tap;
-    MeetingSnapshots snapshots{data.dataPath};
+    MeetingSnapshots snapshots{data->dataPath};
     Cues cues;
     Microphone microphone;
     QDateTime clock = QDateTime(QDate(2025, 3, 14), QTime(9, 5), Qt::UTC);
@@ -470,6 +471,26 @@ private Q_SLOTS:
         rig.stop();
         QTRY_VERIFY(!QFile::exists(rig.snapshots.path()));
         QCOMPARE(rig.store->meetings().size(), 1);
+    }
+
+    // The app quits as a meeting ends: the save lands once the recorder and
+    // the snapshot keeper are gone, and the snapshot goes all the same.
+    void savedAfterTheRecorderIsGone()
+    {
+        auto rig = std::make_unique<Rig>();
+        const std::shared_ptr<test::StoreFixture> data = rig->data;
+        const std::shared_ptr<Store> store = rig->store;
+        rig->start(QStringLiteral("Kept"));
+        rig->heard({"You", 1, 2, "Hello"});
+        QTRY_COMPARE(rig->recorder.liveSegments().size(), 1);
+        rig->recorder.writeSnapshot();
+        const QString snapshot = rig->snapshots.path();
+        QVERIFY(QFile::exists(snapshot));
+        rig->stream("You")->segments = {{"You", 1, 2, "Hello"}};
+        rig->stop();
+        rig.reset();
+        QTRY_VERIFY(!QFile::exists(snapshot));
+        QCOMPARE(store->meetings().size(), 1);
     }
 
 private:

@@ -197,4 +197,18 @@ bool KeyringDaemon::store(const QString& service, const QString& name, const QSt
     return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
+bool KeyringDaemon::forget(const QString& service) const
+{
+    // Clearing nothing fails too: the search after it says whether any is left.
+    QProcess clear;
+    clear.start(QStringLiteral("secret-tool"), {QStringLiteral("clear"), QStringLiteral("server"), service});
+    if (!clear.waitForFinished(60000) || clear.exitStatus() != QProcess::NormalExit)
+        return false;
+    QProcess search;
+    search.start(QStringLiteral("secret-tool"),
+                 {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("server"), service});
+    return search.waitForFinished(60000) && search.exitStatus() == QProcess::NormalExit
+        && search.readAllStandardOutput().trimmed().isEmpty();
+}
+
 } // namespace vimsel::test

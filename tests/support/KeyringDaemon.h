@@ -40,6 +40,8 @@ public:
     // Stores an item as the keychain does, written by secret-tool: another
     // process, so nothing of it is in this process's keychain cache.
     bool store(const QString& service, const QString& name, const QString& secret) const;
+    // Deletes every item stored for this service; false when secret-tool failed.
+    bool forget(const QString& service) const;
 
 private:
     QTemporaryDir m_root;

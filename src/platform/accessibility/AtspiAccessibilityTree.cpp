@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 
 namespace vimsel::platform {
 
@@ -430,7 +431,9 @@ std::vector<AccessibilityTree::Node> AtspiAccessibilityTree::elementsAt(qint64 p
                                                                         QDeadlineTimer deadline)
 {
     std::vector<Node> out;
-    const auto left = [&] { return int(std::clamp<qint64>(deadline.remainingTime(), 1, 50)); };
+    const auto left = [&] {
+        return int(std::clamp<qint64>(deadline.remainingTime(), 1, std::numeric_limits<int>::max()));
+    };
     std::optional<QDBusConnection> connection = m_bus.connection();
     if (!connection || pid <= 0)
         return out;
