@@ -91,13 +91,19 @@ private Q_SLOTS:
 
         test::FakeFrontApps apps;
         const SkillGuidance guidance(m_tree, apps);
+        // Each walk has its own budget, so a loaded machine may need a few;
+        // the answer checked is the one the loop saw.
         QElapsedTimer took;
-        QTRY_COMPARE_WITH_TIMEOUT(
-            [&] {
-                took.start();
-                return guidance.currentSite(platform::FrontApps::App{0, pid, appID, {}});
-            }(),
-            std::optional<QString>(QStringLiteral("localhost")), 60000);
+        std::optional<QString> site;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         took.start();
+                         site = guidance.currentSite(platform::FrontApps::App{0, pid, appID, {}});
+                         return site.has_value();
+                     },
+                     60000),
+                 "no walk within its budget found the page's site");
+        QCOMPARE(site, std::optional<QString>(QStringLiteral("localhost")));
         qInfo("%s: the site walk took %lld ms", qPrintable(appID), static_cast<long long>(took.elapsed()));
     }
 
