@@ -196,10 +196,14 @@ bool BoardPanels::show(const QString& json, const QRectF& display, double zoom)
 {
     std::variant<Board, BoardReader::Rejection> read = BoardReader::read(json);
     if (const auto* rejection = std::get_if<BoardReader::Rejection>(&read)) {
+        // A text over the limit is counted by code points, in one pass.
+        const qsizetype chars = json.size() > BoardReader::maxBytes
+            ? json.size() - std::count_if(json.cbegin(), json.cend(), [](QChar c) { return c.isLowSurrogate(); })
+            : Graphemes::count(json);
         log(QStringLiteral("board: couldn't read (%1, %2 chars)")
                 .arg(*rejection == BoardReader::Rejection::notJSON ? QStringLiteral("not JSON")
                                                                    : QStringLiteral("no usable items"))
-                .arg(Graphemes::count(json)));
+                .arg(chars));
         return false;
     }
     Board board = std::get<Board>(std::move(read));
