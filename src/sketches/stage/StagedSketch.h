@@ -4,7 +4,9 @@
 #include "boards/ModelSceneBuilder.h"
 #include "boards/OrbitTurntable.h"
 #include "boards/api/Mesh.h"
+#include "boards/shapes/MeshGeometry.h"
 #include "platform/Clock.h"
+#include "sketches/stage/SketchWarningLog.h"
 #include "sketches/api/Sketch.h"
 #include "sketches/api/SketchEvent.h"
 #include "sketches/api/SketchRuntime.h"
@@ -19,6 +21,7 @@
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,13 +33,17 @@ class ModelScenePart;
 class Preferences;
 class SerialQueue;
 class SketchOffscreen;
+class SketchPartList;
 class SoundCues;
 
 // One sketch on the stage: its runtime, the parts built on the shared build
 // queue and grown in on the GUI thread, the camera framing that follows the
 // model, the turntable once built, and the labels its view projects. Frames
-// come from its view's frame clock (`advance`). Main thread, except the
-// build jobs, which read only what `m_lock` guards.
+// come from its view's frame clock (`advance`); while a view shows it, the
+// parts that arrive enter its scene a few per frame, so that a burst of
+// parts never holds up the GUI thread or its render thread for long. A
+// part whose id comes again changes in place. Main thread, except the
+// build jobs, which read only what `m_shared` guards.
 class StagedSketch final : public Sketch {
     Q_OBJECT
     QML_ELEMENT
@@ -54,14 +61,15 @@ class StagedSketch final : public Sketch {
     Q_PROPERTY(bool saved READ saved NOTIFY changed)
     Q_PROPERTY(bool hover READ hover WRITE setHover NOTIFY changed)
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
-    Q_PROPERTY(QList<QObject*> parts READ parts NOTIFY partsChanged)
+    Q_PROPERTY(SketchPartList* partList READ partList CONSTANT)
+    Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
     Q_PROPERTY(QVector3D cameraPosition READ cameraPosition NOTIFY framed)
     Q_PROPERTY(QQuaternion cameraRotation READ cameraRotation NOTIFY framed)
     Q_PROPERTY(double radius READ radius NOTIFY framed)
     Q_PROPERTY(double floorY READ floorY NOTIFY framed)
     Q_PROPERTY(double clipFar READ clipFar NOTIFY framed)
     Q_PROPERTY(double occlusionRadius READ occlusionRadius NOTIFY framed)
-    Q_PROPERTY(QMatrix4x4 rootInverse READ rootInverse NOTIFY framed)
+    Q_PROPERTY(QMatrix4x4 rootInverse READ rootInverse NOTIFY rootMoved)
     Q_PROPERTY(QVector3D rootPosition READ rootPosition NOTIFY rootMoved)
     Q_PROPERTY(QQuaternion rootRotation READ rootRotation NOTIFY rootMoved)
     Q_PROPERTY(OrbitTurntable* orbit READ orbit CONSTANT)
@@ -108,6 +116,12 @@ public:
     static constexpr double tickSeconds = 0.15;
     static constexpr double turnSeconds = 18;
     static constexpr double rockSeconds = 5;
+    // What enters a shown scene in one frame: at most this many parts and
+    // vertices, and always one.
+    static constexpr int admitParts = 12;
+    static constexpr int admitVertices = 60'000;
+    // A shown scene whose frames stopped still takes a slice this often.
+    static constexpr double admitSeconds = 0.25;
 
     StagedSketch(const QString& id, const QString& title, QSizeF stage, Services services, QObject* parent = nullptr);
     ~StagedSketch() override;
@@ -168,7 +182,11 @@ public:
     bool saved() const { return m_saved; }
     void setSaved();
 
-    QList<QObject*> parts() const;
+    SketchPartList* partList() const { return m_partList; }
+    // Something moves or waits to come in: the view asks for frames only then.
+    bool animating() const { return m_animating; }
+    // Parts built but not yet in the scene.
+    int waiting() const { return int(m_waiting.size()); }
     const std::optional<Bounds>& bounds() const { return m_bounds; }
     const Framing& framing() const { return m_framing; }
     QVector3D cameraPosition() const { return m_camera.position; }
@@ -203,18 +221,23 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void partsChanged();
     void framed();
     void labelsChanged();
     void rootMoved();
     void closeRequested();
     void saveRequested();
+    void animatingChanged();
 
 private:
     struct Node;
 
     void build(const SketchPart& part);
-    void addPart(const SketchPart& part, std::optional<Mesh> mesh);
+    void addPart(const SketchPart& part, std::optional<MeshGeometry::Packed> mesh);
+    // Lets the next slice of waiting parts into the scene; all of them
+    // while no view shows it.
+    void admit();
+    void scheduleAdmit();
+    void updateAnimating();
     void noteSkipped(const QString& name);
     void addLabel(int part, const QString& text);
     void reframe(bool animated);
@@ -262,6 +285,15 @@ private:
     std::unique_ptr<platform::Clock::Timer> m_reframe;
     std::vector<std::unique_ptr<Node>> m_nodes;
     QHash<int, Node*> m_byId;
+    SketchPartList* m_partList;
+    std::deque<Node*> m_waiting;
+    // A view shows the scene and drives its frames.
+    bool m_viewed = false;
+    bool m_finalizeWhenAdmitted = false;
+    bool m_animating = false;
+    double m_lastAdvance = 0;
+    std::unique_ptr<platform::Clock::Timer> m_admitTimer;
+    SketchWarningLog m_warnings;
     QList<std::pair<Node*, QString>> m_labelled;
     QList<ModelLabels::Placed> m_labels;
     OrbitTurntable::Pose m_camera;

@@ -65,7 +65,7 @@ Item {
             Component.onCompleted: root.sketch.setViewSize(width, height)
             FrameAnimation {
                 objectName: "sketchFrames"
-                running: view.visible
+                running: view.visible && root.sketch.animating
                 onTriggered: root.sketch.advance(frameTime)
             }
             MouseArea {
