@@ -248,9 +248,14 @@ std::optional<Frames> bareFrames(const std::vector<SketchPart>& parts, const Fra
     bench::GuiFrameTime timing(window);
     window.show();
     settle(1000);
-    if (!timing.measure(warmFrames))
+    if (!timing.measure(warmFrames)) {
+        window.hide();
         return std::nullopt;
+    }
     const std::optional<double> ms = timing.measure(measuredFrames);
+    // Hidden first: the render thread lets go of the scene before it goes.
+    window.hide();
+    content.reset();
     if (!ms)
         return std::nullopt;
     return Frames{*ms, timing.threaded(), timing.syncMs(), timing.wallMs(), stage.size, stage.camera, stage.turn};

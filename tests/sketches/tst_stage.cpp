@@ -2,6 +2,7 @@
 #include "FakeSketches.h"
 #include "LogTail.h"
 #include "kit/SerialQueue.h"
+#include "boards/ItemLook.h"
 #include "boards/ModelScenePart.h"
 #include "sketches/model/SketchGeometry.h"
 #include "sketches/model/SketchPlacement.h"
@@ -50,7 +51,7 @@ struct Staged {
         };
         services.buildQueue = &queue;
         services.clock = &clock;
-        services.record = [this](const StagedSketch& built) { recorded << built.id(); };
+        services.record = [this](const StagedSketch& built, const std::optional<QImage>&) { recorded << built.id(); };
         sketch = std::make_unique<StagedSketch>(id, QStringLiteral("Desk"), QSizeF(726, 570), services);
     }
     void send(SketchEvent event) { events(event); }
@@ -465,12 +466,20 @@ void TestStage::textsOfThePanel()
     QCOMPARE(staged.sketch->hint(), QStringLiteral("Drag to turn · scroll to zoom"));
     QCOMPARE(staged.sketch->motionControl(), QStringLiteral("button"));
     QCOMPARE(staged.sketch->motionWord(), QStringLiteral("Still"));
+    QCOMPARE(staged.sketch->motionSymbol(), QStringLiteral("play"));
     staged.sketch->toggleMotion();
     QCOMPARE(staged.sketch->motionWord(), QStringLiteral("Turning"));
+    QCOMPARE(staged.sketch->motionSymbol(), QStringLiteral("pause"));
     QCOMPARE(staged.sketch->motionHelp(), QStringLiteral("Hold it still"));
     staged.sketch->toggleMotion();
     QCOMPARE(staged.sketch->motionHelp(), QStringLiteral("Let it move"));
+    // The title writes itself: a new one strikes the old and writes in.
+    QCOMPARE(staged.sketch->titleLook()->property("text").toString(), QStringLiteral("Desk"));
+    staged.send({SketchEvent::Title{QStringLiteral("A tall desk")}});
+    staged.settle();
+    QCOMPARE(staged.sketch->titleLook()->property("text").toString(), QStringLiteral("A tall desk"));
+    QVERIFY(staged.sketch->titleWidth() > 40);
 }
 
-QTEST_GUILESS_MAIN(TestStage)
+QTEST_MAIN(TestStage)
 #include "tst_stage.moc"

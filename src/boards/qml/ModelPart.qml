@@ -52,8 +52,7 @@ Node {
         property int vimselA: holder.part.axisA
         property int vimselB: holder.part.axisB
         property int vimselC: holder.part.axisC
-        // Followed only where the shader is drawn.
-        property matrix4x4 rootInverse: holder.part.patterned ? holder.rootInverse : Qt.matrix4x4()
+        property matrix4x4 rootInverse: holder.rootInverse
         property real cutZ: holder.cutZ
     }
 

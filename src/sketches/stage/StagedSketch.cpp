@@ -1,8 +1,12 @@
 #include "sketches/stage/StagedSketch.h"
 
+#include "boards/BoardFonts.h"
 #include "boards/ModelMaterial.h"
 #include "boards/ModelScenePart.h"
+#include "boards/WrittenTextLook.h"
+#include "kit/ClockWait.h"
 #include "kit/Graphemes.h"
+#include "kit/OffMainThread.h"
 #include "kit/SerialQueue.h"
 #include "sketches/model/SketchGeometry.h"
 #include "sketches/model/SketchPlacement.h"
@@ -14,8 +18,11 @@
 #include "voice/api/SoundCues.h"
 
 #include <QCoreApplication>
+#include <QQuickItem>
+#include <QQuickItemGrabResult>
 #include <QQuickWindow>
-#include <QWindow>
+
+#include <QCoroSignal>
 
 #include <cmath>
 #include <numbers>
@@ -41,6 +48,12 @@ QVector3D mix(const QVector3D& a, const QVector3D& b, float t)
     return a + (b - a) * t;
 }
 
+const QFont& titleFont()
+{
+    static const QFont font = BoardFonts::brand(15, FontWeight::Bold);
+    return font;
+}
+
 } // namespace
 
 struct StagedSketch::Node {
@@ -61,10 +74,21 @@ StagedSketch::StagedSketch(const QString& id, const QString& title, QSizeF stage
     , m_title(title)
     , m_stage(stage)
     , m_services(std::move(services))
+    , m_motion(m_services.clock ? *m_services.clock : platform::Clock::system())
+    , m_titleLook(nullptr)
     , m_orbit(new OrbitTurntable(this))
     , m_partList(new SketchPartList(this))
     , m_warnings(id, m_services.clock)
 {
+    WrittenTextLook::Style style;
+    style.font = titleFont();
+    style.color = QColor(0x16, 0x16, 0x1D);
+    style.speed = 60;
+    WritingText::Dependencies writing;
+    writing.reduceMotion = m_services.reduceMotion;
+    // One line as wide as the panel: the capsule shows what fits.
+    m_titleLook = new WrittenTextLook(m_motion, m_metrics, writing, m_title, style, stage.width(), this);
+    m_titleLook->begin();
     m_framing = frame(Bounds{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}});
     m_framing.rootPosition = {};
     m_framingFrom = m_framing;
@@ -164,6 +188,7 @@ void StagedSketch::handle(const SketchEvent& event)
             add();
     } else if (const auto* title = event.as<SketchEvent::Title>()) {
         m_title = Graphemes::left(title->text, 60);
+        m_titleLook->setText(m_title);
         Q_EMIT changed();
     } else if (const auto* spin = event.as<SketchEvent::Spin>()) {
         m_turntable.spin = spin->enabled;
@@ -430,11 +455,51 @@ void StagedSketch::finalize()
         m_services.cues->play(SoundCues::Cue::sparkle, 1);
     m_warnings.flush();
     log(QStringLiteral("sketch: built %1 with %2 parts").arg(m_id).arg(m_byId.size()));
-    if (m_recordsToLibrary && m_id != QLatin1String("test") && m_services.record)
-        m_services.record(*this);
     Q_EMIT changed();
+    if (m_recordsToLibrary && m_id != QLatin1String("test") && m_services.record) {
+        record(std::move(after));
+        return;
+    }
     for (auto& callback : after)
         callback();
+}
+
+QCoro::Task<> StagedSketch::record(std::vector<std::function<void()>> after)
+{
+    QPointer<StagedSketch> self(this);
+    const std::optional<QImage> shot = co_await picture();
+    if (!self || self->m_closed)
+        co_return;
+    self->m_services.record(*self, shot);
+    for (auto& callback : after)
+        callback();
+}
+
+QCoro::Task<std::optional<QImage>> StagedSketch::picture()
+{
+    QPointer<StagedSketch> self(this);
+    QPointer<QQuickItem> view = m_view;
+    QQuickWindow* window = view ? view->window() : nullptr;
+    if (!window)
+        co_return std::nullopt;
+    if (!window->isExposed()) {
+        // A panel still coming on screen: once it drew its first frame.
+        const auto drawn = co_await qCoro(window, &QQuickWindow::frameSwapped, std::chrono::seconds(10));
+        if (!self || !view || !drawn)
+            co_return std::nullopt;
+    }
+    if (self->m_services.clock)
+        co_await waitOn(*self->m_services.clock, growSeconds);
+    if (!self || !view || !view->window() || !view->window()->isExposed() || view->width() <= 0 || view->height() <= 0)
+        co_return std::nullopt;
+    const QSharedPointer<QQuickItemGrabResult> grab = view->grabToImage();
+    if (!grab)
+        co_return std::nullopt;
+    // A view that stops drawing gives no picture rather than a wait.
+    const auto ready = co_await qCoro(grab.data(), &QQuickItemGrabResult::ready, std::chrono::seconds(10));
+    if (!ready || grab->image().isNull())
+        co_return std::nullopt;
+    co_return grab->image();
 }
 
 StagedSketch::Turntable StagedSketch::settle(Turntable now, bool reduce, bool preference, bool animates)
@@ -618,6 +683,11 @@ void StagedSketch::advance(double seconds)
     updateAnimating();
 }
 
+void StagedSketch::setView(QQuickItem* view)
+{
+    m_view = view;
+}
+
 void StagedSketch::setViewSize(double width, double height)
 {
     m_viewSize = QSizeF(width, height);
@@ -709,6 +779,16 @@ QString StagedSketch::motionHelp() const
     return m_turntable.turning ? QStringLiteral("Hold it still") : QStringLiteral("Let it move");
 }
 
+ItemLook* StagedSketch::titleLook() const
+{
+    return m_titleLook;
+}
+
+double StagedSketch::titleWidth() const
+{
+    return std::ceil(BoardFonts::width(m_title, titleFont()));
+}
+
 void StagedSketch::setHover(bool hover)
 {
     if (hover == m_hover)
@@ -725,34 +805,50 @@ QString StagedSketch::hint() const
                  : QStringLiteral("Drag to turn · scroll to zoom");
 }
 
-std::optional<QString> StagedSketch::save(const QString& documents, const QDateTime& now) const
+QCoro::Task<std::optional<QString>> StagedSketch::save(QString documents, QDateTime now)
 {
-    QList<SketchSaver::Shape> shapes;
-    for (const auto& node : m_nodes) {
+    QPointer<StagedSketch> self(this);
+    const std::optional<QImage> shot = co_await picture();
+    if (!self)
+        co_return std::nullopt;
+    // The parts as they stand now; their meshes are shared, not copied.
+    struct Part {
         SketchSaver::Shape shape;
-        shape.name = node->part.name;
-        shape.world = worldOf(*node);
-        for (int i = 0; i < node->mesh.vertexCount(); ++i) {
-            shape.positions << node->mesh.position(i);
-            shape.normals << node->mesh.normal(i);
-        }
-        for (int i = 0; i < node->mesh.indexCount(); ++i)
-            shape.indices << node->mesh.index(i);
+        MeshGeometry::Packed mesh;
+    };
+    std::vector<Part> parts;
+    for (const auto& node : self->m_nodes) {
+        Part part;
+        part.shape.name = node->part.name;
+        part.shape.world = self->worldOf(*node);
         const QColor c = node->material.diffuse;
-        shape.color = {ModelMaterial::linear(c.redF()), ModelMaterial::linear(c.greenF()), ModelMaterial::linear(c.blueF())};
-        shape.roughness = node->material.roughness;
-        shape.metalness = node->material.metalness;
-        shapes << shape;
+        part.shape.color = {ModelMaterial::linear(c.redF()), ModelMaterial::linear(c.greenF()),
+                            ModelMaterial::linear(c.blueF())};
+        part.shape.roughness = node->material.roughness;
+        part.shape.metalness = node->material.metalness;
+        part.mesh = node->mesh;
+        parts.push_back(std::move(part));
     }
-    std::optional<QImage> picture;
-    if (auto* window = qobject_cast<QQuickWindow*>(m_window.data()); window && window->isExposed()) {
-        // The scene's part of the panel.
-        const QImage panel = window->grabWindow();
-        const qreal ratio = panel.devicePixelRatio();
-        picture = panel.copy(QRectF(14 * ratio, 56 * ratio, (stageWidth() - 28) * ratio, sceneHeight() * ratio).toRect());
-    }
-    return SketchSaver::save(documents, m_id, m_title, m_runtime ? m_runtime->receivedSource() : QString(), shapes,
-                             m_framing.camera, m_framing.lookAt, picture, now);
+    const QString id = self->m_id;
+    const QString title = self->m_title;
+    const QString program = self->m_runtime ? self->m_runtime->receivedSource() : QString();
+    const QVector3D camera = self->m_framing.camera;
+    const QVector3D lookAt = self->m_framing.lookAt;
+    co_return co_await offMainThread<std::optional<QString>>(
+        [documents, id, title, program, parts = std::move(parts), camera, lookAt, shot, now]() mutable {
+            QList<SketchSaver::Shape> shapes;
+            for (Part& part : parts) {
+                SketchSaver::Shape& shape = part.shape;
+                for (int i = 0; i < part.mesh.vertexCount(); ++i) {
+                    shape.positions << part.mesh.position(i);
+                    shape.normals << part.mesh.normal(i);
+                }
+                for (int i = 0; i < part.mesh.indexCount(); ++i)
+                    shape.indices << part.mesh.index(i);
+                shapes << std::move(shape);
+            }
+            return SketchSaver::save(documents, id, title, program, shapes, camera, lookAt, shot, now);
+        });
 }
 
 QCoro::Task<std::optional<QImage>> StagedSketch::renderViews(QString program, QList<double> angles, QSizeF view)

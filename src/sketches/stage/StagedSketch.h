@@ -1,5 +1,8 @@
 #pragma once
 
+#include "boards/BoardMetrics.h"
+#include "boards/BoardMotion.h"
+#include "boards/ItemLook.h"
 #include "boards/ModelLabels.h"
 #include "boards/ModelSceneBuilder.h"
 #include "boards/OrbitTurntable.h"
@@ -18,7 +21,7 @@
 #include <QPointer>
 #include <QQuaternion>
 #include <QVector3D>
-#include <QWindow>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 #include <deque>
@@ -30,6 +33,7 @@
 namespace vimsel {
 
 class ModelScenePart;
+class WrittenTextLook;
 class Preferences;
 class SerialQueue;
 class SketchOffscreen;
@@ -49,6 +53,8 @@ class StagedSketch final : public Sketch {
     QML_ELEMENT
     QML_UNCREATABLE("made by the sketch stage")
     Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(ItemLook* titleLook READ titleLook CONSTANT)
+    Q_PROPERTY(double titleWidth READ titleWidth NOTIFY changed)
     Q_PROPERTY(bool building READ isBuilding NOTIFY changed)
     Q_PROPERTY(int partCount READ partCount NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
@@ -56,6 +62,7 @@ class StagedSketch final : public Sketch {
     Q_PROPERTY(bool turning READ turning NOTIFY changed)
     Q_PROPERTY(QString motionControl READ motionControl NOTIFY changed)
     Q_PROPERTY(QString motionWord READ motionWord NOTIFY changed)
+    Q_PROPERTY(QString motionSymbol READ motionSymbol NOTIFY changed)
     Q_PROPERTY(QString motionHelp READ motionHelp NOTIFY changed)
     Q_PROPERTY(bool labelsVisible READ labelsVisible NOTIFY changed)
     Q_PROPERTY(bool saved READ saved NOTIFY changed)
@@ -84,8 +91,8 @@ public:
         platform::Clock* clock = nullptr;
         SoundCues* cues = nullptr;
         Preferences* preferences = nullptr;
-        // Files a built sketch in the library.
-        std::function<void(const StagedSketch&)> record;
+        // Files a built sketch in the library, with a picture of its view.
+        std::function<void(const StagedSketch&, const std::optional<QImage>& picture)> record;
         std::function<bool()> reduceMotion;
         // The sketch's panel is on screen (sounds play only then).
         std::function<bool()> panelVisible;
@@ -140,8 +147,12 @@ public:
     QCoro::Task<std::optional<QImage>> renderViews(QString program, QList<double> angles, QSizeF view) override;
 
     // Writes the program, the model and a picture of the view into a new
-    // folder under `documents`; the folder, or none when it failed.
-    std::optional<QString> save(const QString& documents, const QDateTime& now) const;
+    // folder under `documents`, off the GUI thread; the folder, or none
+    // when it failed.
+    QCoro::Task<std::optional<QString>> save(QString documents, QDateTime now);
+    // The scene as its shown view draws it, taken by the view's render
+    // thread once the newest parts have grown in; none without a shown view.
+    QCoro::Task<std::optional<QImage>> picture();
     // Once only: stops the runtime; later events, builds and callbacks do nothing.
     void close();
     // For pictures: every part at full size and at rest, the camera framed
@@ -150,8 +161,6 @@ public:
     void setTableAngle(double radians);
     bool recordsToLibrary() const { return m_recordsToLibrary; }
     void setRecordsToLibrary(bool records) { m_recordsToLibrary = records; }
-    void setWindow(QWindow* window) { m_window = window; }
-    QWindow* window() const { return m_window; }
     // One runtime event, on the GUI thread.
     void handle(const SketchEvent& event);
 
@@ -166,6 +175,10 @@ public:
     // "" (none), "still" (the Reduce Motion note) or "button".
     QString motionControl() const;
     QString motionWord() const;
+    QString motionSymbol() const { return m_turntable.turning ? QStringLiteral("pause") : QStringLiteral("play"); }
+    // The title as it writes itself in the brand face, and its width.
+    ItemLook* titleLook() const;
+    double titleWidth() const;
     QString motionHelp() const;
     // The pointer is over the panel.
     bool hover() const { return m_hover; }
@@ -174,6 +187,8 @@ public:
     Q_INVOKABLE void toggleMotion();
     Q_INVOKABLE void advance(double seconds);
     Q_INVOKABLE void setViewSize(double width, double height);
+    // The panel's scene view, for pictures.
+    Q_INVOKABLE void setView(QQuickItem* view);
     // The cut plane of a part (none far beyond everything).
     Q_INVOKABLE double cutZFor(QObject* part) const;
     Q_INVOKABLE void requestClose() { Q_EMIT closeRequested(); }
@@ -243,6 +258,8 @@ private:
     void reframe(bool animated);
     void scheduleReframe();
     void finalize();
+    // Files the sketch with its picture, then runs what waited for the build.
+    QCoro::Task<> record(std::vector<std::function<void()>> after);
     void pose();
     void placeLabels();
     QMatrix4x4 rootMatrix() const;
@@ -258,6 +275,9 @@ private:
     QString m_question;
     QSizeF m_stage;
     Services m_services;
+    BoardMotion m_motion;
+    BoardMetrics m_metrics;
+    WrittenTextLook* m_titleLook;
     std::unique_ptr<SketchRuntime> m_runtime;
     OrbitTurntable* m_orbit;
     std::function<void()> m_onFirstPart;
@@ -305,7 +325,7 @@ private:
     bool m_partsMoved = true;
     double m_tableTime = 0;
     long m_frame = 0;
-    QPointer<QWindow> m_window;
+    QPointer<QQuickItem> m_view;
 
     // Shared with the build queue.
     struct Shared {

@@ -28,7 +28,9 @@ View3D {
         Repeater3D {
             model: view.sketch.partList
             delegate: ModelPart {
-                rootInverse: view.sketch.rootInverse
+                // Only a cut part's shader follows the root, every frame
+                // the table turns.
+                rootInverse: part.patterned ? view.sketch.rootInverse : Qt.matrix4x4()
                 cutZ: view.sketch.cutZFor(part)
             }
         }
