@@ -135,9 +135,20 @@ std::optional<QRectF> BoardPanels::lastBoardScreenFrame() const
     return std::nullopt;
 }
 
+BoardViewModel::Insets BoardPanels::fittedInsets(const Entry& entry)
+{
+    BoardViewModel::Insets in = BoardViewModel::insets(entry.model->board(), entry.model->metrics().scale);
+    const double fit = entry.view->fit();
+    in.top *= fit;
+    in.left *= fit;
+    in.bottom *= fit;
+    in.right *= fit;
+    return in;
+}
+
 QRectF BoardPanels::paperFrame(const Entry& entry) const
 {
-    const BoardViewModel::Insets in = BoardViewModel::insets(entry.model->board(), entry.model->metrics().scale);
+    const BoardViewModel::Insets in = fittedInsets(entry);
     const QRectF frame = entry.panel->geometry();
     return QRectF(frame.x() + in.left, frame.y() + in.top, std::max(1.0, frame.width() - in.left - in.right),
                   std::max(1.0, frame.height() - in.top - in.bottom));
@@ -277,8 +288,7 @@ void BoardPanels::place(Entry& entry, const QRectF& display)
             lowest = screens.toYUp(QPointF(0, *edge)).y();
     }
     const QSizeF size = entry.panel->size();
-    const QPointF origin = BoardPlacement::origin(
-        size, BoardViewModel::insets(entry.model->board(), entry.model->metrics().scale), screen, others, lowest);
+    const QPointF origin = BoardPlacement::origin(size, fittedInsets(entry), screen, others, lowest);
     // Bottom-left y-up to top-left y-down.
     const QPointF topLeft = screens.toYDown(QPointF(origin.x(), origin.y() + size.height()));
     entry.panel->setPosition(QPoint(int(std::round(topLeft.x())), int(std::round(topLeft.y()))));
