@@ -4,6 +4,7 @@
 #include "kit/SerialQueue.h"
 #include "notch/NotchCardPanel.h"
 #include "panels/PanelFade.h"
+#include "platform/HeapTrim.h"
 #include "platform/OverlayShaping.h"
 #include "screen/api/CompanionCursor.h"
 #include "sketches/stage/SketchOffscreen.h"
@@ -11,6 +12,7 @@
 #include "store/DiagnosticLog.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +24,7 @@ namespace {
 const QUrl panelUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Sketches/qml/SketchPanel.qml"));
 constexpr int fadeInMs = 250;
 constexpr int fadeOutMs = 180;
+constexpr int trimDelayMs = 1000;
 
 } // namespace
 
@@ -292,9 +295,14 @@ void SketchStage::closeEntry(std::unique_ptr<Entry> entry)
     entry->sketch->close();
     Entry* raw = entry.get();
     m_closing.push_back(std::move(entry));
-    // The panel goes once its fade is over.
+    // The panel goes once its fade is over; what its scene held then goes
+    // back to the system, once the objects deleted later are gone too.
+    QPointer<SketchStage> self(this);
     PanelFade::away(*raw->panel, !m_services.shaping || m_services.shaping->compositing(), fadeOutMs,
-                    PanelFade::dropLater(this, &SketchStage::m_closing, raw));
+                    [drop = PanelFade::dropLater(this, &SketchStage::m_closing, raw), self] {
+                        drop();
+                        QTimer::singleShot(trimDelayMs, self, [] { platform::trimHeap(); });
+                    });
 }
 
 std::optional<QRectF> SketchStage::lastSketchDisplay() const
