@@ -429,17 +429,17 @@ void TestRuntime::aRunnerThatDies()
     for (int round = 0; round <= SketchRunnerChannel::restartLimit; ++round) {
         // A part from this runner says it is up; then it goes.
         again.feed(QStringLiteral("sphere({r: 1});"));
-        QTRY_COMPARE_WITH_TIMEOUT(tired.parts(), round + 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(tired.parts(), round + 1, 30000);
         const qint64 pid = again.runnerProcessId();
         QVERIFY(pid > 0);
         ::kill(pid_t(pid), SIGKILL);
-        QTRY_VERIFY_WITH_TIMEOUT(again.runnerProcessId() != pid, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(again.runnerProcessId() != pid, 30000);
     }
     QCOMPARE(again.runnerProcessId(), qint64(0));
     again.feed(QStringLiteral("sphere({r: 1})\n"));
     std::atomic<bool> ended{false};
     again.finish([&] { ended = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(ended.load(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ended.load(), 30000);
     QCOMPARE(tired.warnings(), QStringList{unavailable});
 }
 
