@@ -12,16 +12,13 @@
 
 #include "GuiFrameTime.h"
 #include "MedianTime.h"
-#include "ViewEngine.h"
-#include "XServer.h"
+#include "SketchPanelBench.h"
 
 #include "boards/ModelLabels.h"
 #include "boards/ModelMaterial.h"
 #include "boards/ModelScenePart.h"
 #include "kit/BrandFonts.h"
-#include "platform/Clock.h"
 #include "platform/overlay/X11OverlayShaping.h"
-#include "sketches/SandboxedSketchRuntime.h"
 #include "sketches/model/SketchGeometry.h"
 #include "sketches/stage/SketchStage.h"
 #include "store/Preferences.h"
@@ -29,12 +26,10 @@
 #include <QGuiApplication>
 #include <QEventLoop>
 #include <QHash>
-#include <QMutex>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -77,35 +72,6 @@ QString program()
     return text;
 }
 
-// The program's parts as the runner gives them, in order.
-std::vector<SketchPart> runnerParts()
-{
-    QMutex lock;
-    std::vector<SketchPart> parts;
-    QSemaphore done;
-    SandboxedSketchRuntime runtime(
-        [&](const SketchEvent& event) {
-            if (const auto* part = event.as<SketchEvent::Part>()) {
-                QMutexLocker locked(&lock);
-                parts.push_back(part->part);
-            }
-        },
-        QStringLiteral(SKETCH_RUNNER));
-    runtime.feed(program());
-    runtime.finish([&done] { done.release(); });
-    done.acquire();
-    QMutexLocker locked(&lock);
-    return parts;
-}
-
-// Lets the loop run for `ms`.
-void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 struct Frames {
     double ms = 0;
     bool threaded = false;
@@ -121,15 +87,7 @@ struct Frames {
 // The stage's panel, built from the program, turning with its labels on.
 std::optional<Frames> stageFrames(Preferences& preferences, platform::OverlayShaping& shaping)
 {
-    SketchStage::Services services;
-    services.engine = &bench::viewEngine();
-    services.shaping = &shaping;
-    services.sketch.clock = &platform::Clock::system();
-    services.sketch.preferences = &preferences;
-    services.sketch.makeRuntime = [](SketchRuntime::Events events) -> std::unique_ptr<SketchRuntime> {
-        return std::make_unique<SandboxedSketchRuntime>(std::move(events), QStringLiteral(SKETCH_RUNNER));
-    };
-    SketchStage stage(services);
+    SketchStage stage(bench::sketchStageServices(preferences, shaping));
     Sketch* sketch = stage.start(QStringLiteral("bench"), QStringLiteral("Bench"), false, display);
     sketch->runtime()->feed(program());
     bool built = false;
@@ -150,7 +108,7 @@ std::optional<Frames> stageFrames(Preferences& preferences, platform::OverlaySha
     auto* window = qobject_cast<QQuickWindow*>(stage.panel(QStringLiteral("bench")));
     bench::GuiFrameTime timing(*window);
     // The parts grown and the camera framed.
-    settle(1000);
+    bench::settle(1000);
     if (!timing.measure(warmFrames))
         return std::nullopt;
     const std::optional<double> ms = timing.measure(measuredFrames);
@@ -162,7 +120,7 @@ std::optional<Frames> stageFrames(Preferences& preferences, platform::OverlaySha
     QPointer<QWindow> closing(window);
     stage.close(QStringLiteral("bench"));
     for (int wait = 0; wait < 100 && closing && closing->isVisible(); ++wait)
-        settle(50);
+        bench::settle(50);
     return frames;
 }
 
@@ -247,10 +205,15 @@ std::optional<Frames> bareFrames(const std::vector<SketchPart>& parts, const Fra
     content->setParentItem(window.contentItem());
     bench::GuiFrameTime timing(window);
     window.show();
-    settle(1000);
-    if (!timing.measure(warmFrames))
+    bench::settle(1000);
+    if (!timing.measure(warmFrames)) {
+        window.hide();
         return std::nullopt;
+    }
     const std::optional<double> ms = timing.measure(measuredFrames);
+    // Hidden first: the render thread lets go of the scene before it goes.
+    window.hide();
+    content.reset();
     if (!ms)
         return std::nullopt;
     return Frames{*ms, timing.threaded(), timing.syncMs(), timing.wallMs(), stage.size, stage.camera, stage.turn};
@@ -261,14 +224,8 @@ std::optional<Frames> bareFrames(const std::vector<SketchPart>& parts, const Fra
 int main(int argc, char** argv)
 {
     test::XServer server;
-    if (!server.start(1920, 1080)) {
-        std::printf("no Xvfb: %s\n", qPrintable(server.errorString()));
+    if (!bench::startGraphicsDisplay(server))
         return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    // The scene is drawn with the graphics stack, on a render thread.
-    qunsetenv("QT_QUICK_BACKEND");
-    qputenv("QSG_RENDER_LOOP", "threaded");
     QGuiApplication app(argc, argv);
     registerInterfaceFonts();
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
@@ -277,7 +234,7 @@ int main(int argc, char** argv)
     Preferences preferences(folder.filePath(QStringLiteral("preferences.ini")));
     preferences.setBool(QLatin1String(ModelLabels::turningKey), true);
     platform::X11OverlayShaping shaping;
-    const std::vector<SketchPart> parts = runnerParts();
+    const std::vector<SketchPart> parts = bench::runnerParts(program());
     if (parts.size() != 300) {
         std::printf("the runner gave %zu parts\n", parts.size());
         return 1;

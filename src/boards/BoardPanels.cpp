@@ -135,9 +135,20 @@ std::optional<QRectF> BoardPanels::lastBoardScreenFrame() const
     return std::nullopt;
 }
 
+BoardViewModel::Insets BoardPanels::fittedInsets(const Entry& entry)
+{
+    BoardViewModel::Insets in = BoardViewModel::insets(entry.model->board(), entry.model->metrics().scale);
+    const double fit = entry.view->fit();
+    in.top *= fit;
+    in.left *= fit;
+    in.bottom *= fit;
+    in.right *= fit;
+    return in;
+}
+
 QRectF BoardPanels::paperFrame(const Entry& entry) const
 {
-    const BoardViewModel::Insets in = BoardViewModel::insets(entry.model->board(), entry.model->metrics().scale);
+    const BoardViewModel::Insets in = fittedInsets(entry);
     const QRectF frame = entry.panel->geometry();
     return QRectF(frame.x() + in.left, frame.y() + in.top, std::max(1.0, frame.width() - in.left - in.right),
                   std::max(1.0, frame.height() - in.top - in.bottom));
@@ -196,10 +207,14 @@ bool BoardPanels::show(const QString& json, const QRectF& display, double zoom)
 {
     std::variant<Board, BoardReader::Rejection> read = BoardReader::read(json);
     if (const auto* rejection = std::get_if<BoardReader::Rejection>(&read)) {
+        // A text over the limit is counted by code points, in one pass.
+        const qsizetype chars = json.size() > BoardReader::maxBytes
+            ? json.size() - std::count_if(json.cbegin(), json.cend(), [](QChar c) { return c.isLowSurrogate(); })
+            : Graphemes::count(json);
         log(QStringLiteral("board: couldn't read (%1, %2 chars)")
                 .arg(*rejection == BoardReader::Rejection::notJSON ? QStringLiteral("not JSON")
                                                                    : QStringLiteral("no usable items"))
-                .arg(Graphemes::count(json)));
+                .arg(chars));
         return false;
     }
     Board board = std::get<Board>(std::move(read));
@@ -273,8 +288,7 @@ void BoardPanels::place(Entry& entry, const QRectF& display)
             lowest = screens.toYUp(QPointF(0, *edge)).y();
     }
     const QSizeF size = entry.panel->size();
-    const QPointF origin = BoardPlacement::origin(
-        size, BoardViewModel::insets(entry.model->board(), entry.model->metrics().scale), screen, others, lowest);
+    const QPointF origin = BoardPlacement::origin(size, fittedInsets(entry), screen, others, lowest);
     // Bottom-left y-up to top-left y-down.
     const QPointF topLeft = screens.toYDown(QPointF(origin.x(), origin.y() + size.height()));
     entry.panel->setPosition(QPoint(int(std::round(topLeft.x())), int(std::round(topLeft.y()))));

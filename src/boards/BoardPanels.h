@@ -1,5 +1,7 @@
 #pragma once
 
+#include "boards/BoardViewModel.h"
+
 #include "boards/BoardEnvironment.h"
 #include "boards/api/BoardManager.h"
 #include "kit/mark/PanelTrace.h"
@@ -18,7 +20,6 @@ class QQmlEngine;
 namespace vimsel {
 
 class BoardModel;
-class BoardViewModel;
 class CompanionCursor;
 class NotchCardPanel;
 class NotchStack;
@@ -88,6 +89,8 @@ private:
     void reshape(Entry& entry);
     void fadeIn(Entry& entry);
     // The paper of an open board, y-down global.
+    // The insets as the panel draws them, fitted to the screen.
+    static BoardViewModel::Insets fittedInsets(const Entry& entry);
     QRectF paperFrame(const Entry& entry) const;
     void log(const QString& line) const;
     static QString loggedId(const QString& id);

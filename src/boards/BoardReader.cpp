@@ -127,9 +127,10 @@ QString BoardReader::pageText(const QJsonValue& value)
 {
     QStringList lines;
     if (value.isArray()) {
+        // An element may hold several lines: each counts towards the cap.
         for (const QJsonValue& line : value.toArray()) {
             if (line.isString())
-                lines << line.toString();
+                lines << line.toString().split(u'\n');
         }
     } else if (value.isString()) {
         lines = value.toString().split(u'\n');
@@ -221,14 +222,16 @@ std::optional<Board::Item> BoardReader::item(const QJsonObject& object)
 
 std::variant<Board, BoardReader::Rejection> BoardReader::read(const QString& text)
 {
+    // Over the limit, refused unread: every UTF-16 unit is at least one UTF-8 byte.
+    if (text.size() > maxBytes)
+        return Rejection::noUsableItems;
     const QByteArray utf8 = text.toUtf8();
-    const auto rejected = [&utf8] { return isJSON(utf8) ? Rejection::noUsableItems : Rejection::notJSON; };
     if (utf8.size() > maxBytes)
-        return rejected();
+        return Rejection::noUsableItems;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(utf8, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        return rejected();
+        return isJSON(utf8) ? Rejection::noUsableItems : Rejection::notJSON;
     const QJsonObject object = document.object();
     Board board;
     board.id = boardId(object.value(QLatin1String("id")));

@@ -84,6 +84,15 @@ void BoardSymbol::paint(QPainter* painter)
         path.lineTo(0.28, 0.84);
         path.closeSubpath();
         painter->setBrush(m_color);
+    } else if (m_name == QLatin1String("exclamationmark.triangle")) {
+        path.moveTo(0.5, 0.1);
+        path.lineTo(0.94, 0.88);
+        path.lineTo(0.06, 0.88);
+        path.closeSubpath();
+        path.moveTo(0.5, 0.38);
+        path.lineTo(0.5, 0.6);
+        path.moveTo(0.5, 0.74);
+        path.lineTo(0.5, 0.745);
     } else if (m_name == QLatin1String("arrow.clockwise")) {
         path.arcMoveTo(QRectF(0.16, 0.16, 0.68, 0.68), 60);
         path.arcTo(QRectF(0.16, 0.16, 0.68, 0.68), 60, -300);

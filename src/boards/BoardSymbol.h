@@ -6,9 +6,10 @@
 
 namespace vimsel {
 
-// The line symbols of boards ("xmark", "arrow.right", "arrow.down",
-// "cube", "photo", "checkmark"), drawn in one colour in their item's
-// square with a stroke `weight` points wide.
+// The line symbols of boards and sketches ("xmark", "arrow.right",
+// "arrow.down", "cube", "photo", "checkmark", "pause", "play",
+// "arrow.clockwise", "exclamationmark.triangle"), drawn in one colour in
+// their item's square with a stroke `weight` points wide.
 class BoardSymbol : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT

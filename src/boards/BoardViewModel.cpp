@@ -178,12 +178,14 @@ void BoardViewModel::layout()
     m_titleRect = {};
     m_tapeRect = {};
     m_tapeLabelRect = {};
+    m_titleChip = {};
     if (m_modelBoard) {
         double y = 18 * s;
         if (m_title) {
             const double chipHeight = std::max(32 * s, m_title->implicitHeight());
             m_titleRect = QRectF(18 * s + 14 * s, y + (chipHeight - m_title->implicitHeight()) / 2, m_title->width(),
                                  m_title->implicitHeight());
+            m_titleChip = QRectF(18 * s, y, m_title->width() + 28 * s, chipHeight);
             y += chipHeight + 12 * s;
         }
         BoardItemLook* model = m_items.isEmpty() ? nullptr : m_items.first();
@@ -286,12 +288,22 @@ void BoardViewModel::setComposited(bool composited)
     Q_EMIT compositedChanged();
 }
 
+double BoardViewModel::fit() const
+{
+    const double tallest = m_model.metrics().maxHeight;
+    return m_panel.height() > tallest && tallest > 0 ? tallest / m_panel.height() : 1;
+}
+
 QList<QRect> BoardViewModel::drawnRegion() const
 {
+    QTransform fitted;
+    fitted.scale(fit(), fit());
     QList<QRect> out;
+    // A pixel inside: the antialiased rim stays out, so that nothing half
+    // clear shows black where no compositor blends it.
     QPainterPath paper;
-    paper.addRoundedRect(m_paper, m_modelBoard ? 22 : 18, m_modelBoard ? 22 : 18);
-    addRegion(out, paper);
+    paper.addRoundedRect(m_paper.adjusted(1, 1, -1, -1), m_modelBoard ? 22 : 18, m_modelBoard ? 22 : 18);
+    addRegion(out, fitted.map(paper));
     if (!m_modelBoard) {
         QTransform turn;
         turn.translate(m_tapeRect.center().x(), m_tapeRect.center().y());
@@ -299,11 +311,11 @@ QList<QRect> BoardViewModel::drawnRegion() const
         turn.translate(-m_tapeRect.center().x(), -m_tapeRect.center().y());
         QPainterPath tape;
         tape.addRect(m_tapeRect);
-        addRegion(out, turn.map(tape));
+        addRegion(out, fitted.map(turn.map(tape)));
         if (m_tapeHover) {
             QPainterPath label;
             label.addRoundedRect(m_tapeLabelRect, 9, 9);
-            addRegion(out, label);
+            addRegion(out, fitted.map(label));
         }
     }
     return out;

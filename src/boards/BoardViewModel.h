@@ -35,6 +35,8 @@ class BoardViewModel : public QObject {
     Q_PROPERTY(double scale READ scale CONSTANT)
     Q_PROPERTY(double panelWidth READ panelWidth NOTIFY laidOut)
     Q_PROPERTY(double panelHeight READ panelHeight NOTIFY laidOut)
+    Q_PROPERTY(double fit READ fit NOTIFY laidOut)
+    Q_PROPERTY(QRectF titleChip READ titleChip NOTIFY laidOut)
     Q_PROPERTY(QRectF paper READ paper NOTIFY laidOut)
     Q_PROPERTY(QList<QObject*> items READ items NOTIFY laidOut)
     Q_PROPERTY(WrittenTextLook* title READ title NOTIFY laidOut)
@@ -69,6 +71,13 @@ public:
     double panelWidth() const { return m_panel.width(); }
     double panelHeight() const { return m_panel.height(); }
     QSizeF panelSize() const { return m_panel; }
+    // What the panel is drawn at: below 1 when the board is taller than
+    // the metrics' greatest height, so that it shows whole.
+    double fit() const;
+    // The panel's size on screen.
+    QSizeF fittedSize() const { return m_panel * fit(); }
+    // The model board's title capsule; empty on paper.
+    QRectF titleChip() const { return m_titleChip; }
     QRectF paper() const { return m_paper; }
     QList<QObject*> items() const;
     const QList<BoardItemLook*>& itemLooks() const { return m_items; }
@@ -132,6 +141,7 @@ private:
     QSizeF m_panel;
     QRectF m_paper;
     QRectF m_titleRect;
+    QRectF m_titleChip;
     QRectF m_closeRect;
     QRectF m_tapeRect;
     QRectF m_tapeLabelRect;

@@ -178,8 +178,8 @@ void ChartItemLook::paint(QPainter& painter) const
         QPainterPath box;
         box.addRoundedRect(tip->box, 8 * s, 8 * s);
         painter.fillPath(box, ink.surface);
-        painter.setPen(QPen(ink.lineStrong, 1));
-        painter.drawPath(box);
+        // Outlined only: the dots' brush stays out of the box.
+        painter.strokePath(box, QPen(ink.lineStrong, 1));
         drawText(painter, tip->title, medium, ink.muted, tip->box.topLeft() + QPointF(12 * s, 7 * s), QPointF(0, 0),
                  QSizeF(240 * s, 30 * s));
         drawText(painter, tip->value, m_layout.font(13, QFont::Bold), ink.text,

@@ -1,7 +1,5 @@
 #include "boards/ModelScenePart.h"
 
-#include "boards/shapes/MeshGeometry.h"
-
 #include <QGenericMatrix>
 #include <QMatrix4x4>
 
@@ -18,7 +16,23 @@ ModelScenePart::ModelScenePart(const Mesh& mesh, const ModelMaterial& material, 
     m_geometry->setMesh(mesh);
 }
 
+ModelScenePart::ModelScenePart(const MeshGeometry::Packed& mesh, const ModelMaterial& material, QObject* parent)
+    : QObject(parent)
+    , m_geometry(std::make_unique<MeshGeometry>())
+    , m_material(material)
+    , m_shapeScale(1, 1, 1)
+{
+    m_geometry->setPacked(mesh);
+}
+
 ModelScenePart::~ModelScenePart() = default;
+
+void ModelScenePart::reshape(const MeshGeometry::Packed& mesh, const ModelMaterial& material)
+{
+    m_geometry->setPacked(mesh);
+    m_material = material;
+    Q_EMIT looked();
+}
 
 QQuick3DGeometry* ModelScenePart::geometry() const
 {

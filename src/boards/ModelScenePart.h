@@ -1,6 +1,7 @@
 #pragma once
 
 #include "boards/ModelSceneBuilder.h"
+#include "boards/shapes/MeshGeometry.h"
 
 #include <QColor>
 #include <QObject>
@@ -13,31 +14,30 @@
 
 namespace vimsel {
 
-class MeshGeometry;
-
 // One built part as its 3-D objects read it: the mesh, the material's
-// numbers and the holder's pose in the scene, set every frame.
+// numbers and the holder's pose in the scene, set every frame. A part that
+// changes takes its new mesh and material in place, so its objects stay.
 class ModelScenePart : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by its scene")
     Q_PROPERTY(QQuick3DGeometry* geometry READ geometry CONSTANT)
     Q_PROPERTY(QVector3D shapeScale READ shapeScale CONSTANT)
-    Q_PROPERTY(QColor baseColor READ baseColor CONSTANT)
-    Q_PROPERTY(double roughness READ roughness CONSTANT)
-    Q_PROPERTY(double metalness READ metalness CONSTANT)
-    Q_PROPERTY(double clearcoat READ clearcoat CONSTANT)
-    Q_PROPERTY(double clearcoatRoughness READ clearcoatRoughness CONSTANT)
-    Q_PROPERTY(bool glass READ glass CONSTANT)
-    Q_PROPERTY(QVector3D emissive READ emissive CONSTANT)
-    Q_PROPERTY(bool patterned READ patterned CONSTANT)
-    Q_PROPERTY(int patternKind READ patternKind CONSTANT)
-    Q_PROPERTY(QVector3D ink READ ink CONSTANT)
-    Q_PROPERTY(double patternScale READ patternScale CONSTANT)
-    Q_PROPERTY(double patternAmount READ patternAmount CONSTANT)
-    Q_PROPERTY(int axisA READ axisA CONSTANT)
-    Q_PROPERTY(int axisB READ axisB CONSTANT)
-    Q_PROPERTY(int axisC READ axisC CONSTANT)
+    Q_PROPERTY(QColor baseColor READ baseColor NOTIFY looked)
+    Q_PROPERTY(double roughness READ roughness NOTIFY looked)
+    Q_PROPERTY(double metalness READ metalness NOTIFY looked)
+    Q_PROPERTY(double clearcoat READ clearcoat NOTIFY looked)
+    Q_PROPERTY(double clearcoatRoughness READ clearcoatRoughness NOTIFY looked)
+    Q_PROPERTY(bool glass READ glass NOTIFY looked)
+    Q_PROPERTY(QVector3D emissive READ emissive NOTIFY looked)
+    Q_PROPERTY(bool patterned READ patterned NOTIFY looked)
+    Q_PROPERTY(int patternKind READ patternKind NOTIFY looked)
+    Q_PROPERTY(QVector3D ink READ ink NOTIFY looked)
+    Q_PROPERTY(double patternScale READ patternScale NOTIFY looked)
+    Q_PROPERTY(double patternAmount READ patternAmount NOTIFY looked)
+    Q_PROPERTY(int axisA READ axisA NOTIFY looked)
+    Q_PROPERTY(int axisB READ axisB NOTIFY looked)
+    Q_PROPERTY(int axisC READ axisC NOTIFY looked)
     Q_PROPERTY(QVector3D position READ position NOTIFY posed)
     Q_PROPERTY(QQuaternion rotation READ rotation NOTIFY posed)
     Q_PROPERTY(double scale READ scale NOTIFY posed)
@@ -47,6 +47,7 @@ class ModelScenePart : public QObject {
 public:
     ModelScenePart(const Mesh& mesh, const ModelMaterial& material, const QVector3D& shapeScale,
                    QObject* parent = nullptr);
+    ModelScenePart(const MeshGeometry::Packed& mesh, const ModelMaterial& material, QObject* parent = nullptr);
     ~ModelScenePart() override;
 
     QQuick3DGeometry* geometry() const;
@@ -74,12 +75,15 @@ public:
     QVector3D scales() const { return m_scales; }
     // The holder's transform in the scene: a turn and a scale per axis.
     void setPose(const QMatrix4x4& holder);
+    // A new shape and look for the same part.
+    void reshape(const MeshGeometry::Packed& mesh, const ModelMaterial& material);
     // False while an animation hides the part (or a part it hangs from).
     bool shown() const { return m_shown; }
     void setShown(bool shown);
 
 Q_SIGNALS:
     void posed();
+    void looked();
 
 private:
     std::unique_ptr<MeshGeometry> m_geometry;

@@ -5,6 +5,9 @@
 #include "sketches/model/StatementCutter.h"
 #include "store/DiagnosticLog.h"
 
+#include <limits>
+#include <utility>
+
 namespace vimsel {
 
 namespace {
@@ -23,15 +26,6 @@ SketchRunnerChannel::SketchRunnerChannel(QString runnerPath, SketchRuntime::Even
 {
     m_watch.setInterval(100);
     connect(&m_watch, &QTimer::timeout, this, &SketchRunnerChannel::watch);
-    connect(&m_process, &QProcess::readyReadStandardOutput, this, &SketchRunnerChannel::readOutput);
-    connect(&m_process, &QProcess::finished, this, [this] {
-        if (m_alive)
-            lose(QStringLiteral("ended"));
-    });
-    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart && m_alive)
-            lose(QStringLiteral("could not start"));
-    });
 }
 
 SketchRunnerChannel::~SketchRunnerChannel()
@@ -41,12 +35,34 @@ SketchRunnerChannel::~SketchRunnerChannel()
 
 void SketchRunnerChannel::start()
 {
+    launch();
+}
+
+void SketchRunnerChannel::launch()
+{
+    connect(&m_process, &QProcess::readyReadStandardOutput, this, &SketchRunnerChannel::readOutput);
+    connect(&m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        if (!m_alive)
+            return;
+        // The program's own memory outgrew the budget: a fresh runner
+        // would only grow it again.
+        if (status == QProcess::NormalExit && code == SketchWire::outOfMemoryExit)
+            lose(QStringLiteral("ran out of memory"), false);
+        else
+            lose(QStringLiteral("ended"));
+    });
+    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart && m_alive)
+            lose(QStringLiteral("could not start"));
+    });
     m_process.setProgram(m_runnerPath);
     m_process.setProcessEnvironment(QProcessEnvironment());
     m_process.setStandardErrorFile(QProcess::nullDevice());
     // The parent-death signal follows this thread: the runner ends with it.
     platform::ChildProcess::prepare(m_process);
     m_alive = true;
+    m_ready = false;
+    m_reader = SketchWire::FrameReader();
     m_heard.start();
     m_watch.start();
     m_process.start();
@@ -65,6 +81,17 @@ void SketchRunnerChannel::send(const QJsonObject& message)
     m_process.write(SketchWire::frame(message));
 }
 
+void SketchRunnerChannel::sendWork(Outstanding work)
+{
+    if (m_outstanding.empty())
+        m_heard.restart();
+    if (work.work == Work::Finish)
+        send({{QStringLiteral("finish"), true}});
+    else
+        send({{QStringLiteral("run"), work.statement}});
+    m_outstanding.push_back(std::move(work));
+}
+
 void SketchRunnerChannel::runStatements(const QStringList& statements)
 {
     for (const QString& statement : statements) {
@@ -72,10 +99,7 @@ void SketchRunnerChannel::runStatements(const QStringList& statements)
             warn(unavailable);
             continue;
         }
-        if (m_outstanding.empty())
-            m_heard.restart();
-        send({{QStringLiteral("run"), statement}});
-        m_outstanding.push_back({Work::Statement, nullptr});
+        sendWork({Work::Statement, nullptr, statement, -1});
     }
 }
 
@@ -105,17 +129,11 @@ void SketchRunnerChannel::finish(std::function<void()> then)
             then();
         return;
     }
-    if (m_outstanding.empty())
-        m_heard.restart();
-    send({{QStringLiteral("finish"), true}});
-    m_outstanding.push_back({Work::Finish, std::move(then)});
+    sendWork({Work::Finish, std::move(then), {}, -1});
 }
 
-void SketchRunnerChannel::stop()
+void SketchRunnerChannel::stopProcess()
 {
-    if (m_stopped)
-        return;
-    m_stopped = true;
     m_alive = false;
     m_watch.stop();
     m_process.disconnect(this);
@@ -124,6 +142,14 @@ void SketchRunnerChannel::stop()
         m_process.waitForFinished(1000);
     }
     m_processId = 0;
+}
+
+void SketchRunnerChannel::stop()
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    stopProcess();
     m_pending.clear();
     std::deque<Outstanding> left;
     left.swap(m_outstanding);
@@ -159,6 +185,25 @@ void SketchRunnerChannel::readOutput()
         lose(QStringLiteral("spoke out of turn"));
 }
 
+void SketchRunnerChannel::deliver(const SketchEvent& event)
+{
+    const bool replaying = !m_outstanding.empty() && m_outstanding.front().work == Work::Replay;
+    if (const auto* made = event.as<SketchEvent::Part>()) {
+        const SketchPart& part = made->part;
+        const auto before = m_delivered.constFind(part.id);
+        if (replaying && before != m_delivered.cend() && *before == part)
+            return;
+        m_delivered.insert(part.id, part);
+        if (part.id >= m_nextId && part.id < std::numeric_limits<int>::max())
+            m_nextId = part.id + 1;
+    } else if (replaying) {
+        // Labels, the title, the spin and warnings came the first time.
+        return;
+    }
+    if (m_onEvent)
+        m_onEvent(event);
+}
+
 void SketchRunnerChannel::handle(const QJsonObject& message)
 {
     if (message.contains(QStringLiteral("event"))) {
@@ -169,24 +214,25 @@ void SketchRunnerChannel::handle(const QJsonObject& message)
         }
         if (const auto* warning = event->as<SketchEvent::Warning>(); warning && warning->text == noContext)
             m_contextWarned = true;
-        if (m_onEvent)
-            m_onEvent(*event);
+        deliver(*event);
         return;
     }
-    const auto done = [&](Work work) {
-        if (m_outstanding.empty() || m_outstanding.front().work != work) {
+    const auto done = [&](bool finish) {
+        if (m_outstanding.empty() || (m_outstanding.front().work == Work::Finish) != finish) {
             lose(QStringLiteral("spoke out of turn"));
             return;
         }
-        const std::function<void()> then = std::move(m_outstanding.front().then);
+        Outstanding work = std::move(m_outstanding.front());
         m_outstanding.pop_front();
-        if (then)
-            then();
+        if (work.work == Work::Statement)
+            m_ran << work.statement;
+        if (work.then)
+            work.then();
     };
     if (message.contains(QStringLiteral("ran"))) {
-        done(Work::Statement);
+        done(false);
     } else if (message.contains(QStringLiteral("finished"))) {
-        done(Work::Finish);
+        done(true);
     } else if (message.contains(QStringLiteral("poses"))) {
         std::optional<SketchPoses> poses = SketchWire::decodePoses(message);
         if (!poses) {
@@ -214,7 +260,7 @@ void SketchRunnerChannel::watch()
     if (!m_ready)
         allowance = startAllowance;
     else if (!m_outstanding.empty())
-        allowance = m_outstanding.front().work == Work::Statement ? 400 + grace : grace;
+        allowance = m_outstanding.front().work == Work::Finish ? grace : 400 + grace;
     else if (m_ticking)
         allowance = 72 + grace;
     else
@@ -223,32 +269,50 @@ void SketchRunnerChannel::watch()
         lose(QStringLiteral("went past its budget"));
 }
 
-void SketchRunnerChannel::lose(const QString& cause)
+void SketchRunnerChannel::lose(const QString& cause, bool restartable)
 {
     if (!m_alive)
         return;
-    m_alive = false;
-    m_watch.stop();
-    m_process.disconnect(this);
-    m_process.kill();
-    m_process.waitForFinished(1000);
-    m_processId = 0;
+    stopProcess();
     diagnosticLog(QStringLiteral("sketch: the runner ") + cause + QStringLiteral(" and was stopped"));
     std::deque<Outstanding> left;
     left.swap(m_outstanding);
-    bool first = true;
+    const bool ticking = std::exchange(m_ticking, false);
+    // What it was running when it went costs only itself.
+    bool restart = restartable && m_ready && m_restarts < restartLimit;
     if (!m_ready) {
         if (!m_contextWarned)
             warn(noContext);
-        first = false;
-    } else if ((left.empty() || left.front().work != Work::Statement) && m_ticking) {
+    } else if (!left.empty() && left.front().work != Work::Finish) {
+        const Outstanding culprit = std::move(left.front());
+        left.pop_front();
+        if (culprit.work == Work::Statement)
+            warn(overBudget);
+        else if (culprit.ran >= 0 && culprit.ran < m_ran.size())
+            m_ran.removeAt(culprit.ran);
+    } else if (ticking) {
+        // The animation goes on failing in any runner: it stops here.
         warn(animationOverBudget);
+        restart = false;
     }
-    m_ticking = false;
+    if (restart && left.empty() && m_finished)
+        restart = false;
+    if (restart) {
+        ++m_restarts;
+        launch();
+    }
+    if (m_alive) {
+        for (int i = 0; i < m_ran.size(); ++i)
+            sendWork({Work::Replay, nullptr, m_ran[i], i});
+        send({{QStringLiteral("from"), m_nextId}});
+    }
     for (Outstanding& work : left) {
-        if (work.work == Work::Statement) {
-            warn(first ? overBudget : unavailable);
-            first = false;
+        if (work.work == Work::Replay)
+            continue;
+        if (m_alive) {
+            sendWork(std::move(work));
+        } else if (work.work == Work::Statement) {
+            warn(unavailable);
         } else if (work.then) {
             work.then();
         }

@@ -5,6 +5,7 @@
 #include "sketches/model/SketchWire.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QProcess>
 #include <QTimer>
@@ -19,13 +20,19 @@ struct SketchRuntimeState;
 
 // The app's end of one sketch runner process, on the runtime's thread: cuts
 // the program into statements, sends them, reads events back, and stops a
-// runner that dies or stays silent 2 s past a limit. After that, the
-// parts made stay and later statements are skipped.
+// runner that dies or stays silent 2 s past a limit. The statement it was
+// running is skipped with a warning, the parts made stay, and a fresh
+// runner takes over: it runs the statements that had run again, quietly
+// (only a part that comes out different reaches the sketch), numbers its
+// parts on from the last one made, and goes on with the rest. After
+// `restartLimit` fresh runners, or when the runner could not start, later
+// statements are skipped.
 class SketchRunnerChannel : public QObject {
     Q_OBJECT
 public:
     static constexpr int grace = 2000;
     static constexpr int startAllowance = 10000;
+    static constexpr int restartLimit = 8;
 
     SketchRunnerChannel(QString runnerPath, SketchRuntime::Events onEvent, SketchRuntimeState& state);
     ~SketchRunnerChannel() override;
@@ -40,20 +47,29 @@ public:
     qint64 processId() const { return m_processId.load(); }
 
 private:
-    enum class Work { Statement, Finish };
+    // A replay is a statement that ran before, run again in a fresh runner.
+    enum class Work { Statement, Replay, Finish };
     struct Outstanding {
         Work work;
         std::function<void()> then;
+        QString statement;
+        // A replay's place in `m_ran`.
+        int ran = -1;
     };
 
+    void launch();
     void runStatements(const QStringList& statements);
+    void sendWork(Outstanding work);
+    // Passes an event on; while replaying, only a changed part.
+    void deliver(const SketchEvent& event);
     void send(const QJsonObject& message);
     void readOutput();
     void handle(const QJsonObject& message);
     void watch();
-    // The runner is gone: `cause` for the log. Its statement warns; later
-    // ones take the absent-context path.
-    void lose(const QString& cause);
+    // The runner is gone: `cause` for the log. Its statement warns; the
+    // rest goes to a fresh runner, or takes the absent-context path.
+    void lose(const QString& cause, bool restartable = true);
+    void stopProcess();
     void warn(const QString& text);
 
     QString m_runnerPath;
@@ -63,6 +79,11 @@ private:
     SketchWire::FrameReader m_reader;
     QString m_pending;
     std::deque<Outstanding> m_outstanding;
+    // The statements that ran to their end, in order, and the parts passed on.
+    QStringList m_ran;
+    QHash<int, SketchPart> m_delivered;
+    int m_nextId = 1;
+    int m_restarts = 0;
     QElapsedTimer m_heard;
     QTimer m_watch{this};
     std::atomic<qint64> m_processId{0};

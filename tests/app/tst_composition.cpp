@@ -65,6 +65,8 @@
 #include "settingsui/AssistantPreview.h"
 #include "talk/TalkTurn.h"
 #include "island/FlowBarController.h"
+#include "library/api/Library.h"
+#include "library/api/LibraryItem.h"
 #include "library/drawings/SavedDrawings.h"
 #include "library/exports/DrawingExport.h"
 #include "library/lessons/LessonCoding.h"
@@ -2607,6 +2609,22 @@ void TestComposition::aSketchReplyBuildsInItsPanel()
     QTRY_VERIFY_WITH_TIMEOUT(window->isExposed(), 10000);
     QVERIFY(!itemsNamed(window->contentItem(), QStringLiteral("sketchView")).isEmpty());
     QVERIFY(dynamic_cast<ScreenClearTray*>(m_services->panels.clearTray)->services().sketchesOpen());
+    // The library keeps it with a picture of its view, the desk on it.
+    vimsel::Library* library = m_services->library.library;
+    const auto drawnPixels = [library] {
+        for (const LibraryItem& item : library->items()) {
+            if (!item.isSketch() || item.sourceID != QLatin1String("desk"))
+                continue;
+            const std::optional<QImage> picture = library->thumbnail(item.id);
+            int drawn = 0;
+            for (int y = 0; picture && y < picture->height(); ++y)
+                for (int x = 0; x < picture->width(); ++x)
+                    drawn += qAlpha(picture->pixel(x, y)) > 200 ? 1 : 0;
+            return drawn;
+        }
+        return -1;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(drawnPixels() > 400, qPrintable(QString::number(drawnPixels())), 30000);
 
     m_peer->clearRequests();
     assistant.askTyped(QStringLiteral("make it taller"));

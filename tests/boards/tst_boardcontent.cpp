@@ -17,6 +17,7 @@
 #include "voice/VoicePace.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QTest>
 
 using namespace vimsel;
@@ -109,6 +110,35 @@ private Q_SLOTS:
         QCOMPARE(chart.accessibleName(), QStringLiteral("Visitors; 1 10; 2 20; 3 15"));
         const ChartLayout untitled(chartOf(R"({"points":[["Mon",1,"low"]]})"), 400, 300, 1);
         QCOMPARE(untitled.accessibleName(), QStringLiteral("Chart; Mon 1, low"));
+    }
+
+    // The hovered point's tooltip is a white box with a hairline, over a
+    // line chart's blue dots as over a bar chart's bars.
+    void chartTooltipIsWhite_data()
+    {
+        QTest::addColumn<QByteArray>("chart");
+        QTest::newRow("line") << QByteArray(R"({"points":[[1,10],[2,20],[3,15]]})");
+        QTest::newRow("bar") << QByteArray(R"({"kind":"bar","points":[[1,10],[2,20],[3,15]]})");
+    }
+    void chartTooltipIsWhite()
+    {
+        QFETCH(QByteArray, chart);
+        test::FakeClock clock;
+        BoardMotion motion(clock);
+        setRendersStill(true);
+        ChartItemLook look(motion, standard, chartOf(chart.constData()), 400, 300);
+        const ChartPlot& plot = look.layout().plot();
+        look.hover(QPointF(plot.xs[1], plot.ys[1]));
+        const std::optional<ChartLayout::Tooltip> tip = look.layout().tooltip(3, look.hovered());
+        QVERIFY(tip);
+        QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0xDC, 0xEF, 0xFB));
+        QPainter painter(&image);
+        look.paint(painter);
+        painter.end();
+        // Right of the texts, inside the hairline.
+        const QColor inside = image.pixelColor((tip->box.bottomRight() - QPointF(5, 5)).toPoint());
+        QVERIFY2(inside.lightness() > 245, qPrintable(inside.name()));
     }
 
     void chartReveal()

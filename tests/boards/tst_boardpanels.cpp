@@ -6,6 +6,7 @@
 #include "FakeClock.h"
 #include "FakeNotchStack.h"
 
+#include "boards/BoardMetrics.h"
 #include "boards/BoardPanels.h"
 #include "boards/BoardViewModel.h"
 #include "kit/BrandFonts.h"
@@ -166,6 +167,31 @@ private Q_SLOTS:
         QCOMPARE(m_traced.size(), 1);
         QVERIFY(m_boards->show(board(QStringLiteral("short"), 1), screen, 1.5));
         QCOMPARE(m_boards->view(QStringLiteral("short"))->scale(), 1.5);
+    }
+
+    // A board taller than the screen allows is drawn smaller, whole and on
+    // screen: its title and close button where the user can reach them.
+    void aTallBoardFitsTheScreen()
+    {
+        const QRectF small(0, 0, 1512, 700);
+        QVERIFY(m_boards->show(board(QStringLiteral("tall"), 8, QStringLiteral("Tall"), 8), small, 1));
+        BoardViewModel* view = m_boards->view(QStringLiteral("tall"));
+        const double tallest = BoardMetrics::forScreen(small, 1).maxHeight;
+        QVERIFY2(view->panelHeight() > 1.2 * tallest, qPrintable(QString::number(view->panelHeight())));
+        QWindow* panel = m_boards->panel(QStringLiteral("tall"));
+        QVERIFY(view->fit() * view->panelHeight() <= tallest + 1);
+        QCOMPARE(panel->size(), view->fittedSize().toSize());
+        QVERIFY2(small.contains(QRectF(panel->geometry())), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                              .arg(panel->x()).arg(panel->y())
+                                                                              .arg(panel->width()).arg(panel->height())));
+        const QRectF close = view->closeRect();
+        const QPointF closeOnScreen = QPointF(panel->position()) + close.center() * view->fit();
+        QVERIFY(small.contains(closeOnScreen));
+        // What takes clicks is what is drawn, at the drawn size.
+        QRect drawn;
+        for (const QRect& rect : view->drawnRegion())
+            drawn |= rect;
+        QVERIFY(drawn.height() <= panel->height());
     }
 
     void aModelBoardFloatsWithoutPen()

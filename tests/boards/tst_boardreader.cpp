@@ -243,6 +243,40 @@ private Q_SLOTS:
         // Counted in UTF-8 bytes: 30,000 two-byte letters are over.
         const QString wide = QStringLiteral("{\"title\":\"") + QString(30000, QChar(0xE9)) + QStringLiteral("\"}");
         QVERIFY(!BoardReader::parse(wide));
+        // Over the limit, a text is refused unread, whatever it holds: huge
+        // text that is not JSON gets the size's reason, not the parser's.
+        for (const qsizetype size : {qsizetype(60000), qsizetype(64) << 20}) {
+            const auto huge = BoardReader::read(QString(size, u'x'));
+            QCOMPARE(std::get<BoardReader::Rejection>(huge), BoardReader::Rejection::noUsableItems);
+        }
+    }
+
+    // A page keeps twelve lines, counted after splitting, whichever form
+    // carries them.
+    void pageLines_data()
+    {
+        QTest::addColumn<QJsonValue>("page");
+        QTest::addColumn<QStringList>("lines");
+        QStringList fourteen;
+        for (int i = 1; i <= 14; ++i)
+            fourteen << QStringLiteral("line %1").arg(i);
+        const QStringList twelve = fourteen.mid(0, 12);
+        QTest::newRow("one string") << QJsonValue(fourteen.join(u'\n')) << twelve;
+        QTest::newRow("one element of fourteen lines") << QJsonValue(QJsonArray{fourteen.join(u'\n')}) << twelve;
+        QJsonArray pairs;
+        for (int i = 0; i < 14; i += 2)
+            pairs.append(fourteen[i] + u'\n' + fourteen[i + 1]);
+        QTest::newRow("seven elements of two lines") << QJsonValue(pairs) << twelve;
+        QTest::newRow("lines and blank lines") << QJsonValue(QJsonArray{"a\n\n b ", 3, "\n", "- c"})
+                                               << QStringList{"a", "b", "\u2022  c"};
+    }
+    void pageLines()
+    {
+        QFETCH(QJsonValue, page);
+        QFETCH(QStringList, lines);
+        const QString json = QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"items", QJsonArray{QJsonObject{{"page", page}}}}}).toJson());
+        QCOMPARE(std::get<Board::Page>(onlyItem(json.toUtf8().constData())).text.split(u'\n'), lines);
     }
 
     void items()

@@ -2,6 +2,9 @@
 // a compositor: the focused window stays focused, clicks in the clear margin
 // reach the window beneath, the screen shows the paper and not the margin,
 // a drag on the tape moves the panel, and a close unmaps it after the fade.
+// A model board shows its title on a white capsule, no dark rim at its
+// rounded corners, and its backdrop under the pointer when it hovers over
+// the model itself.
 
 #include "BelowWindow.h"
 #include "Prerequisite.h"
@@ -14,7 +17,9 @@
 #include "platform/overlay/X11OverlayShaping.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlEngine>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -81,6 +86,7 @@ private Q_SLOTS:
 
 private:
     void run(bool composited);
+    void model(bool composited);
 };
 
 void BoardsX11Test::run(bool composited)
@@ -161,8 +167,66 @@ void BoardsX11Test::run(bool composited)
     boards.close(QStringLiteral("x"));
     QCOMPARE(boards.openCount(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!closing || !closing->isVisible(), 5000);
+    model(composited);
     if (composited)
         server->stopCompositor();
+}
+
+void BoardsX11Test::model(bool composited)
+{
+    platform::X11OverlayShaping shaping;
+    QTRY_COMPARE_WITH_TIMEOUT(shaping.compositing(), composited, 10000);
+    test::BelowWindow below(belowColor);
+    below.setGeometry(0, 0, 1440, 900);
+    below.show();
+    QTRY_VERIFY(below.isExposed());
+    QQmlEngine engine;
+    BoardPanels::Services services;
+    services.engine = &engine;
+    services.shaping = &shaping;
+    BoardPanels boards(services);
+    QVERIFY(boards.show(QStringLiteral(R"({"id":"m","title":"Lamp","items":[{"model":{"parts":[)"
+                                       R"({"name":"shade","shape":"box","size":[1,1,1],"color":"red"}]}}]})"),
+                        QRectF(0, 0, 1440, 900), 1));
+    QWindow* panel = boards.panel(QStringLiteral("m"));
+    BoardViewModel* view = boards.view(QStringLiteral("m"));
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->opacity(), 1.0, 5000);
+    const QPoint origin = panel->position();
+
+    // The title's capsule is white beside its text.
+    const QRectF chip = view->titleChip();
+    QVERIFY(!chip.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        test::nearColor(test::screenPixel(origin + QPoint(int(chip.left() + 6), int(chip.center().y()))), Qt::white, 8),
+        5000);
+    // The corners: the window beneath, the backdrop or a blend, never dark.
+    const QImage corner =
+        QGuiApplication::primaryScreen()->grabWindow(0, origin.x(), origin.y(), 26, 26).toImage();
+    int darkest = 255;
+    for (int y = 0; y < corner.height(); ++y)
+        for (int x = 0; x < corner.width(); ++x)
+            darkest = std::min(darkest, corner.pixelColor(x, y).lightness());
+    QVERIFY2(darkest > 80, qPrintable(QString::number(darkest)));
+
+    // Over the model the backdrop clears up where a compositor blends it.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("1400"), QStringLiteral("880")});
+    QTRY_VERIFY_WITH_TIMEOUT(!view->hover(), 5000);
+    const QPoint backdrop = origin + QPoint(10, panel->height() / 2);
+    // At rest: nearly clear where it is blended, opaque where it is not.
+    const QColor rest = composited ? belowColor : QColor(0xFB, 0xFB, 0xF8);
+    QTRY_VERIFY_WITH_TIMEOUT(test::nearColor(test::screenPixel(backdrop), rest, 24), 5000);
+    const int before = rest.lightness();
+    const QPoint onModel = origin + QPoint(panel->width() / 2, panel->height() / 2);
+    xdotool({QStringLiteral("mousemove"), QString::number(onModel.x()), QString::number(onModel.y())});
+    QTRY_VERIFY_WITH_TIMEOUT(view->hover(), 5000);
+    if (composited)
+        QTRY_VERIFY_WITH_TIMEOUT(test::screenPixel(backdrop).lightness() > before + 40, 5000);
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("1400"), QStringLiteral("880")});
+    QTRY_VERIFY_WITH_TIMEOUT(!view->hover(), 5000);
+    QPointer<QWindow> closing(panel);
+    boards.close(QStringLiteral("m"));
+    QTRY_VERIFY_WITH_TIMEOUT(!closing || !closing->isVisible(), 5000);
 }
 
 int main(int argc, char** argv)

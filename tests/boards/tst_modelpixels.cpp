@@ -271,12 +271,14 @@ void TestModelPixels::sceneFloorAndColour()
     }
     QVERIFY2(darkest < 235, qPrintable(QString::number(darkest)));
 
-    // The violet ball is shown rose.
+    // The violet ball is shown rose: lit from the first frame by the studio
+    // and its cool fill, its face is far nearer the rose (340) than the
+    // violet (258) it was given.
     QVector3D centre;
     QMetaObject::invokeMethod(view, "mapFrom3DScene", Q_RETURN_ARG(QVector3D, centre),
                               Q_ARG(QVector3D, QVector3D(0, 0, 0)));
     const QColor middle = QColor(image.pixel(int(centre.x()), int(centre.y()))).toHsv();
-    QVERIFY2(std::abs(middle.hsvHue() - 340) <= 12, qPrintable(middle.name()));
+    QVERIFY2(middle.hsvSaturation() > 60 && std::abs(middle.hsvHue() - 340) <= 16, qPrintable(middle.name()));
 
     // The label's dot sits on the anchor the view projects.
     QCOMPARE(labels.points().size(), 1);

@@ -14,11 +14,15 @@
 #include "kit/mark/RendersStill.h"
 #include "store/Preferences.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtCore/qfloat16.h>
+
+#include <cstring>
 
 using namespace vimsel;
 
@@ -100,6 +104,7 @@ private Q_SLOTS:
     void turningIsRemembered();
 
     void loads();
+    void studioProbeIsPrebaked();
     void itemTexts();
     void reduceMotionPill();
 
@@ -436,6 +441,44 @@ void TestModels::loads()
     scene.reset();
     latch.run(3);
     QCOMPARE(labels.total(), 2);
+}
+
+// The studio's light probe comes prefiltered, so no view prefilters it:
+// a cube of six levels marked as baked, the sky above.
+void TestModels::studioProbeIsPrebaked()
+{
+    QFile file(QStringLiteral(":/qt/qml/Vimsel/Boards/studio.ktx"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith(QByteArray("\xABKTX 11\xBB\r\n\x1A\n", 12)));
+    const auto field = [&bytes](qsizetype at) {
+        quint32 value = 0;
+        std::memcpy(&value, bytes.constData() + at, sizeof value);
+        return value;
+    };
+    // Half floats, RGBA16F, a square cube with six levels.
+    QCOMPARE(field(16), 0x140Bu);
+    QCOMPARE(field(28), 0x881Au);
+    const quint32 size = field(36);
+    QCOMPARE(field(40), size);
+    QCOMPARE(field(52), 6u);
+    QCOMPARE(field(56), 6u);
+    const quint32 keyBytes = field(60);
+    QVERIFY(bytes.mid(64, keyBytes).contains("QT_IBL_BAKER_VERSION"));
+    // The first level's faces follow its size; +y is the sky, −y the floor.
+    const qsizetype faces = 64 + keyBytes + 4;
+    QCOMPARE(field(64 + keyBytes), size * size * 8);
+    const auto brightness = [&](int face) {
+        double sum = 0;
+        const char* texels = bytes.constData() + faces + qsizetype(face) * size * size * 8;
+        for (quint32 i = 0; i < size * size; ++i) {
+            qfloat16 green;
+            std::memcpy(&green, texels + i * 8 + 2, sizeof green);
+            sum += float(green);
+        }
+        return sum / (size * size);
+    };
+    QVERIFY2(brightness(2) > 3 * brightness(3), qPrintable(QStringLiteral("%1 %2").arg(brightness(2)).arg(brightness(3))));
 }
 
 void TestModels::itemTexts()

@@ -1,15 +1,28 @@
 #include "sketches/SandboxedSketchRuntime.h"
+#include "sketches/SketchRunnerChannel.h"
+#include "sketches/runner/RunnerSandbox.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <linux/io_uring.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vimsel;
@@ -86,6 +99,8 @@ private Q_SLOTS:
     void finishAndStop();
     void animatesThroughTheRunner();
     void runnerIsLockedIn();
+    void sandboxAllowsOnlyWhatTheEngineNeeds_data();
+    void sandboxAllowsOnlyWhatTheEngineNeeds();
     void hostilePrograms_data();
     void hostilePrograms();
     void aRunnerThatDies();
@@ -195,12 +210,117 @@ void TestRuntime::runnerIsLockedIn()
     const QString text = QString::fromLatin1(limits.readAll());
     QVERIFY2(text.contains(QRegularExpression("Max address space\\s+1073741824\\s+1073741824")), qPrintable(text));
 #endif
+    QVERIFY2(text.contains(QRegularExpression("Max core file size\\s+0\\s+0")), qPrintable(text));
     // Its own group, only the pipes open.
     QCOMPARE(::getpgid(pid_t(pid)), pid_t(pid));
     QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
     QVERIFY(environment.open(QIODevice::ReadOnly));
     QVERIFY(environment.readAll().isEmpty());
     QVERIFY(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size() <= 12);
+}
+
+// What a locked-in process may do: each row runs in a child locked in by
+// the runner's own sandbox, and reports whether its call was let through.
+void TestRuntime::sandboxAllowsOnlyWhatTheEngineNeeds_data()
+{
+    QTest::addColumn<int>("call");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("open") << 0 << false;
+    QTest::newRow("unlink") << 1 << false;
+    QTest::newRow("rename") << 2 << false;
+    QTest::newRow("mkdir") << 3 << false;
+    QTest::newRow("truncate") << 4 << false;
+    QTest::newRow("io_uring") << 5 << false;
+    QTest::newRow("socket") << 6 << false;
+    QTest::newRow("a new process") << 7 << false;
+    QTest::newRow("a signal to another process") << 8 << false;
+    QTest::newRow("execve") << 9 << false;
+    QTest::newRow("a thread") << 10 << true;
+    QTest::newRow("code memory") << 11 << true;
+}
+
+namespace {
+
+void* nothing(void*)
+{
+    return nullptr;
+}
+
+// True when the call went through.
+bool attempt(int call, const QByteArray& folder)
+{
+    const QByteArray file = folder + "/file";
+    switch (call) {
+    case 0:
+        return ::open(file.constData(), O_RDONLY | O_CLOEXEC) >= 0;
+    case 1:
+        return ::unlink(file.constData()) == 0;
+    case 2:
+        return ::rename(file.constData(), (folder + "/moved").constData()) == 0;
+    case 3:
+        return ::mkdir((folder + "/made").constData(), 0700) == 0;
+    case 4:
+        return ::truncate(file.constData(), 0) == 0;
+    case 5: {
+        io_uring_params params{};
+        return ::syscall(__NR_io_uring_setup, 4, &params) >= 0;
+    }
+    case 6:
+        return ::socket(AF_INET, SOCK_STREAM, 0) >= 0;
+    case 7: {
+        const pid_t child = pid_t(::syscall(SYS_clone, SIGCHLD, nullptr, nullptr, nullptr, nullptr));
+        if (child == 0)
+            ::_exit(0);
+        return child > 0;
+    }
+    case 8:
+        return ::kill(::getppid(), 0) == 0;
+    case 9: {
+        char* none[] = {nullptr};
+        ::execve("/bin/true", none, none);
+        return false;
+    }
+    case 10: {
+        pthread_t thread;
+        if (::pthread_create(&thread, nullptr, nothing, nullptr) != 0)
+            return false;
+        return ::pthread_join(thread, nullptr) == 0;
+    }
+    default: {
+        const int code = int(::syscall(SYS_memfd_create, "code", MFD_CLOEXEC));
+        if (code < 0 || ::ftruncate(code, 4096) != 0)
+            return false;
+        void* page = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, code, 0);
+        return page != MAP_FAILED && ::mprotect(page, 4096, PROT_READ | PROT_EXEC) == 0;
+    }
+    }
+}
+
+} // namespace
+
+void TestRuntime::sandboxAllowsOnlyWhatTheEngineNeeds()
+{
+    QFETCH(int, call);
+    QFETCH(bool, allowed);
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("file")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+    file.close();
+    const QByteArray path = QFile::encodeName(folder.path());
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (!RunnerSandbox::noCoreDumps() || ::prctl(PR_GET_DUMPABLE) != 0 || !RunnerSandbox::lockIn())
+            ::_exit(2);
+        ::_exit(attempt(call, path) ? 1 : 0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status), qPrintable(QString::number(status)));
+    QCOMPARE(WEXITSTATUS(status), allowed ? 1 : 0);
+    // Nothing the refused calls would have touched changed.
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("file"))));
+    QCOMPARE(QFileInfo(folder.filePath(QStringLiteral("file"))).size(), qint64(1));
 }
 
 void TestRuntime::hostilePrograms_data()
@@ -217,6 +337,16 @@ void TestRuntime::hostilePrograms_data()
     QTest::newRow("doubling string") << "var s = 'x'.repeat(10000); for (;;) s += s" << "Skipped a sketch statement: ";
     QTest::newRow("doubling array") << "var a = [1, 2, 3]; for (;;) a = a.concat(a)" << "Skipped a sketch statement: ";
     QTest::newRow("a native that ignores the interrupt") << "var a = []; a.length = 4e9; a.includes(1)" << budget;
+    // One line each that crashed the runner or never let go of it.
+    QTest::newRow("filter over a huge array-like")
+        << "Array.prototype.filter.call({length: 1e9}, function (x) { return true })" << QString();
+    QTest::newRow("map over a huge array-like") << "Array.prototype.map.call({length: 1e9}, function (x) { return x })"
+                                               << QString();
+    QTest::newRow("copyWithin over 4e9") << "var c = []; c.length = 4e9; c.copyWithin(0, 1)" << QString();
+    QTest::newRow("concat of a huge spreadable")
+        << "var o = {length: 1e9}; o[Symbol.isConcatSpreadable] = true; [].concat(o)" << QString();
+    QTest::newRow("recursion that catches its own end") << "function g() { try { g() } catch (e) { g() } }; g()"
+                                                       << QString();
     QStringList keeping;
     for (int n = 0; n < 20; ++n)
         keeping << QStringLiteral("var kept%1 = []; for (var i = 0; i < 5000; i++) kept%1.push('y'.repeat(10000) + i)").arg(n);
@@ -229,46 +359,88 @@ void TestRuntime::hostilePrograms_data()
     QTest::newRow("Qt") << "Qt.quit()" << "Skipped a sketch statement: ReferenceError";
 }
 
+// Each statement costs only itself: one warning (its own error, or the
+// budget's when the runner had to go), and the statements after it build
+// on what came before, in a fresh runner when the old one went. Only a
+// program whose own memory outgrew the budget loses the rest.
 void TestRuntime::hostilePrograms()
 {
     QFETCH(QString, statement);
     QFETCH(QString, warning);
     Recorder recorder;
     SandboxedSketchRuntime runtime(recorder.handler(), SKETCH_RUNNER);
-    runtime.feed(QStringLiteral("box({size: [1, 1, 1]})\n") + statement + QStringLiteral("\nsphere({r: 1})\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(runtime.runnerProcessId() > 0, 10000);
+    const qint64 first = runtime.runnerProcessId();
+    runtime.feed(QStringLiteral("var base = box({size: [1, 1, 1]});\n") + statement
+                 + QStringLiteral("\nsphere({r: 1, on: base})\nlabel(base, 'base')\n"));
     std::atomic<bool> finished{false};
     runtime.finish([&] { finished = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 60000);
     const QStringList warnings = recorder.warnings();
     QVERIFY2(!warnings.isEmpty() && warnings.first().startsWith(warning), qPrintable(warnings.join(" | ")));
-    // The statements after it run or, once the runner was stopped (at once
-    // or after the statement's own error, as a loaded machine decides), take
-    // the absent-context path.
-    const qsizetype stopped = warnings.indexOf(budget);
-    if (stopped >= 0) {
-        QVERIFY2(warnings.size() >= stopped + 2, qPrintable(warnings.join(" | ")));
-        QCOMPARE(warnings.mid(stopped + 1), QStringList(warnings.size() - stopped - 1, unavailable));
+    if (warnings.contains(unavailable)) {
+        QVERIFY2(statement.contains(QLatin1String("kept")), qPrintable(warnings.join(" | ")));
+        QCOMPARE(warnings.mid(warnings.indexOf(budget) + 1), QStringList(warnings.size() - warnings.indexOf(budget) - 1, unavailable));
         QCOMPARE(recorder.parts(), 1);
-    } else {
-        QVERIFY2(recorder.parts() == 2, qPrintable(warnings.join(" | ")));
+        return;
     }
+    QVERIFY2(warnings.size() == 1, qPrintable(warnings.join(" | ")));
+    QList<SketchPart> parts;
+    bool labelled = false;
+    for (const SketchEvent& event : recorder.events()) {
+        if (const auto* part = event.as<SketchEvent::Part>())
+            parts << part->part;
+        labelled = labelled || event == SketchEvent{SketchEvent::Label{1, QStringLiteral("base")}};
+    }
+    QCOMPARE(parts.size(), 2);
+    QCOMPARE(parts[1].parent, std::optional<int>(1));
+    QVERIFY(parts[1].id > 1);
+    QVERIFY(labelled);
+    if (warnings.first() == budget)
+        QVERIFY(runtime.runnerProcessId() != first);
 }
 
+// A runner killed between statements is replaced: the program goes on
+// with its variables, its parts are not sent again, and new ones number on.
+// Past the limit of fresh runners, the rest is skipped.
 void TestRuntime::aRunnerThatDies()
 {
     Recorder recorder;
     SandboxedSketchRuntime runtime(recorder.handler(), SKETCH_RUNNER);
-    runtime.feed(QStringLiteral("sphere({r: 1});"));
+    runtime.feed(QStringLiteral("var ball = sphere({r: 1});"));
     QTRY_COMPARE_WITH_TIMEOUT(recorder.parts(), 1, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(runtime.runnerProcessId() > 0, 30000);
-    ::kill(pid_t(runtime.runnerProcessId()), SIGKILL);
-    QTRY_COMPARE_WITH_TIMEOUT(runtime.runnerProcessId(), qint64(0), 30000);
-    runtime.feed(QStringLiteral("box({size: [1, 1, 1]})\nbox({size: [1, 1, 1]})\n"));
+    const qint64 killed = runtime.runnerProcessId();
+    ::kill(pid_t(killed), SIGKILL);
+    QTRY_VERIFY_WITH_TIMEOUT(runtime.runnerProcessId() > 0 && runtime.runnerProcessId() != killed, 30000);
+    runtime.feed(QStringLiteral("box({size: [1, 1, 1], on: ball})\nlabel(ball, 'ball')\n"));
     std::atomic<bool> finished{false};
     runtime.finish([&] { finished = true; });
     QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 30000);
-    QCOMPARE(recorder.warnings(), QStringList(2, unavailable));
-    QCOMPARE(recorder.parts(), 1);
+    QCOMPARE(recorder.warnings(), QStringList());
+    QCOMPARE(recorder.parts(), 2);
+    const std::vector<SketchEvent> events = recorder.events();
+    QCOMPARE(events[1].as<SketchEvent::Part>()->part.id, 2);
+    QCOMPARE(events[1].as<SketchEvent::Part>()->part.parent, std::optional<int>(1));
+    QCOMPARE(events[2], (SketchEvent{SketchEvent::Label{1, QStringLiteral("ball")}}));
+
+    Recorder tired;
+    SandboxedSketchRuntime again(tired.handler(), SKETCH_RUNNER);
+    for (int round = 0; round <= SketchRunnerChannel::restartLimit; ++round) {
+        // A part from this runner says it is up; then it goes.
+        again.feed(QStringLiteral("sphere({r: 1});"));
+        QTRY_COMPARE_WITH_TIMEOUT(tired.parts(), round + 1, 30000);
+        const qint64 pid = again.runnerProcessId();
+        QVERIFY(pid > 0);
+        ::kill(pid_t(pid), SIGKILL);
+        QTRY_VERIFY_WITH_TIMEOUT(again.runnerProcessId() != pid, 30000);
+    }
+    QCOMPARE(again.runnerProcessId(), qint64(0));
+    again.feed(QStringLiteral("sphere({r: 1})\n"));
+    std::atomic<bool> ended{false};
+    again.finish([&] { ended = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(ended.load(), 30000);
+    QCOMPARE(tired.warnings(), QStringList{unavailable});
 }
 
 void TestRuntime::noRunner()

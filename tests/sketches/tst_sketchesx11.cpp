@@ -2,6 +2,9 @@
 // a compositor: the focused window stays focused, the screen shows the card
 // and, at its cut corners, the window beneath, a click on a corner reaches
 // that window while one on the card does not, and a close unmaps the panel.
+// A program streamed to the real runner a statement a line shows every part
+// on the screen as it comes, then a part moved and one hidden by the
+// program's animation.
 
 #include "FakeClock.h"
 #include "FakeSketches.h"
@@ -10,14 +13,22 @@
 #include "PrivateDesktop.h"
 #include "XServer.h"
 
+#include "boards/ModelLabels.h"
 #include "kit/BrandFonts.h"
 #include "notch/NotchCardPanel.h"
+#include "platform/Clock.h"
 #include "platform/overlay/X11OverlayShaping.h"
+#include "sketches/SandboxedSketchRuntime.h"
+#include "sketches/stage/SketchPartList.h"
 #include "sketches/stage/SketchStage.h"
+#include "store/Preferences.h"
 
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -45,6 +56,47 @@ QByteArray activeWindow()
     return test::activeWindow(*server);
 }
 
+bool red(QColor pixel)
+{
+    return pixel.red() > pixel.green() + 60 && pixel.red() > pixel.blue() + 60;
+}
+
+// The red balls in `area` of the screen: patches of touching red pixels
+// of a ball's size, none of a shadow's or an edge's.
+int redBalls(const QRect& area, QImage* seen = nullptr)
+{
+    const QImage image = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    if (seen)
+        *seen = image;
+    QList<bool> visited(image.width() * image.height(), false);
+    int balls = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (visited[y * image.width() + x] || !red(image.pixelColor(x, y)))
+                continue;
+            int size = 0;
+            QList<QPoint> stack{QPoint(x, y)};
+            visited[y * image.width() + x] = true;
+            while (!stack.isEmpty()) {
+                const QPoint p = stack.takeLast();
+                ++size;
+                for (const QPoint next : {p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1)}) {
+                    if (!image.rect().contains(next) || visited[next.y() * image.width() + next.x()]
+                        || !red(image.pixelColor(next)))
+                        continue;
+                    visited[next.y() * image.width() + next.x()] = true;
+                    stack << next;
+                }
+            }
+            balls += size >= 80 ? 1 : 0;
+        }
+    }
+    return balls;
+}
+
 } // namespace
 
 class SketchesX11Test : public QObject {
@@ -53,10 +105,13 @@ class SketchesX11Test : public QObject {
 private Q_SLOTS:
     void initTestCase() { QVERIFY(registerInterfaceFonts()); }
     void withoutACompositor() { run(false); }
+    void streamedPartsWithoutACompositor() { stream(false); }
     void withACompositor() { run(true); }
+    void streamedPartsWithACompositor() { stream(true); }
 
 private:
     void run(bool composited);
+    void stream(bool composited);
 };
 
 void SketchesX11Test::run(bool composited)
@@ -117,6 +172,76 @@ void SketchesX11Test::run(bool composited)
     QCOMPARE(stage.openCount(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!closing || !closing->isVisible(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(test::nearColor(test::screenPixel(onCard), belowColor, 40), 5000);
+}
+
+void SketchesX11Test::stream(bool composited)
+{
+    platform::X11OverlayShaping shaping;
+    QTRY_COMPARE_WITH_TIMEOUT(shaping.compositing(), composited, 10000);
+    test::BelowWindow below(belowColor);
+    below.setGeometry(0, 0, 1440, 900);
+    below.show();
+    QTRY_VERIFY(below.isExposed());
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QTemporaryDir folder;
+    Preferences preferences(folder.filePath(QStringLiteral("preferences.ini")));
+    preferences.setBool(QLatin1String(ModelLabels::turningKey), true);
+    SketchStage::Services services;
+    services.engine = &engine;
+    services.shaping = &shaping;
+    services.sketch.clock = &platform::Clock::system();
+    services.sketch.preferences = &preferences;
+    services.sketch.makeRuntime = [](SketchRuntime::Events events) -> std::unique_ptr<SketchRuntime> {
+        return std::make_unique<SandboxedSketchRuntime>(std::move(events), QStringLiteral(SKETCH_RUNNER));
+    };
+    SketchStage stage(services);
+    Sketch* sketch = stage.start(QStringLiteral("balls"), QStringLiteral("Balls"), false, QRectF(0, 0, 1440, 900));
+    StagedSketch* staged = stage.staged(QStringLiteral("balls"));
+    QWindow* panel = stage.panel(QStringLiteral("balls"));
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed(), 10000);
+    auto* view = static_cast<NotchCardPanel*>(panel)->card()->findChild<QQuickItem*>(QStringLiteral("sketchView"));
+    QVERIFY(view);
+    const QRect scene(panel->position() + view->mapToScene(QPointF(0, 0)).toPoint(), view->size().toSize());
+
+    // One ball a line, each on screen before the next comes; the model
+    // stands still so that the balls stay apart.
+    sketch->runtime()->feed(QStringLiteral("spin(false)\n"));
+    QImage seen;
+    for (int i = 0; i < 10; ++i) {
+        sketch->runtime()->feed(QStringLiteral("var s%1 = sphere({r: 0.3, at: [%2, %3, 0], color: '#d02020'})\n")
+                                    .arg(i)
+                                    .arg((i % 5 - 2) * 1.0)
+                                    .arg(i / 5 * 1.0));
+        // A line ends its statement when the next begins.
+        QTRY_VERIFY2_WITH_TIMEOUT(redBalls(scene, &seen) == i, qPrintable(QStringLiteral("%1 of %2 balls on screen")
+                                                                              .arg(redBalls(scene)).arg(i)),
+                                  30000);
+    }
+    // Two seconds in, ball 2 moves up out of its row; at six ball 7 hides.
+    sketch->runtime()->feed(
+        QStringLiteral("animate(function (t) { if (t > 2) s2.at = [0, 1.8, 0]; s7.visible = t < 6 })\n"));
+    sketch->finish();
+    QTRY_VERIFY_WITH_TIMEOUT(!sketch->isBuilding(), 30000);
+    QCOMPARE(staged->partList()->count(), 10);
+    const auto onScreen = [&](const QVector3D& world) {
+        QVector3D at;
+        QMetaObject::invokeMethod(view, "mapFrom3DScene", Q_RETURN_ARG(QVector3D, at), Q_ARG(QVector3D, world));
+        return scene.topLeft() + QPoint(int(at.x()), int(at.y()));
+    };
+    const auto now = [&](int id) { return onScreen(staged->partWorld(id)->map(QVector3D())); };
+    // Ball 2 is part 3, ball 7 part 8; the table stands still.
+    const QVector3D before = QVector3D(0, 0, 0) + staged->rootPosition();
+    QTRY_VERIFY2_WITH_TIMEOUT(staged->partWorld(3)->map(QVector3D()).y() > 1 && redBalls(scene, &seen) == 10
+                                  && red(test::screenPixel(now(3))) && !red(test::screenPixel(onScreen(before))),
+                              qPrintable(QStringLiteral("%1 balls, the moved one %2").arg(redBalls(scene))
+                                             .arg(test::screenPixel(now(3)).name())),
+                              30000);
+    const QPoint hidden = now(8);
+    QTRY_VERIFY2_WITH_TIMEOUT(redBalls(scene, &seen) == 9 && !red(test::screenPixel(hidden)),
+                              qPrintable(QStringLiteral("%1 balls").arg(redBalls(scene))), 30000);
+    stage.closeAll();
 }
 
 int main(int argc, char** argv)

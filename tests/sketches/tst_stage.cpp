@@ -1,15 +1,19 @@
 #include "FakeClock.h"
 #include "FakeSketches.h"
+#include "LogTail.h"
 #include "kit/SerialQueue.h"
+#include "boards/ItemLook.h"
 #include "boards/ModelScenePart.h"
 #include "sketches/model/SketchGeometry.h"
 #include "sketches/model/SketchPlacement.h"
 #include "sketches/stage/SketchLabelLayer.h"
 #include "sketches/stage/SketchPanelLayout.h"
+#include "sketches/stage/SketchPartList.h"
 #include "sketches/stage/StagedSketch.h"
 
 #include <QQuick3DGeometry>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vimsel;
@@ -47,7 +51,7 @@ struct Staged {
         };
         services.buildQueue = &queue;
         services.clock = &clock;
-        services.record = [this](const StagedSketch& built) { recorded << built.id(); };
+        services.record = [this](const StagedSketch& built, const std::optional<QImage>&) { recorded << built.id(); };
         sketch = std::make_unique<StagedSketch>(id, QStringLiteral("Desk"), QSizeF(726, 570), services);
     }
     void send(SketchEvent event) { events(event); }
@@ -62,12 +66,23 @@ struct Staged {
     }
 };
 
+// The part objects in the sketch's scene, in their rows.
+QList<ModelScenePart*> sceneParts(const StagedSketch& sketch)
+{
+    QList<ModelScenePart*> parts;
+    SketchPartList* list = sketch.partList();
+    for (int row = 0; row < list->rowCount(); ++row)
+        parts << list->data(list->index(row), list->roleNames().key("part")).value<ModelScenePart*>();
+    return parts;
+}
+
 } // namespace
 
 class TestStage : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { QVERIFY(test::LogTail::pinFolder(m_folder.path())); }
     void panelSizes_data();
     void panelSizes();
     void roomIsMadeOnTheDisplay();
@@ -81,6 +96,12 @@ private Q_SLOTS:
     void aCloseWhileBuildingRecordsNothing();
     void solidsAreDrawnFinerThanCounted();
     void aHiddenPoseHidesThePartAndItsChildren();
+    void aPartThatComesAgainChangesInPlace();
+    void aShownSceneTakesPartsAFewAFrame();
+    void aFloodOfWarningsLeavesAFewLines();
+
+private:
+    QTemporaryDir m_folder;
     void placesEqualTheRuntimesWorld();
     void textsOfThePanel();
 };
@@ -258,10 +279,10 @@ void TestStage::solidsAreDrawnFinerThanCounted()
     staged.send({SketchEvent::Part{ball}});
     staged.send({SketchEvent::Part{box(2)}});
     staged.settle();
-    const QList<QObject*> parts = staged.sketch->parts();
+    const QList<ModelScenePart*> parts = sceneParts(*staged.sketch);
     QCOMPARE(parts.size(), 2);
-    const auto vertices = [](QObject* part) {
-        const QQuick3DGeometry* geometry = static_cast<ModelScenePart*>(part)->geometry();
+    const auto vertices = [](ModelScenePart* part) {
+        const QQuick3DGeometry* geometry = part->geometry();
         return geometry->vertexData().size() / geometry->stride();
     };
     const std::optional<Mesh> plain = sketchGeometry(ball.shape);
@@ -279,12 +300,12 @@ void TestStage::aHiddenPoseHidesThePartAndItsChildren()
     staged.send({SketchEvent::Part{box(2, 0.5f, 1)}});
     staged.send({SketchEvent::Part{box(3)}});
     staged.settle();
-    const QList<QObject*> parts = staged.sketch->parts();
+    const QList<ModelScenePart*> parts = sceneParts(*staged.sketch);
     QCOMPARE(parts.size(), 3);
     const auto shown = [&parts] {
         QList<bool> out;
-        for (QObject* part : parts)
-            out << static_cast<ModelScenePart*>(part)->shown();
+        for (ModelScenePart* part : parts)
+            out << part->shown();
         return out;
     };
     SketchPose hidden;
@@ -295,6 +316,91 @@ void TestStage::aHiddenPoseHidesThePartAndItsChildren()
     staged.runtime->poses = {{1, SketchPose{}}};
     staged.sketch->advance(0.02);
     QCOMPARE(shown(), (QList<bool>{true, true, true}));
+}
+
+// A part whose id comes again keeps its row and its objects and takes the
+// new shape and colour; the count stays.
+void TestStage::aPartThatComesAgainChangesInPlace()
+{
+    Staged staged;
+    staged.send({SketchEvent::Part{box(1)}});
+    staged.send({SketchEvent::Part{box(2)}});
+    staged.settle();
+    const QList<ModelScenePart*> before = sceneParts(*staged.sketch);
+    QCOMPARE(before.size(), 2);
+    SketchPart changed = box(1, 3);
+    changed.color = QStringLiteral("#cc3300");
+    QSignalSpy inserted(staged.sketch->partList(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(staged.sketch->partList(), &QAbstractItemModel::modelReset);
+    staged.send({SketchEvent::Part{changed}});
+    staged.settle();
+    QCOMPARE(sceneParts(*staged.sketch), before);
+    QCOMPARE(inserted.size(), 0);
+    QCOMPARE(reset.size(), 0);
+    QCOMPARE(staged.sketch->partCount(), 2);
+    QCOMPARE(before[0]->baseColor().name(), QStringLiteral("#cc3300"));
+    QCOMPARE(before[0]->geometry()->boundsMax(), QVector3D(1.5f, 1.5f, 1.5f));
+    QCOMPARE(before[1]->geometry()->boundsMax(), QVector3D(0.5f, 0.5f, 0.5f));
+    // The box widened the model.
+    QCOMPARE(staged.sketch->bounds()->high.x(), 1.5f);
+}
+
+// Shown in a view, a burst of parts enters a few a frame (or a slice a
+// quarter second when frames stop); labels of parts still waiting hold,
+// and the build ends only once every part is in.
+void TestStage::aShownSceneTakesPartsAFewAFrame()
+{
+    Staged staged;
+    staged.sketch->setViewSize(600, 400);
+    const int total = 2 * StagedSketch::admitParts + 6;
+    for (int id = 1; id <= total; ++id)
+        staged.send({SketchEvent::Part{box(id, 0.2f)}});
+    staged.send({SketchEvent::Label{total, QStringLiteral("last")}});
+    staged.sketch->finish();
+    staged.settle();
+    QCOMPARE(staged.sketch->partCount(), total);
+    QCOMPARE(staged.sketch->partList()->count(), 0);
+    QVERIFY(staged.sketch->animating());
+    staged.sketch->advance(0.016);
+    QCOMPARE(staged.sketch->partList()->count(), StagedSketch::admitParts);
+    staged.sketch->advance(0.016);
+    QCOMPARE(staged.sketch->partList()->count(), 2 * StagedSketch::admitParts);
+    QVERIFY(staged.sketch->isBuilding());
+    // No frame comes: the clock lets the rest in.
+    staged.clock.advance(StagedSketch::admitSeconds);
+    staged.settle();
+    QCOMPARE(staged.sketch->partList()->count(), total);
+    QVERIFY(!staged.sketch->isBuilding());
+    staged.sketch->advance(0.016);
+    staged.sketch->advance(0.016);
+    QCOMPARE(staged.sketch->labels().size(), 1);
+}
+
+// A program that warns in a loop writes three lines a second, and the
+// number it left out; its sketch still builds.
+void TestStage::aFloodOfWarningsLeavesAFewLines()
+{
+    test::LogTail tail;
+    Staged staged(QStringLiteral("flood"));
+    for (int i = 0; i < 1000; ++i)
+        staged.send({SketchEvent::Warning{QStringLiteral("Labels were capped at 10.")}});
+    staged.settle();
+    staged.clock.advance(1);
+    staged.send({SketchEvent::Warning{QStringLiteral("label refers to an unknown Part.")}});
+    staged.sketch->finish();
+    staged.settle();
+    QVERIFY(!staged.sketch->isBuilding());
+    DiagnosticLog::shared().flush();
+    QStringList ours;
+    for (const QString& line : tail.lines()) {
+        if (line.startsWith(QLatin1String("sketch flood")))
+            ours << line;
+    }
+    QCOMPARE(ours, (QStringList{QStringLiteral("sketch flood warning: cap (25 chars)"),
+                                QStringLiteral("sketch flood warning: cap (25 chars)"),
+                                QStringLiteral("sketch flood warning: cap (25 chars)"),
+                                QStringLiteral("sketch flood: 997 more warnings were left out of the log"),
+                                QStringLiteral("sketch flood warning: skipped (32 chars)")}));
 }
 
 void TestStage::aCloseWhileBuildingRecordsNothing()
@@ -360,12 +466,20 @@ void TestStage::textsOfThePanel()
     QCOMPARE(staged.sketch->hint(), QStringLiteral("Drag to turn · scroll to zoom"));
     QCOMPARE(staged.sketch->motionControl(), QStringLiteral("button"));
     QCOMPARE(staged.sketch->motionWord(), QStringLiteral("Still"));
+    QCOMPARE(staged.sketch->motionSymbol(), QStringLiteral("play"));
     staged.sketch->toggleMotion();
     QCOMPARE(staged.sketch->motionWord(), QStringLiteral("Turning"));
+    QCOMPARE(staged.sketch->motionSymbol(), QStringLiteral("pause"));
     QCOMPARE(staged.sketch->motionHelp(), QStringLiteral("Hold it still"));
     staged.sketch->toggleMotion();
     QCOMPARE(staged.sketch->motionHelp(), QStringLiteral("Let it move"));
+    // The title writes itself: a new one strikes the old and writes in.
+    QCOMPARE(staged.sketch->titleLook()->property("text").toString(), QStringLiteral("Desk"));
+    staged.send({SketchEvent::Title{QStringLiteral("A tall desk")}});
+    staged.settle();
+    QCOMPARE(staged.sketch->titleLook()->property("text").toString(), QStringLiteral("A tall desk"));
+    QVERIFY(staged.sketch->titleWidth() > 40);
 }
 
-QTEST_GUILESS_MAIN(TestStage)
+QTEST_MAIN(TestStage)
 #include "tst_stage.moc"

@@ -37,10 +37,10 @@ SketchesComposition::SketchesComposition(const Needs& needs)
     stage.sketch.preferences = &Preferences::shared();
     stage.sketch.reduceMotion = [] { return reduceMotion(); };
     const std::function<vimsel::Library*()> library = needs.library;
-    stage.sketch.record = [library](const StagedSketch& sketch) {
+    stage.sketch.record = [library](const StagedSketch& sketch, const std::optional<QImage>& picture) {
         if (vimsel::Library* kept = library ? library() : nullptr)
             kept->addSketch(sketch.id(), sketch.title(), sketch.question(),
-                            sketch.runtime() ? sketch.runtime()->receivedSource() : QString(), std::nullopt);
+                            sketch.runtime() ? sketch.runtime()->receivedSource() : QString(), picture);
     };
     stage.saveSketch = [](StagedSketch& sketch) {
         return sketch.save(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),

@@ -6,6 +6,8 @@ Item {
     id: button
     property real s: 1
     property string label: ""
+    // The disc's colour away from the pointer.
+    property color rest: "#F4F4EF"
     signal clicked()
     width: 28 * s
     height: 28 * s
@@ -17,7 +19,7 @@ Item {
         id: disc
         anchors.fill: parent
         radius: width / 2
-        color: area.containsMouse ? "#16161D" : "#F4F4EF"
+        color: area.containsMouse ? "#16161D" : button.rest
         Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutQuad } }
     }
     BoardSymbol {

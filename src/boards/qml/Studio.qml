@@ -19,7 +19,7 @@ Node {
         backgroundMode: SceneEnvironment.Transparent
         antialiasingMode: SceneEnvironment.MSAA
         antialiasingQuality: SceneEnvironment.High
-        lightProbe: Texture { textureData: StudioPicture {} }
+        lightProbe: Texture { source: "qrc:/qt/qml/Vimsel/Boards/studio.ktx" }
         probeExposure: 1.3
         aoStrength: 85
         aoDistance: studio.occlusionRadius

@@ -1,18 +1,17 @@
 #include "boards/shapes/MeshGeometry.h"
 
-#include <QVector3D>
-
 #include <cstring>
 
 namespace vimsel {
 
 MeshGeometry::MeshGeometry(QQuick3DObject* parent) : QQuick3DGeometry(parent) {}
 
-void MeshGeometry::setMesh(const Mesh& mesh)
+MeshGeometry::Packed MeshGeometry::pack(const Mesh& mesh)
 {
+    Packed packed;
     const std::size_t count = mesh.positions.size();
-    QByteArray vertices(qsizetype(count) * vertexStride, Qt::Uninitialized);
-    auto* out = reinterpret_cast<float*>(vertices.data());
+    packed.vertices = QByteArray(qsizetype(count) * vertexStride, Qt::Uninitialized);
+    auto* out = reinterpret_cast<float*>(packed.vertices.data());
     Mesh::Bounds box{mesh.positions.front(), mesh.positions.front()};
     for (std::size_t i = 0; i < count; ++i) {
         const Float3 p = mesh.positions[i];
@@ -27,18 +26,45 @@ void MeshGeometry::setMesh(const Mesh& mesh)
         box.low = Float3::min(box.low, p);
         box.high = Float3::max(box.high, p);
     }
-    QByteArray indices(qsizetype(mesh.indices.size() * sizeof(std::uint32_t)), Qt::Uninitialized);
-    std::memcpy(indices.data(), mesh.indices.data(), std::size_t(indices.size()));
+    packed.indices = QByteArray(qsizetype(mesh.indices.size() * sizeof(std::uint32_t)), Qt::Uninitialized);
+    std::memcpy(packed.indices.data(), mesh.indices.data(), std::size_t(packed.indices.size()));
+    packed.low = QVector3D(box.low.x, box.low.y, box.low.z);
+    packed.high = QVector3D(box.high.x, box.high.y, box.high.z);
+    return packed;
+}
 
+QVector3D MeshGeometry::Packed::position(int vertex) const
+{
+    float p[3];
+    std::memcpy(p, vertices.constData() + qsizetype(vertex) * vertexStride, sizeof p);
+    return QVector3D(p[0], p[1], p[2]);
+}
+
+QVector3D MeshGeometry::Packed::normal(int vertex) const
+{
+    float n[3];
+    std::memcpy(n, vertices.constData() + qsizetype(vertex) * vertexStride + qsizetype(sizeof n), sizeof n);
+    return QVector3D(n[0], n[1], n[2]);
+}
+
+quint32 MeshGeometry::Packed::index(int at) const
+{
+    quint32 value = 0;
+    std::memcpy(&value, indices.constData() + qsizetype(at) * qsizetype(sizeof value), sizeof value);
+    return value;
+}
+
+void MeshGeometry::setPacked(const Packed& packed)
+{
     clear();
     setStride(vertexStride);
     setPrimitiveType(PrimitiveType::Triangles);
     addAttribute(Attribute::PositionSemantic, 0, Attribute::F32Type);
     addAttribute(Attribute::NormalSemantic, 3 * int(sizeof(float)), Attribute::F32Type);
     addAttribute(Attribute::IndexSemantic, 0, Attribute::U32Type);
-    setVertexData(vertices);
-    setIndexData(indices);
-    setBounds(QVector3D(box.low.x, box.low.y, box.low.z), QVector3D(box.high.x, box.high.y, box.high.z));
+    setVertexData(packed.vertices);
+    setIndexData(packed.indices);
+    setBounds(packed.low, packed.high);
     update();
 }
 

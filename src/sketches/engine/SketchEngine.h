@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QSet>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -88,6 +89,9 @@ public:
     void pauseAnimation();
     // One animation frame: every function with the time, then the poses.
     void frameTick();
+    // A fresh engine that ran a program again goes on numbering its parts
+    // from `next`, past those its lost predecessor made last.
+    void continueFrom(int next) { m_nextID = std::max(m_nextID, next); }
     // The last statement was stopped for memory and the memory is still
     // over the budget: nothing more can run here.
     bool outOfMemory() const { return m_outOfMemory; }

@@ -133,13 +133,15 @@ class Reader {
 public:
     bool ok = true;
 
+    // Finite after narrowing: a double beyond the float range is refused.
     float number(const QJsonValue& value)
     {
-        if (!value.isDouble() || !std::isfinite(value.toDouble())) {
+        const float narrowed = float(value.toDouble());
+        if (!value.isDouble() || !std::isfinite(narrowed)) {
             ok = false;
             return 0;
         }
-        return float(value.toDouble());
+        return narrowed;
     }
     int integer(const QJsonValue& value)
     {

@@ -16,6 +16,8 @@ namespace vimsel {
 namespace SketchWire {
 
 inline constexpr qsizetype maximumFrame = 8 * 1024 * 1024;
+// How a runner ends whose program outgrew the memory budget.
+inline constexpr int outOfMemoryExit = 3;
 
 QByteArray frame(const QJsonObject& message);
 

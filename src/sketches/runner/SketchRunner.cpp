@@ -68,8 +68,12 @@ void SketchRunner::handle(const QJsonObject& message)
         m_engine->run(message.value(QStringLiteral("run")).toString());
         // Over the memory budget nothing more can run: the app warns.
         if (m_engine->outOfMemory())
-            ::_exit(3);
+            ::_exit(SketchWire::outOfMemoryExit);
         send({{QStringLiteral("ran"), true}});
+    } else if (message.contains(QStringLiteral("from"))) {
+        const double next = message.value(QStringLiteral("from")).toDouble();
+        if (next >= 1 && next < 1e9)
+            m_engine->continueFrom(int(next));
     } else if (message.contains(QStringLiteral("finish"))) {
         m_engine->finish();
         send({{QStringLiteral("finished"), true}});

@@ -4,6 +4,7 @@
 #include "kit/SerialQueue.h"
 #include "notch/NotchCardPanel.h"
 #include "panels/PanelFade.h"
+#include "platform/HeapTrim.h"
 #include "platform/OverlayShaping.h"
 #include "screen/api/CompanionCursor.h"
 #include "sketches/stage/SketchOffscreen.h"
@@ -11,6 +12,7 @@
 #include "store/DiagnosticLog.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +24,7 @@ namespace {
 const QUrl panelUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Sketches/qml/SketchPanel.qml"));
 constexpr int fadeInMs = 250;
 constexpr int fadeOutMs = 180;
+constexpr int trimDelayMs = 1000;
 
 } // namespace
 
@@ -143,7 +146,6 @@ Sketch* SketchStage::start(const QString& id, const QString& title, bool keep, c
     if (!entry->panel->error().isEmpty())
         diagnosticLog(QStringLiteral("sketch: view failed (") + entry->panel->error().simplified() + u')');
     entry->panel->resize(size.toSize());
-    made->setWindow(entry->panel.get());
     // The origin is the panel's bottom left, y-up.
     const QPointF topLeft = screens.toYDown(QPointF(origin->x(), origin->y() + size.height()));
     entry->panel->setPosition(QPoint(int(std::round(topLeft.x())), int(std::round(topLeft.y()))));
@@ -222,12 +224,8 @@ bool SketchStage::save(const std::optional<QString>& id)
     QPointer<SketchStage> self(this);
     QPointer<StagedSketch> target(chosen);
     chosen->whenBuilt([self, target] {
-        if (!self || !target)
-            return;
-        const std::optional<QString> folder =
-            self->m_services.saveSketch ? self->m_services.saveSketch(*target) : std::nullopt;
-        if (self->m_services.announceSave)
-            self->m_services.announceSave(folder);
+        if (self && target)
+            self->saveAndTell(target, false);
     });
     return true;
 }
@@ -239,18 +237,34 @@ void SketchStage::saveFromPanel(StagedSketch& sketch)
     QPointer<SketchStage> self(this);
     QPointer<StagedSketch> target(&sketch);
     sketch.whenBuilt([self, target] {
-        if (!self || !target)
-            return;
-        const Services& services = self->m_services;
-        const std::optional<QString> folder = services.saveSketch ? services.saveSketch(*target) : std::nullopt;
-        if (folder) {
-            target->setSaved();
-            if (services.reveal)
-                services.reveal(*folder);
-        }
-        if (services.showBubble)
-            services.showBubble(folder ? QStringLiteral("Saved to Vimsel Sketches.") : QStringLiteral("Couldn't save the sketch."));
+        if (self && target)
+            self->saveAndTell(target, true);
     });
+}
+
+QCoro::Task<> SketchStage::saveAndTell(QPointer<StagedSketch> sketch, bool fromPanel)
+{
+    QPointer<SketchStage> self(this);
+    const std::optional<QString> folder =
+        m_services.saveSketch ? co_await m_services.saveSketch(*sketch) : std::nullopt;
+    if (!self)
+        co_return;
+    const Services& services = self->m_services;
+    if (!fromPanel) {
+        if (services.announceSave)
+            services.announceSave(folder);
+        co_return;
+    }
+    // A sketch closed meanwhile says nothing more.
+    if (!sketch)
+        co_return;
+    if (folder) {
+        sketch->setSaved();
+        if (services.reveal)
+            services.reveal(*folder);
+    }
+    if (services.showBubble)
+        services.showBubble(folder ? QStringLiteral("Saved to Vimsel Sketches.") : QStringLiteral("Couldn't save the sketch."));
 }
 
 void SketchStage::close(const QString& id)
@@ -281,9 +295,14 @@ void SketchStage::closeEntry(std::unique_ptr<Entry> entry)
     entry->sketch->close();
     Entry* raw = entry.get();
     m_closing.push_back(std::move(entry));
-    // The panel goes once its fade is over.
+    // The panel goes once its fade is over; what its scene held then goes
+    // back to the system, once the objects deleted later are gone too.
+    QPointer<SketchStage> self(this);
     PanelFade::away(*raw->panel, !m_services.shaping || m_services.shaping->compositing(), fadeOutMs,
-                    PanelFade::dropLater(this, &SketchStage::m_closing, raw));
+                    [drop = PanelFade::dropLater(this, &SketchStage::m_closing, raw), self] {
+                        drop();
+                        QTimer::singleShot(trimDelayMs, self, [] { platform::trimHeap(); });
+                    });
 }
 
 std::optional<QRectF> SketchStage::lastSketchDisplay() const

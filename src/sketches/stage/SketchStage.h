@@ -5,6 +5,9 @@
 #include "sketches/stage/StagedSketch.h"
 
 #include <QObject>
+#include <QPointer>
+
+#include <QCoroTask>
 
 #include <functional>
 #include <memory>
@@ -44,8 +47,8 @@ public:
         std::function<void()> refreshClearTray;
         // The saved folder, or none when the save failed.
         std::function<void(std::optional<QString>)> announceSave;
-        // Saves one sketch into a new folder; none when it failed.
-        std::function<std::optional<QString>(StagedSketch&)> saveSketch;
+        // Saves one sketch into a new folder, off the GUI thread; none when it failed.
+        std::function<QCoro::Task<std::optional<QString>>(StagedSketch&)> saveSketch;
         // The panel's Save: stars the sketch's library item, shows the
         // saved folder in the file manager and says how it went.
         std::function<void(const QString& id)> star;
@@ -82,6 +85,8 @@ private:
 
     void closeEntry(std::unique_ptr<Entry> entry);
     void saveFromPanel(StagedSketch& sketch);
+    // Saves the sketch and says how it went, as asked or as the panel's Save.
+    QCoro::Task<> saveAndTell(QPointer<StagedSketch> sketch, bool fromPanel);
     // A panel's frame, y-up.
     QRectF frameOf(const Entry& entry) const;
     void reshape(Entry& entry);

@@ -1,20 +1,28 @@
 #include "sketches/stage/StagedSketch.h"
 
+#include "boards/BoardFonts.h"
 #include "boards/ModelMaterial.h"
 #include "boards/ModelScenePart.h"
+#include "boards/WrittenTextLook.h"
+#include "kit/ClockWait.h"
 #include "kit/Graphemes.h"
+#include "kit/OffMainThread.h"
 #include "kit/SerialQueue.h"
 #include "sketches/model/SketchGeometry.h"
 #include "sketches/model/SketchPlacement.h"
 #include "sketches/stage/SketchOffscreen.h"
+#include "sketches/stage/SketchPartList.h"
 #include "sketches/stage/SketchSaver.h"
 #include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
 #include "voice/api/SoundCues.h"
 
 #include <QCoreApplication>
+#include <QQuickItem>
+#include <QQuickItemGrabResult>
 #include <QQuickWindow>
-#include <QWindow>
+
+#include <QCoroSignal>
 
 #include <cmath>
 #include <numbers>
@@ -40,11 +48,17 @@ QVector3D mix(const QVector3D& a, const QVector3D& b, float t)
     return a + (b - a) * t;
 }
 
+const QFont& titleFont()
+{
+    static const QFont font = BoardFonts::brand(15, FontWeight::Bold);
+    return font;
+}
+
 } // namespace
 
 struct StagedSketch::Node {
     SketchPart part;
-    Mesh mesh;
+    MeshGeometry::Packed mesh;
     ModelMaterial material;
     Node* parent = nullptr;
     QMatrix4x4 local;
@@ -60,8 +74,21 @@ StagedSketch::StagedSketch(const QString& id, const QString& title, QSizeF stage
     , m_title(title)
     , m_stage(stage)
     , m_services(std::move(services))
+    , m_motion(m_services.clock ? *m_services.clock : platform::Clock::system())
+    , m_titleLook(nullptr)
     , m_orbit(new OrbitTurntable(this))
+    , m_partList(new SketchPartList(this))
+    , m_warnings(id, m_services.clock)
 {
+    WrittenTextLook::Style style;
+    style.font = titleFont();
+    style.color = QColor(0x16, 0x16, 0x1D);
+    style.speed = 60;
+    WritingText::Dependencies writing;
+    writing.reduceMotion = m_services.reduceMotion;
+    // One line as wide as the panel: the capsule shows what fits.
+    m_titleLook = new WrittenTextLook(m_motion, m_metrics, writing, m_title, style, stage.width(), this);
+    m_titleLook->begin();
     m_framing = frame(Bounds{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}});
     m_framing.rootPosition = {};
     m_framingFrom = m_framing;
@@ -69,6 +96,7 @@ StagedSketch::StagedSketch(const QString& id, const QString& title, QSizeF stage
     connect(m_orbit, &OrbitTurntable::changed, this, [this] {
         m_camera = m_orbit->apply(m_framing.camera, m_framing.lookAt);
         Q_EMIT framed();
+        updateAnimating();
     });
     if (m_services.makeRuntime) {
         QPointer<StagedSketch> self(this);
@@ -136,7 +164,11 @@ void StagedSketch::close()
     if (m_runtime)
         m_runtime->stop();
     m_reframe.reset();
+    m_admitTimer.reset();
+    m_waiting.clear();
     m_built.reset();
+    m_warnings.flush();
+    updateAnimating();
 }
 
 void StagedSketch::handle(const SketchEvent& event)
@@ -156,16 +188,16 @@ void StagedSketch::handle(const SketchEvent& event)
             add();
     } else if (const auto* title = event.as<SketchEvent::Title>()) {
         m_title = Graphemes::left(title->text, 60);
+        m_titleLook->setText(m_title);
         Q_EMIT changed();
     } else if (const auto* spin = event.as<SketchEvent::Spin>()) {
         m_turntable.spin = spin->enabled;
         if (!m_turntable.started)
             m_turntable.turning = spin->enabled;
         Q_EMIT changed();
+        updateAnimating();
     } else if (const auto* warning = event.as<SketchEvent::Warning>()) {
-        log(QStringLiteral("sketch %1 warning: %2 (%3 chars)")
-                .arg(m_id, warningKind(warning->text))
-                .arg(warning->text.size()));
+        m_warnings.warn(warningKind(warning->text), warning->text.size());
     }
 }
 
@@ -185,6 +217,7 @@ void StagedSketch::build(const SketchPart& part)
             }
         }
         std::optional<Mesh> mesh = sketchGeometry(part.shape);
+        std::optional<MeshGeometry::Packed> packed;
         if (mesh) {
             {
                 std::lock_guard guard(shared->lock);
@@ -195,8 +228,11 @@ void StagedSketch::build(const SketchPart& part)
                 if (std::optional<Mesh> finer = sketchGeometry(part.shape, refinedTessellation))
                     mesh = std::move(finer);
             }
+            packed = MeshGeometry::pack(*mesh);
         }
-        onMain(self, [part, mesh = std::move(mesh)](StagedSketch& sketch) mutable { sketch.addPart(part, std::move(mesh)); });
+        onMain(self, [part, packed = std::move(packed)](StagedSketch& sketch) mutable {
+            sketch.addPart(part, std::move(packed));
+        });
     };
     if (m_services.buildQueue)
         m_services.buildQueue->async(job);
@@ -216,7 +252,7 @@ void StagedSketch::noteSkipped(const QString& name)
     Q_EMIT changed();
 }
 
-void StagedSketch::addPart(const SketchPart& part, std::optional<Mesh> mesh)
+void StagedSketch::addPart(const SketchPart& part, std::optional<MeshGeometry::Packed> mesh)
 {
     if (m_closed)
         return;
@@ -239,23 +275,33 @@ void StagedSketch::addPart(const SketchPart& part, std::optional<Mesh> mesh)
                     ModelMaterial::linear(base.blueF())};
         material.pattern = none;
     }
-    auto node = std::make_unique<Node>();
+    // A part that comes again under its id changes in place.
+    Node* node = m_byId.value(part.id, nullptr);
+    const bool fresh = !node;
+    if (fresh) {
+        m_nodes.push_back(std::make_unique<Node>());
+        node = m_nodes.back().get();
+        node->shape = std::make_unique<ModelScenePart>(*mesh, material);
+        m_byId.insert(part.id, node);
+        m_waiting.push_back(node);
+        ++m_partCount;
+    } else {
+        node->shape->reshape(*mesh, material);
+        node->grown = 0;
+    }
     node->part = part;
     node->local = localMatrix(part);
-    if (part.parent)
-        node->parent = m_byId.value(*part.parent, nullptr);
-    node->shape = std::make_unique<ModelScenePart>(*mesh, material, QVector3D(1, 1, 1));
+    // Parents are made before their children: a smaller id, so no circle.
+    node->parent = part.parent && *part.parent < part.id ? m_byId.value(*part.parent, nullptr) : nullptr;
     node->material = material;
-    m_byId.insert(part.id, node.get());
+    node->mesh = std::move(*mesh);
 
     // Bounds in the root's space, at full size.
-    const Mesh::Bounds box = mesh->bounds();
-    QMatrix4x4 inRoot = node->local;
-    for (const Node* up = node->parent; up; up = up->parent)
-        inRoot = up->local * inRoot;
+    const QMatrix4x4 inRoot = this->inRoot(*node);
     for (int corner = 0; corner < 8; ++corner) {
-        const QVector3D p = inRoot.map(QVector3D(corner & 1 ? box.high.x : box.low.x, corner & 2 ? box.high.y : box.low.y,
-                                                 corner & 4 ? box.high.z : box.low.z));
+        const QVector3D p = inRoot.map(QVector3D(corner & 1 ? node->mesh.high.x() : node->mesh.low.x(),
+                                                 corner & 2 ? node->mesh.high.y() : node->mesh.low.y(),
+                                                 corner & 4 ? node->mesh.high.z() : node->mesh.low.z()));
         if (!m_bounds)
             m_bounds = Bounds{p, p};
         m_bounds->low = QVector3D(std::min(m_bounds->low.x(), p.x()), std::min(m_bounds->low.y(), p.y()),
@@ -263,23 +309,79 @@ void StagedSketch::addPart(const SketchPart& part, std::optional<Mesh> mesh)
         m_bounds->high = QVector3D(std::max(m_bounds->high.x(), p.x()), std::max(m_bounds->high.y(), p.y()),
                                    std::max(m_bounds->high.z(), p.z()));
     }
-    node->mesh = std::move(*mesh);
-    m_nodes.push_back(std::move(node));
     m_partsMoved = true;
-    ++m_partCount;
     const double at = now();
     if ((!m_services.panelVisible || m_services.panelVisible()) && at - m_lastTick >= tickSeconds) {
         m_lastTick = at;
         if (m_services.cues)
             m_services.cues->play(SoundCues::Cue::build, 1);
     }
+    if (fresh) {
+        if (m_viewed)
+            scheduleAdmit();
+        else
+            admit();
+    }
     pose();
-    Q_EMIT partsChanged();
     Q_EMIT changed();
     if (at - m_lastFramed > reframeSeconds)
         reframe(true);
     else
         scheduleReframe();
+    updateAnimating();
+}
+
+void StagedSketch::updateAnimating()
+{
+    bool growing = false;
+    for (const auto& node : m_nodes)
+        growing = growing || node->grown < growSeconds;
+    const bool animating = !m_closed
+        && (!m_waiting.empty() || growing || m_framingElapsed < framingSeconds || m_orbit->coasting()
+            || (m_turntable.turning && (m_turntable.started || m_turntable.animates)));
+    if (animating == m_animating)
+        return;
+    m_animating = animating;
+    Q_EMIT animatingChanged();
+}
+
+void StagedSketch::admit()
+{
+    int parts = 0;
+    int vertices = 0;
+    while (!m_waiting.empty()) {
+        Node* next = m_waiting.front();
+        const int size = next->mesh.vertexCount();
+        if (m_viewed && parts > 0 && (parts >= admitParts || vertices + size > admitVertices))
+            break;
+        m_waiting.pop_front();
+        m_partList->append(next->shape.get());
+        ++parts;
+        vertices += size;
+    }
+    if (!m_waiting.empty())
+        scheduleAdmit();
+    else if (m_finalizeWhenAdmitted)
+        finalize();
+    updateAnimating();
+}
+
+void StagedSketch::scheduleAdmit()
+{
+    if (!m_services.clock || m_admitTimer)
+        return;
+    // Frames normally let the parts in; this only keeps them coming when
+    // the view stopped drawing.
+    QPointer<StagedSketch> self(this);
+    m_admitTimer = m_services.clock->after(admitSeconds, [self] {
+        if (!self)
+            return;
+        self->m_admitTimer.reset();
+        if (self->now() - self->m_lastAdvance >= admitSeconds)
+            self->admit();
+        else if (!self->m_waiting.empty())
+            self->scheduleAdmit();
+    });
 }
 
 void StagedSketch::addLabel(int part, const QString& text)
@@ -312,6 +414,7 @@ void StagedSketch::reframe(bool animated)
         pose();
         Q_EMIT framed();
     }
+    updateAnimating();
 }
 
 void StagedSketch::scheduleReframe()
@@ -329,6 +432,12 @@ void StagedSketch::finalize()
 {
     if (m_closed)
         return;
+    // After every part is in the scene.
+    if (!m_waiting.empty()) {
+        m_finalizeWhenAdmitted = true;
+        return;
+    }
+    m_finalizeWhenAdmitted = false;
     m_building = false;
     std::vector<std::function<void()>> after = m_built ? std::move(*m_built) : std::vector<std::function<void()>>();
     m_built.reset();
@@ -341,14 +450,56 @@ void StagedSketch::finalize()
     if (m_turntable.turning && m_runtime)
         m_runtime->resumeAnimation();
     m_labelsVisible = true;
+    updateAnimating();
     if ((!m_services.panelVisible || m_services.panelVisible()) && m_partCount > 0 && m_services.cues)
         m_services.cues->play(SoundCues::Cue::sparkle, 1);
+    m_warnings.flush();
     log(QStringLiteral("sketch: built %1 with %2 parts").arg(m_id).arg(m_byId.size()));
-    if (m_recordsToLibrary && m_id != QLatin1String("test") && m_services.record)
-        m_services.record(*this);
     Q_EMIT changed();
+    if (m_recordsToLibrary && m_id != QLatin1String("test") && m_services.record) {
+        record(std::move(after));
+        return;
+    }
     for (auto& callback : after)
         callback();
+}
+
+QCoro::Task<> StagedSketch::record(std::vector<std::function<void()>> after)
+{
+    QPointer<StagedSketch> self(this);
+    const std::optional<QImage> shot = co_await picture();
+    if (!self || self->m_closed)
+        co_return;
+    self->m_services.record(*self, shot);
+    for (auto& callback : after)
+        callback();
+}
+
+QCoro::Task<std::optional<QImage>> StagedSketch::picture()
+{
+    QPointer<StagedSketch> self(this);
+    QPointer<QQuickItem> view = m_view;
+    QQuickWindow* window = view ? view->window() : nullptr;
+    if (!window)
+        co_return std::nullopt;
+    if (!window->isExposed()) {
+        // A panel still coming on screen: once it drew its first frame.
+        const auto drawn = co_await qCoro(window, &QQuickWindow::frameSwapped, std::chrono::seconds(10));
+        if (!self || !view || !drawn)
+            co_return std::nullopt;
+    }
+    if (self->m_services.clock)
+        co_await waitOn(*self->m_services.clock, growSeconds);
+    if (!self || !view || !view->window() || !view->window()->isExposed() || view->width() <= 0 || view->height() <= 0)
+        co_return std::nullopt;
+    const QSharedPointer<QQuickItemGrabResult> grab = view->grabToImage();
+    if (!grab)
+        co_return std::nullopt;
+    // A view that stops drawing gives no picture rather than a wait.
+    const auto ready = co_await qCoro(grab.data(), &QQuickItemGrabResult::ready, std::chrono::seconds(10));
+    if (!ready || grab->image().isNull())
+        co_return std::nullopt;
+    co_return grab->image();
 }
 
 StagedSketch::Turntable StagedSketch::settle(Turntable now, bool reduce, bool preference, bool animates)
@@ -383,6 +534,7 @@ void StagedSketch::toggleMotion()
     if (m_services.preferences)
         m_services.preferences->setBool(QLatin1String(ModelLabels::turningKey), m_turntable.turning);
     Q_EMIT changed();
+    updateAnimating();
 }
 
 double StagedSketch::growScale(double elapsed)
@@ -494,6 +646,9 @@ void StagedSketch::pose()
 void StagedSketch::advance(double seconds)
 {
     ++m_frame;
+    m_lastAdvance = now();
+    if (!m_waiting.empty())
+        admit();
     for (const auto& node : m_nodes) {
         if (node->grown < growSeconds) {
             node->grown = std::min(node->grown + seconds, growSeconds);
@@ -525,11 +680,18 @@ void StagedSketch::advance(double seconds)
     pose();
     if (m_frame % 2 == 0)
         placeLabels();
+    updateAnimating();
+}
+
+void StagedSketch::setView(QQuickItem* view)
+{
+    m_view = view;
 }
 
 void StagedSketch::setViewSize(double width, double height)
 {
     m_viewSize = QSizeF(width, height);
+    m_viewed = m_viewed || !m_viewSize.isEmpty();
 }
 
 void StagedSketch::placeLabels()
@@ -556,14 +718,6 @@ void StagedSketch::placeLabels()
         m_labels = placed;
         Q_EMIT labelsChanged();
     }
-}
-
-QList<QObject*> StagedSketch::parts() const
-{
-    QList<QObject*> list;
-    for (const auto& node : m_nodes)
-        list.append(node->shape.get());
-    return list;
 }
 
 double StagedSketch::cutZFor(QObject* part) const
@@ -625,6 +779,16 @@ QString StagedSketch::motionHelp() const
     return m_turntable.turning ? QStringLiteral("Hold it still") : QStringLiteral("Let it move");
 }
 
+ItemLook* StagedSketch::titleLook() const
+{
+    return m_titleLook;
+}
+
+double StagedSketch::titleWidth() const
+{
+    return std::ceil(BoardFonts::width(m_title, titleFont()));
+}
+
 void StagedSketch::setHover(bool hover)
 {
     if (hover == m_hover)
@@ -641,33 +805,50 @@ QString StagedSketch::hint() const
                  : QStringLiteral("Drag to turn · scroll to zoom");
 }
 
-std::optional<QString> StagedSketch::save(const QString& documents, const QDateTime& now) const
+QCoro::Task<std::optional<QString>> StagedSketch::save(QString documents, QDateTime now)
 {
-    QList<SketchSaver::Shape> shapes;
-    for (const auto& node : m_nodes) {
+    QPointer<StagedSketch> self(this);
+    const std::optional<QImage> shot = co_await picture();
+    if (!self)
+        co_return std::nullopt;
+    // The parts as they stand now; their meshes are shared, not copied.
+    struct Part {
         SketchSaver::Shape shape;
-        shape.name = node->part.name;
-        shape.world = worldOf(*node);
-        for (const Float3& p : node->mesh.positions)
-            shape.positions << QVector3D(p.x, p.y, p.z);
-        for (const Float3& n : node->mesh.normals)
-            shape.normals << QVector3D(n.x, n.y, n.z);
-        shape.indices = QList<quint32>(node->mesh.indices.cbegin(), node->mesh.indices.cend());
+        MeshGeometry::Packed mesh;
+    };
+    std::vector<Part> parts;
+    for (const auto& node : self->m_nodes) {
+        Part part;
+        part.shape.name = node->part.name;
+        part.shape.world = self->worldOf(*node);
         const QColor c = node->material.diffuse;
-        shape.color = {ModelMaterial::linear(c.redF()), ModelMaterial::linear(c.greenF()), ModelMaterial::linear(c.blueF())};
-        shape.roughness = node->material.roughness;
-        shape.metalness = node->material.metalness;
-        shapes << shape;
+        part.shape.color = {ModelMaterial::linear(c.redF()), ModelMaterial::linear(c.greenF()),
+                            ModelMaterial::linear(c.blueF())};
+        part.shape.roughness = node->material.roughness;
+        part.shape.metalness = node->material.metalness;
+        part.mesh = node->mesh;
+        parts.push_back(std::move(part));
     }
-    std::optional<QImage> picture;
-    if (auto* window = qobject_cast<QQuickWindow*>(m_window.data()); window && window->isExposed()) {
-        // The scene's part of the panel.
-        const QImage panel = window->grabWindow();
-        const qreal ratio = panel.devicePixelRatio();
-        picture = panel.copy(QRectF(14 * ratio, 56 * ratio, (stageWidth() - 28) * ratio, sceneHeight() * ratio).toRect());
-    }
-    return SketchSaver::save(documents, m_id, m_title, m_runtime ? m_runtime->receivedSource() : QString(), shapes,
-                             m_framing.camera, m_framing.lookAt, picture, now);
+    const QString id = self->m_id;
+    const QString title = self->m_title;
+    const QString program = self->m_runtime ? self->m_runtime->receivedSource() : QString();
+    const QVector3D camera = self->m_framing.camera;
+    const QVector3D lookAt = self->m_framing.lookAt;
+    co_return co_await offMainThread<std::optional<QString>>(
+        [documents, id, title, program, parts = std::move(parts), camera, lookAt, shot, now]() mutable {
+            QList<SketchSaver::Shape> shapes;
+            for (Part& part : parts) {
+                SketchSaver::Shape& shape = part.shape;
+                for (int i = 0; i < part.mesh.vertexCount(); ++i) {
+                    shape.positions << part.mesh.position(i);
+                    shape.normals << part.mesh.normal(i);
+                }
+                for (int i = 0; i < part.mesh.indexCount(); ++i)
+                    shape.indices << part.mesh.index(i);
+                shapes << std::move(shape);
+            }
+            return SketchSaver::save(documents, id, title, program, shapes, camera, lookAt, shot, now);
+        });
 }
 
 QCoro::Task<std::optional<QImage>> StagedSketch::renderViews(QString program, QList<double> angles, QSizeF view)
@@ -681,6 +862,8 @@ QCoro::Task<std::optional<QImage>> StagedSketch::renderViews(QString program, QL
 void StagedSketch::settleForPictures()
 {
     m_atRest = true;
+    m_viewed = false;
+    admit();
     m_reframe.reset();
     for (const auto& node : m_nodes)
         node->grown = growSeconds;

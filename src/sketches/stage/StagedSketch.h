@@ -1,10 +1,15 @@
 #pragma once
 
+#include "boards/BoardMetrics.h"
+#include "boards/BoardMotion.h"
+#include "boards/ItemLook.h"
 #include "boards/ModelLabels.h"
 #include "boards/ModelSceneBuilder.h"
 #include "boards/OrbitTurntable.h"
 #include "boards/api/Mesh.h"
+#include "boards/shapes/MeshGeometry.h"
 #include "platform/Clock.h"
+#include "sketches/stage/SketchWarningLog.h"
 #include "sketches/api/Sketch.h"
 #include "sketches/api/SketchEvent.h"
 #include "sketches/api/SketchRuntime.h"
@@ -16,9 +21,10 @@
 #include <QPointer>
 #include <QQuaternion>
 #include <QVector3D>
-#include <QWindow>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,21 +33,28 @@
 namespace vimsel {
 
 class ModelScenePart;
+class WrittenTextLook;
 class Preferences;
 class SerialQueue;
 class SketchOffscreen;
+class SketchPartList;
 class SoundCues;
 
 // One sketch on the stage: its runtime, the parts built on the shared build
 // queue and grown in on the GUI thread, the camera framing that follows the
 // model, the turntable once built, and the labels its view projects. Frames
-// come from its view's frame clock (`advance`). Main thread, except the
-// build jobs, which read only what `m_lock` guards.
+// come from its view's frame clock (`advance`); while a view shows it, the
+// parts that arrive enter its scene a few per frame, so that a burst of
+// parts never holds up the GUI thread or its render thread for long. A
+// part whose id comes again changes in place. Main thread, except the
+// build jobs, which read only what `m_shared` guards.
 class StagedSketch final : public Sketch {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the sketch stage")
     Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(ItemLook* titleLook READ titleLook CONSTANT)
+    Q_PROPERTY(double titleWidth READ titleWidth NOTIFY changed)
     Q_PROPERTY(bool building READ isBuilding NOTIFY changed)
     Q_PROPERTY(int partCount READ partCount NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
@@ -49,19 +62,21 @@ class StagedSketch final : public Sketch {
     Q_PROPERTY(bool turning READ turning NOTIFY changed)
     Q_PROPERTY(QString motionControl READ motionControl NOTIFY changed)
     Q_PROPERTY(QString motionWord READ motionWord NOTIFY changed)
+    Q_PROPERTY(QString motionSymbol READ motionSymbol NOTIFY changed)
     Q_PROPERTY(QString motionHelp READ motionHelp NOTIFY changed)
     Q_PROPERTY(bool labelsVisible READ labelsVisible NOTIFY changed)
     Q_PROPERTY(bool saved READ saved NOTIFY changed)
     Q_PROPERTY(bool hover READ hover WRITE setHover NOTIFY changed)
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
-    Q_PROPERTY(QList<QObject*> parts READ parts NOTIFY partsChanged)
+    Q_PROPERTY(SketchPartList* partList READ partList CONSTANT)
+    Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
     Q_PROPERTY(QVector3D cameraPosition READ cameraPosition NOTIFY framed)
     Q_PROPERTY(QQuaternion cameraRotation READ cameraRotation NOTIFY framed)
     Q_PROPERTY(double radius READ radius NOTIFY framed)
     Q_PROPERTY(double floorY READ floorY NOTIFY framed)
     Q_PROPERTY(double clipFar READ clipFar NOTIFY framed)
     Q_PROPERTY(double occlusionRadius READ occlusionRadius NOTIFY framed)
-    Q_PROPERTY(QMatrix4x4 rootInverse READ rootInverse NOTIFY framed)
+    Q_PROPERTY(QMatrix4x4 rootInverse READ rootInverse NOTIFY rootMoved)
     Q_PROPERTY(QVector3D rootPosition READ rootPosition NOTIFY rootMoved)
     Q_PROPERTY(QQuaternion rootRotation READ rootRotation NOTIFY rootMoved)
     Q_PROPERTY(OrbitTurntable* orbit READ orbit CONSTANT)
@@ -76,8 +91,8 @@ public:
         platform::Clock* clock = nullptr;
         SoundCues* cues = nullptr;
         Preferences* preferences = nullptr;
-        // Files a built sketch in the library.
-        std::function<void(const StagedSketch&)> record;
+        // Files a built sketch in the library, with a picture of its view.
+        std::function<void(const StagedSketch&, const std::optional<QImage>& picture)> record;
         std::function<bool()> reduceMotion;
         // The sketch's panel is on screen (sounds play only then).
         std::function<bool()> panelVisible;
@@ -108,6 +123,12 @@ public:
     static constexpr double tickSeconds = 0.15;
     static constexpr double turnSeconds = 18;
     static constexpr double rockSeconds = 5;
+    // What enters a shown scene in one frame: at most this many parts and
+    // vertices, and always one.
+    static constexpr int admitParts = 12;
+    static constexpr int admitVertices = 60'000;
+    // A shown scene whose frames stopped still takes a slice this often.
+    static constexpr double admitSeconds = 0.25;
 
     StagedSketch(const QString& id, const QString& title, QSizeF stage, Services services, QObject* parent = nullptr);
     ~StagedSketch() override;
@@ -126,8 +147,12 @@ public:
     QCoro::Task<std::optional<QImage>> renderViews(QString program, QList<double> angles, QSizeF view) override;
 
     // Writes the program, the model and a picture of the view into a new
-    // folder under `documents`; the folder, or none when it failed.
-    std::optional<QString> save(const QString& documents, const QDateTime& now) const;
+    // folder under `documents`, off the GUI thread; the folder, or none
+    // when it failed.
+    QCoro::Task<std::optional<QString>> save(QString documents, QDateTime now);
+    // The scene as its shown view draws it, taken by the view's render
+    // thread once the newest parts have grown in; none without a shown view.
+    QCoro::Task<std::optional<QImage>> picture();
     // Once only: stops the runtime; later events, builds and callbacks do nothing.
     void close();
     // For pictures: every part at full size and at rest, the camera framed
@@ -136,8 +161,6 @@ public:
     void setTableAngle(double radians);
     bool recordsToLibrary() const { return m_recordsToLibrary; }
     void setRecordsToLibrary(bool records) { m_recordsToLibrary = records; }
-    void setWindow(QWindow* window) { m_window = window; }
-    QWindow* window() const { return m_window; }
     // One runtime event, on the GUI thread.
     void handle(const SketchEvent& event);
 
@@ -152,6 +175,10 @@ public:
     // "" (none), "still" (the Reduce Motion note) or "button".
     QString motionControl() const;
     QString motionWord() const;
+    QString motionSymbol() const { return m_turntable.turning ? QStringLiteral("pause") : QStringLiteral("play"); }
+    // The title as it writes itself in the brand face, and its width.
+    ItemLook* titleLook() const;
+    double titleWidth() const;
     QString motionHelp() const;
     // The pointer is over the panel.
     bool hover() const { return m_hover; }
@@ -160,6 +187,8 @@ public:
     Q_INVOKABLE void toggleMotion();
     Q_INVOKABLE void advance(double seconds);
     Q_INVOKABLE void setViewSize(double width, double height);
+    // The panel's scene view, for pictures.
+    Q_INVOKABLE void setView(QQuickItem* view);
     // The cut plane of a part (none far beyond everything).
     Q_INVOKABLE double cutZFor(QObject* part) const;
     Q_INVOKABLE void requestClose() { Q_EMIT closeRequested(); }
@@ -168,7 +197,11 @@ public:
     bool saved() const { return m_saved; }
     void setSaved();
 
-    QList<QObject*> parts() const;
+    SketchPartList* partList() const { return m_partList; }
+    // Something moves or waits to come in: the view asks for frames only then.
+    bool animating() const { return m_animating; }
+    // Parts built but not yet in the scene.
+    int waiting() const { return int(m_waiting.size()); }
     const std::optional<Bounds>& bounds() const { return m_bounds; }
     const Framing& framing() const { return m_framing; }
     QVector3D cameraPosition() const { return m_camera.position; }
@@ -203,23 +236,30 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void partsChanged();
     void framed();
     void labelsChanged();
     void rootMoved();
     void closeRequested();
     void saveRequested();
+    void animatingChanged();
 
 private:
     struct Node;
 
     void build(const SketchPart& part);
-    void addPart(const SketchPart& part, std::optional<Mesh> mesh);
+    void addPart(const SketchPart& part, std::optional<MeshGeometry::Packed> mesh);
+    // Lets the next slice of waiting parts into the scene; all of them
+    // while no view shows it.
+    void admit();
+    void scheduleAdmit();
+    void updateAnimating();
     void noteSkipped(const QString& name);
     void addLabel(int part, const QString& text);
     void reframe(bool animated);
     void scheduleReframe();
     void finalize();
+    // Files the sketch with its picture, then runs what waited for the build.
+    QCoro::Task<> record(std::vector<std::function<void()>> after);
     void pose();
     void placeLabels();
     QMatrix4x4 rootMatrix() const;
@@ -235,6 +275,9 @@ private:
     QString m_question;
     QSizeF m_stage;
     Services m_services;
+    BoardMotion m_motion;
+    BoardMetrics m_metrics;
+    WrittenTextLook* m_titleLook;
     std::unique_ptr<SketchRuntime> m_runtime;
     OrbitTurntable* m_orbit;
     std::function<void()> m_onFirstPart;
@@ -262,6 +305,15 @@ private:
     std::unique_ptr<platform::Clock::Timer> m_reframe;
     std::vector<std::unique_ptr<Node>> m_nodes;
     QHash<int, Node*> m_byId;
+    SketchPartList* m_partList;
+    std::deque<Node*> m_waiting;
+    // A view shows the scene and drives its frames.
+    bool m_viewed = false;
+    bool m_finalizeWhenAdmitted = false;
+    bool m_animating = false;
+    double m_lastAdvance = 0;
+    std::unique_ptr<platform::Clock::Timer> m_admitTimer;
+    SketchWarningLog m_warnings;
     QList<std::pair<Node*, QString>> m_labelled;
     QList<ModelLabels::Placed> m_labels;
     OrbitTurntable::Pose m_camera;
@@ -273,7 +325,7 @@ private:
     bool m_partsMoved = true;
     double m_tableTime = 0;
     long m_frame = 0;
-    QPointer<QWindow> m_window;
+    QPointer<QQuickItem> m_view;
 
     // Shared with the build queue.
     struct Shared {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick3D
 import Vimsel.Boards
 import Vimsel.Kit
@@ -62,10 +63,13 @@ Item {
             renderMode: View3D.Offscreen
             onWidthChanged: root.sketch.setViewSize(width, height)
             onHeightChanged: root.sketch.setViewSize(width, height)
-            Component.onCompleted: root.sketch.setViewSize(width, height)
+            Component.onCompleted: {
+                root.sketch.setView(view)
+                root.sketch.setViewSize(width, height)
+            }
             FrameAnimation {
                 objectName: "sketchFrames"
-                running: view.visible
+                running: view.visible && root.sketch.animating
                 onTriggered: root.sketch.advance(frameTime)
             }
             MouseArea {
@@ -98,24 +102,37 @@ Item {
         x: 14
         y: 14
         spacing: 10
+        // The title writes itself in the brand face, on one line.
         Pill {
+            objectName: "sketchTitle"
             visible: root.sketch.title !== ""
             height: 32
             pad: 14
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: root.sketch.title
-                elide: Text.ElideRight
-                font.pixelSize: 15
-                font.weight: Font.Bold
-                color: "#16161D"
+            Item {
+                width: Math.min(root.sketch.titleWidth, root.width * 0.45)
+                height: parent.height
+                clip: true
+                LookView {
+                    look: root.sketch.titleLook
+                    y: (parent.height - height) / 2
+                }
             }
         }
         Pill {
             objectName: "sketchStatus"
             visible: root.sketch.building
             height: 28
-            pad: 12
+            pad: 8
+            trailing: 12
+            gap: 8
+            Mark {
+                width: 16
+                height: 16
+                anchors.verticalCenter: parent.verticalCenter
+                state: Mark.Thinking
+                color: "#16161D"
+                crop: Qt.rect(18, 22, 62, 56)
+            }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.sketch.statusText
@@ -143,6 +160,17 @@ Item {
             pad: 10
             Accessible.role: Accessible.Button
             Accessible.name: root.sketch.motionHelp
+            ToolTip.visible: motionHover.hovered
+            ToolTip.delay: 600
+            ToolTip.text: root.sketch.motionHelp
+            BoardSymbol {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 10
+                height: 10
+                name: root.sketch.motionSymbol
+                weight: 1.8
+                color: "#3F3F49"
+            }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.sketch.motionWord
@@ -150,6 +178,7 @@ Item {
                 font.weight: Font.DemiBold
                 color: "#3F3F49"
             }
+            HoverHandler { id: motionHover }
             TapHandler { onTapped: root.sketch.toggleMotion() }
         }
     }
@@ -164,9 +193,17 @@ Item {
             pad: 10
             color: "#DDF5EA"
             border.width: 0
+            BoardSymbol {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 10
+                height: 10
+                name: "checkmark"
+                weight: 2
+                color: "#18703F"
+            }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: "✓ Saved · starred in Library"
+                text: "Saved · starred in Library"
                 font.pixelSize: 12
                 font.weight: Font.DemiBold
                 color: "#18703F"
@@ -179,6 +216,11 @@ Item {
             pad: 12
             Accessible.role: Accessible.Button
             Accessible.name: "Save"
+            Accessible.description: saveHelp
+            readonly property string saveHelp: "Save the model, a picture and the program to Documents › Vimsel Sketches"
+            ToolTip.visible: saveHover.hovered
+            ToolTip.delay: 600
+            ToolTip.text: saveHelp
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Save"
@@ -186,59 +228,112 @@ Item {
                 font.weight: Font.DemiBold
                 color: "#16161D"
             }
+            HoverHandler { id: saveHover }
             TapHandler { onTapped: root.sketch.requestSave() }
         }
         BoardCloseButton {
             objectName: "sketchClose"
             s: 1
             label: "Close the sketch"
+            rest: "white"
+            ToolTip.visible: closeHover.hovered
+            ToolTip.delay: 600
+            ToolTip.text: label
+            HoverHandler { id: closeHover }
             onClicked: root.sketch.requestClose()
         }
     }
 
-    Column {
+    // The footer: the left-out card centred across it, the hint at the
+    // card's bottom left.
+    Item {
         x: 14
+        width: root.width - 28
         y: root.height - 14 - height
-        spacing: 10
-        Rectangle {
-            objectName: "sketchWarning"
-            visible: root.sketch.warningTitle !== ""
-            width: Math.max(Math.min(root.sketch.stageWidth - 28, 520), 160)
-            height: warning.implicitHeight + 24
-            radius: 16
-            color: "white"
-            border.color: "#D9D9D2"
-            Column {
-                id: warning
-                x: 16
-                y: 12
-                width: parent.width - 32
-                spacing: 2
-                Text {
-                    text: root.sketch.warningTitle
-                    font.pixelSize: 13
-                    font.weight: Font.Bold
-                    color: "#16161D"
+        height: footer.height
+        Column {
+            id: footer
+            width: parent.width
+            spacing: 10
+            Item {
+                visible: root.sketch.warningTitle !== ""
+                width: parent.width
+                height: warningCard.height + 4
+                SoftShadow {
+                    x: warningCard.x - 20
+                    y: warningCard.y - 20
+                    width: warningCard.width + 40
+                    height: warningCard.height + 40
+                    shape: Qt.rect(20, 20, warningCard.width, warningCard.height)
+                    cornerRadius: 16
+                    blur: 9
+                    offset: 8
+                    color: Qt.rgba(0x16 / 255, 0x16 / 255, 0x1D / 255, 0.2)
                 }
-                Text {
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: "This model reached the detail limit. Say “make it simpler” and I'll rebuild it with fewer pieces."
-                    font.pixelSize: 12
-                    color: "#5B5B66"
+                Rectangle {
+                    id: warningCard
+                    objectName: "sketchWarning"
+                    width: Math.max(Math.min(root.sketch.stageWidth - 28, 520), 160)
+                    x: (parent.width - width) / 2
+                    height: warning.implicitHeight + 24
+                    radius: 16
+                    color: "white"
+                    border.color: "#D9D9D2"
+                    Row {
+                        id: warning
+                        x: 16
+                        y: 12
+                        width: parent.width - 32
+                        spacing: 12
+                        Rectangle {
+                            objectName: "sketchWarningIcon"
+                            width: 28
+                            height: 28
+                            radius: 8
+                            color: "#FFD9C7"
+                            Accessible.ignored: true
+                            BoardSymbol {
+                                anchors.centerIn: parent
+                                width: 14
+                                height: 14
+                                name: "exclamationmark.triangle"
+                                weight: 1.8
+                                color: "#9A3F12"
+                            }
+                        }
+                        Column {
+                            width: parent.width - 40
+                            spacing: 2
+                            Text {
+                                width: parent.width
+                                text: root.sketch.warningTitle
+                                elide: Text.ElideRight
+                                font.pixelSize: 13
+                                font.weight: Font.Bold
+                                color: "#16161D"
+                            }
+                            Text {
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                text: "This model reached the detail limit. Say “make it simpler” and I'll rebuild it with fewer pieces."
+                                font.pixelSize: 12
+                                color: "#5B5B66"
+                            }
+                        }
+                    }
                 }
             }
-        }
-        Pill {
-            height: 20
-            pad: 8
-            Text {
-                objectName: "sketchHint"
-                anchors.verticalCenter: parent.verticalCenter
-                text: root.sketch.hint
-                font.pixelSize: 11
-                font.weight: Font.DemiBold
-                color: "#3F3F49"
+            Pill {
+                height: 20
+                pad: 8
+                Text {
+                    objectName: "sketchHint"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.sketch.hint
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                    color: "#3F3F49"
+                }
             }
         }
     }
@@ -247,7 +342,9 @@ Item {
     component Pill: Rectangle {
         default property alias content: row.data
         property real pad: 0
-        width: row.implicitWidth + 2 * pad
+        property real trailing: pad
+        property alias gap: row.spacing
+        width: row.implicitWidth + pad + trailing
         radius: height / 2
         color: "white"
         border.color: "#D9D9D2"

@@ -24,13 +24,14 @@ View3D {
         objectName: "sketchRoot"
         position: view.sketch.rootPosition
         rotation: view.sketch.rootRotation
+        // A row per part for its life: parts are only ever added.
         Repeater3D {
-            model: view.sketch.parts
+            model: view.sketch.partList
             delegate: ModelPart {
-                required property var modelData
-                part: modelData
-                rootInverse: view.sketch.rootInverse
-                cutZ: view.sketch.cutZFor(modelData)
+                // Only a cut part's shader follows the root, every frame
+                // the table turns.
+                rootInverse: part.patterned ? view.sketch.rootInverse : Qt.matrix4x4()
+                cutZ: view.sketch.cutZFor(part)
             }
         }
     }
