@@ -87,10 +87,11 @@ bool measure(const char* desktop, int seconds)
 
     const double ours = share(shellAfter.threads - shellBefore.threads, elapsed);
     const double bare = share(floorAfter.threads - floorBefore.threads, elapsed);
-    std::printf("%-16s shell %6.3f %% of a core (ticks %6.3f %%)   floor %6.3f %% (ticks %6.3f %%)   ratio %6.2f   "
+    const QByteArray ratio = bare > 0 ? QByteArray::number(ours / bare, 'f', 2) : QByteArrayLiteral("n/a");
+    std::printf("%-16s shell %6.3f %% of a core (ticks %6.3f %%)   floor %6.3f %% (ticks %6.3f %%)   ratio %s   "
                 "root restacks %lld in %d s   (target: shell <= 1 %%, ratio <= 1.5)\n",
                 desktop, ours, share(shellAfter.ticks - shellBefore.ticks, elapsed), bare,
-                share(floorAfter.ticks - floorBefore.ticks, elapsed), bare > 0 ? ours / bare : 0,
+                share(floorAfter.ticks - floorBefore.ticks, elapsed), ratio.constData(),
                 static_cast<long long>(restacked), seconds);
     std::fflush(stdout);
     return true;
