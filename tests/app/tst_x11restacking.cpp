@@ -22,7 +22,8 @@ XServer* g_server = nullptr;
 
 enum class Compositor { none, running, starting };
 
-// Restacks the root may see in two seconds of nothing happening.
+// Restacks of other windows the root may see in two seconds of nothing
+// happening.
 constexpr qsizetype fewRestacks = 4;
 
 // Puts a managed window's frame over every other window, as a window
@@ -134,8 +135,15 @@ void TestX11Restacking::idleOverlaysSettle()
     during(compositor);
     // Two seconds of nothing: the count can only grow with a storm.
     QTest::qWait(2000);
-    const qsizetype seen = restacks.take().size();
-    QVERIFY2(seen <= fewRestacks, qPrintable(QStringLiteral("%1 restacks in 2 s").arg(seen)));
+    // A compositor starting may be answered once; nothing more.
+    const QList<quint32> seen = restacks.take();
+    QStringList windows;
+    for (quint32 window : seen)
+        windows << QString::number(window, 16);
+    const QString seenText = QStringLiteral("%1 restacks in 2 s: %2").arg(seen.size()).arg(windows.join(u' '));
+    QVERIFY2(seen.size() <= overlayIds().size() + fewRestacks, qPrintable(seenText));
+    for (quint32 window : seen)
+        QVERIFY2(seen.count(window) == 1, qPrintable(seenText));
 }
 
 void TestX11Restacking::aRaisedWindowGoesBackUnderTheOverlaysOnce_data()
