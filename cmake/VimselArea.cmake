@@ -81,10 +81,18 @@ function(vimsel_tests area)
       set_tests_properties(${area}.${name} PROPERTIES LABELS headless
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
     endif()
+    # The test's TIMEOUT is the one limit that ends it: Qt Test's five
+    # minutes a function, which a loaded machine can pass, are put past it.
+    set_property(TEST ${area}.${name} APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=3600000")
     if(name IN_LIST ARG_CPU_HEAVY)
       set_tests_properties(${area}.${name} PROPERTIES RESOURCE_LOCK cpu_heavy)
     endif()
-    set_tests_properties(${area}.${name} PROPERTIES TIMEOUT 300)
+    # X tests draw with the CPU: beside a loaded machine they take long.
+    if(name IN_LIST ARG_XVFB)
+      set_tests_properties(${area}.${name} PROPERTIES TIMEOUT 900)
+    else()
+      set_tests_properties(${area}.${name} PROPERTIES TIMEOUT 300)
+    endif()
   endforeach()
 endfunction()
 

@@ -94,7 +94,7 @@ int main(int argc, char** argv)
 
     platform::AtspiAccessibilityTree tree;
     tree.setEnabled(true);
-    test::ChromiumPage page("<html><head><title>Board</title></head><body><h1>Board</h1></body></html>");
+    test::BrowserPage page("<html><head><title>Board</title></head><body><h1>Board</h1></body></html>");
     platform::X11FrontApps front;
     atspi_init();
     // With its page on the accessibility bus.

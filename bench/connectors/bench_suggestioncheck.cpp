@@ -62,7 +62,7 @@ int main(int argc, char** argv)
 
     platform::AtspiAccessibilityTree tree;
     tree.setEnabled(true);
-    test::ChromiumPage page("<html><head><title>Budget - Google Sheets</title></head><body><h1>Budget</h1></body></html>");
+    test::BrowserPage page("<html><head><title>Budget - Google Sheets</title></head><body><h1>Budget</h1></body></html>");
     platform::X11FrontApps front;
     platform::X11WindowList windows;
     // With the page's title on the window.

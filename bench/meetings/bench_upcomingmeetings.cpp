@@ -4,6 +4,7 @@
 // e_cal_client_generate_instances_sync over the same hours. Prints both
 // times and their ratio (target <= 1.3).
 
+#include "AwaitTask.h"
 #include "BenchMain.h"
 #include "CalendarEvents.h"
 #include "CalendarServiceHome.h"
@@ -97,11 +98,15 @@ void BM_UpcomingMeetings(benchmark::State& state)
     settings.useCalendar = true;
     store->setSettings(settings);
     CalendarMeetings meetings(*store, calendar, [] { return g_now; });
-    meetings.upcomingMeetings(hours * 3600);
+    // The first read fetches the events, and may be left out at the limit.
+    const QDeadlineTimer fetched(60000);
+    while (test::awaitTask(meetings.upcomingMeetings(hours * 3600)).size() != CalendarMeetings::mostMeetings
+           && !fetched.hasExpired()) {
+    }
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const QList<UpcomingMeeting> ahead = meetings.upcomingMeetings(hours * 3600);
+        const QList<UpcomingMeeting> ahead = test::awaitTask(meetings.upcomingMeetings(hours * 3600));
         g_ours.push_back(double(timer.nsecsElapsed()) / 1e9);
         if (ahead.size() != CalendarMeetings::mostMeetings) {
             state.SkipWithError("the calendar was not read whole");

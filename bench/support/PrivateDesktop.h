@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChromiumPage.h"
+#include "BrowserPage.h"
 #include "SessionBus.h"
 #include "XServer.h"
 
@@ -45,7 +45,7 @@ private:
 // Starts the page's browser and runs the event loop (which serves the page)
 // until the browser is the front app and `shown` holds for it; false after
 // a minute.
-inline bool browserInFront(test::ChromiumPage& page, platform::FrontApps& front,
+inline bool browserInFront(test::BrowserPage& page, platform::FrontApps& front,
                            const std::function<bool(const platform::FrontApps::App&)>& shown)
 {
     if (!page.start()) {

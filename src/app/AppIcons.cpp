@@ -160,6 +160,11 @@ bool AppIcons::install(const QString& folder)
     return false;
 }
 
+QString AppIcons::installedPicture(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("256x256/apps/") + QString::fromLatin1(name) + QStringLiteral(".png"));
+}
+
 void AppIcons::drawApplicationIcon(QPainter& painter, const QRectF& rect)
 {
     painter.save();

@@ -24,6 +24,8 @@ public:
     static QMap<QString, QByteArray> files();
     // Writes the files that are missing or differ; true when all are in place.
     static bool install(const QString& themeFolder = AppIcons::themeFolder());
+    // The largest picture of the application icon install() writes.
+    static QString installedPicture(const QString& themeFolder = AppIcons::themeFolder());
 
     // The mark in white on an accent tile, filling `rect`.
     static void drawApplicationIcon(QPainter& painter, const QRectF& rect);

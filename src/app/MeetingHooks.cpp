@@ -51,8 +51,9 @@ QCoro::Task<> MeetingHooks::recoverRecordings(bool meetingRecovered)
         recordings = co_await recovery->recoverAll();
     if (!weak)
         co_return;
+    // A movie without its meeting has no transcript but its own.
     for (const Recording& recording : recordings)
-        m_app.pipeline().transcribe(recording, false);
+        m_app.pipeline().transcribe(recording, !recording.meetingID);
     if (!meetingRecovered && recordings.isEmpty())
         co_return;
     show(m_app, QStringLiteral("Recovered an interrupted recording \u2013 it's in your library"));

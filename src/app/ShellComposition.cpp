@@ -64,6 +64,7 @@
 #include "platform/capture/X11ScreenCapture.h"
 #include "platform/connectivity/LinuxNetworkPathMonitor.h"
 #include "platform/dates/IcuLocaleDateFormat.h"
+#include "platform/desktop/DesktopFolderIcons.h"
 #include "platform/desktop/PortalDesktopAppearance.h"
 #include "platform/displays/QtDisplayList.h"
 #include "platform/drag/X11DragWatch.h"
@@ -127,6 +128,12 @@
 namespace vimsel {
 
 namespace {
+
+// What a calendar read gives before the meetings area is made.
+QCoro::Task<QList<UpcomingMeeting>> noMeetings()
+{
+    co_return QList<UpcomingMeeting>();
+}
 
 WebServiceAddresses identifiedWebServices()
 {
@@ -264,6 +271,7 @@ void ShellComposition::makeBackends()
     // it is up: bring it up now, not at the first take.
     m_textFields->warm();
     m_fileLauncher = std::make_unique<platform::XdgFileLauncher>();
+    m_folderIcons = std::make_unique<platform::DesktopFolderIcons>();
     m_appLauncher = std::make_unique<platform::GioAppLauncher>();
     m_spotify = std::make_unique<platform::MprisMusicPlayer>(platform::MprisMusicPlayer::spotify());
     m_audioTags = std::make_unique<platform::FfmpegAudioTags>();
@@ -338,8 +346,8 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_server = std::make_unique<ServerComposition>(ServerComposition::Needs{
         cloud, m_cloud->ai(), Preferences::shared(), *m_fileLauncher, m_jobs->jobs().root(), m_options.libraryPort});
     m_browserSetup = std::make_unique<BrowserSetupComposition>(BrowserSetupComposition::Needs{
-        data, *m_appLauncher, *m_windowList, *m_keyPoster, *m_fileLauncher, m_engine, m_server->bridge(), cues,
-        m_hooks.existingAssistant});
+        data, *m_appLauncher, *m_windowList, *m_keyPoster, *m_fileLauncher, *m_folderIcons, m_engine,
+        m_server->bridge(), cues, m_hooks.existingAssistant});
     JobPage& jobPage = m_jobPage->page();
     m_notch = std::make_unique<NotchComposition>(NotchComposition::Needs{
         m_engine, *m_pointer, *m_drags, *m_desktop, m_screen->inkStage(), m_jobs->jobs(), cloud,
@@ -377,15 +385,13 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         *m_session, *m_notifications,
         [this](QList<Connector> connectors) { return m_connectors->refreshSignIns(std::move(connectors)); },
         // The meetings area is made later; the first sweep runs after launch.
-        [this](double within) {
-            return m_meetings ? m_meetings->upcoming().upcomingMeetings(within) : QList<UpcomingMeeting>();
-        }});
+        [this](double within) { return m_meetings ? m_meetings->upcoming().upcomingMeetings(within) : noMeetings(); }});
     m_updates = std::make_unique<UpdatesComposition>(
         UpdatesComposition::Needs{m_engine, notch.presenter(), updates, m_hooks.requestQuit});
     const auto openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_meetingsUi = std::make_unique<MeetingsUiComposition>(MeetingsUiComposition::Needs{
         [this]() -> AppDelegate* { return m_delegate.data(); }, m_cloud->ai(), *m_trash, *m_dates, *m_calendar, openUrl,
-        m_hooks.showSettings});
+        m_hooks.showSettings, *m_media, *m_fileLauncher});
     SettingsComposition::Needs settingsNeeds{
         *m_input, *m_accessibilityTree, m_connectors->signIn(), m_connectors->apps(), cloud, desktopOpenUrl, *m_dates,
         m_cloud->memory(), m_hooks.showSettings, m_screen->companion(), notch, m_server->bridge(),

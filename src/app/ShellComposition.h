@@ -89,6 +89,7 @@ class DesktopAppearance;
 class DisplayList;
 class FileLauncher;
 class FileTrash;
+class FolderIcons;
 class FocusStatus;
 class FrontApps;
 class KeyboardLayout;
@@ -232,6 +233,7 @@ private:
     std::unique_ptr<platform::ActiveWindow> m_activeWindow;
     std::unique_ptr<platform::TextFields> m_textFields;
     std::unique_ptr<platform::FileLauncher> m_fileLauncher;
+    std::unique_ptr<platform::FolderIcons> m_folderIcons;
     std::unique_ptr<platform::AppLauncher> m_appLauncher;
     std::unique_ptr<platform::MusicPlayer> m_spotify;
     std::unique_ptr<platform::AudioTags> m_audioTags;

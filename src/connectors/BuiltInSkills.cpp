@@ -33,14 +33,13 @@ const QList<Skill>& BuiltInSkills::list()
         builtIn("Patient teacher", "Explains things step by step for beginners.", {}, {}, {Use::talk}, false,
                 "Assume the user is new to the app. Use plain words, name buttons exactly as they appear, and say "
                 "where on screen they are (top-left, sidebar\u2026). Prefer one clear next step over a long list."),
-        builtIn("Figma", "Frames, components, auto layout and prototyping.", {"com.figma.Desktop"}, {"figma.com"},
+        builtIn("Figma", "Frames, components, auto layout and prototyping.", {"figma-linux"}, {"figma.com"},
                 {Use::talk, Use::agent}, true,
                 "Figma tips: frames (F), auto layout (Shift+A), components (Ctrl+Alt+K), variants live in the right "
                 "panel, prototype links in the Prototype tab, export in the bottom of the right panel. Mention "
                 "keyboard shortcuts when they save time."),
         builtIn("Google Sheets & Excel", "Formulas, pivots, charts and cleanup.",
-                {"com.microsoft.Excel", "com.apple.iWork.Numbers"}, {"docs.google.com"}, {Use::talk, Use::agent},
-                true,
+                {"libreoffice-calc"}, {"docs.google.com"}, {Use::talk, Use::agent}, true,
                 "When asked about spreadsheets: give the exact formula for the user's columns (read headers on "
                 "screen), explain it in one line, mention absolute references ($A$1) when filling down. Pivot tables: "
                 "Insert > Pivot table. Prefer XLOOKUP/FILTER/UNIQUE in modern versions."),
@@ -49,22 +48,17 @@ const QList<Skill>& BuiltInSkills::list()
                 "Gmail: search operators (from:, has:attachment, older_than:7d, label:), filters via the search "
                 "bar's options icon, shortcuts (c compose, r reply, e archive, # delete) need Settings > See all "
                 "settings > Keyboard shortcuts on. Never send or delete without the user's confirmation."),
-        builtIn("Notion", "Pages, databases, views and templates.", {"notion.id"}, {"notion.so", "notion.site"},
+        builtIn("Notion", "Pages, databases, views and templates.", {"notion-app"}, {"notion.so", "notion.site"},
                 {Use::talk, Use::agent}, true,
                 "Notion: '/' opens blocks, databases have views (table/board/calendar) added with '+ Add a view', "
                 "filters and sorts at the top right of a database, templates via the arrow next to New. Relations "
                 "and rollups are database properties."),
-        builtIn("Xcode", "Build errors, SwiftUI previews, signing.", {"com.apple.dt.Xcode"}, {},
-                {Use::talk, Use::agent}, true,
-                "Xcode: explain build errors from the Issue navigator in plain words and propose the code fix. "
-                "Signing lives in the target's Signing & Capabilities tab. Previews: Editor > Canvas. Clean build: "
-                "Shift+Cmd+K."),
         builtIn("VS Code & Cursor", "Commands, extensions, debugging.",
-                {"com.microsoft.VSCode", "com.todesktop.230313mzl4w4u92"}, {}, {Use::talk, Use::agent}, true,
+                {"code", "cursor"}, {}, {Use::talk, Use::agent}, true,
                 "Command palette Ctrl+Shift+P, quick open Ctrl+P, terminal Ctrl+`, multi-cursor Alt+Click, debug "
                 "from the Run and Debug sidebar. When an error is on screen, quote the key line and give the fix."),
-        builtIn("Desktop settings", "Where every setting of this computer lives.", {"com.apple.systempreferences"},
-                {}, {Use::talk, Use::agent}, true,
+        builtIn("Desktop settings", "Where every setting of this computer lives.",
+                {"org.gnome.Settings", "gnome-control-center", "systemsettings"}, {}, {Use::talk, Use::agent}, true,
                 "Point to the exact page in the desktop's Settings app (e.g. Settings > Privacy > Screen Lock, "
                 "Settings > Sound > Input). Mention the search field of the Settings app for anything hard to find."),
         builtIn("GoHighLevel", "Workflows, funnels, pipelines and automations.", {},

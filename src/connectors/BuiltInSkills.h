@@ -8,8 +8,10 @@ namespace vimsel {
 
 struct Settings;
 
-// The twelve skills that come with the system, and how they stand beside
-// the user's own.
+// The skills that come with the system, and how they stand beside the
+// user's own. Their apps are named as Linux knows them (desktop ids, which
+// window classes match whatever their case); a skill whose app has no Linux
+// counterpart is not among them.
 class BuiltInSkills {
 public:
     // Made once per run (their ids change between runs), each with its

@@ -1,5 +1,7 @@
 #include "connectors/ConnectorTools.h"
 
+#include "connectors/BoundedReply.h"
+#include "connectors/MCPReplyReader.h"
 #include "connectors/MCPStdioProbe.h"
 #include "kit/TimeLimit.h"
 
@@ -10,7 +12,6 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 
-#include <qcoro/qcoronetworkreply.h>
 
 #include <algorithm>
 #include <memory>
@@ -31,26 +32,6 @@ struct DeleteLater {
 QJsonObject request(int id, const QString& method, const QJsonObject& params)
 {
     return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}};
-}
-
-// An object of the event stream whose "id" is the one asked for.
-bool isReplyTo(const QJsonObject& object, std::optional<int> id)
-{
-    if (!id)
-        return true;
-    const QJsonValue value = object.value(QStringLiteral("id"));
-    return value.isDouble() && value.toDouble() == *id;
-}
-
-std::optional<QJsonObject> eventObject(const QStringList& data, std::optional<int> id)
-{
-    if (data.isEmpty())
-        return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data.join(u'\n').toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject() || !isReplyTo(document.object(), id))
-        return std::nullopt;
-    return document.object();
 }
 
 void feed(QByteArray& bytes, const QString& text)
@@ -126,7 +107,7 @@ bool ConnectorTools::isReadOnly(const QString& name, const std::optional<QJsonOb
 
 ConnectorTools::Page ConnectorTools::toolsPage(const QJsonObject& reply)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_.:/-]{0,255}$"));
+    static const QRegularExpression pattern(QStringLiteral("\\A[A-Za-z0-9][A-Za-z0-9_.:/-]{0,255}\\z"));
     const QJsonValue result = reply.value(QStringLiteral("result"));
     if (!result.isObject())
         throw Failure(Failure::Kind::invalidResponse);
@@ -160,33 +141,8 @@ ConnectorTools::Page ConnectorTools::toolsPage(const QJsonObject& reply)
 
 QJsonObject ConnectorTools::replyObject(const QByteArray& body, std::optional<int> id)
 {
-    QJsonParseError error;
-    const QJsonDocument whole = QJsonDocument::fromJson(body, &error);
-    if (error.error == QJsonParseError::NoError && whole.isObject())
-        return whole.object();
-    if (body.isValidUtf8() == false)
-        throw Failure(Failure::Kind::invalidResponse);
-    const QString text = QString::fromUtf8(body);
-    QStringList data;
-    for (QString line : text.split(u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.isEmpty()) {
-            if (auto object = eventObject(data, id))
-                return *object;
-            data.clear();
-        } else if (line.startsWith(QLatin1String("data:"))) {
-            QString value = line.mid(5);
-            while (!value.isEmpty() && (value.front() == u' ' || value.front() == u'\t'))
-                value.remove(0, 1);
-            while (!value.isEmpty() && (value.back() == u' ' || value.back() == u'\t'))
-                value.chop(1);
-            data.append(value);
-        }
-    }
-    if (auto object = eventObject(data, id))
-        return *object;
-    throw Failure(Failure::Kind::invalidResponse);
+    MCPReplyReader reader(id);
+    return reader.finish(body);
 }
 
 QNetworkRequest ConnectorTools::exchangeRequest(const QUrl& url, int timeoutMs,
@@ -281,22 +237,16 @@ QCoro::Task<QList<ConnectorTools::Tool>> ConnectorTools::fetch(Connector connect
         throw Failure(Failure::Kind::requestFailed);
     std::optional<QString> token;
     const QString key = connector.keychainKey();
-    if (m_services.hasOAuthRecord && m_services.accessToken && m_services.hasOAuthRecord(key))
+    if (m_services.hasOAuthRecord && m_services.accessToken && co_await m_services.hasOAuthRecord(key))
         token = co_await m_services.accessToken(key);
     else
         token = connector.resolvedToken();
-    co_return co_await listRemote(url, token);
+    co_return co_await listTools(url, token);
 }
 
 QCoro::Task<QList<ConnectorTools::Tool>> ConnectorTools::listLocal(ConnectorCatalog::LocalServer server)
 {
     co_return co_await MCPStdioProbe::listTools(std::move(server), listingSeconds);
-}
-
-QCoro::Task<QList<ConnectorTools::Tool>> ConnectorTools::listRemote(QUrl url, std::optional<QString> token)
-{
-    auto work = [this, url, token]() -> QCoro::Task<QList<Tool>> { co_return co_await listTools(url, token); };
-    co_return co_await raceTimeout(listingSeconds, {}, work);
 }
 
 QCoro::Task<QList<ConnectorTools::Tool>> ConnectorTools::listTools(QUrl url, std::optional<QString> token)
@@ -309,19 +259,20 @@ QCoro::Task<QList<ConnectorTools::Tool>> ConnectorTools::listTools(QUrl url, std
         {{"protocolVersion", protocolVersion},
          {"capabilities", QJsonObject()},
          {"clientInfo", QJsonObject{{"name", "vimsel"}, {"version", "1.0"}}}});
-    const Posted opened = co_await post(initialize, url, token, std::nullopt, *session, 1);
+    Budget budget{m_services.clock->now() + listingSeconds, listingBytes};
+    const Posted opened = co_await post(initialize, url, token, std::nullopt, *session, 1, budget);
     if (!opened.reply || !opened.reply->value(QStringLiteral("result")).isObject())
         throw Failure(Failure::Kind::invalidResponse);
     const std::optional<QByteArray> sessionID = opened.sessionID;
     const QJsonObject initialized{{"jsonrpc", "2.0"}, {"method", "notifications/initialized"}, {"params", QJsonObject()}};
-    co_await post(initialized, url, token, sessionID, *session, std::nullopt);
+    co_await post(initialized, url, token, sessionID, *session, std::nullopt, budget);
 
     QList<Tool> tools;
     QSet<QString> seen;
     QJsonObject params;
     for (int id = 2;; ++id) {
         const Posted page = co_await post(request(id, QStringLiteral("tools/list"), params), url, token, sessionID,
-                                          *session, id);
+                                          *session, id, budget);
         const Page read = toolsPage(*page.reply);
         for (const Tool& tool : read.tools) {
             if (!seen.contains(tool.name)) {
@@ -339,7 +290,8 @@ QCoro::Task<QList<ConnectorTools::Tool>> ConnectorTools::listTools(QUrl url, std
 
 QCoro::Task<ConnectorTools::Posted> ConnectorTools::post(QJsonObject message, QUrl url, std::optional<QString> token,
                                                          std::optional<QByteArray> sessionID,
-                                                         QNetworkAccessManager& session, std::optional<int> replyID)
+                                                         QNetworkAccessManager& session, std::optional<int> replyID,
+                                                         Budget& budget)
 {
     QNetworkRequest request = exchangeRequest(url, requestMs, m_services.ssl);
     request.setRawHeader("Content-Type", "application/json");
@@ -366,20 +318,34 @@ QCoro::Task<ConnectorTools::Posted> ConnectorTools::post(QJsonObject message, QU
             reply, [reply] { if (reply->isRunning()) reply->abort(); }, Qt::QueuedConnection);
     });
 
-    co_await reply;
+    // An answer that is not a success, or one whose reply is not wanted,
+    // is not read further than its head.
+    MCPReplyReader reader(replyID);
+    BoundedReply::Limits limits;
+    limits.maxBytes = budget.bytes;
+    limits.clock = m_services.clock;
+    limits.deadline = std::min(budget.deadline, m_services.clock->now() + requestMs / 1000.0);
+    limits.enough = [&reader, wanted = replyID.has_value()](int status, const QByteArray& body) {
+        return status < 200 || status > 299 || !wanted || reader.scan(body);
+    };
+    const BoundedReply::Answer answer = co_await BoundedReply::read(reply, limits);
+    budget.bytes -= answer.body.size();
 
     if (refused)
         throw Failure(Failure::Kind::requestFailed);
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        throw TransportError(reply->error());
-    if (status.toInt() < 200 || status.toInt() > 299 || !ConnectorServers::isUsableRemoteURL(reply->url()))
+    if (answer.outcome == BoundedReply::Outcome::timedOut)
+        throw TimeoutError();
+    if (answer.outcome == BoundedReply::Outcome::tooLarge)
+        throw Failure(Failure::Kind::invalidResponse);
+    if (!answer.status || answer.outcome == BoundedReply::Outcome::transport)
+        throw TransportError(answer.error);
+    if (*answer.status < 200 || *answer.status > 299 || !ConnectorServers::isUsableRemoteURL(answer.finalURL))
         throw Failure(Failure::Kind::requestFailed);
     Posted posted;
     posted.sessionID = reply->hasRawHeader("MCP-Session-Id") ? std::optional(reply->rawHeader("MCP-Session-Id"))
                                                               : sessionID;
     if (replyID)
-        posted.reply = replyObject(reply->readAll(), replyID);
+        posted.reply = reader.finish(answer.body);
     co_return posted;
 }
 

@@ -39,6 +39,8 @@ public:
     static constexpr qsizetype maxNameBytes = 256;
     static constexpr double listingSeconds = 6.0;
     static constexpr int requestMs = 6000;
+    // What one listing may read of a server, every answer together.
+    static constexpr qint64 listingBytes = 4 * 1024 * 1024;
     static constexpr double keptSeconds = 3600;
     static constexpr double failureKeptSeconds = 60;
 
@@ -100,7 +102,7 @@ public:
 
     // A body that is one JSON object, or an event stream: then the first
     // event carrying an object whose "id" is `id` (any object when no id is
-    // given). Throws invalidResponse.
+    // given). Throws invalidResponse (MCPReplyReader).
     static QJsonObject replyObject(const QByteArray& body, std::optional<int> id = std::nullopt);
 
     // `to` is a usable https address of `from`'s own origin.
@@ -118,9 +120,10 @@ public:
         platform::Clock* clock = nullptr;
         // TLS settings of every request; none keeps the system's roots.
         std::optional<QSslConfiguration> ssl;
-        // Whether the connector key has an OAuth record, and its bearer
-        // token then; without them the connector's stored token is sent.
-        std::function<bool(const QString& key)> hasOAuthRecord;
+        // Whether the connector key has an OAuth record, by the keyring's
+        // answer, and its bearer token then; without them the connector's
+        // stored token is sent.
+        std::function<QCoro::Task<bool>(QString key)> hasOAuthRecord;
         std::function<QCoro::Task<std::optional<QString>>(QString key)> accessToken;
     };
 
@@ -132,17 +135,26 @@ public:
     // The sorted read-only tool names of the first 16 connectors that are
     // enabled; a failure is an empty list.
     QCoro::Task<QHash<QUuid, QStringList>> readOnlyToolNames(QList<Connector> connectors);
-    // One complete exchange with a remote server, no cache.
+    // One complete exchange with a remote server, no cache, within
+    // listingSeconds and listingBytes: TimeoutError when the time is up
+    // first, invalidResponse when the answers are larger. Its connections
+    // close with it, whatever its end.
     QCoro::Task<QList<Tool>> listTools(QUrl url, std::optional<QString> token);
 
     struct Posted {
         std::optional<QJsonObject> reply;
         std::optional<QByteArray> sessionID;
     };
-    // One JSON-RPC message; the reply is read when `replyID` is given.
+    // What one exchange may still spend: the deadline on the clock's time.
+    struct Budget {
+        double deadline = 0;
+        qint64 bytes = 0;
+    };
+    // One JSON-RPC message; the reply is read when `replyID` is given, and
+    // its body counts against `budget`.
     QCoro::Task<Posted> post(QJsonObject message, QUrl url, std::optional<QString> token,
                              std::optional<QByteArray> sessionID, QNetworkAccessManager& session,
-                             std::optional<int> replyID);
+                             std::optional<int> replyID, Budget& budget);
 
 private:
     struct Entry {
@@ -155,7 +167,6 @@ private:
 
     QCoro::Task<QList<Tool>> fetch(Connector connector);
     QCoro::Task<QList<Tool>> listLocal(ConnectorCatalog::LocalServer server);
-    QCoro::Task<QList<Tool>> listRemote(QUrl url, std::optional<QString> token);
     QCoro::Task<std::pair<QUuid, QStringList>> readOnlyNames(Connector connector);
 
     Services m_services;

@@ -96,7 +96,7 @@ ConnectorCatalog::validate(const Connector& connector, const std::optional<QMap<
     const QMap<QString, QString> checked = environment ? *environment : connector.resolvedEnvironment();
     if (checked.size() > maxEnvironmentEntries)
         return Error::environmentTooLarge;
-    static const QRegularExpression validName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,127}$"));
+    static const QRegularExpression validName(QStringLiteral("\\A[A-Za-z_][A-Za-z0-9_]{0,127}\\z"));
     qsizetype bytes = 0;
     for (auto it = checked.cbegin(); it != checked.cend(); ++it) {
         if (!validName.match(it.key()).hasMatch())

@@ -37,7 +37,8 @@ QCoro::Task<std::optional<QJsonObject>> fetchDocument(QUrl url, MCPAuthSession& 
     if (!MCPAuth::isHTTPSURL(url))
         co_return std::nullopt;
     const std::optional<MCPAuthSession::Answer> answer =
-        co_await session.send("GET", url, acceptJSON, {}, MCPAuthDiscovery::metadataRequestMs);
+        co_await session.send("GET", url, acceptJSON, {}, MCPAuthDiscovery::metadataRequestMs,
+                              MCPAuthSession::documentBytes);
     if (!answer || !MCPAuth::isHTTPSURL(answer->finalURL) || answer->status != 200)
         co_return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(answer->body);
@@ -180,7 +181,8 @@ bool MCPAuthDiscovery::resourceMatches(const QString& resource, const QUrl& serv
 QCoro::Task<std::optional<QUrl>> MCPAuthDiscovery::probeResourceMetadataURL(QUrl serverURL, MCPAuthSession& session)
 {
     const std::optional<MCPAuthSession::Answer> answer =
-        co_await session.send("POST", serverURL, probeHeaders(), probeBody(), metadataRequestMs);
+        co_await session.send("POST", serverURL, probeHeaders(), probeBody(), metadataRequestMs,
+                              MCPAuthSession::headOnly);
     if (!answer || !MCPAuth::isHTTPSURL(answer->finalURL))
         co_return std::nullopt;
     const std::optional<QByteArray> header = answer->header("WWW-Authenticate");
@@ -283,7 +285,8 @@ QCoro::Task<MCPAuthDiscovery::Client> MCPAuthDiscovery::registerClient(QUrl endp
     if (!MCPAuth::isHTTPSURL(endpoint))
         throw MCPAuth::Failure::registrationRefused();
     const std::optional<MCPAuthSession::Answer> answer =
-        co_await session.send("POST", endpoint, jsonHeaders(), registrationBody(redirectURI), registrationRequestMs);
+        co_await session.send("POST", endpoint, jsonHeaders(), registrationBody(redirectURI), registrationRequestMs,
+                             MCPAuthSession::registrationBytes);
     if (!answer || answer->status < 200 || answer->status > 299 || !MCPAuth::isHTTPSURL(answer->finalURL))
         throw MCPAuth::Failure::registrationRefused();
     const QJsonDocument document = QJsonDocument::fromJson(answer->body);

@@ -1,12 +1,11 @@
 #include "connectors/MCPAuthSession.h"
 
+#include "connectors/BoundedReply.h"
 #include "connectors/ConnectorTools.h"
 #include "jobs/ConnectorServers.h"
 
 #include <QNetworkReply>
 #include <QPointer>
-
-#include <qcoro/qcoronetworkreply.h>
 
 namespace vimsel {
 
@@ -33,9 +32,10 @@ std::optional<QByteArray> MCPAuthSession::Answer::header(const QByteArray& name)
     return std::nullopt;
 }
 
-MCPAuthSession::MCPAuthSession(std::optional<QSslConfiguration> ssl, std::stop_token stop)
+MCPAuthSession::MCPAuthSession(std::optional<QSslConfiguration> ssl, std::stop_token stop, platform::Clock* clock)
     : m_ssl(std::move(ssl))
     , m_stop(std::move(stop))
+    , m_clock(clock ? *clock : platform::Clock::system())
     , m_manager(std::make_unique<QNetworkAccessManager>())
 {
     m_manager->setCookieJar(nullptr);
@@ -45,7 +45,8 @@ MCPAuthSession::MCPAuthSession(std::optional<QSslConfiguration> ssl, std::stop_t
 MCPAuthSession::~MCPAuthSession() = default;
 
 QCoro::Task<std::optional<MCPAuthSession::Answer>>
-MCPAuthSession::send(QByteArray method, QUrl url, QList<Header> headers, QByteArray body, int timeoutMs)
+MCPAuthSession::send(QByteArray method, QUrl url, QList<Header> headers, QByteArray body, int timeoutMs,
+                     qint64 maxBytes)
 {
     if (m_stop.stop_requested())
         co_return std::nullopt;
@@ -61,19 +62,21 @@ MCPAuthSession::send(QByteArray method, QUrl url, QList<Header> headers, QByteAr
         else
             abortLater(reply);
     });
-    const QPointer<QNetworkReply> running(reply);
-    const std::stop_callback onStop(m_stop, [running] { abortLater(running); });
-    co_await reply;
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || m_stop.stop_requested())
+    BoundedReply::Limits limits;
+    limits.maxBytes = maxBytes;
+    limits.clock = &m_clock;
+    limits.deadline = m_clock.now() + resourceSeconds;
+    limits.stop = m_stop;
+    if (maxBytes == headOnly)
+        limits.enough = [](int, const QByteArray&) { return true; };
+    const BoundedReply::Answer read = co_await BoundedReply::read(reply, limits);
+    if (!read.complete() || !read.status || m_stop.stop_requested())
         co_return std::nullopt;
     Answer answer;
-    answer.status = status.toInt();
-    answer.finalURL = reply->url();
-    answer.headers = reply->rawHeaderPairs();
-    if (reply->isOpen())
-        answer.body = reply->readAll();
+    answer.status = *read.status;
+    answer.finalURL = read.finalURL;
+    answer.headers = read.headers;
+    answer.body = read.body;
     co_return answer;
 }
 

@@ -1,10 +1,11 @@
 #include "connectors/MCPAuthTokenManager.h"
 
 #include "cards/WebRequests.h"
+#include "connectors/BoundedReply.h"
 #include "connectors/ConnectorTools.h"
 #include "connectors/api/MCPAuth.h"
 #include "kit/Latch.h"
-#include "kit/TimeLimit.h"
+#include "kit/OffMainThread.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,7 +14,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
-#include <qcoro/qcoronetworkreply.h>
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +53,8 @@ MCPAuthTokenManager::MCPAuthTokenManager(Services services)
         m_services.storage = &MCPAuthStorage::shared();
     if (!m_services.now)
         m_services.now = [] { return QDateTime::currentDateTimeUtc(); };
+    if (!m_services.clock)
+        m_services.clock = &platform::Clock::system();
 }
 
 MCPAuthTokenManager::~MCPAuthTokenManager() = default;
@@ -98,7 +100,7 @@ std::optional<QDateTime> MCPAuthTokenManager::expiryAfter(const QDateTime& now, 
 }
 
 QCoro::Task<MCPAuthTokenManager::TokenResponse>
-MCPAuthTokenManager::requestToken(QUrl endpoint, QList<QPair<QString, QString>> parameters)
+MCPAuthTokenManager::requestToken(QUrl endpoint, QList<QPair<QString, QString>> parameters, std::stop_token stop)
 {
     if (!MCPAuth::isHTTPSURL(endpoint))
         throw MCPAuth::Failure::server(QStringLiteral("OAuth token endpoints must use HTTPS."));
@@ -124,34 +126,78 @@ MCPAuthTokenManager::requestToken(QUrl endpoint, QList<QPair<QString, QString>> 
         QMetaObject::invokeMethod(
             reply, [reply] { if (reply->isRunning()) reply->abort(); }, Qt::QueuedConnection);
     });
-    auto work = [reply]() -> QCoro::Task<> { co_await reply; };
-    auto onTimeout = [reply = QPointer<QNetworkReply>(reply)] {
-        if (reply && reply->isRunning())
-            reply->abort();
-    };
-    co_await raceTimeout(exchangeSeconds, onTimeout, work);
+    BoundedReply::Limits limits;
+    limits.maxBytes = answerBytes;
+    limits.clock = m_services.clock;
+    limits.deadline = m_services.clock->now() + exchangeSeconds;
+    limits.stop = stop;
+    const BoundedReply::Answer answer = co_await BoundedReply::read(reply, limits);
 
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        throw ConnectorTools::TransportError(reply->error());
+    if (answer.outcome == BoundedReply::Outcome::timedOut)
+        throw ConnectorTools::TransportError(QNetworkReply::TimeoutError);
+    if (answer.outcome == BoundedReply::Outcome::stopped)
+        throw ConnectorTools::TransportError(QNetworkReply::OperationCanceledError);
+    if (!answer.status || answer.outcome == BoundedReply::Outcome::transport)
+        throw ConnectorTools::TransportError(answer.error);
+    const int status = *answer.status;
     // A refused redirect ends as its own answer, at the endpoint.
-    if (!refused && !ConnectorServers::isUsableRemoteURL(reply->url()))
+    if (!refused && !ConnectorServers::isUsableRemoteURL(answer.finalURL))
         throw MCPAuth::Failure::server(QStringLiteral("The authorization server returned an invalid response."));
-    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
-    if (status.toInt() < 200 || status.toInt() > 299)
-        throw MCPAuth::Failure::server(tokenErrorMessage(body, status.toInt()));
+    // An answer over the cap is read no further: what was said of it stands.
+    const QByteArray body = answer.outcome == BoundedReply::Outcome::tooLarge ? QByteArray() : answer.body;
+    if (status < 200 || status > 299)
+        throw MCPAuth::Failure::server(tokenErrorMessage(body, status));
     co_return parseTokenResponse(body);
+}
+
+QCoro::Task<MCPAuthTokenManager::Stored> MCPAuthTokenManager::stored(QString key)
+{
+    // Named before the co_await: GCC 12 destroys a braced temporary inside
+    // a co_await expression twice.
+    const QStringList keys{key};
+    const QList<Stored> found = co_await storedAll(keys);
+    co_return found.value(0);
+}
+
+QCoro::Task<QList<MCPAuthTokenManager::Stored>> MCPAuthTokenManager::storedAll(QStringList keys)
+{
+    // The keyring answers a worker, never the main thread: there a read
+    // that is not cached yet gives nothing.
+    MCPAuthStorage* storage = m_services.storage;
+    std::function<QList<Stored>(std::stop_token)> read = [storage, keys](std::stop_token stop) {
+        QList<Stored> out;
+        for (const QString& key : keys) {
+            if (stop.stop_requested())
+                break;
+            Stored item;
+            item.record = storage->loadRecord(key);
+            if (item.record)
+                item.token = storage->storedAccessToken(key);
+            out.append(item);
+        }
+        return out;
+    };
+    co_return co_await offMainThreadWithin<QList<Stored>>(keychainSeconds, {}, std::move(read));
+}
+
+QCoro::Task<bool> MCPAuthTokenManager::hasRecord(QString key)
+{
+    const Stored found = co_await stored(std::move(key));
+    co_return found.record.has_value();
 }
 
 QCoro::Task<std::optional<QString>> MCPAuthTokenManager::accessToken(QString key, std::stop_token stop)
 {
-    MCPAuthStorage& storage = *m_services.storage;
-    const std::optional<OAuthRecord> record = storage.loadRecord(key);
+    Stored found = co_await stored(key);
+    co_return co_await tokenFrom(std::move(key), std::move(found), std::move(stop));
+}
+
+QCoro::Task<std::optional<QString>> MCPAuthTokenManager::tokenFrom(QString key, Stored found, std::stop_token stop)
+{
+    const std::optional<OAuthRecord>& record = found.record;
     if (!record)
         co_return std::nullopt;
-    const std::optional<QString> stored = storage.storedAccessToken(key);
-    if (!stored || stored->isEmpty())
-        co_return std::nullopt;
+    const std::optional<QString>& stored = found.token;
     if (!record->expiresAt || m_services.now().secsTo(*record->expiresAt) > refreshMarginSeconds)
         co_return stored;
     if (!record->refreshToken || record->refreshToken->isEmpty())
@@ -183,13 +229,17 @@ QCoro::Task<std::optional<QString>> MCPAuthTokenManager::accessToken(QString key
 
 QCoro::Task<QHash<QUuid, QString>> MCPAuthTokenManager::tokens(QList<Connector> connectors)
 {
+    QStringList keys;
+    for (const Connector& connector : std::as_const(connectors))
+        keys.append(connector.keychainKey());
+    const QList<Stored> found = co_await storedAll(keys);
     QList<QUuid> ids;
     std::vector<QCoro::Task<std::optional<QString>>> asked;
-    for (const Connector& connector : std::as_const(connectors)) {
-        if (!m_services.storage->hasRecord(connector.keychainKey()))
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        if (!found.at(i).record)
             continue;
-        ids.append(connector.id);
-        asked.push_back(accessToken(connector.keychainKey()));
+        ids.append(connectors.at(i).id);
+        asked.push_back(tokenFrom(keys.at(i), found.at(i), {}));
     }
     QHash<QUuid, QString> out;
     for (std::size_t i = 0; i < asked.size(); ++i) {

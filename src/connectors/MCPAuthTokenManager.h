@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "store/Connector.h"
 #include "store/MCPAuthStorage.h"
 
@@ -10,6 +11,7 @@
 #include <QPair>
 #include <QSslConfiguration>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 
@@ -30,8 +32,13 @@ class Latch;
 class MCPAuthTokenManager {
 public:
     static constexpr double refreshMarginSeconds = 120;
+    // Silence at a time, and the whole request.
     static constexpr int requestMs = 20000;
     static constexpr double exchangeSeconds = 30;
+    // The largest token answer read.
+    static constexpr qint64 answerBytes = 256 * 1024;
+    // How long a caller waits for the keyring's answer.
+    static constexpr double keychainSeconds = 6;
 
     struct TokenResponse {
         QString accessToken;
@@ -45,22 +52,29 @@ public:
         std::optional<QSslConfiguration> ssl;
         // Default: the current time.
         std::function<QDateTime()> now;
+        // The requests' deadlines. Default: the system clock.
+        platform::Clock* clock = nullptr;
     };
 
     explicit MCPAuthTokenManager(Services services);
     ~MCPAuthTokenManager();
 
     // None when the connector has no usable token; a stop ends only this
-    // caller's wait.
+    // caller's wait. The keyring's answer is awaited for up to
+    // keychainSeconds, off the main thread.
     QCoro::Task<std::optional<QString>> accessToken(QString key, std::stop_token stop = {});
+    // Whether the connector has an OAuth record, by the keyring's answer.
+    QCoro::Task<bool> hasRecord(QString key);
 
     // The bearer tokens of those connectors that have an OAuth record and a
     // usable token, asked together.
     QCoro::Task<QHash<QUuid, QString>> tokens(QList<Connector> connectors);
 
-    // One form-encoded token request; throws MCPAuth failures or a
-    // transport error.
-    QCoro::Task<TokenResponse> requestToken(QUrl endpoint, QList<QPair<QString, QString>> parameters);
+    // One form-encoded token request, its answer read up to answerBytes
+    // within exchangeSeconds; throws MCPAuth failures or a transport error
+    // (a time-out and a stop too).
+    QCoro::Task<TokenResponse> requestToken(QUrl endpoint, QList<QPair<QString, QString>> parameters,
+                                            std::stop_token stop = {});
 
     // Names sorted; all but ASCII letters, digits and "-._~" percent-encoded.
     static QByteArray formBody(QList<QPair<QString, QString>> parameters);
@@ -71,11 +85,20 @@ public:
     static std::optional<QDateTime> expiryAfter(const QDateTime& now, std::optional<double> expiresIn);
 
 private:
+    // A connector's items as the keyring holds them.
+    struct Stored {
+        std::optional<OAuthRecord> record;
+        std::optional<QString> token;
+    };
     struct Flight {
         std::shared_ptr<Latch> done;
         std::optional<QString> token;
     };
 
+    QCoro::Task<Stored> stored(QString key);
+    // In the keys' order; empty when the keyring did not answer in time.
+    QCoro::Task<QList<Stored>> storedAll(QStringList keys);
+    QCoro::Task<std::optional<QString>> tokenFrom(QString key, Stored found, std::stop_token stop);
     QCoro::Task<> refresh(QString key, OAuthRecord record, std::shared_ptr<Flight> flight);
 
     Services m_services;

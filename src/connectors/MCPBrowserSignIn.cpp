@@ -133,7 +133,7 @@ QCoro::Task<> MCPBrowserSignIn::perform(Services services, Run run, std::stop_to
     if (client.clientSecret)
         parameters.append({"client_secret", *client.clientSecret});
     const MCPAuthTokenManager::TokenResponse response =
-        co_await services.tokens->requestToken(QUrl(discovery.tokenEndpoint, QUrl::StrictMode), parameters);
+        co_await services.tokens->requestToken(QUrl(discovery.tokenEndpoint, QUrl::StrictMode), parameters, halt);
     throwIfHalted(halt);
 
     OAuthRecord record;

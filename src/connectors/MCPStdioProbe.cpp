@@ -54,7 +54,7 @@ MCPStdioProbe::~MCPStdioProbe()
     if (m_process) {
         QObject::disconnect(m_process, nullptr, nullptr, nullptr);
         QObject::disconnect(&m_process->process(), &QProcess::errorOccurred, m_process, nullptr);
-        m_process->killGroup();
+        m_process->killTree();
         m_process->deleteLater();
     }
 }
@@ -88,6 +88,7 @@ void MCPStdioProbe::launch()
     for (auto it = m_server.environment.cbegin(); it != m_server.environment.cend(); ++it)
         environment.insert(it.key(), it.value());
     m_process = new AgentProcess;
+    m_process->keepDescendants();
     QObject::connect(m_process, &AgentProcess::output, m_process, [this](const QByteArray& chunk) { receive(chunk); });
     QObject::connect(m_process, &AgentProcess::ended, m_process, [this](int status) {
         fail(status != 0 ? QStringLiteral("The command exited during the MCP test.")
@@ -111,8 +112,8 @@ void MCPStdioProbe::finish(Result result)
         return;
     m_running = false;
     m_buffer.clear();
-    if (m_process && m_process->isRunning())
-        m_process->killGroup();
+    if (m_process)
+        m_process->killTree();
     m_result = std::move(result);
     m_done->open();
 }

@@ -25,8 +25,10 @@ bool matchesApp(const Skill& skill, const std::optional<QString>& appID)
 {
     if (!appID || appID->isEmpty())
         return false;
-    return std::any_of(skill.apps.cbegin(), skill.apps.cend(),
-                       [&appID](const QString& app) { return platform::AppIds::matches(*appID, app); });
+    // A window class may differ from its desktop id in case alone ("Code").
+    return std::any_of(skill.apps.cbegin(), skill.apps.cend(), [&appID](const QString& app) {
+        return app.compare(*appID, Qt::CaseInsensitive) == 0 || platform::AppIds::matches(*appID, app);
+    });
 }
 
 } // namespace
@@ -49,7 +51,7 @@ std::optional<QString> SkillGuidance::currentSite(const std::optional<platform::
 {
     if (!app || app->pid <= 0 || !platform::AppIds::isBrowser(app->appID))
         return std::nullopt;
-    const std::optional<QString> url = m_accessibility.documentURL(app->pid, siteBudget);
+    const std::optional<QString> url = m_accessibility.pageAddress(app->pid, siteBudget, siteElements);
     return url ? siteOf(*url) : std::nullopt;
 }
 

@@ -24,6 +24,8 @@ public:
     static constexpr int picks = 3;
     static constexpr qsizetype textLimit = 4000;
     static constexpr double siteBudget = 0.2;
+    // The most elements of a browser window read for its site.
+    static constexpr int siteElements = 300;
 
     SkillGuidance(platform::AccessibilityTree& accessibility, platform::FrontApps& frontApps);
 

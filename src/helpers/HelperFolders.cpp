@@ -45,6 +45,29 @@ bool isValidUtf8(const QByteArray& bytes)
     return MemoryFile::isUtf8(bytes);
 }
 
+// Nothing at all stands at `path`, not even a dangling link.
+bool isFree(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT;
+}
+
+// `path` is a directory itself, not a link to one.
+bool isRealDirectory(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Makes the directory `path` in a parent that exists; true when it is a
+// real directory now. A link there is never followed (mkdir does not).
+bool makeRealDirectory(const QString& path)
+{
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    return isRealDirectory(path);
+}
+
 } // namespace
 
 HelperFolders::HelperFolders(const QString& dataFolder, platform::FileTrash& trash, std::function<QDateTime()> now,
@@ -193,7 +216,14 @@ QString HelperFolders::folder(const Helper& helper) const
         if (entry.isDir() && !entry.isSymLink() && entry.fileName().toLower().endsWith(suffix))
             return entry.filePath();
     }
-    return root.filePath(slug(helper.name) + suffix);
+    // A link, a file or anything else at the usual name is never the
+    // folder, nor written through: the folder takes a free name beside it,
+    // which the id at its end finds again.
+    const QString name = slug(helper.name);
+    QString path = root.filePath(name + suffix);
+    for (int n = 2; !isFree(path) && n < 100; ++n)
+        path = root.filePath(name + u'-' + QString::number(n) + suffix);
+    return path;
 }
 
 QString HelperFolders::memoryPath(const Helper& helper) const
@@ -204,7 +234,11 @@ QString HelperFolders::memoryPath(const Helper& helper) const
 void HelperFolders::ensureFolder(const Helper& helper) const
 {
     const QString path = folder(helper);
-    QDir().mkpath(QDir(path).filePath(QStringLiteral("output")));
+    QDir().mkpath(m_root);
+    if (!makeRealDirectory(path) || !makeRealDirectory(QDir(path).filePath(QStringLiteral("output")))) {
+        diagnosticLog(QStringLiteral("helpers: a helper's folder or its output is not a folder of its own"));
+        return;
+    }
     const QString memory = QDir(path).filePath(memoryName);
     const QFileInfo info(memory);
     if (!info.exists() && !info.isSymLink())
@@ -214,8 +248,12 @@ void HelperFolders::ensureFolder(const Helper& helper) const
 QString HelperFolders::makeRunFolder(const Helper& helper, const QString& title)
 {
     ensureFolder(helper);
-    const QString runs = QDir(folder(helper)).filePath(QStringLiteral("runs"));
-    QDir().mkpath(runs);
+    const QString home = folder(helper);
+    const QString runs = QDir(home).filePath(QStringLiteral("runs"));
+    if (!isRealDirectory(home) || !makeRealDirectory(runs)) {
+        diagnosticLog(QStringLiteral("helpers: a helper's runs folder is not a folder of its own"));
+        return {};
+    }
     const QString stamp = QLocale::c().toString(m_now(), QStringLiteral("yyyy-MM-dd-HHmmss"));
     const QString start = stamp + u'-' + Graphemes::left(slug(title), runTitleLimit) + u'-';
     // A taken name draws new random characters: the folder is made, never

@@ -1,6 +1,7 @@
 #include "jobs/AgentProcess.h"
 
 #include "platform/ChildProcess.h"
+#include "platform/ProcessTree.h"
 
 #include <csignal>
 #include <unistd.h>
@@ -21,7 +22,10 @@ AgentProcess::AgentProcess(QObject* parent)
 AgentProcess::~AgentProcess()
 {
     if (isRunning()) {
-        killGroup();
+        if (m_keepsDescendants)
+            killTree();
+        else
+            killGroup();
         m_process.waitForFinished(1000);
     }
 }
@@ -30,6 +34,15 @@ void AgentProcess::killGroup()
 {
     if (m_group > 1)
         ::kill(-pid_t(m_group), SIGKILL);
+}
+
+void AgentProcess::killTree()
+{
+    // Only while the program is not reaped: its id is still its own.
+    if (isRunning())
+        platform::ProcessTree::kill(m_group);
+    else
+        killGroup();
 }
 
 int AgentProcess::exitStatus(int exitCode, QProcess::ExitStatus status)
@@ -47,7 +60,9 @@ bool AgentProcess::start(const QString& program, const QStringList& arguments,
     m_process.setProcessEnvironment(environment);
     m_process.setWorkingDirectory(workingFolder);
     m_process.setStandardErrorFile(QProcess::nullDevice());
-    platform::ChildProcess::prepare(m_process);
+    platform::ChildProcess::prepare(m_process, platform::ChildProcess::Death::withParent,
+                                    m_keepsDescendants ? platform::ChildProcess::Descendants::kept
+                                                       : platform::ChildProcess::Descendants::loose);
     m_process.start();
     if (!m_process.waitForStarted())
         return false;

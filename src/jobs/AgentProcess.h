@@ -32,6 +32,12 @@ public:
     bool write(const QByteArray& bytes);
     // Ends the whole process group at once.
     void killGroup();
+    // Before start(): the program becomes the subreaper of what it starts,
+    // and ends with all of it.
+    void keepDescendants() { m_keepsDescendants = true; }
+    // Ends the program and everything that came from it (ProcessTree),
+    // even what left its group and session.
+    void killTree();
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
     // The process group the program leads.
     qint64 group() const { return m_group; }
@@ -52,6 +58,7 @@ private:
 
     QProcess m_process;
     qint64 m_group = 0;
+    bool m_keepsDescendants = false;
 };
 
 } // namespace vimsel

@@ -21,7 +21,7 @@ QString tomlList(const QStringList& names)
 // A bare TOML key as it is, any other name quoted.
 QString tomlKey(const QString& name)
 {
-    static const QRegularExpression bare(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    static const QRegularExpression bare(QStringLiteral("\\A[A-Za-z0-9_-]+\\z"));
     return bare.match(name).hasMatch() ? name : tomlString(name);
 }
 

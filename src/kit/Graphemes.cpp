@@ -42,7 +42,11 @@ QStringList Graphemes::words(const QString& text, std::optional<QChar> alsoInWor
 
 qsizetype Graphemes::count(const QString& text)
 {
-    return boundaries(text).size() - 1;
+    qsizetype count = 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
 }
 
 QString Graphemes::left(const QString& text, qsizetype n)
@@ -51,10 +55,26 @@ QString Graphemes::left(const QString& text, qsizetype n)
         return QString();
     if (text.size() <= n) // never more characters than UTF-16 units
         return text;
-    const QList<qsizetype> offsets = boundaries(text);
-    if (n >= offsets.size() - 1)
-        return text;
-    return text.left(offsets.at(n));
+    // A boundary before the end of a prefix is one of the whole text (the
+    // rules look back, never ahead), so only a prefix long enough for `n`
+    // characters is read; it grows for characters of many units.
+    for (qsizetype window = 2 * n + 16;; window *= 2) {
+        const bool whole = window >= text.size() - 1;
+        if (!whole && text[window - 1].isHighSurrogate())
+            ++window;
+        const QString prefix = whole ? text : text.left(window);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, prefix);
+        qsizetype taken = 0;
+        qsizetype end = 0;
+        for (qsizetype at; taken < n && (at = finder.toNextBoundary()) > 0 && (whole || at < window);) {
+            end = at;
+            ++taken;
+        }
+        if (taken == n)
+            return text.left(end);
+        if (whole)
+            return text;
+    }
 }
 
 QString Graphemes::right(const QString& text, qsizetype n)

@@ -16,18 +16,25 @@
 
 namespace vimsel {
 
-// Runs `job` on a pool thread; the caller awaits it on its own thread.
+// Runs `job` on a thread of `pool`; the caller awaits it on its own thread.
 template <typename T>
-QCoro::Task<T> offMainThread(std::function<T()> job)
+QCoro::Task<T> offMainThread(QThreadPool& pool, std::function<T()> job)
 {
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, job = std::move(job)] {
+    pool.start([promise, job = std::move(job)] {
         promise->addResult(job());
         promise->finish();
     });
     co_return co_await future;
+}
+
+// Runs `job` on a thread of Qt's global pool.
+template <typename T>
+QCoro::Task<T> offMainThread(std::function<T()> job)
+{
+    return offMainThread<T>(*QThreadPool::globalInstance(), std::move(job));
 }
 
 namespace detail {

@@ -74,6 +74,30 @@ QString OutsideText::fenced(const QString& tag, const QString& text)
     return u'<' + tag + QStringLiteral(">\n") + inside + QStringLiteral("\n</") + tag + u'>';
 }
 
+QString OutsideText::withoutControls(const QString& text)
+{
+    const QString whole = wellFormed(text);
+    QString out;
+    out.reserve(whole.size());
+    for (const QChar c : whole) {
+        const char16_t code = c.unicode();
+        const bool bidiControl = code == 0x061C || code == 0x200E || code == 0x200F
+            || (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+        const bool breakOrTab = (code >= 0x09 && code <= 0x0D) || code == 0x85 || code == 0x2028 || code == 0x2029;
+        if (breakOrTab)
+            out += u' ';
+        else if (!bidiControl && c.category() != QChar::Other_Control)
+            out += c;
+    }
+    return out;
+}
+
+QString OutsideText::isolated(const QString& text)
+{
+    const QString clean = withoutControls(text);
+    return clean.isEmpty() ? clean : QChar(0x2068) + clean + QChar(0x2069);
+}
+
 QString OutsideText::wellFormed(const QString& text)
 {
     QString out = text;

@@ -28,6 +28,16 @@ public:
     // of that name inside it is made inert too.
     static QString fenced(const QString& tag, const QString& text);
 
+    // For a name or heading made from it (a file name, a Markdown line):
+    // control characters and bidirectional controls removed, line breaks
+    // and tabs made blanks, lone surrogates replaced.
+    static QString withoutControls(const QString& text);
+
+    // Shown in a card or page, or inside one of Vimsel's own sentences: as
+    // withoutControls(), isolated between U+2068 and U+2069 so that its
+    // direction cannot reorder the text around it. Empty stays empty.
+    static QString isolated(const QString& text);
+
     // The text with every lone UTF-16 surrogate replaced by U+FFFD.
     // Regular expressions match nothing in text that is not valid UTF-16,
     // so every rule here (and any other cleaning of outside text) runs on

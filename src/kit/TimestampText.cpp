@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace vimsel {
 
@@ -13,10 +14,12 @@ qint64 wholeSeconds(double seconds)
 
 QString timestampText(double seconds)
 {
-    const qint64 whole = wholeSeconds(seconds);
-    if (whole < 3600)
-        return QString::asprintf("%02lld:%02lld", whole / 60, whole % 60);
-    return QString::asprintf("%lld:%02lld:%02lld", whole / 3600, (whole / 60) % 60, whole % 60);
+    const long long whole = wholeSeconds(seconds);
+    char text[40];
+    const int length = whole < 3600
+        ? std::snprintf(text, sizeof(text), "%02lld:%02lld", whole / 60, whole % 60)
+        : std::snprintf(text, sizeof(text), "%lld:%02lld:%02lld", whole / 3600, (whole / 60) % 60, whole % 60);
+    return QString::fromLatin1(text, length);
 }
 
 } // namespace vimsel

@@ -13,6 +13,10 @@ public:
     static QString prefix(const QString& text, qsizetype units);
     // The longest end of at most `units` units beginning on a boundary.
     static QString suffix(const QString& text, qsizetype units);
+    // The longest beginning whose UTF-8 form has at most `bytes` bytes,
+    // ending on a character boundary: a name that must fit a file system's
+    // limit.
+    static QString utf8Prefix(const QString& text, qsizetype bytes);
 };
 
 } // namespace vimsel

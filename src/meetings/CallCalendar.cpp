@@ -23,13 +23,15 @@ bool CallCalendar::allowed() const
     return m_store.settings().useCalendar && m_calendar.canRead();
 }
 
-std::optional<platform::Calendar::Event> CallCalendar::currentEvent() const
+QCoro::Task<std::optional<platform::Calendar::Event>> CallCalendar::currentEvent() const
 {
     if (!allowed())
-        return std::nullopt;
+        co_return std::nullopt;
     const QDateTime at = now();
+    QCoro::Task<QList<platform::Calendar::Event>> reading = m_calendar.events(at.addSecs(-900), at.addSecs(900));
+    const QList<platform::Calendar::Event> events = co_await std::move(reading);
     QList<platform::Calendar::Event> kept;
-    for (const platform::Calendar::Event& event : m_calendar.events(at.addSecs(-900), at.addSecs(900))) {
+    for (const platform::Calendar::Event& event : events) {
         if (!event.allDay && event.start <= at.addSecs(600) && event.end > at)
             kept.append(event);
     }
@@ -38,33 +40,36 @@ std::optional<platform::Calendar::Event> CallCalendar::currentEvent() const
             > b.attendees.value_or(QList<platform::Calendar::Attendee>()).size();
     });
     if (kept.isEmpty())
-        return std::nullopt;
-    return kept.first();
+        co_return std::nullopt;
+    co_return kept.first();
 }
 
-QStringList CallCalendar::currentAttendees() const
+QCoro::Task<QStringList> CallCalendar::currentAttendees() const
 {
-    const std::optional<platform::Calendar::Event> event = currentEvent();
+    QCoro::Task<std::optional<platform::Calendar::Event>> reading = currentEvent();
+    const std::optional<platform::Calendar::Event> event = co_await std::move(reading);
     QStringList names;
     if (!event || !event->attendees)
-        return names;
+        co_return names;
     for (const platform::Calendar::Attendee& attendee : *event->attendees) {
         if (!attendee.name.isEmpty())
             names.append(attendee.name);
     }
-    return names;
+    co_return names;
 }
 
-QList<CalendarEventBrief> CallCalendar::todaysEvents(int limit) const
+QCoro::Task<QList<CalendarEventBrief>> CallCalendar::todaysEvents(int limit) const
 {
     if (!allowed() || limit <= 0)
-        return {};
+        co_return QList<CalendarEventBrief>();
     const QDateTime at = now().toLocalTime();
     const QDateTime end(at.date(), QTime(23, 59), Qt::LocalTime);
     if (!end.isValid() || end <= at)
-        return {};
+        co_return QList<CalendarEventBrief>();
+    QCoro::Task<QList<platform::Calendar::Event>> reading = m_calendar.events(at, end);
+    const QList<platform::Calendar::Event> events = co_await std::move(reading);
     QList<platform::Calendar::Event> timed;
-    for (const platform::Calendar::Event& event : m_calendar.events(at, end)) {
+    for (const platform::Calendar::Event& event : events) {
         if (!event.allDay)
             timed.append(event);
     }
@@ -72,7 +77,7 @@ QList<CalendarEventBrief> CallCalendar::todaysEvents(int limit) const
     QList<CalendarEventBrief> briefs;
     for (const platform::Calendar::Event& event : timed.mid(0, limit))
         briefs.append({event.title.value_or(QStringLiteral("Event")), event.start});
-    return briefs;
+    co_return briefs;
 }
 
 } // namespace vimsel

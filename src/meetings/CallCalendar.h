@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <QCoroTask>
+
 #include <functional>
 #include <optional>
 
@@ -17,18 +19,19 @@ class Store;
 // The detector's calendar reads: the event under way that names a call,
 // its attendees, and the rest of today's timed events. Each is allowed only
 // while "useCalendar" is on and a calendar can be read; otherwise none or
-// an empty list. Never asks for access. Main thread.
+// an empty list. Never asks for access. Called on the main thread; the
+// calendar is read off it, within its read limit.
 class CallCalendar {
 public:
     CallCalendar(Store& store, platform::Calendar& calendar, std::function<QDateTime()> now = {});
 
     // Not all-day, starting within 10 minutes and not ended; the one with
     // the most attendees.
-    std::optional<platform::Calendar::Event> currentEvent() const;
+    QCoro::Task<std::optional<platform::Calendar::Event>> currentEvent() const;
     // Its attendees' names, unnamed ones left out.
-    QStringList currentAttendees() const;
+    QCoro::Task<QStringList> currentAttendees() const;
     // From now until 23:59 today, earliest first, at most `limit`.
-    QList<CalendarEventBrief> todaysEvents(int limit) const;
+    QCoro::Task<QList<CalendarEventBrief>> todaysEvents(int limit) const;
 
 private:
     bool allowed() const;

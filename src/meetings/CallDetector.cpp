@@ -140,20 +140,51 @@ void CallDetector::handle(const CallScan::Result& result)
         return;
     if (!meetings.isStarting())
         m_autoStarted = false;
-    if (m_prompt || m_askedThisCall || meetings.isStarting() || !call || !call->micInUse)
+    if (m_prompt || m_offering || m_startPending || m_askedThisCall || meetings.isStarting() || !call
+        || !call->micInUse)
         return;
     if (m_dismissedUntil && at < *m_dismissedUntil)
         return;
     m_lastCallWasVisible = call->windowVisible;
+    offerNotes(call->app, call->title);
+}
 
+QCoro::Task<> CallDetector::offerNotes(QString app, std::optional<QString> windowTitle)
+{
+    const QPointer<CallDetector> self(this);
+    m_offering = true;
+    QCoro::Task<std::optional<platform::Calendar::Event>> reading = m_services.calendar.currentEvent();
+    const std::optional<platform::Calendar::Event> event = co_await std::move(reading);
+    if (!self)
+        co_return;
+    m_offering = false;
+    // What changed while the calendar was read.
+    MeetingRecorder& meetings = m_services.meetings;
+    if (m_prompt || m_askedThisCall || m_startPending || meetings.isRecording() || meetings.isStarting())
+        co_return;
     QString title;
-    if (const std::optional<platform::Calendar::Event> event = m_services.calendar.currentEvent();
-        event && event->title && !event->title->isEmpty()) {
+    if (event && event->title && !event->title->isEmpty())
         title = *event->title;
-    } else {
-        title = MeetingTitles::callTitle(call->title, call->app, QDateTime::currentDateTime());
-    }
-    showPrompt(call->app, title);
+    else
+        title = MeetingTitles::callTitle(windowTitle, app, QDateTime::currentDateTime());
+    showPrompt(app, title);
+}
+
+QCoro::Task<> CallDetector::startWithAttendees(std::optional<QString> title)
+{
+    const QPointer<CallDetector> self(this);
+    m_startPending = true;
+    QCoro::Task<QStringList> reading = m_services.calendar.currentAttendees();
+    const QStringList names = co_await std::move(reading);
+    if (!self)
+        co_return;
+    m_startPending = false;
+    MeetingRecorder& meetings = m_services.meetings;
+    if (meetings.isRecording() || meetings.isStarting())
+        co_return;
+    meetings.attendees = names;
+    m_autoStarted = true;
+    startNotesOn(&meetings, title);
 }
 
 void CallDetector::showPrompt(const QString& app, const QString& title)
@@ -174,9 +205,7 @@ void CallDetector::acceptPrompt(bool video)
     Settings settings = m_services.store.settings();
     settings.meetingVideo = video;
     m_services.store.setSettings(settings);
-    meetings.attendees = m_services.calendar.currentAttendees();
-    m_autoStarted = true;
-    startNotesOn(&meetings, title);
+    startWithAttendees(title);
 }
 
 void CallDetector::dismissPrompt()
@@ -189,12 +218,10 @@ void CallDetector::dismissPrompt()
 void CallDetector::startNotes(const QString& title)
 {
     MeetingRecorder& meetings = m_services.meetings;
-    if (meetings.isRecording() || meetings.isStarting())
+    if (meetings.isRecording() || meetings.isStarting() || m_startPending)
         return;
     setPrompt(std::nullopt);
-    meetings.attendees = m_services.calendar.currentAttendees();
-    m_autoStarted = true;
-    startNotesOn(&meetings, title);
+    startWithAttendees(title);
 }
 
 void CallDetector::handleMeetTabEvent(const QString& event, const std::optional<QString>& title)
@@ -221,7 +248,7 @@ void CallDetector::handleMeetTabEvent(const QString& event, const std::optional<
     }
 }
 
-QList<CalendarEventBrief> CallDetector::todaysEvents(int limit) const
+QCoro::Task<QList<CalendarEventBrief>> CallDetector::todaysEvents(int limit) const
 {
     return m_services.calendar.todaysEvents(limit);
 }

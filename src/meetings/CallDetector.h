@@ -20,7 +20,7 @@ class Store;
 // starts with the microphone in use (once a call, not after a "No"), and
 // stops notes it started itself once the call has been gone for 20 s. A
 // Google Meet tab's "joined" and "left" offer, start or stop notes too.
-// Main thread; only the scan runs elsewhere.
+// Main thread; only the scan and the calendar reads run elsewhere.
 class CallDetector final : public QObject, public MeetingDetector {
     Q_OBJECT
 
@@ -54,7 +54,7 @@ public:
     void acceptPrompt(bool video) override;
     void dismissPrompt() override;
     void startNotes(const QString& title) override;
-    QList<CalendarEventBrief> todaysEvents(int limit) const override;
+    QCoro::Task<QList<CalendarEventBrief>> todaysEvents(int limit) const override;
 
     // One scan (the timer's work); a scan in flight makes it do nothing.
     void tick();
@@ -65,6 +65,10 @@ public:
 
 private:
     void showPrompt(const QString& app, const QString& title);
+    // The offer for a call, under the calendar's event when one is under way.
+    QCoro::Task<> offerNotes(QString app, std::optional<QString> windowTitle);
+    // Notes under `title` with the current event's attendees.
+    QCoro::Task<> startWithAttendees(std::optional<QString> title);
     void setPrompt(std::optional<Prompt> prompt);
     void setOnCall(bool onCall);
     void startRecorder(std::optional<QString> title);
@@ -82,6 +86,9 @@ private:
     std::optional<QDateTime> m_missingSince;
     bool m_onCall = false;
     bool m_scanning = false;
+    // The calendar is being read for an offer, or for a start.
+    bool m_offering = false;
+    bool m_startPending = false;
     bool m_lastCallWasVisible = false;
     std::optional<QString> m_lastPromptApp;
     std::optional<QString> m_lastCallBundleID;

@@ -13,6 +13,7 @@
 #include "voice/api/SoundCues.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPointer>
 
 #include <cmath>
@@ -55,9 +56,7 @@ LiveMeetingRecorder::LiveMeetingRecorder(Services services, QObject* parent)
 {
     for (int i = 0; i < levelCount; ++i)
         m_levels.append(0.0f);
-    m_snapshotTimer.setInterval(m_services.snapshotIntervalMs);
     m_meterTimer.setInterval(meterIntervalMs);
-    connect(&m_snapshotTimer, &QTimer::timeout, this, &LiveMeetingRecorder::writeSnapshot);
     connect(&m_meterTimer, &QTimer::timeout, this, &LiveMeetingRecorder::tickLevels);
 }
 
@@ -115,6 +114,15 @@ void LiveMeetingRecorder::addLiveSegment(const MeetingSegment& segment)
 {
     m_live.append(segment);
     Q_EMIT liveSegmentsChanged();
+    if (m_recording && !m_snapshotTimer)
+        startSnapshots();
+}
+
+void LiveMeetingRecorder::startSnapshots()
+{
+    writeSnapshot();
+    platform::Clock& clock = m_services.clock ? *m_services.clock : platform::Clock::system();
+    m_snapshotTimer = clock.after(m_services.snapshotIntervalMs / 1000.0, [this] { startSnapshots(); });
 }
 
 QCoro::Task<> LiveMeetingRecorder::start(std::optional<QString> title, std::optional<bool> video)
@@ -217,6 +225,8 @@ QCoro::Task<> LiveMeetingRecorder::start(std::optional<QString> title, std::opti
         m_lazySystem = lazy;
     m_micStream = micStream;
 
+    // The new meeting's id before anyone hears that it records.
+    m_meetingID = QUuid::createUuid();
     m_startedAt = now();
     m_pausedTotal = 0;
     m_pausedAt.reset();
@@ -225,12 +235,13 @@ QCoro::Task<> LiveMeetingRecorder::start(std::optional<QString> title, std::opti
     Q_EMIT recordingChanged();
     if (m_services.cues)
         m_services.cues->play(SoundCues::Cue::meetingStart, 1.0);
-    m_meetingID = QUuid::createUuid();
     if (video.value_or(settings.meetingVideo) && director)
         director->begin(m_meetingID, m_pendingTitle, appHint);
     if (onStarted)
         onStarted();
-    m_snapshotTimer.start();
+    // Segments heard while it started.
+    if (!m_live.isEmpty())
+        startSnapshots();
     m_meterTimer.start();
     m_starting = false;
     Q_EMIT recordingChanged();
@@ -261,7 +272,7 @@ QCoro::Task<std::optional<Meeting>> LiveMeetingRecorder::stop()
     m_recording = false;
     m_paused = false;
     m_pausedAt.reset();
-    m_snapshotTimer.stop();
+    m_snapshotTimer.reset();
     m_meterTimer.stop();
     for (float& level : m_levels)
         level = 0.0f;
@@ -307,10 +318,11 @@ QCoro::Task<std::optional<Meeting>> LiveMeetingRecorder::stop()
         meetings.prepend(meeting);
         store.setMeetings(meetings);
         // The snapshot stays until the meeting it holds is on disk, and
-        // stays for a recording started meanwhile.
-        store.saveMeetings([&snapshots, weak = QPointer<LiveMeetingRecorder>(this)](bool saved) {
+        // stays for a recording started meanwhile. The save may land once
+        // the recorder and its services are gone: it keeps only the path.
+        store.saveMeetings([path = snapshots.path(), weak = QPointer<LiveMeetingRecorder>(this)](bool saved) {
             if (saved && !(weak && (weak->m_recording || weak->m_starting)))
-                snapshots.remove();
+                QFile::remove(path);
         });
     }
     if (director && director->isRecording()) {

@@ -3,6 +3,7 @@
 #include "meetings/LevelMeter.h"
 #include "meetings/SegmentStreamFactory.h"
 #include "meetings/api/MeetingRecorder.h"
+#include "platform/Clock.h"
 #include "platform/SystemAudioTap.h"
 
 #include <QTimer>
@@ -25,9 +26,9 @@ class SpeechRecognitionService;
 
 // Meeting notes: the microphone as "You" and what the computer plays as
 // "Others", each side transcribed live on its own stream, a level meter, a
-// snapshot every 30 s, and at the stop one merged, named meeting in the
-// store. Main thread; audio comes in on the microphone's and the tap's
-// threads.
+// snapshot as soon as the first segment is heard and every 30 s after, and
+// at the stop one merged, named meeting in the store. Main thread; audio
+// comes in on the microphone's and the tap's threads.
 class LiveMeetingRecorder final : public MeetingRecorder {
     Q_OBJECT
 
@@ -50,6 +51,8 @@ public:
             makeStreams = {};
         // The time now; default the clock's.
         std::function<QDateTime()> now = {};
+        // What times the snapshots; default the system's.
+        platform::Clock* clock = nullptr;
         int snapshotIntervalMs = LiveMeetingRecorder::snapshotIntervalMs;
     };
 
@@ -81,6 +84,8 @@ public:
 
 private:
     void addLiveSegment(const MeetingSegment& segment);
+    // The first snapshot now, the next one an interval later.
+    void startSnapshots();
     void setError(const std::optional<QString>& error);
     void abandonStart(const std::optional<QString>& error);
     QDateTime now() const;
@@ -102,7 +107,7 @@ private:
     std::unique_ptr<MeetingMicrophone> m_mic;
     std::shared_ptr<MeetingTranscriptStream> m_micStream;
     std::shared_ptr<LazySystemStream> m_lazySystem;
-    QTimer m_snapshotTimer;
+    std::unique_ptr<platform::Clock::Timer> m_snapshotTimer;
     QTimer m_meterTimer;
 };
 

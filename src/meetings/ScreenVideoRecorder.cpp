@@ -318,7 +318,8 @@ QCoro::Task<std::optional<Recording>> ScreenVideoRecorder::stop()
     recording.meetingID = request.meetingID;
     platform::MediaFiles* media = &m_services.media;
     QCoro::Task<std::optional<double>> measuring
-        = offMainThread<std::optional<double>>([media, destination] { return media->duration(destination); });
+        = offMainThread<std::optional<double>>(media->workers(),
+                                             [media, destination] { return media->duration(destination); });
     if (const std::optional<double> length = co_await std::move(measuring); length && *length > 0)
         duration = *length;
     recording.duration = duration;

@@ -175,7 +175,8 @@ QCoro::Task<> TabCaptureReceiver::store(Session session, double duration)
         platform::MediaFiles* mediaFiles = &m_services.media;
         const QString file = QDir(library).filePath(name);
         QCoro::Task<std::optional<double>> measuring
-            = offMainThread<std::optional<double>>([mediaFiles, file] { return mediaFiles->duration(file); });
+            = offMainThread<std::optional<double>>(mediaFiles->workers(),
+                                                 [mediaFiles, file] { return mediaFiles->duration(file); });
         const std::optional<double> measured = co_await std::move(measuring);
         if (!self)
             co_return;

@@ -40,7 +40,7 @@ QCoro::Task<std::optional<CaptureError>> VideoPartJoin::join(platform::MediaFile
 {
     platform::MediaFiles* files = &media;
     QCoro::Task<std::optional<CaptureError>> joining = offMainThread<std::optional<CaptureError>>(
-        [files, parts, destination] { return joinNow(*files, parts, destination); });
+        files->workers(), [files, parts, destination] { return joinNow(*files, parts, destination); });
     co_return co_await std::move(joining);
 }
 

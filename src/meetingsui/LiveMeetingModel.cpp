@@ -2,6 +2,7 @@
 
 #include "cloud/AIService.h"
 #include "cloud/CloudService.h"
+#include "kit/OutsideText.h"
 #include "kit/TimestampText.h"
 #include "meetings/api/MeetingRecorder.h"
 #include "meetingsui/api/MeetingTitles.h"
@@ -48,7 +49,8 @@ QString LiveMeetingModel::statusLine(const MeetingRecorder& recorder, const QDat
 QString LiveMeetingModel::title() const
 {
     const MeetingRecorder& recorder = m_services.recorder;
-    return MeetingTitles::liveMeetingTitle(recorder.pendingTitle(), recorder.appHint, recorder.startedAt());
+    return OutsideText::isolated(
+        MeetingTitles::liveMeetingTitle(recorder.pendingTitle(), recorder.appHint, recorder.startedAt()));
 }
 
 bool LiveMeetingModel::paused() const

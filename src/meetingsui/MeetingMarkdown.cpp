@@ -1,8 +1,10 @@
 #include "meetingsui/MeetingMarkdown.h"
 
 #include "kit/Graphemes.h"
-#include "kit/TimestampText.h"
+#include "kit/OutsideText.h"
 #include "kit/TextTrim.h"
+#include "kit/TimestampText.h"
+#include "kit/Utf16Cut.h"
 #include "meetingsui/api/MeetingTitles.h"
 
 #include <QRegularExpression>
@@ -15,16 +17,11 @@ namespace {
 // temporary ".XXXXXX" must fit beside the title.
 constexpr qsizetype nameBytes = 255 - 3 - 7 - 1;
 
-QString withinBytes(const QString& text, qsizetype bytes)
+// The heading line of a title: one line, without controls.
+QString heading(const Meeting& meeting)
 {
-    const QList<qsizetype> bounds = Graphemes::boundaries(text);
-    qsizetype cut = 0;
-    for (const qsizetype bound : bounds) {
-        if (text.left(bound).toUtf8().size() > bytes)
-            break;
-        cut = bound;
-    }
-    return text.left(cut);
+    return QStringLiteral("# ") + OutsideText::withoutControls(MeetingTitles::meetingDisplayTitle(meeting))
+        + QStringLiteral("\n\n");
 }
 
 } // namespace
@@ -63,8 +60,7 @@ QString MeetingMarkdown::notes(const QString& notes)
 
 QString MeetingMarkdown::meetingNotes(const Meeting& meeting)
 {
-    return QStringLiteral("# ") + MeetingTitles::meetingDisplayTitle(meeting) + QStringLiteral("\n\n")
-        + notes(meeting.summary.value_or(QString()));
+    return heading(meeting) + notes(meeting.summary.value_or(QString()));
 }
 
 QString MeetingMarkdown::fileName(const Meeting& meeting)
@@ -73,15 +69,16 @@ QString MeetingMarkdown::fileName(const Meeting& meeting)
                                               QRegularExpression::UseUnicodePropertiesOption);
     QString name = MeetingTitles::meetingDisplayTitle(meeting);
     name.replace(forbidden, QStringLiteral(" "));
+    name = OutsideText::withoutControls(name);
     name = name.trimmed();
     if (name.isEmpty())
         name = QStringLiteral("Meeting");
-    return withinBytes(Graphemes::left(name, 90), nameBytes) + QStringLiteral(".md");
+    return Utf16Cut::utf8Prefix(Graphemes::left(name, 90), nameBytes) + QStringLiteral(".md");
 }
 
 QString MeetingMarkdown::document(const Meeting& meeting)
 {
-    QString text = QStringLiteral("# ") + MeetingTitles::meetingDisplayTitle(meeting) + QStringLiteral("\n\n");
+    QString text = heading(meeting);
     if (meeting.summary)
         text += notes(*meeting.summary) + QStringLiteral("\n\n");
     return text + QStringLiteral("## Transcript\n\n") + transcript(meeting.segments) + QLatin1Char('\n');

@@ -17,7 +17,8 @@ public:
     static QString notes(const QString& notes);
     // "# Title", then the notes: what "Copy notes" copies.
     static QString meetingNotes(const Meeting& meeting);
-    // The display title made safe as a file name on ext4, and ".md".
+    // The display title made safe as a file name on ext4 (without control
+    // characters and bidirectional controls), and ".md".
     static QString fileName(const Meeting& meeting);
     // Title, notes when there are any, and the transcript.
     static QString document(const Meeting& meeting);

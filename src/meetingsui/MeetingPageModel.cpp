@@ -3,6 +3,7 @@
 #include "cloud/AIService.h"
 #include "cloud/CloudService.h"
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 #include "kit/TimestampText.h"
 #include "meetingsui/MeetingExportDialogs.h"
 #include "meetingsui/MeetingMarkdown.h"
@@ -61,6 +62,7 @@ void MeetingPageModel::follow()
     const Store& store = m_services.store;
     if (std::optional<Meeting> stored = store.meeting(m_meeting.id))
         m_meeting = std::move(*stored);
+    m_transcript.setSegments(m_meeting.segments);
     std::optional<Recording> recording;
     for (const Recording& r : store.recordings()) {
         if (r.meetingID == m_meeting.id) {
@@ -106,7 +108,7 @@ std::optional<QString> MeetingPageModel::attendeesLine(const Meeting& meeting)
     for (const QString& attendee : meeting.attendees.value_or(QStringList())) {
         const QString name = trimBlanks(attendee);
         if (!name.isEmpty() && name != QStringLiteral("You"))
-            names.append(name);
+            names.append(OutsideText::isolated(name));
     }
     if (names.isEmpty())
         return std::nullopt;
@@ -169,7 +171,7 @@ bool MeetingPageModel::canAsk() const
 
 QString MeetingPageModel::title() const
 {
-    return MeetingTitles::meetingDisplayTitle(m_meeting);
+    return OutsideText::isolated(MeetingTitles::meetingDisplayTitle(m_meeting));
 }
 
 QString MeetingPageModel::dateLine() const
@@ -272,18 +274,6 @@ QString MeetingPageModel::chaptersEmptyText() const
                             : QStringLiteral("No chapters yet. Write notes to make them.");
 }
 
-QVariantList MeetingPageModel::segments() const
-{
-    QVariantList list;
-    list.reserve(m_meeting.segments.size());
-    for (const MeetingSegment& segment : m_meeting.segments) {
-        list.append(QVariantMap{{QStringLiteral("time"), timestampText(segment.start)},
-                                {QStringLiteral("speaker"), segment.speaker},
-                                {QStringLiteral("text"), segment.text}});
-    }
-    return list;
-}
-
 QString MeetingPageModel::playFromText() const
 {
     if (!m_answer || !canPlay())
@@ -294,7 +284,7 @@ QString MeetingPageModel::playFromText() const
 
 void MeetingPageModel::toggleRename()
 {
-    m_draft = title();
+    m_draft = MeetingTitles::meetingDisplayTitle(m_meeting);
     m_renaming = !m_renaming;
     Q_EMIT changed();
 }
@@ -310,7 +300,7 @@ void MeetingPageModel::commitRename()
     m_renaming = false;
     Q_EMIT changed();
     const QString name = m_draft.trimmed();
-    if (name.isEmpty() || name == title())
+    if (name.isEmpty() || name == MeetingTitles::meetingDisplayTitle(m_meeting))
         return;
     Store& store = m_services.store;
     std::optional<Meeting> stored = store.meeting(m_meeting.id);
@@ -389,9 +379,15 @@ QCoro::Task<> MeetingPageModel::runAsk(QPointer<MeetingPageModel> self, AIServic
 
 void MeetingPageModel::openWatch(std::optional<double> at)
 {
-    if (!m_recording || !m_services.libraryURL || !m_services.openUrl)
+    if (!m_recording || !m_services.openUrl)
         return;
-    const std::optional<QUrl> base = m_services.libraryURL();
+    const std::optional<QUrl> base = m_services.libraryURL ? m_services.libraryURL() : std::nullopt;
+    const QString note
+        = base ? QString() : QStringLiteral("The library server is not running, so the video can't open.");
+    if (note != m_watchNote) {
+        m_watchNote = note;
+        Q_EMIT changed();
+    }
     if (!base) {
         diagnosticLog(QStringLiteral("meetings: the watch page needs the local server, which is not running"));
         return;

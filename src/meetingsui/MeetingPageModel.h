@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meetingsui/MeetingSegmentsModel.h"
 #include "platform/Clock.h"
 #include "store/Meeting.h"
 #include "store/Recording.h"
@@ -63,6 +64,7 @@ class MeetingPageModel : public QObject {
     Q_PROPERTY(bool videoRemoved READ videoRemoved NOTIFY changed)
     Q_PROPERTY(QString videoTitle READ videoTitle NOTIFY changed)
     Q_PROPERTY(QString videoDetail READ videoDetail NOTIFY changed)
+    Q_PROPERTY(QString watchNote READ watchNote NOTIFY changed)
     Q_PROPERTY(QUrl thumbnail READ thumbnail NOTIFY changed)
     Q_PROPERTY(QString obsidian READ obsidian NOTIFY changed)
     Q_PROPERTY(QString notePlace READ notePlace NOTIFY changed)
@@ -75,7 +77,7 @@ class MeetingPageModel : public QObject {
     Q_PROPERTY(QString aiName READ aiName CONSTANT)
     Q_PROPERTY(QVariantList chapters READ chapters NOTIFY changed)
     Q_PROPERTY(QString chaptersEmptyText READ chaptersEmptyText NOTIFY changed)
-    Q_PROPERTY(QVariantList segments READ segments NOTIFY changed)
+    Q_PROPERTY(MeetingSegmentsModel* transcript READ transcript CONSTANT)
     Q_PROPERTY(bool canCopyNotes READ canCopyNotes NOTIFY changed)
     Q_PROPERTY(bool hasNotePath READ hasNotePath NOTIFY changed)
     Q_PROPERTY(bool canRemoveVideo READ canRemoveVideo NOTIFY changed)
@@ -151,6 +153,8 @@ public:
     bool videoRemoved() const { return m_recording && m_recording->isVideoRemoved(); }
     QString videoTitle() const;
     QString videoDetail() const;
+    // Why the last "Watch" (or a time's play) opened nothing; "" otherwise.
+    QString watchNote() const { return m_watchNote; }
     QUrl thumbnail() const { return m_thumbnail; }
     // "saved", "vault" (the vault folder is missing) or empty.
     QString obsidian() const;
@@ -164,7 +168,7 @@ public:
     QString aiName() const { return aiLabel(); }
     QVariantList chapters() const;
     QString chaptersEmptyText() const;
-    QVariantList segments() const;
+    MeetingSegmentsModel* transcript() { return &m_transcript; }
     bool canCopyNotes() const { return hasSummary(); }
     bool hasNotePath() const { return m_meeting.notePath.has_value(); }
     bool canRemoveVideo() const { return m_recording && !m_recording->isVideoRemoved(); }
@@ -207,6 +211,7 @@ private:
 
     Services m_services;
     Meeting m_meeting;
+    MeetingSegmentsModel m_transcript;
     std::optional<Recording> m_recording;
     QUrl m_thumbnail;
     std::optional<qint64> m_videoBytes;
@@ -221,6 +226,7 @@ private:
     QString m_problem;
     QString m_question;
     std::optional<QString> m_answer;
+    QString m_watchNote;
     bool m_asking = false;
 };
 

@@ -1,5 +1,6 @@
 #include "meetingsui/MeetingRecorderModel.h"
 
+#include "kit/OutsideText.h"
 #include "meetings/api/MeetingRecorder.h"
 #include "meetingsui/api/MeetingTitles.h"
 #include "store/Store.h"
@@ -65,7 +66,8 @@ QString MeetingRecorderModel::hint() const
 QString MeetingRecorderModel::title() const
 {
     const MeetingRecorder& recorder = m_services.recorder;
-    return MeetingTitles::liveMeetingTitle(recorder.pendingTitle(), recorder.appHint, recorder.startedAt());
+    return OutsideText::isolated(
+        MeetingTitles::liveMeetingTitle(recorder.pendingTitle(), recorder.appHint, recorder.startedAt()));
 }
 
 QString MeetingRecorderModel::status() const

@@ -62,6 +62,7 @@ QVariantList MeetingSettingsModel::retentionChoices()
 
 MeetingSettingsModel::MeetingSettingsModel(Services services, QObject* parent)
     : QObject(parent), m_services(std::move(services)), m_space(storageSummary(m_services.store, m_services.preferences))
+    , m_folderRow(m_services.makeFolderRow ? m_services.makeFolderRow() : nullptr)
 {
     connect(&m_services.store, &Store::settingsChanged, this, &MeetingSettingsModel::valuesChanged);
     connect(&m_services.store, &Store::preferencesChanged, this, &MeetingSettingsModel::valuesChanged);

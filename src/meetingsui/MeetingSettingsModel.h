@@ -2,10 +2,12 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vimsel {
@@ -31,6 +33,8 @@ class MeetingSettingsModel : public QObject {
     Q_PROPERTY(QString lastNote READ lastNote NOTIFY valuesChanged)
     Q_PROPERTY(QString storageSummary READ storageSummary NOTIFY storageSummaryChanged)
     Q_PROPERTY(bool libraryAvailable READ libraryAvailable CONSTANT)
+    Q_PROPERTY(QUrl folderRowView READ folderRowView CONSTANT)
+    Q_PROPERTY(QObject* folderRow READ folderRow CONSTANT)
 
 public:
     struct Services {
@@ -46,6 +50,10 @@ public:
         std::function<bool()> canRecordWindow;
         std::function<void()> openLibrary;
         std::function<bool()> libraryAvailable;
+        // The "Save recordings in" row, which the settings area draws: its
+        // view, and its model made for this page.
+        QUrl folderRowView = {};
+        std::function<std::unique_ptr<QObject>()> makeFolderRow = {};
     };
 
     // "Never", "14 days", … in picker order.
@@ -67,6 +75,8 @@ public:
     QString storageSummary() const { return m_space; }
     void refreshStorageSummary();
     bool libraryAvailable() const;
+    QUrl folderRowView() const { return m_services.folderRowView; }
+    QObject* folderRow() const { return m_folderRow.get(); }
     Q_INVOKABLE QVariantList retention() const { return retentionChoices(); }
 
     Q_INVOKABLE void set(const QString& key, const QVariant& value);
@@ -87,6 +97,7 @@ private:
 
     Services m_services;
     QString m_space;
+    std::unique_ptr<QObject> m_folderRow;
 };
 
 } // namespace vimsel

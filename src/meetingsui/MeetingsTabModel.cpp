@@ -1,5 +1,6 @@
 #include "meetingsui/MeetingsTabModel.h"
 
+#include "kit/OutsideText.h"
 #include "kit/TextMeasure.h"
 #include "meetings/api/MeetingLinks.h"
 #include "meetings/api/MeetingRecorder.h"
@@ -39,7 +40,8 @@ MeetingsTabModel::MeetingsTabModel(Services services, QObject* parent)
           m_services.recorder, m_services.store, m_services.canRecordWindow, m_services.now}))
     , m_settings(m_services.makeSettings ? m_services.makeSettings() : nullptr)
     , m_front(frontID(m_services.store))
-    , m_wasRecording(m_services.recorder.isRecording())
+    , m_followed(m_services.recorder.isRecording() ? std::optional(m_services.recorder.currentMeetingID())
+                                                    : std::nullopt)
     , m_videoBytes(m_services.store.videoBytes())
 {
     Store& store = m_services.store;
@@ -211,7 +213,7 @@ void MeetingsTabModel::refresh()
         for (const Meeting& meeting : sections.at(index).meetings) {
             MeetingListModel::Item row;
             row.kind = MeetingListModel::Kind::meeting;
-            row.title = MeetingTitles::meetingDisplayTitle(meeting);
+            row.title = OutsideText::isolated(MeetingTitles::meetingDisplayTitle(meeting));
             row.detail = rowDetail(meeting);
             row.id = meeting.id;
             const auto linked = std::find_if(store.recordings().cbegin(), store.recordings().cend(),
@@ -243,10 +245,12 @@ void MeetingsTabModel::followFront()
 
 void MeetingsTabModel::followRecording()
 {
-    const bool recording = m_services.recorder.isRecording();
-    if (recording && !m_wasRecording)
-        setSelection(m_services.recorder.currentMeetingID());
-    m_wasRecording = recording;
+    // A new recording is selected once, under the id it records.
+    const MeetingRecorder& recorder = m_services.recorder;
+    if (recorder.isRecording() && m_followed != recorder.currentMeetingID()) {
+        m_followed = recorder.currentMeetingID();
+        setSelection(m_followed);
+    }
     refresh();
 }
 
@@ -289,14 +293,15 @@ QString MeetingsTabModel::selectedTitle() const
     if (detail() == QStringLiteral("live"))
         return m_recorderModel->title();
     const std::optional<Meeting> meeting = selectedMeeting();
-    return meeting ? MeetingTitles::meetingDisplayTitle(*meeting) : QString();
+    return meeting ? OutsideText::isolated(MeetingTitles::meetingDisplayTitle(*meeting)) : QString();
 }
 
 QString MeetingsTabModel::undoText() const
 {
     if (!m_deleted)
         return {};
-    QString text = QStringLiteral("Deleted “") + MeetingTitles::meetingDisplayTitle(m_deleted->meeting) + QStringLiteral("”.");
+    QString text = QStringLiteral("Deleted “") + OutsideText::isolated(MeetingTitles::meetingDisplayTitle(m_deleted->meeting))
+        + QStringLiteral("”.");
     if (m_deleted->trashedVideo)
         text += QStringLiteral(" Its video is in the Trash.");
     return text;

@@ -152,7 +152,8 @@ private:
     std::optional<DeletedMeeting> m_deleted;
     std::unique_ptr<platform::Clock::Timer> m_undoExpiry;
     std::optional<QUuid> m_front;
-    bool m_wasRecording = false;
+    // The recording last selected by following it.
+    std::optional<QUuid> m_followed;
     qint64 m_videoBytes = 0;
     // Owned; deleted later, since QML may still hold the old one this turn.
     QPointer<MeetingPageModel> m_page;

@@ -326,9 +326,30 @@ void HomePanelController::showMorningBrief()
     if (now.time().hour() < 5)
         return;
     MeetingDetector* detector = m_in.sources.detector ? m_in.sources.detector() : nullptr;
-    if (detector && detector->reportsCall())
+    if ((detector && detector->reportsCall()) || m_readingBrief)
         return;
-    const QList<CalendarEventBrief> events = detector ? detector->todaysEvents(4) : QList<CalendarEventBrief>();
+    presentMorningBrief(detector);
+}
+
+QCoro::Task<> HomePanelController::presentMorningBrief(MeetingDetector* detector)
+{
+    const QPointer<HomePanelController> self(this);
+    QList<CalendarEventBrief> events;
+    if (detector) {
+        m_readingBrief = true;
+        QCoro::Task<QList<CalendarEventBrief>> reading = detector->todaysEvents(4);
+        events = co_await std::move(reading);
+        if (!self)
+            co_return;
+        m_readingBrief = false;
+    }
+    Store* store = m_in.sources.store;
+    const Settings settings = store->settings();
+    const QDateTime now = m_in.sources.now ? m_in.sources.now() : QDateTime::currentDateTime();
+    const QString today = now.toString(QStringLiteral("yyyy-MM-dd"));
+    // Shown meanwhile by another start.
+    if (settings.morningBriefShown == today)
+        co_return;
     const bool paper = settings.morningPaper && m_in.sources.cloud && m_in.sources.cloud->canUseAgent() &&
                        m_in.sources.jobs && m_in.sources.jobs->agentFound();
     const std::optional<QString> lesson =
@@ -342,7 +363,7 @@ void HomePanelController::showMorningBrief()
     if (!visible() || !m_wantsOpen) {
         m_state.setMorning({});
         m_state.setMorningLine(std::nullopt);
-        return;
+        co_return;
     }
     // A peek already showing takes the brief's content.
     if (wasShowing)

@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QPointF>
 
+#include <QCoroTask>
+
 #include <functional>
 #include <memory>
 
@@ -75,6 +77,8 @@ Q_SIGNALS:
     void contentChanged();
 
 private:
+    // The brief once today's events are read.
+    QCoro::Task<> presentMorningBrief(MeetingDetector* detector);
     bool visible() const { return m_panel && m_panel->isVisible(); }
     void stayOpen();
     void peek();
@@ -88,6 +92,7 @@ private:
 
     Inputs m_in;
     HomeMorphState m_state;
+    bool m_readingBrief = false;
     HomeMorph m_morph;
     std::unique_ptr<HomeSurface> m_panel;
     bool m_watchingPointer = false;

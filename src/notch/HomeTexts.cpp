@@ -1,6 +1,7 @@
 #include "notch/HomeTexts.h"
 
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 #include "dictation/KeyCaps.h"
 #include "kit/KeyNames.h"
 
@@ -63,7 +64,7 @@ std::optional<QString> HomeTexts::morningLine(const std::optional<CalendarEventB
 {
     QStringList sentences;
     if (firstMeeting) {
-        sentences.append(QStringLiteral("Your first meeting is ") + Graphemes::left(firstMeeting->title, 40) +
+        sentences.append(QStringLiteral("Your first meeting is ") + OutsideText::isolated(Graphemes::left(firstMeeting->title, 40)) +
                          QStringLiteral(" at ") +
                          locale.toString(firstMeeting->start.toLocalTime().time(), QLocale::ShortFormat) +
                          QLatin1Char('.'));
@@ -82,7 +83,7 @@ QStringList HomeTexts::morningSuggestions(const QList<CalendarEventBrief>& event
 {
     QStringList texts;
     if (!events.isEmpty())
-        texts.append(QStringLiteral("Prep me for ") + Graphemes::left(events.first().title, 30));
+        texts.append(QStringLiteral("Prep me for ") + OutsideText::isolated(Graphemes::left(events.first().title, 30)));
     if (morningPaper)
         texts.append(QStringLiteral("Make my morning paper"));
     if (firstLesson)

@@ -64,7 +64,7 @@ void DictateStep::historyChanged()
 
 QStringList DictateStep::caps() const
 {
-    return m_services.store ? triggerKeyCaps(m_services.store->settings().triggerKey) : QStringList();
+    return m_services.store ? dictationKeyCaps(m_services.store->settings().triggerKey) : QStringList();
 }
 
 bool DictateStep::done() const

@@ -163,7 +163,7 @@ QVariantList FinishStep::tryRows() const
 {
     const Settings settings = m_services.settings ? m_services.settings() : Settings();
     QVariantList dictate{words(QStringLiteral("Hold"))};
-    addCaps(dictate, triggerKeyCaps(settings.triggerKey));
+    addCaps(dictate, dictationKeyCaps(settings.triggerKey));
     dictate << words(QStringLiteral("in any text box and talk."));
     QVariantList talk{words(QStringLiteral("Hold"))};
     addCaps(talk, talkKeyCaps(settings));

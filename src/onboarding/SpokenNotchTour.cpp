@@ -66,7 +66,7 @@ QList<SpokenNotchTour::Step> SpokenNotchTour::steps(const QRect& frame, const QR
     const QRectF middle(frameF.center().x() - 160, frameF.top() + 0.38 * frameF.height(), 320, 60);
     const QRectF edge(frameF.right() - 70, frameF.center().y() - 60, 50, 120);
     const QString talk = talkKeys(settings);
-    const QString dictate = triggerKeyCaps(settings.triggerKey).join(u' ');
+    const QString dictate = dictationKeyCaps(settings.triggerKey).join(u' ');
     const QString helpers =
         helperName.isEmpty()
             ? QStringLiteral("Your helpers wait on this edge.")

@@ -113,8 +113,8 @@ public:
     // The element at a global point in the windows of process `pid`, then
     // its ancestors, deepest first: at most `limit` elements, with their
     // role, names, value, placeholder and frame. Every message waits for
-    // the time left before `deadline`, at least 1 and at most 50 ms; a
-    // process that does not answer ends the walk.
+    // the time left before `deadline`, at least 1 ms; a process that does
+    // not answer ends the walk.
     virtual std::vector<Node> elementsAt(qint64 pid, QPoint point, int limit, QDeadlineTimer deadline)
     {
         (void)pid;
@@ -127,6 +127,15 @@ public:
     // none when there is none or the process did not answer within `budget`
     // seconds.
     virtual std::optional<QString> documentURL(qint64 pid, double budget) = 0;
+    // The address of the web page in the process's focused window: breadth
+    // first over at most `limit` elements that are showing, the first
+    // document whose address (Firefox's "DocURL", Chromium's "URI") is an
+    // http or https address with a host; a document without one (a blank
+    // page) does not end the walk, its children are walked too. Without
+    // such a document, the address bar's text as an address. None when
+    // there is neither or the process did not answer within `budget`
+    // seconds.
+    virtual std::optional<QString> pageAddress(qint64 pid, double budget, int limit) = 0;
     // Performs the "click", "press" or "activate" action of the element at
     // the point when `accept` takes it; true when the action reported
     // success.

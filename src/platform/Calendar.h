@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <QCoroTask>
+
 #include <functional>
 #include <optional>
 
@@ -55,12 +57,16 @@ public:
         QString message;
     };
 
+    static constexpr int readLimitMs = 500;
+
     virtual ~Calendar() = default;
     // Whether events may be read: an enabled calendar answers.
     virtual bool canRead() = 0;
     // The occurrences between `from` and `to` in every enabled calendar, in
-    // the calendars' order; recurring events give one per occurrence. Blocks.
-    virtual QList<Event> events(const QDateTime& from, const QDateTime& to) = 0;
+    // the calendars' order; recurring events give one per occurrence, at
+    // most 100 each. Read off the caller's thread, which is resumed within
+    // `readLimitMs`: a calendar that has not answered by then is left out.
+    virtual QCoro::Task<QList<Event>> events(QDateTime from, QDateTime to) = 0;
     // Saves the event in the default calendar, refused when there is none or
     // it is read-only. Off the caller's thread; `done` runs on it.
     virtual void addToDefault(NewEvent event, std::function<void(Result)> done) = 0;

@@ -42,11 +42,14 @@ void leadOwnGroup()
 
 } // namespace
 
-void ChildProcess::prepare(QProcess& process, Death death)
+void ChildProcess::prepare(QProcess& process, Death death, Descendants descendants)
 {
     const pid_t parent = ::getpid();
-    process.setChildProcessModifier([parent, death] {
+    process.setChildProcessModifier([parent, death, descendants] {
         leadOwnGroup();
+        // Kept across the exec.
+        if (descendants == Descendants::kept)
+            ::prctl(PR_SET_CHILD_SUBREAPER, 1);
         ::prctl(PR_SET_PDEATHSIG, death == Death::withParent ? SIGKILL : SIGTERM);
         // The parent may have gone before the signal was asked for.
         if (::getppid() != parent)

@@ -24,8 +24,17 @@ public:
         cleanUpWithParent,
     };
 
+    enum class Descendants {
+        // What it starts goes its own way once its parent ends.
+        loose,
+        // It is their subreaper: the orphans of its descendants become its
+        // children, so ProcessTree finds everything that came from it.
+        kept,
+    };
+
     // Call before QProcess::start().
-    static void prepare(QProcess& process, Death death = Death::withParent);
+    static void prepare(QProcess& process, Death death = Death::withParent,
+                        Descendants descendants = Descendants::loose);
 
     // Starts a short helper program (an opener) that nobody waits for; its
     // channels are the null device and it is reaped when it ends. False

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <atomic>
 #include <memory>
@@ -12,7 +13,8 @@ namespace vimsel::platform {
 
 // Audio and video files: what they hold, a picture of the video, their
 // audio as an M4A file, and their audio read as samples. Every call blocks;
-// any thread.
+// any thread, and off the main thread on `workers()`. A path that does not
+// name a regular file is no media file.
 class MediaFiles {
 public:
     struct Tracks {
@@ -61,6 +63,14 @@ public:
     // file: a taken destination fails. On failure nothing is left at
     // `destination` and `error` says why; the files are left as they were.
     virtual bool join(const QStringList& parts, const QString& destination, QString* error) = 0;
+
+    // The threads media work runs on: a pool of its own, so that files
+    // slow to read or decode never hold a thread of Qt's global pool,
+    // which drawing uses too.
+    QThreadPool& workers() { return m_workers; }
+
+private:
+    QThreadPool m_workers;
 };
 
 } // namespace vimsel::platform

@@ -93,7 +93,7 @@ QCoro::Task<QStringList> CaptureRecovery::usableParts(QString folder)
 {
     platform::MediaFiles* media = &m_services.media;
     const QStringList parts = partFiles(folder);
-    QCoro::Task<QStringList> testing = offMainThread<QStringList>([media, parts] {
+    QCoro::Task<QStringList> testing = offMainThread<QStringList>(media->workers(), [media, parts] {
         QStringList usable;
         for (const QString& part : parts) {
             const std::optional<double> length = media->duration(part);
@@ -132,7 +132,10 @@ QCoro::Task<std::optional<Recording>> CaptureRecovery::recover(QString folder)
     recording.title = manifest.title.value_or(QStringLiteral("Recording ") + dateTimeText(manifest.startedAt))
         + QStringLiteral(" (recovered)");
     recording.date = manifest.startedAt;
-    recording.meetingID = manifest.meetingID;
+    // A meeting that was never stored (killed before anything was heard)
+    // leaves a movie of its own, transcribed as a recording.
+    if (manifest.meetingID && m_services.store.meeting(*manifest.meetingID))
+        recording.meetingID = manifest.meetingID;
 
     const QString library = Recording::folderUrl(m_services.preferences);
     QDir().mkpath(library);
@@ -152,7 +155,7 @@ QCoro::Task<std::optional<Recording>> CaptureRecovery::recover(QString folder)
     platform::MediaFiles* media = &m_services.media;
     const QString file = QDir(library).filePath(fileName);
     QCoro::Task<std::optional<double>> measuring
-        = offMainThread<std::optional<double>>([media, file] { return media->duration(file); });
+        = offMainThread<std::optional<double>>(media->workers(), [media, file] { return media->duration(file); });
     recording.duration = (co_await std::move(measuring)).value_or(0);
     QCoro::Task<> picturing
         = RecordingThumbnails::make(recording, m_services.media, m_services.preferences, m_services.store.directory());

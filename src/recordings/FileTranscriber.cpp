@@ -55,14 +55,15 @@ struct Read {
 // (g++ 12 may destroy temporaries of a co_await expression twice).
 QCoro::Task<std::optional<platform::MediaFiles::Tracks>> readTracks(platform::MediaFiles& media, QString path)
 {
-    return offMainThread<std::optional<platform::MediaFiles::Tracks>>([&media, path] { return media.tracks(path); });
+    return offMainThread<std::optional<platform::MediaFiles::Tracks>>(media.workers(),
+                                                                      [&media, path] { return media.tracks(path); });
 }
 
 // The caller keeps the destination's folder while it waits.
 QCoro::Task<Export> exportAudio(platform::MediaFiles& media, QString path, QString destination,
                                 std::shared_ptr<std::atomic<bool>> stop)
 {
-    return offMainThread<Export>([&media, path, destination, stop] {
+    return offMainThread<Export>(media.workers(), [&media, path, destination, stop] {
         Export result;
         result.done = media.exportAudio(path, destination, *stop, &result.error);
         return result;
@@ -71,16 +72,17 @@ QCoro::Task<Export> exportAudio(platform::MediaFiles& media, QString path, QStri
 
 QCoro::Task<Opened> openAudio(platform::MediaFiles& media, QString path, int rate)
 {
-    return offMainThread<Opened>([&media, path, rate] {
+    return offMainThread<Opened>(media.workers(), [&media, path, rate] {
         Opened result;
         result.reader = media.openAudio(path, rate, &result.error);
         return result;
     });
 }
 
-QCoro::Task<Read> readAudio(std::shared_ptr<platform::MediaFiles::AudioReader> reader, qsizetype frames)
+QCoro::Task<Read> readAudio(platform::MediaFiles& media, std::shared_ptr<platform::MediaFiles::AudioReader> reader,
+                            qsizetype frames)
 {
-    return offMainThread<Read>([reader, frames] {
+    return offMainThread<Read>(media.workers(), [reader, frames] {
         Read result;
         result.samples = reader->read(frames, &result.error);
         return result;
@@ -185,7 +187,7 @@ QCoro::Task<QList<TranscriptSegment>> FileTranscriber::transcribeWithRecognizer(
             endStream(stream);
             throw CancellationError();
         }
-        QCoro::Task<Read> reading = readAudio(opened.reader, bufferFrames);
+        QCoro::Task<Read> reading = readAudio(media, opened.reader, bufferFrames);
         const Read read = co_await std::move(reading);
         if (!read.samples)
             throw DescribedError(QStringLiteral("The sound of \u201c") + QFileInfo(path).fileName()

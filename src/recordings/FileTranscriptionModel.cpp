@@ -6,6 +6,7 @@
 #include "kit/OffMainThread.h"
 #include "meetingsui/api/MeetingTitles.h"
 #include "platform/MediaFiles.h"
+#include "platform/RegularFile.h"
 #include "recordings/FileTranscriber.h"
 #include "recordings/Subtitles.h"
 #include "speech/CancellationError.h"
@@ -13,7 +14,6 @@
 #include "store/SafeFileWriter.h"
 #include "store/Store.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QPointer>
@@ -38,29 +38,29 @@ struct Prepared {
 Prepared readPrepared(const QString& path, qint64 limit)
 {
     Prepared prepared;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        prepared.error = file.errorString();
+    const std::optional<platform::RegularFile> file = platform::RegularFile::open(path);
+    if (!file) {
+        prepared.error = QStringLiteral("it is not a regular file");
         return prepared;
     }
-    prepared.size = file.size();
+    prepared.size = file->size();
     if (prepared.size > limit)
         return prepared;
-    prepared.bytes = file.read(limit + 1);
+    prepared.bytes = file->read(limit + 1);
     prepared.size = std::max<qint64>(prepared.size, prepared.bytes.size());
     if (prepared.bytes.size() > limit)
         prepared.bytes.clear();
     return prepared;
 }
 
-QCoro::Task<Prepared> readPreparedOffMainThread(QString path, qint64 limit)
+QCoro::Task<Prepared> readPreparedOffMainThread(platform::MediaFiles& media, QString path, qint64 limit)
 {
-    return offMainThread<Prepared>([path, limit] { return readPrepared(path, limit); });
+    return offMainThread<Prepared>(media.workers(), [path, limit] { return readPrepared(path, limit); });
 }
 
 QCoro::Task<std::optional<double>> readDuration(platform::MediaFiles& media, QString path)
 {
-    return offMainThread<std::optional<double>>([&media, path] { return media.duration(path); });
+    return offMainThread<std::optional<double>>(media.workers(), [&media, path] { return media.duration(path); });
 }
 
 // The upload's own name and type: "audio.m4a", "audio/mp4" for an export.
@@ -292,7 +292,7 @@ QCoro::Task<QString> FileTranscriptionModel::transcribeInCloud(QString path, QSt
     // Held to the end of the run: an exported file goes with its folder.
     const FileTranscriber::AudioFile audio = co_await std::move(preparing);
     throwIfCancelled(cancel);
-    QCoro::Task<Prepared> reading = readPreparedOffMainThread(audio.path, FileTranscriber::Failure::largestUpload);
+    QCoro::Task<Prepared> reading = readPreparedOffMainThread(m_services.media, audio.path, FileTranscriber::Failure::largestUpload);
     const Prepared prepared = co_await std::move(reading);
     if (!prepared.error.isEmpty())
         throw DescribedError(QStringLiteral("The sound of \u201c") + QFileInfo(path).fileName()

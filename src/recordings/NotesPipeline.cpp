@@ -5,6 +5,7 @@
 #include "kit/OffMainThread.h"
 #include "meetingsui/api/MeetingTitles.h"
 #include "platform/MediaFiles.h"
+#include "platform/RegularFile.h"
 #include "recordings/FileTranscriber.h"
 #include "recordings/RecordingThumbnails.h"
 #include "recordings/api/MeetingNotesExport.h"
@@ -31,11 +32,17 @@ struct Copy {
 
 // Plain functions, so that no lambda is built inside the caller's co_await
 // (g++ 12 may destroy temporaries of a co_await expression twice).
-QCoro::Task<Copy> copyFile(QString from, QString to)
+QCoro::Task<Copy> copyFile(platform::MediaFiles& media, QString from, QString to)
 {
-    return offMainThread<Copy>([from, to] {
-        QFile file(from);
+    return offMainThread<Copy>(media.workers(), [from, to] {
         Copy result;
+        // Copied from the file checked, never from a FIFO or a device.
+        const std::optional<platform::RegularFile> source = platform::RegularFile::open(from);
+        if (!source) {
+            result.error = QStringLiteral("It is not a regular file.");
+            return result;
+        }
+        QFile file(source->procPath());
         result.done = file.copy(to);
         result.error = file.errorString();
         return result;
@@ -44,7 +51,7 @@ QCoro::Task<Copy> copyFile(QString from, QString to)
 
 QCoro::Task<std::optional<double>> mediaDuration(platform::MediaFiles& media, QString path)
 {
-    return offMainThread<std::optional<double>>([&media, path] { return media.duration(path); });
+    return offMainThread<std::optional<double>>(media.workers(), [&media, path] { return media.duration(path); });
 }
 
 } // namespace
@@ -192,7 +199,7 @@ QCoro::Task<RecordingPipeline::Import> NotesPipeline::importVideo(QString path, 
     if (QDir::cleanPath(source.absolutePath()) != QDir::cleanPath(folder)) {
         if (QFileInfo::exists(QDir(folder).filePath(name)))
             name = QUuid::createUuid().toString(QUuid::WithoutBraces).left(6) + QLatin1Char(' ') + name;
-        QCoro::Task<Copy> copying = copyFile(path, QDir(folder).filePath(name));
+        QCoro::Task<Copy> copying = copyFile(m_services.media, path, QDir(folder).filePath(name));
         const Copy copied = co_await std::move(copying);
         if (!copied.done)
             co_return Import{std::nullopt, copied.error};

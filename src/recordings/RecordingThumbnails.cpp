@@ -25,7 +25,7 @@ namespace {
 // (g++ 12 may destroy temporaries of a co_await expression twice).
 QCoro::Task<bool> writeThumbnail(platform::MediaFiles& media, QString file, QString thumbnail, double at)
 {
-    return offMainThread<bool>([&media, file, thumbnail, at] {
+    return offMainThread<bool>(media.workers(), [&media, file, thumbnail, at] {
         const std::optional<platform::MediaFiles::Frame> frame = media.frame(file, at, RecordingThumbnails::box);
         if (!frame)
             return false;

@@ -10,57 +10,87 @@
 
 namespace vimsel {
 
-RecordingsFolder::Outcome RecordingsFolder::change(Store& store, Preferences& preferences,
-                                                   const std::optional<QString>& folder)
+RecordingsFolder::Plan RecordingsFolder::plan(const Store& store, const Preferences& preferences,
+                                              const std::optional<QString>& folder)
 {
-    const QString key = QString::fromLatin1(Recording::recordingsFolderKey);
-    const QString chosen = preferences.stringValue(key);
+    const QString chosen = preferences.stringValue(QString::fromLatin1(Recording::recordingsFolderKey));
     const QString defaultFolder = QDir::cleanPath(Recording::defaultFolder());
-    const QString old = QDir::cleanPath(chosen.isEmpty() ? defaultFolder : chosen);
-    const QString target = QDir::cleanPath(folder.value_or(defaultFolder));
-    if (old == target)
-        return {};
+    Plan plan;
+    plan.old = QDir::cleanPath(chosen.isEmpty() ? defaultFolder : chosen);
+    plan.target = QDir::cleanPath(folder.value_or(defaultFolder));
+    plan.toDefault = !folder || plan.target == defaultFolder;
+    plan.unchanged = plan.old == plan.target;
+    if (plan.unchanged)
+        return plan;
 
-    QDir().mkpath(target);
-    const bool oldExists = QFileInfo::exists(old);
-    Outcome outcome;
-    const QList<Recording> snapshot = store.recordings();
-    for (const Recording& recording : snapshot) {
+    const bool oldExists = QFileInfo::exists(plan.old);
+    for (const Recording& recording : store.recordings()) {
         if (recording.folderPath || recording.isVideoRemoved())
             continue;
-        QString source = QDir(old).filePath(recording.fileName);
-        const auto pin = [&] {
-            store.changeRecording(recording.id, [&old](Recording& stored) { stored.folderPath = old; });
-            ++outcome.stayed;
-        };
+        QString source = QDir(plan.old).filePath(recording.fileName);
         if (!oldExists) {
             source = QDir(defaultFolder).filePath(recording.fileName);
             if (!QFileInfo(source).isFile()) {
-                pin();
+                plan.pinned.append(recording.id);
                 continue;
             }
         }
         if (!QFileInfo(source).isFile())
             continue;
-        if (QDir::cleanPath(source) == QDir::cleanPath(QDir(target).filePath(recording.fileName)))
+        if (QDir::cleanPath(source) == QDir::cleanPath(QDir(plan.target).filePath(recording.fileName)))
             continue;
         QString name = recording.fileName;
-        if (QFileInfo::exists(QDir(target).filePath(name)))
+        if (QFileInfo::exists(QDir(plan.target).filePath(name)))
             name = Recording::collisionName(name, recording.id);
-        if (FileMove::moveNoReplace(source, QDir(target).filePath(name))) {
-            store.changeRecording(recording.id, [&name](Recording& stored) { stored.fileName = name; });
-            ++outcome.moved;
-        } else {
-            pin();
-        }
+        plan.moves.append({recording.id, source, name});
     }
-    if (!folder || target == defaultFolder)
+    return plan;
+}
+
+void RecordingsFolder::moveFiles(Plan& plan)
+{
+    if (plan.unchanged)
+        return;
+    QDir().mkpath(plan.target);
+    for (Move& move : plan.moves)
+        move.done = FileMove::moveNoReplace(move.from, QDir(plan.target).filePath(move.name));
+}
+
+RecordingsFolder::Outcome RecordingsFolder::apply(Store& store, Preferences& preferences, const Plan& plan)
+{
+    if (plan.unchanged)
+        return {};
+    Outcome outcome;
+    const auto pin = [&](const QUuid& id) {
+        store.changeRecording(id, [&plan](Recording& stored) { stored.folderPath = plan.old; });
+        ++outcome.stayed;
+    };
+    for (const QUuid& id : plan.pinned)
+        pin(id);
+    for (const Move& move : plan.moves) {
+        if (!move.done) {
+            pin(move.recording);
+            continue;
+        }
+        store.changeRecording(move.recording, [&move](Recording& stored) { stored.fileName = move.name; });
+        ++outcome.moved;
+    }
+    const QString key = QString::fromLatin1(Recording::recordingsFolderKey);
+    if (plan.toDefault)
         preferences.remove(key);
     else
-        preferences.setString(key, target);
+        preferences.setString(key, plan.target);
     diagnosticLog(QStringLiteral("recordings folder changed: ") + QString::number(outcome.moved)
                   + QStringLiteral(" moved, ") + QString::number(outcome.stayed) + QStringLiteral(" stayed"));
     return outcome;
+}
+
+RecordingsFolder::Outcome RecordingsFolder::change(Store& store, Preferences& preferences,
+                                                   const std::optional<QString>& folder)
+{
+    Plan planned = plan(store, preferences, folder);
+    moveFiles(planned);
+    return apply(store, preferences, planned);
 }
 
 } // namespace vimsel

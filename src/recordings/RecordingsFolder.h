@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 
@@ -10,7 +12,8 @@ class Preferences;
 class Store;
 
 // Moving the library's media files when the user picks another recordings
-// folder. Main thread: it reads and changes the stored recordings.
+// folder: a plan made from the stored recordings, the file moves (slow
+// across file systems, so any thread), and the records changed to match.
 class RecordingsFolder {
 public:
     struct Outcome {
@@ -19,10 +22,36 @@ public:
         bool operator==(const Outcome&) const = default;
     };
 
-    // Moves the media of every record that follows the recordings folder
-    // into `folder` (none: the default folder), never over another file; a
-    // record whose file cannot move is pinned to the old folder and counted
-    // as stayed. Then remembers the folder and logs the counts.
+    struct Move {
+        QUuid recording;
+        QString from;
+        // The name in the new folder, changed when the old one is taken.
+        QString name;
+        bool done = false;
+    };
+
+    struct Plan {
+        // The folder is already the one in use: nothing to do.
+        bool unchanged = true;
+        QString old;
+        QString target;
+        bool toDefault = true;
+        QList<Move> moves;
+        // Records whose file is not where the old folder says: they keep it.
+        QList<QUuid> pinned;
+    };
+
+    // What moves for `folder` (none: the default folder): the media of every
+    // record that follows the recordings folder. Main thread.
+    static Plan plan(const Store& store, const Preferences& preferences, const std::optional<QString>& folder);
+    // Moves the files, never over another file. Any thread.
+    static void moveFiles(Plan& plan);
+    // Points the records at their moved files, pins those that could not
+    // move to the old folder, remembers the folder and logs the counts.
+    // Main thread.
+    static Outcome apply(Store& store, Preferences& preferences, const Plan& plan);
+
+    // All three at once, on the main thread.
     static Outcome change(Store& store, Preferences& preferences, const std::optional<QString>& folder);
 };
 

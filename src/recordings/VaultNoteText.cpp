@@ -1,7 +1,9 @@
 #include "recordings/VaultNoteText.h"
 
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 #include "kit/TimestampText.h"
+#include "kit/Utf16Cut.h"
 #include "store/JsonCoding.h"
 
 #include <QLocale>
@@ -55,9 +57,9 @@ QString video(const QString& path)
 QString VaultNoteText::cleanTitle(const QString& title)
 {
     static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|#^\\[\\]]"));
-    QString cleaned = title;
+    QString cleaned = OutsideText::withoutControls(title);
     cleaned.replace(unsafe, QStringLiteral(" "));
-    return Graphemes::left(trimBlanksAndTabs(cleaned), 90);
+    return trimBlanksAndTabs(Utf16Cut::utf8Prefix(Graphemes::left(trimBlanksAndTabs(cleaned), 90), titleBytes));
 }
 
 QString VaultNoteText::fileName(const QString& title, const QDateTime& date)
@@ -74,7 +76,7 @@ QString VaultNoteText::distinctFileName(const QString& fileName, const QUuid& id
 QString VaultNoteText::quoted(const QString& value)
 {
     QString out = QStringLiteral("\"");
-    for (const QChar c : value) {
+    for (const QChar c : OutsideText::wellFormed(value)) {
         switch (c.unicode()) {
         case '\\': out += QStringLiteral("\\\\"); break;
         case '"': out += QStringLiteral("\\\""); break;
@@ -82,10 +84,10 @@ QString VaultNoteText::quoted(const QString& value)
         case '\r': out += QStringLiteral("\\r"); break;
         case '\t': out += QStringLiteral("\\t"); break;
         default:
-            // Control characters, and the line and paragraph separators YAML
-            // breaks lines at.
+            // Control characters, the line and paragraph separators YAML
+            // breaks lines at, and what YAML refuses to read raw.
             if (c.unicode() < 0x20 || c.unicode() == 0x7f || (c.unicode() >= 0x80 && c.unicode() < 0xa0)
-                || c.unicode() == 0x2028 || c.unicode() == 0x2029)
+                || c.unicode() == 0x2028 || c.unicode() == 0x2029 || c.unicode() == 0xfeff || c.unicode() >= 0xfffe)
                 out += QString::asprintf("\\u%04x", unsigned(c.unicode()));
             else
                 out += c;
@@ -99,12 +101,19 @@ QString VaultNoteText::bare(const QString& value)
     if (value.isEmpty())
         return value;
     static const QString indicators = QStringLiteral("-?:,[]{}#&*!|>'\"%@`");
+    // What the YAML readers in use (1.1 and 1.2) resolve to another type: a
+    // null, a boolean, a number, a date, a merge key. Anything that starts
+    // like a number is quoted.
+    static const QRegularExpression typed(
+        QStringLiteral("^(?:[-+.~=0-9].*|<<|null|true|false|yes|no|on|off|y|n)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     bool plain = !indicators.contains(value.front()) && !value.front().isSpace() && !value.back().isSpace()
         && !value.endsWith(QLatin1Char(':')) && !value.contains(QStringLiteral(": "))
-        && !value.contains(QStringLiteral(" #"));
+        && !value.contains(QStringLiteral(" #")) && !typed.match(value).hasMatch();
     for (qsizetype i = 0; plain && i < value.size(); ++i) {
         const char16_t c = value[i].unicode();
-        plain = c >= 0x20 && c != 0x7f && !(c >= 0x80 && c < 0xa0) && c != 0x2028 && c != 0x2029;
+        plain = c >= 0x20 && c != 0x7f && !(c >= 0x80 && c < 0xa0) && c != 0x2028 && c != 0x2029 && c != 0xfeff
+            && c < 0xfffe && !QChar::isSurrogate(c);
     }
     return plain ? value : quoted(value);
 }
@@ -122,7 +131,8 @@ QString VaultNoteText::note(const QString& title, const QMap<QString, QString>& 
     QString text = QStringLiteral("---\n");
     for (auto it = frontMatter.constBegin(); it != frontMatter.constEnd(); ++it)
         text += it.key() + QStringLiteral(": ") + it.value() + QLatin1Char('\n');
-    return text + QStringLiteral("---\n\n# ") + title + QStringLiteral("\n\n") + body + QLatin1Char('\n');
+    return text + QStringLiteral("---\n\n# ") + OutsideText::withoutControls(title) + QStringLiteral("\n\n") + body
+        + QLatin1Char('\n');
 }
 
 QMap<QString, QString> VaultNoteText::meetingFrontMatter(const Meeting& meeting, const QString& videoPath)

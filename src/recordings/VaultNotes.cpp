@@ -98,14 +98,16 @@ std::optional<QString> VaultNotes::writeObsidianNote(const QUuid& id, const QStr
     // Two records with the same day and title keep two notes.
     if (isTakenByOther(path, id))
         path = QDir(folder).filePath(VaultNoteText::distinctFileName(VaultNoteText::fileName(title, date), id));
-    if (existingPath && QDir::cleanPath(*existingPath) != QDir::cleanPath(path))
-        removeOldNote(*existingPath, notesFolder);
     QString error;
     if (!SafeFileWriter::write(path, VaultNoteText::note(title, frontMatter, body).toUtf8(),
                                SafeFileWriter::privateMode, &error)) {
+        // The old note stays, and the stored path with it.
         diagnosticLog(QStringLiteral("obsidian export failed: ") + error);
         return std::nullopt;
     }
+    // The new note is in place before the old one goes.
+    if (existingPath && QDir::cleanPath(*existingPath) != QDir::cleanPath(path))
+        removeOldNote(*existingPath, notesFolder);
     return path;
 }
 

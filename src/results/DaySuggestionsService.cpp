@@ -103,16 +103,21 @@ void DaySuggestionsService::decline(const DaySuggestion& suggestion, bool never)
     removeCurrent(suggestion.id);
 }
 
-QList<UpcomingEvent> DaySuggestionsService::events(double within) const
+QCoro::Task<QList<UpcomingEvent>> DaySuggestionsService::events(double within) const
 {
-    return m_services.upcomingMeetings ? m_services.upcomingMeetings(within) : QList<UpcomingEvent>();
+    if (!m_services.upcomingMeetings)
+        co_return QList<UpcomingEvent>();
+    QCoro::Task<QList<UpcomingEvent>> reading = m_services.upcomingMeetings(within);
+    co_return co_await std::move(reading);
 }
 
-QString DaySuggestionsService::morningPaperBrief() const
+QCoro::Task<QString> DaySuggestionsService::morningPaperBrief() const
 {
+    QCoro::Task<QList<UpcomingEvent>> reading = events(MorningPaper::calendarWindow);
+    const QList<UpcomingEvent> upcoming = co_await std::move(reading);
     const QList<Connector> connectors = m_services.store ? m_services.store->settings().connectors : QList<Connector>();
-    return MorningPaper::brief(events(MorningPaper::calendarWindow), connectors, QLocale().name(),
-                               QString::fromUtf8(QTimeZone::systemTimeZoneId()), m_services.formats.time);
+    co_return MorningPaper::brief(upcoming, connectors, QLocale().name(), QString::fromUtf8(QTimeZone::systemTimeZoneId()),
+                                  m_services.formats.time);
 }
 
 void DaySuggestionsService::start()
@@ -174,6 +179,7 @@ QCoro::Task<QList<DaySuggestion>> DaySuggestionsService::sweep(bool force)
         co_return QList<DaySuggestion>();
     if (m_sweeping)
         co_return QList<DaySuggestion>(m_current);
+    const QPointer<DaySuggestionsService> self(this);
     const QDateTime moment = now();
     QList<DaySuggestion> items;
     if (!force) {
@@ -196,13 +202,22 @@ QCoro::Task<QList<DaySuggestion>> DaySuggestionsService::sweep(bool force)
         // Marked before the request: a failed one does not retry the slot.
         m_state.completedSlots.append(key);
         save(moment);
-        if (due->kind == Slot::Kind::morning)
-            items.append(MorningPaper::suggestion(morningPaperBrief()));
+        if (due->kind == Slot::Kind::morning) {
+            m_sweeping = true;
+            QCoro::Task<QString> briefing = morningPaperBrief();
+            const QString brief = co_await std::move(briefing);
+            if (!self)
+                co_return QList<DaySuggestion>();
+            items.append(MorningPaper::suggestion(brief));
+        }
     }
     m_sweeping = true;
 
     DaySuggestionContext::Sources sources;
-    sources.calendar = events(DaySuggestionContext::calendarWindow);
+    QCoro::Task<QList<UpcomingEvent>> reading = events(DaySuggestionContext::calendarWindow);
+    sources.calendar = co_await std::move(reading);
+    if (!self)
+        co_return QList<DaySuggestion>();
     if (m_services.store) {
         sources.meetings = m_services.store->meetings();
         sources.routines = m_services.store->settings().routines;
@@ -213,7 +228,6 @@ QCoro::Task<QList<DaySuggestion>> DaySuggestionsService::sweep(bool force)
         sources.jobs = m_services.jobs();
     const QString context = DaySuggestionContext::gather(sources, moment, m_services.formats);
 
-    const QPointer<DaySuggestionsService> self(this);
     bool received = false;
     if (m_services.cloud && m_services.cloud->canUseAI()) {
         CompletionRequest request;

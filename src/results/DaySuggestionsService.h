@@ -58,7 +58,7 @@ public:
         std::function<QList<Job>()> jobs;
         // The calendar's events in the next `within` seconds; empty until
         // the calendar is read.
-        std::function<QList<UpcomingEvent>(double within)> upcomingMeetings;
+        std::function<QCoro::Task<QList<UpcomingEvent>>(double within)> upcomingMeetings;
         // Spoken and shown output is held back (a call, Focus).
         std::function<bool()> stayQuiet;
         DaySuggestionContext::Formats formats = DaySuggestionContext::Formats::local();
@@ -84,7 +84,7 @@ public:
     // "Not now" (never false) or a refusal for good.
     void decline(const DaySuggestion& suggestion, bool never);
     // The morning paper's brief, for now.
-    QString morningPaperBrief() const;
+    QCoro::Task<QString> morningPaperBrief() const;
     // Signed in, with the agent program found.
     bool canRunJobs() const;
 
@@ -100,7 +100,7 @@ private:
     void sweepIfIdle();
     // Whether the user is at the computer and may be offered ideas.
     bool present() const;
-    QList<UpcomingEvent> events(double within) const;
+    QCoro::Task<QList<UpcomingEvent>> events(double within) const;
 
     Services m_services;
     QList<DaySuggestion> m_current;

@@ -3,21 +3,25 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 
 namespace vimsel {
 
 namespace {
 
-// A decimal number of digits only; none for anything else.
+// A decimal number of digits only, however many (held at the largest
+// 64-bit value past it); none for anything else.
 std::optional<qint64> number(const QString& text)
 {
-    if (text.isEmpty() || text.size() > 18)
+    if (text.isEmpty())
         return std::nullopt;
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
     qint64 value = 0;
     for (const QChar c : text) {
         if (c < u'0' || c > u'9')
             return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
+        const int digit = c.unicode() - u'0';
+        value = value > (largest - digit) / 10 ? largest : value * 10 + digit;
     }
     return value;
 }
@@ -49,11 +53,13 @@ ByteRange ByteRange::plan(qint64 size, const std::optional<QString>& range)
         end = last;
     } else {
         start = number(pieces[0]).value_or(0);
-        end = second >= 0 ? std::min(second, last) : std::min(start + chunkSpan, last);
+        if (start >= size)
+            return unsatisfiable;
+        end = second >= 0 ? std::min(second, last) : last;
     }
     // However much was asked for, one answer carries at most 8 MiB.
     end = std::min(end, start + chunkSpan);
-    if (end < start || start >= size)
+    if (end < start)
         return unsatisfiable;
     return slice(Kind::partial, start, end);
 }

@@ -1,9 +1,7 @@
 #include "server/FileAnswer.h"
 
-#include <QFile>
+#include "server/RecordingFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <utility>
@@ -40,18 +38,16 @@ int FileAnswer::takeFile()
     return std::exchange(m_fd, -1);
 }
 
-FileAnswer FileAnswer::prepare(const QString& path, const QString& contentType, const std::optional<QString>& range)
+FileAnswer FileAnswer::prepare(const QString& folder, const QString& name, const QString& contentType,
+                               const std::optional<QString>& range)
 {
     FileAnswer answer;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
+    qint64 size = 0;
+    const int fd = RecordingFile::open(folder, name, &size);
+    if (fd < 0) {
         answer.head = HTTPResponse::error(QStringLiteral("file missing"), 404);
         return answer;
     }
-    const qint64 size = info.st_size;
     answer.bytes = ByteRange::plan(size, range);
     switch (answer.bytes.kind) {
     case ByteRange::Kind::unsatisfiable:

@@ -10,8 +10,9 @@
 namespace vimsel {
 
 // A file answer made on the server's thread: the head to write and the
-// open file whose bytes follow it. The file is opened without following a
-// link or waiting on a FIFO, and only a regular file is served.
+// open file whose bytes follow it. The file is opened beneath its folder
+// without passing a link or waiting on a FIFO, and only a regular file is
+// served (RecordingFile).
 class FileAnswer {
 public:
     FileAnswer() = default;
@@ -22,8 +23,10 @@ public:
     ~FileAnswer();
 
     // 200 or 206 with the bytes `range` picks, 416 for a range the file
-    // does not have, 404 {"error": "file missing"} when it cannot be read.
-    static FileAnswer prepare(const QString& path, const QString& contentType, const std::optional<QString>& range);
+    // does not have, 404 {"error": "file missing"} when `name` is no
+    // regular file beneath `folder`.
+    static FileAnswer prepare(const QString& folder, const QString& name, const QString& contentType,
+                              const std::optional<QString>& range);
 
     HTTPResponse head;
     ByteRange bytes;

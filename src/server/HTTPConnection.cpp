@@ -1,11 +1,10 @@
 #include "server/HTTPConnection.h"
 
 #include "server/HTTPResponse.h"
-
-#include <QSocketNotifier>
-#include <QTimer>
+#include "server/ServerLoop.h"
 
 #include <cerrno>
+#include <sys/epoll.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,7 +13,7 @@ namespace vimsel {
 
 namespace {
 
-constexpr qsizetype receiveBytes = 1024 * 1024;
+constexpr size_t receiveBytes = 64 * 1024;
 constexpr size_t fileStepBytes = 1024 * 1024;
 
 bool wouldBlock()
@@ -22,53 +21,70 @@ bool wouldBlock()
     return errno == EAGAIN || errno == EWOULDBLOCK;
 }
 
-int milliseconds(double seconds)
-{
-    return int(std::clamp(seconds * 1000.0, 1.0, 2.0e9));
-}
-
 } // namespace
 
-HTTPConnection::HTTPConnection(int fd, quint64 id, Limits limits, QObject* parent)
-    : QObject(parent)
+HTTPConnection::HTTPConnection(ServerLoop& loop, int fd, quint64 id, Limits limits)
+    : m_loop(loop)
     , m_fd(fd)
     , m_id(id)
     , m_limits(limits)
-    , m_readNotifier(new QSocketNotifier(fd, QSocketNotifier::Read, this))
-    , m_writeNotifier(new QSocketNotifier(fd, QSocketNotifier::Write, this))
-    , m_timer(new QTimer(this))
 {
-    m_writeNotifier->setEnabled(false);
-    m_timer->setSingleShot(true);
-    connect(m_readNotifier, &QSocketNotifier::activated, this, &HTTPConnection::readable);
-    connect(m_writeNotifier, &QSocketNotifier::activated, this, &HTTPConnection::writeMore);
-    connect(m_timer, &QTimer::timeout, this, &HTTPConnection::close);
-    m_timer->start(milliseconds(m_limits.idleSeconds));
+    m_loop.watch(m_fd, EPOLLIN, [this](std::uint32_t events) { ready(events); });
+    // One deadline for the whole request, not restarted by its bytes.
+    startTimer(m_limits.requestSeconds);
 }
 
 HTTPConnection::~HTTPConnection()
 {
+    stopTimer();
+    m_loop.unwatch(m_fd);
     if (m_file >= 0)
         ::close(m_file);
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
-void HTTPConnection::readable()
+void HTTPConnection::ready(std::uint32_t events)
 {
-    if (m_phase == Phase::receiving)
-        receive();
-    else
-        drain();
+    if (m_phase == Phase::closed)
+        return;
+    if (events & (EPOLLIN | EPOLLHUP | EPOLLERR)) {
+        if (m_phase == Phase::receiving)
+            receive();
+        else
+            drain();
+    }
+    if ((events & EPOLLOUT) && m_phase == Phase::sending)
+        writeMore();
+}
+
+void HTTPConnection::startTimer(double seconds)
+{
+    stopTimer();
+    m_timer = m_loop.after(seconds, [this] {
+        m_timer = 0;
+        timedOut();
+    });
+}
+
+void HTTPConnection::stopTimer()
+{
+    if (m_timer)
+        m_loop.cancel(m_timer);
+    m_timer = 0;
+}
+
+void HTTPConnection::activity()
+{
+    if (onActivity)
+        onActivity(*this);
 }
 
 void HTTPConnection::receive()
 {
+    char scratch[receiveBytes];
     for (;;) {
-        const qsizetype before = m_received.size();
-        m_received.resize(before + receiveBytes);
-        const ssize_t n = ::recv(m_fd, m_received.data() + before, size_t(receiveBytes), 0);
-        m_received.resize(before + std::max<ssize_t>(n, 0));
+        const ssize_t n = ::recv(m_fd, scratch, sizeof(scratch), 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && wouldBlock())
@@ -78,7 +94,8 @@ void HTTPConnection::receive()
             close();
             return;
         }
-        m_timer->start(milliseconds(m_limits.idleSeconds));
+        m_received.append(scratch, n);
+        activity();
         switch (m_reader.read(m_received)) {
         case HTTPRequestReader::State::incomplete:
             continue;
@@ -101,10 +118,16 @@ void HTTPConnection::receive()
 void HTTPConnection::leaveReceiving(Phase next)
 {
     m_phase = next;
-    m_timer->stop();
+    stopTimer();
     m_received = QByteArray();
-    if (onReceivingEnded)
-        onReceivingEnded(*this);
+}
+
+void HTTPConnection::timedOut()
+{
+    if (m_phase == Phase::sending)
+        fail();
+    else
+        close();
 }
 
 void HTTPConnection::drain()
@@ -140,6 +163,7 @@ void HTTPConnection::send(const QByteArray& bytes, std::function<void()> undeliv
     m_undelivered = std::move(undelivered);
     m_out = bytes;
     m_written = 0;
+    startTimer(m_limits.sendSeconds);
     writeMore();
 }
 
@@ -158,14 +182,27 @@ void HTTPConnection::sendFile(const QByteArray& head, int fileFd, qint64 offset,
 
 void HTTPConnection::writeMore()
 {
-    if (m_phase != Phase::sending)
-        return;
+    const qsizetype writtenBefore = m_written;
+    const qint64 fileLeftBefore = m_fileLeft;
+    // Waits for room; the client took bytes: the send time-out starts again.
+    const auto blocked = [&] {
+        if (!m_writeWatched)
+            m_loop.change(m_fd, EPOLLIN | EPOLLOUT);
+        m_writeWatched = true;
+        if (m_written == writtenBefore && m_fileLeft == fileLeftBefore)
+            return;
+        startTimer(m_limits.sendSeconds);
+        activity();
+    };
     while (m_written < m_out.size()) {
-        const ssize_t n = ::send(m_fd, m_out.constData() + m_written, size_t(m_out.size() - m_written), MSG_NOSIGNAL);
+        // The head goes out with the file's first bytes.
+        const int more = m_fileLeft > 0 ? MSG_MORE : 0;
+        const ssize_t n = ::send(m_fd, m_out.constData() + m_written, size_t(m_out.size() - m_written),
+                                 MSG_NOSIGNAL | more);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && wouldBlock()) {
-            m_writeNotifier->setEnabled(true);
+            blocked();
             return;
         }
         if (n < 0) {
@@ -180,7 +217,7 @@ void HTTPConnection::writeMore()
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && wouldBlock()) {
-            m_writeNotifier->setEnabled(true);
+            blocked();
             return;
         }
         if (n <= 0) {
@@ -191,13 +228,23 @@ void HTTPConnection::writeMore()
         m_fileOffset = offset;
         m_fileLeft -= n;
     }
-    m_writeNotifier->setEnabled(false);
     m_undelivered = {};
+    activity();
     // Closing with unread bytes would reset the connection and could lose
-    // the answer: end our side and wait for the client to end its own.
+    // the answer: then end our side and wait for the client to end its
+    // own. With nothing unread it closes at once.
+    char peek = 0;
+    const ssize_t unread = ::recv(m_fd, &peek, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (unread == 0 || (unread < 0 && wouldBlock())) {
+        close();
+        return;
+    }
+    if (m_writeWatched)
+        m_loop.change(m_fd, EPOLLIN);
+    m_writeWatched = false;
     ::shutdown(m_fd, SHUT_WR);
     m_phase = Phase::lingering;
-    m_timer->start(milliseconds(m_limits.lingerSeconds));
+    startTimer(m_limits.lingerSeconds);
 }
 
 void HTTPConnection::fail()
@@ -211,13 +258,9 @@ void HTTPConnection::close()
 {
     if (m_phase == Phase::closed)
         return;
-    const bool wasReceiving = m_phase == Phase::receiving;
     m_phase = Phase::closed;
-    m_timer->stop();
-    m_readNotifier->setEnabled(false);
-    m_writeNotifier->setEnabled(false);
-    if (wasReceiving && onReceivingEnded)
-        onReceivingEnded(*this);
+    stopTimer();
+    m_loop.unwatch(m_fd);
     if (std::function<void()> closed = std::exchange(m_closed, {}))
         closed();
     if (onFinished)

@@ -4,37 +4,40 @@
 #include "server/HTTPRequestReader.h"
 
 #include <QByteArray>
-#include <QObject>
 
 #include <functional>
 
-class QSocketNotifier;
-class QTimer;
+#include <sys/epoll.h>
 
 namespace vimsel {
 
-// One accepted client of the local server, on the server's thread: it
-// reads one request, hands it on, writes the one answer (bytes, or a head
-// and the bytes of an open file sent by the kernel) and closes. A client
-// silent for `idleSeconds` before its request is whole is closed; bytes
-// after the request are read and dropped, so that a client leaving is seen
-// while its answer is still being made.
-class HTTPConnection final : public QObject {
-    Q_OBJECT
+class ServerLoop;
 
+// One accepted client of the local server, on the server's loop: it reads
+// one request, hands it on, writes the one answer (bytes, or a head and
+// the bytes of an open file sent by the kernel) and closes. The whole
+// request, head and body, must come within `requestSeconds` of the
+// connection, however it trickles in; an answer the client takes no byte
+// of for `sendSeconds` is dropped. Bytes after the request are read and
+// dropped, so that a client leaving is seen while its answer is made.
+class HTTPConnection final {
 public:
     struct Limits {
-        double idleSeconds = 60;
+        double requestSeconds = 60;
+        double sendSeconds = 60;
         // How long a closed answer waits for the client to close its side.
         double lingerSeconds = 5;
     };
 
     // Takes the non-blocking descriptor `fd`.
-    HTTPConnection(int fd, quint64 id, Limits limits, QObject* parent = nullptr);
-    ~HTTPConnection() override;
+    HTTPConnection(ServerLoop& loop, int fd, quint64 id, Limits limits);
+    ~HTTPConnection();
+    HTTPConnection(const HTTPConnection&) = delete;
+    HTTPConnection& operator=(const HTTPConnection&) = delete;
 
     quint64 id() const { return m_id; }
-    bool isReceiving() const { return m_phase == Phase::receiving; }
+    // Reads what came with the connection, once its callbacks are set.
+    void start() { ready(EPOLLIN); }
 
     // The one answer. `undelivered` runs when the client is gone or the
     // write fails.
@@ -44,34 +47,40 @@ public:
     void sendFile(const QByteArray& head, int fileFd, qint64 offset, qint64 length);
     // Runs once if the client leaves before the answer was written.
     void watchClose(std::function<void()> closed) { m_closed = std::move(closed); }
+    // Closes it unanswered (or with its answer cut short).
+    void drop() { fail(); }
 
     // The complete request.
     std::function<void(HTTPConnection& connection, const HTTPRequest& request)> onRequest;
-    // The connection stopped receiving (request whole, or closed).
-    std::function<void(HTTPConnection& connection)> onReceivingEnded;
-    // The connection is closed; delete it.
+    // Bytes came from the client or went to it.
+    std::function<void(HTTPConnection& connection)> onActivity;
+    // The connection is closed; delete it once the loop is done with it.
     std::function<void(HTTPConnection& connection)> onFinished;
 
 private:
     enum class Phase { receiving, routed, sending, lingering, closed };
 
-    void readable();
+    void ready(std::uint32_t events);
     void receive();
     void drain();
     void writeMore();
     void leaveReceiving(Phase next);
+    void startTimer(double seconds);
+    void stopTimer();
+    void timedOut();
+    void activity();
     void fail();
     void close();
 
+    ServerLoop& m_loop;
     int m_fd;
     quint64 m_id;
     Limits m_limits;
     Phase m_phase = Phase::receiving;
     QByteArray m_received;
     HTTPRequestReader m_reader;
-    QSocketNotifier* m_readNotifier;
-    QSocketNotifier* m_writeNotifier;
-    QTimer* m_timer;
+    quint64 m_timer = 0;
+    bool m_writeWatched = false;
 
     QByteArray m_out;
     qsizetype m_written = 0;

@@ -7,15 +7,15 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 
 namespace vimsel {
 
 class HTTPServer;
 
 // The way back to the client of one request, usable from any thread: the
-// answer is handed to the server's thread and dropped there when the
-// client is gone (or the server stopped).
+// answer is handed to the server's loop (made there, it is written once
+// the event at hand is done) and dropped when the client is gone (or the
+// server stopped).
 class HTTPReply {
 public:
     // Where answers go while the server runs; emptied when it stops.
@@ -37,8 +37,6 @@ public:
     // `undelivered` runs on the server's thread when the answer could not
     // be written.
     void send(HTTPResponse response, std::function<void()> undelivered = {}) const;
-    // The file at `path`, served with byte ranges from the server's thread.
-    void sendFile(QString path, QString contentType, std::optional<QString> range) const;
     // `closed` runs on the server's thread if the client leaves first.
     void watchClose(std::function<void()> closed) const;
 

@@ -1,14 +1,45 @@
 #include "server/HTTPServer.h"
 
-#include "server/FileAnswer.h"
 #include "store/DiagnosticLog.h"
 
-#include <QMetaObject>
+#include "server/ServerLoop.h"
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace vimsel {
+
+namespace {
+
+// The kernel's queue of connections not yet accepted.
+constexpr int listenBacklog = 511;
+// After a failure to accept, accepting waits this long.
+constexpr double acceptPauseSeconds = 0.5;
+// Connections accepted at most in one go.
+constexpr int acceptBatch = 128;
+
+// A descriptor kept free for the moment the process has none left.
+int openSpare()
+{
+    return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+quint64 descriptorLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::numeric_limits<quint64>::max();
+    return quint64(limit.rlim_cur);
+}
+
+} // namespace
 
 std::atomic<quint64> HTTPServer::s_nextID{1};
 
@@ -18,9 +49,25 @@ void HTTPReply::post(Work work) const
     if (!m_mailbox)
         return;
     const std::lock_guard lock(m_mailbox->mutex);
-    if (HTTPServer* server = m_mailbox->server)
-        QMetaObject::invokeMethod(server, [server, work = std::move(work)]() mutable { work(*server); },
-                                  Qt::QueuedConnection);
+    HTTPServer* server = m_mailbox->server;
+    if (!server)
+        return;
+    if (server->loop().isLoopThread()) {
+        // Made on the server's own loop: answered when the event at hand
+        // is done. The server is deleted on the loop, so it is still there.
+        server->loop().later([server, work = std::move(work)]() mutable { work(*server); });
+        return;
+    }
+    // Whether the server is still there is asked again on the loop.
+    server->loop().post([mailbox = m_mailbox, work = std::move(work)]() mutable {
+        HTTPServer* current = nullptr;
+        {
+            const std::lock_guard inner(mailbox->mutex);
+            current = mailbox->server;
+        }
+        if (current)
+            work(*current);
+    });
 }
 
 void HTTPReply::send(HTTPResponse response, std::function<void()> undelivered) const
@@ -30,12 +77,6 @@ void HTTPReply::send(HTTPResponse response, std::function<void()> undelivered) c
     });
 }
 
-void HTTPReply::sendFile(QString path, QString contentType, std::optional<QString> range) const
-{
-    post([id = m_id, path = std::move(path), contentType = std::move(contentType),
-          range = std::move(range)](HTTPServer& server) { server.deliverFile(id, path, contentType, range); });
-}
-
 void HTTPReply::watchClose(std::function<void()> closed) const
 {
     post([id = m_id, closed = std::move(closed)](HTTPServer& server) mutable {
@@ -43,16 +84,21 @@ void HTTPReply::watchClose(std::function<void()> closed) const
     });
 }
 
-HTTPServer::HTTPServer(Config config, Handler handler, QObject* parent)
-    : QTcpServer(parent)
+int HTTPServer::capFor(int maxConnections, quint64 descriptorLimit)
+{
+    const quint64 share = std::max<quint64>(descriptorLimit / 16, 4);
+    return int(std::min<quint64>(quint64(std::max(maxConnections, 1)), share));
+}
+
+HTTPServer::HTTPServer(ServerLoop& loop, Config config, Handler handler)
+    : m_loop(loop)
     , m_config(std::move(config))
     , m_handler(std::move(handler))
     , m_mailbox(std::make_shared<HTTPReply::Mailbox>())
+    , m_cap(capFor(m_config.maxConnections, descriptorLimit()))
+    , m_spare(openSpare())
 {
     m_mailbox->server = this;
-    connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
-        diagnosticLog(QStringLiteral("library server failed: ") + errorString());
-    });
 }
 
 HTTPServer::~HTTPServer()
@@ -61,58 +107,162 @@ HTTPServer::~HTTPServer()
         const std::lock_guard lock(m_mailbox->mutex);
         m_mailbox->server = nullptr;
     }
-    for (HTTPConnection* connection : std::as_const(m_connections)) {
-        connection->onFinished = {};
-        connection->onReceivingEnded = {};
+    for (const Slot& slot : std::as_const(m_connections)) {
+        slot.connection->onFinished = {};
+        delete slot.connection;
     }
-    qDeleteAll(m_connections);
+    if (m_listener >= 0) {
+        m_loop.unwatch(m_listener);
+        ::close(m_listener);
+    }
+    if (m_spare >= 0)
+        ::close(m_spare);
 }
 
 bool HTTPServer::start(QString& error)
 {
-    if (!listen(QHostAddress::LocalHost, m_config.port)) {
-        error = errorString();
+    if (m_listener >= 0)
+        return true;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int reuse = 1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(m_config.port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse)) != 0
+        || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0
+        || ::listen(fd, listenBacklog) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
         return false;
     }
+    m_listener = fd;
+    m_port = ntohs(address.sin_port);
+    m_loop.watch(fd, EPOLLIN, [this](std::uint32_t) { acceptAll(); });
     return true;
 }
 
-void HTTPServer::incomingConnection(qintptr descriptor)
+void HTTPServer::acceptAll()
 {
-    const int fd = int(descriptor);
-    if (m_config.admits && !m_config.admits(fd)) {
+    // A bounded batch, so that a flood of clients does not hold up the
+    // connections already open.
+    for (int i = 0; i < acceptBatch; ++i) {
+        sockaddr_in peer{};
+        socklen_t length = sizeof(peer);
+        const int fd = ::accept4(m_listener, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd >= 0) {
+            m_acceptErrorLogged = false;
+            admit(fd, peer);
+            continue;
+        }
+        if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return;
+        const int failure = errno;
+        if (!m_acceptErrorLogged)
+            diagnosticLog(QStringLiteral("library server failed: ") + QString::fromLocal8Bit(std::strerror(failure)));
+        m_acceptErrorLogged = true;
+        if ((failure == EMFILE || failure == ENFILE) && m_spare >= 0) {
+            refuseWaiting();
+            return;
+        }
+        // Tried again in a moment rather than at once.
+        m_loop.change(m_listener, 0);
+        m_loop.after(acceptPauseSeconds, [this] { m_loop.change(m_listener, EPOLLIN); });
+        return;
+    }
+}
+
+void HTTPServer::refuseWaiting()
+{
+    ::close(m_spare);
+    for (int fd; (fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;)
+        ::close(fd);
+    m_spare = openSpare();
+}
+
+void HTTPServer::admit(int fd, const sockaddr_in& peer)
+{
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(m_port);
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (m_config.admits && !m_config.admits(peer, local)) {
         ::close(fd);
         if (!m_refusalLogged)
             diagnosticLog(QStringLiteral("library server refused a connection from another user"));
         m_refusalLogged = true;
         return;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    makeRoom();
     const quint64 id = s_nextID++;
-    auto* connection = new HTTPConnection(fd, id, m_config.limits, this);
-    m_connections.insert(id, connection);
-    if (++m_receiving >= m_config.maxReceiving)
-        pauseAccepting();
-    connection->onReceivingEnded = [this](HTTPConnection&) { receivingEnded(); };
+    auto* connection = new HTTPConnection(m_loop, fd, id, m_config.limits);
+    m_idle.push_back(id);
+    m_connections.insert(id, Slot{connection, true, std::prev(m_idle.end())});
+    connection->onActivity = [this](HTTPConnection& c) {
+        const auto slot = m_connections.constFind(c.id());
+        if (slot != m_connections.constEnd() && slot->idle)
+            m_idle.splice(m_idle.end(), m_idle, slot->place);
+    };
     connection->onRequest = [this](HTTPConnection& c, const HTTPRequest& request) {
+        // Placed first: the handler may answer at once.
+        place(c.id(), false);
         m_handler(request, HTTPReply(m_mailbox, c.id()));
     };
-    connection->onFinished = [this](HTTPConnection& c) {
-        m_connections.remove(c.id());
-        c.deleteLater();
-    };
+    connection->onFinished = [this](HTTPConnection& c) { finished(c); };
+    connection->start();
 }
 
-void HTTPServer::receivingEnded()
+void HTTPServer::makeRoom()
 {
-    if (m_receiving-- == m_config.maxReceiving)
-        resumeAccepting();
+    while (m_connections.size() >= m_cap) {
+        if (!m_fullLogged)
+            diagnosticLog(QStringLiteral("library server: %1 connections open, closing the ones idle longest").arg(m_cap));
+        m_fullLogged = true;
+        const quint64 oldest = !m_idle.empty() ? m_idle.front() : m_routed.front();
+        m_connections.value(oldest).connection->drop();
+    }
+}
+
+void HTTPServer::place(quint64 id, bool idle)
+{
+    const auto slot = m_connections.find(id);
+    if (slot == m_connections.end() || slot->idle == idle)
+        return;
+    std::list<quint64>& from = slot->idle ? m_idle : m_routed;
+    std::list<quint64>& to = idle ? m_idle : m_routed;
+    to.splice(to.end(), from, slot->place);
+    slot->idle = idle;
+}
+
+void HTTPServer::finished(HTTPConnection& connection)
+{
+    const auto slot = m_connections.constFind(connection.id());
+    if (slot != m_connections.constEnd()) {
+        (slot->idle ? m_idle : m_routed).erase(slot->place);
+        m_connections.erase(slot);
+    }
+    if (m_connections.size() <= m_cap / 2)
+        m_fullLogged = false;
+    m_loop.later([gone = &connection] { delete gone; });
+}
+
+HTTPConnection* HTTPServer::answering(quint64 id)
+{
+    const auto slot = m_connections.constFind(id);
+    if (slot == m_connections.constEnd())
+        return nullptr;
+    place(id, true);
+    return slot->connection;
 }
 
 void HTTPServer::deliver(quint64 id, const HTTPResponse& response, std::function<void()> undelivered)
 {
-    HTTPConnection* connection = m_connections.value(id);
+    HTTPConnection* connection = answering(id);
     if (!connection) {
         if (undelivered)
             undelivered();
@@ -121,13 +271,11 @@ void HTTPServer::deliver(quint64 id, const HTTPResponse& response, std::function
     connection->send(response.encoded(), std::move(undelivered));
 }
 
-void HTTPServer::deliverFile(quint64 id, const QString& path, const QString& contentType,
-                             const std::optional<QString>& range)
+void HTTPServer::deliverFile(quint64 id, FileAnswer answer)
 {
-    HTTPConnection* connection = m_connections.value(id);
+    HTTPConnection* connection = answering(id);
     if (!connection)
         return;
-    FileAnswer answer = FileAnswer::prepare(path, contentType, range);
     const int file = answer.takeFile();
     if (file < 0)
         connection->send(answer.head.encoded());
@@ -138,8 +286,9 @@ void HTTPServer::deliverFile(quint64 id, const QString& path, const QString& con
 
 void HTTPServer::watchClose(quint64 id, std::function<void()> closed)
 {
-    if (HTTPConnection* connection = m_connections.value(id))
-        connection->watchClose(std::move(closed));
+    const auto slot = m_connections.constFind(id);
+    if (slot != m_connections.constEnd())
+        slot->connection->watchClose(std::move(closed));
     else if (closed)
         closed();
 }

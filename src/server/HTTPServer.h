@@ -1,59 +1,102 @@
 #pragma once
 
+#include "server/FileAnswer.h"
 #include "server/HTTPConnection.h"
 #include "server/HTTPReply.h"
 
 #include <QHash>
-#include <QTcpServer>
+
+#include <netinet/in.h>
 
 #include <atomic>
 #include <functional>
+#include <list>
 #include <memory>
 
 namespace vimsel {
 
-// The listener of the local server on 127.0.0.1, and every connection it
-// accepted; lives on the server's own thread. A connection from another
-// user's process is closed unanswered. At most `maxReceiving` connections
-// receive at once; the kernel keeps the rest waiting.
-class HTTPServer final : public QTcpServer {
-    Q_OBJECT
+class ServerLoop;
 
+// The listener of the local server on 127.0.0.1, and every connection it
+// accepted; lives on the server's loop. A connection from another
+// user's process is closed unanswered. At most `cap()` connections are
+// open at once, receiving or answering: a new one closes the one that
+// was idle longest (a connection waiting for its answer to be made goes
+// last), so clients that connect and stall cannot shut others out nor
+// use up the process's descriptors. When the process has no descriptor
+// left, waiting clients are closed at once rather than left hanging.
+class HTTPServer final {
 public:
     struct Config {
         quint16 port = 4747;
         HTTPConnection::Limits limits;
-        int maxReceiving = 64;
+        int maxConnections = 512;
         // Whether a connection's other end belongs to this user.
-        std::function<bool(int fd)> admits;
+        std::function<bool(const sockaddr_in& peer, const sockaddr_in& local)> admits;
     };
-    // Called on the server's thread for each complete request.
+    // Called on the server's loop for each complete request.
     using Handler = std::function<void(const HTTPRequest& request, const HTTPReply& reply)>;
 
-    HTTPServer(Config config, Handler handler, QObject* parent = nullptr);
-    ~HTTPServer() override;
+    HTTPServer(ServerLoop& loop, Config config, Handler handler);
+    ~HTTPServer();
+    HTTPServer(const HTTPServer&) = delete;
+    HTTPServer& operator=(const HTTPServer&) = delete;
+
+    ServerLoop& loop() const { return m_loop; }
 
     // Listens on 127.0.0.1; false with the reason otherwise.
     bool start(QString& error);
+    // The port listened on; 0 before.
+    quint16 serverPort() const { return m_port; }
     std::shared_ptr<HTTPReply::Mailbox> mailbox() const { return m_mailbox; }
 
-    // On the server's thread, through HTTPReply.
+    // The most connections open at once: `maxConnections`, and no more
+    // than keep the server within an eighth of the descriptors the
+    // process may open (each connection takes two at most: its socket and
+    // the file it sends).
+    int cap() const { return m_cap; }
+    static int capFor(int maxConnections, quint64 descriptorLimit);
+    int openConnections() const { return int(m_connections.size()); }
+
+    // On the server's loop, through HTTPReply.
     void deliver(quint64 id, const HTTPResponse& response, std::function<void()> undelivered);
-    void deliverFile(quint64 id, const QString& path, const QString& contentType, const std::optional<QString>& range);
+    void deliverFile(quint64 id, FileAnswer answer);
     void watchClose(quint64 id, std::function<void()> closed);
 
-protected:
-    void incomingConnection(qintptr fd) override;
-
 private:
-    void receivingEnded();
+    struct Slot {
+        HTTPConnection* connection = nullptr;
+        // In m_idle, else in m_routed.
+        bool idle = true;
+        std::list<quint64>::iterator place;
+    };
 
+    void acceptAll();
+    void admit(int fd, const sockaddr_in& peer);
+    // Out of descriptors: closes the clients waiting, through the spare.
+    void refuseWaiting();
+    void makeRoom();
+    void place(quint64 id, bool idle);
+    void finished(HTTPConnection& connection);
+    HTTPConnection* answering(quint64 id);
+
+    ServerLoop& m_loop;
     Config m_config;
     Handler m_handler;
     std::shared_ptr<HTTPReply::Mailbox> m_mailbox;
-    QHash<quint64, HTTPConnection*> m_connections;
-    int m_receiving = 0;
+    int m_cap;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    int m_spare;
+    QHash<quint64, Slot> m_connections;
+    // Least recently active first.
+    std::list<quint64> m_idle;
+    // Oldest request first.
+    std::list<quint64> m_routed;
+    // A full server was logged; again once it has emptied to half.
+    bool m_fullLogged = false;
     bool m_refusalLogged = false;
+    bool m_acceptErrorLogged = false;
     static std::atomic<quint64> s_nextID;
 };
 

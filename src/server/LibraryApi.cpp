@@ -6,11 +6,10 @@
 #include "recordings/api/RecordingPipeline.h"
 #include "server/ExtensionBridge.h"
 #include "server/LibraryItems.h"
-#include "server/LibraryRecords.h"
+#include "server/RecordingFile.h"
 #include "server/VideoChooser.h"
 #include "server/api/LibraryServer.h"
 #include "store/JsonCoding.h"
-#include "store/SafeFileReader.h"
 #include "store/Store.h"
 
 #include <QDir>
@@ -22,8 +21,6 @@
 namespace vimsel {
 
 namespace {
-
-constexpr qint64 thumbnailCap = 16 * 1024 * 1024;
 
 std::optional<QUuid> uuidOf(const QString& text)
 {
@@ -98,9 +95,6 @@ void LibraryApi::handle(const LibraryRouter::Match& match, const HTTPRequest& re
     case browserStop:
         m_services.bridge.stopFromBrowser();
         return;
-    case listItems:
-        reply.send(this->listItems(request));
-        return;
     case itemDetail:
         reply.send(this->itemDetail(id));
         return;
@@ -140,26 +134,16 @@ void LibraryApi::handle(const LibraryRouter::Match& match, const HTTPRequest& re
     case extension:
         reply.send(extensionCall(s, request.body));
         return;
-    case media:
-        this->media(segment(s, 1), request, reply);
-        return;
-    case thumbnail:
-        reply.send(this->thumbnail(segment(s, 1)));
-        return;
     case forbidden:
     case status:
     case webApp:
     case notFound:
+    case listItems:
+    case media:
+    case thumbnail:
         break;
     }
     reply.send(missing());
-}
-
-HTTPResponse LibraryApi::listItems(const HTTPRequest& request) const
-{
-    const auto q = request.query.constFind(QStringLiteral("q"));
-    const std::optional<QString> query = q == request.query.constEnd() ? std::nullopt : std::optional<QString>(*q);
-    return HTTPResponse::json({{QStringLiteral("items"), items().items(query)}});
 }
 
 HTTPResponse LibraryApi::itemDetail(const QString& id) const
@@ -221,20 +205,14 @@ HTTPResponse LibraryApi::deleteItem(const QString& id)
     return ok();
 }
 
-QString LibraryApi::recordingFile(const QUuid& id) const
-{
-    const std::optional<Recording> recording = m_services.store.recording(id);
-    return recording ? recording->fileUrl(m_services.preferences) : QString();
-}
-
 HTTPResponse LibraryApi::copyVideo(const QString& id)
 {
     const std::optional<QUuid> uuid = uuidOf(id);
     const std::optional<Recording> recording = uuid ? m_services.store.recording(*uuid) : std::nullopt;
-    const QString file = recording && !recording->isVideoRemoved() ? recordingFile(recording->id) : QString();
-    if (file.isEmpty() || !QFileInfo(file).isFile())
+    const QString folder = recording ? RecordingFile::folder(*recording, m_services.preferences) : QString();
+    if (!recording || recording->isVideoRemoved() || !RecordingFile::isServable(folder, recording->fileName))
         return HTTPResponse::error(QStringLiteral("Only videos can be copied."), 400);
-    m_services.copyFile(file);
+    m_services.copyFile(QDir(folder).filePath(recording->fileName));
     return ok();
 }
 
@@ -275,42 +253,18 @@ HTTPResponse LibraryApi::extensionCall(const QStringList& segments, const QByteA
     return HTTPResponse::json(m_server.extensionHandler(segments[2], bodyObject(body)));
 }
 
-void LibraryApi::media(const QString& id, const HTTPRequest& request, const HTTPReply& reply) const
-{
-    const std::optional<QUuid> uuid = uuidOf(id);
-    const std::optional<Recording> recording = uuid ? m_services.store.recording(*uuid) : std::nullopt;
-    if (!recording || recording->isVideoRemoved()) {
-        reply.send(missing());
-        return;
-    }
-    const QString type = QFileInfo(recording->fileName).suffix() == QLatin1String("webm") ? QStringLiteral("video/webm")
-                                                                                          : QStringLiteral("video/mp4");
-    reply.sendFile(recordingFile(recording->id), type, request.header(QStringLiteral("range")));
-}
-
-HTTPResponse LibraryApi::thumbnail(const QString& id) const
-{
-    const std::optional<QUuid> uuid = uuidOf(id);
-    if (!uuid || !m_services.store.recording(*uuid))
-        return missing();
-    const SafeFileReader::Result picture =
-        SafeFileReader::read(Recording::thumbnailPath(m_services.store.directory(), *uuid), thumbnailCap);
-    if (!picture.isRead())
-        return missing();
-    HTTPResponse response;
-    response.headers = {{QStringLiteral("Content-Type"), QStringLiteral("image/jpeg")},
-                        {QStringLiteral("Cache-Control"), QStringLiteral("max-age=300")}};
-    response.body = picture.bytes;
-    return response;
-}
-
 HTTPResponse LibraryApi::reveal(const QString& id)
 {
     const std::optional<QUuid> uuid = uuidOf(id);
-    if (!uuid || !m_services.store.recording(*uuid))
+    const std::optional<Recording> recording = uuid ? m_services.store.recording(*uuid) : std::nullopt;
+    if (!recording)
         return missing();
-    const QFileInfo file(recordingFile(*uuid));
-    m_services.files.showInFolder(file.absolutePath(), file.exists() ? file.absoluteFilePath() : QString());
+    // The file is selected only where it lies inside its folder.
+    const QString folder = RecordingFile::folder(*recording, m_services.preferences);
+    const QFileInfo file(QDir(folder).filePath(recording->fileName));
+    const bool inside = RecordingFile::isServable(folder, recording->fileName);
+    m_services.files.showInFolder(inside ? file.absolutePath() : QDir(folder).absolutePath(),
+                                  inside ? file.absoluteFilePath() : QString());
     return ok();
 }
 
@@ -351,8 +305,12 @@ QCoro::Task<> LibraryApi::summarize(QString id, HTTPReply reply)
     const QPointer<LibraryApi> self(this);
     if (const std::optional<Recording> recording = m_services.store.recording(*uuid)) {
         co_await m_services.pipeline.summarizeRecording(recording->id, true);
-    } else if (const std::optional<Meeting> meeting = LibraryRecords::meeting(m_services.store.meetings(), *uuid)) {
-        co_await m_services.pipeline.summarizeMeeting(meeting->id);
+    } else if (m_services.store.meeting(*uuid)) {
+        const std::optional<QString> failure = co_await m_services.pipeline.summarizeMeeting(*uuid);
+        if (failure) {
+            reply.send(HTTPResponse::error(*failure, 500));
+            co_return;
+        }
     }
     if (!self)
         co_return;
@@ -375,9 +333,9 @@ QCoro::Task<> LibraryApi::askItem(QString id, QByteArray body, HTTPReply reply)
         transcript = meeting ? meeting->transcriptText()
                              : AIService::timestampedLines(recording->segments.value_or(QList<TranscriptSegment>()),
                                                            QStringLiteral("You"));
-        if (!LibraryRecords::isMeetingRecording(*recording))
+        if (recording->kind != Recording::Kind::meeting)
             kind = QStringLiteral("screen recording");
-    } else if (const std::optional<Meeting> meeting = LibraryRecords::meeting(m_services.store.meetings(), *uuid)) {
+    } else if (const std::optional<Meeting> meeting = m_services.store.meeting(*uuid)) {
         transcript = meeting->transcriptText();
     } else {
         reply.send(missing());

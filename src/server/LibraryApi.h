@@ -26,10 +26,10 @@ class FileLauncher;
 }
 
 // The handlers of the local server that need the main thread: the
-// library page's items, meetings and recordings, their media and notes,
-// questions to the AI, imports, storage, the extension's events and tab
-// recordings, and the extension's side of the browser bridge. Each answers
-// its request through its reply, at once or when its work ends.
+// library page's item details, edits and notes, questions to the AI,
+// imports, storage, the extension's events and tab recordings, and the
+// extension's side of the browser bridge. Each answers its request
+// through its reply, at once or when its work ends.
 class LibraryApi final : public QObject {
     Q_OBJECT
 
@@ -62,7 +62,6 @@ public:
     static HTTPResponse pollReply(const std::optional<QByteArray>& command, const QString& extensionVersion);
 
 private:
-    HTTPResponse listItems(const HTTPRequest& request) const;
     HTTPResponse itemDetail(const QString& id) const;
     HTTPResponse renameItem(const QString& id, const QByteArray& body);
     HTTPResponse deleteItem(const QString& id);
@@ -71,9 +70,7 @@ private:
     HTTPResponse storage() const;
     HTTPResponse tabMessage(const QStringList& segments, const QByteArray& body);
     HTTPResponse extensionCall(const QStringList& segments, const QByteArray& body);
-    HTTPResponse thumbnail(const QString& id) const;
     HTTPResponse reveal(const QString& id);
-    void media(const QString& id, const HTTPRequest& request, const HTTPReply& reply) const;
     void poll(const HTTPReply& reply);
 
     QCoro::Task<> summarize(QString id, HTTPReply reply);
@@ -82,7 +79,6 @@ private:
     QCoro::Task<> importVideo(HTTPReply reply);
 
     LibraryItems items() const;
-    QString recordingFile(const QUuid& id) const;
 
     Services m_services;
     const LibraryServer& m_server;

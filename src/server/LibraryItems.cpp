@@ -1,12 +1,9 @@
 #include "server/LibraryItems.h"
 
 #include "kit/Graphemes.h"
-#include "kit/TextTrim.h"
-#include "server/LibraryRecords.h"
 #include "store/JsonCoding.h"
 
 #include <QRegularExpression>
-#include <QSet>
 
 #include <algorithm>
 
@@ -17,6 +14,11 @@ namespace {
 QString text(const std::optional<QString>& value)
 {
     return value.value_or(QString());
+}
+
+QString typeOf(const Recording& recording)
+{
+    return recording.kind == Recording::Kind::meeting ? QStringLiteral("meeting") : QStringLiteral("screen");
 }
 
 } // namespace
@@ -36,82 +38,63 @@ QString LibraryItems::excerpt(const QString& summary)
     return Graphemes::left(plain.trimmed(), 160);
 }
 
-QString LibraryItems::appLabel(const QString& app)
+QString LibraryItems::appLabel(const std::optional<QString>& app)
 {
-    return Graphemes::left(app, 40);
+    return app ? Graphemes::left(*app, 40) : QString();
 }
 
-QHash<QUuid, QString> LibraryItems::meetingApps() const
+const Meeting* LibraryItems::meeting(const QList<Meeting>& meetings, const QUuid& id)
 {
-    QHash<QUuid, QString> apps;
-    for (const Meeting& meeting : m_meetings) {
-        if (const std::optional<QString> app = LibraryRecords::app(meeting))
-            apps.insert(meeting.id, appLabel(*app));
-    }
-    return apps;
+    const auto found = std::find_if(meetings.begin(), meetings.end(), [&](const Meeting& m) { return m.id == id; });
+    return found == meetings.end() ? nullptr : &*found;
 }
 
-QJsonObject LibraryItems::itemJSON(const Recording& recording, const QHash<QUuid, QString>& meetingApps) const
+QJsonObject LibraryItems::recordingItem(const Recording& recording, const Meeting* linked)
 {
     const QString id = json::uuidText(recording.id);
     return {
         {QStringLiteral("id"), id},
-        {QStringLiteral("type"),
-         LibraryRecords::isMeetingRecording(recording) ? QStringLiteral("meeting") : QStringLiteral("screen")},
+        {QStringLiteral("type"), typeOf(recording)},
         {QStringLiteral("title"), recording.title},
         {QStringLiteral("date"), unixSeconds(recording.date)},
-        {QStringLiteral("duration"), LibraryRecords::duration(recording)},
+        {QStringLiteral("duration"), recording.duration},
         {QStringLiteral("hasVideo"), !recording.isVideoRemoved()},
         {QStringLiteral("thumbnail"), QStringLiteral("/thumb/") + id},
         {QStringLiteral("status"), text(recording.status)},
         {QStringLiteral("excerpt"), excerpt(text(recording.summary))},
-        {QStringLiteral("app"), recording.meetingID ? meetingApps.value(*recording.meetingID) : QString()},
+        {QStringLiteral("app"), linked ? appLabel(linked->app) : QString()},
     };
 }
 
-QJsonObject LibraryItems::meetingItem(const Meeting& meeting) const
+QJsonObject LibraryItems::meetingItem(const Meeting& meeting)
 {
     return {
         {QStringLiteral("id"), json::uuidText(meeting.id)},
         {QStringLiteral("type"), QStringLiteral("meeting")},
         {QStringLiteral("title"), meeting.title},
         {QStringLiteral("date"), unixSeconds(meeting.date)},
-        {QStringLiteral("duration"), LibraryRecords::duration(meeting)},
+        {QStringLiteral("duration"), meeting.duration},
         {QStringLiteral("hasVideo"), false},
         {QStringLiteral("thumbnail"), QString()},
         {QStringLiteral("status"), QString()},
         {QStringLiteral("excerpt"), excerpt(text(meeting.summary))},
-        {QStringLiteral("app"), appLabel(text(LibraryRecords::app(meeting)))},
+        {QStringLiteral("app"), appLabel(meeting.app)},
     };
 }
 
-QJsonArray LibraryItems::items(const std::optional<QString>& query) const
+QString LibraryItems::searchText(const Recording& recording, const Meeting* linked)
 {
-    const QHash<QUuid, QString> apps = meetingApps();
-    QList<QJsonObject> list;
-    QSet<QUuid> shown;
-    for (const Recording& recording : m_recordings) {
-        list.append(itemJSON(recording, apps));
-        if (recording.meetingID)
-            shown.insert(*recording.meetingID);
-    }
-    for (const Meeting& meeting : m_meetings) {
-        if (!shown.contains(meeting.id))
-            list.append(meetingItem(meeting));
-    }
-    const QString needle = trimmedSpaces(query.value_or(QString())).toLower();
-    if (!needle.isEmpty()) {
-        list.removeIf([&](const QJsonObject& item) {
-            return !searchText(item.value(QLatin1String("id")).toString()).toLower().contains(needle);
-        });
-    }
-    std::stable_sort(list.begin(), list.end(), [](const QJsonObject& a, const QJsonObject& b) {
-        return a.value(QLatin1String("date")).toDouble(0) > b.value(QLatin1String("date")).toDouble(0);
-    });
-    QJsonArray out;
-    for (const QJsonObject& item : std::as_const(list))
-        out.append(item);
+    QString out = recording.title + QLatin1Char(' ') + text(recording.summary) + QLatin1Char(' ')
+        + (linked ? linked->transcriptText() : QString()) + QLatin1Char(' ');
+    const QList<TranscriptSegment> own = recording.segments.value_or(QList<TranscriptSegment>());
+    for (qsizetype i = 0; i < own.size(); ++i)
+        out += (i > 0 ? QStringLiteral(" ") : QString()) + own[i].text;
     return out;
+}
+
+QString LibraryItems::searchText(const Meeting& meeting)
+{
+    return meeting.title + QLatin1Char(' ') + text(meeting.summary) + QLatin1Char(' ') + meeting.transcriptText();
 }
 
 std::optional<Recording> LibraryItems::recording(const QUuid& id) const
@@ -125,29 +108,8 @@ std::optional<Recording> LibraryItems::recording(const QUuid& id) const
 
 std::optional<Meeting> LibraryItems::linkedMeeting(const Recording& recording) const
 {
-    if (!recording.meetingID)
-        return std::nullopt;
-    return LibraryRecords::meeting(m_meetings, *recording.meetingID);
-}
-
-QString LibraryItems::searchText(const QString& id) const
-{
-    const std::optional<QUuid> parsed = json::readUuid(id);
-    if (!parsed)
-        return QString();
-    const QUuid uuid = *parsed;
-    if (const std::optional<Recording> found = recording(uuid)) {
-        const std::optional<Meeting> meeting = linkedMeeting(*found);
-        QStringList own;
-        for (const TranscriptSegment& segment : found->segments.value_or(QList<TranscriptSegment>()))
-            own.append(segment.text);
-        return QStringList{found->title, text(found->summary),
-                           meeting ? meeting->transcriptText() : QString(), own.join(u' ')}
-            .join(u' ');
-    }
-    if (const std::optional<Meeting> meeting = LibraryRecords::meeting(m_meetings, uuid))
-        return QStringList{meeting->title, text(meeting->summary), meeting->transcriptText()}.join(u' ');
-    return QString();
+    const Meeting* found = recording.meetingID ? meeting(m_meetings, *recording.meetingID) : nullptr;
+    return found ? std::optional<Meeting>(*found) : std::nullopt;
 }
 
 QJsonArray LibraryItems::segmentsJSON(const Meeting& meeting)
@@ -174,7 +136,7 @@ std::optional<QUuid> LibraryItems::soleMeetingID(const QUuid& recordingID, const
 {
     const auto found = std::find_if(recordings.begin(), recordings.end(),
                                     [&](const Recording& r) { return r.id == recordingID; });
-    if (found == recordings.end() || !found->meetingID || !LibraryRecords::meeting(meetings, *found->meetingID))
+    if (found == recordings.end() || !found->meetingID || !meeting(meetings, *found->meetingID))
         return std::nullopt;
     const QUuid meetingID = *found->meetingID;
     const bool shared = std::any_of(recordings.begin(), recordings.end(), [&](const Recording& r) {
@@ -205,39 +167,38 @@ std::optional<QJsonObject> LibraryItems::detail(const QUuid& id, bool aiAvailabl
             summary = meeting->summary.value_or(QString());
         return QJsonObject{
             {QStringLiteral("id"), text},
-            {QStringLiteral("type"),
-             LibraryRecords::isMeetingRecording(*found) ? QStringLiteral("meeting") : QStringLiteral("screen")},
+            {QStringLiteral("type"), typeOf(*found)},
             {QStringLiteral("title"), found->title},
             {QStringLiteral("date"), unixSeconds(found->date)},
-            {QStringLiteral("duration"), LibraryRecords::duration(*found)},
+            {QStringLiteral("duration"), found->duration},
             {QStringLiteral("video"), found->isVideoRemoved() ? QString() : QStringLiteral("/media/") + text},
             {QStringLiteral("transcript"), transcript},
             {QStringLiteral("thumbnail"), QStringLiteral("/thumb/") + text},
             {QStringLiteral("summary"), summary},
-            {QStringLiteral("chapters"), chaptersJSON(LibraryRecords::chapters(*found))},
+            {QStringLiteral("chapters"), chaptersJSON(found->chapters.value_or(QList<Chapter>()))},
             {QStringLiteral("status"), found->status.value_or(QString())},
             {QStringLiteral("aiAvailable"), aiAvailable},
             {QStringLiteral("aiEngine"), aiEngine},
             {QStringLiteral("fileName"), found->fileName},
-            {QStringLiteral("app"), meeting ? appLabel(LibraryRecords::app(*meeting).value_or(QString())) : QString()},
+            {QStringLiteral("app"), meeting ? appLabel(meeting->app) : QString()},
         };
     }
-    if (const std::optional<Meeting> meeting = LibraryRecords::meeting(m_meetings, id)) {
+    if (const Meeting* found = meeting(m_meetings, id)) {
         return QJsonObject{
-            {QStringLiteral("id"), json::uuidText(meeting->id)},
+            {QStringLiteral("id"), json::uuidText(found->id)},
             {QStringLiteral("type"), QStringLiteral("meeting")},
-            {QStringLiteral("title"), meeting->title},
-            {QStringLiteral("date"), unixSeconds(meeting->date)},
-            {QStringLiteral("duration"), LibraryRecords::duration(*meeting)},
+            {QStringLiteral("title"), found->title},
+            {QStringLiteral("date"), unixSeconds(found->date)},
+            {QStringLiteral("duration"), found->duration},
             {QStringLiteral("video"), QString()},
-            {QStringLiteral("transcript"), segmentsJSON(*meeting)},
-            {QStringLiteral("summary"), meeting->summary.value_or(QString())},
-            {QStringLiteral("chapters"), chaptersJSON(LibraryRecords::chapters(*meeting))},
+            {QStringLiteral("transcript"), segmentsJSON(*found)},
+            {QStringLiteral("summary"), found->summary.value_or(QString())},
+            {QStringLiteral("chapters"), chaptersJSON(found->chapters.value_or(QList<Chapter>()))},
             {QStringLiteral("status"), QString()},
             {QStringLiteral("aiAvailable"), aiAvailable},
             {QStringLiteral("aiEngine"), aiEngine},
             {QStringLiteral("fileName"), QString()},
-            {QStringLiteral("app"), appLabel(LibraryRecords::app(*meeting).value_or(QString()))},
+            {QStringLiteral("app"), appLabel(found->app)},
         };
     }
     return std::nullopt;

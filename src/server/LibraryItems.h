@@ -4,7 +4,6 @@
 #include "store/Meeting.h"
 #include "store/Recording.h"
 
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -15,10 +14,10 @@
 
 namespace vimsel {
 
-// The library page's items in JSON: one list of recordings and of the
-// meetings that no recording shows, searched and newest first, and the
-// detail of one item. Ids are upper-case UUID text; times seconds since
-// 1970. Works on copies of the store's lists.
+// The library page's items in JSON: the list item and the search text of
+// a recording or of a meeting that no recording shows, and the detail of
+// one item. Ids are upper-case UUID text; times seconds since 1970. Works
+// on copies of the store's lists.
 class LibraryItems {
 public:
     LibraryItems(QList<Recording> recordings, QList<Meeting> meetings)
@@ -27,19 +26,19 @@ public:
     {
     }
 
-    // Every item, or those whose search text holds `query` (trimmed,
-    // ignoring case), newest first.
-    QJsonArray items(const std::optional<QString>& query) const;
-    // The list item of a recording.
-    QJsonObject itemJSON(const Recording& recording, const QHash<QUuid, QString>& meetingApps) const;
-    // Title, notes and transcripts of the item with `id`; empty for none.
-    QString searchText(const QString& id) const;
     // The detail of the recording or meeting with `id`, or none.
     std::optional<QJsonObject> detail(const QUuid& id, bool aiAvailable, const QString& aiEngine) const;
 
     std::optional<Recording> recording(const QUuid& id) const;
     // The recording's meeting when it has one that exists.
     std::optional<Meeting> linkedMeeting(const Recording& recording) const;
+
+    // The list item of a recording shown with its linked meeting, if any.
+    static QJsonObject recordingItem(const Recording& recording, const Meeting* linked);
+    static QJsonObject meetingItem(const Meeting& meeting);
+    // Title, notes and transcripts, joined with single spaces.
+    static QString searchText(const Recording& recording, const Meeting* linked);
+    static QString searchText(const Meeting& meeting);
 
     static QJsonArray segmentsJSON(const Meeting& meeting);
     static QJsonArray chaptersJSON(const QList<Chapter>& chapters);
@@ -50,14 +49,13 @@ public:
     // A summary without Markdown marks and the word "Summary", trimmed, at
     // most 160 characters.
     static QString excerpt(const QString& summary);
-    // The first 40 characters of a meeting's app label.
-    static QString appLabel(const QString& app);
+    // The first 40 characters of a meeting's app label; empty for none.
+    static QString appLabel(const std::optional<QString>& app);
     static double unixSeconds(const QDateTime& date);
+    // The first meeting with `id`, or none.
+    static const Meeting* meeting(const QList<Meeting>& meetings, const QUuid& id);
 
 private:
-    QHash<QUuid, QString> meetingApps() const;
-    QJsonObject meetingItem(const Meeting& meeting) const;
-
     QList<Recording> m_recordings;
     QList<Meeting> m_meetings;
 };

@@ -7,19 +7,6 @@ QStringList LibraryRouter::segments(const QString& path)
     return path.split(u'/', Qt::SkipEmptyParts);
 }
 
-bool LibraryRouter::runsOnMain(Route route)
-{
-    switch (route) {
-    case Route::forbidden:
-    case Route::status:
-    case Route::webApp:
-    case Route::notFound:
-        return false;
-    default:
-        return true;
-    }
-}
-
 LibraryRouter::Match LibraryRouter::match(const HTTPRequest& request, const ServerAccess& access)
 {
     using enum Route;

@@ -46,9 +46,6 @@ public:
     static Match match(const HTTPRequest& request, const ServerAccess& access);
     // The path split on "/" without empty segments.
     static QStringList segments(const QString& path);
-    // Whether the handler needs the main thread (the store, the bridge,
-    // windows); the others are answered on the server's thread.
-    static bool runsOnMain(Route route);
 };
 
 } // namespace vimsel

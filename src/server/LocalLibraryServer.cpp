@@ -1,60 +1,102 @@
 #include "server/LocalLibraryServer.h"
 
+#include "server/FileAnswer.h"
 #include "server/HTTPServer.h"
 #include "server/LibraryRouter.h"
+#include "server/RecordingFile.h"
 #include "store/DiagnosticLog.h"
+#include "store/JsonCoding.h"
+#include "store/SafeFileReader.h"
+#include "store/Store.h"
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+#include <QFileInfo>
+
 namespace vimsel {
+
+namespace {
+
+constexpr qint64 thumbnailCap = 16 * 1024 * 1024;
+
+HTTPResponse missing()
+{
+    return HTTPResponse::error(QStringLiteral("not found"), 404);
+}
+
+QString segment(const QStringList& segments, qsizetype index)
+{
+    return index < segments.size() ? segments[index] : QString();
+}
+
+} // namespace
 
 LocalLibraryServer::LocalLibraryServer(LibraryApi::Services services, Config config, QObject* parent)
     : QObject(parent)
     , m_config(std::move(config))
+    , m_store(services.store)
+    , m_preferences(services.preferences)
+    , m_directory(services.store.directory())
     , m_api(std::move(services), *this)
 {
-    m_thread.setObjectName(QStringLiteral("vimsel.library-server"));
+    connect(&m_store, &Store::recordingsChanged, this, &LocalLibraryServer::publish);
+    connect(&m_store, &Store::meetingsChanged, this, &LocalLibraryServer::publish);
 }
 
 LocalLibraryServer::~LocalLibraryServer()
 {
-    if (m_http) {
-        QMetaObject::invokeMethod(m_http, [http = m_http] { delete http; }, Qt::BlockingQueuedConnection);
-        m_http = nullptr;
-    }
-    m_thread.quit();
-    m_thread.wait();
+    if (m_http)
+        m_loop.invoke([this] { delete std::exchange(m_http, nullptr); });
 }
 
 void LocalLibraryServer::start()
 {
     if (m_port)
         return;
-    if (!m_thread.isRunning())
-        m_thread.start();
-    if (!m_http) {
-        HTTPServer::Config config{m_config.port, m_config.limits, m_config.maxReceiving, m_config.admits};
-        m_http = new HTTPServer(std::move(config),
-                                [this](const HTTPRequest& request, const HTTPReply& reply) { route(request, reply); });
-        m_http->moveToThread(&m_thread);
+    if (!m_loopRunning) {
+        m_loopRunning = m_loop.start("vimsel.library-server");
+        if (!m_loopRunning) {
+            diagnosticLog(QStringLiteral("library server could not start: ")
+                          + QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        // The catalog is there before the first request can come.
+        publish();
     }
     bool listening = false;
     QString error;
-    quint16 bound = 0;
-    QMetaObject::invokeMethod(
-        m_http,
-        [&] {
-            listening = m_http->start(error);
-            bound = m_http->serverPort();
-            m_access = ServerAccess{bound, m_config.extensionID};
-        },
-        Qt::BlockingQueuedConnection);
+    m_loop.invoke([&] {
+        if (!m_http) {
+            HTTPServer::Config config{m_config.port, m_config.limits, m_config.maxConnections, m_config.admits};
+            m_http = new HTTPServer(m_loop, std::move(config),
+                                    [this](const HTTPRequest& request, const HTTPReply& reply) { route(request, reply); });
+        }
+        listening = m_http->start(error);
+        m_access = ServerAccess{m_http->serverPort(), m_config.extensionID};
+        m_cap = m_http->cap();
+    });
     if (!listening) {
         diagnosticLog(QStringLiteral("library server could not start: ") + error);
         return;
     }
-    m_port = bound;
+    m_port = m_access.port;
     diagnosticLog(QStringLiteral("library server on ") + baseURL()->toString());
+}
+
+void LocalLibraryServer::publish()
+{
+    if (!m_loopRunning)
+        return;
+    // Handed over before any answer the main thread makes after this
+    // change, so that the next list shows it. Of changes handed over
+    // together only the last is made.
+    const quint64 generation = ++m_published;
+    m_loop.post([this, generation, recordings = m_store.recordings(), meetings = m_store.meetings()] {
+        if (generation == m_published.load())
+            m_catalog = LibraryCatalog(recordings, meetings, &m_catalog);
+    });
 }
 
 std::optional<QUrl> LocalLibraryServer::baseURL() const
@@ -76,6 +118,36 @@ HTTPResponse LocalLibraryServer::webApp(const QString& path)
     return response;
 }
 
+void LocalLibraryServer::media(const QString& id, const HTTPRequest& request, const HTTPReply& reply) const
+{
+    const std::optional<QUuid> uuid = json::readUuid(QJsonValue(id));
+    const Recording* recording = uuid ? m_catalog.recording(*uuid) : nullptr;
+    if (!recording || recording->isVideoRemoved()) {
+        reply.send(missing());
+        return;
+    }
+    const QString type = QFileInfo(recording->fileName).suffix() == QLatin1String("webm") ? QStringLiteral("video/webm")
+                                                                                          : QStringLiteral("video/mp4");
+    m_http->deliverFile(reply.id(), FileAnswer::prepare(RecordingFile::folder(*recording, m_preferences),
+                                                        recording->fileName, type,
+                                                        request.header(QStringLiteral("range"))));
+}
+
+HTTPResponse LocalLibraryServer::thumbnail(const QString& id) const
+{
+    const std::optional<QUuid> uuid = json::readUuid(QJsonValue(id));
+    if (!uuid || !m_catalog.recording(*uuid))
+        return missing();
+    const SafeFileReader::Result picture = SafeFileReader::read(Recording::thumbnailPath(m_directory, *uuid), thumbnailCap);
+    if (!picture.isRead())
+        return missing();
+    HTTPResponse response;
+    response.headers = {{QStringLiteral("Content-Type"), QStringLiteral("image/jpeg")},
+                        {QStringLiteral("Cache-Control"), QStringLiteral("max-age=300")}};
+    response.body = picture.bytes;
+    return response;
+}
+
 void LocalLibraryServer::route(const HTTPRequest& request, const HTTPReply& reply)
 {
     using enum LibraryRouter::Route;
@@ -91,7 +163,19 @@ void LocalLibraryServer::route(const HTTPRequest& request, const HTTPReply& repl
         reply.send(LocalLibraryServer::webApp(m_config.webAppPath));
         return;
     case notFound:
-        reply.send(HTTPResponse::error(QStringLiteral("not found"), 404));
+        reply.send(missing());
+        return;
+    case listItems: {
+        const auto q = request.query.constFind(QStringLiteral("q"));
+        const std::optional<QString> query = q == request.query.constEnd() ? std::nullopt : std::optional<QString>(*q);
+        reply.send(HTTPResponse::json({{QStringLiteral("items"), m_catalog.items(query)}}));
+        return;
+    }
+    case media:
+        this->media(segment(match.segments, 1), request, reply);
+        return;
+    case thumbnail:
+        reply.send(this->thumbnail(segment(match.segments, 1)));
         return;
     case browserResult:
     case browserStop:

@@ -3,13 +3,15 @@
 #include "server/HTTPConnection.h"
 #include "server/HTTPReply.h"
 #include "server/LibraryApi.h"
+#include "server/LibraryCatalog.h"
 #include "server/LoopbackPeer.h"
 #include "server/ServerAccess.h"
+#include "server/ServerLoop.h"
 #include "server/api/LibraryServer.h"
 
 #include <QObject>
-#include <QThread>
 
+#include <atomic>
 #include <memory>
 
 namespace vimsel {
@@ -17,12 +19,15 @@ namespace vimsel {
 class HTTPServer;
 
 // The local HTTP/1.1 server of the library page and the companion
-// extension on 127.0.0.1: listener and connections on their own thread
-// ("vimsel.library-server"), where refusals, the status probe, the page
-// and media bytes are answered; everything that reads the store, the
-// bridge or windows is handed to LibraryApi on the main thread and its
-// answer handed back. Only this user's page, extension and programs may
-// use it (ServerAccess, LoopbackPeer).
+// extension on 127.0.0.1: listener and connections on a loop of their own
+// (the thread "vimsel.library-server"), where refusals, the status probe,
+// the page, the item list, media and thumbnails are answered from the
+// catalog the main thread hands over whenever the store's recordings or
+// meetings change; everything else that reads the store, the bridge or
+// windows is handed to LibraryApi on the main thread and its answer
+// handed back.
+// Only this user's page, extension and programs may use it (ServerAccess,
+// LoopbackPeer).
 class LocalLibraryServer final : public QObject, public LibraryServer {
     Q_OBJECT
 
@@ -33,12 +38,12 @@ public:
         // 0 picks a free port (tests).
         quint16 port = defaultPort;
         HTTPConnection::Limits limits;
-        int maxReceiving = 64;
+        int maxConnections = 512;
         QString webAppPath = QStringLiteral(":/vimsel/server/web/index.html");
         // The extension identifier the server admits.
         QString extensionID;
         // Whether the other end of a connection belongs to this user.
-        std::function<bool(int fd)> admits = LoopbackPeer::isOwnUser;
+        std::function<bool(const sockaddr_in& peer, const sockaddr_in& local)> admits = LoopbackPeer::isOwnUser;
     };
 
     LocalLibraryServer(LibraryApi::Services services, Config config, QObject* parent = nullptr);
@@ -49,21 +54,37 @@ public:
     std::optional<QUrl> baseURL() const override;
     // The port listened on, once listening.
     std::optional<quint16> port() const { return m_port; }
+    // The most connections open at once, once listening.
+    int connectionCap() const { return m_cap; }
 
     // The library page, read for every request.
     static HTTPResponse webApp(const QString& path);
 
 private:
-    // On the server's thread.
+    // Hands the store's lists to the server's loop.
+    void publish();
+    // On the server's loop.
     void route(const HTTPRequest& request, const HTTPReply& reply);
+    void media(const QString& id, const HTTPRequest& request, const HTTPReply& reply) const;
+    HTTPResponse thumbnail(const QString& id) const;
 
     Config m_config;
+    Store& m_store;
+    const Preferences& m_preferences;
+    const QString m_directory;
     LibraryApi m_api;
-    QThread m_thread;
+    bool m_loopRunning = false;
     HTTPServer* m_http = nullptr;
     std::optional<quint16> m_port;
-    // Written before the listener runs, then read on its thread only.
+    int m_cap = 0;
+    // Written before the listener runs, then read on its loop only.
     ServerAccess m_access;
+    // The store's lists handed over so far.
+    std::atomic<quint64> m_published{0};
+    // On the server's loop only.
+    LibraryCatalog m_catalog;
+    // Last, so that its thread ends before the rest goes.
+    ServerLoop m_loop;
 };
 
 } // namespace vimsel

@@ -22,39 +22,48 @@ namespace {
 
 constexpr qint64 tableCap = 64 * 1024 * 1024;
 
-struct Endpoint {
-    quint32 address = 0; // network order
-    quint16 port = 0;    // host order
-};
+// The socket-diagnostics socket of a thread, kept open between queries;
+// closed after a failed one, so that no late answer is read for another.
+struct DiagnosticsSocket {
+    int fd = -1;
+    quint32 sequence = 0;
 
-bool endpoint(int fd, bool peer, Endpoint& out)
-{
-    sockaddr_in address{};
-    socklen_t length = sizeof(address);
-    const int result = peer ? ::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length)
-                            : ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    if (result != 0 || address.sin_family != AF_INET)
-        return false;
-    out.address = address.sin_addr.s_addr;
-    out.port = ntohs(address.sin_port);
-    return true;
-}
+    ~DiagnosticsSocket() { reset(); }
+    bool open()
+    {
+        if (fd >= 0)
+            return true;
+        fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+        timeval limit{1, 0};
+        if (fd >= 0)
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+        return fd >= 0;
+    }
+    void reset()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+};
 
 } // namespace
 
 std::optional<uid_t> LoopbackPeer::ownerByDiagnostics(quint32 source, quint16 sourcePort, quint32 destination,
                                                       quint16 destinationPort)
 {
-    const int sock = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
-    if (sock < 0)
+    thread_local DiagnosticsSocket diagnostics;
+    if (!diagnostics.open())
         return std::nullopt;
     struct {
         nlmsghdr header;
         inet_diag_req_v2 request;
     } message{};
+    const quint32 sequence = ++diagnostics.sequence;
     message.header.nlmsg_len = sizeof(message);
     message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
     message.header.nlmsg_flags = NLM_F_REQUEST;
+    message.header.nlmsg_seq = sequence;
     message.request.sdiag_family = AF_INET;
     message.request.sdiag_protocol = IPPROTO_TCP;
     message.request.idiag_states = ~0u;
@@ -67,30 +76,35 @@ std::optional<uid_t> LoopbackPeer::ownerByDiagnostics(quint32 source, quint16 so
 
     sockaddr_nl kernel{};
     kernel.nl_family = AF_NETLINK;
-    std::optional<uid_t> owner;
-    timeval limit{1, 0};
-    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
-    if (::sendto(sock, &message, sizeof(message), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof(kernel)) ==
-        ssize_t(sizeof(message))) {
-        alignas(nlmsghdr) char reply[8192];
+    if (::sendto(diagnostics.fd, &message, sizeof(message), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof(kernel))
+        != ssize_t(sizeof(message))) {
+        diagnostics.reset();
+        return std::nullopt;
+    }
+    alignas(nlmsghdr) char reply[8192];
+    // Answers to earlier queries are passed over; the first one to this
+    // query ends the wait.
+    for (;;) {
         ssize_t length = -1;
         do {
-            length = ::recv(sock, reply, sizeof(reply), 0);
+            length = ::recv(diagnostics.fd, reply, sizeof(reply), 0);
         } while (length < 0 && errno == EINTR);
-        for (auto* header = reinterpret_cast<nlmsghdr*>(reply); length > 0 && NLMSG_OK(header, size_t(length));
+        if (length <= 0) {
+            diagnostics.reset();
+            return std::nullopt;
+        }
+        for (auto* header = reinterpret_cast<nlmsghdr*>(reply); NLMSG_OK(header, size_t(length));
              header = NLMSG_NEXT(header, length)) {
-            if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY ||
-                header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
-                break;
+            if (header->nlmsg_seq != sequence)
+                continue;
+            if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY || header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
+                return std::nullopt;
             const auto* found = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
-            if (ntohs(found->id.idiag_sport) == sourcePort && ntohs(found->id.idiag_dport) == destinationPort) {
-                owner = found->idiag_uid;
-                break;
-            }
+            if (ntohs(found->id.idiag_sport) == sourcePort && ntohs(found->id.idiag_dport) == destinationPort)
+                return found->idiag_uid;
+            return std::nullopt;
         }
     }
-    ::close(sock);
-    return owner;
 }
 
 std::optional<uid_t> LoopbackPeer::ownerInTable(const QByteArray& table, quint16 localPort, quint16 remotePort)
@@ -115,28 +129,30 @@ std::optional<uid_t> LoopbackPeer::ownerInTable(const QByteArray& table, quint16
     return std::nullopt;
 }
 
-std::optional<uid_t> LoopbackPeer::owner(int fd)
+std::optional<uid_t> LoopbackPeer::owner(const sockaddr_in& peer, const sockaddr_in& local)
 {
-    Endpoint self;
-    Endpoint peer;
-    if (!endpoint(fd, false, self) || !endpoint(fd, true, peer))
+    if (peer.sin_family != AF_INET || local.sin_family != AF_INET)
         return std::nullopt;
+    const quint16 peerPort = ntohs(peer.sin_port);
+    const quint16 localPort = ntohs(local.sin_port);
     // The other end's socket is bound to the peer's address and connected
     // to ours.
-    if (const std::optional<uid_t> uid = ownerByDiagnostics(peer.address, peer.port, self.address, self.port))
+    if (const std::optional<uid_t> uid =
+            ownerByDiagnostics(peer.sin_addr.s_addr, peerPort, local.sin_addr.s_addr, localPort))
         return uid;
-    if (peer.address != htonl(INADDR_LOOPBACK) || self.address != htonl(INADDR_LOOPBACK))
+    if (peer.sin_addr.s_addr != htonl(INADDR_LOOPBACK) || local.sin_addr.s_addr != htonl(INADDR_LOOPBACK))
         return std::nullopt;
     const SafeFileReader::Result table = SafeFileReader::read(QStringLiteral("/proc/net/tcp"), tableCap);
     if (!table.isRead())
         return std::nullopt;
-    return ownerInTable(table.bytes, peer.port, self.port);
+    return ownerInTable(table.bytes, peerPort, localPort);
 }
 
-bool LoopbackPeer::isOwnUser(int fd)
+bool LoopbackPeer::isOwnUser(const sockaddr_in& peer, const sockaddr_in& local)
 {
-    const std::optional<uid_t> uid = owner(fd);
-    return uid && *uid == ::geteuid();
+    static const uid_t self = ::geteuid();
+    const std::optional<uid_t> uid = owner(peer, local);
+    return uid && *uid == self;
 }
 
 } // namespace vimsel

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <netinet/in.h>
 #include <optional>
 #include <sys/types.h>
 
@@ -12,11 +13,11 @@ namespace vimsel {
 // socket table (a socket-diagnostics query, else /proc/net/tcp).
 class LoopbackPeer {
 public:
-    // The user that owns the socket at the other end of `fd`; none when it
-    // cannot be found.
-    static std::optional<uid_t> owner(int fd);
+    // The user that owns the socket at the other end of an accepted
+    // connection from `peer` to `local`; none when it cannot be found.
+    static std::optional<uid_t> owner(const sockaddr_in& peer, const sockaddr_in& local);
     // Whether that user is the one running this process (unknown: no).
-    static bool isOwnUser(int fd);
+    static bool isOwnUser(const sockaddr_in& peer, const sockaddr_in& local);
 
     // The owner of the TCP socket bound to local `localPort` and connected
     // to remote `remotePort`, both on 127.0.0.1, from a /proc/net/tcp text.

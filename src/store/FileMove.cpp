@@ -41,7 +41,7 @@ bool syncFolder(const QByteArray& file)
 // Copies a regular file into a new one at `to` and syncs it.
 bool copyNoReplace(const QByteArray& from, const QByteArray& to, QString* error)
 {
-    const int source = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int source = ::open(from.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (source < 0)
         return fail(errno, error);
     struct stat info {};

@@ -130,7 +130,7 @@ std::optional<OAuthRecord> MCPAuthStorage::decodeRecord(const QString& text)
         || !optionalText("expires_at", expiry))
         return std::nullopt;
     if (expiry) {
-        static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z$"));
+        static const QRegularExpression form(QStringLiteral("\\A\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z\\z"));
         const QDateTime date = QDateTime::fromString(*expiry, Qt::ISODate);
         if (!form.match(*expiry).hasMatch() || !date.isValid())
             return std::nullopt;

@@ -74,12 +74,22 @@ QString Meeting::transcriptText() const
     QString text;
     if (attendees && !attendees->isEmpty())
         text = QStringLiteral("Attendees: ") + attendees->join(QStringLiteral(", ")) + QStringLiteral("\n\n");
-    QStringList lines;
-    lines.reserve(segments.size());
+    qsizetype length = text.size();
     for (const MeetingSegment& segment : segments)
-        lines.append(QLatin1Char('[') + timestampText(segment.start) + QStringLiteral("] ") + segment.speaker
-                     + QStringLiteral(": ") + segment.text);
-    return text + lines.join(QLatin1Char('\n'));
+        length += segment.speaker.size() + segment.text.size() + 16;
+    text.reserve(length);
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const MeetingSegment& segment = segments[i];
+        if (i > 0)
+            text += QLatin1Char('\n');
+        text += QLatin1Char('[');
+        text += timestampText(segment.start);
+        text += QLatin1String("] ");
+        text += segment.speaker;
+        text += QLatin1String(": ");
+        text += segment.text;
+    }
+    return text;
 }
 
 bool Meeting::operator==(const Meeting& other) const

@@ -38,49 +38,51 @@ QCoro::Task<ContextGathering::Elements> ContextGathering::readElements(Reading r
 QCoro::Task<TalkContext> ContextGathering::gather(std::optional<App> app, std::optional<QRect> display, bool early,
                                                   bool appNamed)
 {
-    const auto now = [this] { return m_services.steady ? m_services.steady() : 0.0; };
+    // The services are copied: this gathering may be gone when an await resumes.
+    const Services services = m_services;
+    const auto now = [steady = services.steady] { return steady ? steady() : 0.0; };
     const double start = now();
     QList<Stroke> strokes;
-    if (early && m_services.currentStrokes)
-        strokes = m_services.currentStrokes();
-    else if (!early && m_services.strokesForQuestion)
-        strokes = m_services.strokesForQuestion();
-    const QRect rect = display ? *display : m_services.screenshot->displayBoundsUnderMouse();
+    if (early && services.currentStrokes)
+        strokes = services.currentStrokes();
+    else if (!early && services.strokesForQuestion)
+        strokes = services.strokesForQuestion();
+    const QRect rect = display ? *display : services.screenshot->displayBoundsUnderMouse();
 
     std::optional<App> chosen = app;
-    if (!appNamed && m_services.windows) {
-        const ScreenTargets::Own own = m_services.own ? m_services.own() : ScreenTargets::Own{};
-        chosen = ScreenTargets::targetAppOnDisplay(app, rect, m_services.windows->onScreen(), own);
+    if (!appNamed && services.windows) {
+        const ScreenTargets::Own own = services.own ? services.own() : ScreenTargets::Own{};
+        chosen = ScreenTargets::targetAppOnDisplay(app, rect, services.windows->onScreen(), own);
     }
     const std::optional<qint64> pid = chosen ? std::optional<qint64>(chosen->pid) : std::nullopt;
     const bool recognises
-        = m_services.reading.recognisesText ? m_services.reading.recognisesText(chosen) : !chosen.has_value();
+        = services.reading.recognisesText ? services.reading.recognisesText(chosen) : !chosen.has_value();
 
     // Both readers start now and run beside the capture.
     QCoro::Task<Elements> elementTask
-        = readElements(m_services.reading, m_services.steady, pid, QRectF(rect), elementBudget(recognises));
+        = readElements(services.reading, services.steady, pid, QRectF(rect), elementBudget(recognises));
     std::optional<quint32> displayID;
-    if (m_services.displays)
-        for (const auto& candidate : m_services.displays->displays())
+    if (services.displays)
+        for (const auto& candidate : services.displays->displays())
             if (candidate.bounds.contains(rect.center())) {
                 displayID = candidate.id;
                 break;
             }
     std::optional<QCoro::Task<QList<ScreenElement>>> recognition;
-    if (displayID && recognises && m_services.reading.recognise)
+    if (displayID && recognises && services.reading.recognise)
         recognition.emplace(
-            m_services.reading.recognise(*displayID, QRectF(rect), TalkScreenshot::recognitionBudget(rect)));
+            services.reading.recognise(*displayID, QRectF(rect), TalkScreenshot::recognitionBudget(rect)));
 
     TalkContext context;
-    context.shot = co_await m_services.screenshot->capture(rect, TalkScreenshot::longestSide(rect), strokes);
+    context.shot = co_await services.screenshot->capture(rect, TalkScreenshot::longestSide(rect), strokes);
     context.shotTime = now() - start;
     Elements elements = co_await std::move(elementTask);
     QList<ScreenElement> recognised;
     if (recognition)
         recognised = co_await std::move(*recognition);
     context.elements = elements.elements;
-    if (!recognised.isEmpty() && m_services.reading.merge)
-        context.elements = m_services.reading.merge(elements.elements, recognised, mergeLimit, QRectF(rect));
+    if (!recognised.isEmpty() && services.reading.merge)
+        context.elements = services.reading.merge(elements.elements, recognised, mergeLimit, QRectF(rect));
     context.front = elements.front;
     context.elementsTime = elements.seconds;
     co_return context;

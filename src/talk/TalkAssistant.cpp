@@ -865,6 +865,20 @@ bool TalkAssistant::handleGuideCommand(const QString& words)
 
 // ---- typed questions and the agent ---------------------------------------------
 
+QCoro::Task<> TalkAssistant::startMorningPaper()
+{
+    const QPointer self(this);
+    QString brief;
+    if (m_services.turns.morningPaperBrief) {
+        QCoro::Task<QString> briefing = m_services.turns.morningPaperBrief();
+        brief = co_await std::move(briefing);
+        if (!self)
+            co_return;
+    }
+    call(m_services.turns.startBackgroundJob, QStringLiteral("Morning paper"), brief, std::optional<Helper>(),
+         QByteArray(), std::optional<QString>());
+}
+
 void TalkAssistant::askTyped(const QString& typed, AskOrigin origin)
 {
     const QString text = typed.trimmed();
@@ -876,9 +890,7 @@ void TalkAssistant::askTyped(const QString& typed, AskOrigin origin)
         ++m_talkRun;
     }
     if (text == QLatin1String("Make my morning paper")) {
-        call(turns.startBackgroundJob, QStringLiteral("Morning paper"),
-             turns.morningPaperBrief ? turns.morningPaperBrief() : QString(), std::optional<Helper>(), QByteArray(),
-             std::optional<QString>());
+        startMorningPaper();
         return;
     }
     if (m_agentAnswer) {

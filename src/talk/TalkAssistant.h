@@ -115,7 +115,7 @@ public:
         // What the last turn saw; none without a kept screenshot.
         std::function<std::optional<PromptExtras::ScreenMaterial>()> screenMaterial;
         std::function<bool(const JobSnapshot& job)> talkAboutFinishedJob;
-        std::function<QString()> morningPaperBrief;
+        std::function<QCoro::Task<QString>()> morningPaperBrief;
         std::function<void(QString note)> addProfileNote;
         std::function<void()> resetThread;
         std::function<bool()> canUseAgent;
@@ -223,6 +223,8 @@ public:
     void showMessage(const QString& text, SoundCues::Cue cue);
     // `handsFree`: the words were heard by the hands-free listener.
     QCoro::Task<> handleHeard(QString words, Purpose purpose, bool handsFree = false);
+    // The morning paper as a background job, once its brief is read.
+    QCoro::Task<> startMorningPaper();
     bool handleGuideCommand(const QString& words);
 
     // What the assistant says.

@@ -94,6 +94,8 @@ QCoro::Task<ScreenShot> TalkScreenshot::capture(std::optional<QRect> around, int
         request.keepWindows = m_services.ownRealWindows();
     const QRect bounds = display->bounds;
     const quint32 id = display->id;
+    // What runs after the capture keeps to this call: the screenshot may be gone by then.
+    const std::function<QDateTime()> now = m_services.now;
     const platform::ScreenCapture::Result result = co_await m_services.capture->capture(request);
     if (!result.image)
         throw CaptureError(CaptureError::Kind::failed, result.error);
@@ -109,7 +111,7 @@ QCoro::Task<ScreenShot> TalkScreenshot::capture(std::optional<QRect> around, int
     if (jpeg.isEmpty())
         throw CaptureError(CaptureError::Kind::failed, QStringLiteral("screenshot"));
     const QSize size = image.size();
-    co_return ScreenShot{jpeg, bounds, id, size, m_services.now ? m_services.now() : QDateTime::currentDateTime()};
+    co_return ScreenShot{jpeg, bounds, id, size, now ? now() : QDateTime::currentDateTime()};
 }
 
 } // namespace vimsel

@@ -2,16 +2,17 @@
 
 #include "kit/Graphemes.h"
 #include "kit/TextTrim.h"
+#include "updates/MarkupScanner.h"
 
 #include <QHash>
-#include <QRegularExpression>
+
+#include <array>
 
 namespace vimsel {
 
 namespace {
 
-constexpr auto caseless = QRegularExpression::CaseInsensitiveOption;
-constexpr auto unicode = QRegularExpression::UseUnicodePropertiesOption;
+using Token = MarkupScanner::Token;
 
 const QHash<QString, QChar>& entityTable()
 {
@@ -39,55 +40,130 @@ QString firstCharacters(const QString& text, int n)
     return Graphemes::left(text, n);
 }
 
-} // namespace
-
-QString decodeEntities(const QString& text)
+// Every run of white space, line breaks included, as one space.
+QString collapsedSpace(const QString& text)
 {
-    if (!text.contains(QLatin1Char('&')))
-        return text;
-    static const QRegularExpression reference(
-        QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[a-zA-Z]{2,8});"));
-    QString out;
-    out.reserve(text.size());
-    qsizetype at = 0;
-    for (auto it = reference.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        out += QStringView(text).mid(at, match.capturedStart() - at);
-        at = match.capturedEnd();
-        const QString name = match.captured(1);
-        if (name.startsWith(QLatin1Char('#'))) {
-            const bool hex = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'));
-            bool ok = false;
-            const uint code = hex ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
-            // NUL stays as written: it would cut the text short wherever it goes.
-            if (ok && code != 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF))
-                out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
-            else
-                out += match.captured(0);
-            continue;
-        }
-        const auto known = entityTable().constFind(name.toLower());
-        out += known != entityTable().constEnd() ? QString(*known) : match.captured(0);
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* to = out.data();
+    bool inSpace = false;
+    for (const QChar c : text) {
+        const bool space = c.isSpace();
+        if (!space || !inSpace)
+            *to++ = space ? QChar(u' ') : c;
+        inSpace = space;
     }
-    out += QStringView(text).mid(at);
+    out.truncate(to - out.constData());
     return out;
 }
 
-QString noteText(const QString& fragment)
+// What a tag's name means to the readers, as bits.
+enum TagRole : unsigned {
+    item = 1u << 0,
+    paragraph = 1u << 1,
+    heading = 1u << 2,
+    topHeading = 1u << 3,
+    list = 1u << 4,
+    // Its start cannot sit in a paragraph: it ends one.
+    endsParagraph = 1u << 5,
+    // Its end ends a paragraph inside it.
+    holdsParagraph = 1u << 6,
+    // Its end ends the document's items.
+    holdsDocument = 1u << 7,
+    // Block tags part the words around them.
+    partsWords = 1u << 8,
+};
+
+bool isWordCharacter(QChar c)
 {
-    static const QRegularExpression blockTag(
-        QStringLiteral("</?(br|p|div|li|ul|ol|h[1-6]|tr|td|table)\\b[^>]*>"), caseless);
-    static const QRegularExpression anyTag(QStringLiteral("<[^>]*>"));
-    static const QRegularExpression space(QStringLiteral("\\s+"), unicode);
-    QString text = fragment;
-    text.replace(blockTag, QStringLiteral(" "));
-    text.remove(anyTag);
-    text = decodeEntities(text);
-    text.replace(space, QStringLiteral(" "));
-    text = trimmedSpaces(text);
-    if (Graphemes::count(text) <= ReleaseNotes::maxText)
-        return text;
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+// A tag name of up to ten letters and digits, case folded, as one number:
+// six bits a character.
+constexpr qsizetype longestName = 10;
+
+quint64 nameKey(QStringView name)
+{
+    if (name.isEmpty() || name.size() > longestName)
+        return 0;
+    quint64 key = 0;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        const quint64 code = u >= u'a' && u <= u'z'   ? u - u'a' + 1
+                             : u >= u'A' && u <= u'Z' ? u - u'A' + 1
+                             : u >= u'0' && u <= u'9' ? u - u'0' + 27
+                                                      : 37;
+        key = key << 6 | code;
+    }
+    return key;
+}
+
+unsigned roleOf(QStringView name)
+{
+    static const QHash<quint64, unsigned> roles = [] {
+        QHash<quint64, unsigned> table;
+        const auto add = [&table](std::initializer_list<const char*> names, unsigned role) {
+            for (const char* each : names)
+                table[nameKey(QString::fromLatin1(each))] |= role;
+        };
+        add({"li"}, item);
+        add({"p"}, paragraph);
+        add({"h1", "h2", "h3", "h4", "h5", "h6"}, heading);
+        add({"h1"}, topHeading);
+        add({"ul", "ol", "menu"}, list);
+        add({"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl", "dd",
+             "dt", "fieldset", "figcaption", "figure", "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6", "header",
+             "hgroup", "hr", "li", "listing", "main", "menu", "nav", "ol", "p", "plaintext", "pre", "search",
+             "section", "summary", "table", "ul", "xmp"},
+            endsParagraph);
+        add({"address", "article", "aside", "blockquote", "body", "caption", "center", "dd", "details", "dialog",
+             "dir", "div", "dl", "dt", "fieldset", "figcaption", "figure", "footer", "form", "header", "html", "li",
+             "main", "menu", "nav", "ol", "p", "section", "summary", "table", "tbody", "td", "tfoot", "th", "thead",
+             "tr", "ul"},
+            holdsParagraph);
+        add({"body", "html"}, holdsDocument);
+        add({"br", "p", "div", "li", "ul", "ol", "h1", "h2", "h3", "h4", "h5", "h6", "tr", "td", "table"},
+            partsWords);
+        return table;
+    }();
+    // The short names, which most tags have, straight from a table.
+    static const auto shortRoles = [] {
+        std::array<unsigned, 64 * 64> table{};
+        for (auto it = roles.cbegin(); it != roles.cend(); ++it) {
+            if (it.key() < table.size())
+                table[it.key()] = it.value();
+        }
+        return table;
+    }();
+    const quint64 key = nameKey(name);
+    return key < shortRoles.size() ? shortRoles[key] : roles.value(key);
+}
+
+// The text of markup without its tags: block tags part the words around
+// them, other tags go without a trace.
+void appendWithoutTags(QString& out, const Token& token)
+{
+    switch (token.kind) {
+    case Token::Kind::text: out += token.raw; break;
+    case Token::Kind::startTag:
+    case Token::Kind::endTag:
+        if (roleOf(token.name) & partsWords)
+            out += QLatin1Char(' ');
+        break;
+    case Token::Kind::hidden: out += QLatin1Char(' '); break;
+    case Token::Kind::otherTag: break;
+    }
+}
+
+// Text without tags as one clean line: references decoded, white space
+// runs as one space, at most 240 characters (cut at a space, with an
+// ellipsis).
+QString lineOf(const QString& stripped)
+{
+    const QString text = trimmedSpaces(collapsedSpace(decodeEntities(stripped)));
     QString cut = firstCharacters(text, ReleaseNotes::maxText);
+    if (cut.size() == text.size())
+        return text;
     const qsizetype lastSpace = cut.lastIndexOf(QLatin1Char(' '));
     if (lastSpace >= 0)
         cut.truncate(lastSpace);
@@ -98,6 +174,271 @@ QString noteText(const QString& fragment)
     while (end > start && isTrimmable(cut[end - 1]))
         --end;
     return cut.mid(start, end - start) + QChar(0x2026);
+}
+
+// Whether the text holds a list, heading or paragraph tag ("<li", "<H2 "),
+// in any case.
+bool hasBlockTag(QStringView text)
+{
+    const auto lower = [&text](qsizetype at) {
+        const char16_t c = at < text.size() ? text[at].unicode() : 0;
+        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    };
+    const auto endsWord = [&text](qsizetype at) { return at >= text.size() || !isWordCharacter(text[at]); };
+    for (qsizetype at = 0; at + 1 < text.size(); ++at) {
+        if (text[at] != u'<')
+            continue;
+        // Most "<" start no such tag: the next letter tells, in either case.
+        const char16_t next = text[at + 1].unicode() | 0x20;
+        if (next != u'p' && next != u'l' && next != u'u' && next != u'o' && next != u'h')
+            continue;
+        const char16_t first = lower(at + 1);
+        const char16_t second = lower(at + 2);
+        if (first == u'p' && endsWord(at + 2))
+            return true;
+        const bool two = (first == u'l' && second == u'i') || (first == u'u' && second == u'l') ||
+                         (first == u'o' && second == u'l') || (first == u'h' && second >= u'1' && second <= u'6');
+        if (two && endsWord(at + 3))
+            return true;
+    }
+    return false;
+}
+
+// The lines of a text, parted at every kind of line break (CR LF as one).
+QList<QStringView> lines(QStringView text)
+{
+    QList<QStringView> out;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t c = text[at].unicode();
+        const bool lineBreak = c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == 0x85 || c == 0x2028 ||
+                               c == 0x2029;
+        if (!lineBreak)
+            continue;
+        out << text.sliced(start, at - start);
+        if (c == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n')
+            ++at;
+        start = at + 1;
+    }
+    out << text.sliced(start);
+    return out;
+}
+
+// Where a bullet line's text starts: after "-", "*", "•" or a number with
+// "." or ")", and the white space after it; 0 for no bullet.
+qsizetype bulletEnd(const QString& line)
+{
+    qsizetype at = 0;
+    if (line.startsWith(u'-') || line.startsWith(u'*') || line.startsWith(QChar(0x2022))) {
+        at = 1;
+    } else {
+        while (at < line.size() && line[at].isDigit())
+            ++at;
+        if (at == 0 || at >= line.size() || (line[at] != u'.' && line[at] != u')'))
+            return 0;
+        ++at;
+    }
+    const qsizetype text = at;
+    while (at < line.size() && line[at].isSpace())
+        ++at;
+    return at > text ? at : 0;
+}
+
+// At most `n` characters, counted only as far as needed.
+bool atMostCharacters(const QString& text, int n)
+{
+    return Graphemes::left(text, n + 1).size() == text.size();
+}
+
+// A character reference at `amp`: "&#65;", "&#x41;" or "&amp;".
+struct Reference {
+    qsizetype end = 0;               // after its ";"; 0 when none starts at `amp`
+    std::optional<QString> decoded;  // none: it stays as written
+};
+
+Reference referenceAt(const QString& text, qsizetype amp)
+{
+    const qsizetype size = text.size();
+    const auto runEnd = [&text, size](qsizetype from, auto accepts) {
+        qsizetype end = from;
+        while (end < size && accepts(text[end]))
+            ++end;
+        return end;
+    };
+    const auto decimal = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto hexadecimal = [&decimal](QChar c) {
+        return decimal(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
+    const auto letter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    const qsizetype at = amp + 1;
+    if (at < size && text[at] == u'#') {
+        const bool hex = at + 1 < size && (text[at + 1] == u'x' || text[at + 1] == u'X');
+        const qsizetype digits = hex ? at + 2 : at + 1;
+        const qsizetype end = hex ? runEnd(digits, hexadecimal) : runEnd(digits, decimal);
+        const qsizetype count = end - digits;
+        if (count < 1 || count > (hex ? 6 : 7) || end >= size || text[end] != u';')
+            return {};
+        bool ok = false;
+        const uint code = QStringView(text).sliced(digits, count).toUInt(&ok, hex ? 16 : 10);
+        // NUL stays as written: it would cut the text short wherever it goes.
+        if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return {end + 1, std::nullopt};
+        const char32_t character = code;
+        return {end + 1, QString::fromUcs4(&character, 1)};
+    }
+    const qsizetype end = runEnd(at, letter);
+    if (end - at < 2 || end - at > 8 || end >= size || text[end] != u';')
+        return {};
+    const auto known = entityTable().constFind(text.sliced(at, end - at).toLower());
+    if (known == entityTable().constEnd())
+        return {end + 1, std::nullopt};
+    return {end + 1, QString(*known)};
+}
+
+// Reads the elements the notes come from as HTML closes them: an item at
+// its end tag, at the next item of its list or at the end of its list; a
+// paragraph at its end tag, at a block that cannot sit in a paragraph or
+// at the end of what holds it; a heading at a heading's end tag or at the
+// next heading. Everything inside an open element, nested elements
+// included, is its text; text outside the elements is not read.
+class ElementReader {
+public:
+    explicit ElementReader(ReleaseNotes::Builder& builder) : m_builder(builder) {}
+
+    void take(const Token& token)
+    {
+        const bool start = token.kind == Token::Kind::startTag;
+        const bool end = token.kind == Token::Kind::endTag;
+        const unsigned role = start || end ? roleOf(token.name) : 0;
+        if (m_open) {
+            switch (closing(role, start, end)) {
+            case Closing::no:
+                if (m_kept)
+                    appendWithoutTags(m_inner, token);
+                return;
+            case Closing::atThisTag: close(); return;
+            case Closing::beforeThisTag: close(); break;
+            }
+        }
+        if (!start || !(role & (item | paragraph | heading)))
+            return;
+        m_open = role & item ? Kind::item : role & paragraph ? Kind::paragraph : Kind::heading;
+        m_topLevel = role & topHeading;
+        m_lists = 0;
+        // Nothing reaches the builder while the element is open.
+        m_kept = *m_open == Kind::heading || (*m_open == Kind::item ? m_builder.takesItem()
+                                                                    : m_builder.takesParagraph());
+    }
+
+    void finish() { close(); }
+
+private:
+    enum class Kind { item, paragraph, heading };
+    enum class Closing { no, atThisTag, beforeThisTag };
+
+    Closing closing(unsigned role, bool start, bool end)
+    {
+        if (!start && !end)
+            return Closing::no;
+        switch (*m_open) {
+        case Kind::item:
+            if (role & list) {
+                if (start) {
+                    ++m_lists;
+                    return Closing::no;
+                }
+                if (m_lists > 0) {
+                    --m_lists;
+                    return Closing::no;
+                }
+                return Closing::atThisTag;
+            }
+            if (end && (role & holdsDocument))
+                return Closing::atThisTag;
+            if ((role & item) && m_lists == 0)
+                return start ? Closing::beforeThisTag : Closing::atThisTag;
+            return Closing::no;
+        case Kind::paragraph:
+            if (end)
+                return role & holdsParagraph ? Closing::atThisTag : Closing::no;
+            return role & endsParagraph ? Closing::beforeThisTag : Closing::no;
+        case Kind::heading:
+            if (role & heading)
+                return start ? Closing::beforeThisTag : Closing::atThisTag;
+            return Closing::no;
+        }
+        return Closing::no;
+    }
+
+    void close()
+    {
+        if (!m_open)
+            return;
+        if (!m_kept) {
+            m_open.reset();
+            return;
+        }
+        const QString text = m_inner.isEmpty() ? QString() : lineOf(m_inner);
+        switch (*m_open) {
+        case Kind::item: m_builder.add(text); break;
+        case Kind::paragraph: m_builder.paragraph(text); break;
+        case Kind::heading: m_builder.startSection(text, m_topLevel); break;
+        }
+        m_open.reset();
+        // Kept for the next element: only its length goes.
+        m_inner.resize(0);
+    }
+
+    ReleaseNotes::Builder& m_builder;
+    std::optional<Kind> m_open;
+    bool m_topLevel = false;
+    bool m_kept = false;
+    int m_lists = 0;
+    QString m_inner;
+};
+
+} // namespace
+
+QString decodeEntities(const QString& text)
+{
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    const qsizetype size = text.size();
+    qsizetype at = 0;
+    while (at < size) {
+        const qsizetype amp = text.indexOf(QLatin1Char('&'), at);
+        if (amp < 0)
+            break;
+        out += QStringView(text).sliced(at, amp - at);
+        at = amp + 1;
+        const Reference reference = referenceAt(text, amp);
+        if (!reference.end) {
+            out += QLatin1Char('&');
+            continue;
+        }
+        out += reference.decoded.value_or(QStringView(text).sliced(amp, reference.end - amp).toString());
+        at = reference.end;
+    }
+    out += QStringView(text).sliced(at);
+    return out;
+}
+
+QString noteText(const QString& fragment)
+{
+    if (!fragment.contains(QLatin1Char('<')))
+        return lineOf(fragment);
+    MarkupScanner scanner(fragment);
+    const Token first = scanner.next();
+    if (scanner.atEnd() && first.kind == Token::Kind::text)
+        return lineOf(fragment);
+    QString text;
+    text.reserve(fragment.size());
+    appendWithoutTags(text, first);
+    while (!scanner.atEnd())
+        appendWithoutTags(text, scanner.next());
+    return lineOf(text);
 }
 
 void ReleaseNotes::Builder::add(const QString& item)
@@ -127,18 +468,32 @@ void ReleaseNotes::Builder::startSection(const QString& title, bool underTitle)
     m_underTitle = underTitle;
 }
 
+bool ReleaseNotes::Builder::joinsItems() const
+{
+    return !m_notes.sections.isEmpty() || (m_current && (!m_underTitle || !m_current->items.isEmpty()));
+}
+
 void ReleaseNotes::Builder::paragraph(const QString& text)
 {
     if (text.isEmpty())
         return;
-    const bool joinsItems = !m_notes.sections.isEmpty() ||
-                            (m_current && (!m_underTitle || !m_current->items.isEmpty()));
-    if (joinsItems) {
+    if (joinsItems()) {
         add(text);
         return;
     }
     if (!m_notes.summary)
         m_notes.summary = text;
+}
+
+bool ReleaseNotes::Builder::takesItem() const
+{
+    // A section opened now is dropped at its close when six are kept.
+    return m_notes.sections.size() < maxSections && (!m_current || m_current->items.size() < maxItems);
+}
+
+bool ReleaseNotes::Builder::takesParagraph() const
+{
+    return joinsItems() ? takesItem() : !m_notes.summary;
 }
 
 ReleaseNotes ReleaseNotes::Builder::finish()
@@ -149,9 +504,8 @@ ReleaseNotes ReleaseNotes::Builder::finish()
 
 ReleaseNotes ReleaseNotes::read(const QString& text)
 {
-    static const QRegularExpression block(QStringLiteral("<(li|h[1-6]|p|ul|ol)\\b"), caseless);
     const QString head = Graphemes::left(text, maxReadCharacters);
-    return block.match(head).hasMatch() ? fromHTML(head) : fromPlainText(head);
+    return hasBlockTag(head) ? fromHTML(head) : fromPlainText(head);
 }
 
 int ReleaseNotes::itemCount() const
@@ -164,41 +518,19 @@ int ReleaseNotes::itemCount() const
 
 ReleaseNotes ReleaseNotes::fromHTML(const QString& html)
 {
-    static const QRegularExpression hidden[] = {
-        QRegularExpression(QStringLiteral("<!--.*?-->"), caseless),
-        QRegularExpression(QStringLiteral("<script\\b.*?</script\\s*>"), caseless),
-        QRegularExpression(QStringLiteral("<style\\b.*?</style\\s*>"), caseless),
-        QRegularExpression(QStringLiteral("<head\\b.*?</head\\s*>"), caseless),
-    };
-    static const QRegularExpression element(QStringLiteral("<(h[1-6]|li|p)\\b[^>]*>(.*?)</\\1\\s*>"),
-                                            caseless | QRegularExpression::DotMatchesEverythingOption);
-    if (!element.isValid())
-        return {};
-    QString text = html;
-    for (const QRegularExpression& pattern : hidden)
-        text.replace(pattern, QStringLiteral(" "));
     Builder builder;
-    for (auto it = element.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        const QString tag = match.captured(1).toLower();
-        const QString inner = noteText(match.captured(2));
-        if (tag == QLatin1String("li"))
-            builder.add(inner);
-        else if (tag == QLatin1String("p"))
-            builder.paragraph(inner);
-        else
-            builder.startSection(inner, tag == QLatin1String("h1"));
-    }
+    ElementReader reader(builder);
+    for (MarkupScanner scanner(html, MarkupScanner::Hidden::asHidden); !scanner.atEnd();)
+        reader.take(scanner.next());
+    reader.finish();
     return builder.finish();
 }
 
 ReleaseNotes ReleaseNotes::fromPlainText(const QString& text)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\\R"));
-    static const QRegularExpression bullet(QStringLiteral("^([-*\u2022]|\\d+[.)])\\s+"), unicode);
     Builder builder;
-    for (const QString& raw : text.split(lineBreak)) {
-        QString line = trimmedSpaces(raw);
+    for (const QStringView raw : lines(text)) {
+        QString line = trimmedSpaces(raw.toString());
         if (line.isEmpty())
             continue;
         line.remove(QStringLiteral("**"));
@@ -211,16 +543,18 @@ ReleaseNotes ReleaseNotes::fromPlainText(const QString& text)
             builder.startSection(noteText(line.mid(hashes)), topLevel);
             continue;
         }
-        if (const QRegularExpressionMatch match = bullet.match(line); match.hasMatch()) {
-            builder.add(noteText(line.mid(match.capturedEnd())));
+        if (const qsizetype item = bulletEnd(line); item > 0) {
+            if (builder.takesItem())
+                builder.add(noteText(line.mid(item)));
             continue;
         }
-        if (line.endsWith(QLatin1Char(':')) && Graphemes::count(line) <= maxTitle) {
+        if (line.endsWith(QLatin1Char(':')) && atMostCharacters(line, maxTitle)) {
             line.chop(1);
             builder.startSection(noteText(line), false);
             continue;
         }
-        builder.paragraph(noteText(line));
+        if (builder.takesParagraph())
+            builder.paragraph(noteText(line));
     }
     return builder.finish();
 }

@@ -54,8 +54,15 @@ public:
     void paragraph(const QString& text);
     ReleaseNotes finish();
 
+    // Whether an item, or a paragraph, would change the notes now: a
+    // reader need not clean the text of one that would be dropped.
+    bool takesItem() const;
+    bool takesParagraph() const;
+
 private:
     void closeSection();
+    // A paragraph now would join the items rather than be the summary.
+    bool joinsItems() const;
 
     ReleaseNotes m_notes;
     std::optional<Section> m_current;

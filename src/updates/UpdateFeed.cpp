@@ -48,12 +48,16 @@ std::variant<UpdateItem, UpdateError> UpdateFeed::choose(const QList<UpdateItem>
             }
             continue;
         }
-        const bool usable = item.informationOnly || (item.archiveURL.isValid() && item.length > 0);
+        const bool usable =
+            item.informationOnly || item.archiveRefused || (item.archiveURL.isValid() && item.length > 0);
         if (usable && (!bestBuild || *number > *bestBuild)) {
             best = &item;
             bestBuild = number;
         }
     }
+    if (best && best->archiveRefused && !best->informationOnly)
+        return UpdateError{UpdateError::badFeed, QStringLiteral("the newest release's download address isn't https"),
+                           {}, {}};
     if (best)
         return *best;
     UpdateError none{UpdateError::noUpdate, QStringLiteral("Nothing newer to install."), {}, {}};
@@ -106,8 +110,11 @@ std::optional<QList<UpdateItem>> UpdateFeed::parse(const QByteArray& feed)
                 continue;
             if (name == QLatin1String("enclosure") && xml.namespaceUri().isEmpty()) {
                 const auto attributes = xml.attributes();
-                if (const auto url = linkFrom(attributes.value(QLatin1String("url")).toString()))
+                const QString address = attributes.value(QLatin1String("url")).toString();
+                if (const auto url = linkFrom(address))
                     item->archiveURL = *url;
+                else
+                    item->archiveRefused = QUrl(address.trimmed(), QUrl::StrictMode).isValid();
                 bool ok = false;
                 const double length = attributes.value(QLatin1String("length")).toString().toDouble(&ok);
                 item->length = ok && std::isfinite(length) && length > 0 && length < 1e15 ? qint64(length) : 0;

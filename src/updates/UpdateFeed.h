@@ -37,7 +37,9 @@ public:
 
     // The newest release above `build` made for `platform` that can be
     // installed or opened, or why there is none: nothing newer (with the
-    // reason "other system" when only other systems' releases are newer).
+    // reason "other system" when only other systems' releases are newer),
+    // or a feed that can't be used because that release's download is not
+    // on a safe address.
     static std::variant<UpdateItem, UpdateError> choose(const QList<UpdateItem>& items, const QString& build,
                                                         const QString& platform);
     // A build as a dotted number; none when it is not one.

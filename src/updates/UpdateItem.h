@@ -21,6 +21,9 @@ struct UpdateItem {
     std::optional<QUrl> infoURL;
     QString platform;
     QUrl archiveURL;
+    // The enclosure named an address that may not be fetched (http to
+    // another computer); `archiveURL` is then empty.
+    bool archiveRefused = false;
     qint64 length = 0;
     // The archive's minisign signature file.
     QByteArray signature;

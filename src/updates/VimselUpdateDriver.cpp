@@ -1,6 +1,7 @@
 #include "updates/VimselUpdateDriver.h"
 
 #include "kit/Graphemes.h"
+#include "kit/OffMainThread.h"
 #include "store/DiagnosticLog.h"
 #include "updates/AppUpdaterService.h"
 #include "updates/NotesDecoding.h"
@@ -83,9 +84,33 @@ UpdateRelease VimselUpdateDriver::makeRelease(const UpdateItem& item)
     release.date = item.date;
     release.informationOnly = item.informationOnly;
     release.infoURL = item.infoURL;
-    if (!item.releaseNotesURL)
-        release.notes = ReleaseNotes::read(item.description);
     return release;
+}
+
+QCoro::Task<> VimselUpdateDriver::readNotes(std::function<ReleaseNotes()> read)
+{
+    const quint64 run = ++m_notesRead;
+    QPointer<VimselUpdateDriver> self(this);
+    // A thread of its own: a pool busy with slow work must not keep the
+    // notes waiting. Named, not temporaries of the await: the compiler
+    // mishandles those.
+    std::function<std::optional<ReleaseNotes>(std::stop_token)> job = [read = std::move(read)](std::stop_token) {
+        return std::optional(read());
+    };
+    QCoro::Task<std::optional<ReleaseNotes>> reading =
+        offMainThreadWithin<std::optional<ReleaseNotes>>(notesBudget, std::nullopt, std::move(job));
+    const std::optional<ReleaseNotes> notes = co_await std::move(reading);
+    if (!self || self->m_notesRead != run || !self->m_release)
+        co_return;
+    UpdateRelease release = *self->m_release;
+    if (notes) {
+        release.notes = *notes;
+    } else {
+        diagnosticLog(QStringLiteral("updates: release notes didn't load: reading them took over %1 s")
+                          .arg(notesBudget));
+        release.notesFailed = true;
+    }
+    self->putRelease(release);
 }
 
 void VimselUpdateDriver::present(const UpdateMoment& moment, bool activate)
@@ -160,9 +185,14 @@ void VimselUpdateDriver::showUpdateFound(const UpdateItem& item, State state, Re
 {
     endCheck();
     UpdateRelease release = makeRelease(item);
-    if (m_release && m_release->version == release.version && m_release->notes)
+    const bool keepsNotes = m_release && m_release->version == release.version && m_release->notes;
+    if (keepsNotes)
         release.notes = m_release->notes;
     m_release = release;
+    // A read under way was for the release before.
+    ++m_notesRead;
+    if (!keepsNotes && !item.releaseNotesURL)
+        readNotes([description = item.description] { return ReleaseNotes::read(description); });
     const bool downloaded = state.stage != Stage::notDownloaded;
     if (m_installWhenFound && !release.informationOnly) {
         m_installWhenFound = false;
@@ -190,9 +220,7 @@ void VimselUpdateDriver::showUpdateReleaseNotes(const QByteArray& data, const st
 {
     if (!m_release)
         return;
-    UpdateRelease release = *m_release;
-    release.notes = ReleaseNotes::read(decodeNotes(data, encoding));
-    putRelease(release);
+    readNotes([data, encoding] { return ReleaseNotes::read(decodeNotes(data, encoding)); });
 }
 
 void VimselUpdateDriver::showUpdateReleaseNotesFailedToDownload(const UpdateError& error)

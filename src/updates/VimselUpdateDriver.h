@@ -5,6 +5,7 @@
 #include "updates/UpdateUserDriver.h"
 #include "updates/UpdateWindowController.h"
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
 #include <QUrl>
@@ -39,6 +40,8 @@ public:
     static constexpr double checkAgainDelay = 0.5;
     static constexpr double snoozeSeconds = 86400;
     static constexpr double progressInterval = 0.25;
+    // Reading notes takes milliseconds; past this they count as not loaded.
+    static constexpr double notesBudget = 10;
 
     VimselUpdateDriver(AppUpdaterService& updater, Services services, QObject* parent = nullptr);
     ~VimselUpdateDriver() override;
@@ -83,6 +86,9 @@ private:
     void putRelease(const UpdateRelease& release);
     void later(std::function<void()> work);
     static UpdateRelease makeRelease(const UpdateItem& item);
+    // Reads the release's notes on a worker: they may be long or crafted.
+    // Only the newest read lands, and only in the release it was for.
+    QCoro::Task<> readNotes(std::function<ReleaseNotes()> read);
 
     AppUpdaterService& m_updater;
     Services m_services;
@@ -104,6 +110,7 @@ private:
     double m_downloadStart = 0;
     double m_lastShown = -1e300;
     bool m_putAway = false;
+    quint64 m_notesRead = 0;
 };
 
 } // namespace vimsel

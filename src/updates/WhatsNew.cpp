@@ -20,7 +20,7 @@ const QHash<QString, Items>& whatsNewItems()
                             "for what pushes and flows."},
           {"rotate.3d", "Drag a 3D model with the mouse or trackpad to turn it all the way round, over the top and "
                         "underneath."},
-          {"waveform", "Talk in a language your Mac can't hear now works: the question is heard in the cloud."}}},
+          {"waveform", "Talk in a language your computer can't hear now works: the question is heard in the cloud."}}},
         {QStringLiteral("1.6.2"),
          {{"cube", "3D models and sketches stay still, like a drawing on a whiteboard. Press play to turn one; "
                    "Vimsel remembers your choice."},
@@ -41,8 +41,8 @@ const QHash<QString, Items>& whatsNewItems()
          {{"cursorarrow.rays", "The 3D pointer is Vimsel's cursor now."},
           {"text.bubble", "Smarter answers: tighter pointing, notes beside things, maps for places, calendar events "
                           "without questions."},
-          {"folder", "Choose where recordings are saved; everything stays on your Mac."},
-          {"doc.on.clipboard", "Copy a video from the Library to paste into Messages, Mail or Slack."}}},
+          {"folder", "Choose where recordings are saved; everything stays on your computer."},
+          {"doc.on.clipboard", "Copy a video from the Library to paste into a chat, an e-mail or Slack."}}},
         {QStringLiteral("1.3.0"),
          {{"keyboard", "Fewer keys: hold Ctrl+Alt to talk, double-tap Ctrl to type, triple-tap Ctrl for "
                        "hands-free."},

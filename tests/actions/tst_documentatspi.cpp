@@ -5,6 +5,7 @@
 
 #include "Prerequisite.h"
 #include "SessionBus.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "actions/documents/AccessibleFileManagerView.h"
@@ -293,15 +294,8 @@ int main(int argc, char** argv)
         return runFileManager(argc, argv);
     if (argc > 2 && qstrcmp(argv[1], "--document") == 0)
         return runDocument(argc, argv);
-    test::XServer x;
-    if (!x.start() || !x.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    test::SessionBus bus;
-    if (!bus.isRunning())
-        return test::missingPrerequisiteExit(QStringLiteral("no session bus: ") + bus.errorString());
-    QCoreApplication app(argc, argv);
-    DocumentAtspiTest test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<DocumentAtspiTest, QCoreApplication>(
+        argc, argv, test::DesktopOptions().withSessionBus());
 }
 
 #include "tst_documentatspi.moc"

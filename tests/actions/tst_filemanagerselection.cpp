@@ -6,6 +6,7 @@
 
 #include "Prerequisite.h"
 #include "SessionBus.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "actions/documents/AccessibleFileManagerView.h"
@@ -24,6 +25,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace vimsel;
 
@@ -66,6 +69,12 @@ void FileManagerSelectionTest::initTestCase()
     for (const char* program : {"thunar", "pcmanfm", "xdotool"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
             VIMSEL_MISSING_PREREQUISITE("thunar, pcmanfm or xdotool is missing");
+    // Without GTK 2's bridge module PCManFM never joins the accessibility bus.
+    const QStringList bridges = QDir(QStringLiteral("/usr/lib")).entryList({QStringLiteral("*-linux-gnu")}, QDir::Dirs);
+    if (std::none_of(bridges.begin(), bridges.end(), [](const QString& triplet) {
+            return QFile::exists(QStringLiteral("/usr/lib/%1/gtk-2.0/modules/libatk-bridge.so").arg(triplet));
+        }))
+        VIMSEL_MISSING_PREREQUISITE("GTK 2's accessibility bridge (libatk-adaptor) is missing");
     QVERIFY(QDir().mkpath(folder()));
     {
         QPdfWriter writer(pdf());
@@ -150,7 +159,8 @@ void FileManagerSelectionTest::views()
     QVERIFY(shown);
     QCOMPARE(shown->selected, selected);
 
-    ActiveDocument documents(ActiveDocument::Services{&m_view, nullptr, {}});
+    // The file manager's read has all the time a loaded machine needs.
+    ActiveDocument documents(ActiveDocument::Services{&m_view, nullptr, {}, std::chrono::seconds(30)});
     const QList<ActiveDocument::Document> read
         = documents.selectedFiles(QStringLiteral("summarise this pdf"), {}, true, 30000);
     QCOMPARE(read.size(), selected.size());
@@ -164,15 +174,8 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         qputenv(variable, QFile::encodeName(home.filePath(QString::fromLatin1(variable))));
-    test::XServer x;
-    if (!x.start(1280, 800) || !x.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    test::SessionBus bus;
-    if (!bus.isRunning())
-        return test::missingPrerequisiteExit(QStringLiteral("no session bus: ") + bus.errorString());
-    QGuiApplication app(argc, argv);
-    FileManagerSelectionTest test(x);
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<FileManagerSelectionTest, QGuiApplication>(
+        argc, argv, test::DesktopOptions().withScreen(1280, 800).withSessionBus());
 }
 
 #include "tst_filemanagerselection.moc"

@@ -10,6 +10,7 @@
 
 #include "DocumentFixtures.h"
 #include "FakeFileManagerView.h"
+#include "ResidentMemory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,19 +31,6 @@ namespace {
 
 constexpr qint64 growthLimitKiB = 200 * 1024;
 
-// A line of /proc/self/status in KiB ("VmSize", "VmRSS", "VmHWM": the peak
-// of this program, not what it inherited).
-qint64 statusKiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field) + 1).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
 // `--read <file>`: reads the file for a prompt under an address-space
 // ceiling of what the process holds now plus the growth limit, and prints
 // "cut", "whole" or "none", the processor milliseconds and the growth of
@@ -50,8 +38,8 @@ qint64 statusKiB(const char* field)
 int readUnderCeiling(const char* path)
 {
     const ActiveDocument reader(ActiveDocument::Services{});
-    const qint64 resident = statusKiB("VmRSS:");
-    const rlim_t ceiling = rlim_t(statusKiB("VmSize:") + growthLimitKiB) * 1024;
+    const qint64 resident = test::statusKiB("VmRSS:");
+    const rlim_t ceiling = rlim_t(test::statusKiB("VmSize:") + growthLimitKiB) * 1024;
     const rlimit limit{ceiling, ceiling};
     if (::setrlimit(RLIMIT_AS, &limit) != 0)
         return 3;
@@ -62,7 +50,7 @@ int readUnderCeiling(const char* path)
                        + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1000;
     const char* outcome = !document ? "none" : document->truncated ? "cut" : "whole";
     std::printf("%s %lld %lld\n", outcome, static_cast<long long>(cpu),
-                static_cast<long long>(statusKiB("VmHWM:") - resident));
+                static_cast<long long>(test::statusKiB("VmHWM:") - resident));
     return 0;
 }
 

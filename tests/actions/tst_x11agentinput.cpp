@@ -1,6 +1,8 @@
 #include "AwaitTask.h"
 #include "InputProbe.h"
+#include "FakeClock.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "actions/agents/AgentActions.h"
@@ -10,8 +12,15 @@
 #include "platform/pointer/X11PointerWatch.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <array>
 
 using namespace vimsel;
 using namespace vimsel::test;
@@ -103,7 +112,61 @@ private Q_SLOTS:
         type();
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(m_probe->toPlainText(), text, 10000);
-        QCOMPARE(keymap(), before);
+        // The remapped codes are given back a while after the typing.
+        QTRY_COMPARE_WITH_TIMEOUT(keymap(), before, 60000);
+    }
+
+    // A client that reads its keys late, as on a loaded machine, reads the
+    // typed characters all the same: the remapped codes keep them a while.
+    void aClientReadingLateGetsTheText()
+    {
+        Display* display = XOpenDisplay(g_server->display().toLatin1().constData());
+        QVERIFY(display);
+        // The probe has the keys again afterwards.
+        const auto closing = qScopeGuard([this, display] {
+            XSetInputFocus(display, Window(m_probe->winId()), RevertToParent, CurrentTime);
+            XCloseDisplay(display);
+            QTRY_VERIFY_WITH_TIMEOUT(m_probe->isActiveWindow(), 30000);
+        });
+        const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 720, 100, 200, 100, 0, 0, 0);
+        XSelectInput(display, window, KeyPressMask | StructureNotifyMask);
+        XMapWindow(display, window);
+        for (XEvent event; XNextEvent(display, &event), event.type != MapNotify;) {
+        }
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+        const QString text = QStringLiteral("Grüße 日本語");
+        bool done = false;
+        auto type = [&]() -> QCoro::Task<> {
+            co_await m_keys->typeText(text, std::make_shared<std::atomic<bool>>(false));
+            done = true;
+        };
+        type();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        // Later than the keymap once kept the characters.
+        QTest::qWait(1000);
+        QString read;
+        const QDeadlineTimer deadline(20000);
+        while (read.size() < text.size() && !deadline.hasExpired()) {
+            if (!XPending(display)) {
+                QTest::qWait(10);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MappingNotify) {
+                XRefreshKeyboardMapping(&event.xmapping);
+            } else if (event.type == KeyPress) {
+                KeySym symbol = NoSymbol;
+                char bytes[8];
+                XLookupString(&event.xkey, bytes, sizeof bytes, &symbol, nullptr);
+                if (symbol >= 0x1000000)
+                    read += QString::fromUcs4(std::array{char32_t(symbol - 0x1000000)}.data(), 1);
+                else if (symbol >= 0x20 && symbol <= 0xff)
+                    read += QChar(char16_t(symbol));
+            }
+        }
+        QCOMPARE(read, text);
     }
 
     void keyComboArrivesWithControl()
@@ -128,11 +191,20 @@ private Q_SLOTS:
     void anotherProgramsMoveTakesOver()
     {
         platform::X11PointerWatch pointer(nullptr, &m_posted);
-        TakeOver watch(TakeOver::Services{&pointer, &platform::Clock::system(), [] { return 1.0; }, {}});
+        FakeClock clock;
+        TakeOver watch(TakeOver::Services{&pointer, &clock, [] { return 1.0; }, {}});
         int takenOver = 0;
         const std::optional<TakeOver::Watch> started = watch.start([&] { ++takenOver; });
         QVERIFY(started);
-        QTest::qWait(1200);
+        clock.advance(TakeOver::graceSeconds + 0.2);
+        QList<platform::PointerInput> seen;
+        connect(&pointer, &platform::PointerWatch::input, this,
+                [&seen](const platform::PointerInput& input) { seen << input; });
+        const auto oursSeen = [&seen](platform::PointerInput::Kind kind) {
+            return std::count_if(seen.cbegin(), seen.cend(), [kind](const platform::PointerInput& input) {
+                return input.ours && input.kind == kind;
+            });
+        };
 
         // Ours: a click and some text.
         ScreenShot shot;
@@ -145,7 +217,10 @@ private Q_SLOTS:
         };
         typeShort();
         QTRY_VERIFY(typed);
-        QTest::qWait(300);
+        // The watch has been shown the click and the four keys, as ours.
+        QTRY_VERIFY_WITH_TIMEOUT(oursSeen(platform::PointerInput::Kind::button) >= 1
+                                     && oursSeen(platform::PointerInput::Kind::key) >= 4,
+                                 20000);
         QCOMPARE(takenOver, 0);
 
         m_probe->clear();
@@ -164,7 +239,12 @@ private Q_SLOTS:
         QCOMPARE(exitCode, 0);
         QTRY_COMPARE_WITH_TIMEOUT(takenOver, 1, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
-        QTest::qWait(200);
+        // A key of another program after the halt: everything typed before it has arrived.
+        g_server->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F12")}, &exitCode);
+        QCOMPARE(exitCode, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(m_probe->keys.cbegin(), m_probe->keys.cend(),
+                                             [](const InputProbe::Key& key) { return key.key == Qt::Key_F12; }),
+                                 20000);
         QVERIFY(m_probe->toPlainText().size() < text.size());
         QCOMPARE(takenOver, 1);
     }
@@ -178,16 +258,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    XServer server;
-    g_server = &server;
-    if (!server.start() && !prerequisitesRequired()) {
-        qWarning("skipped: %s", qPrintable(server.errorString()));
-        return 0;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestX11AgentInput test;
-    return QTest::qExec(&test, argc, argv);
+    return runOnPrivateDesktop<TestX11AgentInput, QApplication>(
+        argc, argv, DesktopOptions().withoutWindowManager(), &g_server);
 }
 
 #include "tst_x11agentinput.moc"

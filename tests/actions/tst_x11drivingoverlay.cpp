@@ -1,5 +1,6 @@
 #include "FakePointerWatch.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "actions/agents/DrivingOverlay.h"
@@ -92,17 +93,8 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    XServer server;
-    g_server = &server;
-    if (!server.start() && !prerequisitesRequired()) {
-        qWarning("skipped: %s", qPrintable(server.errorString()));
-        return 0;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
-    TestX11DrivingOverlay test;
-    return QTest::qExec(&test, argc, argv);
+    return runOnPrivateDesktop<TestX11DrivingOverlay, QGuiApplication>(
+        argc, argv, DesktopOptions().withoutWindowManager(), &g_server);
 }
 
 #include "tst_x11drivingoverlay.moc"

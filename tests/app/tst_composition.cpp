@@ -11,6 +11,7 @@
 #include "KeyringDaemon.h"
 #include "OAuthPeers.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "Mp3Fixtures.h"
 #include "PulseFixture.h"
 #include "SoundRecorder.h"
@@ -28,6 +29,7 @@
 #include "actions/guides/GuideControl.h"
 #include "actions/guides/GuideStepLines.h"
 #include "app/AppDelegate.h"
+#include "app/AppIcons.h"
 #include "meetings/CallVideoDirector.h"
 #include "meetingsui/MeetingListModel.h"
 #include "meetingsui/MeetingPageModel.h"
@@ -139,6 +141,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QApplication>
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QQuickItem>
@@ -147,8 +150,11 @@
 #include <QMutex>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUrlQuery>
 #include <QCryptographicHash>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QQmlComponent>
@@ -159,8 +165,14 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <type_traits>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
@@ -242,8 +254,6 @@ const QList<std::pair<const char*, const char*>>& builtAndWaiting()
         {"store/Chapter.h", "meetings"},
         {"kit/mark/PanelTrace.h", "onboarding"},
         {"connectors/CatalogCoding.cpp", "settingsui"},
-        // The "Save recordings in" row, for the Meetings page to place.
-        {"settingsui/RecordingsFolderRowModel.h", "meetingsui"},
     };
     return rows;
 }
@@ -302,6 +312,8 @@ class TestComposition : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
+    void cleanup();
     void cleanupTestCase();
     void eachSlot_data();
     void eachSlot();
@@ -337,10 +349,12 @@ private Q_SLOTS:
     void accountPageSignsInWithACode();
     void aTalkNoteShowsInTheOpenMemoryEditor();
     void theMeetingsPageListsDeletesAndUndoes();
+    void theMeetingSettingsMoveTheRecordingsFolder();
     void aMeetingsPageAsksTheAccount();
     void keysReadInLinuxNames();
     void aJobGetsTheReadOnlyToolsOfALocalServer();
     void aBrowserSignInReachesTheNextJob();
+    void theFirstJobCarriesASignInTheKeyringHolds();
     void aCommandAddedOnTheConnectorsPageReachesTheNextJob();
     void aBuildWithoutAFeedOffersNoUpdates();
     void aReleaseFolderFindsTheNewerRelease();
@@ -364,6 +378,9 @@ private Q_SLOTS:
     void aVoicePickedInTheWelcomePlaysItsSample();
     void theHelpPageGivesTalkTheInterviewsContext();
     void theInterviewRowsFollowTheBusAndTheKeyring();
+    void theLibraryServerAnswersWhileTheMainThreadWaits();
+    void aMeetingsFailedNotesAnswerTheFailure();
+    void theExtensionsCopyShowsTheAppsIcon();
 
 private:
     // Signed in, with one natural voice whose sample, spoken by espeak-ng,
@@ -419,11 +436,19 @@ private:
     PublishedRelease publishRelease(test::ReleaseFixture& releases);
     void composeRelease(const PublishedRelease& published, const QString& version, const QString& build);
 
+    static bool composesForTheCase();
+    void compose();
+    void dropComposition();
+
     std::unique_ptr<test::TempDataFolder> m_data;
+    Settings m_firstSettings;
+    QTemporaryDir m_configFolder;
     std::unique_ptr<test::ScopedEnv> m_config;
     std::unique_ptr<test::ScopedEnv> m_desktop;
     std::unique_ptr<test::ScopedEnv> m_gsettings;
     QString m_agentFolder;
+    QTemporaryDir m_openerFolder;
+    std::unique_ptr<test::ScopedEnv> m_path;
     std::unique_ptr<test::KeyringDaemon> m_keyring;
     std::unique_ptr<test::PulseFixture> m_pulse;
     std::unique_ptr<test::AccountPeer> m_peer;
@@ -437,10 +462,12 @@ private:
 
 void TestComposition::initTestCase()
 {
-    if (!qEnvironmentVariableIsSet("DISPLAY"))
-        VIMSEL_MISSING_PREREQUISITE("needs an X server (run under xvfb-run)");
     m_data = std::make_unique<test::TempDataFolder>();
-    m_config = std::make_unique<test::ScopedEnv>("VIMSEL_CONFIG_DIR", m_data->file(QStringLiteral("config")).toUtf8());
+    // The store of the process is made here, on the empty folder: each case
+    // starts from what it holds now.
+    m_firstSettings = Store::shared().settings();
+    QVERIFY(m_configFolder.isValid());
+    m_config = std::make_unique<test::ScopedEnv>("VIMSEL_CONFIG_DIR", m_configFolder.path().toUtf8());
     m_keyring = std::make_unique<test::KeyringDaemon>();
     if (!m_keyring->start())
         VIMSEL_MISSING_PREREQUISITE("no keyring: " + m_keyring->error().toUtf8());
@@ -460,6 +487,20 @@ void TestComposition::initTestCase()
     if (!m_pulse->isRunning())
         VIMSEL_MISSING_PREREQUISITE("no sound server: " + m_pulse->errorString().toUtf8());
 
+    // The desktop's opener, which Qt looks up once for the whole process:
+    // it hands a link to the opener a case names in TEST_LINK_OPENER, else
+    // to the system's.
+    const QString systemOpener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    QVERIFY(m_openerFolder.isValid());
+    QFile opener(m_openerFolder.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nif [ -n \"$TEST_LINK_OPENER\" ]; then exec \"$TEST_LINK_OPENER\" \"$@\"; fi\nexec '"
+                 + QFile::encodeName(systemOpener) + "' \"$@\"\n");
+    opener.close();
+    QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    m_path = std::make_unique<test::ScopedEnv>(
+        "PATH", (m_openerFolder.path() + u':' + qEnvironmentVariable("PATH")).toUtf8());
+
     // The jobs find their agent program where a user's install puts it, in
     // the private home the keyring fixture gave the process.
     m_agentFolder = QDir::home().filePath(QStringLiteral(".local/bin"));
@@ -468,15 +509,51 @@ void TestComposition::initTestCase()
     QVERIFY(agent.open(QIODevice::WriteOnly) && agent.write(fakeAgent) > 0);
     agent.close();
     QVERIFY(agent.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+// Whether the running case builds the composition: the slot rows read
+// what eachSlot_data saw of one of its own.
+bool TestComposition::composesForTheCase()
+{
+    return qstrcmp(QTest::currentTestFunction(), "eachSlot") != 0;
+}
+
+// Every case starts from nothing another left: an empty data folder, the
+// store as the first launch made it, no preferences, no secrets, fresh
+// peers, and a composition of its own.
+void TestComposition::init()
+{
+    if (composesForTheCase())
+        compose();
+}
+
+void TestComposition::compose()
+{
+    Store& store = Store::shared();
+    store.flush();
+    const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    for (const QFileInfo& entry : QDir(m_data->path()).entryInfoList(everything)) {
+        if (entry.isDir() && !entry.isSymLink())
+            QVERIFY(QDir(entry.filePath()).removeRecursively());
+        else
+            QVERIFY(QFile::remove(entry.filePath()));
+    }
+    store.setHistory({});
+    store.setMeetings({});
+    store.setRecordings({});
+    Preferences::shared().remove(QString());
+    QVERIFY(m_keyring->forget(QString::fromLatin1(Keychain::service)));
+    for (const char* left : {"release", "arguments.json", "arguments.part"})
+        QFile::remove(m_agentFolder + u'/' + QLatin1String(left));
 
     m_peer = std::make_unique<test::AccountPeer>();
     m_peer->on("GET", QStringLiteral("/v1/me"),
                test::AccountPeer::Reply::json(200, QJsonObject{{"email", "ada@example.com"}}));
     m_peer->on("GET", QStringLiteral("/v1/memory"),
                test::AccountPeer::Reply::json(200, QJsonObject{{"version", 0}}));
-    Settings settings = Store::shared().settings();
+    Settings settings = m_firstSettings;
     settings.cloudURL = QStringLiteral("http://127.0.0.1:%1").arg(m_peer->port());
-    Store::shared().setSettings(settings);
+    store.setSettings(settings);
 
     // A finished job with a page, in the job list the jobs read at start.
     Job trip;
@@ -510,11 +587,31 @@ void TestComposition::initTestCase()
         *address = QUrl(m_web->baseUrl());
     web.tiles = m_web->baseUrl() + QStringLiteral("/tiles/{z}/{x}/{y}.png");
     web.requests.ssl = test::HttpsPeer::clientConfiguration();
+    m_options = {};
     m_options.libraryPort = 0;
     m_options.webServices = web;
     m_options.connectorTls = test::HttpsPeer::clientConfiguration();
     m_composition = std::make_unique<ShellComposition>(m_options);
     m_services = m_composition->services();
+}
+
+void TestComposition::cleanup()
+{
+    dropComposition();
+    m_web.reset();
+    m_peer.reset();
+}
+
+// What the case left running on the pool finishes, and what its windows
+// let go of is deleted, while the services they use still live, as the
+// running app's event loop has it.
+void TestComposition::dropComposition()
+{
+    QThreadPool::globalInstance()->waitForDone(60000);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_services.reset();
+    m_composition.reset();
 }
 
 // A finished job shows in the job-finished notice's deck and on the home
@@ -602,14 +699,18 @@ void TestComposition::aResultPutAwayStaysAway()
     QTRY_VERIFY(!notice.isUp());
     QVERIFY(!reportIn(deck.cards()));
 
-    m_services.reset();
-    m_composition.reset();
+    dropComposition();
     m_composition = std::make_unique<ShellComposition>(m_options);
     m_services = m_composition->services();
     m_services->results.createResultDeck();
     auto* again = dynamic_cast<HomePanelController*>(m_services->notch.homePanel);
-    QVERIFY(again && again->sources().deck);
-    QTest::qWait(0);
+    auto* jobsAgain = dynamic_cast<BackgroundJobs*>(m_services->jobs.manager);
+    QVERIFY(again && again->sources().deck && jobsAgain);
+    // The deck is read from the job list: once the report is listed again,
+    // only its having been put away keeps it out.
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(jobsAgain->jobs().cbegin(), jobsAgain->jobs().cend(),
+                                         [](const Job& job) { return job.title == u"Sales report"; }),
+                             20000);
     QVERIFY(!reportIn(again->sources().deck->cards()));
 }
 
@@ -868,8 +969,7 @@ void TestComposition::theWelcomeKeepsItsStepAndPlaysItsMusic()
         welcome->close();
         QTRY_VERIFY(!music.isWanted());
     }
-    m_services.reset();
-    m_composition.reset();
+    dropComposition();
     m_composition = std::make_unique<ShellComposition>(m_options);
     m_services = m_composition->services();
     SettingsNavigation navigation;
@@ -1054,14 +1154,14 @@ void TestComposition::theInterviewRowsFollowTheBusAndTheKeyring()
 
 void TestComposition::cleanupTestCase()
 {
-    m_services.reset();
-    m_composition.reset();
-    m_web.reset();
+    cleanup();
 }
 
 void TestComposition::eachSlot_data()
 {
     QTest::addColumn<bool>("filled");
+    compose();
+    const auto uncompose = qScopeGuard([this] { cleanup(); });
     if (!m_services)
         return;
     const AppServices& s = *m_services;
@@ -2114,7 +2214,13 @@ void TestComposition::theMenuTakesMeetingNotes()
     QVERIFY2(!meetings.error(), qPrintable(meetings.error().value_or(QString())));
     QVERIFY(m_pulse->play(clips.first().wavPath));
     QVERIFY(m_pulse->waitForPlayback());
-    QTest::qWait(1000);
+    // What the microphone heard is transcribed before the toggle ends the meeting.
+    const auto heardYou = [&meetings] {
+        const QList<MeetingSegment> segments = meetings.liveSegments();
+        return std::any_of(segments.cbegin(), segments.cend(),
+                           [](const MeetingSegment& segment) { return segment.speaker == QLatin1String("You"); });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(heardYou(), 60000);
     delegate.menuActions().perform(toggle);
     QTRY_VERIFY_WITH_TIMEOUT(!meetings.isRecording() && !store.meetings().isEmpty(), 60000);
     const Meeting& meeting = store.meetings().first();
@@ -2166,14 +2272,24 @@ void TestComposition::aMeetingVideoIsFilmedHere()
 // says what it waits for, and stopping leaves no video behind.
 void TestComposition::aMeetingsVideoWaitsForTheCallWindow()
 {
+    QStringList notes;
     AppDelegate delegate(m_composition->services());
     m_composition->attach(delegate);
     auto* director = dynamic_cast<CallVideoDirector*>(&delegate.videoDirector());
     QVERIFY(director);
+    // The look-up of the windows may come back before begin() does: the
+    // notes are read as they change.
+    director->onStatusChanged = [&notes, director, shown = director->onStatusChanged] {
+        notes << director->videoNote().value_or(QString());
+        if (shown)
+            shown();
+    };
     director->begin(QUuid::createUuid(), QStringLiteral("Weekly sync"), QStringLiteral("Google Meet"));
     QCOMPARE(director->source(), MeetingVideoDirector::Source::waitingForWindow);
-    QCOMPARE(director->videoNote(), QStringLiteral("Looking for the Google Meet window\u2026"));
-    QTRY_COMPARE(director->videoNote(), QStringLiteral("Video starts when the Google Meet window appears"));
+    QTRY_COMPARE_WITH_TIMEOUT(notes,
+                              (QStringList{QStringLiteral("Looking for the Google Meet window\u2026"),
+                                           QStringLiteral("Video starts when the Google Meet window appears")}),
+                              30000);
     test::awaitTask(director->stop());
     QCOMPARE(director->source(), MeetingVideoDirector::Source::none);
     QVERIFY(!director->isRecording());
@@ -2954,7 +3070,7 @@ void TestComposition::aBrowserSignInReachesTheNextJob()
         VIMSEL_MISSING_PREREQUISITE(peers.error().toUtf8());
     auto* signIn = dynamic_cast<MCPBrowserSignIn*>(&m_composition->connectorSignIn());
     QVERIFY(signIn);
-    const test::ScopedEnv path("PATH", (peers.browserFolder() + u':' + qEnvironmentVariable("PATH")).toUtf8());
+    const test::ScopedEnv opener("TEST_LINK_OPENER", (peers.browserFolder() + QStringLiteral("/xdg-open")).toUtf8());
     // Connected from the composed Connectors page, as a catalog server.
     const std::unique_ptr<QObject> made =
         m_composition->settingsPages().find(SettingsNavigation::Tab::connectors)->makeModel();
@@ -2983,6 +3099,47 @@ void TestComposition::aBrowserSignInReachesTheNextJob()
              qPrintable(argv.join(u' ')));
     page->removeConnector(notes.id.toString(QUuid::WithoutBraces));
     QVERIFY(!Keychain::read(notes.oauthItemName()));
+}
+
+// A signed-in connector whose items another process put in the keyring,
+// never read here before: the first job waits for the keyring's answer, so
+// its listing carries the bearer token and the agent gets the tools.
+void TestComposition::theFirstJobCarriesASignInTheKeyringHolds()
+{
+    test::HttpsPeer mcp;
+    mcp.setHandler([](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
+        if (request.header("Authorization").value_or(QByteArray()) != "Bearer tok-kept")
+            return test::AccountPeer::Reply::raw(401, {});
+        const QJsonObject message = request.json();
+        const QString method = message.value("method").toString();
+        if (method == u"notifications/initialized")
+            return test::AccountPeer::Reply::raw(202, {});
+        const QJsonObject result = method == u"initialize"
+                                       ? QJsonObject()
+                                       : QJsonObject{{"tools", QJsonArray{QJsonObject{{"name", "get_notes"}}}}};
+        return test::AccountPeer::Reply::json(200, QJsonObject{{"jsonrpc", "2.0"}, {"id", message.value("id")},
+                                                                {"result", result}});
+    });
+    Connector kept;
+    kept.name = QStringLiteral("Kept notes");
+    kept.url = mcp.baseUrl() + QStringLiteral("/mcp");
+    const OAuthRecord record{std::nullopt, std::nullopt, mcp.baseUrl() + QStringLiteral("/token"),
+                             QStringLiteral("client"), std::nullopt, kept.url};
+    const QString service = QString::fromLatin1(Keychain::service);
+    QVERIFY(m_keyring->store(service, kept.keychainKey(), QStringLiteral("tok-kept")));
+    QVERIFY(m_keyring->store(service, kept.oauthItemName(), MCPAuthStorage::encodeRecord(record)));
+    Settings settings = Store::shared().settings();
+    settings.connectors = {kept};
+    Store::shared().setSettings(settings);
+
+    const QStringList argv = agentArgumentsOfAJob(QStringLiteral("read my kept notes"));
+    QVERIFY2(argv.contains(QStringLiteral("mcp_servers.kept-notes.enabled_tools=[\"get_notes\"]")),
+             qPrintable(argv.join(u' ')));
+    QVERIFY(!mcp.requests().isEmpty());
+    for (const test::AccountPeer::Request& request : mcp.requests())
+        QCOMPARE(request.header("Authorization").value_or(QByteArray()), QByteArray("Bearer tok-kept"));
+    settings.connectors.clear();
+    Store::shared().setSettings(settings);
 }
 
 // The composed Connectors page signs in with the composed sign-in and opens
@@ -3075,8 +3232,7 @@ void TestComposition::composeRelease(const PublishedRelease& published, const QS
     bundle.feed = QUrl(m_peer->baseUrl() + published.feed);
     bundle.publicKey = published.key;
     bundle.executable = published.root + QStringLiteral("/bin/vimsel");
-    m_services.reset();
-    m_composition.reset();
+    dropComposition();
     ShellComposition::Options options = m_options;
     options.updates = bundle;
     m_composition = std::make_unique<ShellComposition>(options);
@@ -3325,7 +3481,7 @@ void TestComposition::theMeetingsPageListsDeletesAndUndoes()
         if (item.kind == MeetingListModel::Kind::meeting)
             titles << item.title;
     }
-    QCOMPARE(titles, (QStringList{"Budget review", "Planning"}));
+    QCOMPARE(titles, (QStringList{"\u2068Budget review\u2069", "\u2068Planning\u2069"}));
 
     tab->deleteMeeting(newer.id.toString());
     QVERIFY(!store.meeting(newer.id));
@@ -3339,6 +3495,57 @@ void TestComposition::theMeetingsPageListsDeletesAndUndoes()
     QTRY_VERIFY(!m_services->meetings.meetingLinks->focus());
     delegate.applicationWillTerminate();
     store.setMeetings({});
+}
+
+// The meeting settings place "Save recordings in": a folder chosen there
+// takes the library's videos along, and new ones are saved there.
+void TestComposition::theMeetingSettingsMoveTheRecordingsFolder()
+{
+    Store& store = Store::shared();
+    Preferences& preferences = Preferences::shared();
+    const QString key = QString::fromLatin1(Recording::recordingsFolderKey);
+    preferences.remove(key);
+    Recording recording;
+    recording.id = QUuid::createUuid();
+    recording.kind = Recording::Kind::screen;
+    recording.title = QStringLiteral("Demo");
+    recording.date = QDateTime::currentDateTimeUtc();
+    recording.fileName = QStringLiteral("Demo.mp4");
+    QVERIFY(QDir().mkpath(Recording::defaultFolder()));
+    QFile video(QDir(Recording::defaultFolder()).filePath(recording.fileName));
+    QVERIFY(video.open(QIODevice::WriteOnly));
+    video.write("movie");
+    video.close();
+    store.setRecordings({recording});
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
+    QVERIFY(windows);
+    delegate.showSettings(SettingsNavigation::Tab::meetings);
+    auto* tab = qobject_cast<MeetingsTabModel*>(windows->settingsShell()->pageModel());
+    QVERIFY(tab);
+    tab->setView(QStringLiteral("settings"));
+    QQuickWindow* window = windows->window(WindowHost::Window::settings);
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = test::findItem(window->contentItem(), QStringLiteral("recordingsFolder"))) && row->isVisible());
+    QObject* model = row->property("model").value<QObject*>();
+    QVERIFY(model);
+    QCOMPARE(model->property("folderUrl").toUrl(), QUrl::fromLocalFile(Recording::defaultFolder()));
+
+    const QString target = QDir(m_data->path()).filePath(QStringLiteral("Elsewhere"));
+    QVERIFY(QDir().mkpath(target));
+    QVERIFY(QMetaObject::invokeMethod(model, "choose", Q_ARG(QUrl, QUrl::fromLocalFile(target))));
+    QTRY_COMPARE(model->property("note").toString(), QStringLiteral("Moved 1 recording."));
+    QVERIFY(QFile::exists(QDir(target).filePath(QStringLiteral("Demo.mp4"))));
+    QVERIFY(!video.exists());
+    QCOMPARE(preferences.stringValue(key), target);
+    QCOMPARE(Recording::folderUrl(preferences), target);
+    QCOMPARE(model->property("folderUrl").toUrl(), QUrl::fromLocalFile(target));
+    QTRY_COMPARE(test::findItem(row, QStringLiteral("folderPath"))->property("text"), model->property("folderText"));
+    delegate.applicationWillTerminate();
+    preferences.remove(key);
+    store.setRecordings({});
 }
 
 // Selecting a stored meeting in the composed Meetings tab shows its page;
@@ -3373,7 +3580,7 @@ void TestComposition::aMeetingsPageAsksTheAccount()
     QQuickItem* page = nullptr;
     QTRY_VERIFY((page = test::findItem(window->contentItem(), QStringLiteral("meetingPage"))) && page->isVisible());
     QTRY_COMPARE(test::findItem(page, QStringLiteral("meetingTitle"))->property("text").toString(),
-                 QStringLiteral("Launch planning"));
+                 QStringLiteral("\u2068Launch planning\u2069"));
 
     MeetingPageModel* model = tab->page();
     QVERIFY(model);
@@ -3449,7 +3656,7 @@ void TestComposition::aReleaseFolderFindsTheNewerRelease()
     UpdateWindowController& window = updater->driver()->window();
     QTRY_VERIFY(window.isVisible());
     QCOMPARE(window.model().title(), QStringLiteral("Vimsel 0.2.0 is ready."));
-    QCOMPARE(window.model().notesSections().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(window.model().notesSections().size(), 1, 20000);
     // Nothing was downloaded or changed before the user chose.
     QCOMPARE(m_peer->requestsTo("GET", published.archive).size(), 0);
     QCOMPARE(ReleaseFolder::readTree(root)->version, QStringLiteral("0.1.0"));
@@ -3576,7 +3783,19 @@ void TestComposition::theChosenMicrophoneHearsTheNextTake()
     QVERIFY(m_pulse->unloadModule(module));
 }
 
-QTEST_MAIN(TestComposition)
+// Qt Test's own main, on an X server of the test's own: no other test's
+// windows, grabs or pointer reach its cases.
+int main(int argc, char** argv)
+{
+    test::PrivateDesktop desktop(test::DesktopOptions().withScreen(1920, 1080).withoutWindowManager());
+    if (!desktop.isReady())
+        return test::missingPrerequisiteExit(desktop.errorString());
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestComposition test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_composition.moc"
 
 // A skill written in the composed Skills page's editor is stored in
@@ -3676,12 +3895,7 @@ void TestComposition::previewPlaysTheChosenVoice()
     page->preview();
     QTRY_COMPARE_WITH_TIMEOUT(m_web->requestsTo("GET", QStringLiteral("/samples/river.mp3")).size(), 1, 20000);
     QVERIFY(!m_web->requestsTo("GET", QStringLiteral("/samples/river.mp3")).first().header("Authorization"));
-    // The sample is about two seconds long.
-    QTest::qWait(2000);
-    int peak = 0;
-    for (const std::int16_t s : recorder.stop())
-        peak = std::max(peak, std::abs(int(s)));
-    QVERIFY2(peak > 1000, "the sample was not heard");
+    QVERIFY2(recorder.hears(1000), "the sample was not heard");
     m_peer->setHandler({});
     delegate.applicationWillTerminate();
 }
@@ -3702,11 +3916,7 @@ void TestComposition::aVoicePickedInTheWelcomePlaysItsSample()
     QVERIFY(recorder.started());
     voices.pick(QStringLiteral("lake"));
     QTRY_COMPARE_WITH_TIMEOUT(m_web->requestsTo("GET", QStringLiteral("/samples/lake.mp3")).size(), 1, 20000);
-    QTest::qWait(1500);
-    int peak = 0;
-    for (const std::int16_t s : recorder.stop())
-        peak = std::max(peak, std::abs(int(s)));
-    QVERIFY2(peak > 1000, "the sample was not heard");
+    QVERIFY2(recorder.hears(1000), "the sample was not heard");
     voices.stopSample();
     QVERIFY(!m_composition->settings().preview().isPlaying());
 }
@@ -3757,4 +3967,163 @@ void TestComposition::theHelpPageGivesTalkTheInterviewsContext()
     QVERIFY(!afterwards.value("profile_block").toString().startsWith(u"They skipped the interview"));
     if (welcome)
         welcome->close();
+}
+
+namespace {
+
+// One GET on a plain blocking socket, for a thread of its own: the status
+// and the body, or 0 when no answer came within 30 s.
+std::pair<int, QByteArray> blockingGet(quint16 port, const QByteArray& target, const QByteArray& headers = {})
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    timeval limit{30, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port);
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QByteArray raw;
+    const QByteArray request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n"
+        + headers + "\r\n";
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&server), sizeof(server)) == 0
+        && ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
+        char chunk[65536];
+        for (ssize_t n = 0; (n = ::recv(fd, chunk, sizeof(chunk), 0)) > 0;)
+            raw.append(chunk, n);
+    }
+    ::close(fd);
+    const test::Answer answer = test::readAnswer(raw, true);
+    return {answer.status, answer.body};
+}
+
+} // namespace
+
+// The composed library server answers the status probe, the page, the
+// item list and media from its own thread, from the store's records as
+// the main thread handed them over, while the main thread waits and runs
+// nothing; a change made there shows in the next list.
+void TestComposition::theLibraryServerAnswersWhileTheMainThreadWaits()
+{
+    Store& store = Store::shared();
+    const QList<Recording> keptRecordings = store.recordings();
+    QTemporaryDir videos;
+    QByteArray clip(1000, '\0');
+    for (int i = 0; i < clip.size(); ++i)
+        clip[i] = char(i % 253);
+    QFile file(videos.filePath(QStringLiteral("review.mp4")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(clip) == clip.size());
+    file.close();
+    Recording recording;
+    recording.id = QUuid::createUuid();
+    recording.title = QStringLiteral("Quarterly review");
+    recording.date = QDateTime::currentDateTimeUtc();
+    recording.duration = 12;
+    recording.fileName = QStringLiteral("review.mp4");
+    recording.folderPath = videos.path();
+    store.setRecordings({recording});
+
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    const std::optional<QUrl> base = delegate.library().baseURL();
+    QVERIFY(base);
+    const quint16 port = quint16(base->port());
+    const QByteArray id = json::uuidText(recording.id).toLatin1();
+    auto answers = std::async(std::launch::async, [port, id] {
+        return QList<std::pair<int, QByteArray>>{blockingGet(port, "/api/status"), blockingGet(port, "/"),
+                                                 blockingGet(port, "/api/items?q=QUARTERLY"),
+                                                 blockingGet(port, "/media/" + id, "Range: bytes=900-\r\n")};
+    });
+    QCOMPARE(answers.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    const QList<std::pair<int, QByteArray>> got = answers.get();
+    QCOMPARE(got[0].first, 200);
+    QCOMPARE(got[1].first, 200);
+    QVERIFY(got[1].second.startsWith("<!DOCTYPE html>"));
+    QCOMPARE(got[2].first, 200);
+    const QJsonArray items = QJsonDocument::fromJson(got[2].second).object().value("items").toArray();
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items[0].toObject().value("id").toString(), json::uuidText(recording.id));
+    QCOMPARE(got[3].first, 206);
+    QCOMPARE(got[3].second, clip.mid(900));
+
+    QVERIFY(store.changeRecording(recording.id, [](Recording& r) { r.title = QStringLiteral("Renamed review"); }));
+    const test::Answer renamed = test::send(port, test::request("GET", "/api/items?q=renamed", port));
+    QCOMPARE(renamed.json().value("items").toArray().size(), 1);
+    delegate.applicationWillTerminate();
+    store.setRecordings(keptRecordings);
+}
+
+// Notes of a stored meeting that the account's AI cannot write: the
+// composed server answers the failure, not the meeting as it was.
+void TestComposition::aMeetingsFailedNotesAnswerTheFailure()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)),
+                             30000);
+    m_peer->on("POST", QStringLiteral("/v1/ai/complete"),
+               test::AccountPeer::Reply::json(503, QJsonObject{{"error", "provider_down"}}));
+    Store& store = Store::shared();
+    const QList<Meeting> keptMeetings = store.meetings();
+    Meeting meeting;
+    meeting.id = QUuid::createUuid();
+    meeting.date = QDateTime::currentDateTimeUtc();
+    meeting.title = QStringLiteral("Budget call");
+    meeting.segments = {{QStringLiteral("You"), 1, 2, QStringLiteral("Shall we review the budget?")}};
+    store.setMeetings({meeting});
+
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    const quint16 port = quint16(delegate.library().baseURL()->port());
+    const test::Answer failed = test::send(
+        port, test::request("POST", "/api/items/" + json::uuidText(meeting.id).toLatin1() + "/summarize", port,
+                            {"X-Vimsel: 1"}),
+        60000);
+    QCOMPARE(failed.status, 500);
+    QCOMPARE(failed.json(), QJsonObject({{"error", "Vimsel's AI is busy right now. Try again in a moment."}}));
+    QCOMPARE(store.meeting(meeting.id)->summary, std::nullopt);
+    delegate.applicationWillTerminate();
+    store.setMeetings(keptMeetings);
+    Keychain::remove(QString::fromLatin1(Keychain::accountTokenName));
+}
+
+// The launch refreshes the extension's copy in the data folder and gives
+// it the installed app icon, as the file managers read it.
+void TestComposition::theExtensionsCopyShowsTheAppsIcon()
+{
+    // The desktop's file system daemon and the file managers' metadata
+    // store, on the fixture's session bus (a desktop starts them on demand).
+    std::vector<std::unique_ptr<QProcess>> daemons;
+    const auto stopDaemons = qScopeGuard([&daemons] {
+        for (const std::unique_ptr<QProcess>& daemon : daemons) {
+            daemon->terminate();
+            daemon->waitForFinished(10000);
+        }
+    });
+    for (const auto& [program, name] : {std::pair{"/usr/libexec/gvfsd", "org.gtk.vfs.Daemon"},
+                                        std::pair{"/usr/libexec/gvfsd-metadata", "org.gtk.vfs.Metadata"}}) {
+        if (!QFileInfo(QString::fromLatin1(program)).isExecutable())
+            VIMSEL_MISSING_PREREQUISITE(QByteArray(program) + " (gvfs-daemons) is needed");
+        daemons.push_back(std::make_unique<QProcess>());
+        daemons.back()->start(QString::fromLatin1(program), {});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QDBusConnection::sessionBus().interface()->isServiceRegistered(QString::fromLatin1(name)), 30000);
+    }
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    const QString copy = m_data->file(QStringLiteral("ChromeExtension"));
+    QVERIFY(QFileInfo::exists(copy + QStringLiteral("/manifest.json")));
+    QFile entry(copy + QStringLiteral("/.directory"));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    QCOMPARE(entry.readAll(), QByteArray("[Desktop Entry]\nIcon=vimsel\n"));
+    const QString picture = QUrl::fromLocalFile(AppIcons::installedPicture()).toString();
+    const auto customIcon = [&copy] {
+        QProcess gio;
+        gio.start(QStringLiteral("gio"), {"info", "-a", "metadata::custom-icon", copy});
+        gio.waitForFinished(20000);
+        return QString::fromUtf8(gio.readAllStandardOutput());
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(customIcon().contains(QStringLiteral("metadata::custom-icon: ") + picture),
+                              qPrintable(customIcon()), 30000);
+    delegate.applicationWillTerminate();
 }

@@ -7,10 +7,12 @@
 #include "LogTail.h"
 #include "OuterKeyboard.h"
 #include "Prerequisite.h"
+#include "TakeLevels.h"
 #include "PulseFixture.h"
 #include "ScopedEnv.h"
 #include "SpeechClips.h"
 #include "TempDataFolder.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "app/ShellComposition.h"
@@ -182,15 +184,16 @@ void TestDictationEndToEnd::cleanupTestCase()
 bool TestDictationEndToEnd::dictateTheClip(const std::function<void()>& afterRelease)
 {
     LogTail log;
+    const TakeLevels<DictationController> take(*m_controller);
     m_keyboard->key(controlR, true);
     m_keyboard->sync();
     // The microphone may take seconds to open on a busy machine.
-    if (!QTest::qWaitFor([&] { return log.lines().contains(QStringLiteral("recording started")); }, 30000))
+    if (!QTest::qWaitFor([&] { return log.lines().contains(QStringLiteral("recording started")); }, 30000)
+        || !take.hearing())
         return false;
-    if (!m_pulse->play(m_clip.wavPath) || !m_pulse->waitForPlayback())
+    // The end of the clip's sound still travels through the server and the app.
+    if (!m_pulse->play(m_clip.wavPath) || !m_pulse->waitForPlayback() || !take.heardToTheEnd())
         return false;
-    // The end of the clip's sound still travels through the server.
-    QTest::qWait(500);
     m_keyboard->key(controlR, false);
     m_keyboard->sync();
     if (afterRelease)
@@ -294,16 +297,8 @@ void TestDictationEndToEnd::pasteLastWithItsChordHeld()
 
 int main(int argc, char** argv)
 {
-    XServer server;
-    g_server = &server;
-    if (!(server.start(1280, 800) && server.startNested()) && !prerequisitesRequired()) {
-        qWarning("skipped: %s", qPrintable(server.errorString()));
-        return 0;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestDictationEndToEnd test;
-    return QTest::qExec(&test, argc, argv);
+    return runOnPrivateDesktop<TestDictationEndToEnd, QApplication>(
+        argc, argv, DesktopOptions().withScreen(1280, 800).withNested(1024, 700).withoutWindowManager(), &g_server);
 }
 
 #include "tst_dictationendtoend.moc"

@@ -1,7 +1,10 @@
+#include "CalendarEvents.h"
+#include "CalendarServiceHome.h"
 #include "Prerequisite.h"
 #include "VideoClips.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -241,6 +244,8 @@ private Q_SLOTS:
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
         QTRY_VERIFY_WITH_TIMEOUT(stored().contains("Weekly sync (recovered)"), 20000);
+        // Its meeting was never stored: the movie gets a transcript of its own.
+        QTRY_VERIFY_WITH_TIMEOUT(stored().contains("\"segments\""), 60000);
         QVERIFY(!QFileInfo::exists(capture));
         const QStringList movies = QDir(path(QStringLiteral("Videos/Vimsel")))
                                        .entryList({QStringLiteral("*Meeting (recovered).mp4")}, QDir::Files);
@@ -303,6 +308,59 @@ private Q_SLOTS:
         start(next);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("data/running"))), 20000);
         quit(next);
+    }
+
+    // One event every second since 1970 in the desktop's calendar neither
+    // freezes the app nor holds its quit: the countdown card and the
+    // morning brief come from that calendar, a second launch is answered,
+    // and SIGTERM ends the run.
+    void hostileCalendarNeitherFreezesNorHoldsTheQuit()
+    {
+        vimsel::test::CalendarServiceHome calendar;
+        if (!calendar.missing().isEmpty())
+            VIMSEL_MISSING_PREREQUISITE(calendar.missing().toUtf8());
+        QString error;
+        QVERIFY2(vimsel::test::fillBuiltinCalendar(
+                     {"BEGIN:VEVENT\r\nUID:every-second\r\nDTSTAMP:19700101T000000Z\r\nDTSTART:19700101T000000Z\r\n"
+                      "DTEND:19700101T000001Z\r\nRRULE:FREQ=SECONDLY\r\nSUMMARY:Board \xE2\x80\xAE" "evil\r\n"
+                      "END:VEVENT\r\n"},
+                     error),
+                 qPrintable(error));
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("VIMSEL_DATA_DIR"), path(QStringLiteral("calendar/data")));
+        env.insert(QStringLiteral("VIMSEL_CONFIG_DIR"), path(QStringLiteral("calendar/config")));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"));
+        // Noon where the app runs, so that the morning brief is due.
+        const int utcHour = QDateTime::currentDateTimeUtc().time().hour();
+        const int ahead = (12 - utcHour + 24) % 24 > 12 ? (12 - utcHour + 24) % 24 - 24 : (12 - utcHour + 24) % 24;
+        env.insert(QStringLiteral("TZ"), QStringLiteral("Etc/GMT%1%2").arg(ahead > 0 ? "-" : "+").arg(std::abs(ahead)));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("calendar/data"))));
+        QFile settings(path(QStringLiteral("calendar/data/settings.json")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write(R"({"hasCompletedOnboarding": true, "useCalendar": true, "meetingCountdown": true,
+                           "morningBrief": true})");
+        settings.close();
+        const auto calendarLog = [this] {
+            QFile file(path(QStringLiteral("calendar/data/diagnostics.log")));
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        app.start(QStringLiteral(VIMSEL_BINARY), {});
+        QVERIFY(app.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(calendarLog().contains(QStringLiteral("countdown: shown")), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(calendarLog().contains(QStringLiteral("morning brief shown")), 60000);
+        // The instance still answers a second launch.
+        QCOMPARE(launchAgain(env, {}), 0);
+        QElapsedTimer quitting;
+        quitting.start();
+        ::kill(pid_t(app.processId()), SIGTERM);
+        QVERIFY(app.waitForFinished(20000));
+        qInfo("quit %lld ms after SIGTERM", static_cast<long long>(quitting.elapsed()));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
     }
 };
 

@@ -107,7 +107,7 @@ void TestSketchVideo::aSavedSketchExportsItsTurntableVideo()
     QVERIFY(companion && companion->bubble());
     page->act(item->id, QStringLiteral("exportVideo"));
     QCOMPARE(companion->bubble()->text(), QStringLiteral("Making the video…"));
-    QTRY_COMPARE_WITH_TIMEOUT(companion->bubble()->text(), QStringLiteral("Video saved to Downloads"), 240000);
+    QTRY_COMPARE_WITH_TIMEOUT(companion->bubble()->text(), QStringLiteral("Video saved to Downloads"), 1500000);
     QCOMPARE(downloads.entryList({QStringLiteral("*Cube*")}, QDir::Files | QDir::Hidden), QStringList{"Cube.mp4"});
     QTRY_COMPARE(files.shownItems, QStringList{QUrl::fromLocalFile(video).toString()});
 

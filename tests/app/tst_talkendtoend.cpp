@@ -14,7 +14,9 @@
 #include "ScopedEnv.h"
 #include "ScreenPixels.h"
 #include "SoundRecorder.h"
+#include "TakeLevels.h"
 #include "TempDataFolder.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "app/AppDelegate.h"
@@ -339,18 +341,18 @@ bool TestTalkEndToEnd::holdAndAsk(const QString& question, Hold& hold, const QEl
         return false;
     m_heard = question;
     LogTail log;
+    const TakeLevels<AssistantController> take(m_delegate->assistant());
     hold.keyDown = clock.elapsed();
     m_keyboard->key(controlL, true);
     m_keyboard->key(altL, true);
     m_keyboard->sync();
-    // The microphone may take seconds to open on a busy machine.
-    if (!QTest::qWaitFor([&] { return microphoneOpen(); }, 30000))
+    // The microphone may take seconds to open on a busy machine, and the
+    // stream a while more before the take hears it.
+    if (!QTest::qWaitFor([&] { return microphoneOpen(); }, 30000) || !take.hearing())
         return false;
-    // The stream may open a while before the take hears it.
-    QTest::qWait(1000);
-    if (!m_pulse->play(wav) || !m_pulse->waitForPlayback())
+    // The end of the question still travels through the server and the app.
+    if (!m_pulse->play(wav) || !m_pulse->waitForPlayback() || !take.heardToTheEnd())
         return false;
-    QTest::qWait(500);
     hold.keyUp = clock.elapsed();
     m_keyboard->key(altL, false);
     m_keyboard->key(controlL, false);
@@ -408,8 +410,9 @@ void TestTalkEndToEnd::aHeldQuestionIsAnsweredAloudAndOnScreen()
     QTRY_VERIFY2_WITH_TIMEOUT(assistant.state().text.contains(QLatin1String("That is all for now.")),
                               qPrintable(log.lines().join(u'\n')), 60000);
     QTRY_COMPARE_WITH_TIMEOUT(m_peer->requestsTo("POST", QStringLiteral("/v1/speak")).size(), 2, 30000);
-    QTest::qWait(3000);
-    const qint64 ended = clock.elapsed();
+    // The stop cue and the speech reach the speaker after the key's release.
+    QVERIFY2(QTest::qWaitFor([&] { return soundBetween(speaker.take(), hold.keyUp, clock.elapsed()); }, 60000),
+             "no stop cue or speech");
     const std::vector<std::int16_t> take = speaker.stop();
 
     // The request.
@@ -431,7 +434,6 @@ void TestTalkEndToEnd::aHeldQuestionIsAnsweredAloudAndOnScreen()
     QCOMPARE(spoken[0].json().value("text").toString(), QStringLiteral("The total is forty two."));
     QCOMPARE(spoken[1].json().value("text").toString(), QStringLiteral("That is all for now."));
     QVERIFY2(soundBetween(take, hold.keyDown, hold.keyUp), "no start cue");
-    QVERIFY2(soundBetween(take, hold.keyUp, ended), "no stop cue or speech");
 
     // The mark, the card and the strip; the memory line refused.
     auto* strip = dynamic_cast<SuggestionStripCard*>(m_services->cards.suggestionStrip);
@@ -564,16 +566,8 @@ void TestTalkEndToEnd::aMutedSpeakerShowsTheAnswerOnTheIsland()
 
 int main(int argc, char** argv)
 {
-    XServer server;
-    g_server = &server;
-    if (!(server.start(1920, 1200) && server.startNested(1600, 1000)) && !prerequisitesRequired()) {
-        qWarning("skipped: %s", qPrintable(server.errorString()));
-        return 0;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestTalkEndToEnd test;
-    return QTest::qExec(&test, argc, argv);
+    return runOnPrivateDesktop<TestTalkEndToEnd, QApplication>(
+        argc, argv, DesktopOptions().withScreen(1920, 1200).withNested(1600, 1000).withoutWindowManager(), &g_server);
 }
 
 #include "tst_talkendtoend.moc"

@@ -571,6 +571,26 @@ private Q_SLOTS:
         QVERIFY(next.settings().hasCompletedOnboarding);
     }
 
+    // While the window is up and a meeting records, the status line's time
+    // advances on its own.
+    void homeWindowClockAdvances()
+    {
+        HomeModel model;
+        int built = 0;
+        model.buildMenu = [&built] {
+            MenuInputs recording = inputs();
+            recording.meetingRecording = true;
+            recording.meetingElapsed = 2 + built++;
+            return StatusMenuModel::build(recording);
+        };
+        model.refresh();
+        QCOMPARE(model.status(), QStringLiteral("Taking notes \u00b7 0:02"));
+        model.setShown(true);
+        QTRY_VERIFY_WITH_TIMEOUT(model.status() != QStringLiteral("Taking notes \u00b7 0:02")
+                                     && model.status() != QStringLiteral("Taking notes \u00b7 0:03"),
+                                 20000);
+    }
+
     void homeWindowRows()
     {
         HomeModel model;

@@ -6,6 +6,7 @@
 
 #include "Prerequisite.h"
 #include "WindowStacking.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "app/views/HomeWindowPanel.h"
@@ -152,14 +153,7 @@ void TestX11HomeWindow::leftAtLaunchItStaysBehind()
 
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    if (!server.start() || !server.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestX11HomeWindow test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11HomeWindow, QGuiApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11homewindow.moc"

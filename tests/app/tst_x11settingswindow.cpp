@@ -9,6 +9,7 @@
 #include "QuickItems.h"
 #include "Screenshot.h"
 #include "SessionBus.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "app/views/ShellWindows.h"
@@ -187,9 +188,9 @@ void TestX11SettingsWindow::tabReachesSearchRowsCardAndControls()
     // colour, the rest on the sidebar's.
     QQuickItem* general = find(window->contentItem(), QStringLiteral("row-general"));
     QVERIFY(general);
-    QTest::qWait(200);
-    const QImage sidebar = test::screenshot(QStringLiteral("settings-sidebar"));
     const QPoint inGeneral = centre(window, general) + QPoint(int(general->width() / 2) - 20, 0);
+    const QImage sidebar =
+        test::screenshotWhen(QStringLiteral("settings-sidebar"), inGeneral, rgb(WindowPalette::accentWash()));
     QCOMPARE(sidebar.pixel(inGeneral) & 0xFFFFFF, rgb(WindowPalette::accentWash()));
     QCOMPARE(sidebar.pixel(window->mapToGlobal(QPoint(4, window->height() / 2))) & 0xFFFFFF,
              rgb(WindowPalette::sunken()));
@@ -325,11 +326,11 @@ void TestX11SettingsWindow::theKitGalleryOnScreen()
     QQuickItem* primary = find(window->contentItem(), QStringLiteral("primary"));
     QQuickItem* segment = find(find(window->contentItem(), QStringLiteral("segmented")), QStringLiteral("segment1"));
     QVERIFY(primary && segment);
-    QTest::qWait(300);
-    const QImage gallery = test::screenshot(QStringLiteral("settings-gallery"));
     const auto at = [&](QQuickItem* item, double x) {
         return window->mapToGlobal(item->mapToScene(QPointF(x, item->height() / 2)).toPoint());
     };
+    const QImage gallery = test::screenshotWhen(QStringLiteral("settings-gallery"), at(pill, 3),
+                                                rgb(SettingsKit::toneFill(QStringLiteral("mint"))));
     QCOMPARE(gallery.pixel(at(pill, 3)) & 0xFFFFFF, rgb(SettingsKit::toneFill(QStringLiteral("mint"))));
     QCOMPARE(gallery.pixel(at(primary, 4)) & 0xFFFFFF, rgb(WindowPalette::accent()));
     QCOMPARE(gallery.pixel(at(segment, 3)) & 0xFFFFFF, rgb(WindowPalette::card()));
@@ -352,9 +353,8 @@ void TestX11SettingsWindow::theLibraryPageOnScreen()
     QQuickItem* star = find(window->contentItem(), QStringLiteral("star"));
     QQuickItem* thumbnail = find(window->contentItem(), QStringLiteral("thumbnail"));
     QVERIFY(star && thumbnail);
-    QTest::qWait(300);
-    const QImage page = test::screenshot(QStringLiteral("library-page"));
     const QPoint inCard = window->mapToGlobal(card->mapToScene(QPointF(card->width() / 2, card->height() - 4)).toPoint());
+    const QImage page = test::screenshotWhen(QStringLiteral("library-page"), inCard, rgb(LibraryPalette::surface()));
     QCOMPARE(page.pixel(inCard) & 0xFFFFFF, rgb(LibraryPalette::surface()));
     QCOMPARE(page.pixel(centre(window, thumbnail)) & 0xFFFFFF, QColor(40, 160, 90).rgb() & 0xFFFFFF);
     // The picture sits 6 points in on the sky tint.
@@ -367,10 +367,9 @@ void TestX11SettingsWindow::theLibraryPageOnScreen()
     model->act(m_drawings->items().first().id, QStringLiteral("delete"));
     QQuickItem* bar = find(window->contentItem(), QStringLiteral("undoBarFill"));
     QTRY_COMPARE(bar->parentItem()->property("opacity").toDouble(), 1.0);
-    QTest::qWait(100);
-    const QImage deleted = test::screenshot(QStringLiteral("library-undo"));
-    QCOMPARE(deleted.pixel(window->mapToGlobal(bar->mapToScene(QPointF(bar->width() - 120, 6)).toPoint())) & 0xFFFFFF,
-             rgb(LibraryPalette::surface()));
+    const QPoint onBar = window->mapToGlobal(bar->mapToScene(QPointF(bar->width() - 120, 6)).toPoint());
+    const QImage deleted = test::screenshotWhen(QStringLiteral("library-undo"), onBar, rgb(LibraryPalette::surface()));
+    QCOMPARE(deleted.pixel(onBar) & 0xFFFFFF, rgb(LibraryPalette::surface()));
     QTRY_VERIFY(find(window->contentItem(), QStringLiteral("emptyTitle"))->isVisible());
     // Ctrl+Z on the real keyboard, with the focus out of the search field
     // (on the section control), brings the card back.
@@ -386,17 +385,8 @@ void TestX11SettingsWindow::theLibraryPageOnScreen()
 
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    if (!server.start() || !server.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    test::SessionBus bus;
-    if (!bus.isRunning())
-        return test::missingPrerequisiteExit(QStringLiteral("no session bus: ") + bus.errorString());
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestX11SettingsWindow test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11SettingsWindow, QGuiApplication>(
+        argc, argv, test::DesktopOptions().withSessionBus(), &g_server);
 }
 
 #include "tst_x11settingswindow.moc"

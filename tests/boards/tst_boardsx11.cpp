@@ -5,6 +5,7 @@
 
 #include "BelowWindow.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "boards/BoardPanels.h"
@@ -108,15 +109,17 @@ void BoardsX11Test::run(bool composited)
     QWindow* panel = boards.panel(QStringLiteral("x"));
     QVERIFY(panel);
     QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(panel->opacity(), 1.0, 5000);
-    QTest::qWait(300);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->opacity(), 1.0, 20000);
     const QRect paper = boards.view(QStringLiteral("x"))->paper().toRect();
     const QPoint origin = panel->position();
 
-    // The paper takes clicks; the clear margin does not.
+    // The paper takes clicks; the clear margin does not, once shaped.
+    const auto shaped = [&] {
+        const QRect input = united(*panel, XCB_SHAPE_SK_INPUT);
+        return input.contains(paper.center()) && input.bottom() < paper.bottom() + 4;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shaped(), 20000);
     const QRect input = united(*panel, XCB_SHAPE_SK_INPUT);
-    QVERIFY(input.contains(paper.center()));
-    QVERIFY(input.bottom() < paper.bottom() + 4);
     const QRect bounding = united(*panel, XCB_SHAPE_SK_BOUNDING);
     if (composited)
         QCOMPARE(bounding, QRect(QPoint(), panel->size()));
@@ -135,7 +138,7 @@ void BoardsX11Test::run(bool composited)
     click(marginPoint);
     QTRY_COMPARE_WITH_TIMEOUT(below.presses, 1, 5000);
     click(origin + paper.center());
-    QTest::qWait(300);
+    QVERIFY(test::clicksDelivered(*server, below, marginPoint));
     QCOMPARE(below.presses, 1);
     QCOMPARE(activeWindow(), belowId);
 
@@ -164,14 +167,7 @@ void BoardsX11Test::run(bool composited)
 
 int main(int argc, char** argv)
 {
-    test::XServer x;
-    if (!x.start() || !x.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    server = &x;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    BoardsX11Test test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<BoardsX11Test, QGuiApplication>(argc, argv, {}, &server);
 }
 
 #include "tst_boardsx11.moc"

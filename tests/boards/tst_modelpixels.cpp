@@ -12,6 +12,7 @@
 #include "boards/shapes/ModelShapes.h"
 
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include <QGuiApplication>
@@ -290,15 +291,8 @@ void TestModelPixels::sceneFloorAndColour()
 // reaches these pictures.
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    if (!server.start())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb"));
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    // Qt Quick 3D draws only on the hardware scene graph.
-    qunsetenv("QT_QUICK_BACKEND");
-    QGuiApplication app(argc, argv);
-    TestModelPixels test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestModelPixels, QGuiApplication>(
+        argc, argv, test::DesktopOptions().withoutWindowManager().withGraphicsStack());
 }
 
 #include "tst_modelpixels.moc"

@@ -160,8 +160,11 @@ void TestConnectedApps::connectingWatchesForTheNewAccount()
     // Still pending on the first poll; active on the second.
     m_accounts = QJsonArray{account("acc_old", "ACTIVE"), account("acc_new", "INITIATED")};
     const int before = m_cloud->peer.requestsTo("GET", QStringLiteral("/v1/apps/accounts")).size();
+    const size_t pending = m_clock.pendingCount();
     m_clock.advance(CloudConnectedApps::pollSeconds);
     QTRY_COMPARE(m_cloud->peer.requestsTo("GET", QStringLiteral("/v1/apps/accounts")).size(), before + 1);
+    // The answer taken, the next poll waits on the clock again.
+    QTRY_COMPARE(m_clock.pendingCount(), pending);
     QVERIFY(m_bubbles.isEmpty());
     m_accounts = QJsonArray{account("acc_old", "ACTIVE"), account("acc_new", "ACTIVE")};
     m_clock.advance(CloudConnectedApps::pollSeconds);

@@ -160,6 +160,7 @@ void TestConnectorTools::pages_data()
     QTest::newRow("annotations a string") << page({tool("list_a", "yes")}) << false << QList<Tool>() << QString();
     QTest::newRow("leading underscore") << page({tool("_a")}) << false << QList<Tool>() << QString();
     QTest::newRow("space") << page({tool("a b")}) << false << QList<Tool>() << QString();
+    QTest::newRow("final line feed") << page({tool("list_items\n")}) << false << QList<Tool>() << QString();
     QTest::newRow("257 bytes") << page({tool(QString(257, u'a'))}) << false << QList<Tool>() << QString();
     QTest::newRow("not an object") << page({QJsonValue("list_a")}) << false << QList<Tool>() << QString();
     QJsonArray many;
@@ -195,6 +196,9 @@ void TestConnectorTools::replyBodies_data()
     QTest::newRow("no blank line at the end") << QByteArray(": comment\ndata: {\"id\":2,\"v\":\"e\"}") << "e";
     QTest::newRow("no object") << QByteArray("data: 1\n\n") << QString();
     QTest::newRow("not UTF-8") << QByteArray("data: \xff\n\n") << QString();
+    // The reply ends the reading: what a stream sends after it is not read.
+    QTest::newRow("reply before a broken rest")
+        << QByteArray("data: {\"id\":2,\"v\":\"f\"}\n\ndata: \xff\n\n") << "f";
 }
 
 void TestConnectorTools::replyBodies()

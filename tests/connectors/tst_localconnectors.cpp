@@ -168,6 +168,8 @@ void TestLocalConnectors::validateLimits_data()
                                                 << int(Error::invalidEnvironmentName);
     QTest::newRow("name with a dash") << "first-server" << none << QStringList{"MY-VAR"} << 1
                                       << int(Error::invalidEnvironmentName);
+    QTest::newRow("name ending in a line feed") << "first-server" << none << QStringList{"MY_VAR\n"} << 1
+                                                << int(Error::invalidEnvironmentName);
     QTest::newRow("value of 16,384") << "first-server" << none << QStringList{"BIG"} << 16384 << -1;
     QTest::newRow("value of 16,385") << "first-server" << none << QStringList{"BIG"} << 16385
                                      << int(Error::environmentTooLarge);

@@ -1,6 +1,7 @@
 // Local MCP servers over standard input and output: hostile commands that
-// log, split, flood, fail or exit, a wrapper whose whole process group must
-// end, and the real server-everything through the connector's check.
+// log, split, flood, fail or exit, a wrapper all of whose descendants must
+// end (those in sessions of their own too), and the real server-everything
+// through the connector's check.
 
 #include "AwaitTask.h"
 #include "Prerequisite.h"
@@ -66,7 +67,8 @@ class TestMCPStdioProbe : public QObject {
 private Q_SLOTS:
     void hostileCommands_data();
     void hostileCommands();
-    void aWrapperEndsWithItsWholeGroup();
+    void aWrapperEndsWithEverythingItStarted_data();
+    void aWrapperEndsWithEverythingItStarted();
     void aSilentCommandEndsAtTheLimit();
     void serverEverythingListsItsReadOnlyTools();
 };
@@ -125,8 +127,21 @@ void TestMCPStdioProbe::hostileCommands()
     QCOMPARE(names, tools);
 }
 
-void TestMCPStdioProbe::aWrapperEndsWithItsWholeGroup()
+void TestMCPStdioProbe::aWrapperEndsWithEverythingItStarted_data()
 {
+    // How sh starts the sleeping grandchild whose id it writes down.
+    QTest::addColumn<QString>("start");
+    QTest::newRow("in the group") << QStringLiteral("sleep 300 & echo $! > '%1'");
+    QTest::newRow("in a session of its own") << QStringLiteral("setsid sleep 301 & echo $! > '%1'");
+    // setsid forks and its first half ends at once: the sleeper's parent
+    // is gone before the probe ends.
+    QTest::newRow("in a session of its own, its parent gone")
+        << QStringLiteral("setsid -f sh -c 'echo $$ > \"%1\"; exec sleep 302'; while [ ! -s '%1' ]; do :; done");
+}
+
+void TestMCPStdioProbe::aWrapperEndsWithEverythingItStarted()
+{
+    QFETCH(QString, start);
     QTemporaryDir folder;
     const QString pidFile = folder.filePath(QStringLiteral("grandchild"));
     const QString server = folder.filePath(QStringLiteral("server.py"));
@@ -135,7 +150,7 @@ void TestMCPStdioProbe::aWrapperEndsWithItsWholeGroup()
     code.write(prelude + "ask(); reply(1, {}); ask(); ask(); reply(2, TOOLS); time.sleep(300)\n");
     code.close();
     // sh starts a sleeping grandchild, then the server answers and lingers.
-    const QString script = QStringLiteral("sleep 300 & echo $! > '%1'; python3 '%2'").arg(pidFile, server);
+    const QString script = start.arg(pidFile) + QStringLiteral("; python3 '%1'").arg(server);
     const Outcome outcome = run({QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, {}});
     QCOMPARE(outcome.failure, QString());
     QFile file(pidFile);
@@ -146,7 +161,7 @@ void TestMCPStdioProbe::aWrapperEndsWithItsWholeGroup()
     QTRY_VERIFY_WITH_TIMEOUT(::kill(grandchild, 0) != 0 || [grandchild] {
         QFile status(QStringLiteral("/proc/%1/stat").arg(grandchild));
         return status.open(QIODevice::ReadOnly) && status.readAll().contains(") Z ");
-    }(), 5000);
+    }(), 10000);
 }
 
 void TestMCPStdioProbe::aSilentCommandEndsAtTheLimit()

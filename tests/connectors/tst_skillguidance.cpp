@@ -6,6 +6,7 @@
 #include "FakeAccessibilityTree.h"
 #include "FakeFrontApps.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace vimsel;
@@ -49,6 +50,7 @@ class TstSkillGuidance : public QObject {
 
 private Q_SLOTS:
     void builtInsAndShadowing();
+    void builtInsAreInLinuxTerms();
     void defaultsForEachUse_data();
     void defaultsForEachUse();
     void sites_data();
@@ -60,19 +62,33 @@ private Q_SLOTS:
 
 void TstSkillGuidance::builtInsAndShadowing()
 {
-    QCOMPARE(BuiltInSkills::list().size(), 12);
-    QVERIFY(BuiltInSkills::list()[6].instructions.contains(u"Ctrl+`"));
+    QCOMPARE(BuiltInSkills::list().size(), 11);
+    QVERIFY(BuiltInSkills::list()[5].instructions.contains(u"Ctrl+`"));
     Settings settings;
     settings.skills = {skill("Figma"), skill("notion")};
     settings.builtInSkillState.insert(QStringLiteral("Patient teacher"), true);
     const QList<Skill> all = BuiltInSkills::all(settings);
     // A user skill named exactly like a built-in replaces it; other capitals do not.
-    QCOMPARE(all.size(), 13);
+    QCOMPARE(all.size(), 12);
     QCOMPARE(names(all).count(QStringLiteral("Figma")), 1);
     QVERIFY(!all[0].builtIn);
     QVERIFY(names(all).contains(QStringLiteral("Notion")));
     QCOMPARE(all[2].name, QStringLiteral("Patient teacher"));
     QVERIFY(all[2].enabled);
+}
+
+// The built-ins speak of this desktop: apps by their Linux ids, keys by
+// their Linux names.
+void TstSkillGuidance::builtInsAreInLinuxTerms()
+{
+    // The other system's key names and places.
+    static const QRegularExpression otherSystem(QStringLiteral("\\b(Cmd|macOS|Mac|Xcode)\\b|\\b(Command|Option)\\+|[\u2318\u2325]"));
+    for (const Skill& builtIn : BuiltInSkills::list()) {
+        for (const QString& app : builtIn.apps)
+            QVERIFY2(!app.startsWith(u"com.") && !app.contains(u"todesktop"), qPrintable(builtIn.name + u' ' + app));
+        QVERIFY2(!otherSystem.match(builtIn.name + u' ' + builtIn.summary + u' ' + builtIn.instructions).hasMatch(),
+                 qPrintable(builtIn.name));
+    }
 }
 
 void TstSkillGuidance::defaultsForEachUse_data()
@@ -86,6 +102,16 @@ void TstSkillGuidance::defaultsForEachUse_data()
     QTest::newRow("dictation is off by default") << int(Use::dictation) << QString() << QString() << QStringList();
     QTest::newRow("VS Code on Linux") << int(Use::talk) << QStringLiteral("code") << QString()
                                       << QStringList{"VS Code & Cursor"};
+    QTest::newRow("VS Code by its window class") << int(Use::talk) << QStringLiteral("Code") << QString()
+                                                 << QStringList{"VS Code & Cursor"};
+    QTest::newRow("Calc") << int(Use::talk) << QStringLiteral("libreoffice-calc") << QString()
+                          << QStringList{"Google Sheets & Excel"};
+    QTest::newRow("GNOME's Settings") << int(Use::talk) << QStringLiteral("Gnome-control-center") << QString()
+                                      << QStringList{"Desktop settings"};
+    QTest::newRow("KDE's System Settings") << int(Use::talk) << QStringLiteral("systemsettings") << QString()
+                                           << QStringList{"Desktop settings"};
+    QTest::newRow("Figma's Linux build") << int(Use::talk) << QStringLiteral("figma-linux") << QString()
+                                         << QStringList{"Figma"};
     QTest::newRow("Cursor, agent") << int(Use::agent) << QStringLiteral("cursor") << QString()
                                    << QStringList{"VS Code & Cursor", "Careful agent"};
     QTest::newRow("Figma on the web") << int(Use::talk) << QStringLiteral("firefox-esr")

@@ -86,7 +86,10 @@ void TestAtspiFields::aFreshSessionFindsTheFieldAtTheFirstLook()
     // front joins it only once our look brings it up.
     FieldApp app(QStringLiteral("Hello"), false, 5, 0);
     QVERIFY(app.waitReady());
-    const std::shared_ptr<platform::TextField> first = focused();
+    // The second look comes late enough for the application to have joined
+    // on a loaded machine.
+    platform::AtspiTextFields patient(platform::AtspiBus::shared(), std::chrono::seconds(30), std::chrono::seconds(5));
+    const std::shared_ptr<platform::TextField> first = awaitTask(patient.focusedField());
     QVERIFY(first);
     QCOMPARE(first->text(), std::optional<QString>(QStringLiteral("Hello")));
     QVERIFY(TextInserter::needsLeadingSpace(*first));

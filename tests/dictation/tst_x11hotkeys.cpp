@@ -2,6 +2,7 @@
 #include "LogTail.h"
 #include "OuterKeyboard.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 #include "dictation/LiveHotkeyMonitor.h"
 #include "dictation/SteadyHotkeyClock.h"
@@ -379,16 +380,8 @@ void TestX11Hotkeys::recordingTakesTheWholeKeyboard()
 
 int main(int argc, char** argv)
 {
-    XServer server;
-    g_server = &server;
-    if (!(server.start(1280, 800) && server.startNested()) && !prerequisitesRequired()) {
-        qWarning("skipped: %s", qPrintable(server.errorString()));
-        return 0;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestX11Hotkeys test;
-    return QTest::qExec(&test, argc, argv);
+    return runOnPrivateDesktop<TestX11Hotkeys, QGuiApplication>(
+        argc, argv, DesktopOptions().withScreen(1280, 800).withNested(1024, 700).withoutWindowManager(), &g_server);
 }
 
 #include "tst_x11hotkeys.moc"

@@ -1,6 +1,7 @@
 #include "LogTail.h"
 #include "OuterKeyboard.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 #include "dictation/LiveHotkeyMonitor.h"
 #include "dictation/SteadyHotkeyClock.h"
@@ -199,6 +200,8 @@ void TestX11Paste::pasteAndPutTheClipboardBack()
 void TestX11Paste::aCopyDuringThePasteIsKept()
 {
     copyWithXclip("before", QStringLiteral("UTF8_STRING"));
+    // xclip takes the clipboard after it exits, from its own child.
+    QTRY_COMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
     m_inserter->insert(QStringLiteral("dictated words"), true, [this](bool pasted) { m_result = pasted; });
     QTRY_COMPARE(m_field->text(), QStringLiteral("dictated words"));
     // The copy must come within the 0.8 s before the clipboard is put back.
@@ -253,16 +256,8 @@ void TestX11Paste::pasteLastWithItsChordHeld()
 
 int main(int argc, char** argv)
 {
-    XServer server;
-    g_server = &server;
-    if (!(server.start(1280, 800) && server.startNested()) && !prerequisitesRequired()) {
-        qWarning("skipped: %s", qPrintable(server.errorString()));
-        return 0;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestX11Paste test;
-    return QTest::qExec(&test, argc, argv);
+    return runOnPrivateDesktop<TestX11Paste, QApplication>(
+        argc, argv, DesktopOptions().withScreen(1280, 800).withNested(1024, 700).withoutWindowManager(), &g_server);
 }
 
 #include "tst_x11paste.moc"

@@ -1,5 +1,6 @@
 #include "AwaitTask.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 #include "dictation/TextInserter.h"
 #include "platform/input/PostedKeys.h"
@@ -94,7 +95,8 @@ void TestX11Terminals::takesLandByteForByte_data()
 {
     QTest::addColumn<QStringList>("command");
     QTest::addColumn<QString>("appID");
-    QTest::newRow("xterm") << QStringList{"xterm", "-u8", "-e"} << "XTerm";
+    // xterm gives up on a clipboard owner after 5 s; a loaded machine's may take longer to answer.
+    QTest::newRow("xterm") << QStringList{"xterm", "-u8", "-xrm", "*selectionTimeout: 60000", "-e"} << "XTerm";
     QTest::newRow("xfce4-terminal") << QStringList{"xfce4-terminal", "--disable-server", "-x"} << "Xfce4-terminal";
 }
 
@@ -130,16 +132,8 @@ void TestX11Terminals::takesLandByteForByte()
 
 int main(int argc, char** argv)
 {
-    XServer server;
-    g_server = &server;
-    if (!(server.start(1280, 800) && server.startWindowManager()) && !prerequisitesRequired()) {
-        qWarning("skipped: %s", qPrintable(server.errorString()));
-        return 0;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestX11Terminals test;
-    return QTest::qExec(&test, argc, argv);
+    return runOnPrivateDesktop<TestX11Terminals, QGuiApplication>(
+        argc, argv, DesktopOptions().withScreen(1280, 800), &g_server);
 }
 
 #include "tst_x11terminals.moc"

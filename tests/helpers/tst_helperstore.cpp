@@ -72,7 +72,7 @@ private Q_SLOTS:
     void undecodableFileIsKeptAside();
     void addUpdateRemove();
     void renamedHelperKeepsItsFolder();
-    void linkedFolderIsNotAHelpersFolder();
+    void linksAreNeverWrittenThrough();
     void slug_data();
     void slug();
     void runFolderNamesAndExclusiveCreation();
@@ -217,15 +217,35 @@ void TstHelperStore::renamedHelperKeepsItsFolder()
     QCOMPARE(store->folder(ann), moved);
 }
 
-void TstHelperStore::linkedFolderIsNotAHelpersFolder()
+// Links in the helpers folder, wherever they stand, are never the helper's
+// folder and never written through: the folder at a link's name goes to a
+// free name beside it, and a linked runs folder makes no run.
+void TstHelperStore::linksAreNeverWrittenThrough()
 {
     StoreFixture f;
     const auto store = f.make();
     const Helper ann = named(QStringLiteral("Ann"));
     QTemporaryDir elsewhere;
+    const auto untouched = [&] { return QDir(elsewhere.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); };
     const QString suffix = u'-' + ann.id.toString(QUuid::WithoutBraces).toLower();
     QVERIFY(QFile::link(elsewhere.path(), f.helpers(QStringLiteral("aaa") + suffix)));
-    QCOMPARE(store->folder(ann), f.helpers(QStringLiteral("ann") + suffix));
+    QVERIFY(QFile::link(elsewhere.path(), f.helpers(QStringLiteral("ann") + suffix)));
+    QCOMPARE(store->folder(ann), f.helpers(QStringLiteral("ann-2") + suffix));
+
+    QVERIFY(store->add(ann));
+    store->remember(QStringLiteral("Prefers window seats"), ann);
+    const QString run = store->makeRunFolder(ann, QStringLiteral("Book a flight"));
+    QVERIFY(untouched());
+    const QString folder = store->folder(ann);
+    QCOMPARE(folder, f.helpers(QStringLiteral("ann-2") + suffix));
+    QVERIFY(QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink());
+    QVERIFY(store->memory(ann).contains(QStringLiteral("Prefers window seats")));
+    QVERIFY(run.startsWith(folder + QStringLiteral("/runs/")));
+
+    QVERIFY(QDir(folder + QStringLiteral("/runs")).removeRecursively());
+    QVERIFY(QFile::link(elsewhere.path(), folder + QStringLiteral("/runs")));
+    QCOMPARE(store->makeRunFolder(ann, QStringLiteral("Again")), QString());
+    QVERIFY(untouched());
 }
 
 void TstHelperStore::slug_data()

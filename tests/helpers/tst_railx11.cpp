@@ -10,6 +10,7 @@
 #include "Prerequisite.h"
 #include "QuickItems.h"
 #include "TempDataFolder.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "helpers/HelperFolders.h"
@@ -25,6 +26,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_HelpersPlugin)
@@ -102,7 +104,10 @@ void RailX11Test::run(bool composited)
     };
     HelperRail rail({engine, store, jobs.make(), preferences, &pointer, &shaping, hooks});
     rail.start();
-    QTest::qWait(100);
+    // The rail's first look at the store runs from a zero timer; this one comes after it.
+    bool looked = false;
+    QTimer::singleShot(0, &rail, [&looked] { looked = true; });
+    QTRY_VERIFY(looked);
     QVERIFY(!rail.railWindow() || !rail.railWindow()->isVisible());
 
     // Pinning shows the tab at the right edge, centred on the screen.
@@ -193,15 +198,8 @@ void RailX11Test::run(bool composited)
 
 int main(int argc, char** argv)
 {
-    test::XServer x;
-    if (!x.start() || !x.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    server = &x;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qunsetenv("QT_QUICK_BACKEND");
-    QGuiApplication app(argc, argv);
-    RailX11Test test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<RailX11Test, QGuiApplication>(
+        argc, argv, test::DesktopOptions().withGraphicsStack(), &server);
 }
 
 #include "tst_railx11.moc"

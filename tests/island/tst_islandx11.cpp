@@ -3,6 +3,7 @@
 #include "FakeJobManager.h"
 #include "FakeMeetingServices.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "island/MakeFlowBar.h"
@@ -136,8 +137,13 @@ void IslandX11Test::clicksShapesAndStacking()
     QVERIFY(finish);
     // The island springs open: the button is in place once the shape settled.
     const auto finishCentre = [&] { return window->position() + finish->mapToScene(QPointF(12, 12)).toPoint(); };
-    QTRY_VERIFY_WITH_TIMEOUT(island.contains(finishCentre()) && finishCentre().x() > island.center().x(), 5000);
-    QTest::qWait(500);
+    QTRY_VERIFY_WITH_TIMEOUT(island.contains(finishCentre()) && finishCentre().x() > island.center().x(), 20000);
+    // Sprung: the button holds its place over some frames.
+    QVERIFY2(QTest::qWaitFor([&] {
+        const QPoint before = finishCentre();
+        QTest::qWait(100);
+        return finishCentre() == before;
+    }, 20000), "the island's spring never settled");
     const QPoint centre = finishCentre();
     click(centre);
     QTRY_COMPARE_WITH_TIMEOUT(dictation.calls, QStringList{QStringLiteral("finish")}, 5000);
@@ -195,14 +201,7 @@ void IslandX11Test::withACompositorTheWholePanelIsDrawn()
 
 int main(int argc, char** argv)
 {
-    test::XServer x;
-    if (!x.start() || !x.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    server = &x;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    IslandX11Test test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<IslandX11Test, QGuiApplication>(argc, argv, {}, &server);
 }
 
 #include "tst_islandx11.moc"

@@ -4,6 +4,7 @@
 #include "PageFixture.h"
 #include "Prerequisite.h"
 #include "ViewProbe.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "jobpage/PageKit.h"
@@ -261,14 +262,7 @@ void TestPageWindow::copyPutsTheMessageAlone()
 
 int main(int argc, char** argv)
 {
-    XServer x;
-    if (!x.start(1440, 900) || !x.startWindowManager())
-        return missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    server = &x;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestPageWindow test;
-    return QTest::qExec(&test, argc, argv);
+    return runOnPrivateDesktop<TestPageWindow, QGuiApplication>(argc, argv, {}, &server);
 }
 
 #include "tst_pagewindow.moc"

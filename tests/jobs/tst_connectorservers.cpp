@@ -214,7 +214,11 @@ void TstConnectorServers::secretsStayInTheEnvironment()
 
 void TstConnectorServers::everyValueParses()
 {
-    Connector odd = local(QStringLiteral("Odd"), {{QStringLiteral("WEIRD NAME"), QStringLiteral("x\x7Fy")}}, {});
+    // A name that ends in a line feed is no bare key.
+    Connector odd = local(QStringLiteral("Odd"),
+                          {{QStringLiteral("WEIRD NAME"), QStringLiteral("x\x7Fy")},
+                           {QStringLiteral("LINE\n"), QStringLiteral("z")}},
+                          {});
     const Connector wiki = remote(QStringLiteral("Wiki"), QStringLiteral("https://w.example.com/a/b"));
     QHash<QUuid, QStringList> tools = toolsFor({odd, wiki});
     tools.insert(odd.id, {QStringLiteral("del\x7Ftool"), QStringLiteral("quote\"tool")});
@@ -228,10 +232,12 @@ void TstConnectorServers::everyValueParses()
         VIMSEL_MISSING_PREREQUISITE("python3 with tomllib");
     for (qsizetype i = 0; i < values.size(); ++i)
         QVERIFY2(parsed->at(i).isObject(), qPrintable(values.at(i) + QStringLiteral(" -> ") + parsed->at(i).toString()));
-    const QJsonObject odds = parsed->at(3).toObject().value(u"mcp_servers").toObject().value(u"odd").toObject();
-    QCOMPARE(odds.value(u"enabled_tools").toArray().at(0).toString(), QStringLiteral("del\x7Ftool"));
-    const QJsonObject env0 = parsed->at(2).toObject().value(u"mcp_servers").toObject().value(u"odd").toObject();
-    QCOMPARE(env0.value(u"env").toObject().value(u"WEIRD NAME").toString(), QStringLiteral("x\x7Fy"));
+    const auto odds = [&](qsizetype i) {
+        return parsed->at(i).toObject().value(u"mcp_servers").toObject().value(u"odd").toObject();
+    };
+    QCOMPARE(odds(4).value(u"enabled_tools").toArray().at(0).toString(), QStringLiteral("del\x7Ftool"));
+    QCOMPARE(odds(2).value(u"env").toObject().value(u"LINE\n").toString(), QStringLiteral("z"));
+    QCOMPARE(odds(3).value(u"env").toObject().value(u"WEIRD NAME").toString(), QStringLiteral("x\x7Fy"));
 }
 
 QTEST_GUILESS_MAIN(TstConnectorServers)

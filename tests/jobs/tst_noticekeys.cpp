@@ -5,6 +5,7 @@
 
 #include "FakeResultDeck.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include <QGuiApplication>
@@ -145,14 +146,7 @@ void TstNoticeKeys::keysAfterAClick()
 
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    if (!server.start() || !server.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TstNoticeKeys test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TstNoticeKeys, QGuiApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_noticekeys.moc"

@@ -10,6 +10,8 @@ class TestGraphemes : public QObject {
 private Q_SLOTS:
     void cut_data();
     void cut();
+    void longTexts_data();
+    void longTexts();
 };
 
 void TestGraphemes::cut_data()
@@ -47,6 +49,30 @@ void TestGraphemes::cut()
     QCOMPARE(offsets.size(), qsizetype(count + 1));
     QCOMPARE(offsets.first(), qsizetype(0));
     QCOMPARE(offsets.last(), text.size());
+}
+
+// Cuts of long texts read only a prefix: they agree with the boundaries of
+// the whole text, also where a character of many units crosses the part read.
+void TestGraphemes::longTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString family = QString::fromUtf8("👩‍👩‍👧");
+    QTest::newRow("plain") << QStringLiteral("ab").repeated(1000);
+    QTest::newRow("families") << QString(7, QLatin1Char('x')) + family.repeated(200);
+    QTest::newRow("flags") << QStringLiteral("a") + QString::fromUtf8("🇬🇧").repeated(300);
+    QTest::newRow("one long character first") << QStringLiteral("a") + QString(1000, QChar(0x0301)) + "bc";
+    QTest::newRow("accents") << QString::fromUtf8("e\u0301").repeated(700);
+}
+
+void TestGraphemes::longTexts()
+{
+    QFETCH(QString, text);
+    const QList<qsizetype> offsets = Graphemes::boundaries(text);
+    for (qsizetype n : {1, 2, 7, 100, 240, 999}) {
+        const QString expected = n < offsets.size() - 1 ? text.left(offsets.at(n)) : text;
+        QCOMPARE(Graphemes::left(text, n), expected);
+    }
+    QCOMPARE(Graphemes::count(text), offsets.size() - 1);
 }
 
 QTEST_GUILESS_MAIN(TestGraphemes)

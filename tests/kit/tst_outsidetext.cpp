@@ -146,6 +146,60 @@ private Q_SLOTS:
         QCOMPARE(Utf16Cut::prefix(text, units), prefix);
         QCOMPARE(Utf16Cut::suffix(text, units), suffix);
     }
+
+    // Shown text loses what could change how it or Vimsel's text around it
+    // reads: control characters, bidirectional controls, lone surrogates.
+    void shownTextIsIsolatedAndClean_data()
+    {
+        QTest::addColumn<QString>("outside");
+        QTest::addColumn<QString>("clean");
+        QTest::newRow("plain") << QStringLiteral("Design review") << QStringLiteral("Design review");
+        QTest::newRow("reversed") << QStringLiteral("Board \u202Eevil") << QStringLiteral("Board evil");
+        QTest::newRow("an isolate closed early")
+            << QStringLiteral("x\u2069\u202Ey") << QStringLiteral("xy");
+        QTest::newRow("bell and escapes") << QStringLiteral("a\u0007b\u001B]0;pwned\u0007c")
+                                         << QStringLiteral("ab]0;pwnedc");
+        QTest::newRow("NUL and DEL") << (QStringLiteral("a") + QChar(0) + QStringLiteral("b\u007Fc"))
+                                     << QStringLiteral("abc");
+        QTest::newRow("breaks and tabs") << QStringLiteral("one\ntwo\tthree\u2028four") << QStringLiteral("one two three four");
+        QTest::newRow("marks") << QStringLiteral("\u200Fa\u200Eb\u061C") << QStringLiteral("ab");
+        QTest::newRow("lone surrogate") << (QStringLiteral("a") + QChar(0xD800)) << QStringLiteral("a\uFFFD");
+        QTest::newRow("right-to-left letters stay") << QStringLiteral("\u05E9\u05DC\u05D5\u05DD")
+                                                   << QStringLiteral("\u05E9\u05DC\u05D5\u05DD");
+    }
+
+    void shownTextIsIsolatedAndClean()
+    {
+        QFETCH(QString, outside);
+        QFETCH(QString, clean);
+        QCOMPARE(OutsideText::withoutControls(outside), clean);
+        QCOMPARE(OutsideText::isolated(outside), QChar(0x2068) + clean + QChar(0x2069));
+        QCOMPARE(OutsideText::isolated(QString()), QString());
+    }
+
+    void byteCutsKeepCharactersWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QString>("prefix");
+        const QString han = QStringLiteral("\u4F1A");  // three bytes
+        QTest::newRow("ascii") << QStringLiteral("abcdef") << 3 << QStringLiteral("abc");
+        QTest::newRow("three-byte letters") << han.repeated(85) << 227 << han.repeated(75);
+        QTest::newRow("a letter never split") << (QStringLiteral("ab") + han) << 4 << QStringLiteral("ab");
+        QTest::newRow("emoji of four bytes") << QStringLiteral("a\U0001F600b") << 5 << QStringLiteral("a\U0001F600");
+        QTest::newRow("accent with its letter") << QStringLiteral("cafe\u0301") << 4 << QStringLiteral("caf");
+        QTest::newRow("whole") << QStringLiteral("abc") << 10 << QStringLiteral("abc");
+        QTest::newRow("none") << QStringLiteral("abc") << 0 << QString();
+    }
+
+    void byteCutsKeepCharactersWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, bytes);
+        QFETCH(QString, prefix);
+        QCOMPARE(Utf16Cut::utf8Prefix(text, bytes), prefix);
+        QVERIFY(Utf16Cut::utf8Prefix(text, bytes).toUtf8().size() <= std::max(bytes, 0));
+    }
 };
 
 QTEST_GUILESS_MAIN(OutsideTextTest)

@@ -1,8 +1,11 @@
+#include "ClockSteps.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "SessionBus.h"
 #include "XServer.h"
 
 #include "actions/agents/AgentActions.h"
+#include "library/guide/GuideWatch.h"
 #include "library/guide/HitTest.h"
 #include "library/guide/LiveGuide.h"
 #include "platform/Clock.h"
@@ -32,16 +35,21 @@ char* toString(const GuideEvent& event)
 } // namespace vimsel
 using namespace vimsel::test;
 using Kind = GuideEvent::Kind;
+using Input = platform::PointerInput;
 
 namespace {
 
 XServer* g_server = nullptr;
+// The key code of K in the server's evdev keymap.
+constexpr int keyK = 45;
 
 } // namespace
 
 // A live guide on a real desktop: presses, keys and scrolls from outside
 // (xdotool), the elements under them read over AT-SPI from another program,
-// and "Do it" acting on that program.
+// and "Do it" acting on that program. The guide's settles and rests run on
+// a clock of the test, moved once the watch has seen what it waits for, and
+// the hit test has a budget no load reaches.
 class TestX11Guide : public QObject {
     Q_OBJECT
 
@@ -59,6 +67,9 @@ class TestX11Guide : public QObject {
     std::unique_ptr<AgentActions> m_actions;
     std::unique_ptr<LiveGuide> m_guide;
     QList<GuideEvent> m_events;
+    FakeClock m_clock;
+    // What the pointer watch passed on, in order: the guide got each too.
+    QList<Input> m_inputs;
 
     bool saw(const QByteArray& line, int timeout = 10000)
     {
@@ -72,6 +83,22 @@ class TestX11Guide : public QObject {
         }, timeout);
     }
     void xdotool(const QStringList& arguments) { g_server->run(QStringLiteral("xdotool"), arguments); }
+    qsizetype seen(Input::Kind kind, int detail) const
+    {
+        return std::count_if(m_inputs.cbegin(), m_inputs.cend(),
+                             [&](const Input& input) { return input.kind == kind && input.detail == detail; });
+    }
+    // Runs the guide's timers that fall due within `seconds`.
+    void advance(double seconds) { advanceWithEvents(m_clock, seconds); }
+    // Whether the guide has told `events` events in all once its watch
+    // decided on the current step and the settle ran out on its clock.
+    bool reported(LiveGuide& guide, qsizetype events)
+    {
+        if (!QTest::qWaitFor([&] { return guide.settling() || m_events.size() >= events; }, 20000))
+            return false;
+        advance(5);
+        return m_events.size() == events;
+    }
     void click(QPoint at, const QString& button = QStringLiteral("1"))
     {
         // No --sync: it waits for a motion that never comes when the pointer is there already.
@@ -93,7 +120,7 @@ class TestX11Guide : public QObject {
     LiveGuide& start()
     {
         GuideServices s;
-        s.clock = &platform::Clock::system();
+        s.clock = &m_clock;
         s.pointer = m_pointer.get();
         s.apps = m_apps.get();
         s.windows = m_windows.get();
@@ -164,9 +191,11 @@ private Q_SLOTS:
         m_keys = std::make_unique<platform::XTestKeyPoster>(*m_posted, g_server->display().toUtf8());
         m_pointer = std::make_unique<platform::X11PointerWatch>(nullptr, m_posted.get());
         QVERIFY(m_pointer->start());
+        connect(m_pointer.get(), &platform::PointerWatch::input, this, [this](const Input& input) { m_inputs << input; });
         m_windows = std::make_unique<platform::X11WindowList>();
         m_apps = std::make_unique<platform::X11FrontApps>();
-        m_hits = std::make_unique<HitTest>(HitTest::Services{&m_tree, m_windows.get(), QCoreApplication::applicationPid()});
+        m_hits = std::make_unique<HitTest>(
+            HitTest::Services{&m_tree, m_windows.get(), QCoreApplication::applicationPid(), 30.0});
         AgentActions::Services actions;
         actions.keys = m_keys.get();
         m_actions = std::make_unique<AgentActions>(actions);
@@ -214,12 +243,13 @@ private Q_SLOTS:
         LiveGuide& guide = start();
         guide.present(step(LessonStep::Kind::click, elementAt(m_send)));
         click(m_send);
-        QTRY_COMPARE_WITH_TIMEOUT(m_events, (QList<GuideEvent>{{Kind::clicked, QStringLiteral("button \"Send\"")}}), 10000);
+        QVERIFY(reported(guide, 1));
+        QCOMPARE(m_events, (QList<GuideEvent>{{Kind::clicked, QStringLiteral("button \"Send\"")}}));
         QVERIFY(saw("pressed Send"));
 
         guide.present(step(LessonStep::Kind::click, elementAt(m_send)));
         click(m_face);
-        QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 2, 10000);
+        QVERIFY(reported(guide, 2));
         QCOMPARE(m_events.last(), (GuideEvent{Kind::wrongClick, QStringLiteral("button \"Go\"")}));
     }
 
@@ -233,10 +263,12 @@ private Q_SLOTS:
         guide.present(step(LessonStep::Kind::click, elementAt(m_send)));
         guide.queued << step(LessonStep::Kind::wait);
         click(m_dockButton);
-        QTest::qWait(300);
+        // The press on the panel waits for the app it brings to the front.
+        QTRY_VERIFY_WITH_TIMEOUT(guide.settling(), 20000);
         const QByteArray id = g_server->run(QStringLiteral("xdotool"), {"search", "--class", "OtherApp"}).trimmed();
         xdotool({"windowactivate", QString::fromLatin1(id.split('\n').last())});
-        QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_apps->frontmost() && m_apps->frontmost()->pid == other.processId(), 20000);
+        QVERIFY(reported(guide, 1));
         QCOMPARE(m_events[0].kind, Kind::switchedApp);
         QCOMPARE(guide.expectedPID, qint32(other.processId()));
         QVERIFY(guide.queued.isEmpty());
@@ -246,8 +278,8 @@ private Q_SLOTS:
         LiveGuide& again = start();
         again.present(step(LessonStep::Kind::click, elementAt(m_send)));
         click(m_dockButton);
-        QTRY_COMPARE_WITH_TIMEOUT(m_events, (QList<GuideEvent>{{Kind::wrongClick, QStringLiteral("dock item \"OtherApp\"")}}),
-                                  15000);
+        QVERIFY(reported(again, 1));
+        QCOMPARE(m_events, (QList<GuideEvent>{{Kind::wrongClick, QStringLiteral("dock item \"OtherApp\"")}}));
         other.kill();
         other.waitForFinished();
         activateFixture();
@@ -257,37 +289,57 @@ private Q_SLOTS:
     {
         LiveGuide& guide = start();
         guide.present(step(LessonStep::Kind::hover, elementAt(m_send)));
-        // Moves as a mouse makes them: relative, each a motion event.
+        // Moves as a mouse makes them: relative, each a motion event, the
+        // pointer resting between them on the guide's clock.
         xdotool({"mousemove", QString::number(m_send.x() - 6), QString::number(m_send.y())});
-        xdotool({"mousemove_relative", "2", "0"});
-        QTest::qWait(800);
-        xdotool({"mousemove_relative", "2", "0"});
-        QTRY_COMPARE_WITH_TIMEOUT(m_events, (QList<GuideEvent>{GuideEvent{Kind::hovered, {}}}), 10000);
+        int nudge = 2;
+        QVERIFY2(QTest::qWaitFor([&] {
+            if (guide.settling() || !m_events.isEmpty())
+                return true;
+            xdotool({"mousemove_relative", "--", QString::number(nudge), "0"});
+            nudge = -nudge;
+            advance(GuideWatch::hoverRest + 0.1);
+            return false;
+        }, 20000), "the guide never saw the pointer rest on the button");
+        QVERIFY(reported(guide, 1));
+        QCOMPARE(m_events, (QList<GuideEvent>{GuideEvent{Kind::hovered, {}}}));
 
         click(m_field);
-        start().present(step(LessonStep::Kind::type, elementAt(m_field)));
+        LiveGuide& typing = start();
+        typing.present(step(LessonStep::Kind::type, elementAt(m_field)));
         xdotool({"type", "--delay", "30", "abc"});
         xdotool({"key", "Return"});
-        QTRY_COMPARE_WITH_TIMEOUT(m_events, (QList<GuideEvent>{GuideEvent{Kind::typed, {}}}), 10000);
+        QVERIFY(reported(typing, 1));
+        QCOMPARE(m_events, (QList<GuideEvent>{GuideEvent{Kind::typed, {}}}));
         QVERIFY(saw("entered helloabc"));
 
         GuideStep keys = step(LessonStep::Kind::keys);
         keys.keys = KeyCombo::parse(QStringLiteral("cmd+shift+k"));
-        start().present(keys);
+        LiveGuide& pressing = start();
+        pressing.present(keys);
+        const qsizetype pressesOfK = seen(Input::Kind::key, keyK);
         xdotool({"key", "ctrl+shift+alt+k"});
-        QTest::qWait(1000);
-        QVERIFY(m_events.isEmpty());
+        // Seen by the watch, and not taken for the combination.
+        QTRY_COMPARE_WITH_TIMEOUT(seen(Input::Kind::key, keyK), pressesOfK + 1, 20000);
+        QVERIFY(!pressing.settling());
         xdotool({"key", "ctrl+shift+k"});
-        QTRY_COMPARE_WITH_TIMEOUT(m_events, (QList<GuideEvent>{GuideEvent{Kind::pressed, {}}}), 10000);
+        QVERIFY(reported(pressing, 1));
+        QCOMPARE(m_events, (QList<GuideEvent>{GuideEvent{Kind::pressed, {}}}));
         QVERIFY(saw("shortcut"));
 
-        start().present(step(LessonStep::Kind::scroll, elementAt(m_picture)));
+        // Three scrolls 0.3 s apart, then quiet: one report.
+        LiveGuide& scrolling = start();
+        scrolling.present(step(LessonStep::Kind::scroll, elementAt(m_picture)));
         for (int burst = 0; burst < 3; ++burst) {
+            const qsizetype scrolls = seen(Input::Kind::button, 5);
             click(m_picture, QStringLiteral("5"));
-            QTest::qWait(300);
+            QTRY_COMPARE_WITH_TIMEOUT(seen(Input::Kind::button, 5), scrolls + 1, 20000);
+            advance(0.3);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(m_events, (QList<GuideEvent>{GuideEvent{Kind::scrolled, {}}}), 10000);
-        QTest::qWait(1200);
+        QVERIFY(m_events.isEmpty());
+        QVERIFY(reported(scrolling, 1));
+        QCOMPARE(m_events, (QList<GuideEvent>{GuideEvent{Kind::scrolled, {}}}));
+        advance(5);
         QCOMPARE(m_events.size(), 1);
     }
 
@@ -298,30 +350,34 @@ private Q_SLOTS:
         guide.present(step(LessonStep::Kind::click, deep));
         const std::optional<QString> refused = guide.doIt({deep});
         QVERIFY2(!refused, qPrintable(refused.value_or(QString())));
+        advance(5);
         QVERIFY(saw("pressed Deep"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_events, (QList<GuideEvent>{GuideEvent{Kind::didIt, {}}}), 10000);
+        QCOMPARE(m_events, (QList<GuideEvent>{GuideEvent{Kind::didIt, {}}}));
 
         const ScreenElement field = elementAt(m_field);
         GuideStep type = step(LessonStep::Kind::type, field);
         type.typed = QStringLiteral("xyz");
         start().present(type);
         QCOMPARE(m_guide->doIt({field}), std::nullopt);
-        QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 1, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_hits->at(m_field) && m_hits->at(m_field)->label.endsWith(QStringLiteral("xyz")), 10000);
+        advance(5);
+        QCOMPARE(m_events.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_hits->at(m_field) && m_hits->at(m_field)->label.endsWith(QStringLiteral("xyz")), 20000);
 
         GuideStep scroll = step(LessonStep::Kind::scroll, elementAt(m_picture));
         start().present(scroll);
         QCOMPARE(m_guide->doIt({*scroll.target}), std::nullopt);
+        advance(5);
         QVERIFY(saw("scrolled"));
     }
 
     void aStoppedAppCostsOneTimeOut()
     {
         QVERIFY(elementAt(m_send).label == QStringLiteral("Send"));
+        const HitTest shipped({&m_tree, m_windows.get(), QCoreApplication::applicationPid()});
         ::kill(pid_t(m_app.processId()), SIGSTOP);
         QElapsedTimer timer;
         timer.start();
-        const std::optional<HitElement> hit = m_hits->at(m_send);
+        const std::optional<HitElement> hit = shipped.at(m_send);
         const qint64 took = timer.elapsed();
         ::kill(pid_t(m_app.processId()), SIGCONT);
         QVERIFY(!hit);
@@ -331,15 +387,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    XServer server;
-    g_server = &server;
-    if ((!server.start(1440, 900) || !server.startWindowManager()) && !prerequisitesRequired()) {
-        qWarning("skipped: %s", qPrintable(server.errorString()));
-        return 0;
-    }
-    QCoreApplication app(argc, argv);
-    TestX11Guide test;
-    return QTest::qExec(&test, argc, argv);
+    return runOnPrivateDesktop<TestX11Guide, QCoreApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11guide.moc"

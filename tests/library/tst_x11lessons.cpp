@@ -7,6 +7,7 @@
 #include "Prerequisite.h"
 #include "QuickItems.h"
 #include "Screenshot.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 #include "kit/BrandFonts.h"
 #include "library/drawings/SavedDrawings.h"
@@ -124,9 +125,9 @@ void TestX11Lessons::drawsOnTheScreen()
     QTRY_VERIFY((pictures = test::itemsNamed(steps, QStringLiteral("stepPicture"))).size() == 4);
     QQuickItem* knob = test::findItem(root, QStringLiteral("knob"));
     QQuickItem* scrubber = test::findItem(root, QStringLiteral("scrubber"));
-    QTest::qWait(400);
-
-    const QImage screen = test::screenshot(QStringLiteral("lessons-") + compositor);
+    const QImage screen = test::screenshotWhen(
+        QStringLiteral("lessons-") + compositor,
+        on(window, rowFill, QPointF(rowFill->width() - 3, rowFill->height() / 2)), rgb(LibraryPalette::peach()));
     // The chosen row and the current step's row on peach, its disc orange.
     QCOMPARE(screen.pixel(on(window, rowFill, QPointF(rowFill->width() - 3, rowFill->height() / 2))) & 0xFFFFFF,
              rgb(LibraryPalette::peach()));
@@ -147,8 +148,10 @@ void TestX11Lessons::drawsOnTheScreen()
     QTRY_VERIFY((preview = test::findItem(window.contentItem(), QStringLiteral("preview"))) && preview->isVisible());
     QQuickItem* paper = test::findItem(window.contentItem(), QStringLiteral("sheetPaper"));
     QTRY_COMPARE(paper->parentItem()->property("opacity").toDouble(), 1.0);
-    QTest::qWait(300);
-    const QImage sheet = test::screenshot(QStringLiteral("lessons-sheet-") + compositor);
+    // The preview's frame comes last.
+    const QImage sheet = test::screenshotWhen(QStringLiteral("lessons-sheet-") + compositor,
+                                              on(window, preview, QPointF(0, preview->height() / 2)),
+                                              rgb(LibraryPalette::dashGrey()));
     QCOMPARE(sheet.pixel(on(window, paper, QPointF(8, paper->height() - 8))) & 0xFFFFFF,
              rgb(LibraryPalette::sheetPaper()));
     QCOMPARE(sheet.pixel(on(window, preview, QPointF(0, preview->height() / 2))) & 0xFFFFFF,
@@ -158,14 +161,7 @@ void TestX11Lessons::drawsOnTheScreen()
 
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    if (!server.start() || !server.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestX11Lessons test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11Lessons, QGuiApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11lessons.moc"

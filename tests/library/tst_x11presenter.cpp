@@ -1,6 +1,7 @@
 #include "FakeBoards.h"
 #include "FakeSketches.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "library/presenter/Presenter.h"
@@ -206,17 +207,8 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    XServer server;
-    g_server = &server;
-    if ((!server.start(1512, 982) || !server.startWindowManager()) && !prerequisitesRequired()) {
-        qWarning("skipped: %s", qPrintable(server.errorString()));
-        return 0;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
-    TestX11Presenter test;
-    return QTest::qExec(&test, argc, argv);
+    return runOnPrivateDesktop<TestX11Presenter, QGuiApplication>(
+        argc, argv, DesktopOptions().withScreen(1512, 982), &g_server);
 }
 
 #include "tst_x11presenter.moc"

@@ -1,7 +1,8 @@
 // A meeting being recorded until the process is killed: the recorder over
 // a silent microphone, no call sound, and a stream that has heard what the
-// arguments say, snapshotting every 100 ms. Prints "snapshot" once the
-// first snapshot is on disk. Arguments: the data folder, then lines to say.
+// arguments say, on a clock that stands 26 s into the recording, before
+// the 30 s snapshot is due. Prints "snapshot" once the first snapshot is
+// on disk. Arguments: the data folder, then lines to say.
 #include "meetings/LiveMeetingRecorder.h"
 #include "meetings/MeetingMicrophone.h"
 #include "meetings/MeetingSnapshots.h"
@@ -42,6 +43,12 @@ public:
     QCoro::Task<QList<MeetingSegment>> finish() override { co_return QList<MeetingSegment>{}; }
 };
 
+class StoppedClock final : public platform::Clock {
+public:
+    double now() const override { return 26; }
+    std::unique_ptr<Timer> after(double, std::function<void()>) override { return std::make_unique<Timer>(); }
+};
+
 class NoTrash final : public platform::FileTrash {
 public:
     std::optional<QString> trashFile(const QString&) override { return std::nullopt; }
@@ -71,7 +78,8 @@ int main(int argc, char** argv)
         heard = onSegment;
         co_return [](const QString&) -> std::unique_ptr<MeetingTranscriptStream> { return std::make_unique<Heard>(); };
     };
-    services.snapshotIntervalMs = 100;
+    StoppedClock clock;
+    services.clock = &clock;
     LiveMeetingRecorder recorder(services);
     recorder.start(std::nullopt, std::nullopt);
     double at = 2;

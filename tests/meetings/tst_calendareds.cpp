@@ -1,8 +1,10 @@
+#include "AwaitTask.h"
 #include "Prerequisite.h"
 #include "CalendarEvents.h"
 #include "CalendarServiceHome.h"
 #include "StoreFixture.h"
 
+#include "meetings/CallCalendar.h"
 #include "meetings/calendar/CalendarMeetings.h"
 #include "platform/calendar/EdsCalendar.h"
 #include "store/Store.h"
@@ -59,7 +61,10 @@ private Q_SLOTS:
 
         platform::EdsCalendar calendar;
         QTRY_VERIFY_WITH_TIMEOUT(calendar.canRead(), 60000);
-        const QList<platform::Calendar::Event> events = calendar.events(now, now.addDays(21));
+        // A first read that outlives the limit is left out; the next one
+        // finds the events fetched.
+        QList<platform::Calendar::Event> events;
+        QTRY_VERIFY_WITH_TIMEOUT(!(events = test::awaitTask(calendar.events(now, now.addDays(21)))).isEmpty(), 60000);
         const auto weekly = std::count_if(events.begin(), events.end(),
                                           [](const auto& e) { return e.uid == QStringLiteral("weekly"); });
         QCOMPARE(weekly, 3);
@@ -83,7 +88,7 @@ private Q_SLOTS:
         settings.useCalendar = true;
         store->setSettings(settings);
         CalendarMeetings meetings(*store, calendar, [now] { return now; });
-        const QList<UpcomingMeeting> ahead = meetings.upcomingMeetings(21 * 86400.0);
+        const QList<UpcomingMeeting> ahead = test::awaitTask(meetings.upcomingMeetings(21 * 86400.0));
         QStringList titles;
         for (const UpcomingMeeting& meeting : ahead)
             titles << meeting.title;
@@ -97,6 +102,44 @@ private Q_SLOTS:
         QCOMPARE(standup.attendees, QStringList{"Ann"});
         QCOMPARE(ahead[1].joinUrl, QUrl("https://meet.google.com/abc-defg-hij"));
         QVERIFY(ahead[2].id != standup.id);
+    }
+
+    // One event every second since 1970 beside an ordinary one: the
+    // countdown's, the detector's and the morning brief's reads come back
+    // from the calendar service within their limit, with the window's
+    // occurrences of it, at most 100.
+    void everySecondSince1970()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        QString error;
+        QVERIFY2(test::fillBuiltinCalendar({"BEGIN:VEVENT\r\nUID:every-second\r\nDTSTAMP:19700101T000000Z\r\n"
+                                            "DTSTART:19700101T000000Z\r\nDTEND:19700101T000001Z\r\n"
+                                            "RRULE:FREQ=SECONDLY\r\nSUMMARY:Tick\r\nEND:VEVENT\r\n",
+                                            test::vevent("sync", now.addSecs(60), "SUMMARY:Sync\r\n")},
+                                           error),
+                 qPrintable(error));
+        platform::EdsCalendar calendar;
+        QTRY_VERIFY_WITH_TIMEOUT(calendar.canRead(), 60000);
+        const auto ticks = [](const QList<platform::Calendar::Event>& events) {
+            return std::count_if(events.begin(), events.end(), [](const auto& e) { return e.uid == "every-second"; });
+        };
+        QList<platform::Calendar::Event> events;
+        QTRY_VERIFY_WITH_TIMEOUT(ticks(events = test::awaitTask(calendar.events(now, now.addSecs(120)))) > 0, 60000);
+        QCOMPARE(ticks(events), 100);
+        QVERIFY(std::any_of(events.begin(), events.end(), [](const auto& e) { return e.uid == "sync"; }));
+
+        test::StoreFixture data;
+        std::unique_ptr<Store> store = data.open();
+        Settings settings = store->settings();
+        settings.useCalendar = true;
+        store->setSettings(settings);
+        CalendarMeetings meetings(*store, calendar);
+        QCOMPARE(test::awaitTask(meetings.upcomingMeetings(120)).size(), CalendarMeetings::mostMeetings);
+        CallCalendar calls(*store, calendar);
+        QVERIFY(test::awaitTask(calls.currentEvent()));
+        // Today's events end at 23:59.
+        if (QTime::currentTime() < QTime(23, 58))
+            QCOMPARE(test::awaitTask(calls.todaysEvents(4)).size(), 4);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "AwaitTask.h"
 #include "FakeCalendar.h"
 #include "StoreFixture.h"
 
@@ -39,7 +40,7 @@ struct Rig {
     QStringList titles(double within = 3600) const
     {
         QStringList found;
-        for (const UpcomingMeeting& meeting : const_cast<CalendarMeetings&>(meetings).upcomingMeetings(within))
+        for (const UpcomingMeeting& meeting : test::awaitTask(const_cast<CalendarMeetings&>(meetings).upcomingMeetings(within)))
             found.append(meeting.title);
         return found;
     }
@@ -122,11 +123,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("summary");
         QTest::newRow("none") << QStringList{} << "";
-        QTest::newRow("one") << QStringList{"Ann"} << "With Ann.";
-        QTest::newRow("two") << QStringList{"Ann", "Bo"} << "With Ann and Bo.";
-        QTest::newRow("three") << QStringList{"Ann", "Bo", "Cy"} << "With Ann, Bo and Cy.";
-        QTest::newRow("five") << QStringList{"Ann", "Bo", "Cy", "Di", "Ed"} << "With Ann, Bo and 3 others.";
-        QTest::newRow("long names cut to 40") << QStringList{QString(45, 'x')} << "With " + QString(40, 'x') + ".";
+        QTest::newRow("one") << QStringList{"Ann"} << "With \u2068Ann\u2069.";
+        QTest::newRow("two") << QStringList{"Ann", "Bo"} << "With \u2068Ann\u2069 and \u2068Bo\u2069.";
+        QTest::newRow("three") << QStringList{"Ann", "Bo", "Cy"} << "With \u2068Ann\u2069, \u2068Bo\u2069 and \u2068Cy\u2069.";
+        QTest::newRow("five") << QStringList{"Ann", "Bo", "Cy", "Di", "Ed"} << "With \u2068Ann\u2069, \u2068Bo\u2069 and 3 others.";
+        QTest::newRow("long names cut to 40") << QStringList{QString(45, 'x')} << "With \u2068" + QString(40, 'x') + "\u2069.";
     }
 
     void attendeeSummary()
@@ -194,7 +195,7 @@ private Q_SLOTS:
         QCOMPARE(rig.titles(60 * 86400.0), QStringList{"In 30 days"});
         for (int i = 0; i < 120; ++i)
             rig.add(QStringLiteral("Slot %1").arg(119 - i), 60 + 119 - i);
-        const QList<UpcomingMeeting> many = rig.meetings.upcomingMeetings(3600);
+        const QList<UpcomingMeeting> many = test::awaitTask(rig.meetings.upcomingMeetings(3600));
         QCOMPARE(many.size(), 100);
         QCOMPARE(many.first().title, QStringLiteral("Slot 0"));
         QCOMPARE(many.last().title, QStringLiteral("Slot 99"));
@@ -212,7 +213,7 @@ private Q_SLOTS:
                                           {"bo@example.com", Attendee::Participation::unknown, false},
                                           {"", Attendee::Participation::unknown, false},
                                           {"Cy", Attendee::Participation::tentative, false}};
-        UpcomingMeeting meeting = rig.meetings.upcomingMeetings(120).value(0);
+        UpcomingMeeting meeting = test::awaitTask(rig.meetings.upcomingMeetings(120)).value(0);
         QCOMPARE(meeting.id, QStringLiteral(" Review\n-uid@%1.0").arg(rig.clock.addSecs(90).toSecsSinceEpoch()));
         QCOMPARE(meeting.title, QStringLiteral("Review"));
         QCOMPARE(meeting.location, std::nullopt);
@@ -220,7 +221,7 @@ private Q_SLOTS:
         QCOMPARE(meeting.joinUrl, QUrl("https://meet.google.com/abc-defg-hij"));
         QVERIFY(meeting.attendees.isEmpty());
         rig.useCalendar(true);
-        meeting = rig.meetings.upcomingMeetings(120).value(0);
+        meeting = test::awaitTask(rig.meetings.upcomingMeetings(120)).value(0);
         QCOMPARE(meeting.attendees, (QStringList{"Ann", "Cy"}));
     }
 };

@@ -1,11 +1,12 @@
 // The call window of a real browser: Chromium on a private X server and
 // session bus shows a Meet-titled page of a loopback peer, and the finder
 // picks its window and crops it to the page through AT-SPI.
-#include "ChromiumPage.h"
+#include "BrowserPage.h"
 #include "FakeDisplayList.h"
 #include "Prerequisite.h"
 #include "ScreenPixels.h"
 #include "SessionBus.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "meetings/CallWindowFinder.h"
@@ -32,7 +33,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_tree.setEnabled(true);
-        if (test::ChromiumPage::program().isEmpty())
+        if (test::BrowserPage::program().isEmpty())
             VIMSEL_MISSING_PREREQUISITE("chromium is not installed");
         QVERIFY(m_page.start({QStringLiteral("--window-position=120,60"), QStringLiteral("--window-size=1100,760")}));
     }
@@ -76,23 +77,15 @@ private Q_SLOTS:
     }
 
 private:
-    test::ChromiumPage m_page{"<html><head><title>Meet - abc-defg-hij</title></head>"
+    test::BrowserPage m_page{"<html><head><title>Meet - abc-defg-hij</title></head>"
                               "<body style=\"background:#c00\"><h1>Weekly sync</h1></body></html>"};
     platform::AtspiAccessibilityTree m_tree;
 };
 
 int main(int argc, char** argv)
 {
-    test::XServer x;
-    if (!x.start() || !x.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    server = &x;
-    test::SessionBus bus;
-    if (!bus.isRunning())
-        return test::missingPrerequisiteExit(QStringLiteral("no session bus: ") + bus.errorString());
-    QCoreApplication app(argc, argv);
-    TestCallCropChromium test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestCallCropChromium, QCoreApplication>(
+        argc, argv, test::DesktopOptions().withSessionBus(), &server);
 }
 
 #include "tst_callcropchromium.moc"

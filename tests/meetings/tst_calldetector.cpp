@@ -1,3 +1,4 @@
+#include "AwaitTask.h"
 #include "FakeCalendar.h"
 #include "FakeMeetingServices.h"
 #include "LogTail.h"
@@ -257,11 +258,11 @@ private Q_SLOTS:
         rig.store->setSettings(settings);
         rig.calendar.listed = {
             test::FakeCalendar::event(QStringLiteral("Sync"), rig.clock.addSecs(startsIn), rig.clock.addSecs(startsIn + 1800))};
-        QCOMPARE(rig.calls.currentEvent().has_value(), underWay);
-        QVERIFY(rig.calls.currentAttendees().isEmpty());
+        QCOMPARE(test::awaitTask(rig.calls.currentEvent()).has_value(), underWay);
+        QVERIFY(test::awaitTask(rig.calls.currentAttendees()).isEmpty());
         settings.useCalendar = false;
         rig.store->setSettings(settings);
-        QVERIFY(!rig.calls.currentEvent());
+        QVERIFY(!test::awaitTask(rig.calls.currentEvent()));
     }
 
     void todaysEvents()
@@ -278,13 +279,13 @@ private Q_SLOTS:
             test::FakeCalendar::event(QStringLiteral("Holiday"), now.addSecs(-3600), now.addSecs(50000), true),
             test::FakeCalendar::event(QStringLiteral("Early"), now.addSecs(1800), now.addSecs(2400)),
         };
-        QCOMPARE(rig.detector.todaysEvents(2), (QList<CalendarEventBrief>{{"Early", now.addSecs(1800)},
+        QCOMPARE(test::awaitTask(rig.detector.todaysEvents(2)), (QList<CalendarEventBrief>{{"Early", now.addSecs(1800)},
                                                                           {"Event", now.addSecs(3600)}}));
         rig.clock = QDateTime(QDate(2025, 3, 14), QTime(23, 59, 30), Qt::LocalTime);
-        QVERIFY(rig.detector.todaysEvents(4).isEmpty());
+        QVERIFY(test::awaitTask(rig.detector.todaysEvents(4)).isEmpty());
         rig.calendar.readable = false;
         rig.clock = now;
-        QVERIFY(rig.detector.todaysEvents(4).isEmpty());
+        QVERIFY(test::awaitTask(rig.detector.todaysEvents(4)).isEmpty());
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "Prerequisite.h"
 #include "PulseFixture.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "meetings/CallScan.h"
@@ -125,12 +126,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    server.start();
-    g_server = &server;
-    QCoreApplication app(argc, argv);
-    TestCallScanX11 test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestCallScanX11, QCoreApplication>(
+        argc, argv, test::DesktopOptions().withoutWindowManager(), &g_server);
 }
 
 #include "tst_callscanx11.moc"

@@ -13,6 +13,7 @@
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
@@ -25,10 +26,11 @@ namespace {
 
 class ListedMeetings final : public UpcomingMeetings {
 public:
-    QList<UpcomingMeeting> upcomingMeetings(double within) override
+    QCoro::Task<QList<UpcomingMeeting>> upcomingMeetings(double within) override
     {
         windows.append(within);
-        return listed;
+        // A copy: g++ 12 moves a member named by co_return.
+        co_return QList<UpcomingMeeting>(listed);
     }
     QList<UpcomingMeeting> listed;
     QList<double> windows;
@@ -115,7 +117,7 @@ private Q_SLOTS:
         rig.countdown.start();
         QCOMPARE(rig.calendar.windows, QList<double>{120});
         QVERIFY(rig.countdown.showing());
-        QCOMPARE(rig.notch.calls, QStringList{"present Design review"});
+        QCOMPARE(rig.notch.calls, QStringList{"present \u2068Design review\u2069"});
         QCOMPARE(rig.notch.lastSlot, NotchStack::Slot::Countdown);
         QCOMPARE(rig.cues.played, QStringList{"notice 1"});
         QCOMPARE(rig.rims, QStringList{"2"});
@@ -203,17 +205,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("headline");
         QTest::addColumn<QString>("detail");
         QTest::addColumn<QString>("range");
-        QTest::newRow("0:45 white") << 45.0 << "0:45" << false << "Design review starts at 10:30\u202fAM."
+        QTest::newRow("0:45 white") << 45.0 << "0:45" << false << "\u2068Design review\u2069 starts at 10:30\u202fAM."
                                     << "Join when you're ready." << "10:30 to 11:00\u202fAM";
-        QTest::newRow("0:25 orange") << 25.0 << "0:25" << true << "Design review starts at 10:30\u202fAM."
+        QTest::newRow("0:25 orange") << 25.0 << "0:25" << true << "\u2068Design review\u2069 starts at 10:30\u202fAM."
                                      << "Join when you're ready." << "10:30 to 11:00\u202fAM";
-        QTest::newRow("0:01 at 0.4 s") << 0.4 << "0:01" << true << "Design review starts at 10:30\u202fAM."
+        QTest::newRow("0:01 at 0.4 s") << 0.4 << "0:01" << true << "\u2068Design review\u2069 starts at 10:30\u202fAM."
                                        << "Join when you're ready." << "10:30 to 11:00\u202fAM";
-        QTest::newRow("1:05") << 64.2 << "1:05" << false << "Design review starts at 10:30\u202fAM."
+        QTest::newRow("1:05") << 64.2 << "1:05" << false << "\u2068Design review\u2069 starts at 10:30\u202fAM."
                               << "Join when you're ready." << "10:30 to 11:00\u202fAM";
-        QTest::newRow("Now") << -30.0 << "Now" << true << "Design review has started."
+        QTest::newRow("Now") << -30.0 << "Now" << true << "\u2068Design review\u2069 has started."
                              << "Join now, or take notes and join after." << "10:30 to 11:00\u202fAM";
-        QTest::newRow("Started") << -130.0 << "" << false << "Design review started 2 min ago."
+        QTest::newRow("Started") << -130.0 << "" << false << "\u2068Design review\u2069 started 2 min ago."
                                  << "This card goes at 10:34\u202fAM, or once you are on the call."
                                  << "Started 10:30\u202fAM";
     }
@@ -252,7 +254,7 @@ private Q_SLOTS:
         m.start = QDateTime(QDate(2026, 3, 10), QTime(11, 30), Qt::UTC);
         m.end = m.start.addSecs(3600);
         CountdownLook look = CountdownLook::of(m, m.start.addSecs(-50), false, us);
-        QCOMPARE(look.kind, QStringLiteral("Meeting \u00b7 Room 4"));
+        QCOMPARE(look.kind, QStringLiteral("Meeting \u00b7 \u2068Room 4\u2069"));
         QCOMPARE(look.timeRange, QStringLiteral("11:30\u202fAM to 12:30\u202fPM"));
         QCOMPARE(look.detail, QStringLiteral("No call link. Vimsel can take notes from your mic in the room."));
         QCOMPARE(look.notesKind, QStringLiteral("primary"));
@@ -264,9 +266,42 @@ private Q_SLOTS:
         m.attendees = {"Ann", "Bo"};
         look = CountdownLook::of(m, m.start.addSecs(-50), true, us);
         QCOMPARE(look.kind, QStringLiteral("Meeting \u00b7 Google Meet"));
-        QCOMPARE(look.detail, QStringLiteral("With Ann and Bo."));
+        QCOMPARE(look.detail, QStringLiteral("With \u2068Ann\u2069 and \u2068Bo\u2069."));
         m.joinUrl = QUrl("https://www.whereby.com/room");
-        QCOMPARE(CountdownLook::of(m, m.start, false, us).kind, QStringLiteral("Meeting \u00b7 whereby.com"));
+        QCOMPARE(CountdownLook::of(m, m.start, false, us).kind, QStringLiteral("Meeting \u00b7 \u2068whereby.com\u2069"));
+    }
+
+    // A title cannot reorder or mark up the card's own words: in the text
+    // runs the card lays out, " starts at " reads left to right after it,
+    // and no control character reaches the card.
+    void titleKeepsToItself_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("right-to-left override") << QStringLiteral("Board \u202Eevil");
+        QTest::newRow("unclosed isolate") << QStringLiteral("Board \u2067evil");
+        QTest::newRow("isolate closed early") << QStringLiteral("\u05E9\u05DC\u05D5\u05DD\u2069\u202E");
+        QTest::newRow("bell and escape") << QStringLiteral("Board\u0007\u001B]0;pwned\u0007");
+    }
+
+    void titleKeepsToItself()
+    {
+        QFETCH(QString, title);
+        platform::IcuLocaleDateFormat us{QStringLiteral("en_US")};
+        UpcomingMeeting m = meeting("a@1.0");
+        m.title = title;
+        const QString headline = CountdownLook::of(m, tenThirty.addSecs(-45), false, us).headline;
+        for (const QChar c : headline.mid(1, headline.indexOf(QChar(0x2069)) - 1))
+            QVERIFY2(c.category() != QChar::Other_Control && c.direction() != QChar::DirRLO
+                         && c.direction() != QChar::DirRLI && c.direction() != QChar::DirPDI,
+                     qPrintable(QString::number(c.unicode(), 16)));
+        QTextLayout layout(headline, QFont());
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        const int at = int(headline.indexOf(QStringLiteral(" starts at ")));
+        QVERIFY(at > 0);
+        for (int i = at; i < at + 11; ++i)
+            QVERIFY2(line.cursorToX(i) < line.cursorToX(i + 1), qPrintable(QString::number(i - at)));
     }
 
     // The card draws the model's texts, offscreen.
@@ -287,7 +322,7 @@ private Q_SLOTS:
             return item ? item->property("text").toString() : QStringLiteral("(missing)");
         };
         QCOMPARE(text("countdown"), QStringLiteral("0:25"));
-        QCOMPARE(text("headline"), QStringLiteral("Design review starts at 10:30\u202fAM."));
+        QCOMPARE(text("headline"), QStringLiteral("\u2068Design review\u2069 starts at 10:30\u202fAM."));
         QCOMPARE(text("notes"), QStringLiteral("Take notes"));
         QCOMPARE(text("join"), QStringLiteral("Join call"));
         QCOMPARE(root->property("implicitWidth").toDouble(), 400.0);

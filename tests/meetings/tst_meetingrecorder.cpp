@@ -1,3 +1,4 @@
+#include "FakeClock.h"
 #include "FakeSystemAudioTap.h"
 #include "FakeSpeechRecognitionService.h"
 #include "LogTail.h"
@@ -138,14 +139,16 @@ QByteArray callSound(float value)
 // A recorder over fakes: a microphone and a tap the test plays, streams it
 // scripts, and a clock it moves.
 struct Rig {
-    test::StoreFixture data;
-    std::unique_ptr<Store> store = data.open();
+    // Shared, so that a test may keep the folder and the store past the rig.
+    std::shared_ptr<test::StoreFixture> data = std::make_shared<test::StoreFixture>();
+    std::shared_ptr<Store> store = data->open();
     test::FakeSpeechRecognitionService speech;
     test::FakeSystemAudioTap tap;
-    MeetingSnapshots snapshots{data.dataPath};
+    MeetingSnapshots snapshots{data->dataPath};
     Cues cues;
     Microphone microphone;
     QDateTime clock = QDateTime(QDate(2025, 3, 14), QTime(9, 5), Qt::UTC);
+    test::FakeClock timers;
     QList<std::shared_ptr<ScriptedStream>> streams;
     std::function<void(const MeetingSegment&)> heard;
     QList<QList<MeetingSegment>> scripts;
@@ -172,6 +175,7 @@ struct Rig {
             };
         };
         s.now = [this] { return clock; };
+        s.clock = &timers;
         return s;
     }
 
@@ -438,23 +442,55 @@ private Q_SLOTS:
         QCOMPARE(rig.stop()->title, QStringLiteral("Second"));
     }
 
-    // A snapshot holds the live segments; it goes once the meeting is saved.
+    // A snapshot holds the live segments: the first as soon as the first
+    // segment is heard, then one every 30 s; it goes once the meeting is
+    // saved.
     void snapshots()
     {
         Rig rig;
         rig.start(QStringLiteral("Kept"));
+        rig.timers.advance(60);
+        QVERIFY(!QFile::exists(rig.snapshots.path()));
+        const auto snapshot = [&rig] {
+            QFile file(rig.snapshots.path());
+            return file.open(QIODevice::ReadOnly)
+                ? MeetingSnapshot::fromJson(QJsonDocument::fromJson(file.readAll()).object())
+                : std::nullopt;
+        };
         rig.heard({"You", 1, 2, "Hello"});
         QTRY_COMPARE(rig.recorder.liveSegments().size(), 1);
-        rig.recorder.writeSnapshot();
-        QFile file(rig.snapshots.path());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const auto snapshot = MeetingSnapshot::fromJson(QJsonDocument::fromJson(file.readAll()).object());
-        QCOMPARE(snapshot, (std::optional<MeetingSnapshot>(
-                               {rig.recorder.currentMeetingID(), rig.clock, "Kept", {{"You", 1, 2, "Hello"}}})));
+        QCOMPARE(snapshot(), (std::optional<MeetingSnapshot>(
+                                 {rig.recorder.currentMeetingID(), rig.clock, "Kept", {{"You", 1, 2, "Hello"}}})));
+        rig.heard({"Others", 2, 3, "Hi"});
+        QTRY_COMPARE(rig.recorder.liveSegments().size(), 2);
+        rig.timers.advance(29.9);
+        QCOMPARE(snapshot()->segments.size(), 1);
+        rig.timers.advance(0.1);
+        QCOMPARE(snapshot()->segments.size(), 2);
         rig.stream("You")->segments = {{"You", 1, 2, "Hello"}};
         rig.stop();
         QTRY_VERIFY(!QFile::exists(rig.snapshots.path()));
         QCOMPARE(rig.store->meetings().size(), 1);
+    }
+
+    // The app quits as a meeting ends: the save lands once the recorder and
+    // the snapshot keeper are gone, and the snapshot goes all the same.
+    void savedAfterTheRecorderIsGone()
+    {
+        auto rig = std::make_unique<Rig>();
+        const std::shared_ptr<test::StoreFixture> data = rig->data;
+        const std::shared_ptr<Store> store = rig->store;
+        rig->start(QStringLiteral("Kept"));
+        rig->heard({"You", 1, 2, "Hello"});
+        QTRY_COMPARE(rig->recorder.liveSegments().size(), 1);
+        rig->recorder.writeSnapshot();
+        const QString snapshot = rig->snapshots.path();
+        QVERIFY(QFile::exists(snapshot));
+        rig->stream("You")->segments = {{"You", 1, 2, "Hello"}};
+        rig->stop();
+        rig.reset();
+        QTRY_VERIFY(!QFile::exists(snapshot));
+        QCOMPARE(store->meetings().size(), 1);
     }
 
 private:

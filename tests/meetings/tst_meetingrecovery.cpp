@@ -141,7 +141,8 @@ private Q_SLOTS:
         disk.release();
     }
 
-    // A recording killed after a snapshot comes back at the next launch.
+    // A recording killed 26 s in, before the 30 s snapshot, comes back at the
+    // next launch: its first snapshot was written when it was first heard.
     void aKilledRecordingComesBack()
     {
         test::StoreFixture data;
@@ -161,9 +162,7 @@ private Q_SLOTS:
         const std::optional<Meeting> meeting = snapshots.recoverInterrupted(*store);
         QVERIFY(meeting);
         QVERIFY(meeting->title.endsWith(" (recovered)"));
-        QCOMPARE(meeting->segments, (QList<MeetingSegment>{{"You", 2, 5, "good morning"},
-                                                           {"You", 5, 8, "shall we begin"},
-                                                           {"Others", 8, 11, "yes let us start"}}));
+        QCOMPARE(meeting->segments, (QList<MeetingSegment>{{"You", 2, 5, "good morning"}}));
         QTRY_VERIFY(!QFile::exists(snapshots.path()));
     }
 };

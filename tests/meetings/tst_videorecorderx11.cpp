@@ -7,6 +7,7 @@
 #include "StoreFixture.h"
 #include "TaskResult.h"
 #include "VideoClips.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "meetings/ScreenVideoRecorder.h"
@@ -248,15 +249,8 @@ int main(int argc, char** argv)
     static QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-    test::XServer server;
-    if (!server.start(1920, 1080) || !server.startWindowManager()) {
-        qWarning("%s", qPrintable(server.errorString()));
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestVideoRecorderX11 test(server);
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestVideoRecorderX11, QGuiApplication>(
+        argc, argv, test::DesktopOptions().withScreen(1920, 1080));
 }
 
 #include "tst_videorecorderx11.moc"

@@ -27,6 +27,8 @@ public:
     std::optional<QString> chooseFile(const Save& save) override
     {
         asked.append(save);
+        if (onAsk)
+            onAsk();
         return chosen;
     }
     void warn(const QString& title, const QString& text) override { warnings.append(title + QStringLiteral(" | ") + text); }
@@ -34,6 +36,8 @@ public:
     std::optional<QString> chosen;
     QList<Save> asked;
     QStringList warnings;
+    // Runs while the dialog would be up.
+    std::function<void()> onAsk;
 };
 
 // A meeting page over a real store, the real AI service speaking to a

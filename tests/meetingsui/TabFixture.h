@@ -45,6 +45,8 @@ struct TabFixture {
     Preferences preferences{folder.filePath(QStringLiteral("preferences.conf"))};
     Store store{folder.filePath(QStringLiteral("data")), Store::Services{preferences, trash}};
     FakeMeetingRecorder recorder;
+    // A real recorder the tab uses in place of the fake one.
+    MeetingRecorder* live = nullptr;
     FakeClock clock;
     ShortDayFormat dates;
     FakeCloud cloud;
@@ -58,7 +60,8 @@ struct TabFixture {
     MeetingsTabModel& open(MeetingLinks* links = nullptr)
     {
         tab = std::make_unique<MeetingsTabModel>(MeetingsTabModel::Services{
-            store, preferences, trash, recorder, dates, clock, [this] { return now; }, [] { return true; },
+            store, preferences, trash, live ? *live : static_cast<MeetingRecorder&>(recorder), dates, clock,
+            [this] { return now; }, [] { return true; },
             [] { return std::optional<QUrl>(QUrl(QStringLiteral("http://127.0.0.1:1/"))); }, nullptr,
             [this] {
                 return std::make_unique<MeetingSettingsModel>(MeetingSettingsModel::Services{
@@ -107,6 +110,7 @@ struct TabFixture {
 
     QString videoPath(const Recording& recording) const { return recording.fileUrl(preferences); }
 
+    // The rows as they read: titles without the marks that isolate them.
     QStringList rows() const
     {
         QStringList rows;
@@ -114,7 +118,9 @@ struct TabFixture {
             const QString kind = item.kind == MeetingListModel::Kind::heading ? QStringLiteral("#")
                 : item.kind == MeetingListModel::Kind::live                  ? QStringLiteral("live ")
                                                                              : QString();
-            rows << kind + item.title;
+            QString title = item.title;
+            title.remove(QChar(0x2068)).remove(QChar(0x2069));
+            rows << kind + title;
         }
         return rows;
     }

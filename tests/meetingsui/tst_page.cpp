@@ -304,6 +304,21 @@ private Q_SLOTS:
         page->watch();
         QCOMPARE(rig.opened.last().toString(), QStringLiteral("http://127.0.0.1:4000/watch/")
                                                    + recording.id.toString(QUuid::WithoutBraces).toUpper());
+        QCOMPARE(page->watchNote(), QString());
+    }
+
+    // With the library server down, "Watch" opens nothing and says why.
+    void watchWithoutTheServer()
+    {
+        test::PageFixture rig;
+        const Meeting meeting = rig.addMeeting(QStringLiteral("Budget review"));
+        rig.tab.addRecording(meeting, "video");
+        MeetingPageModel::Services services = rig.services();
+        services.libraryURL = [] { return std::optional<QUrl>(); };
+        MeetingPageModel page(services, meeting.id);
+        page.watch();
+        QVERIFY(rig.opened.isEmpty());
+        QCOMPARE(page.watchNote(), QStringLiteral("The library server is not running, so the video can't open."));
     }
 
     // Removing the video keeps notes and thumbnail; while the trash fails
@@ -374,7 +389,7 @@ private Q_SLOTS:
         rig.dialogs.chosen = target;
         page->exportMarkdown();
         QCOMPARE(rig.dialogs.asked.size(), 1);
-        QCOMPARE(rig.dialogs.asked.first().title, QStringLiteral("Export Weekly sync as Markdown."));
+        QCOMPARE(rig.dialogs.asked.first().title, QStringLiteral("Export \u2068Weekly sync\u2069 as Markdown."));
         QCOMPARE(rig.dialogs.asked.first().prompt, QStringLiteral("Save Weekly sync.md"));
         QCOMPARE(rig.dialogs.asked.first().name, QStringLiteral("Weekly sync.md"));
         QCOMPARE(readAll(target), MeetingMarkdown::document(*rig.tab.store.meeting(meeting.id)));

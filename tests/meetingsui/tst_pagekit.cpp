@@ -169,13 +169,18 @@ private Q_SLOTS:
         QTest::newRow("none") << std::optional<QStringList>() << std::optional<QString>();
         QTest::newRow("only you") << std::optional<QStringList>(QStringList{"You"}) << std::optional<QString>();
         QTest::newRow("trimmed, empty dropped")
-            << std::optional<QStringList>(QStringList{"You", " \tAnn ", "", "Bo"}) << std::optional<QString>("You, Ann and Bo");
-        QTest::newRow("one") << std::optional<QStringList>(QStringList{"Ann"}) << std::optional<QString>("You and Ann");
+            << std::optional<QStringList>(QStringList{"You", " \tAnn ", "", "Bo"}) << std::optional<QString>("You, \u2068Ann\u2069 and \u2068Bo\u2069");
+        QTest::newRow("one") << std::optional<QStringList>(QStringList{"Ann"}) << std::optional<QString>("You and \u2068Ann\u2069");
         QStringList fifteen;
-        for (int i = 1; i <= 15; ++i)
+        QStringList shown{"You"};
+        for (int i = 1; i <= 15; ++i) {
             fifteen << QStringLiteral("P%1").arg(i);
+            if (i <= 12)
+                shown << QStringLiteral("\u2068P%1\u2069").arg(i);
+        }
+        const QString last = shown.takeLast();
         QTest::newRow("fifteen") << std::optional<QStringList>(fifteen)
-                                 << std::optional<QString>("You, P1, P2, P3, P4, P5, P6, P7, P8, P9, P10, P11 and P12");
+                                 << std::optional<QString>(shown.join(", ") + " and " + last);
     }
 
     void attendees()

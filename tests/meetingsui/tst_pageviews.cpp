@@ -52,7 +52,7 @@ private Q_SLOTS:
         MeetingsTabModel& tab = *m_rig->tab.tab;
         tab.select(first.id.toString());
         QTRY_VERIFY(item("meetingPage")->isVisible());
-        QTRY_COMPARE(item("meetingTitle")->property("text").toString(), QStringLiteral("Budget review"));
+        QTRY_COMPARE(item("meetingTitle")->property("text").toString(), QStringLiteral("\u2068Budget review\u2069"));
         QVERIFY(item("notesCard")->isVisible());
         QCOMPARE(item("notesFooter")->property("text").toString(), QStringLiteral("Written by Vimsel AI"));
         // The notes' marks become styles over plain text.
@@ -174,7 +174,70 @@ private Q_SLOTS:
         QCOMPARE(item("liveBadge")->property("text").toString(), QStringLiteral("Paused"));
     }
 
+    // "Export as Markdown…" closes the More menu before the save dialog
+    // comes up.
+    void menuClosesBeforeTheExportDialog()
+    {
+        const Meeting meeting = m_rig->addMeeting(QStringLiteral("Budget review"), QStringLiteral("Notes"));
+        showTab();
+        m_rig->tab.tab->select(meeting.id.toString());
+        QTRY_VERIFY(item("moreMenu") && item("moreMenu")->isVisible());
+        QQuickItem* more = item("moreMenu");
+        QMetaObject::invokeMethod(more, "openMenu");
+        // The menu is the item of the button's loader.
+        QObject* menu = nullptr;
+        const QList<QQuickItem*> parts = more->childItems();
+        for (QQuickItem* part : parts) {
+            if (QObject* made = part->property("item").value<QObject*>(); made && made->objectName() == "menu")
+                menu = made;
+        }
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        std::optional<bool> openWhileAsked;
+        m_rig->dialogs.onAsk = [&] { openWhileAsked = menu->property("visible").toBool(); };
+        QObject* exportItem = menu->findChild<QObject*>(QStringLiteral("exportMarkdown"));
+        QVERIFY(exportItem);
+        QVERIFY(QMetaObject::invokeMethod(exportItem, "triggered"));
+        QTRY_VERIFY(openWhileAsked.has_value());
+        QVERIFY(!*openWhileAsked);
+    }
+
+    // A transcript of 20,000 lines makes the rows on screen, not one per
+    // line, and scrolls to its last line.
+    void longTranscriptIsLazy()
+    {
+        Meeting meeting = m_rig->addMeeting(QStringLiteral("All hands"));
+        meeting.segments.clear();
+        for (int i = 0; i < 20'000; ++i)
+            meeting.segments.append({i % 2 ? QStringLiteral("Others") : QStringLiteral("You"), double(i), i + 0.5,
+                                     QStringLiteral("Line %1 of what was said.").arg(i)});
+        m_rig->tab.store.updateMeeting(meeting);
+        showTab();
+        MeetingsTabModel& tab = *m_rig->tab.tab;
+        tab.select(meeting.id.toString());
+        QTRY_VERIFY(tab.page());
+        tab.page()->setTab(QStringLiteral("transcript"));
+        QQuickItem* list = item("transcriptList");
+        QTRY_VERIFY(list->isVisible() && countItems(m_view->root.get(), QStringLiteral("speaker")) > 0);
+        const auto rows = [this] { return countItems(m_view->root.get(), QStringLiteral("speaker")); };
+        QVERIFY2(rows() < 200, qPrintable(QString::number(rows())));
+        QVERIFY(list->height() < 700);
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTRY_VERIFY(list->property("atYEnd").toBool());
+        QVERIFY2(rows() < 200, qPrintable(QString::number(rows())));
+    }
+
 private:
+    // The items under `root` of that name.
+    static int countItems(QQuickItem* root, const QString& name)
+    {
+        int count = root->objectName() == name ? 1 : 0;
+        const QList<QQuickItem*> children = root->childItems();
+        for (QQuickItem* child : children)
+            count += countItems(child, name);
+        return count;
+    }
+
     void showTab()
     {
         const QString error = m_view->showTab(m_rig->tab.open(), QSize(900, 700));

@@ -1,7 +1,12 @@
 #include "FakeFileTrash.h"
+#include "FakeSpeechRecognitionService.h"
+#include "FakeSystemAudioTap.h"
 #include "Prerequisite.h"
 #include "SmallDisk.h"
 #include "TabFixture.h"
+#include "meetings/LiveMeetingRecorder.h"
+#include "meetings/MeetingMicrophone.h"
+#include "meetings/MeetingSnapshots.h"
 #include "meetings/api/MeetingLinks.h"
 #include "meetingsui/MeetingListModel.h"
 #include "meetingsui/MeetingRecorderModel.h"
@@ -18,6 +23,22 @@ using namespace vimsel;
 namespace {
 
 const QDateTime today(QDate(2026, 12, 17), QTime(9, 0));
+
+// The real recorder's microphone and streams: silence, heard as nothing.
+class Silence final : public MeetingMicrophone {
+public:
+    QCoro::Task<AudioFormat> open(QString) override { co_return AudioFormat::standardMono(16000); }
+    QCoro::Task<void> start(MicrophoneInput::TapBlock) override { co_return; }
+    void stop() override {}
+};
+
+class Unheard final : public MeetingTranscriptStream {
+public:
+    bool muted() const override { return false; }
+    void setMuted(bool) override {}
+    void append(const AudioBuffer&) override {}
+    QCoro::Task<QList<MeetingSegment>> finish() override { co_return QList<MeetingSegment>{}; }
+};
 
 QByteArray readAll(const QString& path)
 {
@@ -80,7 +101,7 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(rig.videoPath(recording)));
         QVERIFY(!QFileInfo::exists(Recording::thumbnailPath(rig.store.directory(), recording.id)));
         QCOMPARE(trashList(rig.folder.path()), QStringList{rig.videoPath(recording)});
-        QCOMPARE(tab.undoText(), QStringLiteral("Deleted “Budget review”. Its video is in the Trash."));
+        QCOMPARE(tab.undoText(), QStringLiteral("Deleted “\u2068Budget review\u2069”. Its video is in the Trash."));
         // The front meeting went: the next one is selected.
         QCOMPARE(tab.selection(), std::optional(older.id));
 
@@ -150,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(trash.requested, QStringList{rig.videoPath(recording)});
         QVERIFY(QFileInfo::exists(rig.videoPath(recording)));
         QVERIFY(!rig.store.recording(recording.id));
-        QCOMPARE(tab.undoText(), QStringLiteral("Deleted “Kept”."));
+        QCOMPARE(tab.undoText(), QStringLiteral("Deleted “\u2068Kept\u2069”."));
         tab.undo();
         QCOMPARE(rig.store.recording(recording.id)->isVideoRemoved(), false);
         QCOMPARE(readAll(rig.videoPath(recording)), QByteArray("the video"));
@@ -168,7 +189,7 @@ private Q_SLOTS:
         MeetingsTabModel& tab = rig.open();
         tab.deleteMeeting(meeting.id.toString());
         QCOMPARE(trash.requested, QStringList());
-        QCOMPARE(tab.undoText(), QStringLiteral("Deleted “Old”."));
+        QCOMPARE(tab.undoText(), QStringLiteral("Deleted “\u2068Old\u2069”."));
         tab.undo();
         QCOMPARE(rig.store.recording(recording.id)->isVideoRemoved(), true);
         QVERIFY(QFileInfo::exists(Recording::thumbnailPath(rig.store.directory(), recording.id)));
@@ -187,7 +208,7 @@ private Q_SLOTS:
         tab.deleteMeeting(first.id.toString());
         rig.clock.advance(5);
         tab.deleteMeeting(second.id.toString());
-        QCOMPARE(tab.undoText(), QStringLiteral("Deleted “Second”."));
+        QCOMPARE(tab.undoText(), QStringLiteral("Deleted “\u2068Second\u2069”."));
         // The first delete's time is up: the second bar stays.
         rig.clock.advance(7.5);
         QVERIFY(tab.undoShown());
@@ -220,6 +241,38 @@ private Q_SLOTS:
         QTest::newRow("transcript") << "deck" << QStringList{"Zoom call at 9:00 AM"};
         QTest::newRow("display title") << "zoom call" << QStringList{"Zoom call at 9:00 AM"};
         QTest::newRow("stored placeholder is not searched") << "Meeting 2026" << QStringList();
+    }
+
+    // "Take notes" starts the real recorder and the tab follows it: the new
+    // recording is selected and the detail is its live page, each time.
+    void followsTheRecordingItStarted()
+    {
+        QTemporaryDir trashFolder;
+        test::FakeFileTrash trash(trashFolder.path());
+        test::TabFixture rig(trash);
+        const Meeting earlier = rig.addMeeting(QStringLiteral("Earlier"), today.addDays(-1));
+        test::FakeSpeechRecognitionService speech;
+        test::FakeSystemAudioTap tap;
+        MeetingSnapshots snapshots(rig.store.directory());
+        LiveMeetingRecorder::Services services{rig.store, speech, tap, snapshots};
+        services.makeMicrophone = [] { return std::make_unique<Silence>(); };
+        services.makeStreams = [](QString, std::function<void(const MeetingSegment&)>) -> QCoro::Task<SegmentStreamFactory> {
+            co_return [](const QString&) -> std::unique_ptr<MeetingTranscriptStream> { return std::make_unique<Unheard>(); };
+        };
+        LiveMeetingRecorder recorder(services);
+        rig.live = &recorder;
+        MeetingsTabModel& tab = rig.open();
+        QCOMPARE(tab.selection(), std::optional(earlier.id));
+        for (int take = 0; take < 2; ++take) {
+            tab.recorder()->takeNotes();
+            QTRY_VERIFY(recorder.isRecording() && !recorder.isStarting());
+            QCOMPARE(tab.selection(), std::optional(recorder.currentMeetingID()));
+            QCOMPARE(tab.detail(), QStringLiteral("live"));
+            QVERIFY(rig.rows().contains(QStringLiteral("live ") + tab.recorder()->title().remove(QChar(0x2068)).remove(QChar(0x2069))));
+            recorder.stop();
+            QTRY_VERIFY(!recorder.isRecording());
+            tab.select(earlier.id.toString());
+        }
     }
 
     void search()
@@ -341,7 +394,7 @@ private Q_SLOTS:
         MeetingsTabModel& tab = rig.open();
         const QList<MeetingListModel::Item>& items = tab.list()->items();
         QCOMPARE(items.size(), 4);
-        QCOMPARE(items.at(1).title, QStringLiteral("Slack huddle at 9:00 AM"));
+        QCOMPARE(items.at(1).title, QStringLiteral("\u2068Slack huddle at 9:00 AM\u2069"));
         QCOMPARE(items.at(1).detail, QStringLiteral("Thu, Dec 17 · 9:00 AM · 42:10"));
         QCOMPARE(items.at(1).hasVideo, false);
         QCOMPARE(items.at(1).noNotes, false);
@@ -374,7 +427,7 @@ private Q_SLOTS:
         rig.store.changeMeeting(saved.id, [&](Meeting& m) { m.id = rig.recorder.meetingID; });
         rig.recorder.setRecording(false);
         QCOMPARE(tab.detail(), QStringLiteral("meeting"));
-        QCOMPARE(tab.selectedTitle(), QStringLiteral("Saved"));
+        QCOMPARE(tab.selectedTitle(), QStringLiteral("\u2068Saved\u2069"));
     }
 };
 

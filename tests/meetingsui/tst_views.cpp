@@ -10,6 +10,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <cmath>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
@@ -69,8 +71,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("video");
         QTest::addColumn<QString>("text");
-        QTest::newRow("without a video") << false << QStringLiteral("Deleted “Budget review”.");
-        QTest::newRow("with a video") << true << QStringLiteral("Deleted “Budget review”. Its video is in the Trash.");
+        QTest::newRow("without a video") << false << QStringLiteral("Deleted “\u2068Budget review\u2069”.");
+        QTest::newRow("with a video") << true << QStringLiteral("Deleted “\u2068Budget review\u2069”. Its video is in the Trash.");
     }
 
     void undoBar()
@@ -133,6 +135,30 @@ private Q_SLOTS:
         QQuickItem* link = item("openLibrary");
         QTRY_VERIFY(link->x() > count->x());
         QCOMPARE(link->y(), count->y());
+    }
+
+    // However long the title, the row's video symbol and "No notes" badge
+    // stay whole inside the row, after the title.
+    void longTitleKeepsTheBadge()
+    {
+        const Meeting meeting = m_rig->addMeeting(QString(300, QLatin1Char('W')), today, std::nullopt);
+        m_rig->addRecording(meeting, "video");
+        showTab();
+        QQuickItem* title = item("rowTitle");
+        QQuickItem* video = item("rowVideo");
+        QQuickItem* badge = item("rowNoNotes");
+        QQuickItem* row = title->parentItem()->parentItem()->parentItem();
+        QTRY_VERIFY(badge->isVisible() && video->isVisible() && title->width() > 0);
+        // Whole pixels: the layout may round a width up, never cut it.
+        QTRY_VERIFY2(badge->width() >= std::floor(badge->implicitWidth()),
+                     qPrintable(QStringLiteral("%1 of %2").arg(badge->width()).arg(badge->implicitWidth())));
+        QVERIFY(video->width() >= std::floor(video->implicitWidth()));
+        const QRectF badgeBox = badge->mapRectToItem(row, QRectF(0, 0, badge->width(), badge->height()));
+        const QRectF videoBox = video->mapRectToItem(row, QRectF(0, 0, video->width(), video->height()));
+        const QRectF titleBox = title->mapRectToItem(row, QRectF(0, 0, title->width(), title->height()));
+        QVERIFY2(badgeBox.right() <= row->width(), qPrintable(QStringLiteral("badge ends at %1 of %2").arg(badgeBox.right()).arg(row->width())));
+        QVERIFY(titleBox.right() <= videoBox.left());
+        QVERIFY(videoBox.right() <= badgeBox.left());
     }
 
     void settingsFace()

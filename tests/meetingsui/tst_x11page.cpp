@@ -5,6 +5,7 @@
 #include "PageFixture.h"
 #include "Prerequisite.h"
 #include "QuickItems.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 #include "kit/Palette.h"
 
@@ -138,15 +139,8 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    test::XServer x;
-    if (!x.start() || !x.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    g_server = &x;
-    qputenv("QT_QPA_PLATFORM", "xcb");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    QGuiApplication app(argc, argv);
-    TestX11Page test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11Page, QGuiApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11page.moc"

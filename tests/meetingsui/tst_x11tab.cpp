@@ -6,6 +6,7 @@
 #include "ScreenPixels.h"
 #include "QuickItems.h"
 #include "TabFixture.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 #include "kit/WindowPalette.h"
 
@@ -96,15 +97,8 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    test::XServer x;
-    if (!x.start() || !x.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    g_server = &x;
-    qputenv("QT_QPA_PLATFORM", "xcb");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    QGuiApplication app(argc, argv);
-    TestX11Tab test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11Tab, QGuiApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11tab.moc"

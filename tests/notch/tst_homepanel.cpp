@@ -308,10 +308,10 @@ void HomePanelTest::briefSuggestions()
     f.deck.deck = {test::job(QStringLiteral("Notes"))};
     f.panel->showMorningBrief();
     QCOMPARE(f.panel->state().morning(),
-             (QStringList{QStringLiteral("Prep me for A very long planning meeting w"),
+             (QStringList{QStringLiteral("Prep me for \u2068A very long planning meeting w\u2069"),
                           QStringLiteral("What's on my screen?")}));
     QVERIFY(f.panel->state().morningLine().value_or(QString()).startsWith(
-        QStringLiteral("Your first meeting is A very long planning meeting with the wh at ")));
+        QStringLiteral("Your first meeting is \u2068A very long planning meeting with the wh\u2069 at ")));
     QVERIFY(f.panel->state().morningLine()->endsWith(QStringLiteral(". One result came in overnight.")));
     // With the brief showing, a waiting result does not make the panel wide.
     QVERIFY(!f.panel->state().wide());

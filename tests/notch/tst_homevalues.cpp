@@ -180,7 +180,7 @@ void HomeValuesTest::morningLine_data()
     QTest::newRow("ten results") << "" << 10 << "Ten results came in overnight.";
     QTest::newRow("nothing") << "" << 0 << "";
     QTest::newRow("a meeting and two") << title45 << 2
-                                       << "Your first meeting is Quarterly planning with the design team, at %TIME%. "
+                                       << "Your first meeting is \u2068Quarterly planning with the design team,\u2069 at %TIME%. "
                                           "Two results came in overnight.";
 }
 
@@ -204,7 +204,7 @@ void HomeValuesTest::morningSuggestions_data()
     QTest::addColumn<QString>("lesson");
     QTest::addColumn<QStringList>("texts");
     QTest::newRow("all four") << 2 << true << "Knots"
-                              << QStringList{"Prep me for Quarterly planning with the de", "Make my morning paper",
+                              << QStringList{"Prep me for \u2068Quarterly planning with the de\u2069", "Make my morning paper",
                                              "Replay Knots"};
     QTest::newRow("nothing") << 0 << false << "" << QStringList{"What's on my screen?"};
     QTest::newRow("paper only") << 0 << true << "" << QStringList{"Make my morning paper", "What's on my screen?"};

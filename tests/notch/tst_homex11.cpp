@@ -6,6 +6,7 @@
 #include "HomeFixture.h"
 #include "Prerequisite.h"
 #include "ScreenPixels.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "kit/overlay/OverlayPresenter.h"
@@ -288,14 +289,7 @@ void HomeX11Test::aCompositorStartingLeavesThePanelInView()
 
 int main(int argc, char** argv)
 {
-    test::XServer x;
-    if (!x.start() || !x.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    server = &x;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    HomeX11Test test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<HomeX11Test, QGuiApplication>(argc, argv, {}, &server);
 }
 
 #include "tst_homex11.moc"

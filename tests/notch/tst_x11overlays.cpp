@@ -1,6 +1,7 @@
 #include "Prerequisite.h"
 #include "ScreenPixels.h"
 #include "WindowStacking.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "kit/overlay/OverlayPresenter.h"
@@ -313,9 +314,8 @@ void X11OverlaysTest::withoutCompositorMarksAreCutToTheirDrawing()
     // Far from the pointer: only the short line is drawn.
     surface.marks().track(QPoint(100, 800));
     QTRY_VERIFY(!shapeRegion(marks).isEmpty());
-    QTest::qWait(500);
+    QTRY_VERIFY_WITH_TIMEOUT(shapeRegion(marks).boundingRect().height() < marks.height(), 20000);
     const QRect far = shapeRegion(marks).boundingRect();
-    QVERIFY(far.height() < marks.height());
     // Near it, more is drawn, and the cut follows.
     surface.marks().track(QPoint(720, 5));
     QTRY_VERIFY(shapeRegion(marks).boundingRect().height() > far.height()
@@ -487,14 +487,7 @@ void X11OverlaysTest::clearedCardsLeaveNothingAtTheTop()
 
 int main(int argc, char** argv)
 {
-    test::XServer x;
-    if (!x.start() || !x.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    server = &x;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    X11OverlaysTest test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<X11OverlaysTest, QGuiApplication>(argc, argv, {}, &server);
 }
 
 #include "tst_x11overlays.moc"

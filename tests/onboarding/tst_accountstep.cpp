@@ -16,10 +16,13 @@
 #include "onboarding/DeskObjectsModel.h"
 #include "store/Store.h"
 
+#include <QGuiApplication>
+#include <QPolygonF>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -291,6 +294,59 @@ private Q_SLOTS:
                  QStringLiteral("Hold ") + keys + QStringLiteral(" and speak. Clean text lands where you type."));
         QCOMPARE(card->rotation(), -5.0);
         QCOMPARE(int(test::itemsNamed(m_page.get(), QStringLiteral("deskText")).size()), 4);
+    }
+
+    // Each card's text stays in sight: with the names of the widest keys,
+    // in the system font and in a wide one, no later card lies over an
+    // earlier card's text. Widening keeps the dictation card to two lines;
+    // where that is not enough (the wide font) the cards under it move down
+    // and the desk grows.
+    void deskCardsKeepTheirTextInSight_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("dictationLines");
+        QTest::newRow("Right Ctrl") << int(TriggerKey::fnControl) << QString() << 2;
+        QTest::newRow("Right Super") << int(TriggerKey::rightCommand) << QString() << 2;
+        QTest::newRow("Right Ctrl in a wide font") << int(TriggerKey::fnControl) << "DejaVu Sans Mono" << 3;
+    }
+
+    void deskCardsKeepTheirTextInSight()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, family);
+        QFETCH(int, dictationLines);
+        const QFont font = QGuiApplication::font();
+        const auto restore = qScopeGuard([font] { QGuiApplication::setFont(font); });
+        if (!family.isEmpty())
+            QGuiApplication::setFont(QFont(family));
+        Settings settings = Store::shared().settings();
+        settings.triggerKey = TriggerKey(key);
+        Store::shared().setSettings(settings);
+        QVERIFY(open("DeskObjects"));
+        const auto inDesk = [this](QQuickItem* item, const QRectF& rect) {
+            QPolygonF polygon;
+            for (const QPointF& corner : {rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()})
+                polygon << item->mapToItem(m_page.get(), corner);
+            return polygon;
+        };
+        QList<QQuickItem*> texts;
+        for (const char* card : {"deskCard_butter", "deskCard_sky", "deskCard_peach", "deskCard_mint"})
+            texts << findItem(item(card), QStringLiteral("deskText"));
+        QCOMPARE(texts.first()->property("lineCount").toInt(), dictationLines);
+        for (qsizetype earlier = 0; earlier < texts.size(); ++earlier) {
+            QQuickItem* text = texts[earlier];
+            // The glyphs, a little inside the text's box.
+            const QPolygonF glyphs = inDesk(text, QRectF(0, 0, text->width(), text->height()).adjusted(3, 3, -3, -3));
+            for (qsizetype later = earlier + 1; later < texts.size(); ++later) {
+                QQuickItem* paper = texts[later]->parentItem()->parentItem();
+                QVERIFY2(!glyphs.intersects(inDesk(paper, QRectF(0, 0, paper->width(), paper->height()))),
+                         qPrintable(text->property("text").toString()));
+            }
+            QQuickItem* paper = text->parentItem()->parentItem();
+            QVERIFY(inDesk(paper, QRectF(0, 0, paper->width(), paper->height())).boundingRect().bottom() <=
+                    m_page->implicitHeight());
+        }
     }
 
     void cardMotion()

@@ -7,6 +7,7 @@
 #include "FakeCloud.h"
 #include "FakeSetupAccess.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "onboarding/HelpStepModel.h"
@@ -104,14 +105,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    if (!server.start() || !server.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestX11HelpStep test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11HelpStep, QGuiApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11helpstep.moc"

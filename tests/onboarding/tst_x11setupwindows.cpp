@@ -10,6 +10,7 @@
 #include "QuickItems.h"
 #include "Screenshot.h"
 #include "SessionBus.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "kit/overlay/OverlayPresenter.h"
@@ -245,17 +246,8 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    if (!server.start() || !server.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    test::SessionBus bus;
-    if (!bus.isRunning())
-        return test::missingPrerequisiteExit(QStringLiteral("no session bus: ") + bus.errorString());
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestX11SetupWindows test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11SetupWindows, QGuiApplication>(
+        argc, argv, test::DesktopOptions().withSessionBus(), &g_server);
 }
 
 #include "tst_x11setupwindows.moc"

@@ -11,6 +11,7 @@
 #include "Prerequisite.h"
 #include "QuickItems.h"
 #include "ScreenPixels.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "kit/mark/RendersStill.h"
@@ -198,14 +199,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    if (!server.start() || !server.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestX11TopPanel test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11TopPanel, QGuiApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11toppanel.moc"

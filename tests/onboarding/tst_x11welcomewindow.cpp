@@ -4,6 +4,7 @@
 
 #include "FakeCloud.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "onboarding/WelcomeFlow.h"
@@ -146,14 +147,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    if (!server.start() || !server.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestX11WelcomeWindow test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11WelcomeWindow, QGuiApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11welcomewindow.moc"

@@ -1,4 +1,5 @@
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 #include "notch/NotchCardPanel.h"
 #include "panels/CaptionBar.h"
@@ -84,14 +85,7 @@ void TestX11Caption::clickReachesTheWindowBelow()
 
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    if (!server.start() || !server.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestX11Caption test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11Caption, QApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11caption.moc"

@@ -1,5 +1,6 @@
 #include "Prerequisite.h"
 #include "TempDataFolder.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 #include "panels/DesktopHandOffApps.h"
 #include "panels/HandOffScreenshots.h"
@@ -243,14 +244,7 @@ void TestX11HandOff::aClosedAppIsStartedFromItsEntry()
 
 int main(int argc, char** argv)
 {
-    XServer server;
-    if (!server.start() || !server.startWindowManager())
-        return missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestX11HandOff test;
-    return QTest::qExec(&test, argc, argv);
+    return runOnPrivateDesktop<TestX11HandOff, QApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11handoff.moc"

@@ -1,4 +1,5 @@
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 #include "jobs/Job.h"
 #include "jobs/question/JobQuestionCard.h"
@@ -193,14 +194,7 @@ void TestX11NotchCards::clearPillPassesClicksBesideItAndFollowsWindows()
 
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    if (!server.start() || !server.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestX11NotchCards test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11NotchCards, QApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11notchcards.moc"

@@ -1,4 +1,5 @@
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 #include "notch/NotchCardPanel.h"
 #include "panels/RegionCapture.h"
@@ -176,14 +177,7 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--pattern") == 0)
         return runPattern(argc, argv);
-    test::XServer server;
-    if (!server.start() || !server.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestX11RegionPick test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11RegionPick, QGuiApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11regionpick.moc"

@@ -1,5 +1,6 @@
 #include "Prerequisite.h"
 #include "TempDataFolder.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 #include "notch/NotchCardPanel.h"
 #include "notch/ScreenSpace.h"
@@ -85,14 +86,7 @@ void TestX11StickyPanels::panelsCascadeAndKeepADraggedCorner()
 
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    if (!server.start() || !server.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestX11StickyPanels test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11StickyPanels, QGuiApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11stickypanels.moc"

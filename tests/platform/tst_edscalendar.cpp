@@ -1,3 +1,4 @@
+#include "AwaitTask.h"
 #include "platform/calendar/EdsCalendar.h"
 
 #include "Prerequisite.h"
@@ -77,7 +78,11 @@ private Q_SLOTS:
 
         // Read as an occurrence of every enabled calendar.
         QTRY_VERIFY_WITH_TIMEOUT(calendar.canRead(), 60000);
-        const QList<Calendar::Event> events = calendar.events(start.addSecs(-3600), start.addSecs(3600));
+        // A first read that outlives the limit is left out.
+        QList<Calendar::Event> events;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(events = vimsel::test::awaitTask(calendar.events(start.addSecs(-3600), start.addSecs(3600)))).isEmpty(),
+            60000);
         const auto found = std::find_if(events.begin(), events.end(), [](const Calendar::Event& event) {
             return event.title == QStringLiteral("Dentist · check-up");
         });
@@ -86,7 +91,7 @@ private Q_SLOTS:
         QCOMPARE(found->end.toSecsSinceEpoch(), start.addSecs(1800).toSecsSinceEpoch());
         QVERIFY(!found->allDay);
         QVERIFY(!found->attendees);
-        QVERIFY(calendar.events(start.addDays(3), start.addDays(4)).isEmpty());
+        QVERIFY(vimsel::test::awaitTask(calendar.events(start.addDays(3), start.addDays(4))).isEmpty());
     }
 };
 

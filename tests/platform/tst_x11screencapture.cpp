@@ -1,4 +1,5 @@
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "platform/capture/X11ScreenCapture.h"
@@ -228,14 +229,7 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--swatch") == 0)
         return runSwatch(argc, argv);
-    test::XServer x;
-    if (!x.start() || !x.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    server = &x;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    X11ScreenCaptureTest test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<X11ScreenCaptureTest, QGuiApplication>(argc, argv, {}, &server);
 }
 
 #include "tst_x11screencapture.moc"

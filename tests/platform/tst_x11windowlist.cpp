@@ -1,4 +1,5 @@
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "platform/windows/X11WindowList.h"
@@ -158,12 +159,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    test::XServer x;
-    x.start();
-    server = &x;
-    QCoreApplication app(argc, argv);
-    TestX11WindowList test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11WindowList, QCoreApplication>(
+        argc, argv, test::DesktopOptions().withoutWindowManager(), &server);
 }
 
 #include "tst_x11windowlist.moc"

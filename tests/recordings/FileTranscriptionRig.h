@@ -19,16 +19,18 @@
 
 namespace vimsel::test {
 
-// The window's services: a fake engine and media, a real cloud client on a
-// loopback peer, the store, the rules' clean-up and choosers the test plays.
+// The window's services: a fake engine, fake media (or the media files the
+// test hands in), a real cloud client on a loopback peer, the store, the
+// rules' clean-up and choosers the test plays.
 struct FileTranscriptionRig {
     QTemporaryDir runtime;
     CloudFixture cloud;
     StoreFixture data;
     std::unique_ptr<Store> store = data.open();
     FakeMediaFiles media;
+    platform::MediaFiles& files;
     FakeSpeechRecognitionService speech;
-    FileTranscriber transcriber{{media, speech}};
+    FileTranscriber transcriber{{files, speech}};
     Cleaner cleaner{std::make_shared<NoLocalModel>(), cloud.cloud.get()};
     std::optional<QString> opened;
     std::optional<QString> savedTo;
@@ -37,7 +39,8 @@ struct FileTranscriptionRig {
     std::unique_ptr<FileTranscriptionModel> model;
     qsizetype answered = 0;
 
-    FileTranscriptionRig()
+    explicit FileTranscriptionRig(platform::MediaFiles* real = nullptr)
+        : files(real ? *real : media)
     {
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
         speech.languages.insert("en-US", {});
@@ -55,7 +58,7 @@ struct FileTranscriptionRig {
         };
         choosers.copy = [this](const QString& text) { copied = text; };
         model = std::make_unique<FileTranscriptionModel>(FileTranscriptionModel::Services{
-            transcriber, media, *cloud.cloud, *store, [this] { return &cleaner; }, std::move(choosers)});
+            transcriber, files, *cloud.cloud, *store, [this] { return &cleaner; }, std::move(choosers)});
     }
 
     // The engine and media go only once nothing reads them: a check that
@@ -72,7 +75,7 @@ struct FileTranscriptionRig {
         QTimer::singleShot(60000, &ended, &QEventLoop::quit);
         if (model->busy())
             ended.exec();
-        QThreadPool::globalInstance()->waitForDone();
+        files.workers().waitForDone();
     }
 
     // A real file of `size` bytes the fake media reads as described.

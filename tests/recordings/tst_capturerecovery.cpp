@@ -57,10 +57,15 @@ private Q_SLOTS:
     }
 
     // Parts of 0.3, 12 and 40 s: the short one is left out, the rest joined
-    // in name order; part files in capitals are no parts.
+    // in name order; part files in capitals are no parts. The meeting was
+    // stored (rebuilt from its snapshot): the movie stays its video.
     void joinsTheUsableParts()
     {
         const QUuid meeting = QUuid::createUuid();
+        Meeting rebuilt;
+        rebuilt.id = meeting;
+        rebuilt.title = QStringLiteral("Standup (recovered)");
+        m_store->setMeetings({rebuilt});
         const QString folder = capture(manifest("Standup", meeting));
         put(folder, "short.mp4", "part-0001.mp4");
         put(folder, "twelve.mp4", "part-0002.mp4");
@@ -219,7 +224,9 @@ private Q_SLOTS:
         QVERIFY(!CaptureManifest::fromJson(QJsonObject{{"kind", "meeting"}, {"startedAt", 1}, {"title", 3}}));
     }
 
-    // The writer's folder is what the launch scan reads back.
+    // The writer's folder is what the launch scan reads back; its meeting was
+    // never stored (nothing was heard), so the movie is a recording of its
+    // own.
     void writtenCaptureIsRecovered()
     {
         const QUuid meeting = QUuid::createUuid();
@@ -237,7 +244,7 @@ private Q_SLOTS:
         const QList<Recording> recovered = test::runTask(recovery.recoverAll()).value.value_or(QList<Recording>());
         QCOMPARE(recovered.size(), 1);
         QCOMPARE(recovered.first().title, QStringLiteral("Retro (recovered)"));
-        QCOMPARE(recovered.first().meetingID, std::optional(meeting));
+        QVERIFY(!recovered.first().meetingID);
         QVERIFY(std::abs(recovered.first().date.secsTo(QDateTime::currentDateTimeUtc())) < 60);
         QVERIFY(!QFileInfo::exists(*folder));
     }

@@ -3,9 +3,13 @@
 // clean-up through the rules, and saves to real folders.
 #include "FileTranscriptionRig.h"
 
+#include "platform/media/FfmpegMediaFiles.h"
+
 #include <QTest>
 
 #include <cmath>
+
+#include <sys/stat.h>
 
 using namespace vimsel;
 using Reply = test::AccountPeer::Reply;
@@ -291,6 +295,33 @@ private Q_SLOTS:
         QCOMPARE(rig.model->fileName(), QStringLiteral("second.m4a"));
         QVERIFY(rig.hear("second"));
         QCOMPARE(rig.model->text(), QStringLiteral("second"));
+    }
+
+    // A FIFO picked and dropped ten times each: every run ends at once with
+    // its error, no thread is left waiting on the FIFO (neither the media
+    // workers nor Qt's global pool, which drawing needs), and a real file
+    // then transcribes.
+    void fifoPickedAndDropped()
+    {
+        platform::FfmpegMediaFiles media;
+        Rig rig(&media);
+        const QString fifo = rig.data.folder.file("in/pipe.m4a");
+        QDir().mkpath(QFileInfo(fifo).path());
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        const QString refused = QStringLiteral("\u201Cpipe.m4a\u201D isn't an audio or video file.");
+        rig.opened = fifo;
+        for (int i = 0; i < 10; ++i) {
+            rig.model->chooseFile();
+            QVERIFY(rig.waitIdle());
+            QCOMPARE(rig.model->status(), refused);
+        }
+        for (int i = 0; i < 10; ++i) {
+            QVERIFY(rig.model->dropped({QUrl::fromLocalFile(fifo)}));
+            QVERIFY(rig.waitIdle());
+            QCOMPARE(rig.model->status(), refused);
+        }
+        QTRY_COMPARE(media.workers().activeThreadCount(), 0);
+        QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
     }
 };
 

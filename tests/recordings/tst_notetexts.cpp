@@ -47,6 +47,13 @@ private Q_SLOTS:
         QTest::newRow("all of them") << "a\\b/c:d*e?f\"g<h>i|j#k^l[m]n" << "2025-03-01 a b c d e f g h i j k l m n.md";
         QTest::newRow("blanks and tabs trimmed") << " \tStandup\t " << "2025-03-01 Standup.md";
         QTest::newRow("cut to 90") << QString(95, 'x') << "2025-03-01 " + QString(90, 'x') + ".md";
+        // 85 three-byte letters would make 255 bytes with the date alone.
+        QTest::newRow("cut by bytes") << QString(85, QChar(0x4F1A))
+                                      << "2025-03-01 " + QString(VaultNoteText::titleBytes / 3, QChar(0x4F1A)) + ".md";
+        QTest::newRow("controls and bidi controls go")
+            << QString("Board \u202Eevil\u0007\u001B]0;pwned\u0007") << "2025-03-01 Board evil 0;pwned.md";
+        QTest::newRow("NUL") << QString("a") + QChar(0) + QString("b") << "2025-03-01 ab.md";
+        QTest::newRow("line break") << "one\ntwo" << "2025-03-01 one two.md";
     }
 
     void fileNames()
@@ -54,6 +61,16 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QString, name);
         QCOMPARE(VaultNoteText::fileName(title, firstOfMarch), name);
+        // With the distinct suffix and a save's temporary suffix it still fits.
+        const QString distinct = VaultNoteText::distinctFileName(name, QUuid::createUuid());
+        QVERIFY((distinct + ".XXXXXX").toUtf8().size() <= 255);
+    }
+
+    // The heading keeps the whole title but no controls.
+    void headingWithoutControls()
+    {
+        const QString note = VaultNoteText::note("Board \u202Eevil\u001B]0;x\u0007\nnext", {}, "body");
+        QVERIFY2(note.contains("\n# Board evil]0;x next\n"), qPrintable(note));
     }
 
     void distinctNames()
@@ -77,6 +94,14 @@ private Q_SLOTS:
         QTest::newRow("trailing colon") << "Zoom:";
         QTest::newRow("control character") << QString("bell\u0007");
         QTest::newRow("line separator") << QString("a\u2028b");
+        // What YAML reads as another type when written plain.
+        for (const char* typed : {"~", "null", "+0", "3", "-7", "0x1F", "0o17", "1e3", ".inf", "true", "False", "yes",
+                                  "off", "2024-01-01", "12:30", "<<"})
+            QTest::newRow(typed) << QString(typed);
+        // What YAML refuses to read raw.
+        QTest::newRow("U+FFFF") << QString("a") + QChar(0xFFFF);
+        QTest::newRow("U+FFFE") << QString(QChar(0xFFFE));
+        QTest::newRow("byte order mark") << QString("a\uFEFFb");
     }
 
     void frontMatterReadsBack()

@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <cmath>
 
 using namespace vimsel;
@@ -104,6 +106,41 @@ private Q_SLOTS:
         QVERIFY(!files.duration(media("missing.mp4")));
         // A name is a file name, never another protocol.
         QVERIFY(!files.tracks("lavfi:sine"));
+    }
+
+    // What is no regular file of at most 64 GiB is no media file, refused
+    // at once: a FIFO no one writes, a link to a good file, a device, a
+    // sparse file past the cap.
+    void onlyRegularFiles_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QString fifo = media("pipe.mp4");
+        QFile::remove(fifo);
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        QTest::newRow("FIFO") << fifo;
+        const QString link = media("link.mp4");
+        QFile::remove(link);
+        QVERIFY(QFile::link(media("landscape.mp4"), link));
+        QTest::newRow("link") << link;
+        QTest::newRow("device") << QStringLiteral("/dev/zero");
+        QFile huge(media("huge.mp4"));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((qint64(64) << 30) + 1));
+        QTest::newRow("past the cap") << huge.fileName();
+    }
+
+    void onlyRegularFiles()
+    {
+        QFETCH(QString, path);
+        platform::FfmpegMediaFiles files;
+        QVERIFY(!files.duration(path));
+        QVERIFY(!files.tracks(path));
+        QVERIFY(!files.frame(path, 0, 64));
+        QString error;
+        QVERIFY(!files.openAudio(path, 16000, &error));
+        QVERIFY(!error.isEmpty());
+        std::atomic<bool> cancel = false;
+        QVERIFY(!files.exportAudio(path, media("out.m4a"), cancel, &error));
+        QVERIFY(!QFileInfo::exists(media("out.m4a")));
     }
 
     void frameTimes_data()

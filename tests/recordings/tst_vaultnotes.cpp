@@ -101,6 +101,45 @@ private Q_SLOTS:
         QCOMPARE(vault.stored(plan.id).notePath, vault.path + "/Meetings/2025-03-01 Renamed.md");
     }
 
+    // A long title in three-byte letters fits the file system: the renamed
+    // note is written, then the old one goes.
+    void longTitleStillGetsItsNote()
+    {
+        Vault vault;
+        Meeting plan = meeting("Plan");
+        vault.store->setMeetings({plan});
+        vault.notes.exportMeetingToObsidian(plan.id);
+        QCOMPARE(notesIn(vault.path), QStringList{"Meetings/2025-03-01 Plan.md"});
+        const QString title = QString(85, QChar(0x4F1A));
+        vault.store->changeMeeting(plan.id, [&title](Meeting& m) { m.title = title; });
+        vault.notes.exportMeetingToObsidian(plan.id);
+        const QStringList notes = notesIn(vault.path);
+        QCOMPARE(notes.size(), 1);
+        QVERIFY(QFileInfo(notes.first()).fileName().toUtf8().size() <= 255 - 7);
+        QCOMPARE(vault.stored(plan.id).notePath, vault.path + "/" + notes.first());
+        QVERIFY(QString::fromUtf8(contents(*vault.stored(plan.id).notePath)).contains("\n# " + title + "\n"));
+    }
+
+    // A note that cannot be written leaves the old note, and the path to it.
+    void aFailedWriteKeepsTheOldNote()
+    {
+        Vault vault;
+        Meeting plan = meeting("Standup");
+        vault.store->setMeetings({plan});
+        vault.notes.exportMeetingToObsidian(plan.id);
+        const QString old = vault.path + "/Meetings/2025-03-01 Standup.md";
+        QCOMPARE(vault.stored(plan.id).notePath, old);
+        // A folder where the renamed note would go.
+        QVERIFY(QDir().mkpath(vault.path + "/Meetings/2025-03-01 Renamed.md"));
+        vault.store->changeMeeting(plan.id, [](Meeting& m) { m.title = "Renamed"; });
+        test::LogTail log;
+        vault.notes.exportMeetingToObsidian(plan.id);
+        QVERIFY(QFileInfo(old).isFile());
+        QVERIFY(contents(old).contains("# Standup"));
+        QCOMPARE(vault.stored(plan.id).notePath, old);
+        QVERIFY(log.lines().join('\n').contains("obsidian export failed"));
+    }
+
     // A stored path outside the notes folder, or not a note file, is never
     // deleted.
     void oldPathOutsideTheVaultStays_data()

@@ -6,6 +6,7 @@
 #include "ScreenPixels.h"
 #include "Screenshot.h"
 #include "QuickItems.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include <QGuiApplication>
@@ -82,14 +83,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    test::XServer x;
-    if (!x.start() || !x.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    g_server = &x;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestX11FileWindow test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11FileWindow, QGuiApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11filewindow.moc"

@@ -1,5 +1,6 @@
 #include "ResultsFixture.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "results/ResultDeckLook.h"
@@ -92,14 +93,7 @@ void TstSwipeClicks::clicksReachTheButtonsAndWheelsStepNothing()
 
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    if (!server.start() || !server.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TstSwipeClicks test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TstSwipeClicks, QGuiApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_swipeclicks.moc"

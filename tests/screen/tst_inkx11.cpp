@@ -1,5 +1,6 @@
 #include "Prerequisite.h"
 #include "ScreenPixels.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "kit/overlay/OverlayPresenter.h"
@@ -252,10 +253,25 @@ private Q_SLOTS:
                           shot);
         overlay.showActionTarget(MarkPoint{0.5, 0.1, {}, {}, 0.2, 0.05}, size);
         auto* window = dynamic_cast<InkStageOverlay*>(&stage->window());
-        QTest::qWait(1500);
-        const QImage grab = window->grabWindow();
-        const auto rgb = [&](double x, double y) { return grab.pixelColor(int(x), int(y)).rgb(); };
         const QRgb ink = QColor(232, 84, 26).rgb();
+        const QList<QRectF> places = overlay.notes().places();
+        QCOMPARE(places.size(), 1);
+        // Drawn once the first ring's ink, the note's paper and the target's
+        // dashes show.
+        QImage grab;
+        const auto rgb = [&](double x, double y) { return grab.pixelColor(int(x), int(y)).rgb(); };
+        const double top = 0.1 * H - 0.025 * H - 8;
+        QVERIFY2(QTest::qWaitFor([&] {
+            grab = window->grabWindow();
+            bool ringed = false;
+            for (int dy = -26; dy <= -10; ++dy)
+                ringed = ringed || rgb(0.2 * W, 0.3 * H + dy) == ink;
+            int dashes = 0;
+            for (int x = int(0.45 * W); x < int(0.55 * W); ++x)
+                dashes += rgb(x, top) == ink;
+            return ringed && dashes > 10
+                && rgb(places.first().center().x(), places.first().bottom() - 6) == QColor(220, 239, 251).rgb();
+        }, 20000), "the marks were never drawn");
         // The rings' ink, with a near-black edge on light and white on dark.
         const auto column = [&](double x, double y) {
             QSet<QRgb> seen;
@@ -270,7 +286,6 @@ private Q_SLOTS:
         QVERIFY(!dark.contains(QColor(22, 22, 29).rgb()));
         // The dashed target: ink dashes with gaps showing the edge.
         int inked = 0, edged = 0;
-        const double top = 0.1 * H - 0.025 * H - 8;
         for (int x = int(0.45 * W); x < int(0.55 * W); ++x) {
             inked += rgb(x, top) == ink;
             edged += rgb(x, top) == QColor(255, 255, 255).rgb();
@@ -278,17 +293,15 @@ private Q_SLOTS:
         QVERIFY(inked > 10);
         QVERIFY(edged > 10);
         // The note card's paper beside its target.
-        const QList<QRectF> places = overlay.notes().places();
-        QCOMPARE(places.size(), 1);
         QCOMPARE(rgb(places.first().center().x(), places.first().bottom() - 6), QColor(220, 239, 251).rgb());
         // Nothing else is drawn.
         QCOMPARE(grab.pixelColor(int(0.9 * W), int(0.6 * H)).alpha(), 0);
 
         // A spotlight dims outside its hole only, and only where that blends.
         overlay.showMarks({MarkPoint{0.75, 0.75, {}, QStringLiteral("spotlight"), 0.1, 0.1}}, shot);
-        QTest::qWait(800);
+        QTRY_COMPARE_WITH_TIMEOUT(window->grabWindow().pixelColor(int(0.9 * W), int(0.6 * H)).alpha(), compositor ? 128 : 0,
+                                  20000);
         const QImage dimmed = window->grabWindow();
-        QCOMPARE(dimmed.pixelColor(int(0.9 * W), int(0.6 * H)).alpha(), compositor ? 128 : 0);
         QCOMPARE(dimmed.pixelColor(int(0.75 * W), int(0.75 * H)).alpha(), 0);
         overlay.clear();
     }
@@ -443,15 +456,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    test::XServer x;
-    if (!x.start() || !x.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    server = &x;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
-    InkX11Test test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<InkX11Test, QGuiApplication>(argc, argv, {}, &server);
 }
 
 #include "tst_inkx11.moc"

@@ -1,5 +1,6 @@
 #include "Prerequisite.h"
 #include "SessionBus.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "platform/accessibility/AtspiAccessibilityTree.h"
@@ -185,15 +186,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--window") == 0)
         return runWindow(argc, argv);
-    test::XServer x;
-    if (!x.start() || !x.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    test::SessionBus bus;
-    if (!bus.isRunning())
-        return test::missingPrerequisiteExit(QStringLiteral("no session bus: ") + bus.errorString());
-    QCoreApplication app(argc, argv);
-    ScreenAtspiTest test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<ScreenAtspiTest, QCoreApplication>(
+        argc, argv, test::DesktopOptions().withSessionBus());
 }
 
 #include "tst_screenatspi.moc"

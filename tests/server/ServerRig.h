@@ -40,6 +40,8 @@ public:
     QCoro::Task<std::optional<QString>> summarizeMeeting(QUuid meetingID) override
     {
         calls.append(QStringLiteral("meeting"));
+        if (meetingFailure)
+            co_return meetingFailure;
         std::optional<Meeting> meeting = m_store.meeting(meetingID);
         meeting->summary = QStringLiteral("Meeting notes");
         m_store.updateMeeting(*meeting);
@@ -58,6 +60,8 @@ public:
 
     QStringList calls;
     QString importError;
+    // The AI's sentence when meeting notes fail.
+    std::optional<QString> meetingFailure;
 
 private:
     Store& m_store;

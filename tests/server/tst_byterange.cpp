@@ -39,6 +39,18 @@ private Q_SLOTS:
         QTest::newRow("start at the end") << 1000LL << "bytes=1000-" << Kind::unsatisfiable << 0LL << -1LL;
         QTest::newRow("backwards") << 1000LL << "bytes=10-5" << Kind::unsatisfiable << 0LL << -1LL;
         QTest::newRow("empty suffix") << 1000LL << "bytes=-0" << Kind::unsatisfiable << 0LL << -1LL;
+        QTest::newRow("start past the end in 20 digits") << 1000LL << "bytes=99999999999999999999-" << Kind::unsatisfiable
+                                                         << 0LL << -1LL;
+        QTest::newRow("start at the largest 64-bit value") << 1000LL << "bytes=9223372036854775807-"
+                                                           << Kind::unsatisfiable << 0LL << -1LL;
+        QTest::newRow("huge start, small end") << 1000LL << "bytes=99999999999999999999-5" << Kind::unsatisfiable << 0LL
+                                               << -1LL;
+        QTest::newRow("end in 30 digits") << 1000LL << "bytes=10-999999999999999999999999999999" << Kind::partial << 10LL
+                                          << 999LL;
+        QTest::newRow("suffix in 25 digits") << 1000LL << "bytes=-9999999999999999999999999" << Kind::partial << 0LL
+                                             << 999LL;
+        QTest::newRow("huge start of a large file") << hundredMiB << "bytes=18446744073709551616-" << Kind::unsatisfiable
+                                                    << 0LL << -1LL;
         QTest::newRow("start not a number") << 1000LL << "bytes=abc-10" << Kind::partial << 0LL << 10LL;
         QTest::newRow("no dash") << 1000LL << "bytes=5" << Kind::partial << 5LL << 999LL;
         QTest::newRow("a list: open from its first number") << 1000LL << "bytes=0-1,5-9" << Kind::partial << 0LL << 999LL;
@@ -83,7 +95,7 @@ private Q_SLOTS:
         file.write(QByteArray(1000, 'v'));
         file.close();
 
-        FileAnswer whole = FileAnswer::prepare(path, "video/mp4", std::nullopt);
+        FileAnswer whole = FileAnswer::prepare(dir.path(), "clip.mp4", "video/mp4", std::nullopt);
         QCOMPARE(whole.head.status, 200);
         QCOMPARE(whole.head.header("Accept-Ranges"), std::optional<QString>("bytes"));
         QCOMPARE(whole.head.header("Content-Range"), std::nullopt);
@@ -91,12 +103,12 @@ private Q_SLOTS:
         QVERIFY(fd >= 0);
         ::close(fd);
 
-        FileAnswer part = FileAnswer::prepare(path, "video/webm", QStringLiteral("bytes=-100"));
+        FileAnswer part = FileAnswer::prepare(dir.path(), "clip.mp4", "video/webm", QStringLiteral("bytes=-100"));
         QCOMPARE(part.head.status, 206);
         QCOMPARE(part.head.header("Content-Type"), std::optional<QString>("video/webm"));
         QCOMPARE(part.head.header("Content-Range"), std::optional<QString>("bytes 900-999/1000"));
 
-        FileAnswer past = FileAnswer::prepare(path, "video/mp4", QStringLiteral("bytes=1000-"));
+        FileAnswer past = FileAnswer::prepare(dir.path(), "clip.mp4", "video/mp4", QStringLiteral("bytes=1000-"));
         QCOMPARE(past.head.status, 416);
         QCOMPARE(past.head.headers.size(), 1);
         QCOMPARE(past.head.header("Content-Range"), std::optional<QString>("bytes */1000"));
@@ -128,7 +140,7 @@ private Q_SLOTS:
             QVERIFY(QDir().mkdir(path));
         else if (kind == "fifo")
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        FileAnswer answer = FileAnswer::prepare(path, "video/mp4", std::nullopt);
+        FileAnswer answer = FileAnswer::prepare(dir.path(), "clip.mp4", "video/mp4", std::nullopt);
         QCOMPARE(answer.head.status, 404);
         QCOMPARE(answer.head.body, QByteArray(R"({"error":"file missing"})"));
         QCOMPARE(answer.takeFile(), -1);

@@ -102,6 +102,28 @@ private Q_SLOTS:
         QCOMPARE(updates(log.takeNew()), QStringList{"extension: copy updated to 1.3.0"});
     }
 
+    // The copy's folder gets the app's icon at every refresh, also when
+    // nothing was copied or the copy failed; never a link in its place.
+    void theCopyGetsTheAppsIconEveryTime()
+    {
+        QStringList given;
+        const auto refresh = [&] { ExtensionCopy(m_folders, [&](const QString& folder) { given.append(folder); }).refreshCopy(); };
+        refresh();
+        refresh();
+        QCOMPARE(given, QStringList({copy(), copy()}));
+        write(resource("manifest.json"), manifest("2.0.0"));
+        QVERIFY(QFile::link(m_dir->filePath("nowhere"), resource("broken.js")));
+        refresh();
+        QVERIFY(!QFileInfo::exists(copy("manifest.json")));
+        QCOMPARE(given.size(), 3);
+
+        given.clear();
+        QVERIFY(QDir(copy()).removeRecursively());
+        QVERIFY(QFile::link(m_dir->path(), copy()));
+        refresh();
+        QCOMPARE(given, QStringList());
+    }
+
     void aCopyFailingHalfWayHasNoManifestAndIsRedone()
     {
         ExtensionCopy(m_folders).refreshCopy();

@@ -165,6 +165,9 @@ private Q_SLOTS:
         QCOMPARE(past.status, 416);
         QCOMPARE(past.headers.value("content-range"), QByteArray("bytes */1000"));
         QCOMPARE(past.body, QByteArray());
+        const Answer farPast = rig.get("/media/" + id, {"Range: bytes=99999999999999999999-"});
+        QCOMPARE(farPast.status, 416);
+        QCOMPARE(farPast.headers.value("content-range"), QByteArray("bytes */1000"));
 
         QCOMPARE(rig.get("/media/" + idText(rig.addRecording("a.webm", "w").id)).headers.value("content-type"),
                  QByteArray("video/webm"));
@@ -189,6 +192,41 @@ private Q_SLOTS:
         const Answer cut = rig.get("/media/" + largeID, {"Range: bytes=1000-99999999"});
         QCOMPARE(cut.headers.value("content-range"), QByteArray("bytes 1000-8389607/104857600"));
         QCOMPARE(cut.body.size(), 8388608);
+    }
+
+    // A tampered record cannot reach past its folder: not by its name,
+    // nor through a link; copying and showing it stay inside too.
+    void recordsThatPointOutside_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("up and out") << "../../../../../../../../etc/passwd";
+        QTest::newRow("absolute") << "/etc/passwd";
+        QTest::newRow("a link to another file") << "link.mp4";
+        QTest::newRow("through a linked folder") << "up/outside.mp4";
+    }
+
+    void recordsThatPointOutside()
+    {
+        QFETCH(QString, fileName);
+        ServerRig rig;
+        const QString folder = rig.storeFixture.folder.file("videos");
+        QDir().mkpath(folder);
+        QFile outside(rig.storeFixture.folder.file("outside.mp4"));
+        QVERIFY(outside.open(QIODevice::WriteOnly));
+        outside.write("not a recording");
+        outside.close();
+        QVERIFY(QFile::link(outside.fileName(), folder + "/link.mp4"));
+        QVERIFY(QFile::link(rig.storeFixture.folder.path(), folder + "/up"));
+        const QByteArray id = idText(rig.addRecordingAt(folder, fileName).id);
+
+        const Answer media = rig.get("/media/" + id);
+        QCOMPARE(media.status, 404);
+        QCOMPARE(media.json(), QJsonObject({{"error", "file missing"}}));
+        QCOMPARE(rig.call("POST", "/api/items/" + id + "/copy-video").json(),
+                 QJsonObject({{"error", "Only videos can be copied."}}));
+        QVERIFY(rig.copied.isEmpty());
+        QCOMPARE(rig.call("POST", "/api/items/" + id + "/reveal").status, 200);
+        QCOMPARE(rig.files.shown, QStringList({folder}));
     }
 
     void ffprobeReadsMediaByRanges()
@@ -298,6 +336,12 @@ private Q_SLOTS:
                  QStringLiteral("Meeting notes"));
         QCOMPARE(rig.pipeline.calls, QStringList({"recording forced", "meeting"}));
         QCOMPARE(rig.call("POST", "/api/items/" + idText(QUuid::createUuid()) + "/summarize").status, 404);
+
+        // Failed meeting notes: the failure, not the old detail.
+        rig.pipeline.meetingFailure = QStringLiteral("The AI is busy. Try again in a minute.");
+        const Answer failed = rig.call("POST", "/api/items/" + idText(call.id) + "/summarize");
+        QCOMPARE(failed.status, 500);
+        QCOMPARE(failed.json(), QJsonObject({{"error", "The AI is busy. Try again in a minute."}}));
     }
 
     void questions()

@@ -1,7 +1,9 @@
-// The library page's items and item details in JSON.
+// The library page's items and item details in JSON, and the catalog the
+// server's thread lists and searches them from as the store changes.
 
+#include "server/LibraryCatalog.h"
 #include "server/LibraryItems.h"
-#include "server/LibraryRecords.h"
+#include "kit/TextTrim.h"
 #include "store/JsonCoding.h"
 
 #include <QJsonArray>
@@ -66,9 +68,7 @@ private Q_SLOTS:
             r.meetingID = QUuid::createUuid();
             return r;
         }();
-        const LibraryItems items({video, orphan}, {call, alone});
-
-        const QJsonArray list = items.items(std::nullopt);
+        const QJsonArray list = LibraryCatalog({video, orphan}, {call, alone}).items(std::nullopt);
         QCOMPARE(list.size(), 3);
         const QJsonObject first = list[0].toObject();
         QCOMPARE(first.keys().size(), 10);
@@ -96,7 +96,7 @@ private Q_SLOTS:
     {
         const Meeting call = meeting("Call", 5);
         const Recording video = recording("Video", 5);
-        const QJsonArray list = LibraryItems({video}, {call}).items(std::nullopt);
+        const QJsonArray list = LibraryCatalog({video}, {call}).items(std::nullopt);
         QCOMPARE(idOf(list[0]), json::uuidText(video.id));
         QCOMPARE(idOf(list[1]), json::uuidText(call.id));
     }
@@ -128,15 +128,70 @@ private Q_SLOTS:
             r.segments = QList<TranscriptSegment>{{0, 1, "the roadmap slide"}};
             return r;
         }();
-        const LibraryItems items({video, screen}, {call});
+        const LibraryCatalog items({video, screen}, {call});
         QCOMPARE(items.items(QStringLiteral("  \t ")).size(), 2);
         const QJsonArray budget = items.items(QStringLiteral(" BUDGET "));
         QCOMPARE(budget.size(), 1);
         QCOMPARE(idOf(budget[0]), json::uuidText(video.id));
         QCOMPARE(idOf(items.items(QStringLiteral("roadmap"))[0]), json::uuidText(screen.id));
         QCOMPARE(items.items(QStringLiteral("nowhere")).size(), 0);
-        QCOMPARE(items.searchText(QStringLiteral("not an id")), QString());
-        QVERIFY(items.searchText(json::uuidText(video.id)).contains("[00:03] You: Hello there"));
+        QVERIFY(LibraryItems::searchText(video, &call).contains("[00:03] You: Hello there"));
+    }
+
+    // Letter case is ignored as QString::toLower() has it, also outside
+    // ASCII and across the parts of the text.
+    void searchIgnoresCase_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("accents across title and notes") << "ÉTÉ Ünïcode" << "ünïcode ça" << true;
+        QTest::newRow("Greek capitals") << "ΣΊΣΥΦΟΣ plan" << "σίσυφοσ P" << true;
+        QTest::newRow("dotted capital I") << "İstanbul trip" << QString::fromUtf8("i̇stanbul") << true;
+        QTest::newRow("dotless i is another letter") << "Istanbul" << "ıstanbul" << false;
+        QTest::newRow("wide letters") << "ＦＵＬＬ width" << "ｆｕｌｌ w" << true;
+        QTest::newRow("outside the basic plane") << QString::fromUtf8("𐐀 Deseret") << QString::fromUtf8("𐐨 d") << true;
+        QTest::newRow("a lone surrogate") << QStringLiteral("half ") + QChar(0xD800) + QStringLiteral(" pair") << "half" << true;
+    }
+
+    void searchIgnoresCase()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, query);
+        QFETCH(bool, found);
+        const Recording item = recording(title, 1, {{"summary", "Ça va"}});
+        QCOMPARE(LibraryCatalog({item}, {}).items(query).size(), found ? 1 : 0);
+        QCOMPARE(LibraryItems::searchText(item, nullptr).toLower().contains(trimmedSpaces(query).toLower()), found);
+    }
+
+    // A catalog made after a change lists and finds what changed, also
+    // where only the linked meeting did, and drops what went away.
+    void catalogFollowsChanges()
+    {
+        QList<Meeting> meetings{meeting("Weekly", 3, {{"app", "Meet"}})};
+        Recording video = recording("Recording", 3);
+        video.meetingID = meetings[0].id;
+        QList<Recording> recordings{video, recording("Screen", 2)};
+        const LibraryCatalog first(recordings, meetings);
+        QCOMPARE(first.items(QStringLiteral("budget")).size(), 1);
+
+        meetings[0].segments[1].text = QStringLiteral("The forecast moved");
+        meetings[0].app = QStringLiteral("Zoom");
+        recordings[1].title = QStringLiteral("Renamed screen");
+        const LibraryCatalog second(recordings, meetings, &first);
+        QCOMPARE(second.items(QStringLiteral("budget")).size(), 0);
+        const QJsonArray forecast = second.items(QStringLiteral("forecast"));
+        QCOMPARE(forecast.size(), 1);
+        QCOMPARE(forecast[0].toObject()["app"].toString(), QStringLiteral("Zoom"));
+        QCOMPARE(second.items(std::nullopt)[1].toObject()["title"].toString(), QStringLiteral("Renamed screen"));
+        QCOMPARE(first.items(std::nullopt)[1].toObject()["title"].toString(), QStringLiteral("Screen"));
+
+        recordings.removeFirst();
+        const LibraryCatalog third(recordings, meetings, &second);
+        QCOMPARE(third.items(std::nullopt).size(), 2);
+        QCOMPARE(third.items(QStringLiteral("forecast"))[0].toObject()["type"].toString(), QStringLiteral("meeting"));
+        QVERIFY(!third.recording(video.id));
+        QCOMPARE(third.recording(recordings[0].id)->title, QStringLiteral("Renamed screen"));
     }
 
     void soleMeeting()

@@ -3,19 +3,118 @@
 
 #include "ServerRig.h"
 
+#include "LogTail.h"
+
 #include "server/LoopbackPeer.h"
 
 #include <QProcess>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace vimsel;
 using namespace vimsel::test;
 
+namespace {
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+// How many descriptors this process may open, raised as far as allowed.
+rlim_t descriptorRoom()
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 16384);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    return limit.rlim_cur;
+}
+
+// Open descriptors of this process on the file at `path`.
+int descriptorsOn(const QString& path)
+{
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    int count = 0;
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        count += fd.symLinkTarget() == path;
+    return count;
+}
+
+// A recording file of 100 MiB (sparse) in the rig's videos folder.
+QString bigFile(ServerRig& rig)
+{
+    const QString folder = rig.storeFixture.folder.file("videos");
+    QDir().mkpath(folder);
+    QFile file(folder + "/large.mp4");
+    if (file.open(QIODevice::WriteOnly))
+        file.resize(104857600);
+    return QFileInfo(file).canonicalFilePath();
+}
+
+// Many clients on plain sockets: each connects, sends `bytes` and then
+// reads nothing (with a receive buffer as small as the kernel allows).
+class Flood {
+public:
+    Flood(quint16 port, int count, const QByteArray& bytes)
+    {
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(port);
+        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int i = 0; i < count; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0)
+                break;
+            const int small = 1024;
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+            m_fds.append(fd);
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&server), sizeof(server)) != 0)
+                continue;
+            ++m_connected;
+            if (!bytes.isEmpty())
+                ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
+        }
+    }
+    ~Flood()
+    {
+        for (const int fd : std::as_const(m_fds))
+            ::close(fd);
+    }
+    int connected() const { return m_connected; }
+    // Bytes waiting to be read, on all the sockets.
+    int received() const
+    {
+        int total = 0;
+        for (const int fd : m_fds) {
+            int waiting = 0;
+            if (::ioctl(fd, FIONREAD, &waiting) == 0)
+                total += waiting;
+        }
+        return total;
+    }
+
+private:
+    QList<int> m_fds;
+    int m_connected = 0;
+};
+
+} // namespace
+
 class TestLocalServer : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_logs;
+
 private Q_SLOTS:
+    void initTestCase() { QVERIFY(LogTail::pinFolder(m_logs.path())); }
+
     void listensOnceOnLoopback()
     {
         ServerRig rig;
@@ -100,36 +199,126 @@ private Q_SLOTS:
         QCOMPARE(send(rig.port, "GET /\xfe\xff HTTP/1.1\r\n\r\n").status, 400);
     }
 
-    void silentClientsAreClosed()
+    void aRequestHasOneDeadline()
     {
-        ServerRig rig([](LocalLibraryServer::Config& config) { config.limits.idleSeconds = 0.3; });
+        ServerRig rig([](LocalLibraryServer::Config& config) { config.limits.requestSeconds = 0.5; });
         RawClient silent(rig.port);
-        const Answer nothing = silent.finish(10000);
+        const Answer nothing = silent.finish();
         QVERIFY(nothing.closed);
         QVERIFY(!nothing.answered);
-        RawClient partial(rig.port);
-        partial.write("GET /api/status HTTP/1.1\r\n");
-        const Answer half = partial.finish(10000);
-        QVERIFY(half.closed);
-        QVERIFY(!half.answered);
+        // A head that trickles in a byte at a time is cut off all the same.
+        RawClient trickle(rig.port);
+        trickle.write("GET /api/status HTTP/1.1\r\nX-Slow: ");
+        QElapsedTimer waited;
+        waited.start();
+        while (trickle.socket().state() == QAbstractSocket::ConnectedState && waited.elapsed() < 20000)
+            trickle.write("a");
+        QVERIFY2(trickle.socket().state() != QAbstractSocket::ConnectedState,
+                 "a client sending a byte at a time was never closed");
+        QVERIFY(!trickle.finish().answered);
     }
 
-    void atMostSoManyReceiveAtOnce()
+    void anAnswerNobodyReadsIsDropped()
     {
-        ServerRig rig([](LocalLibraryServer::Config& config) { config.maxReceiving = 2; });
-        RawClient first(rig.port);
-        RawClient second(rig.port);
-        first.write("GET /api/status HTTP/1.1\r\n");
-        second.write("GET /api/status HTTP/1.1\r\n");
-        RawClient third(rig.port);
-        third.write(request("GET", "/api/status", rig.port));
-        QTest::qWait(300);
-        QCOMPARE(third.socket().bytesAvailable(), 0);
-        first.close();
-        const Answer answer = third.finish();
-        QCOMPARE(answer.status, 200);
-        second.write("\r\n");
-        QCOMPARE(second.finish().status, 403);
+        ServerRig rig([](LocalLibraryServer::Config& config) { config.limits.sendSeconds = 0.3; });
+        const QString large = bigFile(rig);
+        const QByteArray id = json::uuidText(rig.addRecordingAt(QFileInfo(large).path(), "large.mp4").id).toLatin1();
+        Flood reader(rig.port, 1, request("GET", "/media/" + id, rig.port));
+        QTRY_VERIFY_WITH_TIMEOUT(reader.received() > 0, 20000);
+        // The client takes no more: the server gives the file back.
+        QTRY_VERIFY_WITH_TIMEOUT(descriptorsOn(large) == 0, 20000);
+        QCOMPARE(rig.get("/api/status").status, 200);
+    }
+
+    // Thousands of clients that connect and stall, each way a client can,
+    // leave the server answering others, within its share of descriptors,
+    // with one line in the log; all of them come back when they leave.
+    void stalledClientsLeaveRoom_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("silent") << QByteArray();
+        QTest::newRow("half a head") << QByteArray("GET /api/status HTTP/1.1\r\nX-Slow: a");
+        QTest::newRow("never reading a large answer") << QByteArray("media");
+    }
+
+    void stalledClientsLeaveRoom()
+    {
+        QFETCH(QByteArray, sent);
+        ServerRig rig([](LocalLibraryServer::Config& config) { config.maxConnections = 32; });
+        const int cap = rig.server->connectionCap();
+        QCOMPARE(cap, 32);
+        if (sent == "media") {
+            const QString large = bigFile(rig);
+            const Recording recording = rig.addRecordingAt(QFileInfo(large).path(), "large.mp4");
+            sent = request("GET", "/media/" + json::uuidText(recording.id).toLatin1(), rig.port);
+        }
+        QCOMPARE(rig.get("/api/status").status, 200);
+        const int before = openDescriptors();
+        const int clients = std::min(2000, int(descriptorRoom()) - before - 4 * cap - 64);
+        QVERIFY2(clients >= 1000, "too few descriptors for a thousand clients");
+        LogTail log;
+        {
+            Flood flood(rig.port, clients, sent);
+            QCOMPARE(flood.connected(), clients);
+            const Answer answer = rig.get("/api/status");
+            QCOMPARE(answer.status, 200);
+            QVERIFY2(openDescriptors() - before - clients <= 2 * cap + 8,
+                     qPrintable(QStringLiteral("%1 descriptors open").arg(openDescriptors() - before - clients)));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(openDescriptors() <= before, 20000);
+        QCOMPARE(log.lines().filter("library server: ").size(), 1);
+        QCOMPARE(log.lines().filter("library server: ").first(),
+                 QStringLiteral("library server: 32 connections open, closing the ones idle longest"));
+    }
+
+    // When the server is full, the connection idle longest goes first;
+    // one waiting for its answer (the extension's poll) goes last.
+    void theIdlestGoFirst()
+    {
+        ServerRig rig([](LocalLibraryServer::Config& config) { config.maxConnections = 3; });
+        RawClient poll(rig.port);
+        poll.write(request("GET", "/api/browser/next", rig.port, {"X-Vimsel-Extension: " + rig.extensionID.toLatin1()}));
+        QTRY_COMPARE(rig.bridge.waitingPolls(), 1);
+        RawClient oldest(rig.port);
+        RawClient younger(rig.port);
+        QCOMPARE(rig.get("/api/status").status, 200);
+        const Answer dropped = oldest.finish();
+        QVERIFY(dropped.closed);
+        QVERIFY(!dropped.answered);
+        younger.write(request("GET", "/api/status", rig.port));
+        QCOMPARE(younger.finish().status, 200);
+        QCOMPARE(rig.bridge.waitingPolls(), 1);
+    }
+
+    // Out of descriptors, a client is closed at once instead of left
+    // hanging, and the server takes the next one once there are some.
+    void goesOnAfterDescriptorsRanOut()
+    {
+        ServerRig rig;
+        QCOMPARE(rig.get("/api/status").status, 200);
+        rlimit limit{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+        const rlimit saved = limit;
+        limit.rlim_cur = rlim_t(openDescriptors() + 16);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+        // Every descriptor taken but one, which the client's socket takes.
+        QList<int> filler;
+        for (int fd = ::dup(0); fd >= 0; fd = ::dup(0))
+            filler.append(fd);
+        ::close(filler.takeLast());
+        Answer refused;
+        {
+            RawClient client(rig.port);
+            QVERIFY(client.connectedOK);
+            client.socket().write(request("GET", "/api/status", rig.port));
+            refused = client.finish();
+        }
+        for (const int fd : std::as_const(filler))
+            ::close(fd);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+        QVERIFY2(refused.closed, "a client waited while the server had no descriptors");
+        QVERIFY(!refused.answered);
+        QCOMPARE(rig.get("/api/status").status, 200);
     }
 
     void hostMustBeOurs()

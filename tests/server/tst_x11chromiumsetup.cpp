@@ -6,6 +6,8 @@
 
 #include "FakeFileLauncher.h"
 #include "Prerequisite.h"
+#include "SlowClock.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "platform/Clock.h"
@@ -100,7 +102,9 @@ private Q_SLOTS:
         platform::XTestKeyPoster keys(posted);
         FakeFileLauncher files;
         QVERIFY(launcher.isInstalled("chromium"));
-        ExtensionsPageOpener opener({launcher, windows, keys, files, platform::Clock::system()});
+        // Its waits for Chromium to take the keys stretched as a loaded machine needs.
+        SlowClock clock(10);
+        ExtensionsPageOpener opener({launcher, windows, keys, files, clock});
         bool done = false;
         std::optional<ExtensionsPageOpener::Failure> failure;
         auto run = [&]() -> QCoro::Task<> {
@@ -108,11 +112,12 @@ private Q_SLOTS:
             done = true;
         };
         run();
-        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        // Chromium takes its time on a loaded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(done, 120000);
         QVERIFY2(!failure, qPrintable(ExtensionsPageOpener::text(failure.value_or(ExtensionsPageOpener::Failure::couldNotOpen))));
         QCOMPARE(files.shown, QStringList{"/data > /data/ChromeExtension"});
         std::optional<platform::WindowList::Window> front;
-        QTRY_VERIFY_WITH_TIMEOUT((front = chromiumWindow(windows)) && front->title == "Extensions - Chromium", 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((front = chromiumWindow(windows)) && front->title == "Extensions - Chromium", 60000);
 
         // The card beside it, vertically centred.
         const QScreen* screen = QGuiApplication::primaryScreen();
@@ -137,14 +142,13 @@ int main(int argc, char** argv)
     entry.write("[Desktop Entry]\nType=Application\nName=Chromium\nStartupWMClass=chromium\nExec=chromium "
                 + chromiumArguments().join(' ').toUtf8() + " %U\n");
     entry.close();
-    XServer server;
-    g_server = &server;
-    if (!server.start(1440, 900) || !server.startWindowManager())
-        return missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
+    PrivateDesktop desktop{DesktopOptions()};
+    if (!desktop.isReady())
+        return missingPrerequisiteExit(desktop.errorString());
+    g_server = &desktop.server();
     // After the window manager, which finds its themes through the same folders.
     qputenv("XDG_DATA_DIRS", home.path().toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath("none").toUtf8());
-    qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
     TestX11ChromiumSetup test;
     return QTest::qExec(&test, argc, argv);

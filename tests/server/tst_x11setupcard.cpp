@@ -5,6 +5,7 @@
 
 #include "Prerequisite.h"
 #include "ScreenPixels.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "kit/overlay/OverlayPresenter.h"
@@ -164,15 +165,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    XServer server;
-    g_server = &server;
-    if (!server.start(1440, 900) || !server.startWindowManager())
-        return missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
-    TestX11SetupCard test;
-    return QTest::qExec(&test, argc, argv);
+    return runOnPrivateDesktop<TestX11SetupCard, QGuiApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11setupcard.moc"

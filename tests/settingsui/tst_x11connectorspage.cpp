@@ -8,6 +8,7 @@
 #include "QuickItems.h"
 #include "ScreenPixels.h"
 #include "StoreFixture.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 #include "kit/WindowPalette.h"
 #include "settingsui/ConnectorsPageModel.h"
@@ -122,14 +123,7 @@ void TestX11ConnectorsPage::theSwitchesShowTheSavedState()
 
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    if (!server.start() || !server.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestX11ConnectorsPage test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11ConnectorsPage, QGuiApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11connectorspage.moc"

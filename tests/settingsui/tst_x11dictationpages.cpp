@@ -9,6 +9,7 @@
 #include "Screenshot.h"
 #include "SettingsPageWindow.h"
 #include "StoreFixture.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "kit/DesktopApps.h"
@@ -241,14 +242,7 @@ void TestX11DictationPages::selectedStyleOnScreen()
 
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    if (!server.start() || !server.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestX11DictationPages test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11DictationPages, QGuiApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11dictationpages.moc"

@@ -12,6 +12,7 @@
 #include "Screenshot.h"
 #include "SettingsPageWindow.h"
 #include "StoreFixture.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "dictation/LiveHotkeyMonitor.h"
@@ -199,14 +200,8 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    if (!(server.start(1280, 800) && server.startNested(1024, 720) && server.startWindowManager()))
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb, Xephyr and openbox: ") + server.errorString());
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestX11KeysPages test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11KeysPages, QGuiApplication>(
+        argc, argv, test::DesktopOptions().withScreen(1280, 800).withNested(1024, 720), &g_server);
 }
 
 #include "tst_x11keyspages.moc"

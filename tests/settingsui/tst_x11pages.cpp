@@ -9,6 +9,7 @@
 #include "QuickItems.h"
 #include "Screenshot.h"
 #include "SettingsPageWindow.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "kit/SettingsKit.h"
@@ -304,14 +305,7 @@ void TestX11Pages::returnSubmitsTheVoiceId()
 
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    if (!server.start() || !server.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestX11Pages test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11Pages, QGuiApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11pages.moc"

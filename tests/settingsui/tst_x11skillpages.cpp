@@ -7,6 +7,7 @@
 #include "FakeFileTrash.h"
 #include "FakeSkillResearch.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "Screenshot.h"
 #include "SettingsPageWindow.h"
 #include "settingsui/RoutinesPageModel.h"
@@ -141,14 +142,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    if (!server.start() || !server.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestX11SkillPages test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11SkillPages, QGuiApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11skillpages.moc"

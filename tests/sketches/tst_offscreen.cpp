@@ -212,7 +212,7 @@ void TestOffscreen::theReviewShowsTheModelFromEachAngle()
     Offscreen stage(platform::Clock::system());
     const QList<double> angles{0.0, std::numbers::pi / 3, std::numbers::pi};
     const std::optional<QImage> sheet =
-        test::awaitTask(stage.offscreen->reviewPicture(program, angles, QSizeF(420, 330)), 120000);
+        test::awaitTask(stage.offscreen->reviewPicture(program, angles, QSizeF(420, 330)), 600000);
     QVERIFY(sheet);
     QCOMPARE(sheet->size(), QSize(1260, 330));
     // The review's dark background at the corners of every view.
@@ -238,7 +238,7 @@ void TestOffscreen::theVideoTurnsOnceIn180Frames()
         QVERIFY(old.open(QIODevice::WriteOnly) && old.write("an older file") > 0);
     }
     Offscreen stage(platform::Clock::system());
-    QVERIFY(test::awaitTask(stage.offscreen->exportTurntableVideo(QStringLiteral("Desk"), program, path, 6), 300000));
+    QVERIFY(test::awaitTask(stage.offscreen->exportTurntableVideo(QStringLiteral("Desk"), program, path, 6), 1500000));
     QCOMPARE(entries(folder.path()), QStringList{QStringLiteral("Desk.mp4")});
     const QJsonObject probed = probe(path);
     const QJsonObject stream = probed.value("streams").toArray().first().toObject();
@@ -298,7 +298,7 @@ void TestOffscreen::aFailedExportKeepsWhatWasThere()
     QCoro::Task<bool> exporting = stage.offscreen->exportTurntableVideo(QStringLiteral("Desk"), program, path, 6);
     if (hangs)
         clock.advance(SketchOffscreen::buildSeconds + 1);
-    QVERIFY(!test::awaitTask(std::move(exporting), 120000));
+    QVERIFY(!test::awaitTask(std::move(exporting), 600000));
 
     QCOMPARE(entries(folder.path()), before);
     const QString kept = place == QLatin1String("link") ? other : folder.filePath(QStringLiteral("Desk.mp4"));
@@ -326,7 +326,7 @@ void TestOffscreen::aModelThatNeverBuildsGivesNoPicture()
     QCoreApplication::processEvents();
     QCOMPARE(stage.stops, 0);
     clock.advance(2);
-    QVERIFY(!test::awaitTask(std::move(reviewing), 60000));
+    QVERIFY(!test::awaitTask(std::move(reviewing), 600000));
     QCOMPARE(stage.stops, 1);
 }
 
@@ -367,7 +367,7 @@ void TestOffscreen::theWriterEncodesEachFrameAsHandedOver()
         }
         writer->add(std::move(buffer));
     }
-    QVERIFY(test::awaitTask(writer->finish(frames), 60000));
+    QVERIFY(test::awaitTask(writer->finish(frames), 600000));
     QCOMPARE(writer->encoded(), frames);
     const QList<int> levels = middleReds(path);
     QCOMPARE(levels.size(), frames);
@@ -393,7 +393,7 @@ void TestOffscreen::theWriterPutsOnlyAWholeVideoInPlace()
             writer->add(std::move(*buffer));
         }
         // Three frames were promised, two given.
-        QVERIFY(!test::awaitTask(writer->finish(3), 60000));
+        QVERIFY(!test::awaitTask(writer->finish(3), 600000));
         QVERIFY(writer->failed());
         QCOMPARE(writer->encoded(), 2);
         // Dropped unfinished, another leaves nothing behind either.

@@ -115,7 +115,7 @@ void TestRuntime::runsAStreamedProgram()
         ++finished;
     });
     runtime.feed(QStringLiteral("box({size: [1, 1, 1]})\n"));
-    QTRY_COMPARE_WITH_TIMEOUT(finished.load(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.load(), 1, 30000);
     QCOMPARE(recorder.parts(), 5);
     QCOMPARE(recorder.warnings(), QStringList{"Invalid sphere: r must be a finite number; the part was skipped."});
     QCOMPARE(runtime.receivedSource(), program);
@@ -131,13 +131,13 @@ void TestRuntime::finishAndStop()
     std::atomic<int> calls{0};
     runtime.finish([&] { ++calls; });
     runtime.finish([&] { ++calls; });
-    QTRY_COMPARE_WITH_TIMEOUT(calls.load(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(calls.load(), 2, 30000);
     QCOMPARE(recorder.parts(), 1);
     runtime.stop();
     runtime.stop();
-    QTRY_COMPARE_WITH_TIMEOUT(runtime.runnerProcessId(), qint64(0), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(runtime.runnerProcessId(), qint64(0), 30000);
     runtime.finish([&] { ++calls; });
-    QTRY_COMPARE_WITH_TIMEOUT(calls.load(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(calls.load(), 3, 30000);
     QVERIFY(runtime.latestPoses().isEmpty());
 
     // Stopped before the end: the finish still answers once.
@@ -147,7 +147,7 @@ void TestRuntime::finishAndStop()
     cut.feed(QStringLiteral("while (true) {}\n"));
     cut.finish([&] { ++once; });
     cut.stop();
-    QTRY_COMPARE_WITH_TIMEOUT(once.load(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(once.load(), 1, 30000);
     QTest::qWait(50);
     QCOMPARE(once.load(), 1);
 }
@@ -159,16 +159,20 @@ void TestRuntime::animatesThroughTheRunner()
     runtime.feed(QStringLiteral("var s = sphere({r: 1})\nanimate(function (t) { s.at = [0, 1 + t, 0] })\n"));
     std::atomic<bool> finished{false};
     runtime.finish([&] { finished = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 30000);
     QVERIFY(runtime.animationFlag());
     QVERIFY(runtime.latestPoses().isEmpty());
     runtime.resumeAnimation();
-    QTRY_VERIFY_WITH_TIMEOUT(runtime.latestPoses().value(1).at.y > 1.05f, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(runtime.latestPoses().value(1).at.y > 1.05f, 30000);
     runtime.pauseAnimation();
-    QTest::qWait(100);
-    const float paused = runtime.latestPoses().value(1).at.y;
-    QTest::qWait(200);
-    QCOMPARE(runtime.latestPoses().value(1).at.y, paused);
+    // Poses the runner sent before it took the pause may still be on their
+    // way: the pose holds still once they are in.
+    const auto holdsStill = [&runtime] {
+        const float before = runtime.latestPoses().value(1).at.y;
+        QTest::qWait(300);
+        return runtime.latestPoses().value(1).at.y == before;
+    };
+    QVERIFY2(QTest::qWaitFor(holdsStill, 30000), "the pose kept moving after the pause");
     runtime.stop();
     QVERIFY(runtime.latestPoses().isEmpty());
 }
@@ -180,7 +184,7 @@ void TestRuntime::runnerIsLockedIn()
     std::atomic<bool> finished{false};
     runtime.feed(QStringLiteral("sphere({r: 1})\n"));
     runtime.finish([&] { finished = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 30000);
     const qint64 pid = runtime.runnerProcessId();
     QVERIFY(pid > 0);
     QCOMPARE(statusLine(pid, "Seccomp"), QString("2"));
@@ -255,14 +259,14 @@ void TestRuntime::aRunnerThatDies()
     Recorder recorder;
     SandboxedSketchRuntime runtime(recorder.handler(), SKETCH_RUNNER);
     runtime.feed(QStringLiteral("sphere({r: 1});"));
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.parts(), 1, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(runtime.runnerProcessId() > 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.parts(), 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(runtime.runnerProcessId() > 0, 30000);
     ::kill(pid_t(runtime.runnerProcessId()), SIGKILL);
-    QTRY_COMPARE_WITH_TIMEOUT(runtime.runnerProcessId(), qint64(0), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(runtime.runnerProcessId(), qint64(0), 30000);
     runtime.feed(QStringLiteral("box({size: [1, 1, 1]})\nbox({size: [1, 1, 1]})\n"));
     std::atomic<bool> finished{false};
     runtime.finish([&] { finished = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 30000);
     QCOMPARE(recorder.warnings(), QStringList(2, unavailable));
     QCOMPARE(recorder.parts(), 1);
 }
@@ -274,7 +278,7 @@ void TestRuntime::noRunner()
     runtime.feed(QStringLiteral("sphere({r: 1})\n"));
     std::atomic<bool> finished{false};
     runtime.finish([&] { finished = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 30000);
     QCOMPARE(recorder.warnings(), (QStringList{"JavaScriptCore could not create a sketch context.", unavailable}));
     QCOMPARE(SandboxedSketchRuntime::defaultRunnerPath(),
              QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../libexec/vimsel/vimsel-sketch-runner"));

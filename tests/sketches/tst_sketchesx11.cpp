@@ -7,6 +7,7 @@
 #include "FakeSketches.h"
 #include "BelowWindow.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "kit/BrandFonts.h"
@@ -90,10 +91,9 @@ void SketchesX11Test::run(bool composited)
     QVERIFY(panel);
     QCOMPARE(static_cast<NotchCardPanel*>(panel)->error(), QString());
     QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(panel->opacity(), 1.0, 5000);
-    QTest::qWait(300);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->opacity(), 1.0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QRect(0, 0, 1440, 900).contains(panel->geometry()), 20000);
     const QRect frame = panel->geometry();
-    QVERIFY(QRect(0, 0, 1440, 900).contains(frame));
 
     // The card where it is; the window beneath at its cut corner.
     const QPoint onCard = frame.topLeft() + QPoint(frame.width() / 2, 8);
@@ -107,7 +107,7 @@ void SketchesX11Test::run(bool composited)
     click(corner);
     QTRY_COMPARE_WITH_TIMEOUT(below.presses, 1, 5000);
     click(onCard);
-    QTest::qWait(300);
+    QVERIFY(test::clicksDelivered(*server, below, corner));
     QCOMPARE(below.presses, 1);
     QCOMPARE(activeWindow(), belowId);
 
@@ -121,16 +121,8 @@ void SketchesX11Test::run(bool composited)
 
 int main(int argc, char** argv)
 {
-    test::XServer x;
-    if (!x.start() || !x.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    server = &x;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    // The scene is drawn with the graphics stack, not the software backend.
-    qunsetenv("QT_QUICK_BACKEND");
-    QGuiApplication app(argc, argv);
-    SketchesX11Test test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<SketchesX11Test, QGuiApplication>(
+        argc, argv, test::DesktopOptions().withGraphicsStack(), &server);
 }
 
 #include "tst_sketchesx11.moc"

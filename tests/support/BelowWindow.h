@@ -5,8 +5,10 @@
 #include <QBackingStore>
 #include <QColor>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTest>
 #include <QWindow>
 
 #include <cstdlib>
@@ -14,11 +16,12 @@
 namespace vimsel::test {
 
 // A focused, managed window of one colour under an overlay, that counts
-// the presses it gets.
+// the presses it gets: left presses, and right ones as marks.
 class BelowWindow : public QWindow {
 public:
     explicit BelowWindow(QColor color) : m_color(color), m_store(this) {}
     int presses = 0;
+    int marks = 0;
 
 protected:
     void exposeEvent(QExposeEvent*) override
@@ -34,7 +37,7 @@ protected:
         m_store.endPaint();
         m_store.flush(area);
     }
-    void mousePressEvent(QMouseEvent*) override { ++presses; }
+    void mousePressEvent(QMouseEvent* event) override { ++(event->button() == Qt::RightButton ? marks : presses); }
 
 private:
     QColor m_color;
@@ -58,6 +61,16 @@ inline void clickAt(XServer& server, QPoint at)
 {
     server.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
                                            QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// Whether every click posted before has been delivered: a right click at
+// `at`, a point where `below` shows, reaches it after them.
+inline bool clicksDelivered(XServer& server, BelowWindow& below, QPoint at)
+{
+    const int before = below.marks;
+    server.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                           QStringLiteral("click"), QStringLiteral("3")});
+    return QTest::qWaitFor([&] { return below.marks > before; }, 20000);
 }
 
 inline QByteArray activeWindow(XServer& server)

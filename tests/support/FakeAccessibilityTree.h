@@ -22,7 +22,8 @@ public:
     // What elementsAt finds in each process, deepest first, wherever the point.
     QHash<qint64, std::vector<Node>> under;
     QList<QPoint> pointsAsked;
-    QHash<qint64, QString> documents;  // each process's "DocURL"
+    QHash<qint64, QString> documents;  // each process's "DocURL", and its page's address
+    QList<int> pageLimits;             // the element limit of every page address asked
     QHash<qint64, std::vector<QStringList>> selections;  // each process's selected items' texts
     bool enabled = true;
     QList<qint64> walkedPids;
@@ -105,6 +106,11 @@ public:
     {
         const auto found = documents.constFind(pid);
         return found == documents.constEnd() ? std::nullopt : std::optional<QString>(*found);
+    }
+    std::optional<QString> pageAddress(qint64 pid, double budget, int limit) override
+    {
+        pageLimits.append(limit);
+        return documentURL(pid, budget);
     }
 };
 

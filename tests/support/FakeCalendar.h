@@ -37,7 +37,7 @@ public:
     }
 
     bool canRead() override { return readable; }
-    QList<Event> events(const QDateTime& from, const QDateTime& to) override
+    QCoro::Task<QList<Event>> events(QDateTime from, QDateTime to) override
     {
         ++reads;
         QList<Event> found;
@@ -45,7 +45,7 @@ public:
             if (event.start < to && event.end > from)
                 found.append(event);
         }
-        return found;
+        co_return found;
     }
 
     Result answer{Result::Status::added, {}};

@@ -50,7 +50,7 @@ public:
     void start() override {}
     bool reportsCall() const override { return onCall; }
     void handleMeetTabEvent(const QString&, const std::optional<QString>&) override {}
-    QList<CalendarEventBrief> todaysEvents(int limit) const override { return events.mid(0, limit); }
+    QCoro::Task<QList<CalendarEventBrief>> todaysEvents(int limit) const override { co_return events.mid(0, limit); }
 
     bool onCall = false;
     QList<CalendarEventBrief> events;

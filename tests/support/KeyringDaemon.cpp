@@ -184,4 +184,31 @@ QByteArray KeyringDaemon::storedSecret(const QString& service, const QString& na
     return tool.readAllStandardOutput();
 }
 
+bool KeyringDaemon::store(const QString& service, const QString& name, const QString& secret) const
+{
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"), {QStringLiteral("store"), QStringLiteral("--label=") + name,
+                                               QStringLiteral("user"), name, QStringLiteral("server"), service,
+                                               QStringLiteral("type"), QStringLiteral("plaintext")});
+    if (!tool.waitForStarted(10000))
+        return false;
+    tool.write(secret.toUtf8());
+    tool.closeWriteChannel();
+    return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+bool KeyringDaemon::forget(const QString& service) const
+{
+    // Clearing nothing fails too: the search after it says whether any is left.
+    QProcess clear;
+    clear.start(QStringLiteral("secret-tool"), {QStringLiteral("clear"), QStringLiteral("server"), service});
+    if (!clear.waitForFinished(60000) || clear.exitStatus() != QProcess::NormalExit)
+        return false;
+    QProcess search;
+    search.start(QStringLiteral("secret-tool"),
+                 {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("server"), service});
+    return search.waitForFinished(60000) && search.exitStatus() == QProcess::NormalExit
+        && search.readAllStandardOutput().trimmed().isEmpty();
+}
+
 } // namespace vimsel::test

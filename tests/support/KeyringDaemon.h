@@ -37,6 +37,11 @@ public:
     QStringList labels(const QString& service, const QString& name) const;
     // The stored secret's bytes, read with secret-tool; empty when none.
     QByteArray storedSecret(const QString& service, const QString& name) const;
+    // Stores an item as the keychain does, written by secret-tool: another
+    // process, so nothing of it is in this process's keychain cache.
+    bool store(const QString& service, const QString& name, const QString& secret) const;
+    // Deletes every item stored for this service; false when secret-tool failed.
+    bool forget(const QString& service) const;
 
 private:
     QTemporaryDir m_root;

@@ -211,7 +211,11 @@ bool PulseFixture::play(const QString& path)
     }
     m_player = std::make_unique<QProcess>();
     m_player->setProcessEnvironment(clientEnvironment(serverAddress()));
-    m_player->start(QStringLiteral("paplay"), {QStringLiteral("--latency-msec=20"), QStringLiteral("--device=") + QLatin1String(feedSinkName), path});
+    // The whole clip goes into the server's buffer at once: a player that a
+    // loaded machine starves leaves no gaps in what the sink plays. It ends
+    // once the server has played it all.
+    m_player->start(QStringLiteral("paplay"), {QStringLiteral("--latency-msec=2000"),
+                                               QStringLiteral("--device=") + QLatin1String(feedSinkName), path});
     return m_player->waitForStarted(10'000);
 }
 

@@ -4,8 +4,9 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -26,11 +27,11 @@ public:
                         {QStringLiteral("--device=") + sink + QStringLiteral(".monitor"), QStringLiteral("--raw"),
                          QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(rate),
                          QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=10")});
-        m_started = m_process.waitForStarted(10'000);
-        QThread::msleep(300); // past the stream's start
+        m_started = m_process.waitForStarted(10'000) && streamUp(sink + QStringLiteral(".monitor"));
     }
     ~SoundRecorder() { stop(); }
 
+    // The server records the monitor for us: what plays from now on is in the take.
     bool started() const { return m_started; }
 
     std::vector<std::int16_t> stop()
@@ -39,6 +40,12 @@ public:
             m_process.terminate();
             m_process.waitForFinished(5'000);
         }
+        return take();
+    }
+
+    // The take so far.
+    std::vector<std::int16_t> take() const
+    {
         QFile file(m_dir.filePath(QStringLiteral("take.raw")));
         if (!file.open(QIODevice::ReadOnly))
             return {};
@@ -46,6 +53,15 @@ public:
         std::vector<std::int16_t> out(size_t(bytes.size() / 2));
         std::memcpy(out.data(), bytes.constData(), out.size() * 2);
         return out;
+    }
+
+    // Waits until the take holds a sample louder than `level`.
+    bool hears(int level, int timeoutMs = 30'000) const
+    {
+        return QTest::qWaitFor([&] {
+            const std::vector<std::int16_t> samples = take();
+            return std::any_of(samples.cbegin(), samples.cend(), [level](std::int16_t s) { return std::abs(int(s)) > level; });
+        }, timeoutMs);
     }
 
     // Power of `frequency` in samples [from, from + count), by Goertzel,
@@ -65,6 +81,32 @@ public:
     }
 
 private:
+    static QString pactl(const QStringList& arguments)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral("pactl"), arguments);
+        return tool.waitForFinished(10'000) ? QString::fromUtf8(tool.readAllStandardOutput()) : QString();
+    }
+
+    // Waits until the server lists a recording stream on the source.
+    static bool streamUp(const QString& source)
+    {
+        return QTest::qWaitFor([&] {
+            QString index;
+            for (const QString& line : pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sources")})
+                                           .split(u'\n'))
+                if (line.section(u'\t', 1, 1) == source)
+                    index = line.section(u'\t', 0, 0);
+            if (index.isEmpty())
+                return false;
+            for (const QString& line :
+                 pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")}).split(u'\n'))
+                if (line.section(u'\t', 1, 1) == index)
+                    return true;
+            return false;
+        }, 30'000);
+    }
+
     QTemporaryDir m_dir;
     QProcess m_process;
     int m_rate;

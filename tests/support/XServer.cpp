@@ -1,5 +1,7 @@
 #include "XServer.h"
 
+#include "platform/ChildProcess.h"
+
 #include <QRegularExpression>
 
 #include <QDeadlineTimer>
@@ -14,6 +16,11 @@
 namespace vimsel::test {
 
 namespace {
+
+// How long a server, the window manager or a compositor may take to come up,
+// or an X client to finish, on a loaded machine; reached only when one never
+// does.
+constexpr int limitMs = 60000;
 
 QProcessEnvironment environmentFor(const QString& display)
 {
@@ -62,12 +69,12 @@ bool managesNewWindows(const QString& name)
     if (!display)
         return false;
     bool managed = false;
-    const QDeadlineTimer deadline(20000);
+    const QDeadlineTimer deadline(limitMs);
     while (!managed && !deadline.hasExpired()) {
         const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
         XMapWindow(display, probe);
         XSync(display, False);
-        const QDeadlineTimer attempt(1000);
+        const QDeadlineTimer attempt(2000);
         while (!(managed = listsClient(display, probe)) && !attempt.hasExpired())
             QThread::msleep(10);
         XDestroyWindow(display, probe);
@@ -89,7 +96,7 @@ bool ownsCompositingSelection(const QString& name)
         return false;
     const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
     const Atom atom = XInternAtom(display, selection.constData(), False);
-    const QDeadlineTimer deadline(20000);
+    const QDeadlineTimer deadline(limitMs);
     bool owned = false;
     while (!(owned = XGetSelectionOwner(display, atom) != None) && !deadline.hasExpired())
         QThread::msleep(10);
@@ -127,18 +134,19 @@ std::unique_ptr<QProcess> XServer::startServer(const QString& program, const QSt
     for (int attempt = 0; attempt < 20; ++attempt) {
         const QByteArray number = QByteArray::number(QRandomGenerator::global()->bounded(100, 30000));
         auto server = std::make_unique<QProcess>();
+        platform::ChildProcess::prepare(*server);
         if (!parentDisplay.isEmpty())
             server->setProcessEnvironment(environmentFor(parentDisplay));
         server->start(program, QStringList{QLatin1Char(':') + QString::fromLatin1(number), QStringLiteral("-displayfd"),
                                            QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                                            QStringLiteral("-noreset")}
                                    + arguments);
-        if (!server->waitForStarted(5000)) {
+        if (!server->waitForStarted(limitMs)) {
             m_error = program + QStringLiteral(" did not start");
             return nullptr;
         }
         QByteArray written;
-        const QDeadlineTimer deadline(15000);
+        const QDeadlineTimer deadline(limitMs);
         while (!written.contains('\n') && !deadline.hasExpired() && server->state() == QProcess::Running) {
             server->waitForReadyRead(200);
             written += server->readAllStandardOutput();
@@ -187,11 +195,12 @@ bool XServer::startClient(std::unique_ptr<QProcess>& process, const QString& pro
         return false;
     }
     process = std::make_unique<QProcess>();
+    platform::ChildProcess::prepare(*process);
     process->setProcessEnvironment(environmentFor(display()));
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
     process->start(program, arguments);
-    return process->waitForStarted(5000);
+    return process->waitForStarted(limitMs);
 }
 
 bool XServer::startWindowManager()
@@ -238,9 +247,10 @@ QRect XServer::windowGeometry(quint64 window) const
 QByteArray XServer::run(const QString& program, const QStringList& arguments, int* exitCode) const
 {
     QProcess process;
+    platform::ChildProcess::prepare(process);
     process.setProcessEnvironment(environmentFor(display()));
     process.start(program, arguments);
-    const bool finished = process.waitForFinished(15000);
+    const bool finished = process.waitForFinished(limitMs);
     if (exitCode)
         *exitCode = finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return process.readAllStandardOutput();

@@ -5,6 +5,7 @@
 #include "talk/TalkScreenshot.h"
 
 #include <QCoroTask>
+#include <QCoroTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTest>
@@ -42,6 +43,19 @@ public:
     Clients clients() override { return {}; }
     std::vector<Window> allWindows(bool) override { return windows; }
     std::optional<QString> windowTitle(quint64) override { return std::nullopt; }
+};
+
+// A capture that answers on a later turn of the event loop, as one on a
+// worker thread does.
+class LaterCapture final : public platform::ScreenCapture {
+public:
+    test::FakeScreenCapture now;
+
+    QCoro::Task<Result> capture(Request request) override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        co_return co_await now.capture(request);
+    }
 };
 
 } // namespace
@@ -197,6 +211,25 @@ private Q_SLOTS:
         QCOMPARE(ids.back(), qint64(expected.size()));
         QCOMPARE(context.front, std::optional<QString>(QStringLiteral("Front app: Firefox")));
         QCOMPARE(context.shot.pixelSize, QSize(1344, 872));
+    }
+
+    // The gathering and its screenshot go (with their composition) while
+    // the picture is on its way: what comes back keeps to the call.
+    void theAnswerOutlivesItsAskers()
+    {
+        LaterCapture capture;
+        test::FakeDisplayList displays;
+        auto shots = std::make_unique<TalkScreenshot>(
+            TalkScreenshot::Services{&capture, &displays, 1, {}, [] { return QDateTime(QDate(2025, 3, 14), QTime(9, 5)); }});
+        auto gathering = std::make_unique<ContextGathering>(
+            ContextGathering::Services{shots.get(), nullptr, &displays, {}, {}, {}, {}, [] { return 7.0; }});
+        auto task = gathering->gather(std::nullopt, std::nullopt, false, true);
+        gathering.reset();
+        shots.reset();
+        const TalkContext context = QCoro::waitFor(task);
+        QCOMPARE(context.shot.pixelSize, QSize(1344, 872));
+        QCOMPARE(context.shot.taken, QDateTime(QDate(2025, 3, 14), QTime(9, 5)));
+        QCOMPARE(context.shotTime, 0.0);
     }
 
     void placeholderIsABlackSquare()

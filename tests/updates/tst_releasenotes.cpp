@@ -41,6 +41,8 @@ class TestReleaseNotes : public QObject {
 private Q_SLOTS:
     void markup_data();
     void markup();
+    void hostile_data();
+    void hostile();
     void plainText_data();
     void plainText();
     void limits();
@@ -48,6 +50,8 @@ private Q_SLOTS:
     void references();
     void fromMarkdownByCmark();
     void otherCharacterSets();
+    void undecodableBytes_data();
+    void undecodableBytes();
 };
 
 void TestReleaseNotes::markup_data()
@@ -66,6 +70,60 @@ void TestReleaseNotes::markup_data()
     QTest::newRow("escaped tags stay text") << "<li>&lt;b&gt; and&nbsp;&nbsp;more</li>"
                                             << notes(std::nullopt, {{"", {"<b> and more"}}});
     QTest::newRow("empty") << "" << notes(std::nullopt, {});
+    // End tags left out, as HTML allows, and elements HTML closes by itself.
+    QTest::newRow("items left open") << "<ul><li>A<li>B</ul>" << notes(std::nullopt, {{"", {"A", "B"}}});
+    QTest::newRow("tags in capitals") << "<UL><LI>A<LI>B</UL>" << notes(std::nullopt, {{"", {"A", "B"}}});
+    QTest::newRow("paragraphs left open") << "<p>One<p>Two" << notes(QStringLiteral("One"), {});
+    QTest::newRow("a list ends an open paragraph") << "<p>Intro<ul><li>A</ul>"
+                                                   << notes(QStringLiteral("Intro"), {{"", {"A"}}});
+    QTest::newRow("a heading ends an open paragraph") << "<p>Intro<h2>New</h2><ul><li>A<li>B</ul>"
+                                                      << notes(QStringLiteral("Intro"), {{"New", {"A", "B"}}});
+    QTest::newRow("its holder's end ends a paragraph") << "<div><p>Intro</div><li>A"
+                                                       << notes(QStringLiteral("Intro"), {{"", {"A"}}});
+    QTest::newRow("a heading ends an open heading") << "<h2>Old<h2>New</h2><li>A"
+                                                    << notes(std::nullopt, {{"New", {"A"}}});
+    QTest::newRow("a list inside an item") << "<ul><li>A<ul><li>B<li>C</ul><li>D</ul>"
+                                           << notes(std::nullopt, {{"", {"A B C", "D"}}});
+    QTest::newRow("a lone less-than sign") << "<li>1 < 2</li>" << notes(std::nullopt, {{"", {"1 < 2"}}});
+    // Hidden parts hide what they hold over any number of lines.
+    QTest::newRow("a comment over lines") << "<!--\n<li>no</li>\n--><li>yes</li>"
+                                          << notes(std::nullopt, {{"", {"yes"}}});
+    QTest::newRow("a script over lines") << "<script>\nw('<li>no</li>')\n</script ><li>yes</li>"
+                                         << notes(std::nullopt, {{"", {"yes"}}});
+    QTest::newRow("a comment left open") << "<li>yes</li><!-- <li>no</li>" << notes(std::nullopt, {{"", {"yes"}}});
+}
+
+// Crafted notes as large as the reader takes: each is read whole, in time
+// linear in its size (the benchmark holds the figures).
+void TestReleaseNotes::hostile_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<ReleaseNotes>("expected");
+    const auto times = [](const char* piece, int count) { return QString::fromUtf8(piece).repeated(count); };
+    QTest::newRow("50,000 items never closed") << times("<li>", 50000) << notes(std::nullopt, {});
+    QTest::newRow("40,000 items of a word") << times("<li>a", 40000)
+                                            << notes(std::nullopt, {{"", QStringList(10, QStringLiteral("a"))}});
+    QTest::newRow("40,000 open paragraphs, then one") << times("<p>", 40000) + "<p>Last"
+                                                      << notes(QStringLiteral("Last"), {});
+    QTest::newRow("40,000 open headings") << times("<h2>", 40000) + "<h2>New</h2><li>A"
+                                          << notes(std::nullopt, {{"New", {"A"}}});
+    QTest::newRow("40,000 comments in one") << times("<!--", 40000) + "--><li>A</li>"
+                                            << notes(std::nullopt, {{"", {"A"}}});
+    QTest::newRow("24,000 scripts never closed") << times("<script>", 24000) + "<li>A</li>"
+                                                 << notes(std::nullopt, {{"", {"A"}}});
+    QTest::newRow("20,000 lists inside lists") << "<li>" + times("<ul><li>", 20000) + "A"
+                                               << notes(std::nullopt, {{"", {"A"}}});
+    QTest::newRow("199,990 less-than signs") << "<li>A</li>" + times("<", 199990)
+                                             << notes(std::nullopt, {{"", {"A"}}});
+    QTest::newRow("tags that never end") << "<li>A</li>" + times("<b ", 60000) << notes(std::nullopt, {{"", {"A"}}});
+}
+
+void TestReleaseNotes::hostile()
+{
+    QFETCH(QString, text);
+    QFETCH(ReleaseNotes, expected);
+    QVERIFY(text.size() <= ReleaseNotes::maxReadCharacters);
+    QCOMPARE(ReleaseNotes::read(text), expected);
 }
 
 void TestReleaseNotes::markup()
@@ -160,9 +218,46 @@ void TestReleaseNotes::otherCharacterSets()
     // No name: UTF-8; bytes that don't decode become replacement characters.
     QCOMPARE(decodeNotes(text.toUtf8(), std::nullopt), text);
     QVERIFY(decodeNotes(latin1, std::nullopt).contains(QChar(0xFFFD)));
-    // A name iconv doesn't know falls back to UTF-8.
+    // A name iconv doesn't know, or one that is no character set's name,
+    // falls back to UTF-8.
     QCOMPARE(decodeNotes(text.toUtf8(), QStringLiteral("no-such-set")), text);
+    QVERIFY(decodeNotes(latin1, QStringLiteral("ISO-8859-1//IGNORE")).contains(QChar(0xFFFD)));
     QCOMPARE(decodeNotes(QByteArray(2'000'000, 'a'), std::nullopt).size(), 1'000'000);
+}
+
+// What doesn't decode costs one replacement character each, the rest reads
+// as it is: a stray byte, and a character cut at the 1,000,000-byte limit.
+void TestReleaseNotes::undecodableBytes_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<std::optional<QString>>("encoding");
+    QTest::addColumn<QString>("text");
+    const QByteArray newFeatures = through(QStringLiteral("iconv"), {"-f", "UTF-8", "-t", "SHIFT_JIS"},
+                                           QStringLiteral("\u65b0\u6a5f\u80fd").toUtf8());
+    QCOMPARE(newFeatures, QByteArray("\x90\x56\x8B\x40\x94\x5C"));
+    QTest::newRow("Shift_JIS with a stray byte") << newFeatures + "\xA0 ok" << std::optional<QString>("Shift_JIS")
+                                                 << QStringLiteral("\u65b0\u6a5f\u80fd\uFFFD ok");
+    QTest::newRow("UTF-8 by name with a stray byte") << QByteArray("caf\xC3\xA9 \xFF ok")
+                                                     << std::optional<QString>("utf-8")
+                                                     << QStringLiteral("caf\u00e9 \uFFFD ok");
+    // 1,000,001 bytes: the last character loses its end.
+    const QString japanese = QStringLiteral("\u65b0\u6a5f\u80fd") + QString(999'990, QLatin1Char('a'));
+    const QByteArray utf8 = japanese.toUtf8() + "\xE6\x96\xB0";
+    QTest::newRow("UTF-8 cut at the limit") << utf8 << std::optional<QString>() << japanese + QChar(0xFFFD);
+    QTest::newRow("UTF-8 by name cut at the limit") << utf8 << std::optional<QString>("UTF-8")
+                                                    << japanese + QChar(0xFFFD);
+    const QByteArray sjis = newFeatures + QByteArray(999'993, 'a') + newFeatures.left(2);
+    QTest::newRow("Shift_JIS cut at the limit") << sjis << std::optional<QString>("Shift_JIS")
+                                                << QStringLiteral("\u65b0\u6a5f\u80fd") + QString(999'993, u'a') +
+                                                       QChar(0xFFFD);
+}
+
+void TestReleaseNotes::undecodableBytes()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(std::optional<QString>, encoding);
+    QFETCH(QString, text);
+    QCOMPARE(decodeNotes(data, encoding), text);
 }
 
 QTEST_MAIN(TestReleaseNotes)

@@ -13,12 +13,16 @@
 #include "updates/VimselUpdateDriver.h"
 #include "updates/WhatsNew.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
@@ -52,6 +56,12 @@ public:
     void addLife(QObject*, NotchLife* added) override { life = added; }
 };
 
+// The threads of this process.
+qsizetype threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
 QString whatsNewText(const char* version, int index)
 {
     return WhatsNew::itemsFor(QString::fromLatin1(version)).value(index).second;
@@ -73,10 +83,12 @@ private Q_SLOTS:
     void progressWithoutALengthAndTheLastPiece();
     void upToDateClosesAfterSixSeconds();
     void skippingTheWaitingVersionClearsIt();
+    void notesAreReadAwayFromTheWindow();
     void whatsNew_data();
     void whatsNew();
     void whatsNewCardView_data();
     void whatsNewCardView();
+    void whatsNewSpeaksOfThisComputer();
 
 private:
     std::unique_ptr<test::ReleaseFixture> m_fixture;
@@ -182,6 +194,48 @@ void TestUpdateDriver::closingDuringADownloadKeepsTheWindowAway()
     QVERIFY(driver()->window().isVisible());
     QCOMPARE(driver()->flow().moment()->kind, Kind::installFailed);
     QVERIFY(driver()->flow().moment()->text.startsWith(QStringLiteral("The download didn't pass its signature check")));
+}
+
+// Notes are read on a worker: the release shows at once with its notes
+// loading, they land when read, and notes read for a release that was
+// replaced meanwhile never land in the next one.
+void TestUpdateDriver::notesAreReadAwayFromTheWindow()
+{
+    const auto notes = [this]() -> std::optional<ReleaseNotes> {
+        const std::optional<UpdateMoment>& moment = driver()->flow().moment();
+        return moment && moment->release ? moment->release->notes : std::nullopt;
+    };
+    const auto linked = [](const char* version) {
+        UpdateItem item = item163();
+        item.displayVersion = QString::fromLatin1(version);
+        item.releaseNotesURL = QUrl(QStringLiteral("https://updates.vimsel.com/notes.html"));
+        return item;
+    };
+    driver()->showUpdateFound(item163(), {UpdateUserDriver::State::Stage::notDownloaded, true}, [](Choice) {});
+    QVERIFY(!notes());
+    QTRY_VERIFY(notes());
+    QCOMPARE(notes()->sections.value(0).items, QStringList{QStringLiteral("A")});
+
+    driver()->showUpdateFound(linked("1.6.4"), {UpdateUserDriver::State::Stage::notDownloaded, true}, [](Choice) {});
+    driver()->showUpdateReleaseNotes(QByteArray("<li>").repeated(40000) + "<li>B", std::nullopt);
+    QVERIFY(!notes());
+    QTRY_VERIFY(notes());
+    QCOMPARE(notes()->sections.value(0).items, QStringList{QStringLiteral("B")});
+
+    // The read for 1.6.4 ends while no event is handled, so that what it
+    // read waits until 1.6.5 has come.
+    const qsizetype threads = threadCount();
+    driver()->showUpdateReleaseNotes("<li>For 1.6.4</li>", std::nullopt);
+    QElapsedTimer waited;
+    waited.start();
+    while (threadCount() > threads && waited.elapsed() < 20000)
+        QThread::msleep(5);
+    QVERIFY2(threadCount() <= threads, "the notes were still being read");
+    driver()->showUpdateFound(linked("1.6.5"), {UpdateUserDriver::State::Stage::notDownloaded, true}, [](Choice) {});
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(driver()->flow().moment()->release->version, QStringLiteral("1.6.5"));
+    QVERIFY(!notes());
 }
 
 void TestUpdateDriver::downloadAgainInstallsTheNextRelease()
@@ -386,6 +440,21 @@ void TestUpdateDriver::whatsNewCardView()
                       button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
     QCOMPARE(notch.dismissed, 1);
     QVERIFY(!card.isShown());
+}
+
+// Every version's things name this computer and its keys as Linux does.
+void TestUpdateDriver::whatsNewSpeaksOfThisComputer()
+{
+    static const QRegularExpression foreign(
+        QStringLiteral("[\u2318\u2303\u2325]|\\b(Mac|macOS|Finder|Dock|Messages|Mail|Option|Command)\\b"));
+    int seen = 0;
+    for (const char* version : {"1.6.3", "1.6.2", "1.5.0", "1.4.0", "1.3.0", "1.2.0", "1.1.0"}) {
+        for (const WhatsNew::Item& item : WhatsNew::itemsFor(QString::fromLatin1(version))) {
+            QVERIFY2(!item.second.contains(foreign), qPrintable(item.second));
+            ++seen;
+        }
+    }
+    QCOMPARE(seen, 37);
 }
 
 QTEST_MAIN(TestUpdateDriver)

@@ -124,6 +124,8 @@ private Q_SLOTS:
     void aReadOnlyParentCannotBeReplaced();
     void nothingNewerOrAnotherSystem_data();
     void nothingNewerOrAnotherSystem();
+    void aDownloadOnAnUnsafeAddressIsAnError_data();
+    void aDownloadOnAnUnsafeAddressIsAnError();
     void aBackgroundDownloadInstallsAtQuit();
     void aKilledSwapLeavesOneWholeTree();
     void onlyAReleaseFolderUpdates();
@@ -138,8 +140,9 @@ private:
     Release makeRelease(const QString& tree, const QString& key = QStringLiteral("release"),
                         const QString& comment = QStringLiteral("vimsel 0.2.0 2 amd64-debian12"),
                         const QStringList& tarExtra = {});
+    // The feed names the archive at `archive`, the peer's own address when empty.
     void serve(const Release& release, const QByteArray& signature, const QString& platform = "amd64-debian12",
-               const QString& build = "2");
+               const QString& build = "2", const QString& archive = {});
     std::unique_ptr<UpdateEngine> makeEngine();
     bool waitFinished(int timeoutMs = 30000);
     QStringList siblings() const;
@@ -198,9 +201,9 @@ TestUpdateEngine::Release TestUpdateEngine::makeRelease(const QString& tree, con
 }
 
 void TestUpdateEngine::serve(const Release& release, const QByteArray& signature, const QString& platform,
-                             const QString& build)
+                             const QString& build, const QString& archive)
 {
-    const QString url = m_peer->baseUrl() + QStringLiteral("/vimsel-0.2.0.tar.xz");
+    const QString url = archive.isEmpty() ? m_peer->baseUrl() + QStringLiteral("/vimsel-0.2.0.tar.xz") : archive;
     m_peer->on("GET", QStringLiteral("/feed.xml"),
                AccountPeer::Reply::raw(200, ReleaseFixture::feed(QStringLiteral("0.2.0"), build, url, release.length,
                                                                  signature, platform),
@@ -474,6 +477,33 @@ void TestUpdateEngine::nothingNewerOrAnotherSystem()
     if (!description.isEmpty())
         QCOMPARE(m_driver.error->description, description);
     QVERIFY(engine->lastUpdateCheckDate().has_value());
+    verifyNothingChanged();
+}
+
+// A newer release whose archive may not be fetched is a feed error the
+// user sees, not "nothing newer".
+void TestUpdateEngine::aDownloadOnAnUnsafeAddressIsAnError_data()
+{
+    QTest::addColumn<QString>("archive");
+    QTest::newRow("http to another computer") << "http://updates.example.com/vimsel-0.2.0.tar.xz";
+    QTest::newRow("ftp") << "ftp://updates.example.com/vimsel-0.2.0.tar.xz";
+}
+
+void TestUpdateEngine::aDownloadOnAnUnsafeAddressIsAnError()
+{
+    QFETCH(QString, archive);
+    const QString tree = m_fixture->path(QStringLiteral("new"));
+    ReleaseFixture::makeTree(tree, QStringLiteral("0.2.0"), QStringLiteral("2"), m_marker);
+    const Release release = makeRelease(tree);
+    serve(release, release.signature, QStringLiteral("amd64-debian12"), QStringLiteral("2"), archive);
+    auto engine = makeEngine();
+    QVERIFY(engine);
+    engine->checkForUpdates();
+    QVERIFY(waitFinished());
+    QCOMPARE(m_driver.steps, QList<int>({2, 7, 17, 19}));
+    QCOMPARE(m_driver.error->code, int(UpdateError::badFeed));
+    QCOMPARE(checkFailureText(m_driver.error->code, QStringLiteral("updates.vimsel.com")),
+             QStringLiteral("updates.vimsel.com sent a list Vimsel couldn't read."));
     verifyNothingChanged();
 }
 

@@ -6,6 +6,7 @@
 
 #include "Prerequisite.h"
 #include "ScreenPixels.h"
+#include "PrivateDesktop.h"
 #include "XServer.h"
 #include "kit/WindowPalette.h"
 #include "updates/UpdateFlow.h"
@@ -241,14 +242,7 @@ void TestX11UpdateWindow::aUsersCheckTakesTheFocusWhenItAnswers()
 
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    if (!server.start() || !server.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestX11UpdateWindow test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11UpdateWindow, QGuiApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11updatewindow.moc"

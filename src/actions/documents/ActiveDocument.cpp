@@ -312,7 +312,7 @@ std::optional<QString> ActiveDocument::finderFrontFolder()
 {
     if (finderAccess() != FinderAccess::allowed || !m_services.fileManager)
         return std::nullopt;
-    const auto window = m_services.fileManager->frontWindow(0, std::chrono::milliseconds(finderTimeLimitMs));
+    const auto window = m_services.fileManager->frontWindow(0, m_services.fileManagerLimit);
     if (!window) {
         diagnosticLog(QStringLiteral("talk: Finder didn't answer in time"));
         return std::nullopt;
@@ -327,7 +327,7 @@ QStringList ActiveDocument::finderSelection(int limit)
     if (finderAccess() != FinderAccess::allowed || !m_services.fileManager || limit < 1)
         return {};
     const auto window =
-        m_services.fileManager->frontWindow(maxSelectionExamined, std::chrono::milliseconds(finderTimeLimitMs));
+        m_services.fileManager->frontWindow(maxSelectionExamined, m_services.fileManagerLimit);
     if (!window) {
         diagnosticLog(QStringLiteral("talk: Finder didn't answer in time"));
         return {};

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -36,14 +37,15 @@ public:
     // when recognition failed.
     using TextRecognizer = std::function<std::optional<QStringList>(const QImage&)>;
 
+    // Time one file-manager read may take.
+    static constexpr int finderTimeLimitMs = 4000;
+
     struct Services {
         FileManagerView* fileManager = nullptr;
         FocusedDocument* focused = nullptr;
         TextRecognizer recognizeText;
+        std::chrono::milliseconds fileManagerLimit{finderTimeLimitMs};
     };
-
-    // Time one file-manager read may take.
-    static constexpr int finderTimeLimitMs = 4000;
     // Time the front application's document URL may take.
     static constexpr int documentURLTimeLimitMs = 200;
     // Selected items the file manager is asked for at most.

@@ -5,7 +5,7 @@
 #include "actions/documents/PictureFile.h"
 #include "actions/documents/RichText.h"
 #include "kit/Graphemes.h"
-#include "store/RegularFile.h"
+#include "platform/RegularFile.h"
 
 #include <QFileInfo>
 
@@ -102,9 +102,9 @@ std::optional<ActiveDocument::Document> ActiveDocument::readText(const QString& 
     // Only regular files, opened without blocking or following a link; each
     // reader opens the file the same way again. An rtfd is a folder whose
     // text file its reader opens inside it.
-    std::optional<RegularFile> file;
+    std::optional<platform::RegularFile> file;
     if (ext != QLatin1String("rtfd")) {
-        file = RegularFile::open(path);
+        file = platform::RegularFile::open(path);
         if (!file)
             return std::nullopt;
     }

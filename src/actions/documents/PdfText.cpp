@@ -1,7 +1,7 @@
 #include "actions/documents/PdfText.h"
 
 #include "kit/Graphemes.h"
-#include "store/RegularFile.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QThread>
@@ -106,7 +106,7 @@ private:
 std::optional<QString> PdfText::text(const QString& path, int limit, std::stop_token stop)
 {
     quietPoppler();
-    const std::optional<RegularFile> file = RegularFile::open(path);
+    const std::optional<platform::RegularFile> file = platform::RegularFile::open(path);
     if (!file)
         return std::nullopt;
     const std::string name = QFile::encodeName(file->procPath()).toStdString();

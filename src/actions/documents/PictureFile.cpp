@@ -1,6 +1,6 @@
 #include "actions/documents/PictureFile.h"
 
-#include "store/RegularFile.h"
+#include "platform/RegularFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -89,7 +89,7 @@ std::optional<QImage> PictureFile::load(const QString& path, int side)
 {
     // A regular file only, read through the opened file whatever stands at
     // the path later.
-    const std::optional<RegularFile> file = RegularFile::open(path);
+    const std::optional<platform::RegularFile> file = platform::RegularFile::open(path);
     if (!file)
         return std::nullopt;
     if (isHeif(QFileInfo(path).suffix())) {

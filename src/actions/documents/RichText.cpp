@@ -1,7 +1,7 @@
 #include "actions/documents/RichText.h"
 
 #include "platform/ChildProcess.h"
-#include "store/RegularFile.h"
+#include "platform/RegularFile.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -27,7 +27,7 @@ struct PlistFree {
 
 std::optional<QString> webArchiveText(const QString& path)
 {
-    const std::optional<RegularFile> file = RegularFile::open(path);
+    const std::optional<platform::RegularFile> file = platform::RegularFile::open(path);
     if (!file)
         return std::nullopt;
     const QByteArray bytes = file->read(maxWebArchiveBytes);
@@ -132,7 +132,7 @@ std::optional<QString> RichText::text(const QString& path, int limit, std::stop_
     if (ext == QLatin1String("webarchive"))
         return webArchiveText(path);
     if (ext == QLatin1String("doc")) {
-        const std::optional<RegularFile> file = RegularFile::open(path);
+        const std::optional<platform::RegularFile> file = platform::RegularFile::open(path);
         if (!file)
             return std::nullopt;
         std::optional<QByteArray> bytes = runTool(QStringLiteral("antiword"),
@@ -148,11 +148,11 @@ std::optional<QString> RichText::text(const QString& path, int limit, std::stop_
             return std::nullopt;
         return QString::fromUtf8(*bytes);
     }
-    std::optional<RegularFile> rtf;
+    std::optional<platform::RegularFile> rtf;
     if (ext == QLatin1String("rtfd"))
-        rtf = RegularFile::openIn(path, QStringLiteral("TXT.rtf"));
+        rtf = platform::RegularFile::openIn(path, QStringLiteral("TXT.rtf"));
     else if (ext == QLatin1String("rtf"))
-        rtf = RegularFile::open(path);
+        rtf = platform::RegularFile::open(path);
     if (!rtf)
         return std::nullopt;
     // The HTML form keeps characters beyond Latin-1 that the text form drops;

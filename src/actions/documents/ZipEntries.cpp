@@ -1,6 +1,6 @@
 #include "actions/documents/ZipEntries.h"
 
-#include "store/RegularFile.h"
+#include "platform/RegularFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -37,7 +37,7 @@ ZipEntries::~ZipEntries() = default;
 
 std::optional<ZipEntries> ZipEntries::open(const QString& path)
 {
-    const std::optional<RegularFile> file = RegularFile::open(path);
+    const std::optional<platform::RegularFile> file = platform::RegularFile::open(path);
     if (!file)
         return std::nullopt;
     int error = 0;

@@ -1,5 +1,8 @@
 #include "app/compose/BrowserSetupComposition.h"
 
+#include "app/AppIcons.h"
+#include "platform/FolderIcons.h"
+
 #include "server/api/BrowserBridge.h"
 #include "server/setup/DesktopBrowserSetup.h"
 #include "talk/api/AssistantController.h"
@@ -17,6 +20,9 @@ BrowserSetupComposition::BrowserSetupComposition(const Needs& needs)
         [assistant = needs.existingAssistant](const QString& question) {
             if (AssistantController* controller = assistant ? assistant() : nullptr)
                 controller->askTyped(question);
+        },
+        [&icons = needs.folderIcons](const QString& folder) {
+            icons.setIcon(folder, QString::fromLatin1(AppIcons::name), AppIcons::installedPicture());
         }});
 }
 

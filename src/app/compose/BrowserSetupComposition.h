@@ -16,6 +16,7 @@ class SoundCues;
 namespace platform {
 class AppLauncher;
 class FileLauncher;
+class FolderIcons;
 class KeyPoster;
 class WindowList;
 } // namespace platform
@@ -31,6 +32,8 @@ public:
         platform::WindowList& windows;
         platform::KeyPoster& keys;
         platform::FileLauncher& files;
+        // Gives the extension's copy the app's icon.
+        platform::FolderIcons& folderIcons;
         QQmlEngine& engine;
         BrowserBridge& bridge;
         SoundCues& cues;

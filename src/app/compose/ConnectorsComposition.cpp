@@ -60,7 +60,7 @@ ConnectorsComposition::ConnectorsComposition(const Needs& needs)
     ConnectorTools::Services tools;
     tools.clock = &platform::Clock::system();
     tools.ssl = needs.tls;
-    tools.hasOAuthRecord = [](const QString& key) { return MCPAuthStorage::shared().hasRecord(key); };
+    tools.hasOAuthRecord = [manager](QString key) { return manager->hasRecord(std::move(key)); };
     tools.accessToken = [manager](QString key) { return manager->accessToken(std::move(key)); };
     m_tools = std::make_unique<ConnectorTools>(tools);
 

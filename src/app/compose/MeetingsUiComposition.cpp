@@ -10,7 +10,14 @@
 #include "meetingsui/MeetingSettingsModel.h"
 #include "meetingsui/MeetingsTabModel.h"
 #include "platform/Calendar.h"
+#include "platform/MediaFiles.h"
+#include "platform/SafeFileOpener.h"
+#include "recordings/RecordingsFolder.h"
+#include "settingsui/RecordingsFolderRowModel.h"
 #include "store/Preferences.h"
+#include "store/Recording.h"
+
+#include <QDir>
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -43,6 +50,21 @@ public:
         QMessageBox::warning(nullptr, title, text);
     }
 };
+
+// Moves the recordings to `folder` (none: the default): the files on the
+// media workers, the records on the main thread.
+QCoro::Task<RecordingsFolderRowModel::Moved> moveRecordings(Store& store, QThreadPool& workers,
+                                                             std::optional<QString> folder)
+{
+    auto plan = std::make_shared<RecordingsFolder::Plan>(RecordingsFolder::plan(store, Preferences::shared(), folder));
+    QCoro::Task<bool> moving = offMainThread<bool>(workers, [plan] {
+        RecordingsFolder::moveFiles(*plan);
+        return true;
+    });
+    co_await std::move(moving);
+    const RecordingsFolder::Outcome outcome = RecordingsFolder::apply(store, Preferences::shared(), *plan);
+    co_return RecordingsFolderRowModel::Moved{outcome.moved, outcome.stayed};
+}
 
 } // namespace
 
@@ -77,6 +99,24 @@ std::unique_ptr<QObject> MeetingsUiComposition::makeTab() const
     const auto canRecordWindow = [&video] { return video.canRecordWindow(); };
     platform::Calendar& calendar = m_needs.calendar;
     const auto showSettings = m_needs.showSettings;
+    Store& store = app->store();
+    MeetingRecorder& recorder = app->meetings();
+    QThreadPool& workers = m_needs.media.workers();
+    platform::FileLauncher& files = m_needs.files;
+    const auto makeFolderRow = [&store, &recorder, &video, &workers, &files]() -> std::unique_ptr<QObject> {
+        RecordingsFolderRowModel::Inputs row;
+        row.folder = [] { return Recording::folderUrl(Preferences::shared()); };
+        row.defaultFolder = Recording::defaultFolder();
+        row.home = QDir::homePath();
+        row.recording = [&recorder, &video] {
+            return recorder.isRecording() || video.state() != MeetingVideoRecorder::State::idle;
+        };
+        row.move = [&store, &workers](std::optional<QString> folder) {
+            return moveRecordings(store, workers, std::move(folder));
+        };
+        row.showFolder = [&files](const QString& folder) { platform::SafeFileOpener(files).showFolder(folder); };
+        return std::make_unique<RecordingsFolderRowModel>(std::move(row));
+    };
     MeetingSettingsModel::Services settings{
         app->store(),
         Preferences::shared(),
@@ -88,7 +128,9 @@ std::unique_ptr<QObject> MeetingsUiComposition::makeTab() const
         },
         canRecordWindow,
         openLibrary,
-        [libraryURL] { return libraryURL().has_value(); }};
+        [libraryURL] { return libraryURL().has_value(); },
+        QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/SettingsUi/qml/RecordingsFolderRow.qml")),
+        makeFolderRow};
     if (!m_writer)
         m_writer = std::make_unique<MeetingNotesWriter>(app->store(), m_needs.ai, s.recordings.notesExport);
     MeetingPageModel::Services page{app->store(),

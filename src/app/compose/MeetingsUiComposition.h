@@ -17,8 +17,10 @@ class MeetingNotesWriter;
 
 namespace platform {
 class Calendar;
+class FileLauncher;
 class FileTrash;
 class LocaleDateFormat;
+class MediaFiles;
 } // namespace platform
 
 // The Meetings window: the Meetings page of the settings window, with its
@@ -35,6 +37,10 @@ public:
         platform::Calendar& calendar;
         std::function<void(const QUrl&)> openUrl;
         std::function<void(SettingsNavigation::Tab)> showSettings;
+        // The recordings folder row moves media on the media workers and
+        // shows the folder in the file manager.
+        platform::MediaFiles& media;
+        platform::FileLauncher& files;
     };
 
     explicit MeetingsUiComposition(const Needs& needs);

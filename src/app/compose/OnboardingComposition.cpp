@@ -5,7 +5,6 @@
 #include "dictation/KeyCaps.h"
 #include "dictation/LiveDictationController.h"
 #include "dictation/ShortcutRecorder.h"
-#include "dictation/TriggerKeyRules.h"
 #include "helpers/api/HelperStore.h"
 #include "onboarding/AccountViews.h"
 #include "onboarding/CircleStep.h"
@@ -211,7 +210,7 @@ SetupInterviewWindow& OnboardingComposition::setupInterview()
         services.markInterviewDone = markInterviewDone;
         services.memoryEnabled = [] { return Store::shared().settings().memoryEnabled; };
         services.addProfileNote = [memory](const QString& note) { memory->addProfileNote(note); };
-        services.triggerCaps = [] { return triggerKeyCaps(reachableTrigger(Store::shared().settings().triggerKey)); };
+        services.triggerCaps = [] { return dictationKeyCaps(Store::shared().settings().triggerKey); };
         m_interview = std::make_unique<SetupInterviewWindow>(m_needs.engine, std::move(services));
         InterviewStep* page = &m_interview->page();
         QObject::connect(cloud, &CloudService::accountChanged, page, [page] { page->refresh(); });

@@ -24,6 +24,18 @@ namespace {
 
 constexpr double noticeWidth = 400;
 
+// The meetings ahead as the suggestions' events.
+QCoro::Task<QList<UpcomingEvent>> upcomingEvents(std::function<QCoro::Task<QList<UpcomingMeeting>>(double)> upcoming,
+                                                 double within)
+{
+    QCoro::Task<QList<UpcomingMeeting>> reading = upcoming(within);
+    const QList<UpcomingMeeting> meetings = co_await std::move(reading);
+    QList<UpcomingEvent> events;
+    for (const UpcomingMeeting& meeting : meetings)
+        events.append({meeting.title, meeting.start, meeting.joinUrl});
+    co_return events;
+}
+
 } // namespace
 
 ResultsComposition::ResultsComposition(const Needs& needs)
@@ -105,10 +117,7 @@ SuggestionsComposition::SuggestionsComposition(const Needs& needs)
     day.jobs = [jobs] { return jobs->jobs(); };
     day.stayQuiet = [] { return shouldStayQuiet(); };
     day.upcomingMeetings = [upcoming = needs.upcomingMeetings](double within) {
-        QList<UpcomingEvent> events;
-        for (const UpcomingMeeting& meeting : upcoming(within))
-            events.append({meeting.title, meeting.start, meeting.joinUrl});
-        return events;
+        return upcomingEvents(upcoming, within);
     };
     m_suggestions = std::make_unique<DaySuggestionsService>(day);
 

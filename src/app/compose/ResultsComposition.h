@@ -7,6 +7,8 @@
 
 #include <QUrl>
 
+#include <QCoroTask>
+
 #include <functional>
 #include <memory>
 
@@ -90,7 +92,7 @@ public:
         // Renews connectors' sign-ins before a routine's request.
         std::function<QCoro::Task<>(QList<Connector>)> refreshSignIns;
         // The calendar's meetings ahead, within so many seconds.
-        std::function<QList<UpcomingMeeting>(double within)> upcomingMeetings;
+        std::function<QCoro::Task<QList<UpcomingMeeting>>(double within)> upcomingMeetings;
     };
 
     explicit SuggestionsComposition(const Needs& needs);

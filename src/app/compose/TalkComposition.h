@@ -108,7 +108,7 @@ public:
         // A short notice: the tray's bubble, or the home window without a tray.
         std::function<void(const QString&)> notify;
         // The morning paper's brief for now.
-        std::function<QString()> morningPaperBrief;
+        std::function<QCoro::Task<QString>()> morningPaperBrief;
         // A Talk hold ends the notch tour.
         std::function<void()> stopNotchTour;
     };

@@ -2,11 +2,31 @@
 
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace vimsel {
 
 HomeModel::HomeModel(QObject* parent)
     : QObject(parent)
 {
+    m_tick.setInterval(1000);
+    connect(&m_tick, &QTimer::timeout, this, &HomeModel::refresh);
+}
+
+void HomeModel::setShown(bool shown)
+{
+    m_shown = shown;
+    if (shown)
+        refresh();
+    updateTicking();
+}
+
+void HomeModel::updateTicking()
+{
+    if (m_shown && m_recording)
+        m_tick.start();
+    else
+        m_tick.stop();
 }
 
 QVariantList HomeModel::rows() const
@@ -54,6 +74,7 @@ void HomeModel::refresh()
     m_entries.clear();
     m_sections.clear();
     m_status.clear();
+    m_recording = false;
     const QList<MenuRow> rows = buildMenu ? buildMenu() : QList<MenuRow>();
     for (const MenuRow& row : rows) {
         switch (row.kind) {
@@ -61,6 +82,9 @@ void HomeModel::refresh()
             continue;
         case MenuRow::Kind::statusLine:
             m_status = row.accessibleLabel;
+            m_recording = std::any_of(row.statusParts.cbegin(), row.statusParts.cend(), [](const auto& part) {
+                return part.kind == MenuStatusLine::Part::Kind::recording;
+            });
             continue;
         case MenuRow::Kind::item:
             break;
@@ -75,6 +99,7 @@ void HomeModel::refresh()
         m_entries << row;
         m_sections << QString();
     }
+    updateTicking();
     Q_EMIT changed();
 }
 

@@ -3,6 +3,7 @@
 #include "app/StatusMenuModel.h"
 
 #include <QObject>
+#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -11,7 +12,9 @@
 namespace vimsel {
 
 // What the home window shows: the status line and the menu's commands as
-// buttons, so that Vimsel stays usable where the desktop has no tray.
+// buttons, so that Vimsel stays usable where the desktop has no tray. While
+// the window is shown and a meeting records, the status line's time
+// advances every second.
 class HomeModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -41,6 +44,8 @@ public:
     void setTrayMissing(bool missing);
     bool trayMissing() const { return m_trayMissing; }
     void showMessage(const QString& text);
+    // The window is up (not hidden, not minimised).
+    void setShown(bool shown);
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void pick(int index);
 
@@ -50,11 +55,15 @@ Q_SIGNALS:
 
 private:
     void setNote(const QString& note);
+    void updateTicking();
 
     QString m_status;
     QString m_note;
     QString m_message;
     bool m_trayMissing = false;
+    bool m_shown = false;
+    bool m_recording = false;
+    QTimer m_tick;
     QList<MenuRow> m_entries;
     QList<QString> m_sections;
 };

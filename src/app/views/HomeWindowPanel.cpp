@@ -35,7 +35,11 @@ void HomeWindowPanel::build()
         return;
     }
     WindowKeys::install(*m_window, m_keys);
+    QObject::connect(m_window, &QWindow::windowStateChanged, m_window, [this](Qt::WindowState state) {
+        m_model.setShown(m_window->isVisible() && state != Qt::WindowMinimized);
+    });
     QObject::connect(m_window, &QWindow::visibleChanged, m_window, [this](bool visible) {
+        m_model.setShown(visible && m_window->windowState() != Qt::WindowMinimized);
         if (!visible && m_model.trayMissing())
             diagnosticLog(QStringLiteral("windows: the home window was closed with no tray; "
                                          "opening Vimsel again brings it back"));

@@ -21,7 +21,8 @@ class MarkItem : public QQuickPaintedItem {
     Q_PROPERTY(int done READ done WRITE setDone NOTIFY stateChanged)
     Q_PROPERTY(int steps READ steps WRITE setSteps NOTIFY stateChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
-    Q_PROPERTY(QColor accentRing READ accentRing WRITE setAccentRing NOTIFY colorChanged)
+    // Unset (or set to undefined in QML): no accent, the ring takes `color`.
+    Q_PROPERTY(QColor accentRing READ accentRing WRITE setAccentRing RESET resetAccentRing NOTIFY colorChanged)
     Q_PROPERTY(bool still READ still WRITE setStill NOTIFY stillChanged)
     Q_PROPERTY(QRectF crop READ crop WRITE setCrop NOTIFY cropChanged)
 
@@ -47,6 +48,7 @@ public:
     void setColor(const QColor& color);
     // An invalid colour means no accent: the ring takes `color`.
     void setAccentRing(const QColor& color);
+    void resetAccentRing() { setAccentRing(QColor()); }
     void setStill(bool still);
     void setCrop(const QRectF& crop);
 

@@ -3,9 +3,11 @@ import QtQuick.Controls.Basic
 import Vimsel.Kit
 
 // The brand's larger filled button: 13-point label; only the capsule dims
-// while pressed.
+// while pressed. With `wraps`, a label longer than the width the layout
+// gives goes on over more lines.
 AbstractButton {
     id: button
+    property bool wraps: false
     readonly property var look: SettingsKit.prominentLook(enabled, down)
     implicitWidth: label.implicitWidth + 2 * look.paddingX
     implicitHeight: label.implicitHeight + 2 * look.paddingY
@@ -16,7 +18,7 @@ AbstractButton {
     Keys.onEnterPressed: button.clicked()
 
     background: Rectangle {
-        radius: height / 2
+        radius: label.lineCount > 1 ? 14 : height / 2
         color: Qt.rgba(BrandColors.accent.r, BrandColors.accent.g, BrandColors.accent.b, button.look.fillOpacity)
         SettingsFocusRing { visible: button.visualFocus }
     }
@@ -26,7 +28,8 @@ AbstractButton {
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        maximumLineCount: 1
+        wrapMode: button.wraps ? Text.Wrap : Text.NoWrap
+        maximumLineCount: button.wraps ? 4 : 1
         color: BrandColors.buttonLabel
         font.pixelSize: 13
         font.weight: Font.DemiBold

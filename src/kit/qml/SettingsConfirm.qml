@@ -83,8 +83,13 @@ Popup {
                 text: sheet.cancel
                 onClicked: sheet.close()
             }
+            // A label that names something long wraps within the sheet: the
+            // button may narrow below its label's width, never widen past it.
             BrandProminentButton {
                 objectName: "confirm"
+                wraps: true
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
                 text: sheet.confirm
                 onClicked: {
                     sheet.close()

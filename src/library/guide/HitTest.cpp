@@ -40,7 +40,7 @@ std::optional<HitElement> HitTest::qualify(const platform::AccessibilityTree::No
 
 std::optional<HitElement> HitTest::at(QPointF point) const
 {
-    const QDeadlineTimer deadline(qint64(budget * 1000));
+    const QDeadlineTimer deadline(qint64(m_services.budgetSeconds * 1000));
     if (!m_services.tree || !m_services.windows)
         return std::nullopt;
     const QPoint pixel = point.toPoint();

@@ -14,8 +14,9 @@ class WindowList;
 // The element a press at a point reaches: the top-level window there gives
 // the process, whose accessibility tree gives the deepest element and up to
 // six of its ancestors; the first clickable one with a label wins, else the
-// deepest labelled one. 50 ms in all; a program that does not answer costs
-// one time-out and gives none. Main thread.
+// deepest labelled one. 50 ms in all (the services may give another
+// budget); a program that does not answer costs one time-out and gives
+// none. Main thread.
 class HitTest {
 public:
     static constexpr double budget = 0.05;
@@ -26,6 +27,7 @@ public:
         platform::WindowList* windows = nullptr;
         // Our own windows answer with this process and nothing else.
         qint64 ownPid = 0;
+        double budgetSeconds = budget;
     };
 
     explicit HitTest(Services services) : m_services(services) {}

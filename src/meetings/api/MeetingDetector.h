@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <QCoroTask>
+
 #include <functional>
 #include <optional>
 
@@ -48,11 +50,12 @@ public:
             onPromptCue();
     }
     // Today's remaining timed events from now until 23:59, earliest first,
-    // at most `limit`; empty unless the calendar may be read.
-    virtual QList<CalendarEventBrief> todaysEvents(int limit) const
+    // at most `limit`; empty unless the calendar may be read. Read off the
+    // main thread.
+    virtual QCoro::Task<QList<CalendarEventBrief>> todaysEvents(int limit) const
     {
         (void)limit;
-        return {};
+        co_return QList<CalendarEventBrief>();
     }
 };
 

@@ -1,6 +1,7 @@
 #include "meetings/api/UpcomingMeeting.h"
 
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 
 namespace vimsel {
 
@@ -8,7 +9,7 @@ std::optional<QString> UpcomingMeeting::attendeeSummary() const
 {
     QStringList names;
     for (const QString& name : attendees.mid(0, 50))
-        names.append(Graphemes::left(name, 40));
+        names.append(OutsideText::isolated(Graphemes::left(name, 40)));
     switch (names.size()) {
     case 0:
         return std::nullopt;

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <QCoroTask>
+
 namespace vimsel {
 
 // The calendar's meetings ahead. Main thread.
@@ -12,9 +14,9 @@ public:
     virtual ~UpcomingMeetings() = default;
     // The meetings starting within the next `within` seconds (at most 31
     // days), earliest first, at most 100; empty while the calendar cannot be
-    // read. Never asks for access; blocks for at most half a second per
-    // calendar.
-    virtual QList<UpcomingMeeting> upcomingMeetings(double within) = 0;
+    // read. Never asks for access; read off the main thread, which is
+    // resumed within the calendar's read limit.
+    virtual QCoro::Task<QList<UpcomingMeeting>> upcomingMeetings(double within) = 0;
 };
 
 } // namespace vimsel

@@ -55,14 +55,16 @@ CalendarMeetings::CalendarMeetings(Store& store, platform::Calendar& calendar, s
 {
 }
 
-QList<UpcomingMeeting> CalendarMeetings::upcomingMeetings(double within)
+QCoro::Task<QList<UpcomingMeeting>> CalendarMeetings::upcomingMeetings(double within)
 {
     if (!(within > 0) || !m_calendar.canRead())
-        return {};
+        co_return QList<UpcomingMeeting>();
     const QDateTime now = m_now ? m_now() : QDateTime::currentDateTime();
     const QDateTime end = now.addMSecs(qint64(std::min(within, longestWindow) * 1000));
+    QCoro::Task<QList<platform::Calendar::Event>> reading = m_calendar.events(now, end);
+    const QList<platform::Calendar::Event> events = co_await std::move(reading);
     QList<platform::Calendar::Event> listed;
-    for (const platform::Calendar::Event& event : m_calendar.events(now, end)) {
+    for (const platform::Calendar::Event& event : events) {
         if (!event.allDay && !event.cancelled && event.start >= now && event.end > now && !declined(event))
             listed.append(event);
     }
@@ -71,7 +73,7 @@ QList<UpcomingMeeting> CalendarMeetings::upcomingMeetings(double within)
     QList<UpcomingMeeting> meetings;
     for (const platform::Calendar::Event& event : listed.mid(0, mostMeetings))
         meetings.append(meetingOf(event, withAttendees));
-    return meetings;
+    co_return meetings;
 }
 
 UpcomingMeeting CalendarMeetings::meetingOf(const platform::Calendar::Event& event, bool withAttendees)

@@ -13,7 +13,7 @@ class Store;
 
 // The calendar's meetings ahead: timed, not cancelled, not declined, not
 // yet started, with their join links, colours and, while "useCalendar" is
-// on, the other attendees. Read afresh on every call. Main thread.
+// on, the other attendees. Read afresh on every call, off the main thread.
 class CalendarMeetings final : public UpcomingMeetings {
 public:
     static constexpr double longestWindow = 31 * 86400.0;
@@ -21,7 +21,7 @@ public:
 
     CalendarMeetings(Store& store, platform::Calendar& calendar, std::function<QDateTime()> now = {});
 
-    QList<UpcomingMeeting> upcomingMeetings(double within) override;
+    QCoro::Task<QList<UpcomingMeeting>> upcomingMeetings(double within) override;
 
     // One occurrence as a meeting.
     static UpcomingMeeting meetingOf(const platform::Calendar::Event& event, bool withAttendees);

@@ -1,9 +1,12 @@
 #include "meetings/countdown/CalendarCountdown.h"
 
+#include "kit/OutsideText.h"
 #include "meetings/api/MeetingDetector.h"
 #include "meetings/api/UpcomingMeetings.h"
 #include "store/DiagnosticLog.h"
 #include "store/Store.h"
+
+#include <QPointer>
 
 namespace vimsel {
 
@@ -51,17 +54,35 @@ void CalendarCountdown::watch(std::function<MeetingDetector*()> detector)
     m_detector = std::move(detector);
 }
 
+bool CalendarCountdown::mayShow() const
+{
+    return m_services.store.settings().meetingCountdown && !m_meeting && !onCall();
+}
+
 void CalendarCountdown::refresh()
 {
-    if (!m_services.store.settings().meetingCountdown || m_meeting || onCall())
-        return;
+    if (mayShow() && !m_reading)
+        showNext();
+}
+
+QCoro::Task<> CalendarCountdown::showNext()
+{
+    const QPointer<CalendarCountdown> self(this);
+    m_reading = true;
+    QCoro::Task<QList<UpcomingMeeting>> reading = m_services.calendar.upcomingMeetings(window);
+    const QList<UpcomingMeeting> meetings = co_await std::move(reading);
+    if (!self)
+        co_return;
+    m_reading = false;
+    if (!mayShow())
+        co_return;
     const QDateTime at = now();
-    for (const UpcomingMeeting& meeting : m_services.calendar.upcomingMeetings(window)) {
+    for (const UpcomingMeeting& meeting : meetings) {
         if (m_handled.contains(meeting.id) || meeting.start <= at.addSecs(-60))
             continue;
         m_handled.insert(meeting.id);
         show(meeting);
-        return;
+        co_return;
     }
 }
 
@@ -71,7 +92,7 @@ void CalendarCountdown::show(const UpcomingMeeting& meeting)
     m_now = now();
     updateLook();
     if (m_services.notch)
-        m_services.notch->present(this, view(), NotchStack::Slot::Countdown, meeting.title, nullptr);
+        m_services.notch->present(this, view(), NotchStack::Slot::Countdown, OutsideText::isolated(meeting.title), nullptr);
     if (m_services.cues)
         m_services.cues->play(SoundCues::Cue::notice, 1.0);
     if (m_services.traceRim)

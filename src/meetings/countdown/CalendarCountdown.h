@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoroTask>
+
 #include <functional>
 #include <optional>
 
@@ -24,7 +26,8 @@ class LocaleDateFormat;
 }
 
 // The card under the notch before a calendar meeting: polls the next two
-// minutes of the calendar every 20 s, shows one card per meeting and run,
+// minutes of the calendar every 20 s (read off the main thread; a poll
+// while a read is out does nothing), shows one card per meeting and run,
 // counts down every second and leaves 240 s after the start, or once the
 // meeting started while the detector reports a call. Main thread.
 class CalendarCountdown : public QObject, public MeetingCountdown {
@@ -112,6 +115,8 @@ private:
     QDateTime now() const;
     MeetingDetector* detector() const { return m_detector ? m_detector() : nullptr; }
     bool onCall() const;
+    bool mayShow() const;
+    QCoro::Task<> showNext();
     void updateLook();
 
     Services m_services;
@@ -122,6 +127,7 @@ private:
     QTimer m_poll;
     QTimer m_tick;
     QSet<QString> m_handled;
+    bool m_reading = false;
 };
 
 } // namespace vimsel

@@ -1,6 +1,7 @@
 #include "meetings/countdown/CountdownLook.h"
 
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 #include "platform/LocaleDateFormat.h"
 
 #include <algorithm>
@@ -59,12 +60,12 @@ std::optional<QString> CountdownLook::serviceName(const UpcomingMeeting& meeting
             return QStringLiteral("Webex");
         if (host.contains(QLatin1String("facetime")))
             return QStringLiteral("FaceTime");
-        return host.remove(QLatin1String("www."));
+        return OutsideText::isolated(host.remove(QLatin1String("www.")));
     }
     const QString room = meeting.location.value_or(QString()).trimmed();
     if (room.isEmpty())
         return std::nullopt;
-    return Graphemes::left(room, 60);
+    return OutsideText::isolated(Graphemes::left(room, 60));
 }
 
 QString CountdownLook::timeRangeText(const UpcomingMeeting& meeting, double secondsLeft,
@@ -90,7 +91,7 @@ CountdownLook CountdownLook::of(const UpcomingMeeting& meeting, const QDateTime&
     look.kind = service ? QStringLiteral("Meeting \u00b7 ") + *service : QStringLiteral("Meeting");
     look.timeRange = timeRangeText(meeting, left, dates);
 
-    const QString name = Graphemes::left(meeting.title, 60);
+    const QString name = OutsideText::isolated(Graphemes::left(meeting.title, 60));
     const int minutes = left > 0 ? 0 : int(-left / 60);
     if (left > 0)
         look.headline = name + QStringLiteral(" starts at ") + timeText(meeting.start, dates) + QLatin1Char('.');

@@ -13,15 +13,15 @@ AbstractButton {
     activeFocusOnTab: true
     hoverEnabled: true
     Accessible.name: "More actions"
-    ToolTip.visible: hovered && !(menu.item && menu.item.opened)
+    ToolTip.visible: hovered && !(menuLoader.item && menuLoader.item.opened)
     ToolTip.text: "More"
     ToolTip.delay: 600
     Keys.onReturnPressed: openMenu()
     onClicked: openMenu()
 
     function openMenu() {
-        menu.active = true
-        menu.item.open()
+        menuLoader.active = true
+        menuLoader.item.open()
     }
     background: MeetingIconLook {
         symbol: "ellipsis"
@@ -34,7 +34,7 @@ AbstractButton {
 
     // Made the first time it opens.
     Loader {
-        id: menu
+        id: menuLoader
         active: false
         sourceComponent: Menu {
             objectName: "menu"
@@ -56,7 +56,11 @@ AbstractButton {
             MenuItem {
                 objectName: "exportMarkdown"
                 text: "Export as Markdown…    Ctrl+Shift+E"
-                onTriggered: button.page.exportMarkdown()
+                // The menu goes before the save dialog comes.
+                onTriggered: {
+                    menuLoader.item.close()
+                    Qt.callLater(() => button.page.exportMarkdown())
+                }
             }
             MenuItem {
                 objectName: "openNote"

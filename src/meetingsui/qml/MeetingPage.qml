@@ -242,6 +242,9 @@ ScrollView {
     }
     Component {
         id: transcriptTab
-        TranscriptTab { page: scroll.page }
+        TranscriptTab {
+            page: scroll.page
+            viewHeight: Math.max(240, scroll.availableHeight - 120)
+        }
     }
 }

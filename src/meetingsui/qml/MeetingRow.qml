@@ -34,9 +34,11 @@ AbstractButton {
         RowLayout {
             Layout.fillWidth: true
             spacing: 6
+            // Only the title gives way to a narrow row: the symbol and the
+            // badge keep their widths.
             Text {
                 objectName: "rowTitle"
-                Layout.fillWidth: row.live
+                Layout.fillWidth: true
                 Layout.maximumWidth: implicitWidth
                 Layout.preferredWidth: implicitWidth
                 Layout.minimumWidth: 0
@@ -50,16 +52,20 @@ AbstractButton {
                 color: row.selected ? WindowPalette.accentText : WindowPalette.text
             }
             StrokeSymbol {
+                objectName: "rowVideo"
                 visible: row.hasVideo && !row.live
                 name: "video"
                 pointSize: 10
                 implicitWidth: 14
                 implicitHeight: 12
+                Layout.minimumWidth: implicitWidth
                 color: row.selected ? WindowPalette.accentText : WindowPalette.muted
                 Accessible.name: "Has video"
             }
             SettingsBadge {
+                objectName: "rowNoNotes"
                 visible: row.noNotes && !row.live
+                Layout.minimumWidth: implicitWidth
                 text: "No notes"
                 tone: "grey"
                 small: true
@@ -67,6 +73,7 @@ AbstractButton {
             Item { Layout.fillWidth: true; Layout.minimumWidth: row.live ? 4 : 0 }
             Text {
                 visible: row.live
+                Layout.minimumWidth: implicitWidth
                 text: "Live"
                 font.pixelSize: 11
                 font.weight: Font.DemiBold

@@ -46,7 +46,7 @@ Flickable {
             Toggle {
                 key: "autoDetectMeetings"
                 label: "Offer to take notes when a call starts"
-                detail: "Zoom, Teams, FaceTime, Slack huddles, and Meet or Teams in any browser."
+                detail: "Zoom, Teams, Slack huddles, and Meet or Teams in any browser."
             }
             Toggle {
                 key: "meetingCountdown"
@@ -57,12 +57,12 @@ Flickable {
                 objectName: "useCalendar"
                 key: "useCalendar"
                 label: "Name meetings from my calendar"
-                detail: "Uses the event's title and attendees. Asks for Calendar access."
+                detail: "Uses the event's title and attendees from your desktop calendar."
             }
             Toggle {
                 key: "autoRecordFromExtension"
                 label: "Start Google Meet notes without asking"
-                detail: "Needs the Vimsel extension, which runs in Chrome. In Safari, Arc and other browsers Vimsel asks first."
+                detail: "Needs the Vimsel extension, which runs in Chrome and Chromium. In Firefox and other browsers Vimsel asks first."
             }
             Toggle {
                 key: "autoStopMeetings"
@@ -215,6 +215,17 @@ Flickable {
                     options: page.model.retention()
                     selection: page.values.videoRetentionDays
                     onPicked: value => page.model.set("videoRetentionDays", value)
+                }
+            }
+            // "Save recordings in", drawn by the settings area.
+            Loader {
+                objectName: "recordingsFolderRow"
+                Layout.fillWidth: true
+                active: page.model.folderRow !== null
+                visible: active
+                Component.onCompleted: {
+                    if (active)
+                        setSource(page.model.folderRowView, { model: page.model.folderRow })
                 }
             }
             SettingsRow {

@@ -2,12 +2,12 @@ import QtQuick
 import Vimsel.MeetingsUi
 
 // One transcript line: its time, the speaker ("You" in the accent) and the
-// selectable text.
+// selectable text; a list's rows take them from its model's roles.
 Item {
     id: row
-    property string time
-    property string speaker
-    property string text
+    required property string time
+    required property string speaker
+    required property string text
     implicitHeight: Math.max(line.implicitHeight, stamp.implicitHeight)
 
     Text {

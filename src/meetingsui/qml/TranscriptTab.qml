@@ -1,10 +1,12 @@
 import QtQuick
 import Vimsel.MeetingsUi
 
-// Every line of the transcript.
+// Every line of the transcript, in a list that makes only the rows it
+// shows; a long transcript scrolls inside it, at most `viewHeight` tall.
 MeetingGroupBox {
     id: tab
     property MeetingPageModel page
+    property real viewHeight: 480
     objectName: "transcriptTab"
     padding: 16
 
@@ -14,14 +16,18 @@ MeetingGroupBox {
         font.pixelSize: 13
         color: MeetingPalette.inkTertiary
     }
-    Repeater {
-        model: tab.page.segments
+    ListView {
+        objectName: "transcriptList"
+        visible: tab.page.hasSegments
+        width: tab.width - 32
+        height: Math.min(contentHeight, tab.viewHeight)
+        clip: true
+        reuseItems: true
+        spacing: 10
+        boundsBehavior: Flickable.StopAtBounds
+        model: tab.page.transcript
         delegate: SegmentRow {
-            required property var modelData
-            width: tab.width - 32
-            time: modelData.time
-            speaker: modelData.speaker
-            text: modelData.text
+            width: ListView.view.width
         }
     }
 }

@@ -95,6 +95,16 @@ Rectangle {
             font.pixelSize: 12
             color: MeetingPalette.inkTertiary
         }
+        Text {
+            objectName: "watchNote"
+            visible: text.length > 0
+            width: parent.width
+            text: row.page.watchNote
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 12
+            color: MeetingPalette.rustInk
+        }
     }
     SettingsButton {
         id: watch

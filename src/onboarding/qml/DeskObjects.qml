@@ -6,7 +6,7 @@ import Vimsel.Onboarding
 Item {
     id: desk
     implicitWidth: 272
-    implicitHeight: 512
+    implicitHeight: model.height
     Accessible.ignored: true
 
     DeskObjectsModel {

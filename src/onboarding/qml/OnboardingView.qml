@@ -145,13 +145,14 @@ Item {
         }
     }
 
-    // Return presses Continue unless a field takes the typing.
+    // Return presses Continue, but not while a field has the focus: the
+    // field takes its own Return (what its button does).
     Shortcut {
         sequences: ["Return", "Enter"]
-        onActivated: {
+        enabled: {
             const focused = view.Window.activeFocusItem
-            if (!(focused && focused.hasOwnProperty("cursorPosition")))
-                view.flow.pressReturn()
+            return !(focused && focused.hasOwnProperty("cursorPosition"))
         }
+        onActivated: view.flow.pressReturn()
     }
 }

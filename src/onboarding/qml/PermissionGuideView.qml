@@ -33,6 +33,7 @@ Rectangle {
                 size: 22
             }
             Item {
+                objectName: "guideMark"
                 visible: !card.guide.on
                 implicitWidth: 18
                 implicitHeight: 18
@@ -42,7 +43,6 @@ Rectangle {
                     height: 13
                     state: Mark.Control
                     color: "white"
-                    accentRing: "transparent"
                 }
             }
             Text {

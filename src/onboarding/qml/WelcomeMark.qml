@@ -2,8 +2,8 @@ import QtQuick
 import Vimsel.Kit
 import Vimsel.Onboarding
 
-// The product mark in ink, with an accent ring when `accent` is set,
-// centred in a size × size square.
+// The product mark in ink, its ring in the accent colour when `accent` is
+// set, centred in a size × size square.
 Item {
     id: mark
     property real size: 76
@@ -18,6 +18,6 @@ Item {
         height: mark.size * 56 / 76
         state: mark.state
         color: mark.ink
-        accentRing: mark.accent ? WelcomeLook.accent : "transparent"
+        accentRing: mark.accent ? WelcomeLook.accent : undefined
     }
 }

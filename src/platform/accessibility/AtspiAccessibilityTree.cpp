@@ -6,11 +6,14 @@
 #include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QHash>
+#include <QUrl>
 
 #include <atspi/atspi-constants.h>
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 
 namespace vimsel::platform {
 
@@ -243,22 +246,8 @@ std::optional<AtspiAccessibilityTree::Read> AtspiAccessibilityTree::read(QDBusCo
         else if (number.isValid())
             node.value = number.toDouble();
     }
-    if (attributes) {
-        const QVariant pairs = AtspiBus::firstArgument(*attributes);
-        if (pairs.canConvert<QDBusArgument>()) {
-            const QDBusArgument argument = pairs.value<QDBusArgument>();
-            argument.beginMap();
-            while (!argument.atEnd()) {
-                QString key, entry;
-                argument.beginMapEntry();
-                argument >> key >> entry;
-                argument.endMapEntry();
-                if (key == QLatin1String("placeholder-text"))
-                    node.placeholder = entry;
-            }
-            argument.endMap();
-        }
-    }
+    if (attributes)
+        node.placeholder = AtspiBus::stringMap(AtspiBus::firstArgument(*attributes)).value(QStringLiteral("placeholder-text"));
     return out;
 }
 
@@ -442,7 +431,9 @@ std::vector<AccessibilityTree::Node> AtspiAccessibilityTree::elementsAt(qint64 p
                                                                         QDeadlineTimer deadline)
 {
     std::vector<Node> out;
-    const auto left = [&] { return int(std::clamp<qint64>(deadline.remainingTime(), 1, 50)); };
+    const auto left = [&] {
+        return int(std::clamp<qint64>(deadline.remainingTime(), 1, std::numeric_limits<int>::max()));
+    };
     std::optional<QDBusConnection> connection = m_bus.connection();
     if (!connection || pid <= 0)
         return out;
@@ -680,6 +671,91 @@ std::optional<QString> AtspiAccessibilityTree::documentURL(qint64 pid, double bu
         level = std::move(next);
     }
     return std::nullopt;
+}
+
+std::optional<QString> AtspiAccessibilityTree::webAddress(const QString& text, bool typed)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || (typed && trimmed.contains(u' ')))
+        return std::nullopt;
+    const QUrl url = typed ? QUrl::fromUserInput(trimmed) : QUrl(trimmed, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
+        return std::nullopt;
+    // A typed word ("notes") is a search, not a host.
+    if (typed && !url.host().contains(u'.') && url.host() != u"localhost")
+        return std::nullopt;
+    return url.toString();
+}
+
+std::optional<QString> AtspiAccessibilityTree::pageAddress(qint64 pid, double budget, int limit)
+{
+    const QDeadlineTimer deadline(qint64(AtspiBus::milliseconds(budget)));
+    const auto remaining = [&] { return int(std::max<qint64>(1, deadline.remainingTime())); };
+    const std::optional<Ref> window = activeWindowOf(pid, remaining());
+    std::optional<QDBusConnection> connection = m_bus.connection();
+    if (!window || !connection)
+        return std::nullopt;
+    const auto ask = [&](const Ref& ref, const QString& interface, const QString& method, const QVariantList& arguments = {}) {
+        return connection->asyncCall(AtspiBus::message(ref, interface, method, arguments), remaining());
+    };
+    // Breadth first a level at a time, every element of a level asked at
+    // once; a level's documents in the walk's order, the first with a web
+    // address winning. Chromium's address bar, found by its class, is kept
+    // for a walk that finds no such document.
+    std::optional<QString> addressBar;
+    std::vector<Ref> level{*window};
+    for (int visited = 0; !level.empty() && visited < limit && !deadline.hasExpired();) {
+        if (level.size() > size_t(limit - visited))
+            level.resize(size_t(limit - visited));
+        visited += int(level.size());
+        struct Asked {
+            QDBusPendingCall role, states, children;
+        };
+        std::vector<Asked> asked;
+        asked.reserve(level.size());
+        for (const Ref& ref : level)
+            asked.push_back({ask(ref, accessibleInterface, QStringLiteral("GetRole")),
+                             ask(ref, accessibleInterface, QStringLiteral("GetState")),
+                             ask(ref, accessibleInterface, QStringLiteral("GetChildren"))});
+        struct Found {
+            bool document = false;
+            QDBusPendingCall attributes;
+            std::optional<QDBusPendingCall> text;
+        };
+        std::vector<Found> found;
+        std::vector<Ref> next;
+        for (size_t i = 0; i < level.size(); ++i) {
+            const QVariant role = AtspiBus::firstArgument(asked[i].role);
+            const std::optional<quint64> states = AtspiBus::stateBits(AtspiBus::firstArgument(asked[i].states));
+            // What is not showing (a background tab's page) is not walked;
+            // the window itself is asked whatever its state.
+            if (!role.isValid() || (visited > 1 && (!states || !AtspiBus::has(*states, ATSPI_STATE_SHOWING))))
+                continue;
+            if (isDocument(role.toUInt()))
+                found.push_back({true, ask(level[i], QStringLiteral("org.a11y.atspi.Document"), QStringLiteral("GetAttributes")),
+                                 std::nullopt});
+            else if (!addressBar && role.toUInt() == ATSPI_ROLE_ENTRY)
+                found.push_back({false, ask(level[i], accessibleInterface, QStringLiteral("GetAttributes")),
+                                 ask(level[i], QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"),
+                                     {qint32(0), qint32(2048)})});
+            for (const Ref& child : AtspiBus::references(AtspiBus::firstArgument(asked[i].children)))
+                next.push_back(child);
+        }
+        for (Found& item : found) {
+            const QHash<QString, QString> attributes = AtspiBus::stringMap(AtspiBus::firstArgument(item.attributes));
+            if (item.document) {
+                for (const QString& key : {QStringLiteral("DocURL"), QStringLiteral("URI")}) {
+                    if (const auto address = webAddress(attributes.value(key), false))
+                        return address;
+                }
+            } else if (!addressBar && attributes.value(QStringLiteral("class")) == u"OmniboxViewViews") {
+                addressBar = webAddress(AtspiBus::firstArgument(*item.text).toString(), true);
+            }
+        }
+        level = std::move(next);
+    }
+    return addressBar;
 }
 
 } // namespace vimsel::platform

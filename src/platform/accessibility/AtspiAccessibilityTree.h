@@ -31,12 +31,16 @@ public:
     std::vector<QStringList> selectedItems(qint64 pid, int maxItems, const WalkLimits& limits) override;
     std::vector<Node> elementsAt(qint64 pid, QPoint point, int limit, QDeadlineTimer deadline) override;
     std::optional<QString> documentURL(qint64 pid, double budget) override;
+    std::optional<QString> pageAddress(qint64 pid, double budget, int limit) override;
     bool pressAt(QPoint point, const std::function<bool(const Node&)>& accept, double messageTimeout) override;
 
     // The rules' role name of an AT-SPI role and state set.
     static QString roleName(quint32 role, quint64 states);
     // The roles of documents (web pages, text, sheets, slides, mail).
     static bool isDocument(quint32 role);
+    // `text` when it is an http or https address with a host; an address
+    // bar's text may leave out the scheme.
+    static std::optional<QString> webAddress(const QString& text, bool typed);
 
 private:
     struct Read;

@@ -137,6 +137,24 @@ std::optional<AtspiBus::Ref> AtspiBus::reference(const QVariant& value)
     return Ref{service, path.path()};
 }
 
+QHash<QString, QString> AtspiBus::stringMap(const QVariant& value)
+{
+    QHash<QString, QString> out;
+    if (!value.canConvert<QDBusArgument>())
+        return out;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    argument.beginMap();
+    while (!argument.atEnd()) {
+        QString key, entry;
+        argument.beginMapEntry();
+        argument >> key >> entry;
+        argument.endMapEntry();
+        out.insert(key, entry);
+    }
+    argument.endMap();
+    return out;
+}
+
 std::optional<quint64> AtspiBus::stateBits(const QVariant& value)
 {
     if (!value.canConvert<QDBusArgument>())

@@ -46,6 +46,9 @@ public:
     static std::vector<Ref> references(const QVariant& value);
     static std::optional<Ref> reference(const QVariant& value);
     static std::optional<quint64> stateBits(const QVariant& value);
+    // An a{ss} answer (an element's or a document's attributes); empty for
+    // any other.
+    static QHash<QString, QString> stringMap(const QVariant& value);
     static bool has(quint64 states, int state) { return states & (quint64(1) << state); }
     // A property's value out of its D-Bus variant.
     static QVariant unwrap(const QVariant& value);

@@ -126,6 +126,13 @@ AtspiTextFields::AtspiTextFields(AtspiBus& bus)
 {
 }
 
+AtspiTextFields::AtspiTextFields(AtspiBus& bus, std::chrono::milliseconds budget, std::chrono::milliseconds secondLookAt)
+    : m_bus(bus)
+    , m_budget(budget)
+    , m_secondLookAt(secondLookAt)
+{
+}
+
 QCoro::Task<std::shared_ptr<TextField>> AtspiTextFields::focusedField()
 {
     co_return co_await m_worker.run<std::shared_ptr<TextField>>([this] { return lookUp(); });
@@ -134,18 +141,18 @@ QCoro::Task<std::shared_ptr<TextField>> AtspiTextFields::focusedField()
 void AtspiTextFields::warm()
 {
     m_worker.post([this] {
-        const QDeadlineTimer deadline(budget);
+        const QDeadlineTimer deadline(m_budget);
         look(deadline);
     });
 }
 
 std::shared_ptr<TextField> AtspiTextFields::lookUp()
 {
-    const QDeadlineTimer deadline(budget);
+    const QDeadlineTimer deadline(m_budget);
     Look found = look(deadline);
     if (found.sawFocus || deadline.hasExpired())
         return found.field;
-    const qint64 wait = deadline.remainingTime() - (budget - retryAt).count();
+    const qint64 wait = deadline.remainingTime() - (m_budget - m_secondLookAt).count();
     if (wait > 0)
         QThread::msleep(quint64(wait));
     return look(deadline).field;

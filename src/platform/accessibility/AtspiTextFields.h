@@ -26,6 +26,8 @@ public:
     static constexpr std::chrono::milliseconds retryAt{250};
 
     explicit AtspiTextFields(AtspiBus& bus = AtspiBus::shared());
+    // Another budget and second look (tests on a loaded machine).
+    AtspiTextFields(AtspiBus& bus, std::chrono::milliseconds budget, std::chrono::milliseconds secondLookAt);
 
     QCoro::Task<std::shared_ptr<TextField>> focusedField() override;
     void warm() override;
@@ -36,6 +38,8 @@ private:
     Look look(const QDeadlineTimer& deadline);
 
     AtspiBus& m_bus;
+    std::chrono::milliseconds m_budget = budget;
+    std::chrono::milliseconds m_secondLookAt = retryAt;
     WorkerThread m_worker{QStringLiteral("text fields")};
 };
 

@@ -1,16 +1,21 @@
 #include "platform/calendar/EdsCalendar.h"
 
+#include "platform/calendar/IcalOccurrences.h"
+
 #include <QAbstractEventDispatcher>
+#include <QCoroFuture>
+#include <QFuture>
 #include <QMetaObject>
 #include <QPointer>
-#include <QThreadPool>
+#include <QPromise>
+#include <QTimer>
 
 #include <libecal/libecal.h>
 
-#include <chrono>
-#include <condition_variable>
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -71,23 +76,6 @@ Held<ICalTime> utcTime(const QDateTime& moment)
     return Held<ICalTime>(i_cal_time_new_from_timet_with_zone(static_cast<time_t>(moment.toSecsSinceEpoch()), 0,
                                                               i_cal_timezone_get_utc_timezone()));
 }
-
-QDateTime momentOf(ICalTime* time)
-{
-    if (i_cal_time_is_date(time))
-        return QDateTime(QDate(i_cal_time_get_year(time), i_cal_time_get_month(time), i_cal_time_get_day(time)),
-                         QTime(0, 0), Qt::LocalTime);
-    ICalTimezone* zone = i_cal_time_get_timezone(time);
-    if (!zone && !i_cal_time_is_utc(time))
-        return QDateTime(QDate(i_cal_time_get_year(time), i_cal_time_get_month(time), i_cal_time_get_day(time)),
-                         QTime(i_cal_time_get_hour(time), i_cal_time_get_minute(time), i_cal_time_get_second(time)),
-                         Qt::LocalTime);
-    return QDateTime::fromSecsSinceEpoch(
-        qint64(i_cal_time_as_timet_with_zone(time, zone ? zone : i_cal_timezone_get_utc_timezone())), Qt::UTC);
-}
-
-// A calendar read waits this long for each calendar's answer.
-constexpr auto readLimit = std::chrono::milliseconds(500);
 
 QString propertyText(ICalComponent* component, ICalPropertyKind kind, const char* (*value)(ICalProperty*))
 {
@@ -158,7 +146,14 @@ struct EdsCalendar::Source {
     std::optional<QString> color;
     // The calendar's own address: the user's entry among the attendees.
     QString ownAddress;
+    // On the readers' thread: the log already heard that it is left out.
     bool silent = false;
+    // Set while a read's thread runs; only that thread touches what follows.
+    std::atomic<bool> reading = false;
+    // The calendar's events and detached instances as of `revision`.
+    std::vector<Held<ICalComponent>> components;
+    QByteArray revision;
+    bool fetched = false;
 };
 
 // The connected calendars, filled by the connecting worker.
@@ -170,64 +165,130 @@ struct EdsCalendar::Sources {
 
 namespace {
 
-struct Collect {
-    const EdsCalendar::Source* source;
-    QList<Calendar::Event>* found;
-};
-
-gboolean collectInstance(ICalComponent* component, ICalTime* start, ICalTime* end, gpointer data, GCancellable*,
-                         GError**)
+Calendar::Event eventOf(const IcalOccurrences::Occurrence& occurrence, const EdsCalendar::Source& source)
 {
-    const auto* collect = static_cast<Collect*>(data);
+    ICalComponent* component = occurrence.component;
     Calendar::Event event;
     event.uid = QString::fromUtf8(i_cal_component_get_uid(component));
     event.title = present(i_cal_component_get_summary(component));
-    event.start = momentOf(start);
-    event.end = momentOf(end);
-    event.allDay = i_cal_time_is_date(start);
+    event.start = occurrence.start;
+    event.end = occurrence.end;
+    event.allDay = occurrence.allDay;
     event.cancelled = i_cal_component_get_status(component) == I_CAL_STATUS_CANCELLED;
     if (const QString url = propertyText(component, I_CAL_URL_PROPERTY, i_cal_property_get_url); !url.isEmpty())
         event.url = url;
     event.location = present(i_cal_component_get_location(component));
     event.notes = present(i_cal_component_get_description(component));
-    event.color = collect->source->color;
+    event.color = source.color;
     for (ICalProperty* attendee = i_cal_component_get_first_property(component, I_CAL_ATTENDEE_PROPERTY); attendee;
          attendee = i_cal_component_get_next_property(component, I_CAL_ATTENDEE_PROPERTY)) {
         if (!event.attendees)
             event.attendees = QList<Calendar::Attendee>();
-        event.attendees->append(attendeeOf(attendee, collect->source->ownAddress));
+        event.attendees->append(attendeeOf(attendee, source.ownAddress));
         g_object_unref(attendee);
     }
-    collect->found->append(event);
-    return TRUE;
+    return event;
 }
 
-// Cancels a call that outlives its limit, from a thread of its own.
-class CancelAfter {
-public:
-    CancelAfter(GCancellable* cancel, std::chrono::milliseconds limit)
-        : m_watch([this, cancel, limit] {
-            std::unique_lock held(m_lock);
-            if (!m_done.wait_for(held, limit, [this] { return m_finished; }))
-                g_cancellable_cancel(cancel);
-        })
-    {
+// Fetches the calendar's events again when its revision changed (or it
+// has none to compare).
+void refresh(EdsCalendar::Source& source)
+{
+    ECalClient* client = source.client.get();
+    GError* error = nullptr;
+    gchar* revision = nullptr;
+    QByteArray current;
+    if (e_client_get_backend_property_sync(E_CLIENT(client), CLIENT_BACKEND_PROPERTY_REVISION, &revision, nullptr,
+                                           &error))
+        current = QByteArray(revision ? revision : "");
+    else
+        takeMessage(error);
+    g_free(revision);
+    if (source.fetched && !current.isEmpty() && current == source.revision)
+        return;
+    // Everything, unexpanded: the service's own time-range query expands
+    // every rule from its start.
+    GSList* objects = nullptr;
+    if (!e_cal_client_get_object_list_sync(client, "#t", &objects, nullptr, &error)) {
+        takeMessage(error);
+        return;
     }
-    ~CancelAfter()
+    source.components.clear();
+    for (GSList* item = objects; item; item = item->next)
+        source.components.emplace_back(I_CAL_COMPONENT(item->data));
+    g_slist_free(objects);
+    source.revision = current;
+    source.fetched = true;
+}
+
+QList<Calendar::Event> readSource(EdsCalendar::Source& source, const QDateTime& from, const QDateTime& to)
+{
+    refresh(source);
+    std::vector<ICalComponent*> components;
+    components.reserve(source.components.size());
+    for (const Held<ICalComponent>& component : source.components)
+        components.push_back(component.get());
+    ECalClient* client = source.client.get();
+    const auto zones = [client](const char* tzid) {
+        GError* error = nullptr;
+        ICalTimezone* zone = e_cal_client_tzlookup_cb(tzid, client, nullptr, &error);
+        takeMessage(error);
+        return zone;
+    };
+    QList<Calendar::Event> events;
+    for (const IcalOccurrences::Occurrence& occurrence : IcalOccurrences::between(components, from, to, zones))
+        events.append(eventOf(occurrence, source));
+    return events;
+}
+
+// One read of every calendar: each answer, or none for a calendar left
+// out; decided when all have answered or the limit passed.
+class Reading {
+public:
+    explicit Reading(std::size_t count)
+        : m_answers(count)
+        , m_pending(count)
     {
-        {
-            const std::lock_guard guard(m_lock);
-            m_finished = true;
-        }
-        m_done.notify_one();
-        m_watch.join();
+        m_done.start();
+    }
+
+    QFuture<void> decided() { return m_done.future(); }
+
+    void answer(std::size_t index, std::optional<QList<Calendar::Event>> events)
+    {
+        const std::lock_guard guard(m_lock);
+        if (m_decided)
+            return;
+        m_answers[index] = std::move(events);
+        if (--m_pending == 0)
+            decideLocked();
+    }
+
+    void decide()
+    {
+        const std::lock_guard guard(m_lock);
+        if (!m_decided)
+            decideLocked();
+    }
+
+    std::vector<std::optional<QList<Calendar::Event>>> answers()
+    {
+        const std::lock_guard guard(m_lock);
+        return m_answers;
     }
 
 private:
+    void decideLocked()
+    {
+        m_decided = true;
+        m_done.finish();
+    }
+
     std::mutex m_lock;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    std::thread m_watch;
+    std::vector<std::optional<QList<Calendar::Event>>> m_answers;
+    std::size_t m_pending;
+    bool m_decided = false;
+    QPromise<void> m_done;
 };
 
 } // namespace
@@ -294,6 +355,10 @@ void EdsCalendar::connectLater()
     g_type_ensure(E_TYPE_SOURCE);
     g_type_ensure(E_TYPE_SOURCE_CALENDAR);
     g_type_ensure(E_TYPE_CAL_CLIENT);
+    for (const GType type : {I_CAL_TYPE_COMPONENT, I_CAL_TYPE_PROPERTY, I_CAL_TYPE_PARAMETER, I_CAL_TYPE_TIME,
+                             I_CAL_TYPE_TIMEZONE, I_CAL_TYPE_DURATION, I_CAL_TYPE_PERIOD, I_CAL_TYPE_DATETIMEPERIOD,
+                             I_CAL_TYPE_RECURRENCE, I_CAL_TYPE_RECUR_ITERATOR})
+        g_type_ensure(type);
     // Detached: a calendar service that hangs must not hold up the quit.
     std::thread([sources = m_sources] { connectEnabled(sources); }).detach();
 }
@@ -346,13 +411,15 @@ Calendar::Result add(const Calendar::NewEvent& event)
 void EdsCalendar::addToDefault(NewEvent event, std::function<void(Result)> done)
 {
     QPointer<QAbstractEventDispatcher> home(QAbstractEventDispatcher::instance());
-    QThreadPool::globalInstance()->start([event = std::move(event), done = std::move(done), home]() mutable {
+    // A thread of its own, never a pool's: a calendar service that hangs
+    // holds only this one.
+    std::thread([event = std::move(event), done = std::move(done), home]() mutable {
         Result result = add(event);
         if (!home)
             return;
         QMetaObject::invokeMethod(
             home, [done = std::move(done), result = std::move(result)] { done(result); }, Qt::QueuedConnection);
-    });
+    }).detach();
 }
 
 bool EdsCalendar::canRead()
@@ -360,29 +427,41 @@ bool EdsCalendar::canRead()
     return !connected().empty();
 }
 
-QList<Calendar::Event> EdsCalendar::events(const QDateTime& from, const QDateTime& to)
+QCoro::Task<QList<Calendar::Event>> EdsCalendar::events(QDateTime from, QDateTime to)
 {
-    QList<Event> found;
-    for (const std::shared_ptr<Source>& source : connected()) {
-        const Held<GCancellable> cancel(g_cancellable_new());
-        bool answered = false;
-        {
-            const CancelAfter deadline(cancel.get(), readLimit);
-            Collect collect{source.get(), &found};
-            const qsizetype before = found.size();
-            e_cal_client_generate_instances_sync(source->client.get(), time_t(from.toSecsSinceEpoch()),
-                                                 time_t(to.toSecsSinceEpoch()), cancel.get(), &collectInstance,
-                                                 &collect);
-            answered = !g_cancellable_is_cancelled(cancel.get());
-            if (!answered)
-                found.resize(before);
+    const std::vector<std::shared_ptr<Source>> sources = connected();
+    if (sources.empty())
+        co_return QList<Event>();
+    const std::function<void(QString)> log = m_log;
+    auto reading = std::make_shared<Reading>(sources.size());
+    for (std::size_t index = 0; index < sources.size(); ++index) {
+        const std::shared_ptr<Source>& source = sources[index];
+        // A thread of an earlier read still waits on this calendar.
+        if (source->reading.exchange(true)) {
+            reading->answer(index, std::nullopt);
+            continue;
         }
-        if (!answered && !std::exchange(source->silent, true) && m_log)
-            m_log(QStringLiteral("calendar: \"%1\" did not answer in time; left out").arg(source->name));
-        if (answered)
-            source->silent = false;
+        std::thread([reading, source, index, from, to] {
+            QList<Event> events = readSource(*source, from, to);
+            source->reading = false;
+            reading->answer(index, std::move(events));
+        }).detach();
     }
-    return found;
+    QTimer::singleShot(readLimitMs, [reading] { reading->decide(); });
+    co_await reading->decided();
+
+    QList<Event> found;
+    const std::vector<std::optional<QList<Event>>> answers = reading->answers();
+    for (std::size_t index = 0; index < sources.size(); ++index) {
+        Source& source = *sources[index];
+        if (answers[index]) {
+            found.append(*answers[index]);
+            source.silent = false;
+        } else if (!std::exchange(source.silent, true) && log) {
+            log(QStringLiteral("calendar: \"%1\" did not answer in time; left out").arg(source.name));
+        }
+    }
+    co_return found;
 }
 
 QStringList EdsCalendar::titlesBetween(const QDateTime& from, const QDateTime& to)

@@ -11,11 +11,15 @@
 namespace vimsel::platform {
 
 // The desktop's calendars through Evolution Data Server. Every enabled
-// calendar is connected once, on a worker thread from the first read, and
-// kept; a read asks each
-// one and leaves out one that does not answer within half a second, which
-// `log` hears of once. Events are added to the registry's default calendar
-// on a worker thread.
+// calendar is connected once, on a thread of its own from the first read,
+// and kept. A read asks each calendar on a thread of its own for its
+// events (again only when the calendar's revision changed) and expands
+// them itself, bounded by the window and a cap; the calendar library
+// ignores cancellation, so a calendar that has not answered within the
+// read limit is left out (`log` hears of it once) and its thread is
+// abandoned, and while that thread still waits the calendar is left out of
+// later reads too. Events are added to the registry's default calendar on
+// a thread of its own.
 class EdsCalendar final : public Calendar {
 public:
     struct Source;
@@ -26,7 +30,7 @@ public:
 
     void addToDefault(NewEvent event, std::function<void(Result)> done) override;
     bool canRead() override;
-    QList<Event> events(const QDateTime& from, const QDateTime& to) override;
+    QCoro::Task<QList<Event>> events(QDateTime from, QDateTime to) override;
 
     // The titles of the default calendar's events that start between `from`
     // and `to`; blocks.

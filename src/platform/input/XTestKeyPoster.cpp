@@ -10,6 +10,8 @@
 #include <QList>
 #include <QThread>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "platform/input/XErrors.h"
@@ -20,6 +22,16 @@
 #include <X11/keysym.h>
 
 namespace vimsel::platform {
+
+// The remapped codes of finished typing, each set given back on a thread of
+// its own once clients have had time to read them, or at once when the
+// poster goes.
+struct KeymapGiveBacks {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool now = false;
+    int pending = 0;
+};
 
 namespace {
 
@@ -42,8 +54,8 @@ constexpr auto modifierPoll = std::chrono::milliseconds(10);
 constexpr qsizetype chunkUnits = 16;
 constexpr auto chunkPause = std::chrono::milliseconds(8);
 // How long remapped codes keep their characters after the last one, so
-// that every client has read them.
-constexpr auto restoreDelay = std::chrono::milliseconds(60);
+// that every client has read them, however late a loaded machine lets it.
+constexpr auto restoreDelay = std::chrono::seconds(5);
 
 KeySym keysymOf(char32_t character)
 {
@@ -56,12 +68,27 @@ KeySym keysymOf(char32_t character)
     return KeySym(0x1000000 + character);
 }
 
+void giveBack(const QByteArray& displayName, const QList<KeyCode>& codes)
+{
+    Display* display = XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData());
+    if (!display)
+        return;
+    for (KeyCode code : codes) {
+        KeySym none = NoSymbol;
+        XChangeKeyboardMapping(display, code, 1, &none, 1);
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
 // Types on a connection of its own; any thread.
 class Typist {
 public:
-    Typist(Display* display, PostedKeys& posted)
+    Typist(Display* display, QByteArray displayName, PostedKeys& posted, std::shared_ptr<KeymapGiveBacks> giveBacks)
         : m_display(display)
+        , m_displayName(std::move(displayName))
         , m_posted(posted)
+        , m_giveBacks(std::move(giveBacks))
     {
         XDisplayKeycodes(m_display, &m_min, &m_max);
         int perCode = 0;
@@ -79,17 +106,27 @@ public:
         m_shift = XKeysymToKeycode(m_display, XK_Shift_L);
     }
 
+    // The remapped codes are given back later, on a thread and connection
+    // of their own: the typing is done once its keys are posted.
     ~Typist()
     {
         if (m_remapped.isEmpty())
             return;
         XSync(m_display, False);
-        std::this_thread::sleep_for(restoreDelay);
-        for (KeyCode code : m_remapped) {
-            KeySym none = NoSymbol;
-            XChangeKeyboardMapping(m_display, code, 1, &none, 1);
+        {
+            const std::lock_guard lock(m_giveBacks->mutex);
+            ++m_giveBacks->pending;
         }
-        XSync(m_display, False);
+        std::thread([state = m_giveBacks, name = m_displayName, codes = m_remapped] {
+            {
+                std::unique_lock lock(state->mutex);
+                state->changed.wait_for(lock, restoreDelay, [&state] { return state->now; });
+            }
+            giveBack(name, codes);
+            const std::lock_guard lock(state->mutex);
+            --state->pending;
+            state->changed.notify_all();
+        }).detach();
     }
 
     bool type(char32_t character)
@@ -134,7 +171,9 @@ private:
     }
 
     Display* m_display;
+    QByteArray m_displayName;
     PostedKeys& m_posted;
+    std::shared_ptr<KeymapGiveBacks> m_giveBacks;
     int m_min = 8;
     int m_max = 255;
     QList<KeyCode> m_spare;
@@ -168,6 +207,7 @@ QList<QString> chunksOf(const QString& text)
 XTestKeyPoster::XTestKeyPoster(PostedKeys& posted, QByteArray display)
     : m_posted(posted)
     , m_displayName(std::move(display))
+    , m_giveBacks(std::make_shared<KeymapGiveBacks>())
 {
     m_heldCheck.setInterval(heldCheck);
     QObject::connect(&m_heldCheck, &QTimer::timeout, &m_heldCheck, [this] { dropReleased(); });
@@ -176,6 +216,12 @@ XTestKeyPoster::XTestKeyPoster(PostedKeys& posted, QByteArray display)
 XTestKeyPoster::~XTestKeyPoster()
 {
     *m_alive = false;
+    {
+        std::unique_lock lock(m_giveBacks->mutex);
+        m_giveBacks->now = true;
+        m_giveBacks->changed.notify_all();
+        m_giveBacks->changed.wait_for(lock, std::chrono::seconds(2), [this] { return m_giveBacks->pending == 0; });
+    }
     m_held.reset();
     if (m_display)
         XCloseDisplay(m_display);
@@ -350,13 +396,13 @@ QCoro::Task<bool> XTestKeyPoster::typeText(QString text, Halt halt)
     auto typed = std::make_shared<std::atomic<bool>>(false);
     PostedKeys* posted = &m_posted;
     const QByteArray name = m_displayName;
-    std::unique_ptr<QThread> worker(QThread::create([text, halt, typed, posted, name] {
+    std::unique_ptr<QThread> worker(QThread::create([text, halt, typed, posted, name, giveBacks = m_giveBacks] {
         Display* display = XOpenDisplay(name.isEmpty() ? nullptr : name.constData());
         if (!display)
             return;
         bool any = false;
         {
-            Typist typist(display, *posted);
+            Typist typist(display, name, *posted, giveBacks);
             const QList<QString> chunks = chunksOf(text);
             for (qsizetype c = 0; c < chunks.size(); ++c) {
                 for (char32_t character : chunks[c].toUcs4()) {

@@ -13,6 +13,7 @@ struct _XDisplay;
 namespace vimsel::platform {
 
 class HeldModifiers;
+struct KeymapGiveBacks;
 class PostedKeys;
 
 // Posts keys, buttons and pointer moves with XTest on a connection of its
@@ -66,6 +67,8 @@ private:
     QList<unsigned> m_pressedAgain;
     QTimer m_heldCheck;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Codes remapped for typing that are still to be given back.
+    std::shared_ptr<KeymapGiveBacks> m_giveBacks;
 };
 
 } // namespace vimsel::platform

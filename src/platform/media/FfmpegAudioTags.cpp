@@ -1,11 +1,9 @@
 #include "platform/media/FfmpegAudioTags.h"
 
-#include <QFile>
+#include "platform/media/FfmpegHandles.h"
 
 extern "C" {
-#include <libavformat/avformat.h>
 #include <libavutil/dict.h>
-#include <libavutil/log.h>
 }
 
 namespace vimsel::platform {
@@ -22,11 +20,10 @@ QString tag(AVDictionary* metadata, const char* key)
 
 std::optional<AudioTags::Tags> FfmpegAudioTags::read(const QString& path)
 {
-    av_log_set_level(AV_LOG_QUIET);
-    AVFormatContext* format = nullptr;
-    const QByteArray name = QFile::encodeName(path);
-    if (avformat_open_input(&format, name.constData(), nullptr, nullptr) < 0)
+    const ffmpeg::Input input = ffmpeg::openFile(path, nullptr);
+    if (!input)
         return std::nullopt;
+    AVFormatContext* format = input.get();
     Tags tags{tag(format->metadata, "title"), tag(format->metadata, "artist")};
     // Some containers keep the tags on the audio stream.
     for (unsigned i = 0; i < format->nb_streams && (tags.title.isEmpty() || tags.artist.isEmpty()); ++i) {
@@ -35,7 +32,6 @@ std::optional<AudioTags::Tags> FfmpegAudioTags::read(const QString& path)
         if (tags.artist.isEmpty())
             tags.artist = tag(format->streams[i]->metadata, "artist");
     }
-    avformat_close_input(&format);
     return tags;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/media/FfmpegHandles.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 
 extern "C" {
@@ -16,13 +18,21 @@ QString errorText(int code)
     return QString::fromUtf8(text);
 }
 
-Input openInput(const QString& path, QString* error)
+Input openFile(const QString& path, QString* error)
 {
     av_log_set_level(AV_LOG_QUIET);
+    const std::optional<RegularFile> file = RegularFile::open(path);
+    if (!file || file->size() > largestFile) {
+        if (error)
+            *error = file ? QStringLiteral("the file is larger than %1 GB").arg(largestFile >> 30)
+                          : QStringLiteral("not a regular file");
+        return nullptr;
+    }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     AVFormatContext* context = nullptr;
-    const QByteArray name = QByteArrayLiteral("file:") + QFile::encodeName(path);
+    // FFmpeg opens a descriptor of its own of the file checked here.
+    const QByteArray name = QByteArrayLiteral("file:") + QFile::encodeName(file->procPath());
     const int opened = avformat_open_input(&context, name.constData(), nullptr, &options);
     av_dict_free(&options);
     if (opened < 0) {
@@ -30,8 +40,15 @@ Input openInput(const QString& path, QString* error)
             *error = errorText(opened);
         return nullptr;
     }
-    Input input(context);
-    if (const int found = avformat_find_stream_info(context, nullptr); found < 0) {
+    return Input(context);
+}
+
+Input openInput(const QString& path, QString* error)
+{
+    Input input = openFile(path, error);
+    if (!input)
+        return nullptr;
+    if (const int found = avformat_find_stream_info(input.get(), nullptr); found < 0) {
         if (error)
             *error = errorText(found);
         return nullptr;

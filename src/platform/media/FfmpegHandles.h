@@ -53,9 +53,18 @@ using Fifo = std::unique_ptr<AVAudioFifo, FifoDeleter>;
 // FFmpeg's words for an error code.
 QString errorText(int code);
 
-// The local file at `path` with its streams read; none with `error` set
-// when it is no media file. Only the "file" protocol is allowed, so a name
-// can never make FFmpeg reach the network or another device.
+// The largest media file opened.
+constexpr qint64 largestFile = qint64(64) << 30;
+
+// The local file at `path`, its header read; none with `error` set when it
+// is no regular file of at most `largestFile` bytes or no media file. The
+// path is checked without blocking or following a link at its last part,
+// and FFmpeg is handed the opened file (never the name), with only the
+// "file" protocol allowed, so a name can never make it reach a FIFO, a
+// device or the network.
+Input openFile(const QString& path, QString* error);
+
+// The same with its streams read.
 Input openInput(const QString& path, QString* error);
 
 // Whether a stream is a moving picture (not an audio file's cover).

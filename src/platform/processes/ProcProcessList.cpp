@@ -1,5 +1,7 @@
 #include "platform/processes/ProcProcessList.h"
 
+#include "platform/ProcessTree.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -79,14 +81,12 @@ std::vector<ProcessList::Process> ProcProcessList::processes()
         } else {
             uid_t owner = user;
             const QByteArray stat = readSmall(procFd, folder + "/stat", &owner);
-            // The fields after the short name's last ")": state, ppid, pgrp,
-            // session, tty, tpgid, flags.
-            const qsizetype close = stat.lastIndexOf(')');
-            if (close < 0)
+            const std::optional<ProcessTree::Stat> read = ProcessTree::parse(stat);
+            if (!read)
                 continue;
-            const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-            known.parent = fields.value(1).toLongLong();
-            known.kernel = fields.value(6).toULongLong() & kernelThreadFlag;
+            known.parent = read->parent;
+            // The flags, after state, ppid, pgrp, session, tty and tpgid.
+            known.kernel = stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(6).toULongLong() & kernelThreadFlag;
             known.foreign = owner != user;
             if (known.kernel)
                 known.name = QString::fromLocal8Bit(readSmall(procFd, folder + "/comm").trimmed());

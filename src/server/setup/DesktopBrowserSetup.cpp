@@ -30,7 +30,7 @@ SetupCardPlacement::Desktop desktopOf(platform::WindowList& windows)
 } // namespace
 
 DesktopBrowserSetup::DesktopBrowserSetup(Services services)
-    : m_copy(ExtensionCopy::appFolders(services.dataFolder))
+    : m_copy(ExtensionCopy::appFolders(services.dataFolder), services.giveIcon)
     , m_opener({services.launcher, services.windows, services.keys, services.files, platform::Clock::system()})
     , m_setup({m_copy,
                [this] { return installedBrowsers(); },

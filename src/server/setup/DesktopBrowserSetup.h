@@ -36,6 +36,8 @@ public:
         std::function<std::optional<QDateTime>()> lastPollAt;
         std::function<void()> playConnected;
         std::function<void(const QString&)> askTyped;
+        // Gives a folder the app's icon.
+        std::function<void(const QString& folder)> giveIcon;
     };
 
     explicit DesktopBrowserSetup(Services services);

@@ -72,8 +72,9 @@ bool copyItem(const QString& from, const QString& to, QString* error)
 }
 } // namespace
 
-ExtensionCopy::ExtensionCopy(Folders folders)
+ExtensionCopy::ExtensionCopy(Folders folders, std::function<void(const QString& folder)> giveIcon)
     : m_folders(std::move(folders))
+    , m_giveIcon(std::move(giveIcon))
 {
 }
 
@@ -108,17 +109,21 @@ void ExtensionCopy::refreshCopy()
 {
     if (!QFileInfo(m_folders.resource).isDir() || resourceVersion().isEmpty())
         return;
-    if (copyVersion(m_folders.copy) == resourceVersion())
-        return;
-    QString error;
-    if (!copyAll(&error)) {
-        // Never through a link in the copy's place.
-        if (!QFileInfo(m_folders.copy).isSymLink())
-            QFile::remove(m_folders.copy + u'/' + manifestName);
-        diagnosticLog(QStringLiteral("extension: couldn't update the copy: ") + error);
-        return;
+    if (copyVersion(m_folders.copy) != resourceVersion()) {
+        QString error;
+        if (copyAll(&error)) {
+            diagnosticLog(QStringLiteral("extension: copy updated to ") + resourceVersion());
+        } else {
+            // Never through a link in the copy's place.
+            if (!QFileInfo(m_folders.copy).isSymLink())
+                QFile::remove(m_folders.copy + u'/' + manifestName);
+            diagnosticLog(QStringLiteral("extension: couldn't update the copy: ") + error);
+        }
     }
-    diagnosticLog(QStringLiteral("extension: copy updated to ") + resourceVersion());
+    // Every time, also when nothing was copied; never through a link.
+    const QFileInfo copy(m_folders.copy);
+    if (m_giveIcon && copy.isDir() && !copy.isSymLink())
+        m_giveIcon(m_folders.copy);
 }
 
 bool ExtensionCopy::copyAll(QString* error)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace vimsel {
 
 // The copy of the packaged extension folder in the data folder, which the
@@ -20,7 +22,8 @@ public:
         QString development;
     };
 
-    explicit ExtensionCopy(Folders folders);
+    // `giveIcon` gives a folder the app's icon.
+    explicit ExtensionCopy(Folders folders, std::function<void(const QString& folder)> giveIcon = {});
 
     // The app's folders: its resources, the data folder's copy, the
     // source tree's.
@@ -31,8 +34,9 @@ public:
     const QString& resourceVersion();
     // The folder to offer the user; it may not exist.
     QString extensionFolder() const;
-    // Brings the copy up to the resource folder's version. Never fails:
-    // failures are logged, and the next refresh copies again.
+    // Brings the copy up to the resource folder's version, then gives the
+    // copy's folder the app's icon. Never fails: failures are logged, and
+    // the next refresh copies again.
     void refreshCopy();
 
     const Folders& folders() const { return m_folders; }
@@ -41,6 +45,7 @@ private:
     bool copyAll(QString* error);
 
     Folders m_folders;
+    std::function<void(const QString& folder)> m_giveIcon;
     QString m_resourceVersion;
     bool m_versionRead = false;
 };

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace vimsel {
+namespace vimsel::platform {
 
 // A file opened for reading only when it is a regular file: the open never
 // blocks (a FIFO, a device) and never follows a link at its last part. The
@@ -42,4 +42,4 @@ private:
     qint64 m_size = 0;
 };
 
-} // namespace vimsel
+} // namespace vimsel::platform

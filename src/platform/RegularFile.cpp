@@ -1,4 +1,4 @@
-#include "store/RegularFile.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -10,7 +10,7 @@
 
 #include <utility>
 
-namespace vimsel {
+namespace vimsel::platform {
 
 namespace {
 
@@ -113,4 +113,4 @@ QByteArray RegularFile::read(qint64 cap) const
     return bytes;
 }
 
-} // namespace vimsel
+} // namespace vimsel::platform

@@ -1,0 +1,176 @@
+// The library server beside nginx-light serving the same files, under wrk
+// on loopback with every request on a connection of its own: a small file
+// whole and random 1 MiB ranges of a 100 MiB file, with 4 and with 16
+// connections. Target: at least 0.8 times nginx's requests per second on
+// each. Then the item list of a large library (300 one-hour meetings of
+// 1,000 segments, 500 recordings), listed and searched over HTTP, beside
+// the floor of encoding the same answer alone. Target: under 50 ms.
+
+#include "LibraryServerBench.h"
+#include "LoadRun.h"
+#include "MedianTime.h"
+#include "PlainFileServer.h"
+#include "StoreBenchFolder.h"
+
+#include "server/LibraryCatalog.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QTcpSocket>
+
+#include <cstdio>
+
+using namespace vimsel;
+
+namespace {
+
+constexpr qint64 smallBytes = 1000;
+constexpr qint64 largeBytes = 104'857'600;
+
+void throughput(bench::LibraryServerBench& ours)
+{
+    const QString small = ours.addFile(QStringLiteral("small.mp4"), smallBytes, false);
+    const QString large = ours.addFile(QStringLiteral("large.mp4"), largeBytes, true);
+    const Recording smallRecording = bench::LibraryServerBench::recording(QStringLiteral("small.mp4"), ours.videos, 0);
+    const Recording largeRecording = bench::LibraryServerBench::recording(QStringLiteral("large.mp4"), ours.videos, 0);
+    ours.store->setRecordings({smallRecording, largeRecording});
+    bench::PlainFileServer nginx({{QStringLiteral("small.mp4"), small}, {QStringLiteral("large.mp4"), large}});
+    if (!nginx.isReady()) {
+        std::printf("nginx did not start\n");
+        return;
+    }
+    const QString oneMiB = QStringLiteral("(function() local s = math.random(0, size - 1048576) return "
+                                          "\"bytes=\" .. s .. \"-\" .. (s + 1048575) end)()");
+    const struct {
+        const char* name;
+        const Recording& recording;
+        QString nginxPath;
+        QString range;
+        qint64 size;
+    } rows[] = {
+        {"small file", smallRecording, QStringLiteral("/small.mp4"), QString(), smallBytes},
+        {"1 MiB ranges", largeRecording, QStringLiteral("/large.mp4"), oneMiB, largeBytes},
+    };
+    for (const auto& row : rows) {
+        for (const int connections : {4, 16}) {
+            const QString media = QStringLiteral("/media/") + json::uuidText(row.recording.id);
+            const auto [library, plain] =
+                bench::inTurn(bench::LoadRun{ours.url(), media, connections, 4, row.range, row.size},
+                              bench::LoadRun{nginx.url(), row.nginxPath, connections, 4, row.range, row.size});
+            std::printf("%s, %d connections: library server %.0f requests/s, nginx %.0f requests/s, ratio %.2f "
+                        "(target >= 0.80)\n",
+                        row.name, connections, library, plain, plain > 0 ? library / plain : 0.0);
+        }
+    }
+}
+
+// A large library: every meeting one hour of 1,000 segments; half the
+// recordings carry a meeting, the rest are screen recordings with a
+// transcript of their own.
+void fillLibrary(Store& store)
+{
+    QList<Meeting> meetings;
+    for (int m = 0; m < 300; ++m) {
+        QJsonArray segments;
+        for (int s = 0; s < 1000; ++s)
+            segments.append(QJsonObject{{"speaker", s % 2 ? "Others" : "You"},
+                                        {"start", s * 3.6},
+                                        {"end", s * 3.6 + 3.4},
+                                        {"text", bench::sentence(8 + (s + m) % 9)}});
+        meetings.append(*Meeting::fromJson(QJsonObject{{"id", json::uuidText(QUuid::createUuid())},
+                                                       {"date", 700000000.0 + m * 86400},
+                                                       {"title", QStringLiteral("Meeting %1").arg(m)},
+                                                       {"duration", 3600.0},
+                                                       {"app", "Meet"},
+                                                       {"summary", bench::sentence(60)},
+                                                       {"segments", segments}}));
+    }
+    QList<Recording> recordings;
+    for (int r = 0; r < 500; ++r) {
+        QJsonObject object{{"id", json::uuidText(QUuid::createUuid())},
+                           {"kind", r < 250 ? "meeting" : "screen"},
+                           {"title", QStringLiteral("Recording %1").arg(r)},
+                           {"date", 700000000.0 + r * 43200},
+                           {"duration", 3600.0},
+                           {"fileName", QStringLiteral("r%1.mp4").arg(r)}};
+        if (r < 250) {
+            object.insert("meetingID", json::uuidText(meetings[r].id));
+        } else {
+            QJsonArray own;
+            for (int s = 0; s < 60; ++s)
+                own.append(QJsonObject{{"start", s * 5.0}, {"end", s * 5.0 + 4}, {"text", bench::sentence(10)}});
+            object.insert("segments", own);
+        }
+        recordings.append(*Recording::fromJson(object));
+    }
+    store.setMeetings(meetings);
+    store.setRecordings(recordings);
+}
+
+// One GET on a connection of its own; the whole answer's size.
+qint64 fetch(quint16 port, const QByteArray& target)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(10000))
+        return 0;
+    socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n\r\n");
+    qint64 bytes = 0;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(30000))
+        bytes += socket.readAll().size();
+    return bytes + socket.readAll().size();
+}
+
+void itemList(bench::LibraryServerBench& ours)
+{
+    fillLibrary(*ours.store);
+    const quint16 port = *ours.server->port();
+    // The first answer waits for the catalog to be made.
+    QElapsedTimer made;
+    made.start();
+    fetch(port, "/api/items");
+    std::printf("large library: first list after the store changed %.1f ms\n", double(made.nsecsElapsed()) / 1e6);
+
+    const LibraryCatalog catalog(ours.store->recordings(), ours.store->meetings());
+    const double whole = bench::medianMs(
+        [&] { const LibraryCatalog again(ours.store->recordings(), ours.store->meetings()); }, 5);
+    QList<Meeting> changed = ours.store->meetings();
+    changed[7].title += QStringLiteral(" (renamed)");
+    const double one = bench::medianMs(
+        [&] { const LibraryCatalog again(ours.store->recordings(), changed, &catalog); }, 15);
+    std::printf("large library: catalog made whole %.1f ms, again after one meeting changed %.2f ms\n", whole, one);
+    const struct {
+        const char* name;
+        QByteArray target;
+        std::optional<QString> query;
+    } rows[] = {
+        {"list", "/api/items", std::nullopt},
+        {"search that finds a few", "/api/items?q=Recording%2012", QStringLiteral("Recording 12")},
+        {"search that finds nothing", "/api/items?q=xylophone", QStringLiteral("xylophone")},
+    };
+    for (const auto& row : rows) {
+        const double served = bench::medianMs([&] { fetch(port, row.target); }, 15);
+        const double floor = bench::medianMs(
+            [&] {
+                (void)QJsonDocument(QJsonObject{{"items", catalog.items(std::nullopt)}}).toJson(QJsonDocument::Compact);
+            },
+            15);
+        std::printf("large library, %s: %.1f ms (encoding the whole list alone %.1f ms, ratio %.2f; target < 50 ms)\n",
+                    row.name, served, floor, floor > 0 ? served / floor : 0.0);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    bench::LibraryServerBench ours;
+    if (!ours.server->port()) {
+        std::fprintf(stderr, "the library server did not start\n");
+        return 1;
+    }
+    throughput(ours);
+    itemList(ours);
+    return 0;
+}

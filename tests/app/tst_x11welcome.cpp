@@ -1,0 +1,531 @@
+// The composed application's welcome on its own X server with a window
+// manager. On default settings every step and the tour name the dictation
+// key that works. Keys typed into the welcome's fields reach the loopback
+// account API as the fields' buttons would, and Return elsewhere presses
+// Continue. With and without a compositor, the screen shows the mark with
+// its ring (the sign-in page's app icon, the waiting line, the permission
+// guide) and the last line of every desk card's text.
+
+#include "AccountPeer.h"
+#include "AwaitTask.h"
+#include "KeyringDaemon.h"
+#include "Prerequisite.h"
+#include "PulseFixture.h"
+#include "QuickItems.h"
+#include "ScopedEnv.h"
+#include "ScreenPixels.h"
+#include "TempDataFolder.h"
+#include "XServer.h"
+
+#include "app/ShellComposition.h"
+#include "app/compose/OnboardingComposition.h"
+#include "app/compose/VoiceComposition.h"
+#include "app/views/ShellWindows.h"
+#include "cloud/CloudService.h"
+#include "onboarding/CodeSignInModel.h"
+#include "onboarding/PermissionGuidePanel.h"
+#include "onboarding/SpokenNotchTour.h"
+#include "onboarding/WelcomeFlow.h"
+#include "onboarding/WelcomeLook.h"
+#include "onboarding/api/PermissionGuide.h"
+#include "settingsui/api/SettingsNavigation.h"
+#include "store/Store.h"
+#include "voice/TourMusicPlayer.h"
+
+#include <QApplication>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cmath>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_MeetingsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_OnboardingPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_HelpersPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_RecordingsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_ServerPlugin)
+
+using namespace vimsel;
+using Request = test::AccountPeer::Request;
+using Reply = test::AccountPeer::Reply;
+
+namespace {
+
+test::XServer* g_server = nullptr;
+
+void xdotool(const QStringList& arguments)
+{
+    g_server->run(QStringLiteral("xdotool"), arguments);
+}
+
+QPoint onScreen(QQuickItem* item, QPointF at)
+{
+    return item->mapToGlobal(at).toPoint();
+}
+
+// Lets the window lay out and draw what changed, so that items stand where
+// they are drawn.
+void settle(QQuickWindow* window)
+{
+    QSignalSpy drawn(window, &QQuickWindow::frameSwapped);
+    window->update();
+    if (!drawn.wait(20000))
+        qWarning("the window drew no frame");
+}
+
+void click(QQuickItem* item)
+{
+    settle(item->window());
+    const QPoint at = onScreen(item, QPointF(item->width() / 2, item->height() / 2));
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void type(const QString& text)
+{
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+}
+
+void press(const QString& key)
+{
+    xdotool({QStringLiteral("key"), key});
+}
+
+bool isKeyCap(const QObject* item)
+{
+    for (const QMetaObject* type = item->metaObject(); type; type = type->superClass()) {
+        if (QByteArray(type->className()).startsWith("KeyCap_QMLTYPE"))
+            return true;
+    }
+    return false;
+}
+
+// What an item shows, in the order of its items: texts, and key caps as "[cap]".
+void shownWords(QQuickItem* item, QStringList& out)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return;
+    if (isKeyCap(item)) {
+        out << QLatin1Char('[') + item->property("symbol").toString() + QLatin1Char(']');
+        return;
+    }
+    if (item->inherits("QQuickText"))
+        out << item->property("text").toString();
+    for (QQuickItem* child : item->childItems())
+        shownWords(child, out);
+}
+
+QString shownWords(QQuickItem* item)
+{
+    QStringList out;
+    shownWords(item, out);
+    return out.join(QLatin1Char(' '));
+}
+
+bool near(QColor seen, QColor wanted, int within = 60)
+{
+    return std::abs(seen.red() - wanted.red()) <= within && std::abs(seen.green() - wanted.green()) <= within &&
+           std::abs(seen.blue() - wanted.blue()) <= within;
+}
+
+// The screen's pixels at a grid of points over a part of an item, in the
+// item's own (maybe turned) frame.
+QList<QColor> pixelsUnder(QQuickItem* item, const QRectF& part, int columns, int rows)
+{
+    QList<QPoint> points;
+    QRect box;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const QPoint at = onScreen(item, QPointF(part.left() + part.width() * (column + 0.5) / columns,
+                                                     part.top() + part.height() * (row + 0.5) / rows));
+            points << at;
+            box = box.united(QRect(at, QSize(1, 1)));
+        }
+    }
+    const QImage screen = test::screenPixels(box);
+    QList<QColor> pixels;
+    for (const QPoint& at : points) {
+        if (screen.rect().contains(at - box.topLeft()))
+            pixels << QColor(screen.pixel(at - box.topLeft()));
+    }
+    return pixels;
+}
+
+void compositorRows()
+{
+    QTest::addColumn<bool>("composited");
+    QTest::newRow("without a compositor") << false;
+    QTest::newRow("with a compositor") << true;
+}
+
+} // namespace
+
+class TestX11Welcome : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void everyStepNamesTheDictationKeyThatWorks();
+    void returnInAFieldDoesWhatItsButtonDoes();
+    void theMarkShowsItsRing_data();
+    void theMarkShowsItsRing();
+    void everyDeskCardShowsItsWholeText_data();
+    void everyDeskCardShowsItsWholeText();
+
+private:
+    QQuickWindow* openWelcome();
+    WelcomeFlow* flow() const;
+    QQuickItem* page() const;
+    // The item the page shows under that name, once it is there.
+    QQuickItem* shown(const char* name) const;
+    void compositor(bool on);
+
+    std::unique_ptr<test::TempDataFolder> m_data;
+    std::unique_ptr<test::ScopedEnv> m_config;
+    std::unique_ptr<test::KeyringDaemon> m_keyring;
+    std::unique_ptr<test::PulseFixture> m_pulse;
+    std::unique_ptr<test::AccountPeer> m_peer;
+    std::unique_ptr<ShellComposition> m_composition;
+    std::optional<AppServices> m_services;
+    SettingsNavigation m_navigation;
+    std::unique_ptr<WindowHost> m_windows;
+};
+
+void TestX11Welcome::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        VIMSEL_MISSING_PREREQUISITE("needs xdotool (scripts/install-deps)");
+    m_data = std::make_unique<test::TempDataFolder>();
+    m_config = std::make_unique<test::ScopedEnv>("VIMSEL_CONFIG_DIR", m_data->file(QStringLiteral("config")).toUtf8());
+    m_keyring = std::make_unique<test::KeyringDaemon>();
+    if (!m_keyring->start())
+        VIMSEL_MISSING_PREREQUISITE("no keyring: " + m_keyring->error().toUtf8());
+    m_pulse = std::make_unique<test::PulseFixture>();
+    if (!m_pulse->isRunning())
+        VIMSEL_MISSING_PREREQUISITE("no sound server: " + m_pulse->errorString().toUtf8());
+    m_peer = std::make_unique<test::AccountPeer>();
+    m_peer->on("GET", QStringLiteral("/v1/me"), Reply::json(200, QJsonObject{{"email", "ada@example.com"}}));
+    m_peer->on("GET", QStringLiteral("/v1/memory"), Reply::json(200, QJsonObject{{"version", 0}}));
+    Settings settings = Store::shared().settings();
+    settings.cloudURL = QStringLiteral("http://127.0.0.1:%1").arg(m_peer->port());
+    Store::shared().setSettings(settings);
+    ShellComposition::Options options;
+    options.libraryPort = 0;
+    m_composition = std::make_unique<ShellComposition>(options);
+    m_services = m_composition->services();
+    m_composition->voice().music().setMuted(true);
+    // Nothing under the pointer: the desk cards lie at rest.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("0"), QStringLiteral("0")});
+}
+
+void TestX11Welcome::init()
+{
+    Settings settings = Store::shared().settings();
+    settings.hasCompletedOnboarding = false;
+    Store::shared().setSettings(settings);
+}
+
+void TestX11Welcome::cleanup()
+{
+    if (m_windows) {
+        if (QQuickWindow* welcome = dynamic_cast<ShellWindows*>(m_windows.get())->window(WindowHost::Window::welcome))
+            welcome->close();
+    }
+    m_windows.reset();
+    m_composition->onboarding().guidePanel().close();
+    g_server->stopCompositor();
+    m_peer->setHandler({});
+}
+
+void TestX11Welcome::cleanupTestCase()
+{
+    m_services.reset();
+    m_composition.reset();
+}
+
+QQuickWindow* TestX11Welcome::openWelcome()
+{
+    m_windows = m_services->shell.makeWindows(m_navigation);
+    auto* windows = dynamic_cast<ShellWindows*>(m_windows.get());
+    if (!windows)
+        return nullptr;
+    windows->showWelcome();
+    QQuickWindow* welcome = windows->window(WindowHost::Window::welcome);
+    if (!welcome || !QTest::qWaitForWindowExposed(welcome, 20000))
+        return nullptr;
+    // The welcome comes back on the step an earlier case closed it on.
+    flow()->go(WelcomeStep::welcome);
+    return welcome;
+}
+
+WelcomeFlow* TestX11Welcome::flow() const
+{
+    QQuickWindow* welcome = dynamic_cast<ShellWindows*>(m_windows.get())->window(WindowHost::Window::welcome);
+    return welcome ? qobject_cast<WelcomeFlow*>(welcome->property("flow").value<QObject*>()) : nullptr;
+}
+
+QQuickItem* TestX11Welcome::page() const
+{
+    QQuickWindow* welcome = dynamic_cast<ShellWindows*>(m_windows.get())->window(WindowHost::Window::welcome);
+    QQuickItem* loader = welcome ? test::findItem(welcome->contentItem(), QStringLiteral("page")) : nullptr;
+    return loader ? qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>()) : nullptr;
+}
+
+QQuickItem* TestX11Welcome::shown(const char* name) const
+{
+    QQuickItem* found = nullptr;
+    const bool showing = QTest::qWaitFor(
+        [&] {
+            found = page() ? test::findItem(page(), QLatin1String(name)) : nullptr;
+            return found && found->isVisible() && found->width() > 0;
+        },
+        20000);
+    if (!showing)
+        qWarning("waited in vain for %s to show", name);
+    return showing ? found : nullptr;
+}
+
+void TestX11Welcome::compositor(bool on)
+{
+    if (on && !g_server->startCompositor())
+        VIMSEL_MISSING_PREREQUISITE("needs xcompmgr: " + g_server->errorString().toUtf8());
+}
+
+// Each of the eight steps, and the tour the finish page offers, on the
+// settings a new user has: the dictation key is Right Ctrl (what the key
+// watch answers to here), the Talk keys Ctrl and Alt.
+void TestX11Welcome::everyStepNamesTheDictationKeyThatWorks()
+{
+    QVERIFY(openWelcome());
+    const Settings settings = Store::shared().settings();
+    QCOMPARE(settings.triggerKey, Settings().triggerKey);
+    const QList<std::pair<WelcomeStep, QStringList>> steps{
+        {WelcomeStep::welcome, {"Hold Right Ctrl and speak. Clean text lands where you type."}},
+        {WelcomeStep::interview, {"For the keys you hold to talk and dictate, anywhere on your computer."}},
+        {WelcomeStep::help, {"Hold [Ctrl] control [Alt] alt and say"}},
+        {WelcomeStep::circle, {"Hold [Ctrl] control [Alt] alt then drag a ring and ask"}},
+        {WelcomeStep::drive, {"Hold [Ctrl] [Alt] and say"}},
+        {WelcomeStep::type, {"Tap [Left Ctrl] left ctrl twice, quickly"}},
+        {WelcomeStep::dictate, {"Hold [Right Ctrl] your dictation key and say"}},
+        {WelcomeStep::finish,
+         {"Hold [Right Ctrl] in any text box and talk.", "Hold [Ctrl] [Alt] and ask about your screen."}},
+    };
+    for (const auto& [step, lines] : steps) {
+        flow()->go(step);
+        if (step == WelcomeStep::finish)
+            QTRY_VERIFY_WITH_TIMEOUT(flow()->finishRevealed(), 30000);
+        for (const QString& line : lines) {
+            QTRY_VERIFY2(page() && shownWords(page()).contains(line),
+                         qPrintable(welcomeStepTitle(step) + QStringLiteral(": ") + shownWords(page())));
+        }
+        // Ctrl alone, the key the dictation trigger was once taught as, is
+        // only ever named as one of the Talk keys.
+        QString words = shownWords(page());
+        words.remove(QStringLiteral("[Ctrl] control [Alt]")).remove(QStringLiteral("[Ctrl] [Alt]"));
+        QVERIFY2(!words.contains(QStringLiteral("[Ctrl]")), qPrintable(shownWords(page())));
+    }
+
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QList<SpokenNotchTour::Step> tour =
+        SpokenNotchTour::steps(screen->geometry(), screen->availableGeometry(), settings, QString());
+    QStringList heard;
+    for (const SpokenNotchTour::Step& each : tour)
+        heard << each.line;
+    QVERIFY2(heard.join(u'\n').contains(QStringLiteral("Hold Right Ctrl and talk instead of typing.")),
+             qPrintable(heard.join(u'\n')));
+    QVERIFY(heard.join(u'\n').contains(QStringLiteral("Hold Ctrl Alt anywhere on your computer")));
+}
+
+// Signed out, the e-mailed code form is opened and filled with the
+// keyboard: Return in the address asks for a code and Return in the code
+// signs in, as their buttons do; Return anywhere else is Continue; on the
+// interview, Return in the answer sends it and stays on the page.
+void TestX11Welcome::returnInAFieldDoesWhatItsButtonDoes()
+{
+    test::awaitTask(m_services->cloud.service->signOut());
+    m_peer->setHandler([](const Request& request) -> std::optional<Reply> {
+        if (request.method != "POST")
+            return std::nullopt;
+        if (request.path == QStringLiteral("/v1/auth/start"))
+            return Reply::json(200, QJsonObject{});
+        if (request.path == QStringLiteral("/v1/auth/verify"))
+            return Reply::json(200, QJsonObject{{"token", "tok-code"}});
+        if (request.path == QStringLiteral("/v1/ai/complete"))
+            return Reply::json(200, QJsonObject{{"text", "What are you working toward right now?"}});
+        return std::nullopt;
+    });
+    QQuickWindow* welcome = openWelcome();
+    QVERIFY(welcome);
+    QTRY_VERIFY_WITH_TIMEOUT(welcome->isActive(), 20000);
+    QCOMPARE(flow()->step(), WelcomeStep::welcome);
+
+    QQuickItem* useCode = shown("useCode");
+    QVERIFY(useCode);
+    click(useCode);
+    QQuickItem* email = shown("emailField");
+    QVERIFY(email);
+    click(email);
+    QTRY_VERIFY(email->property("input").value<QQuickItem*>()->hasActiveFocus());
+    type(QStringLiteral("ada@example.com"));
+    press(QStringLiteral("Return"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->requestsTo("POST", QStringLiteral("/v1/auth/start")).size(), 1, 20000);
+    const QJsonObject started = m_peer->requestsTo("POST", QStringLiteral("/v1/auth/start")).first().json();
+    QCOMPARE(started.value("email").toString(), QStringLiteral("ada@example.com"));
+
+    QQuickItem* code = shown("codeField");
+    QVERIFY(code);
+    click(code);
+    QTRY_VERIFY(code->property("input").value<QQuickItem*>()->hasActiveFocus());
+    type(QStringLiteral("246810"));
+    press(QStringLiteral("KP_Enter"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->requestsTo("POST", QStringLiteral("/v1/auth/verify")).size(), 1, 20000);
+    const QJsonObject verified = m_peer->requestsTo("POST", QStringLiteral("/v1/auth/verify")).first().json();
+    QCOMPARE(verified.value("email").toString(), QStringLiteral("ada@example.com"));
+    QCOMPARE(verified.value("code").toString(), QStringLiteral("246810"));
+    QQuickItem* signedInAs = shown("signedInAs");
+    QVERIFY(signedInAs);
+    QTRY_COMPARE(signedInAs->property("text").toString(), QStringLiteral("Signed in as ada@example.com"));
+    QCOMPARE(flow()->step(), WelcomeStep::welcome);
+
+    // No field has the keys: Return is Continue.
+    press(QStringLiteral("Return"));
+    QTRY_COMPARE(flow()->step(), WelcomeStep::interview);
+    // Without Accessibility the page first offers to type instead.
+    const auto visible = [this](const char* name) {
+        QQuickItem* item = page() ? test::findItem(page(), QLatin1String(name)) : nullptr;
+        return item && item->isVisible();
+    };
+    QTRY_VERIFY(visible("setupView") || visible("conversation"));
+    if (visible("setupView"))
+        click(shown("typeInstead"));
+    QQuickItem* answer = shown("answerField");
+    QVERIFY(answer);
+    QTRY_VERIFY_WITH_TIMEOUT(answer->isEnabled(), 60000);
+    click(answer);
+    QTRY_VERIFY(answer->property("input").value<QQuickItem*>()->hasActiveFocus());
+    const qsizetype asked = m_peer->requestsTo("POST", QStringLiteral("/v1/ai/complete")).size();
+    type(QStringLiteral("I run a small design studio"));
+    press(QStringLiteral("Return"));
+    const auto answered = [this, asked] {
+        const auto requests = m_peer->requestsTo("POST", QStringLiteral("/v1/ai/complete"));
+        return requests.size() > asked && requests.last().body.contains("A: I run a small design studio");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(answered(), 20000);
+    QCOMPARE(flow()->step(), WelcomeStep::interview);
+}
+
+void TestX11Welcome::theMarkShowsItsRing_data()
+{
+    compositorRows();
+}
+
+// The ring lies left of the caret: the left half of each mark shows ink.
+void TestX11Welcome::theMarkShowsItsRing()
+{
+    QFETCH(bool, composited);
+    compositor(composited);
+    QVERIFY(openWelcome());
+    const auto ringShows = [](QQuickItem* markBox, QColor ink) {
+        // The mark is the box's one child; its ring spans the drawing's
+        // left three quarters, the caret (even tilted) stays right of its
+        // middle.
+        QQuickItem* mark = markBox->childItems().value(0);
+        if (!mark)
+            return false;
+        int inked = 0;
+        for (const QColor& pixel : pixelsUnder(mark, QRectF(0, 0, mark->width() * 0.45, mark->height()), 12, 12))
+            inked += near(pixel, ink, 70) ? 1 : 0;
+        return inked >= 8;
+    };
+
+    QQuickItem* icon = shown("appIcon");
+    QVERIFY(icon);
+    QQuickItem* iconMark = icon->childItems().value(0);
+    QVERIFY(iconMark);
+    QTRY_VERIFY_WITH_TIMEOUT(ringShows(iconMark, WelcomeLook::shared().onAccent()), 10000);
+
+    flow()->go(WelcomeStep::circle);
+    QQuickItem* waiting = shown("waitingLine");
+    QVERIFY(waiting);
+    QQuickItem* waitingMark = waiting->childItems().value(0);
+    QVERIFY(waitingMark);
+    QTRY_VERIFY_WITH_TIMEOUT(ringShows(waitingMark, WelcomeLook::shared().ink()), 10000);
+
+    m_composition->onboarding().permissionGuide().show(PermissionGuidePanel::accessibility, [] { return false; });
+    PermissionGuidePanel& guide = m_composition->onboarding().guidePanel();
+    QTRY_VERIFY(guide.window() && guide.window()->isExposed());
+    auto* panel = qobject_cast<QQuickWindow*>(guide.window());
+    QVERIFY(panel);
+    QQuickItem* guideMark = nullptr;
+    QTRY_VERIFY((guideMark = test::findItem(panel->contentItem(), QStringLiteral("guideMark"))));
+    QTRY_VERIFY_WITH_TIMEOUT(ringShows(guideMark, Qt::white), 10000);
+}
+
+void TestX11Welcome::everyDeskCardShowsItsWholeText_data()
+{
+    compositorRows();
+}
+
+// The last line of each card's text is on the screen: glyphs show in it
+// and no later card's paper lies over any of it.
+void TestX11Welcome::everyDeskCardShowsItsWholeText()
+{
+    QFETCH(bool, composited);
+    compositor(composited);
+    QVERIFY(openWelcome());
+    QVERIFY(shown("appIcon"));
+    const QList<QQuickItem*> texts = test::itemsNamed(page(), QStringLiteral("deskText"));
+    QCOMPARE(texts.size(), 4);
+    const auto paperOf = [](QQuickItem* text) { return text->parentItem()->parentItem(); };
+    for (qsizetype card = 0; card < texts.size(); ++card) {
+        QQuickItem* text = texts[card];
+        const int paper = paperOf(text)->property("color").value<QColor>().lightness();
+        const double lineHeight = text->height() / std::max(1, text->property("lineCount").toInt());
+        const QRectF lastLine(0, text->height() - lineHeight, text->width(), lineHeight);
+        const auto whole = [&] {
+            int inked = 0;
+            for (const QColor& pixel : pixelsUnder(text, lastLine, 60, 4)) {
+                for (qsizetype later = card + 1; later < texts.size(); ++later) {
+                    if (near(pixel, paperOf(texts[later])->property("color").value<QColor>(), 12))
+                        return false;
+                }
+                // Glyphs, their edges tinted or not, are darker than the paper.
+                inked += pixel.lightness() < paper - 60 ? 1 : 0;
+            }
+            return inked >= 3;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(whole(), qPrintable(text->property("text").toString()), 10000);
+    }
+}
+
+int main(int argc, char** argv)
+{
+    test::XServer server;
+    if (!server.start() || !server.startWindowManager())
+        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
+    g_server = &server;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    TestX11Welcome test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_x11welcome.moc"
