@@ -75,6 +75,14 @@ bool LaunchedShell::start()
     for (const char* name : {"data", "config", "run", "share"})
         QDir().mkpath(path(name));
     QFile::setPermissions(path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Everything a new user has, but the morning brief: it opens the home
+    // panel once a day from 5 am on, so a run would depend on the hour.
+    QFile settings(path("data/settings.json"));
+    if (!settings.open(QIODevice::WriteOnly) || settings.write(R"({"morningBrief": false})") < 0) {
+        m_error = QStringLiteral("the settings could not be written: ") + settings.errorString();
+        return false;
+    }
+    settings.close();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), m_root.path());
     env.insert(QStringLiteral("VIMSEL_DATA_DIR"), path("data"));
