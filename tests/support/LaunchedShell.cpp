@@ -92,6 +92,20 @@ bool LaunchedShell::start()
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
     // Headless test runs name another platform.
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Services the session bus starts for it (the calendar among them) see
+    // the same new home, not the caller's.
+    if (env.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"))) {
+        QStringList assignments;
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
+            assignments << QString::fromLatin1(name) + u'=' + env.value(QString::fromLatin1(name));
+        QProcess update;
+        update.start(QStringLiteral("dbus-update-activation-environment"), assignments);
+        if (!update.waitForFinished(20000) || update.exitStatus() != QProcess::NormalExit || update.exitCode() != 0) {
+            m_error = QStringLiteral("the session bus did not take the new home: ") + update.errorString() +
+                      QString::fromLocal8Bit(update.readAllStandardError());
+            return false;
+        }
+    }
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.setStandardOutputFile(QProcess::nullDevice());

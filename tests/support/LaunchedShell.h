@@ -11,7 +11,8 @@ namespace vimsel::test {
 // The real application started as a new user starts it: a home, data,
 // configuration and runtime folder of its own, on the X server and session
 // bus of the caller (DISPLAY, DBUS_SESSION_BUS_ADDRESS), with the morning
-// brief off. Ended with the fixture.
+// brief off. The services that bus starts from then on get the same home.
+// Ended with the fixture.
 class LaunchedShell {
 public:
     struct Window {
