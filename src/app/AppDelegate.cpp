@@ -6,6 +6,7 @@
 #include "app/api/AppNotifications.h"
 #include "cloud/CloudService.h"
 #include "jobs/api/ScreenStepRunner.h"
+#include "kit/overlay/OverlayStacking.h"
 #include "notch/api/NotchGeometry.h"
 #include "platform/InputAccess.h"
 #include "screen/api/InkName.h"
@@ -84,6 +85,8 @@ AppDelegate::~AppDelegate()
     m_hotkeys->shortcutCancel = nullptr;
     m_hotkeys->capture = nullptr;
     m_hotkeys->isActive = nullptr;
+    // The overlays outlive the delegate: they no longer reach the monitor.
+    QObject::disconnect(&OverlayStacking::shared(), nullptr, this, nullptr);
 }
 
 const Settings& AppDelegate::settings() const
@@ -360,6 +363,7 @@ void AppDelegate::applySettings(const Settings& current, bool first)
     m_lastSettings = current;
     m_hotkeys->triggers = current.triggerKeys();
     m_hotkeys->shortcuts = current.customShortcuts;
+    m_hotkeys->refresh();
     if (m_lastCompanionCursor != current.companionCursor) {
         m_lastCompanionCursor = current.companionCursor;
         if (m_services.screen.companionCursor)

@@ -1,6 +1,7 @@
 #include "app/HotkeyDispatch.h"
 
 #include "app/MenuActions.h"
+#include "kit/overlay/OverlayStacking.h"
 #include "platform/InputAccess.h"
 #include "store/DiagnosticLog.h"
 #include "store/Store.h"
@@ -53,12 +54,16 @@ void HotkeyDispatch::configureShortcuts()
     if (m_services.setShortcutRecorderHooks) {
         m_services.setShortcutRecorderHooks(
             [this, weak](HotkeyMonitor::Capture capture) {
-                if (weak)
-                    m_app.hotkeys().capture = std::move(capture);
+                if (!weak)
+                    return;
+                m_app.hotkeys().capture = std::move(capture);
+                m_app.hotkeys().refresh();
             },
             [this, weak] {
-                if (weak)
-                    m_app.hotkeys().capture = nullptr;
+                if (!weak)
+                    return;
+                m_app.hotkeys().capture = nullptr;
+                m_app.hotkeys().refresh();
             });
     }
 }
@@ -77,6 +82,14 @@ void HotkeyDispatch::configureTriggers()
             return false;
         return hasSomethingToCancel();
     };
+    // What the Escape test reads changes with a take, a turn, or anything
+    // an overlay shows, hides or draws.
+    QObject* lifetime = m_weak;
+    const auto follow = [&hotkeys] { hotkeys.refresh(); };
+    QObject::connect(&m_app.controller(), &DictationController::phaseChanged, lifetime, follow);
+    QObject::connect(&m_app.assistant(), &AssistantController::stateChanged, lifetime, follow);
+    QObject::connect(&OverlayStacking::shared(), &OverlayStacking::changed, lifetime, follow);
+    hotkeys.refresh();
 }
 
 void HotkeyDispatch::startHotkeys()

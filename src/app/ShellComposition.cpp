@@ -350,7 +350,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         m_server->bridge(), cues, m_hooks.existingAssistant});
     JobPage& jobPage = m_jobPage->page();
     m_notch = std::make_unique<NotchComposition>(NotchComposition::Needs{
-        m_engine, *m_pointer, *m_drags, *m_shaping, *m_desktop, m_screen->inkStage(), m_jobs->jobs(), cloud,
+        m_engine, *m_pointer, *m_drags, *m_desktop, m_screen->inkStage(), m_jobs->jobs(), cloud,
         m_screen->typedQuestion(), [this] { return m_talk ? m_talk->assistant() : nullptr; }, m_hooks.assistant,
         m_hooks.detector, m_hooks.showSettings, [this]() -> std::optional<QString> {
             const QStringList names = m_library ? m_library->lessons().names() : QStringList();
@@ -441,7 +441,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         [onboarding = m_onboarding.get()] { return onboarding->makeFlow(); },
         [this]() -> QObject* { return m_recordings ? &m_recordings->fileTranscription() : nullptr; }});
     m_panels = std::make_unique<PanelsComposition>(PanelsComposition::Needs{
-        m_engine, *m_shaping, *m_keyPoster, *m_frontApps, *m_windowList, *m_screenCapture, data, notch.stack(), cues,
+        m_engine, *m_keyPoster, *m_frontApps, *m_windowList, *m_screenCapture, data, notch.stack(), cues,
         m_screen->companion(), m_screen->overlay(), m_screen->board(), m_cards->answerCard(), m_cards->resultCard(),
         m_cards->suggestionStrip(), [this] { return boardManager(); },
         [this]() -> SketchStage* { return m_sketches ? &m_sketches->stage() : nullptr; }});
@@ -482,8 +482,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         m_screen->overlay(), m_screen->companion(), m_screen->gathering(), m_screen->reader(), m_actions->talkReply(),
         m_voice->naturalSpeaker(), cloud, *m_library, m_sketches->stage(),
         [this] { return m_talk ? m_talk->assistant() : nullptr; }, [this] { return m_talk ? m_talk->turn() : nullptr; }});
-    m_island = std::make_unique<IslandComposition>(IslandComposition::Needs{
-        m_engine, m_shaping->available() ? m_shaping.get() : nullptr, *m_frontApps});
+    m_island = std::make_unique<IslandComposition>(IslandComposition::Needs{m_engine, *m_frontApps});
     m_talk = std::make_unique<TalkComposition>(TalkComposition::Needs{
         m_engine, *m_speech, *m_systemVoice, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps,
         *m_dates, *m_keyPoster, *m_pointer, *m_appLauncher, *m_cloud, *m_voice, *m_screen, *m_actions,

@@ -44,12 +44,6 @@ BoardPanels::BoardPanels(Services services, QObject* parent)
             for (const auto& entry : m_entries)
                 reshape(*entry);
         });
-        connect(m_services.shaping, &platform::OverlayShaping::stackingChanged, this, [this] {
-            for (const auto& entry : m_entries) {
-                if (entry->panel->isVisible())
-                    entry->panel->raise();
-            }
-        });
     }
 }
 

@@ -124,7 +124,9 @@ HotkeyDecision HotkeyDecider::processTriggers(const Event& event, quint64 modifi
             if (event.code == keyV) {
                 if (modifiers != (modifierFlag::control | modifierFlag::command))
                     return HotkeyDecision::pass;
-                emitEvent(HotkeyMonitor::Event::of(HotkeyMonitor::Event::Kind::pasteLast));
+                // Held, the chord repeats: it pastes once.
+                if (!event.isRepeat)
+                    emitEvent(HotkeyMonitor::Event::of(HotkeyMonitor::Event::Kind::pasteLast));
                 m_swallowKeyUp.insert(keyV);
                 return HotkeyDecision::swallow;
             }

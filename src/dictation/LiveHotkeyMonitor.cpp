@@ -22,8 +22,6 @@ LiveHotkeyMonitor::LiveHotkeyMonitor(std::unique_ptr<HotkeyClock> clock, std::un
 {
     triggers = {TriggerKey::fn};
     isActive = [] { return false; };
-    m_grabRefresh.setInterval(grabRefreshMs);
-    QObject::connect(&m_grabRefresh, &QTimer::timeout, &m_context, [this] { refreshGrabs(); });
 }
 
 LiveHotkeyMonitor::~LiveHotkeyMonitor()
@@ -41,8 +39,13 @@ bool LiveHotkeyMonitor::start()
     if (!m_watch->start(std::move(callbacks)))
         return false;
     refreshGrabs();
-    m_grabRefresh.start();
     return true;
+}
+
+void LiveHotkeyMonitor::refresh()
+{
+    if (m_watch->isRunning())
+        refreshGrabs();
 }
 
 bool LiveHotkeyMonitor::tapInstalled() const
@@ -114,12 +117,16 @@ void LiveHotkeyMonitor::answer(const Event& event, const std::shared_ptr<AnswerB
     }
     for (const std::function<void()>& call : m_decider.takeDeferred())
         call();
+    // A held trigger, an ended capture or what the handlers did may change
+    // the keys to claim.
+    refreshGrabs();
 }
 
 void LiveHotkeyMonitor::catchUp(const Event& event, int epoch)
 {
     m_gate.caughtUp(epoch);
     m_decider.recover(event.time, &event);
+    refreshGrabs();
 }
 
 void LiveHotkeyMonitor::observe(const Event& event, int epoch)
@@ -128,6 +135,7 @@ void LiveHotkeyMonitor::observe(const Event& event, int epoch)
     // has caught up.
     m_gate.caughtUp(epoch);
     m_decider.process(event);
+    refreshGrabs();
 }
 
 QList<platform::KeyWatch::Grab> LiveHotkeyMonitor::wantedGrabs()

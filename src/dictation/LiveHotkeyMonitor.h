@@ -7,7 +7,6 @@
 #include "dictation/api/HotkeyMonitor.h"
 
 #include <QObject>
-#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -17,14 +16,13 @@ namespace vimsel {
 // The hotkey monitor of the running app. The key watch reports events on
 // its own thread; grabbed ones wait up to 100 ms for the main thread's
 // decision (and pass at once while the main thread is stalled), all others
-// pass and are decided on the main thread in order, unwaited.
+// pass and are decided on the main thread in order, unwaited. The grabs
+// follow the configuration after each event and each refresh().
 class LiveHotkeyMonitor final : public HotkeyMonitor {
 public:
     using Event = platform::InputEvent;
 
     static constexpr std::chrono::milliseconds answerLimit{100};
-    // How often the grabs follow the configuration and the Escape test.
-    static constexpr int grabRefreshMs = 150;
 
     LiveHotkeyMonitor(std::unique_ptr<HotkeyClock> clock, std::unique_ptr<platform::KeyWatch> watch);
     ~LiveHotkeyMonitor() override;
@@ -33,6 +31,7 @@ public:
     bool tapInstalled() const override;
     QString startError() const override;
     QList<TriggerKey> triggersInUse() const override;
+    void refresh() override;
 
     // Main thread: a grabbed event's decision, answered into `box`.
     void answer(const Event& event, const std::shared_ptr<AnswerBox>& box, int epoch);
@@ -59,7 +58,6 @@ private:
     StallGate m_gate;
     std::atomic<int> m_softwareEventLogs{0};
     QObject m_context;
-    QTimer m_grabRefresh;
     QList<platform::KeyWatch::Grab> m_grabs;
     bool m_keyboardTaken = false;
     // Last: stopped first, while everything it calls still exists.

@@ -26,6 +26,7 @@ void IslandPanel::make()
     if (!m_window->error().isEmpty())
         diagnosticLog(QStringLiteral("island view failed to load: ") + m_window->error());
     m_window->presenter().setClicks(OverlayPresenter::Clicks::region);
+    m_window->presenter().setLevel(OverlayPresenter::Level::island);
     setInputRegion(m_input);
     IslandViewModel* model = m_model.get();
     QObject::connect(m_window.get(), &QQuickWindow::frameSwapped, model, [model] { model->frameShown(); });

@@ -2,7 +2,6 @@
 
 #include "island/IslandPanel.h"
 #include "notch/NotchCardPanel.h"
-#include "platform/OverlayShaping.h"
 
 #include <QCursor>
 #include <QPointer>
@@ -33,8 +32,7 @@ std::unique_ptr<FlowBarController> makeFlowBar(FlowBarController::Sources source
     deps.clock = &platform::Clock::system();
     const IslandViewModel::Context context = setup.context;
     QQmlEngine* engine = setup.engine;
-    QPointer<platform::OverlayShaping> shaping = setup.shaping;
-    deps.makeWindow = [engine, shaping, context](FlowBarController& controller) -> std::unique_ptr<IslandWindow> {
+    deps.makeWindow = [engine, context](FlowBarController& controller) -> std::unique_ptr<IslandWindow> {
         auto model = std::make_unique<IslandViewModel>(controller, platform::Clock::system(), context);
         QPointer<IslandViewModel> weakModel(model.get());
         controller.setTalkCardHeight([weakModel](const AssistantController::State& state) {
@@ -43,15 +41,7 @@ std::unique_ptr<FlowBarController> makeFlowBar(FlowBarController::Sources source
                 return state.kind == Kind::idle ? 0.0 : 42.0;
             return weakModel->talkCardHeight(state);
         });
-        auto panel = std::make_unique<IslandPanel>(*engine, std::move(model));
-        if (shaping) {
-            IslandPanel* raw = panel.get();
-            QObject::connect(shaping.data(), &platform::OverlayShaping::stackingChanged, &controller, [raw] {
-                if (raw->onScreen())
-                    raw->window()->raise();
-            });
-        }
-        return panel;
+        return std::make_unique<IslandPanel>(*engine, std::move(model));
     };
     deps.screens = &screens;
     deps.pointer = [] { return QCursor::pos(); };

@@ -9,14 +9,9 @@ class QQmlEngine;
 
 namespace vimsel {
 
-namespace platform {
-class OverlayShaping;
-}
-
 // What the running app hands the island beyond the services it watches.
 struct FlowBarSetup {
     QQmlEngine* engine = nullptr;
-    platform::OverlayShaping* shaping = nullptr; // none off X11
     IslandViewModel::Context context;
     std::function<void()> refreshClearPill;
 };

@@ -104,9 +104,16 @@ const QStringList& CallScan::candidates()
 
 QList<CallScan::App> CallScan::runningCallApps(const std::vector<platform::ProcessList::Process>& processes)
 {
+    // Many processes share a program (shells, a browser's helpers): each
+    // name is matched once.
+    QHash<QString, QString> candidateOfName;
     QHash<qint64, QString> candidateOfPid;
-    for (const platform::ProcessList::Process& process : processes)
-        candidateOfPid.insert(process.pid, candidateOf(process.name));
+    for (const platform::ProcessList::Process& process : processes) {
+        auto known = candidateOfName.constFind(process.name);
+        if (known == candidateOfName.constEnd())
+            known = candidateOfName.insert(process.name, candidateOf(process.name));
+        candidateOfPid.insert(process.pid, *known);
+    }
     QList<App> apps;
     for (const platform::ProcessList::Process& process : processes) {
         const QString id = candidateOfPid.value(process.pid);

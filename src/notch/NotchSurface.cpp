@@ -10,7 +10,6 @@
 #include "notch/NotchDropTargets.h"
 #include "notch/NotchMarks.h"
 #include "notch/NotchRim.h"
-#include "platform/OverlayShaping.h"
 #include "platform/PointerWatch.h"
 
 #include <QCursor>
@@ -80,9 +79,6 @@ NotchSurface::NotchSurface(Inputs inputs, QObject* parent)
     m_chips = std::make_unique<LaunchChips>(chips);
 
     makeHome();
-
-    if (m_in.shaping)
-        connect(m_in.shaping, &platform::OverlayShaping::stackingChanged, this, &NotchSurface::raiseOverlays);
 }
 
 NotchSurface::~NotchSurface() = default;
@@ -120,24 +116,6 @@ QWindow* NotchSurface::makeControl(int control)
     const bool tab = control == int(CardStack::Control::FoldTab);
     return new NotchCardPanel(*m_in.engine, tab ? foldTabView : clearAllView,
                               {{QStringLiteral("stack"), QVariant::fromValue<QObject*>(m_stack.get())}});
-}
-
-void NotchSurface::raiseOverlays()
-{
-    if (auto* home = dynamic_cast<QWindow*>(m_home->surface()); home && home->isVisible())
-        home->raise();
-    for (QWindow* panel : m_stack->panels()) {
-        if (panel && panel->isVisible())
-            panel->raise();
-    }
-    for (const auto& mark : m_marks->marks()) {
-        if (mark.window)
-            mark.window->raise();
-    }
-    for (const auto& drop : m_drops->panels()) {
-        if (drop.window)
-            drop.window->raise();
-    }
 }
 
 } // namespace vimsel

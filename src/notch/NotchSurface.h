@@ -24,7 +24,6 @@ namespace vimsel {
 namespace platform {
 class Clock;
 class DragWatch;
-class OverlayShaping;
 class PointerWatch;
 }
 
@@ -38,9 +37,9 @@ class NotchRim;
 
 // Everything under the notch, built together: the card stack with its fold
 // tab and Clear all, the presenter of model cards, the drawn notch, the
-// drop targets, the rim trace, the launch chip and the home panel. Overlays are raised
-// again when other windows restack; their presenters cut them to what they
-// draw when no compositor blends them.
+// drop targets, the rim trace, the launch chip and the home panel. Their
+// presenters keep them over other programs' windows and cut them to what
+// they draw when no compositor blends them.
 class NotchSurface : public QObject {
     Q_OBJECT
 
@@ -49,7 +48,6 @@ public:
         QQmlEngine* engine = nullptr;
         platform::PointerWatch* pointer = nullptr;
         platform::DragWatch* drags = nullptr;
-        platform::OverlayShaping* shaping = nullptr;
         std::function<bool()> virtualNotch;
         std::function<bool()> reduceMotion;
         std::function<void(const QList<QUrl>&)> filesDropped;
@@ -78,7 +76,6 @@ public:
 private:
     void makeHome();
     QWindow* makeControl(int control);
-    void raiseOverlays();
 
     Inputs m_in;
     std::unique_ptr<CardStack> m_stack;

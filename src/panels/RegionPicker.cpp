@@ -40,6 +40,7 @@ void RegionPicker::start(Done done)
     if (!m_window) {
         m_window = new NotchCardPanel(m_services.engine, pickerView, {{QStringLiteral("picker"), QVariant::fromValue(this)}});
         m_window->presenter().setClicks(OverlayPresenter::Clicks::whole);
+        m_window->presenter().setLevel(OverlayPresenter::Level::screen);
         m_window->installEventFilter(this);
     }
     m_screen = QRectF(screen->geometry());

@@ -3,7 +3,6 @@
 #include "notch/NotchCardPanel.h"
 #include "notch/api/NotchStack.h"
 #include "panels/ClearTrayPlace.h"
-#include "platform/OverlayShaping.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -112,12 +111,7 @@ void ScreenClearTray::makePanel()
     m_panel = std::make_unique<NotchCardPanel>(
         *m_services.engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Panels/qml/ClearPillView.qml")),
         QVariantMap{{QStringLiteral("tray"), QVariant::fromValue(static_cast<QObject*>(this))}});
-    // Another window came up: the pill goes back on top.
-    if (m_services.shaping)
-        connect(m_services.shaping, &platform::OverlayShaping::stackingChanged, m_panel.get(), [this] {
-            if (m_panel && m_panel->isVisible())
-                m_panel->raise();
-        });
+    m_panel->presenter().setLevel(OverlayPresenter::Level::screen);
 }
 
 bool ScreenClearTray::eventFilter(QObject* watched, QEvent* event)

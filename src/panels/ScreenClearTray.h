@@ -18,10 +18,6 @@ namespace vimsel {
 class NotchCardPanel;
 class NotchStack;
 
-namespace platform {
-class OverlayShaping;
-}
-
 // The Clear pill over the region the assistant marked, for as long as any
 // mark, board, sketch or pen stroke shows; its Clear takes everything the
 // assistant put up down. It follows our windows as they move. Main thread.
@@ -33,7 +29,6 @@ public:
     struct Services {
         NotchStack* stack = nullptr;
         QQmlEngine* engine = nullptr;
-        platform::OverlayShaping* shaping = nullptr;
         std::function<ScreenSpace()> screens = &ScreenSpace::current;
         // The screen overlay: marks shown, a live guide's marks, their display (y-down).
         std::function<bool()> overlayMarks;

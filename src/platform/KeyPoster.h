@@ -15,16 +15,19 @@ namespace vimsel::platform {
 // Synthetic keys and pointer events into the desktop (whatever window has
 // the keyboard focus, or is under the point). Our own events are noted, so
 // that the hotkey watch and the take-over watch let them pass. Keys never
-// go out under modifiers the user still holds: the poster waits a moment
-// for them to be let go, else lifts them for the keys and puts them back
-// after.
+// go out while the user holds another key (a chord of ours among them,
+// whose grab would take our keys): the poster waits for it to be let go.
+// Nor under modifiers the user still holds: it then waits a moment for
+// them too, else lifts them for the keys and puts them back after.
 class KeyPoster {
 public:
     // Set by the owner of a typing run to stop it between characters.
     using Halt = std::shared_ptr<std::atomic<bool>>;
 
     virtual ~KeyPoster() = default;
-    // At most this long for the user's modifiers to be let go.
+    // At most this long for a key the user holds to be let go...
+    static constexpr std::chrono::milliseconds keyWait{5000};
+    // ...and then for the user's modifiers.
     static constexpr std::chrono::milliseconds modifierWait{300};
 
     // One press and release of the stored key code with exactly the stored

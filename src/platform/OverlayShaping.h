@@ -27,9 +27,23 @@ public:
     // nor the pager; called as it is shown.
     virtual void keepOnAllDesktops(quintptr window) { (void)window; }
 
+    struct Overlay {
+        quintptr window = 0;
+        // Higher levels stand over lower ones.
+        int level = 0;
+    };
+    // Keeps the overlays over the other programs' windows (their pop-ups
+    // aside), higher levels over lower ones; overlays of one level keep the
+    // order they have among themselves. When such a window stands over one
+    // of them, or a level is out of order, they are all raised in that
+    // order in one batch; otherwise nothing is sent. One look at the
+    // stacking order.
+    virtual void keepAbove(const QList<Overlay>& overlays) { (void)overlays; }
+
 Q_SIGNALS:
     void compositingChanged();
-    // Another window was mapped or raised: overlays raise themselves again.
+    // A window that is not ours was mapped or restacked; a burst of them is
+    // told once. Our own raises never tell it.
     void stackingChanged();
 };
 

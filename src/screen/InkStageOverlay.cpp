@@ -11,6 +11,7 @@ namespace vimsel {
 InkStageOverlay::InkStageOverlay(const InkDisplay& display)
     : m_presenter(*new OverlayPresenter(*this, OverlayPresenter::Clicks::none))
 {
+    m_presenter.setLevel(OverlayPresenter::Level::screen);
     setGeometry(display.frame.toAlignedRect());
     m_time.start();
     // A frame that never comes (an unexposed window) does not stop the clock.
@@ -63,8 +64,7 @@ void InkStageOverlay::setTakesPointer(bool takes)
 
 void InkStageOverlay::raiseOnInk()
 {
-    // Raised whenever ink appears. Not on every restack: other overlays
-    // raise themselves then too, and two would trade places forever.
+    // Brought to the front of its level whenever ink appears.
     const bool ink = !m_presenter.drawn().isEmpty();
     if (ink && !m_hadInk)
         raise();

@@ -39,6 +39,9 @@ using namespace vimsel::test;
 namespace {
 
 constexpr unsigned controlR = 105;
+constexpr unsigned controlL = 37;
+constexpr unsigned superL = 133;
+constexpr unsigned keyV = 55;
 const char* const clipID = "0890";
 
 XServer* g_server = nullptr;
@@ -108,6 +111,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void heldKeyDictatesIntoTheFocusedWindow();
     void aTargetGoneBeforeDeliveryIsReported();
+    void pasteLastWithItsChordHeld();
 
 private:
     // Holds Right Ctrl over the clip and lets go once it has played.
@@ -256,6 +260,39 @@ void TestDictationEndToEnd::aTargetGoneBeforeDeliveryIsReported()
     QTRY_COMPARE_WITH_TIMEOUT(xclip({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("UTF8_STRING")}),
                               QByteArray("copied before"), 10000);
     QVERIFY(!log.lines().filter(QStringLiteral("not inserted")).isEmpty());
+}
+
+void TestDictationEndToEnd::pasteLastWithItsChordHeld()
+{
+    TargetWindow target;
+    QVERIFY(target.start());
+    LogTail log;
+    QVERIFY(dictateTheClip());
+    QString typed;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     typed = target.text();
+                     return !typed.isEmpty();
+                 },
+                 60000),
+             qPrintable(log.lines().join(QLatin1Char('\n'))));
+    QTRY_COMPARE_WITH_TIMEOUT(phase(), DictationController::Phase::idle(), 30000);
+
+    // Ctrl, Super and V held for a second, then let go in reverse: the take
+    // goes in once more, and only once.
+    m_keyboard->key(controlL, true);
+    m_keyboard->key(superL, true);
+    m_keyboard->key(keyV, true);
+    m_keyboard->sync();
+    QTRY_VERIFY(log.lines().contains(QStringLiteral("hotkey pasteLast phase=idle")));
+    QTest::qWait(1000);
+    m_keyboard->key(keyV, false);
+    m_keyboard->key(superL, false);
+    m_keyboard->key(controlL, false);
+    m_keyboard->sync();
+    QTRY_COMPARE_WITH_TIMEOUT(target.text(), typed + typed, 15000);
+    QCOMPARE(log.lines().filter(QStringLiteral("hotkey pasteLast")).size(), 1);
+    QVERIFY(phase().kind != DictationController::Phase::Kind::message);
 }
 
 int main(int argc, char** argv)

@@ -228,12 +228,14 @@ void TestHotkeyTap::grabsFollowTheConfiguration()
     QVERIFY(tap.monitor.start());
     QCOMPARE(tap.watch->currentGrabs(), active);
     tap.monitor.capture = [](const std::optional<ShortcutTrigger>&) {};
-    QTRY_VERIFY(tap.watch->keyboardTaken);
+    tap.monitor.refresh();
+    QVERIFY(tap.watch->keyboardTaken);
     const QList<Grab> capturing =
         active + QList<Grab>{{Grab::Kind::button, 2, 0}, {Grab::Kind::button, 4, 0}};
     QCOMPARE(tap.watch->currentGrabs(), capturing);
     tap.monitor.capture = nullptr;
-    QTRY_VERIFY(!tap.watch->keyboardTaken);
+    tap.monitor.refresh();
+    QVERIFY(!tap.watch->keyboardTaken);
 }
 
 QTEST_GUILESS_MAIN(TestHotkeyTap)

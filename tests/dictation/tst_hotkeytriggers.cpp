@@ -66,6 +66,9 @@ void TestHotkeyTriggers::gestures_data()
     QTest::newRow("control command V pastes the last") << rightControl << false
                                                        << "+lctrl@0 +lcmd@0 +k9@0.1 -k9@0.2" << "PPSS"
                                                        << QStringList{"pasteLast"};
+    QTest::newRow("control command V held pastes the last once")
+        << rightControl << false << "+lctrl@0 +lcmd@0 +k9@0.1 r+k9@0.6 r+k9@0.65 -k9@1.1 -lcmd@1.2 -lctrl@1.3"
+        << "PPSSSSPP" << QStringList{"pasteLast"};
     QTest::newRow("control shift command V passes") << rightControl << false
                                                     << "+lctrl@0 +lshift@0 +lcmd@0 +k9@0.1 -k9@0.2" << "PPPPP"
                                                     << QStringList{};

@@ -156,6 +156,7 @@ void TestX11Hotkeys::init()
     m_log.clear();
     m_active = false;
     m_monitor->shortcuts.clear();
+    m_monitor->refresh();
     QVERIFY(settle());
     m_window->pressed.clear();
     m_window->held.clear();
@@ -211,6 +212,7 @@ void TestX11Hotkeys::grabSwallowsControlSuperV()
 void TestX11Hotkeys::unansweredEscapeIsReplayed()
 {
     m_active = true;
+    m_monitor->refresh();
     QTRY_VERIFY(grabbed({Grab::Kind::key, 53, 0}));
     LogTail log;
     m_keyboard->tap(escape);
@@ -268,6 +270,7 @@ void TestX11Hotkeys::doubleTapOfRightControl()
     shortcut.action = ShortcutAction::handOff;
     shortcut.trigger = ShortcutTrigger{ShortcutTrigger::Kind::doubleTap, 62, 0};
     m_monitor->shortcuts = {shortcut};
+    m_monitor->refresh();
     m_keyboard->key(controlR, true);
     m_keyboard->key(controlR, false, 40);
     m_keyboard->key(controlR, true, 40);
@@ -318,6 +321,7 @@ void TestX11Hotkeys::recordingTakesTheWholeKeyboard()
     const auto record = [&] {
         captured.reset();
         m_monitor->capture = [&](const std::optional<ShortcutTrigger>& trigger) { captured = trigger; };
+        m_monitor->refresh();
     };
 
     QVERIFY(drained());

@@ -1,4 +1,5 @@
 #include "LogTail.h"
+#include "OuterKeyboard.h"
 #include "Prerequisite.h"
 #include "PrivateDesktop.h"
 #include "XServer.h"
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,7 +26,58 @@ using namespace vimsel::test;
 
 namespace {
 
+// X keycodes of the servers' evdev keymap.
+constexpr unsigned controlL = 37;
+constexpr unsigned superL = 133;
+constexpr unsigned keyV = 55;
+constexpr unsigned keyX = 53;
+
 XServer* g_server = nullptr;
+
+// Another program's focused GTK entry: what it is typed and what it holds.
+class GtkField {
+public:
+    bool start()
+    {
+        m_process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(GTK_FIELD)});
+        return QTest::qWaitFor([this] { return read(), m_lines.contains(QStringLiteral("ready")); }, 30000);
+    }
+    ~GtkField()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    QString text()
+    {
+        read();
+        for (auto it = m_lines.crbegin(); it != m_lines.crend(); ++it) {
+            if (it->startsWith(QLatin1String("text ")))
+                return it->mid(5);
+        }
+        return {};
+    }
+    // The keys it was given: "v ctrl", "x -".
+    QStringList keys()
+    {
+        read();
+        QStringList out;
+        for (const QString& line : std::as_const(m_lines)) {
+            if (line.startsWith(QLatin1String("key ")))
+                out << line.mid(4);
+        }
+        return out;
+    }
+
+private:
+    void read()
+    {
+        while (m_process.canReadLine())
+            m_lines << QString::fromUtf8(m_process.readLine()).chopped(1);
+    }
+
+    QProcess m_process;
+    QStringList m_lines;
+};
 
 // Runs xclip while our event loop serves the clipboard it may read from us.
 QByteArray xclip(const QStringList& arguments, const QByteArray& input = {})
@@ -65,6 +119,7 @@ private Q_SLOTS:
     void init();
     void pasteAndPutTheClipboardBack();
     void aCopyDuringThePasteIsKept();
+    void pasteLastWithItsChordHeld();
 
 private:
     std::optional<bool> insert(const QString& text);
@@ -157,10 +212,52 @@ void TestX11Paste::aCopyDuringThePasteIsKept()
     QCOMPARE(pasteWithXclip(QStringLiteral("UTF8_STRING")), QByteArray("copied meanwhile"));
 }
 
+void TestX11Paste::pasteLastWithItsChordHeld()
+{
+    GtkField field;
+    QVERIFY(field.start());
+    const QString take = QStringLiteral("the last take");
+    int asked = 0;
+    m_monitor->handler = [&](const HotkeyMonitor::Event& event) {
+        if (event.kind != HotkeyMonitor::Event::Kind::pasteLast)
+            return;
+        ++asked;
+        m_inserter->insert(take, true, [this](bool pasted) { m_result = pasted; });
+    };
+    const auto forget = qScopeGuard([this] { m_monitor->handler = nullptr; });
+
+    // The user's keyboard: Ctrl, Super and V down in that order, held for a
+    // second, then let go in reverse.
+    OuterKeyboard keyboard(g_server->outerDisplay().toLatin1());
+    QVERIFY(keyboard.isOpen());
+    keyboard.key(controlL, true);
+    keyboard.key(superL, true);
+    keyboard.key(keyV, true);
+    keyboard.sync();
+    QTRY_COMPARE(asked, 1);
+    QTest::qWait(1000);
+    // Nothing goes out while the chord is down: its grab would take it.
+    QCOMPARE(field.text(), QString());
+    keyboard.key(keyV, false);
+    keyboard.key(superL, false);
+    keyboard.key(controlL, false);
+    keyboard.sync();
+
+    QTRY_COMPARE_WITH_TIMEOUT(field.text(), take, 10000);
+    QTRY_COMPARE(m_result, std::optional<bool>(true));
+    // A key typed after it lands after it: the take came once, and the
+    // chord itself never reached the field, only our Ctrl+V did.
+    keyboard.tap(keyX);
+    keyboard.sync();
+    QTRY_COMPARE_WITH_TIMEOUT(field.text(), take + QStringLiteral("x"), 10000);
+    QCOMPARE(asked, 1);
+    QCOMPARE(field.keys().filter(QRegularExpression(QStringLiteral("^[vV] "))), QStringList{QStringLiteral("v ctrl")});
+}
+
 int main(int argc, char** argv)
 {
     return runOnPrivateDesktop<TestX11Paste, QApplication>(
-        argc, argv, DesktopOptions().withScreen(1280, 800).withoutWindowManager(), &g_server);
+        argc, argv, DesktopOptions().withScreen(1280, 800).withNested(1024, 700).withoutWindowManager(), &g_server);
 }
 
 #include "tst_x11paste.moc"

@@ -107,7 +107,6 @@ void IslandX11Test::clicksShapesAndStacking()
     test::FakeJobManager jobs;
     FlowBarSetup setup;
     setup.engine = &engine;
-    setup.shaping = &shaping;
     setup.context.settings = [] { return Settings(); };
     auto controller = makeFlowBar({&dictation, &assistant, &meetings, &video, &detector, &director, &jobs}, setup);
 
@@ -184,7 +183,6 @@ void IslandX11Test::withACompositorTheWholePanelIsDrawn()
     test::FakeJobManager jobs;
     FlowBarSetup setup;
     setup.engine = &engine;
-    setup.shaping = &shaping;
     setup.context.settings = [] { return Settings(); };
     auto controller = makeFlowBar({&dictation, &assistant, &meetings, &video, &detector, &director, &jobs}, setup);
     dictation.setPhase(Phase::recording());

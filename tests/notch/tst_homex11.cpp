@@ -164,7 +164,6 @@ void HomeX11Test::init()
     NotchSurface::Inputs in;
     in.engine = &m_engine;
     in.pointer = &m_pointer;
-    in.shaping = m_shaping.get();
     in.virtualNotch = [] { return false; };
     in.home.store = m_store.get();
     in.home.preferences = &m_storage->preferences;

@@ -112,6 +112,7 @@ private Q_SLOTS:
     void pointerWatchSeesMotion();
     void compositorFollowed();
     void cardsBypassTheWindowManagerAndStayOnTop();
+    void theIslandStaysOverTheCards();
     void foldedCardTakesNoClicks();
     void dismissThenPresentStaysMapped();
     void foldTabTakesClicksOnlyWhereDrawn();
@@ -197,8 +198,7 @@ void X11OverlaysTest::compositorFollowed()
 
 void X11OverlaysTest::cardsBypassTheWindowManagerAndStayOnTop()
 {
-    platform::X11OverlayShaping shaping;
-    NotchSurface surface({&m_engine, nullptr, nullptr, &shaping, [] { return false; }, {}, {}, {}, {}, {}, {}, {}, nullptr});
+    NotchSurface surface({&m_engine, nullptr, nullptr, [] { return false; }, {}, {}, {}, {}, {}, {}, {}, nullptr});
     QWindow* card = present(surface.stack());
     QTRY_VERIFY(windowInfo(*card).contains("Map State: IsViewable"));
     QVERIFY(windowInfo(*card).contains("Override Redirect State: yes"));
@@ -211,6 +211,32 @@ void X11OverlaysTest::cardsBypassTheWindowManagerAndStayOnTop()
     QTRY_VERIFY(other.isExposed());
     other.raise();
     QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(card->winId(), topLevel(other.winId())), 10000);
+    surface.stack().dismiss(card);
+}
+
+void X11OverlaysTest::theIslandStaysOverTheCards()
+{
+    NotchCardPanel island(m_engine, QUrl::fromLocalFile(m_dir.filePath("Card.qml")), QVariantMap{});
+    island.presenter().setLevel(OverlayPresenter::Level::island);
+    island.setGeometry(520, 0, 400, 100);
+    island.show();
+    QTRY_VERIFY(windowInfo(island).contains("Map State: IsViewable"));
+
+    // A card shown after the island is raised as it shows, then put back under it.
+    NotchSurface surface({&m_engine, nullptr, nullptr, [] { return false; }, {}, {}, {}, {}, {}, {}, {}, nullptr});
+    QWindow* card = present(surface.stack());
+    QTRY_VERIFY(windowInfo(*card).contains("Map State: IsViewable"));
+    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(island.winId(), card->winId()), 10000);
+
+    // A window raised over both: both come back over it, in that order.
+    QWindow other;
+    other.setGeometry(400, 0, 600, 400);
+    other.show();
+    QTRY_VERIFY(other.isExposed());
+    other.raise();
+    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(card->winId(), topLevel(other.winId()))
+                                 && stackedAbove(island.winId(), card->winId()),
+                             10000);
     surface.stack().dismiss(card);
 }
 
@@ -247,8 +273,7 @@ void X11OverlaysTest::dismissThenPresentStaysMapped()
 
 void X11OverlaysTest::foldTabTakesClicksOnlyWhereDrawn()
 {
-    platform::X11OverlayShaping shaping;
-    NotchSurface surface({&m_engine, nullptr, nullptr, &shaping, [] { return false; }, {}, {}, {}, {}, {}, {}, {}, nullptr});
+    NotchSurface surface({&m_engine, nullptr, nullptr, [] { return false; }, {}, {}, {}, {}, {}, {}, {}, nullptr});
     CardStack& stack = surface.stack();
     present(stack, NotchStack::Slot::Talk, 500);
     QWindow* folded = present(stack, NotchStack::Slot::Notice, 400);
@@ -279,7 +304,7 @@ void X11OverlaysTest::withoutCompositorMarksAreCutToTheirDrawing()
 {
     platform::X11OverlayShaping shaping;
     QVERIFY(!shaping.compositing());
-    NotchSurface surface({&m_engine, nullptr, nullptr, &shaping, [] { return true; }, [] { return true; }, {}, {}, {}, {}, {}, {}, nullptr});
+    NotchSurface surface({&m_engine, nullptr, nullptr, [] { return true; }, [] { return true; }, {}, {}, {}, {}, {}, {}, nullptr});
     surface.marks().start();
     surface.drops().start();
     QCOMPARE(surface.marks().marks().size(), size_t(1));
@@ -325,7 +350,7 @@ void X11OverlaysTest::dragFromAnotherProgramOpensTheNotch()
     QSignalSpy started(&drags, &platform::DragWatch::dragStarted);
     QList<QList<QUrl>> dropped;
     int pops = 0;
-    NotchSurface surface({&m_engine, &pointer, &drags, nullptr, [] { return true; }, {},
+    NotchSurface surface({&m_engine, &pointer, &drags, [] { return true; }, {},
                           [&](const QList<QUrl>& files) { dropped << files; }, [&] { ++pops; }, {}, {}, {}, {}, nullptr});
     surface.drops().start();
     QWindow& panel = *surface.drops().panels().front().window;
@@ -433,7 +458,7 @@ void X11OverlaysTest::clearedCardsLeaveNothingAtTheTop()
     QVERIFY(QTest::qWaitForWindowExposed(&backdrop, 30000));
     QTRY_COMPARE(test::screenPixel(QPoint(720, 60)), backdrop.colour().rgb());
 
-    NotchSurface surface({&m_engine, nullptr, nullptr, &shaping, [] { return false; }, {}, {}, {}, {}, {}, {}, {}, nullptr});
+    NotchSurface surface({&m_engine, nullptr, nullptr, [] { return false; }, {}, {}, {}, {}, {}, {}, {}, nullptr});
     CardStack& stack = surface.stack();
     QList<QWindow*> cards;
     for (const NotchStack::Slot slot : {NotchStack::Slot::Talk, NotchStack::Slot::Notice}) {

@@ -92,7 +92,7 @@ void TestX11NotchCards::questionFieldTakesKeysOnlyWhenClicked()
     // What shapes every overlay, as in the app.
     OverlayPresenter::install(&shaping);
     const auto uninstall = qScopeGuard([] { OverlayPresenter::install(nullptr); });
-    NotchSurface surface({&m_engine, nullptr, nullptr, &shaping, [] { return false; }, {}, {}, {}, {}, {}, {}, {}, nullptr});
+    NotchSurface surface({&m_engine, nullptr, nullptr, [] { return false; }, {}, {}, {}, {}, {}, {}, {}, nullptr});
     CardStack& stack = surface.stack();
     QList<std::pair<QUuid, QString>> answers;
     JobQuestionCard::Services services;
@@ -153,11 +153,10 @@ void TestX11NotchCards::clearPillPassesClicksBesideItAndFollowsWindows()
     // What shapes every overlay, as in the app.
     OverlayPresenter::install(&shaping);
     const auto uninstall = qScopeGuard([] { OverlayPresenter::install(nullptr); });
-    NotchSurface surface({&m_engine, nullptr, nullptr, &shaping, [] { return false; }, {}, {}, {}, {}, {}, {}, {}, nullptr});
+    NotchSurface surface({&m_engine, nullptr, nullptr, [] { return false; }, {}, {}, {}, {}, {}, {}, {}, nullptr});
     ScreenClearTray::Services services;
     services.stack = &surface.stack();
     services.engine = &m_engine;
-    services.shaping = &shaping;
     services.boardsOpen = [&open] { return open; };
     services.boardScreen = [&board]() -> std::optional<QRectF> {
         return QRectF(board.x(), board.y() + 200, 600, 400);

@@ -36,6 +36,9 @@ private Q_SLOTS:
         const QDateTime utc(QDate(2026, 12, 19), QTime(8, 0), QTimeZone::utc());
         QCOMPARE(format.format(utc, QStringLiteral("Hmm")), QStringLiteral("08:00"));
         QCOMPARE(format.format(utc.toTimeZone(QTimeZone("Asia/Tokyo")), QStringLiteral("Hmm")), QStringLiteral("17:00"));
+        // Formatting again in the first zone does not keep the last one.
+        QCOMPARE(format.format(utc, QStringLiteral("Hmm")), QStringLiteral("08:00"));
+        QCOMPARE(format.format(utc, QStringLiteral("dMMM")), QStringLiteral("19 Dec"));
     }
 };
 

@@ -108,8 +108,12 @@ private Q_SLOTS:
         ShortcutRecorder recorder(pages.store);
         recorder.setBeginCapture([&monitor](ShortcutRecorder::Completion completion) {
             monitor.capture = [completion](const std::optional<ShortcutTrigger>& trigger) { completion(trigger); };
+            monitor.refresh();
         });
-        recorder.setEndCapture([&monitor] { monitor.capture = nullptr; });
+        recorder.setEndCapture([&monitor] {
+            monitor.capture = nullptr;
+            monitor.refresh();
+        });
         test::FakeSystemShortcutList system;
         ShortcutsPageModel model({&pages.store, &recorder, &system, &pages.preferences});
         test::SettingsPageWindow shown(*g_server);

@@ -9,6 +9,10 @@ OuterKeyboard::OuterKeyboard(const QByteArray& display)
     : m_display(XOpenDisplay(display.constData()))
 {
     if (m_display) {
+        // A held key repeats in the nested server, as on a real keyboard;
+        // repeated by the outer one too it would reach the nested server
+        // as releases and presses.
+        XAutoRepeatOff(m_display);
         XTestFakeMotionEvent(m_display, 0, 200, 200, 0);
         XSync(m_display, False);
     }

@@ -7,7 +7,8 @@ typedef struct _XDisplay Display;
 namespace vimsel::test {
 
 // Types on the outer server with the pointer over the nested one, so that
-// the keys come from the nested server's own keyboard.
+// the keys come from the nested server's own keyboard, which repeats a
+// held key as a real one does.
 class OuterKeyboard {
 public:
     explicit OuterKeyboard(const QByteArray& display);

@@ -46,6 +46,7 @@ DrivingOverlay::DrivingOverlay(const Services& services, TakeOver& watch)
                         {QStringLiteral("frameHeight"), screen.height()},
                         {QStringLiteral("pulse"), !reduceMotion()}});
         frame->presenter().setClicks(OverlayPresenter::Clicks::none);
+        frame->presenter().setLevel(OverlayPresenter::Level::screen);
         frame->setGeometry(screen);
         frame->show();
         frame->raise();
@@ -56,6 +57,7 @@ DrivingOverlay::DrivingOverlay(const Services& services, TakeOver& watch)
             *services.engine, pillView,
             QVariantMap{{QStringLiteral("watch"), QVariant::fromValue<QObject*>(&watch)},
                         {QStringLiteral("showsStop"), !island.has_value()}});
+        pill->presenter().setLevel(OverlayPresenter::Level::screen);
         pill->setPosition(pillOrigin(screen, pill->size()));
         pill->show();
         pill->raise();

@@ -21,7 +21,6 @@ void IslandComposition::provide(AppServices& s)
     s.island.makeFlowBar = [this](const AppServices::Island::Inputs& in) -> std::unique_ptr<QObject> {
         FlowBarSetup setup;
         setup.engine = &m_needs.engine;
-        setup.shaping = m_needs.shaping;
         setup.context.settings = [] { return Store::shared().settings(); };
         setup.context.stayQuiet = [] { return shouldStayQuiet(); };
         setup.context.captionsAtBottom = [] { return Preferences::shared().boolValue(QStringLiteral("captionsAtBottom")); };

@@ -8,7 +8,6 @@ namespace vimsel {
 
 namespace platform {
 class FrontApps;
-class OverlayShaping;
 } // namespace platform
 
 // The island bar over the controllers it shows, made by the delegate once
@@ -17,8 +16,6 @@ class IslandComposition {
 public:
     struct Needs {
         QQmlEngine& engine;
-        // None where the display cannot shape windows.
-        platform::OverlayShaping* shaping = nullptr;
         platform::FrontApps& frontApps;
     };
 

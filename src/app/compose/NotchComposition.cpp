@@ -31,7 +31,6 @@ NotchComposition::NotchComposition(const Needs& needs)
     notch.engine = &needs.engine;
     notch.pointer = &needs.pointer;
     notch.drags = &needs.drags;
-    notch.shaping = &needs.shaping;
     notch.virtualNotch = [] { return Store::shared().settings().virtualNotch; };
     notch.reduceMotion = [] { return reduceMotion(); };
     InkStage* ink = &needs.inkStage;

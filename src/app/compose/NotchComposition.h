@@ -18,7 +18,6 @@ class TypedQuestionPanel;
 namespace platform {
 class DesktopAppearance;
 class DragWatch;
-class OverlayShaping;
 class PointerWatch;
 } // namespace platform
 
@@ -31,7 +30,6 @@ public:
         QQmlEngine& engine;
         platform::PointerWatch& pointer;
         platform::DragWatch& drags;
-        platform::OverlayShaping& shaping;
         platform::DesktopAppearance& desktop;
         InkStage& inkStage;
         JobManager& jobs;

@@ -46,7 +46,6 @@ PanelsComposition::PanelsComposition(const Needs& needs)
     ScreenClearTray::Services tray;
     tray.stack = &needs.stack;
     tray.engine = &needs.engine;
-    tray.shaping = &needs.shaping;
     tray.overlayMarks = [overlay] { return overlay->markCount() > 0; };
     tray.overlayGuide = [overlay] { return overlay->showingGuide(); };
     tray.overlayBounds = [overlay] { return overlay->bounds(); };

@@ -25,7 +25,6 @@ class TypedReply;
 namespace platform {
 class FrontApps;
 class KeyPoster;
-class OverlayShaping;
 class ScreenCapture;
 class WindowList;
 } // namespace platform
@@ -37,7 +36,6 @@ class PanelsComposition {
 public:
     struct Needs {
         QQmlEngine& engine;
-        platform::OverlayShaping& shaping;
         platform::KeyPoster& keys;
         platform::FrontApps& frontApps;
         platform::WindowList& windows;

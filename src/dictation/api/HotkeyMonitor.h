@@ -58,6 +58,10 @@ public:
     virtual bool start() = 0;
     // Whether the tap is installed now.
     virtual bool tapInstalled() const = 0;
+    // Follows, at once, a change of the fields above or of what `isActive`
+    // answers: the keys it claims are taken or let go. The owner calls it
+    // after each such change; nothing is polled.
+    virtual void refresh() {}
     // Why the tap could not start, in a sentence for the user (no X11
     // session, an X error); empty when it runs or no reason is known.
     virtual QString startError() const { return {}; }

@@ -1,5 +1,6 @@
 #include "kit/overlay/OverlayPresenter.h"
 
+#include "kit/overlay/OverlayStacking.h"
 #include "platform/OverlayShaping.h"
 
 #include <QPlatformSurfaceEvent>
@@ -30,16 +31,31 @@ OverlayPresenter::OverlayPresenter(QQuickWindow& window, Clicks clicks, bool tak
     connect(&m_window, &QQuickWindow::afterAnimating, this, &OverlayPresenter::reshape);
     connect(&m_window, &QWindow::opacityChanged, this, &OverlayPresenter::reshape);
     connect(&m_window, &QWindow::visibleChanged, this, [this](bool visible) {
-        if (visible)
+        if (visible) {
             m_window.raise();
+            OverlayStacking::shared().shown();
+        }
         reshape();
     });
     m_window.installEventFilter(this);
     follow(g_shaping);
     passWithoutShaping();
+    OverlayStacking::shared().add(*this);
 }
 
-OverlayPresenter::~OverlayPresenter() = default;
+OverlayPresenter::~OverlayPresenter()
+{
+    OverlayStacking::shared().remove(*this);
+}
+
+void OverlayPresenter::setLevel(Level level)
+{
+    if (level == m_level)
+        return;
+    m_level = level;
+    if (m_window.isVisible())
+        OverlayStacking::shared().shown();
+}
 
 Qt::WindowFlags OverlayPresenter::flags(bool takesKeys)
 {
@@ -65,6 +81,7 @@ void OverlayPresenter::letClicksThrough(QWindow& window, bool through)
 void OverlayPresenter::install(platform::OverlayShaping* shaping)
 {
     g_shaping = shaping;
+    OverlayStacking::shared().follow(shaping);
 }
 
 platform::OverlayShaping* OverlayPresenter::shaping()

@@ -25,8 +25,9 @@ class OverlayShaping;
 // DrawnRegion), and a window faded below half its opacity, which nothing
 // blends, is cut away entirely. Clicks land where the owner asks. When a
 // compositor starts or stops, every shown overlay is shaped again. The
-// window is raised each time it is shown. The presenter is a child of its
-// window. Main thread.
+// window is raised each time it is shown, and kept over other programs'
+// windows at its level (see OverlayStacking). The presenter is a child of
+// its window. Main thread.
 class OverlayPresenter : public QObject {
     Q_OBJECT
 
@@ -36,6 +37,12 @@ public:
         drawn,  // clicks land where the window draws
         whole,  // the whole window takes clicks
         region, // inside the region the owner sets
+    };
+    // Where the window stands among overlays, lowest first.
+    enum class Level {
+        status, // cards, marks, captions and most panels
+        island, // over the cards it leaves room for
+        screen, // screen-wide layers and what stands on them: ink, the Clear pill, pickers
     };
 
     // Makes the window an overlay: frameless and on top, past the window
@@ -58,6 +65,9 @@ public:
 
     // Whether a compositor blends this window; true without a backend.
     bool compositing() const;
+    QQuickWindow& window() const { return m_window; }
+    Level level() const { return m_level; }
+    void setLevel(Level level);
     Clicks clicks() const { return m_clicks; }
     void setClicks(Clicks clicks);
     // Where clicks land under Clicks::region, window-local pixels.
@@ -85,6 +95,7 @@ private:
 
     QQuickWindow& m_window;
     Clicks m_clicks;
+    Level m_level = Level::status;
     QList<QRect> m_clickRegion;
     bool m_through = false;
     DrawnRegion::Cache m_cache;

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput.h>
@@ -54,12 +56,12 @@ QList<unsigned> HeldModifiers::down()
     return out;
 }
 
-bool HeldModifiers::heldByKeyboard(unsigned keycode)
+std::array<char, 32> HeldModifiers::keyboardKeys()
 {
+    std::array<char, 32> held{};
     int count = 0;
     XDeviceInfo* list = XListInputDevices(m_display, &count);
-    bool held = false;
-    for (int i = 0; list && i < count && !held; ++i) {
+    for (int i = 0; list && i < count; ++i) {
         const XDeviceInfo& info = list[i];
         if (info.use != IsXExtensionKeyboard || QByteArray(info.name).contains("XTEST"))
             continue;
@@ -75,7 +77,8 @@ bool HeldModifiers::heldByKeyboard(unsigned keycode)
         for (int c = 0; c < state->num_classes; ++c) {
             if (part->c_class == KeyClass) {
                 const auto* keys = reinterpret_cast<const XKeyState*>(part);
-                held = keycode < unsigned(keys->num_keys) && isDown(keys->keys, keycode);
+                for (int k = 0; k < int(held.size()) && k * 8 < keys->num_keys; ++k)
+                    held[size_t(k)] = char(held[size_t(k)] | keys->keys[k]);
                 break;
             }
             part = reinterpret_cast<const XInputClass*>(reinterpret_cast<const char*>(part) + part->length);
@@ -85,6 +88,27 @@ bool HeldModifiers::heldByKeyboard(unsigned keycode)
     if (list)
         XFreeDeviceList(list);
     return held;
+}
+
+bool HeldModifiers::heldByKeyboard(unsigned keycode)
+{
+    return isDown(keyboardKeys().data(), keycode);
+}
+
+bool HeldModifiers::keyHeldByKeyboard()
+{
+    std::array<char, 32> held = keyboardKeys();
+    if (std::all_of(held.begin(), held.end(), [](char bits) { return bits == 0; }))
+        return false;
+    if (XModifierKeymap* map = XGetModifierMapping(m_display)) {
+        for (int i = 0; i < 8 * map->max_keypermod; ++i) {
+            const unsigned keycode = map->modifiermap[i];
+            if (keycode && keycode < 256)
+                held[keycode / 8] = char(held[keycode / 8] & ~(1 << (keycode % 8)));
+        }
+        XFreeModifiermap(map);
+    }
+    return std::any_of(held.begin(), held.end(), [](char bits) { return bits != 0; });
 }
 
 } // namespace vimsel::platform

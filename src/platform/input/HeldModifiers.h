@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QList>
 
+#include <array>
+
 struct _XDisplay;
 
 namespace vimsel::platform {
@@ -24,8 +26,13 @@ public:
     QList<unsigned> down();
     // Whether a keyboard other than the synthetic-input ones holds the key.
     bool heldByKeyboard(unsigned keycode);
+    // Whether such a keyboard holds a key that is no modifier.
+    bool keyHeldByKeyboard();
 
 private:
+    // The keys such keyboards hold, one bit per keycode.
+    std::array<char, 32> keyboardKeys();
+
     _XDisplay* m_display;
     // Opened devices by id.
     QHash<unsigned long, void*> m_devices;

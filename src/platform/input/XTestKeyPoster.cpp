@@ -252,6 +252,12 @@ QCoro::Task<QList<unsigned>> XTestKeyPoster::liftModifiers()
     dropReleased();
     QElapsedTimer waited;
     waited.start();
+    while (m_held->keyHeldByKeyboard() && waited.elapsed() < keyWait.count()) {
+        co_await QCoro::sleepFor(modifierPoll);
+        if (!*alive)
+            co_return {};
+    }
+    waited.restart();
     QList<unsigned> held = m_held->down();
     while (!held.isEmpty() && waited.elapsed() < modifierWait.count()) {
         co_await QCoro::sleepFor(modifierPoll);

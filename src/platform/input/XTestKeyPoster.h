@@ -21,9 +21,11 @@ class PostedKeys;
 // thread of its own with its own connection; characters the layout lacks
 // go through spare key codes, mapped in rotation and emptied again after.
 //
-// Modifiers the user still holds when keys go out are waited for, then
-// released through XTest (which lets go of them on the core keyboard) and
-// pressed again after the keys while the user's keyboard still holds them.
+// A key the user holds when keys go out is waited for: a grabbed chord of
+// ours held down takes every key until it is let go. Modifiers the user
+// still holds are waited for too, then released through XTest (which lets
+// go of them on the core keyboard) and pressed again after the keys while
+// the user's keyboard still holds them.
 // Our synthetic device then holds them too, so it lets go of them once the
 // user's keyboard no longer does. Main thread.
 class XTestKeyPoster final : public KeyPoster {
@@ -48,8 +50,8 @@ private:
     bool open();
     void post(unsigned keycode, bool press);
     void postButton(unsigned button, bool press);
-    // Waits for the user's modifiers to be let go; lets go of those still
-    // held and gives their keycodes.
+    // Waits for the user's keys, then modifiers, to be let go; lets go of
+    // the modifiers still held and gives their keycodes.
     QCoro::Task<QList<unsigned>> liftModifiers();
     // Presses again the lifted keys the user's keyboard still holds.
     void putBack(const QList<unsigned>& lifted);

@@ -18,7 +18,7 @@ X11OverlayShaping::X11OverlayShaping(QObject* parent)
     : OverlayShaping(parent)
 {
     m_restack.setSingleShot(true);
-    m_restack.setInterval(0);
+    m_restack.setInterval(burstMs);
     connect(&m_restack, &QTimer::timeout, this, &OverlayShaping::stackingChanged);
 
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -32,6 +32,8 @@ X11OverlayShaping::X11OverlayShaping(QObject* parent)
         return;
     }
     m_root = screen->root;
+    m_ownBase = xcb_get_setup(m_connection)->resource_id_base;
+    m_ownMask = xcb_get_setup(m_connection)->resource_id_mask;
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(m_connection, &xcb_shape_id);
     m_shape = shape && shape->present;
 
@@ -100,13 +102,88 @@ bool X11OverlayShaping::nativeEventFilter(const QByteArray& eventType, void* mes
             Q_EMIT compositingChanged();
         }
     } else if (type == XCB_MAP_NOTIFY) {
-        if (reinterpret_cast<const xcb_map_notify_event_t*>(event)->event == m_root)
-            m_restack.start();
+        const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+        if (map->event == m_root)
+            noteRestack(map->window);
     } else if (type == XCB_CONFIGURE_NOTIFY) {
-        if (reinterpret_cast<const xcb_configure_notify_event_t*>(event)->event == m_root)
-            m_restack.start();
+        const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+        if (configure->event == m_root)
+            noteRestack(configure->window);
+    } else if (type == XCB_CIRCULATE_NOTIFY) {
+        const auto* circulate = reinterpret_cast<const xcb_circulate_notify_event_t*>(event);
+        if (circulate->event == m_root)
+            noteRestack(circulate->window);
     }
     return false;
+}
+
+void X11OverlayShaping::noteRestack(quint32 window)
+{
+    // Our own raises would answer themselves forever; the rest of a burst
+    // is answered with its first.
+    if (!ours(window) && !m_restack.isActive())
+        m_restack.start();
+}
+
+void X11OverlayShaping::keepAbove(const QList<Overlay>& overlays)
+{
+    if (!m_connection || overlays.isEmpty())
+        return;
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
+    if (!tree)
+        return;
+    const xcb_window_t* children = xcb_query_tree_children(tree); // bottom to top
+    const int count = xcb_query_tree_children_length(tree);
+    QHash<xcb_window_t, int> place;
+    place.reserve(count);
+    for (int i = 0; i < count; ++i)
+        place.insert(children[i], i);
+
+    struct Placed {
+        xcb_window_t window;
+        int level;
+        int at;
+    };
+    std::vector<Placed> placed;
+    for (const Overlay& overlay : overlays) {
+        if (const auto found = place.constFind(xcb_window_t(overlay.window)); found != place.constEnd())
+            placed.push_back({xcb_window_t(overlay.window), overlay.level, *found});
+    }
+    if (placed.empty()) {
+        std::free(tree);
+        return;
+    }
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.at < b.at; });
+    const bool ordered = std::is_sorted(placed.begin(), placed.end(),
+                                        [](const Placed& a, const Placed& b) { return a.level < b.level; });
+
+    // Shown windows of other clients over the lowest overlay. Their menus,
+    // tips and other windows past the window manager stand over ours, as
+    // pop-ups do, and are left there: two clients that each raise over the
+    // other's would never settle.
+    std::vector<xcb_get_window_attributes_cookie_t> asked;
+    for (int i = placed.front().at + 1; i < count; ++i) {
+        if (!ours(children[i]))
+            asked.push_back(xcb_get_window_attributes(m_connection, children[i]));
+    }
+    std::free(tree);
+    bool covered = false;
+    for (const xcb_get_window_attributes_cookie_t& cookie : asked) {
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(m_connection, cookie, nullptr);
+        covered = covered
+                  || (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE
+                      && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT && !attributes->override_redirect);
+        std::free(attributes);
+    }
+    if (ordered && !covered)
+        return;
+
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.level < b.level; });
+    const quint32 top = XCB_STACK_MODE_ABOVE;
+    for (const Placed& overlay : placed)
+        xcb_configure_window(m_connection, overlay.window, XCB_CONFIG_WINDOW_STACK_MODE, &top);
+    xcb_flush(m_connection);
 }
 
 void X11OverlayShaping::shape(quintptr window, int kind, const QList<QRect>& region)

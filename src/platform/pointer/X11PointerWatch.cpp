@@ -9,6 +9,7 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fcntl.h>
@@ -226,6 +227,8 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
     const auto post = [self](auto call) { QMetaObject::invokeMethod(self.data(), call, Qt::QueuedConnection); };
     pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
     auto lastLook = std::chrono::steady_clock::now();
+    // Between looks for warps: short while the pointer moves, longer while it rests.
+    int lookEvery = warpPollMs;
     for (;;) {
         while (XPending(display)) {
             XEvent event;
@@ -239,6 +242,7 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
             case XI_RawMotion:
                 scrollBy(raw);
                 notePosition(display, synthetic);
+                lookEvery = warpPollMs;
                 break;
             case XI_RawButtonPress: {
                 const int button = raw->detail;
@@ -291,7 +295,7 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
         const bool following = m_followingWarps;
         const auto sinceLook = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - lastLook);
-        const int wait = following ? int(std::max<qint64>(warpPollMs - sinceLook.count(), 0)) : -1;
+        const int wait = following ? int(std::max<qint64>(lookEvery - sinceLook.count(), 0)) : -1;
         if (::poll(fds, 2, wait) < 0)
             break;
         if (fds[1].revents & POLLIN) {
@@ -306,11 +310,15 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
             return;
         }
         // Has the pointer been warped since the last look?
-        if (following && std::chrono::steady_clock::now() - lastLook >= std::chrono::milliseconds(warpPollMs)) {
+        if (following && std::chrono::steady_clock::now() - lastLook >= std::chrono::milliseconds(lookEvery)) {
             lastLook = std::chrono::steady_clock::now();
             const auto state = pointerState(display);
-            if (state && pack(state->first.x(), state->first.y()) != m_position)
+            if (state && pack(state->first.x(), state->first.y()) != m_position) {
                 notePosition(display, false);
+                lookEvery = warpPollMs;
+            } else {
+                lookEvery = std::min(lookEvery * 2, restingWarpPollMs);
+            }
         }
     }
     XCloseDisplay(display);

@@ -17,7 +17,8 @@ class PostedKeys;
 // the main thread gets the latest position once per turn of its event
 // loop. An event of the shared XTest devices that the ledger holds is ours.
 // Warps make no raw motion; while they are followed the pointer is asked
-// for its place 20 times a second.
+// for its place 20 times a second after it last moved, then less and less
+// often while it rests, down to about once a second.
 class X11PointerWatch : public PointerWatch {
     Q_OBJECT
 
@@ -29,6 +30,7 @@ public:
     void setFollowingWarps(bool on) override;
 
     static constexpr int warpPollMs = 50;
+    static constexpr int restingWarpPollMs = 800;
 
 private:
     // A scrolling axis of a device: which way, and how much one wheel click moves it.

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace vimsel::test {
+
+// The real application started as a new user starts it: a home, data,
+// configuration and runtime folder of its own, on the X server and session
+// bus of the caller (DISPLAY, DBUS_SESSION_BUS_ADDRESS), with the morning
+// brief off. The services that bus starts from then on get the same home.
+// Ended with the fixture.
+class LaunchedShell {
+public:
+    struct Window {
+        quint32 id = 0;
+        // Past the window manager (an overlay), else a managed client.
+        bool overlay = false;
+        QRect geometry;
+    };
+
+    explicit LaunchedShell(QString program);
+    ~LaunchedShell();
+    LaunchedShell(const LaunchedShell&) = delete;
+    LaunchedShell& operator=(const LaunchedShell&) = delete;
+
+    bool start();
+    qint64 pid() const { return m_process.processId(); }
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    QString errorString() const { return m_error; }
+    QString home() const { return m_root.path(); }
+
+    // Its shown windows: overlays among the root's children and managed
+    // clients, each in stacking order, bottom to top.
+    QList<Window> windows() const;
+    QList<Window> overlays() const;
+    QList<Window> managed() const;
+    // Asks the window manager to close a managed window, as its close
+    // button does.
+    bool close(quint32 window) const;
+    // Waits for the windows a new user first sees on a desktop without a
+    // tray (the welcome, and the home window standing in for the tray) and
+    // closes them; false, with errorString(), when they did not come or go.
+    bool closeFirstWindows();
+    // CPU time a process has used so far, every thread of it, in seconds:
+    // whole clock ticks, counting threads that ended.
+    static double cpuSeconds(qint64 pid);
+    // The same to the nanosecond, for the threads still running.
+    static double runningThreadsSeconds(qint64 pid);
+
+private:
+    QString m_program;
+    QTemporaryDir m_root;
+    QProcess m_process;
+    QString m_error;
+};
+
+} // namespace vimsel::test
