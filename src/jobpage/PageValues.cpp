@@ -1,6 +1,5 @@
 #include "jobpage/PageValues.h"
 
-#include "jobpage/InlineMarkdown.h"
 #include "kit/Graphemes.h"
 #include "kit/Palette.h"
 #include "kit/TextTrim.h"
@@ -244,7 +243,38 @@ std::optional<QUrl> PageValues::safeLink(const QString& text)
 
 QString PageValues::inlineText(const QString& text)
 {
-    return InlineMarkdown::styled(text, [](const QString& target) { return safeLink(target); });
+    return styled(InlineMarkdown::runs(text, safeLink));
+}
+
+QString PageValues::styled(const QList<InlineMarkdown::Run>& runs)
+{
+    QString out;
+    QString link;
+    for (const InlineMarkdown::Run& run : runs) {
+        if (run.link != link) {
+            if (!link.isEmpty())
+                out += QLatin1String("</a>");
+            if (!run.link.isEmpty())
+                out += QLatin1String("<a href=\"") + run.link.toHtmlEscaped() + QLatin1String("\">");
+            link = run.link;
+        }
+        if (run.strong)
+            out += QLatin1String("<b>");
+        if (run.emphasis)
+            out += QLatin1String("<i>");
+        if (run.struck)
+            out += QLatin1String("<s>");
+        out += run.text.toHtmlEscaped();
+        if (run.struck)
+            out += QLatin1String("</s>");
+        if (run.emphasis)
+            out += QLatin1String("</i>");
+        if (run.strong)
+            out += QLatin1String("</b>");
+    }
+    if (!link.isEmpty())
+        out += QLatin1String("</a>");
+    return out;
 }
 
 std::uint64_t PageValues::stableHash(const QString& text, std::uint64_t seed)

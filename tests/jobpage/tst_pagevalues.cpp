@@ -1,5 +1,4 @@
 // The readers of agent-written page values and the identifiers of items.
-#include "jobpage/InlineMarkdown.h"
 #include "jobpage/PageRow.h"
 #include "jobpage/PageValues.h"
 
@@ -283,7 +282,7 @@ void TestPageValues::inlineText_data()
                                << QStringLiteral("see <a href=\"https://example.com/a?x=1&amp;y=2\">the <i>docs</i></a>");
     QTest::newRow("private link plain") << QStringLiteral("[router](https://192.168.1.1/)")
                                         << QStringLiteral("router");
-    QTest::newRow("script link plain") << QStringLiteral("[x](javascript:alert(1))") << QStringLiteral("x)");
+    QTest::newRow("script link plain") << QStringLiteral("[x](javascript:alert(1))") << QStringLiteral("x");
     QTest::newRow("autolink") << QStringLiteral("<https://example.com>")
                               << QStringLiteral("<a href=\"https://example.com\">https://example.com</a>");
     QTest::newRow("quote in link") << QStringLiteral("[q](https://example.com/\"onmouseover=x)")
