@@ -145,9 +145,18 @@ void CardStack::present(QWindow* panel, Slot slot, const QString& label, std::fu
         if (clear)
             entry->clear = std::move(clear);
     } else {
-        // A view without an implicit size is shown at the panel's size, cut or padded.
-        if (const auto* card = qobject_cast<const NotchCardPanel*>(panel); card && card->fittingSize().isEmpty())
-            diagnosticLog(QStringLiteral("notch: the card \u201c%1\u201d measures 0 \u00d7 0").arg(label));
+        // A view without an implicit size is shown at the panel's size, cut
+        // or padded. Its size is known once it has drawn, not before.
+        if (auto* card = qobject_cast<NotchCardPanel*>(panel)) {
+            QPointer<NotchCardPanel> weak(card);
+            connect(
+                card, &QQuickWindow::frameSwapped, this,
+                [weak, label] {
+                    if (weak && weak->fittingSize().isEmpty())
+                        diagnosticLog(QStringLiteral("notch: the card \u201c%1\u201d measures 0 \u00d7 0").arg(label));
+                },
+                Qt::SingleShotConnection);
+        }
         m_entries.append({panel, size, slot, ++m_sequence, label, std::move(clear)});
         std::stable_sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
             return a.slot != b.slot ? int(a.slot) < int(b.slot) : a.sequence < b.sequence;

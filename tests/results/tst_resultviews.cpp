@@ -5,6 +5,8 @@
 #include "results/ResultDeckLook.h"
 
 #include <QQmlComponent>
+#include <QQmlProperty>
+#include <QRegularExpression>
 #include <QSet>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -38,6 +40,7 @@ private Q_SLOTS:
     void thumbnails();
     void aLatePictureOfAnotherJobIsDropped();
     void viewsDraw();
+    void viewsWithoutTheirData();
 };
 
 namespace {
@@ -375,6 +378,44 @@ void TstResultViews::viewsDraw()
             for (int x = 0; x < shot.width(); x += 3)
                 colours.insert(shot.pixel(x, y));
         QVERIFY2(colours.size() > 8, qPrintable(name));
+    }
+}
+
+// Made before their look is handed over, and left when it goes: no view
+// reads what is not there.
+void TstResultViews::viewsWithoutTheirData()
+{
+    ResultsFixture f;
+    unseen(f, 2);
+    f.stored[0].summary = asks;
+    ResultDeckService& deck = f.make();
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    ResultDeckLook deckLook({deck, {}}, 400, std::nullopt);
+    CompactResultCardLook compactLook({deck, {}});
+    compactLook.setJob(deck.cards().at(0).id);
+    QVERIFY(deckLook.front());
+    const QList<std::pair<QString, QObject*>> views{{QStringLiteral("ResultDeckView"), &deckLook},
+                                                    {QStringLiteral("JobResultCard"), deckLook.front()},
+                                                    {QStringLiteral("JobResultCompactCard"), &compactLook},
+                                                    {QStringLiteral("ResultThumbnail"), &compactLook}};
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    for (const auto& [name, look] : views) {
+        QQmlComponent component(&engine, QStringLiteral("qrc:/qt/qml/Vimsel/Results/qml/%1.qml").arg(name));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QObject> made(component.create());
+        auto* item = qobject_cast<QQuickItem*>(made.get());
+        QVERIFY2(item, qPrintable(name));
+        QQuickWindow window;
+        item->setParentItem(window.contentItem());
+        window.resize(420, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QQmlProperty::write(item, QStringLiteral("look"), QVariant::fromValue(look)));
+        QVERIFY2(item->implicitHeight() > 0, qPrintable(name));
+        QVERIFY(QQmlProperty::write(item, QStringLiteral("look"), QVariant::fromValue(nullptr)));
+        QVERIFY(!QQmlProperty::read(item, QStringLiteral("look")).value<QObject*>());
+        QVERIFY(!window.grabWindow().isNull());
     }
 }
 

@@ -160,6 +160,13 @@ Item {
                             id: menu
                             objectName: "optionsMenu"
                             y: parent.height + 4
+                            // As wide as its longest entry: no entry is cut.
+                            width: {
+                                let widest = implicitWidth
+                                for (let i = 0; i < count; ++i)
+                                    widest = Math.max(widest, itemAt(i).implicitWidth + leftPadding + rightPadding)
+                                return widest
+                            }
                             onOpened: root.menuRoom = Math.max(0, row.mapToItem(root, 0, 0).y + row.height
                                                                   + height + 8 - card.implicitHeight)
                             onClosed: root.menuRoom = 0
