@@ -41,6 +41,8 @@ private Q_SLOTS:
     void aLatePictureOfAnotherJobIsDropped();
     void viewsDraw();
     void viewsWithoutTheirData();
+    void aMovedCardHoldsNoFreedButton_data();
+    void aMovedCardHoldsNoFreedButton();
 };
 
 namespace {
@@ -50,6 +52,15 @@ const QString figures = QStringLiteral(
     "\"was\":\"$1,500\",\"better\":\"lower\"},{\"value\":\"4\",\"label\":\"shops\"}]}");
 const QString asks = QStringLiteral(
     "OUTCOME: {\"outcome\":\"Where should it go?\",\"ask\":[{\"answer\":\"Desktop\"},{\"answer\":\"Downloads\"}]}");
+
+// Every item under `root`, delegates included.
+QList<QQuickItem*> drawn(QQuickItem* root)
+{
+    QList<QQuickItem*> out;
+    for (QQuickItem* child : root->childItems())
+        out << child << drawn(child);
+    return out;
+}
 
 ResultsFixture& unseen(ResultsFixture& f, int count)
 {
@@ -417,6 +428,70 @@ void TstResultViews::viewsWithoutTheirData()
         QVERIFY(!QQmlProperty::read(item, QStringLiteral("look")).value<QObject*>());
         QVERIFY(!window.grabWindow().isNull());
     }
+}
+
+void TstResultViews::aMovedCardHoldsNoFreedButton_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::newRow("home card") << QStringLiteral("JobResultCompactCard");
+    QTest::newRow("deck card") << QStringLiteral("JobResultCard");
+}
+
+// A card resized before it is drawn again (the deck's spring while a page
+// lays out) holds none of the buttons a new look took away: a Qt 6.4
+// layout reads the children it had until its next polish.
+void TstResultViews::aMovedCardHoldsNoFreedButton()
+{
+    QFETCH(QString, view);
+    ResultsFixture f;
+    f.preferences->setString(QStringLiteral("seenJobResults"), QStringLiteral("[]"));
+    Job& done = f.add(QStringLiteral("Kettles"), Job::Status::done, 5, QStringLiteral("Found."));
+    done.outputs = {QStringLiteral("kettles.txt")};
+    f.write(done, QStringLiteral("output/kettles.txt"));
+    const QUuid doneId = done.id;
+    const QUuid failedId = f.add(QStringLiteral("Signed out"), Job::Status::failed, 6, QStringLiteral("Sign in again.")).id;
+    ResultDeckService& deck = f.make();
+    std::unique_ptr<ResultCardLook> opens;
+    std::unique_ptr<ResultCardLook> signsIn;
+    if (view == u"JobResultCard") {
+        opens = std::make_unique<JobResultCardLook>(ResultCardLook::Services{deck, {}});
+        signsIn = std::make_unique<JobResultCardLook>(ResultCardLook::Services{deck, {}});
+    } else {
+        opens = std::make_unique<CompactResultCardLook>(ResultCardLook::Services{deck, {}});
+        signsIn = std::make_unique<CompactResultCardLook>(ResultCardLook::Services{deck, {}});
+    }
+    opens->setJob(doneId);
+    signsIn->setJob(failedId);
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine, QStringLiteral("qrc:/qt/qml/Vimsel/Results/qml/%1.qml").arg(view));
+    std::unique_ptr<QObject> made(component.createWithInitialProperties({{QStringLiteral("look"), QVariant::fromValue(opens.get())}}));
+    auto* item = qobject_cast<QQuickItem*>(made.get());
+    QVERIFY2(item, qPrintable(component.errorString()));
+    QQuickWindow window;
+    item->setParentItem(window.contentItem());
+    window.resize(460, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Hidden, the window polishes nothing until it shows again; each new
+    // width moves the card's layouts.
+    window.hide();
+    for (int round = 0; round < 6; ++round) {
+        QVERIFY(item->setProperty("look", QVariant::fromValue(round % 2 ? opens.get() : signsIn.get())));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        item->setWidth(400 + round);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto shown = [&](const QString& name) {
+        const QList<QQuickItem*> all = drawn(item);
+        return std::any_of(all.cbegin(), all.cend(), [&](QQuickItem* found) {
+            return found->objectName() == name && found->isVisible() && found->width() > 0;
+        });
+    };
+    QTRY_VERIFY(shown(QStringLiteral("button:Open")));
+    QVERIFY(!shown(QStringLiteral("button:Sign in")));
 }
 
 QTEST_MAIN(TstResultViews)

@@ -130,38 +130,43 @@ NotchCard {
     NotchCardInset {
         visible: card.grouped
         spacing: 8
-        Repeater {
-            model: card.grouped ? card.look.rows : []
-            Item {
-                id: row
-                required property var modelData
-                Layout.fillWidth: true
-                implicitHeight: rowLine.implicitHeight
-                Accessible.role: Accessible.CheckBox
-                Accessible.name: modelData.text
-                Accessible.checked: modelData.ticked
-                RowLayout {
-                    id: rowLine
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    spacing: 10
-                    TickBox {
-                        on: row.modelData.ticked
+        // In a positioner: a Qt 6.4 layout moved before its polish reads freed delegates.
+        Column {
+            spacing: 8
+            Layout.fillWidth: true
+            Repeater {
+                model: card.grouped ? card.look.rows : []
+                Item {
+                    id: row
+                    required property var modelData
+                    width: parent ? parent.width : 0
+                    implicitHeight: rowLine.implicitHeight
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.name: modelData.text
+                    Accessible.checked: modelData.ticked
+                    RowLayout {
+                        id: rowLine
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        spacing: 10
+                        TickBox {
+                            on: row.modelData.ticked
+                        }
+                        Text {
+                            text: row.modelData.text
+                            textFormat: Text.PlainText
+                            color: NotchKit.softText
+                            font.pixelSize: 13
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            Layout.fillWidth: true
+                        }
                     }
-                    Text {
-                        text: row.modelData.text
-                        textFormat: Text.PlainText
-                        color: NotchKit.softText
-                        font.pixelSize: 13
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        Layout.fillWidth: true
+                    MouseArea {
+                        objectName: "row:" + row.modelData.id
+                        anchors.fill: parent
+                        onClicked: card.look.toggle(row.modelData.id)
                     }
-                }
-                MouseArea {
-                    objectName: "row:" + row.modelData.id
-                    anchors.fill: parent
-                    onClicked: card.look.toggle(row.modelData.id)
                 }
             }
         }
