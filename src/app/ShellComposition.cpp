@@ -334,7 +334,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         }});
     ResultDeckService& deck = m_results->deck();
     m_jobPage = std::make_unique<JobPageComposition>(JobPageComposition::Needs{
-        m_engine, m_jobs->jobs(), m_jobs->opener(), *m_shaping, *m_dates, cues,
+        m_engine, m_jobs->jobs(), m_jobs->opener(), *m_shaping, *m_dates, *m_media, cues,
         [this]() -> WebLookups* { return m_cards ? &m_cards->webLookups() : nullptr; }, deck,
         [](const Job& job) { return JobFailureClassifier::forJob(job); },
         [&deck](const Job& job) { deck.takeFailureAction(job.id); }});

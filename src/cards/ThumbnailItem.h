@@ -11,7 +11,8 @@ namespace vimsel {
 class ThumbnailItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
+    // Set to undefined: no image.
+    Q_PROPERTY(QImage image READ image WRITE setImage RESET resetImage NOTIFY imageChanged)
     Q_PROPERTY(bool fits MEMBER m_fits NOTIFY imageChanged)
 
 public:
@@ -19,6 +20,7 @@ public:
 
     QImage image() const { return m_image; }
     void setImage(const QImage& image);
+    void resetImage() { setImage(QImage()); }
     void paint(QPainter* painter) override;
 
 Q_SIGNALS:

@@ -1,5 +1,7 @@
 #include "jobpage/BlockTexts.h"
 
+#include <optional>
+
 namespace vimsel {
 
 QString countdownText(const QDateTime& target, const QDateTime& now)
@@ -28,10 +30,35 @@ QString ticketSymbol(const QString& kind)
     return QStringLiteral("calendar");
 }
 
+namespace {
+
+// Letters of more than one script (Cyrillic labels under ".com"): a look-alike
+// of another name, shown by its ASCII form.
+bool mixesScripts(const QString& host)
+{
+    std::optional<QChar::Script> seen;
+    for (const char32_t point : host.toUcs4()) {
+        const QChar::Script script = QChar::script(point);
+        if (script == QChar::Script_Common || script == QChar::Script_Inherited || script == QChar::Script_Unknown)
+            continue;
+        if (seen && *seen != script)
+            return true;
+        seen = script;
+    }
+    return false;
+}
+
+} // namespace
+
 QString linkHost(const QUrl& url)
 {
-    const QString host = url.host();
+    const QString host = mixesScripts(url.host()) ? url.host(QUrl::FullyEncoded) : url.host();
     return host.left(4).toLower() == u"www." ? host.mid(4) : host;
+}
+
+QString linkAddress(const QUrl& url)
+{
+    return mixesScripts(url.host()) ? url.toString(QUrl::EncodeUnicode) : url.toString();
 }
 
 QUrl mailtoLink(const QString& to, const QString& subject, const QString& body)

@@ -10,8 +10,11 @@ namespace vimsel {
 QString countdownText(const QDateTime& target, const QDateTime& now);
 // "airplane", "tram", "ticket" or "calendar" by a ticket's kind.
 QString ticketSymbol(const QString& kind);
-// A link's host without a leading "www." in any letter case.
+// A link's host without a leading "www." in any letter case; a host that
+// mixes scripts in its ASCII ("xn--") form.
 QString linkHost(const QUrl& url);
+// The whole link as shown, its host as linkHost() shows it.
+QString linkAddress(const QUrl& url);
 // A mailto link (RFC 6068): the recipients keep "@" and ",", subject and
 // body encode every character but the unreserved ones.
 QUrl mailtoLink(const QString& to, const QString& subject, const QString& body);

@@ -61,7 +61,7 @@ QString CalendarFile::slug(const QString& title)
         out.chop(1);
     if (out.isEmpty())
         return QStringLiteral("calendar");
-    return Graphemes::left(out, 60);
+    return Graphemes::leftBytes(Graphemes::left(out, 60), slugBytes);
 }
 
 QString CalendarFile::fileName(const QString& title)

@@ -10,10 +10,13 @@ namespace vimsel {
 // One event as an iCalendar file (RFC 5545) for the desktop's calendar.
 class CalendarFile {
 public:
+    static constexpr qsizetype slugBytes = 255 - 6 - 4;
+
     // The title lower-cased, every run of other than letters and digits one
-    // "-", trimmed of "-", "calendar" when empty, at most 60 characters.
+    // "-", trimmed of "-", "calendar" when empty, at most 60 characters and
+    // at most `slugBytes` of UTF-8.
     static QString slug(const QString& title);
-    // "event-" + slug + ".ics".
+    // "event-" + slug + ".ics": at most 255 bytes, a file name's limit.
     static QString fileName(const QString& title);
     // The whole file, lines folded and ended with CR LF; a new UID each time.
     static QString text(const QString& title, const QDateTime& start, const std::optional<QDateTime>& end,

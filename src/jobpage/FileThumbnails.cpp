@@ -1,6 +1,8 @@
 #include "jobpage/FileThumbnails.h"
 
 #include "actions/documents/PictureFile.h"
+#include "jobpage/BlockValues.h"
+#include "platform/MediaFiles.h"
 #include "store/SafeFileReader.h"
 
 #include <QCoreApplication>
@@ -12,6 +14,7 @@
 #include <poppler-page.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace vimsel {
@@ -42,32 +45,56 @@ QImage firstPage(const QByteArray& bytes, int side)
     return view.copy();
 }
 
+bool isVideo(const QString& suffix)
+{
+    static const QStringList kinds{"mp4", "m4v", "mov", "mkv", "webm", "avi"};
+    return kinds.contains(suffix);
+}
+
+QImage videoFrame(const QString& path, int side, platform::MediaFiles& media)
+{
+    if (!isRegularFile(path, JobThumbnails::sizeLimit))
+        return {};
+    const double length = media.duration(path).value_or(0);
+    const double at = std::isfinite(length) ? std::clamp(length / 3, 0.0, 2.0) : 0;
+    const std::optional<platform::MediaFiles::Frame> frame = media.frame(path, at, side);
+    if (!frame || frame->width <= 0 || frame->height <= 0
+        || frame->rgb.size() < qsizetype(frame->width) * frame->height * 3)
+        return {};
+    return QImage(reinterpret_cast<const uchar*>(frame->rgb.constData()), frame->width, frame->height,
+                  frame->width * 3, QImage::Format_RGB888)
+        .copy();
+}
+
 } // namespace
 
-FileThumbnails::FileThumbnails(QObject* parent)
+FileThumbnails::FileThumbnails(platform::MediaFiles* media, QObject* parent)
     : QObject(parent)
+    , m_media(media)
     , m_worker("vimsel.thumbnails")
 {
 }
 
 FileThumbnails::~FileThumbnails() = default;
 
-QImage FileThumbnails::make(const QString& path, int side)
+QImage FileThumbnails::make(const QString& path, int side, platform::MediaFiles* media)
 {
+    const QString kind = QFileInfo(path).suffix().toLower();
+    if (isVideo(kind))
+        return media ? videoFrame(path, side, *media) : QImage();
     const SafeFileReader::Result read = SafeFileReader::read(path, sizeLimit);
     if (!read.isRead())
         return {};
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == u"pdf")
+    if (kind == u"pdf")
         return firstPage(read.bytes, side);
-    return PictureFile::decode(read.bytes, suffix, side).value_or(QImage());
+    return PictureFile::decode(read.bytes, kind, side).value_or(QImage());
 }
 
 void FileThumbnails::request(const QString& path, int pixels, std::function<void(const QImage&)> done)
 {
     QPointer<FileThumbnails> self(this);
-    m_worker.async([self, path, pixels, done = std::move(done)] {
-        const QImage image = make(path, pixels);
+    m_worker.async([self, media = m_media, path, pixels, done = std::move(done)] {
+        const QImage image = make(path, pixels, media);
         QMetaObject::invokeMethod(
             qApp, [self, image, done] {
                 if (self)

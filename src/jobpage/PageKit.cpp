@@ -56,6 +56,11 @@ QString PageKit::linkHost(const QUrl& url)
     return vimsel::linkHost(url);
 }
 
+QString PageKit::linkAddress(const QUrl& url)
+{
+    return vimsel::linkAddress(url);
+}
+
 QString PageKit::formatChartValue(double value)
 {
     return vimsel::formatChartValue(value);

@@ -99,6 +99,7 @@ public:
     Q_INVOKABLE static QString ticketSymbol(const QString& kind);
     Q_INVOKABLE static QString countdownText(const QDateTime& target, const QDateTime& now);
     Q_INVOKABLE static QString linkHost(const QUrl& url);
+    Q_INVOKABLE static QString linkAddress(const QUrl& url);
     Q_INVOKABLE static QString formatChartValue(double value);
     // A chart point ("label", "value", "text") as the footer shows it.
     Q_INVOKABLE static QString chartPointText(const QVariant& point);

@@ -1,12 +1,13 @@
 #include "jobpage/PageValues.h"
 
-#include "jobpage/InlineMarkdown.h"
 #include "kit/Graphemes.h"
 #include "kit/Palette.h"
 #include "kit/TextTrim.h"
 
+#include <QHostAddress>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -63,6 +64,82 @@ std::optional<double> decimal(QString text)
     if (error != std::errc() || end != bytes.data() + bytes.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+// The address a browser reads in a host whose last label is a number:
+// one to four parts, each decimal, octal (a leading 0) or hex (0x), the
+// last filling the bytes left. Not a number: none; a number that cannot
+// be an address: false.
+std::optional<std::optional<quint32>> ipv4Number(const QString& host)
+{
+    const QStringList parts = host.split(u'.');
+    const auto numeric = [](const QString& part) {
+        const bool hex = part.startsWith(QLatin1String("0x"));
+        return (hex || !part.isEmpty()) && std::all_of(part.cbegin() + (hex ? 2 : 0), part.cend(), [hex](QChar c) {
+                   const char16_t u = c.unicode();
+                   return (u >= '0' && u <= '9') || (hex && u >= 'a' && u <= 'f');
+               });
+    };
+    if (!numeric(parts.last()))
+        return std::nullopt;
+    const std::optional<quint32> noAddress;
+    if (parts.size() > 4)
+        return noAddress;
+    quint64 address = 0;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts.at(i);
+        if (!numeric(part) || part.size() > 12)
+            return noAddress;
+        int base = 10;
+        QString digits = part;
+        if (part.startsWith(QLatin1String("0x"))) {
+            base = 16;
+            digits = part.mid(2);
+        } else if (part.size() > 1 && part.startsWith(u'0')) {
+            base = 8;
+            digits = part.mid(1);
+        }
+        bool ok = digits.isEmpty();
+        const quint64 value = digits.isEmpty() ? 0 : digits.toULongLong(&ok, base);
+        const bool last = i == parts.size() - 1;
+        const quint64 limit = last ? quint64(1) << (8 * (5 - parts.size())) : 256;
+        if (!ok || value >= limit)
+            return noAddress;
+        address += last ? value : value << (8 * (3 - i));
+    }
+    return std::optional<quint32>(quint32(address));
+}
+
+// Unspecified, "this network", loopback and link-local, and the private
+// ranges the safe-link rule names.
+bool isRefusedIPv4(quint32 address)
+{
+    const quint32 first = address >> 24;
+    const quint32 second = (address >> 16) & 0xff;
+    return first == 0 || first == 127 || first == 10 || (first == 169 && second == 254)
+        || (first == 192 && second == 168);
+}
+
+// A host that is an IP address in any spelling (IPv4 as a browser reads
+// it, IPv6 with an IPv4 address mapped or embedded) the rule refuses; a
+// host that ends in a number but is no address is refused too.
+bool isRefusedAddress(const QString& host)
+{
+    if (!host.contains(u':')) {
+        const std::optional<std::optional<quint32>> number = ipv4Number(host);
+        return number && (!*number || isRefusedIPv4(**number));
+    }
+    const QHostAddress address(host);
+    if (address.protocol() != QAbstractSocket::IPv6Protocol)
+        return true;
+    const Q_IPV6ADDR bytes = address.toIPv6Address();
+    const bool zeroTo10 = std::all_of(bytes.c, bytes.c + 10, [](quint8 b) { return b == 0; });
+    const quint32 last4 = quint32(bytes[12]) << 24 | quint32(bytes[13]) << 16 | quint32(bytes[14]) << 8 | bytes[15];
+    if (zeroTo10 && bytes[10] == 0xff && bytes[11] == 0xff)
+        return isRefusedIPv4(last4);
+    if (zeroTo10 && bytes[10] == 0 && bytes[11] == 0)
+        return last4 <= 1 || isRefusedIPv4(last4); // "::", "::1" and IPv4-compatible forms
+    return bytes[0] == 0xfe && (bytes[1] & 0xc0) == 0x80;
 }
 
 QColor light(Palette::Name name)
@@ -232,19 +309,58 @@ std::optional<QUrl> PageValues::safeLink(const QString& text)
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || url.scheme().toLower() != u"https")
         return std::nullopt;
-    const QString host = url.host().toLower();
+    // The ASCII form: "ｌｏｃａｌｈｏｓｔ" and "。" read as a resolver reads them.
+    QString host = url.host(QUrl::FullyEncoded).toLower();
     if (host.isEmpty() || !url.userName().isEmpty() || !url.password().isEmpty())
         return std::nullopt;
-    if (!host.contains(u'.') || host.startsWith(QLatin1String("127.")) || host.startsWith(QLatin1String("192.168."))
+    // "localhost." and "printer.local." name the same hosts without the dot.
+    while (host.endsWith(u'.'))
+        host.chop(1);
+    if (!host.contains(u'.'))
+        return std::nullopt;
+    if (host.startsWith(QLatin1String("127.")) || host.startsWith(QLatin1String("192.168."))
         || host.startsWith(QLatin1String("10.")) || host.endsWith(QLatin1String(".local"))
-        || host.endsWith(QLatin1String(".internal")))
+        || host.endsWith(QLatin1String(".internal")) || host.endsWith(QLatin1String(".localhost")))
+        return std::nullopt;
+    if (isRefusedAddress(host))
         return std::nullopt;
     return url;
 }
 
 QString PageValues::inlineText(const QString& text)
 {
-    return InlineMarkdown::styled(text, [](const QString& target) { return safeLink(target); });
+    return styled(InlineMarkdown::runs(text, safeLink));
+}
+
+QString PageValues::styled(const QList<InlineMarkdown::Run>& runs)
+{
+    QString out;
+    QString link;
+    for (const InlineMarkdown::Run& run : runs) {
+        if (run.link != link) {
+            if (!link.isEmpty())
+                out += QLatin1String("</a>");
+            if (!run.link.isEmpty())
+                out += QLatin1String("<a href=\"") + run.link.toHtmlEscaped() + QLatin1String("\">");
+            link = run.link;
+        }
+        if (run.strong)
+            out += QLatin1String("<b>");
+        if (run.emphasis)
+            out += QLatin1String("<i>");
+        if (run.struck)
+            out += QLatin1String("<s>");
+        out += run.text.toHtmlEscaped();
+        if (run.struck)
+            out += QLatin1String("</s>");
+        if (run.emphasis)
+            out += QLatin1String("</i>");
+        if (run.strong)
+            out += QLatin1String("</b>");
+    }
+    if (!link.isEmpty())
+        out += QLatin1String("</a>");
+    return out;
 }
 
 std::uint64_t PageValues::stableHash(const QString& text, std::uint64_t seed)

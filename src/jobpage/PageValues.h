@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobpage/PageBlock.h"
+#include "kit/InlineMarkdown.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -65,6 +66,8 @@ public:
     // Inline Markdown as styled text for a Text item: every page character
     // escaped, emphasis, code and safe links marked up, unsafe links plain.
     static QString inlineText(const QString& text);
+    // The runs of inline Markdown as that styled text.
+    static QString styled(const QList<InlineMarkdown::Run>& runs);
     // FNV-1a 64 of the text's UTF-8 bytes from `seed`.
     static std::uint64_t stableHash(const QString& text, std::uint64_t seed = fnvOffsetBasis);
 

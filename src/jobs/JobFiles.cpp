@@ -132,7 +132,13 @@ std::optional<QStringList> JobFiles::listOutput(const QString& jobFolder)
     QStringList names;
     while (const dirent* entry = ::readdir(entries)) {
         const QString name = QFile::decodeName(entry->d_name);
-        if (name != u"." && name != u"..")
+        if (name == u"." || name == u"..")
+            continue;
+        // Files and folders, a link by what it reaches: no FIFO, socket or
+        // device is an output, nor a link to nothing.
+        struct stat info {};
+        if (::fstatat(::dirfd(entries), entry->d_name, &info, 0) == 0
+            && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)))
             names.append(name);
     }
     ::closedir(entries);
@@ -157,10 +163,12 @@ std::optional<QUrl> JobFiles::outputFileURL(const QString& jobFolder, const QStr
     const QString output = QFileInfo(QDir(jobFolder).filePath(QStringLiteral("output"))).canonicalFilePath();
     if (job.isEmpty() || output.isEmpty() || !output.startsWith(job + u'/'))
         return std::nullopt;
-    const QFileInfo file(QFileInfo(QDir(output).filePath(name)).canonicalFilePath());
-    if (file.filePath().isEmpty() || !file.filePath().startsWith(output + u'/') || !file.exists() || file.isDir())
+    const QString file = QFileInfo(QDir(output).filePath(name)).canonicalFilePath();
+    struct stat info {};
+    if (file.isEmpty() || !file.startsWith(output + u'/') || ::lstat(QFile::encodeName(file).constData(), &info) != 0
+        || !S_ISREG(info.st_mode))
         return std::nullopt;
-    return QUrl::fromLocalFile(file.filePath());
+    return QUrl::fromLocalFile(file);
 }
 
 bool JobFiles::sessionExists(const QString& sessionsFolder, const QString& threadID)

@@ -35,13 +35,14 @@ public:
     // Removes tmp/<name> of the job folder, never through a linked tmp/.
     static bool removeFromTmp(const QString& jobFolder, const char* name);
 
-    // The names of every entry of the job's output/, or none when it cannot
-    // be read; an output/ that is a link counts as absent.
+    // The names of the files and folders in the job's output/ (a link by
+    // what it reaches), or none when it cannot be read; an output/ that is a
+    // link counts as absent.
     static std::optional<QStringList> listOutput(const QString& jobFolder);
 
     // The job's output/ when it is a folder of its own, not a link.
     static std::optional<QString> outputFolder(const QString& jobFolder);
-    // The file `name` in the job's output/, never outside it.
+    // The regular file `name` in the job's output/, never outside it.
     static std::optional<QUrl> outputFileURL(const QString& jobFolder, const QString& name);
 
     // Whether a session log of the agent thread exists under `sessions`.

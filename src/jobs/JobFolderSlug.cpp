@@ -38,7 +38,8 @@ QString jobFolderSlug(const QString& title, const QString& fallback)
     slug = slug.mid(start, end - start);
     if (slug.isEmpty())
         slug = fallback;
-    return Graphemes::left(slug, 40);
+    // The folder adds "-" and six characters; a name holds 255 bytes.
+    return Graphemes::leftBytes(Graphemes::left(slug, 40), 255 - 7);
 }
 
 } // namespace vimsel

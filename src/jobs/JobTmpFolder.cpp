@@ -56,8 +56,8 @@ bool JobTmpFolder::write(const char* name, const QByteArray& bytes) const
 {
     if (m_fd < 0)
         return false;
-    const QByteArray spare = QByteArray(".") + name + '.'
-                             + QUuid::createUuid().toString(QUuid::Id128).left(8).toLatin1();
+    // A spare name of its own length: any name a folder takes can be written.
+    const QByteArray spare = ".write-" + QUuid::createUuid().toString(QUuid::Id128).left(12).toLatin1();
     const int fd = ::openat(m_fd, spare.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;

@@ -28,6 +28,7 @@ public:
     bool empty(const char* name) const;
     // Replaces `name` with `bytes` in one atomic rename inside the folder,
     // private to the user; a link at the name is replaced, never followed.
+    // Any name of up to 255 bytes can be written.
     bool write(const char* name, const QByteArray& bytes) const;
 
 private:

@@ -4,12 +4,33 @@
 
 namespace vimsel {
 
+namespace {
+
+qsizetype codePoints(QStringView text)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++n)
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    return n;
+}
+
+} // namespace
+
 QList<qsizetype> Graphemes::boundaries(const QString& text)
 {
     QList<qsizetype> offsets{0};
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    while (finder.toNextBoundary() > 0)
-        offsets.append(finder.position());
+    while (finder.toNextBoundary() > 0) {
+        const qsizetype start = offsets.last();
+        const qsizetype end = finder.position();
+        if (end - start > longest && codePoints(QStringView(text).sliced(start, end - start)) > longest) {
+            for (qsizetype i = start + 1; i < end; ++i)
+                if (!(text.at(i).isLowSurrogate() && text.at(i - 1).isHighSurrogate()))
+                    offsets.append(i);
+        }
+        offsets.append(end);
+    }
     return offsets;
 }
 
@@ -87,6 +108,22 @@ QString Graphemes::right(const QString& text, qsizetype n)
     if (n >= offsets.size() - 1)
         return text;
     return text.mid(offsets.at(offsets.size() - 1 - n));
+}
+
+QString Graphemes::leftBytes(const QString& text, qsizetype bytes)
+{
+    if (bytes <= 0)
+        return QString();
+    if (text.size() * 3 <= bytes) // no UTF-16 unit takes more than 3 bytes
+        return text;
+    const QList<qsizetype> offsets = boundaries(text);
+    qsizetype used = 0;
+    for (qsizetype i = 0; i + 1 < offsets.size(); ++i) {
+        used += QStringView(text).sliced(offsets[i], offsets[i + 1] - offsets[i]).toUtf8().size();
+        if (used > bytes)
+            return text.left(offsets[i]);
+    }
+    return text;
 }
 
 } // namespace vimsel

@@ -10,17 +10,25 @@ namespace vimsel {
 
 // Counting and cutting text by user-perceived characters (grapheme
 // clusters): "é" written as e plus a combining accent, a flag or a family
-// emoji each count as one. Wherever a rule counts or cuts "characters",
-// it goes through here.
+// emoji each count as one. A cluster of more than `longest` code points
+// (a letter under thousands of marks) counts as one character per code
+// point, so a cut to n characters never keeps more than n code points of
+// it. Wherever a rule counts or cuts "characters", it goes through here.
 class Graphemes {
 public:
+    static constexpr qsizetype longest = 32;
+
     static qsizetype count(const QString& text);
     // The first `n` characters (all of them when there are fewer).
     static QString left(const QString& text, qsizetype n);
     // The last `n` characters (all of them when there are fewer).
     static QString right(const QString& text, qsizetype n);
+    // The most characters from the start whose UTF-8 takes at most `bytes`
+    // (a file name's limit is in bytes).
+    static QString leftBytes(const QString& text, qsizetype bytes);
     // Offsets in UTF-16 units where characters start, plus the text's end:
-    // "" gives {0}, "ab" gives {0, 1, 2}.
+    // "" gives {0}, "ab" gives {0, 1, 2}; an overlong cluster gives one per
+    // code point.
     static QList<qsizetype> boundaries(const QString& text);
     // The first code point of a character, which decides what kind it is;
     // 0 for none.

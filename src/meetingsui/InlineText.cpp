@@ -1,13 +1,27 @@
 #include "meetingsui/InlineText.h"
 
-#include "meetingsui/InlineMarkdown.h"
-
 #include <QFontDatabase>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 namespace vimsel {
+
+InlineText::InlineText(QObject* parent)
+    : QObject(parent)
+    , m_reader(liveLink)
+{
+    connect(&m_reader, &InlineMarkdownReader::changed, this, &InlineText::render);
+}
+
+std::optional<QUrl> InlineText::liveLink(const QString& address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
 
 template <typename T>
 void InlineText::set(T& field, const T& value)
@@ -28,7 +42,15 @@ void InlineText::setDocument(QQuickTextDocument* document)
     Q_EMIT changed();
 }
 
-void InlineText::setMarkdown(const QString& markdown) { set(m_markdown, markdown); }
+void InlineText::setMarkdown(const QString& markdown)
+{
+    if (m_markdown == markdown)
+        return;
+    m_markdown = markdown;
+    m_reader.read(markdown); // renders
+    Q_EMIT changed();
+}
+
 void InlineText::setLead(const QString& lead) { set(m_lead, lead); }
 void InlineText::setLeadColor(const QColor& color) { set(m_leadColor, color); }
 void InlineText::setColor(const QColor& color) { set(m_color, color); }
@@ -62,11 +84,12 @@ void InlineText::render()
         cursor.insertText(QStringLiteral(" "), base);
     }
     const QFont code = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    for (const InlineMarkdown::Run& run : InlineMarkdown::runs(m_markdown)) {
+    for (const InlineMarkdown::Run& run : m_reader.runs()) {
         QTextCharFormat format = base;
         if (run.strong)
             format.setFontWeight(QFont::DemiBold);
         format.setFontItalic(run.emphasis);
+        format.setFontStrikeOut(run.struck);
         if (run.code)
             format.setFontFamilies(code.families());
         if (!run.link.isEmpty()) {

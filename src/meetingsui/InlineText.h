@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/InlineMarkdownReader.h"
+
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -11,8 +13,10 @@ namespace vimsel {
 
 // Writes notes text into a read-only TextEdit's document as styled runs
 // over plain text (no rich text is parsed): an optional lead in semibold
-// ("Asked of you · 12:40", a task's owner), then the inline Markdown.
-// Links carry their address as the anchor; the TextEdit reports them.
+// ("Asked of you · 12:40", a task's owner), then the inline Markdown (a
+// long text read off the main thread, shown plain until then). Links live
+// only for http and https carry their address as the anchor; the TextEdit
+// reports them.
 class InlineText : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -26,7 +30,10 @@ class InlineText : public QObject, public QQmlParserStatus {
     Q_PROPERTY(qreal lineSpacing READ lineSpacing WRITE setLineSpacing NOTIFY changed)
 
 public:
-    using QObject::QObject;
+    explicit InlineText(QObject* parent = nullptr);
+
+    // An http or https address with a host, or none.
+    static std::optional<QUrl> liveLink(const QString& address);
 
     QQuickTextDocument* document() const { return m_document; }
     void setDocument(QQuickTextDocument* document);
@@ -63,6 +70,7 @@ private:
     QColor m_linkColor;
     qreal m_lineSpacing = 0;
     bool m_ready = true;
+    InlineMarkdownReader m_reader;
 };
 
 } // namespace vimsel

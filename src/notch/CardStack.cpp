@@ -140,15 +140,13 @@ void CardStack::present(QWindow* panel, Slot slot, const QString& label, std::fu
     m_released.remove(panel);
     if (Entry* entry = entryOf(panel)) {
         entry->size = size;
+        entry->measured = entry->measured || !size.isEmpty();
         if (!label.isEmpty())
             entry->label = label;
         if (clear)
             entry->clear = std::move(clear);
     } else {
-        // A view without an implicit size is shown at the panel's size, cut or padded.
-        if (const auto* card = qobject_cast<const NotchCardPanel*>(panel); card && card->fittingSize().isEmpty())
-            diagnosticLog(QStringLiteral("notch: the card \u201c%1\u201d measures 0 \u00d7 0").arg(label));
-        m_entries.append({panel, size, slot, ++m_sequence, label, std::move(clear)});
+        m_entries.append({panel, size, slot, ++m_sequence, label, std::move(clear), !size.isEmpty()});
         std::stable_sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
             return a.slot != b.slot ? int(a.slot) < int(b.slot) : a.sequence < b.sequence;
         });
@@ -194,6 +192,7 @@ void CardStack::resize(QWindow* panel, const QSizeF& size)
     if (!entry || entry->size == size)
         return;
     entry->size = size;
+    entry->measured = true;
     relayout(true);
 }
 
@@ -203,7 +202,8 @@ void CardStack::dismiss(QWindow* panel)
         return;
     m_lives.remove(panel);
     const bool wasReleased = m_released.remove(panel);
-    if (entryOf(panel)) {
+    if (const Entry* shown = entryOf(panel)) {
+        noteUnmeasured(*shown);
         m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
                                        [panel](const Entry& entry) { return entry.panel == panel; }),
                         m_entries.end());
@@ -215,10 +215,20 @@ void CardStack::dismiss(QWindow* panel)
         fadeOut(panel);
 }
 
+// A view without an implicit size was shown at the panel's size, cut or
+// padded: said once it goes, as a card may measure only after it drew.
+void CardStack::noteUnmeasured(const Entry& entry)
+{
+    const auto* card = qobject_cast<const NotchCardPanel*>(entry.panel.data());
+    if (!entry.measured && card && card->fittingSize().isEmpty())
+        diagnosticLog(QStringLiteral("notch: the card \u201c%1\u201d measures 0 \u00d7 0").arg(entry.label));
+}
+
 void CardStack::release(QWindow* panel)
 {
     if (!panel || !entryOf(panel))
         return;
+    noteUnmeasured(*entryOf(panel));
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
                                    [panel](const Entry& entry) { return entry.panel == panel; }),
                     m_entries.end());

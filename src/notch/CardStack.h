@@ -97,6 +97,8 @@ private:
         quint64 sequence;
         QString label;
         std::function<void()> clear;
+        // Whether it ever had a size of its own.
+        bool measured = false;
     };
     struct Move {
         QPointer<QWindow> panel;
@@ -116,6 +118,7 @@ private:
     QPointF pointer() const;
     void takeMouse(QWindow* panel, bool takes);
     Entry* entryOf(const QWindow* panel);
+    void noteUnmeasured(const Entry& entry);
     void watchDestruction(QWindow* panel);
     void forget(const QWindow* panel);
 

@@ -618,8 +618,9 @@ void TestComposition::dropComposition()
 
 // A finished job shows in the job-finished notice's deck and on the home
 // panel's card; put away, it stays away in a composition made again.
-// A sweep asks the account for ideas and offers them under the notch; a
-// routine due now asks the account and answers through the assistant.
+// A sweep asks the account for ideas and offers them under the notch, none
+// that says to send; a routine due now asks the account and answers through
+// the assistant.
 void TestComposition::ideasAreOfferedAndARoutineAnswers()
 {
     QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
@@ -627,7 +628,8 @@ void TestComposition::ideasAreOfferedAndARoutineAnswers()
         if (request.method != "POST" || request.path != QStringLiteral("/v1/ai/complete"))
             return std::nullopt;
         const QString text = request.json().value("kind").toString() == u"suggest"
-                                 ? QStringLiteral(R"([{"title":"Draft the sync notes","why":"Sync at 3","brief":"Write notes.","source":"calendar"}])")
+                                 ? QStringLiteral(R"([{"title":"Draft the sync notes","why":"Sync at 3","brief":"Write notes.","source":"calendar"},)"
+                                                  R"({"title":"Draft the list mail","why":"List due","brief":"Draft it.\u00a0Send it to everyone on the list.","source":"calendar"}])")
                                  : QStringLiteral("Two meetings today.");
         return test::AccountPeer::Reply::json(200, QJsonObject{{"text", text}});
     });

@@ -4,6 +4,7 @@
 #include "jobpage/PageParser.h"
 #include "jobpage/PageValues.h"
 #include "kit/Graphemes.h"
+#include "kit/InlineMarkdown.h"
 
 #include <QSet>
 #include <QString>
@@ -25,6 +26,9 @@ public:
         for (const PageBlock& block : blocks)
             if (const QString broken = std::visit([](const auto& b) { return within(b); }, block.payload);
                 !broken.isEmpty())
+                return PageBlock::kindName(block.kind()) + QStringLiteral(": ") + broken;
+        for (const PageBlock& block : blocks)
+            if (const QString broken = inlineText(block); !broken.isEmpty())
                 return PageBlock::kindName(block.kind()) + QStringLiteral(": ") + broken;
         const QList<PageItem> items = pageItems(blocks);
         QSet<QString> ids;
@@ -64,6 +68,25 @@ public:
     }
 
 private:
+    // The inline reader keeps every character it does not read as markup,
+    // and links only what the safe-link rule lets through.
+    static QString inlineText(const PageBlock& block)
+    {
+        QString text;
+        if (const auto* paragraph = block.as<PageBlock::Paragraph>())
+            text = paragraph->text;
+        else if (const auto* bullet = block.as<PageBlock::Bullet>())
+            text = bullet->text;
+        else if (const auto* numbered = block.as<PageBlock::Numbered>())
+            text = numbered->text;
+        const QList<InlineMarkdown::Run> runs = InlineMarkdown::runs(text, PageValues::safeLink);
+        if (InlineMarkdown::plain(runs).size() > text.size())
+            return QStringLiteral("inline text grew");
+        for (const InlineMarkdown::Run& run : runs)
+            if (!run.link.isEmpty() && !PageValues::safeLink(run.link))
+                return QStringLiteral("inline text links an unsafe address");
+        return {};
+    }
     static bool isBreak(QChar c)
     {
         const char16_t u = c.unicode();

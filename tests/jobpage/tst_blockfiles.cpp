@@ -4,10 +4,12 @@
 #include "FakeFileLauncher.h"
 #include "PrivateSessionBus.h"
 #include "Prerequisite.h"
+#include "VideoClips.h"
 
 #include "jobpage/FileThumbnailModel.h"
 #include "jobpage/FileThumbnails.h"
 #include "platform/SafeFileOpener.h"
+#include "platform/media/FfmpegMediaFiles.h"
 #include "platform/preview/SushiFilePreview.h"
 
 #include <QDBusConnection>
@@ -87,6 +89,7 @@ void TestBlockFiles::thumbnails_data()
     QTest::newRow("png") << QStringLiteral("png") << QSize(160, 120);
     QTest::newRow("rotated jpeg") << QStringLiteral("jpeg") << QSize(80, 160);
     QTest::newRow("pdf") << QStringLiteral("pdf") << QSize(113, 160);
+    QTest::newRow("movie") << QStringLiteral("movie") << QSize(160, 90);
 }
 
 void TestBlockFiles::thumbnails()
@@ -99,6 +102,10 @@ void TestBlockFiles::thumbnails()
     } else if (kind == u"jpeg") {
         // Stored 320 × 160, shown a quarter turn round.
         path = picture(m_dir.path(), QStringLiteral("turned.jpg"), {320, 160}, QImageIOHandler::TransformationRotate90);
+    } else if (kind == u"movie") {
+        path = m_dir.filePath(QStringLiteral("clip.mp4"));
+        if (!VideoClips::make(path, 3, false))
+            VIMSEL_MISSING_PREREQUISITE("no ffmpeg program to make a movie");
     } else {
         path = m_dir.filePath(QStringLiteral("doc.pdf"));
         QPdfWriter pdf(path);
@@ -106,7 +113,8 @@ void TestBlockFiles::thumbnails()
         QPainter painter(&pdf);
         painter.drawText(100, 100, QStringLiteral("First page"));
     }
-    const QImage thumbnail = FileThumbnails::make(path, JobThumbnails::side);
+    platform::FfmpegMediaFiles media;
+    const QImage thumbnail = FileThumbnails::make(path, JobThumbnails::side, &media);
     QVERIFY(!thumbnail.isNull());
     QVERIFY2(qAbs(thumbnail.width() - size.width()) <= 1 && qAbs(thumbnail.height() - size.height()) <= 1,
              qPrintable(QStringLiteral("%1 x %2").arg(thumbnail.width()).arg(thumbnail.height())));

@@ -96,6 +96,11 @@ void TestBlockValues::hosts_data()
     QTest::newRow("www digit") << QStringLiteral("https://www2.example.com/") << QStringLiteral("www2.example.com");
     QTest::newRow("wwwx") << QStringLiteral("https://wwwx.example.com/") << QStringLiteral("wwwx.example.com");
     QTest::newRow("www hyphen") << QStringLiteral("https://www-1.example.com/") << QStringLiteral("www-1.example.com");
+    // Cyrillic letters under ".com" look like another name: shown in ASCII.
+    QTest::newRow("mixed scripts") << QStringLiteral("https://xn--80ak6aa92e.com/") << QStringLiteral("xn--80ak6aa92e.com");
+    QTest::newRow("one script") << QStringLiteral("https://xn--d1acpjx3f.xn--p1ai/")
+                                << QStringLiteral("\u044f\u043d\u0434\u0435\u043a\u0441.\u0440\u0444");
+    QTest::newRow("accented Latin") << QStringLiteral("https://www.b\u00fccher.de/") << QStringLiteral("b\u00fccher.de");
 }
 
 void TestBlockValues::hosts()
@@ -103,6 +108,7 @@ void TestBlockValues::hosts()
     QFETCH(QString, url);
     QFETCH(QString, host);
     QCOMPARE(linkHost(QUrl(url)), host);
+    QVERIFY(linkAddress(QUrl(url)).contains(host));
 }
 
 void TestBlockValues::receipts_data()

@@ -97,6 +97,7 @@ private Q_SLOTS:
     void escapes();
     void folds();
     void calendarReadBack();
+    void eventBlockWritesAndOpens_data();
     void eventBlockWritesAndOpens();
     void ticks();
     void hostileTicks_data();
@@ -224,6 +225,9 @@ void TestPageFiles::slugs_data()
     QTest::newRow("punctuation") << QStringLiteral("?!/ --") << QStringLiteral("calendar");
     QTest::newRow("accents") << QStringLiteral("Caf\u00e9 \u6771\u4eac") << QStringLiteral("caf\u00e9-\u6771\u4eac");
     QTest::newRow("100 letters") << QString(100, u'a') << QString(60, u'a');
+    // 45 syllables of 9 bytes: the name holds 255 bytes with "event-" and ".ics".
+    const QString syllable = QStringLiteral("\u0915\u093F\u0902");
+    QTest::newRow("cut by bytes") << syllable.repeated(45) << syllable.repeated(27);
 }
 
 void TestPageFiles::slugs()
@@ -232,6 +236,7 @@ void TestPageFiles::slugs()
     QFETCH(QString, slug);
     QCOMPARE(CalendarFile::slug(title), slug);
     QCOMPARE(CalendarFile::fileName(title), QStringLiteral("event-") + slug + QStringLiteral(".ics"));
+    QVERIFY(CalendarFile::fileName(title).toUtf8().size() <= 255);
 }
 
 void TestPageFiles::calendarText()
@@ -329,17 +334,30 @@ console.log(JSON.stringify({summary: event.getFirstPropertyValue("summary"),
     QCOMPARE(fromJs.value("start").toString(), QStringLiteral("2026-11-04T07:00:00Z"));
 }
 
+void TestPageFiles::eventBlockWritesAndOpens_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("words") << QStringLiteral("Team sync / Q3!") << QStringLiteral("event-team-sync-q3.ics");
+    // A name of 253 bytes: the write's temporary name must fit as well.
+    const QString syllable = QStringLiteral("\u0915\u093F\u0902");
+    QTest::newRow("longest name") << syllable.repeated(45)
+                                  << QStringLiteral("event-") + syllable.repeated(27) + QStringLiteral(".ics");
+}
+
 void TestPageFiles::eventBlockWritesAndOpens()
 {
+    QFETCH(QString, title);
+    QFETCH(QString, name);
     BlockFixture f;
     PageActions::Hooks hooks;
     QStringList opened;
     hooks.jobFolder = [&f](const Job&) { return f.folder.path(); };
-    hooks.openFile = [&opened](const QString& dir, const QString& name) { opened.append(dir + u'/' + name); };
+    hooks.openFile = [&opened](const QString& dir, const QString& file) { opened.append(dir + u'/' + file); };
     PageModel page({}, hooks);
     EventBlockModel event;
     event.setProperty("page", QVariant::fromValue(&page));
-    event.setProperty("title", QStringLiteral("Team sync / Q3!"));
+    event.setProperty("title", title);
     event.setProperty("start", QDateTime(QDate(2026, 11, 4), QTime(14, 0), Qt::UTC));
     // Without a job: the problem line, nothing written.
     event.addToCalendar();
@@ -347,7 +365,7 @@ void TestPageFiles::eventBlockWritesAndOpens()
     page.show(f.job(Job::Status::done), QString());
     event.addToCalendar();
     QVERIFY(!event.failed());
-    const QString written = f.folder.filePath(QStringLiteral("tmp/event-team-sync-q3.ics"));
+    const QString written = f.folder.filePath(QStringLiteral("tmp/") + name);
     QVERIFY(QFileInfo(written).isFile());
     QCOMPARE(opened, QStringList{QFileInfo(written).canonicalFilePath()});
     // A tmp/ that cannot take the file shows the problem; a later export clears it.

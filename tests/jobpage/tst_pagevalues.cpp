@@ -1,5 +1,4 @@
 // The readers of agent-written page values and the identifiers of items.
-#include "jobpage/InlineMarkdown.h"
 #include "jobpage/PageRow.h"
 #include "jobpage/PageValues.h"
 
@@ -152,6 +151,30 @@ void TestPageValues::safeLink_data()
     QTest::newRow("no host") << QStringLiteral("https:/x") << false;
     QTest::newRow("space") << QStringLiteral("https://exa mple.com/") << false;
     QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << false;
+    // This computer and its neighbours in every spelling a browser reads.
+    QTest::newRow("unspecified") << QStringLiteral("https://0.0.0.0/") << false;
+    QTest::newRow("link-local") << QStringLiteral("https://169.254.169.254/latest/") << false;
+    QTest::newRow(".local with its dot") << QStringLiteral("https://printer.local./") << false;
+    QTest::newRow("localhost with its dot") << QStringLiteral("https://localhost./") << false;
+    QTest::newRow("under localhost") << QStringLiteral("https://app.localhost/") << false;
+    QTest::newRow("full-width localhost") << QStringLiteral("https://\uff4c\uff4f\uff43\uff41\uff4c\uff48\uff4f\uff53\uff54/")
+                                          << false;
+    QTest::newRow("ideographic dot") << QStringLiteral("https://printer\u3002local/") << false;
+    QTest::newRow("decimal loopback") << QStringLiteral("https://2130706433/") << false;
+    QTest::newRow("octal loopback") << QStringLiteral("https://0177.0.0.1/") << false;
+    QTest::newRow("hex loopback") << QStringLiteral("https://0x7f.1/") << false;
+    QTest::newRow("short home network") << QStringLiteral("https://192.168.257/") << false;
+    QTest::newRow("no address") << QStringLiteral("https://1.2.3.999/") << false;
+    QTest::newRow("IPv6 loopback") << QStringLiteral("https://[::1]/") << false;
+    QTest::newRow("IPv6 unspecified") << QStringLiteral("https://[::]/") << false;
+    QTest::newRow("IPv6 link-local") << QStringLiteral("https://[fe80::1]/") << false;
+    QTest::newRow("mapped loopback") << QStringLiteral("https://[::ffff:127.0.0.1]/") << false;
+    QTest::newRow("mapped home network") << QStringLiteral("https://[::ffff:c0a8:101]/") << false;
+    QTest::newRow("compatible loopback") << QStringLiteral("https://[::127.0.0.1]/") << false;
+    QTest::newRow("IPv6 has no dot") << QStringLiteral("https://[2606:4700::1111]/") << false;
+    QTest::newRow("mapped public address") << QStringLiteral("https://[::ffff:1.1.1.1]/") << true;
+    QTest::newRow("digits in a name") << QStringLiteral("https://1password.com/") << true;
+    QTest::newRow("IDN") << QStringLiteral("https://xn--80ak6aa92e.com/") << true;
 }
 
 void TestPageValues::safeLink()
@@ -283,7 +306,7 @@ void TestPageValues::inlineText_data()
                                << QStringLiteral("see <a href=\"https://example.com/a?x=1&amp;y=2\">the <i>docs</i></a>");
     QTest::newRow("private link plain") << QStringLiteral("[router](https://192.168.1.1/)")
                                         << QStringLiteral("router");
-    QTest::newRow("script link plain") << QStringLiteral("[x](javascript:alert(1))") << QStringLiteral("x)");
+    QTest::newRow("script link plain") << QStringLiteral("[x](javascript:alert(1))") << QStringLiteral("x");
     QTest::newRow("autolink") << QStringLiteral("<https://example.com>")
                               << QStringLiteral("<a href=\"https://example.com\">https://example.com</a>");
     QTest::newRow("quote in link") << QStringLiteral("[q](https://example.com/\"onmouseover=x)")

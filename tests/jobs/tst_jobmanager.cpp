@@ -436,6 +436,8 @@ void TstJobManager::outputNames_data()
     QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << false;
     QTest::newRow("256 characters") << QString(256, u'n') << false;
     QTest::newRow("a folder") << "charts" << false;
+    QTest::newRow("a FIFO") << "pipe.pdf" << false;
+    QTest::newRow("a link to a FIFO") << "pipe-alias.pdf" << false;
     QTest::newRow("a link out") << "escape.txt" << false;
     QTest::newRow("missing") << "nothing.txt" << false;
 }
@@ -455,6 +457,8 @@ void TstJobManager::outputNames()
     QVERIFY(QFile::link(output + QStringLiteral("/report.pdf"), output + QStringLiteral("/alias.pdf")));
     QVERIFY(QFile::link(f.data.file(QStringLiteral("secret.txt")), output + QStringLiteral("/escape.txt")));
     QVERIFY(QDir(output).mkdir(QStringLiteral("charts")));
+    QCOMPARE(::mkfifo(QFile::encodeName(output + QStringLiteral("/pipe.pdf")).constData(), 0600), 0);
+    QVERIFY(QFile::link(output + QStringLiteral("/pipe.pdf"), output + QStringLiteral("/pipe-alias.pdf")));
     const auto url = jobs.outputFileURL(*job, name);
     QCOMPARE(url.has_value(), accepted);
     if (url)

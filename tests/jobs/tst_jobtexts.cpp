@@ -52,6 +52,10 @@ void TstJobTexts::slugs_data()
     QTest::newRow("cut keeps a dash") << "abcdefghij abcdefghij abcdefghij abcdef more"
                                       << "abcdefghij-abcdefghij-abcdefghij-abcdef-";
     QTest::newRow("cut counts characters") << QString(45, QChar(0x00E9)) << QString(40, QChar(0x00E9));
+    // Forty syllables of three code points take 360 bytes: a folder name
+    // holds 255 with its "-" and six characters.
+    const QString syllable = QString::fromUtf8("\u0915\u093F\u0902");
+    QTest::newRow("cut counts bytes") << syllable.repeated(45) << syllable.repeated(27);
 }
 
 void TstJobTexts::slugs()

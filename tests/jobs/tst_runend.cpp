@@ -100,6 +100,8 @@ void TstRunEnd::endRows_data()
                             << 1;
     QTest::newRow("file missing, sent back once") << "Make me a PDF of these notes" << ": > output/.DS_Store" << done
                                                    << "Getting started…" << 1 << 2;
+    QTest::newRow("only a FIFO made, sent back once") << "Make me a PDF of these notes" << "mkfifo output/notes.pdf 2>/dev/null; exit 0"
+                                                      << done << "Getting started…" << 1 << 2;
     QTest::newRow("file made") << "Make me a PDF of these notes" << ": > output/notes.pdf" << done
                                << "Getting started…" << 1 << 1;
     QTest::newRow("asks instead") << "Make me a PDF of these notes"
@@ -156,7 +158,8 @@ void TstRunEnd::outputsAreListed()
     test::LogTail log;
     JobsFixture f;
     f.runner.script = QStringLiteral("for i in $(seq 100 247); do : > output/f$i; done; : > output/é; "
-                                     ": > output/😀; : > output/.DS_Store; exit 0");
+                                     ": > output/😀; : > output/.DS_Store; mkfifo output/a-pipe; "
+                                     "ln -s /nowhere output/a-link; exit 0");
     BackgroundJobs& jobs = f.make();
     const QUuid id = jobs.startJob(QStringLiteral("Files"), QStringLiteral("Make a report"), std::nullopt, std::nullopt)->id;
     QTRY_VERIFY_WITH_TIMEOUT(jobs.job(id)->status == Job::Status::done, endWaitMs);

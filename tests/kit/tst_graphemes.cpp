@@ -30,6 +30,18 @@ void TestGraphemes::cut_data()
     QTest::newRow("combining accent") << "a" + accented + "b" << 3 << "a" + accented << accented + "b";
     QTest::newRow("flag and family") << flag + family + "!" << 3 << flag + family << family + "!";
     QTest::newRow("CR LF is one") << "a\r\nb" << 3 << "a\r\n" << "\r\nb";
+    // A cluster counts as one up to 32 code points, beyond as its length.
+    const QString marks31 = "a" + QString(31, QChar(0x0301));
+    const QString marks32 = "a" + QString(32, QChar(0x0301));
+    QTest::newRow("32 code points are one") << marks31 + "b" << 2 << marks31 + "b" << marks31 + "b";
+    QTest::newRow("33 code points are 33") << marks32 + "b" << 34 << "a\u0301" << "\u0301b";
+    QString tremolos = "a";
+    for (int i = 0; i < 40; ++i)
+        tremolos += QString::fromUcs4(U"\U0001D167");
+    QTest::newRow("overlong with surrogate marks") << tremolos << 41 << "a" + QString::fromUcs4(U"\U0001D167")
+                                                   << QString::fromUcs4(U"\U0001D167\U0001D167");
+    QTest::newRow("title under 200,000 marks") << "# a" + QString(200000, QChar(0x0301)) << 200003 << "# "
+                                               << QString(2, QChar(0x0301));
 }
 
 void TestGraphemes::cut()
@@ -49,6 +61,9 @@ void TestGraphemes::cut()
     QCOMPARE(offsets.size(), qsizetype(count + 1));
     QCOMPARE(offsets.first(), qsizetype(0));
     QCOMPARE(offsets.last(), text.size());
+    // Never between the halves of a surrogate pair.
+    for (const qsizetype at : offsets)
+        QVERIFY(at == 0 || at == text.size() || !text.at(at).isLowSurrogate());
 }
 
 // Cuts of long texts read only a prefix: they agree with the boundaries of

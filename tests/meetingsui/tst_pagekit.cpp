@@ -2,7 +2,8 @@
 // bar, the date and attendee lines, watch addresses, level bars and the
 // live status line.
 #include "FakeMeetingServices.h"
-#include "meetingsui/InlineMarkdown.h"
+#include "kit/InlineMarkdown.h"
+#include "meetingsui/InlineText.h"
 #include "meetingsui/LiveMeetingModel.h"
 #include "meetingsui/MeetingNotesRows.h"
 #include "meetingsui/MeetingPageModel.h"
@@ -22,11 +23,11 @@ Q_DECLARE_METATYPE(QList<MeetingNotesRows::Row>)
 
 namespace {
 
-Run plain(const QString& text) { return {text, false, false, false, {}}; }
-Run strong(const QString& text) { return {text, true, false, false, {}}; }
-Run emphasis(const QString& text) { return {text, false, true, false, {}}; }
-Run code(const QString& text) { return {text, false, false, true, {}}; }
-Run linked(const QString& text, const QString& address) { return {text, false, false, false, address}; }
+Run plain(const QString& text) { return {text, false, false, false, false, {}}; }
+Run strong(const QString& text) { return {text, true, false, false, false, {}}; }
+Run emphasis(const QString& text) { return {text, false, true, false, false, {}}; }
+Run code(const QString& text) { return {text, false, false, false, true, {}}; }
+Run linked(const QString& text, const QString& address) { return {text, false, false, false, false, address}; }
 
 Row eyebrow(const QString& text, const QString& color, int top) { return {"eyebrow", text, color, {}, {}, false, top}; }
 Row text(const QString& text, const QString& color) { return {"text", text, color, {}, {}, false, 0}; }
@@ -65,7 +66,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, markdown);
         QFETCH(QList<Run>, runs);
-        QCOMPARE(InlineMarkdown::runs(markdown), runs);
+        QCOMPARE(InlineMarkdown::runs(markdown, InlineText::liveLink), runs);
     }
 
     void notesRows_data()

@@ -1,7 +1,14 @@
+#include "LogTail.h"
+
 #include "notch/CardStack.h"
+#include "notch/NotchCardPanel.h"
 #include "notch/api/NotchLife.h"
 
+#include <QFile>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vimsel;
@@ -56,6 +63,7 @@ class CardStackTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { QVERIFY(test::LogTail::pinFolder(m_logFolder.path())); }
     void ordersBySlotThenArrival();
     void presentAgainUpdatesInPlace();
     void placesUnderTheNotch();
@@ -74,6 +82,10 @@ private Q_SLOTS:
     void hoverArea();
     void foldTabUnfoldsAndFolds();
     void tickerStopsWhenEmpty();
+    void aCardThatMeasuresLateIsNoZeroCard();
+
+private:
+    QTemporaryDir m_logFolder;
 };
 
 void CardStackTest::ordersBySlotThenArrival()
@@ -405,6 +417,34 @@ void CardStackTest::tickerStopsWhenEmpty()
     QVERIFY(life.ended());
     f.stack.tick();
     QVERIFY(!f.stack.ticking());
+}
+
+// A card whose view has its size only after it showed (the job-finished
+// notice's deck) is no 0 × 0 card; one that never has a size is said so.
+void CardStackTest::aCardThatMeasuresLateIsNoZeroCard()
+{
+    QTemporaryDir dir;
+    QFile view(dir.filePath(QStringLiteral("Late.qml")));
+    QVERIFY(view.open(QIODevice::WriteOnly));
+    view.write("import QtQuick\nItem { property bool ready: false; implicitWidth: ready ? 300 : 0;"
+               " implicitHeight: ready ? 80 : 0 }\n");
+    view.close();
+    QQmlEngine engine;
+    Fixture f;
+    test::LogTail log;
+    NotchCardPanel late(engine, QUrl::fromLocalFile(view.fileName()), {});
+    NotchCardPanel never(engine, QUrl::fromLocalFile(view.fileName()), {});
+    QVERIFY(late.card() && never.card());
+    f.stack.present(&late, Slot::Notice, "Late", {}, late.fittingSize());
+    f.stack.present(&never, Slot::Notice, "Never", {}, never.fittingSize());
+    QVERIFY(late.fittingSize().isEmpty());
+    late.card()->setProperty("ready", true);
+    f.stack.resize(&late, late.fittingSize());
+    f.stack.dismiss(&late);
+    f.stack.dismiss(&never);
+    DiagnosticLog::shared().flush();
+    QCOMPARE(log.lines().filter(QStringLiteral("measures 0")),
+             QStringList{QStringLiteral("notch: the card \u201cNever\u201d measures 0 \u00d7 0")});
 }
 
 QTEST_MAIN(CardStackTest)

@@ -5,6 +5,8 @@
 #include "results/ResultDeckLook.h"
 
 #include <QQmlComponent>
+#include <QQmlProperty>
+#include <QRegularExpression>
 #include <QSet>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -38,6 +40,9 @@ private Q_SLOTS:
     void thumbnails();
     void aLatePictureOfAnotherJobIsDropped();
     void viewsDraw();
+    void viewsWithoutTheirData();
+    void aMovedCardHoldsNoFreedButton_data();
+    void aMovedCardHoldsNoFreedButton();
 };
 
 namespace {
@@ -47,6 +52,15 @@ const QString figures = QStringLiteral(
     "\"was\":\"$1,500\",\"better\":\"lower\"},{\"value\":\"4\",\"label\":\"shops\"}]}");
 const QString asks = QStringLiteral(
     "OUTCOME: {\"outcome\":\"Where should it go?\",\"ask\":[{\"answer\":\"Desktop\"},{\"answer\":\"Downloads\"}]}");
+
+// Every item under `root`, delegates included.
+QList<QQuickItem*> drawn(QQuickItem* root)
+{
+    QList<QQuickItem*> out;
+    for (QQuickItem* child : root->childItems())
+        out << child << drawn(child);
+    return out;
+}
 
 ResultsFixture& unseen(ResultsFixture& f, int count)
 {
@@ -376,6 +390,108 @@ void TstResultViews::viewsDraw()
                 colours.insert(shot.pixel(x, y));
         QVERIFY2(colours.size() > 8, qPrintable(name));
     }
+}
+
+// Made before their look is handed over, and left when it goes: no view
+// reads what is not there.
+void TstResultViews::viewsWithoutTheirData()
+{
+    ResultsFixture f;
+    unseen(f, 2);
+    f.stored[0].summary = asks;
+    ResultDeckService& deck = f.make();
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    ResultDeckLook deckLook({deck, {}}, 400, std::nullopt);
+    CompactResultCardLook compactLook({deck, {}});
+    compactLook.setJob(deck.cards().at(0).id);
+    QVERIFY(deckLook.front());
+    const QList<std::pair<QString, QObject*>> views{{QStringLiteral("ResultDeckView"), &deckLook},
+                                                    {QStringLiteral("JobResultCard"), deckLook.front()},
+                                                    {QStringLiteral("JobResultCompactCard"), &compactLook},
+                                                    {QStringLiteral("ResultThumbnail"), &compactLook}};
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    for (const auto& [name, look] : views) {
+        QQmlComponent component(&engine, QStringLiteral("qrc:/qt/qml/Vimsel/Results/qml/%1.qml").arg(name));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QObject> made(component.create());
+        auto* item = qobject_cast<QQuickItem*>(made.get());
+        QVERIFY2(item, qPrintable(name));
+        QQuickWindow window;
+        item->setParentItem(window.contentItem());
+        window.resize(420, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QQmlProperty::write(item, QStringLiteral("look"), QVariant::fromValue(look)));
+        QVERIFY2(item->implicitHeight() > 0, qPrintable(name));
+        QVERIFY(QQmlProperty::write(item, QStringLiteral("look"), QVariant::fromValue(nullptr)));
+        QVERIFY(!QQmlProperty::read(item, QStringLiteral("look")).value<QObject*>());
+        QVERIFY(!window.grabWindow().isNull());
+    }
+}
+
+void TstResultViews::aMovedCardHoldsNoFreedButton_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::newRow("home card") << QStringLiteral("JobResultCompactCard");
+    QTest::newRow("deck card") << QStringLiteral("JobResultCard");
+}
+
+// A card resized before it is drawn again (the deck's spring while a page
+// lays out) holds none of the buttons a new look took away: a Qt 6.4
+// layout reads the children it had until its next polish.
+void TstResultViews::aMovedCardHoldsNoFreedButton()
+{
+    QFETCH(QString, view);
+    ResultsFixture f;
+    f.preferences->setString(QStringLiteral("seenJobResults"), QStringLiteral("[]"));
+    Job& done = f.add(QStringLiteral("Kettles"), Job::Status::done, 5, QStringLiteral("Found."));
+    done.outputs = {QStringLiteral("kettles.txt")};
+    f.write(done, QStringLiteral("output/kettles.txt"));
+    const QUuid doneId = done.id;
+    const QUuid failedId = f.add(QStringLiteral("Signed out"), Job::Status::failed, 6, QStringLiteral("Sign in again.")).id;
+    ResultDeckService& deck = f.make();
+    std::unique_ptr<ResultCardLook> opens;
+    std::unique_ptr<ResultCardLook> signsIn;
+    if (view == u"JobResultCard") {
+        opens = std::make_unique<JobResultCardLook>(ResultCardLook::Services{deck, {}});
+        signsIn = std::make_unique<JobResultCardLook>(ResultCardLook::Services{deck, {}});
+    } else {
+        opens = std::make_unique<CompactResultCardLook>(ResultCardLook::Services{deck, {}});
+        signsIn = std::make_unique<CompactResultCardLook>(ResultCardLook::Services{deck, {}});
+    }
+    opens->setJob(doneId);
+    signsIn->setJob(failedId);
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine, QStringLiteral("qrc:/qt/qml/Vimsel/Results/qml/%1.qml").arg(view));
+    std::unique_ptr<QObject> made(component.createWithInitialProperties({{QStringLiteral("look"), QVariant::fromValue(opens.get())}}));
+    auto* item = qobject_cast<QQuickItem*>(made.get());
+    QVERIFY2(item, qPrintable(component.errorString()));
+    QQuickWindow window;
+    item->setParentItem(window.contentItem());
+    window.resize(460, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Hidden, the window polishes nothing until it shows again; each new
+    // width moves the card's layouts.
+    window.hide();
+    for (int round = 0; round < 6; ++round) {
+        QVERIFY(item->setProperty("look", QVariant::fromValue(round % 2 ? opens.get() : signsIn.get())));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        item->setWidth(400 + round);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto shown = [&](const QString& name) {
+        const QList<QQuickItem*> all = drawn(item);
+        return std::any_of(all.cbegin(), all.cend(), [&](QQuickItem* found) {
+            return found->objectName() == name && found->isVisible() && found->width() > 0;
+        });
+    };
+    QTRY_VERIFY(shown(QStringLiteral("button:Open")));
+    QVERIFY(!shown(QStringLiteral("button:Sign in")));
 }
 
 QTEST_MAIN(TstResultViews)

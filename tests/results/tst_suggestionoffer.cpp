@@ -380,6 +380,22 @@ void TestSuggestionOffer::theCard()
         QMetaObject::invokeMethod(menu, "open");
         QTRY_VERIFY(menu->property("opened").toBool());
         QVERIFY(item->implicitHeight() > closed);
+        // Each entry reads whole.
+        QCOMPARE(menu->property("count").toInt(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QQuickItem* entry = nullptr;
+            QVERIFY(QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i)));
+            QVERIFY(entry);
+            const QString text = entry->property("text").toString();
+            bool found = false;
+            for (QQuickItem* label : drawn(entry)) {
+                if (label->property("text").toString() != text || !label->property("truncated").isValid())
+                    continue;
+                found = true;
+                QVERIFY2(!label->property("truncated").toBool(), qPrintable(text));
+            }
+            QVERIFY2(found, qPrintable(text));
+        }
         QMetaObject::invokeMethod(menu, "close");
         QTRY_COMPARE(item->implicitHeight(), closed);
     }

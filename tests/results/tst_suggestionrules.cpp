@@ -371,6 +371,21 @@ void TestSuggestionRules::risky_data()
     QTest::newRow("a noun opening a sentence") << "List topics. Order of topics matters." << true;
     QTest::newRow("mid-sentence") << "Draft a reply to send later" << false;
     QTest::newRow("harmless") << "Research the venue and list three options" << false;
+    // Every space and line start Unicode has, as a peer may write them.
+    QTest::newRow("no-break space") << "Draft it.\u00a0Send it to everyone on the list." << true;
+    QTest::newRow("after CR") << "Draft it\rSend it" << true;
+    QTest::newRow("after CR LF") << "Draft it\r\nsend it" << true;
+    QTest::newRow("after NEL") << "Draft it\u0085send it" << true;
+    QTest::newRow("after LS") << "Draft it\u2028Send it" << true;
+    QTest::newRow("after PS") << "Draft it\u2029Send it" << true;
+    QTest::newRow("em space after and") << "Draft it and\u2003send it" << true;
+    QTest::newRow("ideographic space after then") << "Draft it, then\u3000send it" << true;
+    QTest::newRow("tab after a sentence") << "Draft it.\tPost it" << true;
+    QTest::newRow("ideographic full stop") << "Draft it\u3002Send it" << true;
+    QTest::newRow("zero-width space") << "Draft it. \u200bSend it" << true;
+    QTest::newRow("full-width letters") << "Draft it. \uff33\uff45\uff4e\uff44 it" << true;
+    QTest::newRow("a lone surrogate elsewhere") << QString(QChar(0xD800)) + "Draft it. Send it" << true;
+    QTest::newRow("unusual spaces, no order") << "Draft it.\u00a0Summarize it\u2028then\u3000review it" << false;
 }
 
 void TestSuggestionRules::risky()

@@ -22,7 +22,7 @@ constexpr double pictureSeconds = 15;
 
 JobPageComposition::JobPageComposition(const Needs& needs)
     : m_preview(std::make_unique<platform::SushiFilePreview>())
-    , m_thumbnails(std::make_unique<FileThumbnails>())
+    , m_thumbnails(std::make_unique<FileThumbnails>(&needs.media))
     , m_gate(std::make_unique<AddressGate>())
 {
     JobPageWindow::Dependencies page;

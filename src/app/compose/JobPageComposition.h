@@ -24,6 +24,7 @@ struct Job;
 
 namespace platform {
 class LocaleDateFormat;
+class MediaFiles;
 class OverlayShaping;
 class SafeFileOpener;
 class SushiFilePreview;
@@ -40,6 +41,8 @@ public:
         platform::SafeFileOpener& opener;
         platform::OverlayShaping& shaping;
         platform::LocaleDateFormat& dates;
+        // The videos' thumbnails.
+        platform::MediaFiles& media;
         SoundCues& cues;
         // The web lookups, built with the cards after the page.
         std::function<WebLookups*()> webLookups;

@@ -10,7 +10,11 @@ Text {
     property real points: 13
     property real extraSpacing: 0
 
-    text: PageKit.inlineText(source)
+    PageInlineText {
+        id: reading
+        source: root.source
+    }
+    text: reading.styled
     textFormat: Text.StyledText
     wrapMode: Text.Wrap
     font.family: PageKit.systemFamily

@@ -61,5 +61,5 @@ Rectangle {
     }
     ToolTip.visible: area.containsMouse
     ToolTip.delay: 600
-    ToolTip.text: url.toString()
+    ToolTip.text: PageKit.linkAddress(url)
 }

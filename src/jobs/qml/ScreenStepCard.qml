@@ -120,16 +120,20 @@ Item {
         }
 
         NotchCardActions {
-            Repeater {
-                model: root.model.buttons
-                NotchButton {
-                    required property var modelData
-                    objectName: "button:" + modelData.label
-                    kind: modelData.kind
-                    text: modelData.label
-                    help: modelData.help
-                    enabled: modelData.enabled
-                    onClicked: root.model.press(modelData.action)
+            // In a positioner: a Qt 6.4 layout moved before its polish reads freed delegates.
+            Row {
+                spacing: 8
+                Repeater {
+                    model: root.model.buttons
+                    NotchButton {
+                        required property var modelData
+                        objectName: "button:" + modelData.label
+                        kind: modelData.kind
+                        text: modelData.label
+                        help: modelData.help
+                        enabled: modelData.enabled
+                        onClicked: root.model.press(modelData.action)
+                    }
                 }
             }
         }

@@ -23,6 +23,7 @@ QList<QRect> rects(const QRegion& region)
 OverlayPresenter::OverlayPresenter(QQuickWindow& window, Clicks clicks, bool takesKeys)
     : QObject(&window)
     , m_window(window)
+    , m_object(&window)
     , m_clicks(clicks)
 {
     m_window.setFlags(flags(takesKeys));
@@ -31,6 +32,8 @@ OverlayPresenter::OverlayPresenter(QQuickWindow& window, Clicks clicks, bool tak
     connect(&m_window, &QQuickWindow::afterAnimating, this, &OverlayPresenter::reshape);
     connect(&m_window, &QWindow::opacityChanged, this, &OverlayPresenter::reshape);
     connect(&m_window, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!isQuickWindow())
+            return;
         if (visible) {
             m_window.raise();
             OverlayStacking::shared().shown();
@@ -160,8 +163,15 @@ QList<QRect> OverlayPresenter::inputRegion() const
     return {};
 }
 
+bool OverlayPresenter::isQuickWindow() const
+{
+    return m_object->metaObject()->inherits(&QQuickWindow::staticMetaObject);
+}
+
 void OverlayPresenter::reshape()
 {
+    if (!isQuickWindow())
+        return;
     m_drawn = DrawnRegion::of(m_window.contentItem(), QRect(QPoint(0, 0), m_window.size()), &m_cache);
     platform::OverlayShaping* shaping = g_shaping;
     if (shaping && m_window.handle()) {
@@ -189,7 +199,7 @@ void OverlayPresenter::reshape()
 bool OverlayPresenter::eventFilter(QObject* watched, QEvent* event)
 {
     // Shaped as soon as the window exists, before it is first mapped.
-    if (watched == &m_window && event->type() == QEvent::PlatformSurface
+    if (watched == m_object && event->type() == QEvent::PlatformSurface
         && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType()
                == QPlatformSurfaceEvent::SurfaceCreated) {
         m_bounding.reset();

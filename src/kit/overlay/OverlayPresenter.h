@@ -92,8 +92,12 @@ private:
     void follow(platform::OverlayShaping* shaping);
     void passWithoutShaping();
     QList<QRect> inputRegion() const;
+    // False while ~QWindow runs (it hides the window): nothing to shape then.
+    bool isQuickWindow() const;
 
     QQuickWindow& m_window;
+    // The same window as an object, asked while it is destroyed.
+    const QObject* m_object;
     Clicks m_clicks;
     Level m_level = Level::status;
     QList<QRect> m_clickRegion;

@@ -34,12 +34,16 @@ ColumnLayout {
         visible: heading.line === ""
         spacing: 4
         Text { text: "Hold"; color: NotchKit.softText; font.pixelSize: 13 }
-        Repeater {
-            model: heading.view.holdCaps
-            NotchKeycap {
-                required property string modelData
-                text: modelData
-                fill: NotchKit.raisedFill
+        // In a positioner: a Qt 6.4 layout moved before its polish reads freed delegates.
+        Row {
+            spacing: 4
+            Repeater {
+                model: heading.view.holdCaps
+                NotchKeycap {
+                    required property string modelData
+                    text: modelData
+                    fill: NotchKit.raisedFill
+                }
             }
         }
         Text {

@@ -91,42 +91,46 @@ ColumnLayout {
             font.pixelSize: 12
             font.weight: Font.DemiBold
         }
-        Repeater {
-            model: section.view.otherCards
-            Rectangle {
-                required property var modelData
-                implicitWidth: otherRow.implicitWidth + 20
-                implicitHeight: otherRow.implicitHeight + 18
-                radius: 12
-                color: NotchKit.cardFill
-                border.color: NotchKit.edge
-                border.width: 1
-                Accessible.role: Accessible.Button
-                Accessible.name: "Bring " + modelData.title + " to the front"
-                RowLayout {
-                    id: otherRow
-                    anchors.centerIn: parent
-                    spacing: 8
-                    JobDialGlyph {
-                        done: modelData.done
-                        steps: modelData.steps
-                        failed: modelData.failed
-                        ticks: true
-                        Layout.preferredWidth: 16
-                        Layout.preferredHeight: 14
+        // In a positioner: a Qt 6.4 layout moved before its polish reads freed delegates.
+        Column {
+            spacing: 8
+            Repeater {
+                model: section.view.otherCards
+                Rectangle {
+                    required property var modelData
+                    implicitWidth: otherRow.implicitWidth + 20
+                    implicitHeight: otherRow.implicitHeight + 18
+                    radius: 12
+                    color: NotchKit.cardFill
+                    border.color: NotchKit.edge
+                    border.width: 1
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Bring " + modelData.title + " to the front"
+                    RowLayout {
+                        id: otherRow
+                        anchors.centerIn: parent
+                        spacing: 8
+                        JobDialGlyph {
+                            done: modelData.done
+                            steps: modelData.steps
+                            failed: modelData.failed
+                            ticks: true
+                            Layout.preferredWidth: 16
+                            Layout.preferredHeight: 14
+                        }
+                        Text {
+                            text: modelData.title
+                            textFormat: Text.PlainText
+                            color: NotchKit.white
+                            font.pixelSize: 12
+                            font.weight: Font.DemiBold
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            Layout.maximumWidth: 300
+                        }
                     }
-                    Text {
-                        text: modelData.title
-                        textFormat: Text.PlainText
-                        color: NotchKit.white
-                        font.pixelSize: 12
-                        font.weight: Font.DemiBold
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        Layout.maximumWidth: 300
-                    }
+                    MouseArea { anchors.fill: parent; onClicked: section.view.bringToFront(modelData.id) }
                 }
-                MouseArea { anchors.fill: parent; onClicked: section.view.bringToFront(modelData.id) }
             }
         }
     }

@@ -73,36 +73,40 @@ Rectangle {
             visible: row.opened
             spacing: 5
             Layout.leftMargin: 3
-            Repeater {
-                model: row.opened ? row.job.lines : []
-                RowLayout {
-                    required property var modelData
-                    spacing: 9
-                    StepMark {
-                        visible: modelData.kind !== "more"
-                        state: modelData.state
-                        Layout.preferredWidth: 14
-                        Layout.preferredHeight: 14
-                    }
-                    Text {
-                        visible: modelData.kind === "more"
-                        text: "+"
-                        color: NotchKit.mutedText
-                        font.pixelSize: 12
-                        horizontalAlignment: Text.AlignHCenter
-                        Layout.preferredWidth: 14
-                    }
-                    Text {
-                        text: modelData.text
-                        textFormat: Text.PlainText
-                        font.pixelSize: 12
-                        font.weight: modelData.state === "in_progress" && modelData.kind === "step"
-                                     ? Font.DemiBold : Font.Normal
-                        color: modelData.state === "in_progress" && modelData.kind === "step"
-                               ? NotchKit.white : NotchKit.mutedText
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        Layout.maximumWidth: row.rowWidth - 60
+            // In a positioner: a Qt 6.4 layout moved before its polish reads freed delegates.
+            Column {
+                spacing: 5
+                Repeater {
+                    model: row.opened ? row.job.lines : []
+                    RowLayout {
+                        required property var modelData
+                        spacing: 9
+                        StepMark {
+                            visible: modelData.kind !== "more"
+                            state: modelData.state
+                            Layout.preferredWidth: 14
+                            Layout.preferredHeight: 14
+                        }
+                        Text {
+                            visible: modelData.kind === "more"
+                            text: "+"
+                            color: NotchKit.mutedText
+                            font.pixelSize: 12
+                            horizontalAlignment: Text.AlignHCenter
+                            Layout.preferredWidth: 14
+                        }
+                        Text {
+                            text: modelData.text
+                            textFormat: Text.PlainText
+                            font.pixelSize: 12
+                            font.weight: modelData.state === "in_progress" && modelData.kind === "step"
+                                         ? Font.DemiBold : Font.Normal
+                            color: modelData.state === "in_progress" && modelData.kind === "step"
+                                   ? NotchKit.white : NotchKit.mutedText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            Layout.maximumWidth: row.rowWidth - 60
+                        }
                     }
                 }
             }

@@ -10,13 +10,17 @@ ColumnLayout {
     spacing: 8
 
     IslandLabel { text: section.view.workingLabel }
-    Repeater {
-        model: section.view.working
-        WorkingRow {
-            required property var modelData
-            job: modelData
-            view: section.view
-            rowWidth: section.sectionWidth
+    // In a positioner: a Qt 6.4 layout moved before its polish reads freed delegates.
+    Column {
+        spacing: 8
+        Repeater {
+            model: section.view.working
+            WorkingRow {
+                required property var modelData
+                job: modelData
+                view: section.view
+                rowWidth: section.sectionWidth
+            }
         }
     }
 }

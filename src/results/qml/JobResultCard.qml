@@ -7,6 +7,10 @@ import Vimsel.Results
 NotchCard {
     id: card
     property JobResultCardLook look
+    // Every binding below reads the look only while there is one.
+    readonly property bool ready: look !== null
+    readonly property bool single: ready && !look.interrupted
+    readonly property bool grouped: ready && look.interrupted
 
     mark: look ? look.mark : ({ kind: "state" })
     kind: look ? look.kind : ""
@@ -16,19 +20,19 @@ NotchCard {
     closable: true
     closeLabel: look && look.interrupted ? "Put these away" : "Put this away"
     accessory: look && look.showsPill ? pill : null
-    onCloseClicked: look.putAway()
+    onCloseClicked: if (look) look.putAway()
 
     Component {
         id: pill
         PositionPill {
-            text: card.look.pillText
+            text: card.ready ? card.look.pillText : ""
             onStep: (delta) => card.look.stepBy(delta)
         }
     }
 
     // One job: the headline row, the figures, then the answers or the buttons.
     RowLayout {
-        visible: !card.look.interrupted
+        visible: card.single
         Layout.fillWidth: true
         spacing: 14
         ColumnLayout {
@@ -37,24 +41,24 @@ NotchCard {
             spacing: 4
             NotchCardSmall {
                 objectName: "meta"
-                text: card.look.metaLine
+                text: card.ready ? card.look.metaLine : ""
                 size: 12
             }
             NotchCardTitle {
                 objectName: "headline"
-                text: card.look.headline
+                text: card.ready ? card.look.headline : ""
                 lines: 3
             }
             NotchCardText {
                 objectName: "detail"
                 visible: text.length > 0
-                text: card.look.detailLine
+                text: card.ready ? card.look.detailLine : ""
                 lines: 2
             }
         }
         ResultThumbnail {
             objectName: "thumbnail"
-            visible: card.look.showsThumbnail
+            visible: card.ready && card.look.showsThumbnail
             look: card.look
             side: 52
             radius: 9
@@ -63,12 +67,12 @@ NotchCard {
     }
     ResultFigures {
         objectName: "figures"
-        visible: !card.look.interrupted && card.look.figures.length > 0
-        figures: card.look.figures
+        visible: card.single && card.look.figures.length > 0
+        figures: card.ready ? card.look.figures : []
     }
     ColumnLayout {
         objectName: "answers"
-        visible: !card.look.interrupted && card.look.answers.length > 0
+        visible: card.single && card.look.answers.length > 0
         Layout.fillWidth: true
         spacing: 12
         NotchFlow {
@@ -76,7 +80,7 @@ NotchCard {
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
             Repeater {
-                model: card.look.answers
+                model: card.ready ? card.look.answers : []
                 NotchButton {
                     required property string modelData
                     objectName: "answer:" + modelData
@@ -113,57 +117,62 @@ NotchCard {
     }
     ResultButtons {
         objectName: "actions"
-        visible: !card.look.interrupted && card.look.answers.length === 0
+        visible: card.single && card.look.answers.length === 0
         look: card.look
     }
 
     // The interrupted jobs: one row each to tick, then Not now and Run.
     NotchCardTitle {
-        visible: card.look.interrupted
-        text: card.look.groupTitle
+        visible: card.grouped
+        text: card.ready ? card.look.groupTitle : ""
         lines: 2
     }
     NotchCardInset {
-        visible: card.look.interrupted
+        visible: card.grouped
         spacing: 8
-        Repeater {
-            model: card.look.interrupted ? card.look.rows : []
-            Item {
-                id: row
-                required property var modelData
-                Layout.fillWidth: true
-                implicitHeight: rowLine.implicitHeight
-                Accessible.role: Accessible.CheckBox
-                Accessible.name: modelData.text
-                Accessible.checked: modelData.ticked
-                RowLayout {
-                    id: rowLine
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    spacing: 10
-                    TickBox {
-                        on: row.modelData.ticked
+        // In a positioner: a Qt 6.4 layout moved before its polish reads freed delegates.
+        Column {
+            spacing: 8
+            Layout.fillWidth: true
+            Repeater {
+                model: card.grouped ? card.look.rows : []
+                Item {
+                    id: row
+                    required property var modelData
+                    width: parent ? parent.width : 0
+                    implicitHeight: rowLine.implicitHeight
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.name: modelData.text
+                    Accessible.checked: modelData.ticked
+                    RowLayout {
+                        id: rowLine
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        spacing: 10
+                        TickBox {
+                            on: row.modelData.ticked
+                        }
+                        Text {
+                            text: row.modelData.text
+                            textFormat: Text.PlainText
+                            color: NotchKit.softText
+                            font.pixelSize: 13
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            Layout.fillWidth: true
+                        }
                     }
-                    Text {
-                        text: row.modelData.text
-                        textFormat: Text.PlainText
-                        color: NotchKit.softText
-                        font.pixelSize: 13
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        Layout.fillWidth: true
+                    MouseArea {
+                        objectName: "row:" + row.modelData.id
+                        anchors.fill: parent
+                        onClicked: card.look.toggle(row.modelData.id)
                     }
-                }
-                MouseArea {
-                    objectName: "row:" + row.modelData.id
-                    anchors.fill: parent
-                    onClicked: card.look.toggle(row.modelData.id)
                 }
             }
         }
     }
     NotchCardActions {
-        visible: card.look.interrupted
+        visible: card.grouped
         NotchButton {
             objectName: "button:Not now"
             kind: "panel"
@@ -173,8 +182,8 @@ NotchCard {
         NotchButton {
             objectName: "button:Run"
             kind: "primary"
-            text: card.look.runTitle
-            enabled: card.look.canRun
+            text: card.ready ? card.look.runTitle : ""
+            enabled: card.ready && card.look.canRun
             onClicked: card.look.runChosen()
         }
     }

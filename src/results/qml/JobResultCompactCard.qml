@@ -97,7 +97,7 @@ Rectangle {
         }
         NotchFlow {
             objectName: "answers"
-            visible: !card.grouped && card.look.answers.length > 0
+            visible: !card.grouped && card.look !== null && card.look.answers.length > 0
             spacing: 6
             Layout.fillWidth: true
             Layout.preferredHeight: visible ? implicitHeight : 0
@@ -120,7 +120,7 @@ Rectangle {
         }
         ResultButtons {
             objectName: "actions"
-            visible: !card.grouped && card.look.answers.length === 0
+            visible: !card.grouped && card.look !== null && card.look.answers.length === 0
             look: card.look
         }
 

@@ -17,6 +17,7 @@ Item {
 
     ThumbnailItem {
         anchors.fill: parent
+        // Without a look the image is reset to none.
         image: thumb.look ? thumb.look.thumbnail : undefined
     }
     Rectangle {

@@ -1,0 +1,107 @@
+// Job pages of 240 paragraphs (or bullets) of about 1,000 characters of
+// marks that make a backtracking inline reader search to the end from every
+// mark, from open() to the first frame, beside a page of plain words of the
+// same size (the floor) in the same run.
+//
+//   QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software build/bench/bench_hostilepages [runs]
+//
+// Target: at most 2 times the floor for every page.
+
+#include "jobpage/JobPageWindow.h"
+#include "jobs/BackgroundJobs.h"
+#include "notch/NotchCardPanel.h"
+#include "BenchJobs.h"
+#include "MedianTime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Vimsel_JobPagePlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
+
+using namespace vimsel;
+
+namespace {
+
+QByteArray filled(const char* piece, int length)
+{
+    QByteArray text;
+    while (text.size() < length)
+        text += piece;
+    return text.left(length);
+}
+
+// 240 lines of `piece`, as paragraphs or as bullets.
+QByteArray page(const char* piece, bool bullets)
+{
+    QByteArray out = "# A page\n";
+    for (int i = 0; i < 240; ++i)
+        out += (bullets ? "- " : "") + filled(piece, 1000) + "\n\n";
+    return out;
+}
+
+struct Page {
+    const char* name;
+    QByteArray text;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    QQmlEngine engine;
+    QTemporaryDir data;
+    bench::NoRunner runner;
+    const BackgroundJobs::Hooks hooks = bench::benchJobHooks(1);
+    BackgroundJobs jobs(data.path(), runner, hooks);
+    const auto job = jobs.startJob(QStringLiteral("Bench"), QStringLiteral("b"), std::nullopt, std::nullopt);
+    jobs.updateJob(job->id, [](Job& j) { j.status = Job::Status::done; });
+    const QString path = QDir(jobs.folder(*job)).filePath(QStringLiteral("page.md"));
+
+    const auto open = [&](const QByteArray& text) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            return -1.0;
+        file.close();
+        return bench::medianMs(
+            [&] {
+                JobPageWindow::Dependencies deps;
+                deps.jobs = &jobs;
+                deps.engine = &engine;
+                JobPageWindow window(deps);
+                window.open(job->id);
+                QSignalSpy swapped(window.panel(), &QQuickWindow::frameSwapped);
+                swapped.wait(60000);
+            },
+            runs);
+    };
+    const double floor = open(page("plain words ", false));
+    const double bulletFloor = open(page("plain words ", true));
+    std::printf("plain words: paragraphs %.1f ms, bullets %.1f ms (the floors)\n", floor, bulletFloor);
+    const Page pages[] = {
+        {"brackets", page("[", false)},          {"bullets of brackets", page("[", true)},
+        {"autolink starts", page("<a:", false)}, {"unclosed links", page("[a](b", false)},
+        {"openers", page("*a ", false)},         {"bullets of openers", page("*a ", true)},
+    };
+    bool met = true;
+    for (const Page& p : pages) {
+        const double base = QByteArray(p.name).startsWith("bullets") ? bulletFloor : floor;
+        const double ours = open(p.text);
+        const double ratio = ours / base;
+        met = met && ours > 0 && ratio <= 2;
+        std::printf("  %-20s %8.1f ms  ratio %.2f (target <= 2.00)\n", p.name, ours, ratio);
+    }
+    std::printf("%s\n", met ? "every ratio within its target" : "a ratio is over its target");
+    return 0;
+}
