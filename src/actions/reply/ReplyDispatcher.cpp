@@ -147,7 +147,8 @@ void ReplyDispatcher::perform(const QString& raw, TalkRun& run)
     turn.reading = reading(run);
     turn.question = run.question;
     turn.continuesGuide = run.continuesGuide;
-    turn.outside = outsideText(run);
+    if (ReplyGates::startsWork(line))
+        turn.outside = outsideText(run);
     turn.guideGone = run.continuesGuide
         && (!acting.guideExists || !acting.guideExists()
             || (acting.guideGeneration && acting.guideGeneration() != run.guideGeneration));
