@@ -128,7 +128,11 @@ void bareWindowToFirstFrame(benchmark::State& state)
 {
     QQmlEngine engine;
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nRectangle { width: 420; height: 66; color: 'black' }", QUrl());
+    // A pill with its line, as the island shows on every show.
+    component.setData("import QtQuick\n"
+                      "Rectangle { property alias text: line.text; width: 420; height: 66; radius: 33; color: 'black'\n"
+                      "  Text { id: line; anchors.centerIn: parent; color: 'white'; font.pixelSize: 14 } }",
+                      QUrl());
     QQuickWindow window;
     window.resize(640, 400);
     window.setColor(Qt::transparent);
@@ -137,10 +141,11 @@ void bareWindowToFirstFrame(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         QSignalSpy frame(&window, &QQuickWindow::frameSwapped);
-        // Something new to draw, as the island has on every show.
-        shape->setProperty("color", (++round % 2) ? QColor(Qt::black) : QColor(20, 20, 20));
+        // Something new to lay out and draw, as the island has on every show.
+        shape->setProperty("text", (++round % 2) ? QStringLiteral("Ready") : QStringLiteral("Ready."));
         window.show();
-        frame.wait(2000);
+        if (!frame.wait(2000))
+            state.SkipWithError("the bare window drew no frame");
         state.PauseTiming();
         window.hide();
         QCoreApplication::processEvents();

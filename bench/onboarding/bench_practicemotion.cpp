@@ -1,7 +1,8 @@
 // The process's CPU time over 10 s of the circle practice page (its ring
 // drawing in on a 4 s loop with the orb at its tip) and of the interview's
 // voice bars, each beside a bare Shapes window drawing the same ring path in
-// on the same loop at the same rate. Run under a real X server:
+// on the same loop at the same rate (for the page, in a window of the page's
+// size). Run under a real X server:
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_practicemotion [seconds]
 //
@@ -143,11 +144,14 @@ int main(int argc, char** argv)
     if (auto* item = qobject_cast<QQuickItem*>(page.get()))
         item->setSize({800, 512});
 
+    // Each side draws into a window of the same size: a window redraws whole.
+    const QSize pageSize(800, 512);
+    const double barePage = cpuOver(ring.get(), pageSize, seconds);
+    const double circle = cpuOver(page.get(), pageSize, seconds);
     const double bare = cpuOver(ring.get(), {300, 190}, seconds);
-    const double circle = cpuOver(page.get(), {800, 512}, seconds);
     const double voice = cpuOver(bars.get(), {60, 18}, seconds);
     std::printf("circle page %.0f ms CPU in %.0f s, bare Shapes ring %.0f ms, ratio %.2f (target <= 1.50)\n",
-                circle * 1000, seconds, bare * 1000, circle / bare);
+                circle * 1000, seconds, barePage * 1000, circle / barePage);
     std::printf("voice bars %.0f ms CPU in %.0f s, bare Shapes ring %.0f ms, ratio %.2f (target <= 1.50)\n",
                 voice * 1000, seconds, bare * 1000, voice / bare);
     return 0;

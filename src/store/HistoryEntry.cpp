@@ -21,18 +21,19 @@ std::optional<HistoryEntry> HistoryEntry::fromJson(const QJsonValue& value)
         || !instruction)
         return std::nullopt;
 
-    HistoryEntry entry;
-    entry.id = *id;
-    entry.date = *date;
-    entry.mode = *mode;
-    entry.appName = *appName;
-    entry.bundleID = *bundleID;
-    entry.raw = *raw;
-    entry.text = *text;
-    entry.engine = *engine;
-    entry.audioSeconds = *audioSeconds;
-    entry.instruction = *instruction;
-    return entry;
+    // Every member named, so no fresh id or clock reading is made per entry.
+    return HistoryEntry{
+        .id = *id,
+        .date = *date,
+        .mode = *mode,
+        .appName = *appName,
+        .bundleID = *bundleID,
+        .raw = *raw,
+        .text = *text,
+        .engine = *engine,
+        .audioSeconds = *audioSeconds,
+        .instruction = *instruction,
+    };
 }
 
 QJsonObject HistoryEntry::toJson() const

@@ -103,17 +103,20 @@ ReplyGates::Reading ReplyDispatcher::reading(const TalkRun& run) const
 
 QString ReplyDispatcher::outsideText(const TalkRun& run) const
 {
+    const QList<ScreenElement> elements = m_services.screen.elements ? m_services.screen.elements() : QList<ScreenElement>();
+    if (m_outside && m_outside->material.isSharedWith(run.material) && m_outside->front == run.front
+        && m_outside->elements.isSharedWith(elements))
+        return m_outside->text;
     QStringList parts = run.material;
     if (run.front)
         parts.append(*run.front);
-    if (m_services.screen.elements) {
-        for (const ScreenElement& element : m_services.screen.elements()) {
-            parts.append(element.label);
-            if (element.state)
-                parts.append(*element.state);
-        }
+    for (const ScreenElement& element : elements) {
+        parts.append(element.label);
+        if (element.state)
+            parts.append(*element.state);
     }
-    return parts.join(QLatin1Char('\n'));
+    m_outside = OutsideRead{run.material, run.front, elements, parts.join(QLatin1Char('\n'))};
+    return m_outside->text;
 }
 
 void ReplyDispatcher::notice(const QString& text)
@@ -147,7 +150,8 @@ void ReplyDispatcher::perform(const QString& raw, TalkRun& run)
     turn.reading = reading(run);
     turn.question = run.question;
     turn.continuesGuide = run.continuesGuide;
-    turn.outside = outsideText(run);
+    if (ReplyGates::startsWork(line))
+        turn.outside = outsideText(run);
     turn.guideGone = run.continuesGuide
         && (!acting.guideExists || !acting.guideExists()
             || (acting.guideGeneration && acting.guideGeneration() != run.guideGeneration));

@@ -197,6 +197,15 @@ private:
 
     Services m_services;
     int m_boardsToken = 0;
+    // What the last acting line's turn read, kept while its parts are the
+    // very same lists (a changed list is a new one).
+    struct OutsideRead {
+        QStringList material;
+        std::optional<QString> front;
+        QList<ScreenElement> elements;
+        QString text;
+    };
+    mutable std::optional<OutsideRead> m_outside;
 };
 
 } // namespace vimsel

@@ -25,16 +25,8 @@ std::optional<QString> actingTag(const TalkLine& line, const QString& raw)
 {
     static const QRegularExpression tag(QStringLiteral("\\[\\s*(?:REMEMBER|ROUTINE|OPEN|JOB|HANDOFF)\\b[^\\]]*\\]"),
                                         QRegularExpression::CaseInsensitiveOption);
-    switch (line.kind()) {
-    case Kind::remember:
-    case Kind::routine:
-    case Kind::open:
-    case Kind::job:
-    case Kind::handOff:
-        break;
-    default:
+    if (!ReplyGates::startsWork(line))
         return std::nullopt;
-    }
     const QRegularExpressionMatch match = tag.match(OutsideText::wellFormed(raw));
     if (!match.hasMatch())
         return std::nullopt;
@@ -47,7 +39,37 @@ QString comparable(const QString& text)
     return OutsideText::line(text).simplified().toCaseFolded();
 }
 
+// The same for what a turn read, which every acting line of the turn
+// compares against: the last one is kept.
+const QString& comparableOutside(const QString& outside)
+{
+    struct Kept {
+        QString outside;
+        QString comparable;
+    };
+    thread_local Kept last;
+    if (last.outside != outside) {
+        last.comparable = comparable(outside);
+        last.outside = outside;
+    }
+    return last.comparable;
+}
+
 } // namespace
+
+bool ReplyGates::startsWork(const TalkLine& line)
+{
+    switch (line.kind()) {
+    case Kind::remember:
+    case Kind::routine:
+    case Kind::open:
+    case Kind::job:
+    case Kind::handOff:
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool ReplyGates::isAction(const TalkLine& line)
 {
@@ -75,7 +97,7 @@ std::optional<ReplyGates::Refusal> ReplyGates::refusal(const TalkLine& line, con
     // A page or window that holds the tag itself cannot get it done by
     // having the reply echo it. An address merely shown still opens.
     if (const std::optional<QString> tag = actingTag(line, raw);
-        tag && !turn.outside.isEmpty() && comparable(turn.outside).contains(comparable(*tag)))
+        tag && !turn.outside.isEmpty() && comparableOutside(turn.outside).contains(comparable(*tag)))
         return Refusal{QStringLiteral("talk: ignored an action whose tag stands on screen (%1 chars)")
                            .arg(Graphemes::count(raw))};
     const auto gated = [&](Intent intent) -> std::optional<Refusal> {

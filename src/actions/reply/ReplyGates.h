@@ -49,6 +49,9 @@ public:
 
     // Lines that act for the user; every other line only shows or says.
     static bool isAction(const TalkLine& line);
+    // Lines that store, schedule, open or start work: refused when their
+    // tag stands in what the turn read.
+    static bool startsWork(const TalkLine& line);
     // An event turn's follow-up action asks its label, not the model's value.
     static TalkLine eventTurnLine(const TalkLine& line);
 
