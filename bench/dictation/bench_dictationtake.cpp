@@ -116,7 +116,7 @@ double finishAlone(platform::SpeechRecognizer& recognizer, const QString& wavPat
     std::condition_variable done;
     bool finished = false;
     std::unique_ptr<platform::SpeechRecognitionTask> task =
-        recognizer.startTask({true, {}}, [&](const platform::SpeechTaskUpdate& update) {
+        recognizer.startTask({true, {}, true}, [&](const platform::SpeechTaskUpdate& update) {
             if (!update.error && !(update.result && update.result->isFinal))
                 return;
             std::lock_guard lock(mutex);
