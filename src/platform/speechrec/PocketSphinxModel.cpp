@@ -119,9 +119,10 @@ ps_decoder_t* PocketSphinxModel::lease(bool finishQuickly)
     const QByteArray hmm = QFile::encodeName(m_files.acousticModel);
     const QByteArray lm = QFile::encodeName(m_files.languageModel);
     const QByteArray dict = QFile::encodeName(m_files.dictionary);
+    const char* laterPasses = finishQuickly ? "no" : "yes";
     cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm",
-                                   lm.constData(), "-dict", dict.constData(), "-logfn",
-                                   "/dev/null", "-fwdflat", finishQuickly ? "no" : "yes", nullptr);
+                                   lm.constData(), "-dict", dict.constData(), "-logfn", "/dev/null",
+                                   "-fwdflat", laterPasses, "-bestpath", laterPasses, nullptr);
     ps_decoder_t* decoder = config ? ps_init(config) : nullptr;
     if (decoder) {
         const int rate = int(cmd_ln_int32_r(config, "-frate"));

@@ -16,10 +16,10 @@ namespace vimsel::platform {
 // "<name>.lm.bin" language model and a pronunciation dictionary (*.dict).
 // Decoders are expensive to load (about 100 MB each), so idle ones are kept
 // for the life of the process and lent to one task at a time. A decoder that
-// finishes quickly skips the engine's second, flat-lexicon pass over each
-// phrase (it runs only once the phrase has ended, for about a tenth of the
-// phrase's length, and it did not hear the test recordings better); those
-// decoders are kept apart from the others.
+// finishes quickly skips the engine's passes that run only once a phrase has
+// ended (the flat-lexicon search and the best path through the word
+// lattice): they cost about a tenth of the phrase's length and did not hear
+// the test recordings better. Those decoders are kept apart from the others.
 class PocketSphinxModel : public std::enable_shared_from_this<PocketSphinxModel> {
 public:
     struct Files {
