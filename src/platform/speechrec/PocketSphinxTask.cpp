@@ -2,11 +2,13 @@
 
 #include "platform/speechrec/PocketSphinxModel.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <pocketsphinx.h>
