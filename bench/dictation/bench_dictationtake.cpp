@@ -3,7 +3,10 @@
 // application on a nested X server (as the end-to-end test runs it), beside
 // the recogniser's finish alone on the same clip (fed at the speaking pace,
 // timed from the end of the audio) and the XTest paste alone of the same
-// text. Prints both ratios; target: total <= 1.2 x (finish + paste).
+// text. Prints where the time after key-up goes (the audio still queued for
+// the recogniser, its final passes over the last phrase, the paste and the
+// rest) and two targets: key-up to text within 150 ms, and within 1.2 x
+// (finish + paste).
 
 #include "AwaitTask.h"
 #include "KeyringDaemon.h"
@@ -11,6 +14,7 @@
 #include "MedianTime.h"
 #include "OuterKeyboard.h"
 #include "PulseFixture.h"
+#include "ResultLine.h"
 #include "ScopedEnv.h"
 #include "SpeechClips.h"
 #include "TempDataFolder.h"
@@ -33,10 +37,12 @@
 #include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
@@ -50,7 +56,6 @@ using namespace vimsel;
 namespace {
 
 constexpr unsigned controlR = 105;
-constexpr int runs = 3;
 
 qint64 monotonicNs()
 {
@@ -103,9 +108,15 @@ private:
     QProcess m_process;
 };
 
-// The clip at the speaking pace into a recogniser task; seconds from the
-// end of the audio to the final result.
-double finishAlone(platform::SpeechRecognizer& recognizer, const QString& wavPath)
+// Seconds from the end of the audio until the recogniser had decoded all of
+// it, and until its final result.
+struct Finish {
+    double decoded = 0;
+    double final = 0;
+};
+
+// The clip at the speaking pace into a recogniser task.
+Finish finishAlone(platform::SpeechRecognizer& recognizer, const QString& wavPath)
 {
     const test::WavSamples wav = test::readWav(wavPath);
     const QByteArray bytes(reinterpret_cast<const char*>(wav.samples.data()), qsizetype(wav.samples.size() * 2));
@@ -116,7 +127,7 @@ double finishAlone(platform::SpeechRecognizer& recognizer, const QString& wavPat
     std::condition_variable done;
     bool finished = false;
     std::unique_ptr<platform::SpeechRecognitionTask> task =
-        recognizer.startTask({true, {}}, [&](const platform::SpeechTaskUpdate& update) {
+        recognizer.startTask({true, {}, true}, [&](const platform::SpeechTaskUpdate& update) {
             if (!update.error && !(update.result && update.result->isFinal))
                 return;
             std::lock_guard lock(mutex);
@@ -125,13 +136,16 @@ double finishAlone(platform::SpeechRecognizer& recognizer, const QString& wavPat
         });
     const int bytesPerFrame = audio.format().bytesPerPlaneFrame();
     const QByteArray plane = audio.planeBytes(0);
+    qint64 samples = 0;
     const qint64 started = monotonicNs();
     for (qsizetype at = 0; at < audio.frameLength(); at += 1024) {
         const qsizetype frames = std::min<qsizetype>(1024, audio.frameLength() - at);
         const AudioBuffer buffer =
             AudioBuffer::fromInterleaved(audio.format(), plane.mid(at * bytesPerFrame, frames * bytesPerFrame));
-        if (const std::optional<AudioBuffer> converted = convertStreaming(buffer, *converter))
+        if (const std::optional<AudioBuffer> converted = convertStreaming(buffer, *converter)) {
             appendToTask(*task, *converted);
+            samples += converted->frameLength();
+        }
         // Each buffer when the speaker has said it.
         const qint64 due = started + (at + frames) * 1'000'000'000 / wav.sampleRate;
         if (const qint64 wait = due - monotonicNs(); wait > 0)
@@ -139,9 +153,14 @@ double finishAlone(platform::SpeechRecognizer& recognizer, const QString& wavPat
     }
     const qint64 ended = monotonicNs();
     task->endAudio();
+    // The task's progress counts one for its decoder, then each sample decoded.
+    std::optional<qint64> decoded;
     std::unique_lock lock(mutex);
-    done.wait(lock, [&] { return finished; });
-    return double(monotonicNs() - ended) / 1e9;
+    while (!done.wait_for(lock, std::chrono::milliseconds(1), [&] { return finished; }))
+        if (!decoded && task->progress() > samples)
+            decoded = monotonicNs();
+    const qint64 final = monotonicNs();
+    return {double(decoded.value_or(final) - ended) / 1e9, double(final - ended) / 1e9};
 }
 
 // The text on the clipboard, Ctrl+V by XTest; seconds until it is in the field.
@@ -200,7 +219,8 @@ int main(int argc, char** argv)
     settings.localeID = QStringLiteral("en-US");
     store.setSettings(settings);
 
-    std::vector<double> totals, finishes, pastes;
+    const int runs = bench::runCount(3);
+    std::vector<double> totals, decodes, finishes, pastes;
     QString typed;
     {
         ShellComposition composition;
@@ -217,13 +237,20 @@ int main(int argc, char** argv)
         for (int run = 0; run < runs; ++run) {
             Target target;
             test::LogTail log;
-            if (!target.start())
+            if (!target.start()) {
+                std::fprintf(stderr, "the target field did not say it was ready\n");
                 return 1;
+            }
             keyboard.key(controlR, true);
             keyboard.sync();
-            if (!QTest::qWaitFor([&] { return log.lines().contains(QStringLiteral("recording started")); }, 30000)
-                || !pulse.play(clip.wavPath) || !pulse.waitForPlayback())
+            if (!QTest::qWaitFor([&] { return log.lines().contains(QStringLiteral("recording started")); }, 60000)) {
+                std::fprintf(stderr, "the log did not say \"recording started\"\n");
                 return 1;
+            }
+            if (!pulse.play(clip.wavPath) || !pulse.waitForPlayback()) {
+                std::fprintf(stderr, "the sound server did not play the clip to its end\n");
+                return 1;
+            }
             // The end of the clip's sound still travels through the server.
             QTest::qWait(500);
             const qint64 keyUp = monotonicNs();
@@ -231,7 +258,7 @@ int main(int argc, char** argv)
             keyboard.sync();
             const auto change = target.firstChange(60000);
             if (!change) {
-                std::fprintf(stderr, "no text arrived\n");
+                std::fprintf(stderr, "no text arrived in the target field within 60 s of key-up\n");
                 return 1;
             }
             totals.push_back(double(change->first - keyUp) / 1e9);
@@ -248,8 +275,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no on-device recogniser\n");
         return 1;
     }
-    for (int run = 0; run < runs; ++run)
-        finishes.push_back(finishAlone(*recognizer, clip.wavPath));
+    for (int run = 0; run < runs; ++run) {
+        const Finish finish = finishAlone(*recognizer, clip.wavPath);
+        decodes.push_back(finish.decoded);
+        finishes.push_back(finish.final);
+    }
     for (int run = 0; run < runs; ++run) {
         const std::optional<double> paste = pasteAlone(typed, x.display().toLatin1());
         if (!paste) {
@@ -259,12 +289,17 @@ int main(int argc, char** argv)
         pastes.push_back(*paste);
     }
 
-    const double total = bench::median(totals);
-    const double finish = bench::median(finishes);
-    const double paste = bench::median(pastes);
-    std::printf("key-up to text: %.1f ms; recogniser finish alone %.1f ms; paste alone %.1f ms\n", total * 1000,
-                finish * 1000, paste * 1000);
-    std::printf("total / finish: %.2f; total / (finish + paste): %.2f (target 1.2 or less)\n", total / finish,
-                total / (finish + paste));
+    const double total = bench::median(totals) * 1000;
+    const double decode = bench::median(decodes) * 1000;
+    const double finish = bench::median(finishes) * 1000;
+    const double paste = bench::median(pastes) * 1000;
+    const double rest = total - finish - paste;
+    std::printf("after key-up, %.1f ms: the audio still queued for the recogniser %.1f ms (%.0f%%), its final passes "
+                "%.1f ms (%.0f%%), the paste %.1f ms (%.0f%%), the rest (clean-up, hand-offs) %.1f ms (%.0f%%)\n",
+                total, decode, 100 * decode / total, finish - decode, 100 * (finish - decode) / total, paste,
+                100 * paste / total, rest, 100 * rest / total);
+    bench::printResult("dictation key-up to text, 5 s clip", total, finish + paste, bench::Target::limit(150));
+    bench::printResult("dictation key-up to text beside finish + paste", total, finish + paste,
+                       bench::Target::ratio(1.2));
     return 0;
 }

@@ -2,9 +2,10 @@
 // LibriVox clips of pocketsphinx-testdata, looped, fed half again faster
 // than real time): from stop() to the stored meeting, beside the
 // recogniser finishing the same last chunk alone. Prints both and their
-// ratio (target <= 1.20).
+// ratio (target <= 1.20) in the shared result line.
 
 #include "BenchMain.h"
+#include "ResultLine.h"
 #include "FakeSystemAudioTap.h"
 #include "MedianTime.h"
 #include "SpeechClips.h"
@@ -19,7 +20,6 @@
 #include "speech/RecognizerSegmentStream.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <cstdio>
 
@@ -115,12 +115,17 @@ void BM_StopAfterTenMinutes(benchmark::State& state)
             while (double(wall.elapsed()) / 1000.0 < fed / speedUp)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
-        // Everything but the open chunks is recognised before the stop.
+        // Everything but the open chunks is recognised before the stop: on a
+        // loaded machine the recogniser falls behind the feed and catches up
+        // here, however long that takes.
         int seen = -1;
         while (seen != int(recorder.liveSegments().size())) {
             seen = int(recorder.liveSegments().size());
-            QThread::msleep(8000);
-            QCoreApplication::processEvents();
+            std::fprintf(stderr, "waiting for the recogniser to catch up: %d segments so far\n", seen);
+            QElapsedTimer quiet;
+            quiet.start();
+            while (quiet.elapsed() < 8000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         }
         QElapsedTimer timer;
         timer.start();
@@ -162,7 +167,7 @@ int main(int argc, char** argv)
     return bench::runBenchmarks(argc, argv, [] {
         const double stop = bench::median(g_stops);
         const double alone = bench::median(g_alone);
-        std::printf("stop to stored meeting %.0f ms, last chunk alone %.0f ms, ratio %.2f (target <= 1.20)\n", stop,
-                    alone, alone > 0 ? stop / alone : 0);
+        bench::printResult("meeting stop after ten minutes beside the last chunk alone", stop, alone,
+                           bench::Target::ratio(1.2));
     });
 }

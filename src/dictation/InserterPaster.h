@@ -14,12 +14,15 @@ class InserterPaster final : public QObject, public TextPaster {
 public:
     explicit InserterPaster(TextInserter& inserter, QObject* parent = nullptr);
 
-    QCoro::Task<bool> paste(QString text, bool restoreClipboard) override;
+    std::shared_ptr<SetUp> prepare(bool restoreClipboard) override;
+    QCoro::Task<bool> paste(QString text, bool restoreClipboard, std::shared_ptr<SetUp> setUp) override;
 
 Q_SIGNALS:
     void settled();
 
 private:
+    struct Ready;
+
     TextInserter& m_inserter;
 };
 

@@ -1,7 +1,6 @@
 #include "dictation/LiveDictationController.h"
 
 #include "dictation/Cleaner.h"
-#include "dictation/api/TextPaster.h"
 #include "kit/BrandFonts.h"
 #include "kit/TextMeasure.h"
 #include "speech/DescribedError.h"
@@ -272,6 +271,7 @@ void LiveDictationController::begin(DictationMode mode, bool handsFree)
     ++m_takeNumber;
     startRecording(m_takeNumber);
     m_field.reset();
+    m_prepared.reset();
     lookUpField(m_takeNumber);
     cancelTimer(m_maxLengthTimer);
     m_maxLengthTimer = m_services.clock->after(maxTakeSeconds, [this] {
@@ -406,6 +406,8 @@ void LiveDictationController::finish()
     if (m_services.store->settings().playSounds)
         play(SoundCues::Cue::stop);
     processTake(m_takeNumber);
+    // Once the recogniser has the end of the audio.
+    prepareDelivery(m_takeNumber);
 }
 
 void LiveDictationController::cancel(bool silently)
@@ -416,6 +418,7 @@ void LiveDictationController::cancel(bool silently)
     cancelTimer(m_maxLengthTimer);
     // A new number drops whatever the cancelled take still waits for.
     ++m_takeNumber;
+    m_prepared.reset();
     m_starting = false;
     m_services.transcriber->cancel();
     ++m_selectionRead;
@@ -429,6 +432,7 @@ void LiveDictationController::cancel(bool silently)
 
 void LiveDictationController::fail(const QString& message, SoundCues::Cue cue)
 {
+    m_prepared.reset();
     play(cue);
     m_services.transcriber->cancel();
     restoreMedia();
@@ -493,7 +497,7 @@ QCoro::Task<> LiveDictationController::pasteAgain(QString text)
         co_return;
     const std::shared_ptr<bool> alive = m_alive;
     const bool restore = m_services.store->settings().restoreClipboard;
-    const bool pasted = co_await m_services.paster->paste(text, restore);
+    const bool pasted = co_await m_services.paster->paste(text, restore, nullptr);
     if (*alive && !pasted)
         showMessage(restore ? tryAgainMessage() : notInsertedMessage(), true);
 }

@@ -4,6 +4,7 @@
 #include "dictation/CleanupAnswer.h"
 #include "dictation/TakeClock.h"
 #include "dictation/api/DictationController.h"
+#include "dictation/api/TextPaster.h"
 #include "platform/FrontApps.h"
 #include "platform/TextFields.h"
 #include "speech/SpeechCapture.h"
@@ -23,7 +24,6 @@ namespace vimsel {
 class Cleaner;
 class CloudService;
 class Store;
-class TextPaster;
 
 // The dictation take from the held trigger to the inserted text: the phase
 // machine, the processing of the finished take and its delivery. Main
@@ -116,12 +116,23 @@ Q_SIGNALS:
     // A take dictated into this program's own window where no field takes text.
     void dictatedIntoOwnWindow(const QString& text);
     // The recogniser of the current take started or failed to; the
-    // selection for a command was read; the take's field was looked up.
+    // selection for a command was read; the take's field was looked up;
+    // the delivery of the finished take was got ready.
     void startSettled();
     void selectionSettled();
     void fieldSettled();
+    void deliveryPrepared();
 
 private:
+    // What the delivery of a finished take needs besides its text, got
+    // ready from key-up on while the recogniser finishes: the field and
+    // whether the text needs a blank before it, and the paste's set-up.
+    struct Prepared {
+        std::shared_ptr<platform::TextField> field;
+        bool leadingSpace = false;
+        std::shared_ptr<TextPaster::SetUp> paste;
+    };
+
     struct Delivery {
         QString text;
         QString raw;
@@ -143,9 +154,13 @@ private:
     void readSelection();
     QCoro::Task<> readSelectedText(int read, std::optional<App> app);
     QCoro::Task<> lookUpField(int take);
-    // The take's field as it stands at delivery: the one found when the
+    // The take's field as it stands at its end: the one found when the
     // take began while it keeps the focus, else the focused one now.
     QCoro::Task<std::shared_ptr<platform::TextField>> deliveryField(int take);
+    QCoro::Task<> prepareDelivery(int take);
+    // The take's prepared delivery, once ready; none when the take ended.
+    QCoro::Task<std::optional<Prepared>> preparedDelivery(int take);
+    bool isBeingProcessed(int take) const;
     void noteLevel(float level);
     bool isCurrent(int take) const;
 
@@ -180,6 +195,7 @@ private:
     std::optional<std::optional<QString>> m_selection;
     // The field focused when the take began, once looked up.
     std::optional<std::shared_ptr<platform::TextField>> m_field;
+    std::optional<Prepared> m_prepared;
     bool m_starting = false;
     std::optional<QString> m_startError;
     DictationMode m_pendingMode = DictationMode::dictation;

@@ -217,25 +217,60 @@ LiveDictationController::dictationText(QString transcript, double seconds, Clean
     co_return asSaid(transcript, CleanupEngineKind::basic);
 }
 
+bool LiveDictationController::isBeingProcessed(int take) const
+{
+    return isCurrent(take) && m_phase.kind == Phase::Kind::processing;
+}
+
+QCoro::Task<> LiveDictationController::prepareDelivery(int take)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    const Settings settings = m_services.store->settings();
+    Prepared prepared;
+    // The field is asked off the main thread while the clipboard is copied here.
+    QCoro::Task<std::shared_ptr<platform::TextField>> looking = deliveryField(take);
+    if (m_services.paster)
+        prepared.paste = m_services.paster->prepare(settings.restoreClipboard);
+    prepared.field = co_await std::move(looking);
+    if (!*alive || !isBeingProcessed(take))
+        co_return;
+    // A command's result never gets a blank, nor does a password field.
+    const std::shared_ptr<platform::TextField> field = prepared.field;
+    if (m_mode == DictationMode::dictation && settings.smartSpacing && field && !field->isSecret()) {
+        std::function<bool()> ask = [field] { return TextInserter::needsLeadingSpace(*field); };
+        prepared.leadingSpace = co_await offMainThread<bool>(std::move(ask));
+        if (!*alive || !isBeingProcessed(take))
+            co_return;
+    }
+    m_prepared = std::move(prepared);
+    Q_EMIT deliveryPrepared();
+}
+
+QCoro::Task<std::optional<LiveDictationController::Prepared>> LiveDictationController::preparedDelivery(int take)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    while (!m_prepared) {
+        co_await qCoro(this, &LiveDictationController::deliveryPrepared);
+        if (!*alive || !isCurrent(take))
+            co_return std::nullopt;
+    }
+    co_return std::exchange(m_prepared, std::nullopt);
+}
+
 QCoro::Task<> LiveDictationController::deliver(Delivery delivery, int take)
 {
     const std::shared_ptr<bool> alive = m_alive;
     const Settings settings = m_services.store->settings();
     QString text = delivery.text;
-    const std::shared_ptr<platform::TextField> field = co_await deliveryField(take);
-    if (!*alive || !isCurrent(take))
+    const std::optional<Prepared> prepared = co_await preparedDelivery(take);
+    if (!prepared || !*alive || !isCurrent(take))
         co_return;
+    const std::shared_ptr<platform::TextField> field = prepared->field;
     // What goes into a password field is kept neither in history nor for
     // pasting again.
     const bool secret = field && field->isSecret();
-    if (!delivery.command && settings.smartSpacing && field && !secret) {
-        std::function<bool()> ask = [field] { return TextInserter::needsLeadingSpace(*field); };
-        const bool space = co_await offMainThread<bool>(std::move(ask));
-        if (!*alive || !isCurrent(take))
-            co_return;
-        if (space)
-            text = u' ' + text;
-    }
+    if (!delivery.command && prepared->leadingSpace)
+        text = u' ' + text;
 
     const std::optional<App> target = m_targetApp;
     bool inFront = true;
@@ -257,7 +292,7 @@ QCoro::Task<> LiveDictationController::deliver(Delivery delivery, int take)
             Q_EMIT dictatedIntoOwnWindow(text);
         inserted = true;
     } else if (inFront && m_services.paster) {
-        inserted = co_await m_services.paster->paste(text, settings.restoreClipboard);
+        inserted = co_await m_services.paster->paste(text, settings.restoreClipboard, prepared->paste);
         if (!*alive || !isCurrent(take))
             co_return;
     } else if (m_services.copyToClipboard) {

@@ -73,7 +73,14 @@ TextInserter::~TextInserter()
         *m_paste->halt = true;
 }
 
-void TextInserter::insert(const QString& text, bool restoreClipboard, Done done)
+std::optional<TextInserter::Prepared> TextInserter::prepare(bool restoreClipboard)
+{
+    if (!restoreClipboard || !m_services.clipboard || m_paste)
+        return std::nullopt;
+    return Prepared{ClipboardSnapshot::take(*m_services.clipboard), m_clipboardChanges};
+}
+
+void TextInserter::insert(const QString& text, bool restoreClipboard, Done done, std::optional<Prepared> prepared)
 {
     QClipboard* clipboard = m_services.clipboard;
     // A paste still under way ends here; the clipboard it would have put
@@ -102,8 +109,12 @@ void TextInserter::insert(const QString& text, bool restoreClipboard, Done done)
         type(m_paste->number);
         return;
     }
-    if (restoreClipboard && !snapshot)
-        snapshot = ClipboardSnapshot::take(*clipboard);
+    if (restoreClipboard && !snapshot) {
+        if (prepared && prepared->clipboardChanges == m_clipboardChanges)
+            snapshot = std::move(prepared->snapshot);
+        else
+            snapshot = ClipboardSnapshot::take(*clipboard);
+    }
     if (!restoreClipboard)
         snapshot.reset();
     paste->snapshot = std::move(snapshot);

@@ -57,10 +57,24 @@ public:
     // Told whether the target took the text.
     using Done = std::function<void(bool pasted)>;
 
+    // The user's clipboard copied ahead of a paste, and which change of the
+    // clipboard it is.
+    struct Prepared {
+        ClipboardSnapshot snapshot;
+        quint64 clipboardChanges = 0;
+    };
+
     explicit TextInserter(Services services, QObject* parent = nullptr);
     ~TextInserter() override;
 
-    void insert(const QString& text, bool restoreClipboard, Done done = {});
+    // Copies the clipboard for a paste that comes soon; none without a
+    // clipboard to put back, or while a paste is under way (it hands its
+    // own copy on to the next one).
+    std::optional<Prepared> prepare(bool restoreClipboard);
+    // `prepared` stands in for the copy of the clipboard when nothing was
+    // copied since it was made.
+    void insert(const QString& text, bool restoreClipboard, Done done = {},
+                std::optional<Prepared> prepared = std::nullopt);
     bool isPasting() const { return bool(m_paste); }
 
     // Looked up off the main thread; none without a field.

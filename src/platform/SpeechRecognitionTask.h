@@ -50,6 +50,10 @@ struct SpeechTaskOptions {
     bool partialResults = true;
     // Hints for words the user is likely to say; an engine may ignore them.
     QStringList contextualStrings;
+    // Someone waits for the final result from the moment the audio ends (a
+    // take's text after the key is let go): the engine may leave out passes
+    // over the last phrase that cost that wait more than they gain.
+    bool finishQuickly = false;
 };
 
 // One recognition over a stream of audio. The handler runs on the engine's

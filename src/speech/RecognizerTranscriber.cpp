@@ -161,7 +161,7 @@ void RecognizerTranscriber::startRecognitionTask(const QString& prefix, qint64 g
         });
     std::weak_ptr<RecognitionResults> weak = results;
     std::shared_ptr<platform::SpeechRecognitionTask> task =
-        m_recognizer->startTask({true, m_vocabulary}, [weak](const platform::SpeechTaskUpdate& update) {
+        m_recognizer->startTask({true, m_vocabulary, true}, [weak](const platform::SpeechTaskUpdate& update) {
             if (const auto alive = weak.lock())
                 alive->handle(update);
         });

@@ -2,6 +2,7 @@
 #include "TakeFixture.h"
 #include "CloudFixture.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -158,6 +159,27 @@ private Q_SLOTS:
         f.dictate(QStringLiteral("two"));
         QTRY_COMPARE(f.inserter.pastes.size(), 3);
         QCOMPARE(f.inserter.pastes.last().first, QStringLiteral("Two."));
+    }
+
+    // What the delivery needs besides the text is got ready while the
+    // recogniser finishes: the paste's set-up, and the blank as the field
+    // called for it when the key went up.
+    void deliveryIsGotReadyWhileTheRecogniserFinishes()
+    {
+        TakeFixture f;
+        f.typedBefore(QStringLiteral("Hello"));
+        f.transcriber.holdFinish = true;
+        QSignalSpy prepared(f.controller.get(), &LiveDictationController::deliveryPrepared);
+        f.dictate(QStringLiteral("one"));
+        QVERIFY2(!prepared.isEmpty() || prepared.wait(30000), "the delivery was not got ready");
+        QVERIFY(f.isProcessing());
+        QCOMPARE(f.inserter.setUps, QList<bool>{true});
+        QVERIFY(f.inserter.pastes.isEmpty());
+        f.typedBefore(QString());
+        f.transcriber.holdFinish = false;
+        QTRY_VERIFY(f.isIdle());
+        QCOMPARE(f.inserter.pastes, (QList<QPair<QString, bool>>{{QStringLiteral(" One."), true}}));
+        QCOMPARE(f.inserter.pastedWithSetUp, QList<bool>{true});
     }
 
     void targetThatWillNotComeBack_data()

@@ -72,6 +72,8 @@ private Q_SLOTS:
     void withoutRestoreTheTextStays();
     void anEmptyClipboardStaysEmpty();
     void aCopyDuringThePasteIsKept();
+    void aClipboardCopiedAheadComesBack_data();
+    void aClipboardCopiedAheadComesBack();
     void noFetchReportsFailureAndPutsTheClipboardBack();
     void pasteKeysPerTerminal_data();
     void pasteKeysPerTerminal();
@@ -127,6 +129,39 @@ void TestTextInserter::aCopyDuringThePasteIsKept()
     rig.clipboard->setText(QStringLiteral("copied meanwhile"));
     QTRY_COMPARE(rig.result, std::optional<bool>(true));
     QCOMPARE(rig.clipboard->text(), QStringLiteral("copied meanwhile"));
+}
+
+void TestTextInserter::aClipboardCopiedAheadComesBack_data()
+{
+    QTest::addColumn<QString>("copiedAfter");
+    QTest::addColumn<QString>("back");
+    QTest::newRow("nothing copied since") << "" << "before";
+    QTest::newRow("a copy after the set-up") << "copied after" << "copied after";
+}
+
+// The clipboard copied when a paste was got ready stands in for a copy at
+// the paste only while nothing else was copied in between.
+void TestTextInserter::aClipboardCopiedAheadComesBack()
+{
+    QFETCH(QString, copiedAfter);
+    QFETCH(QString, back);
+    Rig rig;
+    rig.setTwoFormats();
+    std::optional<TextInserter::Prepared> prepared = rig.inserter.prepare(true);
+    QVERIFY(prepared);
+    QVERIFY(!rig.inserter.prepare(false));
+    if (!copiedAfter.isEmpty())
+        rig.clipboard->setText(copiedAfter);
+    rig.inserter.insert(QStringLiteral("dictated words"), true, [&](bool pasted) { rig.result = pasted; },
+                        std::move(prepared));
+    QCOMPARE(rig.pastedText, QStringLiteral("dictated words"));
+    // A paste under way hands its own copy on: nothing to get ready.
+    QVERIFY(!rig.inserter.prepare(true));
+    QTRY_COMPARE(rig.result, std::optional<bool>(true));
+    QCOMPARE(rig.clipboard->text(), back);
+    if (copiedAfter.isEmpty())
+        QCOMPARE(rig.clipboard->mimeData()->data(QStringLiteral("application/x-vimsel-test")),
+                 QByteArray("\x01\x02 custom", 9));
 }
 
 void TestTextInserter::noFetchReportsFailureAndPutsTheClipboardBack()

@@ -60,11 +60,11 @@ void feed(SpeechRecognitionTask& task, const std::vector<std::int16_t>& samples,
 }
 
 QString recognise(SpeechRecognizer& recognizer, const std::vector<std::int16_t>& samples,
-                  bool partials = false)
+                  bool partials = false, bool quickly = false, std::size_t piece = 1024)
 {
     Collector collector;
-    auto task = recognizer.startTask({partials, {}}, collector.handler());
-    feed(*task, samples);
+    auto task = recognizer.startTask({partials, {}, quickly}, collector.handler());
+    feed(*task, samples, piece);
     task->endAudio();
     const auto end = collector.waitForEnd();
     if (!end || !end->result)
@@ -122,27 +122,70 @@ private Q_SLOTS:
         QVERIFY(!service.recognizer(QStringLiteral("en-US")));
     }
 
-    // Our decoding loop must hear as well as the engine's own program.
+    // Our decoding loop must hear as well as the engine's own program, and
+    // a task that finishes quickly as well as one that runs every pass.
     void wordErrorRateMatchesReferenceDecoder()
     {
         auto recognizer = m_service.recognizer(QStringLiteral("en-US"));
         QStringList references;
         QStringList ours;
+        QStringList quick;
         QStringList theirs;
         for (const test::SpeechClip& clip : m_clips) {
             const test::WavSamples wav = test::readWav(clip.wavPath);
             QCOMPARE(wav.sampleRate, 16000);
             references.append(clip.transcript);
             ours.append(recognise(*recognizer, wav.samples));
+            quick.append(recognise(*recognizer, wav.samples, true, true));
             const QString reference = test::referenceDecoderText(clip.wavPath);
             QVERIFY2(!reference.isNull(), "pocketsphinx_continuous could not run");
             theirs.append(reference);
         }
         const double ourRate = test::wordErrorRate(references, ours);
+        const double quickRate = test::wordErrorRate(references, quick);
         const double theirRate = test::wordErrorRate(references, theirs);
-        qInfo("word error rate: ours %.1f%%, pocketsphinx_continuous %.1f%%", ourRate * 100,
-              theirRate * 100);
+        qInfo("word error rate: ours %.1f%%, finishing quickly %.1f%%, pocketsphinx_continuous %.1f%%",
+              ourRate * 100, quickRate * 100, theirRate * 100);
         QVERIFY2(ourRate <= theirRate + 0.05, qPrintable(ours.join(QStringLiteral(" | "))));
+        QVERIFY2(quickRate <= ourRate, qPrintable(quick.join(QStringLiteral(" | "))));
+    }
+
+    void textDoesNotDependOnHowTheAudioIsCut_data()
+    {
+        QTest::addColumn<int>("piece");
+        QTest::newRow("odd pieces") << 333;
+        QTest::newRow("a block and one") << 2049;
+        QTest::newRow("all at once") << 0;
+    }
+
+    // Audio is decoded as it comes and the voice detector read at the same
+    // places whatever the pieces: the same phrases, cut at the same pauses.
+    void textDoesNotDependOnHowTheAudioIsCut()
+    {
+        QFETCH(int, piece);
+        // Two readings with a second of quiet between them.
+        std::vector<std::int16_t> joined = test::readWav(m_clips[1].wavPath).samples;
+        joined.insert(joined.end(), 16000, 0);
+        const std::vector<std::int16_t> second = test::readWav(m_clips[4].wavPath).samples;
+        joined.insert(joined.end(), second.begin(), second.end());
+        // Each on a decoder of its own: one that heard audio before keeps its
+        // estimate of the microphone.
+        const auto phrases = [&](std::size_t size) {
+            PocketSphinxRecognitionService fresh;
+            Collector collector;
+            auto task = fresh.recognizer(QStringLiteral("en-US"))->startTask({false, {}, true}, collector.handler());
+            feed(*task, joined, size);
+            task->endAudio();
+            const auto end = collector.waitForEnd();
+            QStringList texts;
+            if (end && end->result)
+                for (const RecognizedPhrase& phrase : end->result->phrases)
+                    texts.append(phrase.text);
+            return texts;
+        };
+        const QStringList blocks = phrases(2048);
+        QVERIFY2(blocks.size() >= 2, qPrintable(blocks.join(QStringLiteral(" | "))));
+        QCOMPARE(phrases(piece > 0 ? std::size_t(piece) : joined.size()), blocks);
     }
 
     // Two clips in one task: two phrases, word times on the task's clock.

@@ -68,8 +68,9 @@ PocketSphinxModel::PocketSphinxModel(QString localeId, Files files)
 
 PocketSphinxModel::~PocketSphinxModel()
 {
-    for (ps_decoder_t* decoder : m_idle)
-        ps_free(decoder);
+    for (const std::vector<ps_decoder_t*>& idle : m_idle)
+        for (ps_decoder_t* decoder : idle)
+            ps_free(decoder);
 }
 
 std::vector<std::shared_ptr<PocketSphinxModel>> PocketSphinxModel::scan(const QString& root)
@@ -102,13 +103,14 @@ bool PocketSphinxModel::isUsable() const
     return !m_failed;
 }
 
-ps_decoder_t* PocketSphinxModel::lease()
+ps_decoder_t* PocketSphinxModel::lease(bool finishQuickly)
 {
     {
         std::lock_guard lock(m_mutex);
-        if (!m_idle.empty()) {
-            ps_decoder_t* decoder = m_idle.back();
-            m_idle.pop_back();
+        std::vector<ps_decoder_t*>& idle = m_idle[finishQuickly];
+        if (!idle.empty()) {
+            ps_decoder_t* decoder = idle.back();
+            idle.pop_back();
             return decoder;
         }
     }
@@ -117,9 +119,10 @@ ps_decoder_t* PocketSphinxModel::lease()
     const QByteArray hmm = QFile::encodeName(m_files.acousticModel);
     const QByteArray lm = QFile::encodeName(m_files.languageModel);
     const QByteArray dict = QFile::encodeName(m_files.dictionary);
+    const char* laterPasses = finishQuickly ? "no" : "yes";
     cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm",
-                                   lm.constData(), "-dict", dict.constData(), "-logfn",
-                                   "/dev/null", nullptr);
+                                   lm.constData(), "-dict", dict.constData(), "-logfn", "/dev/null",
+                                   "-fwdflat", laterPasses, "-bestpath", laterPasses, nullptr);
     ps_decoder_t* decoder = config ? ps_init(config) : nullptr;
     if (decoder) {
         const int rate = int(cmd_ln_int32_r(config, "-frate"));
@@ -136,14 +139,15 @@ ps_decoder_t* PocketSphinxModel::lease()
     return decoder;
 }
 
-void PocketSphinxModel::giveBack(ps_decoder_t* decoder)
+void PocketSphinxModel::giveBack(ps_decoder_t* decoder, bool finishQuickly)
 {
     if (!decoder)
         return;
     {
         std::lock_guard lock(m_mutex);
-        if (m_idle.size() < maxIdleDecoders) {
-            m_idle.push_back(decoder);
+        std::vector<ps_decoder_t*>& idle = m_idle[finishQuickly];
+        if (idle.size() < maxIdleDecoders) {
+            idle.push_back(decoder);
             return;
         }
     }

@@ -15,7 +15,11 @@ namespace vimsel::platform {
 // model root holding the acoustic model folder of the same name, the
 // "<name>.lm.bin" language model and a pronunciation dictionary (*.dict).
 // Decoders are expensive to load (about 100 MB each), so idle ones are kept
-// for the life of the process and lent to one task at a time.
+// for the life of the process and lent to one task at a time. A decoder that
+// finishes quickly skips the engine's passes that run only once a phrase has
+// ended (the flat-lexicon search and the best path through the word
+// lattice): they cost about a tenth of the phrase's length and did not hear
+// the test recordings better. Those decoders are kept apart from the others.
 class PocketSphinxModel : public std::enable_shared_from_this<PocketSphinxModel> {
 public:
     struct Files {
@@ -37,8 +41,8 @@ public:
 
     // An idle decoder or a newly loaded one; null when loading fails. Blocks
     // while loading; call it off the main thread.
-    ps_decoder_s* lease();
-    void giveBack(ps_decoder_s* decoder);
+    ps_decoder_s* lease(bool finishQuickly = false);
+    void giveBack(ps_decoder_s* decoder, bool finishQuickly = false);
     // The engine's frames per second.
     int frameRate() const { return m_frameRate; }
 
@@ -46,7 +50,8 @@ private:
     QString m_localeId;
     Files m_files;
     mutable std::mutex m_mutex;
-    std::vector<ps_decoder_s*> m_idle;
+    // Idle decoders with all passes, and those that finish quickly.
+    std::vector<ps_decoder_s*> m_idle[2];
     bool m_failed = false;
     int m_frameRate = 100;
 };

@@ -2,11 +2,13 @@
 
 #include "platform/speechrec/PocketSphinxModel.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <pocketsphinx.h>
@@ -15,7 +17,9 @@ namespace vimsel::platform {
 
 namespace {
 // The block size of the engine's own continuous decoder: voice-detector
-// transitions are read after each block, which keeps our phrase cuts the same.
+// transitions are read after each block, which keeps our phrase cuts the
+// same. Audio is decoded as it comes, whatever its size: the engine's result
+// does not depend on how its input is cut.
 constexpr std::size_t blockSamples = 2048;
 
 bool isFiller(const char* word)
@@ -52,6 +56,9 @@ struct PocketSphinxTask::State {
     // Decoding thread only.
     SpeechTaskResult result;
     qint64 samplesSinceGuess = 0;
+    bool uttStarted = false;
+    // Samples of the current block decoded so far.
+    std::size_t inBlock = 0;
 
     bool isCancelled()
     {
@@ -67,8 +74,10 @@ struct PocketSphinxTask::State {
     }
 
     void run();
-    void decodeBlock(ps_decoder_t* decoder, const std::int16_t* samples, std::size_t count,
-                     bool& uttStarted);
+    // Decodes `count` samples, reading the voice detector at each block's end.
+    void decode(ps_decoder_t* decoder, const std::int16_t* samples, std::size_t count);
+    // Commits the phrase that ended or goes on guessing, after a block.
+    void readVoiceDetector(ps_decoder_t* decoder, std::size_t count);
     void commit(ps_decoder_t* decoder);
 };
 
@@ -94,10 +103,24 @@ void PocketSphinxTask::State::commit(ps_decoder_t* decoder)
     result.partial.clear();
 }
 
-void PocketSphinxTask::State::decodeBlock(ps_decoder_t* decoder, const std::int16_t* samples,
-                                          std::size_t count, bool& uttStarted)
+void PocketSphinxTask::State::decode(ps_decoder_t* decoder, const std::int16_t* samples, std::size_t count)
 {
-    ps_process_raw(decoder, samples, count, FALSE, FALSE);
+    while (count > 0) {
+        const std::size_t piece = std::min(count, blockSamples - inBlock);
+        ps_process_raw(decoder, samples, piece, FALSE, FALSE);
+        progress += qint64(piece);
+        samples += piece;
+        count -= piece;
+        inBlock += piece;
+        if (inBlock == blockSamples) {
+            inBlock = 0;
+            readVoiceDetector(decoder, blockSamples);
+        }
+    }
+}
+
+void PocketSphinxTask::State::readVoiceDetector(ps_decoder_t* decoder, std::size_t count)
+{
     const bool inSpeech = ps_get_in_speech(decoder);
     if (inSpeech && !uttStarted) {
         uttStarted = true;
@@ -131,7 +154,7 @@ void PocketSphinxTask::State::decodeBlock(ps_decoder_t* decoder, const std::int1
 
 void PocketSphinxTask::State::run()
 {
-    ps_decoder_t* decoder = model->lease();
+    ps_decoder_t* decoder = model->lease(options.finishQuickly);
     if (!decoder) {
         report({std::nullopt, QStringLiteral("the speech model for %1 could not be loaded")
                                   .arg(model->localeId())});
@@ -140,9 +163,6 @@ void PocketSphinxTask::State::run()
     progress += 1;
     ps_start_stream(decoder);
     ps_start_utt(decoder);
-    bool uttStarted = false;
-    std::vector<std::int16_t> block;
-    block.reserve(blockSamples * 2);
     bool finished = false;
     while (true) {
         std::vector<std::int16_t> chunk;
@@ -158,18 +178,12 @@ void PocketSphinxTask::State::run()
             chunk = std::move(queue.front());
             queue.pop_front();
         }
-        block.insert(block.end(), chunk.begin(), chunk.end());
-        std::size_t offset = 0;
-        while (block.size() - offset >= blockSamples) {
-            decodeBlock(decoder, block.data() + offset, blockSamples, uttStarted);
-            offset += blockSamples;
-            progress += qint64(blockSamples);
-        }
-        block.erase(block.begin(), block.begin() + std::ptrdiff_t(offset));
+        decode(decoder, chunk.data(), chunk.size());
     }
     if (finished) {
-        if (!block.empty())
-            decodeBlock(decoder, block.data(), block.size(), uttStarted);
+        // The last block, short of its size, ends like a whole one.
+        if (inBlock > 0)
+            readVoiceDetector(decoder, std::exchange(inBlock, 0));
         if (uttStarted)
             commit(decoder);
         else
@@ -180,7 +194,7 @@ void PocketSphinxTask::State::run()
     } else {
         ps_end_utt(decoder);
     }
-    model->giveBack(decoder);
+    model->giveBack(decoder, options.finishQuickly);
 }
 
 PocketSphinxTask::PocketSphinxTask(std::shared_ptr<PocketSphinxModel> model,

@@ -9,8 +9,10 @@ namespace vimsel::platform {
 class PocketSphinxModel;
 
 // A recognition task on its own decoding thread. Audio is queued without
-// limit and decoded in 2048-sample blocks; the engine's voice detector splits
-// it into phrases, each committed when a pause follows it.
+// limit and decoded as it comes; the engine's voice detector, read after
+// each 2048 samples, splits it into phrases, each committed (its final
+// passes run) when a pause follows it, so that the end of the audio leaves
+// only the last phrase to finish.
 class PocketSphinxTask final : public SpeechRecognitionTask {
 public:
     PocketSphinxTask(std::shared_ptr<PocketSphinxModel> model, SpeechTaskOptions options,
