@@ -240,11 +240,13 @@ void TestHistoryPage::pagingAndAQueryChange()
 void TestHistoryPage::theEmptyState()
 {
     Fixture f;
+    HistoryPageModel& model = f.open();
+    QVERIFY(model.empty());
+    // The default trigger names the key that works here.
+    QCOMPARE(model.triggerKeyCaps(), QStringList{"Right Ctrl"});
     Settings settings = f.store.settings();
     settings.triggerKey = TriggerKey::rightOption;
     f.store.setSettings(settings);
-    HistoryPageModel& model = f.open();
-    QVERIFY(model.empty());
     QCOMPARE(model.triggerKeyCaps(), QStringList{"Right Alt"});
     QCOMPARE(rows(model), 0);
     model.setQuery(QStringLiteral("x"));
