@@ -439,7 +439,8 @@ void TestSettingsKit::aPickersPopUpShowsItsEntriesWhole()
     QVERIFY2(QRectF(0, 0, window.width(), window.height()).contains(shown),
              qPrintable(QStringLiteral("%1 %2 %3").arg(shown.x()).arg(shown.width()).arg(window.width())));
     for (QQuickItem* entry : entries) {
-        const bool fits = entry->implicitWidth() <= entry->width() + 0.5;
+        auto* label = entry->property("contentItem").value<QQuickItem*>();
+        const bool fits = label->implicitWidth() <= label->width() + 0.5;
         if (whole || entry->property("text").toString().size() < 10)
             QVERIFY2(fits, qPrintable(entry->property("text").toString()));
         else
