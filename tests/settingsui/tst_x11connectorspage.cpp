@@ -10,6 +10,7 @@
 #include "StoreFixture.h"
 #include "XServer.h"
 #include "kit/WindowPalette.h"
+#include "connectors/ConnectorCatalog.h"
 #include "settingsui/ConnectorsPageModel.h"
 #include "store/Keychain.h"
 
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void initTestCase();
     void theSwitchesShowTheSavedState_data();
     void theSwitchesShowTheSavedState();
+    void aServerWithoutADescriptionKeepsItsNameOnTop();
 
 private:
     test::FakeKeychain m_keychain;
@@ -118,6 +120,52 @@ void TestX11ConnectorsPage::theSwitchesShowTheSavedState()
     QVERIFY(store->settings().connectors.constLast().enabled);
     if (compositor)
         g_server->stopCompositor();
+}
+
+// A catalog server with no description: its name stands beside the top of
+// its letter, as on a row with one, and no empty line is kept for it.
+void TestX11ConnectorsPage::aServerWithoutADescriptionKeepsItsNameOnTop()
+{
+    test::StoreFixture fixture;
+    const std::unique_ptr<Store> store = fixture.open();
+    ConnectorCatalog::App described;
+    described.name = QStringLiteral("Described");
+    described.detail = QStringLiteral("Reads your boards and cards");
+    described.url = QStringLiteral("https://described.example.com/mcp");
+    ConnectorCatalog::App bare = described;
+    bare.name = QStringLiteral("Bare");
+    bare.detail.clear();
+    bare.url = QStringLiteral("https://bare.example.com/mcp");
+    ConnectorsPageModel::Inputs in;
+    in.store = store.get();
+    in.apps = &m_apps;
+    in.catalog = {described, bare};
+    ConnectorsPageModel model(std::move(in));
+    model.setView(QStringLiteral("mcp"));
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQuickWindow window;
+    window.resize(760, 560);
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/SettingsUi/qml/ConnectorsPage.qml")));
+    std::unique_ptr<QObject> made(
+        component.createWithInitialProperties({{"model", QVariant::fromValue(&model)}}));
+    auto* page = qobject_cast<QQuickItem*>(made.get());
+    QVERIFY2(page, qPrintable(component.errorString()));
+    page->setParentItem(window.contentItem());
+    page->setSize(window.size());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
+    // The name's top below its row's top.
+    const auto nameTop = [&window](const QString& server) -> qreal {
+        QQuickItem* row = test::findItem(window.contentItem(), QStringLiteral("server.") + server);
+        QQuickItem* name = row ? test::findItem(row, QStringLiteral("name")) : nullptr;
+        return name ? name->mapToItem(row, QPointF(0, 0)).y() : -1;
+    };
+    QTRY_VERIFY(nameTop(QStringLiteral("Described")) >= 0 && nameTop(QStringLiteral("Bare")) >= 0);
+    QCOMPARE(nameTop(QStringLiteral("Bare")), nameTop(QStringLiteral("Described")));
+    QQuickItem* bareRow = test::findItem(window.contentItem(), QStringLiteral("server.Bare"));
+    QVERIFY(!test::findItem(bareRow, QStringLiteral("description"))->isVisible());
 }
 
 int main(int argc, char** argv)
