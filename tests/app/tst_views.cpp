@@ -89,6 +89,23 @@ class TestViews : public QObject {
     test::FakeCloud m_cloud;
     std::function<void(QString)> m_heard;
 
+    // What the shell's windows are made from, over preferences of their own.
+    struct Shell {
+        QTemporaryDir folder;
+        Preferences preferences{folder.filePath(QStringLiteral("preferences.conf"))};
+        SettingsNavigation navigation;
+        test::FakeTourMusic music;
+        ShellWindows::Inputs inputs(QQmlEngine& engine)
+        {
+            ShellWindows::Inputs in;
+            in.engine = &engine;
+            in.navigation = &navigation;
+            in.preferences = &preferences;
+            in.tourMusic = &music;
+            return in;
+        }
+    };
+
     // The welcome windows' flows, signed in.
     std::function<std::unique_ptr<OnboardingFlow>()> welcomeFlows()
     {
@@ -422,17 +439,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, saved);
         QFETCH(QRect, frame);
-        QTemporaryDir folder;
-        Preferences preferences(folder.filePath(QStringLiteral("preferences.conf")));
-        preferences.setString(QString::fromLatin1(ShellWindows::settingsFrameKey), saved);
-        SettingsNavigation navigation;
-        test::FakeTourMusic music;
-        ShellWindows::Inputs in;
-        in.engine = &m_engine;
-        in.navigation = &navigation;
-        in.preferences = &preferences;
-        in.tourMusic = &music;
-        ShellWindows windows(in);
+        Shell shell;
+        shell.preferences.setString(QString::fromLatin1(ShellWindows::settingsFrameKey), saved);
+        ShellWindows windows(shell.inputs(m_engine));
         windows.showSettings(SettingsNavigation::Tab::general);
         QQuickWindow* settings = windows.window(WindowHost::Window::settings);
         QVERIFY(settings);
@@ -454,15 +463,8 @@ private Q_SLOTS:
     void theWelcomeFlowOutlivesItsWindow()
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral("Cannot read property|TypeError|of null")));
-        QTemporaryDir folder;
-        Preferences preferences(folder.filePath(QStringLiteral("preferences.conf")));
-        SettingsNavigation navigation;
-        test::FakeTourMusic music;
-        ShellWindows::Inputs in;
-        in.engine = &m_engine;
-        in.navigation = &navigation;
-        in.preferences = &preferences;
-        in.tourMusic = &music;
+        Shell shell;
+        ShellWindows::Inputs in = shell.inputs(m_engine);
         in.makeOnboardingFlow = welcomeFlows();
         auto windows = std::make_unique<ShellWindows>(in);
         windows->showWelcome();

@@ -14,6 +14,7 @@
 #include "settingsui/ConnectorsPageModel.h"
 #include "store/Keychain.h"
 
+#include <QDebug>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -33,6 +34,31 @@ QRgb rgb(const QColor& colour)
 {
     return colour.rgb() & 0xFFFFFF;
 }
+
+// The Connectors page over a model, shown in a window of its own.
+struct ShownPage {
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QObject> made;
+
+    bool show(ConnectorsPageModel& model)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        window.resize(760, 560);
+        window.setColor(WindowPalette::page());
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/SettingsUi/qml/ConnectorsPage.qml")));
+        made.reset(component.createWithInitialProperties({{"model", QVariant::fromValue(&model)}}));
+        auto* page = qobject_cast<QQuickItem*>(made.get());
+        if (!page) {
+            qWarning() << component.errorString();
+            return false;
+        }
+        page->setParentItem(window.contentItem());
+        page->setSize(window.size());
+        window.show();
+        return QTest::qWaitForWindowExposed(&window, 30000);
+    }
+};
 
 } // namespace
 
@@ -86,20 +112,9 @@ void TestX11ConnectorsPage::theSwitchesShowTheSavedState()
     ConnectorsPageModel model(std::move(in));
     model.setView(QStringLiteral("connected"));
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQuickWindow window;
-    window.resize(760, 560);
-    window.setColor(WindowPalette::page());
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/SettingsUi/qml/ConnectorsPage.qml")));
-    std::unique_ptr<QObject> made(
-        component.createWithInitialProperties({{"model", QVariant::fromValue(&model)}}));
-    auto* page = qobject_cast<QQuickItem*>(made.get());
-    QVERIFY2(page, qPrintable(component.errorString()));
-    page->setParentItem(window.contentItem());
-    page->setSize(window.size());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
+    ShownPage shown;
+    QVERIFY2(shown.show(model), "the Connectors page was not shown");
+    QQuickWindow& window = shown.window;
 
     // What the screen shows on a row's switch track, between the knob's two
     // places; the rows are made again whenever the list changes.
@@ -143,19 +158,9 @@ void TestX11ConnectorsPage::aServerWithoutADescriptionKeepsItsNameOnTop()
     ConnectorsPageModel model(std::move(in));
     model.setView(QStringLiteral("mcp"));
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQuickWindow window;
-    window.resize(760, 560);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/SettingsUi/qml/ConnectorsPage.qml")));
-    std::unique_ptr<QObject> made(
-        component.createWithInitialProperties({{"model", QVariant::fromValue(&model)}}));
-    auto* page = qobject_cast<QQuickItem*>(made.get());
-    QVERIFY2(page, qPrintable(component.errorString()));
-    page->setParentItem(window.contentItem());
-    page->setSize(window.size());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
+    ShownPage shown;
+    QVERIFY2(shown.show(model), "the Connectors page was not shown");
+    QQuickWindow& window = shown.window;
     // The name's top below its row's top.
     const auto nameTop = [&window](const QString& server) -> qreal {
         QQuickItem* row = test::findItem(window.contentItem(), QStringLiteral("server.") + server);
