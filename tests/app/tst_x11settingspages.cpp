@@ -416,29 +416,34 @@ void TestX11SettingsPages::theScreenShowsTheControls()
     m_delegate->showSettings(tab);
     QSet<QQuickItem*> seen;
     QTRY_VERIFY(problemsInView(window, seen).isEmpty());
-    QList<QQuickItem*> controls;
-    for (QQuickItem* control : ControlsInView::controls(window->contentItem())) {
-        if (inView(control))
-            controls << control;
-    }
-    QVERIFY(!controls.isEmpty());
+    // The controls in view are taken again with each pair of pictures: rows
+    // laid out late move them between one look and the next.
     const auto differing = [&](const QImage& screen, const QImage& drawn) {
         QStringList off;
         const qreal ratio = window->devicePixelRatio();
-        for (QQuickItem* control : controls) {
+        int compared = 0;
+        for (QQuickItem* control : ControlsInView::controls(window->contentItem())) {
+            if (!inView(control) || !ControlsInView::problem(control).isEmpty())
+                continue;
+            ++compared;
             const QRectF rect = ControlsInView::sceneRect(control).adjusted(2, 2, -2, -2);
             int wrong = 0;
             int all = 0;
             for (qreal y = rect.top(); y < rect.bottom(); y += 2) {
                 for (qreal x = rect.left(); x < rect.right(); x += 2) {
                     const QPoint on = window->mapToGlobal(QPointF(x, y).toPoint());
+                    const QPoint in = (QPointF(x, y) * ratio).toPoint();
+                    if (!screen.rect().contains(on) || !drawn.rect().contains(in))
+                        continue;
                     ++all;
-                    wrong += (screen.pixel(on) & 0xFFFFFF) != (drawn.pixel((QPointF(x, y) * ratio).toPoint()) & 0xFFFFFF);
+                    wrong += (screen.pixel(on) & 0xFFFFFF) != (drawn.pixel(in) & 0xFFFFFF);
                 }
             }
             if (all > 0 && wrong * 20 > all)
                 off << ControlsInView::describe(control);
         }
+        if (compared == 0)
+            off << QStringLiteral("no control in view");
         return off;
     };
     QStringList off;
@@ -546,15 +551,19 @@ void TestX11SettingsPages::theInterviewClosesAsTheOtherWindows()
     QTRY_VERIFY(inView(redo));
     click(window, redo);
     QQuickWindow* interview = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(
+    const bool shown = QTest::qWaitFor(
         [&] {
-            for (QWindow* shown : QGuiApplication::topLevelWindows()) {
-                if (shown->title() == QLatin1String("A little about you") && shown->isVisible())
-                    interview = qobject_cast<QQuickWindow*>(shown);
+            for (QWindow* top : QGuiApplication::topLevelWindows()) {
+                if (top->title() == QLatin1String("A little about you") && top->isVisible())
+                    interview = qobject_cast<QQuickWindow*>(top);
             }
             return interview && interview->isActive();
-        }(),
+        },
         20000);
+    if (!shown)
+        test::screenshot(QStringLiteral("interview-") + QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY2(interview, "the interview window was not shown");
+    QVERIFY2(shown, "the interview window was shown but not given the focus");
     g_server->run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
     QTRY_VERIFY_WITH_TIMEOUT(!interview->isVisible(), 20000);
 }
