@@ -546,9 +546,20 @@ void TestX11SettingsPages::theInterviewClosesAsTheOtherWindows()
     QVERIFY(window);
     QQuickItem* redo = findItem(pageOf(window), QStringLiteral("redoInterview"));
     QVERIFY(redo);
+    // Scrolled to the end until the page stops growing: its later rows are
+    // laid out after it is shown.
     QQuickItem* scroll = scrollOf(pageOf(window));
-    scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
-    QTRY_VERIFY(inView(redo));
+    qreal height = -1;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     const qreal now = scroll->property("contentHeight").toReal();
+                     scroll->setProperty("contentY", now - scroll->height());
+                     const bool still = now == height;
+                     height = now;
+                     return still && QQuickTest::qWaitForPolish(window, 1000) && inView(redo);
+                 },
+                 20000),
+             "\"Redo the interview\" did not come into view");
     click(window, redo);
     QQuickWindow* interview = nullptr;
     const bool shown = QTest::qWaitFor(
