@@ -11,6 +11,7 @@
 #include "ControlsInView.h"
 #include "EventLoopAnswers.h"
 #include "KeyringDaemon.h"
+#include "OpenerStandIn.h"
 #include "Prerequisite.h"
 #include "PulseFixture.h"
 #include "QuickItems.h"
@@ -161,8 +162,7 @@ private:
 
     std::unique_ptr<TempDataFolder> m_data;
     std::unique_ptr<ScopedEnv> m_config;
-    std::unique_ptr<ScopedEnv> m_path;
-    QTemporaryDir m_bin;
+    std::unique_ptr<OpenerStandIn> m_opener;
     std::unique_ptr<KeyringDaemon> m_keyring;
     std::unique_ptr<PulseFixture> m_pulse;
     std::unique_ptr<AccountPeer> m_peer;
@@ -175,15 +175,10 @@ void TestX11SettingsPages::initTestCase()
 {
     m_data = std::make_unique<TempDataFolder>();
     m_config = std::make_unique<ScopedEnv>("VIMSEL_CONFIG_DIR", m_data->file(QStringLiteral("config")).toUtf8());
-    // Pages open with a stand-in opener that notes them and answers with
-    // the exit status the test leaves in "answer", as xdg-open does.
-    QFile opener(m_bin.filePath(QStringLiteral("xdg-open")));
-    QVERIFY(opener.open(QIODevice::WriteOnly));
-    opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + m_bin.filePath(QStringLiteral("opened")).toUtf8()
-                 + "\"\nexit \"$(cat \"" + m_bin.filePath(QStringLiteral("answer")).toUtf8() + "\" 2>/dev/null || echo 0)\"\n");
-    opener.close();
-    QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    m_path = std::make_unique<ScopedEnv>("PATH", (m_bin.path() + u':' + qEnvironmentVariable("PATH")).toUtf8());
+    // Pages open with a stand-in opener that notes them and answers as
+    // each case tells it.
+    m_opener = std::make_unique<OpenerStandIn>();
+    QVERIFY(m_opener->isReady());
     m_keyring = std::make_unique<KeyringDaemon>();
     if (!m_keyring->start())
         VIMSEL_MISSING_PREREQUISITE("no keyring: " + m_keyring->error().toUtf8());
@@ -497,11 +492,11 @@ void TestX11SettingsPages::hostileTextCannotHoldTheWindow()
 
 void TestX11SettingsPages::theAccountLineSaysWhatHappened_data()
 {
-    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("line");
-    QTest::newRow("a browser took it") << QByteArray("0")
+    QTest::newRow("a browser took it") << 0
                                        << QStringLiteral("Finish in your browser. You'll come straight back here.");
-    QTest::newRow("no browser") << QByteArray("3")
+    QTest::newRow("no browser") << 3
                                 << QStringLiteral("Couldn't open a browser on this computer. Sign in with a code below.");
 }
 
@@ -509,22 +504,18 @@ void TestX11SettingsPages::theAccountLineSaysWhatHappened_data()
 // with the sign-in page, and the line tells what it answered.
 void TestX11SettingsPages::theAccountLineSaysWhatHappened()
 {
-    QFETCH(QByteArray, answer);
+    QFETCH(int, answer);
     QFETCH(QString, line);
-    QFile answerFile(m_bin.filePath(QStringLiteral("answer")));
-    QVERIFY(answerFile.open(QIODevice::WriteOnly) && answerFile.write(answer) == answer.size());
-    answerFile.close();
-    QFile::remove(m_bin.filePath(QStringLiteral("opened")));
+    QVERIFY(m_opener->answerWith(answer));
+    m_opener->forget();
     QVERIFY(open(Tab::home));
     QQuickWindow* window = open(Tab::account);
     QVERIFY(window);
     QQuickItem* button = nullptr;
     QTRY_VERIFY((button = findItem(pageOf(window), QStringLiteral("browserSignIn"))) && button->isVisible());
     click(window, button);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_bin.filePath(QStringLiteral("opened"))), 20000);
-    QFile opened(m_bin.filePath(QStringLiteral("opened")));
-    QVERIFY(opened.open(QIODevice::ReadOnly));
-    QVERIFY(opened.readAll().contains("/login/?redirect=app"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_opener->pages().size(), 1, 20000);
+    QVERIFY(m_opener->pages().constFirst().toString().contains(QStringLiteral("/login/?redirect=app")));
     QQuickItem* text = nullptr;
     QTRY_VERIFY((text = findItem(pageOf(window), QStringLiteral("browserStatusText"))));
     QTRY_COMPARE_WITH_TIMEOUT(text->property("text").toString(), line, 20000);
