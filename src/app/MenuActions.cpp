@@ -296,15 +296,8 @@ QCoro::Task<> MenuActions::finishBrowserSignIn(QUrl url)
 void MenuActions::applyCaptureVisibility()
 {
     // On when the preference is missing or holds something else.
-    bool visible = true;
-    if (m_services.preferences) {
-        const QVariant value = m_services.preferences->value(QStringLiteral("showInRecordings"));
-        const QString text = value.toString();
-        if (value.typeId() == QMetaType::Bool)
-            visible = value.toBool();
-        else if (text == QStringLiteral("true") || text == QStringLiteral("false"))
-            visible = text == QStringLiteral("true");
-    }
+    const bool visible = !m_services.preferences
+                         || m_services.preferences->boolValue(QStringLiteral("showInRecordings"), true);
     m_app.windows().applyCaptureVisibility(visible);
 }
 

@@ -434,7 +434,9 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
                                      m_skills->research(), m_engine, m_settings->setupAccess(), *m_input,
                                      *m_accessibilityTree, m_screen->companion(), m_voice->cues(),
                                      m_screen->typedQuestion(), [this] { return m_dictation->liveController(); },
-                                     m_settings->preview()});
+                                     m_settings->preview(),
+                                     WindowKeys::Actions{m_hooks.requestQuit,
+                                                         [this] { m_hooks.showSettings(SettingsNavigation::Tab::home); }}});
     m_windows = std::make_unique<WindowsComposition>(WindowsComposition::Needs{
         m_engine, m_home, *m_desktop, *m_trayHost, m_desktopPalette, cloud, notch.stack(), m_updates->updater(),
         m_voice->music(), m_settings->setupAccess(), settingsPages(), m_hooks.showSettings, m_hooks.requestQuit,

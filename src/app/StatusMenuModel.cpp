@@ -144,7 +144,7 @@ QList<MenuRow> StatusMenuModel::build(const MenuInputs& in)
     const std::pair<QString, QString> mode{QStringLiteral("Mode"), Graphemes::left(modeName(s), 24)};
     const std::pair<QString, QString> cleanup{
         QStringLiteral("Cleanup"), s.cleanupEngine == CleanupEngineKind::apple
-                                       ? QStringLiteral("Apple on-device")
+                                       ? QStringLiteral("On-device")
                                    : s.cleanupEngine == CleanupEngineKind::vimsel
                                        ? QStringLiteral("Vimsel AI")
                                        : QStringLiteral("Basic")};

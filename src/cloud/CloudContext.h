@@ -25,8 +25,9 @@ struct CloudContext {
     std::function<QString()> cloudURL;
     // The account web site of browser sign-in.
     QString accountSite = QStringLiteral("https://vimsel.com");
-    // Opens a page in the user's browser.
-    std::function<void(const QUrl&)> openURL;
+    // Opens a page in the user's browser; `opened` (when given) says, once,
+    // whether a browser took it.
+    std::function<void(const QUrl& page, std::function<void(bool opened)> opened)> openURL;
 
     // The dictation engine settings (read a copy, store a changed copy) and
     // whether the on-device language model is offered here.

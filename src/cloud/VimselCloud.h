@@ -132,6 +132,8 @@ private:
     void localSignOut();
     // The failure of a link or a hand-over, under "Couldn't finish signing in: ".
     void storeBrowserFailure(const CloudError& error);
+    // No browser took the sign-in page of the attempt with `state`.
+    void failBrowserSignIn(const QString& state);
     QCoro::Task<CloudResult<void>> loadAccountAfterSignIn();
     // Stores a sign-in token; fails when the keychain refuses it.
     CloudResult<void> keepToken(const QJsonObject& reply);

@@ -30,6 +30,7 @@ std::optional<QString> firstQueryValue(const QUrlQuery& query, const QString& ke
 const QString keychainRefused = QStringLiteral(
     "Couldn't keep the sign-in on this computer (the keyring refused it). Press Sign in to try again.");
 const QString otherSignIn = QStringLiteral("This sign-in link was meant for another Vimsel. Press Sign in again.");
+const QString noBrowser = QStringLiteral("Couldn't open a browser on this computer. Sign in with a code below.");
 
 } // namespace
 
@@ -70,16 +71,33 @@ void VimselCloud::startBrowserSignIn(bool createAccount)
         site.chop(1);
     QUrl page(site + (createAccount ? QStringLiteral("/signup/") : QStringLiteral("/login/")),
               QUrl::StrictMode);
-    if (!page.isValid() || page.scheme().isEmpty() || page.host().isEmpty())
+    if (!page.isValid() || page.scheme().isEmpty() || page.host().isEmpty() || !m_context.openURL) {
+        failBrowserSignIn(state);
         return;
+    }
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("redirect"), QStringLiteral("app"));
     query.addQueryItem(QStringLiteral("state"), state);
     query.addQueryItem(QStringLiteral("challenge"), pkce.challenge);
     query.addQueryItem(QStringLiteral("device"), deviceName());
     page.setQuery(query);
-    if (m_context.openURL)
-        m_context.openURL(page);
+    QPointer<VimselCloud> self(this);
+    m_context.openURL(page, [self, state](bool opened) {
+        if (!opened && self)
+            self->failBrowserSignIn(state);
+    });
+}
+
+void VimselCloud::failBrowserSignIn(const QString& state)
+{
+    // Only the attempt that is still waiting: a later start or a finished
+    // sign-in stands.
+    if (m_browserState != state)
+        return;
+    m_browserState.reset();
+    m_browserVerifier.reset();
+    diagnosticLog(QStringLiteral("cloud: no browser opened the sign-in page"));
+    setBrowserSignIn(noBrowser);
 }
 
 void VimselCloud::cancelBrowserSignIn()

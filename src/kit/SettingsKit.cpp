@@ -3,9 +3,13 @@
 #include "kit/BrandFonts.h"
 #include "kit/BrandProminentButtonLook.h"
 #include "kit/DesktopApps.h"
+#include "kit/TextMeasure.h"
 #include "kit/WindowPalette.h"
 
 #include <QQuickItem>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vimsel {
 
@@ -105,6 +109,19 @@ QVariantMap SettingsKit::prominentLook(bool enabled, bool pressed)
             {QStringLiteral("fillOpacity"), look.fillOpacity},
             {QStringLiteral("paddingX"), look.padding.left()},
             {QStringLiteral("paddingY"), look.padding.top()}};
+}
+
+qreal SettingsKit::popupWidth(const QVariantList& options, const QFont& font, qreal pickerWidth, qreal windowWidth)
+{
+    // The chosen entry is drawn semibold: measure every entry so.
+    QFont bold = font;
+    bold.setWeight(QFont::DemiBold);
+    qreal widest = 0;
+    for (const QVariant& option : options)
+        widest = std::max(widest, TextMeasure::width(option.toMap().value(QStringLiteral("title")).toString(), bold));
+    const qreal wanted = std::ceil(widest) + 2 * popupEntryPadding() + 2;
+    const qreal room = std::max(pickerWidth, windowWidth - 2 * popupMargin());
+    return std::clamp(wanted, pickerWidth, room);
 }
 
 QString SettingsKit::appDisplayName(const QString& id)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -80,6 +81,14 @@ public:
     Q_INVOKABLE static QString appDisplayName(const QString& id);
     // "Delete " + the item's name: the delete button's help.
     Q_INVOKABLE static QString deleteHelp(const QString& name) { return QStringLiteral("Delete ") + name; }
+
+    // A picker's pop-up: as wide as its widest entry (`options` of {title})
+    // in `font`, at least the picker's width, at most the window's less a
+    // margin on each side.
+    Q_INVOKABLE static int popupEntryPadding() { return 12; }
+    Q_INVOKABLE static int popupMargin() { return 8; }
+    Q_INVOKABLE static qreal popupWidth(const QVariantList& options, const QFont& font, qreal pickerWidth,
+                                        qreal windowWidth);
 
     // Moves `item` among its siblings so that the keyboard order follows
     // their "tabOrder" numbers: a list view makes its rows in any order.

@@ -243,6 +243,14 @@ const QHash<QString, Maker>& makers()
              polyline(d.strokes, {{0.2, 0.32}, {0.08, 0.32}, {0.08, 0.92}, {0.68, 0.92}, {0.68, 0.8}});
          }},
         {QStringLiteral("person"), [](Drawing& d) { person(d.strokes, 0.5, 0.08, 0.84); }},
+        {QStringLiteral("accessibility"),
+         [](Drawing& d) {
+             circle(d.strokes, {0.5, 0.5}, 0.44);
+             circle(d.fills, {0.5, 0.27}, 0.07);
+             line(d.strokes, {0.27, 0.41}, {0.73, 0.41});
+             polyline(d.strokes, {{0.36, 0.78}, {0.5, 0.58}, {0.64, 0.78}});
+             line(d.strokes, {0.5, 0.41}, {0.5, 0.58});
+         }},
         {QStringLiteral("person.2"),
          [](Drawing& d) {
              person(d.strokes, 0.36, 0.14, 0.72);

@@ -9,10 +9,12 @@
 
 namespace vimsel {
 
-SetupInterviewWindow::SetupInterviewWindow(QQmlEngine& engine, InterviewStep::Services services, QObject* parent)
+SetupInterviewWindow::SetupInterviewWindow(QQmlEngine& engine, InterviewStep::Services services,
+                                           std::function<void(QQuickWindow&)> made, QObject* parent)
     : QObject(parent)
     , m_engine(engine)
     , m_page(std::move(services))
+    , m_made(std::move(made))
 {
 }
 
@@ -40,6 +42,8 @@ void SetupInterviewWindow::makeWindow()
     m_window->setMinimumSize(size);
     m_window->setMaximumSize(size);
     m_window->resize(size);
+    if (m_made)
+        m_made(*m_window);
 }
 
 void SetupInterviewWindow::open()

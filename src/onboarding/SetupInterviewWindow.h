@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QQuickWindow>
 
+#include <functional>
+
 class QQmlEngine;
 
 namespace vimsel {
@@ -21,7 +23,9 @@ public:
     static constexpr int width = 600;
     static constexpr int height = 692;
 
-    SetupInterviewWindow(QQmlEngine& engine, InterviewStep::Services services, QObject* parent = nullptr);
+    // `made` hears of the window once it is made (the keys it answers).
+    SetupInterviewWindow(QQmlEngine& engine, InterviewStep::Services services,
+                         std::function<void(QQuickWindow&)> made = {}, QObject* parent = nullptr);
     ~SetupInterviewWindow() override;
 
     void open() override;
@@ -34,6 +38,7 @@ private:
 
     QQmlEngine& m_engine;
     InterviewStep m_page;
+    std::function<void(QQuickWindow&)> m_made;
     QPointer<QQuickWindow> m_window;
 };
 

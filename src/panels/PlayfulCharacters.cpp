@@ -6,10 +6,7 @@ namespace vimsel {
 
 bool playfulCharactersEnabled(const Preferences& preferences)
 {
-    const QVariant value = preferences.value(QStringLiteral("playfulCharacters"));
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    return !(value.typeId() == QMetaType::QString && value.toString() == QLatin1String("false"));
+    return preferences.boolValue(QStringLiteral("playfulCharacters"), true);
 }
 
 } // namespace vimsel

@@ -58,9 +58,10 @@ void ChildProcess::prepare(QProcess& process, Death death, Descendants descendan
     });
 }
 
-bool ChildProcess::startOwned(const QString& program, const QStringList& arguments)
+bool ChildProcess::startOwned(const QString& program, const QStringList& arguments,
+                              std::function<void(bool succeeded)> ended)
 {
-    return startUnwaited(program, arguments, [](QProcess& process) { prepare(process); });
+    return startUnwaited(program, arguments, [](QProcess& process) { prepare(process); }, std::move(ended));
 }
 
 bool ChildProcess::startDetached(const QString& program, const QStringList& arguments)
@@ -81,7 +82,8 @@ bool ChildProcess::startDetached(const QString& program, const QStringList& argu
 }
 
 bool ChildProcess::startUnwaited(const QString& program, const QStringList& arguments,
-                                 const std::function<void(QProcess&)>& setUp)
+                                 const std::function<void(QProcess&)>& setUp,
+                                 std::function<void(bool succeeded)> ended)
 {
     auto* process = new QProcess;
     process->setProgram(program);
@@ -90,6 +92,11 @@ bool ChildProcess::startUnwaited(const QString& program, const QStringList& argu
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     setUp(*process);
+    if (ended) {
+        QObject::connect(process, &QProcess::finished, process, [ended](int code, QProcess::ExitStatus status) {
+            ended(status == QProcess::NormalExit && code == 0);
+        });
+    }
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     process->start();
     if (!process->waitForStarted()) {

@@ -38,8 +38,10 @@ public:
 
     // Starts a short helper program (an opener) that nobody waits for; its
     // channels are the null device and it is reaped when it ends. False
-    // when it could not be started.
-    static bool startOwned(const QString& program, const QStringList& arguments);
+    // when it could not be started; `ended`, when given, hears whether it
+    // ended well (exit status 0).
+    static bool startOwned(const QString& program, const QStringList& arguments,
+                           std::function<void(bool succeeded)> ended = {});
 
     // Starts an application the user asked for, handed over to the desktop:
     // it is nobody's child once started (it outlives Vimsel) and leads a
@@ -50,7 +52,8 @@ private:
     // Starts a program on the null device that deletes its process object
     // once it ends; `setUp` gives the child its modifier.
     static bool startUnwaited(const QString& program, const QStringList& arguments,
-                              const std::function<void(QProcess&)>& setUp);
+                              const std::function<void(QProcess&)>& setUp,
+                              std::function<void(bool succeeded)> ended = {});
 };
 
 } // namespace vimsel::platform

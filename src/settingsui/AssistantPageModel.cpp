@@ -107,7 +107,7 @@ void AssistantPageModel::setSpeechSpeed(double speed)
         return;
     Settings settings = m_in.store->settings();
     // The slider's steps of 0.1 between 0.5 and 1.5.
-    settings.speechSpeed = std::round(std::clamp(speed, 0.5, 1.5) * 10.0) / 10.0;
+    settings.speechSpeed = std::round(std::clamp(speed, Settings::minSpeechSpeed, Settings::maxSpeechSpeed) * 10.0) / 10.0;
     m_in.store->setSettings(settings);
 }
 

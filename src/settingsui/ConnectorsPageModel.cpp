@@ -42,9 +42,10 @@ QString countedAccounts(int count)
     return count == 1 ? QStringLiteral("1 account") : QStringLiteral("%1 accounts").arg(count);
 }
 
+// Nothing stays nothing.
 QString withStop(const QString& text)
 {
-    return text.endsWith(u'.') ? text : text + u'.';
+    return text.isEmpty() || text.endsWith(u'.') ? text : text + u'.';
 }
 
 // Fewer than the most connectors are saved and none has this id.
@@ -443,7 +444,8 @@ QVariantList ConnectorsPageModel::catalogGroups() const
             const Kind kind = app.signIn.kind;
             QString description = withStop(app.detail);
             if (kind == Kind::token)
-                description += QStringLiteral(" Get the token from %1.").arg(app.signIn.first);
+                description += (description.isEmpty() ? QString() : QStringLiteral(" "))
+                               + QStringLiteral("Get the token from %1.").arg(app.signIn.first);
             const bool blocked = connectBlocked(app);
             rows.append(QVariantMap{
                 {"name", app.name},

@@ -37,11 +37,6 @@ bool Settings::*switchField(const QString& name)
     return nullptr;
 }
 
-QString engineTitle(CleanupEngineKind engine)
-{
-    return engine == CleanupEngineKind::apple ? QStringLiteral("On-device AI") : title(engine);
-}
-
 } // namespace
 
 GeneralPageModel::GeneralPageModel(Inputs inputs, QObject* parent) : QObject(parent), m_in(std::move(inputs))
@@ -255,7 +250,7 @@ QVariantList GeneralPageModel::cleanupOptions() const
 {
     QVariantList options;
     for (CleanupEngineKind engine : m_in.engines)
-        options << option(rawValue(engine), engineTitle(engine));
+        options << option(rawValue(engine), title(engine));
     return options;
 }
 
@@ -264,7 +259,7 @@ QVariantList GeneralPageModel::commandOptions() const
     QVariantList options;
     for (CleanupEngineKind engine : m_in.engines) {
         if (engine != CleanupEngineKind::basic)
-            options << option(rawValue(engine), engineTitle(engine));
+            options << option(rawValue(engine), title(engine));
     }
     return options;
 }

@@ -1,6 +1,7 @@
 #include "settingsui/HistoryPageModel.h"
 
 #include "dictation/KeyCaps.h"
+#include "kit/LongText.h"
 #include "kit/TextTrim.h"
 #include "platform/LocaleDateFormat.h"
 #include "store/Store.h"
@@ -72,7 +73,7 @@ bool HistoryPageModel::empty() const
 
 QStringList HistoryPageModel::triggerKeyCaps() const
 {
-    return vimsel::triggerKeyCaps(m_in.store->settings().triggerKey);
+    return dictationKeyCaps(m_in.store->settings().triggerKey);
 }
 
 QString HistoryPageModel::dayLabel(const QDateTime& date) const
@@ -100,17 +101,23 @@ void HistoryPageModel::syncRows()
         if (first && !rows.isEmpty())
             rows.last().insert(QStringLiteral("last"), true);
         const QString time = m_in.dates->format(entry.date.toTimeZone(m_in.zone), QStringLiteral("jmm"));
+        const bool whole = m_showWhole.contains(entry.id);
+        const bool rawOpen = m_showRaw.contains(entry.id) && !entry.raw.isEmpty();
         rows << QVariantMap{
             {"id", entry.id.toString(QUuid::WithoutBraces)},
             {"appName", entry.appName},
             {"bundleID", entry.bundleID},
             {"command", entry.mode == DictationMode::command},
             {"meta", time + QStringLiteral(" · ") + vimsel::title(entry.engine)},
-            {"said", entry.instruction ? QStringLiteral("You said: “") + *entry.instruction + QStringLiteral("”")
+            {"said", entry.instruction ? QStringLiteral("You said: “") + LongText::preview(*entry.instruction) + QStringLiteral("”")
                                        : QString()},
-            {"text", entry.text},
-            {"raw", entry.raw},
-            {"rawOpen", m_showRaw.contains(entry.id) && !entry.raw.isEmpty()},
+            {"text", LongText::preview(entry.text)},
+            {"textPieces", whole && LongText::isLong(entry.text) ? LongText::pieces(entry.text) : QStringList()},
+            {"raw", LongText::preview(entry.raw)},
+            {"rawPieces", whole && LongText::isLong(entry.raw) ? LongText::pieces(entry.raw) : QStringList()},
+            {"rawOpen", rawOpen},
+            {"long", LongText::isLong(entry.text) || (rawOpen && LongText::isLong(entry.raw))},
+            {"whole", whole},
             {"day", *day},
             {"first", first},
             {"last", false},
@@ -180,6 +187,14 @@ void HistoryPageModel::toggleRaw(const QString& id)
     const QUuid uuid(id);
     if (!m_showRaw.remove(uuid))
         m_showRaw.insert(uuid);
+    syncRows();
+}
+
+void HistoryPageModel::toggleWhole(const QString& id)
+{
+    const QUuid uuid(id);
+    if (!m_showWhole.remove(uuid))
+        m_showWhole.insert(uuid);
     syncRows();
 }
 

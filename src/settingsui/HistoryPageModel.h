@@ -33,7 +33,9 @@ class HistoryPageModel : public QObject {
     Q_PROPERTY(QStringList triggerKeyCaps READ triggerKeyCaps NOTIFY changed)
     // The shown entries, each: id, appName, bundleID, command, meta, said,
     // text, raw, rawOpen, and its day group's title and whether it is the
-    // group's first and last.
+    // group's first and last. A long text or heard text (LongText) is
+    // shown as its start until the entry is opened whole (`long`, `whole`),
+    // then as its pieces (textPieces, rawPieces).
     Q_PROPERTY(vimsel::SettingsItemList* rows READ rows CONSTANT)
     Q_PROPERTY(QString pagingLine READ pagingLine NOTIFY changed)
     Q_PROPERTY(QString moreButton READ moreButton NOTIFY changed)
@@ -81,6 +83,8 @@ public:
 
     Q_INVOKABLE void showMore();
     Q_INVOKABLE void toggleRaw(const QString& id);
+    // Shows a long entry whole, or its start again.
+    Q_INVOKABLE void toggleWhole(const QString& id);
     Q_INVOKABLE void copy(const QString& id);
     Q_INVOKABLE void remove(const QString& id);
     Q_INVOKABLE void clearAll();
@@ -98,6 +102,7 @@ private:
     QString m_query;
     int m_limit = page;
     QSet<QUuid> m_showRaw;
+    QSet<QUuid> m_showWhole;
     bool m_confirmClear = false;
     SettingsItemList m_rows;
 };

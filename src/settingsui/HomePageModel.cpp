@@ -131,7 +131,7 @@ bool HomePageModel::empty() const
 
 QStringList HomePageModel::keyCaps() const
 {
-    return triggerKeyCaps(reachableTrigger(m_in.store->settings().triggerKey));
+    return dictationKeyCaps(m_in.store->settings().triggerKey);
 }
 
 QVariantList HomePageModel::bars() const
@@ -165,7 +165,7 @@ QVariantList HomePageModel::keyLines() const
     dictate += keyParts(first);
     for (TriggerKey key : settings.triggerKeys().mid(1)) {
         dictate.append(keyLineWord(QStringLiteral("or")));
-        dictate += keyParts(triggerKeyCaps(reachableTrigger(key)));
+        dictate += keyParts(dictationKeyCaps(key));
     }
     out.append(keyLine(dictate, QStringLiteral("Dictate, then let go. Clean text lands where your cursor is.")));
 

@@ -1,6 +1,10 @@
 #include "settingsui/MemoryNotes.h"
 
+#include "kit/LongText.h"
 #include "store/Memory.h"
+
+#include <QFileInfo>
+#include <QLocale>
 
 namespace vimsel {
 
@@ -8,13 +12,25 @@ MemoryNotes::MemoryNotes(Memory& memory, QObject* parent)
     : QObject(parent)
     , m_memory(&memory)
 {
-    m_profile = memory.readProfile();
-    m_project = memory.readProject();
+    m_profile = shown(memory.readProfile(), QString::fromLatin1(Memory::profileFile));
+    m_project = shown(memory.readProject(), QString::fromLatin1(Memory::projectFile));
     connect(&memory, &Memory::notesWritten, this, [this] {
         // Our own write already holds the text.
         if (!m_writing)
             reload();
     });
+}
+
+MemoryNotes::Note MemoryNotes::shown(const QString& text, const QString& file) const
+{
+    Note note{text, {}, {}};
+    if (!LongText::isLong(text))
+        return note;
+    note.pieces = LongText::pieces(text);
+    const qint64 bytes = m_memory ? QFileInfo(m_memory->filePath(file)).size() : text.toUtf8().size();
+    note.tooLong = QStringLiteral("This note is too long to edit here (%1).")
+                       .arg(QLocale(QLocale::English).formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat));
+    return note;
 }
 
 void MemoryNotes::reload()
@@ -23,32 +39,32 @@ void MemoryNotes::reload()
         return;
     const QString profile = m_memory->readProfile();
     const QString project = m_memory->readProject();
-    if (profile == m_profile && project == m_project)
+    if (profile == m_profile.text && project == m_project.text)
         return;
-    m_profile = profile;
-    m_project = project;
+    m_profile = shown(profile, QString::fromLatin1(Memory::profileFile));
+    m_project = shown(project, QString::fromLatin1(Memory::projectFile));
     Q_EMIT changed();
 }
 
 void MemoryNotes::editProfile(const QString& text)
 {
-    if (!m_memory || text == m_profile)
+    if (!m_memory || text == m_profile.text)
         return;
-    m_profile = text;
     m_writing = true;
     m_profileFailed = !m_memory->writeProfile(text);
     m_writing = false;
+    m_profile = shown(text, QString::fromLatin1(Memory::profileFile));
     Q_EMIT changed();
 }
 
 void MemoryNotes::editProject(const QString& text)
 {
-    if (!m_memory || text == m_project)
+    if (!m_memory || text == m_project.text)
         return;
-    m_project = text;
     m_writing = true;
     m_projectFailed = !m_memory->writeProject(text);
     m_writing = false;
+    m_project = shown(text, QString::fromLatin1(Memory::projectFile));
     Q_EMIT changed();
 }
 

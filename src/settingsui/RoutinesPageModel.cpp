@@ -1,6 +1,7 @@
 #include "settingsui/RoutinesPageModel.h"
 
 #include "dictation/KeyCaps.h"
+#include "kit/LongText.h"
 #include "settingsui/RoutineCardText.h"
 #include "store/EnumCoding.h"
 #include "store/Store.h"
@@ -98,7 +99,7 @@ QVariantMap RoutinesPageModel::card(const Routine& routine, const QDateTime& now
         lastTried = QStringLiteral("Last tried");
         if (routine.lastRun)
             lastTried += u' ' + RoutineCardText::lastRunText(*routine.lastRun, now);
-        lastTried += QStringLiteral(": ") + *routine.lastResult;
+        lastTried += QStringLiteral(": ") + LongText::preview(*routine.lastResult);
     }
     const QString summary = RoutineCardText::scheduleText(routine) + QStringLiteral(" · ")
         + (agent ? QStringLiteral("Agent") : QStringLiteral("Answer")) + QStringLiteral(" “") + routine.prompt
@@ -117,7 +118,7 @@ QVariantMap RoutinesPageModel::card(const Routine& routine, const QDateTime& now
         {"showScreenRow", !agent},
         {"useScreen", routine.useScreen},
         {"lastRunLine", lastRunLine},
-        {"lastResult", routine.lastResult.value_or(QString())},
+        {"lastResult", LongText::preview(routine.lastResult.value_or(QString()))},
         {"lastTried", lastTried},
         {"openConnectors", routine.lastResult && routine.lastResult->contains(QStringLiteral("Connectors"))},
         {"summary", summary},

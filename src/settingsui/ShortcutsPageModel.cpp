@@ -260,10 +260,7 @@ QStringList ShortcutsPageModel::warnings(ShortcutAction action, const QSet<Syste
 
 bool ShortcutsPageModel::drawWhileTalking() const
 {
-    // Absent means on.
-    if (!m_in.preferences->value(drawWhileTalkingKey).isValid())
-        return true;
-    return m_in.preferences->boolValue(drawWhileTalkingKey);
+    return m_in.preferences->boolValue(drawWhileTalkingKey, true);
 }
 
 void ShortcutsPageModel::setDrawWhileTalking(bool on)

@@ -36,7 +36,7 @@ QString title(CleanupEngineKind engine)
 {
     switch (engine) {
     case CleanupEngineKind::apple:
-        return QStringLiteral("Apple on-device AI");
+        return QStringLiteral("On-device AI");
     case CleanupEngineKind::vimsel:
         return QStringLiteral("Vimsel AI");
     case CleanupEngineKind::basic:

@@ -78,7 +78,7 @@ struct EnumCases<SoundLevel> {
 QString title(WritingStyle style);
 // "fn (Right Ctrl)", "fn + Ctrl", "Right Alt", ...
 QString title(TriggerKey key);
-// "Apple on-device AI", "Vimsel AI", "Basic (no AI)".
+// "On-device AI", "Vimsel AI", "Basic (no AI)".
 QString title(CleanupEngineKind engine);
 
 // True for the keys whose press involves the fn key.

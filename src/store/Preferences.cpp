@@ -48,9 +48,19 @@ QString Preferences::filePath() const
     return m_path;
 }
 
-bool Preferences::boolValue(const QString& key) const
+bool Preferences::boolValue(const QString& key, bool absent) const
 {
-    return value(key).toBool();
+    const QVariant stored = value(key);
+    if (stored.typeId() == QMetaType::Bool)
+        return stored.toBool();
+    if (stored.typeId() != QMetaType::QString)
+        return absent;
+    const QString text = stored.toString().trimmed();
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    return absent;
 }
 
 void Preferences::setBool(const QString& key, bool value)

@@ -12,8 +12,8 @@
 namespace vimsel {
 
 // The user's preferences: small named values kept apart from the data
-// folder, in an INI file. An absent key reads as false, the empty string or
-// an invalid value. Every change is written to disk at once; the file is
+// folder, in an INI file. An absent key reads as the flag's default, the
+// empty string or an invalid value. Every change is written to disk at once; the file is
 // private to the user (0600). Callable from any thread.
 //
 // The file is read as the store reads its files (no block, no link
@@ -31,7 +31,9 @@ public:
 
     QString filePath() const;
 
-    bool boolValue(const QString& key) const;
+    // A flag as written by setBool, in this run (a bool) or read back from
+    // the file ("true" or "false"); `absent` when missing or anything else.
+    bool boolValue(const QString& key, bool absent = false) const;
     void setBool(const QString& key, bool value);
     QString stringValue(const QString& key) const;
     void setString(const QString& key, const QString& value);

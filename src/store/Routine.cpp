@@ -54,11 +54,17 @@ std::optional<Routine> Routine::fromJson(const QJsonValue& value)
     routine.name = *name;
     routine.prompt = *prompt;
     routine.mode = *mode;
-    routine.minuteOfDay = *minuteOfDay;
-    routine.weekdays = QSet<qint64>(weekdays->cbegin(), weekdays->cend());
+    // Stored numbers are kept to a day's minutes, the seven weekdays and a
+    // count that starts at none.
+    routine.minuteOfDay = std::clamp<qint64>(*minuteOfDay, 0, minutesPerDay - 1);
+    routine.weekdays.clear();
+    for (const qint64 day : *weekdays) {
+        if (day >= 1 && day <= 7)
+            routine.weekdays.insert(day);
+    }
     routine.useScreen = *useScreen;
     routine.enabled = *enabled;
-    routine.failures = *failures;
+    routine.failures = std::clamp<qint64>(*failures, 0, pauseAfterFailures);
     routine.lastRun = *lastRun;
     routine.lastResult = *lastResult;
     return routine;

@@ -21,6 +21,7 @@ struct Routine {
     static constexpr qint64 pauseAfterFailures = 3;
     // How long after its time a missed run may still start, in minutes.
     static constexpr qint64 startWindowMinutes = 360;
+    static constexpr qint64 minutesPerDay = 24 * 60;
 
     QUuid id = QUuid::createUuid();
     QString name;

@@ -185,7 +185,21 @@ void decodeSoundLevel(Settings& settings, const QJsonObject& object, const char*
 // Settings stored before the counter existed have had no migration yet.
 void decodeShortcutDefaultsVersion(Settings& settings, const QJsonObject& object, const char* key)
 {
-    settings.shortcutDefaultsVersion = json::readInt64(valueOf(object, key)).value_or(1);
+    settings.shortcutDefaultsVersion =
+        std::clamp<qint64>(json::readInt64(valueOf(object, key)).value_or(1), 1, Settings::shortcutDefaultsCurrent);
+}
+
+void decodeSpeechSpeed(Settings& settings, const QJsonObject& object, const char* key)
+{
+    const std::optional<double> speed = json::readDouble(valueOf(object, key));
+    if (speed)
+        settings.speechSpeed = std::clamp(*speed, Settings::minSpeechSpeed, Settings::maxSpeechSpeed);
+}
+
+void decodeVideoRetentionDays(Settings& settings, const QJsonObject& object, const char* key)
+{
+    if (const std::optional<qint64> days = json::readInt64(valueOf(object, key)))
+        settings.videoRetentionDays = std::clamp<qint64>(*days, 0, Settings::maxVideoRetentionDays);
 }
 
 #define VIMSEL_FIELD(name, ...) field<&Settings::name>(#name __VA_OPT__(, ) __VA_ARGS__)
@@ -227,7 +241,7 @@ const QList<Field>& fields()
         VIMSEL_FIELD(obsidianExport),
         VIMSEL_FIELD(obsidianVaultPath),
         VIMSEL_FIELD(obsidianFolder),
-        VIMSEL_FIELD(videoRetentionDays),
+        VIMSEL_FIELD(videoRetentionDays, decodeVideoRetentionDays),
         VIMSEL_FIELD(recordingReminder),
         VIMSEL_FIELD(copyRecordingNotice),
         VIMSEL_FIELD(recordingNoticeText),
@@ -257,7 +271,7 @@ const QList<Field>& fields()
         VIMSEL_FIELD(skills),
         VIMSEL_FIELD(builtInSkillState),
         VIMSEL_FIELD(memoryEnabled),
-        VIMSEL_FIELD(speechSpeed),
+        VIMSEL_FIELD(speechSpeed, decodeSpeechSpeed),
         VIMSEL_FIELD(spokenAgentUpdates),
         VIMSEL_FIELD(agentCancelWindow),
         VIMSEL_FIELD(routines),
@@ -286,12 +300,11 @@ const QStringList& Settings::retiredCloudURLs()
 
 const QList<AppStyleRule>& Settings::defaultAppStyles()
 {
+    // Only apps that run here: the mail rule's id stands for Linux's mail
+    // programs and the chat rule's for Slack's Linux ids.
     static const QList<AppStyleRule> rules{
         {QUuid::createUuid(), "com.apple.mail", "Mail", WritingStyle::formal},
-        {QUuid::createUuid(), "com.microsoft.Outlook", "Microsoft Outlook", WritingStyle::formal},
         {QUuid::createUuid(), "com.tinyspeck.slackmacgap", "Slack", WritingStyle::casual},
-        {QUuid::createUuid(), "com.apple.MobileSMS", "Messages", WritingStyle::veryCasual},
-        {QUuid::createUuid(), "net.whatsapp.WhatsApp", "WhatsApp", WritingStyle::veryCasual},
     };
     return rules;
 }

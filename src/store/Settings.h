@@ -30,6 +30,11 @@ struct Settings {
     // defaults made in one run are equal.
     static const QList<AppStyleRule>& defaultAppStyles();
     static const QList<CustomMode>& defaultCustomModes();
+    // What a stored number is kept within on read.
+    static constexpr double minSpeechSpeed = 0.5;
+    static constexpr double maxSpeechSpeed = 1.5;
+    static constexpr qint64 maxVideoRetentionDays = 36'500;
+    static constexpr qint64 shortcutDefaultsCurrent = 6;
 
     TriggerKey triggerKey = TriggerKey::fnControl;
     std::optional<TriggerKey> alternateTriggerKey;
@@ -118,7 +123,7 @@ struct Settings {
     bool virtualNotch = true;
     bool refineModels = true;
     // Default-shortcut migrations already applied to `customShortcuts`.
-    qint64 shortcutDefaultsVersion = 6;
+    qint64 shortcutDefaultsVersion = shortcutDefaultsCurrent;
 
     // `triggerKey`, then `alternateTriggerKey` when set and different.
     QList<TriggerKey> triggerKeys() const;

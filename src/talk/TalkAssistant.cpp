@@ -149,9 +149,8 @@ void TalkAssistant::playCue(SoundCues::Cue cue)
 
 bool TalkAssistant::drawWhileTalkingEnabled() const
 {
-    const QVariant value = m_services.preferences ? m_services.preferences->value(QStringLiteral("drawWhileTalking"))
-                                                  : QVariant();
-    return value.typeId() == QMetaType::Bool ? value.toBool() : true;
+    // On until turned off.
+    return !m_services.preferences || m_services.preferences->boolValue(QStringLiteral("drawWhileTalking"), true);
 }
 
 bool TalkAssistant::readTypedAnswers() const

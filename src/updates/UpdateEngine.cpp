@@ -210,8 +210,7 @@ std::optional<QDateTime> UpdateEngine::lastUpdateCheckDate() const
 
 bool UpdateEngine::automaticallyChecksForUpdates() const
 {
-    const QVariant value = m_services.preferences->value(automaticChecksKey);
-    return !value.isValid() || value.toBool();
+    return m_services.preferences->boolValue(automaticChecksKey, true);
 }
 
 void UpdateEngine::setAutomaticallyChecksForUpdates(bool on)

@@ -10,6 +10,7 @@
 #include "RawHttpClient.h"
 #include "KeyringDaemon.h"
 #include "OAuthPeers.h"
+#include "OpenerStandIn.h"
 #include "Prerequisite.h"
 #include "PrivateDesktop.h"
 #include "Mp3Fixtures.h"
@@ -157,7 +158,6 @@
 #include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDesktopServices>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -299,15 +299,6 @@ void storeDueNow(Routine routine)
 }
 
 } // namespace
-
-// Takes the pages the app opens in the browser.
-class PageRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> pages;
-public Q_SLOTS:
-    void open(const QUrl& url) { pages.append(url); }
-};
 
 class TestComposition : public QObject {
     Q_OBJECT
@@ -1013,9 +1004,8 @@ void TestComposition::theWelcomeSignsInByCodeAndByBrowser()
         return std::nullopt;
     });
     const auto unsetRoutes = qScopeGuard([this] { m_peer->setHandler({}); });
-    PageRecorder browser;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
-    const auto unsetHandler = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+    test::OpenerStandIn browser;
+    QVERIFY(browser.isReady());
 
     SettingsNavigation navigation;
     std::unique_ptr<WindowHost> host = m_services->shell.makeWindows(navigation);
@@ -1063,10 +1053,10 @@ void TestComposition::theWelcomeSignsInByCodeAndByBrowser()
     QTRY_COMPARE(step->face(), QStringLiteral("signedOut"));
     step->setUseCode(false);
     QMetaObject::invokeMethod(test::findItem(page, QStringLiteral("signIn")), "clicked");
-    QTRY_COMPARE(browser.pages.size(), 1);
+    QTRY_COMPARE(browser.pages().size(), 1);
     QVERIFY(test::findItem(page, QStringLiteral("inBrowser"))->isVisible());
-    const QUrlQuery opened(browser.pages.last());
-    QCOMPARE(browser.pages.last().path(), QStringLiteral("/login/"));
+    const QUrlQuery opened(browser.pages().last());
+    QCOMPARE(browser.pages().last().path(), QStringLiteral("/login/"));
     AppDelegate delegate(m_composition->services());
     delegate.menuActions().openLinks({QStringLiteral("vimsel://auth?code=hc_browser&state=")
                                       + opened.queryItemValue(QStringLiteral("state"))});
@@ -1085,11 +1075,11 @@ void TestComposition::theWelcomeSignsInByCodeAndByBrowser()
     test::awaitTask(cloud.signOut());
     QTRY_COMPARE(step->face(), QStringLiteral("signedOut"));
     QMetaObject::invokeMethod(test::findItem(page, QStringLiteral("signIn")), "clicked");
-    QTRY_COMPARE(browser.pages.size(), 2);
+    QTRY_COMPARE(browser.pages().size(), 2);
     QMetaObject::invokeMethod(test::findItem(page, QStringLiteral("cancel")), "clicked");
     QVERIFY(test::findItem(page, QStringLiteral("globeLine"))->isVisible());
     delegate.menuActions().openLinks({QStringLiteral("vimsel://auth?code=hc_late&state=")
-                                      + QUrlQuery(browser.pages.last()).queryItemValue(QStringLiteral("state"))});
+                                      + QUrlQuery(browser.pages().last()).queryItemValue(QStringLiteral("state"))});
     QTRY_VERIFY(step->line() == SignInLine::failure(QStringLiteral(
                                     "This sign-in link was meant for another Vimsel. Press Sign in again.")));
     QVERIFY(test::findItem(page, QStringLiteral("failure"))->isVisible());

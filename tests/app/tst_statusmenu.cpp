@@ -263,7 +263,7 @@ private Q_SLOTS:
                  QStringList({"*Vimsel AI|vimsel", "Basic (no AI)|basic"}));
         in.onDeviceModelAvailable = true;
         rows = StatusMenuModel::build(in);
-        QCOMPARE(entries(rowTitled(rows, "Cleanup")).first(), QStringLiteral("Apple on-device AI|apple"));
+        QCOMPARE(entries(rowTitled(rows, "Cleanup")).first(), QStringLiteral("On-device AI|apple"));
     }
 
     void languages_data()

@@ -30,12 +30,16 @@
 
 #include <QDBusVariant>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QQmlEngine>
+#include <QPointer>
 #include <QQuickItem>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWidgetAction>
 #include <QtQml/qqmlextensionplugin.h>
@@ -84,6 +88,23 @@ class TestViews : public QObject {
     QQmlEngine m_engine;
     test::FakeCloud m_cloud;
     std::function<void(QString)> m_heard;
+
+    // What the shell's windows are made from, over preferences of their own.
+    struct Shell {
+        QTemporaryDir folder;
+        Preferences preferences{folder.filePath(QStringLiteral("preferences.conf"))};
+        SettingsNavigation navigation;
+        test::FakeTourMusic music;
+        ShellWindows::Inputs inputs(QQmlEngine& engine)
+        {
+            ShellWindows::Inputs in;
+            in.engine = &engine;
+            in.navigation = &navigation;
+            in.preferences = &preferences;
+            in.tourMusic = &music;
+            return in;
+        }
+    };
 
     // The welcome windows' flows, signed in.
     std::function<std::unique_ptr<OnboardingFlow>()> welcomeFlows()
@@ -393,6 +414,73 @@ private Q_SLOTS:
         policy.clear();
         windows.window(WindowHost::Window::welcome)->close();
         QVERIFY(policy.isEmpty());
+    }
+
+    // A saved frame of any size or place brings the window up on the
+    // screen, within it and never below its minimum size; one that does
+    // not read gives the default frame.
+    void aSavedFrameStaysOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QRect>("frame"); // in the screen's free area; a null one: the default size anywhere
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QTest::newRow("as saved") << "10 20 780 500" << QRect(area.topLeft() + QPoint(10, 20), QSize(780, 500));
+        QTest::newRow("larger than the screen") << "0 0 99999 99999" << area;
+        QTest::newRow("off the screen") << "-9000 -9000 780 480" << QRect(area.topLeft(), QSize(780, 480));
+        QTest::newRow("past the far corner") << "2000000 2000000 780 480"
+                                             << QRect(area.bottomRight() - QPoint(779, 479), QSize(780, 480));
+        QTest::newRow("negative size") << "10 20 -5 -5" << QRect(area.topLeft() + QPoint(10, 20), QSize(780, 480));
+        QTest::newRow("numbers out of range") << "0 0 99999999999 480" << QRect();
+        QTest::newRow("not numbers") << "a b c d" << QRect();
+        QTest::newRow("too few") << "10 20 800" << QRect();
+    }
+
+    void aSavedFrameStaysOnTheScreen()
+    {
+        QFETCH(QString, saved);
+        QFETCH(QRect, frame);
+        Shell shell;
+        shell.preferences.setString(QString::fromLatin1(ShellWindows::settingsFrameKey), saved);
+        ShellWindows windows(shell.inputs(m_engine));
+        windows.showSettings(SettingsNavigation::Tab::general);
+        QQuickWindow* settings = windows.window(WindowHost::Window::settings);
+        QVERIFY(settings);
+        if (frame.isNull()) {
+            QCOMPARE(settings->size(), QSize(820, 640));
+            return;
+        }
+        QCOMPARE(settings->size(), frame.size());
+        // Where the platform puts it, its frame kept on the screen too.
+        const QMargins margins = settings->frameMargins();
+        const QPoint off = settings->position() - frame.topLeft();
+        QVERIFY2(off.x() >= 0 && off.x() <= margins.left() && off.y() >= 0 && off.y() <= margins.top(),
+                 qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+    }
+
+    // A welcome window replaced by a new one, and the new one closed and
+    // gone with its windows: each flow stays until its window has gone, so
+    // no binding of a window reads a flow that is no more.
+    void theWelcomeFlowOutlivesItsWindow()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Cannot read property|TypeError|of null")));
+        Shell shell;
+        ShellWindows::Inputs in = shell.inputs(m_engine);
+        in.makeOnboardingFlow = welcomeFlows();
+        auto windows = std::make_unique<ShellWindows>(in);
+        windows->showWelcome();
+        QPointer<QQuickWindow> first = windows->window(WindowHost::Window::welcome);
+        QVERIFY(first);
+        QTRY_VERIFY(first->isExposed());
+        windows->showWelcome();
+        QTRY_VERIFY(!first);
+        QPointer<QQuickWindow> second = windows->window(WindowHost::Window::welcome);
+        QVERIFY(second);
+        QTRY_VERIFY(second->isExposed());
+        second->close();
+        QTRY_VERIFY(!second->isVisible());
+        windows.reset();
+        QVERIFY(!second);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Quitting with Settings open: the windows go without running their

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void linkAfterRestartIsRefused();
     void secondStartReplacesTheFirst();
     void cancelForgetsTheAttempt();
+    void noBrowserSaysSo();
     void randomFailureKeepsPendingSignIn();
     void handoffFailures_data();
     void handoffFailures();
@@ -263,6 +264,45 @@ void TestCloudSignIn::cancelForgetsTheAttempt()
     QCOMPARE(f.cloud->browserSignIn(), otherSignIn);
     QCOMPARE(f.peer.requests().size(), 0);
     QVERIFY(!f.token());
+}
+
+// No browser takes the page: the line says so, the attempt ends, and the
+// code form is the way left. An answer for an attempt already replaced
+// changes nothing.
+void TestCloudSignIn::noBrowserSaysSo()
+{
+    const QString noBrowser = QStringLiteral("Couldn't open a browser on this computer. Sign in with a code below.");
+    CloudFixture f;
+    scriptHappyServer(f.peer);
+    f.browserOpens = false;
+    f.cloud->startBrowserSignIn(false);
+    QCOMPARE(f.opened.size(), 1);
+    QCOMPARE(f.cloud->browserSignIn(), noBrowser);
+    QVERIFY(!f.cloud->browserSignInPending());
+    const CloudResult<void> late = QCoro::waitFor(f.cloud->completeBrowserSignIn(linkFor(stateOf(f.opened.first()))));
+    QVERIFY(!late);
+
+    // The opener answers later: the first attempt was replaced meanwhile.
+    f.browserOpens.reset();
+    f.cloud->startBrowserSignIn(false);
+    f.cloud->startBrowserSignIn(true);
+    QCOMPARE(f.browserAnswers.size(), 2);
+    f.browserAnswers.first()(false);
+    QCOMPARE(f.cloud->browserSignIn(), QStringLiteral("Finish in your browser. You'll come straight back here."));
+    QCOMPARE(f.cloud->browserState(), std::optional(stateOf(f.opened.last())));
+    f.browserAnswers.last()(true);
+    QVERIFY(f.cloud->browserSignInPending());
+    f.browserAnswers.last()(false);
+    QCOMPARE(f.cloud->browserSignIn(), noBrowser);
+
+    // An account site that makes no address opens nothing and says so.
+    CloudFixture bad;
+    bad.accountSite = QStringLiteral("not a site");
+    bad.cloud = bad.make();
+    bad.cloud->startBrowserSignIn(false);
+    QVERIFY(bad.opened.isEmpty());
+    QCOMPARE(bad.cloud->browserSignIn(), noBrowser);
+    QVERIFY(!bad.cloud->browserSignInPending());
 }
 
 void TestCloudSignIn::randomFailureKeepsPendingSignIn()

@@ -61,6 +61,8 @@ private Q_SLOTS:
     void appNames();
     void theGalleryDrawsEveryPiece();
     void theConfirmSheet();
+    void aPickersPopUpShowsItsEntriesWhole_data();
+    void aPickersPopUpShowsItsEntriesWhole();
 
 private:
     // The gallery page shown in `window`.
@@ -195,7 +197,7 @@ void TestSettingsKit::everySymbolDraws()
         "keyboard", "graduationcap", "calendar", "powerplug.portrait", "character", "slider.horizontal.3",
         "book.closed", "text.badge.plus", "clock.arrow.circlepath", "checkmark.shield", "magnifyingglass",
         "xmark.circle.fill", "person", "chevron.up.chevron.down", "trash", "app", "xmark", "chevron.down",
-        "exclamationmark.triangle", "minus.circle"};
+        "exclamationmark.triangle", "minus.circle", "accessibility"};
     for (const QString& name : names) {
         QVERIFY2(StrokeSymbol::knows(name), qPrintable(name));
         const StrokeSymbol::Drawing drawn = StrokeSymbol::drawing(name);
@@ -384,6 +386,66 @@ void TestSettingsKit::theConfirmSheet()
     QCOMPARE(page->property("confirmed").toInt(), 1);
     QVERIFY(page->property("closedBeforeAction").toBool());
     QTRY_VERIFY(!sheet->property("visible").toBool());
+}
+
+void TestSettingsKit::aPickersPopUpShowsItsEntriesWhole_data()
+{
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<int>("pickerX");
+    QTest::addColumn<bool>("whole");
+    const QStringList languages{"English (United States)", "Deutsch (Deutschland)", "Automatic (by app)"};
+    QTest::newRow("longer than the picker") << languages << 20 << true;
+    QTest::newRow("at the window's right edge") << languages << 500 << true;
+    QTest::newRow("longer than the window") << QStringList{QString(u'W').repeated(200), "Short"} << 20 << false;
+    QTest::newRow("longer than the window, far right") << QStringList{QString(u'W').repeated(200), "Short"} << 500
+                                                       << false;
+}
+
+// The pop-up is as wide as its longest entry, up to the window, and stays
+// inside the window wherever the picker is.
+void TestSettingsKit::aPickersPopUpShowsItsEntriesWhole()
+{
+    QFETCH(QStringList, titles);
+    QFETCH(int, pickerX);
+    QFETCH(bool, whole);
+    QQuickWindow window;
+    window.resize(620, 400);
+    QQmlComponent component(&m_engine);
+    component.setData("import QtQuick\nimport Vimsel.Kit\n"
+                      "SettingsPicker { label: \"Language\" }\n",
+                      QUrl());
+    std::unique_ptr<QObject> made(component.create());
+    auto* picker = qobject_cast<QQuickItem*>(made.get());
+    QVERIFY2(picker, qPrintable(component.errorString()));
+    QVariantList options;
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        options << QVariantMap{{"value", int(i)}, {"title", titles.at(i)}};
+    picker->setProperty("options", options);
+    // The shortest entry is the chosen one: the picker is as wide as it.
+    picker->setProperty("selection", int(titles.size() - 1));
+    picker->setParentItem(window.contentItem());
+    picker->setX(pickerX);
+    picker->setY(20);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(picker->width() < 200);
+    auto* popup = picker->property("popup").value<QObject*>();
+    QVERIFY(QMetaObject::invokeMethod(popup, "open"));
+    QTRY_VERIFY(popup->property("opened").toBool());
+    auto* content = popup->property("contentItem").value<QQuickItem*>();
+    QList<QQuickItem*> entries;
+    QTRY_COMPARE((entries = test::itemsNamed(content, QStringLiteral("entry"))).size(), titles.size());
+    const QRectF shown = content->mapRectToScene(QRectF(0, 0, content->width(), content->height()));
+    QVERIFY2(QRectF(0, 0, window.width(), window.height()).contains(shown),
+             qPrintable(QStringLiteral("%1 %2 %3").arg(shown.x()).arg(shown.width()).arg(window.width())));
+    for (QQuickItem* entry : entries) {
+        auto* label = entry->property("contentItem").value<QQuickItem*>();
+        const bool fits = label->implicitWidth() <= label->width() + 0.5;
+        if (whole || entry->property("text").toString().size() < 10)
+            QVERIFY2(fits, qPrintable(entry->property("text").toString()));
+        else
+            QVERIFY(!fits);
+    }
 }
 
 QTEST_MAIN(TestSettingsKit)

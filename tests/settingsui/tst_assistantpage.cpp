@@ -11,6 +11,7 @@
 #include "store/Store.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void typingMakesExactlyTheText();
     void anotherWritersNoteShowsAndSurvivesTheNextKeystroke();
     void aReadOnlyFolderWarns();
+    void aLongNoteShowsAsText();
     void forgettingTwiceIsHarmless();
 };
 
@@ -448,6 +450,29 @@ void TestAssistantPage::aReadOnlyFolderWarns()
     notes.editProfile(QStringLiteral("kept!"));
     QVERIFY(!notes.profileFailed());
     QCOMPARE(p.memory.readProfile(), QStringLiteral("kept!"));
+}
+
+// A project note too long for an editor (3 MB on one line) shows as its
+// pieces with a line saying so; the file is left as it is, and once the
+// note is short again the editor is back.
+void TestAssistantPage::aLongNoteShowsAsText()
+{
+    Page p;
+    const QByteArray longNote(3'000'000, 'p');
+    QFile file(p.memory.filePath(QString::fromLatin1(Memory::projectFile)));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(longNote) == longNote.size());
+    file.close();
+    MemoryNotes& notes = *p.open().notes();
+    QVERIFY(notes.profilePieces().isEmpty());
+    QVERIFY(notes.profileTooLong().isEmpty());
+    QCOMPARE(notes.projectPieces().join(QString()), QString::fromLatin1(longNote));
+    QCOMPARE(notes.projectTooLong(), QStringLiteral("This note is too long to edit here (3.0 MB)."));
+    QCOMPARE(p.memory.readProject().size(), longNote.size());
+    // Another writer makes it short: an editor again.
+    p.memory.writeProject(QStringLiteral("Shipping 2.0"));
+    QVERIFY(notes.projectPieces().isEmpty());
+    QVERIFY(notes.projectTooLong().isEmpty());
+    QCOMPARE(notes.project(), QStringLiteral("Shipping 2.0"));
 }
 
 void TestAssistantPage::forgettingTwiceIsHarmless()

@@ -367,13 +367,12 @@ void TestDictationLists::styleCardsAndRules()
         cards << card.toMap().value(QStringLiteral("title")).toString();
     QCOMPARE(cards, (QStringList{"Formal", "Casual", "Very casual"}));
     QCOMPARE(page.defaultStyle(), QStringLiteral("casual"));
-    QCOMPARE(page.rules()->count(), 5);
+    QCOMPARE(page.rules()->count(), 2);
     QStringList rules;
     for (const QVariantMap& rule : page.rules()->items())
         rules << rule.value(QStringLiteral("appName")).toString() + QLatin1Char(' ')
                      + rule.value(QStringLiteral("style")).toString();
-    QCOMPARE(rules, (QStringList{"Mail formal", "Microsoft Outlook formal", "Slack casual", "Messages veryCasual",
-                                 "WhatsApp veryCasual"}));
+    QCOMPARE(rules, (QStringList{"Mail formal", "Slack casual"}));
     // Slack holds a rule by its macOS id: the menu leaves it out.
     QCOMPARE(names(page.appChoices()), QStringList{QStringLiteral("gnome-calculator")});
 

@@ -5,6 +5,7 @@
 #include "FakeFileTrash.h"
 
 #include "platform/dates/IcuLocaleDateFormat.h"
+#include "kit/LongText.h"
 #include "settingsui/HistoryPageModel.h"
 #include "settingsui/QueryHighlighter.h"
 #include "store/Preferences.h"
@@ -121,6 +122,7 @@ private Q_SLOTS:
     void clearingCountsInTheLocale_data();
     void clearingCountsInTheLocale();
     void rowActions();
+    void aLongEntryShowsItsStart();
 };
 
 void TestHistoryPage::dayGroups_data()
@@ -240,11 +242,13 @@ void TestHistoryPage::pagingAndAQueryChange()
 void TestHistoryPage::theEmptyState()
 {
     Fixture f;
+    HistoryPageModel& model = f.open();
+    QVERIFY(model.empty());
+    // The default trigger names the key that works here.
+    QCOMPARE(model.triggerKeyCaps(), QStringList{"Right Ctrl"});
     Settings settings = f.store.settings();
     settings.triggerKey = TriggerKey::rightOption;
     f.store.setSettings(settings);
-    HistoryPageModel& model = f.open();
-    QVERIFY(model.empty());
     QCOMPARE(model.triggerKeyCaps(), QStringList{"Right Alt"});
     QCOMPARE(rows(model), 0);
     model.setQuery(QStringLiteral("x"));
@@ -316,6 +320,36 @@ void TestHistoryPage::rowActions()
     QCOMPARE(f.store.history().size(), 1);
     QCOMPARE(f.store.history().first().id, plain.id);
     QCOMPARE(rows(model), 1);
+}
+
+// A dictation of 200,000 characters, heard and written: its row holds the
+// start of each until it is opened whole, then every piece; searching and
+// copying still see the whole entry.
+void TestHistoryPage::aLongEntryShowsItsStart()
+{
+    Fixture f;
+    const QString text = QString(200'000, u'x') + QStringLiteral(" needle");
+    const QString raw(200'000, u'y');
+    f.store.setHistory({f.entry(text, f.now, QStringLiteral("Terminal"), raw)});
+    HistoryPageModel& model = f.open();
+    const auto row = [&model] { return model.rows()->items().first(); };
+    QCOMPARE(row().value("text").toString(), LongText::preview(text));
+    QVERIFY(row().value("text").toString().size() <= LongText::pieceUnits + 1);
+    QVERIFY(row().value("textPieces").toStringList().isEmpty());
+    QVERIFY(row().value("long").toBool());
+    QCOMPARE(row().value("raw").toString(), LongText::preview(raw));
+    model.toggleRaw(row().value("id").toString());
+    model.toggleWhole(row().value("id").toString());
+    QCOMPARE(row().value("textPieces").toStringList(), LongText::pieces(text));
+    QCOMPARE(row().value("rawPieces").toStringList().join(QString()), raw);
+    QVERIFY(row().value("whole").toBool());
+    model.toggleWhole(row().value("id").toString());
+    QVERIFY(row().value("textPieces").toStringList().isEmpty());
+    // The end of the text is still found, and Copy takes it whole.
+    model.setQuery(QStringLiteral("needle"));
+    QCOMPARE(model.matches().size(), 1);
+    model.copy(row().value("id").toString());
+    QCOMPARE(f.copied, QStringList{text});
 }
 
 QTEST_GUILESS_MAIN(TestHistoryPage)

@@ -6,6 +6,7 @@
 #include "ScopedEnv.h"
 #include "TempDataFolder.h"
 
+#include "kit/LongText.h"
 #include "settingsui/RoutineCardText.h"
 #include "settingsui/RoutinesPageModel.h"
 #include "store/Preferences.h"
@@ -218,6 +219,11 @@ private Q_SLOTS:
                                     << "Last tried today, 09:00: Sign in again under Connectors." << true << answer;
         QTest::newRow("lower case") << "answer" << std::optional<QString>("open connectors") << false
                                     << "Last tried: open connectors" << false << answer;
+        // An answer of 100,000 characters: its start, as much as lays out fast.
+        const QString longAnswer(100'000, u'a');
+        QTest::newRow("a long result") << "answer" << std::optional<QString>(longAnswer) << true
+                                       << "Last tried today, 09:00: " + LongText::preview(longAnswer) << false
+                                       << answer;
         QTest::newRow("no result") << "agent" << std::optional<QString>() << true << "" << false
                                    << QString(answer).replace("Answer", "Agent");
     }

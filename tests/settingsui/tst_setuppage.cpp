@@ -6,6 +6,7 @@
 #include "StoreFixture.h"
 #include "FakeSetupAccess.h"
 
+#include "kit/StrokeSymbol.h"
 #include "settingsui/SetupPageModel.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
@@ -132,6 +133,10 @@ private Q_SLOTS:
         QCOMPARE(f.row(0).value("status"), "Allowed");
         QCOMPARE(f.row(1).value("tone"), "mint");
         QVERIFY(!f.row(1).value("needsYou").toBool());
+        // Allowed, each row keeps an icon that draws.
+        for (const QVariant& row : f.model->requiredRows())
+            QVERIFY2(StrokeSymbol::knows(row.toMap().value("symbol").toString()),
+                     qPrintable(row.toMap().value("symbol").toString()));
     }
 
     // An answer that changes outside the page turns the row; an unchanged

@@ -11,9 +11,11 @@
 #include "PrivateDesktop.h"
 #include "XServer.h"
 #include "kit/WindowPalette.h"
+#include "connectors/ConnectorCatalog.h"
 #include "settingsui/ConnectorsPageModel.h"
 #include "store/Keychain.h"
 
+#include <QDebug>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -34,6 +36,31 @@ QRgb rgb(const QColor& colour)
     return colour.rgb() & 0xFFFFFF;
 }
 
+// The Connectors page over a model, shown in a window of its own.
+struct ShownPage {
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QObject> made;
+
+    bool show(ConnectorsPageModel& model)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        window.resize(760, 560);
+        window.setColor(WindowPalette::page());
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/SettingsUi/qml/ConnectorsPage.qml")));
+        made.reset(component.createWithInitialProperties({{"model", QVariant::fromValue(&model)}}));
+        auto* page = qobject_cast<QQuickItem*>(made.get());
+        if (!page) {
+            qWarning() << component.errorString();
+            return false;
+        }
+        page->setParentItem(window.contentItem());
+        page->setSize(window.size());
+        window.show();
+        return QTest::qWaitForWindowExposed(&window, 30000);
+    }
+};
+
 } // namespace
 
 class TestX11ConnectorsPage : public QObject {
@@ -43,6 +70,7 @@ private Q_SLOTS:
     void initTestCase();
     void theSwitchesShowTheSavedState_data();
     void theSwitchesShowTheSavedState();
+    void aServerWithoutADescriptionKeepsItsNameOnTop();
 
 private:
     test::FakeKeychain m_keychain;
@@ -85,20 +113,9 @@ void TestX11ConnectorsPage::theSwitchesShowTheSavedState()
     ConnectorsPageModel model(std::move(in));
     model.setView(QStringLiteral("connected"));
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQuickWindow window;
-    window.resize(760, 560);
-    window.setColor(WindowPalette::page());
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/SettingsUi/qml/ConnectorsPage.qml")));
-    std::unique_ptr<QObject> made(
-        component.createWithInitialProperties({{"model", QVariant::fromValue(&model)}}));
-    auto* page = qobject_cast<QQuickItem*>(made.get());
-    QVERIFY2(page, qPrintable(component.errorString()));
-    page->setParentItem(window.contentItem());
-    page->setSize(window.size());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
+    ShownPage shown;
+    QVERIFY2(shown.show(model), "the Connectors page was not shown");
+    QQuickWindow& window = shown.window;
 
     // What the screen shows on a row's switch track, between the knob's two
     // places; the rows are made again whenever the list changes.
@@ -119,6 +136,42 @@ void TestX11ConnectorsPage::theSwitchesShowTheSavedState()
     QVERIFY(store->settings().connectors.constLast().enabled);
     if (compositor)
         g_server->stopCompositor();
+}
+
+// A catalog server with no description: its name stands beside the top of
+// its letter, as on a row with one, and no empty line is kept for it.
+void TestX11ConnectorsPage::aServerWithoutADescriptionKeepsItsNameOnTop()
+{
+    test::StoreFixture fixture;
+    const std::unique_ptr<Store> store = fixture.open();
+    ConnectorCatalog::App described;
+    described.name = QStringLiteral("Described");
+    described.detail = QStringLiteral("Reads your boards and cards");
+    described.url = QStringLiteral("https://described.example.com/mcp");
+    ConnectorCatalog::App bare = described;
+    bare.name = QStringLiteral("Bare");
+    bare.detail.clear();
+    bare.url = QStringLiteral("https://bare.example.com/mcp");
+    ConnectorsPageModel::Inputs in;
+    in.store = store.get();
+    in.apps = &m_apps;
+    in.catalog = {described, bare};
+    ConnectorsPageModel model(std::move(in));
+    model.setView(QStringLiteral("mcp"));
+
+    ShownPage shown;
+    QVERIFY2(shown.show(model), "the Connectors page was not shown");
+    QQuickWindow& window = shown.window;
+    // The name's top below its row's top.
+    const auto nameTop = [&window](const QString& server) -> qreal {
+        QQuickItem* row = test::findItem(window.contentItem(), QStringLiteral("server.") + server);
+        QQuickItem* name = row ? test::findItem(row, QStringLiteral("name")) : nullptr;
+        return name ? name->mapToItem(row, QPointF(0, 0)).y() : -1;
+    };
+    QTRY_VERIFY(nameTop(QStringLiteral("Described")) >= 0 && nameTop(QStringLiteral("Bare")) >= 0);
+    QCOMPARE(nameTop(QStringLiteral("Bare")), nameTop(QStringLiteral("Described")));
+    QQuickItem* bareRow = test::findItem(window.contentItem(), QStringLiteral("server.Bare"));
+    QVERIFY(!test::findItem(bareRow, QStringLiteral("description"))->isVisible());
 }
 
 int main(int argc, char** argv)

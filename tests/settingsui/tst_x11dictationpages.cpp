@@ -121,6 +121,7 @@ private Q_SLOTS:
     void addAppListsTheRunningApps();
     void dictionaryByKeyboard();
     void selectedStyleOnScreen();
+    void addAppWithNothingOpenSaysSo();
 
 private:
     QTemporaryDir m_apps;
@@ -238,6 +239,29 @@ void TestX11DictationPages::selectedStyleOnScreen()
         QVERIFY((shot.pixel(casualEdge) & 0xFFFFFF) != brand);
     }
     g_server->stopCompositor();
+}
+
+// No other program has a window: "Add app…" opens on one line that says
+// so and picks nothing, instead of an empty pop-up.
+void TestX11DictationPages::addAppWithNothingOpenSaysSo()
+{
+    Fixture f;
+    platform::X11WindowList windows(g_server->display());
+    StylePageModel model(&f.store, &f.preferences, &windows);
+    QVERIFY(model.appChoices().isEmpty());
+    PageWindow shown;
+    QVERIFY(shown.show(StylePageModel::view(), &model));
+    QQuickItem* addApp = nullptr;
+    QTRY_VERIFY((addApp = shown.find(QStringLiteral("addApp"))) && addApp->isVisible());
+    shown.click(addApp);
+    QQuickItem* none = nullptr;
+    QTRY_VERIFY((none = shown.find(QStringLiteral("noApps"))) && none->isVisible());
+    QCOMPARE(none->property("text").toString(), QStringLiteral("No apps are open"));
+    QVERIFY(!none->isEnabled());
+    QVERIFY(none->height() > 10);
+    const qsizetype rules = f.store.settings().appStyles.size();
+    shown.click(none);
+    QCOMPARE(f.store.settings().appStyles.size(), rules);
 }
 
 int main(int argc, char** argv)

@@ -175,7 +175,7 @@ void TestSettings::defaultsEncodeTo75KeysAndBack()
     QCOMPARE(written.value(u"shortcutDefaultsVersion"), QJsonValue(6));
     QCOMPARE(defaults.customShortcuts, Shortcut::defaults());
     QCOMPARE(written.value(u"customModes").toArray().at(0).toObject().value(u"enabled"), QJsonValue(false));
-    QCOMPARE(written.value(u"appStyles").toArray().size(), 5);
+    QCOMPARE(written.value(u"appStyles").toArray().size(), 2);
 }
 
 void TestSettings::everyFieldRoundTrips()
@@ -271,10 +271,12 @@ void TestSettings::tolerantFields_data()
     row("version as text", R"({"shortcutDefaultsVersion":"6"})", "shortcutDefaultsVersion", "[1]");
     row("version fractional", R"({"shortcutDefaultsVersion":6.5})", "shortcutDefaultsVersion", "[1]");
     row("version null", R"({"shortcutDefaultsVersion":null})", "shortcutDefaultsVersion", "[1]");
+    row("version past the known ones", R"({"shortcutDefaultsVersion":90})", "shortcutDefaultsVersion", "[6]");
+    row("version below the first", R"({"shortcutDefaultsVersion":-90})", "shortcutDefaultsVersion", "[1]");
     row("retention whole double", R"({"videoRetentionDays":7.0})", "videoRetentionDays", "[7]");
     byDefault("retention fractional", R"({"videoRetentionDays":7.5})", "videoRetentionDays");
     byDefault("retention huge", R"({"videoRetentionDays":1e30})", "videoRetentionDays");
-    row("speed from integer", R"({"speechSpeed":2})", "speechSpeed", "[2.0]");
+    row("speed from integer, kept to the slider", R"({"speechSpeed":2})", "speechSpeed", "[1.5]");
     byDefault("speed as text", R"({"speechSpeed":"fast"})", "speechSpeed");
     byDefault("bool as number", R"({"playSounds":0})", "playSounds");
     row("unknown keys ignored", R"({"somethingElse":1,"localeID":"fr-FR"})", "localeID", R"(["fr-FR"])");

@@ -31,6 +31,7 @@ struct CloudFixture {
     std::unique_ptr<Preferences> preferences;
 
     QString base;
+    QString accountSite = QStringLiteral("https://vimsel.test");
     EngineChoice engines{CleanupEngineKind::apple, CleanupEngineKind::apple, TranscriptionEngine::cloudWhisper};
     int engineWrites = 0;
     int resets = 0;
@@ -38,6 +39,10 @@ struct CloudFixture {
     int pulls = 0;
     int pushCancels = 0;
     QList<QUrl> opened;
+    // Whether a browser takes the pages opened; none: the answers wait in
+    // `browserAnswers` for the test to give.
+    std::optional<bool> browserOpens = true;
+    QList<std::function<void(bool)>> browserAnswers;
     QList<std::chrono::milliseconds> pauses;
     QDateTime clock = QDateTime(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC);
     std::optional<QString> machineID = QStringLiteral("0123456789abcdef0123456789abcdef");
@@ -62,8 +67,14 @@ struct CloudFixture {
     {
         CloudContext context;
         context.cloudURL = [this] { return base; };
-        context.accountSite = QStringLiteral("https://vimsel.test");
-        context.openURL = [this](const QUrl& url) { opened.append(url); };
+        context.accountSite = accountSite;
+        context.openURL = [this](const QUrl& url, const std::function<void(bool)>& took) {
+            opened.append(url);
+            if (took && browserOpens)
+                took(*browserOpens);
+            else if (took)
+                browserAnswers.append(took);
+        };
         context.engines = [this] { return engines; };
         context.setEngines = [this](const EngineChoice& choice) {
             engines = choice;

@@ -490,6 +490,38 @@ private Q_SLOTS:
         QCOMPARE(w->recognizer.starts, 1);
     }
 
+    // The drawing switch as the Shortcuts page stored it, read back after a
+    // restart (QSettings then gives the text): a hold puts the pen out
+    // only while the switch is on, and it is on until turned off.
+    void theDrawingSwitchSurvivesARestart_data()
+    {
+        QTest::addColumn<int>("stored"); // -1: never set
+        QTest::addColumn<bool>("penOut");
+        QTest::newRow("turned off") << 0 << false;
+        QTest::newRow("turned on") << 1 << true;
+        QTest::newRow("never set") << -1 << true;
+    }
+
+    void theDrawingSwitchSurvivesARestart()
+    {
+        QFETCH(int, stored);
+        QFETCH(bool, penOut);
+        const QString path = w->folder.file(QStringLiteral("restarted.conf"));
+        if (stored >= 0)
+            Preferences(path).setBool(QStringLiteral("drawWhileTalking"), stored == 1);
+        Preferences restarted(path);
+        TalkAssistant::Services services = w->services();
+        services.preferences = &restarted;
+        a.reset();
+        a = std::make_unique<TalkAssistant>(services);
+        a->startListening(Purpose::talk);
+        settle();
+        QCOMPARE(a->state().kind, Kind::listening);
+        QCOMPARE(w->drawing, penOut);
+        a->stopListening();
+        settle();
+    }
+
     void commands_data()
     {
         QTest::addColumn<QString>("words");

@@ -9,11 +9,11 @@
 #include "cloud/PromptTemplates.h"
 #include "cloud/VimselCloud.h"
 #include "connectors/api/ConnectedApps.h"
+#include "platform/ChildProcess.h"
 #include "store/Memory.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 
-#include <QDesktopServices>
 #include <QPointer>
 
 namespace vimsel {
@@ -22,7 +22,12 @@ CloudComposition::CloudComposition(const Needs& needs)
 {
     CloudContext context;
     context.cloudURL = [] { return Store::shared().settings().cloudURL; };
-    context.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    // The desktop's browser through xdg-open, which fails when none is set up.
+    context.openURL = [](const QUrl& page, std::function<void(bool)> opened) {
+        if (!platform::ChildProcess::startOwned(QStringLiteral("xdg-open"), {page.toString(QUrl::FullyEncoded)}, opened)
+            && opened)
+            opened(false);
+    };
     context.engines = [] { return EngineChoice::of(Store::shared().settings()); };
     context.setEngines = [](const EngineChoice& engines) {
         Settings settings = Store::shared().settings();

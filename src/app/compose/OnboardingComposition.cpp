@@ -211,7 +211,11 @@ SetupInterviewWindow& OnboardingComposition::setupInterview()
         services.memoryEnabled = [] { return Store::shared().settings().memoryEnabled; };
         services.addProfileNote = [memory](const QString& note) { memory->addProfileNote(note); };
         services.triggerCaps = [] { return dictationKeyCaps(Store::shared().settings().triggerKey); };
-        m_interview = std::make_unique<SetupInterviewWindow>(m_needs.engine, std::move(services));
+        // Ctrl+W and Escape close it as they close our other windows.
+        m_interview = std::make_unique<SetupInterviewWindow>(
+            m_needs.engine, std::move(services), [keys = m_needs.windowKeys](QQuickWindow& window) {
+                WindowKeys::install(window, keys, WindowKeys::Escape::closes);
+            });
         InterviewStep* page = &m_interview->page();
         QObject::connect(cloud, &CloudService::accountChanged, page, [page] { page->refresh(); });
         QObject::connect(&Store::shared(), &Store::settingsChanged, page, [page] { page->refresh(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/WindowKeys.h"
 #include "onboarding/WelcomeStep.h"
 
 #include "onboarding/StarterPlan.h"
@@ -64,6 +65,8 @@ public:
         std::function<LiveDictationController*()> dictation;
         // The voice samples' one player, which the settings pages share.
         AssistantPreview& samples;
+        // The keys every window of ours answers.
+        WindowKeys::Actions windowKeys;
     };
 
     explicit OnboardingComposition(const Needs& needs);

@@ -15,6 +15,8 @@
 #include <QQmlEngine>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace vimsel {
 
 namespace {
@@ -142,8 +144,15 @@ void ShellWindows::restoreSettingsFrame()
     for (int i = 0; ok && i < 4; ++i)
         values[i] = parts[i].toInt(&ok);
     if (ok) {
-        const QSize size = QSize(values[2], values[3]).expandedTo(m_settings->minimumSize());
-        m_settings->setGeometry(QRect(QPoint(values[0], values[1]), size));
+        // Kept on a screen and within it, never below the minimum size: a
+        // frame from another screen setup, or written by hand, still shows.
+        const QRect frame(QPoint(values[0], values[1]), QSize(values[2], values[3]));
+        QScreen* screen = screenAt(frame.center());
+        const QRect area = screen ? screen->availableGeometry() : frame;
+        const QSize size = frame.size().boundedTo(area.size()).expandedTo(m_settings->minimumSize());
+        const QPoint at(std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())),
+                        std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+        m_settings->setGeometry(QRect(at, size));
         return;
     }
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -170,6 +179,9 @@ void ShellWindows::showWelcome()
     if (m_welcome) {
         QQuickWindow* previous = m_welcome;
         previous->close();
+        // Its flow goes with it, not before: the window's bindings read it
+        // until the window is gone.
+        connect(previous, &QObject::destroyed, [flow = m_flow.release()] { delete flow; });
         previous->deleteLater();
         m_welcome = nullptr;
     }

@@ -53,8 +53,7 @@ QList<Helper> HelperStore::pinnedHelpers() const
 
 bool HelperStore::dockEnabled(const Preferences& preferences)
 {
-    const QVariant value = preferences.value(QStringLiteral("helperDock"));
-    return !(value.isValid() && value.toString() == QLatin1String("false"));
+    return preferences.boolValue(QStringLiteral("helperDock"), true);
 }
 
 } // namespace vimsel

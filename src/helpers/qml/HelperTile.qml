@@ -110,15 +110,15 @@ Rectangle {
                     label: "Show " + (tile.helper.name || "") + " on the screen edge"
                     onToggled: value => tile.pin(value)
                 }
+                // Gives way (cut short) before Edit leaves the tile.
                 Text {
-                    text: "On the edge"
-                    textFormat: Text.PlainText
-                    color: WindowPalette.muted
-                    font.pixelSize: 11
-                }
-                Item {
                     Layout.fillWidth: true
                     Layout.minimumWidth: 4
+                    text: "On the edge"
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    color: WindowPalette.muted
+                    font.pixelSize: 11
                 }
                 SettingsLinkButton {
                     objectName: "edit"

@@ -479,10 +479,29 @@ SettingsPage {
             }
             SettingsEditor {
                 objectName: "profile"
+                visible: page.model.notes.profilePieces.length === 0
                 Layout.fillWidth: true
                 editorHeight: 90
-                text: page.model.notes.profile
+                // Never the long text: an editor would lay it out whole.
+                text: page.model.notes.profilePieces.length === 0 ? page.model.notes.profile : ""
                 onEdited: text => page.model.notes.editProfile(text)
+            }
+            SettingsLongText {
+                objectName: "profilePieces"
+                visible: page.model.notes.profilePieces.length > 0
+                Layout.fillWidth: true
+                viewHeight: 90
+                pieces: page.model.notes.profilePieces
+            }
+            Text {
+                objectName: "profileTooLong"
+                visible: text.length > 0
+                Layout.fillWidth: true
+                text: page.model.notes.profileTooLong
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: WindowPalette.muted
+                font.pixelSize: 12
             }
             SettingsWarning {
                 visible: page.model.notes.profileFailed
@@ -499,10 +518,29 @@ SettingsPage {
             }
             SettingsEditor {
                 objectName: "project"
+                visible: page.model.notes.projectPieces.length === 0
                 Layout.fillWidth: true
                 editorHeight: 70
-                text: page.model.notes.project
+                // Never the long text: an editor would lay it out whole.
+                text: page.model.notes.projectPieces.length === 0 ? page.model.notes.project : ""
                 onEdited: text => page.model.notes.editProject(text)
+            }
+            SettingsLongText {
+                objectName: "projectPieces"
+                visible: page.model.notes.projectPieces.length > 0
+                Layout.fillWidth: true
+                viewHeight: 70
+                pieces: page.model.notes.projectPieces
+            }
+            Text {
+                objectName: "projectTooLong"
+                visible: text.length > 0
+                Layout.fillWidth: true
+                text: page.model.notes.projectTooLong
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: WindowPalette.muted
+                font.pixelSize: 12
             }
             SettingsWarning {
                 visible: page.model.notes.projectFailed

@@ -48,10 +48,12 @@ Item {
             }
             ColumnLayout {
                 Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
                 spacing: 2
                 RowLayout {
                     spacing: 6
                     Text {
+                        objectName: "name"
                         text: row.modelData.name
                         textFormat: Text.PlainText
                         color: WindowPalette.text
@@ -67,6 +69,8 @@ Item {
                     }
                 }
                 Text {
+                    objectName: "description"
+                    visible: text.length > 0
                     Layout.fillWidth: true
                     text: row.modelData.description
                     textFormat: Text.PlainText

@@ -97,6 +97,7 @@ SettingsListPage {
             entry: slice.item
             query: page.model.highlight
             onToggleRaw: page.model.toggleRaw(slice.item.id)
+            onToggleWhole: page.model.toggleWhole(slice.item.id)
             onCopy: page.model.copy(slice.item.id)
             onRemove: page.model.remove(slice.item.id)
         }

@@ -9,10 +9,24 @@ Item {
     property var entry
     property string query
     signal toggleRaw()
+    signal toggleWhole()
     signal copy()
     signal remove()
     Layout.fillWidth: true
     implicitHeight: lines.implicitHeight + 20
+
+    // A piece of a long text, its query marked.
+    Component {
+        id: highlighted
+        HistoryText {
+            required property string modelData
+            width: ListView.view ? ListView.view.width : 0
+            text: modelData
+            query: row.query
+            color: WindowPalette.text
+            font.pixelSize: 13
+        }
+    }
 
     SettingsHairline {}
     ColumnLayout {
@@ -101,11 +115,26 @@ Item {
         }
         HistoryText {
             objectName: "text"
+            visible: row.entry.textPieces.length === 0
             Layout.fillWidth: true
             text: row.entry.text
             query: row.query
             color: WindowPalette.text
             font.pixelSize: 13
+        }
+        SettingsLongText {
+            objectName: "textPieces"
+            visible: row.entry.textPieces.length > 0
+            Layout.fillWidth: true
+            viewHeight: 240
+            pieces: row.entry.textPieces
+            piece: highlighted
+        }
+        SettingsLinkButton {
+            objectName: "whole"
+            visible: row.entry.long
+            text: row.entry.whole ? "Show less" : "Show all"
+            onClicked: row.toggleWhole()
         }
         Rectangle {
             objectName: "heard"
@@ -128,11 +157,20 @@ Item {
                     font.weight: Font.DemiBold
                 }
                 HistoryText {
+                    visible: row.entry.rawPieces.length === 0
                     Layout.fillWidth: true
                     text: row.entry.raw
                     query: row.query
                     color: WindowPalette.text2
                     font.pixelSize: 13
+                }
+                SettingsLongText {
+                    objectName: "rawPieces"
+                    visible: row.entry.rawPieces.length > 0
+                    Layout.fillWidth: true
+                    viewHeight: 240
+                    pieces: row.entry.rawPieces
+                    piece: highlighted
                 }
             }
         }

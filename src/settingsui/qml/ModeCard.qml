@@ -11,7 +11,6 @@ SettingsItemCard {
     property var mode: ({})
     property ModesPageModel pageModel
     // The running apps the menu offers, read again whenever it opens.
-    property var choices: []
     objectName: "mode-" + mode.name
 
     SettingsItemHeader {
@@ -64,20 +63,11 @@ SettingsItemCard {
                     onRemoved: card.pageModel.removeApp(card.mode.id, modelData)
                 }
             }
-            SettingsMenu {
+            SettingsAddAppMenu {
                 id: addApp
                 objectName: "addApp"
-                title: "Add app\u2026"
-                onPressed: card.choices = card.pageModel.appChoices(card.mode.id)
-                onMenuOpenChanged: if (menuOpen) card.choices = card.pageModel.appChoices(card.mode.id)
-                Repeater {
-                    model: card.choices
-                    MenuItem {
-                        required property var modelData
-                        text: modelData.name
-                        onTriggered: card.pageModel.addApp(card.mode.id, modelData.id)
-                    }
-                }
+                fetch: () => card.pageModel.appChoices(card.mode.id)
+                onChosen: choice => card.pageModel.addApp(card.mode.id, choice.id)
             }
         }
     }

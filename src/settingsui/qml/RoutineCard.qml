@@ -119,32 +119,42 @@ SettingsItemCard {
                 onPicked: value => item.model.setMode(item.card.id, value)
             }
         }
-        RowLayout {
+        // The time, then the days: beside it while they fit, else below.
+        GridLayout {
+            id: when
             Layout.fillWidth: true
-            spacing: 6
-            SettingsItemLabel { text: "When" }
-            SpinBox {
-                objectName: "hour"
-                from: 0
-                to: 23
-                value: item.card.hour
-                editable: true
-                Accessible.name: "Time, hour"
-                textFromValue: (value, locale) => String(value).padStart(2, "0")
-                onValueModified: item.model.setTime(item.card.id, value, item.card.minute)
+            columns: width >= time.implicitWidth + days.implicitWidth + columnSpacing ? 2 : 1
+            columnSpacing: 12
+            rowSpacing: 8
+            RowLayout {
+                id: time
+                spacing: 6
+                SettingsItemLabel { text: "When" }
+                SpinBox {
+                    objectName: "hour"
+                    from: 0
+                    to: 23
+                    value: item.card.hour
+                    editable: true
+                    Accessible.name: "Time, hour"
+                    textFromValue: (value, locale) => String(value).padStart(2, "0")
+                    onValueModified: item.model.setTime(item.card.id, value, item.card.minute)
+                }
+                SpinBox {
+                    objectName: "minute"
+                    from: 0
+                    to: 59
+                    value: item.card.minute
+                    editable: true
+                    Accessible.name: "Time, minute"
+                    textFromValue: (value, locale) => String(value).padStart(2, "0")
+                    onValueModified: item.model.setTime(item.card.id, item.card.hour, value)
+                }
             }
-            SpinBox {
-                objectName: "minute"
-                from: 0
-                to: 59
-                value: item.card.minute
-                editable: true
-                Accessible.name: "Time, minute"
-                textFromValue: (value, locale) => String(value).padStart(2, "0")
-                onValueModified: item.model.setTime(item.card.id, item.card.hour, value)
-            }
-            Item { Layout.fillWidth: true }
             Row {
+                id: days
+                objectName: "days"
+                Layout.alignment: when.columns === 2 ? Qt.AlignRight | Qt.AlignVCenter : Qt.AlignLeft
                 spacing: 4
                 Repeater {
                     model: item.card.days

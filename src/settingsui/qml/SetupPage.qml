@@ -128,21 +128,34 @@ SettingsPage {
     SettingsGroup {
         title: "Welcome again"
         SettingsBlock {
-            RowLayout {
+            // One centred line while the buttons fit, else they wrap.
+            Flow {
                 Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: true
+                Layout.maximumWidth: {
+                    let width = -spacing
+                    for (const button of [welcomeAgain, replayTour, redoInterview]) {
+                        if (button.visible)
+                            width += button.implicitWidth + spacing
+                    }
+                    return width
+                }
                 spacing: 8
                 SettingsButton {
+                    id: welcomeAgain
                     objectName: "welcomeAgain"
                     text: "Run the welcome again"
                     onClicked: page.model.runWelcomeAgain()
                 }
                 SettingsButton {
+                    id: replayTour
                     objectName: "replayTour"
                     visible: page.model.canReplayTour
                     text: "Replay the tour"
                     onClicked: page.model.replayTour()
                 }
                 SettingsButton {
+                    id: redoInterview
                     objectName: "redoInterview"
                     visible: page.model.canRedoInterview
                     text: "Redo the interview"

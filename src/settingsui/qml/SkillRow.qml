@@ -39,11 +39,16 @@ Item {
             Layout.alignment: Qt.AlignTop
             spacing: 3
             RowLayout {
+                Layout.fillWidth: true
                 spacing: 6
+                // Its whole width while it fits, cut short when it does not.
                 Text {
                     objectName: "name"
+                    Layout.minimumWidth: 0
                     text: row.entry.name
                     textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                     color: WindowPalette.text
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
@@ -64,7 +69,12 @@ Item {
                 color: WindowPalette.muted
                 font.pixelSize: 12
             }
-            RowLayout {
+            // The tags, then the uses: they wrap onto a new line rather
+            // than push the buttons off the row.
+            Flow {
+                id: tagLine
+                objectName: "tagLine"
+                Layout.fillWidth: true
                 spacing: 4
                 Repeater {
                     model: row.entry.apps
@@ -88,7 +98,9 @@ Item {
                 }
                 Text {
                     objectName: "tags"
-                    Layout.fillWidth: true
+                    width: Math.min(implicitWidth, tagLine.width)
+                    height: 22
+                    verticalAlignment: Text.AlignVCenter
                     text: row.entry.tagText
                     textFormat: Text.PlainText
                     elide: Text.ElideRight

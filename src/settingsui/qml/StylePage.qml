@@ -9,7 +9,6 @@ SettingsPage {
     id: page
     required property StylePageModel model
     // The running apps the menu offers, read again whenever it opens.
-    property var choices: []
     title: "Style."
     lede: "How your words come out, by default and in each app."
 
@@ -106,19 +105,10 @@ SettingsPage {
         objectName: "rules"
         title: "Per-app styles"
         note: "Apps not listed use the default style. Code editors and terminals keep technical terms exact on their own."
-        trailing: SettingsMenu {
+        trailing: SettingsAddAppMenu {
             objectName: "addApp"
-            title: "Add app\u2026"
-            onPressed: page.choices = page.model.appChoices()
-            onMenuOpenChanged: if (menuOpen) page.choices = page.model.appChoices()
-            Repeater {
-                model: page.choices
-                MenuItem {
-                    required property var modelData
-                    text: modelData.name
-                    onTriggered: page.model.addRule(modelData.id, modelData.name)
-                }
-            }
+            fetch: () => page.model.appChoices()
+            onChosen: choice => page.model.addRule(choice.id, choice.name)
         }
         SettingsEmpty {
             objectName: "noRules"
