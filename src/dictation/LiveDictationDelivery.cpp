@@ -137,7 +137,7 @@ QCoro::Task<> LiveDictationController::processTake(int take)
                 transcript = cloudText.value();
             diagnosticLog(QStringLiteral("cloud transcription -> %1 characters").arg(Graphemes::count(cloudText.value())));
         } else {
-            diagnosticLog(QStringLiteral("cloud transcription failed, using Apple transcript: ")
+            diagnosticLog(QStringLiteral("cloud transcription failed, using the on-device transcript: ")
                           + cloudText.error().description());
         }
     }

@@ -12,7 +12,7 @@ TranscriberError::TranscriberError(Kind kind, QString detail, QString descriptio
 TranscriberError TranscriberError::unsupportedLanguage(const QString& language)
 {
     return {Kind::UnsupportedLanguage, language,
-            QStringLiteral("Apple's on-device transcriber does not support ") + language + QLatin1Char('.')};
+            QStringLiteral("The on-device transcriber does not support ") + language + QLatin1Char('.')};
 }
 
 TranscriberError TranscriberError::failed(const QString& detail)

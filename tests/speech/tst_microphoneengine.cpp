@@ -227,7 +227,7 @@ void TestMicrophoneEngine::descriptions_data()
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("expected");
     QTest::newRow("unsupported language") << TranscriberError::unsupportedLanguage("de-CH").description()
-                                          << "Apple's on-device transcriber does not support de-CH.";
+                                          << "The on-device transcriber does not support de-CH.";
     QTest::newRow("failed") << TranscriberError::failed("engine off").description()
                             << "Speech recognition failed: engine off";
     QTest::newRow("no microphone") << TranscriberError::noMicrophone().description()

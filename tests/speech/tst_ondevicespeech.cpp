@@ -101,7 +101,7 @@ private Q_SLOTS:
         const auto D = SpeechAuthorization::Denied;
         const auto N = SpeechAuthorization::NotDetermined;
         const QString missing = QStringLiteral("Speech recognition failed: ") + onDeviceModelMissingMessage("de-DE");
-        const QString unsupported = QStringLiteral("Apple's on-device transcriber does not support de-DE.");
+        const QString unsupported = QStringLiteral("The on-device transcriber does not support de-DE.");
         QTest::newRow("recogniser: authorised") << false << true << A << false << QString() << 0;
         QTest::newRow("recogniser: no language") << false << false << A << true << missing << 0;
         QTest::newRow("recogniser: denied") << false << true << D << true << permission << 0;

@@ -205,7 +205,7 @@ private Q_SLOTS:
         test::FakeSpeechRecognitionService service;
         LiveTranscriber live(service);
         QCOMPARE(failureOf(test::runTask(live.start(QStringLiteral("xx-YY"), {}, {}, {}))),
-                 QStringLiteral("Apple's on-device transcriber does not support xx-YY."));
+                 QStringLiteral("The on-device transcriber does not support xx-YY."));
 
         RecognizerTranscriber recognizer(service);
         QCOMPARE(failureOf(test::runTask(recognizer.start(QStringLiteral("xx-YY"), {}, {}, {false, false, 1.0f}))),
