@@ -89,8 +89,9 @@ private Q_SLOTS:
         // a walk cut short finds nothing.
         QCOMPARE(m_tree.pageAddress(pid, 5, 8), std::nullopt);
 
+        // The walk within the product's bounds, its time left to the load.
         test::FakeFrontApps apps;
-        const SkillGuidance guidance(m_tree, apps);
+        const SkillGuidance guidance(m_tree, apps, 5);
         QElapsedTimer took;
         QTRY_COMPARE_WITH_TIMEOUT(
             [&] {
