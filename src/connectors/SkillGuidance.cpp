@@ -33,9 +33,10 @@ bool matchesApp(const Skill& skill, const std::optional<QString>& appID)
 
 } // namespace
 
-SkillGuidance::SkillGuidance(platform::AccessibilityTree& accessibility, platform::FrontApps& frontApps)
+SkillGuidance::SkillGuidance(platform::AccessibilityTree& accessibility, platform::FrontApps& frontApps, double budget)
     : m_accessibility(accessibility)
     , m_frontApps(frontApps)
+    , m_budget(budget)
 {
 }
 
@@ -51,7 +52,7 @@ std::optional<QString> SkillGuidance::currentSite(const std::optional<platform::
 {
     if (!app || app->pid <= 0 || !platform::AppIds::isBrowser(app->appID))
         return std::nullopt;
-    const std::optional<QString> url = m_accessibility.pageAddress(app->pid, siteBudget, siteElements);
+    const std::optional<QString> url = m_accessibility.pageAddress(app->pid, m_budget, siteElements);
     return url ? siteOf(*url) : std::nullopt;
 }
 

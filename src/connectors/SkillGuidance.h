@@ -27,7 +27,9 @@ public:
     // The most elements of a browser window read for its site.
     static constexpr int siteElements = 300;
 
-    SkillGuidance(platform::AccessibilityTree& accessibility, platform::FrontApps& frontApps);
+    // `budget`: seconds the site's walk may take.
+    SkillGuidance(platform::AccessibilityTree& accessibility, platform::FrontApps& frontApps,
+                  double budget = siteBudget);
 
     // For `appID` (the front application when none); "" when no skill applies.
     QString guidance(Skill::Use use, const std::optional<QString>& appID, const Settings& settings) const;
@@ -48,6 +50,7 @@ public:
 private:
     platform::AccessibilityTree& m_accessibility;
     platform::FrontApps& m_frontApps;
+    double m_budget;
 };
 
 } // namespace vimsel

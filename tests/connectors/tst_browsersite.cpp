@@ -89,10 +89,9 @@ private Q_SLOTS:
         // a walk cut short finds nothing.
         QCOMPARE(m_tree.pageAddress(pid, 5, 8), std::nullopt);
 
+        // The walk within the product's bounds, its time left to the load.
         test::FakeFrontApps apps;
-        const SkillGuidance guidance(m_tree, apps);
-        // Each walk has its own budget, so a loaded machine may need a few;
-        // the answer checked is the one the loop saw.
+        const SkillGuidance guidance(m_tree, apps, 5);
         QElapsedTimer took;
         std::optional<QString> site;
         QVERIFY2(QTest::qWaitFor(

@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 
 
 using namespace vimsel;
@@ -63,6 +64,60 @@ bool keyboardTaken(const QByteArray& display)
     XCloseDisplay(probe);
     return status == AlreadyGrabbed;
 }
+
+// The server's own time stamps of a key's presses and releases, read from
+// the raw events every client may select on the root window.
+class RawKeyTimes {
+public:
+    explicit RawKeyTimes(const QByteArray& display)
+        : m_display(XOpenDisplay(display.constData()))
+    {
+        int event = 0;
+        int error = 0;
+        if (!m_display || !XQueryExtension(m_display, "XInputExtension", &m_opcode, &event, &error))
+            return;
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(bits, XI_RawKeyPress);
+        XISetMask(bits, XI_RawKeyRelease);
+        XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
+        XISelectEvents(m_display, DefaultRootWindow(m_display), &mask, 1);
+        XSync(m_display, False);
+    }
+    ~RawKeyTimes()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    RawKeyTimes(const RawKeyTimes&) = delete;
+    RawKeyTimes& operator=(const RawKeyTimes&) = delete;
+
+    bool isOpen() const { return m_display && m_opcode; }
+
+    // Server times of the first `count` events of `keycode` since opening.
+    QList<Time> take(unsigned keycode, int count)
+    {
+        const bool arrived = QTest::qWaitFor([&] {
+            while (XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                XGenericEventCookie* cookie = &event.xcookie;
+                if (cookie->type != GenericEvent || cookie->extension != m_opcode || !XGetEventData(m_display, cookie))
+                    continue;
+                const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+                if (unsigned(raw->detail) == keycode)
+                    m_times.append(raw->time);
+                XFreeEventData(m_display, cookie);
+            }
+            return m_times.size() >= count;
+        }, 30000);
+        return arrived ? m_times.mid(0, count) : QList<Time>();
+    }
+
+private:
+    Display* m_display;
+    int m_opcode = 0;
+    QList<Time> m_times;
+};
 
 } // namespace
 
@@ -249,6 +304,8 @@ void TestX11Hotkeys::otherProgramsKeysPassUnlogged()
 
 void TestX11Hotkeys::rightControlHeldAndTapped()
 {
+    RawKeyTimes stamps(g_server->display().toLatin1());
+    QVERIFY(stamps.isOpen());
     m_keyboard->key(controlR, true);
     m_keyboard->key(controlR, false, 400);
     m_keyboard->tap(controlR);
@@ -256,11 +313,15 @@ void TestX11Hotkeys::rightControlHeldAndTapped()
     QTRY_COMPARE(m_log.size(), 4);
     QCOMPARE(m_log.at(0), QStringLiteral("down"));
     QCOMPARE(m_log.at(2), QStringLiteral("down"));
-    // Held times come from the server's own time stamps.
-    const double held = m_log.at(1).section(QLatin1Char(' '), 1).toDouble();
-    const double tapped = m_log.at(3).section(QLatin1Char(' '), 1).toDouble();
-    QVERIFY2(held >= 0.39 && held < 0.6, qPrintable(m_log.at(1)));
-    QVERIFY2(tapped < 0.1, qPrintable(m_log.at(3)));
+    // Held times are the spans between the server's own time stamps, which
+    // a loaded machine does not stretch or shrink on their way to us.
+    const QList<Time> times = stamps.take(controlR, 4);
+    QVERIFY2(times.size() == 4, "the server never reported the four key events");
+    const auto span = [&](int from) {
+        return QStringLiteral("up %1").arg(double(times.at(from + 1) - times.at(from)) / 1000, 0, 'f', 3);
+    };
+    QCOMPARE(m_log.at(1), span(0));
+    QCOMPARE(m_log.at(3), span(2));
     QVERIFY(settle());
 }
 

@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <csignal>
 #include <unistd.h>
 
 using namespace vimsel;
@@ -184,6 +185,20 @@ private Q_SLOTS:
         // unlock comes back refused and the row stays.
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QVERIFY(!platform::SecretServiceLock::unlock(std::chrono::seconds(5), std::chrono::seconds(5)));
+    }
+
+    // A launcher too busy to answer within the wait still takes the
+    // switch: it is not reported as refused.
+    void aSlowLauncherTakesTheSwitch()
+    {
+        platform::AtspiAccessibilityTree tree;
+        QTRY_VERIFY_WITH_TIMEOUT(tree.setEnabled(false), 10000);
+        QCOMPARE(test::AccessibilityBus::isEnabled(), QStringLiteral("(<false>,)"));
+        QCOMPARE(::kill(pid_t(m_a11y->processId()), SIGSTOP), 0);
+        const bool asked = tree.setEnabled(true);
+        QCOMPARE(::kill(pid_t(m_a11y->processId()), SIGCONT), 0);
+        QVERIFY(asked);
+        QTRY_COMPARE_WITH_TIMEOUT(test::AccessibilityBus::isEnabled(), QStringLiteral("(<true>,)"), 10000);
     }
 
     // The folders row needs all three folders listable.

@@ -29,6 +29,7 @@ public:
     AccessibilityBus& operator=(const AccessibilityBus&) = delete;
 
     bool started() const { return m_started; }
+    qint64 processId() const { return m_launcher.processId(); }
 
     // org.a11y.Status.IsEnabled as gdbus prints it, "(<true>,)"; empty
     // while the launcher does not answer.

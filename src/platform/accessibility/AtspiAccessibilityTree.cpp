@@ -1,6 +1,7 @@
 #include "platform/accessibility/AtspiAccessibilityTree.h"
 
 #include <QDBusArgument>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
@@ -177,7 +178,12 @@ bool AtspiAccessibilityTree::setEnabled(bool enabled)
                                                       propertiesInterface, QStringLiteral("Set"));
     set.setArguments({QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled"),
                       QVariant::fromValue(QDBusVariant(enabled))});
-    return QDBusConnection::sessionBus().call(set, QDBus::Block, 200).type() == QDBusMessage::ReplyMessage;
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(set, QDBus::Block, 200);
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return true;
+    // A launcher slower than the wait still takes the switch once it reads it.
+    const QDBusError::ErrorType error = QDBusError(reply).type();
+    return error == QDBusError::NoReply || error == QDBusError::Timeout;
 }
 
 std::optional<AtspiAccessibilityTree::Read> AtspiAccessibilityTree::read(QDBusConnection& connection, const Ref& ref,
