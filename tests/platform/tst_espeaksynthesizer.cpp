@@ -3,6 +3,7 @@
 #include "platform/speechsynth/EspeakEngine.h"
 #include "platform/speechsynth/EspeakSynthesizer.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -20,7 +21,18 @@ public:
     void write(const QByteArray& samples) override { written += samples; }
     void endOfStream() override { ended = true; }
     qint64 playedSamples() const override { return std::min<qint64>(played, written.size() / 2); }
-    void stop() override { stopped = true; }
+    // A sound server's output reports its last progress and runs events while
+    // it stops.
+    void stop() override
+    {
+        if (stopped)
+            return;
+        stopped = true;
+        if (busyStop) {
+            Q_EMIT progressed();
+            QCoreApplication::processEvents();
+        }
+    }
 
     void playTo(qint64 sample)
     {
@@ -33,6 +45,7 @@ public:
     qint64 played = 0;
     bool stopped = false;
     bool ended = false;
+    bool busyStop = false;
 };
 
 struct Range {
@@ -181,6 +194,31 @@ private Q_SLOTS:
         QTRY_VERIFY(m_output && !m_output->written.isEmpty());
         m_output->playTo(1);
         QCOMPARE(again.count(), 1);
+    }
+
+    // Finishing or stopping with an output that runs events as it stops: each
+    // line ends once and the next one still plays.
+    void anOutputThatRunsEventsAsItStops()
+    {
+        QSignalSpy finished(m_voice.get(), &SpeechSynthesizer::finished);
+        const quint64 first = m_voice->speak({QStringLiteral("A line that ends."), {}, 1.0});
+        const quint64 second = m_voice->speak({QStringLiteral("And the next one plays."), {}, 1.0});
+        QTRY_VERIFY(m_output && m_output->ended);
+        m_output->busyStop = true;
+        m_output->playTo(m_output->written.size() / 2);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).toULongLong(), first);
+        QVERIFY(m_voice->isSpeaking());
+        QTRY_VERIFY(m_output && !m_output->stopped && !m_output->written.isEmpty());
+
+        // Chunks of the second line still on their way when it is stopped.
+        m_output->busyStop = true;
+        m_voice->stopSpeaking();
+        QVERIFY(!m_voice->isSpeaking());
+        m_output = nullptr;
+        QTRY_COMPARE(finished.count(), 2);
+        QCOMPARE(finished.at(1).at(0).toULongLong(), second);
+        QVERIFY(finished.at(1).at(1).toBool());
     }
 
     void voicesNameTheirLanguages()

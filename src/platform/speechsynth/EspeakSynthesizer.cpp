@@ -35,6 +35,20 @@ EspeakSynthesizer::~EspeakSynthesizer()
 {
     for (Line& line : m_queue)
         line.cancelled->store(true);
+    m_queue.clear();
+    releaseOutput();
+}
+
+// A sound server's output runs events while it stops (chunks and progress of
+// the line it played), so it leaves m_output before it is stopped: anything
+// handled meanwhile finds no output and no line of its own.
+void EspeakSynthesizer::releaseOutput()
+{
+    std::unique_ptr<PcmOutput> output = std::move(m_output);
+    if (!output)
+        return;
+    disconnect(output.get(), nullptr, this, nullptr);
+    output->stop();
 }
 
 int EspeakSynthesizer::wordsPerMinute(double rate)
@@ -108,7 +122,7 @@ void EspeakSynthesizer::takeChunk(quint64 id, const QByteArray& samples, const Q
         line.words.push_back({word.sample, from, line.utf16Offsets[size_t(end)] - from});
     }
     line.samples += samples.size() / 2;
-    if (!samples.isEmpty())
+    if (!samples.isEmpty() && m_output)
         m_output->write(samples);
     advance();
 }
@@ -118,7 +132,8 @@ void EspeakSynthesizer::takeDone(quint64 id)
     if (m_queue.empty() || m_queue.front().id != id)
         return;
     m_queue.front().synthesized = true;
-    m_output->endOfStream();
+    if (m_output)
+        m_output->endOfStream();
     advance();
 }
 
@@ -144,9 +159,8 @@ void EspeakSynthesizer::advance()
     }
     if (!line.synthesized || played < line.samples)
         return;
-    m_output->stop();
-    m_output.reset();
     m_queue.pop_front();
+    releaseOutput();
     Q_EMIT finished(id, false);
     if (!m_queue.empty() && !m_output)
         begin();
@@ -156,16 +170,13 @@ void EspeakSynthesizer::stopSpeaking()
 {
     if (m_queue.empty())
         return;
-    if (m_output) {
-        m_output->stop();
-        m_output.reset();
-    }
     std::vector<quint64> ids;
     for (Line& line : m_queue) {
         line.cancelled->store(true);
         ids.push_back(line.id);
     }
     m_queue.clear();
+    releaseOutput();
     QMetaObject::invokeMethod(this, [self = QPointer(this), ids] {
         for (const quint64 id : ids) {
             if (!self)

@@ -55,6 +55,7 @@ private:
     void takeChunk(quint64 id, const QByteArray& samples, const QList<EspeakEngine::Word>& words);
     void takeDone(quint64 id);
     void advance();
+    void releaseOutput();
 
     OutputFactory m_makeOutput;
     std::unique_ptr<PcmOutput> m_output;
