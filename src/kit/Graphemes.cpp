@@ -63,11 +63,7 @@ QStringList Graphemes::words(const QString& text, std::optional<QChar> alsoInWor
 
 qsizetype Graphemes::count(const QString& text)
 {
-    qsizetype count = 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
+    return boundaries(text).size() - 1;
 }
 
 QString Graphemes::left(const QString& text, qsizetype n)
@@ -77,22 +73,19 @@ QString Graphemes::left(const QString& text, qsizetype n)
     if (text.size() <= n) // never more characters than UTF-16 units
         return text;
     // A boundary before the end of a prefix is one of the whole text (the
-    // rules look back, never ahead), so only a prefix long enough for `n`
-    // characters is read; it grows for characters of many units.
+    // rules look back, never ahead, and a cluster cut by the prefix's end is
+    // split per code point only when it is overlong either way), so only a
+    // prefix long enough for `n` characters is read; it grows for characters
+    // of many units.
     for (qsizetype window = 2 * n + 16;; window *= 2) {
         const bool whole = window >= text.size() - 1;
         if (!whole && text[window - 1].isHighSurrogate())
             ++window;
-        const QString prefix = whole ? text : text.left(window);
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, prefix);
-        qsizetype taken = 0;
-        qsizetype end = 0;
-        for (qsizetype at; taken < n && (at = finder.toNextBoundary()) > 0 && (whole || at < window);) {
-            end = at;
-            ++taken;
-        }
-        if (taken == n)
-            return text.left(end);
+        const QList<qsizetype> offsets = boundaries(whole ? text : text.left(window));
+        // The prefix's own end is no boundary of the text.
+        const qsizetype known = whole ? offsets.size() - 1 : offsets.size() - 2;
+        if (n <= known)
+            return text.left(offsets.at(n));
         if (whole)
             return text;
     }
