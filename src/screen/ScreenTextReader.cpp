@@ -79,8 +79,9 @@ QCoro::Task<QList<ScreenElement>> ScreenTextReader::captureText(quint32 display,
     request.leaveOutPid = m_services.ownPid;
     if (m_services.ownWindows)
         request.keepWindows = m_services.ownWindows();
+    const std::weak_ptr<const bool> life = m_life;
     const platform::ScreenCapture::Result shot = co_await m_services.capture.capture(request);
-    if (!shot.image || shot.image->isNull() || deadline.hasExpired())
+    if (life.expired() || !shot.image || shot.image->isNull() || deadline.hasExpired())
         co_return {};
     const QSize picture = shot.image->size;
     const std::vector<platform::TextRecognizer::Line> lines =

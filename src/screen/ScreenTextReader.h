@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -59,6 +60,9 @@ private:
     QCoro::Task<QList<ScreenElement>> captureText(quint32 display, QRectF in, QDeadlineTimer deadline);
 
     Services m_services;
+    // A capture the caller stopped waiting for may end after the reader is
+    // gone; it finds this expired then.
+    std::shared_ptr<const bool> m_life = std::make_shared<const bool>(true);
 };
 
 } // namespace vimsel

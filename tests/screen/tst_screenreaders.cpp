@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 
 using namespace vimsel;
@@ -59,6 +60,20 @@ public:
         co_await later;
         finished = true;
         co_return std::vector<Line>{{"late line", QRect(0, 0, 100, 20), 0.9}};
+    }
+};
+
+// A capture that answers once `release` fires.
+class HeldCapture final : public platform::ScreenCapture {
+public:
+    FakeScreenCapture inner;
+    QTimer release;
+
+    HeldCapture() { release.setSingleShot(true); }
+    QCoro::Task<Result> capture(Request request) override
+    {
+        co_await qCoro(&release, &QTimer::timeout);
+        co_return co_await inner.capture(request);
     }
 };
 
@@ -347,6 +362,20 @@ private Q_SLOTS:
         // The late answer arrives and is dropped.
         QTRY_VERIFY_WITH_TIMEOUT(recognizer.finished, 10000);
         QTest::qWait(10);
+    }
+
+    // The app went (a composition torn down) while a capture was out.
+    void aCaptureThatOutlivesItsReader()
+    {
+        FakeDisplayList displays;
+        HeldCapture capture;
+        FakeTextRecognizer recognizer;
+        auto reader = std::make_unique<ScreenTextReader>(ScreenTextReader::Services{displays, capture, recognizer, {}, 1});
+        QCoro::Task<QList<ScreenElement>> pending = reader->recognizedText(1, QRectF(0, 0, 1512, 982), 60);
+        reader.reset();
+        capture.release.start(0);
+        QTRY_COMPARE(capture.inner.requests.size(), 1);
+        QVERIFY(recognizer.budgets.isEmpty());
     }
 
     void ownWindows()
