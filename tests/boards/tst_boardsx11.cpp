@@ -231,7 +231,9 @@ void BoardsX11Test::model(bool composited)
 
 int main(int argc, char** argv)
 {
-    return test::runOnPrivateDesktop<BoardsX11Test, QGuiApplication>(argc, argv, {}, &server);
+    // The model board draws in 3-D, which needs the graphics stack.
+    return test::runOnPrivateDesktop<BoardsX11Test, QGuiApplication>(argc, argv,
+                                                                    test::DesktopOptions().withGraphicsStack(), &server);
 }
 
 #include "tst_boardsx11.moc"
