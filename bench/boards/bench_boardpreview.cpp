@@ -6,6 +6,7 @@
 // Target: at most 3 times the floor.
 
 #include "MedianTime.h"
+#include "ResultLine.h"
 
 #include "boards/BoardModel.h"
 #include "boards/BoardPreview.h"
@@ -44,7 +45,7 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     registerBrandFonts();
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : bench::runCount(10);
     QQmlEngine engine;
     const QRectF screen(0, 0, 1512, 982);
     const double preview = bench::medianMs([&] { (void)BoardPreview::preview(engine, six, screen); }, runs);
@@ -78,5 +79,6 @@ int main(int argc, char** argv)
     }, runs);
     setRendersStill(false);
     std::printf("preview: %.2f ms (bare render %.2f ms, ratio %.2f)\n", preview, floor, preview / floor);
+    bench::printResult("board preview of six items", preview, floor, bench::Target::ratio(3.0));
     return 0;
 }
