@@ -4,17 +4,27 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
 
+#include <unistd.h>
+
 namespace vimsel::bench {
 
 // The console reporter that also keeps each run's real time per iteration,
-// in milliseconds, by its full name ("fill/4096"); with repetitions, the
-// median of them.
+// in milliseconds, by its function and arguments ("fill/4096"); with
+// repetitions, the median of them.
 class KeepingReporter : public benchmark::ConsoleReporter {
 public:
+    // In colour on a terminal only, as the library's own reporter: the
+    // lines in a log start with their text.
+    KeepingReporter()
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular)
+    {
+    }
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
@@ -22,7 +32,9 @@ public:
                 continue;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
                 continue;
-            times()[run.run_name.str()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+            const std::string& args = run.run_name.args;
+            times()[run.run_name.function_name + (args.empty() ? "" : "/" + args)] =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
         }
         ConsoleReporter::ReportRuns(runs);
     }
