@@ -144,7 +144,7 @@ int main(int argc, char** argv)
         return runFloor(argc, argv);
 
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : vimsel::bench::runCount(5);
+    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
     QTemporaryDir root;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"data", "config", "run", "share"})

@@ -177,7 +177,7 @@ struct Bare {
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : bench::runCount(5);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const std::optional<Model3D> model =
         Model3DReader::parse(QJsonDocument::fromJson(QByteArray(twelveParts)).object());
     if (!model || model->parts.size() != 12) {

@@ -156,7 +156,7 @@ double toFirstFrame(QQmlEngine& engine, LibraryData& library, int runs, bool& sh
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : bench::runCount(15);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
     QQmlEngine& engine = bench::viewEngine();
     LibraryData full(60, 200, 300);
     LibraryData empty(0, 0, 0);

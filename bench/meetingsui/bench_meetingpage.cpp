@@ -76,7 +76,7 @@ Meeting bigMeeting()
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : bench::runCount(9);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
     QTemporaryDir folder;
     QDir(folder.path()).mkpath(QStringLiteral("trash"));
     test::FakeFileTrash trash(folder.filePath(QStringLiteral("trash")));

@@ -91,7 +91,7 @@ struct BareWindow {
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : bench::runCount(15);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
     QQmlEngine& engine = bench::viewEngine();
     Flows flows;
     AccountViews::shared().cloud = &flows.cloud;

@@ -130,8 +130,8 @@ int main(int argc, char** argv)
         using vimsel::bench::printResult;
         using vimsel::bench::realMs;
         using vimsel::bench::Target;
-        printResult("shortcut rows with 100 desktop bindings", realMs("BM_ShortcutRowsWithGnomeBindings"),
-                    realMs("BM_ShortcutRowsWithoutDesktopList"), Target::ratio(1.5));
+        printResult("shortcut rows with 100 desktop bindings", realMs("BM_ShortcutRowsWithGnomeBindings") * 1000,
+                    realMs("BM_ShortcutRowsWithoutDesktopList") * 1000, Target::ratio(1.5), "µs");
         printResult("home figures over 5,000 dictations", realMs("BM_HomeFigures"), realMs("BM_BareWordCount"),
                     Target::ratio(1.5));
     });
