@@ -106,7 +106,8 @@ int main(int argc, char** argv)
             const double bare = bench::medianMs([&] { benchmark::DoNotOptimize(barePass(resolution)); }, 9);
             std::printf("blob at %d: %.1f ms, bare pass %.1f ms, ratio %.2f (target <= 2.00)\n", resolution, blob, bare,
                         blob / bare);
-            bench::printResult(("blob at " + std::to_string(resolution)).c_str(), blob, bare, bench::Target::ratio(2.0));
+            bench::printResult(("blob at " + std::to_string(resolution)).c_str(), blob, bare,
+                               bench::Target::ratio(2.0));
         }
     });
 }

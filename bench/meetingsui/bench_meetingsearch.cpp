@@ -71,7 +71,8 @@ BENCHMARK(plainContains)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     return vimsel::bench::runRegistered(argc, argv, [] {
-        vimsel::bench::printResult("meetings search keystroke over 2,000 meetings", vimsel::bench::realMs("searchKeystroke"),
-                                   vimsel::bench::realMs("plainContains"), vimsel::bench::Target::ratio(1.5));
+        vimsel::bench::printResult("meetings search keystroke over 2,000 meetings",
+                                   vimsel::bench::realMs("searchKeystroke"), vimsel::bench::realMs("plainContains"),
+                                   vimsel::bench::Target::ratio(1.5));
     });
 }

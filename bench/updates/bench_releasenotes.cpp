@@ -127,8 +127,8 @@ int main(int argc, char** argv)
         std::printf("1,000,000 bytes as %s, every 'e' undecodable: %.2f ms, clean %.2f ms, ratio %.2f "
                     "(target <= 2.0)\n",
                     encoding, brokenMs, cleanMs, brokenMs / cleanMs);
-        bench::printResult((std::string("release notes download with undecodable bytes as ") + encoding).c_str(), brokenMs,
-                           cleanMs, bench::Target::ratio(2.0));
+        const std::string path = std::string("release notes download with undecodable bytes as ") + encoding;
+        bench::printResult(path.c_str(), brokenMs, cleanMs, bench::Target::ratio(2.0));
     }
     return 0;
 }
