@@ -3,6 +3,7 @@
 // beside a bare XInput2 reader of the same move (targets: ratio <= 1.5).
 
 #include "MedianTime.h"
+#include "ResultLine.h"
 #include "XServer.h"
 
 #include "actions/agents/TakeOver.h"
@@ -25,6 +26,7 @@ namespace {
 void report(const char* what, double ours, double other, const char* otherName)
 {
     std::printf("%s: %.1f ms, %s %.1f ms, ratio %.2f (target <= 1.5)\n", what, ours, otherName, other, ours / other);
+    bench::printResult(what, ours, other, bench::Target::ratio(1.5));
 }
 
 void xdotool(const QStringList& arguments)

@@ -8,6 +8,7 @@
 #include "actions/documents/OfficeText.h"
 #include "actions/documents/PdfText.h"
 #include "MedianTime.h"
+#include "ResultLine.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <string>
 
 using namespace vimsel;
 
@@ -46,6 +48,7 @@ void writePdf(const QString& file, int pages)
 void report(const char* what, double ours, double tool, const char* toolName, double target)
 {
     std::printf("%s: %.1f ms, %s %.1f ms, ratio %.2f (target <= %.1f)\n", what, ours, toolName, tool, ours / tool, target);
+    bench::printResult(what, ours, tool, bench::Target::ratio(target));
 }
 
 // A line of /proc/self/status in KiB; VmHWM is this program's peak, not
@@ -87,6 +90,9 @@ void compare(const char* what, const QString& crafted, const QString& plain, int
     const double plainKiB = peakGrowthKiB(plain);
     std::printf("%s: %.1f ms, plain %.1f ms, ratio %.2f; %.0f KiB, plain %.0f KiB, ratio %.2f (targets <= 2.0)\n", what,
                 craftedMs, plainMs, craftedMs / plainMs, craftedKiB, plainKiB, craftedKiB / plainKiB);
+    bench::printResult(what, craftedMs, plainMs, bench::Target::ratio(2.0));
+    bench::printResult((std::string(what) + ", peak memory").c_str(), craftedKiB, plainKiB, bench::Target::ratio(2.0),
+                       "KiB");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "actions/reply/ReplyDispatcher.h"
 #include "MedianTime.h"
+#include "ResultLine.h"
 
 #include <QCoreApplication>
 
@@ -106,5 +107,6 @@ int main(int argc, char** argv)
         51);
     std::printf("perform of 200 lines: %.2f ms, parse alone %.2f ms, ratio %.2f (target <= 2.0) [%d]\n", performing,
                 parsing, performing / parsing, calls > 0 ? 1 : 0);
+    bench::printResult("perform of 200 lines", performing, parsing, bench::Target::ratio(2.0));
     return 0;
 }

@@ -10,6 +10,7 @@
 // Targets: the shell at most 1 % of a core, and at most 1.5 times the floor.
 
 #include "LaunchedShell.h"
+#include "ResultLine.h"
 #include "PrivateDesktop.h"
 #include "RootRestacks.h"
 
@@ -20,6 +21,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -93,6 +95,10 @@ bool measure(const char* desktop, int seconds)
                 desktop, ours, share(shellAfter.ticks - shellBefore.ticks, elapsed), bare,
                 share(floorAfter.ticks - floorBefore.ticks, elapsed), ratio.constData(),
                 static_cast<long long>(restacked), seconds);
+    vimsel::bench::printResult((std::string("idle shell, ") + desktop).c_str(), ours, 0,
+                               vimsel::bench::Target::limit(1), "% of a core");
+    vimsel::bench::printResult((std::string("idle shell beside a bare window, ") + desktop).c_str(), ours, bare,
+                               vimsel::bench::Target::ratio(1.5), "% of a core");
     std::fflush(stdout);
     return true;
 }

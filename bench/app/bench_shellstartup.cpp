@@ -6,6 +6,8 @@
 //
 // Targets: start-up and idle memory each at most twice the floor's.
 
+#include "ResultLine.h"
+
 #include "app/AppDelegate.h"
 #include "app/ShellComposition.h"
 
@@ -172,7 +174,10 @@ int main(int argc, char** argv)
     const double rss = median(shellRss), rssFloor = median(floorRss);
     std::printf("cold start to tray icon   shell %7.1f ms   floor %7.1f ms   ratio %.2f (target <= 2)\n",
                 start, startFloor, startFloor > 0 ? start / startFloor : 0);
+    vimsel::bench::printResult("cold start to tray icon", start, startFloor, vimsel::bench::Target::ratio(2.0));
     std::printf("idle resident memory      shell %7.1f MiB  floor %7.1f MiB  ratio %.2f (target <= 2)\n",
                 rss / 1024, rssFloor / 1024, rssFloor > 0 ? rss / rssFloor : 0);
+    vimsel::bench::printResult("idle resident memory", rss / 1024, rssFloor / 1024, vimsel::bench::Target::ratio(2.0),
+                               "MiB");
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "boards/shapes/ModelShapes.h"
 #include "BenchMain.h"
+#include "ResultLine.h"
 #include "MedianTime.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 using namespace vimsel;
 
@@ -104,6 +106,8 @@ int main(int argc, char** argv)
             const double bare = bench::medianMs([&] { benchmark::DoNotOptimize(barePass(resolution)); }, 9);
             std::printf("blob at %d: %.1f ms, bare pass %.1f ms, ratio %.2f (target <= 2.00)\n", resolution, blob, bare,
                         blob / bare);
+            bench::printResult(("blob at " + std::to_string(resolution)).c_str(), blob, bare,
+                               bench::Target::ratio(2.0));
         }
     });
 }

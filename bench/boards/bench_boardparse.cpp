@@ -6,6 +6,7 @@
 // Target: at most 2 times the floor.
 
 #include "MedianTime.h"
+#include "ResultLine.h"
 
 #include "boards/BoardReader.h"
 
@@ -48,5 +49,6 @@ int main(int argc, char** argv)
     const double floor = bench::medianMs([&] { (void)QJsonDocument::fromJson(utf8); }, runs);
     std::printf("parse of %lld bytes: %.3f ms (fromJson %.3f ms, ratio %.2f)\n", qlonglong(utf8.size()), parse, floor,
                 parse / floor);
+    bench::printResult("board parse of 59 KB", parse * 1000, floor * 1000, bench::Target::ratio(2.0), "µs");
     return 0;
 }

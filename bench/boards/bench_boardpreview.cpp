@@ -6,6 +6,7 @@
 // Target: at most 3 times the floor.
 
 #include "MedianTime.h"
+#include "ResultLine.h"
 
 #include "boards/BoardModel.h"
 #include "boards/BoardPreview.h"
@@ -78,5 +79,6 @@ int main(int argc, char** argv)
     }, runs);
     setRendersStill(false);
     std::printf("preview: %.2f ms (bare render %.2f ms, ratio %.2f)\n", preview, floor, preview / floor);
+    bench::printResult("board preview of six items", preview, floor, bench::Target::ratio(3.0));
     return 0;
 }

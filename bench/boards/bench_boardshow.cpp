@@ -6,6 +6,7 @@
 // Target: at most 1.5 times the floor.
 
 #include "MedianTime.h"
+#include "ResultLine.h"
 
 #include "boards/BoardModel.h"
 #include "boards/BoardPanels.h"
@@ -91,5 +92,6 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("show to first frame: %.2f ms (bare window %.2f ms, ratio %.2f)\n", show, floor, show / floor);
+    bench::printResult("board of eight items shown to first frame", show, floor, bench::Target::ratio(1.5));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "boards/shapes/MeshGeometry.h"
 #include "boards/shapes/ModelShapes.h"
 #include "MedianTime.h"
+#include "ResultLine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,5 +66,6 @@ int main(int argc, char** argv)
     const double fill = bench::medianMs([&] { geometry.setMesh(largeMesh()); }, 51);
     std::printf("MeshGeometry %.3f ms for %zu vertices, memcpy %.3f ms, ratio %.2f (target <= 1.50)\n", fill,
                 largeMesh().positions.size(), copy, fill / copy);
+    bench::printResult("mesh hand-over to Qt Quick 3D", fill, copy, bench::Target::ratio(1.5));
     return 0;
 }

@@ -8,6 +8,7 @@
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_modelitem [runs]
 
 #include "FrameTime.h"
+#include "ResultLine.h"
 #include "MedianTime.h"
 #include "ViewEngine.h"
 
@@ -208,6 +209,7 @@ int main(int argc, char** argv)
         return 1;
     std::printf("twelve-part model load to first frame %.1f ms, bare View3D %.1f ms, ratio %.2f (target <= 1.50)\n",
                 load, bareLoad, load / bareLoad);
+    bench::printResult("twelve-part model load to first frame", load, bareLoad, bench::Target::ratio(1.5));
 
     // Spinning: once the parts have grown in, the scene moves only by its spin.
     double spin = 0;
@@ -232,5 +234,6 @@ int main(int argc, char** argv)
     std::printf("GUI thread per frame while spinning %.3f ms, bare View3D turned %.3f ms, ratio %.2f "
                 "(target <= 1.30)\n",
                 spin, turn, turn > 0 ? spin / turn : 0.0);
+    bench::printResult("GUI thread per frame while a model spins", spin, turn, bench::Target::ratio(1.3));
     return 0;
 }

@@ -2,6 +2,7 @@
 // most 1200 pixels, beside a bare GET of the same bytes and a scaled read of
 // them (target: at most 1.2 times the bare way).
 #include "AwaitTask.h"
+#include "ResultLine.h"
 #include "HttpsPeer.h"
 #include "MedianTime.h"
 
@@ -121,6 +122,7 @@ int main(int argc, char** argv)
     const double bare = vimsel::bench::medianMs([] { bareWay(); }, 9);
     std::printf("%.1f MB photo: card %.1f ms, bare %.1f ms, ratio %.2f (target <= 1.2)\n",
                 double(fixture().bytes.size()) / 1e6, card, bare, card / bare);
+    vimsel::bench::printResult("card picture of a 6 MB JPEG", card, bare, vimsel::bench::Target::ratio(1.2));
     benchmark::Shutdown();
     return card / bare <= 1.2 ? 0 : 1;
 }

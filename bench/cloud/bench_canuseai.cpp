@@ -2,6 +2,7 @@
 // a cached keychain read, never a wait.
 #include "BenchMain.h"
 #include "FakeKeychain.h"
+#include "ResultLine.h"
 
 #include "cloud/VimselCloud.h"
 #include "store/Keychain.h"
@@ -24,5 +25,9 @@ BENCHMARK(canUseAI);
 
 int main(int argc, char** argv)
 {
-    return vimsel::bench::runBenchmarks(argc, argv);
+    // A cached read: well under a microsecond, where any wait costs far more.
+    return vimsel::bench::runBenchmarks(argc, argv, [] {
+        vimsel::bench::printResult("canUseAI", vimsel::bench::realMs("canUseAI") * 1e6, 0,
+                                   vimsel::bench::Target::limit(1000), "ns");
+    });
 }

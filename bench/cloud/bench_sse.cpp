@@ -1,16 +1,16 @@
 // Streamed replies: the event reader must keep up with the bytes (target:
 // at most twice the time of splitting the same bytes into text lines), and
 // the first piece of an answer must reach its handler as soon as it is in.
+#include "BenchMain.h"
 #include "FakeKeychain.h"
+#include "ResultLine.h"
 
 #include "cloud/ServerEventReader.h"
 #include "cloud/VimselCloud.h"
 #include "store/Keychain.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
-#include <QMap>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -190,39 +190,15 @@ void firstDeltaLatency(benchmark::State& state)
 }
 BENCHMARK(firstDeltaLatency)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
-// Prints the ratio of the reader to the bare split after the usual report.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (!run.error_occurred && run.iterations > 0)
-                m_seconds[QString::fromStdString(run.benchmark_name())] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatio() const
-    {
-        const double sse = m_seconds.value(QStringLiteral("sseParsing"));
-        const double lines = m_seconds.value(QStringLiteral("bareLineSplit"));
-        if (sse > 0 && lines > 0)
-            std::printf("\nSSE reading / bare line split: %.2fx (target at most 2x)\n", sse / lines);
-    }
-
-private:
-    QMap<QString, double> m_seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
-    benchmark::Shutdown();
-    return 0;
+    return vimsel::bench::runBenchmarks(argc, argv, [] {
+        const double sse = vimsel::bench::realMs("sseParsing");
+        const double lines = vimsel::bench::realMs("bareLineSplit");
+        if (sse > 0 && lines > 0)
+            std::printf("\nSSE reading / bare line split: %.2fx (target at most 2x)\n", sse / lines);
+        vimsel::bench::printResult("reading 10 MB of a streamed reply", sse, lines, vimsel::bench::Target::ratio(2.0));
+    });
 }

@@ -1,5 +1,8 @@
 // Filling a template walks it once: text full of "{" that never close on a
 // known name must cost in proportion to its length.
+#include "BenchMain.h"
+#include "ResultLine.h"
+
 #include "cloud/PromptTemplates.h"
 
 #include <benchmark/benchmark.h>
@@ -18,4 +21,14 @@ BENCHMARK(fillOpenBraces)->RangeMultiplier(4)->Range(1 << 12, 1 << 18)->Complexi
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // In proportion: the cost per brace at the longest text beside that at
+    // the shortest.
+    return vimsel::bench::runRegistered(argc, argv, [] {
+        const double shortest = vimsel::bench::realMs("fillOpenBraces/4096") * 1e6 / 4096;
+        const double longest = vimsel::bench::realMs("fillOpenBraces/262144") * 1e6 / 262144;
+        vimsel::bench::printResult("fill cost per brace, 256 Ki beside 4 Ki braces", longest, shortest,
+                                   vimsel::bench::Target::ratio(2.0), "ns");
+    });
+}

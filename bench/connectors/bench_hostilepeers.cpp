@@ -8,6 +8,7 @@
 //   build/bench/bench_hostilepeers [runs]
 
 #include "AwaitTask.h"
+#include "ResultLine.h"
 #include "HostilePeer.h"
 #include "HttpsPeer.h"
 #include "MedianTime.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 using namespace vimsel;
@@ -129,6 +131,10 @@ int main(int argc, char** argv)
         std::printf("%-14s listing grew %.0f KiB and gave up in %.0f ms; a bare client capped alike %.0f KiB, "
                     "ratio %.2f (target <= 1.00); to the %.0f KiB cap %.2f (target <= 1.50)\n",
                     mode, mine, bench::median(took), floor, mine / floor, cap, mine / cap);
+        bench::printResult((std::string("hostile listing memory beside a bare client, ") + mode).c_str(), mine, floor,
+                           bench::Target::ratio(1.0), "KiB");
+        bench::printResult((std::string("hostile listing memory beside the cap, ") + mode).c_str(), mine, cap,
+                           bench::Target::ratio(1.5), "KiB");
     }
     if (!allFailed) {
         std::printf("a hostile listing did not fail\n");

@@ -7,6 +7,7 @@
 //   build/bench/bench_skillguidance [runs]
 
 #include "MedianTime.h"
+#include "ResultLine.h"
 #include "PrivateDesktop.h"
 
 #include "connectors/SkillGuidance.h"
@@ -111,5 +112,6 @@ int main(int argc, char** argv)
     const double bare = bench::medianMs([&] { (void)bareWalk(page.processId()); }, runs);
     std::printf("skill guidance %.2f ms, bare libatspi walk to the document %.2f ms, ratio %.2f (target <= 1.20)\n",
                 ours, bare, ours / bare);
+    bench::printResult("skill guidance with a browser in front", ours, bare, bench::Target::ratio(1.2));
     return 0;
 }

@@ -8,6 +8,7 @@
 //   build/bench/bench_suggestioncheck [runs]
 
 #include "MedianTime.h"
+#include "ResultLine.h"
 #include "PrivateDesktop.h"
 
 #include "connectors/ConnectorSuggester.h"
@@ -121,5 +122,6 @@ int main(int argc, char** argv)
     std::printf("suggestion check on the main thread %.3f ms, bare FrontApps::frontmost %.3f ms, ratio %.2f "
                 "(target <= 1.50)\n",
                 ours, bare, ours / bare);
+    bench::printResult("connector suggestion check on the main thread", ours, bare, bench::Target::ratio(1.5));
     return 0;
 }

@@ -7,6 +7,7 @@
 //   build/bench/bench_toollisting [runs]
 
 #include "AwaitTask.h"
+#include "ResultLine.h"
 #include "EverythingServer.h"
 #include "HttpsPeer.h"
 #include "MedianTime.h"
@@ -165,8 +166,10 @@ int main(int argc, char** argv)
     std::printf("cold listing over TLS %.1f ms, curl's three POSTs on one connection %.1f ms, ratio %.2f "
                 "(target <= 1.50)\n",
                 tls, curl, tls / curl);
+    bench::printResult("cold tool listing over TLS", tls, curl, bench::Target::ratio(1.5));
     std::printf("cold listing over stdio %.1f ms, bare spawn to its first answer %.1f ms, ratio %.2f "
                 "(target <= 1.30)\n",
                 stdio, spawn, stdio / spawn);
+    bench::printResult("cold tool listing over stdio", stdio, spawn, bench::Target::ratio(1.3));
     return 0;
 }

@@ -3,6 +3,8 @@
 // within 1.5x of each other.
 
 #include "XServer.h"
+#include "BenchMain.h"
+#include "ResultLine.h"
 #include "platform/input/X11KeyWatch.h"
 
 #include <benchmark/benchmark.h>
@@ -123,8 +125,8 @@ int main(int argc, char** argv)
         return 1;
     }
     g_server = &server;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vimsel::bench::runRegistered(argc, argv, [] {
+        vimsel::bench::printResult("key press to key-watch event", vimsel::bench::realMs("keyWatch"),
+                                   vimsel::bench::realMs("bareReader"), vimsel::bench::Target::ratio(1.5));
+    });
 }

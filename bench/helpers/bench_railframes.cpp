@@ -8,6 +8,7 @@
 //   QT_QUICK_BACKEND=software build/bench/bench_railframes [runs]
 
 #include "FakeFileTrash.h"
+#include "ResultLine.h"
 #include "JobsFixture.h"
 #include "MedianTime.h"
 #include "PrivateDesktop.h"
@@ -229,7 +230,11 @@ int main(int argc, char** argv)
     }
     std::printf("hover to the list's first frame %.2f ms, bare window %.2f ms, ratio %.2f (target <= 1.50)\n",
                 ours->hover, floor->hover, ours->hover / floor->hover);
+    bench::printResult("helper rail hover to the list's first frame", ours->hover, floor->hover,
+                       bench::Target::ratio(1.5));
     std::printf("row click to the card's first frame %.2f ms, bare window %.2f ms, ratio %.2f (target <= 1.50)\n",
                 ours->click, floor->click, ours->click / floor->click);
+    bench::printResult("helper rail row click to the card's first frame", ours->click, floor->click,
+                       bench::Target::ratio(1.5));
     return 0;
 }

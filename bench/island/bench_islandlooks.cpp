@@ -2,6 +2,8 @@
 // same texts, and a show up to the first frame beside a bare QQuickWindow of
 // the panel's size. Compare each pair's times (target: at most 1.5 times).
 #include "FakeAssistantController.h"
+#include "BenchMain.h"
+#include "ResultLine.h"
 #include "FakeClock.h"
 #include "FakeDictationController.h"
 #include "FakeJobManager.h"
@@ -166,8 +168,11 @@ int main(int argc, char** argv)
     qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
     registerInterfaceFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vimsel::bench::runRegistered(argc, argv, [] {
+        using vimsel::bench::realMs;
+        vimsel::bench::printResult("island looks of wrapping states", realMs("looks"), realMs("bareLayouts"),
+                                   vimsel::bench::Target::ratio(1.5));
+        vimsel::bench::printResult("island show to first frame", realMs("showToFirstFrame"),
+                                   realMs("bareWindowToFirstFrame"), vimsel::bench::Target::ratio(1.5));
+    });
 }

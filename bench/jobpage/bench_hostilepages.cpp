@@ -11,6 +11,7 @@
 #include "jobs/BackgroundJobs.h"
 #include "notch/NotchCardPanel.h"
 #include "BenchJobs.h"
+#include "ResultLine.h"
 #include "MedianTime.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#include <string>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_JobPagePlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
@@ -101,6 +103,7 @@ int main(int argc, char** argv)
         const double ratio = ours / base;
         met = met && ours > 0 && ratio <= 2;
         std::printf("  %-20s %8.1f ms  ratio %.2f (target <= 2.00)\n", p.name, ours, ratio);
+        bench::printResult((std::string("job page of ") + p.name).c_str(), ours, base, bench::Target::ratio(2.0));
     }
     std::printf("%s\n", met ? "every ratio within its target" : "a ratio is over its target");
     return 0;

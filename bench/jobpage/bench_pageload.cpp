@@ -4,6 +4,7 @@
 #include "jobpage/JobPageWindow.h"
 #include "jobs/BackgroundJobs.h"
 #include "BenchJobs.h"
+#include "ResultLine.h"
 #include "MedianTime.h"
 
 #include <benchmark/benchmark.h>
@@ -87,6 +88,8 @@ int main(int argc, char** argv)
     const double bare = bench::medianMs([] { benchmark::DoNotOptimize(bareRead()); }, 201);
     std::printf("load of an unchanged page %.4f ms, bare read %.4f ms, ratio %.2f (target <= 1.20)\n", ours, bare,
                 ours / bare);
+    bench::printResult("job page load of an unchanged page", ours * 1000, bare * 1000, bench::Target::ratio(1.2),
+                       "µs");
     g_page.reset();
     g_jobs.reset();
     return 0;

@@ -6,6 +6,7 @@
 #include "jobs/BackgroundJobs.h"
 #include "notch/NotchCardPanel.h"
 #include "BenchJobs.h"
+#include "ResultLine.h"
 #include "MedianTime.h"
 
 #include <QDir>
@@ -81,5 +82,6 @@ int main(int argc, char** argv)
         21);
     std::printf("open to first frame %.2f ms, the view on fixed values %.2f ms, ratio %.2f (target <= 1.50)\n", ours,
                 fixed, ours / fixed);
+    bench::printResult("job page open to first frame", ours, fixed, bench::Target::ratio(1.5));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "jobpage/PageParser.h"
 #include "kit/Graphemes.h"
 #include "MedianTime.h"
+#include "ResultLine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,5 +69,6 @@ int main(int argc, char** argv)
     const double bare = bench::medianMs([] { benchmark::DoNotOptimize(baseline()); }, 51);
     std::printf("parsePage + pageItems %.3f ms, a split and a character walk %.3f ms, ratio %.2f (target <= 3.00)\n",
                 ours, bare, ours / bare);
+    bench::printResult("parsePage + pageItems of 1,200 lines", ours, bare, bench::Target::ratio(3.0));
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "jobpage/FileThumbnails.h"
 #include "MedianTime.h"
+#include "ResultLine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <string>
 
 using namespace vimsel;
 
@@ -66,7 +68,9 @@ int main(int argc, char** argv)
         5);
     std::printf("24-megapixel JPEG: ours %.1f ms, convert %.1f ms, ratio %.2f (target <= 1.50)\n", ourJpeg, theirJpeg,
                 ourJpeg / theirJpeg);
+    bench::printResult("thumbnail of a 24-megapixel JPEG", ourJpeg, theirJpeg, bench::Target::ratio(1.5));
     std::printf("PDF first page: ours %.1f ms, pdftoppm %.1f ms, ratio %.2f (target <= 1.50)\n", ourPdf, theirPdf,
                 ourPdf / theirPdf);
+    bench::printResult("thumbnail of a PDF's first page", ourPdf, theirPdf, bench::Target::ratio(1.5));
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "jobs/BackgroundJobs.h"
 #include "BenchJobs.h"
+#include "ResultLine.h"
 #include "MedianTime.h"
 
 #include <benchmark/benchmark.h>
@@ -84,6 +85,7 @@ int main(int argc, char** argv)
     const double bare = bench::medianMs([] { benchmark::DoNotOptimize(bareRead()); }, 51);
     std::printf("checklist tick %.3f ms, bare read of the files %.3f ms, ratio %.2f (target <= 2.00)\n", ours, bare,
                 ours / bare);
+    bench::printResult("checklist tick over 8 jobs", ours * 1000, bare * 1000, bench::Target::ratio(2.0), "µs");
     g_jobs.reset();
     return 0;
 }

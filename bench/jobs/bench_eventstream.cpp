@@ -6,6 +6,7 @@
 #include "jobs/AgentEventStream.h"
 #include "jobs/AgentProcess.h"
 #include "MedianTime.h"
+#include "ResultLine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -121,5 +122,6 @@ int main(int argc, char** argv)
     const double bare = bench::medianMs([] { benchmark::DoNotOptimize(handleBare()); }, 7);
     std::printf("event stream %.1f ms, bare QProcess split and decode %.1f ms, ratio %.2f (target <= 1.50)\n", ours,
                 bare, ours / bare);
+    bench::printResult("event stream of 20 MB", ours, bare, bench::Target::ratio(1.5));
     return 0;
 }

@@ -10,6 +10,7 @@
 // at most 2 for every text.
 
 #include "MedianTime.h"
+#include "ResultLine.h"
 
 #include "kit/InlineMarkdown.h"
 
@@ -17,6 +18,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <string>
 #include <optional>
 
 using namespace vimsel;
@@ -76,6 +78,8 @@ int main(int argc, char** argv)
         const double ratio = longer / shorter;
         met = met && ratio <= 2;
         std::printf("  %-16s %8.1f %8.1f  ratio %.2f (target <= 2.00)\n", c.name, shorter, longer, ratio);
+        bench::printResult((std::string("inline Markdown per character, ") + c.name).c_str(), longer, shorter,
+                           bench::Target::ratio(2.0), "ns");
     }
     std::printf("%s\n", met ? "every ratio within its target" : "a ratio is over its target");
     return 0;

@@ -4,6 +4,7 @@
 // its own X server, session bus and fixture application.
 
 #include "MedianTime.h"
+#include "ResultLine.h"
 #include "SessionBus.h"
 #include "XServer.h"
 #include "library/guide/HitTest.h"
@@ -142,6 +143,8 @@ int main(int argc, char** argv)
     const double bare = bench::medianMs([] { benchmark::DoNotOptimize(bareHitTest()); }, 30);
     std::printf("hit test %.2f ms, bare libatspi %.2f ms, ratio %.2f (target <= 1.30, within 50 ms)\n", ours, bare,
                 ours / bare);
+    bench::printResult("hit test beside bare libatspi", ours, bare, bench::Target::ratio(1.3));
+    bench::printResult("hit test within its budget", ours, bare, bench::Target::limit(50));
     fixture.closeWriteChannel();
     fixture.waitForFinished(3000);
     return 0;

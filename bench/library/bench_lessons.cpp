@@ -4,6 +4,7 @@
 // steps, beside a bare read and parse of the same file (target: at most 1.5).
 
 #include "MedianTime.h"
+#include "ResultLine.h"
 #include "library/lessons/LessonCoding.h"
 #include "library/lessons/SavedLessons.h"
 #include "library/lessons/StepPicture.h"
@@ -157,8 +158,10 @@ int main(int argc, char** argv)
     const double crop = bench::medianMs([] { benchmark::DoNotOptimize(StepPicture::crop(g_screenshot, g_crop)); }, 15);
     const double convert = bench::medianMs(convertCrop, 15);
     std::printf("step picture %.1f ms, convert %.1f ms, ratio %.2f (target <= 1.30)\n", crop, convert, crop / convert);
+    bench::printResult("step picture of a 2880 x 1800 screenshot", crop, convert, bench::Target::ratio(1.3));
     const double load = bench::medianMs([] { SavedLessons lessons(lessonsFile()); }, 15);
     const double bare = bench::medianMs([] { benchmark::DoNotOptimize(bareParse()); }, 15);
     std::printf("200 lessons %.1f ms, bare parse %.1f ms, ratio %.2f (target <= 1.50)\n", load, bare, load / bare);
+    bench::printResult("200 lessons of 30 steps loaded", load, bare, bench::Target::ratio(1.5));
     return 0;
 }

@@ -7,6 +7,7 @@
 // Target: at most 1.5 times the empty page.
 
 #include "FakeClock.h"
+#include "ResultLine.h"
 #include "MedianTime.h"
 #include "ViewEngine.h"
 #include "StoreBenchFolder.h"
@@ -169,5 +170,7 @@ int main(int argc, char** argv)
     std::printf("library page of 60 drawings, 200 lessons, 300 conversations %.1f ms, empty models %.1f ms, "
                 "ratio %.2f (target <= 1.50)\n",
                 ours, bare, ours / bare);
+    bench::printResult("library page of 60 drawings, 200 lessons, 300 conversations", ours, bare,
+                       bench::Target::ratio(1.5));
     return 0;
 }

@@ -3,6 +3,7 @@
 // on the same parts. Prints both times and their ratio (target <= 1.2).
 
 #include "BenchMain.h"
+#include "ResultLine.h"
 #include "MedianTime.h"
 
 #include "platform/media/FfmpegMediaFiles.h"
@@ -101,6 +102,7 @@ int main(int argc, char** argv)
         const double ours = bench::median(g_ours);
         const double theirs = bench::median(g_theirs);
         std::printf("%d parts: ours %.3f s, ffmpeg -f concat -c copy %.3f s\n", partCount, ours, theirs);
+        bench::printResult("join of 12 meeting parts", ours, theirs, bench::Target::ratio(1.2), "s");
         if (theirs > 0)
             std::printf("ratio ours / ffmpeg concat: %.2f (target <= 1.2)\n", ours / theirs);
     });

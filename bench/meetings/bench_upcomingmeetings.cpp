@@ -5,6 +5,7 @@
 // times and their ratio (target <= 1.3).
 
 #include "AwaitTask.h"
+#include "ResultLine.h"
 #include "BenchMain.h"
 #include "CalendarEvents.h"
 #include "CalendarServiceHome.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv)
         const double theirs = bench::median(g_theirs);
         std::printf("%lld occurrences in %.0f hours: ours %.1f ms, bare generate_instances %.1f ms\n",
                     static_cast<long long>(g_found), hours, ours * 1000, theirs * 1000);
+        bench::printResult("upcoming meetings of 2,000 events", ours * 1000, theirs * 1000, bench::Target::ratio(1.3));
         if (theirs > 0)
             std::printf("ratio ours / bare: %.2f (target <= 1.3)\n", ours / theirs);
     });

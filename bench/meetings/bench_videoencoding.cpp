@@ -5,6 +5,7 @@
 // (target 0).
 
 #include "BenchMain.h"
+#include "ResultLine.h"
 #include "XServer.h"
 
 #include "platform/ChildProcess.h"
@@ -116,6 +117,9 @@ int main(int argc, char** argv)
     const int result = bench::runBenchmarks(argc, argv, [] {
         std::printf("%d s at 1920 x 1080, %d fps: ours %.2f s CPU, ffmpeg x11grab %.2f s CPU\n", seconds, rate, g_ours,
                     g_theirs);
+        bench::printResult("CPU filming 1920 x 1080 at 15 fps for 10 s", g_ours, g_theirs, bench::Target::ratio(1.2),
+                           "s");
+        bench::printResult("frames dropped filming 1920 x 1080", g_dropped, 0, bench::Target::limit(0), "frames");
         if (g_theirs > 0)
             std::printf("ratio ours / ffmpeg x11grab: %.2f (target <= 1.2); frames dropped: %d (target 0)\n",
                         g_ours / g_theirs, g_dropped);

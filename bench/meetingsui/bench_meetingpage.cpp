@@ -7,6 +7,7 @@
 // Target: at most 1.5 times the floor.
 
 #include "MedianTime.h"
+#include "ResultLine.h"
 
 #include "FakeClock.h"
 #include "FakeCloud.h"
@@ -139,5 +140,6 @@ int main(int argc, char** argv)
     }, runs);
     std::printf("meeting page to first frame: %.2f ms (bare Column %.2f ms, ratio %.2f)\n", shown, floor,
                 shown / floor);
+    bench::printResult("meeting page of 2,000 lines to first frame", shown, floor, bench::Target::ratio(1.5));
     return 0;
 }

@@ -1,6 +1,9 @@
 // One search keystroke on the Meetings tab over 2,000 meetings of 300
 // segments, to the list's sections, beside a plain QString::contains pass
 // over the same texts (the search should stay within 1.5 times of it).
+#include "BenchMain.h"
+#include "ResultLine.h"
+
 #include "meetingsui/MeetingSearch.h"
 #include "meetingsui/MeetingSections.h"
 
@@ -64,4 +67,12 @@ void plainContains(benchmark::State& state)
 
 BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainContains)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    return vimsel::bench::runRegistered(argc, argv, [] {
+        vimsel::bench::printResult("meetings search keystroke over 2,000 meetings",
+                                   vimsel::bench::realMs("searchKeystroke"), vimsel::bench::realMs("plainContains"),
+                                   vimsel::bench::Target::ratio(1.5));
+    });
+}

@@ -8,6 +8,7 @@
 // Target: at most 1.5 times the floor.
 
 #include "FakeClock.h"
+#include "ResultLine.h"
 #include "FakeCloud.h"
 #include "FakeFileTrash.h"
 #include "FakeLocaleDateFormat.h"
@@ -162,5 +163,6 @@ int main(int argc, char** argv)
     std::printf("transcript tab shown and scrolled: 200 lines %ld kB, 20,000 lines %ld kB\n", small, large);
     std::printf("bare ListView of 20,000 lines: %ld kB; ratio %.2f (target <= 1.5)\n", floor,
                 floor > 0 ? double(large) / double(floor) : 0.0);
+    bench::printResult("transcript tab of 20,000 lines, memory", large, floor, bench::Target::ratio(1.5), "kB");
     return 0;
 }

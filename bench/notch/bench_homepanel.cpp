@@ -7,6 +7,7 @@
 // Target: each at most 1.5 times its floor.
 
 #include "HomeFixture.h"
+#include "ResultLine.h"
 #include "MedianTime.h"
 
 #include "notch/HomePanelWindow.h"
@@ -128,7 +129,9 @@ int main(int argc, char** argv)
     }, runs);
 
     std::printf("show to first frame: %.2f ms (bare window %.2f ms, ratio %.2f)\n", show, bareShow, show / bareShow);
+    bench::printResult("home panel show to first frame", show, bareShow, bench::Target::ratio(1.5));
     std::printf("refit: %.2f ms (bare measure %.2f ms, ratio %.2f)\n", refit, bareMeasure, refit / bareMeasure);
+    bench::printResult("home panel refit", refit, bareMeasure, bench::Target::ratio(1.5));
     delete content;
     return 0;
 }

@@ -7,6 +7,7 @@
 // Target: at most 1.5 times the bare Text.
 
 #include "FakeAssistantController.h"
+#include "ResultLine.h"
 #include "FrameTime.h"
 #include "MedianTime.h"
 #include "ViewEngine.h"
@@ -111,5 +112,6 @@ int main(int argc, char** argv)
     });
     std::printf("caption to heard bubble frame %.2f ms, bare Text %.2f ms, ratio %.2f (target <= 1.50)\n", ours, bare,
                 ours / bare);
+    bench::printResult("caption to heard bubble frame", ours, bare, bench::Target::ratio(1.5));
     return 0;
 }

@@ -9,6 +9,7 @@
 // Target: at most 1.5 times the bare window's CPU time.
 
 #include "FakeCloud.h"
+#include "ResultLine.h"
 #include "FrameTime.h"
 #include "ViewEngine.h"
 
@@ -152,7 +153,9 @@ int main(int argc, char** argv)
     const double voice = cpuOver(bars.get(), {60, 18}, seconds);
     std::printf("circle page %.0f ms CPU in %.0f s, bare Shapes ring %.0f ms, ratio %.2f (target <= 1.50)\n",
                 circle * 1000, seconds, barePage * 1000, circle / barePage);
+    bench::printResult("circle practice page CPU", circle * 1000, barePage * 1000, bench::Target::ratio(1.5));
     std::printf("voice bars %.0f ms CPU in %.0f s, bare Shapes ring %.0f ms, ratio %.2f (target <= 1.50)\n",
                 voice * 1000, seconds, bare * 1000, voice / bare);
+    bench::printResult("interview voice bars CPU", voice * 1000, bare * 1000, bench::Target::ratio(1.5));
     return 0;
 }

@@ -7,6 +7,7 @@
 // Target: at most 1.5 times the bare window's time.
 
 #include "FakeCloud.h"
+#include "ResultLine.h"
 #include "FakeTourMusic.h"
 #include "FrameTime.h"
 #include "MedianTime.h"
@@ -128,6 +129,7 @@ int main(int argc, char** argv)
         return 1;
     std::printf("welcome open to first frame %.1f ms, bare window %.1f ms, ratio %.2f (target <= 1.50)\n", open,
                 openBare, open / openBare);
+    bench::printResult("welcome open to first frame", open, openBare, bench::Target::ratio(1.5));
 
     // A step change: the flow goes between the help and circle steps.
     windows.showWelcome();
@@ -173,5 +175,6 @@ int main(int argc, char** argv)
         return 1;
     std::printf("go(to:) to first frame %.1f ms, bare page change %.1f ms, ratio %.2f (target <= 1.50)\n", go, goBare,
                 go / goBare);
+    bench::printResult("go(to:) to first frame", go, goBare, bench::Target::ratio(1.5));
     return 0;
 }

@@ -3,6 +3,7 @@
 // same file. Prints both times and their ratio (target <= 1.2).
 
 #include "BenchMain.h"
+#include "ResultLine.h"
 #include "MedianTime.h"
 #include "TaskResult.h"
 
@@ -92,6 +93,8 @@ int main(int argc, char** argv)
         const double ours = bench::median(g_ours);
         const double theirs = bench::median(g_theirs);
         std::printf("one hour of video: ours %.2f s, ffmpeg -vn -c:a aac %.2f s\n", ours, theirs);
+        bench::printResult("one hour of video's sound prepared for the cloud", ours, theirs, bench::Target::ratio(1.2),
+                           "s");
         if (theirs > 0)
             std::printf("ratio ours / ffmpeg: %.2f (target <= 1.2)\n", ours / theirs);
     });

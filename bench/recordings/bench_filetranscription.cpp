@@ -5,6 +5,7 @@
 // factors and their ratio (target <= 1.10).
 
 #include "BenchMain.h"
+#include "ResultLine.h"
 #include "MedianTime.h"
 #include "SpeechClips.h"
 #include "TaskResult.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv)
         const double theirs = bench::median(g_theirs);
         std::printf("audio %.1f s: ours %.2f s (real-time factor %.3f), pocketsphinx_continuous %.2f s (%.3f)\n",
                     g_seconds, ours, ours / g_seconds, theirs, theirs / g_seconds);
+        bench::printResult("file transcription of the joined clips", ours, theirs, bench::Target::ratio(1.1), "s");
         if (theirs > 0)
             std::printf("ratio ours / pocketsphinx_continuous: %.2f (target <= 1.10)\n", ours / theirs);
     });

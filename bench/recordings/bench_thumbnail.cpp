@@ -4,6 +4,7 @@
 // ratio (target <= 1.20).
 
 #include "BenchMain.h"
+#include "ResultLine.h"
 #include "MedianTime.h"
 #include "StoreFixture.h"
 #include "TaskResult.h"
@@ -86,5 +87,6 @@ int main(int argc, char** argv)
         const double theirs = bench::median(g_theirs);
         std::printf("one-hour movie: ours %.1f ms, ffmpeg %.1f ms, ratio %.2f (target <= 1.20)\n", ours, theirs,
                     theirs > 0 ? ours / theirs : 0);
+        bench::printResult("thumbnail of a one-hour movie", ours, theirs, bench::Target::ratio(1.2));
     });
 }

@@ -8,6 +8,7 @@
 // Target: at most 1.5 times its floor.
 
 #include "MedianTime.h"
+#include "ResultLine.h"
 #include "ResultsFixture.h"
 
 #include "results/ResultDeckLook.h"
@@ -85,5 +86,6 @@ int main(int argc, char** argv)
     }, runs);
 
     std::printf("show to first frame: %.2f ms (floor %.2f ms, ratio %.2f)\n", show, floor, show / floor);
+    bench::printResult("result deck show to first frame", show, floor, bench::Target::ratio(1.5));
     return 0;
 }

@@ -2,6 +2,9 @@
 // QPainter pass of six lines and sixteen labels and a bare QImageWriter at
 // the same quality. Run by hand: the grounding path should stay within 1.3x.
 
+#include "BenchMain.h"
+#include "ResultLine.h"
+
 #include "screen/Grounding.h"
 
 #include <QBuffer>
@@ -68,7 +71,11 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return vimsel::bench::runRegistered(argc, argv, [] {
+        using vimsel::bench::printResult;
+        using vimsel::bench::realMs;
+        using vimsel::bench::Target;
+        printResult("grounding crop grid and JPEG", realMs("groundingGridAndJpeg"), realMs("bareGridAndJpeg"),
+                    Target::ratio(1.3));
+    });
 }

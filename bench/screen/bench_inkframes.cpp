@@ -6,6 +6,7 @@
 // with one: the shaped frame should stay within 1.3x of the blended one.
 
 #include "XServer.h"
+#include "ResultLine.h"
 #include "kit/overlay/OverlayPresenter.h"
 #include "platform/Clock.h"
 #include "platform/overlay/X11OverlayShaping.h"
@@ -175,6 +176,7 @@ int main(int argc, char** argv)
     const double ink = inkStage(server.display().toLatin1());
     std::printf("main-thread time per frame: ink stage %.3f ms, bare window %.3f ms, ratio %.2f\n", ink, bare,
                 bare > 0 ? ink / bare : 0.0);
+    vimsel::bench::printResult("ink stage main-thread time per frame", ink, bare, vimsel::bench::Target::ratio(1.5));
 
     vimsel::platform::X11OverlayShaping shaping;
     vimsel::OverlayPresenter::install(&shaping);
@@ -191,5 +193,7 @@ int main(int argc, char** argv)
     vimsel::OverlayPresenter::install(nullptr);
     std::printf("20 marks and a stroke per frame: without a compositor %.3f ms, with one %.3f ms, ratio %.2f\n",
                 shaped, blended, blended > 0 ? shaped / blended : 0.0);
+    vimsel::bench::printResult("20 marks and a stroke per frame, shaped beside blended", shaped, blended,
+                               vimsel::bench::Target::ratio(1.3));
     return 0;
 }

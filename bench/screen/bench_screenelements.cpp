@@ -4,6 +4,8 @@
 // extents, states). Target: a ratio of at least 0.8.
 
 #include "SessionBus.h"
+#include "BenchMain.h"
+#include "ResultLine.h"
 #include "XServer.h"
 
 #include "platform/accessibility/AtspiAccessibilityTree.h"
@@ -160,9 +162,13 @@ int main(int argc, char** argv)
             break;
         QThread::msleep(100);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    // At least 0.8 times the elements per second: at most 1.25 times the
+    // time of a walk of the same elements.
+    const int status = bench::runRegistered(argc, argv, [] {
+        bench::printResult("screen reader walk of 240 elements", bench::realMs("screenReader"),
+                           bench::realMs("bareLibatspi"), bench::Target::ratio(1.25));
+    });
     fixture.kill();
     fixture.waitForFinished(3000);
-    return 0;
+    return status;
 }

@@ -7,6 +7,7 @@
 // the floor of encoding the same answer alone. Target: under 50 ms.
 
 #include "LibraryServerBench.h"
+#include "ResultLine.h"
 #include "LoadRun.h"
 #include "MedianTime.h"
 #include "PlainFileServer.h"
@@ -19,6 +20,7 @@
 #include <QTcpSocket>
 
 #include <cstdio>
+#include <string>
 
 using namespace vimsel;
 
@@ -60,6 +62,12 @@ void throughput(bench::LibraryServerBench& ours)
             std::printf("%s, %d connections: library server %.0f requests/s, nginx %.0f requests/s, ratio %.2f "
                         "(target >= 0.80)\n",
                         row.name, connections, library, plain, plain > 0 ? library / plain : 0.0);
+            // Fewer requests per second is worse: the line compares the time per
+            // request, so a ratio of at least 0.8 is one of at most 1.25.
+            const std::string path =
+                std::string("library server, ") + row.name + ", " + std::to_string(connections) + " connections";
+            bench::printResult(path.c_str(), library > 0 ? 1e3 / library : 0, plain > 0 ? 1e3 / plain : 0,
+                               bench::Target::ratio(1.25));
         }
     }
 }
@@ -157,6 +165,8 @@ void itemList(bench::LibraryServerBench& ours)
             15);
         std::printf("large library, %s: %.1f ms (encoding the whole list alone %.1f ms, ratio %.2f; target < 50 ms)\n",
                     row.name, served, floor, floor > 0 ? served / floor : 0.0);
+        bench::printResult((std::string("large library, ") + row.name).c_str(), served, floor,
+                           bench::Target::limit(50));
     }
 }
 

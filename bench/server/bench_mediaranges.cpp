@@ -6,10 +6,12 @@
 #include "LibraryServerBench.h"
 #include "LoadRun.h"
 #include "PlainFileServer.h"
+#include "ResultLine.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <string>
 
 using namespace vimsel;
 
@@ -43,6 +45,10 @@ int main(int argc, char** argv)
         std::printf("%s, 16 connections: library server %.0f requests/s, nginx %.0f requests/s, ratio %.2f "
                     "(target >= 0.80)\n",
                     row.name, library, plain, plain > 0 ? library / plain : 0.0);
+        // Fewer requests per second is worse: the line compares the time per
+        // request, so a ratio of at least 0.8 is one of at most 1.25.
+        bench::printResult((std::string("media route, ") + row.name).c_str(), library > 0 ? 1e3 / library : 0,
+                           plain > 0 ? 1e3 / plain : 0, bench::Target::ratio(1.25));
     }
     return 0;
 }

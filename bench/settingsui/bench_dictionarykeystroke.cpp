@@ -3,6 +3,8 @@
 // most twice the one-word time. Run under a real X server (xvfb-run).
 
 #include "StoreBenchFolder.h"
+#include "BenchMain.h"
+#include "ResultLine.h"
 #include "ViewEngine.h"
 
 #include "settingsui/DictionaryPageModel.h"
@@ -80,8 +82,11 @@ BENCHMARK(keystroke)->Arg(1)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManua
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vimsel::bench::runRegistered(argc, argv, [] {
+        using vimsel::bench::printResult;
+        using vimsel::bench::realMs;
+        using vimsel::bench::Target;
+        printResult("dictionary keystroke with 2,000 words beside one", realMs("keystroke/2000"), realMs("keystroke/1"),
+                    Target::ratio(2.0));
+    });
 }

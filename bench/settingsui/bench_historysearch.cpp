@@ -4,6 +4,8 @@
 // real X server (xvfb-run).
 
 #include "FakeLocaleDateFormat.h"
+#include "BenchMain.h"
+#include "ResultLine.h"
 #include "StoreBenchFolder.h"
 #include "ViewEngine.h"
 
@@ -129,8 +131,11 @@ BENCHMARK(plainFilter)->Unit(benchmark::kMillisecond)->UseManualTime()->Iteratio
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vimsel::bench::runRegistered(argc, argv, [] {
+        using vimsel::bench::printResult;
+        using vimsel::bench::realMs;
+        using vimsel::bench::Target;
+        printResult("history search keystroke over 5,000 dictations", realMs("searchKeystroke"), realMs("plainFilter"),
+                    Target::ratio(2.0));
+    });
 }

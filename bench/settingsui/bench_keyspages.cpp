@@ -4,6 +4,8 @@
 // the same texts. The target for each is at most 1.5 times its baseline.
 
 #include "FakeSystemShortcutList.h"
+#include "BenchMain.h"
+#include "ResultLine.h"
 #include "StoreBenchFolder.h"
 
 #include "dictation/ShortcutRecorder.h"
@@ -124,8 +126,13 @@ BENCHMARK(BM_BareWordCount);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vimsel::bench::runRegistered(argc, argv, [] {
+        using vimsel::bench::printResult;
+        using vimsel::bench::realMs;
+        using vimsel::bench::Target;
+        printResult("shortcut rows with 100 desktop bindings", realMs("BM_ShortcutRowsWithGnomeBindings") * 1000,
+                    realMs("BM_ShortcutRowsWithoutDesktopList") * 1000, Target::ratio(1.5), "µs");
+        printResult("home figures over 5,000 dictations", realMs("BM_HomeFigures"), realMs("BM_BareWordCount"),
+                    Target::ratio(1.5));
+    });
 }

@@ -8,6 +8,7 @@
 // Target: at most 1.2 times the bare open and start.
 
 #include "MedianTime.h"
+#include "ResultLine.h"
 #include "PulseFixture.h"
 
 #include "settingsui/MicMeter.h"
@@ -80,5 +81,6 @@ int main(int argc, char** argv)
     const double floor = bench::median(times);
     std::printf("Test microphone to running %.2f ms, bare open and start %.2f ms, ratio %.2f (target <= 1.20)\n", ours,
                 floor, ours / floor);
+    bench::printResult("Test microphone to running", ours, floor, bench::Target::ratio(1.2));
     return 0;
 }

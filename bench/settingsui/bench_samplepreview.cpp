@@ -4,6 +4,8 @@
 // to its first sample. The target is at most 1.3 times the bare time.
 
 #include "CloudFixture.h"
+#include "BenchMain.h"
+#include "ResultLine.h"
 #include "FakeAudioOut.h"
 #include "FakeFileTrash.h"
 #include "HttpsPeer.h"
@@ -96,8 +98,10 @@ BENCHMARK(bareDecode)->Unit(benchmark::kMillisecond)->UseManualTime()->Iteration
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vimsel::bench::runRegistered(argc, argv, [] {
+        using vimsel::bench::printResult;
+        using vimsel::bench::realMs;
+        using vimsel::bench::Target;
+        printResult("preview voice to the first sample", realMs("preview"), realMs("bareDecode"), Target::ratio(1.3));
+    });
 }

@@ -4,6 +4,8 @@
 // bare window's time. Run under a real X server (xvfb-run).
 
 #include "FakeTourMusic.h"
+#include "BenchMain.h"
+#include "ResultLine.h"
 
 #include "app/views/ShellWindows.h"
 #include "settingsui/SettingsShellModel.h"
@@ -157,8 +159,11 @@ BENCHMARK(pageSwitchBare)->Unit(benchmark::kMillisecond)->UseManualTime()->Itera
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vimsel::bench::runRegistered(argc, argv, [] {
+        using vimsel::bench::printResult;
+        using vimsel::bench::realMs;
+        using vimsel::bench::Target;
+        printResult("settings window first show", realMs("firstShow"), realMs("firstShowBare"), Target::ratio(1.5));
+        printResult("settings page switch", realMs("pageSwitch"), realMs("pageSwitchBare"), Target::ratio(1.5));
+    });
 }

@@ -5,6 +5,8 @@
 // time. Run under a real X server (xvfb-run).
 
 #include "AccountPeer.h"
+#include "BenchMain.h"
+#include "ResultLine.h"
 #include "CloudFixture.h"
 #include "FakeFileTrash.h"
 
@@ -172,8 +174,11 @@ BENCHMARK(skillsPageBare)->Unit(benchmark::kMillisecond)->UseManualTime()->Itera
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vimsel::bench::runRegistered(argc, argv, [] {
+        using vimsel::bench::printResult;
+        using vimsel::bench::realMs;
+        using vimsel::bench::Target;
+        printResult("skills page of 200 skills and 500 library entries", realMs("skillsPage"), realMs("skillsPageBare"),
+                    Target::ratio(1.5));
+    });
 }

@@ -11,6 +11,7 @@
 // that blocks it (see GuiFrameTime.h). Target: at most 1.3 times the bare view.
 
 #include "GuiFrameTime.h"
+#include "ResultLine.h"
 #include "MedianTime.h"
 #include "SketchPanelBench.h"
 
@@ -263,5 +264,6 @@ int main(int argc, char** argv)
     std::printf("GUI-thread time per frame of a turning 300-part sketch %.3f ms, bare View3D %.3f ms, ratio %.2f "
                 "(target <= 1.30)\n",
                 stage, bare, stage / bare);
+    bench::printResult("GUI thread per frame of a turning 300-part sketch", stage, bare, bench::Target::ratio(1.3));
     return 0;
 }

@@ -9,6 +9,7 @@
 // Target: after the last round within 10 % of after the first.
 
 #include "SketchPanelBench.h"
+#include "ResultLine.h"
 
 #include "kit/BrandFonts.h"
 #include "platform/overlay/X11OverlayShaping.h"
@@ -103,5 +104,7 @@ int main(int argc, char** argv)
     std::printf("resident memory before the first show %.0f MB, after it %.0f MB, after %d rounds %.0f MB, "
                 "ratio %.2f (target <= 1.10)\n",
                 before, first, rounds, last, last / first);
+    bench::printResult("resident memory after ten sketches beside after the first", last, first,
+                       bench::Target::ratio(1.1), "MB");
     return 0;
 }

@@ -5,6 +5,7 @@
 // most 1.5.
 
 #include "BenchMain.h"
+#include "ResultLine.h"
 #include "MedianTime.h"
 #include "sketches/SandboxedSketchRuntime.h"
 #include "sketches/model/StatementCutter.h"
@@ -95,5 +96,6 @@ int main(int argc, char** argv)
         const double run = bench::median(runs), base = bench::median(bares);
         std::printf("300 parts through the runner %.1f ms, bare QJSEngine %.1f ms, ratio %.2f (target <= 1.50)\n", run,
                     base, run / base);
+        bench::printResult("300 sketch parts through the runner", run, base, bench::Target::ratio(1.5));
     });
 }

@@ -14,6 +14,7 @@
 // stall over 50 ms.
 
 #include "MedianTime.h"
+#include "ResultLine.h"
 #include "SketchPanelBench.h"
 
 #include "boards/ModelMaterial.h"
@@ -330,7 +331,10 @@ int main(int argc, char** argv)
     const double first = bench::median(firsts), bareFirst = bench::median(bareFirsts);
     std::printf("first statement to its part on screen %.0f ms, bare View3D %.0f ms, ratio %.2f (target <= 1.50)\n",
                 first, bareFirst, first / bareFirst);
+    bench::printResult("first sketch statement to its part on screen", first, bareFirst, bench::Target::ratio(1.5));
     std::printf("GUI thread's longest stall while 16 parts stream in %.0f ms, bare View3D %.0f ms (target <= 50)\n",
                 bench::median(stalls), bench::median(bareStalls));
+    bench::printResult("GUI thread's longest stall while 16 parts stream in", bench::median(stalls),
+                       bench::median(bareStalls), bench::Target::limit(50));
     return 0;
 }

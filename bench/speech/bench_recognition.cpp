@@ -9,6 +9,7 @@
 // feeds the same audio the way the microphone tap hands it over.
 
 #include "SpeechClips.h"
+#include "ResultLine.h"
 #include "platform/SpeechRecognizer.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
 #include "speech/AudioConverter.h"
@@ -241,6 +242,8 @@ int main(int argc, char** argv)
     if (!g_cold.seconds.empty() && !g_reference.seconds.empty())
         std::printf("real-time factor ratio, ours cold / pocketsphinx_continuous: %.2f (target <= 1.10)\n",
                     g_cold.median() / g_reference.median());
+    bench::printResult("recognition of the joined clips, cold", g_cold.median(), g_reference.median(),
+                       bench::Target::ratio(1.1), "s");
     // Children: the largest pocketsphinx_continuous run.
     std::printf("peak memory: ours %.0f MB (whole process, %.0f MB before any model), "
                 "pocketsphinx_continuous %.0f MB\n",

@@ -4,6 +4,7 @@
 // 1.5, and no backup copy written.
 
 #include "FakeFileTrash.h"
+#include "ResultLine.h"
 #include "store/JsonCoding.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
@@ -137,9 +138,15 @@ int main(int argc, char** argv)
     const double bare = bench::medianMs([] { benchmark::DoNotOptimize(bareRead()); }, 9);
     const double load = bench::medianMs(launch, 9);
     const qint64 bytes = QFileInfo(QDir(folder.data).filePath(QStringLiteral("meetings.json"))).size();
+    const QStringList backupsAfter = backupFiles();
+    const auto written = std::count_if(backupsAfter.begin(), backupsAfter.end(),
+                                       [&](const QString& backup) { return !backupsBefore.contains(backup); });
     std::printf("meetings.json %.1f MB: launch %.1f ms (of which the backup check %.1f ms), bare read and parse "
                 "%.1f ms, ratio %.2f (target <= 1.50); backup copies written by the launches: %s (target none)\n",
                 double(bytes) / 1e6, load, g_backupMs, bare, load / bare,
-                backupFiles() == backupsBefore ? "none" : "some");
+                backupsAfter == backupsBefore ? "none" : "some");
+    bench::printResult("launch over a 50 MB meetings.json with a current backup", load, bare,
+                       bench::Target::ratio(1.5));
+    bench::printResult("backup copies written by the launches", double(written), 0, bench::Target::limit(0), "copies");
     return 0;
 }

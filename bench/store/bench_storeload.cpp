@@ -4,6 +4,7 @@
 // at most 1.5.
 
 #include "FakeFileTrash.h"
+#include "ResultLine.h"
 #include "store/JsonCoding.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
@@ -189,5 +190,6 @@ int main(int argc, char** argv)
     const double load = loads[loads.size() / 2];
     std::printf("store load %.1f ms, bare read and parse %.1f ms, ratio %.2f (target <= 1.50)\n", load, bare,
                 load / bare);
+    bench::printResult("store load of a full data folder", load, bare, bench::Target::ratio(1.5));
     return 0;
 }

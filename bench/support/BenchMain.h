@@ -4,21 +4,76 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <functional>
+#include <map>
+#include <string>
+
+#include <unistd.h>
 
 namespace vimsel::bench {
 
-// The main of a benchmark that needs Qt's event loop: a core application,
-// every registered benchmark, then `report` (the ratios against targets).
-inline int runBenchmarks(int argc, char** argv, const std::function<void()>& report = {})
+// The console reporter that also keeps each run's real time per iteration,
+// in milliseconds, by its function and arguments ("fill/4096"); with
+// repetitions, the median of them.
+class KeepingReporter : public benchmark::ConsoleReporter {
+public:
+    // In colour on a terminal only, as the library's own reporter: the
+    // lines in a log start with their text.
+    KeepingReporter()
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular)
+    {
+    }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.report_big_o || run.report_rms)
+                continue;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            const std::string& args = run.run_name.args;
+            times()[run.run_name.function_name + (args.empty() ? "" : "/" + args)] =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    static std::map<std::string, double>& times()
+    {
+        static std::map<std::string, double> kept;
+        return kept;
+    }
+};
+
+// The real time per iteration of the benchmark run as `name`, in
+// milliseconds; 0 when it did not run.
+inline double realMs(const std::string& name)
 {
-    QCoreApplication app(argc, argv);
+    const auto& times = KeepingReporter::times();
+    const auto found = times.find(name);
+    return found == times.end() ? 0 : found->second;
+}
+
+// Every registered benchmark, printed as usual and kept for realMs(), then
+// `report` (the result lines).
+inline int runRegistered(int argc, char** argv, const std::function<void()>& report = {})
+{
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    KeepingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (report)
         report();
     return 0;
+}
+
+// The main of a benchmark that needs Qt's event loop: a core application,
+// then runRegistered().
+inline int runBenchmarks(int argc, char** argv, const std::function<void()>& report = {})
+{
+    QCoreApplication app(argc, argv);
+    return runRegistered(argc, argv, report);
 }
 
 } // namespace vimsel::bench

@@ -5,6 +5,7 @@
 // bare one.
 
 #include "MedianTime.h"
+#include "ResultLine.h"
 #include "XServer.h"
 
 #include "platform/capture/X11ScreenCapture.h"
@@ -70,5 +71,6 @@ int main(int argc, char** argv)
     const double ours = bench::median(ourTimes);
     std::printf("bare xcb_get_image %.1f ms, Talk screenshot %.1f ms, ratio %.2f (target 1.3 or less)\n", bare, ours,
                 ours / bare);
+    bench::printResult("Talk screenshot of a 1920 x 1080 display", ours, bare, bench::Target::ratio(1.3));
     return 0;
 }

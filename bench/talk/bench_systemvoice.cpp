@@ -3,6 +3,7 @@
 // to its first byte for the same line. Target: ours within 1.5 times it.
 
 #include "BenchMain.h"
+#include "ResultLine.h"
 #include "MedianTime.h"
 #include "TempDataFolder.h"
 
@@ -115,5 +116,6 @@ int main(int argc, char** argv)
         if (ours > 0 && command > 0)
             std::printf("first sample: ours %.1f ms, espeak-ng %.1f ms, ratio %.2f (target 1.5 or less)\n", ours * 1000,
                         command * 1000, ours / command);
+        bench::printResult("speak a line to its first sample", ours * 1000, command * 1000, bench::Target::ratio(1.5));
     });
 }

@@ -1,10 +1,11 @@
 // Parsing a reply of 2,000 lines (split, then each line read by the reply
 // grammar) beside splitting the same text with QString::split alone.
 
+#include "BenchMain.h"
+#include "ResultLine.h"
+
 #include "talk/TalkLine.h"
 #include "talk/TalkLineSplitter.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QStringList>
 
@@ -55,4 +56,13 @@ void plainSplit(benchmark::State& state)
 
 BENCHMARK(splitAndParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainSplit)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    // Parsing runs on the GUI thread as the reply arrives: a whole reply
+    // stays within one frame.
+    return bench::runRegistered(argc, argv, [] {
+        bench::printResult("reply of 2,000 lines split and parsed beside split alone", bench::realMs("splitAndParse"),
+                           bench::realMs("plainSplit"), bench::Target::limit(16));
+    });
+}

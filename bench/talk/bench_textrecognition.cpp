@@ -3,6 +3,7 @@
 // within 1.1 times the command.
 
 #include "MedianTime.h"
+#include "ResultLine.h"
 
 #include "platform/textrecognition/TesseractRecognizer.h"
 
@@ -55,5 +56,6 @@ int main(int argc, char** argv)
         5);
     std::printf("tesseract command %.0f ms, recogniser %.0f ms, ratio %.2f (target 1.1 or less)\n", command, ours,
                 ours / command);
+    bench::printResult("text recognition of a 1344-pixel screenshot", ours, command, bench::Target::ratio(1.1));
     return 0;
 }

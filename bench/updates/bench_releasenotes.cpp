@@ -9,6 +9,7 @@
 // machine does not blur the ratios.
 
 #include "MedianTime.h"
+#include "ResultLine.h"
 
 #include "updates/NotesDecoding.h"
 #include "updates/ReleaseNotes.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <string>
 
 using namespace vimsel;
 
@@ -81,8 +83,11 @@ int main(int argc, char** argv)
                 floorMs(plain));
     const QString markup = wellFormed();
     const double markupMs = readMs(markup);
+    const double markupRatio = pairedRatio(markup, plain);
     std::printf("well-formed markup, %lld characters: %.2f ms, plain %.2f ms, ratio %.2f (target <= 2.0)\n",
-                qlonglong(markup.size()), markupMs, plainMs, pairedRatio(markup, plain));
+                qlonglong(markup.size()), markupMs, plainMs, markupRatio);
+    // The ratio is the paired one: ours is the floor times it.
+    bench::printResult("release notes, well-formed markup", markupRatio * plainMs, plainMs, bench::Target::ratio(2.0));
     const struct {
         const char* what;
         QString text;
@@ -102,10 +107,12 @@ int main(int argc, char** argv)
     };
     for (const auto& each : crafted) {
         const double ms = readMs(each.text);
+        const double ratio = pairedRatio(each.text, plain);
         std::printf("%s: %.2f ms, plain %.2f ms, ratio %.2f (target <= 2.0); well-formed markup ratio %.2f; "
                     "floor %.3f ms\n",
-                    each.what, ms, plainMs, pairedRatio(each.text, plain), pairedRatio(each.text, markup),
-                    floorMs(each.text));
+                    each.what, ms, plainMs, ratio, pairedRatio(each.text, markup), floorMs(each.text));
+        bench::printResult((std::string("release notes, ") + each.what).c_str(), ratio * plainMs, plainMs,
+                           bench::Target::ratio(2.0));
     }
 
     // The download as it came: decoded, then read.
@@ -120,6 +127,8 @@ int main(int argc, char** argv)
         std::printf("1,000,000 bytes as %s, every 'e' undecodable: %.2f ms, clean %.2f ms, ratio %.2f "
                     "(target <= 2.0)\n",
                     encoding, brokenMs, cleanMs, brokenMs / cleanMs);
+        const std::string path = std::string("release notes download with undecodable bytes as ") + encoding;
+        bench::printResult(path.c_str(), brokenMs, cleanMs, bench::Target::ratio(2.0));
     }
     return 0;
 }

@@ -3,6 +3,8 @@
 // same file. The target is at most 1.2 times minisign's time.
 
 #include "ReleaseFixture.h"
+#include "BenchMain.h"
+#include "ResultLine.h"
 
 #include "updates/DownloadHash.h"
 #include "updates/MinisignKey.h"
@@ -78,7 +80,8 @@ BENCHMARK(minisignVerifier)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return bench::runRegistered(argc, argv, [] {
+        bench::printResult("signature check of a 200 MB archive", bench::realMs("ourVerifier"),
+                           bench::realMs("minisignVerifier"), bench::Target::ratio(1.2));
+    });
 }

@@ -9,6 +9,7 @@
 // Run by hand: bench_firstsample [rounds]
 
 #include "AccountPeer.h"
+#include "ResultLine.h"
 #include "FakeCloud.h"
 #include "PulseFixture.h"
 #include "platform/audio/QtAudioOut.h"
@@ -276,6 +277,7 @@ int main(int argc, char** argv)
     std::printf("natural voice, request to first sample: %.1f ms (bare mpg123 + QAudioSink %.1f ms), ratio %.2f "
                 "(target <= 1.50)\n",
                 a, b, b > 0 ? a / b : 0.0);
+    bench::printResult("natural voice, request to first sample", a, b, bench::Target::ratio(1.5));
     std::printf("sound cue, play to first sample: %.1f ms (bare QAudioSink %.1f ms), ratio %.2f\n", c, d,
                 d > 0 ? c / d : 0.0);
     return 0;
