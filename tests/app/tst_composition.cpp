@@ -3797,7 +3797,9 @@ void TestComposition::theChosenMicrophoneHearsTheNextTake()
 // windows, grabs or pointer reach its cases.
 int main(int argc, char** argv)
 {
-    test::PrivateDesktop desktop(test::DesktopOptions().withScreen(1920, 1080).withoutWindowManager());
+    // Sketches are 3-D, which draws only on the graphics stack.
+    test::PrivateDesktop desktop(
+        test::DesktopOptions().withScreen(1920, 1080).withoutWindowManager().withGraphicsStack());
     if (!desktop.isReady())
         return test::missingPrerequisiteExit(desktop.errorString());
     QApplication app(argc, argv);
