@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace vimsel {
@@ -54,6 +56,60 @@ void lineShadow(QPainter& painter, double centre, double width, bool vertical, Q
     gradient.setColorAt(1, Qt::transparent);
     painter.fillRect(vertical ? QRectF(from, 0, total, size.height()) : QRectF(0, from, size.width(), total),
                      gradient);
+}
+
+// The ruler grid alone, on a transparent W x H picture: the lines with
+// their shadows, and the cell names. It depends only on the size, so the
+// last size's is kept; laid over a crop it gives the same pixels as drawing
+// on the crop (painting over is associative).
+std::shared_ptr<const QImage> rulerGrid(int W, int H)
+{
+    static std::mutex mutex;
+    static std::shared_ptr<const QImage> last;
+    {
+        const std::lock_guard lock(mutex);
+        if (last && last->width() == W && last->height() == H)
+            return last;
+    }
+    auto grid = std::make_shared<QImage>(W, H, QImage::Format_ARGB32_Premultiplied);
+    if (grid->isNull())
+        return nullptr;
+    grid->fill(Qt::transparent);
+    QPainter painter(grid.get());
+
+    const double lineWidth = std::max(W / 720.0, 1.0);
+    QPainterPath lines;
+    for (int i = 1; i <= 3; ++i) {
+        lines.moveTo(W * i / 4.0, 0);
+        lines.lineTo(W * i / 4.0, H);
+        lines.moveTo(0, H * i / 4.0);
+        lines.lineTo(W, H * i / 4.0);
+    }
+    for (int i = 1; i <= 3; ++i) {
+        lineShadow(painter, W * i / 4.0, lineWidth, true, QSizeF(W, H));
+        lineShadow(painter, H * i / 4.0, lineWidth, false, QSizeF(W, H));
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.strokePath(lines, QPen(QColor(255, 255, 255, int(0.42 * 255)), lineWidth, Qt::SolidLine, Qt::FlatCap));
+
+    const double s = std::min(std::max(W / 48.0, 10.0), 18.0);
+    QFont font(QString::fromLatin1(interfaceFamily));
+    font.setPixelSize(std::max(1, int(std::round(s))));
+    font.setWeight(QFont::DemiBold);
+    const double inset = std::max(0.45 * s, 5.0);
+    const double drop = std::max(0.35 * s, 4.0) + s;
+    for (int column = 0; column < 4; ++column)
+        for (int row = 1; row <= 4; ++row) {
+            const QString name = QString(QChar(u'A' + column)) + QString::number(row);
+            QPainterPath text;
+            text.addText(QPointF(inset + column * W / 4.0, (row - 1) * H / 4.0 + drop), font, name);
+            painter.fillPath(text, QColor(255, 255, 255, int(0.78 * 255)));
+            painter.strokePath(text, QPen(QColor(0, 0, 0, int(0.65 * 255)), 0.02 * s));
+        }
+    painter.end();
+    const std::lock_guard lock(mutex);
+    last = std::move(grid);
+    return last;
 }
 
 } // namespace
@@ -165,39 +221,11 @@ QImage Grounding::gridded(const QImage& picture)
         return {};
     // Opaque: the crop goes out as JPEG.
     QImage out = picture.convertToFormat(QImage::Format_RGB32);
-    if (out.isNull())
+    const std::shared_ptr<const QImage> grid = rulerGrid(W, H);
+    if (out.isNull() || !grid)
         return {};
     QPainter painter(&out);
-
-    const double lineWidth = std::max(W / 720.0, 1.0);
-    QPainterPath lines;
-    for (int i = 1; i <= 3; ++i) {
-        lines.moveTo(W * i / 4.0, 0);
-        lines.lineTo(W * i / 4.0, H);
-        lines.moveTo(0, H * i / 4.0);
-        lines.lineTo(W, H * i / 4.0);
-    }
-    for (int i = 1; i <= 3; ++i) {
-        lineShadow(painter, W * i / 4.0, lineWidth, true, QSizeF(W, H));
-        lineShadow(painter, H * i / 4.0, lineWidth, false, QSizeF(W, H));
-    }
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.strokePath(lines, QPen(QColor(255, 255, 255, int(0.42 * 255)), lineWidth, Qt::SolidLine, Qt::FlatCap));
-
-    const double s = std::min(std::max(W / 48.0, 10.0), 18.0);
-    QFont font(QString::fromLatin1(interfaceFamily));
-    font.setPixelSize(std::max(1, int(std::round(s))));
-    font.setWeight(QFont::DemiBold);
-    const double inset = std::max(0.45 * s, 5.0);
-    const double drop = std::max(0.35 * s, 4.0) + s;
-    for (int column = 0; column < 4; ++column)
-        for (int row = 1; row <= 4; ++row) {
-            const QString name = QString(QChar(u'A' + column)) + QString::number(row);
-            QPainterPath text;
-            text.addText(QPointF(inset + column * W / 4.0, (row - 1) * H / 4.0 + drop), font, name);
-            painter.fillPath(text, QColor(255, 255, 255, int(0.78 * 255)));
-            painter.strokePath(text, QPen(QColor(0, 0, 0, int(0.65 * 255)), 0.02 * s));
-        }
+    painter.drawImage(0, 0, *grid);
     painter.end();
     return out;
 }

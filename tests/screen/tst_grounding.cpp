@@ -161,17 +161,32 @@ private Q_SLOTS:
         QVERIFY(!Grounding::cropFor(point, {5000, 0, 10, 10}, displays));
     }
 
+    void grid_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("level");
+        // Rows of one size follow each other: a later crop of the size must
+        // show its own pixels under the grid, not an earlier one's.
+        QTest::newRow("720 grey") << QSize(720, 720) << 128;
+        QTest::newRow("720 dark, same size again") << QSize(720, 720) << 40;
+        QTest::newRow("360 x 240 grey, a new size") << QSize(360, 240) << 128;
+        QTest::newRow("720 grey once more") << QSize(720, 720) << 128;
+    }
+
     void grid()
     {
-        QImage grey(720, 720, QImage::Format_RGB32);
-        grey.fill(QColor(128, 128, 128));
-        const QImage out = Grounding::gridded(grey);
-        QCOMPARE(out.size(), grey.size());
-        // Far from the lines and labels nothing changed.
+        QFETCH(QSize, size);
+        QFETCH(int, level);
+        QImage crop(size, QImage::Format_RGB32);
+        crop.fill(QColor(level, level, level));
+        const QImage out = Grounding::gridded(crop);
+        QCOMPARE(out.size(), crop.size());
+        const int line = size.width() / 4, row = size.height() * 3 / 8;
         // The line at W/4 over two half-covered pixels, lighter than its shadow beside it.
-        QVERIFY(qGray(out.pixel(179, 100)) > qGray(out.pixel(178, 100)) + 10);
-        QVERIFY(qGray(out.pixel(181, 100)) < 128);
-        QCOMPARE(out.pixel(100, 100) & 0xffffff, grey.pixel(100, 100) & 0xffffff);
+        QVERIFY(qGray(out.pixel(line - 1, row)) > qGray(out.pixel(line - 2, row)) + 10);
+        QVERIFY(qGray(out.pixel(line + 1, row)) < level);
+        // Far from the lines and labels nothing changed.
+        QCOMPARE(out.pixel(size.width() / 8, row) & 0xffffff, crop.pixel(0, 0) & 0xffffff);
         // "A1" near the top-left corner: some light label pixels.
         int light = 0;
         for (int y = 0; y < 30; ++y)
