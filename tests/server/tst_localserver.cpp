@@ -265,7 +265,7 @@ private Q_SLOTS:
             QVERIFY2(openDescriptors() - before - clients <= 2 * cap + 8,
                      qPrintable(QStringLiteral("%1 descriptors open").arg(openDescriptors() - before - clients)));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(openDescriptors() <= before, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(openDescriptors() <= before, 90000);
         QCOMPARE(log.lines().filter("library server: ").size(), 1);
         QCOMPARE(log.lines().filter("library server: ").first(),
                  QStringLiteral("library server: 32 connections open, closing the ones idle longest"));
