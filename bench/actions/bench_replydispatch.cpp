@@ -1,5 +1,7 @@
 // The reply dispatcher over a recorded 200-line reply, with recording
 // stand-ins behind it, beside parsing the same lines alone (target: ratio <= 2).
+// Both sides are timed on the thread's CPU clock: the work runs on this
+// thread alone, and a loaded machine's other work is left out of either.
 
 #include "actions/reply/ReplyDispatcher.h"
 #include "MedianTime.h"
@@ -90,13 +92,13 @@ int main(int argc, char** argv)
     int calls = 0;
     ReplyDispatcher dispatcher(standIns(calls));
     const auto question = QStringLiteral("please remember that and compare the plans for me every morning");
-    const double parsing = bench::medianMs(
+    const double parsing = bench::medianCpuMs(
         [&] {
             for (const QString& line : lines)
                 calls += TalkLine::parse(line) ? 1 : 0;
         },
         51);
-    const double performing = bench::medianMs(
+    const double performing = bench::medianCpuMs(
         [&] {
             auto run = std::make_shared<TalkRun>();
             run->id = 1;
