@@ -1,5 +1,8 @@
 // The reply dispatcher over a recorded 200-line reply, with recording
 // stand-ins behind it, beside parsing the same lines alone (target: ratio <= 2).
+// Both sides are timed on the thread's CPU clock (the work runs on this
+// thread alone, and a loaded machine's other work is left out of either),
+// a run of each in turn.
 
 #include "actions/reply/ReplyDispatcher.h"
 #include "MedianTime.h"
@@ -8,6 +11,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <vector>
 
 using namespace vimsel;
 
@@ -90,21 +94,25 @@ int main(int argc, char** argv)
     int calls = 0;
     ReplyDispatcher dispatcher(standIns(calls));
     const auto question = QStringLiteral("please remember that and compare the plans for me every morning");
-    const double parsing = bench::medianMs(
-        [&] {
-            for (const QString& line : lines)
-                calls += TalkLine::parse(line) ? 1 : 0;
-        },
-        51);
-    const double performing = bench::medianMs(
-        [&] {
-            auto run = std::make_shared<TalkRun>();
-            run->id = 1;
-            run->question = question;
-            run->readJobs = true;
-            dispatcher.performActions(lines, *run);
-        },
-        51);
+    const auto parse = [&] {
+        for (const QString& line : lines)
+            calls += TalkLine::parse(line) ? 1 : 0;
+    };
+    const auto perform = [&] {
+        auto run = std::make_shared<TalkRun>();
+        run->id = 1;
+        run->question = question;
+        run->readJobs = true;
+        dispatcher.performActions(lines, *run);
+    };
+    // A run of each in turn, so the machine's changing load falls on both.
+    std::vector<double> parses, performs;
+    for (int i = 0; i < 501; ++i) {
+        parses.push_back(bench::medianCpuMs(parse, 1));
+        performs.push_back(bench::medianCpuMs(perform, 1));
+    }
+    const double parsing = bench::median(parses);
+    const double performing = bench::median(performs);
     std::printf("perform of 200 lines: %.2f ms, parse alone %.2f ms, ratio %.2f (target <= 2.0) [%d]\n", performing,
                 parsing, performing / parsing, calls > 0 ? 1 : 0);
     bench::printResult("perform of 200 lines", performing, parsing, bench::Target::ratio(2.0));

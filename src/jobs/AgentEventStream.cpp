@@ -13,7 +13,9 @@ namespace vimsel {
 
 namespace {
 
-QString stringMember(const QJsonObject& object, QStringView key, const QString& fallback = QString())
+// Members are looked up by Latin-1 names: the parsed keys compare against
+// them more cheaply than against UTF-16 ones.
+QString stringMember(const QJsonObject& object, QLatin1String key, const QString& fallback = QString())
 {
     const QJsonValue value = object.value(key);
     return value.isString() ? value.toString() : fallback;
@@ -45,11 +47,12 @@ QList<Job::Step> todoSteps(const QJsonValue& items)
         if (allObjects) {
             for (const QJsonValue& entry : array) {
                 const QJsonObject object = entry.toObject();
-                if (!object.value(u"text").isString())
+                if (!object.value(QLatin1String("text")).isString())
                     continue;
-                const QJsonValue completed = object.value(u"completed");
+                const QJsonValue completed = object.value(QLatin1String("completed"));
                 const bool done = completed.isBool() && completed.toBool();
-                steps.append({Graphemes::left(object.value(u"text").toString(), AgentEventStream::stepTextLimit),
+                steps.append({Graphemes::left(object.value(QLatin1String("text")).toString(),
+                                              AgentEventStream::stepTextLimit),
                               done ? QStringLiteral("completed") : QStringLiteral("pending")});
             }
         }
@@ -130,45 +133,46 @@ void AgentEventStream::handleLine(const QUuid& job, QByteArrayView line)
 void AgentEventStream::handleEvent(const QJsonObject& event, const QUuid& job)
 {
     auto update = [&](const std::function<void(Job&)>& change) { m_sink.update(job, change); };
-    const QString type = stringMember(event, u"type");
+    const QString type = stringMember(event, QLatin1String("type"));
     if (type == u"thread.started") {
-        const QString thread = stringMember(event, u"thread_id");
+        const QString thread = stringMember(event, QLatin1String("thread_id"));
         if (!thread.isEmpty())
             update([&](Job& j) { JobUpdates::setThreadID(j, thread); });
     }
-    const QJsonValue itemValue = event.value(u"item");
+    const QJsonValue itemValue = event.value(QLatin1String("item"));
     if (itemValue.isObject()) {
         const QJsonObject item = itemValue.toObject();
-        const QString kind = stringMember(item, u"type");
+        const QString kind = stringMember(item, QLatin1String("type"));
         if (kind == u"agent_message") {
-            if (const QJsonValue value = item.value(u"text"); value.isString()) {
+            if (const QJsonValue value = item.value(QLatin1String("text")); value.isString()) {
                 const QString text = value.toString();
                 const QString line = lastLine(text);
                 update([&](Job& j) { JobUpdates::setAgentMessage(j, line, type, text); });
             }
         } else if (kind == u"todo_list") {
-            const QList<Job::Step> steps = todoSteps(item.value(u"items"));
+            const QList<Job::Step> steps = todoSteps(item.value(QLatin1String("items")));
             update([&](Job& j) { j.steps = steps; });
         } else if (kind == u"command_execution") {
-            if (const QJsonValue value = item.value(u"command"); type == u"item.started" && value.isString()) {
+            if (const QJsonValue value = item.value(QLatin1String("command"));
+                type == u"item.started" && value.isString()) {
                 const QString command = value.toString();
                 update([&](Job& j) { JobUpdates::setRunningCommand(j, command); });
             }
         } else if (kind == u"web_search") {
-            if (const QJsonValue value = item.value(u"query"); value.isString()) {
+            if (const QJsonValue value = item.value(QLatin1String("query")); value.isString()) {
                 const QString query = value.toString();
                 update([&](Job& j) { JobUpdates::setSearching(j, query); });
             }
         } else if (kind == u"mcp_tool_call") {
-            const QString server = stringMember(item, u"server", QStringLiteral("connector"));
-            const QString tool = item.value(u"tool").isString()
-                                     ? Graphemes::left(item.value(u"tool").toString(), toolNameLimit)
+            const QString server = stringMember(item, QLatin1String("server"), QStringLiteral("connector"));
+            const QString tool = item.value(QLatin1String("tool")).isString()
+                                     ? Graphemes::left(item.value(QLatin1String("tool")).toString(), toolNameLimit)
                                      : QStringLiteral("?");
             const QString label = server == u"vimsel-apps" ? QStringLiteral("connected apps") : server;
             if (type == u"item.started") {
                 update([&](Job& j) { JobUpdates::setUsingTool(j, label, tool); });
             } else if (type == u"item.completed") {
-                const QString status = stringMember(item, u"status", QStringLiteral("?"));
+                const QString status = stringMember(item, QLatin1String("status"), QStringLiteral("?"));
                 diagnosticLog(QStringLiteral("job tool: ") + server + u'/' + tool + u' ' + status);
                 if (status == u"failed")
                     update([&](Job& j) { JobUpdates::setToolFailed(j, label, tool); });
@@ -178,12 +182,12 @@ void AgentEventStream::handleEvent(const QJsonObject& event, const QUuid& job)
     if (type == u"turn.completed") {
         update(JobUpdates::markTurnCompleted);
     } else if (type == u"turn.failed" || type == u"error") {
-        const QJsonValue errorValue = event.value(u"error");
+        const QJsonValue errorValue = event.value(QLatin1String("error"));
         QString text;
-        if (errorValue.isObject() && errorValue.toObject().value(u"message").isString())
-            text = errorValue.toObject().value(u"message").toString();
-        else if (event.value(u"message").isString())
-            text = event.value(u"message").toString();
+        if (errorValue.isObject() && errorValue.toObject().value(QLatin1String("message")).isString())
+            text = errorValue.toObject().value(QLatin1String("message")).toString();
+        else if (event.value(QLatin1String("message")).isString())
+            text = event.value(QLatin1String("message")).toString();
         else
             text = QStringLiteral("The job's AI stopped.");
         if (type == u"error" && text.startsWith(u"Reconnecting"))

@@ -63,7 +63,16 @@ QStringList Graphemes::words(const QString& text, std::optional<QChar> alsoInWor
 
 qsizetype Graphemes::count(const QString& text)
 {
-    return boundaries(text).size() - 1;
+    // Below U+0300 no characters join but CR LF: counted without the rules.
+    qsizetype joined = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t code = text.at(i).unicode();
+        if (code >= 0x300)
+            return boundaries(text).size() - 1;
+        if (code == u'\n' && i > 0 && text.at(i - 1) == u'\r')
+            ++joined;
+    }
+    return text.size() - joined;
 }
 
 QString Graphemes::left(const QString& text, qsizetype n)

@@ -68,6 +68,8 @@ public:
     // Reads conversation.json again, newest first.
     void reload();
     QList<Row> rows() const;
+    // How many exchanges the last read of memory found.
+    int count() const { return int(m_items.size()); }
     EmptyState emptyState() const;
     QString noMatchText() const;
     QStringList talkKeyCaps() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/LocalId.h"
 #include "store/EnumCoding.h"
 
 #include <QDateTime>
@@ -23,7 +24,7 @@ struct Routine {
     static constexpr qint64 startWindowMinutes = 360;
     static constexpr qint64 minutesPerDay = 24 * 60;
 
-    QUuid id = QUuid::createUuid();
+    QUuid id = localId();
     QString name;
     QString prompt;
     Mode mode = Mode::answer;

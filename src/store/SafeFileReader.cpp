@@ -115,7 +115,9 @@ SafeFileReader::Result readOpened(int fd, qint64 cap, bool tighten)
         ::fchmod(fd, 0600);
 
     SafeFileReader::Result result{SafeFileReader::Outcome::read, {}, {}, false};
-    result.bytes.resize(qsizetype(info.st_size));
+    // One byte over the size, so the read that finds the end needs no
+    // larger buffer.
+    result.bytes.resize(qsizetype(info.st_size) + 1);
     qsizetype filled = 0;
     // A file that grows while it is read is cut at the cap plus one byte,
     // which marks it too large.

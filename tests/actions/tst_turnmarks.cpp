@@ -110,6 +110,12 @@ private Q_SLOTS:
                  QStringLiteral("talk mark: element(4) AXButton \"Send\" → (110, 10, 21, 21)"));
         QCOMPARE(resolver.logLine(Target(Target::Element{5}), std::nullopt),
                  QStringLiteral("talk mark: element(5) (no such element) → not found"));
+        QCOMPARE(resolver.logLine(Target(Target::Elements{3, 12}), std::nullopt),
+                 QStringLiteral("talk mark: elements(3, 12) → not found"));
+        QCOMPARE(resolver.logLine(Target(Target::Point{12.5, 1e-7}), std::nullopt),
+                 QStringLiteral("talk mark: point(12.5, 1e-07) → not found"));
+        QCOMPARE(resolver.logLine(Target(Target::Rect{0, 2.25, 1234567, 100}), std::nullopt),
+                 QStringLiteral("talk mark: rect(0, 2.25, 1.23457e+06, 100) → not found"));
     }
 
     void connectLabels()

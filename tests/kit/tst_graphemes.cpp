@@ -30,6 +30,8 @@ void TestGraphemes::cut_data()
     QTest::newRow("combining accent") << "a" + accented + "b" << 3 << "a" + accented << accented + "b";
     QTest::newRow("flag and family") << flag + family + "!" << 3 << flag + family << family + "!";
     QTest::newRow("CR LF is one") << "a\r\nb" << 3 << "a\r\n" << "\r\nb";
+    QTest::newRow("LF CR are two") << "a\r\n\r\nb\n\r" << 6 << "a\r\n" << "\n\r";
+    QTest::newRow("Latin-1") << QString::fromUtf8("ñandú") << 5 << QString::fromUtf8("ña") << QString::fromUtf8("dú");
     // A cluster counts as one up to 32 code points, beyond as its length.
     const QString marks31 = "a" + QString(31, QChar(0x0301));
     const QString marks32 = "a" + QString(32, QChar(0x0301));

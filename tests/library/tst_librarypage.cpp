@@ -137,8 +137,10 @@ private Q_SLOTS:
     void cardActionsReachTheLibrary();
     void deleteAndUndoKeepTheFiles();
     void undoBarFollowsTheSection();
+    void cardRowsStayAsTheLibraryChanges();
     void symbolsOfThePageDraw();
     void pageDrawsTheModel();
+    void aLongLibraryComesAfterTheFirstFrame();
 };
 
 // 12 drawings, 3 starred and no conversations: the numbers after the words,
@@ -266,9 +268,10 @@ void TestLibraryPage::cardActionsReachTheLibrary()
     page.sketch(QStringLiteral("Robot"), QString(), true);
     page.library->addBoard(R"({"id":"B1","title":"Plan","items":[]})", QStringLiteral("plan it"));
     page.open();
-    QVariantList cards = page.model->property("cards").toList();
-    QCOMPARE(cards.size(), page.library->items().size());
-    const QVariantMap robot = cards.last().toMap();
+    page.model->setCardLimit(10);
+    LibraryCardList* cards = page.model->cards();
+    QCOMPARE(cards->rowCount(), page.library->items().size());
+    const QVariantMap robot = cards->cardAt(cards->rowCount() - 1);
     QCOMPARE(robot.value("badge").toString(), QStringLiteral("3D sketch"));
     QVERIFY(robot.value("question").toString().isEmpty());
     QVERIFY(robot.value("hasPicture").toBool());
@@ -278,7 +281,7 @@ void TestLibraryPage::cardActionsReachTheLibrary()
     page.model->toggleStar(page.id("Robot"));
     QCOMPARE(page.labels().at(1), QStringLiteral("Starred \u00B7 1"));
     page.model->setSection(LibraryPageModel::starred);
-    const QVariantMap starred = page.model->property("cards").toList().first().toMap();
+    const QVariantMap starred = cards->cardAt(0);
     QCOMPARE(starred.value("starHelp").toString(), LibraryPageModel::starHelp(true));
     QCOMPARE(starred.value("starLabel").toString(), QStringLiteral("Unstar Robot"));
     page.model->toggleStar(page.id("Robot"));
@@ -325,7 +328,8 @@ void TestLibraryPage::deleteAndUndoKeepTheFiles()
     page.reopen();
     QCOMPARE(page.shown(), (QStringList{"B"}));
     QVERIFY(!page.model->undoShown());
-    QVERIFY(page.model->property("cards").toList().first().toMap().value("hasPicture").toBool());
+    page.model->setCardLimit(10);
+    QVERIFY(page.model->cards()->cardAt(0).value("hasPicture").toBool());
 }
 
 void TestLibraryPage::undoBarFollowsTheSection()
@@ -347,6 +351,53 @@ void TestLibraryPage::undoBarFollowsTheSection()
     QTRY_VERIFY(!page.model->undoShown());
     page.model->undo();
     QVERIFY(page.library->items().isEmpty());
+}
+
+// The cards hold the first cardLimit of the shown drawings; a star, a
+// deletion or a search changes only the rows it touches, so the other
+// cards keep their delegates.
+void TestLibraryPage::cardRowsStayAsTheLibraryChanges()
+{
+    Page page;
+    for (const char* title : {"A", "B", "C"})
+        page.sketch(QLatin1String(title));
+    page.open();
+    LibraryCardList* cards = page.model->cards();
+    QCOMPARE(cards->rowCount(), 0);
+    page.model->setCardLimit(2);
+    const auto titles = [cards] {
+        QStringList out;
+        for (int row = 0; row < cards->rowCount(); ++row)
+            out << cards->cardAt(row).value("title").toString();
+        return out;
+    };
+    QCOMPARE(titles(), page.shown().first(2));
+    const QString first = page.shown().at(0);
+    const QString third = page.shown().at(2);
+
+    QSignalSpy resets(cards, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(cards, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserts(cards, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removals(cards, &QAbstractItemModel::rowsRemoved);
+    page.model->toggleStar(page.id(first));
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().at(0).toModelIndex().row(), 0);
+    QCOMPARE(cards->cardAt(0).value("starLabel").toString(), QStringLiteral("Unstar ") + first);
+    QCOMPARE(inserts.size() + removals.size(), 0);
+
+    // The deleted card goes and the next drawing takes the free place.
+    changes.clear();
+    page.model->act(page.id(first), QStringLiteral("delete"));
+    QCOMPARE(removals.size(), 1);
+    QCOMPARE(inserts.size(), 1);
+    QCOMPARE(titles().last(), third);
+    QCOMPARE(changes.size(), 0);
+
+    // A search marks the titles of the cards that stay.
+    page.model->setQuery(third);
+    QCOMPARE(titles(), QStringList{third});
+    QCOMPARE(cards->cardAt(0).value("titleParts").toList().first().toMap().value("marked").toBool(), true);
+    QCOMPARE(resets.size(), 0);
 }
 
 void TestLibraryPage::symbolsOfThePageDraw()
@@ -423,6 +474,35 @@ void TestLibraryPage::pageDrawsTheModel()
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
     QTRY_COMPARE(page.shown().size(), 2);
     QTRY_VERIFY(!bar->isVisible());
+}
+
+// Fourteen drawings: the page makes the cards of its first screenful with
+// its first frame, and the others after it.
+void TestLibraryPage::aLongLibraryComesAfterTheFirstFrame()
+{
+    Page page;
+    for (int i = 0; i < 14; ++i)
+        page.sketch(QStringLiteral("Sketch %1").arg(i + 1), QStringLiteral("draw sketch %1").arg(i + 1));
+    page.open();
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Library/qml/LibraryPage.qml")));
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    std::unique_ptr<QObject> made(component.createWithInitialProperties(
+        {{QStringLiteral("model"), QVariant::fromValue(page.model.get())}}));
+    auto* root = qobject_cast<QQuickItem*>(made.get());
+    QVERIFY(root);
+    QQuickWindow window;
+    window.resize(780, 640);
+    root->setParentItem(window.contentItem());
+    root->setSize(window.size());
+    // Before the first frame: the rows that fill the page, not all fourteen.
+    const int first = countItems(root, QStringLiteral("cardFill"));
+    QVERIFY2(first >= 3 && first <= 9, qPrintable(QString::number(first)));
+    QCOMPARE(page.model->cardLimit(), first);
+    window.show();
+    QTRY_COMPARE(countItems(root, QStringLiteral("cardFill")), 14);
+    QCOMPARE(page.model->cards()->rowCount(), 14);
 }
 
 QTEST_MAIN(TestLibraryPage)

@@ -2,6 +2,7 @@
 
 #include "actions/reply/ReplyLines.h"
 #include "kit/Graphemes.h"
+#include "kit/LocalId.h"
 #include "panels/api/StickyCards.h"
 #include "screen/api/ScreenOverlay.h"
 
@@ -44,7 +45,7 @@ QString noteBoardJSON(const QString& note)
 {
     QJsonObject item{{QStringLiteral("note"), Graphemes::left(note, 240)}};
     QJsonObject board{
-        {QStringLiteral("id"), QStringLiteral("note-") + QUuid::createUuid().toString(QUuid::WithoutBraces).left(6).toLower()},
+        {QStringLiteral("id"), QStringLiteral("note-") + localId().toString(QUuid::WithoutBraces).left(6).toLower()},
         {QStringLiteral("items"), QJsonArray{item}}};
     return QString::fromUtf8(QJsonDocument(board).toJson(QJsonDocument::Compact));
 }
@@ -195,7 +196,7 @@ void ReplyDispatcher::carryOut(const TalkLine& line, TalkRun& run)
         const auto* action = line.as<TalkLine::Action>();
         static const QStringList kinds{QStringLiteral("open"), QStringLiteral("copy"), QStringLiteral("ask")};
         if (kinds.contains(action->kind))
-            run.actions << TalkRun::Action{QUuid::createUuid(), action->label, action->kind, action->value};
+            run.actions << TalkRun::Action{localId(), action->label, action->kind, action->value};
         return;
     }
     case Kind::card:
@@ -490,7 +491,7 @@ void ReplyDispatcher::refuseJob(const TalkLine::Job& line, TalkRun& run)
     run.droppedJobNoted = true;
     notice(refusedJobNotice(reading(run)));
     const QString preamble = m_services.acting.ownWordsPreamble ? m_services.acting.ownWordsPreamble(run) : QString();
-    run.actions << TalkRun::Action{QUuid::createUuid(), QStringLiteral("Start: ") + Graphemes::left(line.title, 32),
+    run.actions << TalkRun::Action{localId(), QStringLiteral("Start: ") + Graphemes::left(line.title, 32),
                                    QStringLiteral("ask"),
                                    QStringLiteral("job ") + Graphemes::left(line.title, 60) + QStringLiteral(" | ")
                                        + preamble};

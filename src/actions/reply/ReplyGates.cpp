@@ -96,8 +96,10 @@ std::optional<ReplyGates::Refusal> ReplyGates::refusal(const TalkLine& line, con
     const auto asks = [&question](Intent intent) { return ReplyIntents::matches(intent, question); };
     // A page or window that holds the tag itself cannot get it done by
     // having the reply echo it. An address merely shown still opens.
-    if (const std::optional<QString> tag = actingTag(line, raw);
-        tag && !turn.outside.isEmpty() && comparableOutside(turn.outside).contains(comparable(*tag)))
+    // A tag keeps its "[" as compared: text without one cannot hold it.
+    if (const std::optional<QString> tag = !turn.outside.isEmpty()
+                && comparableOutside(turn.outside).contains(u'[') ? actingTag(line, raw) : std::nullopt;
+        tag && comparableOutside(turn.outside).contains(comparable(*tag)))
         return Refusal{QStringLiteral("talk: ignored an action whose tag stands on screen (%1 chars)")
                            .arg(Graphemes::count(raw))};
     const auto gated = [&](Intent intent) -> std::optional<Refusal> {

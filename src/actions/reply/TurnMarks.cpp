@@ -115,24 +115,39 @@ QString TurnMarks::elementLogText(const ScreenElement& element)
 
 QString TurnMarks::logLine(const TalkLine::Target& target, const std::optional<TurnMark>& mark) const
 {
+    // Appended in one pass: a reply marks many times a turn.
     QString text = QStringLiteral("talk mark: ");
+    const auto numbers = [&text](const char* name, std::initializer_list<double> values) {
+        text += QLatin1String(name);
+        text += u'(';
+        for (const double value : values) {
+            if (text.back() != u'(')
+                text += QLatin1String(", ");
+            text += QString::number(value);
+        }
+        text += u')';
+    };
     if (const auto* element = target.as<TalkLine::Target::Element>()) {
-        text += QStringLiteral("element(%1)").arg(element->number);
+        text += QLatin1String("element(") + QString::number(element->number) + u')';
         const auto found = std::find_if(m_elements.begin(), m_elements.end(),
                                         [&](const ScreenElement& e) { return e.id == element->number; });
         text += found != m_elements.end() ? elementLogText(*found) : QStringLiteral(" (no such element)");
     } else if (const auto* range = target.as<TalkLine::Target::Elements>()) {
-        text += QStringLiteral("elements(%1, %2)").arg(range->low).arg(range->high);
+        text += QLatin1String("elements(") + QString::number(range->low) + QLatin1String(", ")
+            + QString::number(range->high) + u')';
     } else if (const auto* point = target.as<TalkLine::Target::Point>()) {
-        text += QStringLiteral("point(%1, %2)").arg(point->x).arg(point->y);
+        numbers("point", {point->x, point->y});
     } else if (const auto* rect = target.as<TalkLine::Target::Rect>()) {
-        text += QStringLiteral("rect(%1, %2, %3, %4)").arg(rect->minX).arg(rect->minY).arg(rect->maxX).arg(rect->maxY);
+        numbers("rect", {rect->minX, rect->minY, rect->maxX, rect->maxY});
     }
     text += QStringLiteral(" → ");
     if (!mark)
         return text + QStringLiteral("not found");
     const QRect frame = mark->frame.toAlignedRect();
-    return text + QStringLiteral("(%1, %2, %3, %4)").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+    text += u'(' + QString::number(frame.x()) + QLatin1String(", ") + QString::number(frame.y())
+        + QLatin1String(", ") + QString::number(frame.width()) + QLatin1String(", ") + QString::number(frame.height())
+        + u')';
+    return text;
 }
 
 QString TurnMarks::connectLabel(const MarkPoint& point)

@@ -74,25 +74,25 @@ std::optional<LessonStep> decodeStep(const QJsonValue& value)
         const QString key = it.key();
         const QJsonValue field = it.value();
         bool read = true;
-        if (key == u"kind")
+        if (key == QLatin1String("kind"))
             kind = json::readString(field);
-        else if (key == u"text")
+        else if (key == QLatin1String("text"))
             text = json::readString(field);
-        else if (key == u"label")
+        else if (key == QLatin1String("label"))
             read = readInto(field, json::readString, step.label);
-        else if (key == u"role")
+        else if (key == QLatin1String("role"))
             read = readInto(field, json::readString, step.role);
-        else if (key == u"relX")
+        else if (key == QLatin1String("relX"))
             read = readInto(field, json::readDouble, step.relX);
-        else if (key == u"relY")
+        else if (key == QLatin1String("relY"))
             read = readInto(field, json::readDouble, step.relY);
-        else if (key == u"keys")
+        else if (key == QLatin1String("keys"))
             read = readInto(field, json::readString, step.keys);
-        else if (key == u"typed")
+        else if (key == QLatin1String("typed"))
             read = readInto(field, json::readString, step.typed);
-        else if (key == u"direction")
+        else if (key == QLatin1String("direction"))
             read = readInto(field, json::readString, step.direction);
-        else if (key == u"picture")
+        else if (key == QLatin1String("picture"))
             read = readInto(field, json::readString, step.picture);
         if (!read)
             return std::nullopt;

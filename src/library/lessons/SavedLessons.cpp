@@ -20,8 +20,10 @@ namespace {
 
 void sortNewestFirst(QList<Lesson>& lessons)
 {
-    std::stable_sort(lessons.begin(), lessons.end(),
-                     [](const Lesson& a, const Lesson& b) { return a.created > b.created; });
+    const auto newer = [](const Lesson& a, const Lesson& b) { return a.created > b.created; };
+    // The file is written in this order: read back, it is left as it is.
+    if (!std::is_sorted(lessons.cbegin(), lessons.cend(), newer))
+        std::stable_sort(lessons.begin(), lessons.end(), newer);
 }
 
 bool sameName(const Lesson& a, const Lesson& b)

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <utility>
 
 namespace vimsel {
@@ -57,8 +58,9 @@ LibraryPageModel::LibraryPageModel(Services services, QObject* parent)
                 Q_EMIT changed();
         });
     }
-    connect(&m_services.drawings, &SavedDrawings::changed, this, &LibraryPageModel::changed);
-    countConversations();
+    connect(&m_services.drawings, &SavedDrawings::changed, this, &LibraryPageModel::update);
+    countConversations(true);
+    update();
 }
 
 LibraryPageModel::~LibraryPageModel() = default;
@@ -73,10 +75,11 @@ void LibraryPageModel::setSection(int section)
     if (m_lessons && section == lessons && m_section != lessons)
         m_lessons->appear();
     m_section = section;
-    countConversations();
-    if (m_conversations && section == talks)
+    const bool reread = m_conversations && section == talks;
+    if (reread)
         m_conversations->reload();
-    Q_EMIT changed();
+    countConversations(reread);
+    update();
 }
 
 void LibraryPageModel::setQuery(const QString& query)
@@ -88,12 +91,33 @@ void LibraryPageModel::setQuery(const QString& query)
         m_conversations->setQuery(query);
     if (m_lessons)
         m_lessons->setQuery(query);
+    update();
+}
+
+void LibraryPageModel::setCardLimit(int limit)
+{
+    limit = std::max(0, limit);
+    if (limit == m_cardLimit)
+        return;
+    m_cardLimit = limit;
+    update();
+}
+
+void LibraryPageModel::update()
+{
+    const QList<LibraryItem> shown = shownItems();
+    m_cards.sync(shown.first(std::min<qsizetype>(shown.size(), m_cardLimit)));
     Q_EMIT changed();
 }
 
-void LibraryPageModel::countConversations()
+void LibraryPageModel::countConversations(bool listJustRead)
 {
-    m_conversationCount = m_services.countConversations ? m_services.countConversations() : 0;
+    // A hosted list that has just read memory is counted in place of a
+    // second read.
+    if (listJustRead && m_conversations)
+        m_conversationCount = m_conversations->count();
+    else
+        m_conversationCount = m_services.countConversations ? m_services.countConversations() : 0;
 }
 
 QString LibraryPageModel::sectionLabel(const QString& word, int count)
@@ -254,14 +278,6 @@ QVariantMap LibraryPageModel::card(const LibraryItem& item) const
     const std::optional<QImage> picture = m_services.drawings.thumbnail(item.id);
     out.insert(QStringLiteral("hasPicture"), picture.has_value());
     out.insert(QStringLiteral("picture"), picture.value_or(QImage()));
-    return out;
-}
-
-QVariantList LibraryPageModel::cardValues() const
-{
-    QVariantList out;
-    for (const LibraryItem& item : shownItems())
-        out.append(card(item));
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/api/LibraryItem.h"
+#include "library/page/LibraryCardList.h"
 #include "library/page/LessonsListModel.h"
 #include "panels/ConversationList.h"
 
@@ -31,7 +32,9 @@ class LibraryPageModel : public QObject {
     Q_PROPERTY(QVariantList sections READ sectionValues NOTIFY changed)
     Q_PROPERTY(QString searchLabel READ searchLabel NOTIFY changed)
     Q_PROPERTY(QString content READ content NOTIFY changed)
-    Q_PROPERTY(QVariantList cards READ cardValues NOTIFY changed)
+    Q_PROPERTY(LibraryCardList* cards READ cards CONSTANT)
+    Q_PROPERTY(int cardLimit READ cardLimit WRITE setCardLimit NOTIFY changed)
+    Q_PROPERTY(int shownCount READ shownCount NOTIFY changed)
     Q_PROPERTY(QString countLine READ countLine NOTIFY changed)
     Q_PROPERTY(QString noMatchLine READ noMatchLine NOTIFY changed)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
@@ -86,6 +89,12 @@ public:
     bool showsStarredNote() const;
     bool undoShown() const;
     QString undoText() const;
+    int shownCount() const { return int(shownItems().size()); }
+    // The cards of the first cardLimit() of shownItems(), kept current: a
+    // view asks for as many as it has room for; none until it does.
+    LibraryCardList* cards() { return &m_cards; }
+    int cardLimit() const { return m_cardLimit; }
+    void setCardLimit(int limit);
     ConversationList* conversations() const { return m_conversations.get(); }
     LessonsListModel* lessonsList() const { return m_lessons.get(); }
 
@@ -104,14 +113,17 @@ Q_SIGNALS:
 
 private:
     QVariantList sectionValues() const;
-    QVariantList cardValues() const;
     QVariantMap card(const LibraryItem& item) const;
+    // Brings the cards to the section and query, then tells the views.
+    void update();
     std::optional<LibraryItem> item(const QString& id) const;
-    void countConversations();
+    void countConversations(bool listJustRead);
 
     Services m_services;
     std::unique_ptr<ConversationList> m_conversations;
     std::unique_ptr<LessonsListModel> m_lessons;
+    LibraryCardList m_cards{[this](const LibraryItem& item) { return card(item); }};
+    int m_cardLimit = 0;
     int m_section = recent;
     QString m_query;
     int m_conversationCount = 0;

@@ -65,29 +65,49 @@ Item {
                         readonly property real cellWidth: (scroll.availableWidth - 12 - (columns - 1) * columnSpacing) / columns
                         Layout.fillWidth: true
                         // As many columns of at least 230 as fit, sharing the width.
-                        columns: Math.max(1, Math.floor((scroll.availableWidth - 12 + 14) / (230 + 14)))
+                        function columnsIn(width) { return Math.max(1, Math.floor((width - 12 + 14) / (230 + 14))) }
+                        columns: columnsIn(scroll.availableWidth)
                         columnSpacing: 14
                         rowSpacing: 14
-                        // The cards of the first screenful come with the page's first
-                        // frame, the rest right after it.
-                        readonly property int firstCards: columns * (Math.ceil(scroll.height / 150) + 1)
+                        // The cards of the first screenful (a card is at least 230
+                        // high) come with the page's first frame, once the page has
+                        // its size, and the rest after it, two rows an event-loop
+                        // turn, so the page answers while they come.
+                        readonly property int firstCards: scroll.availableWidth > 0
+                            ? columnsIn(scroll.availableWidth) * Math.ceil(scroll.height / (230 + rowSpacing)) : 0
+                        property int madeCards: 0
                         property bool framed: false
+                        Binding {
+                            target: page.model
+                            property: "cardLimit"
+                            value: Math.max(grid.firstCards, grid.madeCards)
+                            restoreMode: Binding.RestoreNone
+                        }
+                        function makeMore() {
+                            if (page.model.cardLimit < page.model.shownCount) {
+                                grid.madeCards = page.model.cardLimit + 2 * grid.columns
+                                Qt.callLater(grid.makeMore)
+                            }
+                        }
                         Connections {
                             target: grid.framed ? null : page.Window.window
-                            function onFrameSwapped() { grid.framed = true }
+                            function onFrameSwapped() {
+                                grid.framed = true
+                                Qt.callLater(grid.makeMore)
+                            }
+                        }
+                        Connections {
+                            target: page.model
+                            enabled: grid.framed
+                            function onChanged() { Qt.callLater(grid.makeMore) }
                         }
                         Repeater {
                             model: page.model.cards
-                            Loader {
-                                id: cell
-                                required property var modelData
-                                required property int index
-                                active: grid.framed || index < grid.firstCards
+                            LibraryCard {
+                                required property var card
                                 Layout.preferredWidth: grid.cellWidth
-                                sourceComponent: LibraryCard {
-                                    item: cell.modelData
-                                    pageModel: page.model
-                                }
+                                item: card
+                                pageModel: page.model
                             }
                         }
                     }
