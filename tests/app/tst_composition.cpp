@@ -2620,9 +2620,17 @@ void TestComposition::aSketchReplyBuildsInItsPanel()
 
     m_peer->clearRequests();
     assistant.askTyped(QStringLiteral("make it taller"));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_peer->requestsTo("POST", QStringLiteral("/v1/talk")).isEmpty(), 30000);
-    const QString prompt =
-        m_peer->requestsTo("POST", QStringLiteral("/v1/talk")).first().json().value("turn").toObject().value("text").toString();
+    // The desk's review may still be on its way: the turn is the one asking for it taller.
+    const auto tallerTurn = [this] {
+        for (const auto& request : m_peer->requestsTo("POST", QStringLiteral("/v1/talk"))) {
+            const QString text = request.json().value("turn").toObject().value("text").toString();
+            if (text.contains(QStringLiteral("make it taller")))
+                return text;
+        }
+        return QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!tallerTurn().isEmpty(), 30000);
+    const QString prompt = tallerTurn();
     QVERIFY2(prompt.contains(QStringLiteral("3D sketches on screen")), qPrintable(prompt.left(600)));
     QVERIFY(prompt.contains(QStringLiteral("desk (Desk):\nconst top = box(")));
     QTRY_VERIFY_WITH_TIMEOUT(assistant.state().kind == State::Kind::answer, 30000);
