@@ -2,6 +2,7 @@
 
 #include "boards/BoardModel.h"
 #include "boards/BoardPlacement.h"
+#include "boards/FramePacing.h"
 #include "boards/BoardReader.h"
 #include "boards/BoardViewModel.h"
 #include "kit/Graphemes.h"
@@ -184,6 +185,8 @@ std::unique_ptr<BoardPanels::Entry> BoardPanels::makeEntry(const Board& board, c
         QVariantMap{{QStringLiteral("view"), QVariant::fromValue(static_cast<QObject*>(entry->view.get()))}});
     if (!entry->panel->error().isEmpty())
         log(QStringLiteral("board: view failed (") + entry->panel->error().simplified() + u')');
+    // A model board's frames are slow on a software renderer.
+    new FramePacing(*entry->panel);
     const QSizeF size = entry->panel->fittingSize();
     if (!size.isEmpty())
         entry->panel->resize(size.toSize());

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QMatrix4x4>
 #include <QPointer>
+#include <QQuickItem>
 
 #include <cmath>
 
@@ -148,6 +149,12 @@ void ModelScene::placeLabels()
             placed.append({label.text, *at});
     }
     m_labels.setPoints(std::move(placed));
+}
+
+void ModelScene::setView(QQuickItem* view)
+{
+    if (view)
+        view->setAcceptHoverEvents(false);
 }
 
 void ModelScene::setViewSize(double width, double height)

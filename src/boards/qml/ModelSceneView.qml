@@ -13,7 +13,10 @@ View3D {
     renderMode: View3D.Offscreen
     onWidthChanged: scene.setViewSize(width, height)
     onHeightChanged: scene.setViewSize(width, height)
-    Component.onCompleted: scene.setViewSize(width, height)
+    Component.onCompleted: {
+        scene.setView(view)
+        scene.setViewSize(width, height)
+    }
 
     Studio {
         id: studio

@@ -1,5 +1,6 @@
 #include "sketches/stage/SketchStage.h"
 
+#include "boards/FramePacing.h"
 #include "boards/api/BoardManager.h"
 #include "kit/SerialQueue.h"
 #include "notch/NotchCardPanel.h"
@@ -145,6 +146,7 @@ Sketch* SketchStage::start(const QString& id, const QString& title, bool keep, c
         *m_services.engine, panelUrl, QVariantMap{{QStringLiteral("sketch"), QVariant::fromValue<QObject*>(made)}});
     if (!entry->panel->error().isEmpty())
         diagnosticLog(QStringLiteral("sketch: view failed (") + entry->panel->error().simplified() + u')');
+    new FramePacing(*entry->panel);
     entry->panel->resize(size.toSize());
     // The origin is the panel's bottom left, y-up.
     const QPointF topLeft = screens.toYDown(QPointF(origin->x(), origin->y() + size.height()));

@@ -2,6 +2,7 @@
 
 #include "boards/BoardFonts.h"
 #include "boards/ModelMaterial.h"
+#include "boards/ModelScene.h"
 #include "boards/ModelScenePart.h"
 #include "boards/WrittenTextLook.h"
 #include "kit/ClockWait.h"
@@ -686,6 +687,7 @@ void StagedSketch::advance(double seconds)
 void StagedSketch::setView(QQuickItem* view)
 {
     m_view = view;
+    ModelScene::setView(view);
 }
 
 void StagedSketch::setViewSize(double width, double height)

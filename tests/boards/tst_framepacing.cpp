@@ -1,0 +1,150 @@
+// A window whose frame is still being drawn on its render thread (held
+// there until the GUI thread lets it go) while its scene changes again:
+// with its updates paced, the GUI thread goes on handling events instead of
+// waiting in the render loop's synchronisation for the frame to end.
+
+#include "boards/FramePacing.h"
+
+#include "PrivateDesktop.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSemaphore>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+using namespace vimsel;
+
+namespace {
+
+// Long enough that a GUI thread waiting out the frame is plain to see.
+constexpr int frameHoldMs = 20000;
+
+// Counts the window's update requests before the pacing sees them.
+class UpdateRequests : public QObject {
+public:
+    std::atomic<int> seen{0};
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            ++seen;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestFramePacing : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void guiThreadRunsWhileAFrameIsDrawn();
+    void updatesHeldDuringAFrameComeAfterIt();
+
+private:
+    struct Shown {
+        std::unique_ptr<QQuickWindow> window;
+        std::unique_ptr<QQuickItem> box;
+        UpdateRequests requests;
+        QSemaphore inFrame;
+        QSemaphore letGo;
+        std::atomic<bool> holdNext{false};
+        // How the held frame ended: 0 still held, 1 let go, 2 held past frameHoldMs.
+        std::atomic<int> held{0};
+        std::atomic<int> swapped{0};
+        std::atomic<bool> threaded{false};
+    };
+    std::unique_ptr<Shown> show();
+    // Holds the next frame on the render thread, after it is drawn and
+    // before it is swapped, until letGo is released.
+    void holdNextFrame(Shown& shown);
+
+    QQmlEngine m_engine;
+};
+
+std::unique_ptr<TestFramePacing::Shown> TestFramePacing::show()
+{
+    auto shown = std::make_unique<Shown>();
+    QQmlComponent component(&m_engine);
+    component.setData("import QtQuick\nRectangle { width: 200; height: 200; color: 'red' }", QUrl());
+    shown->box.reset(qobject_cast<QQuickItem*>(component.create()));
+    if (!shown->box)
+        return nullptr;
+    shown->window = std::make_unique<QQuickWindow>();
+    shown->window->resize(200, 200);
+    shown->box->setParentItem(shown->window->contentItem());
+    new FramePacing(*shown->window);
+    shown->window->installEventFilter(&shown->requests);
+    Shown* raw = shown.get();
+    connect(shown->window.get(), &QQuickWindow::afterRendering, shown->window.get(), [raw] {
+        raw->threaded = QThread::currentThread() != raw->window->thread();
+        if (raw->holdNext.exchange(false)) {
+            raw->inFrame.release();
+            raw->held = raw->letGo.tryAcquire(1, frameHoldMs) ? 1 : 2;
+        }
+    }, Qt::DirectConnection);
+    connect(shown->window.get(), &QQuickWindow::frameSwapped, shown->window.get(), [raw] { ++raw->swapped; },
+            Qt::DirectConnection);
+    shown->window->show();
+    return shown;
+}
+
+void TestFramePacing::holdNextFrame(Shown& shown)
+{
+    shown.holdNext = true;
+    shown.box->setProperty("color", QColor(Qt::blue));
+    QTRY_VERIFY2_WITH_TIMEOUT(shown.inFrame.available() > 0, "the frame with the blue box was not drawn", 30000);
+    shown.inFrame.acquire();
+}
+
+void TestFramePacing::guiThreadRunsWhileAFrameIsDrawn()
+{
+    std::unique_ptr<Shown> shown = show();
+    QVERIFY(shown);
+    QTRY_VERIFY2_WITH_TIMEOUT(shown->swapped > 0, "the window's first frame was not swapped", 30000);
+    QVERIFY2(shown->threaded, "needs the threaded render loop");
+    holdNextFrame(*shown);
+
+    // The scene changes while the frame is held: its update request comes,
+    // and the GUI thread is free to let the frame go.
+    const int before = shown->requests.seen;
+    shown->box->setProperty("color", QColor(Qt::green));
+    QTRY_VERIFY2_WITH_TIMEOUT(shown->requests.seen > before, "the change asked for no update", 10000);
+    shown->letGo.release();
+    QTRY_VERIFY2_WITH_TIMEOUT(shown->held != 0, "the held frame did not end", 30000);
+    QVERIFY2(shown->held == 1, "the GUI thread waited on the render thread for the frame in flight");
+}
+
+void TestFramePacing::updatesHeldDuringAFrameComeAfterIt()
+{
+    std::unique_ptr<Shown> shown = show();
+    QVERIFY(shown);
+    QTRY_VERIFY2_WITH_TIMEOUT(shown->swapped > 0, "the window's first frame was not swapped", 30000);
+    holdNextFrame(*shown);
+    const int before = shown->requests.seen;
+    shown->box->setProperty("color", QColor(Qt::green));
+    QTRY_VERIFY2_WITH_TIMEOUT(shown->requests.seen > before, "the change asked for no update", 10000);
+    const int swapped = shown->swapped;
+    shown->letGo.release();
+
+    // The green box, held back during the frame, is drawn after it.
+    QTRY_VERIFY2_WITH_TIMEOUT(shown->swapped > swapped + 1, "the change held during the frame was never drawn", 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown->window->grabWindow().pixelColor(100, 100), QColor(Qt::green), 30000);
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QSG_RENDER_LOOP", "threaded");
+    return vimsel::test::runOnPrivateDesktop<TestFramePacing, QGuiApplication>(
+        argc, argv, vimsel::test::DesktopOptions().withoutWindowManager().withGraphicsStack());
+}
+
+#include "tst_framepacing.moc"
