@@ -151,7 +151,7 @@ void ModelScene::placeLabels()
     m_labels.setPoints(std::move(placed));
 }
 
-void ModelScene::setView(QQuickItem* view)
+void ModelScene::refuseHover(QQuickItem* view)
 {
     if (view)
         view->setAcceptHoverEvents(false);

@@ -74,10 +74,9 @@ public:
     OrbitTurntable* orbit() const { return m_orbit; }
     QSizeF viewSize() const { return m_viewSize; }
     Q_INVOKABLE void setViewSize(double width, double height);
-    // The scene's view: it holds no 2-D items to hover, so it takes no
-    // hover, which would pick through every part each frame under a resting
-    // pointer.
-    Q_INVOKABLE static void setView(QQuickItem* view);
+    // A scene's view holds no 2-D items to hover: hover would only make it
+    // pick through every part each frame under a resting pointer.
+    Q_INVOKABLE static void refuseHover(QQuickItem* view);
     const ModelPlay* play() const { return m_play.get(); }
     int generation() const { return m_generation; }
 

@@ -97,11 +97,14 @@ std::optional<ReplyGates::Refusal> ReplyGates::refusal(const TalkLine& line, con
     // A page or window that holds the tag itself cannot get it done by
     // having the reply echo it. An address merely shown still opens.
     // A tag keeps its "[" as compared: text without one cannot hold it.
-    if (const std::optional<QString> tag = !turn.outside.isEmpty()
-                && comparableOutside(turn.outside).contains(u'[') ? actingTag(line, raw) : std::nullopt;
-        tag && comparableOutside(turn.outside).contains(comparable(*tag)))
-        return Refusal{QStringLiteral("talk: ignored an action whose tag stands on screen (%1 chars)")
-                           .arg(Graphemes::count(raw))};
+    if (!turn.outside.isEmpty()) {
+        const QString& outside = comparableOutside(turn.outside);
+        if (outside.contains(u'[')) {
+            if (const std::optional<QString> tag = actingTag(line, raw); tag && outside.contains(comparable(*tag)))
+                return Refusal{QStringLiteral("talk: ignored an action whose tag stands on screen (%1 chars)")
+                                   .arg(Graphemes::count(raw))};
+        }
+    }
     const auto gated = [&](Intent intent) -> std::optional<Refusal> {
         if (read.webOrDocument() || (read.pageOrJobs() && !asks(intent)))
             return Refusal{afterOutside(raw)};

@@ -14,7 +14,7 @@ View3D {
     onWidthChanged: scene.setViewSize(width, height)
     onHeightChanged: scene.setViewSize(width, height)
     Component.onCompleted: {
-        scene.setView(view)
+        scene.refuseHover(view)
         scene.setViewSize(width, height)
     }
 

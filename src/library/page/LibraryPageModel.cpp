@@ -106,6 +106,7 @@ void LibraryPageModel::setCardLimit(int limit)
 void LibraryPageModel::update()
 {
     const QList<LibraryItem> shown = shownItems();
+    m_shownCount = int(shown.size());
     m_cards.sync(shown.first(std::min<qsizetype>(shown.size(), m_cardLimit)));
     Q_EMIT changed();
 }
@@ -161,7 +162,7 @@ QString LibraryPageModel::content() const
         return QStringLiteral("conversations");
     if (m_section == lessons)
         return QStringLiteral("lessons");
-    if (!shownItems().isEmpty())
+    if (m_shownCount > 0)
         return QStringLiteral("cards");
     return m_query.isEmpty() ? QStringLiteral("empty") : QStringLiteral("noMatch");
 }
@@ -184,7 +185,7 @@ QString LibraryPageModel::countLine() const
 {
     if (m_query.isEmpty())
         return {};
-    const qsizetype count = shownItems().size();
+    const int count = m_shownCount;
     if (count == 1)
         return QStringLiteral("1 drawing matches ") + open + m_query + close + QStringLiteral(" in its title or question.");
     return QString::number(count) + QStringLiteral(" drawings match ") + open + m_query + close

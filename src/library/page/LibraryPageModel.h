@@ -89,7 +89,7 @@ public:
     bool showsStarredNote() const;
     bool undoShown() const;
     QString undoText() const;
-    int shownCount() const { return int(shownItems().size()); }
+    int shownCount() const { return m_shownCount; }
     // The cards of the first cardLimit() of shownItems(), kept current: a
     // view asks for as many as it has room for; none until it does.
     LibraryCardList* cards() { return &m_cards; }
@@ -124,6 +124,8 @@ private:
     std::unique_ptr<LessonsListModel> m_lessons;
     LibraryCardList m_cards{[this](const LibraryItem& item) { return card(item); }};
     int m_cardLimit = 0;
+    // How many of shownItems() there are, as of the last update().
+    int m_shownCount = 0;
     int m_section = recent;
     QString m_query;
     int m_conversationCount = 0;

@@ -687,7 +687,7 @@ void StagedSketch::advance(double seconds)
 void StagedSketch::setView(QQuickItem* view)
 {
     m_view = view;
-    ModelScene::setView(view);
+    ModelScene::refuseHover(view);
 }
 
 void StagedSketch::setViewSize(double width, double height)
