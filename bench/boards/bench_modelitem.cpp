@@ -1,8 +1,10 @@
 // A board's twelve-part model in its live scene view: the load (the build
 // off the GUI thread, the parts made, the studio) to the first frame, beside
-// the same meshes and materials in a bare View3D (target: at most 1.5
-// times); and the GUI thread's time per frame while the model spins, beside
-// that bare view turned by a NumberAnimation (target: at most 1.3 times).
+// the same meshes and materials in a bare View3D standing in the same studio
+// (target: at most 1.5 times); and the GUI thread's time per frame while the
+// model spins, beside that bare view turned by a NumberAnimation (target: at
+// most 1.3 times). The bare view with one plain light is printed beside them:
+// against it the ratio is the studio's look, not our work.
 // Qt Quick 3D draws on OpenGL only, so run under a real X server:
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_modelitem [runs]
@@ -10,6 +12,7 @@
 #include "FrameTime.h"
 #include "ResultLine.h"
 #include "MedianTime.h"
+#include "StudioFloor.h"
 #include "ViewEngine.h"
 
 #include "boards/Model3DReader.h"
@@ -55,19 +58,19 @@ const char* twelveParts = R"({"parts":[
   ],"labels":{"head":"Shade","base":"Base"},"spin":true})";
 
 // The same parts' meshes and materials, in a bare View3D with a camera
-// and a light; `turning` turns them as the scene's spin does.
+// and its light; `turning` turns them as the scene's spin does.
 const char* bareView = R"(
 import QtQuick
 import QtQuick3D
+import Vimsel.Boards
 View3D {
     id: view
     required property list<QtObject> parts
     property bool turning: false
     width: 480
     height: 360
-    environment: SceneEnvironment { backgroundMode: SceneEnvironment.Transparent }
-    PerspectiveCamera { position: Qt.vector3d(0, 0.8, 3.2); eulerRotation.x: -12; fieldOfView: 35; clipNear: 0.01 }
-    DirectionalLight { eulerRotation.x: -60; eulerRotation.y: 28 }
+    %FRAMING%
+    %LIGHT%
     Node {
         NumberAnimation on eulerRotation.y {
             running: view.turning
@@ -102,6 +105,11 @@ View3D {
 }
 )";
 
+const char* plainLight = R"(
+    environment: SceneEnvironment { backgroundMode: SceneEnvironment.Transparent }
+    PerspectiveCamera { position: Qt.vector3d(0, 0.8, 3.2); eulerRotation.x: -12; fieldOfView: 35; clipNear: 0.01 }
+    DirectionalLight { eulerRotation.x: -60; eulerRotation.y: 28 }
+)";
 
 std::unique_ptr<QQuickItem> make(QQmlComponent& component, const QVariantMap& properties)
 {
@@ -155,7 +163,7 @@ struct Bare {
     std::vector<std::unique_ptr<ModelScenePart>> parts;
     std::unique_ptr<QQuickItem> view;
 
-    bool show(QQmlComponent& component, const BuiltModel& built, bool turning)
+    bool show(QQmlComponent& component, const BuiltModel& built, const QVariantMap& framing, bool turning)
     {
         QList<QObject*> list;
         for (const BuiltModel::Part& part : built.parts) {
@@ -163,8 +171,10 @@ struct Bare {
             parts.back()->setPose(BuiltModel::holderMatrix(part.position, part.rotation, part.pivot));
             list.append(parts.back().get());
         }
-        view = make(component, {{QStringLiteral("parts"), QVariant::fromValue(list)},
-                                {QStringLiteral("turning"), turning}});
+        QVariantMap properties = framing;
+        properties.insert(QStringLiteral("parts"), QVariant::fromValue(list));
+        properties.insert(QStringLiteral("turning"), turning);
+        view = make(component, properties);
         if (!view)
             return false;
         view->setParentItem(window.contentItem());
@@ -191,8 +201,9 @@ int main(int argc, char** argv)
     }
     QQmlEngine& engine = bench::viewEngine();
     QQmlComponent ours(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Boards/qml/ModelSceneView.qml")));
-    QQmlComponent bare(&engine);
-    bare.setData(bareView, QUrl(QStringLiteral("qrc:/bench/Bare.qml")));
+    QQmlComponent bare(&engine), plain(&engine);
+    bare.setData(bench::bareScene(bareView, plainLight, true), QUrl(QStringLiteral("qrc:/bench/Bare.qml")));
+    plain.setData(bench::bareScene(bareView, plainLight, false), QUrl(QStringLiteral("qrc:/bench/Plain.qml")));
 
     QQuickWindow oursWindow;
     QQuickWindow bareWindow;
@@ -201,14 +212,27 @@ int main(int argc, char** argv)
         window->show();
         bench::nextFrame(*window, 30000);
     }
-    // One of each first, so neither side pays for compiling its shaders.
-    bool shown = Scene(oursWindow).load(ours, *model) && Bare(bareWindow).show(bare, built, false);
+    // One of each first, so no side pays for compiling its shaders; the
+    // first load also gives the bare studio its framing.
+    QVariantMap framing;
+    bool shown = false;
+    {
+        Scene first(oursWindow);
+        shown = first.load(ours, *model);
+        framing = bench::framingOf(first.scene);
+    }
+    shown = shown && Bare(bareWindow).show(bare, built, framing, false)
+        && Bare(bareWindow).show(plain, built, framing, false);
     const double load = bench::medianMs([&] { shown = shown && Scene(oursWindow).load(ours, *model); }, runs);
-    const double bareLoad = bench::medianMs([&] { shown = shown && Bare(bareWindow).show(bare, built, false); }, runs);
+    const double bareLoad =
+        bench::medianMs([&] { shown = shown && Bare(bareWindow).show(bare, built, framing, false); }, runs);
+    const double plainLoad =
+        bench::medianMs([&] { shown = shown && Bare(bareWindow).show(plain, built, framing, false); }, runs);
     if (!shown)
         return 1;
-    std::printf("twelve-part model load to first frame %.1f ms, bare View3D %.1f ms, ratio %.2f (target <= 1.50)\n",
-                load, bareLoad, load / bareLoad);
+    std::printf("twelve-part model load to first frame %.1f ms, bare View3D in the studio %.1f ms, ratio %.2f "
+                "(target <= 1.50); bare View3D with one light %.1f ms, ratio %.2f\n",
+                load, bareLoad, load / bareLoad, plainLoad, load / plainLoad);
     bench::printResult("twelve-part model load to first frame", load, bareLoad, bench::Target::ratio(1.5));
 
     // Spinning: once the parts have grown in, the scene moves only by its spin.
@@ -227,13 +251,16 @@ int main(int argc, char** argv)
         }
         spin = bench::guiMsPerFrame(oursWindow, 5);
     }
-    Bare turned{bareWindow};
-    if (!turned.show(bare, built, true))
-        return 1;
-    const double turn = bench::guiMsPerFrame(bareWindow, 5);
-    std::printf("GUI thread per frame while spinning %.3f ms, bare View3D turned %.3f ms, ratio %.2f "
-                "(target <= 1.30)\n",
-                spin, turn, turn > 0 ? spin / turn : 0.0);
+    double turn = 0, plainTurn = 0;
+    for (QQmlComponent* floor : {&bare, &plain}) {
+        Bare turned{bareWindow};
+        if (!turned.show(*floor, built, framing, true))
+            return 1;
+        (floor == &bare ? turn : plainTurn) = bench::guiMsPerFrame(bareWindow, 5);
+    }
+    std::printf("GUI thread per frame while spinning %.3f ms, bare View3D turned in the studio %.3f ms, ratio %.2f "
+                "(target <= 1.30); with one light %.3f ms, ratio %.2f\n",
+                spin, turn, turn > 0 ? spin / turn : 0.0, plainTurn, plainTurn > 0 ? spin / plainTurn : 0.0);
     bench::printResult("GUI thread per frame while a model spins", spin, turn, bench::Target::ratio(1.3));
     return 0;
 }

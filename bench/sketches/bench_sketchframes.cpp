@@ -1,8 +1,10 @@
 // GUI-thread time per frame of a 300-part sketch turning on its table with
 // its labels shown: the sketch stage's own panel, the program run by the
 // sandboxed runner, beside a bare View3D of the same meshes (plain
-// materials, one light, one turning node) in a window of the same size,
-// over the same number of frames. On a private Xvfb with the graphics
+// materials, one turning node) standing in the same studio, in a window of
+// the same size, over the same number of frames. The bare view with one
+// plain light is printed beside it: against that floor the ratio is the
+// studio's look, not our work. On a private Xvfb with the graphics
 // stack (llvmpipe) and the threaded render loop:
 //
 //   build/bench/bench_sketchframes [rounds]
@@ -14,6 +16,7 @@
 #include "ResultLine.h"
 #include "MedianTime.h"
 #include "SketchPanelBench.h"
+#include "StudioFloor.h"
 
 #include "boards/ModelLabels.h"
 #include "boards/ModelMaterial.h"
@@ -79,10 +82,9 @@ struct Frames {
     // The synchronisation's share, and the wall time per frame.
     double syncMs = 0;
     double wallMs = 0;
-    // The stage's window and camera, for the bare view.
+    // The stage's window and framing, for the bare view.
     QSize size;
-    QVector3D camera;
-    QQuaternion turn;
+    QVariantMap framing;
 };
 
 // The stage's panel, built from the program, turning with its labels on.
@@ -116,7 +118,7 @@ std::optional<Frames> stageFrames(Preferences& preferences, platform::OverlaySha
     if (!ms || staged->labels().isEmpty())
         return std::nullopt;
     const Frames frames{*ms, timing.threaded(), timing.syncMs(), timing.wallMs(), window->size(),
-                        staged->cameraPosition(), staged->cameraRotation()};
+                        bench::framingOf(*staged)};
     // Closed as the app closes it: hidden once faded, before it goes.
     QPointer<QWindow> closing(window);
     stage.close(QStringLiteral("bench"));
@@ -128,24 +130,18 @@ std::optional<Frames> stageFrames(Preferences& preferences, platform::OverlaySha
 const char* bareScene = R"(
 import QtQuick
 import QtQuick3D
+import Vimsel.Boards
 Item {
+    id: view
     property var parts
-    property vector3d cameraPosition
-    property quaternion cameraRotation
+    %FRAMING%
     property real angle: 0
     View3D {
         x: 14
         y: 56
         width: parent.width - 28
         height: parent.height - 70
-        environment: SceneEnvironment { backgroundMode: SceneEnvironment.Transparent }
-        PerspectiveCamera {
-            fieldOfView: 35
-            clipNear: 0.01
-            position: cameraPosition
-            rotation: cameraRotation
-        }
-        DirectionalLight {}
+        %LIGHT%
         Node {
             rotation: Quaternion.fromAxisAndAngle(0, 1, 0, angle)
             Repeater3D {
@@ -168,8 +164,20 @@ Item {
 }
 )";
 
-// The same meshes where the stage puts them, in a bare View3D turning one node.
-std::optional<Frames> bareFrames(const std::vector<SketchPart>& parts, const Frames& stage)
+const char* plainLight = R"(
+        environment: SceneEnvironment { backgroundMode: SceneEnvironment.Transparent }
+        PerspectiveCamera {
+            fieldOfView: 35
+            clipNear: 0.01
+            position: view.cameraPosition
+            rotation: view.cameraRotation
+        }
+        DirectionalLight {}
+)";
+
+// The same meshes where the stage puts them, in a bare View3D turning one
+// node, in the studio or with one plain light.
+std::optional<Frames> bareFrames(const std::vector<SketchPart>& parts, const Frames& stage, bool studio)
 {
     std::vector<std::unique_ptr<ModelScenePart>> shapes;
     QHash<int, QMatrix4x4> worlds;
@@ -189,15 +197,14 @@ std::optional<Frames> bareFrames(const std::vector<SketchPart>& parts, const Fra
         shapes.push_back(std::move(shape));
     }
     QQmlComponent component(&bench::viewEngine());
-    component.setData(bareScene, QUrl());
+    component.setData(bench::bareScene(bareScene, plainLight, studio), QUrl());
     QQuickWindow window;
     window.setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     window.setColor(Qt::transparent);
     window.resize(stage.size);
-    std::unique_ptr<QQuickItem> content(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-        {{QStringLiteral("parts"), QVariant::fromValue(list)},
-         {QStringLiteral("cameraPosition"), stage.camera},
-         {QStringLiteral("cameraRotation"), stage.turn}})));
+    QVariantMap properties = stage.framing;
+    properties.insert(QStringLiteral("parts"), QVariant::fromValue(list));
+    std::unique_ptr<QQuickItem> content(qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties)));
     if (!content) {
         std::printf("the bare view did not load: %s\n", qPrintable(component.errorString()));
         return std::nullopt;
@@ -217,7 +224,7 @@ std::optional<Frames> bareFrames(const std::vector<SketchPart>& parts, const Fra
     content.reset();
     if (!ms)
         return std::nullopt;
-    return Frames{*ms, timing.threaded(), timing.syncMs(), timing.wallMs(), stage.size, stage.camera, stage.turn};
+    return Frames{*ms, timing.threaded(), timing.syncMs(), timing.wallMs(), stage.size, stage.framing};
 }
 
 } // namespace
@@ -241,29 +248,33 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<double> stages, bares;
+    std::vector<double> stages, bares, plains;
     bool threaded = true;
     for (int round = 0; round < rounds; ++round) {
         const std::optional<Frames> stage = stageFrames(preferences, shaping);
-        const std::optional<Frames> bare = stage ? bareFrames(parts, *stage) : std::nullopt;
-        if (!bare) {
+        const std::optional<Frames> bare = stage ? bareFrames(parts, *stage, true) : std::nullopt;
+        const std::optional<Frames> plain = bare ? bareFrames(parts, *stage, false) : std::nullopt;
+        if (!plain) {
             std::printf("frames did not come\n");
             return 1;
         }
-        threaded = threaded && stage->threaded && bare->threaded;
+        threaded = threaded && stage->threaded && bare->threaded && plain->threaded;
         stages.push_back(stage->ms);
         bares.push_back(bare->ms);
-        std::printf("round %d: stage %.3f ms (sync %.3f, wall %.0f), bare %.3f ms (sync %.3f, wall %.0f)\n", round + 1,
-                    stage->ms, stage->syncMs, stage->wallMs, bare->ms, bare->syncMs, bare->wallMs);
+        plains.push_back(plain->ms);
+        std::printf("round %d: stage %.3f ms (sync %.3f, wall %.0f), bare in the studio %.3f ms (sync %.3f, wall %.0f), "
+                    "bare with one light %.3f ms (sync %.3f, wall %.0f)\n",
+                    round + 1, stage->ms, stage->syncMs, stage->wallMs, bare->ms, bare->syncMs, bare->wallMs,
+                    plain->ms, plain->syncMs, plain->wallMs);
     }
     if (!threaded) {
         std::printf("the render loop was not threaded\n");
         return 1;
     }
-    const double stage = bench::median(stages), bare = bench::median(bares);
-    std::printf("GUI-thread time per frame of a turning 300-part sketch %.3f ms, bare View3D %.3f ms, ratio %.2f "
-                "(target <= 1.30)\n",
-                stage, bare, stage / bare);
+    const double stage = bench::median(stages), bare = bench::median(bares), plain = bench::median(plains);
+    std::printf("GUI-thread time per frame of a turning 300-part sketch %.3f ms, bare View3D in the studio %.3f ms, "
+                "ratio %.2f (target <= 1.30); with one light %.3f ms, ratio %.2f\n",
+                stage, bare, stage / bare, plain, stage / plain);
     bench::printResult("GUI thread per frame of a turning 300-part sketch", stage, bare, bench::Target::ratio(1.3));
     return 0;
 }

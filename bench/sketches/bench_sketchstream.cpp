@@ -1,7 +1,9 @@
 // A 16-part sketch streaming in, a statement a line every 150 ms as a reply
 // brings it, into the stage's own panel (the program run by the sandboxed
 // runner, the parts built on the build queue), beside a bare View3D of the
-// same size given the same meshes at the same pace. For each: the time from
+// same size given the same meshes at the same pace, standing in the same
+// studio (framed as the sketch ends); the bare view with one plain light is
+// printed beside it, where the ratio is the studio's look, not our work. For each: the time from
 // the first statement (the bare view: the first mesh) to the first frame
 // drawn from a scene that holds its part, and the GUI thread's longest
 // stall meanwhile (the longest gap of a 5 ms heartbeat past its period),
@@ -16,6 +18,7 @@
 #include "MedianTime.h"
 #include "ResultLine.h"
 #include "SketchPanelBench.h"
+#include "StudioFloor.h"
 
 #include "boards/ModelMaterial.h"
 #include "boards/ModelScenePart.h"
@@ -115,6 +118,8 @@ struct Stream {
     double stallMs = 0;
     int stalls = 0;
     double allMs = 0;
+    // The sketch's framing once every part is in.
+    QVariantMap framing;
 };
 
 // The first frame swapped after a synchronisation that found the scene
@@ -194,19 +199,21 @@ std::optional<Stream> stageStream(Preferences& preferences, platform::OverlaySha
         return std::nullopt;
     }
     const double firstMs = first.ms();
+    const QVariantMap framing = bench::framingOf(*staged);
     stage.closeAll();
     bench::waitFor([&] { return !window->isVisible(); }, 10000);
-    return Stream{firstMs, stall, stalls, allMs};
+    return Stream{firstMs, stall, stalls, allMs, framing};
 }
 
 const char* bareScene = R"(
 import QtQuick
 import QtQuick3D
+import Vimsel.Boards
 View3D {
+    id: view
     property var parts: []
-    environment: SceneEnvironment { backgroundMode: SceneEnvironment.Transparent }
-    PerspectiveCamera { z: 9; fieldOfView: 35; clipNear: 0.01 }
-    DirectionalLight {}
+    %FRAMING%
+    %LIGHT%
     Repeater3D {
         model: parts
         delegate: Model {
@@ -219,8 +226,16 @@ View3D {
 }
 )";
 
-// The same meshes in a bare View3D, one more every line's time.
-std::optional<Stream> bareStream(const std::vector<SketchPart>& made, QSize size)
+const char* plainLight = R"(
+    environment: SceneEnvironment { backgroundMode: SceneEnvironment.Transparent }
+    PerspectiveCamera { z: 9; fieldOfView: 35; clipNear: 0.01 }
+    DirectionalLight {}
+)";
+
+// The same meshes in a bare View3D, one more every line's time, in the
+// studio as the stage framed it or with one plain light.
+std::optional<Stream> bareStream(const std::vector<SketchPart>& made, QSize size, const QVariantMap& framing,
+                                 bool studio)
 {
     std::vector<std::unique_ptr<ModelScenePart>> shapes;
     for (const SketchPart& part : made) {
@@ -237,12 +252,12 @@ std::optional<Stream> bareStream(const std::vector<SketchPart>& made, QSize size
         shapes.back()->setPose(at);
     }
     QQmlComponent component(&bench::viewEngine());
-    component.setData(bareScene, QUrl());
+    component.setData(bench::bareScene(bareScene, plainLight, studio), QUrl());
     QQuickWindow window;
     window.setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     window.setColor(Qt::transparent);
     window.resize(size);
-    std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem*>(component.create()));
+    std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem*>(component.createWithInitialProperties(framing)));
     if (!view) {
         std::printf("the bare view did not load: %s\n", qPrintable(component.errorString()));
         return std::nullopt;
@@ -288,7 +303,7 @@ std::optional<Stream> bareStream(const std::vector<SketchPart>& made, QSize size
         std::printf("the bare view did not draw its parts\n");
         return std::nullopt;
     }
-    return Stream{firstMs, stall, stalls, allMs};
+    return Stream{firstMs, stall, stalls, allMs, framing};
 }
 
 } // namespace
@@ -310,27 +325,32 @@ int main(int argc, char** argv)
         std::printf("the runner gave %zu parts\n", made.size());
         return 1;
     }
-    std::vector<double> firsts, bareFirsts, stalls, bareStalls;
+    std::vector<double> firsts, bareFirsts, plainFirsts, stalls, bareStalls;
     for (int round = 0; round < rounds; ++round) {
         QSize size;
         const std::optional<Stream> stage = stageStream(preferences, shaping, size);
-        const std::optional<Stream> bare = stage ? bareStream(made, size) : std::nullopt;
-        if (!bare) {
+        const std::optional<Stream> bare = stage ? bareStream(made, size, stage->framing, true) : std::nullopt;
+        const std::optional<Stream> plain = bare ? bareStream(made, size, stage->framing, false) : std::nullopt;
+        if (!plain) {
             std::printf("the parts did not stream in\n");
             return 1;
         }
         firsts.push_back(stage->firstMs);
         bareFirsts.push_back(bare->firstMs);
+        plainFirsts.push_back(plain->firstMs);
         stalls.push_back(stage->stallMs);
         bareStalls.push_back(bare->stallMs);
         std::printf("round %d: stage first part %.0f ms, all %.0f ms, longest stall %.0f ms, %d over 50 ms; "
-                    "bare first part %.0f ms, all %.0f ms, longest stall %.0f ms, %d over 50 ms\n",
+                    "bare in the studio first part %.0f ms, all %.0f ms, longest stall %.0f ms, %d over 50 ms; "
+                    "bare with one light first part %.0f ms\n",
                     round + 1, stage->firstMs, stage->allMs, stage->stallMs, stage->stalls, bare->firstMs,
-                    bare->allMs, bare->stallMs, bare->stalls);
+                    bare->allMs, bare->stallMs, bare->stalls, plain->firstMs);
     }
-    const double first = bench::median(firsts), bareFirst = bench::median(bareFirsts);
-    std::printf("first statement to its part on screen %.0f ms, bare View3D %.0f ms, ratio %.2f (target <= 1.50)\n",
-                first, bareFirst, first / bareFirst);
+    const double first = bench::median(firsts), bareFirst = bench::median(bareFirsts),
+                 plainFirst = bench::median(plainFirsts);
+    std::printf("first statement to its part on screen %.0f ms, bare View3D in the studio %.0f ms, ratio %.2f "
+                "(target <= 1.50); with one light %.0f ms, ratio %.2f\n",
+                first, bareFirst, first / bareFirst, plainFirst, first / plainFirst);
     bench::printResult("first sketch statement to its part on screen", first, bareFirst, bench::Target::ratio(1.5));
     std::printf("GUI thread's longest stall while 16 parts stream in %.0f ms, bare View3D %.0f ms (target <= 50)\n",
                 bench::median(stalls), bench::median(bareStalls));

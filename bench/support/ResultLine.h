@@ -20,17 +20,21 @@ struct Target {
 // Prints one path's figures in the line every benchmark shares and
 // scripts/run-benchmarks reads:
 //   result | <path> | ours 12.3 ms | floor 10.0 ms | ratio 1.23 | target ratio <= 1.20 | met
-// A floor of 0 (none measured) prints a ratio of 0. True when the target is met.
+// A floor of 0 (nothing measurable) has no ratio: it prints "ratio none",
+// and a ratio target is then missed. True when the target is met.
 inline bool printResult(const char* path, double ours, double floor, Target target, const char* unit = "ms")
 {
     const double ratio = floor > 0 ? ours / floor : 0;
     const bool met = target.kind == Target::Kind::ratio ? floor > 0 && ratio <= target.value : ours <= target.value;
+    char ratioText[32] = "ratio none";
+    if (floor > 0)
+        std::snprintf(ratioText, sizeof ratioText, "ratio %.2f", ratio);
     if (target.kind == Target::Kind::ratio)
-        std::printf("result | %s | ours %.1f %s | floor %.1f %s | ratio %.2f | target ratio <= %.2f | %s\n", path,
-                    ours, unit, floor, unit, ratio, target.value, met ? "met" : "missed");
+        std::printf("result | %s | ours %.1f %s | floor %.1f %s | %s | target ratio <= %.2f | %s\n", path, ours,
+                    unit, floor, unit, ratioText, target.value, met ? "met" : "missed");
     else
-        std::printf("result | %s | ours %.1f %s | floor %.1f %s | ratio %.2f | target <= %.1f %s | %s\n", path,
-                    ours, unit, floor, unit, ratio, target.value, unit, met ? "met" : "missed");
+        std::printf("result | %s | ours %.1f %s | floor %.1f %s | %s | target <= %.1f %s | %s\n", path, ours, unit,
+                    floor, unit, ratioText, target.value, unit, met ? "met" : "missed");
     std::fflush(stdout);
     return met;
 }

@@ -106,12 +106,21 @@ void ModelScene::advance(double seconds)
 
 void ModelScene::pose()
 {
-    m_camera = m_orbit->apply(m_built.framing.camera, m_built.framing.lookAt);
-    Q_EMIT cameraMoved();
+    const OrbitTurntable::Pose camera = m_orbit->apply(m_built.framing.camera, m_built.framing.lookAt);
+    if (camera.position != m_camera.position || camera.rotation != m_camera.rotation) {
+        m_camera = camera;
+        Q_EMIT cameraMoved();
+    }
     if (!m_play)
         return;
+    const QQuaternion spin = QQuaternion::fromAxisAndAngle(0, 1, 0, float(m_play->spinAngle() * 180 / M_PI));
+    if (spin != m_spin) {
+        m_spin = spin;
+        Q_EMIT spun();
+    }
+    // The parts' poses are in the spun root's space: they stay put while
+    // the model only spins.
     QMatrix4x4 model;
-    model.rotate(float(m_play->spinAngle() * 180 / M_PI), 0, 1, 0);
     model.translate(m_built.modelOffset);
     QList<QMatrix4x4> holders;
     for (int i = 0; i < m_built.parts.size(); ++i) {
@@ -145,7 +154,7 @@ void ModelScene::placeLabels()
 {
     QList<ModelLabels::Placed> placed;
     for (const BuiltModel::Label& label : m_built.labelled) {
-        if (const std::optional<QPointF> at = project(m_parts[std::size_t(label.part)]->position()))
+        if (const std::optional<QPointF> at = project(m_spin.rotatedVector(m_parts[std::size_t(label.part)]->position())))
             placed.append({label.text, *at});
     }
     m_labels.setPoints(std::move(placed));

@@ -37,6 +37,9 @@ class ModelScene : public QObject {
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
     Q_PROPERTY(QVector3D cameraPosition READ cameraPosition NOTIFY cameraMoved)
     Q_PROPERTY(QQuaternion cameraRotation READ cameraRotation NOTIFY cameraMoved)
+    // The spin, turning the parts' root node: a spinning model changes this
+    // one pose each frame, not every part's.
+    Q_PROPERTY(QQuaternion spin READ spin NOTIFY spun)
     Q_PROPERTY(double clipFar READ clipFar NOTIFY built)
     Q_PROPERTY(double occlusionRadius READ occlusionRadius NOTIFY built)
     Q_PROPERTY(double floorY READ floorY NOTIFY built)
@@ -67,6 +70,7 @@ public:
     bool animating() const { return m_animating; }
     QVector3D cameraPosition() const { return m_camera.position; }
     QQuaternion cameraRotation() const { return m_camera.rotation; }
+    QQuaternion spin() const { return m_spin; }
     double clipFar() const { return m_built.framing.far; }
     double occlusionRadius() const { return m_built.framing.occlusionRadius; }
     double floorY() const { return m_built.framing.floorY; }
@@ -88,6 +92,7 @@ Q_SIGNALS:
     void built();
     void animatingChanged();
     void cameraMoved();
+    void spun();
 
 private:
     void arrive(int generation, std::shared_ptr<BuiltModel> result);
@@ -105,6 +110,7 @@ private:
     std::vector<std::unique_ptr<ModelScenePart>> m_parts;
     std::unique_ptr<ModelPlay> m_play;
     OrbitTurntable::Pose m_camera;
+    QQuaternion m_spin;
     QSizeF m_viewSize;
     long m_frame = 0;
     bool m_animating = false;

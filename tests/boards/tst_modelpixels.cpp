@@ -284,7 +284,8 @@ void TestModelPixels::sceneFloorAndColour()
     QCOMPARE(labels.points().size(), 1);
     QVector3D anchor;
     QMetaObject::invokeMethod(view, "mapFrom3DScene", Q_RETURN_ARG(QVector3D, anchor),
-                              Q_ARG(QVector3D, scene.parts().constFirst()->property("position").value<QVector3D>()));
+                              Q_ARG(QVector3D, scene.spin().rotatedVector(
+                                                   scene.parts().constFirst()->property("position").value<QVector3D>())));
     QVERIFY(std::abs(labels.points()[0].point.x() - anchor.x()) < 1);
     QVERIFY(std::abs(labels.points()[0].point.y() - anchor.y()) < 1);
 }

@@ -10,6 +10,7 @@
 #include "boards/ModelPlay.h"
 #include "boards/ModelScene.h"
 #include "boards/ModelSceneBuilder.h"
+#include "boards/ModelScenePart.h"
 #include "boards/api/Model3D.h"
 #include "kit/mark/RendersStill.h"
 #include "store/Preferences.h"
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void turningIsRemembered();
 
     void loads();
+    void aSpinTurnsOnlyTheRoot();
     void studioProbeIsPrebaked();
     void itemTexts();
     void reduceMotionPill();
@@ -441,6 +443,48 @@ void TestModels::loads()
     scene.reset();
     latch.run(3);
     QCOMPARE(labels.total(), 2);
+}
+
+// While a model only spins, its parts keep their poses (the root turns) and
+// the labels follow the turned parts on the view.
+void TestModels::aSpinTurnsOnlyTheRoot()
+{
+    LatchedWorker latch;
+    ModelLabels labels(m_preferences.get());
+    labels.toggleTurning();
+    ModelScene scene(labels, ModelScene::Services{latch.worker(), {}});
+    scene.setViewSize(480, 360);
+    Model3D model = modelOf({part(QStringLiteral("a"), QStringLiteral("box"), {0.4}),
+                             part(QStringLiteral("b"), QStringLiteral("sphere"), {0.2}, {1, 0, 0})},
+                            true);
+    model.labels.insert(QStringLiteral("b"), QStringLiteral("Ball"));
+    scene.load(model);
+    latch.run(0);
+    while (scene.play()->time() < scene.play()->buildTime() + 0.1)
+        scene.advance(0.1);
+    QVERIFY(scene.animating());
+
+    int posed = 0;
+    QList<QMetaObject::Connection> counted;
+    for (QObject* shape : scene.parts())
+        counted << connect(static_cast<ModelScenePart*>(shape), &ModelScenePart::posed, [&posed] { ++posed; });
+    const QQuaternion before = scene.spin();
+    const QList<ModelLabels::Placed> placed = labels.points();
+    for (int frame = 0; frame < 4; ++frame)
+        scene.advance(0.25);
+    for (const QMetaObject::Connection& connection : counted)
+        disconnect(connection);
+    QCOMPARE(posed, 0);
+    QVERIFY(scene.spin() != before);
+    QCOMPARE(labels.points().size(), 1);
+    QVERIFY(placed.size() == 1 && labels.points()[0].point != placed[0].point);
+    // The label sits where the turned part is seen (placed again now).
+    scene.setViewSize(481, 360);
+    const QVector3D seen = scene.spin().rotatedVector(
+        static_cast<ModelScenePart*>(scene.parts().constLast())->position());
+    const std::optional<QPointF> at = scene.project(seen);
+    QVERIFY(at);
+    QVERIFY((labels.points()[0].point - *at).manhattanLength() < 1e-3);
 }
 
 // The studio's light probe comes prefiltered, so no view prefilters it:

@@ -27,9 +27,12 @@ View3D {
         cameraPosition: view.scene.cameraPosition
         cameraRotation: view.scene.cameraRotation
     }
-    Repeater3D {
-        model: view.scene.parts
-        delegate: ModelPart { required property var modelData; part: modelData }
+    Node {
+        rotation: view.scene.spin
+        Repeater3D {
+            model: view.scene.parts
+            delegate: ModelPart { required property var modelData; part: modelData }
+        }
     }
     FrameAnimation {
         objectName: "modelFrames"
