@@ -186,6 +186,9 @@ struct Bare {
 
 int main(int argc, char** argv)
 {
+    // 3-D views draw nothing in the software scene graph, which
+    // scripts/run-benchmarks picks for the others.
+    qunsetenv("QT_QUICK_BACKEND");
     QGuiApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const std::optional<Model3D> model =
