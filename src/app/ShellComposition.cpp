@@ -4,12 +4,12 @@
 #include "actions/sketch/SketchLines.h"
 #include "app/AppDelegate.h"
 #include "app/CrashReports.h"
-#include "app/MenuActions.h"
 #include "app/compose/ActionsComposition.h"
 #include "app/compose/BoardsComposition.h"
 #include "app/compose/BrowserSetupComposition.h"
 #include "app/compose/CardsComposition.h"
 #include "app/compose/CloudComposition.h"
+#include "app/compose/DelegateHooks.h"
 #include "app/compose/ConnectorsComposition.h"
 #include "screen/Companion.h"
 #include "app/compose/DictationComposition.h"
@@ -63,34 +63,15 @@
 #include "results/JobFailureClassifier.h"
 #include "results/ResultDeckService.h"
 #include "results/SuggestionOfferCard.h"
-#include "store/Store.h"
 #include "talk/TalkReply.h"
 #include "voice/SoundCuePlayer.h"
 #include "voice/TourMusicPlayer.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QDir>
 #include <QGuiApplication>
 
 namespace vimsel {
-
-namespace {
-
-// What a calendar read gives before the meetings area is made.
-QCoro::Task<QList<UpcomingMeeting>> noMeetings()
-{
-    co_return QList<UpcomingMeeting>();
-}
-
-WebServiceAddresses identifiedWebServices()
-{
-    WebServiceAddresses services;
-    services.identity = "Vimsel/" + QCoreApplication::applicationVersion().toUtf8();
-    return services;
-}
-
-} // namespace
 
 ShellComposition::ShellComposition(QObject* parent)
     : ShellComposition(Options(), parent)
@@ -100,29 +81,12 @@ ShellComposition::ShellComposition(QObject* parent)
 ShellComposition::ShellComposition(Options options, QObject* parent)
     : QObject(parent)
     , m_options(options)
-    , m_webServices(options.webServices.value_or(identifiedWebServices()))
+    , m_webServices(options.webServices.value_or(CardsComposition::identifiedWebServices()))
     , m_desktopPalette(QGuiApplication::palette())
     , m_home(m_engine)
 {
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    m_hooks.showSettings = [this](SettingsNavigation::Tab tab) {
-        if (m_delegate)
-            m_delegate->showSettings(tab);
-    };
-    m_hooks.requestQuit = [this] {
-        if (m_delegate)
-            m_delegate->requestQuit();
-    };
-    m_hooks.onCall = [this] { return m_delegate && m_delegate->onCall(); };
-    m_hooks.existingAssistant = [this]() -> AssistantController* {
-        return m_delegate && m_delegate->existingAssistant() ? &m_delegate->assistant() : nullptr;
-    };
-    m_hooks.assistant = [this]() -> AssistantController* { return m_delegate ? &m_delegate->assistant() : nullptr; };
-    m_hooks.detector = [this]() -> MeetingDetector* { return m_delegate ? &m_delegate->detector() : nullptr; };
-    m_hooks.watchPage = [this](const QUuid& id) -> std::optional<QUrl> {
-        const std::optional<QUrl> base = m_delegate ? m_delegate->library().baseURL() : std::nullopt;
-        return base ? std::optional(LibraryServer::watchPage(*base, id)) : std::nullopt;
-    };
+    m_hooks = DelegateHooks::reaching(m_delegate);
     m_platform = std::make_unique<PlatformComposition>(PlatformComposition::Needs{
         m_hooks.onCall,
         // An answer may arrive after this composition is gone.
@@ -226,7 +190,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         sys.session(), sys.notifications(),
         [this](QList<Connector> connectors) { return m_connectors->refreshSignIns(std::move(connectors)); },
         // The meetings area is made later; the first sweep runs after launch.
-        [this](double within) { return m_meetings ? m_meetings->upcoming().upcomingMeetings(within) : noMeetings(); }});
+        [this](double within) { return m_meetings ? m_meetings->upcoming().upcomingMeetings(within) : SuggestionsComposition::noMeetings(); }});
     m_updates = std::make_unique<UpdatesComposition>(
         UpdatesComposition::Needs{m_engine, notch.presenter(), updates, m_hooks.requestQuit});
     const auto openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -432,15 +396,7 @@ TrayStatusItem* ShellComposition::tray() const
 
 void ShellComposition::noticeReadOnlyDataFolder()
 {
-    const Store& store = Store::shared();
-    if (store.isReadOnly())
-        notify(readOnlyNotice(store.directory()));
-}
-
-QString ShellComposition::readOnlyNotice(const QString& folder)
-{
-    return QStringLiteral("Vimsel can't save to its data folder %1, so changes will be lost when it quits.")
-        .arg(QDir::toNativeSeparators(folder));
+    m_windows->noticeReadOnlyDataFolder();
 }
 
 AppServices ShellComposition::services()
@@ -481,28 +437,7 @@ AppServices ShellComposition::services()
 void ShellComposition::attach(AppDelegate& delegate)
 {
     m_delegate = &delegate;
-    QPointer<AppDelegate> weak(&delegate);
-
-    m_home.model().buildMenu = [weak]() -> QList<MenuRow> {
-        if (!weak)
-            return {};
-        return StatusMenuModel::build(weak->menuInputs());
-    };
-    connect(&delegate, &AppDelegate::menuInputsChanged, &m_home.model(), &HomeModel::refresh);
-    m_home.model().onPick = [weak](const MenuRow& row) {
-        if (weak)
-            weak->menuActions().perform(row);
-    };
-    WindowKeys::Actions keys;
-    keys.quit = [weak] {
-        if (weak)
-            weak->requestQuit();
-    };
-    keys.openSettings = [weak] {
-        if (weak)
-            weak->showSettings(SettingsNavigation::Tab::home);
-    };
-    m_home.setKeys(keys);
+    m_windows->attach(delegate);
 }
 
 } // namespace vimsel

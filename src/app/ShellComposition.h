@@ -14,6 +14,7 @@
 // while a row names a built slot, and when a slot is empty without a row.
 
 #include "app/AppServices.h"
+#include "app/compose/DelegateHooks.h"
 #include "app/views/HomeWindowPanel.h"
 #include "cards/WebServiceAddresses.h"
 #include "connectors/api/MCPAuth.h"
@@ -127,23 +128,8 @@ public:
     // Once the shell is up: says once that nothing will be saved when the
     // data folder is read-only, naming the folder.
     void noticeReadOnlyDataFolder();
-    static QString readOnlyNotice(const QString& folder);
 
 private:
-    // What the areas reach of the delegate, which is made after them: each
-    // does nothing, or answers none, until attach().
-    struct DelegateHooks {
-        std::function<void(SettingsNavigation::Tab)> showSettings;
-        std::function<void()> requestQuit;
-        std::function<bool()> onCall;
-        // The assistant when the delegate made it; `assistant` makes it.
-        std::function<AssistantController*()> existingAssistant;
-        std::function<AssistantController*()> assistant;
-        std::function<MeetingDetector*()> detector;
-        // A recording's page of the local server, once the delegate has one.
-        std::function<std::optional<QUrl>(const QUuid&)> watchPage;
-    };
-
     void makeAreas(const UpdateBundle& updates);
     // The boards once they are built, else none.
     BoardManager* boardManager() const;
