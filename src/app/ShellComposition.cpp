@@ -9,7 +9,6 @@
 #include "app/compose/BrowserSetupComposition.h"
 #include "app/compose/CardsComposition.h"
 #include "app/compose/CloudComposition.h"
-#include "app/compose/DelegateHooks.h"
 #include "app/compose/ConnectorsComposition.h"
 #include "screen/Companion.h"
 #include "app/compose/DictationComposition.h"
