@@ -4,8 +4,8 @@
 // src/app/compose/ (<Area>Composition.h/.cpp): a class that takes a small
 // `Needs` struct of what it uses from the platform and the areas below it,
 // exposes what higher areas may use, and fills its slots of AppServices in
-// `provide()`. This class only picks the platform's backends and calls the
-// areas in order.
+// `provide()`. The platform's backends are picked in PlatformComposition;
+// this class only makes it first and calls the areas in order.
 //
 // A new area adds its compose file and one call: a member below, made in the
 // constructor after the areas it needs (and reset in the destructor in the
