@@ -66,8 +66,6 @@
 #include "voice/SoundCuePlayer.h"
 #include "voice/TourMusicPlayer.h"
 
-#include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 
 namespace vimsel {
@@ -100,6 +98,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
 {
     const QString data = dataFolderPath();
     PlatformComposition& sys = *m_platform;
+    const auto openUrl = PlatformComposition::openUrl;
     m_cloud = std::make_unique<CloudComposition>(CloudComposition::Needs{
         data, sys.onDeviceModel(),
         [this]() -> ConnectedApps* { return m_connectors ? &m_connectors->apps() : nullptr; }});
@@ -116,7 +115,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
                 m_panels->refreshClearTray();
         }});
     m_connectors = std::make_unique<ConnectorsComposition>(ConnectorsComposition::Needs{
-        cloud, cues, m_screen->companion(), PlatformComposition::openUrl, m_options.connectorTls});
+        cloud, cues, m_screen->companion(), openUrl, m_options.connectorTls});
     m_actions = std::make_unique<ActionsComposition>(ActionsComposition::Needs{
         sys.accessibilityTree(), sys.windowList(), sys.textRecognizer(), sys.onDeviceModel(), cloud,
         m_cloud->promptBundle(),
@@ -189,17 +188,17 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         sys.session(), sys.notifications(),
         [this](QList<Connector> connectors) { return m_connectors->refreshSignIns(std::move(connectors)); },
         // The meetings area is made later; the first sweep runs after launch.
-        [this](double within) { return m_meetings ? m_meetings->upcoming().upcomingMeetings(within) : SuggestionsComposition::noMeetings(); }});
+        [this](double within) {
+            return m_meetings ? m_meetings->upcoming().upcomingMeetings(within) : SuggestionsComposition::noMeetings();
+        }});
     m_updates = std::make_unique<UpdatesComposition>(
         UpdatesComposition::Needs{m_engine, notch.presenter(), updates, m_hooks.requestQuit});
-    const auto openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_meetingsUi = std::make_unique<MeetingsUiComposition>(MeetingsUiComposition::Needs{
         [this]() -> AppDelegate* { return m_delegate.data(); }, m_cloud->ai(), sys.trash(), sys.dates(), sys.calendar(),
         openUrl, m_hooks.showSettings, sys.media(), sys.fileLauncher()});
     SettingsComposition::Needs settingsNeeds{
-        sys.input(), sys.accessibilityTree(), m_connectors->signIn(), m_connectors->apps(), cloud,
-        PlatformComposition::openUrl, sys.dates(), m_cloud->memory(), m_hooks.showSettings, m_screen->companion(),
-        notch, m_server->bridge(),
+        sys.input(), sys.accessibilityTree(), m_connectors->signIn(), m_connectors->apps(), cloud, openUrl, sys.dates(),
+        m_cloud->memory(), m_hooks.showSettings, m_screen->companion(), notch, m_server->bridge(),
         [this]() -> std::unique_ptr<QObject> { return m_library ? m_library->makePage() : nullptr; },
         m_skills->research(), [jobs = &m_jobs->jobs()] { return jobs->agentFound(); }, sys.windowList(),
         sys.fileLauncher(), sys.sampleOut(), m_options.connectorTls, sys.keychain(), sys.calendar(), sys.audio(),
@@ -278,7 +277,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
             if (AssistantController* assistant = m_hooks.assistant())
                 assistant->askTyped(question);
         },
-        [](const QString& text) { QGuiApplication::clipboard()->setText(text); },
+        PlatformComposition::setClipboardText,
         [this] { m_hooks.showSettings(SettingsNavigation::Tab::assistant); },
         [this](const Lesson& lesson, int from) {
             if (m_guides && m_hooks.assistant())

@@ -62,6 +62,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTimer>
 
 namespace vimsel {
@@ -205,7 +206,7 @@ void PlatformComposition::provide(AppServices& s)
     s.shell.microphoneStatus = [] { return 3; };
     s.shell.requestMicrophone = [] {};
     s.shell.openUrl = openUrl;
-    s.shell.setClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+    s.shell.setClipboardText = setClipboardText;
     s.shell.pointer = [] { return QCursor::pos(); };
     s.shell.watchPointer = [this](std::function<void()> moved) {
         connect(m_pointer.get(), &platform::PointerWatch::moved, this, [moved = std::move(moved)] { moved(); });
@@ -221,6 +222,11 @@ void PlatformComposition::provide(AppServices& s)
 bool PlatformComposition::openUrl(const QUrl& url)
 {
     return QDesktopServices::openUrl(url);
+}
+
+void PlatformComposition::setClipboardText(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
 }
 
 std::function<void(std::function<void(HotkeyMonitor::Capture)>, std::function<void()>)>

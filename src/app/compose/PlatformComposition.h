@@ -79,6 +79,7 @@ public:
 
     // The desktop's own URL opener; true when it took the address.
     static bool openUrl(const QUrl& url);
+    static void setClipboardText(const QString& text);
     // Lends the hotkeys to the recorder while it records a shortcut.
     static std::function<void(std::function<void(HotkeyMonitor::Capture)>, std::function<void()>)>
     shortcutRecorderHooks(ShortcutRecorder& recorder);
