@@ -4,7 +4,6 @@
 #include "actions/sketch/SketchLines.h"
 #include "app/AppDelegate.h"
 #include "app/CrashReports.h"
-#include "app/MenuActions.h"
 #include "app/compose/ActionsComposition.h"
 #include "app/compose/BoardsComposition.h"
 #include "app/compose/BrowserSetupComposition.h"
@@ -36,6 +35,7 @@
 #include "app/compose/TalkComposition.h"
 #include "app/compose/UpdatesComposition.h"
 #include "app/compose/OnboardingComposition.h"
+#include "app/compose/PlatformComposition.h"
 #include "onboarding/api/InterviewWindow.h"
 #include "onboarding/api/NotchTour.h"
 #include "onboarding/api/OnboardingFlow.h"
@@ -43,112 +43,32 @@
 #include "app/compose/WindowsComposition.h"
 #include "boards/BoardPanels.h"
 #include "cloud/VimselCloud.h"
-#include "dictation/MediaDucker.h"
-#include "kit/BrandFonts.h"
-#include "kit/mark/ReduceMotion.h"
 #include "jobpage/api/JobThumbnails.h"
-#include "kit/overlay/OverlayPresenter.h"
 #include "library/drawings/SavedDrawings.h"
 #include "library/lessons/SavedLessons.h"
 #include "library/page/LibraryPageModel.h"
-#include "notch/KeyCardDesktops.h"
 #include "notch/NotchCardPresenter.h"
 #include "notch/NotchSurface.h"
-#include "platform/accessibility/AtspiAccessibilityTree.h"
-#include "platform/accessibility/AtspiTextFields.h"
-#include "platform/audio/PulseAudioDeviceService.h"
-#include "platform/audio/PulseStreamVolumes.h"
-#include "platform/audio/QtAudioOut.h"
-#include "platform/audio/QtAudioRenderOut.h"
-#include "platform/calendar/EdsCalendar.h"
-#include "platform/capture/X11ScreenCapture.h"
-#include "platform/connectivity/LinuxNetworkPathMonitor.h"
-#include "platform/dates/IcuLocaleDateFormat.h"
-#include "platform/desktop/DesktopFolderIcons.h"
-#include "platform/desktop/PortalDesktopAppearance.h"
-#include "platform/displays/QtDisplayList.h"
 #include "platform/drag/X11DragWatch.h"
-#include "platform/focus/LinuxFocusStatus.h"
-#include "platform/frontapp/X11FrontApps.h"
-#include "platform/input/X11ActiveWindow.h"
-#include "platform/input/X11InputAccess.h"
-#include "platform/input/X11KeyWatch.h"
-#include "platform/input/XTestKeyPoster.h"
-#include "platform/keyboard/XkbKeyboardLayout.h"
-#include "platform/keychain/SecretServiceKeychain.h"
-#include "platform/launcher/GioAppLauncher.h"
-#include "platform/launcher/GioDefaultApps.h"
-#include "platform/launcher/XdgFileLauncher.h"
-#include "platform/media/FfmpegMediaFiles.h"
-#include "platform/media/FfmpegAudioTags.h"
-#include "platform/music/MprisMusicPlayer.h"
-#include "platform/notifications/FreedesktopNotifications.h"
-#include "platform/ondevicemodel/UnavailableOnDeviceModel.h"
 #include "platform/overlay/X11OverlayShaping.h"
 #include "platform/pointer/X11PointerWatch.h"
-#include "platform/processes/ProcProcessList.h"
-#include "platform/session/LinuxSessionState.h"
-#include "platform/speechrec/PocketSphinxRecognitionService.h"
-#include "platform/speechsynth/EspeakSynthesizer.h"
-#include "platform/systemaudio/PulseSystemAudioTap.h"
-#include "platform/textrecognition/TesseractRecognizer.h"
-#include "platform/trash/XdgFileTrash.h"
-#include "platform/tray/LinuxTrayHost.h"
-#include "platform/windows/X11WindowList.h"
 #include "server/BrowserFileUploads.h"
 #include "server/ExtensionBridge.h"
 #include "server/setup/DesktopBrowserSetup.h"
 #include "sketches/stage/SketchStage.h"
-#include "speech/AudioDevice.h"
-#include "kit/Connectivity.h"
 #include "store/DataFolder.h"
-#include "store/DiagnosticLog.h"
-#include "kit/FocusMonitor.h"
-#include "kit/KeyNames.h"
-#include "store/Keychain.h"
 #include "store/Preferences.h"
-#include "app/QuietPolicy.h"
-#include "dictation/ShortcutRecorder.h"
 #include "results/DaySuggestionsService.h"
 #include "results/JobFailureClassifier.h"
 #include "results/ResultDeckService.h"
 #include "results/SuggestionOfferCard.h"
-#include "store/Store.h"
 #include "talk/TalkReply.h"
 #include "voice/SoundCuePlayer.h"
 #include "voice/TourMusicPlayer.h"
 
-#include <QClipboard>
-#include <QCursor>
-#include <QDesktopServices>
-#include <QDir>
 #include <QGuiApplication>
-#include <QTimer>
 
 namespace vimsel {
-
-namespace {
-
-// What a calendar read gives before the meetings area is made.
-QCoro::Task<QList<UpcomingMeeting>> noMeetings()
-{
-    co_return QList<UpcomingMeeting>();
-}
-
-WebServiceAddresses identifiedWebServices()
-{
-    WebServiceAddresses services;
-    services.identity = "Vimsel/" + QCoreApplication::applicationVersion().toUtf8();
-    return services;
-}
-
-// The desktop's own URL opener; true when it took the address.
-bool desktopOpenUrl(const QUrl& url)
-{
-    return QDesktopServices::openUrl(url);
-}
-
-} // namespace
 
 ShellComposition::ShellComposition(QObject* parent)
     : ShellComposition(Options(), parent)
@@ -158,171 +78,55 @@ ShellComposition::ShellComposition(QObject* parent)
 ShellComposition::ShellComposition(Options options, QObject* parent)
     : QObject(parent)
     , m_options(options)
-    , m_webServices(options.webServices.value_or(identifiedWebServices()))
+    , m_webServices(options.webServices.value_or(CardsComposition::identifiedWebServices()))
     , m_desktopPalette(QGuiApplication::palette())
     , m_home(m_engine)
 {
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    m_hooks.showSettings = [this](SettingsNavigation::Tab tab) {
-        if (m_delegate)
-            m_delegate->showSettings(tab);
-    };
-    m_hooks.requestQuit = [this] {
-        if (m_delegate)
-            m_delegate->requestQuit();
-    };
-    m_hooks.onCall = [this] { return m_delegate && m_delegate->onCall(); };
-    m_hooks.existingAssistant = [this]() -> AssistantController* {
-        return m_delegate && m_delegate->existingAssistant() ? &m_delegate->assistant() : nullptr;
-    };
-    m_hooks.assistant = [this]() -> AssistantController* { return m_delegate ? &m_delegate->assistant() : nullptr; };
-    m_hooks.detector = [this]() -> MeetingDetector* { return m_delegate ? &m_delegate->detector() : nullptr; };
-    m_hooks.watchPage = [this](const QUuid& id) -> std::optional<QUrl> {
-        const std::optional<QUrl> base = m_delegate ? m_delegate->library().baseURL() : std::nullopt;
-        return base ? std::optional(LibraryServer::watchPage(*base, id)) : std::nullopt;
-    };
-    makeBackends();
+    m_hooks = DelegateHooks::reaching(m_delegate);
+    m_platform = std::make_unique<PlatformComposition>(PlatformComposition::Needs{
+        m_hooks.onCall,
+        // An answer may arrive after this composition is gone.
+        [self = QPointer<ShellComposition>(this)](const QString& name) {
+            if (self && self->m_delegate)
+                self->m_delegate->keychainAnswered(name);
+        }});
     makeAreas(m_options.updates);
-}
-
-void ShellComposition::makeBackends()
-{
-    m_trash = std::make_unique<platform::XdgFileTrash>();
-    Store::installTrash(*m_trash);
-    Connectivity::install(std::make_unique<platform::LinuxNetworkPathMonitor>());
-    m_keyboard = platform::XkbKeyboardLayout::forDisplay();
-    if (!m_keyboard)
-        diagnosticLog(QStringLiteral("launch: no X keyboard layout; key names fall back to their codes"));
-    installKeyboardLayout(m_keyboard.get());
-    m_audio = std::make_unique<platform::PulseAudioDeviceService>();
-    AudioDevice::install(m_audio.get());
-    m_desktop = std::make_unique<platform::PortalDesktopAppearance>();
-    connect(m_desktop.get(), &platform::DesktopAppearance::changed, this,
-            [this] { setReduceMotion(m_desktop->reducesMotion()); });
-
-    m_keychain = std::make_unique<platform::SecretServiceKeychain>();
-    // The main thread never waits for the keyring; the sign-in token is
-    // asked for at once so that it is cached by the time the menu opens.
-    Keychain::Options keychain;
-    keychain.uiThread = thread();
-    keychain.prefetch = {QString::fromLatin1(Keychain::accountTokenName)};
-    // An answer may arrive after this composition is gone.
-    keychain.answered = [self = QPointer<ShellComposition>(this)](const QString& name) {
-        if (self && self->m_delegate)
-            self->m_delegate->keychainAnswered(name);
-    };
-    Keychain::install(m_keychain.get(), keychain);
-    m_input = std::make_unique<platform::X11InputAccess>();
-    // Sound that a run ending mid-take left lowered is put back first.
-    m_streamVolumes = std::make_unique<platform::PulseStreamVolumes>();
-    MediaDucker(*m_streamVolumes, dataFolderPath()).restoreLeftover();
-    auto focusStatus = std::make_unique<platform::LinuxFocusStatus>();
-    m_focus = std::make_unique<FocusMonitor>(*focusStatus);
-    m_focusStatus = std::move(focusStatus);
-    installFocusMonitor(m_focus.get());
-    QuietSources quiet;
-    quiet.preferences = [] { return QuietPreferences::from(Store::shared().settings()); };
-    quiet.onCall = m_hooks.onCall;
-    quiet.focusState = [] { return currentFocusState(); };
-    installQuietSources(std::move(quiet));
-    m_speech = std::make_unique<platform::PocketSphinxRecognitionService>();
-    auto frontApps = std::make_unique<platform::X11FrontApps>();
-
-    // What Talk reads of the screen: other applications' accessibility
-    // trees, the window manager's list, captures of a display and text in them.
-    auto capture = std::make_unique<platform::X11ScreenCapture>();
-    auto windows = std::make_unique<platform::X11WindowList>();
-    m_displayList = std::make_unique<platform::QtDisplayList>();
-    m_accessibilityTree = std::make_unique<platform::AtspiAccessibilityTree>();
-    m_textRecognizer = std::make_unique<platform::TesseractRecognizer>();
-    m_dates = std::make_unique<platform::IcuLocaleDateFormat>();
-
-    auto trayHost = std::make_unique<platform::LinuxTrayHost>();
-    m_pointer = std::make_unique<platform::X11PointerWatch>(nullptr, &m_postedKeys);
-    if (!m_pointer->start())
-        diagnosticLog(QStringLiteral("launch: no X input watch; the drawn notch and Escape over the cards stay still"));
-    m_drags = std::make_unique<platform::X11DragWatch>();
-    m_shaping = std::make_unique<platform::X11OverlayShaping>();
-    // Every overlay window is shaped through it.
-    OverlayPresenter::install(m_shaping->available() ? m_shaping.get() : nullptr);
-    m_keyCardDesktops = std::make_unique<KeyCardDesktops>(*m_shaping);
-    qGuiApp->installEventFilter(m_keyCardDesktops.get());
-    // Each X11 backend without its X connection (no X display, or Qt's
-    // offscreen or Wayland platform) does nothing, said here once.
-    QStringList unavailable;
-    for (const auto& [name, available] :
-         {std::pair{"the front app", frontApps->available()}, std::pair{"screen capture", capture->available()},
-          std::pair{"the window list", windows->available()}, std::pair{"the tray host", trayHost->available()},
-          std::pair{"the drag watch", m_drags->available()}, std::pair{"overlay shaping", m_shaping->available()}})
-        if (!available)
-            unavailable << QString::fromLatin1(name);
-    if (!unavailable.isEmpty())
-        diagnosticLog(QStringLiteral("launch: no X connection for %1; they stay unavailable")
-                          .arg(unavailable.join(QStringLiteral(", "))));
-    m_frontApps = std::move(frontApps);
-    m_screenCapture = std::move(capture);
-    m_windowList = std::move(windows);
-    m_trayHost = std::move(trayHost);
-
-    m_keyPoster = std::make_unique<platform::XTestKeyPoster>(m_postedKeys);
-    m_activeWindow = std::make_unique<platform::X11ActiveWindow>();
-    m_textFields = std::make_unique<platform::AtspiTextFields>();
-    // Applications that started before the accessibility bus join it once
-    // it is up: bring it up now, not at the first take.
-    m_textFields->warm();
-    m_fileLauncher = std::make_unique<platform::XdgFileLauncher>();
-    m_folderIcons = std::make_unique<platform::DesktopFolderIcons>();
-    m_appLauncher = std::make_unique<platform::GioAppLauncher>();
-    m_spotify = std::make_unique<platform::MprisMusicPlayer>(platform::MprisMusicPlayer::spotify());
-    m_audioTags = std::make_unique<platform::FfmpegAudioTags>();
-    m_defaultApps = std::make_unique<platform::GioDefaultApps>();
-    m_calendar = std::make_unique<platform::EdsCalendar>([](const QString& line) { diagnosticLog(line); });
-    m_media = std::make_unique<platform::FfmpegMediaFiles>();
-    m_systemAudio = std::make_unique<platform::PulseSystemAudioTap>();
-    m_processes = std::make_unique<platform::ProcProcessList>();
-    // Linux has no on-device language model.
-    m_onDeviceModel = std::make_unique<platform::UnavailableOnDeviceModel>();
-    // The voice, the cues and the music each on an output that follows the
-    // sound server's default.
-    m_voiceOut = std::make_unique<platform::QtAudioOut>(24'000, 1, m_audio.get());
-    m_cueOut = std::make_unique<platform::QtAudioRenderOut>(m_audio.get());
-    m_musicOut = std::make_unique<platform::QtAudioRenderOut>(m_audio.get());
-    m_sampleOut = std::make_unique<platform::QtAudioOut>(24'000, 1, m_audio.get());
-    m_noticeSynthesizer = std::make_unique<platform::EspeakSynthesizer>();
-    m_systemVoice = std::make_unique<platform::EspeakSynthesizer>();
-    m_session = std::make_unique<platform::LinuxSessionState>();
-    m_notifications = std::make_unique<platform::FreedesktopNotifications>();
 }
 
 void ShellComposition::makeAreas(const UpdateBundle& updates)
 {
     const QString data = dataFolderPath();
+    PlatformComposition& sys = *m_platform;
+    const auto openUrl = PlatformComposition::openUrl;
     m_cloud = std::make_unique<CloudComposition>(CloudComposition::Needs{
-        data, *m_onDeviceModel, [this]() -> ConnectedApps* { return m_connectors ? &m_connectors->apps() : nullptr; }});
+        data, sys.onDeviceModel(),
+        [this]() -> ConnectedApps* { return m_connectors ? &m_connectors->apps() : nullptr; }});
     VimselCloud& cloud = m_cloud->cloud();
     m_voice = std::make_unique<VoiceComposition>(VoiceComposition::Needs{
-        cloud, *m_voiceOut, *m_cueOut, *m_musicOut, [this]() -> const AssistantController* {
+        cloud, sys.voiceOut(), sys.cueOut(), sys.musicOut(), [this]() -> const AssistantController* {
             return m_delegate ? m_delegate->existingAssistant() : nullptr;
         }});
     SoundCues& cues = m_voice->cues();
     m_screen = std::make_unique<ScreenComposition>(ScreenComposition::Needs{
-        m_engine, *m_accessibilityTree, *m_windowList, *m_displayList, *m_screenCapture, *m_textRecognizer,
-        *m_pointer, *m_frontApps, *m_desktop, cues, [this] {
+        m_engine, sys.accessibilityTree(), sys.windowList(), sys.displayList(), sys.screenCapture(),
+        sys.textRecognizer(), sys.pointer(), sys.frontApps(), sys.desktop(), cues, [this] {
             if (m_panels)
                 m_panels->refreshClearTray();
         }});
     m_connectors = std::make_unique<ConnectorsComposition>(ConnectorsComposition::Needs{
-        cloud, cues, m_screen->companion(), desktopOpenUrl, m_options.connectorTls});
+        cloud, cues, m_screen->companion(), openUrl, m_options.connectorTls});
     m_actions = std::make_unique<ActionsComposition>(ActionsComposition::Needs{
-        *m_accessibilityTree, *m_windowList, *m_textRecognizer, *m_onDeviceModel, cloud, m_cloud->promptBundle(),
+        sys.accessibilityTree(), sys.windowList(), sys.textRecognizer(), sys.onDeviceModel(), cloud,
+        m_cloud->promptBundle(),
         [this](QList<Connector> connectors) { return m_connectors->refreshSignIns(std::move(connectors)); }});
-    m_helpers = std::make_unique<HelpersComposition>(HelpersComposition::Needs{data, *m_trash});
+    m_helpers = std::make_unique<HelpersComposition>(HelpersComposition::Needs{data, sys.trash()});
     // Jobs only read the account when one starts.
     m_jobs = std::make_unique<JobsComposition>(JobsComposition::Needs{
-        data, cloud, m_cloud->memory(), *m_connectors, *m_helpers, *m_fileLauncher, m_hooks.existingAssistant,
+        data, cloud, m_cloud->memory(), *m_connectors, *m_helpers, sys.fileLauncher(), m_hooks.existingAssistant,
         [this] { return m_jobCards.get(); }, ResultsComposition::outcomeAsks});
     m_skills = std::make_unique<SkillsComposition>(SkillsComposition::Needs{
-        *m_accessibilityTree, *m_frontApps, m_jobs->jobs(), m_screen->companion(), cues});
+        sys.accessibilityTree(), sys.frontApps(), m_jobs->jobs(), m_screen->companion(), cues});
     // The results come before the job page, the notch and the job cards,
     // which show them.
     m_results = std::make_unique<ResultsComposition>(ResultsComposition::Needs{
@@ -334,23 +138,23 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         }});
     ResultDeckService& deck = m_results->deck();
     m_jobPage = std::make_unique<JobPageComposition>(JobPageComposition::Needs{
-        m_engine, m_jobs->jobs(), m_jobs->opener(), *m_shaping, *m_dates, *m_media, cues,
+        m_engine, m_jobs->jobs(), m_jobs->opener(), sys.shaping(), sys.dates(), sys.media(), cues,
         [this]() -> WebLookups* { return m_cards ? &m_cards->webLookups() : nullptr; }, deck,
         [](const Job& job) { return JobFailureClassifier::forJob(job); },
         [&deck](const Job& job) { deck.takeFailureAction(job.id); }});
     m_helperViews = std::make_unique<HelperViewsComposition>(HelperViewsComposition::Needs{
-        m_engine, data, m_helpers->store(), m_jobs->jobs(), m_jobs->opener(), *m_pointer, *m_shaping, *m_dates,
+        m_engine, data, m_helpers->store(), m_jobs->jobs(), m_jobs->opener(), sys.pointer(), sys.shaping(), sys.dates(),
         m_hooks.existingAssistant, [this](const QUuid& job) { m_jobPage->page().open(job); }, m_hooks.showSettings,
         [this]() -> DaySuggestionsService* { return &m_suggestions->suggestions(); },
         [this]() -> SuggestionOffer* { return &m_suggestions->offer(); }});
     m_server = std::make_unique<ServerComposition>(ServerComposition::Needs{
-        cloud, m_cloud->ai(), Preferences::shared(), *m_fileLauncher, m_jobs->jobs().root(), m_options.libraryPort});
+        cloud, m_cloud->ai(), Preferences::shared(), sys.fileLauncher(), m_jobs->jobs().root(), m_options.libraryPort});
     m_browserSetup = std::make_unique<BrowserSetupComposition>(BrowserSetupComposition::Needs{
-        data, *m_appLauncher, *m_windowList, *m_keyPoster, *m_fileLauncher, *m_folderIcons, m_engine,
+        data, sys.appLauncher(), sys.windowList(), sys.keyPoster(), sys.fileLauncher(), sys.folderIcons(), m_engine,
         m_server->bridge(), cues, m_hooks.existingAssistant});
     JobPage& jobPage = m_jobPage->page();
     m_notch = std::make_unique<NotchComposition>(NotchComposition::Needs{
-        m_engine, *m_pointer, *m_drags, *m_desktop, m_screen->inkStage(), m_jobs->jobs(), cloud,
+        m_engine, sys.pointer(), sys.drags(), sys.desktop(), m_screen->inkStage(), m_jobs->jobs(), cloud,
         m_screen->typedQuestion(), [this] { return m_talk ? m_talk->assistant() : nullptr; }, m_hooks.assistant,
         m_hooks.detector, m_hooks.showSettings, [this]() -> std::optional<QString> {
             const QStringList names = m_library ? m_library->lessons().names() : QStringList();
@@ -360,50 +164,50 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         m_results->makeCompactCard()});
     NotchSurface& notch = m_notch->surface();
     m_dictation = std::make_unique<DictationComposition>(DictationComposition::Needs{
-        data, *m_speech, *m_streamVolumes, *m_keyPoster, *m_activeWindow, *m_textFields, *m_frontApps,
-        [this] { return std::make_unique<platform::X11KeyWatch>(&m_postedKeys); }, cloud, cues, notch.presenter(),
-        m_hooks.showSettings,
+        data, sys.speech(), sys.streamVolumes(), sys.keyPoster(), sys.activeWindow(), sys.textFields(), sys.frontApps(),
+        sys.keyWatches(), cloud, cues, notch.presenter(), m_hooks.showSettings,
         [this](const QString& appID) {
             return m_skills->guidance(Skill::Use::dictation, appID.isEmpty() ? std::nullopt : std::optional(appID));
         },
         [this] { stopNotchTour(); }});
     m_cards = std::make_unique<CardsComposition>(CardsComposition::Needs{
-        m_engine, *m_dates, *m_defaultApps, *m_calendar, notch.stack(), cues, m_screen->companion(),
+        m_engine, sys.dates(), sys.defaultApps(), sys.calendar(), notch.stack(), cues, m_screen->companion(),
         m_webServices, [this] {
             return (boardManager() && boardManager()->openCount() > 0)
                 || (m_sketches && m_sketches->stage().openCount() > 0);
         }});
     m_jobCards = std::make_unique<JobCardsComposition>(JobCardsComposition::Needs{
-        m_engine, m_jobs->jobs(), notch, cues, m_screen->companion(), *m_noticeSynthesizer, m_hooks.showSettings,
+        m_engine, m_jobs->jobs(), notch, cues, m_screen->companion(), sys.noticeSynthesizer(), m_hooks.showSettings,
         m_hooks.onCall, m_hooks.existingAssistant, ResultsComposition::noticeOutcome, deck, ResultsComposition::deckView(),
         m_results->makeDeckView()});
     m_connectorOffers = std::make_unique<ConnectorOffersComposition>(ConnectorOffersComposition::Needs{
-        *m_connectors, cloud, notch.presenter(), cues, m_screen->companion(), m_cards->webLookups(), *m_frontApps,
-        *m_accessibilityTree, *m_windowList, m_hooks.onCall});
+        *m_connectors, cloud, notch.presenter(), cues, m_screen->companion(), m_cards->webLookups(), sys.frontApps(),
+        sys.accessibilityTree(), sys.windowList(), m_hooks.onCall});
     m_suggestions = std::make_unique<SuggestionsComposition>(SuggestionsComposition::Needs{
         m_jobs->jobs(), cloud, m_cloud->memory(), notch.presenter(), cues, m_screen->companion(), m_screen->screenshot(),
-        *m_session, *m_notifications,
+        sys.session(), sys.notifications(),
         [this](QList<Connector> connectors) { return m_connectors->refreshSignIns(std::move(connectors)); },
         // The meetings area is made later; the first sweep runs after launch.
-        [this](double within) { return m_meetings ? m_meetings->upcoming().upcomingMeetings(within) : noMeetings(); }});
+        [this](double within) {
+            return m_meetings ? m_meetings->upcoming().upcomingMeetings(within) : SuggestionsComposition::noMeetings();
+        }});
     m_updates = std::make_unique<UpdatesComposition>(
         UpdatesComposition::Needs{m_engine, notch.presenter(), updates, m_hooks.requestQuit});
-    const auto openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_meetingsUi = std::make_unique<MeetingsUiComposition>(MeetingsUiComposition::Needs{
-        [this]() -> AppDelegate* { return m_delegate.data(); }, m_cloud->ai(), *m_trash, *m_dates, *m_calendar, openUrl,
-        m_hooks.showSettings, *m_media, *m_fileLauncher});
+        [this]() -> AppDelegate* { return m_delegate.data(); }, m_cloud->ai(), sys.trash(), sys.dates(), sys.calendar(),
+        openUrl, m_hooks.showSettings, sys.media(), sys.fileLauncher()});
     SettingsComposition::Needs settingsNeeds{
-        *m_input, *m_accessibilityTree, m_connectors->signIn(), m_connectors->apps(), cloud, desktopOpenUrl, *m_dates,
+        sys.input(), sys.accessibilityTree(), m_connectors->signIn(), m_connectors->apps(), cloud, openUrl, sys.dates(),
         m_cloud->memory(), m_hooks.showSettings, m_screen->companion(), notch, m_server->bridge(),
         [this]() -> std::unique_ptr<QObject> { return m_library ? m_library->makePage() : nullptr; },
-        m_skills->research(), [jobs = &m_jobs->jobs()] { return jobs->agentFound(); }, *m_windowList,
-        *m_fileLauncher, *m_sampleOut, m_options.connectorTls, *m_keychain, *m_calendar, *m_audio, *m_speech,
-        *m_defaultApps};
+        m_skills->research(), [jobs = &m_jobs->jobs()] { return jobs->agentFound(); }, sys.windowList(),
+        sys.fileLauncher(), sys.sampleOut(), m_options.connectorTls, sys.keychain(), sys.calendar(), sys.audio(),
+        sys.speech(), sys.defaultApps()};
 
     // The Setup page reaches the windows, crash reports and delegate, made
     // after the settings area, once it is shown.
     SettingsComposition::Needs::Setup& setup = settingsNeeds.setup;
-    setup.speech = m_speech.get();
+    setup.speech = &sys.speech();
     setup.browserSetup = &m_browserSetup->setup();
     setup.updater = &m_updates->updater();
     setup.sendDiagnostics = [this]() -> QCoro::Task<UpdatesSectionModel::SendResult> {
@@ -430,31 +234,31 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     };
     m_settings = std::make_unique<SettingsComposition>(settingsNeeds);
     m_onboarding = std::make_unique<OnboardingComposition>(
-        OnboardingComposition::Needs{cloud, m_cloud->memory(), m_voice->music(), *m_desktop, m_helpers->store(),
-                                     m_skills->research(), m_engine, m_settings->setupAccess(), *m_input,
-                                     *m_accessibilityTree, m_screen->companion(), m_voice->cues(),
+        OnboardingComposition::Needs{cloud, m_cloud->memory(), m_voice->music(), sys.desktop(), m_helpers->store(),
+                                     m_skills->research(), m_engine, m_settings->setupAccess(), sys.input(),
+                                     sys.accessibilityTree(), m_screen->companion(), m_voice->cues(),
                                      m_screen->typedQuestion(), [this] { return m_dictation->liveController(); },
                                      m_settings->preview(),
                                      WindowKeys::Actions{m_hooks.requestQuit,
                                                          [this] { m_hooks.showSettings(SettingsNavigation::Tab::home); }}});
     m_windows = std::make_unique<WindowsComposition>(WindowsComposition::Needs{
-        m_engine, m_home, *m_desktop, *m_trayHost, m_desktopPalette, cloud, notch.stack(), m_updates->updater(),
+        m_engine, m_home, sys.desktop(), sys.trayHost(), m_desktopPalette, cloud, notch.stack(), m_updates->updater(),
         m_voice->music(), m_settings->setupAccess(), settingsPages(), m_hooks.showSettings, m_hooks.requestQuit,
         [onboarding = m_onboarding.get()] { return onboarding->makeFlow(); },
         [this]() -> QObject* { return m_recordings ? &m_recordings->fileTranscription() : nullptr; }});
     m_panels = std::make_unique<PanelsComposition>(PanelsComposition::Needs{
-        m_engine, *m_keyPoster, *m_frontApps, *m_windowList, *m_screenCapture, data, notch.stack(), cues,
+        m_engine, sys.keyPoster(), sys.frontApps(), sys.windowList(), sys.screenCapture(), data, notch.stack(), cues,
         m_screen->companion(), m_screen->overlay(), m_screen->board(), m_cards->answerCard(), m_cards->resultCard(),
         m_cards->suggestionStrip(), [this] { return boardManager(); },
         [this]() -> SketchStage* { return m_sketches ? &m_sketches->stage() : nullptr; }});
     m_boards = std::make_unique<BoardsComposition>(BoardsComposition::Needs{
-        m_engine, *m_shaping, notch.stack(), cues, m_screen->companion(), m_screen->inkStage(), m_cards->webLookups(),
-        m_webServices, [this] {
+        m_engine, sys.shaping(), notch.stack(), cues, m_screen->companion(), m_screen->inkStage(),
+        m_cards->webLookups(), m_webServices, [this] {
             if (m_panels)
                 m_panels->refreshClearTray();
         }});
     m_sketches = std::make_unique<SketchesComposition>(SketchesComposition::Needs{
-        m_engine, *m_shaping, cues, m_screen->companion(), [this] { return boardManager(); },
+        m_engine, sys.shaping(), cues, m_screen->companion(), [this] { return boardManager(); },
         [this] {
             if (m_panels)
                 m_panels->refreshClearTray();
@@ -464,42 +268,44 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
             if (m_guides)
                 m_guides->sketchLines().announceSave(folder);
         },
-        *m_fileLauncher});
+        sys.fileLauncher()});
     m_library = std::make_unique<LibraryComposition>(LibraryComposition::Needs{
-        m_engine, data, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps, *m_keyPoster, *m_pointer, *m_shaping,
-        *m_fileLauncher, m_screen->companion(), m_boards->boards(), m_cloud->memory(),
+        m_engine, data, sys.accessibilityTree(), sys.windowList(), sys.displayList(), sys.frontApps(), sys.keyPoster(),
+        sys.pointer(), sys.shaping(),
+        sys.fileLauncher(), m_screen->companion(), m_boards->boards(), m_cloud->memory(),
         [this](const QString& question) {
             if (AssistantController* assistant = m_hooks.assistant())
                 assistant->askTyped(question);
         },
-        [](const QString& text) { QGuiApplication::clipboard()->setText(text); },
+        PlatformComposition::setClipboardText,
         [this] { m_hooks.showSettings(SettingsNavigation::Tab::assistant); },
         [this](const Lesson& lesson, int from) {
             if (m_guides && m_hooks.assistant())
                 m_guides->lessonPlayer().replay(lesson, from);
         },
-        *m_dates, m_sketches->stage()});
+        sys.dates(), m_sketches->stage()});
     m_guides = std::make_unique<GuidesComposition>(GuidesComposition::Needs{
-        *m_windowList, *m_displayList, *m_frontApps, *m_appLauncher, *m_fileLauncher, *m_screenCapture, cues,
-        m_screen->overlay(), m_screen->companion(), m_screen->gathering(), m_screen->reader(), m_actions->talkReply(),
-        m_voice->naturalSpeaker(), cloud, *m_library, m_sketches->stage(),
+        sys.windowList(), sys.displayList(), sys.frontApps(), sys.appLauncher(), sys.fileLauncher(),
+        sys.screenCapture(), cues, m_screen->overlay(), m_screen->companion(), m_screen->gathering(),
+        m_screen->reader(), m_actions->talkReply(), m_voice->naturalSpeaker(), cloud, *m_library, m_sketches->stage(),
         [this] { return m_talk ? m_talk->assistant() : nullptr; }, [this] { return m_talk ? m_talk->turn() : nullptr; }});
-    m_island = std::make_unique<IslandComposition>(IslandComposition::Needs{m_engine, *m_frontApps});
+    m_island = std::make_unique<IslandComposition>(IslandComposition::Needs{m_engine, sys.frontApps()});
     m_talk = std::make_unique<TalkComposition>(TalkComposition::Needs{
-        m_engine, *m_speech, *m_systemVoice, *m_accessibilityTree, *m_windowList, *m_displayList, *m_frontApps,
-        *m_dates, *m_keyPoster, *m_pointer, *m_appLauncher, *m_cloud, *m_voice, *m_screen, *m_actions,
-        *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_boards, *m_guides, *m_connectors, *m_helpers, *m_skills,
-        *m_library, *m_sketches,
-        m_server->bridge(), m_server->files(), m_dictation->micTrouble(), *m_spotify, *m_audioTags,
+        m_engine, sys.speech(), sys.systemVoice(), sys.accessibilityTree(), sys.windowList(), sys.displayList(),
+        sys.frontApps(), sys.dates(), sys.keyPoster(), sys.pointer(), sys.appLauncher(), *m_cloud, *m_voice, *m_screen,
+        *m_actions, *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_boards, *m_guides, *m_connectors,
+        *m_helpers, *m_skills, *m_library, *m_sketches,
+        m_server->bridge(), m_server->files(), m_dictation->micTrouble(), sys.spotify(), sys.audioTags(),
         [this] { return m_dictation->inserter(); },
         [this](const QString& text) { notify(text); },
         [this] { return m_suggestions->suggestions().morningPaperBrief(); },
         [this] { stopNotchTour(); }});
     m_meetings = std::make_unique<MeetingsComposition>(MeetingsComposition::Needs{
-        data, *m_speech, *m_systemAudio, *m_windowList, *m_processes, *m_audio, *m_calendar, *m_dates, *m_media,
-        *m_displayList, *m_accessibilityTree, notch, cues, m_hooks.showSettings, m_hooks.watchPage, openUrl});
+        data, sys.speech(), sys.systemAudio(), sys.windowList(), sys.processes(), sys.audio(), sys.calendar(),
+        sys.dates(), sys.media(), sys.displayList(), sys.accessibilityTree(), notch, cues, m_hooks.showSettings,
+        m_hooks.watchPage, openUrl});
     m_recordings = std::make_unique<RecordingsComposition>(RecordingsComposition::Needs{
-        cloud, m_cloud->ai(), *m_speech, *m_media, *m_defaultApps, *m_fileLauncher, openUrl,
+        cloud, m_cloud->ai(), sys.speech(), sys.media(), sys.defaultApps(), sys.fileLauncher(), openUrl,
         [this] { return m_dictation->cleaner(); }});
 }
 
@@ -539,12 +345,7 @@ ShellComposition::~ShellComposition()
     m_screen.reset();
     m_voice.reset();
     m_cloud.reset();
-    installQuietSources({});
-    installFocusMonitor(nullptr);
-    Keychain::install(nullptr);
-    AudioDevice::install(nullptr);
-    installKeyboardLayout(nullptr);
-    OverlayPresenter::install(nullptr);
+    m_platform->uninstall();
 }
 
 BoardManager* ShellComposition::boardManager() const
@@ -593,21 +394,13 @@ TrayStatusItem* ShellComposition::tray() const
 
 void ShellComposition::noticeReadOnlyDataFolder()
 {
-    const Store& store = Store::shared();
-    if (store.isReadOnly())
-        notify(readOnlyNotice(store.directory()));
-}
-
-QString ShellComposition::readOnlyNotice(const QString& folder)
-{
-    return QStringLiteral("Vimsel can't save to its data folder %1, so changes will be lost when it quits.")
-        .arg(QDir::toNativeSeparators(folder));
+    m_windows->noticeReadOnlyDataFolder();
 }
 
 AppServices ShellComposition::services()
 {
     AppServices s;
-    provideShell(s);
+    m_platform->provide(s);
     m_cloud->provide(s);
     m_connectorOffers->provide(s);
     m_suggestions->provide(s);
@@ -639,74 +432,10 @@ AppServices ShellComposition::services()
     return s;
 }
 
-// The shell's own slots and the desktop's.
-void ShellComposition::provideShell(AppServices& s)
-{
-    s.shell.store = &Store::shared();
-    s.shell.preferences = &Preferences::shared();
-    s.shell.inputAccess = m_input.get();
-    s.shell.registerBrandFonts = [] { registerBrandFonts(); };
-    s.shell.startConnectivity = [] { Connectivity::State::shared().start(); };
-    s.shell.isOnline = [] { return Connectivity::isOnline(); };
-    s.shell.requestFocusAuthorization = [] { requestFocusAuthorization(); };
-    s.shell.setShortcutRecorderHooks = shortcutRecorderHooks(ShortcutRecorder::shared());
-    // Linux grants the microphone to every application of the user: there
-    // is nothing to ask for.
-    s.shell.microphoneStatus = [] { return 3; };
-    s.shell.requestMicrophone = [] {};
-    s.shell.openUrl = desktopOpenUrl;
-    s.shell.setClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
-    s.shell.pointer = [] { return QCursor::pos(); };
-    s.shell.watchPointer = [this](std::function<void()> moved) {
-        connect(m_pointer.get(), &platform::PointerWatch::moved, this, [moved = std::move(moved)] { moved(); });
-    };
-    s.shell.watchWake = [this](std::function<void()> woke) {
-        connect(m_session.get(), &platform::WakeSignals::woke, this, std::move(woke));
-    };
-    s.shell.after = [](int ms, QObject* context, std::function<void()> work) {
-        QTimer::singleShot(ms, context, std::move(work));
-    };
-}
-
-std::function<void(std::function<void(HotkeyMonitor::Capture)>, std::function<void()>)>
-ShellComposition::shortcutRecorderHooks(ShortcutRecorder& recorder)
-{
-    QPointer<ShortcutRecorder> weak(&recorder);
-    return [weak](std::function<void(HotkeyMonitor::Capture)> begin, std::function<void()> end) {
-        if (!weak)
-            return;
-        weak->setBeginCapture([begin](ShortcutRecorder::Completion completion) {
-            begin([completion](const std::optional<ShortcutTrigger>& trigger) { completion(trigger); });
-        });
-        weak->setEndCapture(std::move(end));
-    };
-}
-
 void ShellComposition::attach(AppDelegate& delegate)
 {
     m_delegate = &delegate;
-    QPointer<AppDelegate> weak(&delegate);
-
-    m_home.model().buildMenu = [weak]() -> QList<MenuRow> {
-        if (!weak)
-            return {};
-        return StatusMenuModel::build(weak->menuInputs());
-    };
-    connect(&delegate, &AppDelegate::menuInputsChanged, &m_home.model(), &HomeModel::refresh);
-    m_home.model().onPick = [weak](const MenuRow& row) {
-        if (weak)
-            weak->menuActions().perform(row);
-    };
-    WindowKeys::Actions keys;
-    keys.quit = [weak] {
-        if (weak)
-            weak->requestQuit();
-    };
-    keys.openSettings = [weak] {
-        if (weak)
-            weak->showSettings(SettingsNavigation::Tab::home);
-    };
-    m_home.setKeys(keys);
+    m_windows->attach(delegate);
 }
 
 } // namespace vimsel

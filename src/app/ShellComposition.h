@@ -4,8 +4,8 @@
 // src/app/compose/ (<Area>Composition.h/.cpp): a class that takes a small
 // `Needs` struct of what it uses from the platform and the areas below it,
 // exposes what higher areas may use, and fills its slots of AppServices in
-// `provide()`. This class only picks the platform's backends and calls the
-// areas in order.
+// `provide()`. The platform's backends are picked in PlatformComposition;
+// this class only makes it first and calls the areas in order.
 //
 // A new area adds its compose file and one call: a member below, made in the
 // constructor after the areas it needs (and reset in the destructor in the
@@ -14,10 +14,10 @@
 // while a row names a built slot, and when a slot is empty without a row.
 
 #include "app/AppServices.h"
+#include "app/compose/DelegateHooks.h"
 #include "app/views/HomeWindowPanel.h"
 #include "cards/WebServiceAddresses.h"
 #include "connectors/api/MCPAuth.h"
-#include "platform/input/PostedKeys.h"
 #include "updates/UpdateBundle.h"
 
 #include <QObject>
@@ -43,7 +43,6 @@ class SuggestionsComposition;
 class ConnectorsComposition;
 class CrashReports;
 class DictationComposition;
-class FocusMonitor;
 class GuidesComposition;
 class HelpersComposition;
 class HelperViewsComposition;
@@ -54,7 +53,6 @@ class JobNotice;
 class JobPageComposition;
 class JobsComposition;
 class MeetingsComposition;
-class KeyCardDesktops;
 class NotchComposition;
 class PanelsComposition;
 class RecordingsComposition;
@@ -67,54 +65,13 @@ class SkillsComposition;
 class SettingsComposition;
 class SettingsPages;
 class SetupAccess;
-class ShortcutRecorder;
 class TalkComposition;
 class TrayStatusItem;
 class UpdatesComposition;
 class VoiceComposition;
 class OnboardingComposition;
+class PlatformComposition;
 class WindowsComposition;
-
-namespace platform {
-class AccessibilityTree;
-class ActiveWindow;
-class AppLauncher;
-class AudioTags;
-class AudioDeviceService;
-class AudioOut;
-class AudioRenderOut;
-class Calendar;
-class DefaultApps;
-class DesktopAppearance;
-class DisplayList;
-class FileLauncher;
-class FileTrash;
-class FolderIcons;
-class FocusStatus;
-class FrontApps;
-class KeyboardLayout;
-class KeychainService;
-class KeyPoster;
-class LocaleDateFormat;
-class MediaFiles;
-class ProcessList;
-class MusicPlayer;
-class OnDeviceModel;
-class ScreenCapture;
-class SpeechRecognitionService;
-class SpeechSynthesizer;
-class SystemAudioTap;
-class StreamVolumes;
-class TextFields;
-class TextRecognizer;
-class TrayHost;
-class SessionState;
-class DesktopNotifications;
-class WindowList;
-class X11DragWatch;
-class X11OverlayShaping;
-class X11PointerWatch;
-} // namespace platform
 
 // Builds every service of the running application, the real ones where
 // they exist and the stand-ins of features not built yet, and hands them to
@@ -171,33 +128,11 @@ public:
     // Once the shell is up: says once that nothing will be saved when the
     // data folder is read-only, naming the folder.
     void noticeReadOnlyDataFolder();
-    static QString readOnlyNotice(const QString& folder);
-
-    // Lends the hotkeys to the recorder while it records a shortcut.
-    static std::function<void(std::function<void(HotkeyMonitor::Capture)>, std::function<void()>)>
-    shortcutRecorderHooks(ShortcutRecorder& recorder);
 
 private:
-    // What the areas reach of the delegate, which is made after them: each
-    // does nothing, or answers none, until attach().
-    struct DelegateHooks {
-        std::function<void(SettingsNavigation::Tab)> showSettings;
-        std::function<void()> requestQuit;
-        std::function<bool()> onCall;
-        // The assistant when the delegate made it; `assistant` makes it.
-        std::function<AssistantController*()> existingAssistant;
-        std::function<AssistantController*()> assistant;
-        std::function<MeetingDetector*()> detector;
-        // A recording's page of the local server, once the delegate has one.
-        std::function<std::optional<QUrl>(const QUuid&)> watchPage;
-    };
-
-    // The desktop's services, before anything reads the store or the network.
-    void makeBackends();
     void makeAreas(const UpdateBundle& updates);
     // The boards once they are built, else none.
     BoardManager* boardManager() const;
-    void provideShell(AppServices& services);
 
     Options m_options;
     QQmlEngine m_engine;
@@ -205,54 +140,7 @@ private:
     WebServiceAddresses m_webServices;
 
     // The platform's backends.
-    std::unique_ptr<platform::FileTrash> m_trash;
-    std::unique_ptr<platform::KeyboardLayout> m_keyboard;
-    std::unique_ptr<platform::AudioDeviceService> m_audio;
-    std::unique_ptr<platform::DesktopAppearance> m_desktop;
-    std::unique_ptr<platform::KeychainService> m_keychain;
-    std::unique_ptr<platform::InputAccess> m_input;
-    // Our own synthetic keys, so that the key watch lets them pass.
-    platform::PostedKeys m_postedKeys;
-    std::unique_ptr<platform::StreamVolumes> m_streamVolumes;
-    std::unique_ptr<platform::FocusStatus> m_focusStatus;
-    std::unique_ptr<FocusMonitor> m_focus;
-    std::unique_ptr<platform::SpeechRecognitionService> m_speech;
-    std::unique_ptr<platform::FrontApps> m_frontApps;
-    std::unique_ptr<platform::ScreenCapture> m_screenCapture;
-    std::unique_ptr<platform::WindowList> m_windowList;
-    std::unique_ptr<platform::DisplayList> m_displayList;
-    std::unique_ptr<platform::AccessibilityTree> m_accessibilityTree;
-    std::unique_ptr<platform::TextRecognizer> m_textRecognizer;
-    std::unique_ptr<platform::LocaleDateFormat> m_dates;
-    std::unique_ptr<platform::TrayHost> m_trayHost;
-    std::unique_ptr<platform::X11PointerWatch> m_pointer;
-    std::unique_ptr<platform::X11DragWatch> m_drags;
-    std::unique_ptr<platform::X11OverlayShaping> m_shaping;
-    std::unique_ptr<KeyCardDesktops> m_keyCardDesktops;
-    std::unique_ptr<platform::KeyPoster> m_keyPoster;
-    std::unique_ptr<platform::ActiveWindow> m_activeWindow;
-    std::unique_ptr<platform::TextFields> m_textFields;
-    std::unique_ptr<platform::FileLauncher> m_fileLauncher;
-    std::unique_ptr<platform::FolderIcons> m_folderIcons;
-    std::unique_ptr<platform::AppLauncher> m_appLauncher;
-    std::unique_ptr<platform::MusicPlayer> m_spotify;
-    std::unique_ptr<platform::AudioTags> m_audioTags;
-    std::unique_ptr<platform::DefaultApps> m_defaultApps;
-    std::unique_ptr<platform::Calendar> m_calendar;
-    std::unique_ptr<platform::MediaFiles> m_media;
-    std::unique_ptr<platform::SystemAudioTap> m_systemAudio;
-    std::unique_ptr<platform::ProcessList> m_processes;
-    std::unique_ptr<platform::OnDeviceModel> m_onDeviceModel;
-    std::unique_ptr<platform::AudioOut> m_voiceOut;
-    // Voice samples play apart from the voice.
-    std::unique_ptr<platform::AudioOut> m_sampleOut;
-    std::unique_ptr<platform::AudioRenderOut> m_cueOut;
-    std::unique_ptr<platform::AudioRenderOut> m_musicOut;
-    std::unique_ptr<platform::SpeechSynthesizer> m_noticeSynthesizer;
-    std::unique_ptr<platform::SpeechSynthesizer> m_systemVoice;
-    // One session state for the shell's wake watch and the scheduled work.
-    std::unique_ptr<platform::SessionState> m_session;
-    std::unique_ptr<platform::DesktopNotifications> m_notifications;
+    std::unique_ptr<PlatformComposition> m_platform;
     // The desktop's own palette, before the shell draws its windows light.
     QPalette m_desktopPalette;
     HomeWindowPanel m_home;

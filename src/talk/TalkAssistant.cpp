@@ -951,7 +951,7 @@ void TalkAssistant::runAgent(const QString& task, bool confirmRisky, AgentComple
         }
     }
     m_lastAgentTask = task;
-    call(turns.runMacAgent, task);
+    call(turns.runDesktopAgent, task);
 }
 
 // ---- the endings of an agent run --------------------------------------------

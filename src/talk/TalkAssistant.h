@@ -122,7 +122,7 @@ public:
         std::function<std::optional<QDateTime>()> browserLastPoll;
         std::function<QString()> frontAppID;
         std::function<void(QString task)> runBrowserAgent;
-        std::function<void(QString task)> runMacAgent;
+        std::function<void(QString task)> runDesktopAgent;
         std::function<void()> stopAgent; // the take-over watch and the running agent
         // The agent's exchange for the conversation memory.
         std::function<void(QString question, QString answer)> recordAgentExchange;

@@ -180,9 +180,9 @@ private Q_SLOTS:
         test::LogTail log;
         m_files.answers = false;
         QVERIFY(m_documents.selectedFiles(QStringLiteral("what's in this folder"), {}, true, 30000).isEmpty());
-        QVERIFY(log.lines().contains(QStringLiteral("talk: Finder didn't answer in time")));
-        QVERIFY(!log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("Finder automation")));
-        QCOMPARE(m_documents.finderAccess(), ActiveDocument::FinderAccess::allowed);
+        QVERIFY(log.lines().contains(QStringLiteral("talk: the file manager didn't answer in time")));
+        QVERIFY(!log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("file manager automation")));
+        QCOMPARE(m_documents.fileManagerAccess(), ActiveDocument::FileManagerAccess::allowed);
     }
 
     void secondQuestionWhileReadingGetsNothing()

@@ -227,13 +227,13 @@ private Q_SLOTS:
         QVERIFY(readUntilShown());
         ActiveDocument documents(ActiveDocument::Services{&m_view, &m_focused, {}});
         // The folder and the link out of it are not read.
-        QCOMPARE(documents.finderSelection(5), QStringList{notes()});
+        QCOMPARE(documents.fileManagerSelection(5), QStringList{notes()});
         const QList<ActiveDocument::Document> read
             = documents.selectedFiles(QStringLiteral("summarise this file"), {}, true, 30000);
         QCOMPARE(read.size(), 1);
         QCOMPARE(read.front().name, QStringLiteral("notes.txt"));
         QCOMPARE(read.front().text, QStringLiteral("text of notes.txt"));
-        QCOMPARE(documents.finderFrontFolder().value_or(QString()), folder());
+        QCOMPARE(documents.fileManagerFrontFolder().value_or(QString()), folder());
     }
 
     void theFocusedDocumentURL()

@@ -137,7 +137,7 @@ private Q_SLOTS:
         QElapsedTimer took;
         took.start();
         // In the selection: not even a candidate.
-        QVERIFY(documents.finderSelection(2).isEmpty());
+        QVERIFY(documents.fileManagerSelection(2).isEmpty());
         QVERIFY(documents.selectedFiles(QStringLiteral("summarise this file"), {}, true, 30000).isEmpty());
         // Dropped: the read refuses it.
         QVERIFY(!documents.readText(shown.filePath(name), 30000));

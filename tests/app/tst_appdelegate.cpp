@@ -6,7 +6,7 @@
 #include "app/HotkeyDispatch.h"
 #include "app/MeetingHooks.h"
 #include "app/MenuActions.h"
-#include "app/ShellComposition.h"
+#include "app/compose/PlatformComposition.h"
 #include "app/api/AppNotifications.h"
 #include "jobs/api/ScreenStepRunner.h"
 #include "store/DiagnosticLog.h"
@@ -448,7 +448,7 @@ private Q_SLOTS:
         std::unique_ptr<ShortcutRecorder> recorder;
         auto [rig, app] = launch(onboarded(), [&recorder](ShellRig& r) {
             recorder = std::make_unique<ShortcutRecorder>(*r.store);
-            r.recorderHooks = ShellComposition::shortcutRecorderHooks(*recorder);
+            r.recorderHooks = PlatformComposition::shortcutRecorderHooks(*recorder);
         });
         QVERIFY(!rig->hotkeys->capture);
         recorder->start(ShortcutAction::typePrompt);

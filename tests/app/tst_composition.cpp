@@ -1276,7 +1276,7 @@ void TestComposition::eachSlot_data()
         filled("hook talk.assistant.turns.browserLastPoll", bool(talk_assistant_turns.browserLastPoll));
         filled("hook talk.assistant.turns.frontAppID", bool(talk_assistant_turns.frontAppID));
         filled("hook talk.assistant.turns.runBrowserAgent", bool(talk_assistant_turns.runBrowserAgent));
-        filled("hook talk.assistant.turns.runMacAgent", bool(talk_assistant_turns.runMacAgent));
+        filled("hook talk.assistant.turns.runDesktopAgent", bool(talk_assistant_turns.runDesktopAgent));
         filled("hook talk.assistant.turns.stopAgent", bool(talk_assistant_turns.stopAgent));
         filled("hook talk.assistant.turns.recordAgentExchange", bool(talk_assistant_turns.recordAgentExchange));
         filled("hook talk.assistant.turns.dismissCards", bool(talk_assistant_turns.dismissCards));

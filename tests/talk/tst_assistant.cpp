@@ -46,7 +46,7 @@ struct World {
     QStringList captions;
     QStringList turns;
     QStringList writes;
-    QStringList macAgents;
+    QStringList desktopAgents;
     QStringList browserAgents;
     QStringList jobs;
     QStringList notes;
@@ -97,7 +97,7 @@ struct World {
         s.turns.canUseAgent = [this] { return signedIn; };
         s.turns.browserLastPoll = [this] { return lastPoll; };
         s.turns.frontAppID = [this] { return front; };
-        s.turns.runMacAgent = [this](const QString& task) { macAgents << task; };
+        s.turns.runDesktopAgent = [this](const QString& task) { desktopAgents << task; };
         s.turns.runBrowserAgent = [this](const QString& task) { browserAgents << task; };
         s.clock.sleep = [this](double seconds) { return clock.sleep(seconds); };
         s.clock.steady = [this] { return clock.now(); };
@@ -539,7 +539,7 @@ private Q_SLOTS:
         QFETCH(QString, outcome);
         hold(words);
         QStringList outcomes;
-        for (const QString& t : w->macAgents)
+        for (const QString& t : w->desktopAgents)
             outcomes << QStringLiteral("mac agent: ") + t;
         for (const QString& j : w->jobs)
             outcomes << QStringLiteral("job: ") + j;
@@ -571,7 +571,7 @@ private Q_SLOTS:
         TalkAssistant::heardTextHandler() = [&claimed](const QString& words) { claimed << words; };
         hold(QStringLiteral("agent open my mail"));
         QCOMPARE(claimed, QStringList{QStringLiteral("agent open my mail")});
-        QVERIFY(w->macAgents.isEmpty());
+        QVERIFY(w->desktopAgents.isEmpty());
         QCOMPARE(a->state().kind, Kind::idle);
     }
 
@@ -616,7 +616,7 @@ private Q_SLOTS:
     void handsFreeAgentTasksConfirmRisky()
     {
         a->handleHeard(QStringLiteral("agent empty the trash"), Purpose::talk, true);
-        QCOMPARE(w->macAgents, QStringList{QStringLiteral("empty the trash")});
+        QCOMPARE(w->desktopAgents, QStringList{QStringLiteral("empty the trash")});
         QVERIFY(a->agentMustConfirmRisky());
     }
 
@@ -638,7 +638,7 @@ private Q_SLOTS:
     {
         a->askTyped(QStringLiteral("agent delete the old files"), AssistantController::AskOrigin::suggestionStrip);
         settle();
-        QCOMPARE(w->macAgents, QStringList{QStringLiteral("delete the old files")});
+        QCOMPARE(w->desktopAgents, QStringList{QStringLiteral("delete the old files")});
         QVERIFY(a->agentMustConfirmRisky());
         a->askTyped(QStringLiteral("agent rename it"));
         settle();
@@ -670,7 +670,7 @@ private Q_SLOTS:
             w->lastPoll = w->services().clock.now().addSecs(-pollAge);
         a->runAgent(task, false, {});
         QCOMPARE(w->browserAgents.size(), browser ? 1 : 0);
-        QCOMPARE(w->macAgents.size(), browser ? 0 : 1);
+        QCOMPARE(w->desktopAgents.size(), browser ? 0 : 1);
     }
 
     void agentRunsReplaceEachOther()

@@ -16,10 +16,10 @@ DesktopAgents::DesktopAgents(Services services, QObject* parent)
     m_watch = std::make_unique<TakeOver>(watching);
     m_services.host.watch = m_watch.get();
     m_actions = std::make_unique<AgentActions>(m_services.actions);
-    MacAgentLoop::Services mac = m_services.mac;
-    mac.host = &m_services.host;
-    mac.actions = m_actions.get();
-    m_mac = std::make_unique<MacAgentLoop>(mac);
+    DesktopAgentLoop::Services desktop = m_services.desktop;
+    desktop.host = &m_services.host;
+    desktop.actions = m_actions.get();
+    m_desktop = std::make_unique<DesktopAgentLoop>(desktop);
     BrowserAgentLoop::Services browser = m_services.browser;
     browser.host = &m_services.host;
     m_browser = std::make_unique<BrowserAgentLoop>(browser);
@@ -30,9 +30,9 @@ DesktopAgents::~DesktopAgents()
     m_watch->stopAll();
 }
 
-void DesktopAgents::runMac(const QString& task, int run)
+void DesktopAgents::runDesktop(const QString& task, int run)
 {
-    m_mac->run(task, run);
+    m_desktop->run(task, run);
 }
 
 void DesktopAgents::runBrowser(const QString& task, int run)

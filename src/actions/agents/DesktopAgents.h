@@ -4,7 +4,7 @@
 #include "actions/agents/AgentHost.h"
 #include "actions/agents/BrowserAgentLoop.h"
 #include "actions/agents/DrivingOverlay.h"
-#include "actions/agents/MacAgentLoop.h"
+#include "actions/agents/DesktopAgentLoop.h"
 #include "actions/agents/TakeOver.h"
 
 #include <QObject>
@@ -23,14 +23,14 @@ public:
         TakeOver::Services watch;          // makeSurface defaults to the overlay
         DrivingOverlay::Services overlay;
         AgentActions::Services actions;
-        MacAgentLoop::Services mac;        // host and actions are filled in here
+        DesktopAgentLoop::Services desktop; // host and actions are filled in here
         BrowserAgentLoop::Services browser;
     };
 
     explicit DesktopAgents(Services services, QObject* parent = nullptr);
     ~DesktopAgents() override;
 
-    void runMac(const QString& task, int run);
+    void runDesktop(const QString& task, int run);
     void runBrowser(const QString& task, int run);
     // Stops whichever watch runs (the Esc action).
     void stopWatch() { m_watch->stopAll(); }
@@ -42,7 +42,7 @@ private:
     Services m_services;
     std::unique_ptr<TakeOver> m_watch;
     std::unique_ptr<AgentActions> m_actions;
-    std::unique_ptr<MacAgentLoop> m_mac;
+    std::unique_ptr<DesktopAgentLoop> m_desktop;
     std::unique_ptr<BrowserAgentLoop> m_browser;
 };
 

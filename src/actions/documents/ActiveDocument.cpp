@@ -237,20 +237,20 @@ QList<ActiveDocument::Document> ActiveDocument::selectedFiles(const QString& que
     const QStringList names = mentionedNames(question, screenNames);
     QStringList candidates;
     if (!names.isEmpty()) {
-        if (const auto folder = finderFrontFolder())
+        if (const auto folder = fileManagerFrontFolder())
             for (const QString& name : names)
                 if (const auto path = file(name, *folder))
                     candidates.append(*path);
         if (candidates.isEmpty())
-            for (const QString& path : finderSelection(2))
+            for (const QString& path : fileManagerSelection(2))
                 if (names.contains(QFileInfo(path).fileName()))
                     candidates.append(path);
     } else if (matches(thisFilePattern(), question) && matches(readPattern(), question)) {
-        candidates = finderSelection(2);
+        candidates = fileManagerSelection(2);
     }
     if (names.isEmpty() && candidates.isEmpty() && matches(filesPattern(), question)) {
-        if (const auto folder = finderFrontFolder()) {
-            candidates = finderSelection(2);
+        if (const auto folder = fileManagerFrontFolder()) {
+            candidates = fileManagerSelection(2);
             if (candidates.isEmpty())
                 candidates = keyFiles(*folder);
         }
@@ -308,13 +308,13 @@ std::optional<QString> ActiveDocument::frontDocumentPath(qint64 pid)
     return std::nullopt;
 }
 
-std::optional<QString> ActiveDocument::finderFrontFolder()
+std::optional<QString> ActiveDocument::fileManagerFrontFolder()
 {
-    if (finderAccess() != FinderAccess::allowed || !m_services.fileManager)
+    if (fileManagerAccess() != FileManagerAccess::allowed || !m_services.fileManager)
         return std::nullopt;
     const auto window = m_services.fileManager->frontWindow(0, m_services.fileManagerLimit);
     if (!window) {
-        diagnosticLog(QStringLiteral("talk: Finder didn't answer in time"));
+        diagnosticLog(QStringLiteral("talk: the file manager didn't answer in time"));
         return std::nullopt;
     }
     if (window->folder.isEmpty() || !QFileInfo(window->folder).isDir())
@@ -322,14 +322,14 @@ std::optional<QString> ActiveDocument::finderFrontFolder()
     return window->folder;
 }
 
-QStringList ActiveDocument::finderSelection(int limit)
+QStringList ActiveDocument::fileManagerSelection(int limit)
 {
-    if (finderAccess() != FinderAccess::allowed || !m_services.fileManager || limit < 1)
+    if (fileManagerAccess() != FileManagerAccess::allowed || !m_services.fileManager || limit < 1)
         return {};
     const auto window =
         m_services.fileManager->frontWindow(maxSelectionExamined, m_services.fileManagerLimit);
     if (!window) {
-        diagnosticLog(QStringLiteral("talk: Finder didn't answer in time"));
+        diagnosticLog(QStringLiteral("talk: the file manager didn't answer in time"));
         return {};
     }
     QStringList files;

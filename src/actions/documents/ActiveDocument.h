@@ -31,20 +31,20 @@ public:
         bool operator==(const Document&) const = default;
     };
 
-    enum class FinderAccess { unknown, asking, allowed, denied };
+    enum class FileManagerAccess { unknown, asking, allowed, denied };
 
     // The lines of text in a picture; an empty list when it has none, none
     // when recognition failed.
     using TextRecognizer = std::function<std::optional<QStringList>(const QImage&)>;
 
     // Time one file-manager read may take.
-    static constexpr int finderTimeLimitMs = 4000;
+    static constexpr int fileManagerTimeLimitMs = 4000;
 
     struct Services {
         FileManagerView* fileManager = nullptr;
         FocusedDocument* focused = nullptr;
         TextRecognizer recognizeText;
-        std::chrono::milliseconds fileManagerLimit{finderTimeLimitMs};
+        std::chrono::milliseconds fileManagerLimit{fileManagerTimeLimitMs};
     };
     // Time the front application's document URL may take.
     static constexpr int documentURLTimeLimitMs = 200;
@@ -87,12 +87,12 @@ public:
     std::optional<QString> pictureText(const QString& path, std::stop_token stop = {}) const;
 
     // No permission stands between us and the file manager's window.
-    FinderAccess finderAccess() const { return FinderAccess::allowed; }
+    FileManagerAccess fileManagerAccess() const { return FileManagerAccess::allowed; }
     // The folder the front file-manager window shows.
-    std::optional<QString> finderFrontFolder();
+    std::optional<QString> fileManagerFrontFolder();
     // The selected regular files of the front file-manager window, at most
     // `limit`, in selection order.
-    QStringList finderSelection(int limit);
+    QStringList fileManagerSelection(int limit);
 
 private:
     Services m_services;

@@ -13,10 +13,18 @@
 #include "talk/TalkAssistant.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
 
 namespace vimsel {
+
+WebServiceAddresses CardsComposition::identifiedWebServices()
+{
+    WebServiceAddresses services;
+    services.identity = "Vimsel/" + QCoreApplication::applicationVersion().toUtf8();
+    return services;
+}
 
 CardsComposition::CardsComposition(const Needs& needs)
 {

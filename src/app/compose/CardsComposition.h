@@ -45,6 +45,9 @@ public:
     explicit CardsComposition(const Needs& needs);
     ~CardsComposition();
 
+    // The web services' own addresses, naming this program and version.
+    static WebServiceAddresses identifiedWebServices();
+
     AnswerCard& answerCard() { return *m_answerCard; }
     ResultCardModel& resultCard() { return *m_resultCard; }
     SuggestionStripCard& suggestionStrip() { return *m_suggestionStrip; }

@@ -98,6 +98,11 @@ void ResultsComposition::provide(AppServices& s)
     s.results.createResultDeck = [deck = m_deck.get()] { deck->start(); };
 }
 
+QCoro::Task<QList<UpcomingMeeting>> SuggestionsComposition::noMeetings()
+{
+    co_return QList<UpcomingMeeting>();
+}
+
 SuggestionsComposition::SuggestionsComposition(const Needs& needs)
     : m_needs(needs)
 {

@@ -98,6 +98,9 @@ public:
     explicit SuggestionsComposition(const Needs& needs);
     ~SuggestionsComposition();
 
+    // What a calendar read gives before the meetings area is made.
+    static QCoro::Task<QList<UpcomingMeeting>> noMeetings();
+
     DaySuggestionsService& suggestions() { return *m_suggestions; }
     SuggestionOfferCard& offer() { return *m_offer; }
 

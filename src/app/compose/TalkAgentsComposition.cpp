@@ -119,29 +119,29 @@ void TalkComposition::makeAgents(TalkAssistant& assistant)
     acting.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     acting.sleep = host.sleep;
 
-    MacAgentLoop::Services& mac = s.mac;
-    mac.refreshConnectorSignIns = [this](QList<Connector> enabled) {
+    DesktopAgentLoop::Services& desktop = s.desktop;
+    desktop.refreshConnectorSignIns = [this](QList<Connector> enabled) {
         return m_needs.connectors.refreshSignIns(std::move(enabled));
     };
-    mac.capture = [this]() -> QCoro::Task<ScreenShot> {
+    desktop.capture = [this]() -> QCoro::Task<ScreenShot> {
         try {
             co_return co_await m_needs.screen.screenshot().capture(m_needs.screen.screenshot().displayBoundsUnderMouse(),
-                                                         MacAgentLoop::longSide, {});
+                                                         DesktopAgentLoop::longSide, {});
         } catch (const CaptureError& error) {
             throw DescribedError(error.text());
         }
     };
-    mac.hitLabel = [tree](QPointF point) -> std::optional<QString> {
+    desktop.hitLabel = [tree](QPointF point) -> std::optional<QString> {
         const std::optional<platform::AccessibilityTree::Hit> hit = tree->elementAt(point.toPoint(), 0.05);
         if (!hit)
             return std::nullopt;
         return hit->node.title.isEmpty() ? hit->node.description : hit->node.title;
     };
-    mac.terminalInFront = [this] {
+    desktop.terminalInFront = [this] {
         const std::optional<platform::FrontApps::App> front = m_needs.frontApps.frontmost();
         return front && platform::AppIds::isTerminal(front->appID);
     };
-    mac.frontWindowText = [this, tree]() -> std::optional<QString> {
+    desktop.frontWindowText = [this, tree]() -> std::optional<QString> {
         const std::optional<platform::FrontApps::App> front = m_needs.frontApps.frontmost();
         if (!front)
             return std::nullopt;

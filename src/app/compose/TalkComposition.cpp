@@ -204,9 +204,9 @@ std::unique_ptr<AssistantController> TalkComposition::makeAssistant(Store& store
     turns.canUseAgent = [this] { return m_needs.cloud.cloud().canUseAgent(); };
     turns.morningPaperBrief = m_needs.morningPaperBrief;
     turns.browserLastPoll = [this] { return m_needs.browserBridge.lastPollAt(); };
-    turns.runMacAgent = [this](const QString& task) {
+    turns.runDesktopAgent = [this](const QString& task) {
         if (m_agents && m_talkAssistant)
-            m_agents->runMac(task, m_talkAssistant->agentRun());
+            m_agents->runDesktop(task, m_talkAssistant->agentRun());
     };
     turns.runBrowserAgent = [this](const QString& task) {
         if (m_agents && m_talkAssistant)

@@ -1,6 +1,8 @@
 #include "app/compose/WindowsComposition.h"
 
+#include "app/AppDelegate.h"
 #include "app/CrashReports.h"
+#include "app/MenuActions.h"
 #include "app/TrayInk.h"
 #include "app/TrayStatusItem.h"
 #include "app/views/HomeWindowPanel.h"
@@ -15,6 +17,7 @@
 #include "store/Store.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QWindow>
 
 namespace vimsel {
@@ -53,6 +56,19 @@ void WindowsComposition::notify(const QString& text)
         return;
     }
     m_needs.home.model().showMessage(text);
+}
+
+void WindowsComposition::noticeReadOnlyDataFolder()
+{
+    const Store& store = Store::shared();
+    if (store.isReadOnly())
+        notify(readOnlyNotice(store.directory()));
+}
+
+QString WindowsComposition::readOnlyNotice(const QString& folder)
+{
+    return QStringLiteral("Vimsel can't save to its data folder %1, so changes will be lost when it quits.")
+        .arg(QDir::toNativeSeparators(folder));
 }
 
 std::unique_ptr<StatusItem> WindowsComposition::makeStatusItem()
@@ -109,6 +125,32 @@ void WindowsComposition::provide(AppServices& s)
     s.shell.makeWindows = [this](SettingsNavigation& navigation) { return makeWindows(navigation); };
     s.shell.checkPreviousLaunch = [this] { m_crashReports->checkPreviousLaunch(); };
     s.shell.markCleanExit = [this] { m_crashReports->markCleanExit(); };
+}
+
+void WindowsComposition::attach(AppDelegate& delegate)
+{
+    QPointer<AppDelegate> weak(&delegate);
+
+    m_needs.home.model().buildMenu = [weak]() -> QList<MenuRow> {
+        if (!weak)
+            return {};
+        return StatusMenuModel::build(weak->menuInputs());
+    };
+    QObject::connect(&delegate, &AppDelegate::menuInputsChanged, &m_needs.home.model(), &HomeModel::refresh);
+    m_needs.home.model().onPick = [weak](const MenuRow& row) {
+        if (weak)
+            weak->menuActions().perform(row);
+    };
+    WindowKeys::Actions keys;
+    keys.quit = [weak] {
+        if (weak)
+            weak->requestQuit();
+    };
+    keys.openSettings = [weak] {
+        if (weak)
+            weak->showSettings(SettingsNavigation::Tab::home);
+    };
+    m_needs.home.setKeys(keys);
 }
 
 } // namespace vimsel

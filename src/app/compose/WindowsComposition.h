@@ -12,6 +12,7 @@ class QQmlEngine;
 
 namespace vimsel {
 
+class AppDelegate;
 class CardStack;
 class CloudService;
 class CrashReports;
@@ -57,6 +58,9 @@ public:
     TrayStatusItem* tray() const { return m_tray; }
     // A short notice: the tray's bubble, or the home window without a tray.
     void notify(const QString& text);
+    // Once the shell is up: says once that nothing will be saved when the
+    // data folder is read-only, naming the folder.
+    void noticeReadOnlyDataFolder();
 
     // Regular: the "showInDock" taskbar entry (the home window, minimised)
     // shows when the preference is on; accessory: a minimised entry goes,
@@ -64,10 +68,14 @@ public:
     // reached.
     void setRegular(bool regular);
 
+    // Joins the home window's menu and keys to the delegate.
+    void attach(AppDelegate& delegate);
+
     // shell.makeStatusItem, shell.makeWindows, shell.checkPreviousLaunch, shell.markCleanExit
     void provide(AppServices& services);
 
 private:
+    static QString readOnlyNotice(const QString& folder);
     std::unique_ptr<StatusItem> makeStatusItem();
     std::unique_ptr<WindowHost> makeWindows(SettingsNavigation& navigation);
 

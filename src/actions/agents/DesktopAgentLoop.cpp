@@ -1,4 +1,4 @@
-#include "actions/agents/MacAgentLoop.h"
+#include "actions/agents/DesktopAgentLoop.h"
 
 #include "actions/agents/AgentActions.h"
 #include "actions/agents/AgentKeys.h"
@@ -20,20 +20,20 @@ const QString tookBack = QStringLiteral("You took this computer back, so I stopp
 
 } // namespace
 
-MacAgentLoop::MacAgentLoop(Services services, QObject* parent)
+DesktopAgentLoop::DesktopAgentLoop(Services services, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
 {
 }
 
-QString MacAgentLoop::historyLine(int step, const QString& say, const QJsonValue& type, bool done)
+QString DesktopAgentLoop::historyLine(int step, const QString& say, const QJsonValue& type, bool done)
 {
     return QString::number(step) + QStringLiteral(". ") + say + QStringLiteral(" [")
         + (type.isString() ? type.toString() : QStringLiteral("?")) + (done ? QString() : QStringLiteral(" failed"))
         + u']';
 }
 
-void MacAgentLoop::takenOver(int run)
+void DesktopAgentLoop::takenOver(int run)
 {
     AgentHost& host = *m_services.host;
     if (!host.isCurrent(run))
@@ -42,7 +42,7 @@ void MacAgentLoop::takenOver(int run)
     host.finish(run, tookBack);
 }
 
-bool MacAgentLoop::needsConsent(const QJsonObject& reply, const QJsonObject& action, const QString& say,
+bool DesktopAgentLoop::needsConsent(const QJsonObject& reply, const QJsonObject& action, const QString& say,
                                 const QString& label) const
 {
     const bool matched = AgentRisk::isRiskyText(say) || AgentRisk::isRiskyText(label);
@@ -60,9 +60,9 @@ bool MacAgentLoop::needsConsent(const QJsonObject& reply, const QJsonObject& act
     return reply.value(QLatin1String("risky")).toBool(false) || matched || enterRisky;
 }
 
-QCoro::Task<> MacAgentLoop::run(QString task, int run)
+QCoro::Task<> DesktopAgentLoop::run(QString task, int run)
 {
-    const QPointer<MacAgentLoop> self(this);
+    const QPointer<DesktopAgentLoop> self(this);
     AgentHost& host = *m_services.host;
     AgentSession session(host, run, [self, run] {
         if (self)

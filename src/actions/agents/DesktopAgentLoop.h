@@ -21,7 +21,7 @@ class AgentSession;
 // action, asks first before risky ones, acts through synthetic input and
 // looks again, for at most 20 steps, while the take-over watch hands the
 // desktop back at the user's first touch. Main thread.
-class MacAgentLoop : public QObject {
+class DesktopAgentLoop : public QObject {
     Q_OBJECT
 public:
     struct Services {
@@ -43,7 +43,7 @@ public:
     static constexpr int longSide = 1568;
     static constexpr double settleSeconds = 0.9;
 
-    explicit MacAgentLoop(Services services, QObject* parent = nullptr);
+    explicit DesktopAgentLoop(Services services, QObject* parent = nullptr);
 
     QCoro::Task<> run(QString task, int run);
 

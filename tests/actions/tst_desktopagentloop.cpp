@@ -1,6 +1,6 @@
 #include "AgentWorld.h"
 
-#include "actions/agents/MacAgentLoop.h"
+#include "actions/agents/DesktopAgentLoop.h"
 
 #include <QTest>
 
@@ -26,11 +26,11 @@ struct MacWorld : AgentWorld {
     std::optional<QString> windowText = QStringLiteral("Notes");
     bool captureFails = false;
     int captures = 0;
-    std::unique_ptr<MacAgentLoop> loop;
+    std::unique_ptr<DesktopAgentLoop> loop;
 
     MacWorld()
     {
-        MacAgentLoop::Services services;
+        DesktopAgentLoop::Services services;
         services.host = &host;
         services.actions = actions.get();
         services.capture = [this]() -> QCoro::Task<ScreenShot> {
@@ -45,7 +45,7 @@ struct MacWorld : AgentWorld {
         services.hitLabel = [this](QPointF) { return hitLabel; };
         services.terminalInFront = [this] { return terminal; };
         services.frontWindowText = [this] { return windowText; };
-        loop = std::make_unique<MacAgentLoop>(services);
+        loop = std::make_unique<DesktopAgentLoop>(services);
     }
 
     int start(const QString& task = QStringLiteral("tidy my desktop"))
@@ -58,7 +58,7 @@ struct MacWorld : AgentWorld {
 
 } // namespace
 
-class MacAgentTest : public QObject {
+class DesktopAgentLoopTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -358,5 +358,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(MacAgentTest)
-#include "tst_macagent.moc"
+QTEST_GUILESS_MAIN(DesktopAgentLoopTest)
+#include "tst_desktopagentloop.moc"
