@@ -14,7 +14,8 @@ Item {
         visible: !dot.paused
         anchors.fill: parent
         radius: width / 2
-        color: Qt.rgba(WindowPalette.accent.r, WindowPalette.accent.g, WindowPalette.accent.b, dot.halo)
+        color: WindowPalette.accent
+        opacity: dot.halo
     }
     Rectangle {
         anchors.centerIn: parent
