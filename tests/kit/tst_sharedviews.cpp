@@ -144,7 +144,8 @@ private Q_SLOTS:
         QFETCH(bool, keyUndoes);
         QQuickWindow window;
         window.resize(500, 200);
-        std::unique_ptr<QQuickItem> bar = make("UndoBar { text: \"Deleted a meeting with a long title\"; " + setup + " }");
+        std::unique_ptr<QQuickItem> bar
+            = make("UndoBar { text: \"Deleted a meeting with a long title\"; " + setup + " }");
         QVERIFY(bar);
         bar->setParentItem(window.contentItem());
         window.show();
