@@ -8,8 +8,8 @@
 
 namespace vimsel {
 
-// The island's colours; where two are given, the first is for the light
-// appearance and the second for the dark one, as the desktop was at start.
+// The island's colours from the shared palette; the key faces and edges,
+// the ember and the disc ink take the desktop's appearance at start.
 class IslandPalette : public QObject {
     Q_OBJECT
     QML_ELEMENT
