@@ -19,7 +19,7 @@ namespace {
 void drawText(QPainter& painter, const QString& text, const QFont& font, const QColor& color, QPointF at,
               QPointF anchor, const QSizeF& box = QSizeF(1e4, 1e4))
 {
-    const QSizeF size = ChartLayout::measure(text, font, box);
+    const QSizeF size = ChartItemLayout::measure(text, font, box);
     const QRectF rect(at.x() - anchor.x() * size.width(), at.y() - anchor.y() * size.height(), size.width() + 1,
                       size.height() + 1);
     painter.setFont(font);
@@ -95,7 +95,7 @@ void ChartItemLook::endHover()
 void ChartItemLook::paint(QPainter& painter) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    const ChartPlot& plot = m_layout.plot();
+    const ChartLayout::Plot& plot = m_layout.plot();
     const Board::Chart& chart = m_layout.chart();
     const SheetInk& ink = SheetInk::board();
     const double s = scale();
@@ -159,7 +159,7 @@ void ChartItemLook::paint(QPainter& painter) const
             painter.drawEllipse(QPointF(plot.xs[i], plot.ys[i]), r, r);
         }
     }
-    for (const ChartLayout::Label& label : m_layout.valueLabels(n)) {
+    for (const ChartItemLayout::Label& label : m_layout.valueLabels(n)) {
         painter.setFont(label.font);
         painter.setPen(label.color);
         painter.drawText(label.rect.adjusted(0, 0, 1, 1), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, label.text);
@@ -174,7 +174,7 @@ void ChartItemLook::paint(QPainter& painter) const
     if (!chart.x.isEmpty())
         drawText(painter, chart.x, medium, ink.muted, QPointF(plot.plot.right(), plot.plot.bottom() + 40 * s),
                  QPointF(1, 1));
-    if (const std::optional<ChartLayout::Tooltip> tip = m_layout.tooltip(n, hovered)) {
+    if (const std::optional<ChartItemLayout::Tooltip> tip = m_layout.tooltip(n, hovered)) {
         QPainterPath box;
         box.addRoundedRect(tip->box, 8 * s, 8 * s);
         painter.fillPath(box, ink.surface);

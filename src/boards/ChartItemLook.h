@@ -1,6 +1,6 @@
 #pragma once
 
-#include "boards/ChartLayout.h"
+#include "boards/ChartItemLayout.h"
 #include "boards/ItemLook.h"
 
 #include <memory>
@@ -25,7 +25,7 @@ public:
     ~ChartItemLook() override;
 
     double implicitHeight() const override { return m_height; }
-    const ChartLayout& layout() const { return m_layout; }
+    const ChartItemLayout& layout() const { return m_layout; }
     // The points drawn: all in a still picture.
     int shown() const;
     std::optional<int> hovered() const { return m_hovered; }
@@ -44,7 +44,7 @@ protected:
 private:
     void step();
 
-    ChartLayout m_layout;
+    ChartItemLayout m_layout;
     double m_height;
     int m_count = 0;
     std::optional<int> m_hovered;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/Palette.h"
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -36,18 +38,20 @@ public:
 
     static TalkKit* create(QQmlEngine*, QJSEngine*);
 
-    static QColor cardFill() { return QColor(22, 22, 29); }
-    static QColor raisedFill() { return QColor(38, 38, 47); }
-    static QColor raisedEdge() { return QColor(58, 58, 70); }
-    static QColor labelCyan() { return QColor(143, 227, 245); }
-    static QColor closeGrey() { return QColor(185, 185, 198); }
-    static QColor accentOrange() { return QColor(255, 106, 43); }
-    static QColor accentOrangePressed() { return QColor(242, 86, 26); }
-    static QColor caretOrange() { return QColor(232, 84, 26); }
-    static QColor pressedGrey() { return QColor(201, 201, 212); }
-    static QColor paperEdge() { return QColor(217, 217, 210); }
-    static QColor ink() { return QColor(22, 22, 29); }
-    static QColor white() { return QColor(255, 255, 255); }
+    using Name = Palette::Name;
+
+    static QColor cardFill() { return Palette::light(Name::cardFill); }
+    static QColor raisedFill() { return Palette::light(Name::raisedFill); }
+    static QColor raisedEdge() { return Palette::light(Name::edge); }
+    static QColor labelCyan() { return Palette::light(Name::cyan); }
+    static QColor closeGrey() { return Palette::light(Name::mutedText); }
+    static QColor accentOrange() { return Palette::light(Name::accent); }
+    static QColor accentOrangePressed() { return Palette::light(Name::accentDeep); }
+    static QColor caretOrange() { return Palette::light(Name::accentInk); }
+    static QColor pressedGrey() { return Palette::light(Name::softText); }
+    static QColor paperEdge() { return Palette::light(Name::divider); }
+    static QColor ink() { return Palette::light(Name::ink); }
+    static QColor white() { return Palette::light(Name::white); }
 
     // A button style's look: "text", "fill", "pressedFill", "edge" (colours;
     // transparent for none) and "shadow" (a colour, transparent for none).

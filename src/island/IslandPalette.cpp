@@ -2,21 +2,7 @@
 
 #include "kit/BrandFonts.h"
 
-#include <QGuiApplication>
-#include <QPalette>
-
 namespace vimsel {
-
-IslandPalette::IslandPalette(QObject* parent)
-    : QObject(parent)
-{
-}
-
-bool IslandPalette::dark() const
-{
-    // The desktop's window colour tells the appearance.
-    return qGuiApp && QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
-}
 
 QString IslandPalette::family()
 {

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "kit/Palette.h"
+
 #include <QColor>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
 namespace vimsel {
 
-// The island's colours; where two are given, the first is for the light
-// appearance and the second for the dark one, as the desktop was at start.
+// The island's colours from the shared palette; the key faces and edges,
+// the ember and the disc ink take the desktop's appearance at start.
 class IslandPalette : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -32,25 +34,26 @@ class IslandPalette : public QObject {
     Q_PROPERTY(QString family READ family CONSTANT)
 
 public:
-    explicit IslandPalette(QObject* parent = nullptr);
+    using Name = Palette::Name;
+    using QObject::QObject;
 
-    bool dark() const;
-    static QColor orange() { return {255, 106, 43}; }
-    static QColor white() { return {255, 255, 255}; }
-    static QColor ink() { return {22, 22, 29}; }
-    QColor keyFace() const { return dark() ? QColor(52, 52, 63) : QColor(38, 38, 47); }
-    QColor keyEdge() const { return dark() ? QColor(74, 74, 88) : QColor(58, 58, 70); }
-    static QColor softText() { return {201, 201, 212}; }
-    static QColor dimText() { return {185, 185, 198}; }
-    static QColor cyan() { return {143, 227, 245}; }
-    static QColor mint() { return {207, 242, 221}; }
-    static QColor butter() { return {255, 232, 138}; }
-    static QColor peach() { return {255, 217, 199}; }
-    static QColor rust() { return {154, 63, 18}; }
-    QColor ember() const { return dark() ? QColor(255, 122, 69) : QColor(232, 84, 26); }
-    static QColor lessonFill() { return {221, 245, 234}; }
-    static QColor lessonInk() { return {24, 112, 63}; }
-    QColor discInk() const { return dark() ? QColor(38, 38, 47) : QColor(22, 22, 29); }
+    static bool dark() { return Palette::desktopDark(); }
+    static QColor orange() { return Palette::light(Name::accent); }
+    static QColor white() { return Palette::light(Name::white); }
+    static QColor ink() { return Palette::light(Name::ink); }
+    static QColor keyFace() { return Palette::color(Name::raisedFill, dark()); }
+    static QColor keyEdge() { return Palette::color(Name::edge, dark()); }
+    static QColor softText() { return Palette::light(Name::softText); }
+    static QColor dimText() { return Palette::light(Name::mutedText); }
+    static QColor cyan() { return Palette::light(Name::cyan); }
+    static QColor mint() { return Palette::light(Name::mint); }
+    static QColor butter() { return Palette::light(Name::yellowFill); }
+    static QColor peach() { return Palette::light(Name::peach); }
+    static QColor rust() { return Palette::light(Name::peachInk); }
+    static QColor ember() { return Palette::color(Name::accentInk, dark()); }
+    static QColor lessonFill() { return Palette::light(Name::greenPaper); }
+    static QColor lessonInk() { return Palette::light(Name::greenInk); }
+    static QColor discInk() { return Palette::color(Name::cardFill, dark()); }
     static QString family();
 
     // A colour by the name the island's looks use ("mint", "butter", …);

@@ -52,38 +52,39 @@ class PageKit : public QObject {
     Q_PROPERTY(QString brandFamily READ brandFamily CONSTANT)
 
 public:
+    using Name = Palette::Name;
     using QObject::QObject;
 
-    static QColor paper() { return light(Palette::Name::page); }
-    static QColor card() { return light(Palette::Name::card); }
-    static QColor cardPressed() { return light(Palette::Name::hover); }
-    static QColor tile() { return light(Palette::Name::sunken); }
-    static QColor line() { return light(Palette::Name::line); }
-    static QColor lineStrong() { return light(Palette::Name::lineStrong); }
-    static QColor ink() { return light(Palette::Name::ink); }
-    static QColor inkSoft() { return light(Palette::Name::text2); }
-    static QColor inkMuted() { return light(Palette::Name::muted); }
-    static QColor link() { return light(Palette::Name::accentText); }
-    static QColor accent() { return light(Palette::Name::accent); }
-    static QColor accentPressed() { return light(Palette::Name::accentHover); }
-    static QColor accentTint() { return light(Palette::Name::accentWash); }
-    static QColor accentEdge() { return light(Palette::Name::accentInk); }
-    static QColor onAccent() { return light(Palette::Name::onAccent); }
-    static QColor green() { return light(Palette::Name::success); }
-    static QColor ring() { return light(Palette::Name::dot); }
-    static QColor skyFill() { return light(Palette::Name::skyFill); }
-    static QColor skyMark() { return light(Palette::Name::skyInk); }
-    static QColor skyInk() { return light(Palette::Name::skyInkDark); }
-    static QColor butterFill() { return light(Palette::Name::yellowPaper); }
-    static QColor butterMark() { return light(Palette::Name::yellowInk); }
-    static QColor butterInk() { return light(Palette::Name::yellowInkDark); }
-    static QColor mintFill() { return light(Palette::Name::greenPaper); }
-    static QColor mintMark() { return light(Palette::Name::greenInk); }
-    static QColor mintInk() { return light(Palette::Name::greenInkDark); }
-    static QColor mintDeep() { return light(Palette::Name::greenInkDeep); }
-    static QColor peachFill() { return light(Palette::Name::peachFill); }
-    static QColor peachMark() { return light(Palette::Name::peachInk); }
-    static QColor peachInk() { return light(Palette::Name::peachInkDark); }
+    static QColor paper() { return Palette::light(Name::page); }
+    static QColor card() { return Palette::light(Name::card); }
+    static QColor cardPressed() { return Palette::light(Name::hover); }
+    static QColor tile() { return Palette::light(Name::sunken); }
+    static QColor line() { return Palette::light(Name::line); }
+    static QColor lineStrong() { return Palette::light(Name::lineStrong); }
+    static QColor ink() { return Palette::light(Name::ink); }
+    static QColor inkSoft() { return Palette::light(Name::text2); }
+    static QColor inkMuted() { return Palette::light(Name::muted); }
+    static QColor link() { return Palette::light(Name::accentText); }
+    static QColor accent() { return Palette::light(Name::accent); }
+    static QColor accentPressed() { return Palette::light(Name::accentHover); }
+    static QColor accentTint() { return Palette::light(Name::accentWash); }
+    static QColor accentEdge() { return Palette::light(Name::accentInk); }
+    static QColor onAccent() { return Palette::light(Name::onAccent); }
+    static QColor green() { return Palette::light(Name::success); }
+    static QColor ring() { return Palette::light(Name::dot); }
+    static QColor skyFill() { return Palette::light(Name::skyFill); }
+    static QColor skyMark() { return Palette::light(Name::skyInk); }
+    static QColor skyInk() { return Palette::light(Name::skyInkDark); }
+    static QColor butterFill() { return Palette::light(Name::yellowPaper); }
+    static QColor butterMark() { return Palette::light(Name::yellowInk); }
+    static QColor butterInk() { return Palette::light(Name::yellowInkDark); }
+    static QColor mintFill() { return Palette::light(Name::greenPaper); }
+    static QColor mintMark() { return Palette::light(Name::greenInk); }
+    static QColor mintInk() { return Palette::light(Name::greenInkDark); }
+    static QColor mintDeep() { return Palette::light(Name::greenInkDeep); }
+    static QColor peachFill() { return Palette::light(Name::peachFill); }
+    static QColor peachMark() { return Palette::light(Name::peachInk); }
+    static QColor peachInk() { return Palette::light(Name::peachInkDark); }
 
     static QString systemFamily();
     // The brand face once registered, else the system face.
@@ -105,9 +106,6 @@ public:
     Q_INVOKABLE static QString chartPointText(const QVariant& point);
     // A receipt block's last row: "caption" and "text" (empty for none).
     Q_INVOKABLE static QVariantMap receiptTotal(const QVariantMap& receipt);
-
-private:
-    static QColor light(Palette::Name name) { return Palette::color(name, false); }
 };
 
 } // namespace vimsel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/Palette.h"
+
 #include <QColor>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -21,13 +23,13 @@ public:
     using QObject::QObject;
 
     // sRGB (255, 106, 43): the mark's ring, filled buttons, highlights.
-    static QColor accent() { return QColor::fromRgb(255, 106, 43); }
+    static QColor accent() { return Palette::light(Palette::Name::accent); }
     // The mark and headings on light surfaces.
     static QColor ink() { return QColor::fromRgbF(0.1f, 0.1f, 0.12f); }
     // The background of the application's windows.
-    static QColor paper() { return QColor::fromRgb(251, 251, 248); }
+    static QColor paper() { return Palette::light(Palette::Name::page); }
     // The label of a filled accent button.
-    static QColor buttonLabel() { return QColor::fromRgb(22, 22, 29); }
+    static QColor buttonLabel() { return Palette::light(Palette::Name::onAccent); }
 };
 
 } // namespace vimsel

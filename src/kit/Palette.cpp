@@ -1,5 +1,8 @@
 #include "kit/Palette.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 #include <array>
 
 namespace vimsel {
@@ -81,6 +84,11 @@ QColor Palette::color(Name name, bool dark)
         return {};
     const Entry& entry = entries[std::size_t(index)];
     return QColor(dark ? entry.dark : entry.light);
+}
+
+bool Palette::desktopDark()
+{
+    return qGuiApp && QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
 }
 
 } // namespace vimsel

@@ -83,6 +83,8 @@ public:
     static QColor color(Name name, bool dark);
     // The value outside the dark appearance, as boards draw it.
     static QColor light(Name name) { return color(name, false); }
+    // Whether the application's window colour, the desktop's, is a dark one.
+    static bool desktopDark();
 };
 
 } // namespace vimsel

@@ -50,12 +50,12 @@ QStringList SettingsKit::tones()
 
 QColor SettingsKit::toneFill(const QString& name)
 {
-    return WindowPalette::color(tone(name).fill);
+    return Palette::light(tone(name).fill);
 }
 
 QColor SettingsKit::toneText(const QString& name)
 {
-    return WindowPalette::color(tone(name).text);
+    return Palette::light(tone(name).text);
 }
 
 QColor SettingsKit::badgeBorder(const QString& name)

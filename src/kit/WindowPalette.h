@@ -43,30 +43,28 @@ public:
     using Name = Palette::Name;
     using QObject::QObject;
 
-    static QColor color(Name name) { return Palette::color(name, false); }
-
-    static QColor page() { return color(Name::page); }             // window backgrounds
-    static QColor card() { return color(Name::card); }             // fields, cards and groups
-    static QColor sunken() { return color(Name::sunken); }         // sidebars, tracks, footers
-    static QColor hover() { return color(Name::hover); }           // under the pointer, pressed
-    static QColor selected() { return color(Name::selected); }     // field borders
-    static QColor line() { return color(Name::line); }             // dividers and hairlines
-    static QColor lineStrong() { return color(Name::lineStrong); } // control borders
-    static QColor text() { return color(Name::text); }             // primary text
-    static QColor text2() { return color(Name::text2); }           // row text
-    static QColor muted() { return color(Name::muted); }           // secondary text
-    static QColor dot() { return color(Name::dot); }               // the clear button
-    static QColor accent() { return color(Name::accent); }
-    static QColor accentText() { return color(Name::accentText); } // links and selected rows
-    static QColor accentWash() { return color(Name::accentWash); } // the selected row's fill
-    static QColor brand() { return color(Name::brand); }           // the outline accent
-    static QColor onAccent() { return color(Name::onAccent); }     // text on the accent
-    static QColor yellowFill() { return color(Name::yellowFill); } // the monogram
-    static QColor yellowPaper() { return color(Name::yellowPaper); }
-    static QColor yellowInk() { return color(Name::yellowInk); }
-    static QColor yellowInkDark() { return color(Name::yellowInkDark); }
-    static QColor peachFill() { return color(Name::peach); }
-    static QColor peachInk() { return color(Name::peachInk); }
+    static QColor page() { return Palette::light(Name::page); }             // window backgrounds
+    static QColor card() { return Palette::light(Name::card); }             // fields, cards and groups
+    static QColor sunken() { return Palette::light(Name::sunken); }         // sidebars, tracks, footers
+    static QColor hover() { return Palette::light(Name::hover); }           // under the pointer, pressed
+    static QColor selected() { return Palette::light(Name::selected); }     // field borders
+    static QColor line() { return Palette::light(Name::line); }             // dividers and hairlines
+    static QColor lineStrong() { return Palette::light(Name::lineStrong); } // control borders
+    static QColor text() { return Palette::light(Name::text); }             // primary text
+    static QColor text2() { return Palette::light(Name::text2); }           // row text
+    static QColor muted() { return Palette::light(Name::muted); }           // secondary text
+    static QColor dot() { return Palette::light(Name::dot); }               // the clear button
+    static QColor accent() { return Palette::light(Name::accent); }
+    static QColor accentText() { return Palette::light(Name::accentText); } // links and selected rows
+    static QColor accentWash() { return Palette::light(Name::accentWash); } // the selected row's fill
+    static QColor brand() { return Palette::light(Name::brand); }           // the outline accent
+    static QColor onAccent() { return Palette::light(Name::onAccent); }     // text on the accent
+    static QColor yellowFill() { return Palette::light(Name::yellowFill); } // the monogram
+    static QColor yellowPaper() { return Palette::light(Name::yellowPaper); }
+    static QColor yellowInk() { return Palette::light(Name::yellowInk); }
+    static QColor yellowInkDark() { return Palette::light(Name::yellowInkDark); }
+    static QColor peachFill() { return Palette::light(Name::peach); }
+    static QColor peachInk() { return Palette::light(Name::peachInk); }
 };
 
 } // namespace vimsel

@@ -2,11 +2,10 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QPalette>
 
 namespace vimsel {
 
-MeetingPalette::MeetingPalette(QObject* parent) : QObject(parent), m_dark(applicationIsDark())
+MeetingPalette::MeetingPalette(QObject* parent) : QObject(parent), m_dark(Palette::desktopDark())
 {
     if (qApp)
         qApp->installEventFilter(this);
@@ -20,15 +19,10 @@ void MeetingPalette::setDark(bool dark)
     Q_EMIT changed();
 }
 
-bool MeetingPalette::applicationIsDark()
-{
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
-}
-
 bool MeetingPalette::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
-        setDark(applicationIsDark());
+        setDark(Palette::desktopDark());
     return QObject::eventFilter(watched, event);
 }
 

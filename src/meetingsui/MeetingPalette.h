@@ -44,8 +44,6 @@ public:
 
     bool dark() const { return m_dark; }
     void setDark(bool dark);
-    // Whether the application's window colour is a dark one.
-    static bool applicationIsDark();
 
     QColor ink() const { return resolve(Palette::Name::text); }
     QColor inkSecondary() const { return resolve(Palette::Name::text2); }

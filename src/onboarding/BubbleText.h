@@ -28,7 +28,6 @@ public:
     Q_INVOKABLE static QString heard(const QString& words);
     // Bar i at `seconds` since 2001-01-01; its base height when `still`.
     Q_INVOKABLE static double barHeight(int i, double seconds, bool still);
-    Q_INVOKABLE static bool barBlue(int i) { return i % 4 < 2; }
     // Seconds since 2001-01-01 UTC of a JavaScript time.
     Q_INVOKABLE static double referenceSeconds(double msSinceEpoch) { return msSinceEpoch / 1000.0 - 978307200.0; }
 };

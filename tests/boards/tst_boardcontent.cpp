@@ -7,7 +7,7 @@
 
 #include "boards/BoardReader.h"
 #include "boards/ChartItemLook.h"
-#include "boards/ChartLayout.h"
+#include "boards/ChartItemLayout.h"
 #include "boards/ListItemLook.h"
 #include "boards/ModelSubject.h"
 #include "boards/NoteItemLook.h"
@@ -43,16 +43,16 @@ private Q_SLOTS:
 
     void chartKinds()
     {
-        QVERIFY(ChartLayout(chartOf(R"({"kind":"bar","points":[[1,2]]})"), 400, 300, 1).bar());
-        QVERIFY(!ChartLayout(chartOf(R"({"kind":"Bar","points":[[1,2]]})"), 400, 300, 1).bar());
-        QVERIFY(!ChartLayout(chartOf(R"({"points":[[1,2]]})"), 400, 300, 1).bar());
-        const ChartLayout forecast(chartOf(R"j({"kind":"bar","points":[[2024,3],[2025,4],["2026 (forecast)",5]]})j"),
-                                   400, 300, 1);
+        QVERIFY(ChartItemLayout(chartOf(R"({"kind":"bar","points":[[1,2]]})"), 400, 300, 1).bar());
+        QVERIFY(!ChartItemLayout(chartOf(R"({"kind":"Bar","points":[[1,2]]})"), 400, 300, 1).bar());
+        QVERIFY(!ChartItemLayout(chartOf(R"({"points":[[1,2]]})"), 400, 300, 1).bar());
+        const ChartItemLayout forecast(chartOf(R"j({"kind":"bar","points":[[2024,3],[2025,4],["2026 (forecast)",5]]})j"),
+                                       400, 300, 1);
         QVERIFY(!forecast.projected(0));
         QVERIFY(forecast.projected(2));
-        const QList<ChartLayout::Label> labels = forecast.valueLabels(3);
+        const QList<ChartItemLayout::Label> labels = forecast.valueLabels(3);
         const auto third = std::find_if(labels.begin(), labels.end(),
-                                        [](const ChartLayout::Label& l) { return l.text == QStringLiteral("5"); });
+                                        [](const ChartItemLayout::Label& l) { return l.text == QStringLiteral("5"); });
         QVERIFY(third != labels.end());
         QCOMPARE(third->color, QColor(0x5B, 0x5B, 0x66));
     }
@@ -63,22 +63,22 @@ private Q_SLOTS:
         QByteArray seven = R"({"kind":"bar","points":[)";
         for (int i = 0; i < 7; ++i)
             seven += QByteArray(i ? "," : "") + "[\"D" + QByteArray::number(i) + "\"," + QByteArray::number(i + 1) + "]";
-        const ChartLayout roomy(chartOf((seven + "]}").constData()), 600, 300, 1);
+        const ChartItemLayout roomy(chartOf((seven + "]}").constData()), 600, 300, 1);
         QCOMPARE(roomy.valueLabels(7).size(), 7);
         // Ten bars: only the labelled and the first, last and peak.
         QByteArray ten = R"({"kind":"bar","points":[)";
         for (int i = 0; i < 10; ++i)
             ten += QByteArray(i ? "," : "") + "[\"D" + QByteArray::number(i) + "\"," + QByteArray::number(i == 4 ? 50 : 10 + i) + "]";
-        const ChartLayout many(chartOf((ten + "]}").constData()), 600, 300, 1);
+        const ChartItemLayout many(chartOf((ten + "]}").constData()), 600, 300, 1);
         QStringList texts;
-        for (const ChartLayout::Label& label : many.valueLabels(10))
+        for (const ChartItemLayout::Label& label : many.valueLabels(10))
             texts << label.text;
         texts.sort();
         QCOMPARE(texts, (QStringList{"10", "19", "50"}));
         // Two labels within 4 points of each other: the one listed first stays.
-        const ChartLayout crowded(chartOf(R"({"kind":"bar","points":[["a",100,"first label"],["b",100,"second label"]]})"),
-                                  160, 300, 1);
-        const QList<ChartLayout::Label> kept = crowded.valueLabels(2);
+        const ChartItemLayout crowded(chartOf(R"({"kind":"bar","points":[["a",100,"first label"],["b",100,"second label"]]})"),
+                                      160, 300, 1);
+        const QList<ChartItemLayout::Label> kept = crowded.valueLabels(2);
         QCOMPARE(kept.size(), 1);
         QCOMPARE(kept.first().text, QStringLiteral("first label"));
         // Nothing shown yet: no value labels.
@@ -87,8 +87,8 @@ private Q_SLOTS:
 
     void chartHoverAndTooltip()
     {
-        const ChartLayout chart(chartOf(R"({"y":"Visitors","points":[[1,10],[2,20],[3,15]]})"), 400, 300, 1);
-        const ChartPlot& plot = chart.plot();
+        const ChartItemLayout chart(chartOf(R"({"y":"Visitors","points":[[1,10],[2,20],[3,15]]})"), 400, 300, 1);
+        const ChartLayout::Plot& plot = chart.plot();
         QCOMPARE(chart.hoveredAt(QPointF(plot.xs[1] + 1, plot.plot.center().y())), std::optional<int>(1));
         // 11 points outside the plot still light the nearest; 13 clear it.
         QCOMPARE(chart.hoveredAt(QPointF(plot.plot.left() - 11, plot.plot.center().y())), std::optional<int>(0));
@@ -97,18 +97,18 @@ private Q_SLOTS:
         QCOMPARE(chart.hoveredAt(QPointF((plot.xs[0] + plot.xs[1]) / 2, plot.plot.center().y())),
                  std::optional<int>(0));
         // The tooltip of the first point flips to its right and stays in.
-        const std::optional<ChartLayout::Tooltip> first = chart.tooltip(3, 0);
+        const std::optional<ChartItemLayout::Tooltip> first = chart.tooltip(3, 0);
         QVERIFY(first);
         QVERIFY(first->box.left() > plot.xs[0]);
         QVERIFY(first->box.right() <= plot.plot.right() + 1e-9);
         QCOMPARE(first->value, QStringLiteral("10 visitors"));
-        const std::optional<ChartLayout::Tooltip> last = chart.tooltip(3, 2);
+        const std::optional<ChartItemLayout::Tooltip> last = chart.tooltip(3, 2);
         QVERIFY(last->box.right() < plot.xs[2]);
         QVERIFY(!chart.tooltip(1, 2));
-        const ChartLayout dollars(chartOf(R"j({"y":"Revenue ($ million)","points":[[1,2.5]]})j"), 400, 300, 1);
+        const ChartItemLayout dollars(chartOf(R"j({"y":"Revenue ($ million)","points":[[1,2.5]]})j"), 400, 300, 1);
         QCOMPARE(dollars.tooltip(1, 0)->value, QStringLiteral("$2.5M"));
         QCOMPARE(chart.accessibleName(), QStringLiteral("Visitors; 1 10; 2 20; 3 15"));
-        const ChartLayout untitled(chartOf(R"({"points":[["Mon",1,"low"]]})"), 400, 300, 1);
+        const ChartItemLayout untitled(chartOf(R"({"points":[["Mon",1,"low"]]})"), 400, 300, 1);
         QCOMPARE(untitled.accessibleName(), QStringLiteral("Chart; Mon 1, low"));
     }
 
@@ -127,9 +127,9 @@ private Q_SLOTS:
         BoardMotion motion(clock);
         setRendersStill(true);
         ChartItemLook look(motion, standard, chartOf(chart.constData()), 400, 300);
-        const ChartPlot& plot = look.layout().plot();
+        const ChartLayout::Plot& plot = look.layout().plot();
         look.hover(QPointF(plot.xs[1], plot.ys[1]));
-        const std::optional<ChartLayout::Tooltip> tip = look.layout().tooltip(3, look.hovered());
+        const std::optional<ChartItemLayout::Tooltip> tip = look.layout().tooltip(3, look.hovered());
         QVERIFY(tip);
         QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
         image.fill(QColor(0xDC, 0xEF, 0xFB));

@@ -7,7 +7,6 @@
 #include "boards/BoardNumbers.h"
 #include "boards/BoardReader.h"
 #include "boards/TimelineSlots.h"
-#include "boards/ChartPlot.h"
 #include "kit/Palette.h"
 
 #include <QJsonArray>
@@ -271,61 +270,6 @@ private Q_SLOTS:
         QVERIFY(BoardNumbers::isProjection(QStringLiteral("projected")));
         QVERIFY(!BoardNumbers::isProjection(QStringLiteral("actual")));
         QVERIFY(!BoardNumbers::isProjection(std::nullopt));
-    }
-
-    void chartPlots_data()
-    {
-        QTest::addColumn<QList<double>>("values");
-        QTest::addColumn<double>("low");
-        QTest::addColumn<double>("high");
-        QTest::addColumn<QList<double>>("ticks");
-        QTest::newRow("all zero") << QList<double>{0, 0} << 0.0 << 1.2 << QList<double>{0, 0.4, 0.8, 1.2};
-        QTest::newRow("negative") << QList<double>{-5, 10} << -6.5 << 12.25 << QList<double>{-5, 0, 5, 10};
-        QTest::newRow("hundreds") << QList<double>{120, 340, 90} << 0.0 << 400.0
-                                  << QList<double>{0, 100, 200, 300, 400};
-    }
-    void chartPlots()
-    {
-        QFETCH(QList<double>, values);
-        QFETCH(QList<double>, ticks);
-        QList<double> xs;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            xs << double(i);
-        const ChartPlot plot = ChartPlot::make(values, {}, xs, true, 400, 300, 1, 40, 40);
-        QTEST(plot.low, "low");
-        QTEST(plot.high, "high");
-        QCOMPARE(plot.ticks.size(), ticks.size());
-        for (qsizetype i = 0; i < ticks.size(); ++i)
-            QVERIFY(std::abs(plot.ticks[i] - ticks[i]) < 1e-9);
-        QCOMPARE(plot.plot, QRectF(40, 28, 400 - 40 - 12, 300 - 68));
-        // The baseline is the value 0.
-        QVERIFY(std::abs(plot.baseline - (plot.plot.bottom() - (0 - plot.low) / (plot.high - plot.low)
-                                                                     * plot.plot.height())) < 1e-9);
-    }
-
-    void chartPlotPlaces()
-    {
-        const ChartPlot bar = ChartPlot::make({5}, {}, {0}, true, 400, 300, 1, 40, 40);
-        QCOMPARE(bar.xs, QList<double>{40 + 348 / 2.0});
-        QCOMPARE(bar.peak, 0);
-        QCOMPARE(bar.valued, QSet<int>{0});
-        const ChartPlot line = ChartPlot::make({5}, {0}, {3}, false, 400, 300, 1, 40, 40);
-        QCOMPARE(line.xs, QList<double>{line.plot.center().x()});
-        QVERIFY(line.valued.isEmpty());
-        const ChartPlot spread = ChartPlot::make({1, 9, 9, 2}, {3}, {0, 10, 20, 30}, false, 400, 300, 1, 40, 40);
-        QCOMPARE(spread.xs.first(), spread.plot.left() + spread.plot.width() * 0.06);
-        QCOMPARE(spread.xs.last(), spread.plot.left() + spread.plot.width() * 0.94);
-        QCOMPARE(spread.peak, 1);
-        QCOMPARE(spread.valued, (QSet<int>{0, 1}));
-        QList<double> seventeen(17, 1.0);
-        QList<double> seventeenXs;
-        for (int i = 0; i < 17; ++i)
-            seventeenXs << i;
-        QVERIFY(ChartPlot::make(seventeen, {}, seventeenXs, true, 400, 300, 1, 40, 40).dense);
-        QVERIFY(!ChartPlot::make(seventeen.mid(1), {}, seventeenXs.mid(1), true, 400, 300, 1, 40, 40).dense);
-        // Labels 40 wide and 10 apart need 50 of the ~20.5 per point: every third.
-        const ChartPlot ticked = ChartPlot::make(seventeen, {}, seventeenXs, true, 400, 300, 1, 40, 40);
-        QCOMPARE(ticked.ticked, (QList<int>{0, 3, 6, 9, 12, 15}));
     }
 
     void palette_data()

@@ -56,6 +56,7 @@ struct View {
 
     View()
     {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         FlowBarController::Dependencies deps;
         deps.clock = &clock;
         deps.makeWindow = [this](FlowBarController& c) {

@@ -98,6 +98,7 @@ void IslandX11Test::clicksShapesAndStacking()
     QVERIFY(shaping.available());
     QVERIFY(!shaping.compositing());
     QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     test::FakeDictationController dictation;
     test::FakeAssistantController assistant;
     test::FakeMeetingRecorder meetings;
@@ -174,6 +175,7 @@ void IslandX11Test::withACompositorTheWholePanelIsDrawn()
     QVERIFY(server->startCompositor());
     QTRY_VERIFY_WITH_TIMEOUT(shaping.compositing(), 10000);
     QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     test::FakeDictationController dictation;
     test::FakeAssistantController assistant;
     test::FakeMeetingRecorder meetings;

@@ -1,8 +1,7 @@
 // The values block views derive: countdowns, ticket symbols, hosts,
-// receipt totals, chart numbers and geometry, answer messages and mailto.
+// receipt totals, chart numbers, answer messages and mailto.
 #include "jobpage/BlockTexts.h"
 #include "jobpage/BlockValues.h"
-#include "jobpage/ChartLayout.h"
 #include "jobpage/ChoiceBlockModel.h"
 #include "jobpage/FormBlockModel.h"
 #include "jobpage/PageValues.h"
@@ -35,9 +34,6 @@ private Q_SLOTS:
     void chartValues_data();
     void chartValues();
     void chartPoints();
-    void chartDomains();
-    void chartLabels();
-    void curveThroughPoints();
     void answerMessages();
     void retryLabels_data();
     void retryLabels();
@@ -166,61 +162,6 @@ void TestBlockValues::chartPoints()
     QCOMPARE(chartPointText(ChartPoint{QStringLiteral("Q1"), 1.2, QStringLiteral(" 1.2k\t")}), QStringLiteral("1.2k"));
     QCOMPARE(chartPointText(ChartPoint{QStringLiteral("Q1"), 3.0, QStringLiteral("  ")}), QStringLiteral("3"));
     QCOMPARE(chartPointText(ChartPoint{QStringLiteral("Q1"), 2.3456, QString()}), QStringLiteral("2.35"));
-}
-
-void TestBlockValues::chartDomains()
-{
-    // Line: one point of 50 sits a sixth of the way across.
-    const auto x = ChartLayout::lineXDomain(1);
-    QCOMPARE(x, std::make_pair(-0.25, 1.25));
-    QCOMPARE((0 - x.first) / (x.second - x.first), 1.0 / 6);
-    QCOMPARE(ChartLayout::lineXDomain(0), std::make_pair(-0.25, 1.25));
-    QCOMPARE(ChartLayout::lineXDomain(5), std::make_pair(-0.25, 4.25));
-    std::pair<double, double> y = ChartLayout::lineYDomain({50});
-    QCOMPARE(y.first, 49.5);
-    QCOMPARE(y.second, 50.5);
-    y = ChartLayout::lineYDomain({0, 0, 0});
-    QCOMPARE(y, std::make_pair(-0.0001, 0.0001));
-    y = ChartLayout::lineYDomain({});
-    QCOMPARE(y.first, 0 - 0.12);
-    QCOMPARE(y.second, 1 + 0.12);
-    y = ChartLayout::lineYDomain({10, 20});
-    QCOMPARE(y, std::make_pair(10 - 1.2, 20 + 1.2));
-
-    // Bars and sparks: from zero, rounded out to a nice step.
-    QCOMPARE(ChartLayout::niceDomain(3, 47), std::make_pair(0.0, 50.0));
-    QCOMPARE(ChartLayout::niceDomain(-12, 30), std::make_pair(-20.0, 30.0));
-    QCOMPARE(ChartLayout::niceDomain(0, 0), std::make_pair(0.0, 1.0));
-    QCOMPARE(ChartLayout::niceDomain(0.2, 0.9), std::make_pair(0.0, 1.0));
-    QCOMPARE(ChartLayout::niceDomain(0, 11), std::make_pair(0.0, 12.5));
-}
-
-void TestBlockValues::chartLabels()
-{
-    QCOMPARE(ChartLayout::labelIndexes(12), (QList<int>{0, 2, 4, 6, 8, 10}));
-    QCOMPARE(ChartLayout::labelIndexes(8), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7}));
-    QCOMPARE(ChartLayout::labelIndexes(0), QList<int>());
-
-    ChartLayout bars;
-    bars.setProperty("values", QVariantList{5, -5});
-    bars.setProperty("width", 200);
-    bars.setProperty("height", 100);
-    const QVariantList rects = bars.bars();
-    QCOMPARE(rects.size(), 2);
-    // The negative bar hangs below the zero line.
-    QCOMPARE(rects.at(1).toMap().value("y").toDouble(), bars.zeroY());
-    QVERIFY(rects.at(0).toMap().value("y").toDouble() < bars.zeroY());
-    QCOMPARE(rects.at(0).toMap().value("width").toDouble(), 100 * ChartLayout::barShare);
-}
-
-void TestBlockValues::curveThroughPoints()
-{
-    const QString path = ChartLayout::curvePath({{0, 10}, {10, 0}, {20, 10}, {30, 10}});
-    QVERIFY(path.startsWith(QLatin1String("M 0.000 10.000 C ")));
-    QCOMPARE(path.count(u'C'), 3);
-    QVERIFY(path.endsWith(QLatin1String("30.000 10.000")));
-    QCOMPARE(ChartLayout::curvePath({{5, 5}}), QStringLiteral("M 5.000 5.000"));
-    QVERIFY(!ChartLayout::curvePath({{0, 0}, {0, 0}, {1, 1}}).contains(QLatin1String("nan")));
 }
 
 void TestBlockValues::answerMessages()

@@ -1,12 +1,12 @@
 // The page's block views drawn offscreen with the job's operations faked.
 #include "BlockFixture.h"
 
-#include "jobpage/ChartLayout.h"
 #include "jobpage/ChoiceBlockModel.h"
 #include "jobpage/FormBlockModel.h"
 #include "jobpage/JobComposerModel.h"
 #include "jobpage/PageItemList.h"
 #include "jobpage/QuizBlockModel.h"
+#include "kit/ChartLayout.h"
 #include "kit/mark/ReduceMotion.h"
 
 #include <QtQml/qqmlextensionplugin.h>

@@ -92,6 +92,7 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase() { m_engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
     void init()
     {
         m_access = {};
@@ -182,10 +183,6 @@ private Q_SLOTS:
             QCOMPARE(BubbleText::barHeight(i, 0, false), still[i] * (0.7 + 0.3 * std::sin(0.9 * i)));
         }
         QCOMPARE(BubbleText::barHeight(0, M_PI / 12, false), 6.0);
-        QList<bool> blue;
-        for (int i = 0; i < 7; ++i)
-            blue << BubbleText::barBlue(i);
-        QCOMPARE(blue, (QList<bool>{true, true, false, false, true, true, false}));
     }
 
     // The hidden whole line sizes the bubble from the first character on.

@@ -1,5 +1,6 @@
 import QtQuick
 import Vimsel.Island
+import Vimsel.Kit
 
 // The island's Talk face: what the assistant is doing, and its buttons.
 IslandShell {

@@ -1,5 +1,6 @@
 import QtQuick
 import Vimsel.Island
+import Vimsel.Kit
 
 // Listening, writing, inserted, or one of dictation's short messages.
 IslandShell {

@@ -1,5 +1,6 @@
 import QtQuick
 import Vimsel.Island
+import Vimsel.Kit
 
 // Notes being taken: clock, voice or video status, pause and stop.
 IslandShell {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Shapes
 import Vimsel.JobPage
+import Vimsel.Kit
 
 // A titled bar or line chart of labelled points.
 BlockCard {

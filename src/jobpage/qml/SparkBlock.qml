@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Shapes
 import Vimsel.JobPage
+import Vimsel.Kit
 
 // The current value of a series with its goal, beside a small filled line.
 BlockCard {

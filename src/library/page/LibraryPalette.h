@@ -18,7 +18,6 @@ class LibraryPalette : public QObject {
     Q_PROPERTY(QColor surface READ surface CONSTANT)
     Q_PROPERTY(QColor paper READ paper CONSTANT)
     Q_PROPERTY(QColor hairline READ hairline CONSTANT)
-    Q_PROPERTY(QColor barOutline READ barOutline CONSTANT)
     Q_PROPERTY(QColor dashGrey READ dashGrey CONSTANT)
     Q_PROPERTY(QColor boardDots READ boardDots CONSTANT)
     Q_PROPERTY(QColor ink READ ink CONSTANT)
@@ -41,7 +40,6 @@ public:
     static QColor surface() { return Palette::light(Name::card); }
     static QColor paper() { return Palette::light(Name::sunken); }
     static QColor hairline() { return Palette::light(Name::line); }
-    static QColor barOutline() { return Palette::light(Name::selected); }
     static QColor dashGrey() { return Palette::light(Name::lineStrong); }
     static QColor boardDots() { return Palette::light(Name::divider); }
     static QColor ink() { return Palette::light(Name::text); }

@@ -82,17 +82,22 @@ Rectangle {
 
             UndoBar {
                 id: undoBar
+                objectName: "undoBar"
+                floating: false
+                closable: true
+                symbol: ""
+                lines: 2
+                undoKey: false
+                easing: Easing.OutQuad
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.margins: 16
                 y: root.model.undoShown ? parent.height - height - 16 : parent.height
-                opacity: root.model.undoShown ? 1 : 0
-                visible: opacity > 0
+                shown: root.model.undoShown
                 text: root.model.undoText
                 onUndo: root.model.undo()
                 onClose: root.model.closeUndo()
                 Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
-                Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
             }
         }
     }

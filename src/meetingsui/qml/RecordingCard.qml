@@ -46,7 +46,7 @@ Rectangle {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 8
-                RecordingDot { paused: card.recorder.paused }
+                RecordingDot { paused: card.recorder.paused; halo: 0.3; Accessible.name: "" }
                 Text {
                     text: card.recorder.status
                     font.pixelSize: 12

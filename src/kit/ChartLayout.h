@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QString>
 #include <QVariant>
+#include <QList>
+#include <QSet>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -13,8 +15,9 @@
 
 namespace vimsel {
 
-// The geometry of the page's bar charts, line charts and sparklines in
-// item coordinates (y down), for the view to draw.
+// The geometry of bar charts, line charts and sparklines in item
+// coordinates (y down): the page's blocks bind its properties, a board's
+// chart item takes its plot with axes.
 class ChartLayout : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -39,7 +42,27 @@ public:
     static constexpr double barShare = 0.64;
     static constexpr int labelCount = 8;
 
+    // A chart with axes in its canvas: the value range with its grid ticks,
+    // every point's place, the baseline, which x labels have room and which
+    // points get a value label.
+    struct Plot {
+        QRectF plot;
+        double low = 0;
+        double high = 1;
+        QList<double> ticks;  // ascending, at most 12
+        QList<double> xs;
+        QList<double> ys;
+        double baseline = 0;
+        QSet<int> valued;  // first, last and peak, less the labelled ones
+        QList<int> ticked;
+        bool dense = false;  // more than 16 points
+        int peak = 0;
+    };
+
     explicit ChartLayout(QObject* parent = nullptr);
+
+    static Plot plot(const QList<double>& values, const QSet<int>& labelled, const QList<double>& xValues, bool bar,
+                     double width, double height, double scale, double leftInset, double xLabelWidth);
 
     // A domain rounded out to steps of 1, 2, 2.5 or 5 × 10ⁿ; [0, 1] for
     // nothing to show.

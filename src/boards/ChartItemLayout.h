@@ -1,7 +1,7 @@
 #pragma once
 
-#include "boards/ChartPlot.h"
 #include "boards/api/Board.h"
+#include "kit/ChartLayout.h"
 
 #include <QColor>
 #include <QFont>
@@ -16,9 +16,9 @@ namespace vimsel {
 // Every decision a chart item draws by: the insets its plot needs, the x
 // labels, which points are projections, the value labels that fit without
 // colliding, the point under the pointer, the tooltip and the spoken text.
-class ChartLayout {
+class ChartItemLayout {
 public:
-    ChartLayout(Board::Chart chart, double width, double height, double scale);
+    ChartItemLayout(Board::Chart chart, double width, double height, double scale);
 
     struct Label {
         QRectF rect;
@@ -34,7 +34,7 @@ public:
     };
 
     const Board::Chart& chart() const { return m_chart; }
-    const ChartPlot& plot() const { return m_plot; }
+    const ChartLayout::Plot& plot() const { return m_plot; }
     bool bar() const { return m_chart.kind == QLatin1String("bar"); }
     double scale() const { return m_scale; }
     int count() const { return int(m_chart.points.size()); }
@@ -60,7 +60,7 @@ private:
     double m_width;
     double m_height;
     double m_scale;
-    ChartPlot m_plot;
+    ChartLayout::Plot m_plot;
 };
 
 } // namespace vimsel

@@ -5,13 +5,17 @@ import Vimsel.Kit
 Item {
     id: dot
     property bool paused: false
+    // How much of the accent the halo shows.
+    property real halo: 0.32
     implicitWidth: 15
     implicitHeight: 15
+    Accessible.name: "Meeting notes are running"
     Rectangle {
         visible: !dot.paused
         anchors.fill: parent
         radius: width / 2
-        color: Qt.rgba(WindowPalette.accent.r, WindowPalette.accent.g, WindowPalette.accent.b, 0.3)
+        color: WindowPalette.accent
+        opacity: dot.halo
     }
     Rectangle {
         anchors.centerIn: parent

@@ -1,4 +1,4 @@
-#include "boards/ChartLayout.h"
+#include "boards/ChartItemLayout.h"
 
 #include "boards/BoardColors.h"
 #include "boards/BoardFonts.h"
@@ -21,7 +21,7 @@ bool hasText(const std::optional<QString>& label)
 
 } // namespace
 
-ChartLayout::ChartLayout(Board::Chart chart, double width, double height, double scale)
+ChartItemLayout::ChartItemLayout(Board::Chart chart, double width, double height, double scale)
     : m_chart(std::move(chart))
     , m_width(width)
     , m_height(height)
@@ -37,17 +37,17 @@ ChartLayout::ChartLayout(Board::Chart chart, double width, double height, double
             labelled.insert(i);
     }
     const QFont measuring = font(12, QFont::Medium);
-    const ChartPlot first = ChartPlot::make(ys, {}, xs, bar(), width, height, scale, 40, 40);
+    const ChartLayout::Plot first = ChartLayout::plot(ys, {}, xs, bar(), width, height, scale, 40, 40);
     double tickWidth = first.ticks.isEmpty() ? 20 : 0;
     for (double tick : first.ticks)
         tickWidth = std::max(tickWidth, BoardFonts::width(BoardNumbers::valueText(tick), measuring));
     double labelWidth = count() ? 0 : 30;
     for (int i = 0; i < count(); ++i)
         labelWidth = std::max(labelWidth, BoardFonts::width(xLabel(i), measuring));
-    m_plot = ChartPlot::make(ys, labelled, xs, bar(), width, height, scale, tickWidth + 10 * scale, labelWidth);
+    m_plot = ChartLayout::plot(ys, labelled, xs, bar(), width, height, scale, tickWidth + 10 * scale, labelWidth);
 }
 
-QFont ChartLayout::font(double size, int weight) const
+QFont ChartItemLayout::font(double size, int weight) const
 {
     FontWeight w = FontWeight::Medium;
     if (weight == QFont::Bold)
@@ -57,27 +57,27 @@ QFont ChartLayout::font(double size, int weight) const
     return BoardFonts::system(size * m_scale, w);
 }
 
-QSizeF ChartLayout::measure(const QString& text, const QFont& font, const QSizeF& box)
+QSizeF ChartItemLayout::measure(const QString& text, const QFont& font, const QSizeF& box)
 {
     const TextMeasure::Wrapped wrapped = TextMeasure::wrapped(text, font, box.width());
     return {std::min(std::ceil(wrapped.size.width()), box.width()), std::min(std::ceil(wrapped.size.height()), box.height())};
 }
 
-QString ChartLayout::xLabel(int index) const
+QString ChartItemLayout::xLabel(int index) const
 {
     if (m_chart.names && index < m_chart.names->size())
         return m_chart.names->at(index);
     return index < count() ? BoardNumbers::valueText(m_chart.points[index].x) : QString();
 }
 
-bool ChartLayout::projected(int index) const
+bool ChartItemLayout::projected(int index) const
 {
     if (BoardNumbers::isProjection(xLabel(index)))
         return true;
     return index < count() && BoardNumbers::isProjection(m_chart.points[index].label);
 }
 
-QList<ChartLayout::Label> ChartLayout::valueLabels(int shown) const
+QList<ChartItemLayout::Label> ChartItemLayout::valueLabels(int shown) const
 {
     const int n = std::min({shown, count(), int(m_plot.xs.size()), int(m_plot.ys.size())});
     QList<int> candidates;
@@ -131,7 +131,7 @@ QList<ChartLayout::Label> ChartLayout::valueLabels(int shown) const
     return placed;
 }
 
-std::optional<ChartLayout::Tooltip> ChartLayout::tooltip(int shown, std::optional<int> hovered) const
+std::optional<ChartItemLayout::Tooltip> ChartItemLayout::tooltip(int shown, std::optional<int> hovered) const
 {
     const int n = std::min(shown, int(m_plot.xs.size()));
     if (!hovered || *hovered < 0 || *hovered >= n)
@@ -154,7 +154,7 @@ std::optional<ChartLayout::Tooltip> ChartLayout::tooltip(int shown, std::optiona
     return tip;
 }
 
-std::optional<int> ChartLayout::hoveredAt(const QPointF& point) const
+std::optional<int> ChartItemLayout::hoveredAt(const QPointF& point) const
 {
     if (m_plot.xs.isEmpty() || !m_plot.plot.adjusted(-12, -12, 12, 12).contains(point))
         return std::nullopt;
@@ -166,7 +166,7 @@ std::optional<int> ChartLayout::hoveredAt(const QPointF& point) const
     return nearest;
 }
 
-QString ChartLayout::pointDescription(int index) const
+QString ChartItemLayout::pointDescription(int index) const
 {
     QString text = xLabel(index) + u' ' + BoardNumbers::valueText(m_chart.points[index].y);
     if (m_chart.points[index].label)
@@ -174,7 +174,7 @@ QString ChartLayout::pointDescription(int index) const
     return text;
 }
 
-QString ChartLayout::accessibleName() const
+QString ChartItemLayout::accessibleName() const
 {
     QStringList parts{m_chart.y.isEmpty() ? QStringLiteral("Chart") : m_chart.y};
     for (int i = 0; i < count(); ++i)
