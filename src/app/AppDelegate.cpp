@@ -79,6 +79,7 @@ AppDelegate::AppDelegate(AppServices services, QObject* parent)
 
 AppDelegate::~AppDelegate()
 {
+    m_leaving = true;
     // The hooks point into the controllers; drop them first.
     m_hotkeys->handler = nullptr;
     m_hotkeys->shortcutHandler = nullptr;

@@ -45,8 +45,12 @@ public:
     MeetingVideoDirector& videoDirector() override;
     TabRecordingReceiver& tabReceiver() override;
     AssistantController& assistant() override;
-    // The assistant when it was made already, else none (never makes it).
-    const AssistantController* existingAssistant() const { return m_assistant.get(); }
+    // The assistant when it was made already, else none (never makes it);
+    // none once the delegate is going, while its members are destroyed.
+    const AssistantController* existingAssistant() const { return m_leaving ? nullptr : m_assistant.get(); }
+    // True from the start of the destructor: what a member's teardown runs
+    // (an audio sink's stop runs events) must not reach the others.
+    bool leaving() const { return m_leaving; }
     RoutineRunner& routines();
     // Whether the meeting detector, once made, reports a call.
     bool onCall() const { return m_detector && m_detector->reportsCall(); }
@@ -126,6 +130,7 @@ private:
 
     AppServices m_services;
     SettingsNavigation m_navigation;
+    bool m_leaving = false;
     std::unique_ptr<HotkeyMonitor> m_hotkeys;
     std::unique_ptr<WindowHost> m_windows;
 
