@@ -13,12 +13,12 @@
 #include "KeyringDaemon.h"
 #include "OpenerStandIn.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "PulseFixture.h"
 #include "QuickItems.h"
 #include "ScopedEnv.h"
 #include "Screenshot.h"
 #include "TempDataFolder.h"
-#include "XServer.h"
 
 #include "app/AppDelegate.h"
 #include "app/ShellComposition.h"
@@ -572,14 +572,8 @@ void TestX11SettingsPages::theInterviewClosesAsTheOtherWindows()
 
 int main(int argc, char** argv)
 {
-    XServer server;
-    g_server = &server;
-    if (!server.start(1600, 1000) || !server.startWindowManager())
-        return missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox: ") + server.errorString());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestX11SettingsPages test;
-    return QTest::qExec(&test, argc, argv);
+    return runOnPrivateDesktop<TestX11SettingsPages, QApplication>(
+        argc, argv, DesktopOptions().withScreen(1600, 1000), &g_server);
 }
 
 #include "tst_x11settingspages.moc"

@@ -10,12 +10,12 @@
 #include "AwaitTask.h"
 #include "KeyringDaemon.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "PulseFixture.h"
 #include "QuickItems.h"
 #include "ScopedEnv.h"
 #include "ScreenPixels.h"
 #include "TempDataFolder.h"
-#include "XServer.h"
 
 #include "app/ShellComposition.h"
 #include "app/compose/OnboardingComposition.h"
@@ -518,14 +518,7 @@ void TestX11Welcome::everyDeskCardShowsItsWholeText()
 
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    if (!server.start() || !server.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestX11Welcome test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11Welcome, QApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11welcome.moc"
