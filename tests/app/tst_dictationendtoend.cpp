@@ -15,6 +15,7 @@
 #include "PrivateDesktop.h"
 #include "XServer.h"
 
+#include "app/QmlPlugins.h"
 #include "app/ShellComposition.h"
 #include "dictation/LiveDictationController.h"
 #include "store/Store.h"
@@ -22,16 +23,8 @@
 #include <QApplication>
 #include <QProcess>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_RecordingsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 
 using namespace vimsel;
 using namespace vimsel::test;
