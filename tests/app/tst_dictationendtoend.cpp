@@ -134,9 +134,6 @@ void TestDictationEndToEnd::initTestCase()
     if (m_clip.wavPath.isEmpty())
         VIMSEL_MISSING_PREREQUISITE("the LibriVox clips of pocketsphinx-testdata are missing");
 
-    if (!g_server->startWindowManager())
-        VIMSEL_MISSING_PREREQUISITE(g_server->errorString().toUtf8());
-
     m_data = std::make_unique<TempDataFolder>();
     m_config = std::make_unique<ScopedEnv>("VIMSEL_CONFIG_DIR", m_data->file(QStringLiteral("config")).toUtf8());
     m_keyring = std::make_unique<KeyringDaemon>();
@@ -291,7 +288,7 @@ void TestDictationEndToEnd::pasteLastWithItsChordHeld()
 int main(int argc, char** argv)
 {
     return runOnPrivateDesktop<TestDictationEndToEnd, QApplication>(
-        argc, argv, DesktopOptions().withScreen(1280, 800).withNested(1024, 700).withoutWindowManager(), &g_server);
+        argc, argv, DesktopOptions().withScreen(1280, 800).withNested(1024, 700), &g_server);
 }
 
 #include "tst_dictationendtoend.moc"

@@ -226,8 +226,6 @@ void TestTalkEndToEnd::initTestCase()
 {
     QVERIFY(LogTail::pinFolder(m_logFolder.path()));
     QVERIFY2(g_server && g_server->isRunning(), qPrintable(g_server ? g_server->errorString() : QString()));
-    if (!g_server->startWindowManager())
-        VIMSEL_MISSING_PREREQUISITE(g_server->errorString().toUtf8());
     if (const QString missing = Mp3Fixtures::missingTool(); !missing.isEmpty())
         VIMSEL_MISSING_PREREQUISITE("missing " + missing.toUtf8());
 
@@ -553,7 +551,7 @@ void TestTalkEndToEnd::aMutedSpeakerShowsTheAnswerOnTheIsland()
 int main(int argc, char** argv)
 {
     return runOnPrivateDesktop<TestTalkEndToEnd, QApplication>(
-        argc, argv, DesktopOptions().withScreen(1920, 1200).withNested(1600, 1000).withoutWindowManager(), &g_server);
+        argc, argv, DesktopOptions().withScreen(1920, 1200).withNested(1600, 1000), &g_server);
 }
 
 #include "tst_talkendtoend.moc"
