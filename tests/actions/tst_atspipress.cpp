@@ -1,6 +1,4 @@
-#include "Prerequisite.h"
-#include "SessionBus.h"
-#include "XServer.h"
+#include "PrivateDesktop.h"
 
 #include "actions/agents/AgentActions.h"
 #include "platform/accessibility/AtspiAccessibilityTree.h"
@@ -18,16 +16,13 @@ using namespace vimsel::test;
 class TestAtspiPress : public QObject {
     Q_OBJECT
 
+public:
+    explicit TestAtspiPress(XServer& x) : m_x(x) {}
+
 private Q_SLOTS:
     void initTestCase()
     {
-        m_x = std::make_unique<XServer>();
-        m_x->start();
-        m_bus = std::make_unique<SessionBus>();
-        if (!(m_x->isRunning() && m_bus->isRunning()))
-            VIMSEL_MISSING_PREREQUISITE((m_x->errorString() + m_bus->errorString()).toUtf8());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         m_helper.setProcessEnvironment(env);
         m_helper.start(QStringLiteral(BUTTON_HELPER));
@@ -70,7 +65,7 @@ private Q_SLOTS:
             return AgentActions::pressable(node, m_wide);
         }, 0.5));
         platform::PostedKeys posted;
-        platform::XTestKeyPoster keys(posted, m_x->display().toUtf8());
+        platform::XTestKeyPoster keys(posted, m_x.display().toUtf8());
         AgentActions::Services services;
         services.keys = &keys;
         services.pressControl = [this](QPointF point) {
@@ -94,8 +89,7 @@ private:
         }, 10000);
     }
 
-    std::unique_ptr<XServer> m_x;
-    std::unique_ptr<SessionBus> m_bus;
+    XServer& m_x;
     platform::AtspiAccessibilityTree m_tree;
     QProcess m_helper;
     QByteArray m_out;
@@ -103,5 +97,10 @@ private:
     QPoint m_wide;
 };
 
-QTEST_GUILESS_MAIN(TestAtspiPress)
+int main(int argc, char** argv)
+{
+    return runOnPrivateDesktop<TestAtspiPress, QCoreApplication>(
+        argc, argv, DesktopOptions().withoutWindowManager().withSessionBus());
+}
+
 #include "tst_atspipress.moc"

@@ -4,8 +4,7 @@
 #include "platform/windows/X11WindowList.h"
 
 #include "GuideFixture.h"
-#include "Prerequisite.h"
-#include "XServer.h"
+#include "PrivateDesktop.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,8 +45,7 @@ class TestLessonReplay : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_data;
-    XServer m_server;
-    QProcess m_windowManager;
+    XServer& m_server;
     std::vector<std::unique_ptr<QProcess>> m_windows;
     std::unique_ptr<platform::X11FrontApps> m_front;
     std::unique_ptr<platform::X11WindowList> m_list;
@@ -115,17 +113,16 @@ class TestLessonReplay : public QObject {
         return replay;
     }
 
+public:
+    explicit TestLessonReplay(XServer& server) : m_server(server) {}
+
 private Q_SLOTS:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable("openbox").isEmpty() || QStandardPaths::findExecutable("xprop").isEmpty())
-            VIMSEL_MISSING_PREREQUISITE("openbox and xprop are needed");
-        if (!m_server.start(640, 480))
-            VIMSEL_MISSING_PREREQUISITE("Xvfb could not start");
-        qputenv("DISPLAY", m_server.display().toUtf8());
-        // The windows this test starts are real X clients, whatever the suite runs under.
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        // Before GIO reads the data folders for the first time.
+        if (QStandardPaths::findExecutable("xprop").isEmpty())
+            VIMSEL_MISSING_PREREQUISITE("xprop is needed");
+        // Before GIO reads the data folders for the first time; after the
+        // window manager, which reads its theme from the system's.
         QVERIFY(QDir(m_data.path()).mkpath("applications"));
         qputenv("XDG_DATA_HOME", m_data.path().toUtf8());
         qputenv("XDG_DATA_DIRS", m_data.path().toUtf8());
@@ -139,25 +136,11 @@ private Q_SLOTS:
         entry(editorID, editorID);
         // Its window never carries the entry's own id.
         entry(QStringLiteral("vimsel-lesson-elsewhere"), QStringLiteral("vimsel-lesson-stray"));
-
-        // The window manager reads its theme from the system's data folders.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
-        m_windowManager.setProcessEnvironment(environment);
-        m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        QTRY_VERIFY_WITH_TIMEOUT(rootProperty("_NET_SUPPORTING_WM_CHECK").contains("window id"), 20000);
         m_front = std::make_unique<platform::X11FrontApps>(m_server.display());
         m_list = std::make_unique<platform::X11WindowList>(m_server.display());
     }
 
-    void cleanupTestCase()
-    {
-        m_windows.clear();
-        if (m_windowManager.state() != QProcess::NotRunning) {
-            m_windowManager.terminate();
-            m_windowManager.waitForFinished(10000);
-        }
-    }
+    void cleanupTestCase() { m_windows.clear(); }
 
     void aRunningAppBehindAnotherIsActivated()
     {
@@ -222,5 +205,9 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLessonReplay)
+int main(int argc, char** argv)
+{
+    return runOnPrivateDesktop<TestLessonReplay, QCoreApplication>(argc, argv, DesktopOptions().withScreen(640, 480));
+}
+
 #include "tst_lessonreplay.moc"

@@ -36,6 +36,7 @@
 #include "meetingsui/MeetingPageModel.h"
 #include "meetingsui/MeetingsTabModel.h"
 #include "app/MenuActions.h"
+#include "app/QmlPlugins.h"
 #include "recordings/FileTranscriptionModel.h"
 #include "app/StatusMenuModel.h"
 #include "app/ShellComposition.h"
@@ -164,7 +165,6 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimeZone>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
 #include <future>
@@ -175,21 +175,6 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_MeetingsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_OnboardingPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_HelpersPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_RecordingsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_ServerPlugin)
 
 using namespace vimsel;
 

@@ -15,6 +15,7 @@
 #include "PrivateDesktop.h"
 #include "XServer.h"
 
+#include "app/QmlPlugins.h"
 #include "app/ShellComposition.h"
 #include "dictation/LiveDictationController.h"
 #include "store/Store.h"
@@ -22,16 +23,8 @@
 #include <QApplication>
 #include <QProcess>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_RecordingsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 
 using namespace vimsel;
 using namespace vimsel::test;
@@ -140,9 +133,6 @@ void TestDictationEndToEnd::initTestCase()
     }
     if (m_clip.wavPath.isEmpty())
         VIMSEL_MISSING_PREREQUISITE("the LibriVox clips of pocketsphinx-testdata are missing");
-
-    if (!g_server->startWindowManager())
-        VIMSEL_MISSING_PREREQUISITE(g_server->errorString().toUtf8());
 
     m_data = std::make_unique<TempDataFolder>();
     m_config = std::make_unique<ScopedEnv>("VIMSEL_CONFIG_DIR", m_data->file(QStringLiteral("config")).toUtf8());
@@ -298,7 +288,7 @@ void TestDictationEndToEnd::pasteLastWithItsChordHeld()
 int main(int argc, char** argv)
 {
     return runOnPrivateDesktop<TestDictationEndToEnd, QApplication>(
-        argc, argv, DesktopOptions().withScreen(1280, 800).withNested(1024, 700).withoutWindowManager(), &g_server);
+        argc, argv, DesktopOptions().withScreen(1280, 800).withNested(1024, 700), &g_server);
 }
 
 #include "tst_dictationendtoend.moc"

@@ -10,6 +10,7 @@
 #include "TempDataFolder.h"
 
 #include "app/AppDelegate.h"
+#include "app/QmlPlugins.h"
 #include "app/ShellComposition.h"
 #include "app/views/ShellWindows.h"
 #include "library/api/Library.h"
@@ -24,19 +25,8 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_PanelsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_SketchesPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
 
 using namespace vimsel;
 

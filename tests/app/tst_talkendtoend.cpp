@@ -20,6 +20,7 @@
 #include "XServer.h"
 
 #include "app/AppDelegate.h"
+#include "app/QmlPlugins.h"
 #include "app/ShellComposition.h"
 #include "cards/AnswerCard.h"
 #include "cards/SuggestionStripCard.h"
@@ -38,24 +39,9 @@
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <functional>
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_MeetingsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_OnboardingPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_HelpersPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_RecordingsPlugin)
 
 using namespace vimsel;
 using namespace vimsel::test;
@@ -240,8 +226,6 @@ void TestTalkEndToEnd::initTestCase()
 {
     QVERIFY(LogTail::pinFolder(m_logFolder.path()));
     QVERIFY2(g_server && g_server->isRunning(), qPrintable(g_server ? g_server->errorString() : QString()));
-    if (!g_server->startWindowManager())
-        VIMSEL_MISSING_PREREQUISITE(g_server->errorString().toUtf8());
     if (const QString missing = Mp3Fixtures::missingTool(); !missing.isEmpty())
         VIMSEL_MISSING_PREREQUISITE("missing " + missing.toUtf8());
 
@@ -567,7 +551,7 @@ void TestTalkEndToEnd::aMutedSpeakerShowsTheAnswerOnTheIsland()
 int main(int argc, char** argv)
 {
     return runOnPrivateDesktop<TestTalkEndToEnd, QApplication>(
-        argc, argv, DesktopOptions().withScreen(1920, 1200).withNested(1600, 1000).withoutWindowManager(), &g_server);
+        argc, argv, DesktopOptions().withScreen(1920, 1200).withNested(1600, 1000), &g_server);
 }
 
 #include "tst_talkendtoend.moc"

@@ -14,6 +14,7 @@
 #include "platform/desktop/PortalDesktopAppearance.h"
 #include "kit/mark/MarkItem.h"
 #include "app/MenuStatusLineWidget.h"
+#include "app/QmlPlugins.h"
 #include "app/TrayInk.h"
 #include "app/TrayStatusItem.h"
 #include "app/views/HomeModel.h"
@@ -42,16 +43,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QWidgetAction>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_RecordingsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_OnboardingPlugin)
 
 using namespace vimsel;
 

@@ -9,6 +9,7 @@
 #include "PrivateDesktop.h"
 #include "XServer.h"
 
+#include "app/QmlPlugins.h"
 #include "app/views/HomeWindowPanel.h"
 #include "kit/overlay/OverlayPresenter.h"
 #include "notch/NotchCardPanel.h"
@@ -23,12 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <functional>
-
-Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 
 using namespace vimsel;
 

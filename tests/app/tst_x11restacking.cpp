@@ -5,10 +5,10 @@
 
 #include "LaunchedShell.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "RootRestacks.h"
 #include "SessionBus.h"
 #include "WindowStacking.h"
-#include "XServer.h"
 
 #include <QGuiApplication>
 #include <QRasterWindow>
@@ -198,16 +198,7 @@ void TestX11Restacking::aRaisedWindowGoesBackUnderTheOverlaysOnce()
 
 int main(int argc, char** argv)
 {
-    XServer server;
-    g_server = &server;
-    if (!(server.start(1440, 900) && server.startWindowManager()) && !prerequisitesRequired()) {
-        qWarning("skipped: %s", qPrintable(server.errorString()));
-        return 0;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestX11Restacking test;
-    return QTest::qExec(&test, argc, argv);
+    return runOnPrivateDesktop<TestX11Restacking, QGuiApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11restacking.moc"

@@ -13,14 +13,15 @@
 #include "KeyringDaemon.h"
 #include "OpenerStandIn.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "PulseFixture.h"
 #include "QuickItems.h"
 #include "ScopedEnv.h"
 #include "Screenshot.h"
 #include "TempDataFolder.h"
-#include "XServer.h"
 
 #include "app/AppDelegate.h"
+#include "app/QmlPlugins.h"
 #include "app/ShellComposition.h"
 #include "app/views/ShellWindows.h"
 #include "kit/LongText.h"
@@ -36,26 +37,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
 #include <optional>
-
-Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_MeetingsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_MeetingsUiPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_OnboardingPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_HelpersPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_RecordingsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_ResultsPlugin)
 
 using namespace vimsel;
 using namespace vimsel::test;
@@ -572,14 +556,8 @@ void TestX11SettingsPages::theInterviewClosesAsTheOtherWindows()
 
 int main(int argc, char** argv)
 {
-    XServer server;
-    g_server = &server;
-    if (!server.start(1600, 1000) || !server.startWindowManager())
-        return missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox: ") + server.errorString());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestX11SettingsPages test;
-    return QTest::qExec(&test, argc, argv);
+    return runOnPrivateDesktop<TestX11SettingsPages, QApplication>(
+        argc, argv, DesktopOptions().withScreen(1600, 1000), &g_server);
 }
 
 #include "tst_x11settingspages.moc"

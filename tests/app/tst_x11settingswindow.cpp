@@ -12,6 +12,7 @@
 #include "PrivateDesktop.h"
 #include "XServer.h"
 
+#include "app/QmlPlugins.h"
 #include "app/views/ShellWindows.h"
 #include "kit/SettingsKit.h"
 #include "kit/WindowPalette.h"
@@ -32,16 +33,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_RecordingsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
 
 using namespace vimsel;
 using Tab = SettingsNavigation::Tab;

@@ -10,13 +10,14 @@
 #include "AwaitTask.h"
 #include "KeyringDaemon.h"
 #include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "PulseFixture.h"
 #include "QuickItems.h"
 #include "ScopedEnv.h"
 #include "ScreenPixels.h"
 #include "TempDataFolder.h"
-#include "XServer.h"
 
+#include "app/QmlPlugins.h"
 #include "app/ShellComposition.h"
 #include "app/compose/OnboardingComposition.h"
 #include "app/compose/VoiceComposition.h"
@@ -40,25 +41,9 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <cmath>
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_MeetingsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_UpdatesPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_OnboardingPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_CardsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_HelpersPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_RecordingsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_ServerPlugin)
 
 using namespace vimsel;
 using Request = test::AccountPeer::Request;
@@ -518,14 +503,7 @@ void TestX11Welcome::everyDeskCardShowsItsWholeText()
 
 int main(int argc, char** argv)
 {
-    test::XServer server;
-    if (!server.start() || !server.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    g_server = &server;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestX11Welcome test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<TestX11Welcome, QApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_x11welcome.moc"

@@ -1,8 +1,6 @@
 #include "AwaitTask.h"
-#include "Prerequisite.h"
-#include "SessionBus.h"
+#include "PrivateDesktop.h"
 #include "StoreFixture.h"
-#include "XServer.h"
 #include "dictation/TextInserter.h"
 #include "dictation/VocabularyLearner.h"
 #include "platform/accessibility/AtspiTextFields.h"
@@ -64,19 +62,11 @@ private:
     // The helper's field once the accessibility tree shows it focused.
     std::shared_ptr<platform::TextField> field(const QString& expectedText);
 
-    std::unique_ptr<XServer> m_x;
-    std::unique_ptr<SessionBus> m_bus;
     std::unique_ptr<platform::AtspiTextFields> m_fields;
 };
 
 void TestAtspiFields::initTestCase()
 {
-    m_x = std::make_unique<XServer>();
-    m_x->start(1280, 800);
-    m_bus = std::make_unique<SessionBus>();
-    const bool ready = m_x->isRunning() && m_bus->isRunning();
-    if (!ready)
-        VIMSEL_MISSING_PREREQUISITE((m_x->errorString() + m_bus->errorString()).toUtf8());
     m_fields = std::make_unique<platform::AtspiTextFields>();
 }
 
@@ -178,5 +168,10 @@ void TestAtspiFields::learnsTheCorrectionMadeInTheField()
     QCOMPARE(learned, QStringList{"Kubernetes"});
 }
 
-QTEST_GUILESS_MAIN(TestAtspiFields)
+int main(int argc, char** argv)
+{
+    return runOnPrivateDesktop<TestAtspiFields, QCoreApplication>(
+        argc, argv, DesktopOptions().withScreen(1280, 800).withoutWindowManager().withSessionBus());
+}
+
 #include "tst_atspifields.moc"

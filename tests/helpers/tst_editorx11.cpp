@@ -7,10 +7,9 @@
 
 #include "BelowWindow.h"
 #include "HelpersPageFixture.h"
-#include "Prerequisite.h"
+#include "PrivateDesktop.h"
 #include "QuickItems.h"
 #include "SettingsPageWindow.h"
-#include "XServer.h"
 
 #include "kit/BrandColors.h"
 #include "kit/BrandFonts.h"
@@ -193,15 +192,8 @@ void EditorX11Test::run(bool composited)
 
 int main(int argc, char** argv)
 {
-    test::XServer x;
-    if (!x.start() || !x.startWindowManager())
-        return test::missingPrerequisiteExit(QStringLiteral("no Xvfb and openbox"));
-    server = &x;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qunsetenv("QT_QUICK_BACKEND");
-    QGuiApplication app(argc, argv);
-    EditorX11Test test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<EditorX11Test, QGuiApplication>(
+        argc, argv, test::DesktopOptions().withGraphicsStack(), &server);
 }
 
 #include "tst_editorx11.moc"

@@ -31,10 +31,6 @@ class TestCallScanX11 : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!g_server || !g_server->isRunning())
-            VIMSEL_MISSING_PREREQUISITE("no X server: " + (g_server ? g_server->errorString().toUtf8() : QByteArray()));
-        if (!g_server->startWindowManager())
-            VIMSEL_MISSING_PREREQUISITE(g_server->errorString().toUtf8());
         m_pulse = std::make_unique<test::PulseFixture>();
         if (!m_pulse->isRunning())
             VIMSEL_MISSING_PREREQUISITE("no sound server: " + m_pulse->errorString().toUtf8());
@@ -126,8 +122,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    return test::runOnPrivateDesktop<TestCallScanX11, QCoreApplication>(
-        argc, argv, test::DesktopOptions().withoutWindowManager(), &g_server);
+    return test::runOnPrivateDesktop<TestCallScanX11, QCoreApplication>(argc, argv, {}, &g_server);
 }
 
 #include "tst_callscanx11.moc"

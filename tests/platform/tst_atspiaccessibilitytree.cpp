@@ -1,6 +1,4 @@
-#include "Prerequisite.h"
-#include "SessionBus.h"
-#include "XServer.h"
+#include "PrivateDesktop.h"
 
 #include "platform/accessibility/AtspiAccessibilityTree.h"
 
@@ -66,21 +64,13 @@ private Q_SLOTS:
 private:
     AccessibilityTree::Walk walkUntilShown();
 
-    std::unique_ptr<test::XServer> m_x;
-    std::unique_ptr<test::SessionBus> m_bus;
     QProcess m_window;
     platform::AtspiAccessibilityTree m_tree;
 };
 
 void AtspiAccessibilityTreeTest::initTestCase()
 {
-    m_x = std::make_unique<test::XServer>();
-    m_x->start(1280, 800);
-    m_bus = std::make_unique<test::SessionBus>();
-    if (!m_x->isRunning() || !m_bus->isRunning())
-        VIMSEL_MISSING_PREREQUISITE((m_x->errorString() + m_bus->errorString()).toUtf8());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     m_window.setProcessEnvironment(env);
     m_window.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--window")});
@@ -178,9 +168,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--window") == 0)
         return runWindow(argc, argv);
-    QCoreApplication app(argc, argv);
-    AtspiAccessibilityTreeTest test;
-    return QTest::qExec(&test, argc, argv);
+    return test::runOnPrivateDesktop<AtspiAccessibilityTreeTest, QCoreApplication>(
+        argc, argv, test::DesktopOptions().withScreen(1280, 800).withoutWindowManager().withSessionBus());
 }
 
 #include "tst_atspiaccessibilitytree.moc"

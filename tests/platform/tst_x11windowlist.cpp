@@ -1,4 +1,3 @@
-#include "Prerequisite.h"
 #include "PrivateDesktop.h"
 #include "XServer.h"
 
@@ -37,10 +36,6 @@ class TestX11WindowList : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!server || !server->isRunning())
-            VIMSEL_MISSING_PREREQUISITE("no X server: " + (server ? server->errorString().toUtf8() : QByteArray()));
-        if (!server->startWindowManager())
-            VIMSEL_MISSING_PREREQUISITE(server->errorString().toUtf8());
         m_c = xcb_connect(server->display().toLocal8Bit().constData(), nullptr);
         QVERIFY(!xcb_connection_has_error(m_c));
         m_screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
@@ -159,8 +154,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    return test::runOnPrivateDesktop<TestX11WindowList, QCoreApplication>(
-        argc, argv, test::DesktopOptions().withoutWindowManager(), &server);
+    return test::runOnPrivateDesktop<TestX11WindowList, QCoreApplication>(argc, argv, {}, &server);
 }
 
 #include "tst_x11windowlist.moc"
