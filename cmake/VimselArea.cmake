@@ -97,7 +97,7 @@ function(vimsel_tests area)
 endfunction()
 
 # vimsel_area_api(<area> [DEPS <targets>...])
-# The interfaces in src/<area>/api/ that other areas may call before or
+# The interfaces in src/<area>/api/ that higher areas may call before or
 # without the area: the static library vimsel_<area>_api.
 function(vimsel_area_api area)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})

@@ -1,9 +1,8 @@
 // The island's looks of wrapping states beside a bare QTextLayout of the
 // same texts, and a show up to the first frame beside a bare QQuickWindow of
 // the panel's size. Compare each pair's times (target: at most 1.5 times).
-#include "FakeAssistantController.h"
 #include "BenchMain.h"
-#include "ResultLine.h"
+#include "FakeAssistantController.h"
 #include "FakeClock.h"
 #include "FakeDictationController.h"
 #include "FakeJobManager.h"
@@ -14,7 +13,8 @@
 #include "island/IslandViewModel.h"
 #include "island/TalkLook.h"
 #include "kit/BrandFonts.h"
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
+#include "ResultLine.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>

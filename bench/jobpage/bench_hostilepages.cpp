@@ -7,12 +7,12 @@
 //
 // Target: at most 2 times the floor for every page.
 
+#include "BenchJobs.h"
 #include "jobpage/JobPageWindow.h"
 #include "jobs/BackgroundJobs.h"
-#include "notch/NotchCardPanel.h"
-#include "BenchJobs.h"
-#include "ResultLine.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "MedianTime.h"
+#include "ResultLine.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 // The job page from open() to its first frame, beside the same view made
 // from a model given fixed values. The target is a ratio of at most 1.5.
 
+#include "BenchJobs.h"
 #include "jobpage/JobPageWindow.h"
 #include "jobpage/PageModel.h"
 #include "jobs/BackgroundJobs.h"
-#include "notch/NotchCardPanel.h"
-#include "BenchJobs.h"
-#include "ResultLine.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "MedianTime.h"
+#include "ResultLine.h"
 
 #include <QDir>
 #include <QEventLoop>

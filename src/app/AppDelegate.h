@@ -5,7 +5,7 @@
 #include "app/MeetingHooks.h"
 #include "app/MenuActions.h"
 #include "kit/mark/OrbMark.h"
-#include "settingsui/api/SettingsNavigation.h"
+#include "kit/surface/SettingsNavigation.h"
 #include "store/Settings.h"
 
 #include <QCoroTask>

@@ -2,8 +2,8 @@
 
 #include "cloud/CloudService.h"
 #include "kit/Graphemes.h"
-#include "notch/api/NotchLife.h"
-#include "notch/api/NotchStack.h"
+#include "kit/surface/NotchLife.h"
+#include "kit/surface/NotchStack.h"
 #include "store/DiagnosticLog.h"
 
 #include <QTimer>

@@ -2,7 +2,7 @@
 
 #include "app/CrashReportFiles.h"
 #include "app/CrashReportLook.h"
-#include "notch/api/NotchLife.h"
+#include "kit/surface/NotchLife.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "app/AppServices.h"
 #include "dictation/api/HotkeyMonitor.h"
-#include "settingsui/api/SettingsNavigation.h"
+#include "kit/surface/SettingsNavigation.h"
 #include "store/Shortcut.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "app/FeatureHost.h"
 #include "app/StatusMenuModel.h"
-#include "settingsui/api/SettingsNavigation.h"
+#include "kit/surface/SettingsNavigation.h"
 
 #include <QCoroTask>
 #include <QPointer>

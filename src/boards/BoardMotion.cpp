@@ -1,7 +1,7 @@
 #include "boards/BoardMotion.h"
 
 #include "kit/mark/RendersStill.h"
-#include "notch/SpringMotion.h"
+#include "kit/SpringMotion.h"
 
 #include <algorithm>
 

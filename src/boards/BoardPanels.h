@@ -2,10 +2,10 @@
 
 #include "boards/BoardViewModel.h"
 
-#include "boards/BoardEnvironment.h"
 #include "boards/api/BoardManager.h"
+#include "boards/BoardEnvironment.h"
 #include "kit/mark/PanelTrace.h"
-#include "notch/ScreenSpace.h"
+#include "kit/ScreenSpace.h"
 #include "platform/Clock.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sketches/api/SketchPattern.h"
+#include "boards/api/SketchPattern.h"
 
 #include <QColor>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "cards/AnswerCard.h"
 
 #include "kit/Graphemes.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "kit/TextTrim.h"
-#include "notch/NotchCardPanel.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 #include "cards/SuggestionStripCard.h"
 
 #include "kit/Graphemes.h"
-#include "notch/NotchCardPanel.h"
-#include "notch/api/NotchLife.h"
-#include "notch/api/NotchStack.h"
+#include "kit/surface/NotchCardPanel.h"
+#include "kit/surface/NotchLife.h"
+#include "kit/surface/NotchStack.h"
 
 #include <algorithm>
 

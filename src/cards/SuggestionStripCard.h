@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cards/api/SuggestionStrip.h"
-#include "notch/api/NotchLife.h"
+#include "kit/surface/NotchLife.h"
 
 #include <QObject>
 #include <QPointer>

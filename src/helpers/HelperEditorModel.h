@@ -2,8 +2,8 @@
 
 #include "helpers/HelperLook.h"
 #include "helpers/HelperMemory.h"
-#include "helpers/api/Helper.h"
 #include "jobs/Job.h"
+#include "store/Helper.h"
 
 #include <QObject>
 #include <QVariantList>

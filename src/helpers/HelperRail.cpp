@@ -2,7 +2,7 @@
 
 #include "helpers/api/HelperStore.h"
 #include "jobs/BackgroundJobs.h"
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "platform/OverlayShaping.h"
 #include "platform/PointerWatch.h"
 #include "store/DiagnosticLog.h"

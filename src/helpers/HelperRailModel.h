@@ -1,8 +1,8 @@
 #pragma once
 
-#include "helpers/api/Helper.h"
 #include "jobs/Job.h"
 #include "platform/Clock.h"
+#include "store/Helper.h"
 
 #include <QList>
 #include <QObject>

@@ -3,8 +3,8 @@
 #include "helpers/HelperEditorModel.h"
 #include "helpers/JobOrganizerModel.h"
 #include "helpers/TodaysIdeasModel.h"
-#include "helpers/api/Helper.h"
 #include "jobs/Job.h"
+#include "store/Helper.h"
 
 #include <QObject>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "helpers/api/Helper.h"
 #include "jobs/Job.h"
+#include "store/Helper.h"
 
 #include <QObject>
 #include <QVariantList>

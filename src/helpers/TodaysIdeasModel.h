@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/api/DaySuggestion.h"
+#include "helpers/api/DaySuggestion.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -3,7 +3,7 @@
 #include "island/IslandLayout.h"
 #include "island/IslandState.h"
 #include "island/IslandWindow.h"
-#include "notch/ScreenSpace.h"
+#include "kit/ScreenSpace.h"
 #include "platform/Clock.h"
 
 #include <QObject>

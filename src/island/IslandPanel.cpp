@@ -1,7 +1,7 @@
 #include "island/IslandPanel.h"
 
 #include "island/IslandViewModel.h"
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "store/DiagnosticLog.h"
 
 #include <QQuickItem>

@@ -1,7 +1,7 @@
 #include "island/MakeFlowBar.h"
 
 #include "island/IslandPanel.h"
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 
 #include <QCursor>
 #include <QPointer>

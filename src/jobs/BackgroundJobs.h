@@ -8,9 +8,9 @@
 #include "jobs/RunGroups.h"
 #include "jobs/api/JobManager.h"
 
-#include "helpers/api/Helper.h"
 #include "platform/Clock.h"
 #include "store/Connector.h"
+#include "store/Helper.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "jobs/JobNotice.h"
 
+#include "jobs/api/ResultDeck.h"
 #include "jobs/BackgroundJobs.h"
-#include "notch/api/NotchLife.h"
-#include "notch/api/NotchPresenter.h"
-#include "results/api/ResultDeck.h"
+#include "kit/surface/NotchLife.h"
+#include "kit/surface/NotchPresenter.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "jobs/Job.h"
 #include "jobs/api/NoticeVoice.h"
-#include "notch/api/NotchLife.h"
+#include "jobs/Job.h"
+#include "kit/surface/NotchLife.h"
 #include "platform/Clock.h"
 #include "voice/api/SoundCues.h"
 

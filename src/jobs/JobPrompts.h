@@ -2,7 +2,7 @@
 
 #include "jobs/Job.h"
 
-#include "helpers/api/Helper.h"
+#include "store/Helper.h"
 
 #include <QString>
 

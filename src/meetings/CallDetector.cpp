@@ -1,9 +1,9 @@
 #include "meetings/CallDetector.h"
 
 #include "kit/OffMainThread.h"
-#include "meetings/CallCalendar.h"
 #include "meetings/api/MeetingRecorder.h"
-#include "meetingsui/api/MeetingTitles.h"
+#include "meetings/api/MeetingTitles.h"
+#include "meetings/CallCalendar.h"
 #include "store/DiagnosticLog.h"
 #include "store/Store.h"
 

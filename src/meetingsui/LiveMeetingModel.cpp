@@ -5,7 +5,7 @@
 #include "kit/OutsideText.h"
 #include "kit/TimestampText.h"
 #include "meetings/api/MeetingRecorder.h"
-#include "meetingsui/api/MeetingTitles.h"
+#include "meetings/api/MeetingTitles.h"
 
 #include <QPointer>
 

@@ -5,7 +5,7 @@
 #include "kit/TextTrim.h"
 #include "kit/TimestampText.h"
 #include "kit/Utf16Cut.h"
-#include "meetingsui/api/MeetingTitles.h"
+#include "meetings/api/MeetingTitles.h"
 
 #include <QRegularExpression>
 

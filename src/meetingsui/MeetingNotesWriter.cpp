@@ -2,7 +2,7 @@
 
 #include "cloud/AIService.h"
 #include "kit/Graphemes.h"
-#include "meetingsui/api/MeetingTitles.h"
+#include "meetings/api/MeetingTitles.h"
 #include "recordings/api/MeetingNotesExport.h"
 #include "store/Store.h"
 

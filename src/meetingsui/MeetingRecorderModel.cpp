@@ -2,7 +2,7 @@
 
 #include "kit/OutsideText.h"
 #include "meetings/api/MeetingRecorder.h"
-#include "meetingsui/api/MeetingTitles.h"
+#include "meetings/api/MeetingTitles.h"
 #include "store/Store.h"
 
 namespace vimsel {

@@ -1,7 +1,7 @@
 #include "meetingsui/MeetingSearch.h"
 
 #include "kit/TextTrim.h"
-#include "meetingsui/api/MeetingTitles.h"
+#include "meetings/api/MeetingTitles.h"
 
 #include <algorithm>
 

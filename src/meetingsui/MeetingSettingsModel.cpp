@@ -1,8 +1,8 @@
 #include "meetingsui/MeetingSettingsModel.h"
 
 #include "cloud/CloudService.h"
+#include "meetings/api/MeetingTitles.h"
 #include "meetingsui/MeetingSearch.h"
-#include "meetingsui/api/MeetingTitles.h"
 #include "panels/PlayfulCharacters.h"
 #include "recordings/api/MeetingNotesExport.h"
 #include "store/Preferences.h"

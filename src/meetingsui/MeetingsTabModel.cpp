@@ -4,6 +4,7 @@
 #include "kit/TextMeasure.h"
 #include "meetings/api/MeetingLinks.h"
 #include "meetings/api/MeetingRecorder.h"
+#include "meetings/api/MeetingTitles.h"
 #include "meetingsui/LiveMeetingModel.h"
 #include "meetingsui/MeetingListModel.h"
 #include "meetingsui/MeetingPageModel.h"
@@ -11,7 +12,6 @@
 #include "meetingsui/MeetingSearch.h"
 #include "meetingsui/MeetingSections.h"
 #include "meetingsui/MeetingSettingsModel.h"
-#include "meetingsui/api/MeetingTitles.h"
 #include "platform/LocaleDateFormat.h"
 #include "store/Store.h"
 

@@ -1,8 +1,8 @@
 #include "notch/CardStack.h"
 
 #include "kit/overlay/OverlayPresenter.h"
-#include "notch/NotchCardPanel.h"
-#include "notch/api/NotchLife.h"
+#include "kit/surface/NotchCardPanel.h"
+#include "kit/surface/NotchLife.h"
 #include "notch/PixelRect.h"
 #include "store/DiagnosticLog.h"
 

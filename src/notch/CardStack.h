@@ -1,8 +1,8 @@
 #pragma once
 
-#include "notch/ScreenSpace.h"
+#include "kit/ScreenSpace.h"
+#include "kit/surface/NotchStack.h"
 #include "notch/StackPlan.h"
-#include "notch/api/NotchStack.h"
 #include "talk/api/AssistantController.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notch/SpringMotion.h"
+#include "kit/SpringMotion.h"
 #include "platform/Clock.h"
 
 #include <QList>

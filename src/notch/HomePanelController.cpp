@@ -2,9 +2,9 @@
 
 #include "cloud/CloudService.h"
 #include "jobs/api/JobManager.h"
+#include "jobs/api/ResultDeck.h"
 #include "meetings/api/MeetingDetector.h"
 #include "notch/HomeTexts.h"
-#include "results/api/ResultDeck.h"
 #include "store/DiagnosticLog.h"
 #include "store/Store.h"
 

@@ -1,15 +1,15 @@
 #include "notch/HomeView.h"
 
 #include "cloud/CloudService.h"
+#include "dictation/KeyCaps.h"
 #include "jobs/api/JobManager.h"
+#include "jobs/api/ResultDeck.h"
 #include "kit/Graphemes.h"
 #include "notch/HomePanelController.h"
 #include "notch/HomePanelRules.h"
 #include "notch/HomeTexts.h"
 #include "notch/WorkingLines.h"
 #include "platform/SafeFileOpener.h"
-#include "results/api/ResultDeck.h"
-#include "dictation/KeyCaps.h"
 #include "store/Store.h"
 
 #include <QDir>

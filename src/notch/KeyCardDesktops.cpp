@@ -1,6 +1,6 @@
 #include "notch/KeyCardDesktops.h"
 
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "platform/OverlayShaping.h"
 
 #include <QEvent>

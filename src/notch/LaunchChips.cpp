@@ -1,6 +1,6 @@
 #include "notch/LaunchChips.h"
 
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "notch/NotchGeometry.h"
 #include "notch/NotchMarkMotion.h"
 #include "notch/NotchRim.h"

@@ -1,8 +1,8 @@
 #include "notch/NotchCardPresenter.h"
 
+#include "kit/surface/NotchCardPanel.h"
+#include "kit/surface/NotchStack.h"
 #include "store/DiagnosticLog.h"
-#include "notch/NotchCardPanel.h"
-#include "notch/api/NotchStack.h"
 
 namespace vimsel {
 

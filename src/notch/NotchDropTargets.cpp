@@ -1,12 +1,12 @@
 #include "notch/NotchDropTargets.h"
 
 #include "kit/overlay/OverlayPresenter.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "notch/DropTarget.h"
-#include "notch/NotchCardPanel.h"
 #include "notch/NotchGeometry.h"
+#include "notch/PixelRect.h"
 #include "platform/DragWatch.h"
 #include "platform/PointerWatch.h"
-#include "notch/PixelRect.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "kit/SpringMotion.h"
 #include "notch/NotchMarkMotion.h"
-#include "notch/SpringMotion.h"
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -1,10 +1,10 @@
 #include "notch/NotchMarks.h"
 
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "notch/NotchGeometry.h"
 #include "notch/NotchMarkState.h"
-#include "platform/PointerWatch.h"
 #include "notch/PixelRect.h"
+#include "platform/PointerWatch.h"
 
 #include <QGuiApplication>
 #include <QScreen>

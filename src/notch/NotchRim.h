@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notch/ScreenSpace.h"
+#include "kit/ScreenSpace.h"
 
 #include <QObject>
 #include <QPointF>

@@ -1,11 +1,11 @@
 #include "notch/NotchSurface.h"
 
+#include "kit/surface/NotchCardPanel.h"
 #include "notch/CardStack.h"
 #include "notch/HomePanelController.h"
 #include "notch/HomePanelWindow.h"
 #include "notch/HomeTexts.h"
 #include "notch/LaunchChips.h"
-#include "notch/NotchCardPanel.h"
 #include "notch/NotchCardPresenter.h"
 #include "notch/NotchDropTargets.h"
 #include "notch/NotchMarks.h"

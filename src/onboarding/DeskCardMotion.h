@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notch/SpringMotion.h"
+#include "kit/SpringMotion.h"
 
 #include <QElapsedTimer>
 #include <QObject>

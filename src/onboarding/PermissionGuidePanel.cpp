@@ -1,6 +1,6 @@
 #include "onboarding/PermissionGuidePanel.h"
 
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 
 #include <QGuiApplication>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "panels/CaptionBarWindow.h"
 
+#include "kit/overlay/PanelFade.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "kit/TextMeasure.h"
-#include "notch/NotchCardPanel.h"
-#include "panels/PanelFade.h"
 
 #include <QCursor>
 #include <QGuiApplication>

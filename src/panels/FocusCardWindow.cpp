@@ -1,7 +1,7 @@
 #include "panels/FocusCardWindow.h"
 
-#include "notch/NotchCardPanel.h"
-#include "panels/PanelFade.h"
+#include "kit/overlay/PanelFade.h"
+#include "kit/surface/NotchCardPanel.h"
 
 #include <QQuickItem>
 

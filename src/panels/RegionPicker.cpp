@@ -1,6 +1,6 @@
 #include "panels/RegionPicker.h"
 
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "panels/RegionSelection.h"
 
 #include <QCursor>

@@ -1,7 +1,7 @@
 #include "panels/ScreenClearTray.h"
 
-#include "notch/NotchCardPanel.h"
-#include "notch/api/NotchStack.h"
+#include "kit/surface/NotchCardPanel.h"
+#include "kit/surface/NotchStack.h"
 #include "panels/ClearTrayPlace.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notch/ScreenSpace.h"
+#include "kit/ScreenSpace.h"
 #include "panels/api/ClearTray.h"
 
 #include <QObject>

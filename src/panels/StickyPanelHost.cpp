@@ -1,8 +1,8 @@
 #include "panels/StickyPanelHost.h"
 
-#include "notch/NotchCardPanel.h"
-#include "notch/ScreenSpace.h"
-#include "panels/PanelFade.h"
+#include "kit/overlay/PanelFade.h"
+#include "kit/ScreenSpace.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "panels/StickyCardItem.h"
 #include "panels/StickyPlacement.h"
 

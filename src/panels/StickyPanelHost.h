@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "panels/StickyCardDeck.h"
 
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "panels/TypedReply.h"
 
 #include "kit/BrandFonts.h"
+#include "kit/surface/NotchCardPanel.h"
+#include "kit/surface/NotchStack.h"
 #include "kit/TextMeasure.h"
-#include "notch/NotchCardPanel.h"
-#include "notch/api/NotchStack.h"
 #include "store/Preferences.h"
 #include "voice/api/SoundCues.h"
 

@@ -4,7 +4,7 @@
 #include "dictation/Cleaner.h"
 #include "kit/Graphemes.h"
 #include "kit/OffMainThread.h"
-#include "meetingsui/api/MeetingTitles.h"
+#include "meetings/api/MeetingTitles.h"
 #include "platform/MediaFiles.h"
 #include "platform/RegularFile.h"
 #include "recordings/FileTranscriber.h"

@@ -1,6 +1,6 @@
 #include "recordings/VaultNotes.h"
 
-#include "meetingsui/api/MeetingTitles.h"
+#include "meetings/api/MeetingTitles.h"
 #include "recordings/VaultNoteText.h"
 #include "store/DiagnosticLog.h"
 #include "store/SafeFileWriter.h"

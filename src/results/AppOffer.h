@@ -1,8 +1,8 @@
 #pragma once
 
 #include "connectors/api/ConnectedApps.h"
-#include "notch/api/NotchLife.h"
-#include "notch/api/NotchPresenter.h"
+#include "kit/surface/NotchLife.h"
+#include "kit/surface/NotchPresenter.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "results/JobResultCardLook.h"
 
+#include "kit/AgeLabel.h"
 #include "kit/Palette.h"
-#include "notch/AgeLabel.h"
 #include "results/ResultActions.h"
 #include "results/ResultDeckService.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "helpers/api/DaySuggestion.h"
 #include "results/DaySuggestionContext.h"
-#include "results/api/DaySuggestion.h"
 
 namespace vimsel {
 

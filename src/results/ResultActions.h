@@ -1,7 +1,7 @@
 #pragma once
 
 #include "jobs/Job.h"
-#include "settingsui/api/SettingsNavigation.h"
+#include "kit/surface/SettingsNavigation.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "jobs/api/ResultDeck.h"
 #include "jobs/Job.h"
 #include "results/ResultActions.h"
-#include "results/api/ResultDeck.h"
 
 #include <QSet>
 

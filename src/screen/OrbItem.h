@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/overlay/DrawnOutline.h"
-#include "notch/SpringMotion.h"
+#include "kit/SpringMotion.h"
 #include "screen/OrbSkin.h"
 
 #include <QColor>

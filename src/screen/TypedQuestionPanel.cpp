@@ -1,6 +1,6 @@
 #include "screen/TypedQuestionPanel.h"
 
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "notch/NotchCardPanel.h"
-#include "screen/TypePromptModel.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "screen/api/TextPromptPanel.h"
+#include "screen/TypePromptModel.h"
 
 #include <QObject>
 #include <QPointF>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "kit/surface/SettingsNavigation.h"
 #include "settingsui/AssistantOptions.h"
 #include "settingsui/MemoryNotes.h"
 #include "settingsui/VoiceIdEntry.h"
-#include "settingsui/api/SettingsNavigation.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settingsui/api/SettingsNavigation.h"
+#include "kit/surface/SettingsNavigation.h"
 #include "store/Routine.h"
 
 #include <QDateTime>

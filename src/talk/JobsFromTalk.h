@@ -1,9 +1,9 @@
 #pragma once
 
-#include "helpers/api/Helper.h"
+#include "store/Helper.h"
+#include "talk/api/AssistantController.h"
 #include "talk/JobAnnouncements.h"
 #include "talk/JobTalk.h"
-#include "talk/api/AssistantController.h"
 
 #include <QByteArray>
 #include <QCoroTask>

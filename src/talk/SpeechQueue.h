@@ -3,7 +3,7 @@
 #include "platform/SpeechSynthesizer.h"
 #include "talk/LinePace.h"
 #include "talk/SpokenFlag.h"
-#include "talk/api/LineSpeaker.h"
+#include "voice/api/LineSpeaker.h"
 
 #include <QHash>
 #include <QList>

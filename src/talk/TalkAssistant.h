@@ -1,18 +1,18 @@
 #pragma once
 
 #include "kit/Latch.h"
-#include "talk/AgentRuns.h"
 #include "platform/SpeechSynthesizer.h"
+#include "screen/api/CompanionCursor.h"
 #include "speech/ConversationListener.h"
 #include "speech/SpeechCapture.h"
 #include "store/Settings.h"
+#include "talk/AgentRuns.h"
+#include "talk/api/AssistantController.h"
 #include "talk/LinePace.h"
 #include "talk/PromptExtras.h"
 #include "talk/SpeechQueue.h"
 #include "talk/SpokenFlag.h"
-#include "talk/api/AssistantController.h"
-#include "talk/api/LineSpeaker.h"
-#include "screen/api/CompanionCursor.h"
+#include "voice/api/LineSpeaker.h"
 #include "voice/api/SoundCues.h"
 
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "actions/api/TalkAI.h"
 #include "cloud/AIError.h"
+#include "talk/api/TalkAI.h"
 
 #include <QCoro/QCoroTask>
 

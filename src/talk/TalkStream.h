@@ -1,10 +1,10 @@
 #pragma once
 
-#include "actions/api/TalkAI.h"
 #include "cloud/AIError.h"
 #include "cloud/CloudService.h"
 #include "cloud/CompletionRequest.h"
 #include "cloud/TalkRequest.h"
+#include "talk/api/TalkAI.h"
 
 #include <QPointer>
 

@@ -4,13 +4,13 @@
 #include "platform/FrontApps.h"
 #include "platform/LocaleDateFormat.h"
 #include "platform/WindowList.h"
+#include "store/Connector.h"
+#include "talk/api/AssistantController.h"
+#include "talk/api/TalkAI.h"
 #include "talk/ContextGathering.h"
 #include "talk/TalkLine.h"
 #include "talk/TalkPrompt.h"
 #include "talk/TurnTiming.h"
-#include "actions/api/TalkAI.h"
-#include "talk/api/AssistantController.h"
-#include "store/Connector.h"
 
 #include <QCoroTask>
 #include <QImage>

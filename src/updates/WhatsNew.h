@@ -1,7 +1,7 @@
 #pragma once
 
-#include "notch/api/NotchLife.h"
-#include "notch/api/NotchPresenter.h"
+#include "kit/surface/NotchLife.h"
+#include "kit/surface/NotchPresenter.h"
 #include "updates/api/WhatsNewCard.h"
 
 #include <QList>

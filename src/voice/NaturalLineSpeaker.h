@@ -1,6 +1,6 @@
 #pragma once
 
-#include "talk/api/LineSpeaker.h"
+#include "voice/api/LineSpeaker.h"
 
 namespace vimsel {
 

@@ -1,6 +1,6 @@
 #include "actions/sketch/SketchReview.h"
 
-#include "actions/api/TalkAI.h"
+#include "talk/api/TalkAI.h"
 
 #include "ClockSteps.h"
 #include "FakeSketches.h"

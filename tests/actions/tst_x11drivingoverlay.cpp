@@ -4,7 +4,7 @@
 #include "XServer.h"
 
 #include "actions/agents/DrivingOverlay.h"
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>

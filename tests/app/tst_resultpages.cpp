@@ -15,14 +15,14 @@
 #include "VideoClips.h"
 #include "AccountPeer.h"
 
-#include "app/ShellComposition.h"
 #include "app/compose/JobsComposition.h"
+#include "app/ShellComposition.h"
 #include "jobpage/JobPageWindow.h"
 #include "jobs/BackgroundJobs.h"
 #include "jobs/JobNotice.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "notch/HomePanelController.h"
 #include "notch/HomePanelWindow.h"
-#include "notch/NotchCardPanel.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 

@@ -12,7 +12,7 @@
 #include "app/QmlPlugins.h"
 #include "app/views/HomeWindowPanel.h"
 #include "kit/overlay/OverlayPresenter.h"
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "platform/overlay/X11OverlayShaping.h"
 
 #include <QElapsedTimer>

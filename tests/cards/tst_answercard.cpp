@@ -1,6 +1,6 @@
 #include "cards/AnswerCard.h"
 #include "cards/TalkKit.h"
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 
 #include "FakeClock.h"
 #include "FakeOverlayShaping.h"

@@ -1,7 +1,7 @@
 #include "cards/ImageStrip.h"
 #include "cards/ResultCardBody.h"
 #include "cards/ResultCardModel.h"
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "voice/api/SoundCues.h"
 
 #include "FakeClock.h"

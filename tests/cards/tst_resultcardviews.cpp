@@ -1,8 +1,8 @@
 #include "cards/EventCardBody.h"
 #include "cards/ResultCardModel.h"
 #include "cards/StockChart.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "NotchCardFit.h"
-#include "notch/NotchCardPanel.h"
 #include "platform/dates/IcuLocaleDateFormat.h"
 
 #include "FakeClock.h"

@@ -1,7 +1,7 @@
 #include "cards/SuggestionStripCard.h"
+#include "kit/surface/NotchCardPanel.h"
+#include "kit/surface/NotchLife.h"
 #include "NotchCardFit.h"
-#include "notch/NotchCardPanel.h"
-#include "notch/api/NotchLife.h"
 
 #include "FakeNotchStack.h"
 

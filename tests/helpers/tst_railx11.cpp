@@ -17,7 +17,7 @@
 #include "helpers/HelperRail.h"
 #include "kit/BrandFonts.h"
 #include "kit/overlay/OverlayPresenter.h"
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "platform/overlay/X11OverlayShaping.h"
 #include "platform/pointer/X11PointerWatch.h"
 #include "store/Preferences.h"

@@ -7,7 +7,7 @@
 #include "island/IslandPanel.h"
 #include "island/IslandViewModel.h"
 #include "kit/BrandFonts.h"
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>

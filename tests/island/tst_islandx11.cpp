@@ -8,8 +8,8 @@
 
 #include "island/MakeFlowBar.h"
 #include "kit/BrandFonts.h"
-#include "notch/NotchCardPanel.h"
 #include "kit/overlay/OverlayPresenter.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "platform/overlay/X11OverlayShaping.h"
 
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 #include "JobsFixture.h"
 
 #include "jobpage/JobPageWindow.h"
-#include "results/api/ResultDeck.h"
+#include "jobs/api/ResultDeck.h"
 
 #include <QClipboard>
 #include <QDir>

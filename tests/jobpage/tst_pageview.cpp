@@ -5,7 +5,7 @@
 
 #include "jobpage/PaperDial.h"
 #include "kit/Palette.h"
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -9,8 +9,8 @@
 
 #include "jobpage/PageKit.h"
 #include "kit/BrandFonts.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "notch/KeyCardDesktops.h"
-#include "notch/NotchCardPanel.h"
 #include "platform/overlay/X11OverlayShaping.h"
 #include "screen/api/ScreenElement.h"
 

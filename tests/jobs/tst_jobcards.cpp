@@ -1,9 +1,9 @@
+#include "jobs/api/ScreenStepRunner.h"
 #include "jobs/JobNotice.h"
 #include "jobs/ScreenStepCardLook.h"
 #include "jobs/ScreenStepRequest.h"
-#include "jobs/api/ScreenStepRunner.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "NotchCardFit.h"
-#include "notch/NotchCardPanel.h"
 
 #include "FakeClock.h"
 

@@ -1,7 +1,7 @@
+#include "jobs/api/ResultDeck.h"
 #include "jobs/JobNotice.h"
-#include "notch/api/NotchLife.h"
-#include "notch/api/NotchPresenter.h"
-#include "results/api/ResultDeck.h"
+#include "kit/surface/NotchLife.h"
+#include "kit/surface/NotchPresenter.h"
 
 #include "FakeClock.h"
 #include "FakeResultDeck.h"

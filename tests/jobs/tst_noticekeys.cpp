@@ -1,6 +1,6 @@
 #include "jobs/JobNotice.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "notch/CardStack.h"
-#include "notch/NotchCardPanel.h"
 #include "notch/NotchCardPresenter.h"
 
 #include "FakeResultDeck.h"

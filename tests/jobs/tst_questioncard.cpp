@@ -6,8 +6,8 @@
 #include "FakeClock.h"
 #include "FakeNotchStack.h"
 
+#include "kit/surface/NotchCardPanel.h"
 #include "NotchCardFit.h"
-#include "notch/NotchCardPanel.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>

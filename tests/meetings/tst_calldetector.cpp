@@ -7,7 +7,7 @@
 #include "meetings/CallCalendar.h"
 #include "meetings/CallDetector.h"
 
-#include "meetingsui/api/MeetingTitles.h"
+#include "meetings/api/MeetingTitles.h"
 #include <QTest>
 
 using namespace vimsel;

@@ -12,7 +12,7 @@
 #include "speech/DescribedError.h"
 #include "voice/api/SoundCues.h"
 
-#include "meetingsui/api/MeetingTitles.h"
+#include "meetings/api/MeetingTitles.h"
 #include <QCoroFuture>
 #include <QFile>
 #include <QJsonDocument>

@@ -3,7 +3,7 @@
 
 #include "meetings/MeetingSnapshots.h"
 
-#include "meetingsui/api/MeetingTitles.h"
+#include "meetings/api/MeetingTitles.h"
 #include <QJsonDocument>
 #include <QLocale>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "meetingsui/api/MeetingTitles.h"
+#include "meetings/api/MeetingTitles.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "LogTail.h"
 
+#include "kit/surface/NotchCardPanel.h"
+#include "kit/surface/NotchLife.h"
 #include "notch/CardStack.h"
-#include "notch/NotchCardPanel.h"
-#include "notch/api/NotchLife.h"
 
 #include <QFile>
 #include <QQmlEngine>

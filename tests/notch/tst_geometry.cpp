@@ -1,5 +1,5 @@
+#include "kit/ScreenSpace.h"
 #include "notch/NotchGeometry.h"
-#include "notch/ScreenSpace.h"
 
 #include <QGuiApplication>
 #include <QTest>

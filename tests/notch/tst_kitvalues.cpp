@@ -1,9 +1,9 @@
-#include "notch/AgeLabel.h"
+#include "kit/AgeLabel.h"
+#include "kit/Palette.h"
 #include "notch/FlowRows.h"
 #include "notch/JobDial.h"
 #include "notch/NotchGeometry.h"
 #include "notch/NotchMarkMotion.h"
-#include "kit/Palette.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
+#include "kit/surface/NotchCardPanel.h"
 #include "notch/CardStack.h"
-#include "notch/NotchCardPanel.h"
 #include "notch/NotchKit.h"
 
 #include <QQmlComponent>

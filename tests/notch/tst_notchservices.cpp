@@ -1,13 +1,13 @@
+#include "kit/surface/NotchCardPanel.h"
+#include "kit/surface/NotchLife.h"
 #include "notch/CardStack.h"
 #include "notch/DropTarget.h"
-#include "notch/NotchCardPanel.h"
+#include "notch/LaunchChips.h"
 #include "notch/NotchCardPresenter.h"
 #include "notch/NotchDropTargets.h"
-#include "notch/NotchMarkState.h"
-#include "notch/LaunchChips.h"
 #include "notch/NotchMarks.h"
+#include "notch/NotchMarkState.h"
 #include "notch/NotchRim.h"
-#include "notch/api/NotchLife.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>

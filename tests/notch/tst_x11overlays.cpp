@@ -6,9 +6,9 @@
 
 #include "kit/overlay/OverlayPresenter.h"
 
+#include "kit/surface/NotchCardPanel.h"
 #include "notch/CardStack.h"
 #include "notch/KeyCardDesktops.h"
-#include "notch/NotchCardPanel.h"
 #include "notch/NotchDropTargets.h"
 #include "notch/NotchMarks.h"
 #include "notch/NotchSurface.h"

@@ -14,7 +14,7 @@
 #include "XServer.h"
 
 #include "kit/overlay/OverlayPresenter.h"
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "onboarding/PermissionGuidePanel.h"
 #include "onboarding/PermissionReasons.h"
 #include "onboarding/SetupInterviewWindow.h"

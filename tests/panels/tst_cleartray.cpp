@@ -1,4 +1,4 @@
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "panels/ClearTrayPlace.h"
 #include "panels/ScreenClearTray.h"
 

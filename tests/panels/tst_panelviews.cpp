@@ -1,12 +1,12 @@
 #include "FakeClock.h"
-#include "TempDataFolder.h"
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "panels/CaptionBar.h"
 #include "panels/DraftCard.h"
 #include "panels/HandOffPanelModel.h"
 #include "panels/RegionPicker.h"
 #include "panels/StickyCardDeck.h"
 #include "panels/StickyCardItem.h"
+#include "TempDataFolder.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>

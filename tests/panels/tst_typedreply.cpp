@@ -1,5 +1,5 @@
+#include "kit/surface/NotchCardPanel.h"
 #include "NotchCardFit.h"
-#include "notch/NotchCardPanel.h"
 #include "panels/TypedReply.h"
 #include "store/Preferences.h"
 #include "voice/api/SoundCues.h"

@@ -1,11 +1,11 @@
+#include "kit/overlay/OverlayPresenter.h"
+#include "kit/surface/NotchCardPanel.h"
+#include "panels/CaptionBar.h"
+#include "panels/CaptionBarWindow.h"
+#include "platform/overlay/X11OverlayShaping.h"
 #include "Prerequisite.h"
 #include "PrivateDesktop.h"
 #include "XServer.h"
-#include "notch/NotchCardPanel.h"
-#include "panels/CaptionBar.h"
-#include "kit/overlay/OverlayPresenter.h"
-#include "panels/CaptionBarWindow.h"
-#include "platform/overlay/X11OverlayShaping.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,15 +1,15 @@
-#include "Prerequisite.h"
-#include "PrivateDesktop.h"
-#include "XServer.h"
 #include "jobs/Job.h"
 #include "jobs/question/JobQuestionCard.h"
+#include "kit/overlay/OverlayPresenter.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "notch/CardStack.h"
-#include "notch/NotchCardPanel.h"
 #include "notch/NotchSurface.h"
 #include "panels/ScreenClearTray.h"
 #include "panels/TypedReply.h"
-#include "kit/overlay/OverlayPresenter.h"
 #include "platform/overlay/X11OverlayShaping.h"
+#include "Prerequisite.h"
+#include "PrivateDesktop.h"
+#include "XServer.h"
 
 #include <QApplication>
 #include <QScopeGuard>

@@ -1,10 +1,10 @@
-#include "Prerequisite.h"
-#include "PrivateDesktop.h"
-#include "XServer.h"
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "panels/RegionCapture.h"
 #include "panels/RegionPicker.h"
 #include "platform/capture/X11ScreenCapture.h"
+#include "Prerequisite.h"
+#include "PrivateDesktop.h"
+#include "XServer.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>

@@ -1,11 +1,11 @@
-#include "Prerequisite.h"
-#include "TempDataFolder.h"
-#include "PrivateDesktop.h"
-#include "XServer.h"
-#include "notch/NotchCardPanel.h"
-#include "notch/ScreenSpace.h"
+#include "kit/ScreenSpace.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "panels/StickyCardDeck.h"
 #include "panels/StickyPanelHost.h"
+#include "Prerequisite.h"
+#include "PrivateDesktop.h"
+#include "TempDataFolder.h"
+#include "XServer.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>

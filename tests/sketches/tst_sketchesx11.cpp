@@ -15,7 +15,7 @@
 
 #include "boards/ModelLabels.h"
 #include "kit/BrandFonts.h"
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "platform/Clock.h"
 #include "platform/overlay/X11OverlayShaping.h"
 #include "sketches/SandboxedSketchRuntime.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notch/api/NotchPresenter.h"
+#include "kit/surface/NotchPresenter.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "notch/api/NotchLife.h"
-#include "notch/api/NotchStack.h"
+#include "kit/surface/NotchLife.h"
+#include "kit/surface/NotchStack.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/api/ResultDeck.h"
+#include "jobs/api/ResultDeck.h"
 
 #include <QList>
 

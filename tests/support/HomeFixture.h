@@ -5,9 +5,9 @@
 #include "StoreFixture.h"
 
 #include "jobs/api/JobManager.h"
+#include "jobs/api/ResultDeck.h"
 #include "meetings/api/MeetingDetector.h"
 #include "notch/HomePanelController.h"
-#include "results/api/ResultDeck.h"
 
 #include <QStringList>
 

@@ -6,7 +6,7 @@
 #include "ReleaseFixture.h"
 #include "StoreFixture.h"
 
-#include "notch/api/NotchPresenter.h"
+#include "kit/surface/NotchPresenter.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 #include "updates/AppUpdaterService.h"

@@ -1,7 +1,7 @@
 #include "actions/agents/DrivingOverlay.h"
 
 #include "kit/mark/ReduceMotion.h"
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "actions/api/TalkAI.h"
 #include "platform/OnDeviceModel.h"
+#include "talk/api/TalkAI.h"
 
 #include <QCoroTask>
 #include <QString>

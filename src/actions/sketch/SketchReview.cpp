@@ -1,13 +1,13 @@
 #include "actions/sketch/SketchReview.h"
 
-#include "kit/ClockWait.h"
-#include "actions/api/TalkAI.h"
 #include "actions/sketch/SketchBlock.h"
+#include "kit/ClockWait.h"
 #include "kit/Graphemes.h"
 #include "sketches/api/Sketch.h"
 #include "sketches/api/SketchManager.h"
 #include "sketches/api/SketchRuntime.h"
 #include "store/DiagnosticLog.h"
+#include "talk/api/TalkAI.h"
 #include "talk/CaptionedPicture.h"
 
 #include <QBuffer>

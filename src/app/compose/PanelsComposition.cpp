@@ -5,8 +5,8 @@
 #include "cards/SuggestionStripCard.h"
 #include "island/FlowBarController.h"
 #include "kit/mark/ReduceMotion.h"
+#include "kit/ScreenSpace.h"
 #include "notch/CardStack.h"
-#include "notch/ScreenSpace.h"
 #include "panels/MeetingPromptCue.h"
 #include "panels/PanelSet.h"
 #include "panels/PlayfulCharacters.h"
@@ -16,9 +16,9 @@
 #include "screen/Companion.h"
 #include "screen/MarkOverlay.h"
 #include "screen/PenBoard.h"
+#include "sketches/stage/SketchStage.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
-#include "sketches/stage/SketchStage.h"
 
 #include <QClipboard>
 #include <QCursor>

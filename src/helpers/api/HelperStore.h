@@ -1,6 +1,6 @@
 #pragma once
 
-#include "helpers/api/Helper.h"
+#include "store/Helper.h"
 
 #include <QList>
 #include <QObject>

@@ -1,11 +1,11 @@
 #include "jobs/question/JobQuestionCard.h"
 
-#include "jobs/Job.h"
 #include "jobs/api/NoticeVoice.h"
+#include "jobs/Job.h"
+#include "kit/AgeLabel.h"
 #include "kit/Graphemes.h"
-#include "notch/AgeLabel.h"
-#include "notch/NotchCardPanel.h"
-#include "notch/api/NotchStack.h"
+#include "kit/surface/NotchCardPanel.h"
+#include "kit/surface/NotchStack.h"
 #include "voice/api/SoundCues.h"
 
 #include <QJsonValue>

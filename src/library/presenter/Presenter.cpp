@@ -1,8 +1,8 @@
 #include "library/presenter/Presenter.h"
 
-#include "kit/ClockWait.h"
 #include "boards/api/BoardManager.h"
-#include "notch/NotchCardPanel.h"
+#include "kit/ClockWait.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "platform/OverlayShaping.h"
 #include "platform/PointerWatch.h"
 #include "sketches/api/Sketch.h"

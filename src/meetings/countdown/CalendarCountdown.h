@@ -1,8 +1,8 @@
 #pragma once
 
+#include "kit/surface/NotchPresenter.h"
 #include "meetings/api/MeetingCountdown.h"
 #include "meetings/countdown/CountdownLook.h"
-#include "notch/api/NotchPresenter.h"
 #include "voice/api/SoundCues.h"
 
 #include <QObject>

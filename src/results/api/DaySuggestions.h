@@ -1,7 +1,7 @@
 #pragma once
 
+#include "helpers/api/DaySuggestion.h"
 #include "kit/StartableService.h"
-#include "results/api/DaySuggestion.h"
 
 #include <QList>
 

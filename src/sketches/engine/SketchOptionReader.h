@@ -1,7 +1,7 @@
 #pragma once
 
+#include "boards/api/SketchPattern.h"
 #include "kit/VectorMath.h"
-#include "sketches/api/SketchPattern.h"
 #include "sketches/api/SketchShape.h"
 
 #include <QJSValue>

@@ -1,10 +1,10 @@
 #include "sketches/stage/SketchStage.h"
 
-#include "boards/FramePacing.h"
 #include "boards/api/BoardManager.h"
+#include "boards/FramePacing.h"
+#include "kit/overlay/PanelFade.h"
 #include "kit/SerialQueue.h"
-#include "notch/NotchCardPanel.h"
-#include "panels/PanelFade.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "platform/HeapTrim.h"
 #include "platform/OverlayShaping.h"
 #include "screen/api/CompanionCursor.h"

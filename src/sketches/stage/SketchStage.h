@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notch/ScreenSpace.h"
+#include "kit/ScreenSpace.h"
 #include "sketches/api/SketchManager.h"
 #include "sketches/stage/StagedSketch.h"
 

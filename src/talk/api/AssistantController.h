@@ -1,7 +1,7 @@
 #pragma once
 
-#include "helpers/api/Helper.h"
 #include "jobs/api/JobSnapshot.h"
+#include "store/Helper.h"
 #include "talk/api/GuideCard.h"
 
 #include <QByteArray>

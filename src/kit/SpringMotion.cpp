@@ -1,4 +1,4 @@
-#include "notch/SpringMotion.h"
+#include "kit/SpringMotion.h"
 
 #include <algorithm>
 #include <cmath>

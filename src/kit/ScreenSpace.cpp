@@ -1,4 +1,4 @@
-#include "notch/ScreenSpace.h"
+#include "kit/ScreenSpace.h"
 
 #include <QGuiApplication>
 #include <QScreen>

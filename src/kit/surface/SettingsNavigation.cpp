@@ -1,4 +1,4 @@
-#include "settingsui/api/SettingsNavigation.h"
+#include "kit/surface/SettingsNavigation.h"
 
 #include <QMetaEnum>
 

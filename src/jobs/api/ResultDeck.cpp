@@ -1,4 +1,4 @@
-#include "results/api/ResultDeck.h"
+#include "jobs/api/ResultDeck.h"
 
 namespace vimsel {
 

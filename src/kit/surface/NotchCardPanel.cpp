@@ -1,4 +1,4 @@
-#include "notch/NotchCardPanel.h"
+#include "kit/surface/NotchCardPanel.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -1,4 +1,4 @@
-#include "notch/AgeLabel.h"
+#include "kit/AgeLabel.h"
 
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>

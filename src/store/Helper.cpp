@@ -1,4 +1,4 @@
-#include "helpers/api/Helper.h"
+#include "store/Helper.h"
 
 #include "store/JsonCoding.h"
 

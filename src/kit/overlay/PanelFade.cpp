@@ -1,4 +1,4 @@
-#include "panels/PanelFade.h"
+#include "kit/overlay/PanelFade.h"
 
 #include <QPointer>
 #include <QPropertyAnimation>

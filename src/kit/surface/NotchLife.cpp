@@ -1,4 +1,4 @@
-#include "notch/api/NotchLife.h"
+#include "kit/surface/NotchLife.h"
 
 #include <algorithm>
 #include <cmath>
