@@ -4,7 +4,7 @@
 #include "boards/BoardPlacement.h"
 #include "boards/BoardReader.h"
 #include "boards/BoardViewModel.h"
-#include "boards/FramePacing.h"
+#include "kit/FramePacing.h"
 #include "kit/Graphemes.h"
 #include "kit/overlay/PanelFade.h"
 #include "kit/surface/NotchCardPanel.h"

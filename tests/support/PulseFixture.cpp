@@ -1,5 +1,7 @@
 #include "PulseFixture.h"
 
+#include "platform/ChildProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -115,6 +117,7 @@ bool PulseFixture::start(const Options& options)
     m_daemon->setProcessChannelMode(QProcess::MergedChannels);
     m_daemon->setStandardOutputFile(m_dir.filePath(QStringLiteral("server.log")));
     // -n: only our script; as root the daemon warns but runs per user.
+    platform::ChildProcess::prepare(*m_daemon);
     m_daemon->start(daemon, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
                              QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
                              QStringLiteral("--log-target=stderr"), QStringLiteral("-F"), file.fileName()});
@@ -147,6 +150,7 @@ bool PulseFixture::startSilence(const Options& options)
     // digital silence keeps the microphone running like a real one.
     m_silence = std::make_unique<QProcess>();
     m_silence->setProcessEnvironment(clientEnvironment(serverAddress()));
+    platform::ChildProcess::prepare(*m_silence);
     m_silence->start(QStringLiteral("pacat"),
                      {QStringLiteral("--playback"), QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
                       QStringLiteral("--rate=%1").arg(options.microphoneRate),
@@ -175,6 +179,7 @@ bool PulseFixture::pactl(const QStringList& arguments, QString* output) const
 {
     QProcess process;
     process.setProcessEnvironment(clientEnvironment(serverAddress()));
+    platform::ChildProcess::prepare(process);
     process.start(QStringLiteral("pactl"), arguments);
     if (!process.waitForFinished(10'000)) {
         process.kill();
@@ -214,6 +219,7 @@ bool PulseFixture::play(const QString& path)
     // The whole clip goes into the server's buffer at once: a player that a
     // loaded machine starves leaves no gaps in what the sink plays. It ends
     // once the server has played it all.
+    platform::ChildProcess::prepare(*m_player);
     m_player->start(QStringLiteral("paplay"), {QStringLiteral("--latency-msec=2000"),
                                                QStringLiteral("--device=") + QLatin1String(feedSinkName), path});
     return m_player->waitForStarted(10'000);
@@ -232,6 +238,7 @@ QString PulseFixture::speech(const QString& text, const QString& fileName) const
 {
     const QString path = m_dir.filePath(fileName);
     QProcess process;
+    platform::ChildProcess::prepare(process);
     process.start(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), path, text});
     if (!process.waitForFinished(30'000) || process.exitCode() != 0 || !QFile::exists(path))
         return {};

@@ -1,5 +1,7 @@
 #include "SessionBus.h"
 
+#include "platform/ChildProcess.h"
+
 #include <QDeadlineTimer>
 
 namespace vimsel::test {
@@ -9,6 +11,7 @@ SessionBus::SessionBus()
     m_hadPrevious = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
     m_previous = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     m_bus = std::make_unique<QProcess>();
+    platform::ChildProcess::prepare(*m_bus);
     m_bus->start(QStringLiteral("dbus-daemon"),
                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     if (!m_bus->waitForStarted(5000)) {

@@ -1,7 +1,7 @@
 #include "sketches/stage/SketchStage.h"
 
 #include "boards/api/BoardManager.h"
-#include "boards/FramePacing.h"
+#include "kit/FramePacing.h"
 #include "kit/overlay/PanelFade.h"
 #include "kit/SerialQueue.h"
 #include "kit/surface/NotchCardPanel.h"

@@ -1,4 +1,4 @@
-#include "boards/FramePacing.h"
+#include "kit/FramePacing.h"
 
 #include <QEvent>
 #include <QQuickWindow>

@@ -3,7 +3,7 @@
 // with its updates paced, the GUI thread goes on handling events instead of
 // waiting in the render loop's synchronisation for the frame to end.
 
-#include "boards/FramePacing.h"
+#include "kit/FramePacing.h"
 
 #include "PrivateDesktop.h"
 
