@@ -26,7 +26,7 @@
 #include <string>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_JobPagePlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 
 using namespace vimsel;
 

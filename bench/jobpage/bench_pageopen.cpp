@@ -22,7 +22,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_JobPagePlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 
 using namespace vimsel;
 

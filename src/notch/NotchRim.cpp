@@ -2,7 +2,7 @@
 
 #include "kit/overlay/OverlayPresenter.h"
 #include "notch/NotchGeometry.h"
-#include "notch/NotchKit.h"
+#include "kit/surface/NotchKit.h"
 #include "notch/RimStroke.h"
 
 #include <QCursor>

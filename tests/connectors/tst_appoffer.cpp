@@ -22,7 +22,6 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_ResultsPlugin)
 
 using namespace vimsel;

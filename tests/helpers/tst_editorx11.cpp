@@ -23,7 +23,6 @@
 
 Q_IMPORT_QML_PLUGIN(Vimsel_HelpersPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 
 using namespace vimsel;
 

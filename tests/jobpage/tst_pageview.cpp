@@ -13,7 +13,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_JobPagePlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 
 using namespace vimsel;
 using namespace vimsel::test;

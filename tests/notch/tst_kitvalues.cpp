@@ -1,7 +1,7 @@
 #include "kit/AgeLabel.h"
 #include "kit/Palette.h"
-#include "notch/FlowRows.h"
-#include "notch/JobDial.h"
+#include "kit/surface/FlowRows.h"
+#include "kit/surface/JobDial.h"
 #include "notch/NotchGeometry.h"
 #include "notch/NotchMarkMotion.h"
 

@@ -1,6 +1,6 @@
 #include "kit/surface/NotchCardPanel.h"
+#include "kit/surface/NotchKit.h"
 #include "notch/CardStack.h"
-#include "notch/NotchKit.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -55,7 +55,7 @@ void KitViewsTest::cardHeaderAndContent()
 {
     std::unique_ptr<QObject> card(make(R"(
         import QtQuick
-        import Vimsel.Notch
+        import Vimsel.Kit
         NotchCard {
             kind: "Mic trouble"
             trailing: "12s"
@@ -84,7 +84,7 @@ void KitViewsTest::flowWrapsChildren()
 {
     std::unique_ptr<QObject> flow(make(R"(
         import QtQuick
-        import Vimsel.Notch
+        import Vimsel.Kit
         NotchFlow {
             width: 200
             spacing: 8
@@ -199,7 +199,7 @@ void KitViewsTest::lifeLineNeverNegative()
 {
     std::unique_ptr<QObject> line(make(R"(
         import QtQuick
-        import Vimsel.Notch
+        import Vimsel.Kit
         NotchLifeBar { width: 200; fraction: -0.5 })"));
     QVERIFY(line);
     auto* remaining = line->findChild<QQuickItem*>("remaining");

@@ -23,6 +23,7 @@
 Q_IMPORT_QML_PLUGIN(Vimsel_JobsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_PanelsPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 
 using namespace vimsel;
 

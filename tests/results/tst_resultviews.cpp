@@ -17,7 +17,6 @@
 #include <sys/stat.h>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_ResultsPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 
 using namespace vimsel;

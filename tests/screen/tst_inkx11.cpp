@@ -31,7 +31,7 @@
 
 #include <cstdlib>
 
-Q_IMPORT_QML_PLUGIN(Vimsel_NotchPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_ScreenPlugin)
 
 using namespace vimsel;

@@ -15,11 +15,12 @@
 
 namespace {
 
-// One include of another area: the file and line it stands on.
+// One include or QML import of another area: the file and line it stands on.
 struct Arrow {
     QString from;
     QString to;
     QString where;
+    QString how;
 };
 
 // The floor of each area, read from floors.txt: one floor a line, lowest
@@ -50,40 +51,80 @@ QHash<QString, int> readFloors(const QString& path, QStringList& problems)
     return floors;
 }
 
-// Every include under <src>/<area>/ that names another area.
-QList<Arrow> readArrows(const QString& src, const QHash<QString, int>& floors, QStringList& problems)
+// The files under a folder and its subfolders that match the patterns, sorted.
+QStringList filesUnder(const QString& folder, const QStringList& patterns)
 {
-    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*[\"<]([^\">]+)[\">]"));
-    QList<Arrow> arrows;
-    const QDir root(src);
-    QStringList areas = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    areas.sort();
+    QStringList files;
+    QDirIterator it(folder, patterns, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+// The area that declares each QML module: a CMakeLists.txt under
+// <src>/<area>/ that calls vimsel_qml_module(<target> <URI> ...).
+QHash<QString, QString> readModules(const QDir& root, const QStringList& areas, QStringList& problems)
+{
+    static const QRegularExpression declaration(QStringLiteral("vimsel_qml_module\\(\\s*\\S+\\s+([A-Za-z0-9_.]+)"));
+    QHash<QString, QString> modules;
     for (const QString& area : areas) {
-        if (!floors.contains(area)) {
-            problems << QStringLiteral("src/%1: the area stands on no floor").arg(area);
-            continue;
-        }
-        QStringList files;
-        QDirIterator it(root.filePath(area), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << it.next();
-        files.sort();
-        for (const QString& path : files) {
+        for (const QString& path : filesUnder(root.filePath(area), {QStringLiteral("CMakeLists.txt")})) {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
                 problems << QStringLiteral("%1: cannot be read").arg(root.relativeFilePath(path));
                 continue;
             }
+            auto it = declaration.globalMatch(QString::fromUtf8(file.readAll()));
+            while (it.hasNext())
+                modules.insert(it.next().captured(1), area);
+        }
+    }
+    return modules;
+}
+
+// Every include under <src>/<area>/ that names another area, and every QML
+// import there of a module another area declares.
+QList<Arrow> readArrows(const QString& src, const QHash<QString, int>& floors, QStringList& problems)
+{
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*[\"<]([^\">]+)[\">]"));
+    static const QRegularExpression import(QStringLiteral("^\\s*import\\s+([A-Za-z0-9_.]+)"));
+    QList<Arrow> arrows;
+    const QDir root(src);
+    QStringList areas = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    areas.sort();
+    const QHash<QString, QString> modules = readModules(root, areas, problems);
+    for (const QString& area : areas) {
+        if (!floors.contains(area)) {
+            problems << QStringLiteral("src/%1: the area stands on no floor").arg(area);
+            continue;
+        }
+        const QStringList patterns{QStringLiteral("*.h"), QStringLiteral("*.cpp"), QStringLiteral("*.qml")};
+        for (const QString& path : filesUnder(root.filePath(area), patterns)) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+                problems << QStringLiteral("%1: cannot be read").arg(root.relativeFilePath(path));
+                continue;
+            }
+            const bool qml = path.endsWith(QLatin1String(".qml"));
             int lineNumber = 0;
             while (!file.atEnd()) {
                 ++lineNumber;
-                const auto match = include.match(QString::fromUtf8(file.readLine()));
-                if (!match.hasMatch())
-                    continue;
-                const QString target = match.captured(1).section(QLatin1Char('/'), 0, 0);
-                if (target != area && floors.contains(target))
-                    arrows.append({area, target, QStringLiteral("src/%1:%2").arg(root.relativeFilePath(path)).arg(lineNumber)});
+                const QString line = QString::fromUtf8(file.readLine());
+                QString target;
+                QString how;
+                if (qml) {
+                    const auto match = import.match(line);
+                    target = modules.value(match.captured(1));
+                    how = QStringLiteral("imports %1 of").arg(match.captured(1));
+                } else {
+                    const auto match = include.match(line);
+                    target = match.captured(1).section(QLatin1Char('/'), 0, 0);
+                    how = QStringLiteral("includes");
+                }
+                if (!target.isEmpty() && target != area && floors.contains(target))
+                    arrows.append(
+                        {area, target, QStringLiteral("src/%1:%2").arg(root.relativeFilePath(path)).arg(lineNumber), how});
             }
         }
     }
@@ -155,10 +196,10 @@ QStringList layerProblems(const QString& src, const QString& floorsFile)
         const int from = floors.value(arrow.from);
         const int to = floors.value(arrow.to);
         if (to >= from)
-            problems << QStringLiteral("%1: %2 (floor %3) includes %4 (floor %5), %6")
+            problems << QStringLiteral("%1: %2 (floor %3) %4 %5 (floor %6), %7")
                             .arg(arrow.where, arrow.from)
                             .arg(from)
-                            .arg(arrow.to)
+                            .arg(arrow.how, arrow.to)
                             .arg(to)
                             .arg(to == from ? QStringLiteral("an area beside it") : QStringLiteral("an area above it"));
     }
@@ -201,7 +242,11 @@ void TestFloors::includesFollowTheFloors_data()
                 {"base/Base.h", "#pragma once\n#include <QString>\n"},
                 {"left/Left.h", "#include \"base/Base.h\"\n"},
                 {"right/api/Right.h", "#include \"base/Base.h\"\n// #include \"top/Top.h\"\n"},
-                {"top/Top.cpp", "#include \"left/Left.h\"\n#include \"right/api/Right.h\"\n#include \"top/Top.h\"\n"}}
+                {"top/Top.cpp", "#include \"left/Left.h\"\n#include \"right/api/Right.h\"\n#include \"top/Top.h\"\n"},
+                {"base/CMakeLists.txt", "vimsel_qml_module(base Vimsel.Base QML_FILES qml/BaseView.qml)\n"},
+                {"base/qml/BaseView.qml", "import QtQuick\nimport Vimsel.Base\n// import Vimsel.Top\nItem {}\n"},
+                {"top/stage/CMakeLists.txt", "vimsel_qml_module(\n  top_stage Vimsel.Top QML_FILES qml/TopView.qml)\n"},
+                {"top/stage/qml/TopView.qml", "import QtQuick\nimport Vimsel.Base\nimport Vimsel.Top\nItem {}\n"}}
         << QStringList();
     QTest::newRow("same floor")
         << Tree{{"floors.txt", floors},
@@ -209,6 +254,14 @@ void TestFloors::includesFollowTheFloors_data()
                 {"left/Left.h", "#include \"base/Base.h\"\n"},
                 {"right/deep/Right.cpp", "\n#include \"left/Left.h\"\n"}}
         << QStringList{"src/right/deep/Right.cpp:2: right (floor 1) includes left (floor 1), an area beside it"};
+    QTest::newRow("QML import beside and above")
+        << Tree{{"floors.txt", floors},
+                {"base/qml/BaseView.qml", "import QtQuick\n  import Vimsel.Top 1.0\nItem {}\n"},
+                {"left/CMakeLists.txt", "vimsel_qml_module(left Vimsel.Left QML_FILES qml/LeftView.qml)\n"},
+                {"right/qml/RightView.qml", "import Vimsel.Left\nItem {}\n"},
+                {"top/stage/CMakeLists.txt", "vimsel_qml_module(top_stage Vimsel.Top)\n"}}
+        << QStringList{"src/base/qml/BaseView.qml:2: base (floor 0) imports Vimsel.Top of top (floor 2), an area above it",
+                       "src/right/qml/RightView.qml:1: right (floor 1) imports Vimsel.Left of left (floor 1), an area beside it"};
     QTest::newRow("circle")
         << Tree{{"floors.txt", floors},
                 {"base/Base.h", "#include \"top/Top.h\"\n"},

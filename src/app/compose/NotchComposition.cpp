@@ -5,7 +5,7 @@
 #include "notch/CardStack.h"
 #include "notch/HomePanelController.h"
 #include "notch/NotchDropTargets.h"
-#include "notch/NotchKit.h"
+#include "kit/surface/NotchKit.h"
 #include "notch/NotchMarks.h"
 #include "notch/NotchSurface.h"
 #include "platform/DesktopAppearance.h"

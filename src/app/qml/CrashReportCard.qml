@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Vimsel.App
-import Vimsel.Notch
+import Vimsel.Kit
 
 // The crash-report card, a notch card of the kit: draws what the reports'
 // look says.

@@ -1,5 +1,5 @@
 import QtQuick
-import Vimsel.Notch
+import Vimsel.Kit
 import Vimsel.Cards
 
 // A round button of a place row; `help` names it.

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Vimsel.Kit
-import Vimsel.Notch
 import Vimsel.Cards
 
 // The map above the numbered places, each with its buttons.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Vimsel.Notch
+import Vimsel.Kit
 import Vimsel.Cards
 
 // The result card under the notch: one notch card for what the card shows.

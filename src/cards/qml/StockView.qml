@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Shapes
-import Vimsel.Notch
+import Vimsel.Kit
 import Vimsel.Cards
 
 // Price, change, previous close, chart, range picker and the delay note.

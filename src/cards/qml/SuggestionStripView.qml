@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Vimsel.Notch
+import Vimsel.Kit
 import Vimsel.Cards
 
 // The follow-up strip: action buttons, questions to ask next, the answer's

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Vimsel.Kit
-import Vimsel.Notch
 import Vimsel.Helpers
 
 // A helper's task card: a one-line task, its newest runs and the footer.

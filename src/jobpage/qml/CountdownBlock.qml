@@ -1,6 +1,5 @@
 import QtQuick
 import Vimsel.Kit
-import Vimsel.Notch
 import Vimsel.JobPage
 
 // What is left until a moment, redrawn with the page's 30 s tick.

@@ -1,6 +1,5 @@
 import QtQuick
 import Vimsel.Kit
-import Vimsel.Notch
 import Vimsel.JobPage
 
 // The "doc" symbol on a 40 × 40 tile.

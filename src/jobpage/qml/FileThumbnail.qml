@@ -1,7 +1,6 @@
 import QtQuick
 import Vimsel.Kit
 import Vimsel.Cards
-import Vimsel.Notch
 import Vimsel.JobPage
 
 // An output file's thumbnail on its tile, the "doc" symbol until there is one.

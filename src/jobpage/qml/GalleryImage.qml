@@ -2,7 +2,6 @@ import QtQuick
 import Vimsel.Kit
 import QtQuick.Controls
 import Vimsel.Cards
-import Vimsel.Notch
 import Vimsel.JobPage
 
 // One picture of a gallery, cropped to its frame; the placeholder when it

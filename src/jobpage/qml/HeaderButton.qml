@@ -1,7 +1,6 @@
 import QtQuick
 import Vimsel.Kit
 import QtQuick.Controls
-import Vimsel.Notch
 import Vimsel.JobPage
 
 // A bezel-less symbol button of the page header.

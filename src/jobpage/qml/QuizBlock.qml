@@ -1,6 +1,5 @@
 import QtQuick
 import Vimsel.Kit
-import Vimsel.Notch
 import Vimsel.JobPage
 
 // A one-question quiz graded on the spot; nothing is sent.

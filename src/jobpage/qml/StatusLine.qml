@@ -1,6 +1,5 @@
 import QtQuick
 import Vimsel.Kit
-import Vimsel.Notch
 import Vimsel.JobPage
 
 // A one-line status under an answer: a symbol and wrapping text, as wide

@@ -1,6 +1,5 @@
 import QtQuick
 import Vimsel.Kit
-import Vimsel.Notch
 import Vimsel.JobPage
 
 // A green tick for a done task, an empty ring for an open one.

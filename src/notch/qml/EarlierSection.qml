@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vimsel.Kit
 import Vimsel.Notch
 
 // The jobs of the last day no longer on the deck, and the retry question.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vimsel.Kit
 import Vimsel.Notch
 
 // The home panel's content at its open size: the header beside the notch,

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.Notch
 
 // The home panel's window content: the black shape grown from the notch

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vimsel.Kit
 import Vimsel.Notch
 
 // The morning brief: its suggestions, up to two results waiting, the note.

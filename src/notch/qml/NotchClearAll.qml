@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vimsel.Kit
 import Vimsel.Notch
 
 // Clear all, with the Escape key cap beside it.

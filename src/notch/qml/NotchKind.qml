@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.Notch
 
 // The sky-blue kind label of a home card.

@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.Notch
 
 // One screen's marks: the drawn notch growing down from the top edge and

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Vimsel.Kit
 import Vimsel.Notch
 
 // A checklist step's state: a tick, a ring half drawn, or an empty ring.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vimsel.Kit
 import Vimsel.Notch
 
 // Text that wraps at a width known before layout, so that the panel can

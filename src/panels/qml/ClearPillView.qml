@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Vimsel.Kit
-import Vimsel.Notch
 
 // The Clear pill: an eraser, Clear and the esc key cap, with room for its
 // shadow around it.

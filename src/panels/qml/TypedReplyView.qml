@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vimsel.Notch
+import Vimsel.Kit
 import Vimsel.Panels
 
 // The answer to a typed question: what was asked, the answer to read and

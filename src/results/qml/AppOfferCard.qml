@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Vimsel.Kit
-import Vimsel.Notch
 import Vimsel.Results
 
 // The offer to connect an app: its name and what connecting does, two

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Vimsel.Notch
+import Vimsel.Kit
 import Vimsel.Results
 
 // The full card of a finished job, or of the jobs a restart interrupted.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Vimsel.Notch
+import Vimsel.Kit
 
 // The deck's place, "2 of 5", between the previous and next buttons.
 Rectangle {

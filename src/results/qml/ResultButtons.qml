@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Vimsel.Notch
+import Vimsel.Kit
 import Vimsel.Results
 
 // A card's action row: the buttons its look chose, at the right edge, in a

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Vimsel.Notch
+import Vimsel.Kit
 
 // Up to three figures in thirds of the row, each with its trend arrow,
 // its label and what it was.

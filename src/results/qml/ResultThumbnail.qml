@@ -1,5 +1,5 @@
 import QtQuick
-import Vimsel.Notch
+import Vimsel.Kit
 import Vimsel.Cards
 import Vimsel.Results
 

@@ -1,5 +1,5 @@
 import QtQuick
-import Vimsel.Notch
+import Vimsel.Kit
 
 // An interrupted job's tick: a filled orange box with a check, or an empty
 // grey one.

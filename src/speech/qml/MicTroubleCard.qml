@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Vimsel.Kit
-import Vimsel.Notch
 import Vimsel.Speech
 
 // The microphone-trouble card, a notch card of the kit. Draws what its

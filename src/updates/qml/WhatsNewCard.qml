@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Vimsel.Kit
-import Vimsel.Notch
 import Vimsel.Updates
 
 // The what's-new card: the version's new things with "Got it", or the

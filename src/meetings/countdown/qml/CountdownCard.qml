@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Vimsel.Kit
-import Vimsel.Notch
 import Vimsel.Meetings
 
 // The countdown before a calendar meeting, a notch card of the kit. Draws

@@ -1,5 +1,5 @@
 import QtQuick
-import Vimsel.Notch
+import Vimsel.Kit
 
 // The line on a timed card that shrinks as its life runs out.
 NotchLifeBar {

@@ -1,5 +1,4 @@
 import QtQuick
-import Vimsel.Notch
 
 // A whole-card click area that names what it does.
 MouseArea {

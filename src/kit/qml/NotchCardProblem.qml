@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Vimsel.Kit
-import Vimsel.Notch
 
 RowLayout {
     id: problem

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Vimsel.Kit
-import Vimsel.Notch
 
 // A card under the notch: the header (mark, kind, trailing text, accessory,
 // close) and the card's content rows.

@@ -1,6 +1,5 @@
 import QtQuick
 import Vimsel.Kit
-import Vimsel.Notch
 
 // The glyph at the start of a card's header.
 Item {

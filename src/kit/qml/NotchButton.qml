@@ -1,5 +1,5 @@
 import QtQuick
-import Vimsel.Notch
+import Vimsel.Kit
 
 // A notch button of one kind: "panel", "primary", "white" or "chip".
 Rectangle {

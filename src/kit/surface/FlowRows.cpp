@@ -1,4 +1,4 @@
-#include "notch/FlowRows.h"
+#include "kit/surface/FlowRows.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "notch/NotchKit.h"
+#include "kit/surface/NotchKit.h"
 
-#include "notch/JobDial.h"
+#include "kit/surface/JobDial.h"
 #include "kit/BrandFonts.h"
 
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "notch/JobDial.h"
+#include "kit/surface/JobDial.h"
 
 #include "kit/mark/MarkGeometry.h"
 #include "kit/mark/MarkLayout.h"

@@ -1,6 +1,6 @@
-#include "notch/NotchFlow.h"
+#include "kit/surface/NotchFlow.h"
 
-#include "notch/FlowRows.h"
+#include "kit/surface/FlowRows.h"
 
 #include <limits>
 

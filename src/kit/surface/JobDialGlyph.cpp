@@ -1,8 +1,8 @@
-#include "notch/JobDialGlyph.h"
+#include "kit/surface/JobDialGlyph.h"
 
-#include "notch/JobDial.h"
-#include "notch/NotchKit.h"
 #include "kit/mark/MarkShape.h"
+#include "kit/surface/JobDial.h"
+#include "kit/surface/NotchKit.h"
 
 #include <QPainter>
 #include <QPainterPath>

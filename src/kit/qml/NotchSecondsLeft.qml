@@ -1,5 +1,5 @@
 import QtQuick
-import Vimsel.Notch
+import Vimsel.Kit
 
 // The seconds left of a card's life, in its header: "12 s".
 Text {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Vimsel.Notch
+import Vimsel.Kit
 
 // A chip; its owner says whether the pointer is over it.
 Rectangle {

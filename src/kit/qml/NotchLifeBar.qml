@@ -1,5 +1,5 @@
 import QtQuick
-import Vimsel.Notch
+import Vimsel.Kit
 
 // A 2 pt line whose tinted part is `fraction` of the width.
 Item {
