@@ -371,6 +371,8 @@ std::unique_ptr<AssistantController> TalkComposition::makeAssistant(Store& store
     m_talkAssistant = assistant.get();
     m_talkTurn = *turn;
     *writer = makeWriter(*assistant, *turn);
+    *jobs = makeJobsFromTalk(*assistant, *turn);
+    m_jobsFromTalk = *jobs;
     makeAgents(*assistant);
     makeDrafter(*assistant);
     return assistant;
