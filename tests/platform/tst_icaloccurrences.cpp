@@ -37,7 +37,7 @@ public:
         }
     }
 
-    IcalOccurrences::Found between(const QDateTime& from, const QDateTime& to, const IcalOccurrences::Limits& limits) const
+    IcalOccurrences::Found between(const QDateTime& from, const QDateTime& to, const ExpansionLimits& limits) const
     {
         const auto zones = [](const char* tzid) { return i_cal_timezone_get_builtin_timezone(tzid); };
         return IcalOccurrences::between(m_components, from, to, zones, limits);
@@ -50,7 +50,7 @@ private:
 };
 
 // "uid start end" for each occurrence, in seconds from `base`.
-QStringList occurrences(const QByteArray& text, qint64 from, qint64 to, const IcalOccurrences::Limits& limits = {})
+QStringList occurrences(const QByteArray& text, qint64 from, qint64 to, const ExpansionLimits& limits = {})
 {
     const Events events(text);
     QStringList found;
@@ -136,7 +136,7 @@ QJsonObject jsonOf(const RuleRow& row)
 // them; `inTime` says whether the event came back at all.
 QList<qint64> ourStarts(const QStringList& lines, const QDateTime& from, const QDateTime& to, bool& inTime)
 {
-    IcalOccurrences::Limits limits;
+    ExpansionLimits limits;
     limits.perEvent = 1'000'000;
     limits.total = 1'000'000;
     limits.perEventTime = 5s;
@@ -151,9 +151,9 @@ QList<qint64> ourStarts(const QStringList& lines, const QDateTime& from, const Q
 }
 
 // A clock that moves a millisecond each time it is read.
-IcalOccurrences::Limits tickingLimits()
+ExpansionLimits tickingLimits()
 {
-    IcalOccurrences::Limits limits;
+    ExpansionLimits limits;
     limits.clock = [ticks = std::make_shared<qint64>(0)] { return std::chrono::milliseconds(++*ticks); };
     return limits;
 }
@@ -430,7 +430,7 @@ private Q_SLOTS:
 
         // A read whose time is spent leaves out the recurring events still
         // to expand, never the others.
-        IcalOccurrences::Limits limits = tickingLimits();
+        ExpansionLimits limits = tickingLimits();
         limits.readTime = 30ms;
         QByteArray crowded;
         for (int index = 0; index < 3; ++index)
@@ -457,7 +457,7 @@ private Q_SLOTS:
         QByteArray many;
         for (int i = 0; i < 5; ++i)
             many += vevent("e" + QByteArray::number(i), "DTSTART:20260310T100000Z\r\nRRULE:FREQ=MINUTELY\r\n");
-        IcalOccurrences::Limits limits;
+        ExpansionLimits limits;
         limits.perEvent = 3;
         limits.total = 10;
         const QStringList found = occurrences(many, 0, 3600, limits);

@@ -231,7 +231,8 @@ struct Answer {
     QStringList leftOut;
 };
 
-Answer readSource(EdsCalendar::Source& source, const QDateTime& from, const QDateTime& to)
+Answer readSource(EdsCalendar::Source& source, const QDateTime& from, const QDateTime& to,
+                  const ExpansionLimits& limits)
 {
     refresh(source);
     std::vector<ICalComponent*> components;
@@ -245,7 +246,7 @@ Answer readSource(EdsCalendar::Source& source, const QDateTime& from, const QDat
         takeMessage(error);
         return zone;
     };
-    const IcalOccurrences::Found found = IcalOccurrences::between(components, from, to, zones);
+    const IcalOccurrences::Found found = IcalOccurrences::between(components, from, to, zones, limits);
     Answer answer;
     for (const IcalOccurrences::Occurrence& occurrence : found.occurrences)
         answer.events.append(eventOf(occurrence, source));
@@ -343,9 +344,10 @@ void EdsCalendar::connectEnabled(const std::shared_ptr<Sources>& sources)
     sources->connecting = false;
 }
 
-EdsCalendar::EdsCalendar(std::function<void(QString)> log)
+EdsCalendar::EdsCalendar(std::function<void(QString)> log, ExpansionLimits limits)
     : m_sources(std::make_shared<Sources>())
     , m_log(std::move(log))
+    , m_limits(std::move(limits))
 {
 }
 
@@ -453,8 +455,8 @@ QCoro::Task<QList<Calendar::Event>> EdsCalendar::events(QDateTime from, QDateTim
             reading->answer(index, std::nullopt);
             continue;
         }
-        std::thread([reading, source, index, from, to] {
-            Answer answer = readSource(*source, from, to);
+        std::thread([reading, source, index, from, to, limits = m_limits] {
+            Answer answer = readSource(*source, from, to, limits);
             source->reading = false;
             reading->answer(index, std::move(answer));
         }).detach();
@@ -472,7 +474,7 @@ QCoro::Task<QList<Calendar::Event>> EdsCalendar::events(QDateTime from, QDateTim
             for (const QString& uid : answers[index]->leftOut) {
                 if (!source.reportedEvents.contains(uid) && log) {
                     source.reportedEvents.insert(uid);
-                    log(QStringLiteral("calendar: event %1 of \"%2\" recurs too densely to expand in time; left out")
+                    log(QStringLiteral("calendar: event %1 of \"%2\" takes too long to expand; left out")
                             .arg(QString::fromLatin1(uid.toUtf8().toPercentEncoding("@")), source.name));
                 }
             }

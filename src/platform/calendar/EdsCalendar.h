@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Calendar.h"
+#include "platform/calendar/ExpansionLimits.h"
 
 #include <QStringList>
 
@@ -26,7 +27,7 @@ public:
     struct Source;
     struct Sources;
 
-    explicit EdsCalendar(std::function<void(QString)> log = {});
+    explicit EdsCalendar(std::function<void(QString)> log = {}, ExpansionLimits limits = {});
     ~EdsCalendar() override;
 
     void addToDefault(NewEvent event, std::function<void(Result)> done) override;
@@ -44,6 +45,7 @@ private:
 
     std::shared_ptr<Sources> m_sources;
     std::function<void(QString)> m_log;
+    ExpansionLimits m_limits;
 };
 
 } // namespace vimsel::platform

@@ -213,7 +213,7 @@ std::optional<RecurrenceRule> ruleOf(ICalRecurrence* recurrence)
 // The starts of a recurring event's occurrences in the window, at most
 // `limits.perEvent`, earliest first; false when `budget` ran out first.
 bool recurringStarts(ICalComponent* component, ICalTime* start, qint64 length, const Exclusions& excluded,
-                     const Window& window, const ZoneLookup& zones, const IcalOccurrences::Limits& limits,
+                     const Window& window, const ZoneLookup& zones, const ExpansionLimits& limits,
                      ExpansionBudget& budget, std::set<qint64>& starts)
 {
     // Whether `at` starts an occurrence in the window.
@@ -290,7 +290,7 @@ QString uidOf(ICalComponent* component)
 } // namespace
 
 IcalOccurrences::Found IcalOccurrences::between(const std::vector<ICalComponent*>& components, const QDateTime& from,
-                                                const QDateTime& to, const ZoneLookup& zones, const Limits& limits)
+                                                const QDateTime& to, const ZoneLookup& zones, const ExpansionLimits& limits)
 {
     Found found;
     if (!from.isValid() || !to.isValid() || to <= from)

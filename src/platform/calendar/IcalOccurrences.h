@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/calendar/ExpansionBudget.h"
+#include "platform/calendar/ExpansionLimits.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -11,7 +11,6 @@
 #endif
 #include <libical-glib/libical-glib.h>
 
-#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -32,17 +31,6 @@ public:
         bool allDay = false;
     };
 
-    struct Limits {
-        // Occurrences kept of one event: the earliest ones in the window.
-        int perEvent = 100;
-        int total = 10'000;
-        // Time one recurring event may take, and the whole read; an event
-        // over it is left out.
-        std::chrono::nanoseconds perEventTime = std::chrono::milliseconds(20);
-        std::chrono::nanoseconds readTime = std::chrono::milliseconds(100);
-        ExpansionBudget::Clock clock = &ExpansionBudget::threadCpuTime;
-    };
-
     struct Found {
         // For each event in the order given, its occurrences earliest first.
         std::vector<Occurrence> occurrences;
@@ -58,12 +46,7 @@ public:
     // same calendar) that overlap [from, to). Events that do not recur are
     // read first, so that the budget never leaves one of them out.
     static Found between(const std::vector<ICalComponent*>& components, const QDateTime& from, const QDateTime& to,
-                         const ZoneLookup& zones, const Limits& limits);
-    static Found between(const std::vector<ICalComponent*>& components, const QDateTime& from, const QDateTime& to,
-                         const ZoneLookup& zones)
-    {
-        return between(components, from, to, zones, Limits());
-    }
+                         const ZoneLookup& zones, const ExpansionLimits& limits = {});
 };
 
 } // namespace vimsel::platform

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace vimsel::platform {
 
@@ -101,13 +102,23 @@ qint64 WallClock::momentAt(qint64 wall)
 {
     if (m_kind == Kind::utc)
         return wall;
-    const qint64 hour = floorDiv(wall, 3600);
-    if (const auto known = m_hourOffsets.constFind(hour); known != m_hourOffsets.constEnd())
-        return wall - *known;
-    const qint64 offset = offsetOfWall(wall);
-    if (offsetOfWall(hour * 3600) == offsetOfWall(hour * 3600 + 3599) && offsetOfWall(hour * 3600) == offset)
-        m_hourOffsets.insert(hour, offset);
-    return wall - offset;
+    // Offsets are kept for whole days, or for the hours of a day that
+    // changes them, whenever both ends have the same.
+    const auto cached = [this, wall](QHash<qint64, qint64>& offsets, qint64 span) -> std::optional<qint64> {
+        const qint64 key = floorDiv(wall, span);
+        if (const auto known = offsets.constFind(key); known != offsets.constEnd())
+            return *known;
+        const qint64 first = offsetOfWall(key * span);
+        if (first != offsetOfWall(key * span + span - 1))
+            return std::nullopt;
+        offsets.insert(key, first);
+        return first;
+    };
+    if (const std::optional<qint64> offset = cached(m_dayOffsets, daySeconds))
+        return wall - *offset;
+    if (const std::optional<qint64> offset = cached(m_hourOffsets, 3600))
+        return wall - *offset;
+    return wall - offsetOfWall(wall);
 }
 
 } // namespace vimsel::platform

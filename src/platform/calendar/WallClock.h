@@ -41,7 +41,8 @@ private:
 
     Kind m_kind = Kind::local;
     ICalTimezone* m_zone = nullptr;
-    // The offsets of whole wall-clock hours that hold a single one.
+    // The offsets of whole wall-clock days and hours that hold a single one.
+    QHash<qint64, qint64> m_dayOffsets;
     QHash<qint64, qint64> m_hourOffsets;
 };
 
