@@ -276,7 +276,8 @@ private Q_SLOTS:
             "FREQ=MINUTELY;INTERVAL=7;BYHOUR=9,10;BYSECOND=15,45", now.addSecs(-3600), now.addDays(1));
         row("the last of three minutes each hour", "DTSTART:20251201T000000Z",
             "FREQ=HOURLY;BYMINUTE=10,20,30;BYSETPOS=-1", now, now.addSecs(4 * 3600));
-        row("every 3 days, 1,000 times since 2020", "DTSTART:20200101T090000Z", "FREQ=DAILY;INTERVAL=3;COUNT=1000",
+        row("every 3 days, 760 times since 2020: the last in the window", "DTSTART:20200101T090000Z",
+            "FREQ=DAILY;INTERVAL=3;COUNT=760",
             now, now.addDays(30));
         row("every other week on Tuesday and Thursday from Sunday", "DTSTART:19970902T090000Z",
             "FREQ=WEEKLY;INTERVAL=2;WKST=SU;BYDAY=TU,TH", now, now.addDays(60));

@@ -497,8 +497,12 @@ private:
         for (qint64 number = floorDiv(from, daySeconds); number * daySeconds < to; ++number) {
             if (outOfTime())
                 return false;
-            if (!dayMatches(Day::of(number)))
+            if (const Day day = Day::of(number); !dayMatches(day)) {
+                // A month the rule leaves out is passed over whole.
+                if (!m_rule.months.empty() && !has(m_rule.months, day.month))
+                    number += day.monthLength - day.day;
                 continue;
+            }
             const qint64 low = std::max(from, number * daySeconds);
             const qint64 high = std::min(to, (number + 1) * daySeconds);
             if (!eachAllowed(low, high, [&](qint64 runFrom, qint64 runTo) {
