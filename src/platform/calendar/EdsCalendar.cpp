@@ -147,8 +147,8 @@ struct EdsCalendar::Source {
     std::optional<QString> color;
     // The calendar's own address: the user's entry among the attendees.
     QString ownAddress;
-    // On the readers' thread: the log already heard that it is left out,
-    // and of the events left out of its reads.
+    // On the readers' thread: whether the log already heard that it is
+    // left out, and the uids of its events it heard were left out.
     bool silent = false;
     QSet<QString> reportedEvents;
     // Set while a read's thread runs; only that thread touches what follows.

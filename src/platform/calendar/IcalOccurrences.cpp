@@ -225,9 +225,11 @@ bool recurringStarts(ICalComponent* component, ICalTime* start, qint64 length, c
     };
     WallClock clock(start);
     const qint64 first = WallClock::wallOf(start);
-    offer(clock.momentAt(first));
+    const qint64 firstMoment = clock.momentAt(first);
+    offer(firstMoment);
     const bool date = i_cal_time_is_date(start);
-    const auto [from, to] = clock.wallBetween(window.from - length, window.to);
+    // No occurrence starts before the first, however long the event.
+    const auto [from, to] = clock.wallBetween(std::max(window.from - length, firstMoment), window.to);
     for (Held<ICalProperty> rule(i_cal_component_get_first_property(component, I_CAL_RRULE_PROPERTY)); rule;
          rule.reset(i_cal_component_get_next_property(component, I_CAL_RRULE_PROPERTY))) {
         const Held<ICalRecurrence> recurrence(i_cal_property_get_rrule(rule.get()));
