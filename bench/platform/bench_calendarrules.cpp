@@ -1,8 +1,9 @@
 // What hostile recurrence rules cost a calendar read: each event of the
 // countdown's two-minute window expanded alone, beside a plain weekly event
 // over the same window (the floor), and the whole calendar of them read as
-// the countdown polls it, every 20 s, as a share of one core. CPU time of
-// the reading thread, the median of several runs.
+// the countdown polls it, every 20 s, as a share of one core; and what a
+// large plain calendar costs. CPU time of the reading thread, the median of
+// several runs.
 //
 //   build/bench/bench_calendarrules
 //
@@ -109,6 +110,43 @@ int main()
     bench::printResult("the whole hostile calendar, one read", read * 1000, floorRead * 1000,
                        bench::Target::limit(1'000'000), "us");
     std::printf("at the countdown's poll, every 20 s: %.4f %% of a core\n", read / 200);
+
+    // A large calendar of plain weekly meetings in a zone, read over three
+    // weeks, beside libical's own iterator entered at the same window.
+    QByteArray weekly;
+    for (int index = 0; index < 1000; ++index)
+        weekly += vevent("weekly-" + QByteArray::number(index),
+                         "DTSTART;TZID=Europe/Berlin:20200106T090000\r\nDTEND;TZID=Europe/Berlin:20200106T093000\r\n"
+                         "RRULE:FREQ=WEEKLY;BYDAY=MO,WE\r\n");
+    const Calendar large(weekly);
+    const QDateTime later = now.addDays(21);
+    allIn = allIn && large.read(now, later).leftOut.isEmpty();
+    const double largeRead = bench::medianCpuMs([&] { large.read(now, later); }, runs);
+    ICalTimezone* berlin = i_cal_timezone_get_builtin_timezone("Europe/Berlin");
+    const std::unique_ptr<ICalRecurrence, Unref> rule(i_cal_recurrence_new_from_string("FREQ=WEEKLY;BYDAY=MO,WE"));
+    const auto berlinTime = [berlin](const QDateTime& moment) {
+        ICalTime* time = i_cal_time_new_from_timet_with_zone(time_t(moment.toSecsSinceEpoch()), FALSE,
+                                                             i_cal_timezone_get_utc_timezone());
+        i_cal_time_convert_to_zone_inplace(time, berlin);
+        return std::unique_ptr<ICalTime, Unref>(time);
+    };
+    const double bare = bench::medianCpuMs(
+        [&] {
+            for (int index = 0; index < 1000; ++index) {
+                const auto start = berlinTime(QDateTime(QDate(2020, 1, 6), QTime(8, 0), Qt::UTC));
+                const std::unique_ptr<ICalRecurIterator, Unref> steps(i_cal_recur_iterator_new(rule.get(), start.get()));
+                i_cal_recur_iterator_set_start(steps.get(), berlinTime(now).get());
+                for (;;) {
+                    const std::unique_ptr<ICalTime, Unref> next(i_cal_recur_iterator_next(steps.get()));
+                    if (!next || i_cal_time_is_null_time(next.get())
+                        || i_cal_time_as_timet_with_zone(next.get(), berlin) >= later.toSecsSinceEpoch())
+                        break;
+                }
+            }
+        },
+        runs);
+    bench::printResult("1,000 weekly events in Berlin over three weeks", largeRead, bare, bench::Target::ratio(1.5));
+
     if (!allIn)
         std::printf("an event was left out of the read\n");
     return allIn ? 0 : 1;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -65,12 +66,26 @@ Held<ICalTime> timeOf(ICalComponent* component, ICalPropertyKind kind, ICalTime*
     return property ? timeOf(property.get(), value, zones) : Held<ICalTime>();
 }
 
-// An iCalendar time as a moment: in its zone or UTC, dates at local
-// midnight, floating times in local time.
-qint64 secondsOf(ICalTime* time)
-{
-    return WallClock(time).momentAt(WallClock::wallOf(time));
-}
+// The clocks of one read, one for each zone, so that the offsets of a
+// day are looked up once for every event in that zone.
+class Clocks {
+public:
+    WallClock& of(ICalTime* time)
+    {
+        const QByteArray name = WallClock::nameOf(time);
+        auto found = m_clocks.find(name);
+        if (found == m_clocks.end())
+            found = m_clocks.emplace(name, WallClock(time)).first;
+        return found->second;
+    }
+
+    // An iCalendar time as a moment: in its zone or UTC, dates at local
+    // midnight, floating times in local time.
+    qint64 momentOf(ICalTime* time) { return of(time).momentAt(WallClock::wallOf(time)); }
+
+private:
+    std::map<QByteArray, WallClock> m_clocks;
+};
 
 // What stops an occurrence from being one: EXDATEs and the recurrence ids
 // of detached instances, as moments, or as local dates for dates.
@@ -78,12 +93,12 @@ struct Exclusions {
     QSet<qint64> moments;
     QSet<QDate> dates;
 
-    void add(ICalTime* time)
+    void add(ICalTime* time, Clocks& clocks)
     {
         if (i_cal_time_is_date(time))
             dates.insert(QDate(i_cal_time_get_year(time), i_cal_time_get_month(time), i_cal_time_get_day(time)));
         else
-            moments.insert(secondsOf(time));
+            moments.insert(clocks.momentOf(time));
     }
     bool contains(qint64 start) const
     {
@@ -109,10 +124,10 @@ QDateTime momentAt(qint64 seconds, ICalTime* like)
 
 // The event's length in seconds: to DTEND, else its DURATION, else a day
 // for a date and nothing for a time.
-qint64 lengthOf(ICalComponent* component, ICalTime* start, const ZoneLookup& zones)
+qint64 lengthOf(ICalComponent* component, ICalTime* start, const ZoneLookup& zones, Clocks& clocks)
 {
     if (const Held<ICalTime> end = timeOf(component, I_CAL_DTEND_PROPERTY, i_cal_property_get_dtend, zones))
-        return std::max<qint64>(0, secondsOf(end.get()) - secondsOf(start));
+        return std::max<qint64>(0, clocks.momentOf(end.get()) - clocks.momentOf(start));
     if (const Held<ICalProperty> duration{i_cal_component_get_first_property(component, I_CAL_DURATION_PROPERTY)}) {
         const Held<ICalDuration> value(i_cal_property_get_duration(duration.get()));
         if (value)
@@ -214,7 +229,7 @@ std::optional<RecurrenceRule> ruleOf(ICalRecurrence* recurrence)
 // `limits.perEvent`, earliest first; false when `budget` ran out first.
 bool recurringStarts(ICalComponent* component, ICalTime* start, qint64 length, const Exclusions& excluded,
                      const Window& window, const ZoneLookup& zones, const ExpansionLimits& limits,
-                     ExpansionBudget& budget, std::set<qint64>& starts)
+                     ExpansionBudget& budget, Clocks& clocks, std::set<qint64>& starts)
 {
     // Whether `at` starts an occurrence in the window.
     const auto offer = [&](qint64 at) {
@@ -223,7 +238,7 @@ bool recurringStarts(ICalComponent* component, ICalTime* start, qint64 length, c
         starts.insert(at);
         return true;
     };
-    WallClock clock(start);
+    WallClock& clock = clocks.of(start);
     const qint64 first = WallClock::wallOf(start);
     const qint64 firstMoment = clock.momentAt(first);
     offer(firstMoment);
@@ -239,7 +254,7 @@ bool recurringStarts(ICalComponent* component, ICalTime* start, qint64 length, c
         qint64 until = std::numeric_limits<qint64>::max();
         qint64 end = to;
         if (const Held<ICalTime> last(i_cal_recurrence_get_until(recurrence.get())); usable(last.get())) {
-            until = i_cal_time_is_utc(last.get()) ? secondsOf(last.get()) : clock.momentAt(WallClock::wallOf(last.get()));
+            until = i_cal_time_is_utc(last.get()) ? clocks.momentOf(last.get()) : clock.momentAt(WallClock::wallOf(last.get()));
             end = std::min(end, clock.wallBetween(until, until + 1).second);
         }
         int found = 0;
@@ -271,7 +286,7 @@ bool recurringStarts(ICalComponent* component, ICalTime* start, qint64 length, c
         ICalTimezone* zone = i_cal_time_get_timezone(start);
         if (zone && !i_cal_time_is_date(at.get()) && !i_cal_time_is_utc(at.get()) && !i_cal_time_get_timezone(at.get()))
             i_cal_time_set_timezone(at.get(), zone);
-        offer(secondsOf(at.get()));
+        offer(clocks.momentOf(at.get()));
     }
     while (starts.size() > std::size_t(limits.perEvent))
         starts.erase(std::prev(starts.end()));
@@ -298,13 +313,13 @@ IcalOccurrences::Found IcalOccurrences::between(const std::vector<ICalComponent*
     if (!from.isValid() || !to.isValid() || to <= from)
         return found;
     const Window window{from.toSecsSinceEpoch(), to.toSecsSinceEpoch()};
-    const std::chrono::nanoseconds readStarted = limits.clock();
+    Clocks clocks;
 
     // The occurrences that detached instances replace, by event.
     QHash<QString, Exclusions> detached;
     for (ICalComponent* component : components) {
         if (const Held<ICalTime> id = timeOf(component, I_CAL_RECURRENCEID_PROPERTY, i_cal_property_get_recurrenceid, zones))
-            detached[uidOf(component)].add(id.get());
+            detached[uidOf(component)].add(id.get(), clocks);
     }
 
     struct Event {
@@ -320,12 +335,14 @@ IcalOccurrences::Found IcalOccurrences::between(const std::vector<ICalComponent*
         event.start = timeOf(component, I_CAL_DTSTART_PROPERTY, i_cal_property_get_dtstart, zones);
         if (!event.start)
             continue;
-        event.length = lengthOf(component, event.start.get(), zones);
+        event.length = lengthOf(component, event.start.get(), zones, clocks);
         const bool instance = i_cal_component_count_properties(component, I_CAL_RECURRENCEID_PROPERTY) > 0;
         event.recurring = !instance && recurs(component);
-        if (const qint64 at = secondsOf(event.start.get()); !event.recurring && window.overlaps(at, event.length))
+        if (const qint64 at = clocks.momentOf(event.start.get()); !event.recurring && window.overlaps(at, event.length))
             event.starts.insert(at);
     }
+    // The read's budget is for the recurring events, read one by one.
+    const std::chrono::nanoseconds readStarted = limits.clock();
     for (std::size_t index = 0; index < components.size(); ++index) {
         ICalComponent* component = components[index];
         Event& event = events[index];
@@ -336,12 +353,12 @@ IcalOccurrences::Found IcalOccurrences::between(const std::vector<ICalComponent*
         for (Held<ICalProperty> skip(i_cal_component_get_first_property(component, I_CAL_EXDATE_PROPERTY)); skip;
              skip.reset(i_cal_component_get_next_property(component, I_CAL_EXDATE_PROPERTY))) {
             if (const Held<ICalTime> at = timeOf(skip.get(), i_cal_property_get_exdate, zones))
-                excluded.add(at.get());
+                excluded.add(at.get(), clocks);
         }
         ExpansionBudget budget(limits.clock, std::min(limits.perEventTime, left));
         if (left <= std::chrono::nanoseconds::zero()
             || !recurringStarts(component, event.start.get(), event.length, excluded, window, zones, limits, budget,
-                                event.starts)) {
+                                clocks, event.starts)) {
             event.starts.clear();
             if (const QString uid = uidOf(component); !found.leftOut.contains(uid))
                 found.leftOut.append(uid);

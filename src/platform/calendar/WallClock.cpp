@@ -33,11 +33,12 @@ WallClock::WallClock(ICalTime* time)
 {
     if (i_cal_time_is_date(time))
         return;
-    if (ICalTimezone* zone = i_cal_time_get_timezone(time)) {
+    // A time in UTC names UTC as its zone too.
+    if (i_cal_time_is_utc(time)) {
+        m_kind = Kind::utc;
+    } else if (ICalTimezone* zone = i_cal_time_get_timezone(time)) {
         m_kind = Kind::zone;
         m_zone = zone;
-    } else if (i_cal_time_is_utc(time)) {
-        m_kind = Kind::utc;
     }
 }
 
@@ -49,6 +50,20 @@ qint64 WallClock::wallOf(ICalTime* time)
         return day * daySeconds;
     return day * daySeconds + i_cal_time_get_hour(time) * 3600 + i_cal_time_get_minute(time) * 60
         + i_cal_time_get_second(time);
+}
+
+QByteArray WallClock::nameOf(ICalTime* time)
+{
+    const WallClock clock(time);
+    switch (clock.m_kind) {
+    case Kind::utc:
+        return QByteArrayLiteral("UTC");
+    case Kind::zone:
+        return QByteArray("TZID:") + i_cal_timezone_get_tzid(clock.m_zone);
+    case Kind::local:
+        break;
+    }
+    return QByteArrayLiteral("local");
 }
 
 qint64 WallClock::offsetAt(qint64 moment) const

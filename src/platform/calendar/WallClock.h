@@ -6,6 +6,7 @@
 #endif
 #include <libical-glib/libical-glib.h>
 
+#include <QByteArray>
 #include <QHash>
 #include <QtGlobal>
 
@@ -24,6 +25,8 @@ public:
 
     // The fields of `time`, as wall-clock seconds.
     static qint64 wallOf(ICalTime* time);
+    // The name of the clock `time` is read on: its TZID, "UTC" or "local".
+    static QByteArray nameOf(ICalTime* time);
 
     qint64 wallAt(qint64 moment) const;
     // Wall-clock bounds of the moments [from, to): wide enough for any
