@@ -163,11 +163,12 @@ private Q_SLOTS:
                       since1970("daily-30-february", "FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30"),
                       since1970("monthly-31-april", "FREQ=MONTHLY;BYMONTH=4;BYMONTHDAY=31"),
                       since1970("hourly-never-13", "FREQ=HOURLY;INTERVAL=24;BYHOUR=13"),
+                      since1970("named-\xE2\x80\xAE" "evil", "FREQ=MINUTELY;BYMONTH=" + month),
                       test::vevent("meeting", now.addSecs(70), "SUMMARY:Planning\r\n")},
                      error),
                  qPrintable(error));
         const QStringList ours{"minutely-30-february", "minutely-month-end", "daily-30-february", "monthly-31-april",
-                               "hourly-never-13", "meeting"};
+                               "hourly-never-13", QStringLiteral("named-\u202E" "evil"), "meeting"};
         // This test's events among those read (the earlier tests' are there too).
         const auto uids = [&ours](const QList<platform::Calendar::Event>& events) {
             QStringList found;
@@ -196,7 +197,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(uids(test::awaitTask(hurried.events(now, now.addSecs(120)))), QStringList{"meeting"},
                                   60000);
         QCOMPARE(uids(test::awaitTask(hurried.events(now, now.addSecs(120)))), QStringList{"meeting"});
-        for (const QString& uid : ours.mid(0, ours.size() - 1))
+        // Each named once, in ASCII whatever the uid holds.
+        const QStringList named{"minutely-30-february", "minutely-month-end", "daily-30-february", "monthly-31-april",
+                                "hourly-never-13", "named-%E2%80%AEevil"};
+        for (const QString& uid : named)
             QCOMPARE(starved.count(QStringLiteral("calendar: event %1 of \"Personal\" takes too long to expand; left out")
                                        .arg(uid)),
                      1);
