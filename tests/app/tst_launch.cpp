@@ -310,6 +310,28 @@ private Q_SLOTS:
         quit(next);
     }
 
+    // The app on the private calendar service of this process, with data
+    // of its own in `folder`, and `settings`; its log.
+    QProcessEnvironment calendarEnvironment(const QString& folder, const QByteArray& settings) const
+    {
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("VIMSEL_DATA_DIR"), path(folder + QStringLiteral("/data")));
+        env.insert(QStringLiteral("VIMSEL_CONFIG_DIR"), path(folder + QStringLiteral("/config")));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"));
+        if (QDir().mkpath(path(folder + QStringLiteral("/data")))) {
+            QFile file(path(folder + QStringLiteral("/data/settings.json")));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(settings);
+        }
+        return env;
+    }
+
+    QString logOf(const QString& folder) const
+    {
+        QFile file(path(folder + QStringLiteral("/data/diagnostics.log")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
     // One event every second since 1970 in the desktop's calendar neither
     // freezes the app nor holds its quit: the countdown card and the
     // morning brief come from that calendar, a second launch is answered,
@@ -326,24 +348,14 @@ private Q_SLOTS:
                       "END:VEVENT\r\n"},
                      error),
                  qPrintable(error));
-        QProcessEnvironment env = environment();
-        env.insert(QStringLiteral("VIMSEL_DATA_DIR"), path(QStringLiteral("calendar/data")));
-        env.insert(QStringLiteral("VIMSEL_CONFIG_DIR"), path(QStringLiteral("calendar/config")));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"));
+        QProcessEnvironment env = calendarEnvironment(QStringLiteral("calendar"),
+                                                      R"({"hasCompletedOnboarding": true, "useCalendar": true,
+                                                          "meetingCountdown": true, "morningBrief": true})");
         // Noon where the app runs, so that the morning brief is due.
         const int utcHour = QDateTime::currentDateTimeUtc().time().hour();
         const int ahead = (12 - utcHour + 24) % 24 > 12 ? (12 - utcHour + 24) % 24 - 24 : (12 - utcHour + 24) % 24;
         env.insert(QStringLiteral("TZ"), QStringLiteral("Etc/GMT%1%2").arg(ahead > 0 ? "-" : "+").arg(std::abs(ahead)));
-        QVERIFY(QDir().mkpath(path(QStringLiteral("calendar/data"))));
-        QFile settings(path(QStringLiteral("calendar/data/settings.json")));
-        QVERIFY(settings.open(QIODevice::WriteOnly));
-        settings.write(R"({"hasCompletedOnboarding": true, "useCalendar": true, "meetingCountdown": true,
-                           "morningBrief": true})");
-        settings.close();
-        const auto calendarLog = [this] {
-            QFile file(path(QStringLiteral("calendar/data/diagnostics.log")));
-            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-        };
+        const auto calendarLog = [this] { return logOf(QStringLiteral("calendar")); };
 
         QProcess app;
         app.setProcessEnvironment(env);
@@ -361,6 +373,41 @@ private Q_SLOTS:
         qInfo("quit %lld ms after SIGTERM", static_cast<long long>(quitting.elapsed()));
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.exitCode(), 0);
+    }
+
+    // Rules that never match, walked since 1970, beside a meeting in 70 s
+    // in the same calendar: the countdown shows the meeting (the only
+    // event with a join link).
+    void neverMatchingRulesLeaveTheMeetingOnTheCountdown()
+    {
+        vimsel::test::CalendarServiceHome calendar;
+        if (!calendar.missing().isEmpty())
+            VIMSEL_MISSING_PREREQUISITE(calendar.missing().toUtf8());
+        const auto since1970 = [](const QByteArray& uid, const QByteArray& rule) {
+            return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:19700101T000000Z\r\nDTSTART:19700101T030000Z\r\n"
+                "DTEND:19700101T040000Z\r\nRRULE:" + rule + "\r\nSUMMARY:" + uid + "\r\nEND:VEVENT\r\n";
+        };
+        QString error;
+        QVERIFY2(vimsel::test::fillBuiltinCalendar(
+                     {since1970("minutely-30-february", "FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30"),
+                      since1970("secondly-31-april", "FREQ=SECONDLY;BYMONTH=4;BYMONTHDAY=31"),
+                      since1970("daily-30-february", "FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30"),
+                      since1970("monthly-31-april", "FREQ=MONTHLY;BYMONTH=4;BYMONTHDAY=31"),
+                      vimsel::test::vevent("planning", QDateTime::currentDateTime().addSecs(70),
+                                           "SUMMARY:Planning\r\nLOCATION:https://acme.zoom.us/j/42\r\n")},
+                     error),
+                 qPrintable(error));
+        const QProcessEnvironment env = calendarEnvironment(
+            QStringLiteral("never"), R"({"hasCompletedOnboarding": true, "useCalendar": true, "meetingCountdown": true})");
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        app.start(QStringLiteral(VIMSEL_BINARY), {});
+        QVERIFY(app.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(logOf(QStringLiteral("never")).contains(QStringLiteral("countdown: shown with a join link")),
+                                 120000);
+        QVERIFY(!logOf(QStringLiteral("never")).contains(QStringLiteral("to expand; left out")));
+        quit(app);
     }
 };
 

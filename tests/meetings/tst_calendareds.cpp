@@ -16,6 +16,7 @@
 
 using namespace vimsel;
 using Attendee = platform::Calendar::Attendee;
+using platform::ExpansionLimits;
 
 
 // The calendar service of a private session bus, in a temporary home,
@@ -140,6 +141,69 @@ private Q_SLOTS:
         // Today's events end at 23:59.
         if (QTime::currentTime() < QTime(23, 58))
             QCOMPARE(test::awaitTask(calls.todaysEvents(4)).size(), 4);
+    }
+
+    // Rules that never match, or match once a year, since 1970, beside a
+    // meeting in 70 s: the reads answer in time with the meeting. With no
+    // time left for them, the recurring events are left out, each named
+    // once, and the meeting is still read.
+    void hostileRulesLeaveTheMeetingShown()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        const auto since1970 = [](const QByteArray& uid, const QByteArray& rule) {
+            return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:19700101T000000Z\r\nDTSTART:19700101T030000Z\r\nRRULE:"
+                + rule + "\r\nSUMMARY:" + uid + "\r\nEND:VEVENT\r\n";
+        };
+        // A month that is neither this one nor the next.
+        const QByteArray month = QByteArray::number((now.date().month() + 5) % 12 + 1);
+        QString error;
+        QVERIFY2(test::fillBuiltinCalendar(
+                     {since1970("minutely-30-february", "FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30"),
+                      since1970("minutely-month-end", "FREQ=MINUTELY;BYMONTH=" + month + ";BYMONTHDAY=-1"),
+                      since1970("daily-30-february", "FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30"),
+                      since1970("monthly-31-april", "FREQ=MONTHLY;BYMONTH=4;BYMONTHDAY=31"),
+                      since1970("hourly-never-13", "FREQ=HOURLY;INTERVAL=24;BYHOUR=13"),
+                      since1970("named-\xE2\x80\xAE" "evil", "FREQ=MINUTELY;BYMONTH=" + month),
+                      test::vevent("meeting", now.addSecs(70), "SUMMARY:Planning\r\n")},
+                     error),
+                 qPrintable(error));
+        const QStringList ours{"minutely-30-february", "minutely-month-end", "daily-30-february", "monthly-31-april",
+                               "hourly-never-13", QStringLiteral("named-\u202E" "evil"), "meeting"};
+        // This test's events among those read (the earlier tests' are there too).
+        const auto uids = [&ours](const QList<platform::Calendar::Event>& events) {
+            QStringList found;
+            for (const platform::Calendar::Event& event : events) {
+                if (ours.contains(event.uid))
+                    found << event.uid;
+            }
+            return found;
+        };
+
+        QStringList log;
+        platform::EdsCalendar calendar([&log](const QString& line) { log << line; });
+        QTRY_VERIFY_WITH_TIMEOUT(calendar.canRead(), 60000);
+        // A first read that outlives the limit is left out; the next one
+        // finds the events fetched.
+        QTRY_COMPARE_WITH_TIMEOUT(uids(test::awaitTask(calendar.events(now, now.addSecs(120)))), QStringList{"meeting"},
+                                  60000);
+        QCOMPARE(uids(test::awaitTask(calendar.events(now, now.addSecs(120)))), QStringList{"meeting"});
+        QVERIFY2(log.filter(QStringLiteral("left out")).size() <= 1, qPrintable(log.join(QLatin1Char('\n'))));
+
+        ExpansionLimits none;
+        none.readTime = std::chrono::nanoseconds::zero();
+        QStringList starved;
+        platform::EdsCalendar hurried([&starved](const QString& line) { starved << line; }, none);
+        QTRY_VERIFY_WITH_TIMEOUT(hurried.canRead(), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(uids(test::awaitTask(hurried.events(now, now.addSecs(120)))), QStringList{"meeting"},
+                                  60000);
+        QCOMPARE(uids(test::awaitTask(hurried.events(now, now.addSecs(120)))), QStringList{"meeting"});
+        // Each named once, in ASCII whatever the uid holds.
+        const QStringList named{"minutely-30-february", "minutely-month-end", "daily-30-february", "monthly-31-april",
+                                "hourly-never-13", "named-%E2%80%AEevil"};
+        for (const QString& uid : named)
+            QCOMPARE(starved.count(QStringLiteral("calendar: event %1 of \"Personal\" takes too long to expand; left out")
+                                       .arg(uid)),
+                     1);
     }
 };
 

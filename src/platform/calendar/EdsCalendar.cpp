@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QPromise>
+#include <QSet>
 #include <QTimer>
 
 #include <libecal/libecal.h>
@@ -146,8 +147,10 @@ struct EdsCalendar::Source {
     std::optional<QString> color;
     // The calendar's own address: the user's entry among the attendees.
     QString ownAddress;
-    // On the readers' thread: the log already heard that it is left out.
+    // On the readers' thread: whether the log already heard that it is
+    // left out, and the uids of its events it heard were left out.
     bool silent = false;
+    QSet<QString> reportedEvents;
     // Set while a read's thread runs; only that thread touches what follows.
     std::atomic<bool> reading = false;
     // The calendar's events and detached instances as of `revision`.
@@ -221,7 +224,15 @@ void refresh(EdsCalendar::Source& source)
     source.fetched = true;
 }
 
-QList<Calendar::Event> readSource(EdsCalendar::Source& source, const QDateTime& from, const QDateTime& to)
+// One calendar's answer: its occurrences, and the uids of the events
+// left out for want of time.
+struct Answer {
+    QList<Calendar::Event> events;
+    QStringList leftOut;
+};
+
+Answer readSource(EdsCalendar::Source& source, const QDateTime& from, const QDateTime& to,
+                  const ExpansionLimits& limits)
 {
     refresh(source);
     std::vector<ICalComponent*> components;
@@ -235,10 +246,12 @@ QList<Calendar::Event> readSource(EdsCalendar::Source& source, const QDateTime& 
         takeMessage(error);
         return zone;
     };
-    QList<Calendar::Event> events;
-    for (const IcalOccurrences::Occurrence& occurrence : IcalOccurrences::between(components, from, to, zones))
-        events.append(eventOf(occurrence, source));
-    return events;
+    const IcalOccurrences::Found found = IcalOccurrences::between(components, from, to, zones, limits);
+    Answer answer;
+    for (const IcalOccurrences::Occurrence& occurrence : found.occurrences)
+        answer.events.append(eventOf(occurrence, source));
+    answer.leftOut = found.leftOut;
+    return answer;
 }
 
 // One read of every calendar: each answer, or none for a calendar left
@@ -254,12 +267,12 @@ public:
 
     QFuture<void> decided() { return m_done.future(); }
 
-    void answer(std::size_t index, std::optional<QList<Calendar::Event>> events)
+    void answer(std::size_t index, std::optional<Answer> answer)
     {
         const std::lock_guard guard(m_lock);
         if (m_decided)
             return;
-        m_answers[index] = std::move(events);
+        m_answers[index] = std::move(answer);
         if (--m_pending == 0)
             decideLocked();
     }
@@ -271,7 +284,7 @@ public:
             decideLocked();
     }
 
-    std::vector<std::optional<QList<Calendar::Event>>> answers()
+    std::vector<std::optional<Answer>> answers()
     {
         const std::lock_guard guard(m_lock);
         return m_answers;
@@ -285,7 +298,7 @@ private:
     }
 
     std::mutex m_lock;
-    std::vector<std::optional<QList<Calendar::Event>>> m_answers;
+    std::vector<std::optional<Answer>> m_answers;
     std::size_t m_pending;
     bool m_decided = false;
     QPromise<void> m_done;
@@ -331,9 +344,10 @@ void EdsCalendar::connectEnabled(const std::shared_ptr<Sources>& sources)
     sources->connecting = false;
 }
 
-EdsCalendar::EdsCalendar(std::function<void(QString)> log)
+EdsCalendar::EdsCalendar(std::function<void(QString)> log, ExpansionLimits limits)
     : m_sources(std::make_shared<Sources>())
     , m_log(std::move(log))
+    , m_limits(std::move(limits))
 {
 }
 
@@ -441,22 +455,29 @@ QCoro::Task<QList<Calendar::Event>> EdsCalendar::events(QDateTime from, QDateTim
             reading->answer(index, std::nullopt);
             continue;
         }
-        std::thread([reading, source, index, from, to] {
-            QList<Event> events = readSource(*source, from, to);
+        std::thread([reading, source, index, from, to, limits = m_limits] {
+            Answer answer = readSource(*source, from, to, limits);
             source->reading = false;
-            reading->answer(index, std::move(events));
+            reading->answer(index, std::move(answer));
         }).detach();
     }
     QTimer::singleShot(readLimitMs, [reading] { reading->decide(); });
     co_await reading->decided();
 
     QList<Event> found;
-    const std::vector<std::optional<QList<Event>>> answers = reading->answers();
+    const std::vector<std::optional<Answer>> answers = reading->answers();
     for (std::size_t index = 0; index < sources.size(); ++index) {
         Source& source = *sources[index];
         if (answers[index]) {
-            found.append(*answers[index]);
+            found.append(answers[index]->events);
             source.silent = false;
+            for (const QString& uid : answers[index]->leftOut) {
+                if (!source.reportedEvents.contains(uid) && log) {
+                    source.reportedEvents.insert(uid);
+                    log(QStringLiteral("calendar: event %1 of \"%2\" takes too long to expand; left out")
+                            .arg(QString::fromLatin1(uid.toUtf8().toPercentEncoding("@")), source.name));
+                }
+            }
         } else if (!std::exchange(source.silent, true) && log) {
             log(QStringLiteral("calendar: \"%1\" did not answer in time; left out").arg(source.name));
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Calendar.h"
+#include "platform/calendar/ExpansionLimits.h"
 
 #include <QStringList>
 
@@ -14,18 +15,19 @@ namespace vimsel::platform {
 // calendar is connected once, on a thread of its own from the first read,
 // and kept. A read asks each calendar on a thread of its own for its
 // events (again only when the calendar's revision changed) and expands
-// them itself, bounded by the window and a cap; the calendar library
-// ignores cancellation, so a calendar that has not answered within the
-// read limit is left out (`log` hears of it once) and its thread is
-// abandoned, and while that thread still waits the calendar is left out of
-// later reads too. Events are added to the registry's default calendar on
-// a thread of its own.
+// them itself, bounded by the window, a cap and a budget of time (an
+// event over it is left out, and `log` hears of it once); the calendar
+// library ignores cancellation, so a calendar that has not answered
+// within the read limit is left out (`log` hears of it once) and its
+// thread is abandoned, and while that thread still waits the calendar is
+// left out of later reads too. Events are added to the registry's default
+// calendar on a thread of its own.
 class EdsCalendar final : public Calendar {
 public:
     struct Source;
     struct Sources;
 
-    explicit EdsCalendar(std::function<void(QString)> log = {});
+    explicit EdsCalendar(std::function<void(QString)> log = {}, ExpansionLimits limits = {});
     ~EdsCalendar() override;
 
     void addToDefault(NewEvent event, std::function<void(Result)> done) override;
@@ -43,6 +45,7 @@ private:
 
     std::shared_ptr<Sources> m_sources;
     std::function<void(QString)> m_log;
+    ExpansionLimits m_limits;
 };
 
 } // namespace vimsel::platform

@@ -1,15 +1,24 @@
 #include "platform/calendar/IcalOccurrences.h"
 
+#include "platform/calendar/RecurrenceRule.h"
+#include "platform/calendar/RuleExpansion.h"
+#include "platform/calendar/WallClock.h"
+
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace vimsel::platform {
 
 namespace {
+
+constexpr qint64 daySeconds = 86400;
 
 struct Unref {
     void operator()(gpointer object) const
@@ -25,7 +34,7 @@ using ZoneLookup = IcalOccurrences::ZoneLookup;
 
 bool usable(ICalTime* time)
 {
-    return time && !i_cal_time_is_null_time(time) && i_cal_time_is_valid_time(time);
+    return time && !i_cal_time_is_null_time(time) && i_cal_time_is_valid_time(time) && i_cal_time_get_year(time) >= 1;
 }
 
 // Gives a time of `property` the zone its TZID names.
@@ -57,34 +66,26 @@ Held<ICalTime> timeOf(ICalComponent* component, ICalPropertyKind kind, ICalTime*
     return property ? timeOf(property.get(), value, zones) : Held<ICalTime>();
 }
 
-qint64 secondsOf(ICalTime* time)
-{
-    return IcalOccurrences::momentOf(time).toSecsSinceEpoch();
-}
-
-// The moment `seconds` written the way `like` is: in its zone, in UTC, as
-// a local date or as a floating local time.
-Held<ICalTime> timeLike(ICalTime* like, qint64 seconds)
-{
-    const bool date = i_cal_time_is_date(like);
-    ICalTimezone* zone = i_cal_time_get_timezone(like);
-    if (!date && (zone || i_cal_time_is_utc(like))) {
-        // Made in UTC and moved: made in the zone directly, the time keeps
-        // the zone's fields but is marked UTC.
-        Held<ICalTime> time(i_cal_time_new_from_timet_with_zone(time_t(seconds), FALSE, i_cal_timezone_get_utc_timezone()));
-        if (zone)
-            i_cal_time_convert_to_zone_inplace(time.get(), zone);
-        return time;
+// The clocks of one read, one for each zone, so that the offsets of a
+// day are looked up once for every event in that zone.
+class Clocks {
+public:
+    WallClock& of(ICalTime* time)
+    {
+        const QByteArray name = WallClock::nameOf(time);
+        auto found = m_clocks.find(name);
+        if (found == m_clocks.end())
+            found = m_clocks.emplace(name, WallClock(time)).first;
+        return found->second;
     }
-    const QDateTime local = QDateTime::fromSecsSinceEpoch(seconds).toLocalTime();
-    Held<ICalTime> time(i_cal_time_new_null_time());
-    i_cal_time_set_date(time.get(), local.date().year(), local.date().month(), local.date().day());
-    if (date)
-        i_cal_time_set_is_date(time.get(), TRUE);
-    else
-        i_cal_time_set_time(time.get(), local.time().hour(), local.time().minute(), local.time().second());
-    return time;
-}
+
+    // An iCalendar time as a moment: in its zone or UTC, dates at local
+    // midnight, floating times in local time.
+    qint64 momentOf(ICalTime* time) { return of(time).momentAt(WallClock::wallOf(time)); }
+
+private:
+    std::map<QByteArray, WallClock> m_clocks;
+};
 
 // What stops an occurrence from being one: EXDATEs and the recurrence ids
 // of detached instances, as moments, or as local dates for dates.
@@ -92,12 +93,12 @@ struct Exclusions {
     QSet<qint64> moments;
     QSet<QDate> dates;
 
-    void add(ICalTime* time)
+    void add(ICalTime* time, Clocks& clocks)
     {
         if (i_cal_time_is_date(time))
             dates.insert(QDate(i_cal_time_get_year(time), i_cal_time_get_month(time), i_cal_time_get_day(time)));
         else
-            moments.insert(secondsOf(time));
+            moments.insert(clocks.momentOf(time));
     }
     bool contains(qint64 start) const
     {
@@ -123,87 +124,151 @@ QDateTime momentAt(qint64 seconds, ICalTime* like)
 
 // The event's length in seconds: to DTEND, else its DURATION, else a day
 // for a date and nothing for a time.
-qint64 lengthOf(ICalComponent* component, ICalTime* start, const ZoneLookup& zones)
+qint64 lengthOf(ICalComponent* component, ICalTime* start, const ZoneLookup& zones, Clocks& clocks)
 {
     if (const Held<ICalTime> end = timeOf(component, I_CAL_DTEND_PROPERTY, i_cal_property_get_dtend, zones))
-        return std::max<qint64>(0, secondsOf(end.get()) - secondsOf(start));
+        return std::max<qint64>(0, clocks.momentOf(end.get()) - clocks.momentOf(start));
     if (const Held<ICalProperty> duration{i_cal_component_get_first_property(component, I_CAL_DURATION_PROPERTY)}) {
         const Held<ICalDuration> value(i_cal_property_get_duration(duration.get()));
         if (value)
             return std::max<qint64>(0, i_cal_duration_as_int(value.get()));
     }
-    return i_cal_time_is_date(start) ? 86400 : 0;
+    return i_cal_time_is_date(start) ? daySeconds : 0;
 }
 
-// The seconds between steps of an hourly, minutely or secondly rule with
-// an interval; 0 for every other rule.
-qint64 subDailyPeriod(ICalRecurrence* recurrence)
+// libical numbers weekdays from Sunday (1) to Saturday (7).
+int weekdayOf(int libicalWeekday)
 {
-    const int interval = i_cal_recurrence_get_interval(recurrence);
-    if (interval < 2)
-        return 0;
-    switch (i_cal_recurrence_get_freq(recurrence)) {
-    case I_CAL_HOURLY_RECURRENCE:
-        return qint64(interval) * 3600;
-    case I_CAL_MINUTELY_RECURRENCE:
-        return qint64(interval) * 60;
-    case I_CAL_SECONDLY_RECURRENCE:
-        return interval;
-    default:
-        return 0;
+    return (libicalWeekday + 5) % 7 + 1;
+}
+
+// Reads one part of `recurrence` into `values`, keeping those in
+// [low, high] other than 0; false when the part is given but holds none.
+bool readPart(GArray* (*part)(ICalRecurrence*), ICalRecurrence* recurrence, int low, int high, std::vector<int>& values)
+{
+    GArray* given = part(recurrence);
+    bool any = false;
+    for (guint index = 0; given && index < given->len; ++index) {
+        const int value = g_array_index(given, gshort, index);
+        if (value == I_CAL_RECURRENCE_ARRAY_MAX)
+            break;
+        any = true;
+        if (value >= low && value <= high && (value != 0 || low == 0))
+            values.push_back(value);
     }
+    if (given)
+        g_array_unref(given);
+    return !any || !values.empty();
+}
+
+// The rule `recurrence` holds; none when it gives no occurrence at all.
+std::optional<RecurrenceRule> ruleOf(ICalRecurrence* recurrence)
+{
+    RecurrenceRule rule;
+    using Frequency = RecurrenceRule::Frequency;
+    switch (i_cal_recurrence_get_freq(recurrence)) {
+    case I_CAL_SECONDLY_RECURRENCE:
+        rule.frequency = Frequency::secondly;
+        break;
+    case I_CAL_MINUTELY_RECURRENCE:
+        rule.frequency = Frequency::minutely;
+        break;
+    case I_CAL_HOURLY_RECURRENCE:
+        rule.frequency = Frequency::hourly;
+        break;
+    case I_CAL_DAILY_RECURRENCE:
+        rule.frequency = Frequency::daily;
+        break;
+    case I_CAL_WEEKLY_RECURRENCE:
+        rule.frequency = Frequency::weekly;
+        break;
+    case I_CAL_MONTHLY_RECURRENCE:
+        rule.frequency = Frequency::monthly;
+        break;
+    case I_CAL_YEARLY_RECURRENCE:
+        rule.frequency = Frequency::yearly;
+        break;
+    default:
+        return std::nullopt;
+    }
+    rule.interval = std::max(1, int(i_cal_recurrence_get_interval(recurrence)));
+    rule.count = std::max(0, i_cal_recurrence_get_count(recurrence));
+    if (const int start = i_cal_recurrence_get_week_start(recurrence);
+        start >= I_CAL_SUNDAY_WEEKDAY && start <= I_CAL_SATURDAY_WEEKDAY)
+        rule.weekStart = weekdayOf(start);
+
+    std::vector<int> days;
+    const bool valid = readPart(i_cal_recurrence_get_by_second_array, recurrence, 0, 59, rule.seconds)
+        && readPart(i_cal_recurrence_get_by_minute_array, recurrence, 0, 59, rule.minutes)
+        && readPart(i_cal_recurrence_get_by_hour_array, recurrence, 0, 23, rule.hours)
+        && readPart(i_cal_recurrence_get_by_month_day_array, recurrence, -31, 31, rule.monthDays)
+        && readPart(i_cal_recurrence_get_by_year_day_array, recurrence, -366, 366, rule.yearDays)
+        && readPart(i_cal_recurrence_get_by_week_no_array, recurrence, -53, 53, rule.weekNumbers)
+        && readPart(i_cal_recurrence_get_by_month_array, recurrence, 1, 12, rule.months)
+        && readPart(i_cal_recurrence_get_by_set_pos_array, recurrence, -366, 366, rule.setPositions)
+        && readPart(i_cal_recurrence_get_by_day_array, recurrence, std::numeric_limits<gshort>::min(),
+                    std::numeric_limits<gshort>::max(), days);
+    if (!valid)
+        return std::nullopt;
+    for (const int day : days) {
+        const int weekday = int(i_cal_recurrence_day_day_of_week(gshort(day)));
+        const int nth = i_cal_recurrence_day_position(gshort(day));
+        if (weekday < I_CAL_SUNDAY_WEEKDAY || weekday > I_CAL_SATURDAY_WEEKDAY || nth < -53 || nth > 53)
+            continue;
+        if (nth == 0)
+            rule.weekdays.push_back(weekdayOf(weekday));
+        else
+            rule.nthWeekdays.push_back({weekdayOf(weekday), nth});
+    }
+    if (!days.empty() && rule.weekdays.empty() && rule.nthWeekdays.empty())
+        return std::nullopt;
+    return rule;
 }
 
 // The starts of a recurring event's occurrences in the window, at most
-// `limits.perEvent`, earliest first.
-std::set<qint64> recurringStarts(ICalComponent* component, ICalTime* start, qint64 length, const Exclusions& excluded,
-                                 const Window& window, const ZoneLookup& zones, const IcalOccurrences::Limits& limits)
+// `limits.perEvent`, earliest first; false when `budget` ran out first.
+bool recurringStarts(ICalComponent* component, ICalTime* start, qint64 length, const Exclusions& excluded,
+                     const Window& window, const ZoneLookup& zones, const ExpansionLimits& limits,
+                     ExpansionBudget& budget, Clocks& clocks, std::set<qint64>& starts)
 {
-    std::set<qint64> starts;
+    // Whether `at` starts an occurrence in the window.
     const auto offer = [&](qint64 at) {
-        if (window.overlaps(at, length) && !excluded.contains(at))
-            starts.insert(at);
+        if (!window.overlaps(at, length) || excluded.contains(at))
+            return false;
+        starts.insert(at);
+        return true;
     };
-    offer(secondsOf(start));
-    ICalTimezone* zone = i_cal_time_get_timezone(start);
+    WallClock& clock = clocks.of(start);
+    const qint64 first = WallClock::wallOf(start);
+    const qint64 firstMoment = clock.momentAt(first);
+    offer(firstMoment);
+    const bool date = i_cal_time_is_date(start);
+    // No occurrence starts before the first, however long the event.
+    const auto [from, to] = clock.wallBetween(std::max(window.from - length, firstMoment), window.to);
     for (Held<ICalProperty> rule(i_cal_component_get_first_property(component, I_CAL_RRULE_PROPERTY)); rule;
          rule.reset(i_cal_component_get_next_property(component, I_CAL_RRULE_PROPERTY))) {
         const Held<ICalRecurrence> recurrence(i_cal_property_get_rrule(rule.get()));
-        if (!recurrence)
+        const std::optional<RecurrenceRule> parts = recurrence ? ruleOf(recurrence.get()) : std::nullopt;
+        if (!parts)
             continue;
-        Held<ICalRecurIterator> steps(i_cal_recur_iterator_new(recurrence.get(), start));
-        // Entered where occurrences start to overlap the window; a rule with
-        // a count cannot be, and is walked from its start.
-        const qint64 lead = window.from - length;
-        const qint64 first = secondsOf(start);
-        if (steps && i_cal_recurrence_get_count(recurrence.get()) == 0 && lead > first) {
-            const qint64 period = subDailyPeriod(recurrence.get());
-            if (period == 0) {
-                i_cal_recur_iterator_set_start(steps.get(), timeLike(start, lead).get());
-            } else if (const qint64 periods = (lead - first) / period; periods > 1) {
-                // The library enters these off their grid: they restart one
-                // period before the lead instead, a point of the grid that
-                // ends before the window whether or not it is an occurrence.
-                const Held<ICalTime> restart = timeLike(start, first + (periods - 1) * period);
-                steps.reset(i_cal_recur_iterator_new(recurrence.get(), restart.get()));
-            }
+        qint64 until = std::numeric_limits<qint64>::max();
+        qint64 end = to;
+        if (const Held<ICalTime> last(i_cal_recurrence_get_until(recurrence.get())); usable(last.get())) {
+            until = i_cal_time_is_utc(last.get()) ? clocks.momentOf(last.get()) : clock.momentAt(WallClock::wallOf(last.get()));
+            end = std::min(end, clock.wallBetween(until, until + 1).second);
         }
-        if (!steps)
-            continue;
         int found = 0;
-        for (int step = 0; step < limits.steps && found < limits.perEvent; ++step) {
-            const Held<ICalTime> next(i_cal_recur_iterator_next(steps.get()));
-            if (!usable(next.get()))
-                break;
-            if (zone && !i_cal_time_get_timezone(next.get()))
-                i_cal_time_set_timezone(next.get(), zone);
-            const qint64 at = secondsOf(next.get());
-            if (at >= window.to)
-                break;
-            const auto before = starts.size();
-            offer(at);
-            found += int(starts.size() - before);
-        }
+        const bool inTime = RuleExpansion::expand(*parts, first, from, end, budget, [&](qint64 wall) {
+            // A date's rule gives dates only.
+            if (date && wall % daySeconds != 0)
+                return true;
+            const qint64 at = clock.momentAt(wall);
+            if (at <= until && offer(at))
+                ++found;
+            return found < limits.perEvent;
+        });
+        if (!inTime)
+            return false;
     }
     for (Held<ICalProperty> extra(i_cal_component_get_first_property(component, I_CAL_RDATE_PROPERTY)); extra;
          extra.reset(i_cal_component_get_next_property(component, I_CAL_RDATE_PROPERTY))) {
@@ -218,13 +283,14 @@ std::set<qint64> recurringStarts(ICalComponent* component, ICalTime* start, qint
         if (!usable(at.get()))
             continue;
         placeInZone(extra.get(), at.get(), zones);
+        ICalTimezone* zone = i_cal_time_get_timezone(start);
         if (zone && !i_cal_time_is_date(at.get()) && !i_cal_time_is_utc(at.get()) && !i_cal_time_get_timezone(at.get()))
             i_cal_time_set_timezone(at.get(), zone);
-        offer(secondsOf(at.get()));
+        offer(clocks.momentOf(at.get()));
     }
     while (starts.size() > std::size_t(limits.perEvent))
         starts.erase(std::prev(starts.end()));
-    return starts;
+    return true;
 }
 
 bool recurs(ICalComponent* component)
@@ -233,65 +299,83 @@ bool recurs(ICalComponent* component)
         || i_cal_component_count_properties(component, I_CAL_RDATE_PROPERTY) > 0;
 }
 
-} // namespace
-
-QDateTime IcalOccurrences::momentOf(ICalTime* time)
+QString uidOf(ICalComponent* component)
 {
-    if (i_cal_time_is_date(time))
-        return QDateTime(QDate(i_cal_time_get_year(time), i_cal_time_get_month(time), i_cal_time_get_day(time)),
-                         QTime(0, 0), Qt::LocalTime);
-    ICalTimezone* zone = i_cal_time_get_timezone(time);
-    if (!zone && !i_cal_time_is_utc(time))
-        return QDateTime(QDate(i_cal_time_get_year(time), i_cal_time_get_month(time), i_cal_time_get_day(time)),
-                         QTime(i_cal_time_get_hour(time), i_cal_time_get_minute(time), i_cal_time_get_second(time)),
-                         Qt::LocalTime);
-    return QDateTime::fromSecsSinceEpoch(
-        qint64(i_cal_time_as_timet_with_zone(time, zone ? zone : i_cal_timezone_get_utc_timezone())), Qt::UTC);
+    return QString::fromUtf8(i_cal_component_get_uid(component));
 }
 
-std::vector<IcalOccurrences::Occurrence> IcalOccurrences::between(const std::vector<ICalComponent*>& components,
-                                                                  const QDateTime& from, const QDateTime& to,
-                                                                  const ZoneLookup& zones, Limits limits)
+} // namespace
+
+IcalOccurrences::Found IcalOccurrences::between(const std::vector<ICalComponent*>& components, const QDateTime& from,
+                                                const QDateTime& to, const ZoneLookup& zones, const ExpansionLimits& limits)
 {
-    std::vector<Occurrence> found;
+    Found found;
     if (!from.isValid() || !to.isValid() || to <= from)
         return found;
     const Window window{from.toSecsSinceEpoch(), to.toSecsSinceEpoch()};
+    Clocks clocks;
 
     // The occurrences that detached instances replace, by event.
     QHash<QString, Exclusions> detached;
     for (ICalComponent* component : components) {
         if (const Held<ICalTime> id = timeOf(component, I_CAL_RECURRENCEID_PROPERTY, i_cal_property_get_recurrenceid, zones))
-            detached[QString::fromUtf8(i_cal_component_get_uid(component))].add(id.get());
+            detached[uidOf(component)].add(id.get(), clocks);
     }
 
-    for (ICalComponent* component : components) {
-        if (found.size() >= std::size_t(limits.total))
-            break;
-        const Held<ICalTime> start = timeOf(component, I_CAL_DTSTART_PROPERTY, i_cal_property_get_dtstart, zones);
-        if (!start)
-            continue;
-        const qint64 length = lengthOf(component, start.get(), zones);
-        const bool instance = i_cal_component_count_properties(component, I_CAL_RECURRENCEID_PROPERTY) > 0;
+    struct Event {
+        Held<ICalTime> start;
+        qint64 length = 0;
+        bool recurring = false;
         std::set<qint64> starts;
-        if (instance || !recurs(component)) {
-            if (const qint64 at = secondsOf(start.get()); window.overlaps(at, length))
-                starts.insert(at);
-        } else {
-            Exclusions excluded = detached.value(QString::fromUtf8(i_cal_component_get_uid(component)));
-            for (Held<ICalProperty> skip(i_cal_component_get_first_property(component, I_CAL_EXDATE_PROPERTY)); skip;
-                 skip.reset(i_cal_component_get_next_property(component, I_CAL_EXDATE_PROPERTY))) {
-                if (const Held<ICalTime> at = timeOf(skip.get(), i_cal_property_get_exdate, zones))
-                    excluded.add(at.get());
-            }
-            starts = recurringStarts(component, start.get(), length, excluded, window, zones, limits);
+    };
+    std::vector<Event> events(components.size());
+    for (std::size_t index = 0; index < components.size(); ++index) {
+        ICalComponent* component = components[index];
+        Event& event = events[index];
+        event.start = timeOf(component, I_CAL_DTSTART_PROPERTY, i_cal_property_get_dtstart, zones);
+        if (!event.start)
+            continue;
+        event.length = lengthOf(component, event.start.get(), zones, clocks);
+        const bool instance = i_cal_component_count_properties(component, I_CAL_RECURRENCEID_PROPERTY) > 0;
+        event.recurring = !instance && recurs(component);
+        if (const qint64 at = clocks.momentOf(event.start.get()); !event.recurring && window.overlaps(at, event.length))
+            event.starts.insert(at);
+    }
+    // The read's budget is for the recurring events, read one by one.
+    const std::chrono::nanoseconds readStarted = limits.clock();
+    for (std::size_t index = 0; index < components.size(); ++index) {
+        ICalComponent* component = components[index];
+        Event& event = events[index];
+        if (!event.recurring)
+            continue;
+        const std::chrono::nanoseconds left = limits.readTime - (limits.clock() - readStarted);
+        Exclusions excluded = detached.value(uidOf(component));
+        for (Held<ICalProperty> skip(i_cal_component_get_first_property(component, I_CAL_EXDATE_PROPERTY)); skip;
+             skip.reset(i_cal_component_get_next_property(component, I_CAL_EXDATE_PROPERTY))) {
+            if (const Held<ICalTime> at = timeOf(skip.get(), i_cal_property_get_exdate, zones))
+                excluded.add(at.get(), clocks);
         }
-        const bool allDay = i_cal_time_is_date(start.get());
-        for (const qint64 at : starts) {
-            if (found.size() >= std::size_t(limits.total))
-                break;
-            const QDateTime begins = momentAt(at, start.get());
-            found.push_back({component, begins, allDay ? begins.addDays(qRound64(double(length) / 86400.0)) : begins.addSecs(length), allDay});
+        ExpansionBudget budget(limits.clock, std::min(limits.perEventTime, left));
+        if (left <= std::chrono::nanoseconds::zero()
+            || !recurringStarts(component, event.start.get(), event.length, excluded, window, zones, limits, budget,
+                                clocks, event.starts)) {
+            event.starts.clear();
+            if (const QString uid = uidOf(component); !found.leftOut.contains(uid))
+                found.leftOut.append(uid);
+        }
+    }
+
+    for (std::size_t index = 0; index < components.size(); ++index) {
+        const Event& event = events[index];
+        const bool allDay = event.start && i_cal_time_is_date(event.start.get());
+        for (const qint64 at : event.starts) {
+            if (found.occurrences.size() >= std::size_t(limits.total))
+                return found;
+            const QDateTime begins = momentAt(at, event.start.get());
+            found.occurrences.push_back({components[index], begins,
+                                         allDay ? begins.addDays(qRound64(double(event.length) / 86400.0))
+                                                : begins.addSecs(event.length),
+                                         allDay});
         }
     }
     return found;

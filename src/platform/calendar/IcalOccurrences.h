@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/calendar/ExpansionLimits.h"
+
 #include <QDateTime>
+#include <QStringList>
 
 // The calendar library builds on the same interface of libical.
 #ifndef LIBICAL_GLIB_UNSTABLE_API
@@ -14,9 +17,10 @@
 namespace vimsel::platform {
 
 // The occurrences of one calendar's events in a window, expanded here
-// rather than by the calendar service: a rule is entered at the window
-// (never walked from a start decades back), and every event and the whole
-// list are capped, so that no event, however it recurs, makes a read long.
+// rather than by the calendar service: every rule is entered at the window
+// (a rule with a count is counted from its start, not listed), and every
+// event and the whole read have a budget of time, so that no event,
+// however it recurs, makes a read long or hides the others.
 class IcalOccurrences {
 public:
     struct Occurrence {
@@ -27,14 +31,11 @@ public:
         bool allDay = false;
     };
 
-    struct Limits {
-        // Occurrences kept of one event: the earliest ones in the window.
-        int perEvent = 100;
-        int total = 10'000;
-        // Rule steps taken for one event before it is given up (a rule
-        // with a count cannot be entered at the window and is walked from
-        // its start).
-        int steps = 100'000;
+    struct Found {
+        // For each event in the order given, its occurrences earliest first.
+        std::vector<Occurrence> occurrences;
+        // The uids of the events left out for want of time, each once.
+        QStringList leftOut;
     };
 
     // The time zone a TZID names; null when unknown (the time is then read
@@ -42,19 +43,10 @@ public:
     using ZoneLookup = std::function<ICalTimezone*(const char* tzid)>;
 
     // The occurrences of `components` (events and detached instances of the
-    // same calendar) that overlap [from, to): for each event in the order
-    // given, its occurrences earliest first.
-    static std::vector<Occurrence> between(const std::vector<ICalComponent*>& components, const QDateTime& from,
-                                           const QDateTime& to, const ZoneLookup& zones, Limits limits);
-    static std::vector<Occurrence> between(const std::vector<ICalComponent*>& components, const QDateTime& from,
-                                           const QDateTime& to, const ZoneLookup& zones)
-    {
-        return between(components, from, to, zones, Limits());
-    }
-
-    // An iCalendar time as a moment: dates at local midnight, floating
-    // times in local time.
-    static QDateTime momentOf(ICalTime* time);
+    // same calendar) that overlap [from, to). Events that do not recur are
+    // read first, so that the budget never leaves one of them out.
+    static Found between(const std::vector<ICalComponent*>& components, const QDateTime& from, const QDateTime& to,
+                         const ZoneLookup& zones, const ExpansionLimits& limits = {});
 };
 
 } // namespace vimsel::platform

@@ -1,0 +1,153 @@
+// What hostile recurrence rules cost a calendar read: each event of the
+// countdown's two-minute window expanded alone, beside a plain weekly event
+// over the same window (the floor), and the whole calendar of them read as
+// the countdown polls it, every 20 s, as a share of one core; and what a
+// large plain calendar costs. CPU time of the reading thread, the median of
+// several runs.
+//
+//   build/bench/bench_calendarrules
+//
+// Targets: every hostile event within 2 ms, a tenth of its budget; the
+// calendar at the countdown's poll under 5 % of a core (1 s a read).
+
+#include "MedianTime.h"
+#include "ResultLine.h"
+
+#include "platform/calendar/IcalOccurrences.h"
+
+#include <QByteArray>
+#include <QDateTime>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace vimsel;
+using platform::IcalOccurrences;
+
+namespace {
+
+struct Unref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+QByteArray vevent(const QByteArray& uid, const QByteArray& lines)
+{
+    return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:19700101T000000Z\r\n" + lines + "END:VEVENT\r\n";
+}
+
+// A calendar's events parsed by libical, read over [from, to).
+class Calendar {
+public:
+    explicit Calendar(const QByteArray& events)
+        : m_calendar(i_cal_component_new_from_string(
+              ("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + events + "END:VCALENDAR\r\n").constData()))
+    {
+        for (ICalComponent* event = i_cal_component_get_first_component(m_calendar.get(), I_CAL_VEVENT_COMPONENT);
+             event; event = i_cal_component_get_next_component(m_calendar.get(), I_CAL_VEVENT_COMPONENT)) {
+            m_held.emplace_back(event);
+            m_components.push_back(event);
+        }
+    }
+
+    IcalOccurrences::Found read(const QDateTime& from, const QDateTime& to) const
+    {
+        return IcalOccurrences::between(m_components, from, to, [](const char* tzid) {
+            return i_cal_timezone_get_builtin_timezone(tzid);
+        });
+    }
+
+private:
+    std::unique_ptr<ICalComponent, Unref> m_calendar;
+    std::vector<std::unique_ptr<ICalComponent, Unref>> m_held;
+    std::vector<ICalComponent*> m_components;
+};
+
+struct Hostile {
+    const char* name;
+    QByteArray lines;
+};
+
+} // namespace
+
+int main()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime until = now.addSecs(120);
+    const int runs = bench::runCount(21);
+    const QByteArray since1970 = "DTSTART:19700101T030000Z\r\nDTEND:19700101T040000Z\r\n";
+    const std::vector<Hostile> hostile{
+        {"every minute on 30 February since 1970", since1970 + "RRULE:FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30\r\n"},
+        {"the same, counted", since1970 + "RRULE:FREQ=MINUTELY;COUNT=5;BYMONTH=2;BYMONTHDAY=30\r\n"},
+        {"every minute of the last of January since 1970",
+         since1970 + "RRULE:FREQ=MINUTELY;BYMONTH=1;BYMONTHDAY=-1\r\n"},
+        {"daily on 30 February", since1970 + "RRULE:FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30\r\n"},
+        {"monthly on 31 April", since1970 + "RRULE:FREQ=MONTHLY;BYMONTH=4;BYMONTHDAY=31\r\n"},
+        {"50 rules of two billion seconds since 1970",
+         "DTSTART:19700101T000000Z\r\n" + QByteArray("RRULE:FREQ=SECONDLY;COUNT=2000000000\r\n").repeated(50)},
+        {"every second 200,000 times from 30 hours before",
+         "DTSTART:" + now.addSecs(-30 * 3600).toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1()
+             + "\r\nRRULE:FREQ=SECONDLY;COUNT=200000\r\n"},
+    };
+    const Calendar plain(vevent("weekly", since1970 + "RRULE:FREQ=WEEKLY\r\n"));
+    const double floor = bench::medianCpuMs([&] { plain.read(now, until); }, runs);
+
+    QByteArray everything;
+    bool allIn = true;
+    for (const Hostile& rule : hostile) {
+        const Calendar calendar(vevent("hostile", rule.lines));
+        allIn = allIn && calendar.read(now, until).leftOut.isEmpty();
+        const double ours = bench::medianCpuMs([&] { calendar.read(now, until); }, runs);
+        bench::printResult(rule.name, ours * 1000, floor * 1000, bench::Target::limit(2000), "us");
+        everything += vevent(QByteArray("hostile-") + rule.name, rule.lines);
+    }
+    everything += vevent("meeting", "DTSTART:" + now.addSecs(70).toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1()
+                                        + "\r\nDURATION:PT30M\r\n");
+    const Calendar all(everything);
+    const double read = bench::medianCpuMs([&] { all.read(now, until); }, runs);
+    const double floorRead = bench::medianCpuMs([&] { plain.read(now, until); }, runs);
+    // A read every 20 s within 5 % of a core: 1,000 ms.
+    bench::printResult("the whole hostile calendar, one read", read * 1000, floorRead * 1000,
+                       bench::Target::limit(1'000'000), "us");
+    std::printf("at the countdown's poll, every 20 s: %.4f %% of a core\n", read / 200);
+
+    // A large calendar of plain weekly meetings in a zone, read over three
+    // weeks, beside libical's own iterator entered at the same window.
+    QByteArray weekly;
+    for (int index = 0; index < 1000; ++index)
+        weekly += vevent("weekly-" + QByteArray::number(index),
+                         "DTSTART;TZID=Europe/Berlin:20200106T090000\r\nDTEND;TZID=Europe/Berlin:20200106T093000\r\n"
+                         "RRULE:FREQ=WEEKLY;BYDAY=MO,WE\r\n");
+    const Calendar large(weekly);
+    const QDateTime later = now.addDays(21);
+    allIn = allIn && large.read(now, later).leftOut.isEmpty();
+    const double largeRead = bench::medianCpuMs([&] { large.read(now, later); }, runs);
+    ICalTimezone* berlin = i_cal_timezone_get_builtin_timezone("Europe/Berlin");
+    const std::unique_ptr<ICalRecurrence, Unref> rule(i_cal_recurrence_new_from_string("FREQ=WEEKLY;BYDAY=MO,WE"));
+    const auto berlinTime = [berlin](const QDateTime& moment) {
+        ICalTime* time = i_cal_time_new_from_timet_with_zone(time_t(moment.toSecsSinceEpoch()), FALSE,
+                                                             i_cal_timezone_get_utc_timezone());
+        i_cal_time_convert_to_zone_inplace(time, berlin);
+        return std::unique_ptr<ICalTime, Unref>(time);
+    };
+    const double bare = bench::medianCpuMs(
+        [&] {
+            for (int index = 0; index < 1000; ++index) {
+                const auto start = berlinTime(QDateTime(QDate(2020, 1, 6), QTime(8, 0), Qt::UTC));
+                const std::unique_ptr<ICalRecurIterator, Unref> steps(i_cal_recur_iterator_new(rule.get(), start.get()));
+                i_cal_recur_iterator_set_start(steps.get(), berlinTime(now).get());
+                for (;;) {
+                    const std::unique_ptr<ICalTime, Unref> next(i_cal_recur_iterator_next(steps.get()));
+                    if (!next || i_cal_time_is_null_time(next.get())
+                        || i_cal_time_as_timet_with_zone(next.get(), berlin) >= later.toSecsSinceEpoch())
+                        break;
+                }
+            }
+        },
+        runs);
+    bench::printResult("1,000 weekly events in Berlin over three weeks", largeRead, bare, bench::Target::ratio(1.5));
+
+    if (!allIn)
+        std::printf("an event was left out of the read\n");
+    return allIn ? 0 : 1;
+}
