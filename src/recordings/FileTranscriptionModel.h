@@ -105,8 +105,12 @@ public:
     // "warning" or "".
     QString face() const;
 
+    // What a file the user picked or dropped reaches: a link is followed
+    // (the file is checked regular where it is opened).
+    static QString reachedFile(const QString& path);
+
     // Begins a run; the previous one is cancelled and its results dropped.
-    Q_INVOKABLE void start(const QString& path);
+    Q_INVOKABLE void start(const QString& picked);
     // A dropped file starts a run unless one is going.
     Q_INVOKABLE void startIfIdle(const QString& path);
     Q_INVOKABLE void cancel();
