@@ -38,6 +38,15 @@ QList<qsizetype> boundariesOf(QStringView text)
     return offsets;
 }
 
+// Whether a character starts at `offset` by the units around it alone:
+// below U+0300 nothing joins but CR LF.
+bool plainlyStartsAt(QStringView text, qsizetype offset)
+{
+    const char16_t before = text[offset - 1].unicode();
+    const char16_t after = text[offset].unicode();
+    return before < 0x300 && after < 0x300 && !(before == u'\r' && after == u'\n');
+}
+
 } // namespace
 
 QList<qsizetype> Graphemes::boundaries(const QString& text)
@@ -51,6 +60,8 @@ qsizetype Graphemes::startAtOrBefore(QStringView text, qsizetype offset)
         return 0;
     if (offset >= text.size())
         return text.size();
+    if (plainlyStartsAt(text, offset))
+        return offset;
     // Boundaries before the end of a part are the whole text's (the rules
     // look back, and at one character ahead), and a character that crosses
     // `offset` is overlong in the part whenever it is in the whole: the
@@ -66,6 +77,8 @@ qsizetype Graphemes::startAtOrAfter(QStringView text, qsizetype offset)
         return 0;
     if (offset >= text.size())
         return text.size();
+    if (plainlyStartsAt(text, offset))
+        return offset;
     const QList<qsizetype> offsets = boundariesOf(text);
     return *std::lower_bound(offsets.cbegin(), offsets.cend(), offset);
 }
