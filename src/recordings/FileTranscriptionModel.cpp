@@ -84,6 +84,14 @@ void throwIfCancelled(const CancelToken& cancel)
         throw CancellationError();
 }
 
+// The file a path the user chose reaches, through a link when it is one.
+QString reachedFile(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() ? info.canonicalFilePath() : QString();
+    return target.isEmpty() ? path : target;
+}
+
 } // namespace
 
 FileTranscriptionModel::FileTranscriptionModel(Services services, QObject* parent)
@@ -171,13 +179,6 @@ QString FileTranscriptionModel::face() const
     if (!m_status.isEmpty())
         return QStringLiteral("warning");
     return {};
-}
-
-QString FileTranscriptionModel::reachedFile(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString target = info.isSymLink() ? info.canonicalFilePath() : QString();
-    return target.isEmpty() ? path : target;
 }
 
 void FileTranscriptionModel::start(const QString& picked)

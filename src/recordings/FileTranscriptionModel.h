@@ -105,11 +105,9 @@ public:
     // "warning" or "".
     QString face() const;
 
-    // What a file the user picked or dropped reaches: a link is followed
-    // (the file is checked regular where it is opened).
-    static QString reachedFile(const QString& path);
-
     // Begins a run; the previous one is cancelled and its results dropped.
+    // A file the user picked or dropped may be a link: the file it reaches
+    // is read (and checked regular where it is opened).
     Q_INVOKABLE void start(const QString& picked);
     // A dropped file starts a run unless one is going.
     Q_INVOKABLE void startIfIdle(const QString& path);

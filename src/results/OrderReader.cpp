@@ -231,11 +231,9 @@ bool OrderReader::findsOrder(const QString& text) const
         // long as one of ours could still be spelled.
         spelled.clear();
         for (size_t end = at; end < words.size(); ++end) {
-            if (end > at && !words[end].joinsBefore)
+            if ((end > at && !words[end].joinsBefore) || spelled.size() + words[end].folded.size() > m_longest)
                 break;
             spelled += words[end].folded;
-            if (spelled.size() > m_longest)
-                break;
             if (order && m_verbs.contains(spelled))
                 return true;
             if (m_leads.contains(spelled))
