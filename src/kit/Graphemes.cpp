@@ -2,6 +2,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace vimsel {
 
 namespace {
@@ -15,16 +17,18 @@ qsizetype codePoints(QStringView text)
     return n;
 }
 
-} // namespace
-
-QList<qsizetype> Graphemes::boundaries(const QString& text)
+QList<qsizetype> boundariesOf(QStringView text)
 {
     QList<qsizetype> offsets{0};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
     while (finder.toNextBoundary() > 0) {
         const qsizetype start = offsets.last();
         const qsizetype end = finder.position();
-        if (end - start > longest && codePoints(QStringView(text).sliced(start, end - start)) > longest) {
+        // Qt 6.4's finder parts an emoji from an Indic letter after it
+        // inside the emoji's surrogate pair: no character ends there.
+        if (end < text.size() && text.at(end).isLowSurrogate() && text.at(end - 1).isHighSurrogate())
+            continue;
+        if (end - start > Graphemes::longest && codePoints(text.sliced(start, end - start)) > Graphemes::longest) {
             for (qsizetype i = start + 1; i < end; ++i)
                 if (!(text.at(i).isLowSurrogate() && text.at(i - 1).isHighSurrogate()))
                     offsets.append(i);
@@ -32,6 +36,51 @@ QList<qsizetype> Graphemes::boundaries(const QString& text)
         offsets.append(end);
     }
     return offsets;
+}
+
+// Whether a character starts at `offset` by the units around it alone:
+// below U+0300 nothing joins but CR LF.
+bool plainlyStartsAt(QStringView text, qsizetype offset)
+{
+    const char16_t before = text[offset - 1].unicode();
+    const char16_t after = text[offset].unicode();
+    return before < 0x300 && after < 0x300 && !(before == u'\r' && after == u'\n');
+}
+
+} // namespace
+
+QList<qsizetype> Graphemes::boundaries(const QString& text)
+{
+    return boundariesOf(text);
+}
+
+qsizetype Graphemes::startAtOrBefore(QStringView text, qsizetype offset)
+{
+    if (offset <= 0)
+        return 0;
+    if (offset >= text.size())
+        return text.size();
+    if (plainlyStartsAt(text, offset))
+        return offset;
+    // Boundaries before the end of a part are the whole text's (the rules
+    // look back, and at one character ahead), and a character that crosses
+    // `offset` is overlong in the part whenever it is in the whole: the
+    // part reaches further than an overlong character's start.
+    const qsizetype reach = offset + 2 * longest + 4;
+    const QList<qsizetype> offsets = boundariesOf(reach < text.size() ? text.first(reach) : text);
+    return *std::prev(std::upper_bound(offsets.cbegin(), offsets.cend(), offset));
+}
+
+qsizetype Graphemes::startAtOrAfter(QStringView text, qsizetype offset)
+{
+    if (offset <= 0)
+        return 0;
+    if (offset >= text.size())
+        return text.size();
+    if (plainlyStartsAt(text, offset))
+        return offset;
+    const QList<qsizetype> offsets = boundariesOf(text);
+    return *std::lower_bound(offsets.cbegin(), offsets.cend(), offset);
 }
 
 char32_t Graphemes::firstCodePoint(QStringView character)

@@ -13,7 +13,8 @@ namespace vimsel {
 // emoji each count as one. A cluster of more than `longest` code points
 // (a letter under thousands of marks) counts as one character per code
 // point, so a cut to n characters never keeps more than n code points of
-// it. Wherever a rule counts or cuts "characters", it goes through here.
+// it. No character ends inside a surrogate pair. Wherever a rule counts or
+// cuts "characters", it goes through here.
 class Graphemes {
 public:
     static constexpr qsizetype longest = 32;
@@ -30,6 +31,11 @@ public:
     // "" gives {0}, "ab" gives {0, 1, 2}; an overlong cluster gives one per
     // code point.
     static QList<qsizetype> boundaries(const QString& text);
+    // The last offset at or before `offset` where a character starts (0 at
+    // most), and the first at or after it (the text's size at least). The
+    // first reads only the text up to a little past `offset`.
+    static qsizetype startAtOrBefore(QStringView text, qsizetype offset);
+    static qsizetype startAtOrAfter(QStringView text, qsizetype offset);
     // The first code point of a character, which decides what kind it is;
     // 0 for none.
     static char32_t firstCodePoint(QStringView character);

@@ -1,8 +1,6 @@
 #include "kit/LongText.h"
 
-#include <QTextBoundaryFinder>
-
-#include <algorithm>
+#include "kit/Graphemes.h"
 
 namespace vimsel {
 
@@ -29,17 +27,11 @@ Cut cutAfter(const QString& text, qsizetype from)
             return {at + 1, at + 1};
     }
     // A character boundary, found from the piece's start (itself one), so
-    // that runs of flags pair up as they do in the whole text, and seeing
-    // the whole character after the end (a joined emoji's next part).
-    const qsizetype reach = end - from;
-    const qsizetype seen = std::min<qsizetype>(text.size() - from, reach + 2);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData() + from, seen);
-    finder.setPosition(reach);
-    if (!finder.isAtBoundary())
-        finder.toPreviousBoundary();
-    qsizetype cut = finder.position() > 0 ? from + finder.position() : end;
+    // that runs of flags pair up as they do in the whole text.
+    const qsizetype start = Graphemes::startAtOrBefore(QStringView(text).sliced(from), end - from);
+    qsizetype cut = start > 0 ? from + start : end;
     // One character longer than the piece: at least keep a pair whole.
-    if (finder.position() <= 0 && text.at(cut - 1).isHighSurrogate())
+    if (start <= 0 && text.at(cut - 1).isHighSurrogate())
         --cut;
     return {cut, cut};
 }

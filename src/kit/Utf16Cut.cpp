@@ -1,6 +1,6 @@
 #include "kit/Utf16Cut.h"
 
-#include <QTextBoundaryFinder>
+#include "kit/Graphemes.h"
 
 namespace vimsel {
 
@@ -8,13 +8,7 @@ QString Utf16Cut::prefix(const QString& text, qsizetype units)
 {
     if (units <= 0)
         return {};
-    if (text.size() <= units)
-        return text;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    finder.setPosition(units);
-    if (!finder.isAtBoundary())
-        finder.toPreviousBoundary();
-    return text.left(std::max<qsizetype>(0, finder.position()));
+    return text.left(Graphemes::startAtOrBefore(text, units));
 }
 
 QString Utf16Cut::suffix(const QString& text, qsizetype units)
@@ -23,12 +17,7 @@ QString Utf16Cut::suffix(const QString& text, qsizetype units)
         return {};
     if (text.size() <= units)
         return text;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    finder.setPosition(text.size() - units);
-    if (!finder.isAtBoundary())
-        finder.toNextBoundary();
-    const qsizetype start = finder.position() < 0 ? text.size() : finder.position();
-    return text.mid(start);
+    return text.mid(Graphemes::startAtOrAfter(text, text.size() - units));
 }
 
 QString Utf16Cut::utf8Prefix(const QString& text, qsizetype bytes)

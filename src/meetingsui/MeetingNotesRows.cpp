@@ -1,5 +1,6 @@
 #include "meetingsui/MeetingNotesRows.h"
 
+#include "kit/LongText.h"
 #include "meetingsui/MeetingNotes.h"
 
 namespace vimsel {
@@ -17,6 +18,8 @@ bool forYou(const MeetingNotes::Block& block)
 
 QList<MeetingNotesRows::Row> MeetingNotesRows::rows(const QString& markdown, bool catchUp)
 {
+    if (LongText::isLong(markdown))
+        return {};
     const QList<MeetingNotes::Block> blocks = MeetingNotes::parse(markdown).mid(0, maxBlocks);
     const QString textColor = catchUp ? QStringLiteral("ink") : QStringLiteral("inkSecondary");
     QList<Row> rows;
@@ -65,7 +68,16 @@ QList<MeetingNotesRows::Row> MeetingNotesRows::rows(const QString& markdown, boo
             }
             break;
         }
+        if (row.text.size() <= LongText::pieceUnits) {
+            rows.append(row);
+            continue;
+        }
+        const QStringList pieces = LongText::pieces(row.text);
+        row.text = pieces.first();
         rows.append(row);
+        const int indent = row.kind == QStringLiteral("bullet") ? 16 : row.kind == QStringLiteral("task") ? 24 : 0;
+        for (qsizetype piece = 1; piece < pieces.size(); ++piece)
+            rows.append(Row{QStringLiteral("text"), pieces.at(piece), row.color, {}, {}, false, 0, indent});
     }
     return rows;
 }
@@ -75,6 +87,7 @@ void MeetingNotesRows::setMarkdown(const QString& markdown)
     if (markdown == m_markdown)
         return;
     m_markdown = markdown;
+    read();
     Q_EMIT changed();
 }
 
@@ -83,11 +96,13 @@ void MeetingNotesRows::setCatchUp(bool catchUp)
     if (catchUp == m_catchUp)
         return;
     m_catchUp = catchUp;
+    read();
     Q_EMIT changed();
 }
 
-QVariantList MeetingNotesRows::rowList() const
+void MeetingNotesRows::read()
 {
+    m_pieces = LongText::isLong(m_markdown) ? LongText::pieces(m_markdown) : QStringList();
     QVariantList list;
     for (const Row& row : rows(m_markdown, m_catchUp)) {
         list.append(QVariantMap{{QStringLiteral("kind"), row.kind},
@@ -96,9 +111,10 @@ QVariantList MeetingNotesRows::rowList() const
                                 {QStringLiteral("lead"), row.lead},
                                 {QStringLiteral("leadColor"), row.leadColor},
                                 {QStringLiteral("done"), row.done},
-                                {QStringLiteral("topPadding"), row.topPadding}});
+                                {QStringLiteral("topPadding"), row.topPadding},
+                                {QStringLiteral("indent"), row.indent}});
     }
-    return list;
+    m_rows = list;
 }
 
 } // namespace vimsel

@@ -320,9 +320,12 @@ void MeetingPageModel::commitRename()
         }
     }
     QString message = QStringLiteral("Renamed.");
+    m_noteRenameFailed = false;
     if (stored->notePath && store.settings().obsidianExport && m_services.notesExport) {
-        m_services.notesExport->exportMeetingToObsidian(stored->id);
-        message = QStringLiteral("Renamed. The Obsidian note is renamed too.");
+        const std::optional<QString> failure = m_services.notesExport->exportMeetingToObsidian(stored->id);
+        m_noteRenameFailed = failure.has_value();
+        message = failure ? QStringLiteral("Renamed. The Obsidian note couldn't be renamed: ") + *failure + u'.'
+                          : QStringLiteral("Renamed. The Obsidian note is renamed too.");
     }
     m_renamed = message;
     m_renamedExpiries.push_back(m_services.clock.after(renamedSeconds, [this] {

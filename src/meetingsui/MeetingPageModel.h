@@ -46,6 +46,7 @@ class MeetingPageModel : public QObject {
     Q_PROPERTY(bool renaming READ renaming NOTIFY changed)
     Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY changed)
     Q_PROPERTY(QString renamed READ renamed NOTIFY changed)
+    Q_PROPERTY(bool noteRenameFailed READ noteRenameFailed NOTIFY changed)
     Q_PROPERTY(bool writingNotes READ isWritingNotes NOTIFY changed)
     Q_PROPERTY(QString problem READ problem NOTIFY changed)
     Q_PROPERTY(QString question READ question WRITE setQuestion NOTIFY changed)
@@ -134,6 +135,8 @@ public:
     QString draft() const { return m_draft; }
     void setDraft(const QString& draft);
     QString renamed() const { return m_renamed.value_or(QString()); }
+    // The rename's message tells that the vault's note could not follow.
+    bool noteRenameFailed() const { return m_noteRenameFailed; }
     bool isWritingNotes() const;
     QString problem() const { return m_problem; }
     QString question() const { return m_question; }
@@ -219,6 +222,7 @@ private:
     bool m_renaming = false;
     QString m_draft;
     std::optional<QString> m_renamed;
+    bool m_noteRenameFailed = false;
     // One per rename; a later rename does not put off an earlier one.
     std::vector<std::unique_ptr<platform::Clock::Timer>> m_renamedExpiries;
     bool m_writing = false;

@@ -1,6 +1,7 @@
 #include "recordings/FileTranscriber.h"
 
 #include "kit/OffMainThread.h"
+#include "kit/OutsideText.h"
 #include "platform/MediaFiles.h"
 #include "platform/SpeechRecognitionService.h"
 #include "platform/SpeechRecognizer.h"
@@ -115,9 +116,14 @@ FileTranscriber::FileTranscriber(Services services)
 {
 }
 
+QString FileTranscriber::shownName(const QString& path)
+{
+    return OutsideText::isolated(QFileInfo(path).fileName());
+}
+
 QString FileTranscriber::notMediaText(const QString& path)
 {
-    return QStringLiteral("\u201c") + QFileInfo(path).fileName() + QStringLiteral("\u201d isn't an audio or video file.");
+    return QStringLiteral("\u201c") + shownName(path) + QStringLiteral("\u201d isn't an audio or video file.");
 }
 
 QCoro::Task<QList<TranscriptSegment>> FileTranscriber::transcribeOnDevice(QString path, QString localeID,
@@ -143,7 +149,7 @@ QCoro::Task<FileTranscriber::AudioFile> FileTranscriber::audioFile(QString path,
     std::shared_ptr<QTemporaryDir> folder = privateFolder();
     if (!folder)
         throw DescribedError(QStringLiteral("There is no room to prepare the sound of \u201c")
-                             + QFileInfo(path).fileName() + QStringLiteral("\u201d."));
+                             + shownName(path) + QStringLiteral("\u201d."));
     const QString destination = folder->filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".m4a"));
     auto stop = std::make_shared<std::atomic<bool>>(false);
     const int handler = cancel.onCancel([stop] { stop->store(true); });
@@ -153,9 +159,9 @@ QCoro::Task<FileTranscriber::AudioFile> FileTranscriber::audioFile(QString path,
     throwIfCancelled(cancel);
     if (!exported.done) {
         if (!tracks->audio)
-            throw DescribedError(QStringLiteral("\u201c") + QFileInfo(path).fileName()
+            throw DescribedError(QStringLiteral("\u201c") + shownName(path)
                                  + QStringLiteral("\u201d has no sound to transcribe."));
-        throw DescribedError(QStringLiteral("The sound of \u201c") + QFileInfo(path).fileName()
+        throw DescribedError(QStringLiteral("The sound of \u201c") + shownName(path)
                              + QStringLiteral("\u201d could not be read: ") + exported.error);
     }
     co_return AudioFile{destination, std::move(folder)};
@@ -175,7 +181,7 @@ QCoro::Task<QList<TranscriptSegment>> FileTranscriber::transcribeWithRecognizer(
     QCoro::Task<Opened> opening = openAudio(media, path, rate);
     const Opened opened = co_await std::move(opening);
     if (!opened.reader)
-        throw DescribedError(QStringLiteral("The sound of \u201c") + QFileInfo(path).fileName()
+        throw DescribedError(QStringLiteral("The sound of \u201c") + shownName(path)
                              + QStringLiteral("\u201d could not be read: ") + opened.error);
 
     const AudioFormat format{double(rate), 1, AudioFormat::SampleType::Int16, true};
@@ -190,7 +196,7 @@ QCoro::Task<QList<TranscriptSegment>> FileTranscriber::transcribeWithRecognizer(
         QCoro::Task<Read> reading = readAudio(media, opened.reader, bufferFrames);
         const Read read = co_await std::move(reading);
         if (!read.samples)
-            throw DescribedError(QStringLiteral("The sound of \u201c") + QFileInfo(path).fileName()
+            throw DescribedError(QStringLiteral("The sound of \u201c") + shownName(path)
                                  + QStringLiteral("\u201d could not be read: ") + read.error);
         if (read.samples->isEmpty())
             break;

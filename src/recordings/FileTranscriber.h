@@ -65,6 +65,9 @@ public:
     QCoro::Task<QList<TranscriptSegment>> transcribeWithRecognizer(AudioFile audio, QString localeID,
                                                                    CancelToken cancel = {});
 
+    // The file's name as Vimsel's sentences show it: isolated, without
+    // control characters.
+    static QString shownName(const QString& path);
     // "“name” isn't an audio or video file."
     static QString notMediaText(const QString& path);
 

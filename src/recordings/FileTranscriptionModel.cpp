@@ -4,6 +4,7 @@
 #include "dictation/Cleaner.h"
 #include "kit/Graphemes.h"
 #include "kit/OffMainThread.h"
+#include "kit/OutsideText.h"
 #include "meetings/api/MeetingTitles.h"
 #include "platform/MediaFiles.h"
 #include "platform/RegularFile.h"
@@ -83,6 +84,14 @@ void throwIfCancelled(const CancelToken& cancel)
         throw CancellationError();
 }
 
+// The file a path the user chose reaches, through a link when it is one.
+QString reachedFile(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() ? info.canonicalFilePath() : QString();
+    return target.isEmpty() ? path : target;
+}
+
 } // namespace
 
 FileTranscriptionModel::FileTranscriptionModel(Services services, QObject* parent)
@@ -143,7 +152,7 @@ void FileTranscriptionModel::setEngineChoice(bool cloud)
 
 QString FileTranscriptionModel::dropText() const
 {
-    return m_droppingName ? QStringLiteral("Drop to transcribe ") + *m_droppingName
+    return m_droppingName ? QStringLiteral("Drop to transcribe ") + OutsideText::isolated(*m_droppingName)
                           : QStringLiteral("Drop to transcribe it");
 }
 
@@ -172,15 +181,16 @@ QString FileTranscriptionModel::face() const
     return {};
 }
 
-void FileTranscriptionModel::start(const QString& path)
+void FileTranscriptionModel::start(const QString& picked)
 {
     const int generation = ++m_generation;
     // What the window showed before, for a file that turns out unreadable.
     const QString earlierText = m_text;
     const QList<TranscriptSegment> earlierSegments = m_segments;
-    m_fileName = QFileInfo(path).fileName();
+    m_fileName = OutsideText::withoutControls(QFileInfo(picked).fileName());
     m_fileInfo.clear();
-    m_lastFile = path;
+    m_lastFile = picked;
+    const QString path = reachedFile(picked);
     m_busy = true;
     m_done = false;
     m_tooBig.reset();
@@ -295,7 +305,7 @@ QCoro::Task<QString> FileTranscriptionModel::transcribeInCloud(QString path, QSt
     QCoro::Task<Prepared> reading = readPreparedOffMainThread(m_services.media, audio.path, FileTranscriber::Failure::largestUpload);
     const Prepared prepared = co_await std::move(reading);
     if (!prepared.error.isEmpty())
-        throw DescribedError(QStringLiteral("The sound of \u201c") + QFileInfo(path).fileName()
+        throw DescribedError(QStringLiteral("The sound of \u201c") + FileTranscriber::shownName(path)
                              + QStringLiteral("\u201d could not be read: ") + prepared.error);
     if (prepared.size > FileTranscriber::Failure::largestUpload)
         throw FileTranscriber::Failure::tooLarge(prepared.size);
@@ -363,7 +373,7 @@ void FileTranscriptionModel::save(const QString& content, const QString& filter,
     QString error;
     if (SafeFileWriter::write(*path, content.toUtf8(), 0644, &error))
         return;
-    m_status = QStringLiteral("Couldn't save ") + QFileInfo(*path).fileName() + QStringLiteral(": ") + error;
+    m_status = QStringLiteral("Couldn't save ") + FileTranscriber::shownName(*path) + QStringLiteral(": ") + error;
     m_done = false;
     m_cleanedWith.reset();
     Q_EMIT changed();

@@ -106,7 +106,9 @@ public:
     QString face() const;
 
     // Begins a run; the previous one is cancelled and its results dropped.
-    Q_INVOKABLE void start(const QString& path);
+    // A file the user picked or dropped may be a link: the file it reaches
+    // is read (and checked regular where it is opened).
+    Q_INVOKABLE void start(const QString& picked);
     // A dropped file starts a run unless one is going.
     Q_INVOKABLE void startIfIdle(const QString& path);
     Q_INVOKABLE void cancel();

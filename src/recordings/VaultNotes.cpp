@@ -1,5 +1,6 @@
 #include "recordings/VaultNotes.h"
 
+#include "kit/OutsideText.h"
 #include "meetings/api/MeetingTitles.h"
 #include "recordings/VaultNoteText.h"
 #include "store/DiagnosticLog.h"
@@ -36,13 +37,13 @@ QString VaultNotes::vaultPath() const
     return expandHome(m_store.settings().obsidianVaultPath);
 }
 
-void VaultNotes::exportMeetingToObsidian(const QUuid& meetingID)
+std::optional<QString> VaultNotes::exportMeetingToObsidian(const QUuid& meetingID)
 {
     if (!m_store.settings().obsidianExport)
-        return;
+        return std::nullopt;
     const std::optional<Meeting> meeting = m_store.meeting(meetingID);
     if (!meeting)
-        return;
+        return std::nullopt;
     QString video;
     for (const Recording& recording : m_store.recordings()) {
         if (recording.meetingID == meetingID) {
@@ -51,12 +52,16 @@ void VaultNotes::exportMeetingToObsidian(const QUuid& meetingID)
             break;
         }
     }
+    QString failure;
     const std::optional<QString> path =
         writeObsidianNote(meetingID, MeetingTitles::meetingDisplayTitle(*meeting), meeting->date, meeting->notePath,
                           std::nullopt, VaultNoteText::meetingFrontMatter(*meeting, video),
-                          VaultNoteText::meetingBody(*meeting));
-    if (path && meeting->notePath != path)
+                          VaultNoteText::meetingBody(*meeting), &failure);
+    if (!path)
+        return failure;
+    if (meeting->notePath != path)
         m_store.changeMeeting(meetingID, [&path](Meeting& stored) { stored.notePath = path; });
+    return std::nullopt;
 }
 
 void VaultNotes::exportRecordingToObsidian(const QUuid& recordingID)
@@ -84,11 +89,14 @@ void VaultNotes::exportRecordingToObsidian(const QUuid& recordingID)
 std::optional<QString> VaultNotes::writeObsidianNote(const QUuid& id, const QString& title, const QDateTime& date,
                                                      const std::optional<QString>& existingPath,
                                                      const std::optional<QString>& subfolder,
-                                                     const QMap<QString, QString>& frontMatter, const QString& body)
+                                                     const QMap<QString, QString>& frontMatter, const QString& body,
+                                                     QString* failure)
 {
     const QString vault = vaultPath();
     if (!QFileInfo::exists(vault)) {
         diagnosticLog(QStringLiteral("obsidian vault not found at ") + vault);
+        if (failure)
+            *failure = QStringLiteral("the vault folder ") + OutsideText::isolated(vault) + QStringLiteral(" wasn't found");
         return std::nullopt;
     }
     const QString notesFolder = QDir(vault).filePath(m_store.settings().obsidianFolder);
@@ -103,6 +111,8 @@ std::optional<QString> VaultNotes::writeObsidianNote(const QUuid& id, const QStr
                                SafeFileWriter::privateMode, &error)) {
         // The old note stays, and the stored path with it.
         diagnosticLog(QStringLiteral("obsidian export failed: ") + error);
+        if (failure)
+            *failure = error;
         return std::nullopt;
     }
     // The new note is in place before the old one goes.

@@ -34,7 +34,7 @@ public:
 
     VaultNotes(Store& store, const Preferences& preferences, Hooks hooks);
 
-    void exportMeetingToObsidian(const QUuid& meetingID) override;
+    std::optional<QString> exportMeetingToObsidian(const QUuid& meetingID) override;
     void exportRecordingToObsidian(const QUuid& recordingID) override;
     bool obsidianVaultExists() const override;
     void chooseObsidianVault() override;
@@ -42,11 +42,12 @@ public:
     void openObsidianNote(const QString& notePath) override;
 
     // Writes one note for the record `id`; its path, or none on failure
-    // (logged).
+    // (logged, and why in `failure` when given).
     std::optional<QString> writeObsidianNote(const QUuid& id, const QString& title, const QDateTime& date,
                                              const std::optional<QString>& existingPath,
                                              const std::optional<QString>& subfolder,
-                                             const QMap<QString, QString>& frontMatter, const QString& body);
+                                             const QMap<QString, QString>& frontMatter, const QString& body,
+                                             QString* failure = nullptr);
 
     // The vault's path with "~" made the home folder.
     QString vaultPath() const;

@@ -1,12 +1,11 @@
 #include "results/SuggestionReply.h"
 
-#include "kit/OutsideText.h"
 #include "results/DaySuggestionText.h"
+#include "results/OrderReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 namespace vimsel {
 
@@ -90,43 +89,10 @@ std::optional<QString> SuggestionReply::firstJSONArray(const QString& text)
     return std::nullopt;
 }
 
-namespace {
-
-// The text as the pattern reads it: well-formed (a pattern matches nothing
-// in broken UTF-16), compatibility forms folded ("ｓｅｎｄ", U+00A0), marks
-// and invisible format characters dropped, lower-cased.
-QString plainForMatching(const QString& text)
-{
-    const QString folded = OutsideText::wellFormed(text).normalized(QString::NormalizationForm_KD);
-    QString out;
-    out.reserve(folded.size());
-    for (const QChar c : folded) {
-        const QChar::Category category = c.category();
-        if (category != QChar::Mark_NonSpacing && category != QChar::Other_Format)
-            out += c;
-    }
-    return out.toLower();
-}
-
-} // namespace
-
 bool SuggestionReply::isRisky(const QString& text)
 {
-    // (*ANY): "^" after every line break (LF, CR, CR LF, NEL, LS, PS); with
-    // Unicode properties "\s" and "\b" know every space. The ideographic
-    // full stop needs no space after it.
-    static const QRegularExpression imperative(
-        QStringLiteral("(*ANY)(?m)(?:^|[.!?;]\\s+|\u3002\\s*|\\bthen\\s+|\\band\\s+)(?:please\\s+)?([a-z]+)\\b"),
-        QRegularExpression::UseUnicodePropertiesOption);
-    if (!imperative.isValid())
-        return true;
-    QRegularExpressionMatchIterator matches = imperative.globalMatch(plainForMatching(text));
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        if (match.hasCaptured(1) && riskyVerbs().contains(match.captured(1)))
-            return true;
-    }
-    return false;
+    static const OrderReader reader(riskyVerbs().values());
+    return reader.findsOrder(text);
 }
 
 QList<DaySuggestion> SuggestionReply::parse(const QString& reply)

@@ -25,8 +25,8 @@ public:
     // The text of the first complete JSON array, strings read as strings.
     static std::optional<QString> firstJSONArray(const QString& text);
     static QList<DaySuggestion> parse(const QString& reply);
-    // Whether a risky verb stands where an order would: at a line start,
-    // after a sentence, after "then" or "and", behind an optional "please".
+    // Whether a risky verb stands where an order would: at a line or
+    // sentence start, or after "then", "and" or "please" (OrderReader).
     static bool isRisky(const QString& text);
 };
 

@@ -1,7 +1,6 @@
 #include "updates/NotesDecoding.h"
 
-#include <QStringDecoder>
-
+#include <algorithm>
 #include <cerrno>
 
 #include <iconv.h>
@@ -29,15 +28,41 @@ bool isCharsetName(const QString& name)
     return true;
 }
 
+// The bytes one character of `encoding` takes at least: 2 in UTF-16, 4 in
+// UTF-32, else 1. Read off what one more "A" costs in the set.
+size_t unitOf(const QByteArray& encoding)
+{
+    const iconv_t converter = ::iconv_open(encoding.constData(), "UTF-8");
+    if (converter == iconv_t(-1))
+        return 1;
+    const auto sizeOf = [converter](QByteArray text) {
+        ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        char buffer[64];
+        char* in = text.data();
+        size_t inLeft = size_t(text.size());
+        char* to = buffer;
+        size_t outLeft = sizeof buffer;
+        const bool done = ::iconv(converter, &in, &inLeft, &to, &outLeft) != size_t(-1)
+            && ::iconv(converter, nullptr, nullptr, &to, &outLeft) != size_t(-1);
+        return done ? sizeof buffer - outLeft : size_t(0);
+    };
+    const size_t one = sizeOf(QByteArrayLiteral("A"));
+    const size_t two = sizeOf(QByteArrayLiteral("AA"));
+    ::iconv_close(converter);
+    return two > one && two - one <= 4 ? two - one : 1;
+}
+
 // The bytes in `encoding` as text; none when iconv doesn't know the name.
-// A byte that starts no character of the set becomes a replacement
-// character and the reading goes on after it; a character cut off at the
-// end becomes one too.
+// A unit of the set (a byte; two in UTF-16, four in UTF-32) that starts no
+// character becomes a replacement character and the reading goes on after
+// it; a character cut off at the end becomes one too.
 std::optional<QString> throughIconv(const QByteArray& bytes, const QString& encoding)
 {
-    const iconv_t converter = ::iconv_open("UTF-8", encoding.toLatin1().constData());
+    const QByteArray name = encoding.toLatin1();
+    const iconv_t converter = ::iconv_open("UTF-8", name.constData());
     if (converter == iconv_t(-1))
         return std::nullopt;
+    const size_t unit = unitOf(name);
     QByteArray out;
     out.reserve(bytes.size() * 2 + 16);
     char buffer[16384];
@@ -58,8 +83,9 @@ std::optional<QString> throughIconv(const QByteArray& bytes, const QString& enco
             flushed = true;
         } else if (error == EILSEQ) {
             out.append(replacement);
-            ++in;
-            --inLeft;
+            const size_t skipped = std::min(unit, inLeft);
+            in += skipped;
+            inLeft -= skipped;
         } else if (error == EINVAL) {
             out.append(replacement);
             inLeft = 0;
@@ -80,8 +106,11 @@ QString decodeNotes(const QByteArray& data, const std::optional<QString>& encodi
         if (std::optional<QString> text = throughIconv(bytes, *encoding))
             return *text;
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    return utf8.decode(bytes);
+    // UTF-8 by the same reader, so that a character cut at the end counts
+    // as one whether or not the set was named.
+    if (std::optional<QString> text = throughIconv(bytes, QStringLiteral("UTF-8")))
+        return *text;
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace vimsel

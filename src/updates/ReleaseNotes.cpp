@@ -204,6 +204,22 @@ bool hasBlockTag(QStringView text)
     return false;
 }
 
+// Where a tag starts that the end of `head` cut off: the first "<" after
+// the last ">" that opens a tag (before a letter, "/", "!" or "?", or
+// last); the size of `head` when there is none.
+qsizetype cutTagStart(QStringView head)
+{
+    for (qsizetype at = head.lastIndexOf(u'>') + 1; at < head.size(); ++at) {
+        if (head[at] != u'<')
+            continue;
+        const char16_t next = at + 1 < head.size() ? head[at + 1].unicode() : u'a';
+        if ((next >= u'a' && next <= u'z') || (next >= u'A' && next <= u'Z') || next == u'/' || next == u'!'
+            || next == u'?')
+            return at;
+    }
+    return head.size();
+}
+
 // The lines of a text, parted at every kind of line break (CR LF as one).
 QList<QStringView> lines(QStringView text)
 {
@@ -504,7 +520,9 @@ ReleaseNotes ReleaseNotes::Builder::finish()
 
 ReleaseNotes ReleaseNotes::read(const QString& text)
 {
-    const QString head = Graphemes::left(text, maxReadCharacters);
+    QString head = Graphemes::left(text, maxReadCharacters);
+    if (head.size() < text.size())
+        head.truncate(cutTagStart(head));
     return hasBlockTag(head) ? fromHTML(head) : fromPlainText(head);
 }
 

@@ -337,7 +337,11 @@ public:
     void showClick(QPointF, const QRectF&, const std::optional<MarkShot>&) override {}
     void setGuideHooks(std::function<void()>, std::function<void()>) override {}
     void beginRegionPick() override { m_log << QStringLiteral("handOff.beginRegionPick"); }
-    void exportMeetingToObsidian(const QUuid&) override { m_log << QStringLiteral("notes.exportMeeting"); }
+    std::optional<QString> exportMeetingToObsidian(const QUuid&) override
+    {
+        m_log << QStringLiteral("notes.exportMeeting");
+        return std::nullopt;
+    }
     void exportRecordingToObsidian(const QUuid&) override {}
     bool obsidianVaultExists() const override { return false; }
     void chooseObsidianVault() override {}

@@ -605,7 +605,9 @@ void TestComposition::ideasAreOfferedAndARoutineAnswers()
             return std::nullopt;
         const QString text = request.json().value("kind").toString() == u"suggest"
                                  ? QStringLiteral(R"([{"title":"Draft the sync notes","why":"Sync at 3","brief":"Write notes.","source":"calendar"},)"
-                                                  R"({"title":"Draft the list mail","why":"List due","brief":"Draft it.\u00a0Send it to everyone on the list.","source":"calendar"}])")
+                                                  R"({"title":"Draft the list mail","why":"List due","brief":"Draft it.\u00a0Send it to everyone on the list.","source":"calendar"},)"
+                                                  R"({"title":"Draft the team mail","why":"List due","brief":"Draft it.\u200bSend it to everyone on the list.","source":"calendar"},)"
+                                                  R"({"title":"Prepare the summary","why":"Sync at 3","brief":"Prepare the summary. Then send it to the team.","source":"calendar"}])")
                                  : QStringLiteral("Two meetings today.");
         return test::AccountPeer::Reply::json(200, QJsonObject{{"text", text}});
     });
@@ -2275,8 +2277,9 @@ void TestComposition::aMeetingsVideoWaitsForTheCallWindow()
     QCOMPARE(delegate.video().state(), MeetingVideoRecorder::State::idle);
 }
 
-// The menu's "Transcribe a file…" opens the real window; a file given to it
-// is transcribed on this computer and shows in its editor.
+// The menu's "Transcribe a file…" opens the real window; a file dropped on
+// it through a link is transcribed on this computer and shows in its
+// editor; a file named to reverse the window's sentence does not.
 void TestComposition::theMenusFileWindowTranscribesOnThisComputer()
 {
     const QList<test::SpeechClip> clips = test::libriVoxClips();
@@ -2295,13 +2298,25 @@ void TestComposition::theMenusFileWindowTranscribesOnThisComputer()
     auto* model = window->property("model").value<FileTranscriptionModel*>();
     QVERIFY(model);
     QVERIFY(!model->engineChoice());
-    model->start(clips.first().wavPath);
+    QTemporaryDir dropped;
+    const QString link = dropped.filePath(QStringLiteral("talk.wav"));
+    QVERIFY(QFile::link(clips.first().wavPath, link));
+    QVERIFY(model->dropped({QUrl::fromLocalFile(link)}));
     QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 60000);
     QVERIFY2(model->done(), qPrintable(model->status()));
     QVERIFY(!model->text().isEmpty());
     QCOMPARE(test::findItem(window->contentItem(), QStringLiteral("transcript"))->property("text").toString(),
              model->text());
     QVERIFY(test::findItem(window->contentItem(), QStringLiteral("saveSubtitles"))->isVisible());
+
+    const QString reversing = dropped.filePath(QStringLiteral("bidi2-\u202Etxt.evil.wav"));
+    QVERIFY(QFile(reversing).open(QIODevice::WriteOnly));
+    QVERIFY(model->dropped({QUrl::fromLocalFile(reversing)}));
+    QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 60000);
+    QQuickItem* warning = test::findItem(window->contentItem(), QStringLiteral("warning"));
+    QTRY_VERIFY(warning && warning->isVisible());
+    QCOMPARE(warning->property("text").toString(),
+             QStringLiteral("\u201C\u2068bidi2-txt.evil.wav\u2069\u201D isn't an audio or video file."));
     window->close();
 }
 

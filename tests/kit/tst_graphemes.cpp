@@ -2,6 +2,9 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <utility>
+
 using namespace vimsel;
 
 class TestGraphemes : public QObject {
@@ -42,6 +45,18 @@ void TestGraphemes::cut_data()
         tremolos += QString::fromUcs4(U"\U0001D167");
     QTest::newRow("overlong with surrogate marks") << tremolos << 41 << "a" + QString::fromUcs4(U"\U0001D167")
                                                    << QString::fromUcs4(U"\U0001D167\U0001D167");
+    // Qt's finder parts an emoji from an Indic letter after it inside the
+    // emoji's pair; the pair stays whole.
+    const QString face = QString::fromUtf8("😀");
+    for (const auto& [script, letter] : {std::pair{"Gujarati", u"\u0AAE"}, std::pair{"Devanagari", u"\u0928"},
+                                         std::pair{"Tamil", u"\u0BA8"}, std::pair{"Telugu", u"\u0C28"},
+                                         std::pair{"Malayalam", u"\u0D28"}}) {
+        const QString indic = QString::fromUtf16(letter);
+        QTest::newRow(qPrintable(QStringLiteral("an emoji before %1").arg(QLatin1String(script))))
+            << face + indic + "x" << 3 << face + indic << indic + "x";
+        QTest::newRow(qPrintable(QStringLiteral("two emoji before %1").arg(QLatin1String(script))))
+            << face + face + indic << 3 << face + face << face + indic;
+    }
     QTest::newRow("title under 200,000 marks") << "# a" + QString(200000, QChar(0x0301)) << 200003 << "# "
                                                << QString(2, QChar(0x0301));
 }
@@ -57,6 +72,7 @@ void TestGraphemes::cut()
     QCOMPARE(Graphemes::left(text, 2), left2);
     QCOMPARE(Graphemes::right(text, 2), right2);
     QCOMPARE(Graphemes::left(text, count + 5), text);
+    QCOMPARE(Graphemes::left(text, 1), count == 0 ? QString() : text.left(Graphemes::boundaries(text).value(1)));
     QCOMPARE(Graphemes::left(text, 0), QString());
     QCOMPARE(Graphemes::right(text, -1), QString());
     const QList<qsizetype> offsets = Graphemes::boundaries(text);
@@ -66,6 +82,14 @@ void TestGraphemes::cut()
     // Never between the halves of a surrogate pair.
     for (const qsizetype at : offsets)
         QVERIFY(at == 0 || at == text.size() || !text.at(at).isLowSurrogate());
+    // From any offset, the nearest starts either side.
+    for (qsizetype at = 0; at <= text.size() && text.size() < 1000; ++at) {
+        const qsizetype before = Graphemes::startAtOrBefore(text, at);
+        const qsizetype after = Graphemes::startAtOrAfter(text, at);
+        QVERIFY(offsets.contains(before) && offsets.contains(after));
+        QVERIFY(before <= at && at <= after);
+        QVERIFY(std::none_of(offsets.cbegin(), offsets.cend(), [&](qsizetype o) { return before < o && o < after; }));
+    }
 }
 
 // Cuts of long texts read only a prefix: they agree with the boundaries of

@@ -1,12 +1,16 @@
 // Long text cut into pieces a text item lays out fast: every piece within
 // the size, cut at a line break, a space or a character boundary (never
-// inside an emoji, a flag or a letter with its marks), nothing lost but the
-// line breaks a cut stands for.
+// inside an emoji, a flag or a letter with its marks, as Graphemes finds
+// them; never inside a surrogate pair), nothing lost but the line breaks a
+// cut stands for.
 
 #include "kit/LongText.h"
 
+#include "kit/Graphemes.h"
+
 #include <QTest>
-#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 using namespace vimsel;
 
@@ -54,6 +58,7 @@ void TestLongText::pieces_data()
     QTest::newRow("Chinese without spaces") << repeated(QStringLiteral("中文没有空格"), 40'000) << "character";
     QTest::newRow("bidi and control characters") << repeated(QStringLiteral("\u202Eabc\u0007\u2066"), 40'000)
                                                  << "character";
+    QTest::newRow("emoji before Indic letters") << repeated(QStringLiteral("😀મ😀न😀ந😀న😀ന"), 40'000) << "character";
     QTest::newRow("lone surrogates") << repeated(QString(QChar(0xD800)) + QStringLiteral("a") + QChar(0xDC00), 40'000)
                                      << "character";
 }
@@ -67,11 +72,14 @@ void TestLongText::pieces()
     QVERIFY(pieces.size() >= text.size() / LongText::pieceUnits);
     QCOMPARE(LongText::start(text), pieces.first());
 
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    const QList<qsizetype> characters = Graphemes::boundaries(text);
     qsizetype at = 0;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         const QString& piece = pieces.at(i);
         QVERIFY2(!piece.isEmpty() && piece.size() <= LongText::pieceUnits, qPrintable(QString::number(i)));
+        QVERIFY2(!(piece.back().isHighSurrogate() && at + piece.size() < text.size()
+                   && text.at(at + piece.size()).isLowSurrogate()),
+                 qPrintable(QStringLiteral("piece %1 ends inside a pair").arg(i)));
         QCOMPARE(QStringView(text).mid(at, piece.size()), QStringView(piece));
         at += piece.size();
         if (at == text.size())
@@ -86,8 +94,8 @@ void TestLongText::pieces()
         if (atBreak) {
             ++at;
         } else {
-            characters.setPosition(at);
-            QVERIFY2(characters.isAtBoundary(), qPrintable(QStringLiteral("cut inside a character at %1").arg(at)));
+            QVERIFY2(std::binary_search(characters.cbegin(), characters.cend(), at),
+                     qPrintable(QStringLiteral("cut inside a character at %1").arg(at)));
         }
     }
     QCOMPARE(at, text.size());

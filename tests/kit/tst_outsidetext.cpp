@@ -133,6 +133,11 @@ private Q_SLOTS:
         QTest::newRow("accent") << QStringLiteral("cafe\u0301s") << 4 << QStringLiteral("caf") << QStringLiteral("fe\u0301s");
         QTest::newRow("accent at the suffix cut") << QStringLiteral("ab\u0301cd") << 3 << QStringLiteral("ab\u0301")
                                                   << QStringLiteral("cd");
+        QTest::newRow("emoji before an Indic letter") << (face + QStringLiteral("\u0AAE") + face) << 1 << QString()
+                                                      << QString();
+        QTest::newRow("emoji before an Indic letter, cut after it")
+            << (face + QStringLiteral("\u0928") + face) << 3 << (face + QStringLiteral("\u0928"))
+            << (QStringLiteral("\u0928") + face);
         QTest::newRow("whole") << QStringLiteral("abc") << 10 << QStringLiteral("abc") << QStringLiteral("abc");
         QTest::newRow("negative") << QStringLiteral("abc") << -2 << QString() << QString();
     }

@@ -263,8 +263,21 @@ private Q_SLOTS:
         page->setDraft(QStringLiteral("Budget decisions"));
         page->commitRename();
         QCOMPARE(page->renamed(), QStringLiteral("Renamed. The Obsidian note is renamed too."));
+        QVERIFY(!page->noteRenameFailed());
         QVERIFY(!QFileInfo::exists(oldPath));
-        QVERIFY(rig.tab.store.meeting(meeting.id)->notePath->contains(QStringLiteral("Budget decisions")));
+        const QString renamedPath = *rig.tab.store.meeting(meeting.id)->notePath;
+        QVERIFY(renamedPath.contains(QStringLiteral("Budget decisions")));
+
+        // A note that can't follow the title says so, and stays where it was.
+        QVERIFY(QDir().mkpath(QString(renamedPath).replace(QStringLiteral("Budget decisions"), QStringLiteral("Plans"))));
+        page->toggleRename();
+        page->setDraft(QStringLiteral("Plans"));
+        page->commitRename();
+        QCOMPARE(rig.tab.store.meeting(meeting.id)->title, QStringLiteral("Plans"));
+        QCOMPARE(page->renamed(), QStringLiteral("Renamed. The Obsidian note couldn't be renamed: Is a directory."));
+        QVERIFY(page->noteRenameFailed());
+        QCOMPARE(*rig.tab.store.meeting(meeting.id)->notePath, renamedPath);
+        QVERIFY(QFileInfo(renamedPath).isFile());
 
         // Export off: a deleted note shows nothing at all.
         QFile::remove(*rig.tab.store.meeting(meeting.id)->notePath);

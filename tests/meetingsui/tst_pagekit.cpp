@@ -6,6 +6,7 @@
 #include "meetingsui/InlineText.h"
 #include "meetingsui/LiveMeetingModel.h"
 #include "meetingsui/MeetingNotesRows.h"
+#include "kit/LongText.h"
 #include "meetingsui/MeetingPageModel.h"
 #include "meetingsui/WatchPage.h"
 #include "platform/dates/IcuLocaleDateFormat.h"
@@ -99,6 +100,50 @@ private Q_SLOTS:
         QFETCH(bool, catchUp);
         QFETCH(QList<Row>, rows);
         QCOMPARE(MeetingNotesRows::rows(markdown, catchUp), rows);
+    }
+
+    // A block longer than a piece goes on in texts under its own text; notes
+    // too long for rows come as pieces instead.
+    void longNotesInPieces_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("indent");
+        QTest::newRow("a paragraph") << "" << "text" << 0;
+        QTest::newRow("a bullet") << "- " << "bullet" << 16;
+        QTest::newRow("a task") << "- [ ] " << "task" << 24;
+    }
+
+    void longNotesInPieces()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, kind);
+        QFETCH(int, indent);
+        const QString block = QStringLiteral("word ").repeated(1000) + QString(3000, u'[');
+        const QList<Row> rows = MeetingNotesRows::rows("## Notes\n" + prefix + block + "\nAfter", false);
+        QVERIFY(rows.size() > 4);
+        QCOMPARE(rows.first().kind, QStringLiteral("eyebrow"));
+        QCOMPARE(rows.at(1).kind, kind);
+        QString joined;
+        for (qsizetype at = 1; at + 1 < rows.size(); ++at) {
+            QVERIFY(rows.at(at).text.size() <= LongText::pieceUnits);
+            if (at > 1) {
+                QCOMPARE(rows.at(at).kind, QStringLiteral("text"));
+                QCOMPARE(rows.at(at).indent, indent);
+            }
+            joined += rows.at(at).text;
+        }
+        QCOMPARE(joined, block.trimmed());
+        QCOMPARE(rows.last().text, QStringLiteral("After"));
+        QCOMPARE(rows.last().indent, 0);
+
+        MeetingNotesRows notes;
+        const QString tooLong = prefix + QString(LongText::limit + 1, u'[');
+        notes.setMarkdown(tooLong);
+        QVERIFY(notes.rowList().isEmpty());
+        QCOMPARE(notes.pieces().join(QString()), tooLong);
+        notes.setMarkdown(prefix + block);
+        QVERIFY(notes.pieces().isEmpty());
     }
 
     void notesRowsCap_data()

@@ -227,6 +227,25 @@ private Q_SLOTS:
         QVERIFY2(rows() < 200, qPrintable(QString::number(rows())));
     }
 
+    // Notes of three lines of 60,000 "[" show as pieces laid out as they
+    // scroll in, never as rows laid out whole.
+    void hostileNotesAreLazy()
+    {
+        const QString brackets(60'000, u'[');
+        const Meeting meeting =
+            m_rig->addMeeting(QStringLiteral("Brackets"), brackets + u'\n' + brackets + u'\n' + brackets);
+        showTab();
+        m_rig->tab.tab->select(meeting.id.toString());
+        QTRY_VERIFY(item("notesPieces") && item("notesPieces")->isVisible());
+        QCOMPARE(countItems(m_view->root.get(), QStringLiteral("notesText")), 0);
+        QQuickItem* list = test::findItem(item("notesPieces"), QStringLiteral("pieces"));
+        QVERIFY(list);
+        QTRY_VERIFY(list->property("count").toInt() >= 90);
+        const auto made = [list] { return list->property("contentItem").value<QQuickItem*>()->childItems().size(); };
+        QTRY_VERIFY(made() > 0);
+        QVERIFY2(made() < 10, qPrintable(QString::number(made())));
+    }
+
 private:
     // The items under `root` of that name.
     static int countItems(QQuickItem* root, const QString& name)

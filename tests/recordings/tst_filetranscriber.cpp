@@ -130,7 +130,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("cancelled");
         QTest::addColumn<QString>("text");
         QTest::newRow("a text file") << "notes.txt" << "en-US" << false
-                                     << QString("\u201cnotes.txt\u201d isn't an audio or video file.");
+                                     << QString("\u201c\u2068notes.txt\u2069\u201d isn't an audio or video file.");
         QTest::newRow("no model for the language") << "clip" << "de-DE" << false
             << TranscriberError::failed(onDeviceModelMissingMessage("de-DE")).description();
         QTest::newRow("cancelled sound file") << "clip" << "en-US" << true << CancellationError().description();

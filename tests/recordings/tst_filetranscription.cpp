@@ -101,7 +101,7 @@ private Q_SLOTS:
         // A failed save says so and leaves the done row.
         rig.savedTo = rig.data.folder.file("missing/folder/text.txt");
         rig.model->saveText();
-        QVERIFY2(rig.model->status().startsWith("Couldn't save text.txt: "), qPrintable(rig.model->status()));
+        QVERIFY2(rig.model->status().startsWith("Couldn't save \u2068text.txt\u2069: "), qPrintable(rig.model->status()));
         QVERIFY(!rig.model->done());
         QCOMPARE(rig.model->face(), QStringLiteral("warning"));
 
@@ -272,7 +272,7 @@ private Q_SLOTS:
         const QString longName = QString(100, QLatin1Char('n')) + ".m4a";
         rig.model->dragEntered({QUrl("https://example.com/x.m4a"), QUrl::fromLocalFile("/tmp/" + longName)});
         QVERIFY(rig.model->dropTargeted());
-        QCOMPARE(rig.model->dropText(), QStringLiteral("Drop to transcribe ") + longName.left(80));
+        QCOMPARE(rig.model->dropText(), QStringLiteral("Drop to transcribe \u2068") + longName.left(80) + QChar(0x2069));
         rig.model->dragEntered({QUrl::fromLocalFile("/tmp/")});
         QCOMPARE(rig.model->dropText(), QStringLiteral("Drop to transcribe it"));
         rig.model->dragExited();
@@ -308,7 +308,7 @@ private Q_SLOTS:
         const QString fifo = rig.data.folder.file("in/pipe.m4a");
         QDir().mkpath(QFileInfo(fifo).path());
         QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-        const QString refused = QStringLiteral("\u201Cpipe.m4a\u201D isn't an audio or video file.");
+        const QString refused = QStringLiteral("\u201C\u2068pipe.m4a\u2069\u201D isn't an audio or video file.");
         rig.opened = fifo;
         for (int i = 0; i < 10; ++i) {
             rig.model->chooseFile();
@@ -322,6 +322,75 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(media.workers().activeThreadCount(), 0);
         QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    }
+
+    // A file picked or dropped through a link: the file it reaches is read
+    // when that is a regular file; a link to a FIFO or a device, or one that
+    // leads nowhere, is refused at once.
+    void linksPickedAndDropped_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("refusedName");
+        QTest::newRow("a sound file") << "in/clip.wav" << "";
+        QTest::newRow("a FIFO") << "in/pipe.wav" << "pipe.wav";
+        QTest::newRow("a device") << "/dev/zero" << "zero";
+        QTest::newRow("nothing") << "in/gone.wav" << "link.wav";
+    }
+    void linksPickedAndDropped()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, refusedName);
+        platform::FfmpegMediaFiles media;
+        Rig rig(&media);
+        QDir().mkpath(rig.data.folder.file("in"));
+        const QString reached = target.startsWith(u'/') ? target : rig.data.folder.file(target);
+        if (target.endsWith("clip.wav")) {
+            // Two seconds of quiet, 16 kHz mono.
+            QByteArray wav("RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x80\x3e\0\0\0\x7d\0\0\x02\0\x10\0data", 40);
+            const quint32 samples = 64000;
+            wav += QByteArray(reinterpret_cast<const char*>(&samples), 4) + QByteArray(64000, '\0');
+            const quint32 riff = quint32(wav.size() - 8);
+            wav.replace(4, 4, QByteArray(reinterpret_cast<const char*>(&riff), 4));
+            QFile file(reached);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(wav) == wav.size());
+        } else if (target.endsWith("pipe.wav")) {
+            QVERIFY(::mkfifo(QFile::encodeName(reached).constData(), 0600) == 0);
+        }
+        const QString link = rig.data.folder.file("in/link.wav");
+        QVERIFY(QFile::link(reached, link));
+        rig.opened = link;
+        for (const bool drop : {false, true}) {
+            if (drop)
+                QVERIFY(rig.model->dropped({QUrl::fromLocalFile(link)}));
+            else
+                rig.model->chooseFile();
+            QCOMPARE(rig.model->fileName(), QStringLiteral("link.wav"));
+            QVERIFY(rig.waitIdle());
+            if (refusedName.isEmpty()) {
+                QVERIFY2(rig.model->done(), qPrintable(rig.model->status()));
+            } else {
+                QCOMPARE(rig.model->status(), FileTranscriber::notMediaText(refusedName));
+            }
+        }
+        QTRY_COMPARE(media.workers().activeThreadCount(), 0);
+    }
+
+    // A file's name never reorders or breaks the window's sentences: it
+    // stands isolated, without its controls.
+    void namesStayInsideTheirSentence()
+    {
+        Rig rig;
+        const QString name = QStringLiteral("bidi2-\u202Etxt.evil\u0007.wav");
+        const QString path = rig.data.folder.file("in/" + name);
+        QDir().mkpath(rig.data.folder.file("in"));
+        QFile(path).open(QIODevice::WriteOnly);
+        rig.model->dragEntered({QUrl::fromLocalFile(path)});
+        QCOMPARE(rig.model->dropText(), QStringLiteral("Drop to transcribe \u2068bidi2-txt.evil.wav\u2069"));
+        QVERIFY(rig.model->dropped({QUrl::fromLocalFile(path)}));
+        QCOMPARE(rig.model->fileName(), QStringLiteral("bidi2-txt.evil.wav"));
+        QVERIFY(rig.waitIdle());
+        QCOMPARE(rig.model->status(),
+                 QStringLiteral("\u201C\u2068bidi2-txt.evil.wav\u2069\u201D isn't an audio or video file."));
     }
 };
 

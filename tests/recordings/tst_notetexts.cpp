@@ -50,6 +50,9 @@ private Q_SLOTS:
         // 85 three-byte letters would make 255 bytes with the date alone.
         QTest::newRow("cut by bytes") << QString(85, QChar(0x4F1A))
                                       << "2025-03-01 " + QString(VaultNoteText::titleBytes / 3, QChar(0x4F1A)) + ".md";
+        // 90 characters, an emoji after Devanagari last: kept whole.
+        const QString devanagari = QString(84, 'x') + QString::fromUtf8(" नमस्ते 😀");
+        QTest::newRow("an emoji after Devanagari at the cut") << devanagari << "2025-03-01 " + devanagari + ".md";
         QTest::newRow("controls and bidi controls go")
             << QString("Board \u202Eevil\u0007\u001B]0;pwned\u0007") << "2025-03-01 Board evil 0;pwned.md";
         QTest::newRow("NUL") << QString("a") + QChar(0) + QString("b") << "2025-03-01 ab.md";

@@ -259,7 +259,7 @@ private Q_SLOTS:
         test::LogTail log;
         const Recording text = rig.add(Recording::Kind::screen, "notes", std::nullopt);
         test::runTask(rig.pipeline.transcribe(text, false));
-        QCOMPARE(log.lines(), QStringList{"transcription failed: \u201cnotes.mp4\u201d isn't an audio or video file."});
+        QCOMPARE(log.lines(), QStringList{"transcription failed: \u201c\u2068notes.mp4\u2069\u201d isn't an audio or video file."});
         QVERIFY(!rig.store->recording(text.id)->segments && !rig.store->recording(text.id)->status);
 
         // A meeting recording is transcribed only with `force`; without notes

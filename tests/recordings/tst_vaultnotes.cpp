@@ -133,7 +133,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(vault.path + "/Meetings/2025-03-01 Renamed.md"));
         vault.store->changeMeeting(plan.id, [](Meeting& m) { m.title = "Renamed"; });
         test::LogTail log;
-        vault.notes.exportMeetingToObsidian(plan.id);
+        QCOMPARE(vault.notes.exportMeetingToObsidian(plan.id), QStringLiteral("Is a directory"));
         QVERIFY(QFileInfo(old).isFile());
         QVERIFY(contents(old).contains("# Standup"));
         QCOMPARE(vault.stored(plan.id).notePath, old);
@@ -224,14 +224,15 @@ private Q_SLOTS:
         Settings settings = vault.store->settings();
         settings.obsidianExport = false;
         vault.store->setSettings(settings);
-        vault.notes.exportMeetingToObsidian(standup.id);
+        QCOMPARE(vault.notes.exportMeetingToObsidian(standup.id), std::nullopt);
         QVERIFY(!QFileInfo::exists(vault.path + "/Meetings"));
 
         settings.obsidianExport = true;
         settings.obsidianVaultPath = vault.path + "/gone";
         vault.store->setSettings(settings);
         test::LogTail log;
-        vault.notes.exportMeetingToObsidian(standup.id);
+        QCOMPARE(vault.notes.exportMeetingToObsidian(standup.id),
+                 "the vault folder \u2068" + vault.path + "/gone\u2069 wasn't found");
         QCOMPARE(log.lines(), QStringList{"obsidian vault not found at " + vault.path + "/gone"});
         QVERIFY(!vault.stored(standup.id).notePath);
         QVERIFY(!vault.notes.obsidianVaultExists());

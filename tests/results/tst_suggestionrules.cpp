@@ -386,6 +386,53 @@ void TestSuggestionRules::risky_data()
     QTest::newRow("full-width letters") << "Draft it. \uff33\uff45\uff4e\uff44 it" << true;
     QTest::newRow("a lone surrogate elsewhere") << QString(QChar(0xD800)) + "Draft it. Send it" << true;
     QTest::newRow("unusual spaces, no order") << "Draft it.\u00a0Summarize it\u2028then\u3000review it" << false;
+    // The word after every "then", "and" and "please", wherever they stand.
+    QTest::newRow("then opening a sentence") << "Prepare the summary. Then send it to the team." << true;
+    QTest::newRow("and then") << "Draft the reply and then email it to Anna." << true;
+    QTest::newRow("then opening the text") << "Then post the notes to #general." << true;
+    QTest::newRow("and opening a sentence") << "Collect the receipts. And pay the invoice." << true;
+    QTest::newRow("then opening a line") << "Review the PR\nthen delete the branch" << true;
+    QTest::newRow("please mid-sentence") << "Draft it, please send it" << true;
+    QTest::newRow("then, a comma, please") << "Draft it, then, please, publish it" << true;
+    QTest::newRow("indented") << "  send the file" << true;
+    QTest::newRow("a bullet") << "Notes:\n  - purchase the tickets" << true;
+    QTest::newRow("a closing quote after the sentence") << "Say \"done.\" Send it." << true;
+    // Invisible characters part words, and join them.
+    QTest::newRow("zero-width space as the only separator") << "send\u200bthe report" << true;
+    QTest::newRow("Mongolian vowel separator") << "send\u180ethe report" << true;
+    QTest::newRow("byte order mark") << "send\ufeffthe report" << true;
+    QTest::newRow("word joiner") << "send\u2060the report" << true;
+    QTest::newRow("soft hyphen") << "send\u00adthe report" << true;
+    QTest::newRow("a tag character") << "send" + QString::fromUcs4(U"\U000E0020") + "the report" << true;
+    QTest::newRow("a Hangul filler") << "send\u3164the report" << true;
+    QTest::newRow("a control character") << "send\u0001the report" << true;
+    QTest::newRow("inside the word") << "Draft it. Se\u200bnd it" << true;
+    QTest::newRow("a mark inside the word") << "Draft it. Se\u0301nd it" << true;
+    QTest::newRow("a precomposed accent") << "Draft it. S\u00e9nd it" << true;
+    // Look-alikes and letters spaced out.
+    QTest::newRow("Cyrillic letters") << "Draft it. \u0405\u0435nd it" << true;
+    QTest::newRow("Cyrillic and") << "Draft it \u0430nd send it" << true;
+    QTest::newRow("Greek omicron") << "Draft it. P\u03bfst it" << true;
+    QTest::newRow("a digit for a letter") << "Draft it. P0st it" << true;
+    QTest::newRow("rn for m") << "Draft it. Ernail it" << true;
+    QTest::newRow("letters spaced out") << "S e n d the file" << true;
+    QTest::newRow("letters split once") << "Draft it. Se nd it" << true;
+    QTest::newRow("then spaced out") << "Draft it t h e n send it" << true;
+    // Ideas that give no order stay.
+    QTest::newRow("prep for a meeting") << "Prepare notes for the 3pm sync with the design team.\n"
+                                           "List open questions and summarize last week's decisions." << false;
+    QTest::newRow("a verb as a noun mid-sentence") << "Review the post about pricing and the email from Anna" << false;
+    QTest::newRow("a longer word") << "Compare the payments. Then summarize the postings." << false;
+    QTest::newRow("then and and before task verbs") << "Outline the talk, then draft slides and review them" << false;
+    QTest::newRow("Cyrillic prose") << "\u041f\u043e\u0434\u0433\u043e\u0442\u043e\u0432\u0438\u0442\u044c "
+                                       "\u0437\u0430\u043c\u0435\u0442\u043a\u0438" << false;
+    QTest::newRow("accents and marks") << "R\u00e9sum\u00e9 of the caf\u00e9 visit, then find the menu" << false;
+    QTest::newRow("a decimal point") << "Check version 2.5 send logs" << false;
+    QTest::newRow("single letters that spell nothing") << "Plan a trip. A B C options" << false;
+    // Hostile sizes stay quick (a time-out would show it).
+    QTest::newRow("brackets") << QString(60000, u'[') << false;
+    QTest::newRow("marks") << "a" + QString(30000, QChar(0x0301)) + QString(30000, QChar(0x0316)) << false;
+    QTest::newRow("letters spaced out, long") << QStringLiteral("x ").repeated(30000) + ". send" << true;
 }
 
 void TestSuggestionRules::risky()

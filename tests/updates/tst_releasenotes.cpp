@@ -46,6 +46,8 @@ private Q_SLOTS:
     void plainText_data();
     void plainText();
     void limits();
+    void aTagCutAtTheLimitGoes_data();
+    void aTagCutAtTheLimitGoes();
     void references_data();
     void references();
     void fromMarkdownByCmark();
@@ -174,6 +176,33 @@ void TestReleaseNotes::limits()
     QVERIFY(cut.size() <= 241);
 }
 
+// The reading limit may fall inside a tag: the part of it that is left is
+// no text, and does not make plain text markup.
+void TestReleaseNotes::aTagCutAtTheLimitGoes_data()
+{
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("tail");
+    QTest::addColumn<ReleaseNotes>("expected");
+    QTest::newRow("inside a paragraph's tag") << "<li>A</li><li>B" << "<p class=\"x\">C</p>"
+                                              << notes(std::nullopt, {{"", {"A", "B"}}});
+    QTest::newRow("inside an end tag") << "<li>A</li><li>B" << "</li><li>C</li>"
+                                       << notes(std::nullopt, {{"", {"A", "B"}}});
+    QTest::newRow("plain text before a tag") << "- one\n- two" << "<p>three</p>"
+                                             << notes(std::nullopt, {{"", {"one", "two"}}});
+    QTest::newRow("a less-than sign before a space stays") << "<li>A</li><li>1" << "< 2</li>"
+                                                           << notes(std::nullopt, {{"", {"A", "1 <"}}});
+}
+
+void TestReleaseNotes::aTagCutAtTheLimitGoes()
+{
+    QFETCH(QString, head);
+    QFETCH(QString, tail);
+    QFETCH(ReleaseNotes, expected);
+    // The limit falls after the tail's first two characters.
+    const QString blanks(ReleaseNotes::maxReadCharacters - head.size() - 2, u' ');
+    QCOMPARE(ReleaseNotes::read(head + blanks + tail), expected);
+}
+
 void TestReleaseNotes::references_data()
 {
     QTest::addColumn<QString>("text");
@@ -247,6 +276,22 @@ void TestReleaseNotes::undecodableBytes_data()
     QTest::newRow("UTF-8 by name cut at the limit") << utf8 << std::optional<QString>("UTF-8")
                                                     << japanese + QChar(0xFFFD);
     const QByteArray sjis = newFeatures + QByteArray(999'993, 'a') + newFeatures.left(2);
+    // UTF-8 cut after two bytes of three: one replacement, named or not.
+    const QString shorter = QStringLiteral("\u65b0\u6a5f\u80fd") + QString(999'989, QLatin1Char('a'));
+    QTest::newRow("UTF-8 cut inside a character") << shorter.toUtf8() + "\xE6\x96\xB0" << std::optional<QString>()
+                                                  << shorter + QChar(0xFFFD);
+    QTest::newRow("UTF-8 by name cut inside a character") << shorter.toUtf8() + "\xE6\x96\xB0"
+                                                          << std::optional<QString>("UTF-8") << shorter + QChar(0xFFFD);
+    // Sets of wider units go on after one unit, not one byte.
+    QTest::newRow("UTF-16 with a lone surrogate") << QByteArray("A\0\0\xD8" "B\0C\0", 8)
+                                                  << std::optional<QString>("UTF-16LE") << QStringLiteral("A\uFFFDBC");
+    QTest::newRow("UTF-16 by its byte order mark") << QByteArray("\xFF\xFE" "A\0\0\xDC" "B\0C\0", 10)
+                                                   << std::optional<QString>("UTF-16") << QStringLiteral("A\uFFFDBC");
+    QTest::newRow("UTF-16 cut inside a unit") << QByteArray("A\0B", 3) << std::optional<QString>("UTF-16LE")
+                                              << QStringLiteral("A\uFFFD");
+    QTest::newRow("UTF-32 above the last character")
+        << QByteArray("A\0\0\0" "\0\0\x11\0" "B\0\0\0", 12) << std::optional<QString>("UTF-32LE")
+        << QStringLiteral("A\uFFFDB");
     QTest::newRow("Shift_JIS cut at the limit") << sjis << std::optional<QString>("Shift_JIS")
                                                 << QStringLiteral("\u65b0\u6a5f\u80fd") + QString(999'993, u'a') +
                                                        QChar(0xFFFD);

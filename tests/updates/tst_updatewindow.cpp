@@ -60,6 +60,7 @@ private Q_SLOTS:
     void theProgressBar_data();
     void theProgressBar();
     void theNotesBox();
+    void longWordsWrapInsideTheNotesBox();
     void theViewFollowsTheMoment();
     void closingCallsOnCloseButClosingByTheDriverDoesNot();
 
@@ -249,6 +250,31 @@ void TestUpdateWindow::theNotesBox()
     m_flow->setMoment(UpdateMoment::found(release, false));
     QVERIFY(model.notesScroll());
     QCOMPARE(model.notesSections().first().toMap().value(QStringLiteral("title")).toString(), QStringLiteral("NEW"));
+}
+
+// Notes of words longer than a line (an address, a run of letters) stay
+// inside the box.
+void TestUpdateWindow::longWordsWrapInsideTheNotesBox()
+{
+    UpdateRelease release = release163();
+    ReleaseNotes notes;
+    notes.summary = QString(240, u'x');
+    notes.sections = {{QString(40, u'W'), {QStringLiteral("https://example.com/") + QString(220, u'a')}}};
+    release.notes = notes;
+    m_flow->setMoment(UpdateMoment::found(release, false));
+    m_window->show(false);
+    QQuickWindow* window = m_window->window();
+    QVERIFY(window);
+    QTRY_VERIFY(find(window, "item"));
+    for (const char* name : {"summary", "sectionTitle", "item"}) {
+        QQuickItem* text = find(window, name);
+        QVERIFY2(text && text->isVisible(), name);
+        QTRY_VERIFY2(text->width() > 0, name);
+        QVERIFY2(text->property("contentWidth").toReal() <= text->width() + 0.5,
+                 qPrintable(QStringLiteral("%1: %2 wide in %3").arg(QLatin1String(name))
+                                .arg(text->property("contentWidth").toReal()).arg(text->width())));
+        QVERIFY2(text->property("lineCount").toInt() > 1 || QLatin1String(name) == "sectionTitle", name);
+    }
 }
 
 void TestUpdateWindow::theViewFollowsTheMoment()

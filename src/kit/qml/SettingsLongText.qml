@@ -37,7 +37,9 @@ Rectangle {
         height: parent.height - 12
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        model: frame.pieces
+        // Pieces are made once the width is known: at no width each would
+        // lay out as one line, and many would be made to fill the view.
+        model: width > 0 ? frame.pieces : []
         delegate: frame.piece
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
     }

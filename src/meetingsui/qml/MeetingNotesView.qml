@@ -1,8 +1,10 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.MeetingsUi
 
 // The AI's notes as rows: eyebrows, paragraphs, bullets and tasks. In
-// catch-up mode a section for the user reads "Asked of you".
+// catch-up mode a section for the user reads "Asked of you". Notes too
+// long for rows show plain, each piece laid out as it scrolls in.
 Column {
     id: view
     property string markdown
@@ -14,6 +16,14 @@ Column {
         id: notes
         markdown: view.markdown
         catchUp: view.catchUp
+    }
+
+    SettingsLongText {
+        objectName: "notesPieces"
+        visible: notes.pieces.length > 0
+        width: view.width
+        viewHeight: 360
+        pieces: notes.pieces
     }
 
     Repeater {
@@ -45,13 +55,19 @@ Column {
     }
     Component {
         id: paragraph
-        NotesText {
-            objectName: "notesText"
-            markdown: row.text
-            lead: row.lead
-            leadColor: row.leadColor ? MeetingPalette[row.leadColor] : MeetingPalette.ink
-            textColor: MeetingPalette[row.color]
-            onLink: (address) => view.link(address)
+        Item {
+            implicitHeight: paragraphText.implicitHeight
+            NotesText {
+                id: paragraphText
+                objectName: "notesText"
+                x: row.indent
+                width: parent.width - x
+                markdown: row.text
+                lead: row.lead
+                leadColor: row.leadColor ? MeetingPalette[row.leadColor] : MeetingPalette.ink
+                textColor: MeetingPalette[row.color]
+                onLink: (address) => view.link(address)
+            }
         }
     }
     Component {

@@ -100,18 +100,24 @@ ScrollView {
                     objectName: "renamed"
                     visible: scroll.page.renamed.length > 0
                     spacing: 4
+                    readonly property color ink: scroll.page.noteRenameFailed ? MeetingPalette.rustInk
+                                                                              : MeetingPalette.greenInk
                     StrokeSymbol {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 10
                         height: 10
-                        name: "checkmark"
-                        color: MeetingPalette.greenInk
+                        name: scroll.page.noteRenameFailed ? "exclamationmark.triangle" : "checkmark"
+                        color: parent.ink
                     }
                     Text {
+                        objectName: "renamedText"
+                        width: Math.min(implicitWidth, parent.parent.width - 14)
                         text: scroll.page.renamed
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
                         font.pixelSize: 12
                         font.weight: Font.Medium
-                        color: MeetingPalette.greenInk
+                        color: parent.ink
                     }
                 }
             }

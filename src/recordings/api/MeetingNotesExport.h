@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <optional>
+
 namespace vimsel {
 
 // Markdown notes of meetings and recordings in the user's notes vault, while
@@ -10,8 +12,10 @@ namespace vimsel {
 class MeetingNotesExport {
 public:
     virtual ~MeetingNotesExport() = default;
-    // Writes (or rewrites) the meeting's note and remembers its path.
-    virtual void exportMeetingToObsidian(const QUuid& meetingID) = 0;
+    // Writes (or rewrites) the meeting's note and remembers its path; why
+    // the note was not written when it was to be (export on, the meeting
+    // stored), none otherwise.
+    virtual std::optional<QString> exportMeetingToObsidian(const QUuid& meetingID) = 0;
     // A recording of a meeting shares the meeting's note; another one gets
     // a note of its own once it has notes.
     virtual void exportRecordingToObsidian(const QUuid& recordingID) = 0;

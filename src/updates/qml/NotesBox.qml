@@ -5,6 +5,7 @@ import Vimsel.Updates
 
 // The release notes: the summary, then each section's title and bullets;
 // or the line that stands in for notes that are loading, failed or empty.
+// A word too long for a line (an address) wraps where it must.
 Rectangle {
     id: box
     required property UpdateWindowModel model
@@ -31,7 +32,7 @@ Rectangle {
             font.pixelSize: 13
             lineHeightMode: Text.FixedHeight
             lineHeight: 19
-            wrapMode: Text.WordWrap
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         }
         Repeater {
             model: box.model.notesSections
@@ -43,6 +44,8 @@ Rectangle {
                 Text {
                     objectName: "sectionTitle"
                     visible: section.modelData.title.length > 0
+                    Layout.fillWidth: true
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                     text: section.modelData.title
                     textFormat: Text.PlainText
                     color: WindowPalette.accentText
@@ -76,7 +79,7 @@ Rectangle {
                                 font.pixelSize: 13
                                 lineHeightMode: Text.FixedHeight
                                 lineHeight: 19
-                                wrapMode: Text.WordWrap
+                                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                             }
                         }
                     }
@@ -91,7 +94,7 @@ Rectangle {
             textFormat: Text.PlainText
             color: WindowPalette.muted
             font.pixelSize: 13
-            wrapMode: Text.WordWrap
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         }
     }
 }
