@@ -4,11 +4,11 @@
 
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace vimsel {
 
 namespace {
-
-const QByteArray headEnd("\r\n\r\n");
 
 bool isHex(char c)
 {
@@ -32,6 +32,21 @@ std::optional<QString> percentDecoded(const QByteArray& text)
     if (decoder.hasError())
         return std::nullopt;
     return decoded;
+}
+
+// A line of the head as text; none when it is not UTF-8.
+std::optional<QString> lineText(QByteArrayView line)
+{
+    bool ascii = true;
+    for (const char c : line)
+        ascii = ascii && uchar(c) < 0x80;
+    if (ascii)
+        return QString::fromLatin1(line);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(line);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 } // namespace
@@ -82,50 +97,129 @@ bool HTTPRequestReader::readTarget(const QString& target, QString& path, QMap<QS
     return true;
 }
 
-HTTPRequestReader::State HTTPRequestReader::read(const QByteArray& received)
+HTTPRequestReader::State HTTPRequestReader::finished(State state)
 {
-    if (m_bodyStart < 0) {
-        const qsizetype end = received.indexOf(headEnd, std::max<qsizetype>(0, m_searched - 3));
-        if (end < 0) {
-            m_searched = received.size();
-            return received.size() > maxRequestBytes ? State::tooLarge : State::incomplete;
-        }
-        m_bodyStart = end + headEnd.size();
-        const State head = readHead(received.left(end));
-        if (head != State::complete)
-            return head;
-        if (m_bodyStart + m_bodyLength > maxRequestBytes)
-            return State::tooLarge;
-    }
-    if (received.size() - m_bodyStart < m_bodyLength)
-        return State::incomplete;
-    m_request.body = received.mid(m_bodyStart, m_bodyLength);
-    return State::complete;
+    m_phase = Phase::done;
+    m_state = state;
+    m_line = QByteArray();
+    m_afterHead = QByteArray();
+    return state;
 }
 
-HTTPRequestReader::State HTTPRequestReader::readHead(const QByteArray& head)
+HTTPRequestReader::State HTTPRequestReader::read(QByteArrayView bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(head);
-    if (decoder.hasError())
-        return State::malformed;
-    const QStringList lines = text.split(QStringLiteral("\r\n"));
-    const QStringList words = lines.first().split(u' ', Qt::SkipEmptyParts);
-    if (words.size() < 2)
-        return State::malformed;
-    m_request.method = words[0];
-    readTarget(words[1], m_request.path, m_request.query);
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const qsizetype colon = lines[i].indexOf(u':');
-        if (colon < 0)
-            continue;
-        m_request.headers.insert(lines[i].left(colon).toLower(), trimmedSpaces(lines[i].mid(colon + 1)));
+    switch (m_phase) {
+    case Phase::head:
+        return readHead(bytes);
+    case Phase::headRead:
+        return State::headRead;
+    case Phase::body:
+        return readBodyBytes(bytes);
+    case Phase::done:
+        break;
     }
-    const std::optional<qint64> length = contentLength(m_request.header(QStringLiteral("content-length")).value_or(QString()));
-    if (!length)
-        return State::tooLarge;
-    m_bodyLength = *length;
-    return State::complete;
+    return m_state;
+}
+
+HTTPRequestReader::State HTTPRequestReader::readHead(QByteArrayView bytes)
+{
+    const char* data = bytes.data();
+    const qsizetype size = bytes.size();
+    // Where the line being read starts in `bytes` (its start may be in
+    // m_line already), and where the search for its end goes on.
+    qsizetype lineStart = 0;
+    qsizetype searched = 0;
+    while (true) {
+        const auto* newline =
+            static_cast<const char*>(std::memchr(data + searched, '\n', size_t(size - searched)));
+        const qsizetype end = newline ? newline - data : size;
+        // The line so far, with its line end when it has one.
+        const qsizetype lineBytes = m_line.size() + (newline ? end + 1 : end) - lineStart;
+        const bool tooLong = lineBytes - (newline ? 2 : 1) > maxLineBytes;
+        if (tooLong || m_headBytes + lineBytes > maxHeadBytes)
+            return finished(m_requestLine ? State::headTooLarge : State::malformed);
+        if (!newline) {
+            m_line.append(data + lineStart, size - lineStart);
+            return State::incomplete;
+        }
+        const bool afterReturn = end > lineStart ? data[end - 1] == '\r' : m_line.endsWith('\r');
+        searched = end + 1;
+        // A line feed alone does not end a line.
+        if (!afterReturn)
+            continue;
+        QByteArrayView line;
+        if (m_line.isEmpty()) {
+            line = QByteArrayView(data + lineStart, end - 1 - lineStart);
+        } else {
+            m_line.append(data + lineStart, end - lineStart);
+            m_line.chop(1);
+            line = m_line;
+        }
+        m_headBytes += lineBytes;
+        const State state = takeLine(line);
+        m_line.clear();
+        lineStart = searched;
+        if (state == State::headRead) {
+            m_afterHead = QByteArray(data + searched, size - searched);
+            return state;
+        }
+        if (state != State::incomplete)
+            return finished(state);
+    }
+}
+
+HTTPRequestReader::State HTTPRequestReader::takeLine(QByteArrayView line)
+{
+    if (!m_requestLine) {
+        m_requestLine = true;
+        const std::optional<QString> text = lineText(line);
+        if (!text)
+            return State::malformed;
+        const QStringList words = text->split(u' ', Qt::SkipEmptyParts);
+        if (words.size() < 2)
+            return State::malformed;
+        m_request.method = words[0];
+        readTarget(words[1], m_request.path, m_request.query);
+        return State::incomplete;
+    }
+    if (line.isEmpty()) {
+        m_bodyLength = contentLength(m_request.header(QStringLiteral("content-length")).value_or(QString()));
+        m_phase = Phase::headRead;
+        return State::headRead;
+    }
+    if (++m_headerLines > maxHeaderLines)
+        return State::headTooLarge;
+    const std::optional<QString> text = lineText(line);
+    if (!text)
+        return State::malformed;
+    const qsizetype colon = text->indexOf(u':');
+    if (colon >= 0)
+        m_request.headers.insert(text->left(colon).toLower(), trimmedSpaces(text->mid(colon + 1)));
+    return State::incomplete;
+}
+
+HTTPRequestReader::State HTTPRequestReader::readBody(qint64 most)
+{
+    if (m_phase != Phase::headRead)
+        return m_phase == Phase::done ? m_state : State::incomplete;
+    m_leftBytes = !m_afterHead.isEmpty() || declaresBody();
+    if (most <= 0 || m_bodyLength == 0)
+        return finished(State::complete);
+    if (!m_bodyLength || *m_bodyLength > most || m_headBytes + *m_bodyLength > maxRequestBytes)
+        return finished(State::bodyTooLarge);
+    // Room for the whole body at once: it never grows.
+    m_request.body.reserve(*m_bodyLength);
+    m_phase = Phase::body;
+    const QByteArray first = std::exchange(m_afterHead, QByteArray());
+    return readBodyBytes(first);
+}
+
+HTTPRequestReader::State HTTPRequestReader::readBodyBytes(QByteArrayView bytes)
+{
+    const qint64 wanted = m_bodyLength.value_or(0) - m_request.body.size();
+    m_leftBytes = bytes.size() > wanted;
+    m_request.body.append(bytes.first(std::min<qint64>(wanted, bytes.size())));
+    return m_request.body.size() < m_bodyLength.value_or(0) ? State::incomplete : finished(State::complete);
 }
 
 } // namespace vimsel

@@ -56,8 +56,12 @@ QString HTTPResponse::reason(int status)
         return QStringLiteral("Forbidden");
     case 404:
         return QStringLiteral("Not Found");
+    case 413:
+        return QStringLiteral("Content Too Large");
     case 416:
         return QStringLiteral("Range Not Satisfiable");
+    case 431:
+        return QStringLiteral("Request Header Fields Too Large");
     case 500:
         return QStringLiteral("Internal Server Error");
     case 501:

@@ -1,5 +1,6 @@
 #include "server/HTTPServer.h"
 
+#include "platform/HeapTrim.h"
 #include "store/DiagnosticLog.h"
 
 #include "server/ServerLoop.h"
@@ -24,6 +25,9 @@ constexpr int listenBacklog = 511;
 constexpr double acceptPauseSeconds = 0.5;
 // Connections accepted at most in one go.
 constexpr int acceptBatch = 128;
+// How long after a large body is gone its memory is handed back, so that
+// the bodies of many connections closing together go back at once.
+constexpr double releaseDelaySeconds = 0.2;
 
 // A descriptor kept free for the moment the process has none left.
 int openSpare()
@@ -111,6 +115,8 @@ HTTPServer::~HTTPServer()
         slot.connection->onFinished = {};
         delete slot.connection;
     }
+    for (const quint64 timer : {m_acceptPause, m_release})
+        m_loop.cancel(timer);
     if (m_listener >= 0) {
         m_loop.unwatch(m_listener);
         ::close(m_listener);
@@ -172,7 +178,10 @@ void HTTPServer::acceptAll()
         }
         // Tried again in a moment rather than at once.
         m_loop.change(m_listener, 0);
-        m_loop.after(acceptPauseSeconds, [this] { m_loop.change(m_listener, EPOLLIN); });
+        m_acceptPause = m_loop.after(acceptPauseSeconds, [this] {
+            m_acceptPause = 0;
+            m_loop.change(m_listener, EPOLLIN);
+        });
         return;
     }
 }
@@ -214,6 +223,8 @@ void HTTPServer::admit(int fd, const sockaddr_in& peer)
         m_handler(request, HTTPReply(m_mailbox, c.id()));
     };
     connection->onFinished = [this](HTTPConnection& c) { finished(c); };
+    if (m_config.bodyLimit)
+        connection->bodyLimit = [this](const HTTPRequest& head) { return m_config.bodyLimit(head); };
     connection->start();
 }
 
@@ -248,7 +259,19 @@ void HTTPServer::finished(HTTPConnection& connection)
     }
     if (m_connections.size() <= m_cap / 2)
         m_fullLogged = false;
+    if (connection.readLargeBody())
+        releaseMemory();
     m_loop.later([gone = &connection] { delete gone; });
+}
+
+void HTTPServer::releaseMemory()
+{
+    if (m_release)
+        return;
+    m_release = m_loop.after(releaseDelaySeconds, [this] {
+        m_release = 0;
+        platform::trimHeap();
+    });
 }
 
 HTTPConnection* HTTPServer::answering(quint64 id)

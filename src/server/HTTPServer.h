@@ -33,6 +33,9 @@ public:
         int maxConnections = 512;
         // Whether a connection's other end belongs to this user.
         std::function<bool(const sockaddr_in& peer, const sockaddr_in& local)> admits;
+        // The most bytes of body the route of a request with this head
+        // takes (HTTPConnection::bodyLimit).
+        std::function<qint64(const HTTPRequest& head)> bodyLimit;
     };
     // Called on the server's loop for each complete request.
     using Handler = std::function<void(const HTTPRequest& request, const HTTPReply& reply)>;
@@ -62,6 +65,9 @@ public:
     void deliver(quint64 id, const HTTPResponse& response, std::function<void()> undelivered);
     void deliverFile(quint64 id, FileAnswer answer);
     void watchClose(quint64 id, std::function<void()> closed);
+    // Hands freed memory back to the system soon, once for many calls
+    // (after a large body is gone).
+    void releaseMemory();
 
 private:
     struct Slot {
@@ -97,6 +103,8 @@ private:
     bool m_fullLogged = false;
     bool m_refusalLogged = false;
     bool m_acceptErrorLogged = false;
+    quint64 m_acceptPause = 0;
+    quint64 m_release = 0;
     static std::atomic<quint64> s_nextID;
 };
 

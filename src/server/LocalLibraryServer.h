@@ -20,7 +20,7 @@ class HTTPServer;
 
 // The local HTTP/1.1 server of the library page and the companion
 // extension on 127.0.0.1: listener and connections on a loop of their own
-// (the thread "vimsel.library-server"), where refusals, the status probe,
+// (the thread "library-server"), where refusals, the status probe,
 // the page, the item list, media and thumbnails are answered from the
 // catalog the main thread hands over whenever the store's recordings or
 // meetings change; everything else that reads the store, the bridge or
