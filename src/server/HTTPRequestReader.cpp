@@ -15,10 +15,28 @@ bool isHex(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// Bytes as text; none when they are not UTF-8.
+std::optional<QString> utf8Text(QByteArrayView bytes)
+{
+    bool ascii = true;
+    for (const char c : bytes)
+        ascii = ascii && uchar(c) < 0x80;
+    if (ascii)
+        return QString::fromLatin1(bytes);
+    // Stateless: a sequence cut short at the end is an error too.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
 // Strict percent-decoding into UTF-8 text; none for a stray "%" or bytes
 // that are not UTF-8.
-std::optional<QString> percentDecoded(const QByteArray& text)
+std::optional<QString> percentDecoded(QByteArrayView text)
 {
+    if (!text.contains('%'))
+        return utf8Text(text);
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] != '%')
             continue;
@@ -26,27 +44,47 @@ std::optional<QString> percentDecoded(const QByteArray& text)
             return std::nullopt;
         i += 2;
     }
-    const QByteArray bytes = QByteArray::fromPercentEncoding(text);
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString decoded = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return decoded;
+    return utf8Text(QByteArray::fromPercentEncoding(text.toByteArray()));
 }
 
-// A line of the head as text; none when it is not UTF-8.
-std::optional<QString> lineText(QByteArrayView line)
+// A header's name in lower case, as QString::toLower() has it.
+std::optional<QString> headerName(QByteArrayView name)
 {
     bool ascii = true;
-    for (const char c : line)
+    for (const char c : name)
         ascii = ascii && uchar(c) < 0x80;
-    if (ascii)
-        return QString::fromLatin1(line);
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(line);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
+    if (!ascii) {
+        const std::optional<QString> text = utf8Text(name);
+        return text ? std::optional<QString>(text->toLower()) : std::nullopt;
+    }
+    QString lowered(name.size(), Qt::Uninitialized);
+    QChar* out = lowered.data();
+    for (const char c : name)
+        *out++ = QLatin1Char(c >= 'A' && c <= 'Z' ? char(c + 32) : c);
+    return lowered;
+}
+
+// A header's value without spaces and tabs at either end.
+std::optional<QString> headerValue(QByteArrayView value)
+{
+    while (!value.isEmpty() && (value.front() == ' ' || value.front() == '\t'))
+        value = value.sliced(1);
+    while (!value.isEmpty() && (value.back() == ' ' || value.back() == '\t'))
+        value.chop(1);
+    const std::optional<QString> text = utf8Text(value);
+    // Other spaces than these two are trimmed as text.
+    return text ? std::optional<QString>(trimmedSpaces(*text)) : std::nullopt;
+}
+
+// The next word of `line` from `at`, words parted by spaces.
+QByteArrayView nextWord(QByteArrayView line, qsizetype& at)
+{
+    while (at < line.size() && line[at] == ' ')
+        ++at;
+    const qsizetype start = at;
+    while (at < line.size() && line[at] != ' ')
+        ++at;
+    return line.sliced(start, at - start);
 }
 
 } // namespace
@@ -68,25 +106,30 @@ std::optional<qint64> HTTPRequestReader::contentLength(const QString& value)
 
 bool HTTPRequestReader::readTarget(const QString& target, QString& path, QMap<QString, QString>& query)
 {
-    path = target;
+    return readTarget(QByteArrayView(target.toUtf8()), path, query);
+}
+
+bool HTTPRequestReader::readTarget(QByteArrayView raw, QString& path, QMap<QString, QString>& query)
+{
+    // The raw target, unless it can be read.
     query.clear();
-    if (!target.startsWith(u'/'))
+    path = utf8Text(raw).value_or(QString());
+    if (!raw.startsWith('/'))
         return false;
-    QByteArray raw = target.toUtf8();
     if (const qsizetype fragment = raw.indexOf('#'); fragment >= 0)
         raw.truncate(fragment);
     const qsizetype mark = raw.indexOf('?');
-    const std::optional<QString> decodedPath = percentDecoded(mark < 0 ? raw : raw.left(mark));
+    const std::optional<QString> decodedPath = percentDecoded(mark < 0 ? raw : raw.first(mark));
     if (!decodedPath)
         return false;
     QMap<QString, QString> items;
     if (mark >= 0) {
-        for (const QByteArray& item : raw.mid(mark + 1).split('&')) {
+        for (const QByteArrayView item : QByteArrayView(raw).sliced(mark + 1).toByteArray().split('&')) {
             if (item.isEmpty())
                 continue;
             const qsizetype equals = item.indexOf('=');
-            const std::optional<QString> name = percentDecoded(equals < 0 ? item : item.left(equals));
-            const std::optional<QString> value = percentDecoded(equals < 0 ? QByteArray() : item.mid(equals + 1));
+            const std::optional<QString> name = percentDecoded(equals < 0 ? item : item.first(equals));
+            const std::optional<QString> value = percentDecoded(equals < 0 ? QByteArrayView() : item.sliced(equals + 1));
             if (!name || !value)
                 return false;
             items.insert(*name, *value);
@@ -172,14 +215,14 @@ HTTPRequestReader::State HTTPRequestReader::takeLine(QByteArrayView line)
 {
     if (!m_requestLine) {
         m_requestLine = true;
-        const std::optional<QString> text = lineText(line);
-        if (!text)
+        // The method and the target; further words are not read.
+        qsizetype at = 0;
+        const std::optional<QString> method = utf8Text(nextWord(line, at));
+        const QByteArrayView target = nextWord(line, at);
+        if (!method || target.isEmpty() || !utf8Text(target) || !utf8Text(line.sliced(at)))
             return State::malformed;
-        const QStringList words = text->split(u' ', Qt::SkipEmptyParts);
-        if (words.size() < 2)
-            return State::malformed;
-        m_request.method = words[0];
-        readTarget(words[1], m_request.path, m_request.query);
+        m_request.method = *method;
+        readTarget(target, m_request.path, m_request.query);
         return State::incomplete;
     }
     if (line.isEmpty()) {
@@ -189,12 +232,14 @@ HTTPRequestReader::State HTTPRequestReader::takeLine(QByteArrayView line)
     }
     if (++m_headerLines > maxHeaderLines)
         return State::headTooLarge;
-    const std::optional<QString> text = lineText(line);
-    if (!text)
+    const qsizetype colon = line.indexOf(':');
+    if (colon < 0)
+        return utf8Text(line) ? State::incomplete : State::malformed;
+    const std::optional<QString> name = headerName(line.first(colon));
+    const std::optional<QString> value = headerValue(line.sliced(colon + 1));
+    if (!name || !value)
         return State::malformed;
-    const qsizetype colon = text->indexOf(u':');
-    if (colon >= 0)
-        m_request.headers.insert(text->left(colon).toLower(), trimmedSpaces(text->mid(colon + 1)));
+    m_request.headers.insert(*name, *value);
     return State::incomplete;
 }
 

@@ -65,6 +65,8 @@ public:
     static bool readTarget(const QString& target, QString& path, QMap<QString, QString>& query);
 
 private:
+    static bool readTarget(QByteArrayView raw, QString& path, QMap<QString, QString>& query);
+
     enum class Phase { head, headRead, body, done };
 
     State readHead(QByteArrayView bytes);

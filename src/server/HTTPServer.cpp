@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -23,8 +24,9 @@ namespace {
 constexpr int listenBacklog = 511;
 // After a failure to accept, accepting waits this long.
 constexpr double acceptPauseSeconds = 0.5;
-// Connections accepted at most in one go.
+// Connections accepted at most in one go, and checked together.
 constexpr int acceptBatch = 128;
+constexpr int acceptGroup = 32;
 // How long after a large body is gone its memory is handed back, so that
 // the bodies of many connections closing together go back at once.
 constexpr double releaseDelaySeconds = 0.2;
@@ -154,36 +156,59 @@ bool HTTPServer::start(QString& error)
 void HTTPServer::acceptAll()
 {
     // A bounded batch, so that a flood of clients does not hold up the
-    // connections already open.
-    for (int i = 0; i < acceptBatch; ++i) {
-        sockaddr_in peer{};
-        socklen_t length = sizeof(peer);
-        const int fd = ::accept4(m_listener, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd >= 0) {
+    // connections already open; its connections are checked in groups.
+    const int group = std::min(acceptGroup, m_cap);
+    for (int taken = 0; taken < acceptBatch;) {
+        int fds[acceptGroup];
+        sockaddr_in peers[acceptGroup];
+        int count = 0;
+        int failure = 0;
+        bool drained = false;
+        while (count < group) {
+            socklen_t length = sizeof(peers[count]);
+            const int fd = ::accept4(m_listener, reinterpret_cast<sockaddr*>(&peers[count]), &length,
+                                     SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd >= 0) {
+                makeRoom();
+                ++m_unchecked;
+                fds[count++] = fd;
+                continue;
+            }
+            if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO)
+                continue;
+            drained = errno == EAGAIN || errno == EWOULDBLOCK;
+            failure = drained ? 0 : errno;
+            break;
+        }
+        if (count > 0) {
             m_acceptErrorLogged = false;
-            admit(fd, peer);
-            continue;
+            admitAll(std::span(fds, size_t(count)), std::span(peers, size_t(count)));
         }
-        if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return;
-        const int failure = errno;
-        if (!m_acceptErrorLogged)
-            diagnosticLog(QStringLiteral("library server failed: ") + QString::fromLocal8Bit(std::strerror(failure)));
-        m_acceptErrorLogged = true;
-        if ((failure == EMFILE || failure == ENFILE) && m_spare >= 0) {
-            refuseWaiting();
+        taken += count;
+        if (failure) {
+            acceptFailed(failure);
             return;
         }
-        // Tried again in a moment rather than at once.
-        m_loop.change(m_listener, 0);
-        m_acceptPause = m_loop.after(acceptPauseSeconds, [this] {
-            m_acceptPause = 0;
-            m_loop.change(m_listener, EPOLLIN);
-        });
+        if (drained)
+            return;
+    }
+}
+
+void HTTPServer::acceptFailed(int failure)
+{
+    if (!m_acceptErrorLogged)
+        diagnosticLog(QStringLiteral("library server failed: ") + QString::fromLocal8Bit(std::strerror(failure)));
+    m_acceptErrorLogged = true;
+    if ((failure == EMFILE || failure == ENFILE) && m_spare >= 0) {
+        refuseWaiting();
         return;
     }
+    // Tried again in a moment rather than at once.
+    m_loop.change(m_listener, 0);
+    m_acceptPause = m_loop.after(acceptPauseSeconds, [this] {
+        m_acceptPause = 0;
+        m_loop.change(m_listener, EPOLLIN);
+    });
 }
 
 void HTTPServer::refuseWaiting()
@@ -194,20 +219,32 @@ void HTTPServer::refuseWaiting()
     m_spare = openSpare();
 }
 
-void HTTPServer::admit(int fd, const sockaddr_in& peer)
+void HTTPServer::admitAll(std::span<const int> fds, std::span<const sockaddr_in> peers)
 {
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = htons(m_port);
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (m_config.admits && !m_config.admits(peer, local)) {
-        ::close(fd);
+    bool admitted[acceptGroup];
+    std::fill(std::begin(admitted), std::end(admitted), true);
+    if (m_config.admits) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_port = htons(m_port);
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_config.admits(peers, local, std::span(admitted, fds.size()));
+    }
+    for (size_t i = 0; i < fds.size(); ++i) {
+        --m_unchecked;
+        if (admitted[i]) {
+            admit(fds[i]);
+            continue;
+        }
+        ::close(fds[i]);
         if (!m_refusalLogged)
             diagnosticLog(QStringLiteral("library server refused a connection from another user"));
         m_refusalLogged = true;
-        return;
     }
-    makeRoom();
+}
+
+void HTTPServer::admit(int fd)
+{
     const quint64 id = s_nextID++;
     auto* connection = new HTTPConnection(m_loop, fd, id, m_config.limits);
     m_idle.push_back(id);
@@ -230,7 +267,7 @@ void HTTPServer::admit(int fd, const sockaddr_in& peer)
 
 void HTTPServer::makeRoom()
 {
-    while (m_connections.size() >= m_cap) {
+    while (!m_connections.isEmpty() && m_connections.size() + m_unchecked >= m_cap) {
         if (!m_fullLogged)
             diagnosticLog(QStringLiteral("library server: %1 connections open, closing the ones idle longest").arg(m_cap));
         m_fullLogged = true;
@@ -257,7 +294,7 @@ void HTTPServer::finished(HTTPConnection& connection)
         (slot->idle ? m_idle : m_routed).erase(slot->place);
         m_connections.erase(slot);
     }
-    if (m_connections.size() <= m_cap / 2)
+    if (m_connections.size() + m_unchecked <= m_cap / 2)
         m_fullLogged = false;
     if (connection.readLargeBody())
         releaseMemory();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <span>
 
 namespace vimsel {
 
@@ -31,8 +32,10 @@ public:
         quint16 port = 4747;
         HTTPConnection::Limits limits;
         int maxConnections = 512;
-        // Whether a connection's other end belongs to this user.
-        std::function<bool(const sockaddr_in& peer, const sockaddr_in& local)> admits;
+        // Whether the other ends of connections accepted together belong
+        // to this user, one answer in `admitted` each.
+        std::function<void(std::span<const sockaddr_in> peers, const sockaddr_in& local, std::span<bool> admitted)>
+            admits;
         // The most bytes of body the route of a request with this head
         // takes (HTTPConnection::bodyLimit).
         std::function<qint64(const HTTPRequest& head)> bodyLimit;
@@ -78,9 +81,13 @@ private:
     };
 
     void acceptAll();
-    void admit(int fd, const sockaddr_in& peer);
+    void acceptFailed(int failure);
+    // Connections accepted together, checked together.
+    void admitAll(std::span<const int> fds, std::span<const sockaddr_in> peers);
+    void admit(int fd);
     // Out of descriptors: closes the clients waiting, through the spare.
     void refuseWaiting();
+    // Closes the connections idle longest until one more fits.
     void makeRoom();
     void place(quint64 id, bool idle);
     void finished(HTTPConnection& connection);
@@ -95,6 +102,8 @@ private:
     quint16 m_port = 0;
     int m_spare;
     QHash<quint64, Slot> m_connections;
+    // Accepted, and not yet checked: they count as open.
+    int m_unchecked = 0;
     // Least recently active first.
     std::list<quint64> m_idle;
     // Oldest request first.

@@ -42,8 +42,9 @@ public:
         QString webAppPath = QStringLiteral(":/vimsel/server/web/index.html");
         // The extension identifier the server admits.
         QString extensionID;
-        // Whether the other end of a connection belongs to this user.
-        std::function<bool(const sockaddr_in& peer, const sockaddr_in& local)> admits = LoopbackPeer::isOwnUser;
+        // Whether the other ends of connections belong to this user.
+        std::function<void(std::span<const sockaddr_in> peers, const sockaddr_in& local, std::span<bool> admitted)>
+            admits = LoopbackPeer::checkOwnUser;
     };
 
     LocalLibraryServer(LibraryApi::Services services, Config config, QObject* parent = nullptr);

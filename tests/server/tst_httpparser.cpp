@@ -79,6 +79,15 @@ private Q_SLOTS:
             << QList<State>{State::complete} << QByteArray() << all;
         QTest::newRow("one word request line")
             << QList<QByteArray>{"GET\r\n\r\n"} << QList<State>{State::malformed} << QByteArray() << all;
+        QTest::newRow("header value not UTF-8")
+            << QList<QByteArray>{"GET / HTTP/1.1\r\nX-A: \xff\r\n\r\n"} << QList<State>{State::malformed} << QByteArray()
+            << all;
+        QTest::newRow("line without a colon not UTF-8")
+            << QList<QByteArray>{"GET / HTTP/1.1\r\n\xc3\r\n\r\n"} << QList<State>{State::malformed} << QByteArray()
+            << all;
+        QTest::newRow("protocol word not UTF-8")
+            << QList<QByteArray>{"GET / HTTP\xed\xa0\x80\r\n\r\n"} << QList<State>{State::malformed} << QByteArray()
+            << all;
         QTest::newRow("head not UTF-8")
             << QList<QByteArray>{"GET /\xff HTTP/1.1\r\n\r\n"} << QList<State>{State::malformed} << QByteArray() << all;
         QTest::newRow("return and line feed apart")
@@ -156,7 +165,7 @@ private Q_SLOTS:
         HTTPRequestReader reader;
         QCOMPARE(reader.read("get /api/items?q=caf%C3%A9&q2&a=1+2&a=3 HTTP/1.1\r\n"
                              "Host:  127.0.0.1:4747 \t\r\nX-Twice: one\r\nx-twice: two\r\nno colon here\r\n"
-                             "X-Colon: a:b\r\nX-Feed: a\nb\r\n\r\n"),
+                             "X-Colon: a:b\r\nX-Feed: a\nb\r\nX-\xc3\x9cN\xc3\x8f: \xc2\xa0v\xc3\xa4lue\t\r\n\r\n"),
                  State::headRead);
         QVERIFY(!reader.declaresBody());
         QCOMPARE(reader.readBody(0), State::complete);
@@ -171,7 +180,8 @@ private Q_SLOTS:
         QCOMPARE(request.headers.value("x-twice"), QStringLiteral("two"));
         QCOMPARE(request.headers.value("x-colon"), QStringLiteral("a:b"));
         QCOMPARE(request.headers.value("x-feed"), QStringLiteral("a\nb"));
-        QCOMPARE(request.headers.size(), 4);
+        QCOMPARE(request.headers.value(QStringLiteral("x-\u00fcn\u00ef")), QStringLiteral("v\u00e4lue"));
+        QCOMPARE(request.headers.size(), 5);
     }
 
     void targets_data()
@@ -185,6 +195,7 @@ private Q_SLOTS:
         QTest::newRow("plus stays") << "/api/items?q=a+b" << "/api/items" << "a+b";
         QTest::newRow("fragment dropped") << "/watch/X?t=5#top" << "/watch/X" << "5";
         QTest::newRow("stray percent: raw target") << "/a%zz?q=1" << "/a%zz?q=1" << "";
+        QTest::newRow("UTF-8 cut short: raw target") << "/a%C3" << "/a%C3" << "";
         QTest::newRow("not a path: raw target") << "*" << "*" << "";
     }
 

@@ -537,6 +537,57 @@ private Q_SLOTS:
         QCOMPARE(rig.get("/api/status").status, 200);
     }
 
+    // The owners of many connections accepted together, more than one
+    // exchange with the kernel asks for, another user's among them.
+    void ownersOfManyConnections()
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(local);
+        QCOMPARE(::bind(listener, reinterpret_cast<const sockaddr*>(&local), sizeof(local)), 0);
+        QCOMPARE(::listen(listener, 128), 0);
+        QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr*>(&local), &length), 0);
+        const quint16 port = ntohs(local.sin_port);
+        std::vector<std::unique_ptr<BulkClient>> ours;
+        for (int i = 0; i < 40; ++i)
+            ours.push_back(std::make_unique<BulkClient>(port));
+        QProcess other;
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            other.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "curl", "-s", "--max-time",
+                                    "20", QStringLiteral("http://127.0.0.1:%1/").arg(port)});
+            QVERIFY(other.waitForStarted());
+        }
+        std::vector<int> accepted;
+        std::vector<sockaddr_in> peers;
+        while (int(accepted.size()) < 40 + int(root)) {
+            sockaddr_in peer{};
+            socklen_t peerLength = sizeof(peer);
+            const int fd = ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
+            QVERIFY(fd >= 0);
+            accepted.push_back(fd);
+            peers.push_back(peer);
+        }
+        std::vector<std::optional<uid_t>> owners(peers.size());
+        LoopbackPeer::findOwners(peers, local, owners);
+        int mine = 0;
+        int others = 0;
+        for (const std::optional<uid_t>& owner : owners) {
+            QVERIFY(owner.has_value());
+            mine += *owner == ::geteuid();
+            others += *owner == 65534;
+        }
+        QCOMPARE(mine, 40);
+        QCOMPARE(others, int(root));
+        for (const int fd : accepted)
+            ::close(fd);
+        ::close(listener);
+        if (root)
+            QVERIFY(other.waitForFinished(30000));
+    }
+
     void socketTable()
     {
         const QByteArray table =
