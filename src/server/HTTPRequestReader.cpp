@@ -173,8 +173,9 @@ HTTPRequestReader::State HTTPRequestReader::readHead(QByteArrayView bytes)
     qsizetype lineStart = 0;
     qsizetype searched = 0;
     while (true) {
-        const auto* newline =
-            static_cast<const char*>(std::memchr(data + searched, '\n', size_t(size - searched)));
+        const auto* newline = searched < size
+            ? static_cast<const char*>(std::memchr(data + searched, '\n', size_t(size - searched)))
+            : nullptr;
         const qsizetype end = newline ? newline - data : size;
         // The line so far, with its line end when it has one.
         const qsizetype lineBytes = m_line.size() + (newline ? end + 1 : end) - lineStart;

@@ -5,9 +5,9 @@
 
 #include "server/ServerLoop.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
-#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>

@@ -128,7 +128,7 @@ void LoopbackPeer::ownersByDiagnostics(std::span<const sockaddr_in> peers, const
                 for (auto* header = reinterpret_cast<nlmsghdr*>(replies[m].bytes); NLMSG_OK(header, size_t(left));
                      header = NLMSG_NEXT(header, left)) {
                     const quint32 index = header->nlmsg_seq - first;
-                    if (header->nlmsg_seq < first || index >= count)
+                    if (index >= count)
                         continue;
                     ++answered;
                     if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY
