@@ -169,7 +169,7 @@ void HTTPServer::acceptAll()
             const int fd = ::accept4(m_listener, reinterpret_cast<sockaddr*>(&peers[count]), &length,
                                      SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd >= 0) {
-                makeRoom();
+                makeRoom(std::span(fds, size_t(count)));
                 ++m_unchecked;
                 fds[count++] = fd;
                 continue;
@@ -219,8 +219,18 @@ void HTTPServer::refuseWaiting()
     m_spare = openSpare();
 }
 
-void HTTPServer::admitAll(std::span<const int> fds, std::span<const sockaddr_in> peers)
+void HTTPServer::admitAll(std::span<int> fds, std::span<sockaddr_in> peers)
 {
+    // Those closed to make room are gone.
+    size_t open = 0;
+    for (size_t i = 0; i < fds.size(); ++i) {
+        if (fds[i] < 0)
+            continue;
+        fds[open] = fds[i];
+        peers[open++] = peers[i];
+    }
+    fds = fds.first(open);
+    peers = peers.first(open);
     bool admitted[acceptGroup];
     std::fill(std::begin(admitted), std::end(admitted), true);
     if (m_config.admits) {
@@ -265,14 +275,26 @@ void HTTPServer::admit(int fd)
     connection->start();
 }
 
-void HTTPServer::makeRoom()
+void HTTPServer::makeRoom(std::span<int> unchecked)
 {
-    while (!m_connections.isEmpty() && m_connections.size() + m_unchecked >= m_cap) {
+    while (m_connections.size() + m_unchecked >= m_cap) {
         if (!m_fullLogged)
             diagnosticLog(QStringLiteral("library server: %1 connections open, closing the ones idle longest").arg(m_cap));
         m_fullLogged = true;
-        const quint64 oldest = !m_idle.empty() ? m_idle.front() : m_routed.front();
-        m_connections.value(oldest).connection->drop();
+        if (!m_idle.empty()) {
+            m_connections.value(m_idle.front()).connection->drop();
+            continue;
+        }
+        // Then those accepted before, which have not said a word yet.
+        const auto waiting = std::find_if(unchecked.begin(), unchecked.end(), [](int fd) { return fd >= 0; });
+        if (waiting != unchecked.end()) {
+            ::close(std::exchange(*waiting, -1));
+            --m_unchecked;
+            continue;
+        }
+        if (m_routed.empty())
+            return;
+        m_connections.value(m_routed.front()).connection->drop();
     }
 }
 

@@ -82,13 +82,16 @@ private:
 
     void acceptAll();
     void acceptFailed(int failure);
-    // Connections accepted together, checked together.
-    void admitAll(std::span<const int> fds, std::span<const sockaddr_in> peers);
+    // Connections accepted together (those of them still open), checked
+    // together.
+    void admitAll(std::span<int> fds, std::span<sockaddr_in> peers);
     void admit(int fd);
     // Out of descriptors: closes the clients waiting, through the spare.
     void refuseWaiting();
-    // Closes the connections idle longest until one more fits.
-    void makeRoom();
+    // Closes connections until one more fits: those idle longest, then
+    // those of `unchecked` (accepted, not yet admitted) that are open,
+    // then those waiting longest for their answer.
+    void makeRoom(std::span<int> unchecked);
     void place(quint64 id, bool idle);
     void finished(HTTPConnection& connection);
     HTTPConnection* answering(quint64 id);

@@ -7,11 +7,14 @@
 #include "ResidentMemory.h"
 
 #include "server/HTTPRequestReader.h"
+#include "server/HTTPServer.h"
 #include "server/LoopbackPeer.h"
+#include "server/ServerLoop.h"
 
 #include <QProcess>
 
 #include <atomic>
+#include <latch>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -467,6 +470,50 @@ private Q_SLOTS:
         younger.write(request("GET", "/api/status", rig.port));
         QCOMPARE(younger.finish().status, 200);
         QCOMPARE(rig.bridge.waitingPolls(), 1);
+    }
+
+    // Connections that wait to be accepted together leave room the same
+    // way: the first of them goes before one that waits for its answer.
+    void theIdlestGoFirstAmongThoseAcceptedTogether()
+    {
+        ServerLoop loop;
+        QVERIFY(loop.start("test-server"));
+        std::atomic<int> polls = 0;
+        HTTPServer* server = nullptr;
+        QString error;
+        bool listening = false;
+        loop.invoke([&] {
+            HTTPServer::Config config;
+            config.port = 0;
+            config.maxConnections = 3;
+            server = new HTTPServer(loop, config, [&](const HTTPRequest& request, const HTTPReply& reply) {
+                if (request.path == QStringLiteral("/status"))
+                    reply.send(HTTPResponse::json({{"ok", true}}));
+                else
+                    ++polls;
+            });
+            listening = server->start(error);
+        });
+        QVERIFY2(listening, qPrintable(error));
+        const quint16 port = server->serverPort();
+        BulkClient poll(port);
+        QVERIFY(poll.send("GET /poll HTTP/1.1\r\n\r\n"));
+        QTRY_COMPARE(polls.load(), 1);
+        // The loop waits while three more connect; then it takes them at once.
+        std::latch held(1);
+        loop.post([&] { held.wait(); });
+        BulkClient oldest(port);
+        BulkClient younger(port);
+        BulkClient status(port);
+        QVERIFY(status.send("GET /status HTTP/1.1\r\n\r\n"));
+        held.count_down();
+        QCOMPARE(status.answer().status, 200);
+        const Answer dropped = oldest.answer();
+        QVERIFY(dropped.closed);
+        QVERIFY(!dropped.answered);
+        QVERIFY(!poll.answered(0));
+        QVERIFY(!younger.answered(0));
+        loop.invoke([&] { delete server; });
     }
 
     // Out of descriptors, a client is closed at once instead of left
