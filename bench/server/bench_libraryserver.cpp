@@ -1,10 +1,14 @@
 // The library server beside nginx-light serving the same files, under wrk
 // on loopback with every request on a connection of its own: a small file
 // whole and random 1 MiB ranges of a 100 MiB file, with 4 and with 16
-// connections. Target: at least 0.8 times nginx's requests per second on
-// each. Then the item list of a large library (300 one-hour meetings of
-// 1,000 segments, 500 recordings), listed and searched over HTTP, beside
-// the floor of encoding the same answer alone. Target: under 50 ms.
+// connections, with the CPU time each server spends per request. Target:
+// at least 0.8 times nginx's requests per second on each. Then the status
+// probe while sixteen clients send 16 MiB heads one after another, beside
+// the probe on a quiet server. Target: under 50 ms. Then the item list of
+// a large library (300 one-hour meetings of 1,000 segments, 500
+// recordings), listed and searched over HTTP, beside the floor of encoding
+// the same answer alone. Target: under 50 ms, and a two-letter search that
+// finds nothing under 10 ms.
 
 #include "LibraryServerBench.h"
 #include "ResultLine.h"
@@ -19,8 +23,16 @@
 #include <QJsonDocument>
 #include <QTcpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace vimsel;
 
@@ -56,12 +68,16 @@ void throughput(bench::LibraryServerBench& ours)
     for (const auto& row : rows) {
         for (const int connections : {4, 16}) {
             const QString media = QStringLiteral("/media/") + json::uuidText(row.recording.id);
-            const auto [library, plain] =
-                bench::inTurn(bench::LoadRun{ours.url(), media, connections, 4, row.range, row.size},
-                              bench::LoadRun{nginx.url(), row.nginxPath, connections, 4, row.range, row.size});
-            std::printf("%s, %d connections: library server %.0f requests/s, nginx %.0f requests/s, ratio %.2f "
-                        "(target >= 0.80)\n",
-                        row.name, connections, library, plain, plain > 0 ? library / plain : 0.0);
+            const auto [oursResult, nginxResult] = bench::inTurn(
+                bench::LoadRun{ours.url(), media, connections, 4, row.range, row.size,
+                               bench::ownThreadSchedstat("library-server")},
+                bench::LoadRun{nginx.url(), row.nginxPath, connections, 4, row.range, row.size, nginx.schedstat()});
+            const double library = oursResult.requestsPerSecond;
+            const double plain = nginxResult.requestsPerSecond;
+            std::printf("%s, %d connections: library server %.0f requests/s (%.1f us of CPU each), nginx %.0f "
+                        "requests/s (%.1f us each), ratio %.2f (target >= 0.80)\n",
+                        row.name, connections, library, oursResult.cpuMicrosPerRequest, plain,
+                        nginxResult.cpuMicrosPerRequest, plain > 0 ? library / plain : 0.0);
             // Fewer requests per second is worse: the line compares the time per
             // request, so a ratio of at least 0.8 is one of at most 1.25.
             const std::string path =
@@ -129,6 +145,51 @@ qint64 fetch(quint16 port, const QByteArray& target)
     return bytes + socket.readAll().size();
 }
 
+// A client that sends 16 MiB of head, line by short line, on one
+// connection after another until `stop`.
+void sendHeads(quint16 port, const QByteArray& head, const std::atomic<bool>& stop)
+{
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port);
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    while (!stop) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&server), sizeof(server)) == 0) {
+            for (qsizetype sent = 0; sent < head.size() && !stop;) {
+                const ssize_t n = ::send(fd, head.constData() + sent, size_t(head.size() - sent), MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                sent += n;
+            }
+        }
+        ::close(fd);
+    }
+}
+
+void hugeHeads(bench::LibraryServerBench& ours)
+{
+    const quint16 port = *ours.server->port();
+    QByteArray head = "GET /api/status HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n";
+    while (head.size() + 5 <= 16 * 1024 * 1024)
+        head += "a:b\r\n";
+    const double quiet = bench::medianMs([&] { fetch(port, "/api/status"); }, 21);
+    std::atomic<bool> stop = false;
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 16; ++i)
+        clients.emplace_back([&] { sendHeads(port, head, stop); });
+    const double flooded = bench::medianMs([&] { fetch(port, "/api/status"); }, 21);
+    stop = true;
+    for (std::thread& client : clients)
+        client.join();
+    std::printf("status beside 16 clients sending 16 MiB heads: %.2f ms (quiet %.2f ms; target < 50 ms)\n", flooded,
+                quiet);
+    bench::printResult("library server, status beside 16 clients sending 16 MiB heads", flooded, quiet,
+                       bench::Target::limit(50));
+}
+
 void itemList(bench::LibraryServerBench& ours)
 {
     fillLibrary(*ours.store);
@@ -155,6 +216,7 @@ void itemList(bench::LibraryServerBench& ours)
         {"list", "/api/items", std::nullopt},
         {"search that finds a few", "/api/items?q=Recording%2012", QStringLiteral("Recording 12")},
         {"search that finds nothing", "/api/items?q=xylophone", QStringLiteral("xylophone")},
+        {"two-letter search that finds nothing", "/api/items?q=qz", QStringLiteral("qz")},
     };
     for (const auto& row : rows) {
         const double served = bench::medianMs([&] { fetch(port, row.target); }, 15);
@@ -163,10 +225,11 @@ void itemList(bench::LibraryServerBench& ours)
                 (void)QJsonDocument(QJsonObject{{"items", catalog.items(std::nullopt)}}).toJson(QJsonDocument::Compact);
             },
             15);
-        std::printf("large library, %s: %.1f ms (encoding the whole list alone %.1f ms, ratio %.2f; target < 50 ms)\n",
-                    row.name, served, floor, floor > 0 ? served / floor : 0.0);
+        const double limit = row.query && row.query->size() == 2 ? 10 : 50;
+        std::printf("large library, %s: %.1f ms (encoding the whole list alone %.1f ms, ratio %.2f; target < %.0f ms)\n",
+                    row.name, served, floor, floor > 0 ? served / floor : 0.0, limit);
         bench::printResult((std::string("large library, ") + row.name).c_str(), served, floor,
-                           bench::Target::limit(50));
+                           bench::Target::limit(limit));
     }
 }
 
@@ -181,6 +244,7 @@ int main(int argc, char** argv)
         return 1;
     }
     throughput(ours);
+    hugeHeads(ours);
     itemList(ours);
     return 0;
 }

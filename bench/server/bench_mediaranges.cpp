@@ -39,12 +39,17 @@ int main(int argc, char** argv)
         {"open ranges (8 MiB from ours)", QStringLiteral("\"bytes=\" .. math.random(0, size - 1048576) .. \"-\"")},
     };
     for (const auto& row : rows) {
-        const auto [library, plain] =
-            bench::inTurn(bench::LoadRun{ours.url(), media, 16, 4, row.range, fileBytes},
-                          bench::LoadRun{nginx.url(), QStringLiteral("/clip.mp4"), 16, 4, row.range, fileBytes});
-        std::printf("%s, 16 connections: library server %.0f requests/s, nginx %.0f requests/s, ratio %.2f "
-                    "(target >= 0.80)\n",
-                    row.name, library, plain, plain > 0 ? library / plain : 0.0);
+        const auto [oursRun, nginxRun] =
+            bench::inTurn(bench::LoadRun{ours.url(), media, 16, 4, row.range, fileBytes,
+                                         bench::ownThreadSchedstat("library-server")},
+                          bench::LoadRun{nginx.url(), QStringLiteral("/clip.mp4"), 16, 4, row.range, fileBytes,
+                                         nginx.schedstat()});
+        const double library = oursRun.requestsPerSecond;
+        const double plain = nginxRun.requestsPerSecond;
+        std::printf("%s, 16 connections: library server %.0f requests/s (%.1f us of CPU each), nginx %.0f "
+                    "requests/s (%.1f us each), ratio %.2f (target >= 0.80)\n",
+                    row.name, library, oursRun.cpuMicrosPerRequest, plain, nginxRun.cpuMicrosPerRequest,
+                    plain > 0 ? library / plain : 0.0);
         // Fewer requests per second is worse: the line compares the time per
         // request, so a ratio of at least 0.8 is one of at most 1.25.
         bench::printResult((std::string("media route, ") + row.name).c_str(), library > 0 ? 1e3 / library : 0,

@@ -58,6 +58,8 @@ public:
     }
 
     bool isReady() const { return m_ready; }
+    // Its one process's schedstat file, for its CPU time.
+    QString schedstat() const { return QStringLiteral("/proc/%1/schedstat").arg(m_nginx.processId()); }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
 
 private:

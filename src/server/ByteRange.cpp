@@ -57,8 +57,10 @@ ByteRange ByteRange::plan(qint64 size, const std::optional<QString>& range)
             return unsatisfiable;
         end = second >= 0 ? std::min(second, last) : last;
     }
-    // However much was asked for, one answer carries at most 8 MiB.
-    end = std::min(end, start + chunkSpan);
+    // However much was asked for, one answer carries at most 8 MiB (held
+    // at the largest value near the end of a huge file).
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    end = std::min(end, start > largest - chunkSpan ? largest : start + chunkSpan);
     if (end < start)
         return unsatisfiable;
     return slice(Kind::partial, start, end);

@@ -14,7 +14,11 @@ namespace vimsel {
 namespace {
 
 constexpr size_t receiveBytes = 64 * 1024;
+// What one wake-up reads of a connection at most.
+constexpr size_t bytesPerWake = 256 * 1024;
 constexpr size_t fileStepBytes = 1024 * 1024;
+// A file this small goes out in one write with its head.
+constexpr qint64 smallFileBytes = 64 * 1024;
 
 bool wouldBlock()
 {
@@ -37,7 +41,8 @@ HTTPConnection::HTTPConnection(ServerLoop& loop, int fd, quint64 id, Limits limi
 HTTPConnection::~HTTPConnection()
 {
     stopTimer();
-    m_loop.unwatch(m_fd);
+    if (m_fd >= 0)
+        m_loop.unwatch(m_fd);
     if (m_file >= 0)
         ::close(m_file);
     if (m_fd >= 0)
@@ -82,8 +87,9 @@ void HTTPConnection::activity()
 
 void HTTPConnection::receive()
 {
+    using State = HTTPRequestReader::State;
     char scratch[receiveBytes];
-    for (;;) {
+    for (size_t taken = 0; taken < bytesPerWake;) {
         const ssize_t n = ::recv(m_fd, scratch, sizeof(scratch), 0);
         if (n < 0 && errno == EINTR)
             continue;
@@ -94,32 +100,50 @@ void HTTPConnection::receive()
             close();
             return;
         }
-        m_received.append(scratch, n);
+        taken += size_t(n);
         activity();
-        switch (m_reader.read(m_received)) {
-        case HTTPRequestReader::State::incomplete:
+        State state = m_reader.read(QByteArrayView(scratch, n));
+        if (state == State::headRead)
+            state = m_reader.readBody(m_reader.declaresBody() && bodyLimit ? bodyLimit(m_reader.request()) : 0);
+        switch (state) {
+        case State::incomplete:
+        case State::headRead:
             continue;
-        case HTTPRequestReader::State::tooLarge:
-            close();
+        case State::malformed:
+            refuse(400, QStringLiteral("bad request"));
             return;
-        case HTTPRequestReader::State::malformed:
-            leaveReceiving(Phase::routed);
-            send(HTTPResponse::error(QStringLiteral("bad request"), 400).encoded());
+        case State::headTooLarge:
+            refuse(431, QStringLiteral("request head too large"));
             return;
-        case HTTPRequestReader::State::complete:
+        case State::bodyTooLarge:
+            refuse(413, QStringLiteral("request too large"));
+            return;
+        case State::complete:
+            // A receive that filled the buffer may have left more behind.
+            m_mayHaveUnread = m_reader.leftBytes() || size_t(n) == sizeof(scratch);
+            m_largeBody = m_reader.request().body.size() >= HTTPRequestReader::largeBodyBytes;
             leaveReceiving(Phase::routed);
             if (onRequest)
                 onRequest(*this, m_reader.request());
+            // Its body is the handler's now, or gone.
+            m_reader = HTTPRequestReader();
             return;
         }
     }
+}
+
+void HTTPConnection::refuse(int status, const QString& message)
+{
+    m_mayHaveUnread = true;
+    leaveReceiving(Phase::routed);
+    m_reader = HTTPRequestReader();
+    send(HTTPResponse::error(message, status).encoded());
 }
 
 void HTTPConnection::leaveReceiving(Phase next)
 {
     m_phase = next;
     stopTimer();
-    m_received = QByteArray();
 }
 
 void HTTPConnection::timedOut()
@@ -132,16 +156,22 @@ void HTTPConnection::timedOut()
 
 void HTTPConnection::drain()
 {
-    char scratch[16384];
-    for (;;) {
+    char scratch[receiveBytes];
+    for (size_t taken = 0; taken < bytesPerWake;) {
         const ssize_t n = ::recv(m_fd, scratch, sizeof(scratch), 0);
-        if (n > 0)
-            continue;
+        if (n > 0) {
+            taken += size_t(n);
+            m_mayHaveUnread = true;
+            m_dropped += n;
+            if (m_dropped <= HTTPRequestReader::maxRequestBytes)
+                continue;
+        }
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && wouldBlock())
             return;
-        // The client is gone (or, after the answer, closed its side).
+        // The client is gone (or, after the answer, closed its side), or
+        // sends more than any request may hold.
         if (m_phase == Phase::sending) {
             fail();
             return;
@@ -173,6 +203,17 @@ void HTTPConnection::sendFile(const QByteArray& head, int fileFd, qint64 offset,
         if (fileFd >= 0)
             ::close(fileFd);
         return;
+    }
+    if (fileFd >= 0 && length <= smallFileBytes) {
+        // Read here, it leaves with its head in one write.
+        QByteArray bytes = head;
+        bytes.resize(head.size() + length);
+        const ssize_t n = ::pread(fileFd, bytes.data() + head.size(), size_t(length), off_t(offset));
+        if (n == length) {
+            ::close(fileFd);
+            send(bytes);
+            return;
+        }
     }
     m_file = fileFd;
     m_fileOffset = offset;
@@ -232,10 +273,8 @@ void HTTPConnection::writeMore()
     activity();
     // Closing with unread bytes would reset the connection and could lose
     // the answer: then end our side and wait for the client to end its
-    // own. With nothing unread it closes at once.
-    char peek = 0;
-    const ssize_t unread = ::recv(m_fd, &peek, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (unread == 0 || (unread < 0 && wouldBlock())) {
+    // own. A client that sent nothing past its request is closed at once.
+    if (!m_mayHaveUnread) {
         close();
         return;
     }
@@ -260,7 +299,11 @@ void HTTPConnection::close()
         return;
     m_phase = Phase::closed;
     stopTimer();
-    m_loop.unwatch(m_fd);
+    // Closing the descriptor ends its watch as well.
+    m_loop.forget(m_fd);
+    ::close(std::exchange(m_fd, -1));
+    if (m_file >= 0)
+        ::close(std::exchange(m_file, -1));
     if (std::function<void()> closed = std::exchange(m_closed, {}))
         closed();
     if (onFinished)

@@ -18,8 +18,11 @@ class ServerLoop;
 // the bytes of an open file sent by the kernel) and closes. The whole
 // request, head and body, must come within `requestSeconds` of the
 // connection, however it trickles in; an answer the client takes no byte
-// of for `sendSeconds` is dropped. Bytes after the request are read and
-// dropped, so that a client leaving is seen while its answer is made.
+// of for `sendSeconds` is dropped. A body is read only when its route
+// takes it (`bodyLimit`). Bytes after the request are read and dropped,
+// so that a client leaving is seen while its answer is made, up to
+// `maxRequestBytes` of them. Each wake-up reads a bounded share, so that
+// one fast client cannot hold up the others.
 class HTTPConnection final {
 public:
     struct Limits {
@@ -50,6 +53,13 @@ public:
     // Closes it unanswered (or with its answer cut short).
     void drop() { fail(); }
 
+    // Whether it read a body large enough that its memory should go back
+    // to the system once it is gone.
+    bool readLargeBody() const { return m_largeBody; }
+
+    // The most bytes of body the route of a request with this head takes;
+    // with 0 (or unset) a body is not read.
+    std::function<qint64(const HTTPRequest& head)> bodyLimit;
     // The complete request.
     std::function<void(HTTPConnection& connection, const HTTPRequest& request)> onRequest;
     // Bytes came from the client or went to it.
@@ -62,6 +72,8 @@ private:
 
     void ready(std::uint32_t events);
     void receive();
+    // Answers a request it will not read to its end.
+    void refuse(int status, const QString& message);
     void drain();
     void writeMore();
     void leaveReceiving(Phase next);
@@ -77,8 +89,12 @@ private:
     quint64 m_id;
     Limits m_limits;
     Phase m_phase = Phase::receiving;
-    QByteArray m_received;
     HTTPRequestReader m_reader;
+    bool m_largeBody = false;
+    // Bytes from the client may be left unread: closing would then reset
+    // the connection, so it waits for the client to close first.
+    bool m_mayHaveUnread = false;
+    qint64 m_dropped = 0;
     quint64 m_timer = 0;
     bool m_writeWatched = false;
 

@@ -3,33 +3,58 @@
 #include "server/HTTPRequest.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 namespace vimsel {
 
-// Reads one request from the bytes a connection received so far: a head
-// ended by an empty line, then exactly "Content-Length" bytes of body.
-// Kept per connection so that a long body is not searched again on every
-// receive; bytes after the request are ignored.
+// Reads one request from the bytes a connection receives, piece by piece
+// in one pass: a head of lines ended by an empty line, then as much of the
+// "Content-Length" body as its route takes. The head is bounded line by
+// line, so a client sending a huge head is turned away early; bytes after
+// the request are not read.
 class HTTPRequestReader {
 public:
-    // A request of more bytes, head and body together, ends its connection.
+    // The most bytes of one request, head and body together.
     static constexpr qsizetype maxRequestBytes = 16 * 1024 * 1024;
+    // The most bytes of one line of the head, without its line end.
+    static constexpr qsizetype maxLineBytes = 8 * 1024;
+    // The most bytes of the whole head, line ends and empty line included.
+    static constexpr qsizetype maxHeadBytes = 64 * 1024;
+    static constexpr int maxHeaderLines = 100;
+    // A body this large has its memory handed back to the system once it
+    // is gone.
+    static constexpr qsizetype largeBodyBytes = 1024 * 1024;
 
     enum class State {
         // Wait for more bytes.
         incomplete,
+        // `request()` holds the head: say with readBody() how much body
+        // its route takes.
+        headRead,
         // `request()` holds the request.
         complete,
-        // The head can never become a request: answer 400 and close.
+        // The head can never become a request (or its request line is
+        // too long): answer 400 and close.
         malformed,
-        // Over `maxRequestBytes`: close without an answer.
-        tooLarge,
+        // A header line, the header lines or the head are too large:
+        // answer 431 and close.
+        headTooLarge,
+        // The body is more than its route takes: answer 413 and close.
+        bodyTooLarge,
     };
 
-    // `received` is everything received so far on the connection, of which
-    // earlier calls saw a prefix.
-    State read(const QByteArray& received);
+    // The next bytes the connection received.
+    State read(QByteArrayView bytes);
+    // After `headRead`: the route takes at most `most` bytes of body. With
+    // 0 a declared body is not read and the request is complete without
+    // it.
+    State readBody(qint64 most);
+    // After `headRead`: whether the head declares a body.
+    bool declaresBody() const { return !m_bodyLength || *m_bodyLength > 0; }
     const HTTPRequest& request() const { return m_request; }
+    // Once complete: whether bytes came after the request, or a body it
+    // declared was not read.
+    bool leftBytes() const { return m_leftBytes; }
 
     // A "Content-Length" value: its digits as a number, anything else 0;
     // none when the digits pass `maxRequestBytes`.
@@ -40,11 +65,27 @@ public:
     static bool readTarget(const QString& target, QString& path, QMap<QString, QString>& query);
 
 private:
-    State readHead(const QByteArray& head);
+    static bool readTarget(QByteArrayView raw, QString& path, QMap<QString, QString>& query);
 
-    qsizetype m_searched = 0;
-    qsizetype m_bodyStart = -1;
-    qint64 m_bodyLength = 0;
+    enum class Phase { head, headRead, body, done };
+
+    State readHead(QByteArrayView bytes);
+    State readBodyBytes(QByteArrayView bytes);
+    // One whole line of the head without its line end.
+    State takeLine(QByteArrayView line);
+    State finished(State state);
+
+    Phase m_phase = Phase::head;
+    State m_state = State::incomplete;
+    // The start of a line that has not ended yet.
+    QByteArray m_line;
+    qsizetype m_headBytes = 0;
+    int m_headerLines = 0;
+    bool m_requestLine = false;
+    bool m_leftBytes = false;
+    // Bytes after the head that came with it.
+    QByteArray m_afterHead;
+    std::optional<qint64> m_bodyLength;
     HTTPRequest m_request;
 };
 

@@ -56,8 +56,12 @@ QString HTTPResponse::reason(int status)
         return QStringLiteral("Forbidden");
     case 404:
         return QStringLiteral("Not Found");
+    case 413:
+        return QStringLiteral("Content Too Large");
     case 416:
         return QStringLiteral("Range Not Satisfiable");
+    case 431:
+        return QStringLiteral("Request Header Fields Too Large");
     case 500:
         return QStringLiteral("Internal Server Error");
     case 501:
@@ -69,14 +73,20 @@ QString HTTPResponse::reason(int status)
 
 QByteArray HTTPResponse::encodedHead(qint64 contentLength) const
 {
-    HTTPResponse written = *this;
-    written.setHeader(QStringLiteral("Content-Length"), QString::number(contentLength));
-    written.setHeader(QStringLiteral("Connection"), QStringLiteral("close"));
-    written.setHeader(QStringLiteral("X-Content-Type-Options"), QStringLiteral("nosniff"));
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status).toLatin1() + "\r\n";
-    for (const auto& [name, value] : std::as_const(written.headers))
-        head += name.toUtf8() + ": " + value.toUtf8() + "\r\n";
-    head += "\r\n";
+    const auto written = [](const QString& name) {
+        return name.compare(QLatin1String("Content-Length"), Qt::CaseInsensitive) == 0
+            || name.compare(QLatin1String("Connection"), Qt::CaseInsensitive) == 0
+            || name.compare(QLatin1String("X-Content-Type-Options"), Qt::CaseInsensitive) == 0;
+    };
+    QByteArray head;
+    head.reserve(256);
+    head += "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status).toLatin1() + "\r\n";
+    for (const auto& [name, value] : headers) {
+        if (!written(name))
+            head += name.toUtf8() + ": " + value.toUtf8() + "\r\n";
+    }
+    head += "Content-Length: " + QByteArray::number(contentLength)
+        + "\r\nConnection: close\r\nX-Content-Type-Options: nosniff\r\n\r\n";
     return head;
 }
 

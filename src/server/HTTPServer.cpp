@@ -1,9 +1,11 @@
 #include "server/HTTPServer.h"
 
+#include "platform/HeapTrim.h"
 #include "store/DiagnosticLog.h"
 
 #include "server/ServerLoop.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -22,8 +24,12 @@ namespace {
 constexpr int listenBacklog = 511;
 // After a failure to accept, accepting waits this long.
 constexpr double acceptPauseSeconds = 0.5;
-// Connections accepted at most in one go.
+// Connections accepted at most in one go, and checked together.
 constexpr int acceptBatch = 128;
+constexpr int acceptGroup = 32;
+// How long after a large body is gone its memory is handed back, so that
+// the bodies of many connections closing together go back at once.
+constexpr double releaseDelaySeconds = 0.2;
 
 // A descriptor kept free for the moment the process has none left.
 int openSpare()
@@ -111,6 +117,8 @@ HTTPServer::~HTTPServer()
         slot.connection->onFinished = {};
         delete slot.connection;
     }
+    for (const quint64 timer : {m_acceptPause, m_release})
+        m_loop.cancel(timer);
     if (m_listener >= 0) {
         m_loop.unwatch(m_listener);
         ::close(m_listener);
@@ -148,33 +156,59 @@ bool HTTPServer::start(QString& error)
 void HTTPServer::acceptAll()
 {
     // A bounded batch, so that a flood of clients does not hold up the
-    // connections already open.
-    for (int i = 0; i < acceptBatch; ++i) {
-        sockaddr_in peer{};
-        socklen_t length = sizeof(peer);
-        const int fd = ::accept4(m_listener, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd >= 0) {
+    // connections already open; its connections are checked in groups.
+    const int group = std::min(acceptGroup, m_cap);
+    for (int taken = 0; taken < acceptBatch;) {
+        int fds[acceptGroup];
+        sockaddr_in peers[acceptGroup];
+        int count = 0;
+        int failure = 0;
+        bool drained = false;
+        while (count < group) {
+            socklen_t length = sizeof(peers[count]);
+            const int fd = ::accept4(m_listener, reinterpret_cast<sockaddr*>(&peers[count]), &length,
+                                     SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd >= 0) {
+                makeRoom(std::span(fds, size_t(count)));
+                ++m_unchecked;
+                fds[count++] = fd;
+                continue;
+            }
+            if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO)
+                continue;
+            drained = errno == EAGAIN || errno == EWOULDBLOCK;
+            failure = drained ? 0 : errno;
+            break;
+        }
+        if (count > 0) {
             m_acceptErrorLogged = false;
-            admit(fd, peer);
-            continue;
+            admitAll(std::span(fds, size_t(count)), std::span(peers, size_t(count)));
         }
-        if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return;
-        const int failure = errno;
-        if (!m_acceptErrorLogged)
-            diagnosticLog(QStringLiteral("library server failed: ") + QString::fromLocal8Bit(std::strerror(failure)));
-        m_acceptErrorLogged = true;
-        if ((failure == EMFILE || failure == ENFILE) && m_spare >= 0) {
-            refuseWaiting();
+        taken += count;
+        if (failure) {
+            acceptFailed(failure);
             return;
         }
-        // Tried again in a moment rather than at once.
-        m_loop.change(m_listener, 0);
-        m_loop.after(acceptPauseSeconds, [this] { m_loop.change(m_listener, EPOLLIN); });
+        if (drained)
+            return;
+    }
+}
+
+void HTTPServer::acceptFailed(int failure)
+{
+    if (!m_acceptErrorLogged)
+        diagnosticLog(QStringLiteral("library server failed: ") + QString::fromLocal8Bit(std::strerror(failure)));
+    m_acceptErrorLogged = true;
+    if ((failure == EMFILE || failure == ENFILE) && m_spare >= 0) {
+        refuseWaiting();
         return;
     }
+    // Tried again in a moment rather than at once.
+    m_loop.change(m_listener, 0);
+    m_acceptPause = m_loop.after(acceptPauseSeconds, [this] {
+        m_acceptPause = 0;
+        m_loop.change(m_listener, EPOLLIN);
+    });
 }
 
 void HTTPServer::refuseWaiting()
@@ -185,20 +219,42 @@ void HTTPServer::refuseWaiting()
     m_spare = openSpare();
 }
 
-void HTTPServer::admit(int fd, const sockaddr_in& peer)
+void HTTPServer::admitAll(std::span<int> fds, std::span<sockaddr_in> peers)
 {
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = htons(m_port);
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (m_config.admits && !m_config.admits(peer, local)) {
-        ::close(fd);
+    // Those closed to make room are gone.
+    size_t open = 0;
+    for (size_t i = 0; i < fds.size(); ++i) {
+        if (fds[i] < 0)
+            continue;
+        fds[open] = fds[i];
+        peers[open++] = peers[i];
+    }
+    fds = fds.first(open);
+    peers = peers.first(open);
+    bool admitted[acceptGroup];
+    std::fill(std::begin(admitted), std::end(admitted), true);
+    if (m_config.admits) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_port = htons(m_port);
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_config.admits(peers, local, std::span(admitted, fds.size()));
+    }
+    for (size_t i = 0; i < fds.size(); ++i) {
+        --m_unchecked;
+        if (admitted[i]) {
+            admit(fds[i]);
+            continue;
+        }
+        ::close(fds[i]);
         if (!m_refusalLogged)
             diagnosticLog(QStringLiteral("library server refused a connection from another user"));
         m_refusalLogged = true;
-        return;
     }
-    makeRoom();
+}
+
+void HTTPServer::admit(int fd)
+{
     const quint64 id = s_nextID++;
     auto* connection = new HTTPConnection(m_loop, fd, id, m_config.limits);
     m_idle.push_back(id);
@@ -214,17 +270,31 @@ void HTTPServer::admit(int fd, const sockaddr_in& peer)
         m_handler(request, HTTPReply(m_mailbox, c.id()));
     };
     connection->onFinished = [this](HTTPConnection& c) { finished(c); };
+    if (m_config.bodyLimit)
+        connection->bodyLimit = [this](const HTTPRequest& head) { return m_config.bodyLimit(head); };
     connection->start();
 }
 
-void HTTPServer::makeRoom()
+void HTTPServer::makeRoom(std::span<int> unchecked)
 {
-    while (m_connections.size() >= m_cap) {
+    while (m_connections.size() + m_unchecked >= m_cap) {
         if (!m_fullLogged)
             diagnosticLog(QStringLiteral("library server: %1 connections open, closing the ones idle longest").arg(m_cap));
         m_fullLogged = true;
-        const quint64 oldest = !m_idle.empty() ? m_idle.front() : m_routed.front();
-        m_connections.value(oldest).connection->drop();
+        if (!m_idle.empty()) {
+            m_connections.value(m_idle.front()).connection->drop();
+            continue;
+        }
+        // Then those accepted before, which have not said a word yet.
+        const auto waiting = std::find_if(unchecked.begin(), unchecked.end(), [](int fd) { return fd >= 0; });
+        if (waiting != unchecked.end()) {
+            ::close(std::exchange(*waiting, -1));
+            --m_unchecked;
+            continue;
+        }
+        if (m_routed.empty())
+            return;
+        m_connections.value(m_routed.front()).connection->drop();
     }
 }
 
@@ -246,9 +316,21 @@ void HTTPServer::finished(HTTPConnection& connection)
         (slot->idle ? m_idle : m_routed).erase(slot->place);
         m_connections.erase(slot);
     }
-    if (m_connections.size() <= m_cap / 2)
+    if (m_connections.size() + m_unchecked <= m_cap / 2)
         m_fullLogged = false;
+    if (connection.readLargeBody())
+        releaseMemory();
     m_loop.later([gone = &connection] { delete gone; });
+}
+
+void HTTPServer::releaseMemory()
+{
+    if (m_release)
+        return;
+    m_release = m_loop.after(releaseDelaySeconds, [this] {
+        m_release = 0;
+        platform::trimHeap();
+    });
 }
 
 HTTPConnection* HTTPServer::answering(quint64 id)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <span>
 
 namespace vimsel {
 
@@ -31,8 +32,13 @@ public:
         quint16 port = 4747;
         HTTPConnection::Limits limits;
         int maxConnections = 512;
-        // Whether a connection's other end belongs to this user.
-        std::function<bool(const sockaddr_in& peer, const sockaddr_in& local)> admits;
+        // Whether the other ends of connections accepted together belong
+        // to this user, one answer in `admitted` each.
+        std::function<void(std::span<const sockaddr_in> peers, const sockaddr_in& local, std::span<bool> admitted)>
+            admits;
+        // The most bytes of body the route of a request with this head
+        // takes (HTTPConnection::bodyLimit).
+        std::function<qint64(const HTTPRequest& head)> bodyLimit;
     };
     // Called on the server's loop for each complete request.
     using Handler = std::function<void(const HTTPRequest& request, const HTTPReply& reply)>;
@@ -62,6 +68,9 @@ public:
     void deliver(quint64 id, const HTTPResponse& response, std::function<void()> undelivered);
     void deliverFile(quint64 id, FileAnswer answer);
     void watchClose(quint64 id, std::function<void()> closed);
+    // Hands freed memory back to the system soon, once for many calls
+    // (after a large body is gone).
+    void releaseMemory();
 
 private:
     struct Slot {
@@ -72,10 +81,17 @@ private:
     };
 
     void acceptAll();
-    void admit(int fd, const sockaddr_in& peer);
+    void acceptFailed(int failure);
+    // Connections accepted together (those of them still open), checked
+    // together.
+    void admitAll(std::span<int> fds, std::span<sockaddr_in> peers);
+    void admit(int fd);
     // Out of descriptors: closes the clients waiting, through the spare.
     void refuseWaiting();
-    void makeRoom();
+    // Closes connections until one more fits: those idle longest, then
+    // those of `unchecked` (accepted, not yet admitted) that are open,
+    // then those waiting longest for their answer.
+    void makeRoom(std::span<int> unchecked);
     void place(quint64 id, bool idle);
     void finished(HTTPConnection& connection);
     HTTPConnection* answering(quint64 id);
@@ -89,6 +105,8 @@ private:
     quint16 m_port = 0;
     int m_spare;
     QHash<quint64, Slot> m_connections;
+    // Accepted, and not yet checked: they count as open.
+    int m_unchecked = 0;
     // Least recently active first.
     std::list<quint64> m_idle;
     // Oldest request first.
@@ -97,6 +115,8 @@ private:
     bool m_fullLogged = false;
     bool m_refusalLogged = false;
     bool m_acceptErrorLogged = false;
+    quint64 m_acceptPause = 0;
+    quint64 m_release = 0;
     static std::atomic<quint64> s_nextID;
 };
 

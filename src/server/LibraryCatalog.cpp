@@ -6,7 +6,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cstring>
 
 namespace vimsel {
 
@@ -89,7 +88,7 @@ LibraryCatalog::Shared LibraryCatalog::recordingItem(const Recording& recording,
     }
     auto item = std::make_shared<Item>();
     item->json = LibraryItems::recordingItem(recording, linked);
-    item->search = searchable(LibraryItems::searchText(recording, linked));
+    item->search = SearchText(searchable(LibraryItems::searchText(recording, linked)));
     item->date = dateOf(item->json);
     item->recording = recording;
     if (linked)
@@ -106,7 +105,7 @@ LibraryCatalog::Shared LibraryCatalog::meetingItem(const Meeting& meeting, const
     }
     auto item = std::make_shared<Item>();
     item->json = LibraryItems::meetingItem(meeting);
-    item->search = searchable(LibraryItems::searchText(meeting));
+    item->search = SearchText(searchable(LibraryItems::searchText(meeting)));
     item->date = dateOf(item->json);
     item->meeting = meeting;
     return item;
@@ -142,8 +141,7 @@ QJsonArray LibraryCatalog::items(const std::optional<QString>& query) const
     const QByteArray needle = searchable(trimmedSpaces(query.value_or(QString())));
     QJsonArray out;
     for (const Shared& item : m_items) {
-        if (needle.isEmpty()
-            || ::memmem(item->search.constData(), size_t(item->search.size()), needle.constData(), size_t(needle.size())))
+        if (item->search.contains(needle))
             out.append(item->json);
     }
     return out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/SearchText.h"
 #include "store/Meeting.h"
 #include "store/Recording.h"
 
@@ -35,8 +36,7 @@ public:
 private:
     struct Item {
         QJsonObject json;
-        // UTF-8 in lower case.
-        QByteArray search;
+        SearchText search;
         double date = 0;
         // What the item was made from.
         std::optional<Recording> recording;

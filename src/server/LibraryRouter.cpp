@@ -1,10 +1,35 @@
 #include "server/LibraryRouter.h"
 
+#include "server/HTTPRequestReader.h"
+
 namespace vimsel {
+
+namespace {
+
+constexpr qint64 jsonBodyBytes = 1024 * 1024;
+
+} // namespace
 
 QStringList LibraryRouter::segments(const QString& path)
 {
     return path.split(u'/', Qt::SkipEmptyParts);
+}
+
+qint64 LibraryRouter::bodyLimit(Route route)
+{
+    using enum Route;
+    switch (route) {
+    case renameItem:
+    case askItem:
+    case askLibrary:
+    case extension:
+        return jsonBodyBytes;
+    case browserResult:
+    case tab:
+        return HTTPRequestReader::maxRequestBytes;
+    default:
+        return 0;
+    }
 }
 
 LibraryRouter::Match LibraryRouter::match(const HTTPRequest& request, const ServerAccess& access)

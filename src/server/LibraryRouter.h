@@ -44,6 +44,11 @@ public:
     };
 
     static Match match(const HTTPRequest& request, const ServerAccess& access);
+    // The most bytes of body a route takes: a JSON object for the routes
+    // that read one, a whole request for the browser's results and tab
+    // recordings' media, and none for the rest (a body sent to them is
+    // not read).
+    static qint64 bodyLimit(Route route);
     // The path split on "/" without empty segments.
     static QStringList segments(const QString& path);
 };

@@ -1,6 +1,7 @@
 #include "server/LocalLibraryServer.h"
 
 #include "server/FileAnswer.h"
+#include "server/HTTPRequestReader.h"
 #include "server/HTTPServer.h"
 #include "server/LibraryRouter.h"
 #include "server/RecordingFile.h"
@@ -56,7 +57,7 @@ void LocalLibraryServer::start()
     if (m_port)
         return;
     if (!m_loopRunning) {
-        m_loopRunning = m_loop.start("vimsel.library-server");
+        m_loopRunning = m_loop.start("library-server");
         if (!m_loopRunning) {
             diagnosticLog(QStringLiteral("library server could not start: ")
                           + QString::fromLocal8Bit(std::strerror(errno)));
@@ -69,7 +70,10 @@ void LocalLibraryServer::start()
     QString error;
     m_loop.invoke([&] {
         if (!m_http) {
-            HTTPServer::Config config{m_config.port, m_config.limits, m_config.maxConnections, m_config.admits};
+            HTTPServer::Config config{m_config.port, m_config.limits, m_config.maxConnections, m_config.admits,
+                                      [this](const HTTPRequest& head) {
+                                          return LibraryRouter::bodyLimit(LibraryRouter::match(head, m_access).route);
+                                      }};
             m_http = new HTTPServer(m_loop, std::move(config),
                                     [this](const HTTPRequest& request, const HTTPReply& reply) { route(request, reply); });
         }
@@ -186,7 +190,20 @@ void LocalLibraryServer::route(const HTTPRequest& request, const HTTPReply& repl
         break;
     }
     QMetaObject::invokeMethod(
-        &m_api, [api = &m_api, match, request, reply] { api->handle(match, request, reply); }, Qt::QueuedConnection);
+        &m_api,
+        [this, match, held = request, reply]() mutable {
+            m_api.handle(match, held, reply);
+            // A large body may be let go last here: its memory goes back
+            // after that.
+            const bool large = held.body.size() >= HTTPRequestReader::largeBodyBytes;
+            held = HTTPRequest();
+            if (large)
+                m_loop.post([this] {
+                    if (m_http)
+                        m_http->releaseMemory();
+                });
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace vimsel

@@ -20,7 +20,7 @@ class HTTPServer;
 
 // The local HTTP/1.1 server of the library page and the companion
 // extension on 127.0.0.1: listener and connections on a loop of their own
-// (the thread "vimsel.library-server"), where refusals, the status probe,
+// (the thread "library-server"), where refusals, the status probe,
 // the page, the item list, media and thumbnails are answered from the
 // catalog the main thread hands over whenever the store's recordings or
 // meetings change; everything else that reads the store, the bridge or
@@ -42,8 +42,9 @@ public:
         QString webAppPath = QStringLiteral(":/vimsel/server/web/index.html");
         // The extension identifier the server admits.
         QString extensionID;
-        // Whether the other end of a connection belongs to this user.
-        std::function<bool(const sockaddr_in& peer, const sockaddr_in& local)> admits = LoopbackPeer::isOwnUser;
+        // Whether the other ends of connections belong to this user.
+        std::function<void(std::span<const sockaddr_in> peers, const sockaddr_in& local, std::span<bool> admitted)>
+            admits = LoopbackPeer::checkOwnUser;
     };
 
     LocalLibraryServer(LibraryApi::Services services, Config config, QObject* parent = nullptr);

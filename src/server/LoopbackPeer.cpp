@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QList>
 
+#include <algorithm>
+#include <vector>
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -21,6 +24,14 @@ namespace vimsel {
 namespace {
 
 constexpr qint64 tableCap = 64 * 1024 * 1024;
+// Queries sent in one go: their answers fit the socket's receive buffer.
+constexpr size_t queriesAtOnce = 32;
+
+// Room for one answer: a socket's record with the few attributes the
+// kernel adds unasked.
+struct Reply {
+    alignas(nlmsghdr) char bytes[1024];
+};
 
 // The socket-diagnostics socket of a thread, kept open between queries;
 // closed after a failed one, so that no late answer is read for another.
@@ -49,60 +60,86 @@ struct DiagnosticsSocket {
 
 } // namespace
 
-std::optional<uid_t> LoopbackPeer::ownerByDiagnostics(quint32 source, quint16 sourcePort, quint32 destination,
-                                                      quint16 destinationPort)
+void LoopbackPeer::ownersByDiagnostics(std::span<const sockaddr_in> peers, const sockaddr_in& local,
+                                       std::span<std::optional<uid_t>> owners)
 {
     thread_local DiagnosticsSocket diagnostics;
-    if (!diagnostics.open())
-        return std::nullopt;
-    struct {
+    struct Query {
         nlmsghdr header;
         inet_diag_req_v2 request;
-    } message{};
-    const quint32 sequence = ++diagnostics.sequence;
-    message.header.nlmsg_len = sizeof(message);
-    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
-    message.header.nlmsg_flags = NLM_F_REQUEST;
-    message.header.nlmsg_seq = sequence;
-    message.request.sdiag_family = AF_INET;
-    message.request.sdiag_protocol = IPPROTO_TCP;
-    message.request.idiag_states = ~0u;
-    message.request.id.idiag_sport = htons(sourcePort);
-    message.request.id.idiag_dport = htons(destinationPort);
-    message.request.id.idiag_src[0] = source;
-    message.request.id.idiag_dst[0] = destination;
-    message.request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
-    message.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
-
-    sockaddr_nl kernel{};
-    kernel.nl_family = AF_NETLINK;
-    if (::sendto(diagnostics.fd, &message, sizeof(message), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof(kernel))
-        != ssize_t(sizeof(message))) {
-        diagnostics.reset();
-        return std::nullopt;
-    }
-    alignas(nlmsghdr) char reply[8192];
-    // Answers to earlier queries are passed over; the first one to this
-    // query ends the wait.
-    for (;;) {
-        ssize_t length = -1;
-        do {
-            length = ::recv(diagnostics.fd, reply, sizeof(reply), 0);
-        } while (length < 0 && errno == EINTR);
-        if (length <= 0) {
-            diagnostics.reset();
-            return std::nullopt;
+    };
+    Query queries[queriesAtOnce];
+    Reply replies[queriesAtOnce];
+    mmsghdr received[queriesAtOnce];
+    iovec places[queriesAtOnce];
+    for (size_t from = 0; from < peers.size(); from += queriesAtOnce) {
+        const size_t count = std::min(peers.size() - from, queriesAtOnce);
+        if (!diagnostics.open())
+            return;
+        // The other end's socket is bound to the peer's address and
+        // connected to ours. Queries of one batch are numbered in a row.
+        const quint32 first = diagnostics.sequence + 1;
+        diagnostics.sequence += quint32(count);
+        for (size_t i = 0; i < count; ++i) {
+            const sockaddr_in& peer = peers[from + i];
+            Query& query = queries[i];
+            query = Query{};
+            query.header.nlmsg_len = sizeof(Query);
+            query.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+            query.header.nlmsg_flags = NLM_F_REQUEST;
+            query.header.nlmsg_seq = first + quint32(i);
+            query.request.sdiag_family = AF_INET;
+            query.request.sdiag_protocol = IPPROTO_TCP;
+            query.request.idiag_states = ~0u;
+            query.request.id.idiag_sport = peer.sin_port;
+            query.request.id.idiag_dport = local.sin_port;
+            query.request.id.idiag_src[0] = peer.sin_addr.s_addr;
+            query.request.id.idiag_dst[0] = local.sin_addr.s_addr;
+            query.request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+            query.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
         }
-        for (auto* header = reinterpret_cast<nlmsghdr*>(reply); NLMSG_OK(header, size_t(length));
-             header = NLMSG_NEXT(header, length)) {
-            if (header->nlmsg_seq != sequence)
-                continue;
-            if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY || header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
-                return std::nullopt;
-            const auto* found = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
-            if (ntohs(found->id.idiag_sport) == sourcePort && ntohs(found->id.idiag_dport) == destinationPort)
-                return found->idiag_uid;
-            return std::nullopt;
+        sockaddr_nl kernel{};
+        kernel.nl_family = AF_NETLINK;
+        const ssize_t length = ssize_t(count * sizeof(Query));
+        if (::sendto(diagnostics.fd, queries, size_t(length), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof(kernel))
+            != length) {
+            diagnostics.reset();
+            return;
+        }
+        // Every query gets one answer, its socket or an error. Answers to
+        // earlier queries are passed over.
+        for (size_t answered = 0; answered < count;) {
+            for (size_t i = 0; i < count; ++i) {
+                places[i] = iovec{replies[i].bytes, sizeof(replies[i].bytes)};
+                received[i] = mmsghdr{};
+                received[i].msg_hdr.msg_iov = &places[i];
+                received[i].msg_hdr.msg_iovlen = 1;
+            }
+            int messages = -1;
+            do {
+                messages = ::recvmmsg(diagnostics.fd, received, unsigned(count - answered), MSG_WAITFORONE, nullptr);
+            } while (messages < 0 && errno == EINTR);
+            if (messages <= 0) {
+                diagnostics.reset();
+                return;
+            }
+            for (int m = 0; m < messages; ++m) {
+                ssize_t left = ssize_t(received[m].msg_len);
+                for (auto* header = reinterpret_cast<nlmsghdr*>(replies[m].bytes); NLMSG_OK(header, size_t(left));
+                     header = NLMSG_NEXT(header, left)) {
+                    const quint32 index = header->nlmsg_seq - first;
+                    if (index >= count)
+                        continue;
+                    ++answered;
+                    if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY
+                        || header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
+                        continue;
+                    const auto* found = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
+                    const sockaddr_in& peer = peers[from + index];
+                    if (found->id.idiag_sport == peer.sin_port && found->id.idiag_dport == local.sin_port)
+                        owners[from + index] = found->idiag_uid;
+                }
+            }
         }
     }
 }
@@ -129,30 +166,35 @@ std::optional<uid_t> LoopbackPeer::ownerInTable(const QByteArray& table, quint16
     return std::nullopt;
 }
 
-std::optional<uid_t> LoopbackPeer::owner(const sockaddr_in& peer, const sockaddr_in& local)
+void LoopbackPeer::findOwners(std::span<const sockaddr_in> peers, const sockaddr_in& local,
+                              std::span<std::optional<uid_t>> owners)
 {
-    if (peer.sin_family != AF_INET || local.sin_family != AF_INET)
-        return std::nullopt;
-    const quint16 peerPort = ntohs(peer.sin_port);
-    const quint16 localPort = ntohs(local.sin_port);
-    // The other end's socket is bound to the peer's address and connected
-    // to ours.
-    if (const std::optional<uid_t> uid =
-            ownerByDiagnostics(peer.sin_addr.s_addr, peerPort, local.sin_addr.s_addr, localPort))
-        return uid;
-    if (peer.sin_addr.s_addr != htonl(INADDR_LOOPBACK) || local.sin_addr.s_addr != htonl(INADDR_LOOPBACK))
-        return std::nullopt;
-    const SafeFileReader::Result table = SafeFileReader::read(QStringLiteral("/proc/net/tcp"), tableCap);
-    if (!table.isRead())
-        return std::nullopt;
-    return ownerInTable(table.bytes, peerPort, localPort);
+    std::fill(owners.begin(), owners.end(), std::nullopt);
+    if (local.sin_family != AF_INET)
+        return;
+    ownersByDiagnostics(peers, local, owners);
+    // What the kernel did not answer, from its table, read once.
+    std::optional<QByteArray> table;
+    for (size_t i = 0; i < peers.size(); ++i) {
+        const sockaddr_in& peer = peers[i];
+        if (owners[i] || peer.sin_family != AF_INET || peer.sin_addr.s_addr != htonl(INADDR_LOOPBACK)
+            || local.sin_addr.s_addr != htonl(INADDR_LOOPBACK))
+            continue;
+        if (!table) {
+            const SafeFileReader::Result read = SafeFileReader::read(QStringLiteral("/proc/net/tcp"), tableCap);
+            table = read.isRead() ? read.bytes : QByteArray();
+        }
+        owners[i] = ownerInTable(*table, ntohs(peer.sin_port), ntohs(local.sin_port));
+    }
 }
 
-bool LoopbackPeer::isOwnUser(const sockaddr_in& peer, const sockaddr_in& local)
+void LoopbackPeer::checkOwnUser(std::span<const sockaddr_in> peers, const sockaddr_in& local, std::span<bool> own)
 {
     static const uid_t self = ::geteuid();
-    const std::optional<uid_t> uid = owner(peer, local);
-    return uid && *uid == self;
+    std::vector<std::optional<uid_t>> owners(peers.size());
+    findOwners(peers, local, owners);
+    for (size_t i = 0; i < peers.size(); ++i)
+        own[i] = owners[i] && *owners[i] == self;
 }
 
 } // namespace vimsel

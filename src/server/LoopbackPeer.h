@@ -4,28 +4,32 @@
 
 #include <netinet/in.h>
 #include <optional>
+#include <span>
 #include <sys/types.h>
 
 namespace vimsel {
 
 // Every account of the computer can reach 127.0.0.1: the owner of the
 // other end of an accepted loopback connection, read from the kernel's
-// socket table (a socket-diagnostics query, else /proc/net/tcp).
+// socket table (socket-diagnostics queries, many in one exchange, else
+// /proc/net/tcp).
 class LoopbackPeer {
 public:
-    // The user that owns the socket at the other end of an accepted
-    // connection from `peer` to `local`; none when it cannot be found.
-    static std::optional<uid_t> owner(const sockaddr_in& peer, const sockaddr_in& local);
-    // Whether that user is the one running this process (unknown: no).
-    static bool isOwnUser(const sockaddr_in& peer, const sockaddr_in& local);
+    // The users that own the sockets at the other ends of connections
+    // accepted from `peers` to `local`; none where one cannot be found.
+    static void findOwners(std::span<const sockaddr_in> peers, const sockaddr_in& local,
+                           std::span<std::optional<uid_t>> owners);
+    // Whether each of them is the user running this process (unknown: no).
+    static void checkOwnUser(std::span<const sockaddr_in> peers, const sockaddr_in& local, std::span<bool> own);
 
     // The owner of the TCP socket bound to local `localPort` and connected
     // to remote `remotePort`, both on 127.0.0.1, from a /proc/net/tcp text.
     static std::optional<uid_t> ownerInTable(const QByteArray& table, quint16 localPort, quint16 remotePort);
 
 private:
-    static std::optional<uid_t> ownerByDiagnostics(quint32 source, quint16 sourcePort, quint32 destination,
-                                                   quint16 destinationPort);
+    // Fills in what the kernel answers, at most a batch at a time.
+    static void ownersByDiagnostics(std::span<const sockaddr_in> peers, const sockaddr_in& local,
+                                    std::span<std::optional<uid_t>> owners);
 };
 
 } // namespace vimsel

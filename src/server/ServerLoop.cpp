@@ -113,12 +113,18 @@ void ServerLoop::change(int fd, Events events)
 
 void ServerLoop::unwatch(int fd)
 {
+    if (m_tokenOf.contains(fd))
+        ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
+    forget(fd);
+}
+
+void ServerLoop::forget(int fd)
+{
+    // Events of this batch for the token are dropped; a later descriptor
+    // of the same number gets a token of its own.
     const auto found = m_tokenOf.find(fd);
     if (found == m_tokenOf.end())
         return;
-    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
-    // Events of this batch for the token are dropped; a later descriptor
-    // of the same number gets a token of its own.
     m_watches.erase(found->second);
     m_tokenOf.erase(found);
 }

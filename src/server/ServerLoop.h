@@ -30,7 +30,8 @@ public:
     ServerLoop(const ServerLoop&) = delete;
     ServerLoop& operator=(const ServerLoop&) = delete;
 
-    // Starts the thread, named `name`; false when the loop could not be made.
+    // Starts the thread, named `name` (at most 15 bytes, as Linux keeps
+    // them); false when the loop could not be made.
     bool start(const char* name);
     bool isLoopThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
 
@@ -44,6 +45,9 @@ public:
     void change(int fd, Events events);
     // Before the descriptor is closed.
     void unwatch(int fd);
+    // Right before the descriptor is closed, which ends its watch in the
+    // kernel: its events are no longer passed on.
+    void forget(int fd);
 
     // Runs `work` once `seconds` have passed; an id for cancel().
     quint64 after(double seconds, std::function<void()> work);

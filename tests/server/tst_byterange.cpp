@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +69,11 @@ private Q_SLOTS:
                                               << 53477375LL;
         QTest::newRow("suffix of a large file") << hundredMiB << "bytes=-10" << Kind::partial << hundredMiB - 10
                                                 << hundredMiB - 1;
+        constexpr qint64 largest = std::numeric_limits<qint64>::max();
+        QTest::newRow("suffix of the largest file") << largest << "bytes=-5" << Kind::partial << largest - 5
+                                                    << largest - 1;
+        QTest::newRow("open range near the end of the largest file")
+            << largest << "bytes=9223372036854775000-" << Kind::partial << 9223372036854775000LL << largest - 1;
         QTest::newRow("64 MiB is sent whole") << 67108864LL << "" << Kind::whole << 0LL << 67108863LL;
         QTest::newRow("one byte more is not") << 67108865LL << "" << Kind::partial << 0LL << 8388607LL;
     }

@@ -13,16 +13,27 @@ Q_DECLARE_METATYPE(State)
 
 namespace {
 
-// Feeds the pieces one receive at a time; the state after each.
-QList<State> feed(HTTPRequestReader& reader, const QList<QByteArray>& pieces)
+// Feeds the pieces one receive at a time to a route that takes `most`
+// bytes of body; the state after each.
+QList<State> feed(HTTPRequestReader& reader, const QList<QByteArray>& pieces,
+                  qint64 most = HTTPRequestReader::maxRequestBytes)
 {
-    QByteArray received;
     QList<State> states;
     for (const QByteArray& piece : pieces) {
-        received += piece;
-        states.append(reader.read(received));
+        State state = reader.read(piece);
+        if (state == State::headRead)
+            state = reader.readBody(most);
+        states.append(state);
     }
     return states;
+}
+
+QByteArray headerLines(int count, const QByteArray& line = "a:b")
+{
+    QByteArray lines;
+    for (int i = 0; i < count; ++i)
+        lines += line + "\r\n";
+    return lines;
 }
 
 } // namespace
@@ -36,44 +47,95 @@ private Q_SLOTS:
         QTest::addColumn<QList<QByteArray>>("pieces");
         QTest::addColumn<QList<State>>("states");
         QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<qint64>("most");
+        constexpr qint64 all = HTTPRequestReader::maxRequestBytes;
 
         const QList<State> waitThenDone{State::incomplete, State::complete};
         QTest::newRow("whole") << QList<QByteArray>{"POST /api/ask HTTP/1.1\r\nContent-Length: 2\r\n\r\nhi"}
-                               << QList<State>{State::complete} << QByteArray("hi");
+                               << QList<State>{State::complete} << QByteArray("hi") << all;
         QTest::newRow("head and body apart")
             << QList<QByteArray>{"POST /api/ask HTTP/1.1\r\nContent-Length: 5\r\n\r\n", "hello"} << waitThenDone
-            << QByteArray("hello");
+            << QByteArray("hello") << all;
         QTest::newRow("blank line split inside")
-            << QList<QByteArray>{"GET / HTTP/1.1\r\nHost: x\r\n\r", "\n"} << waitThenDone << QByteArray();
+            << QList<QByteArray>{"GET / HTTP/1.1\r\nHost: x\r\n\r", "\n"} << waitThenDone << QByteArray() << all;
         QTest::newRow("byte by byte body")
             << QList<QByteArray>{"POST /a HTTP/1.1\r\ncontent-length: 3\r\n\r\n", "a", "b", "c"}
             << QList<State>{State::incomplete, State::incomplete, State::incomplete, State::complete}
-            << QByteArray("abc");
+            << QByteArray("abc") << all;
         QTest::newRow("pipelined second request ignored")
             << QList<QByteArray>{"POST /a HTTP/1.1\r\nContent-Length: 1\r\n\r\nxGET /b HTTP/1.1\r\n\r\n"}
-            << QList<State>{State::complete} << QByteArray("x");
+            << QList<State>{State::complete} << QByteArray("x") << all;
         QTest::newRow("name keeps a space before the colon")
             << QList<QByteArray>{"POST /a HTTP/1.1\r\nContent-Length :5\r\n\r\nhello"} << QList<State>{State::complete}
-            << QByteArray();
+            << QByteArray() << all;
         QTest::newRow("no space after the colon")
             << QList<QByteArray>{"POST /a HTTP/1.1\r\nContent-Length:5\r\n\r\nhello"} << QList<State>{State::complete}
-            << QByteArray("hello");
+            << QByteArray("hello") << all;
         QTest::newRow("length not digits counts as none")
             << QList<QByteArray>{"POST /a HTTP/1.1\r\nContent-Length: 5x\r\n\r\nhello"}
-            << QList<State>{State::complete} << QByteArray();
+            << QList<State>{State::complete} << QByteArray() << all;
         QTest::newRow("negative length counts as none")
             << QList<QByteArray>{"POST /a HTTP/1.1\r\nContent-Length: -5\r\n\r\nhello"}
-            << QList<State>{State::complete} << QByteArray();
+            << QList<State>{State::complete} << QByteArray() << all;
         QTest::newRow("one word request line")
-            << QList<QByteArray>{"GET\r\n\r\n"} << QList<State>{State::malformed} << QByteArray();
+            << QList<QByteArray>{"GET\r\n\r\n"} << QList<State>{State::malformed} << QByteArray() << all;
+        QTest::newRow("header value not UTF-8")
+            << QList<QByteArray>{"GET / HTTP/1.1\r\nX-A: \xff\r\n\r\n"} << QList<State>{State::malformed} << QByteArray()
+            << all;
+        QTest::newRow("line without a colon not UTF-8")
+            << QList<QByteArray>{"GET / HTTP/1.1\r\n\xc3\r\n\r\n"} << QList<State>{State::malformed} << QByteArray()
+            << all;
+        QTest::newRow("protocol word not UTF-8")
+            << QList<QByteArray>{"GET / HTTP\xed\xa0\x80\r\n\r\n"} << QList<State>{State::malformed} << QByteArray()
+            << all;
         QTest::newRow("head not UTF-8")
-            << QList<QByteArray>{"GET /\xff HTTP/1.1\r\n\r\n"} << QList<State>{State::malformed} << QByteArray();
+            << QList<QByteArray>{"GET /\xff HTTP/1.1\r\n\r\n"} << QList<State>{State::malformed} << QByteArray() << all;
+        QTest::newRow("return and line feed apart")
+            << QList<QByteArray>{"GET / HTTP/1.1\r", "\nHost: x\r", "\n\r", "\n"}
+            << QList<State>{State::incomplete, State::incomplete, State::incomplete, State::complete} << QByteArray()
+            << all;
         QTest::newRow("declared body past 16 MiB")
             << QList<QByteArray>{"POST /a HTTP/1.1\r\nContent-Length: 16777200\r\n\r\n"}
-            << QList<State>{State::tooLarge} << QByteArray();
+            << QList<State>{State::bodyTooLarge} << QByteArray() << all;
         QTest::newRow("length of many digits")
             << QList<QByteArray>{"POST /a HTTP/1.1\r\nContent-Length: 99999999999999999999999\r\n\r\n"}
-            << QList<State>{State::tooLarge} << QByteArray();
+            << QList<State>{State::bodyTooLarge} << QByteArray() << all;
+        QTest::newRow("body larger than the route takes")
+            << QList<QByteArray>{"POST /a HTTP/1.1\r\nContent-Length: 6\r\n\r\n"} << QList<State>{State::bodyTooLarge}
+            << QByteArray() << 5LL;
+        QTest::newRow("body as large as the route takes")
+            << QList<QByteArray>{"POST /a HTTP/1.1\r\nContent-Length: 5\r\n\r\nhel", "lo"} << waitThenDone
+            << QByteArray("hello") << 5LL;
+        QTest::newRow("body of a route that takes none is not read")
+            << QList<QByteArray>{"POST /a HTTP/1.1\r\nContent-Length: 5\r\n\r\n"} << QList<State>{State::complete}
+            << QByteArray() << 0LL;
+        QTest::newRow("declared body past 16 MiB to a route that takes none")
+            << QList<QByteArray>{"GET /a HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n"}
+            << QList<State>{State::complete} << QByteArray() << 0LL;
+
+        // The head's bounds.
+        const QByteArray line8K = "X-Long: " + QByteArray(HTTPRequestReader::maxLineBytes - 8, 'a');
+        QTest::newRow("a line of 8 KiB")
+            << QList<QByteArray>{"GET / HTTP/1.1\r\n" + line8K + "\r\n\r\n"} << QList<State>{State::complete}
+            << QByteArray() << all;
+        QTest::newRow("a line of 8 KiB and one byte, refused before it ends")
+            << QList<QByteArray>{"GET / HTTP/1.1\r\n" + line8K, "ab"} << QList<State>{State::incomplete, State::headTooLarge}
+            << QByteArray() << all;
+        QTest::newRow("a line that grows with line feeds alone")
+            << QList<QByteArray>{"GET / HTTP/1.1\r\nX: " + headerLines(3000, "\na").replace("\r", "")}
+            << QList<State>{State::headTooLarge} << QByteArray() << all;
+        QTest::newRow("a request line past 8 KiB")
+            << QList<QByteArray>{"GET /" + QByteArray(HTTPRequestReader::maxLineBytes, 'a')}
+            << QList<State>{State::malformed} << QByteArray() << all;
+        QTest::newRow("100 header lines")
+            << QList<QByteArray>{"GET / HTTP/1.1\r\n" + headerLines(100) + "\r\n"} << QList<State>{State::complete}
+            << QByteArray() << all;
+        QTest::newRow("101 header lines")
+            << QList<QByteArray>{"GET / HTTP/1.1\r\n" + headerLines(101)} << QList<State>{State::headTooLarge}
+            << QByteArray() << all;
+        QTest::newRow("a head past 64 KiB in lines of 8 KiB")
+            << QList<QByteArray>{"GET / HTTP/1.1\r\n" + headerLines(7, line8K), line8K}
+            << QList<State>{State::incomplete, State::headTooLarge} << QByteArray() << all;
     }
 
     void pieces()
@@ -81,20 +143,21 @@ private Q_SLOTS:
         QFETCH(QList<QByteArray>, pieces);
         QFETCH(QList<State>, states);
         QFETCH(QByteArray, body);
+        QFETCH(qint64, most);
         HTTPRequestReader reader;
-        QCOMPARE(feed(reader, pieces), states);
+        QCOMPARE(feed(reader, pieces, most), states);
         if (states.last() == State::complete)
             QCOMPARE(reader.request().body, body);
     }
 
-    void headWithoutEndGrowsPast16MiB()
+    // A huge head of short lines is turned away at its first piece; what
+    // follows is not read.
+    void hugeHeadEndsAtItsStart()
     {
+        const QByteArray head = "GET / HTTP/1.1\r\n" + headerLines(3'355'423);
         HTTPRequestReader reader;
-        QByteArray received = "GET / HTTP/1.1\r\nX-Long: ";
-        received += QByteArray(HTTPRequestReader::maxRequestBytes - received.size(), 'a');
-        QCOMPARE(reader.read(received), State::incomplete);
-        received += 'a';
-        QCOMPARE(reader.read(received), State::tooLarge);
+        QCOMPARE(reader.read(QByteArrayView(head).first(64 * 1024)), State::headTooLarge);
+        QCOMPARE(reader.read(QByteArrayView(head).sliced(64 * 1024)), State::headTooLarge);
     }
 
     void requestParts()
@@ -102,8 +165,10 @@ private Q_SLOTS:
         HTTPRequestReader reader;
         QCOMPARE(reader.read("get /api/items?q=caf%C3%A9&q2&a=1+2&a=3 HTTP/1.1\r\n"
                              "Host:  127.0.0.1:4747 \t\r\nX-Twice: one\r\nx-twice: two\r\nno colon here\r\n"
-                             "X-Colon: a:b\r\n\r\n"),
-                 State::complete);
+                             "X-Colon: a:b\r\nX-Feed: a\nb\r\nX-\xc3\x9cN\xc3\x8f: \xc2\xa0v\xc3\xa4lue\t\r\n\r\n"),
+                 State::headRead);
+        QVERIFY(!reader.declaresBody());
+        QCOMPARE(reader.readBody(0), State::complete);
         const HTTPRequest& request = reader.request();
         QCOMPARE(request.method, QStringLiteral("get"));
         QCOMPARE(request.path, QStringLiteral("/api/items"));
@@ -114,7 +179,9 @@ private Q_SLOTS:
         QCOMPARE(request.headers.value("host"), QStringLiteral("127.0.0.1:4747"));
         QCOMPARE(request.headers.value("x-twice"), QStringLiteral("two"));
         QCOMPARE(request.headers.value("x-colon"), QStringLiteral("a:b"));
-        QCOMPARE(request.headers.size(), 3);
+        QCOMPARE(request.headers.value("x-feed"), QStringLiteral("a\nb"));
+        QCOMPARE(request.headers.value(QStringLiteral("x-\u00fcn\u00ef")), QStringLiteral("v\u00e4lue"));
+        QCOMPARE(request.headers.size(), 5);
     }
 
     void targets_data()
@@ -128,6 +195,7 @@ private Q_SLOTS:
         QTest::newRow("plus stays") << "/api/items?q=a+b" << "/api/items" << "a+b";
         QTest::newRow("fragment dropped") << "/watch/X?t=5#top" << "/watch/X" << "5";
         QTest::newRow("stray percent: raw target") << "/a%zz?q=1" << "/a%zz?q=1" << "";
+        QTest::newRow("UTF-8 cut short: raw target") << "/a%C3" << "/a%C3" << "";
         QTest::newRow("not a path: raw target") << "*" << "*" << "";
     }
 
@@ -176,7 +244,9 @@ private Q_SLOTS:
         QTest::newRow("401 has no phrase of its own") << 401 << "OK";
         QTest::newRow("403") << 403 << "Forbidden";
         QTest::newRow("404") << 404 << "Not Found";
+        QTest::newRow("413") << 413 << "Content Too Large";
         QTest::newRow("416") << 416 << "Range Not Satisfiable";
+        QTest::newRow("431") << 431 << "Request Header Fields Too Large";
         QTest::newRow("500") << 500 << "Internal Server Error";
         QTest::newRow("501") << 501 << "Not Implemented";
     }

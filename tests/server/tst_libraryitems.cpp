@@ -3,6 +3,7 @@
 
 #include "server/LibraryCatalog.h"
 #include "server/LibraryItems.h"
+#include "server/SearchText.h"
 #include "kit/TextTrim.h"
 #include "store/JsonCoding.h"
 
@@ -136,6 +137,39 @@ private Q_SLOTS:
         QCOMPARE(idOf(items.items(QStringLiteral("roadmap"))[0]), json::uuidText(screen.id));
         QCOMPARE(items.items(QStringLiteral("nowhere")).size(), 0);
         QVERIFY(LibraryItems::searchText(video, &call).contains("[00:03] You: Hello there"));
+    }
+
+    // A long text answers from its byte pairs what they can tell, and is
+    // scanned for the rest; a short one is scanned.
+    void searchText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("needle");
+        QTest::addColumn<bool>("found");
+        QByteArray longText;
+        while (longText.size() < 20000)
+            longText += "roadmap team ";
+        longText += "caf\xc3\xa9 zq";
+        QTest::newRow("two letters") << longText << QByteArray("ro") << true;
+        QTest::newRow("two letters it lacks") << longText << QByteArray("qz") << false;
+        QTest::newRow("the last two bytes") << longText << QByteArray("zq") << true;
+        QTest::newRow("its pairs, but not in a row") << longText << QByteArray("amap") << false;
+        QTest::newRow("a pair it lacks") << longText << QByteArray("mate") << false;
+        QTest::newRow("words") << longText << QByteArray("map team road") << true;
+        QTest::newRow("one letter") << longText << QByteArray("d") << true;
+        QTest::newRow("one letter it lacks") << longText << QByteArray("x") << false;
+        QTest::newRow("a letter of two bytes") << longText << QByteArray("\xc3\xa9") << true;
+        QTest::newRow("short text") << QByteArray("roadmap") << QByteArray("dm") << true;
+        QTest::newRow("short text that lacks it") << QByteArray("roadmap") << QByteArray("qz") << false;
+        QTest::newRow("nothing sought") << QByteArray("roadmap") << QByteArray() << true;
+    }
+
+    void searchText()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, needle);
+        QFETCH(bool, found);
+        QCOMPARE(SearchText(text).contains(needle), found);
     }
 
     // Letter case is ignored as QString::toLower() has it, also outside

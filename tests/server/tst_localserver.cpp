@@ -4,13 +4,22 @@
 #include "ServerRig.h"
 
 #include "LogTail.h"
+#include "ResidentMemory.h"
 
+#include "server/HTTPRequestReader.h"
+#include "server/HTTPServer.h"
 #include "server/LoopbackPeer.h"
+#include "server/ServerLoop.h"
 
 #include <QProcess>
 
+#include <atomic>
+#include <latch>
+#include <thread>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -105,6 +114,92 @@ private:
     int m_connected = 0;
 };
 
+// A client on a plain blocking socket, for bytes in bulk.
+class BulkClient {
+public:
+    explicit BulkClient(quint16 port)
+    {
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(port);
+        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd >= 0 && ::connect(m_fd, reinterpret_cast<const sockaddr*>(&server), sizeof(server)) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~BulkClient()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool connected() const { return m_fd >= 0; }
+
+    // Sends all of `bytes`; false once the server stopped taking them.
+    bool send(QByteArrayView bytes)
+    {
+        for (qsizetype sent = 0; sent < bytes.size();) {
+            const ssize_t n = ::send(m_fd, bytes.data() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            sent += n;
+        }
+        return true;
+    }
+    // Whether an answer's first bytes came within `waitMs`.
+    bool answered(int waitMs = 20000)
+    {
+        pollfd ready{m_fd, POLLIN, 0};
+        return ::poll(&ready, 1, waitMs) == 1;
+    }
+    // The answer, once its whole body came (or the server closed or went
+    // quiet for `waitMs`).
+    Answer answer(int waitMs = 20000)
+    {
+        QByteArray raw;
+        char buffer[65536];
+        bool closed = false;
+        for (Answer sofar; answered(waitMs);) {
+            const ssize_t n = ::recv(m_fd, buffer, sizeof(buffer), 0);
+            if (n <= 0) {
+                closed = true;
+                break;
+            }
+            raw.append(buffer, n);
+            sofar = readAnswer(raw, false);
+            if (sofar.status && sofar.body.size() >= sofar.headers.value("content-length").toLongLong())
+                break;
+        }
+        return readAnswer(raw, closed);
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// The head of a request from a local program, declaring a body of
+// `bodyBytes`.
+QByteArray headWithBody(const QByteArray& method, const QByteArray& target, quint16 port, qint64 bodyBytes,
+                        bool identified = true)
+{
+    return method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n"
+        + (identified ? "X-Vimsel: 1\r\n" : "") + "Content-Length: " + QByteArray::number(bodyBytes) + "\r\n\r\n";
+}
+
+// 16 MiB of head: the request line, then one short line after another.
+QByteArray hugeHead(quint16 port)
+{
+    QByteArray head = "GET /api/status HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n";
+    const QByteArray line = "a:b\r\n";
+    head.reserve(HTTPRequestReader::maxRequestBytes);
+    while (head.size() + line.size() <= HTTPRequestReader::maxRequestBytes)
+        head += line;
+    return head;
+}
+
 } // namespace
 
 class TestLocalServer : public QObject {
@@ -133,6 +228,15 @@ private Q_SLOTS:
         QTcpSocket six;
         six.connectToHost(QHostAddress::LocalHostIPv6, rig.port);
         QVERIFY(!six.waitForConnected(3000));
+
+        // Its thread shows under its own name.
+        QStringList threads;
+        for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+            if (comm.open(QIODevice::ReadOnly))
+                threads.append(QString::fromUtf8(comm.readAll().trimmed()));
+        }
+        QVERIFY2(threads.contains(QStringLiteral("library-server")), qPrintable(threads.join(u',')));
     }
 
     void aTakenPortIsLogged()
@@ -167,27 +271,105 @@ private Q_SLOTS:
         QVERIFY(answer.closed);
     }
 
-    void oversizedRequestsEndUnanswered()
+    // A huge head is answered 431 while the client is still sending it,
+    // and clients sending such heads one after another leave the server
+    // answering others.
+    void hugeHeadsAreRefusedAtTheirStart()
     {
         ServerRig rig;
+        const QByteArray head = hugeHead(rig.port);
         {
-            RawClient client(rig.port);
-            client.write("GET / HTTP/1.1\r\nX-Pad: ");
-            const QByteArray pad(1024 * 1024, 'a');
-            for (int i = 0; i < 17 && client.socket().state() == QAbstractSocket::ConnectedState; ++i)
-                client.socket().write(pad);
-            const Answer answer = client.finish();
-            QVERIFY(answer.closed);
-            QVERIFY(!answer.answered);
+            BulkClient client(rig.port);
+            QVERIFY(client.send(QByteArrayView(head).first(1024 * 1024)));
+            const Answer answer = client.answer();
+            QCOMPARE(answer.status, 431);
+            QCOMPARE(answer.json(), QJsonObject({{"error", "request head too large"}}));
         }
-        {
-            // A declared body past the limit ends the connection before it comes.
-            RawClient client(rig.port);
-            client.write("POST /api/ask HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 20000000\r\n\r\n");
-            const Answer answer = client.finish(10000);
-            QVERIFY(answer.closed);
-            QVERIFY(!answer.answered);
-        }
+        std::atomic<bool> stop = false;
+        std::atomic<int> refused = 0;
+        std::vector<std::thread> senders;
+        for (int i = 0; i < 8; ++i)
+            senders.emplace_back([&] {
+                while (!stop) {
+                    BulkClient client(rig.port);
+                    client.send(head);
+                    if (client.answer(5000).status == 431)
+                        ++refused;
+                }
+            });
+        QTRY_VERIFY_WITH_TIMEOUT(refused >= 8, 60000);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(rig.get("/api/status").status, 200);
+        stop = true;
+        for (std::thread& sender : senders)
+            sender.join();
+    }
+
+    // A body is read only when its route takes it, and no more of it than
+    // the route takes: the others are answered before it comes.
+    void bodiesWaitForTheirRoute_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<int>("status");
+        const quint16 port = 0;
+        QTest::newRow("refused route") << headWithBody("POST", "/api/ask", port, 16'000'000, false) << 403;
+        QTest::newRow("past what a question takes") << headWithBody("POST", "/api/ask", port, 2 * 1024 * 1024) << 413;
+        QTest::newRow("past any request") << headWithBody("POST", "/api/tab/chunk/X", port, 20'000'000) << 413;
+        QTest::newRow("a route that takes none") << headWithBody("GET", "/api/status", port, 16'000'000) << 200;
+    }
+
+    void bodiesWaitForTheirRoute()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(int, status);
+        ServerRig rig;
+        head.replace("127.0.0.1:0\r\n", "127.0.0.1:" + QByteArray::number(rig.port) + "\r\n");
+        BulkClient client(rig.port);
+        QVERIFY(client.send(head));
+        QVERIFY(client.send(QByteArray(64 * 1024, 'x')));
+        QCOMPARE(client.answer().status, status);
+    }
+
+    // Many connections with large bodies: a refused route holds none of
+    // them, and the memory of bodies a route took goes back once they are
+    // gone.
+    void largeBodiesLeaveNoMemoryBehind()
+    {
+        ServerRig rig;
+        constexpr int clients = 64;
+        const QByteArray body(2 * 1024 * 1024, 'v');
+        const QByteArray taken = headWithBody("POST", "/api/tab/chunk/X", rig.port, body.size());
+        const QByteArray refused = headWithBody("POST", "/api/ask", rig.port, 16'000'000, false);
+        // Every body is held (or refused) at once, then they end.
+        const auto sendAll = [&](const QByteArray& head) {
+            std::vector<std::unique_ptr<BulkClient>> open;
+            for (int i = 0; i < clients; ++i) {
+                open.push_back(std::make_unique<BulkClient>(rig.port));
+                open.back()->send(head);
+                open.back()->send(QByteArrayView(body).first(body.size() - 1));
+            }
+            QList<int> statuses;
+            QElapsedTimer waited;
+            waited.start();
+            for (auto& client : open) {
+                client->send(QByteArrayView(body).last(1));
+                // The answer may be made on this thread.
+                while (!client->answered(0) && waited.elapsed() < 30000)
+                    QTest::qWait(5);
+                statuses.append(client->answered(0) ? client->answer().status : 0);
+            }
+            return statuses;
+        };
+        QCOMPARE(rig.get("/api/status").status, 200);
+        const qint64 before = statusKiB("VmRSS:");
+        QList<int> statuses;
+        const qint64 refusedPeak = residentGrowthKiB([&] { statuses = sendAll(refused); });
+        QCOMPARE(statuses, QList<int>(clients, 403));
+        QVERIFY2(refusedPeak < 16 * 1024, qPrintable(QStringLiteral("refused bodies took %1 KiB").arg(refusedPeak)));
+        QCOMPARE(sendAll(taken), QList<int>(clients, 200));
+        QTRY_VERIFY2_WITH_TIMEOUT(statusKiB("VmRSS:") - before < 8 * 1024,
+                                  qPrintable(QStringLiteral("%1 KiB still held").arg(statusKiB("VmRSS:") - before)),
+                                  30000);
     }
 
     void malformedHeadGets400()
@@ -290,6 +472,50 @@ private Q_SLOTS:
         QCOMPARE(rig.bridge.waitingPolls(), 1);
     }
 
+    // Connections that wait to be accepted together leave room the same
+    // way: the first of them goes before one that waits for its answer.
+    void theIdlestGoFirstAmongThoseAcceptedTogether()
+    {
+        ServerLoop loop;
+        QVERIFY(loop.start("test-server"));
+        std::atomic<int> polls = 0;
+        HTTPServer* server = nullptr;
+        QString error;
+        bool listening = false;
+        loop.invoke([&] {
+            HTTPServer::Config config;
+            config.port = 0;
+            config.maxConnections = 3;
+            server = new HTTPServer(loop, config, [&](const HTTPRequest& request, const HTTPReply& reply) {
+                if (request.path == QStringLiteral("/status"))
+                    reply.send(HTTPResponse::json({{"ok", true}}));
+                else
+                    ++polls;
+            });
+            listening = server->start(error);
+        });
+        QVERIFY2(listening, qPrintable(error));
+        const quint16 port = server->serverPort();
+        BulkClient poll(port);
+        QVERIFY(poll.send("GET /poll HTTP/1.1\r\n\r\n"));
+        QTRY_COMPARE(polls.load(), 1);
+        // The loop waits while three more connect; then it takes them at once.
+        std::latch held(1);
+        loop.post([&] { held.wait(); });
+        BulkClient oldest(port);
+        BulkClient younger(port);
+        BulkClient status(port);
+        QVERIFY(status.send("GET /status HTTP/1.1\r\n\r\n"));
+        held.count_down();
+        QCOMPARE(status.answer().status, 200);
+        const Answer dropped = oldest.answer();
+        QVERIFY(dropped.closed);
+        QVERIFY(!dropped.answered);
+        QVERIFY(!poll.answered(0));
+        QVERIFY(!younger.answered(0));
+        loop.invoke([&] { delete server; });
+    }
+
     // Out of descriptors, a client is closed at once instead of left
     // hanging, and the server takes the next one once there are some.
     void goesOnAfterDescriptorsRanOut()
@@ -356,6 +582,57 @@ private Q_SLOTS:
         QCOMPARE(curl.readAllStandardOutput(), QByteArray());
         // The server goes on answering its own user.
         QCOMPARE(rig.get("/api/status").status, 200);
+    }
+
+    // The owners of many connections accepted together, more than one
+    // exchange with the kernel asks for, another user's among them.
+    void ownersOfManyConnections()
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(local);
+        QCOMPARE(::bind(listener, reinterpret_cast<const sockaddr*>(&local), sizeof(local)), 0);
+        QCOMPARE(::listen(listener, 128), 0);
+        QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr*>(&local), &length), 0);
+        const quint16 port = ntohs(local.sin_port);
+        std::vector<std::unique_ptr<BulkClient>> ours;
+        for (int i = 0; i < 40; ++i)
+            ours.push_back(std::make_unique<BulkClient>(port));
+        QProcess other;
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            other.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "curl", "-s", "--max-time",
+                                    "20", QStringLiteral("http://127.0.0.1:%1/").arg(port)});
+            QVERIFY(other.waitForStarted());
+        }
+        std::vector<int> accepted;
+        std::vector<sockaddr_in> peers;
+        while (int(accepted.size()) < 40 + int(root)) {
+            sockaddr_in peer{};
+            socklen_t peerLength = sizeof(peer);
+            const int fd = ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
+            QVERIFY(fd >= 0);
+            accepted.push_back(fd);
+            peers.push_back(peer);
+        }
+        std::vector<std::optional<uid_t>> owners(peers.size());
+        LoopbackPeer::findOwners(peers, local, owners);
+        int mine = 0;
+        int others = 0;
+        for (const std::optional<uid_t>& owner : owners) {
+            QVERIFY(owner.has_value());
+            mine += *owner == ::geteuid();
+            others += *owner == 65534;
+        }
+        QCOMPARE(mine, 40);
+        QCOMPARE(others, int(root));
+        for (const int fd : accepted)
+            ::close(fd);
+        ::close(listener);
+        if (root)
+            QVERIFY(other.waitForFinished(30000));
     }
 
     void socketTable()
