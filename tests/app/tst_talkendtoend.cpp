@@ -11,6 +11,7 @@
 #include "OuterKeyboard.h"
 #include "Prerequisite.h"
 #include "PulseFixture.h"
+#include "QuickItems.h"
 #include "ScopedEnv.h"
 #include "ScreenPixels.h"
 #include "SoundRecorder.h"
@@ -102,29 +103,6 @@ bool soundBetween(const std::vector<std::int16_t>& take, qint64 fromMs, qint64 t
             return true;
     }
     return false;
-}
-
-// The shown item named `objectName` in any shown window of the app for
-// which `fits` holds.
-QQuickItem* shownItem(const QString& objectName, const std::function<bool(QQuickItem&)>& fits)
-{
-    std::function<QQuickItem*(QQuickItem*)> search = [&](QQuickItem* item) -> QQuickItem* {
-        if (!item->isVisible())
-            return nullptr;
-        if (item->objectName() == objectName && fits(*item))
-            return item;
-        for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = search(child))
-                return found;
-        return nullptr;
-    };
-    for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        auto* quick = qobject_cast<QQuickWindow*>(window);
-        if (quick && quick->isVisible())
-            if (QQuickItem* found = search(quick->contentItem()))
-                return found;
-    }
-    return nullptr;
 }
 
 QRect onScreen(const QQuickItem& item)
