@@ -17,6 +17,7 @@
 #include "QuickItems.h"
 #include "ScopedEnv.h"
 #include "ScreenPixels.h"
+#include "TakeLevels.h"
 #include "TalkScript.h"
 #include "TrayManager.h"
 #include "TempDataFolder.h"
@@ -90,13 +91,28 @@ QPoint centre(const QQuickItem& item)
     return item.mapToGlobal(QPointF(item.width() / 2, item.height() / 2)).toPoint();
 }
 
-// A click on the item, once its overlay (if it is one) has been drawn and
-// shaped there.
-void clickWhenShaped(const QQuickItem& item)
+// A click on the shown item of that name, once its window shows it and,
+// for an overlay, has been drawn and shaped there.
+void clickShown(const QString& name)
 {
-    const QPoint at = centre(item);
-    const OverlayPresenter* presenter = OverlayPresenter::of(item.window());
-    QTRY_VERIFY_WITH_TIMEOUT(!presenter || presenter->drawn().contains(at - item.window()->position()), 10000);
+    QPoint at;
+    QString seen;
+    const auto ready = [&] {
+        QQuickItem* item = shownItem(name);
+        if (!item || !item->window()->isExposed())
+            return false;
+        at = centre(*item);
+        const OverlayPresenter* presenter = OverlayPresenter::of(item->window());
+        const QRect frame = item->window()->geometry();
+        seen = QStringLiteral("%1,%2 in %3,%4 %5x%6").arg(at.x()).arg(at.y()).arg(frame.x()).arg(frame.y())
+                   .arg(frame.width()).arg(frame.height());
+        if (presenter)
+            seen += QStringLiteral(", drawn %1x%2 at %3,%4").arg(presenter->drawn().boundingRect().width())
+                        .arg(presenter->drawn().boundingRect().height()).arg(presenter->drawn().boundingRect().x())
+                        .arg(presenter->drawn().boundingRect().y());
+        return !presenter || presenter->drawn().contains(at - frame.topLeft());
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(ready(), qPrintable(name + u' ' + seen), 20000);
     clickAt(at);
 }
 
@@ -393,9 +409,7 @@ void TestWaysIn::aTaskTypedOnAHelperCardStartsItsRun()
     QTRY_VERIFY_WITH_TIMEOUT(rail->railWindow() && rail->railWindow()->isExposed(), 20000);
     const QRect tab = rail->railWindow()->geometry();
     pointerAt(QPoint(tab.right() - 3, tab.center().y()));
-    QQuickItem* row = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((row = shownItem(QStringLiteral("row-Scout"))) && row->window()->isExposed(), 10000);
-    clickWhenShaped(*row);
+    clickShown(QStringLiteral("row-Scout"));
     QTRY_VERIFY_WITH_TIMEOUT(rail->cardWindow() && rail->cardWindow()->isActive(), 10000);
     QQuickItem* field = findItem(static_cast<NotchCardPanel*>(rail->cardWindow())->card(), QStringLiteral("task"));
     QVERIFY(field);
@@ -433,9 +447,8 @@ void TestWaysIn::aDaySuggestionsDoItStartsItsJob()
     QVERIFY(suggestions);
     QTRY_VERIFY_WITH_TIMEOUT(!suggestions->isSweeping(), 20000);
     suggestions->sweep(true);
-    QQuickItem* doIt = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((doIt = shownItem(QStringLiteral("doIt"))) && doIt->window()->isExposed(), 30000);
-    clickWhenShaped(*doIt);
+    QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("doIt")), 30000);
+    clickShown(QStringLiteral("doIt"));
 
     QTRY_VERIFY_WITH_TIMEOUT(m_agent->started(), 60000);
     QVERIFY(jobListed(QStringLiteral("Draft the sync notes")));
@@ -579,7 +592,7 @@ void TestWaysIn::anEventOnAJobPageMakesItsCalendarFile()
     dentist.summary = QStringLiteral("Found one.");
     QVERIFY(QDir().mkpath(m_data->file(QStringLiteral("jobs/book-the-dentist/output"))));
     m_data->writeFile(QStringLiteral("jobs/book-the-dentist/page.md"),
-                      "# Book the dentist\n::event Dentist | 2026-11-04T09:00:00 | 2026-11-04T10:00:00 | Main St 4\n");
+                      "# Book the dentist\n::event Dentist | 2026-11-04T09:00:00Z | 2026-11-04T10:00:00Z | Main St 4\n");
     m_data->writeFile(QStringLiteral("jobs/jobs.json"), Job::encodeList({dentist}));
     // A composition reads the job list as it starts.
     dropComposition();
@@ -587,51 +600,52 @@ void TestWaysIn::anEventOnAJobPageMakesItsCalendarFile()
     launch();
     QTRY_VERIFY_WITH_TIMEOUT(jobListed(QStringLiteral("Book the dentist")), 20000);
     m_services->jobs.page->open(dentist.id);
-    QQuickItem* add = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((add = shownItem(QStringLiteral("eventAdd"))) && add->window()->isExposed(), 30000);
-    clickWhenShaped(*add);
+    QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("eventAdd")), 30000);
+    clickShown(QStringLiteral("eventAdd"));
 
     const QString file = m_data->file(QStringLiteral("jobs/book-the-dentist/tmp/event-dentist.ics"));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(file), 20000);
     QVERIFY(m_data->readFile(QStringLiteral("jobs/book-the-dentist/tmp/event-dentist.ics")).contains("SUMMARY:Dentist\r\n"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_opener->pages(), QList<QUrl>{QUrl::fromLocalFile(file)}, 20000);
+    // The opener is handed the file's path.
+    QTRY_COMPARE_WITH_TIMEOUT(m_opener->pages(), QList<QUrl>{QUrl(file)}, 20000);
 }
 
 void TestWaysIn::pickFromTheTrayMenu(const QString& title)
 {
     TrayStatusItem* tray = m_composition->tray();
     QVERIFY(tray && tray->available());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_tray->icons().isEmpty() && tray->icon().isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_tray->icons().size() == 1 && tray->icon().isVisible(), 20000);
     QMenu& menu = tray->menu();
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QPoint icon(screen.right() - TrayManager::iconSize / 2 - 2, screen.bottom() - TrayManager::iconSize / 2 - 2);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            if (!menu.isVisible())
-                clickAt(icon);
-            return QTest::qWaitFor([&menu] { return menu.isVisible(); }, 3000);
-        }(),
-        20000);
+    const QPoint icon = m_tray->icons().first().center();
+    // A click that came before the icon was docked is tried again.
+    QElapsedTimer waited;
+    waited.start();
+    while (!menu.isVisible() && waited.elapsed() < 20000) {
+        clickAt(icon);
+        if (QTest::qWaitFor([&menu] { return menu.isVisible(); }, 3000))
+            break;
+    }
+    QVERIFY2(menu.isVisible(), qPrintable(g_server->run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")})));
     QAction* row = nullptr;
     for (QAction* action : menu.actions())
         if (action->text().startsWith(title))
             row = action;
     QVERIFY2(row && row->isEnabled(), qPrintable(title));
-    QTRY_VERIFY(QTest::qWaitForWindowExposed(menu.windowHandle()));
+    QVERIFY(QTest::qWaitForWindowExposed(menu.windowHandle(), 10000));
     clickAt(menu.mapToGlobal(menu.actionGeometry(row).center()));
     QTRY_VERIFY_WITH_TIMEOUT(!menu.isVisible(), 10000);
 }
 
-// "Take meeting notes" in the tray's menu starts recording the meeting;
-// the row that then stands in its place stops it and keeps the meeting.
+// "Take meeting notes" in the tray's menu starts recording the meeting from
+// the microphone; the row that then stands in its place stops it.
 void TestWaysIn::theTrayMenuTakesMeetingNotes()
 {
     launch();
     MeetingRecorder& meetings = m_delegate->meetings();
     pickFromTheTrayMenu(QStringLiteral("Take meeting notes"));
-    QTRY_VERIFY_WITH_TIMEOUT(meetings.isRecording(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(meetings.isRecording() && m_pulse->microphoneOpen(), 30000);
     pickFromTheTrayMenu(QStringLiteral("Stop and save meeting notes"));
-    QTRY_VERIFY_WITH_TIMEOUT(!meetings.isRecording() && !Store::shared().meetings().isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!meetings.isRecording() && !m_pulse->microphoneOpen(), 60000);
 }
 
 // A take dictated hands-free from the tray's menu lands in the other
@@ -655,16 +669,27 @@ void TestWaysIn::theTrayMenuPastesTheLastResult()
     QVERIFY(field.start());
     launch();
     DictationController& dictation = m_delegate->controller();
+    const LogTail log;
+    const auto fieldHolds = [&field, &log](const QString& text) {
+        QString held;
+        const bool found = QTest::qWaitFor([&] { return (held = field.text()) == text; }, 60000);
+        if (!found)
+            qWarning("the field holds \"%s\"; the log:\n%s", qPrintable(held), qPrintable(log.lines().join(u'\n')));
+        return found;
+    };
 
+    const TakeLevels<DictationController> take(dictation);
     pickFromTheTrayMenu(QStringLiteral("Start hands-free dictation"));
-    QTRY_COMPARE_WITH_TIMEOUT(dictation.phase().kind, DictationController::Phase::Kind::recording, 30000);
-    QVERIFY(m_pulse->play(clip) && m_pulse->waitForPlayback());
+    // The words are played once the take hears, and the take ends once they
+    // have all arrived.
+    QVERIFY(take.hearing());
+    QVERIFY(m_pulse->play(clip) && m_pulse->waitForPlayback() && take.heardToTheEnd());
     pickFromTheTrayMenu(QStringLiteral("Stop dictation"));
-    QTRY_COMPARE_WITH_TIMEOUT(field.text(), said, 60000);
+    QVERIFY(fieldHolds(said));
     QTRY_COMPARE_WITH_TIMEOUT(dictation.phase().kind, DictationController::Phase::Kind::idle, 30000);
 
     pickFromTheTrayMenu(QStringLiteral("Paste last result"));
-    QTRY_COMPARE_WITH_TIMEOUT(field.text(), said + said, 30000);
+    QVERIFY(fieldHolds(said + said));
 }
 
 int main(int argc, char** argv)

@@ -4,6 +4,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -74,37 +75,70 @@ bool TrayManager::claim(const QList<uint32_t>& colours)
     return true;
 }
 
+QList<QRect> TrayManager::icons() const
+{
+    QList<QRect> places;
+    xcb_screen_t* screen = firstScreen(m_connection);
+    for (const Docked& docked : m_docked)
+        places << QRect(screen->width_in_pixels - (docked.slot + 1) * (iconSize + 2),
+                        screen->height_in_pixels - iconSize - 2, iconSize, iconSize);
+    return places;
+}
+
 void TrayManager::readEvents()
 {
     const uint32_t opcode = atom("_NET_SYSTEM_TRAY_OPCODE");
     while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
-        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_CLIENT_MESSAGE) {
             const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
             if (message->type == opcode && message->data.data32[1] == requestDock)
                 dock(message->data.data32[2]);
+        } else if (type == XCB_DESTROY_NOTIFY) {
+            undock(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
+        } else if (type == XCB_REPARENT_NOTIFY) {
+            const auto* moved = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
+            const auto docked = std::find_if(m_docked.cbegin(), m_docked.cend(),
+                                             [moved](const Docked& d) { return d.icon == moved->window; });
+            if (docked != m_docked.cend() && moved->parent != docked->frame)
+                undock(moved->window);
         }
         std::free(event);
+    }
+}
+
+void TrayManager::undock(uint32_t icon)
+{
+    for (qsizetype i = 0; i < m_docked.size(); ++i) {
+        if (m_docked[i].icon != icon)
+            continue;
+        xcb_destroy_window(m_connection, m_docked[i].frame);
+        xcb_flush(m_connection);
+        m_docked.removeAt(i);
+        return;
     }
 }
 
 void TrayManager::dock(uint32_t icon)
 {
     xcb_screen_t* screen = firstScreen(m_connection);
-    const int slot = int(m_icons.size()) + 1;
+    int slot = 0;
+    while (std::any_of(m_docked.cbegin(), m_docked.cend(), [slot](const Docked& d) { return d.slot == slot; }))
+        ++slot;
     const uint32_t frame = xcb_generate_id(m_connection);
-    const uint32_t values[] = {screen->black_pixel, 1};
+    const uint32_t values[] = {screen->black_pixel, 1, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
     xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, frame, screen->root,
-                      int16_t(screen->width_in_pixels - slot * (iconSize + 2)),
+                      int16_t(screen->width_in_pixels - (slot + 1) * (iconSize + 2)),
                       int16_t(screen->height_in_pixels - iconSize - 2), iconSize, iconSize, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
     xcb_reparent_window(m_connection, icon, frame, 0, 0);
     const uint32_t size[] = {iconSize, iconSize};
     xcb_configure_window(m_connection, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
     xcb_map_window(m_connection, frame);
     xcb_map_window(m_connection, icon);
     xcb_flush(m_connection);
-    m_icons << icon;
+    m_docked.append({icon, frame, slot});
 }
 
 } // namespace vimsel::test
