@@ -52,12 +52,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -309,11 +311,16 @@ void TestWaysIn::compose()
     m_services = m_composition->services();
 }
 
+// What the case left running on the pool finishes, and what its windows let
+// go of is deleted while the services they use still live, as the running
+// app's event loop has it.
 void TestWaysIn::dropComposition()
 {
     if (m_delegate)
         m_delegate->applicationWillTerminate();
     m_delegate.reset();
+    QThreadPool::globalInstance()->waitForDone(60000);
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_services.reset();
     m_composition.reset();
@@ -448,9 +455,13 @@ void TestWaysIn::aDaySuggestionsDoItStartsItsJob()
     QTRY_VERIFY_WITH_TIMEOUT(!suggestions->isSweeping(), 20000);
     suggestions->sweep(true);
     QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("doIt")), 30000);
+    const LogTail log;
     clickShown(QStringLiteral("doIt"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(m_agent->started(), 60000);
+    auto* offer = dynamic_cast<SuggestionOfferCard*>(m_services->results.suggestionOffer);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_agent->started(),
+                              qPrintable(log.lines().join(u'\n') + QJsonDocument::fromVariant(offer->rows()).toJson()),
+                              60000);
     QVERIFY(jobListed(QStringLiteral("Draft the sync notes")));
     QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("startedTitle")), 10000);
 }
