@@ -19,24 +19,22 @@
 #include "ScreenPixels.h"
 #include "TakeLevels.h"
 #include "TalkScript.h"
-#include "TrayManager.h"
 #include "TempDataFolder.h"
+#include "TrayManager.h"
 #include "XServer.h"
 
 #include "app/AppDelegate.h"
 #include "app/QmlPlugins.h"
-#include "app/TrayStatusItem.h"
 #include "app/ShellComposition.h"
+#include "app/TrayStatusItem.h"
 #include "app/compose/ScreenComposition.h"
-#include "dictation/api/DictationController.h"
-#include "app/views/HomeWindowPanel.h"
 #include "boards/BoardPanels.h"
+#include "dictation/api/DictationController.h"
 #include "helpers/HelperRail.h"
 #include "helpers/api/HelperStore.h"
+#include "jobpage/api/JobPage.h"
 #include "jobs/BackgroundJobs.h"
 #include "meetings/api/MeetingRecorder.h"
-#include "jobs/JobNotice.h"
-#include "jobpage/api/JobPage.h"
 #include "kit/overlay/OverlayPresenter.h"
 #include "kit/surface/NotchCardPanel.h"
 #include "results/DaySuggestionsService.h"
@@ -167,13 +165,11 @@ int pixelsNear(const QRect& area, QColor colour, int tolerance = 12)
     const QImage shown = screenPixels(area);
     int count = 0;
     for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-        {
+        for (int x = 0; x < shown.width(); ++x) {
             const QColor seen(shown.pixel(x, y));
-            count += std::abs(seen.red() - colour.red()) <= tolerance && std::abs(seen.green() - colour.green()) <= tolerance
-                    && std::abs(seen.blue() - colour.blue()) <= tolerance
-                ? 1
-                : 0;
+            const bool near = std::abs(seen.red() - colour.red()) <= tolerance
+                && std::abs(seen.green() - colour.green()) <= tolerance && std::abs(seen.blue() - colour.blue()) <= tolerance;
+            count += near ? 1 : 0;
         }
     return count;
 }
@@ -585,7 +581,7 @@ void TestWaysIn::aRoutineRunsAtItsTime()
     launch();
     AssistantStates states(m_delegate->assistant());
     QTRY_VERIFY2_WITH_TIMEOUT(states.texts.contains(QStringLiteral("Brief: Two meetings today.")),
-                              qPrintable(states.texts.join(u'\n')), 150000);
+                              qPrintable(states.texts.join(u'\n')), 120000);
     QCOMPARE(Store::shared().settings().routines.first().lastResult, QStringLiteral("Two meetings today."));
 }
 
