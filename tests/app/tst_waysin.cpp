@@ -60,6 +60,7 @@
 #include <QThreadPool>
 
 #include <memory>
+#include <optional>
 
 using namespace vimsel;
 using namespace vimsel::test;
@@ -91,28 +92,29 @@ QPoint centre(const QQuickItem& item)
     return item.mapToGlobal(QPointF(item.width() / 2, item.height() / 2)).toPoint();
 }
 
-// A click on the shown item of that name, once its window shows it and,
-// for an overlay, has been drawn and shaped there.
+// A click on the shown item of that name, once its window shows it where
+// it came to rest (cards slide in) and, for an overlay, has been drawn and
+// shaped there.
 void clickShown(const QString& name)
 {
     QPoint at;
+    std::optional<QPoint> before;
     QString seen;
     const auto ready = [&] {
         QQuickItem* item = shownItem(name);
         if (!item || !item->window()->isExposed())
             return false;
         at = centre(*item);
-        const OverlayPresenter* presenter = OverlayPresenter::of(item->window());
+        const bool resting = before == at;
+        before = at;
         const QRect frame = item->window()->geometry();
-        seen = QStringLiteral("%1,%2 in %3,%4 %5x%6").arg(at.x()).arg(at.y()).arg(frame.x()).arg(frame.y())
-                   .arg(frame.width()).arg(frame.height());
-        if (presenter)
-            seen += QStringLiteral(", drawn %1x%2 at %3,%4").arg(presenter->drawn().boundingRect().width())
-                        .arg(presenter->drawn().boundingRect().height()).arg(presenter->drawn().boundingRect().x())
-                        .arg(presenter->drawn().boundingRect().y());
-        return !presenter || presenter->drawn().contains(at - frame.topLeft());
+        const OverlayPresenter* presenter = OverlayPresenter::of(item->window());
+        const QRect drawn = presenter ? presenter->drawn().boundingRect() : QRect();
+        seen = QStringLiteral("%1 at %2,%3 in a window at %4,%5, drawn %6x%7")
+                   .arg(name).arg(at.x()).arg(at.y()).arg(frame.x()).arg(frame.y()).arg(drawn.width()).arg(drawn.height());
+        return resting && (!presenter || presenter->drawn().contains(at - frame.topLeft()));
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(ready(), qPrintable(name + u' ' + seen), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(ready(), qPrintable(seen), 20000);
     clickAt(at);
 }
 
