@@ -5,6 +5,7 @@
 
 #include "AccessibilityBus.h"
 #include "AccountPeer.h"
+#include "AgentStandIn.h"
 #include "AwaitTask.h"
 #include "HttpsPeer.h"
 #include "RawHttpClient.h"
@@ -21,6 +22,7 @@
 #include "ReleaseFixture.h"
 #include "ScopedEnv.h"
 #include "SpeechClips.h"
+#include "TalkScript.h"
 #include "TaskResult.h"
 #include "VideoClips.h"
 #include "TempDataFolder.h"
@@ -180,32 +182,8 @@ using namespace vimsel;
 
 namespace {
 
-// A streamed Talk reply of the given lines.
-test::AccountPeer::Reply talkReply(const QString& lines)
-{
-    const QByteArray delta = QJsonDocument(QJsonObject{{"text", lines}}).toJson(QJsonDocument::Compact);
-    return test::AccountPeer::Reply::raw(200, "event: delta\ndata: " + delta + "\n\nevent: done\ndata: {}\n\n",
-                                         "text/event-stream");
-}
-
-// The peer answers the next Talk requests with these replies, in order,
-// ahead of its queues; gone with the scope.
-class TalkScript {
-public:
-    TalkScript(test::AccountPeer& peer, QStringList replies) : m_peer(peer), m_replies(std::move(replies))
-    {
-        m_peer.setHandler([this](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
-            if (request.method != "POST" || request.path != QLatin1String("/v1/talk") || m_replies.isEmpty())
-                return std::nullopt;
-            return talkReply(m_replies.takeFirst());
-        });
-    }
-    ~TalkScript() { m_peer.setHandler({}); }
-
-private:
-    test::AccountPeer& m_peer;
-    QStringList m_replies;
-};
+using test::talkReply;
+using test::TalkScript;
 
 // Converts to any member's type: counts the members of an aggregate.
 struct AnyMember {
@@ -244,33 +222,6 @@ const QList<std::pair<const char*, const char*>>& builtAndWaiting()
     };
     return rows;
 }
-
-// The agent program of the composed app's jobs: answers the version check,
-// and for a run prints its events, waits for `release` beside it, then
-// writes its deliverable and finishes.
-const char* fakeAgent =
-    "#!/usr/bin/python3\n"
-    "import json, os, sys, time\n"
-    "if sys.argv[1:] == [\"--version\"]:\n"
-    "    print(\"codex-cli 0.169.0\")\n"
-    "    sys.exit(0)\n"
-    "sys.stdin.read()\n"
-    "here = os.path.dirname(os.path.abspath(sys.argv[0]))\n"
-    "json.dump(sys.argv[1:], open(os.path.join(here, \"arguments.part\"), \"w\"))\n"
-    "os.replace(os.path.join(here, \"arguments.part\"), os.path.join(here, \"arguments.json\"))\n"
-    "def say(event):\n"
-    "    sys.stdout.write(json.dumps(event) + \"\\n\")\n"
-    "    sys.stdout.flush()\n"
-    "say({\"type\": \"thread.started\", \"thread_id\": \"th-1\"})\n"
-    "say({\"type\": \"item.completed\", \"item\": {\"type\": \"todo_list\", \"items\": [\n"
-    "    {\"text\": \"Find prices\", \"completed\": True}, {\"text\": \"Write them down\"}]}})\n"
-    "while not os.path.exists(os.path.join(here, \"release\")):\n"
-    "    time.sleep(0.05)\n"
-    "os.makedirs(\"output\", exist_ok=True)\n"
-    "open(\"output/prices.txt\", \"w\").write(\"Kettles: 20 to 80 EUR\\n\")\n"
-    "say({\"type\": \"item.completed\", \"item\": {\"type\": \"agent_message\",\n"
-    "     \"text\": \"Made prices.txt.\\nOUTCOME: {\\\"outcome\\\": \\\"Kettles cost 20 to 80 EUR\\\"}\"}})\n"
-    "say({\"type\": \"turn.completed\"})\n";
 
 // Stores `routine` as the only one, due every day at this minute.
 void storeDueNow(Routine routine)
@@ -481,12 +432,9 @@ void TestComposition::initTestCase()
 
     // The jobs find their agent program where a user's install puts it, in
     // the private home the keyring fixture gave the process.
-    m_agentFolder = QDir::home().filePath(QStringLiteral(".local/bin"));
-    QDir().mkpath(m_agentFolder);
-    QFile agent(m_agentFolder + QStringLiteral("/codex"));
-    QVERIFY(agent.open(QIODevice::WriteOnly) && agent.write(fakeAgent) > 0);
-    agent.close();
-    QVERIFY(agent.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const test::AgentStandIn agent;
+    QVERIFY(agent.isReady());
+    m_agentFolder = agent.folder();
 }
 
 // Whether the running case builds the composition: the slot rows read

@@ -5,6 +5,7 @@
 
 #include "KeyringDaemon.h"
 #include "LogTail.h"
+#include "OtherProgramField.h"
 #include "OuterKeyboard.h"
 #include "Prerequisite.h"
 #include "TakeLevels.h"
@@ -56,43 +57,6 @@ QByteArray xclip(const QStringList& arguments, const QByteArray& input = {})
         10000);
     return ended ? out + process.readAllStandardOutput() : QByteArray();
 }
-
-// Another program's focused line edit.
-class TargetWindow {
-public:
-    bool start()
-    {
-        m_process.start(QStringLiteral(FIELD_HELPER), {QString(), QStringLiteral("plain"), QStringLiteral("0"),
-                                                       QStringLiteral("0")});
-        return QTest::qWaitFor([this] { return m_process.canReadLine() && m_process.readLine() == "ready\n"; },
-                               20000);
-    }
-    QString text()
-    {
-        m_process.write("get\n");
-        QString line;
-        const bool answered = QTest::qWaitFor(
-            [&] {
-                if (!m_process.canReadLine())
-                    return false;
-                line = QString::fromUtf8(m_process.readLine());
-                return true;
-            },
-            5000);
-        if (!answered)
-            return {};
-        return line.startsWith(QLatin1String("text ")) ? line.mid(5).chopped(1) : QString();
-    }
-    void close()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    ~TargetWindow() { close(); }
-
-private:
-    QProcess m_process;
-};
 
 } // namespace
 
@@ -193,7 +157,7 @@ bool TestDictationEndToEnd::dictateTheClip(const std::function<void()>& afterRel
 
 void TestDictationEndToEnd::heldKeyDictatesIntoTheFocusedWindow()
 {
-    TargetWindow target;
+    OtherProgramField target(QStringLiteral(FIELD_HELPER));
     QVERIFY(target.start());
     xclip({QStringLiteral("-t"), QStringLiteral("UTF8_STRING")}, "copied before");
     const int historyBefore = int(Store::shared().history().size());
@@ -234,7 +198,7 @@ void TestDictationEndToEnd::heldKeyDictatesIntoTheFocusedWindow()
 
 void TestDictationEndToEnd::aTargetGoneBeforeDeliveryIsReported()
 {
-    auto target = std::make_unique<TargetWindow>();
+    auto target = std::make_unique<OtherProgramField>(QStringLiteral(FIELD_HELPER));
     QVERIFY(target->start());
     const int historyBefore = int(Store::shared().history().size());
     xclip({QStringLiteral("-t"), QStringLiteral("UTF8_STRING")}, "copied before");
@@ -254,7 +218,7 @@ void TestDictationEndToEnd::aTargetGoneBeforeDeliveryIsReported()
 
 void TestDictationEndToEnd::pasteLastWithItsChordHeld()
 {
-    TargetWindow target;
+    OtherProgramField target(QStringLiteral(FIELD_HELPER));
     QVERIFY(target.start());
     LogTail log;
     QVERIFY(dictateTheClip());

@@ -175,6 +175,27 @@ bool PulseFixture::startSilence(const Options& options)
     return false;
 }
 
+bool PulseFixture::microphoneOpen() const
+{
+    QString sources;
+    QString outputs;
+    if (!pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sources")}, &sources)
+        || !pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")}, &outputs))
+        return false;
+    QString microphone;
+    for (const QString& line : sources.split(u'\n')) {
+        const QStringList columns = line.split(u'\t');
+        if (columns.size() > 1 && columns[1] == QLatin1String(microphoneName))
+            microphone = columns[0];
+    }
+    for (const QString& line : outputs.split(u'\n')) {
+        const QStringList columns = line.split(u'\t');
+        if (columns.size() > 1 && columns[1] == microphone)
+            return true;
+    }
+    return false;
+}
+
 bool PulseFixture::pactl(const QStringList& arguments, QString* output) const
 {
     QProcess process;

@@ -41,6 +41,8 @@ public:
 
     // Runs pactl against this server; true on exit code 0.
     bool pactl(const QStringList& arguments, QString* output = nullptr) const;
+    // Whether a stream records from the test microphone.
+    bool microphoneOpen() const;
     // Loads a module; its index, or -1.
     int loadModule(const QString& name, const QString& arguments) const;
     bool unloadModule(int index) const;
