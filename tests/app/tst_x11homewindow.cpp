@@ -2,15 +2,20 @@
 // without a compositor: shown at launch while the application is still busy
 // starting, then left by the user for another program, it stays behind that
 // program when the first overlay shows and the event loop runs; opened again
-// later, it comes to the front.
+// later, it comes to the front. The real application's home window paints
+// in every render loop of Qt Quick's graphics stack.
 
+#include "LaunchedShell.h"
 #include "Prerequisite.h"
+#include "ScreenPixels.h"
+#include "SessionBus.h"
 #include "WindowStacking.h"
 #include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "app/QmlPlugins.h"
 #include "app/views/HomeWindowPanel.h"
+#include "kit/BrandColors.h"
 #include "kit/overlay/OverlayPresenter.h"
 #include "kit/surface/NotchCardPanel.h"
 #include "platform/overlay/X11OverlayShaping.h"
@@ -63,6 +68,8 @@ private Q_SLOTS:
     void cleanup();
     void leftAtLaunchItStaysBehind_data();
     void leftAtLaunchItStaysBehind();
+    void paintsInEveryRenderLoop_data();
+    void paintsInEveryRenderLoop();
 
 private:
     QQmlEngine m_engine;
@@ -146,6 +153,40 @@ void TestX11HomeWindow::leftAtLaunchItStaysBehind()
     home.show(true, HomePanel::Page::Home);
     QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), homeWindow, 10000);
     QVERIFY(test::stackedAbove(test::topLevel(homeWindow), test::topLevel(otherWindow)));
+}
+
+void TestX11HomeWindow::paintsInEveryRenderLoop_data()
+{
+    QTest::addColumn<QString>("loop");
+    QTest::addColumn<bool>("compositor");
+    for (const char* loop : {"basic", "threaded"}) {
+        QTest::addRow("%s loop, without a compositor", loop) << QString::fromLatin1(loop) << false;
+        QTest::addRow("%s loop, with a compositor", loop) << QString::fromLatin1(loop) << true;
+    }
+}
+
+// A new user's launch on a desktop without a tray, the welcome closed: the
+// home window shows its paper, whatever loop draws it.
+void TestX11HomeWindow::paintsInEveryRenderLoop()
+{
+    QFETCH(QString, loop);
+    QFETCH(bool, compositor);
+    if (compositor)
+        QVERIFY(g_server->startCompositor());
+    test::SessionBus bus;
+    if (!bus.isRunning())
+        VIMSEL_MISSING_PREREQUISITE("no session bus: " + bus.errorString().toUtf8());
+    test::LaunchedShell shell(QStringLiteral(VIMSEL_BINARY));
+    shell.setVariable(QStringLiteral("QT_QUICK_BACKEND"), std::nullopt);
+    shell.setVariable(QStringLiteral("QSG_RENDER_LOOP"), loop);
+    QVERIFY2(shell.start(), qPrintable(shell.errorString()));
+    QVERIFY2(shell.closeFirstWindows(QStringLiteral("Vimsel")), qPrintable(shell.errorString()));
+    const QList<test::LaunchedShell::Window> windows = shell.managed();
+    QCOMPARE(windows.size(), 1);
+    // Inside the margin, left of the mark.
+    const QPoint paper = windows.first().geometry.topLeft() + QPoint(8, 8);
+    QCOMPARE(QColor(test::screenPixelOnceItShows(paper, BrandColors::paper().rgb(), 20000)).name(),
+             BrandColors::paper().name());
 }
 
 int main(int argc, char** argv)
