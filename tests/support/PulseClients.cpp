@@ -2,9 +2,9 @@
 
 #include "PulseFixture.h"
 
-#include "platform/ChildProcess.h"
+#include <QStringList>
 
-#include <QTest>
+#include <algorithm>
 
 namespace vimsel::test {
 
@@ -13,45 +13,37 @@ PulseClients::PulseClients(const PulseFixture& server)
 {
 }
 
-PulseClients::~PulseClients()
+std::optional<long long> PulseClients::newestClient() const
 {
-    m_events.kill();
-    m_events.waitForFinished();
-}
-
-int PulseClients::seen()
-{
-    m_output += m_events.readAllStandardOutput();
-    return int(m_output.count("'new' on client"));
+    QString listed;
+    if (!m_server.pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("clients")}, &listed))
+        return std::nullopt;
+    // "<index>\t<driver>\t<name>" a line; the listing pactl itself is among them.
+    std::optional<long long> newest;
+    for (const QString& line : listed.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const long long index = line.section(QLatin1Char('\t'), 0, 0).toLongLong(&ok);
+        if (ok)
+            newest = std::max(newest.value_or(index), index);
+    }
+    return newest;
 }
 
 bool PulseClients::start()
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PULSE_SERVER"), m_server.serverAddress());
-    m_events.setProcessEnvironment(environment);
-    platform::ChildProcess::prepare(m_events);
-    m_events.start(QStringLiteral("pactl"), {QStringLiteral("subscribe")});
-    if (!m_events.waitForStarted(10000))
-        return false;
-    // Subscribed once a connection of our own is seen; those made while
-    // subscribing are counted out by the next call.
-    if (!QTest::qWaitFor([this] { return m_server.pactl({QStringLiteral("stat")}) && seen() > 0; }, 15000))
-        return false;
-    return connectedSinceLast() >= 0;
+    const std::optional<long long> newest = newestClient();
+    m_last = newest.value_or(-1);
+    return newest.has_value();
 }
 
 int PulseClients::connectedSinceLast()
 {
-    const int before = seen();
-    if (!m_server.pactl({QStringLiteral("stat")}))
+    const std::optional<long long> newest = newestClient();
+    if (!newest || m_last < 0)
         return -1;
-    // The server tells its subscribers of connections in the order they came.
-    if (!QTest::qWaitFor([this, before] { return seen() > before; }, 15000))
-        return -1;
-    const int count = seen() - 1;
-    m_output.clear();
-    return count;
+    const long long count = *newest - m_last - 1;
+    m_last = *newest;
+    return int(count);
 }
 
 } // namespace vimsel::test

@@ -1,34 +1,30 @@
 #pragma once
 
-#include <QByteArray>
-#include <QProcess>
+#include <optional>
 
 namespace vimsel::test {
 
 class PulseFixture;
 
 // Counts the clients that connect to a private sound server, from the
-// server's own client events (pactl subscribe).
+// indices the server gives them: one more for each client, never given
+// again.
 class PulseClients {
 public:
     explicit PulseClients(const PulseFixture& server);
-    ~PulseClients();
-    PulseClients(const PulseClients&) = delete;
-    PulseClients& operator=(const PulseClients&) = delete;
 
-    // Subscribes; false when the server's events did not come.
+    // Counts from now on; false when the server could not be asked.
     bool start();
-    // The clients that connected since start() or the last call, up to a
-    // connection made now: every connection made before the call is in.
-    // -1 when that connection was not seen.
+    // The clients that connected since start() or the last call; -1 when
+    // the server could not be asked.
     int connectedSinceLast();
 
 private:
-    int seen();
+    // The index of a connection of our own made now: the newest client's.
+    std::optional<long long> newestClient() const;
 
     const PulseFixture& m_server;
-    QProcess m_events;
-    QByteArray m_output;
+    long long m_last = -1;
 };
 
 } // namespace vimsel::test
