@@ -7,8 +7,10 @@
 namespace vimsel {
 
 MarkSurface::MarkSurface(QWindow& parent)
+    : QWindow(&parent)
+    , m_store(this)
 {
-    setParent(&parent);
+    setSurfaceType(QSurface::RasterSurface);
     setFlag(Qt::WindowTransparentForInput);
 }
 
@@ -17,14 +19,29 @@ void MarkSurface::draw(const Drawing& drawing)
     if (drawing == m_drawing)
         return;
     m_drawing = drawing;
-    update();
+    paint();
 }
 
-void MarkSurface::paintEvent(QPaintEvent*)
+void MarkSurface::exposeEvent(QExposeEvent*)
 {
-    QPainter painter(this);
-    painter.fillRect(QRect(QPoint(), size()), m_drawing.backdrop);
-    MarkPainter::paint(painter, m_drawing.layout, m_drawing.pose, m_drawing.color, m_drawing.accent);
+    paint();
+}
+
+void MarkSurface::paint()
+{
+    if (!isExposed())
+        return;
+    const QRect area(QPoint(), size());
+    if (m_store.size() != area.size())
+        m_store.resize(area.size());
+    m_store.beginPaint(area);
+    {
+        QPainter painter(m_store.paintDevice());
+        painter.fillRect(area, m_drawing.backdrop);
+        MarkPainter::paint(painter, m_drawing.layout, m_drawing.pose, m_drawing.color, m_drawing.accent);
+    }
+    m_store.endPaint();
+    m_store.flush(area);
 }
 
 } // namespace vimsel

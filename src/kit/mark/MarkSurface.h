@@ -3,8 +3,9 @@
 #include "kit/mark/MarkLayout.h"
 #include "kit/mark/MarkPose.h"
 
+#include <QBackingStore>
 #include <QColor>
-#include <QRasterWindow>
+#include <QWindow>
 
 #include <optional>
 
@@ -12,8 +13,9 @@ namespace vimsel {
 
 // A native child window that draws one pose of the mark over a plain
 // colour: a layer of its own, so that the mark's motion redraws its own
-// few pixels and never the window under it. Takes no input.
-class MarkSurface final : public QRasterWindow {
+// few pixels and never the window under it. Draws at once, without waiting
+// for an update request. Takes no input.
+class MarkSurface final : public QWindow {
 public:
     explicit MarkSurface(QWindow& parent);
 
@@ -25,13 +27,16 @@ public:
         QColor backdrop;
         bool operator==(const Drawing&) const = default;
     };
-    // Draws `drawing` from the next paint on, where it differs from the last.
+    // Draws `drawing` where it differs from what is drawn.
     void draw(const Drawing& drawing);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
 
 private:
+    void paint();
+
+    QBackingStore m_store;
     Drawing m_drawing;
 };
 
