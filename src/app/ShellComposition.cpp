@@ -67,6 +67,7 @@
 #include "voice/TourMusicPlayer.h"
 
 #include <QGuiApplication>
+#include <QQuickWindow>
 
 namespace vimsel {
 
@@ -82,6 +83,11 @@ ShellComposition::ShellComposition(Options options, QObject* parent)
     , m_desktopPalette(QGuiApplication::palette())
     , m_home(m_engine)
 {
+    // Every window with an alpha channel, overlays and managed windows
+    // alike: Qt's basic render loop draws all windows with one context, made
+    // for the first window's format, and a window of another format stays
+    // black.
+    QQuickWindow::setDefaultAlphaBuffer(true);
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_hooks = DelegateHooks::reaching(m_delegate);
     m_platform = std::make_unique<PlatformComposition>(PlatformComposition::Needs{

@@ -58,6 +58,11 @@ QString LiveHotkeyMonitor::startError() const
     return m_watch->isRunning() ? QString() : m_watch->errorString();
 }
 
+bool LiveHotkeyMonitor::canStartLater() const
+{
+    return m_watch->canStartLater();
+}
+
 QList<TriggerKey> LiveHotkeyMonitor::triggersInUse() const
 {
     return reachableTriggers(triggers);

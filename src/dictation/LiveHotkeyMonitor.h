@@ -30,6 +30,7 @@ public:
     bool start() override;
     bool tapInstalled() const override;
     QString startError() const override;
+    bool canStartLater() const override;
     QList<TriggerKey> triggersInUse() const override;
     void refresh() override;
 

@@ -3,6 +3,7 @@
 #include "OuterKeyboard.h"
 #include "Prerequisite.h"
 #include "PrivateDesktop.h"
+#include "ScopedEnv.h"
 #include "XServer.h"
 #include "dictation/LiveHotkeyMonitor.h"
 #include "dictation/SteadyHotkeyClock.h"
@@ -136,6 +137,8 @@ private Q_SLOTS:
     void otherProgramsKeysPassUnlogged();
     void rightControlHeldAndTapped();
     void doubleTapOfRightControl();
+    void failedStartSaysWhetherToRetry_data();
+    void failedStartSaysWhetherToRetry();
 
 private:
     // Waits until the window has the marker key: everything typed before it
@@ -437,6 +440,29 @@ void TestX11Hotkeys::recordingTakesTheWholeKeyboard()
     QCOMPARE(*captured, std::nullopt);
     QTRY_VERIFY(!keyboardTaken(display));
     QVERIFY(settle());
+}
+
+void TestX11Hotkeys::failedStartSaysWhetherToRetry_data()
+{
+    QTest::addColumn<QByteArray>("session");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<bool>("later");
+    QTest::newRow("a Wayland session") << QByteArray("wayland") << g_server->display().toLatin1() << false;
+    QTest::newRow("no display") << QByteArray("x11") << QByteArray() << false;
+    QTest::newRow("an X server that is not there") << QByteArray("x11") << QByteArray(":987") << true;
+}
+
+void TestX11Hotkeys::failedStartSaysWhetherToRetry()
+{
+    QFETCH(QByteArray, session);
+    QFETCH(QByteArray, display);
+    QFETCH(bool, later);
+    ScopedEnv sessionType("XDG_SESSION_TYPE", session);
+    ScopedEnv displayName("DISPLAY", display);
+    platform::X11KeyWatch watch;
+    QVERIFY(!watch.start({}));
+    QVERIFY(!watch.errorString().isEmpty());
+    QCOMPARE(watch.canStartLater(), later);
 }
 
 int main(int argc, char** argv)

@@ -95,6 +95,8 @@ struct X11KeyWatch::Private {
     PostedKeys* posted = nullptr;
     QByteArray displayName;
     QString error;
+    // The failure lasts as long as the session does.
+    bool lastingError = false;
     Callbacks callbacks;
 
     Display* watch = nullptr;
@@ -164,6 +166,7 @@ struct X11KeyWatch::Private {
 
 bool X11KeyWatch::Private::open()
 {
+    lastingError = true;
     const QByteArray session = qgetenv("XDG_SESSION_TYPE");
     const QByteArray name = displayName.isEmpty() ? qgetenv("DISPLAY") : displayName;
     if (name.isEmpty()) {
@@ -180,6 +183,7 @@ bool X11KeyWatch::Private::open()
     grab = watch ? XOpenDisplay(name.constData()) : nullptr;
     if (!watch || !grab) {
         error = QStringLiteral("The X server \"%1\" could not be opened.").arg(QString::fromLocal8Bit(name));
+        lastingError = false;
         return false;
     }
     int event = 0, err = 0;
@@ -189,6 +193,7 @@ bool X11KeyWatch::Private::open()
         error = QStringLiteral("The X server has no XInput 2 extension, so keys cannot be watched.");
         return false;
     }
+    lastingError = false;
     root = DefaultRootWindow(watch);
 
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
@@ -560,6 +565,11 @@ bool X11KeyWatch::isRunning() const
 QString X11KeyWatch::errorString() const
 {
     return d->error;
+}
+
+bool X11KeyWatch::canStartLater() const
+{
+    return d->running || !d->lastingError;
 }
 
 void X11KeyWatch::setGrabs(const QList<Grab>& grabs)
