@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 
@@ -187,22 +188,33 @@ bool TestDictationEndToEnd::dictateTheClip(const std::function<void()>& afterRel
     const TakeLevels<DictationController> take(controller());
     m_keyboard->key(controlR, true);
     m_keyboard->sync();
+    bool held = true;
+    const auto letGo = [&] {
+        if (std::exchange(held, false)) {
+            m_keyboard->key(controlR, false);
+            m_keyboard->sync();
+        }
+    };
+    const auto guard = qScopeGuard(letGo);
+    const auto failed = [&](const char* step) {
+        qWarning("the take failed %s:\n%s", step, qPrintable(log.lines().join(QLatin1Char('\n'))));
+        return false;
+    };
     // The microphone may take seconds to open on a busy machine; the user
     // speaks as soon as it has.
     if (!QTest::qWaitFor([&] { return log.lines().contains(QStringLiteral("recording started")); }, 30000))
-        return false;
+        return failed("to start");
     // The end of the clip's sound still travels through the server and the app.
-    if (!m_pulse->play(m_clip.wavPath) || !m_pulse->waitForPlayback() || !take.heardToTheEnd())
-        return false;
+    if (!m_pulse->play(m_clip.wavPath) || !m_pulse->waitForPlayback())
+        return failed("to play");
+    if (!take.heardToTheEnd())
+        return failed("to hear the clip to its end");
     // Other sound is lowered during the take, never what the microphone
     // hears (the fixture's silence has played into it since before the take).
     const QStringList feed = m_pulse->feedVolumes();
-    if (feed.isEmpty() || feed.count(QStringLiteral("100%")) != feed.size()) {
-        qWarning("the microphone's feed was lowered: %s", qPrintable(feed.join(u' ')));
-        return false;
-    }
-    m_keyboard->key(controlR, false);
-    m_keyboard->sync();
+    if (feed.isEmpty() || feed.count(QStringLiteral("100%")) != feed.size())
+        return failed(qPrintable(QStringLiteral("with the microphone's feed at ") + feed.join(u' ')));
+    letGo();
     if (afterRelease)
         afterRelease();
     return true;
