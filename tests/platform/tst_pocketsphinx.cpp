@@ -183,7 +183,8 @@ private Q_SLOTS:
                     texts.append(phrase.text);
             return texts;
         };
-        const QStringList blocks = phrases(2048);
+        // The engine's own block size, decoded once for every row.
+        static const QStringList blocks = phrases(2048);
         QVERIFY2(blocks.size() >= 2, qPrintable(blocks.join(QStringLiteral(" | "))));
         QCOMPARE(phrases(piece > 0 ? std::size_t(piece) : joined.size()), blocks);
     }
@@ -230,7 +231,7 @@ private Q_SLOTS:
     void partialGuessesOnlyWhenAsked()
     {
         auto recognizer = m_service.recognizer(QStringLiteral("en-US"));
-        const test::WavSamples wav = test::readWav(m_clips[0].wavPath);
+        const test::WavSamples wav = test::readWav(m_clips[1].wavPath);
         for (const bool partials : {true, false}) {
             Collector collector;
             auto task = recognizer->startTask({partials, {}}, collector.handler());
