@@ -20,11 +20,13 @@
 #include "app/AppDelegate.h"
 #include "app/QmlPlugins.h"
 #include "app/ShellComposition.h"
+#include "app/views/ShellWindows.h"
 #include "dictation/LiveDictationController.h"
 #include "store/Store.h"
 
 #include <QApplication>
 #include <QProcess>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
@@ -169,6 +171,15 @@ void TestDictationEndToEnd::initTestCase()
     m_composition->attach(*m_delegate);
     m_delegate->applicationDidFinishLaunching();
     QTRY_VERIFY_WITH_TIMEOUT(!log.lines().filter(QStringLiteral("welcome: window shown")).isEmpty(), 30000);
+    // The welcome has come up and taken the focus, and the home window that
+    // stands in for the missing tray is out, before the other program's
+    // windows open and take it.
+    auto* windows = dynamic_cast<ShellWindows*>(&m_delegate->windows());
+    QVERIFY(windows && windows->window(WindowHost::Window::welcome));
+    QVERIFY(QTest::qWaitForWindowActive(windows->window(WindowHost::Window::welcome), 30000));
+    const QStringList home{QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                           QStringLiteral("^Vimsel$")};
+    QTRY_VERIFY_WITH_TIMEOUT(!g_server->run(QStringLiteral("xdotool"), home).isEmpty(), 30000);
     QVERIFY(!log.lines().filter(QStringLiteral("hotkey tap started |")).isEmpty());
     m_keyboard = std::make_unique<OuterKeyboard>(g_server->outerDisplay().toLatin1());
     QVERIFY(m_keyboard->isOpen());
@@ -184,6 +195,10 @@ void TestDictationEndToEnd::cleanupTestCase()
 
 bool TestDictationEndToEnd::dictateTheClip(const std::function<void()>& afterRelease)
 {
+    // A take still going from a case before would swallow this one.
+    using Kind = DictationController::Phase::Kind;
+    if (!QTest::qWaitFor([this] { return phase().kind != Kind::recording && phase().kind != Kind::processing; }, 60000))
+        return false;
     LogTail log;
     const TakeLevels<DictationController> take(controller());
     m_keyboard->key(controlR, true);
