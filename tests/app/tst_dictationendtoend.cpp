@@ -119,6 +119,14 @@ private:
     // as a user speaks at once; lets go once it has all been heard.
     bool dictateTheClip(const std::function<void()>& afterRelease = {});
     DictationController& controller() { return m_delegate->controller(); }
+    // No take of a case before is still going (it would swallow the next,
+    // or add to the history late).
+    bool settled()
+    {
+        using Kind = DictationController::Phase::Kind;
+        return QTest::qWaitFor([this] { return phase().kind != Kind::recording && phase().kind != Kind::processing; },
+                               60000);
+    }
     DictationController::Phase phase() { return controller().phase(); }
 
     QTemporaryDir m_logFolder;
@@ -195,9 +203,7 @@ void TestDictationEndToEnd::cleanupTestCase()
 
 bool TestDictationEndToEnd::dictateTheClip(const std::function<void()>& afterRelease)
 {
-    // A take still going from a case before would swallow this one.
-    using Kind = DictationController::Phase::Kind;
-    if (!QTest::qWaitFor([this] { return phase().kind != Kind::recording && phase().kind != Kind::processing; }, 60000))
+    if (!settled())
         return false;
     LogTail log;
     const TakeLevels<DictationController> take(controller());
@@ -257,7 +263,7 @@ void TestDictationEndToEnd::heldKeyDictatesIntoTheFocusedWindow()
     const QString reference = referenceDecoderText(m_clip.wavPath);
     const double referenceRate = wordErrorRate({m_clip.transcript}, {reference});
     qInfo("typed: word error rate %.1f%%, pocketsphinx_continuous %.1f%%", rate * 100, referenceRate * 100);
-    QVERIFY2(rate <= referenceRate + 0.05, qPrintable(typed));
+    QVERIFY2(rate <= referenceRate + 0.05, qPrintable(typed + QLatin1Char('\n') + log.lines().join(QLatin1Char('\n'))));
 
     // The other program's clipboard is back once the paste was read.
     QTRY_COMPARE_WITH_TIMEOUT(xclip({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("UTF8_STRING")}),
@@ -283,6 +289,7 @@ void TestDictationEndToEnd::aTargetGoneBeforeDeliveryIsReported()
 {
     auto target = std::make_unique<TargetWindow>();
     QVERIFY(target->start());
+    QVERIFY(settled());
     const int historyBefore = int(Store::shared().history().size());
     xclip({QStringLiteral("-t"), QStringLiteral("UTF8_STRING")}, "copied before");
     LogTail log;
