@@ -47,6 +47,10 @@ public:
     int loadModule(const QString& name, const QString& arguments) const;
     bool unloadModule(int index) const;
 
+    // The volumes of the streams playing into the microphone's feed, as
+    // the server lists them ("100%"); empty when it does not answer.
+    QStringList feedVolumes() const;
+
     // Plays a sound file into the microphone's feed; returns at once.
     bool play(const QString& path);
     // Waits for the playback started by play() to end.

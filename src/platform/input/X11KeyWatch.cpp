@@ -90,6 +90,9 @@ struct X11KeyWatch::Private {
         int sourceid = -1;
         double arrived = 0;
         bool consumed = false;
+        // A grabbed press with a raw twin is a key going down; one without
+        // is a repeat (raw events never repeat).
+        bool twinned = false;
     };
 
     PostedKeys* posted = nullptr;
@@ -125,6 +128,8 @@ struct X11KeyWatch::Private {
     bool keyboardTaken = false;
     QSet<qint64> heldModifiers;
     QSet<unsigned int> grabbedKeysDown;
+    // Grabbed keys held now whose press reached the application.
+    QSet<unsigned int> passedHolds;
     QSet<unsigned int> grabbedButtonsDown;
     ServerClock clock;
 
@@ -429,6 +434,7 @@ void X11KeyWatch::Private::readBatch()
                 && raw.detail == grabbed.detail && raw.time == grabbed.time) {
                 raw.consumed = true;
                 grabbed.sourceid = raw.sourceid;
+                grabbed.twinned = true;
                 break;
             }
         }
@@ -509,22 +515,36 @@ void X11KeyWatch::Private::handle(const Pending& pending)
     // the grab, its raw twin dropped: it is seen as it is, and reaches no
     // application.
     if (!pending.grabbed || keyboardTaken) {
+        if (!pending.press)
+            passedHolds.remove(pending.detail);
         callbacks.observe(event);
         return;
     }
     if (!pending.press) {
         grabbedKeysDown.remove(pending.detail);
+        passedHolds.remove(pending.detail);
         callbacks.decide(event);
+        return;
+    }
+    // A hold whose press reached the application goes to it whole: its
+    // repeats are not decided again, which would take them from it halfway.
+    if (pending.twinned)
+        passedHolds.remove(pending.detail);
+    if (passedHolds.contains(pending.detail)) {
+        XAllowEvents(grab, ReplayKeyboard, CurrentTime);
+        XFlush(grab);
         return;
     }
     event.isRepeat = grabbedKeysDown.contains(pending.detail);
     const bool swallow = callbacks.decide(event);
     XAllowEvents(grab, swallow ? AsyncKeyboard : ReplayKeyboard, CurrentTime);
     XFlush(grab);
-    if (swallow)
+    if (swallow) {
         grabbedKeysDown.insert(pending.detail);
-    else
+    } else {
         grabbedKeysDown.remove(pending.detail);
+        passedHolds.insert(pending.detail);
+    }
 }
 
 X11KeyWatch::X11KeyWatch(PostedKeys* posted, QByteArray display)
