@@ -40,12 +40,11 @@ void TalkComposition::makeAgents(TalkAssistant& assistant)
     AgentHost& host = s.host;
     host.settings = [] { return Store::shared().settings(); };
     // Skills for the agent in the app in front, memory and connected tools.
-    host.promptExtras = [this](int) {
-        if (!m_promptExtras)
-            return QString();
+    PromptExtras* extras = m_promptExtras.get();
+    host.promptExtras = [this, extras](int) {
         const std::optional<platform::FrontApps::App> front = m_needs.frontApps.frontmost();
-        return m_promptExtras->promptExtras(PromptExtras::Use::agent,
-                                            front ? std::optional<QString>(front->appID) : std::nullopt);
+        return extras->promptExtras(PromptExtras::Use::agent,
+                                    front ? std::optional<QString>(front->appID) : std::nullopt);
     };
     host.setState = [live](AssistantController::State state) {
         if (live)
