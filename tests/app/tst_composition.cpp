@@ -139,6 +139,7 @@
 #include "store/Preferences.h"
 #include "store/Store.h"
 #include "talk/ContextGathering.h"
+#include "talk/JobsFromTalk.h"
 #include "talk/TalkAssistant.h"
 #include "talk/TalkStream.h"
 #include "talk/TalkTurn.h"
@@ -1460,6 +1461,36 @@ void TestComposition::eachSlot_data()
         hook("hook talk.music.openURL", talk_music.openURL);
         hook("hook talk.music.playInLibrary", talk_music.playInLibrary);
         hook("hook talk.music.showCaption", talk_music.showCaption);
+        // What a job asked for in Talk, on a helper card or by a reply line
+        // reaches, and the talk about a finished one.
+        if (const JobsFromTalk* fromTalk = talk.jobsFromTalk()) {
+            const JobsFromTalk::Services& talk_jobs = fromTalk->services();
+            hook("hook talk.jobs.canUseAgent", talk_jobs.canUseAgent);
+            hook("hook talk.jobs.agentFound", talk_jobs.agentFound);
+            hook("hook talk.jobs.runningJobs", talk_jobs.runningJobs);
+            hook("hook talk.jobs.startJob", talk_jobs.startJob);
+            hook("hook talk.jobs.showLaunchChip", talk_jobs.showLaunchChip);
+            hook("hook talk.jobs.showBubble", talk_jobs.showBubble);
+            hook("hook talk.jobs.say", talk_jobs.say);
+            hook("hook talk.jobs.state", talk_jobs.state);
+            hook("hook talk.jobs.setState", talk_jobs.setState);
+            hook("hook talk.jobs.guideLive", talk_jobs.guideLive);
+            hook("hook talk.jobs.speakAnswers", talk_jobs.speakAnswers);
+            hook("hook talk.jobs.shouldStayQuiet", talk_jobs.shouldStayQuiet);
+            hook("hook talk.jobs.canUseAI", talk_jobs.canUseAI);
+            hook("hook talk.jobs.turnRunning", talk_jobs.turnRunning);
+            hook("hook talk.jobs.speaking", talk_jobs.speaking);
+            hook("hook talk.jobs.dismiss", talk_jobs.dismiss);
+            hook("hook talk.jobs.takeFrontApp", talk_jobs.takeFrontApp);
+            hook("hook talk.jobs.talkRun", talk_jobs.talkRun);
+            hook("hook talk.jobs.eventTurn", talk_jobs.eventTurn);
+            hook("hook talk.jobs.setEventTurn", talk_jobs.setEventTurn);
+            hook("hook talk.jobs.answered", talk_jobs.answered);
+            hook("hook talk.jobs.readPage", talk_jobs.readPage);
+            hook("hook talk.jobs.performEventTurn", talk_jobs.performEventTurn);
+            hook("hook talk.jobs.speakResult", talk_jobs.speakResult);
+            hook("hook talk.jobs.after", talk_jobs.after);
+        }
         // Every member of those structs has its row above.
         const QList<std::tuple<const char*, int, int>> structs{
             {"TalkAssistant::Ears", memberCount<TalkAssistant::Ears>(), 10},
@@ -1485,6 +1516,7 @@ void TestComposition::eachSlot_data()
             {"ReplyDispatcher::Clock", memberCount<ReplyDispatcher::Clock>(), 3},
             {"ReplyDispatcher::Services", memberCount<ReplyDispatcher::Services>(), 7},
             {"MusicLine::Services", memberCount<MusicLine::Services>(), 6},
+            {"JobsFromTalk::Services", memberCount<JobsFromTalk::Services>(), 25},
             {"InterviewStep::Services", memberCount<InterviewStep::Services>(), 8},
             {"PermissionGuidePanel::Services", memberCount<PermissionGuidePanel::Services>(), 7},
         };

@@ -108,6 +108,11 @@ ReplyDispatcher* TalkComposition::replyDispatcher() const
     return m_replyDispatcher;
 }
 
+JobsFromTalk* TalkComposition::jobsFromTalk() const
+{
+    return m_jobsFromTalk;
+}
+
 void TalkComposition::provide(AppServices& s)
 {
     s.talk.makeAssistant = [this](Store& store) { return makeAssistant(store); };

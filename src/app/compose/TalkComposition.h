@@ -124,6 +124,7 @@ public:
     TalkAssistant* assistant() const;
     TalkTurn* turn() const;
     ReplyDispatcher* replyDispatcher() const;
+    JobsFromTalk* jobsFromTalk() const;
     // How the dispatcher's play lines play.
     const MusicLine::Services& music() const { return m_music; }
 

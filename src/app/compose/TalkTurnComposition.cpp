@@ -428,6 +428,9 @@ JobsFromTalk* TalkComposition::makeJobsFromTalk(TalkAssistant& assistant, QPoint
         if (live)
             live->setState(state);
     };
+    // A live guide keeps the finished job to its card.
+    GuideControl* guides = &m_needs.guides.guideControl();
+    s.guideLive = [guides] { return guides->guide() != nullptr; };
     s.speakAnswers = [] { return Store::shared().settings().speakAnswers; };
     s.shouldStayQuiet = [] { return shouldStayQuiet(); };
     s.canUseAI = [this] { return m_needs.cloud.cloud().canUseAI(); };
