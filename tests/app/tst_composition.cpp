@@ -143,6 +143,7 @@
 #include "talk/TalkAssistant.h"
 #include "talk/TalkStream.h"
 #include "talk/TalkTurn.h"
+#include "talk/WriteFromTalk.h"
 #include "updates/AppUpdaterService.h"
 #include "updates/ReleaseFolder.h"
 #include "updates/VimselUpdateDriver.h"
@@ -1461,6 +1462,26 @@ void TestComposition::eachSlot_data()
         hook("hook talk.music.openURL", talk_music.openURL);
         hook("hook talk.music.playInLibrary", talk_music.playInLibrary);
         hook("hook talk.music.showCaption", talk_music.showCaption);
+        // The writer of drafts from Talk.
+        if (const WriteFromTalk* writing = talk.writer()) {
+            const WriteFromTalk::Services& talk_writer = writing->services();
+            hook("hook talk.writer.canUseAI", talk_writer.canUseAI);
+            hook("hook talk.writer.targetApp", talk_writer.targetApp);
+            hook("hook talk.writer.setState", talk_writer.setState);
+            hook("hook talk.writer.showMessage", talk_writer.showMessage);
+            hook("hook talk.writer.strokesForQuestion", talk_writer.strokesForQuestion);
+            hook("hook talk.writer.clearDrawing", talk_writer.clearDrawing);
+            slot("hook talk.writer.screenshot", talk_writer.screenshot);
+            hook("hook talk.writer.readWindowText", talk_writer.readWindowText);
+            hook("hook talk.writer.focusedWindowTitle", talk_writer.focusedWindowTitle);
+            hook("hook talk.writer.writeDraft", talk_writer.writeDraft);
+            hook("hook talk.writer.insertDraft", talk_writer.insertDraft);
+            hook("hook talk.writer.startInsertingDraft", talk_writer.startInsertingDraft);
+            hook("hook talk.writer.retoneDraft", talk_writer.retoneDraft);
+            hook("hook talk.writer.showCard", talk_writer.showCard);
+            hook("hook talk.writer.noteLastAnswer", talk_writer.noteLastAnswer);
+            hook("hook talk.writer.previewDrafts", talk_writer.previewDrafts);
+        }
         // What a job asked for in Talk, on a helper card or by a reply line
         // reaches, and the talk about a finished one.
         if (const JobsFromTalk* fromTalk = talk.jobsFromTalk()) {
@@ -1517,6 +1538,7 @@ void TestComposition::eachSlot_data()
             {"ReplyDispatcher::Services", memberCount<ReplyDispatcher::Services>(), 7},
             {"MusicLine::Services", memberCount<MusicLine::Services>(), 6},
             {"JobsFromTalk::Services", memberCount<JobsFromTalk::Services>(), 25},
+            {"WriteFromTalk::Services", memberCount<WriteFromTalk::Services>(), 16},
             {"InterviewStep::Services", memberCount<InterviewStep::Services>(), 8},
             {"PermissionGuidePanel::Services", memberCount<PermissionGuidePanel::Services>(), 7},
         };

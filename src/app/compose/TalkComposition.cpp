@@ -113,6 +113,11 @@ JobsFromTalk* TalkComposition::jobsFromTalk() const
     return m_jobsFromTalk;
 }
 
+WriteFromTalk* TalkComposition::writer() const
+{
+    return m_writer;
+}
+
 void TalkComposition::provide(AppServices& s)
 {
     s.talk.makeAssistant = [this](Store& store) { return makeAssistant(store); };

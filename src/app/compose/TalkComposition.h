@@ -125,6 +125,7 @@ public:
     TalkTurn* turn() const;
     ReplyDispatcher* replyDispatcher() const;
     JobsFromTalk* jobsFromTalk() const;
+    WriteFromTalk* writer() const;
     // How the dispatcher's play lines play.
     const MusicLine::Services& music() const { return m_music; }
 

@@ -347,6 +347,10 @@ WriteFromTalk* TalkComposition::makeWriter(TalkAssistant& assistant, QPointer<Ta
         if (live)
             live->showMessage(text, SoundCues::Cue::error);
     };
+    // What the pen drew goes with the picture, and goes once the draft is written.
+    PenBoard* board = &m_needs.screen.board();
+    services.strokesForQuestion = [board] { return board->strokesForQuestion(); };
+    services.clearDrawing = [board] { board->clear(); };
     services.screenshot = &m_needs.screen.screenshot();
     services.focusedWindowTitle = [this](qint64 pid) -> std::optional<QString> {
         const std::optional<platform::AccessibilityTree::Node> window = m_needs.accessibility.focusedWindow(pid, 0.2);
