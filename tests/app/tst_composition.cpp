@@ -27,6 +27,8 @@
 #include "TempDataFolder.h"
 #include "VideoClips.h"
 
+#include "actions/agents/DesktopAgents.h"
+#include "actions/agents/ReplyDrafter.h"
 #include "actions/documents/ActiveDocument.h"
 #include "actions/guides/GuideControl.h"
 #include "actions/guides/GuideStepLines.h"
@@ -1462,7 +1464,7 @@ void TestComposition::eachSlot_data()
         hook("hook talk.music.openURL", talk_music.openURL);
         hook("hook talk.music.playInLibrary", talk_music.playInLibrary);
         hook("hook talk.music.showCaption", talk_music.showCaption);
-        // The writer of drafts from Talk.
+        // The writer of drafts from Talk, its drafter and the desktop agent.
         if (const WriteFromTalk* writing = talk.writer()) {
             const WriteFromTalk::Services& talk_writer = writing->services();
             hook("hook talk.writer.canUseAI", talk_writer.canUseAI);
@@ -1482,6 +1484,10 @@ void TestComposition::eachSlot_data()
             hook("hook talk.writer.noteLastAnswer", talk_writer.noteLastAnswer);
             hook("hook talk.writer.previewDrafts", talk_writer.previewDrafts);
         }
+        if (const ReplyDrafter* drafting = talk.drafter())
+            hook("hook talk.drafter.promptExtras", drafting->services().promptExtras);
+        if (const DesktopAgents* agents = talk.agents())
+            hook("hook talk.agents.desktop.keepShot", agents->services().desktop.keepShot);
         // What a job asked for in Talk, on a helper card or by a reply line
         // reaches, and the talk about a finished one.
         if (const JobsFromTalk* fromTalk = talk.jobsFromTalk()) {

@@ -118,6 +118,16 @@ WriteFromTalk* TalkComposition::writer() const
     return m_writer;
 }
 
+DesktopAgents* TalkComposition::agents() const
+{
+    return m_agents.get();
+}
+
+ReplyDrafter* TalkComposition::drafter() const
+{
+    return m_drafter.get();
+}
+
 void TalkComposition::provide(AppServices& s)
 {
     s.talk.makeAssistant = [this](Store& store) { return makeAssistant(store); };

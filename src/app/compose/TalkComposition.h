@@ -126,6 +126,8 @@ public:
     ReplyDispatcher* replyDispatcher() const;
     JobsFromTalk* jobsFromTalk() const;
     WriteFromTalk* writer() const;
+    DesktopAgents* agents() const;
+    ReplyDrafter* drafter() const;
     // How the dispatcher's play lines play.
     const MusicLine::Services& music() const { return m_music; }
 
