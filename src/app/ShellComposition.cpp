@@ -196,7 +196,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         m_server->bridge(), cues, m_hooks.existingAssistant});
     JobPage& jobPage = m_jobPage->page();
     m_notch = std::make_unique<NotchComposition>(NotchComposition::Needs{
-        m_engine, sys.pointer(), sys.drags(), sys.desktop(), m_screen->inkStage(), m_jobs->jobs(), cloud,
+        m_engine, sys.pointer(), sys.drags(), sys.desktop(), m_screen->inkStage(), m_jobs->jobs(), cloud, cues,
         m_screen->typedQuestion(), talkAssistant, m_hooks.assistant,
         m_hooks.detector, m_hooks.showSettings, [library]() -> std::optional<QString> {
             LibraryComposition* made = library();

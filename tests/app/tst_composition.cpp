@@ -89,8 +89,10 @@
 #include "meetingsui/MeetingListModel.h"
 #include "meetingsui/MeetingPageModel.h"
 #include "meetingsui/MeetingsTabModel.h"
+#include "notch/DropTarget.h"
 #include "notch/HomePanelController.h"
 #include "notch/HomeView.h"
+#include "notch/NotchDropTargets.h"
 #include "onboarding/AccountStepModel.h"
 #include "onboarding/AccountViews.h"
 #include "onboarding/api/OnboardingFlow.h"
@@ -150,6 +152,7 @@
 #include "updates/ReleaseFolder.h"
 #include "updates/VimselUpdateDriver.h"
 #include "updates/WhatsNew.h"
+#include "voice/SoundCuePlayer.h"
 #include "voice/TourMusicPlayer.h"
 
 #include <QDir>
@@ -310,6 +313,7 @@ private Q_SLOTS:
     void eachSlot_data();
     void eachSlot();
     void builtAndWaitingRowsNameFiles();
+    void theDropTargetAndTheLaunchChipAreHeard();
     void platformHooks();
     void memorySyncRunsAfterSignIn();
     void aTypedQuestionIsAnsweredLineByLine();
@@ -1940,6 +1944,34 @@ void TestComposition::eachSlot()
         return;
     }
     QVERIFY2(filled && problem.isEmpty(), qPrintable(name + u' ' + problem));
+}
+
+// A drag coming over the notch's drop target pops, and a job's launch chip
+// plays the launch sound: each starts its cue in the app's own player.
+void TestComposition::theDropTargetAndTheLaunchChipAreHeard()
+{
+    Settings settings = Store::shared().settings();
+    settings.soundLevel = SoundLevel::all;
+    Store::shared().setSettings(settings);
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    const auto terminate = qScopeGuard([&delegate] { delegate.applicationWillTerminate(); });
+    auto* player = dynamic_cast<SoundCuePlayer*>(m_services->voice.soundCues);
+    auto* drops = dynamic_cast<NotchDropTargets*>(m_services->notch.notchDrop);
+    const JobsFromTalk* jobs = m_composition->talk().jobsFromTalk();
+    QVERIFY(player && drops && jobs);
+    QTRY_VERIFY(!drops->panels().empty());
+    const auto plays = [player](SoundCues::Cue cue, const std::function<void()>& cause) {
+        const int slot = player->nextSlot();
+        cause();
+        return player->nextSlot() != slot && player->mixer().isPlaying(slot)
+            && qFuzzyCompare(player->mixer().volume(slot), player->gain(cue));
+    };
+    QVERIFY2(plays(SoundCues::Cue::pop, [drops] { drops->panels().front().target->onEnter(); }),
+             "the drop target did not pop");
+    QVERIFY2(plays(SoundCues::Cue::launch, [jobs] { jobs->services().showLaunchChip(QStringLiteral("Trip plan")); }),
+             "the launch chip was not heard");
 }
 
 // A row of the built-and-waiting table whose file is gone is stale.
