@@ -313,6 +313,7 @@ private Q_SLOTS:
     void eachSlot_data();
     void eachSlot();
     void builtAndWaitingRowsNameFiles();
+    void aNoticeAfterTheTrayItemWentShowsInTheHomeWindow();
     void theDropTargetAndTheLaunchChipAreHeard();
     void platformHooks();
     void memorySyncRunsAfterSignIn();
@@ -1944,6 +1945,19 @@ void TestComposition::eachSlot()
         return;
     }
     QVERIFY2(filled && problem.isEmpty(), qPrintable(name + u' ' + problem));
+}
+
+// The tray item goes with whoever made it: a notice after that shows in
+// the home window and never reaches the item gone.
+void TestComposition::aNoticeAfterTheTrayItemWentShowsInTheHomeWindow()
+{
+    std::unique_ptr<StatusItem> item = m_services->shell.makeStatusItem();
+    QVERIFY(item);
+    QCOMPARE(static_cast<StatusItem*>(m_composition->tray()), item.get());
+    item.reset();
+    QVERIFY2(!m_composition->tray(), "the tray item gone is still reached");
+    m_composition->notify(QStringLiteral("Saved."));
+    QCOMPARE(m_composition->home().model().message(), QStringLiteral("Saved."));
 }
 
 // A drag coming over the notch's drop target pops, and a job's launch chip
