@@ -117,6 +117,7 @@ public:
     ActionsComposition& actions() const { return *m_actions; }
     ScreenComposition& screen() const { return *m_screen; }
     TalkComposition& talk() const { return *m_talk; }
+    GuidesComposition& guides() const { return *m_guides; }
     VoiceComposition& voice() const { return *m_voice; }
     OnboardingComposition& onboarding() const { return *m_onboarding; }
     SettingsComposition& settings() const { return *m_settings; }

@@ -33,11 +33,13 @@
 #include "actions/guides/GuideControl.h"
 #include "actions/guides/GuideStepLines.h"
 #include "actions/reply/ReplyDispatcher.h"
+#include "actions/sketch/SketchReview.h"
 #include "app/AppDelegate.h"
 #include "app/AppIcons.h"
 #include "app/QmlPlugins.h"
 #include "app/TrayStatusItem.h"
 #include "app/compose/ActionsComposition.h"
+#include "app/compose/GuidesComposition.h"
 #include "app/compose/JobsComposition.h"
 #include "app/compose/LateTargets.h"
 #include "app/compose/OnboardingComposition.h"
@@ -54,6 +56,7 @@
 #include "boards/BoardPanels.h"
 #include "boards/BoardViewModel.h"
 #include "boards/ModelScene.h"
+#include "cards/ResultCardModel.h"
 #include "cloud/CloudService.h"
 #include "connectors/MCPBrowserSignIn.h"
 #include "dictation/LiveDictationController.h"
@@ -1892,6 +1895,7 @@ void TestComposition::eachSlot_data()
     hook("hook actions.guideLines.screen.adoptContext", guides.screen.adoptContext);
     hook("hook actions.guideLines.screen.overlayBounds", guides.screen.overlayBounds);
     hook("hook actions.guideLines.turns.readElements", guides.turns.readElements);
+    hook("hook actions.sketchReview.reference", m_composition->guides().sketchReview().services().reference);
     row("hook actions.guideLines.lessons", guides.lessons == s.library.lessons);
     auto* drawings = dynamic_cast<SavedDrawings*>(s.library.library);
     QVERIFY(drawings && drawings->exporter());
@@ -2677,7 +2681,7 @@ void TestComposition::aModelQuestionCarriesItsReferencePhoto()
     m_peer->setHandler([](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
         if (request.method != "POST" || request.path != QLatin1String("/v1/talk"))
             return std::nullopt;
-        return talkReply(QStringLiteral("Building it.\n"));
+        return talkReply(QStringLiteral("Building it.\n[IMAGES: steam engine]\n"));
     });
     m_peer->clearRequests();
     AppDelegate delegate(m_composition->services());
@@ -2688,7 +2692,14 @@ void TestComposition::aModelQuestionCarriesItsReferencePhoto()
     const QString prompt =
         m_peer->requestsTo("POST", QStringLiteral("/v1/talk")).first().json().value("turn").toObject().value("text").toString();
     QVERIFY2(prompt.contains(QStringLiteral("The picture shows a real reference photo of steam engine")),
-             qPrintable(prompt.left(600)));
+             qPrintable(prompt.right(900)));
+    // The reply's pictures line shows that same photo, and the turn keeps it
+    // for the check of its sketch.
+    auto* card = dynamic_cast<ResultCardModel*>(m_services->cards.resultCard);
+    QVERIFY(card);
+    QTRY_VERIFY_WITH_TIMEOUT(!card->referencePicture().isNull(), 30000);
+    const TalkTurn* turn = m_composition->talk().turn();
+    QVERIFY(turn && turn->reference(m_composition->talk().assistant()->talkRun()));
     m_peer->setHandler({});
     delegate.applicationWillTerminate();
 }
