@@ -718,7 +718,7 @@ QString TalkTurn::failureMessage(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const CaptureError& capture) {
+    } catch (const ScreenshotError& capture) {
         return capture.text();
     } catch (const std::exception& other) {
         return errorDescription(other);

@@ -128,7 +128,7 @@ void TalkComposition::makeAgents(TalkAssistant& assistant)
         try {
             co_return co_await m_needs.screen.screenshot().capture(m_needs.screen.screenshot().displayBoundsUnderMouse(),
                                                          DesktopAgentLoop::longSide, {});
-        } catch (const CaptureError& error) {
+        } catch (const ScreenshotError& error) {
             throw DescribedError(error.text());
         }
     };
