@@ -479,13 +479,7 @@ void TestComposition::compose()
 {
     Store& store = Store::shared();
     store.flush();
-    const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-    for (const QFileInfo& entry : QDir(m_data->path()).entryInfoList(everything)) {
-        if (entry.isDir() && !entry.isSymLink())
-            QVERIFY(QDir(entry.filePath()).removeRecursively());
-        else
-            QVERIFY(QFile::remove(entry.filePath()));
-    }
+    QVERIFY(m_data->empty());
     store.setHistory({});
     store.setMeetings({});
     store.setRecordings({});
