@@ -4026,6 +4026,7 @@ void TestComposition::theLibraryServerAnswersWhileTheMainThreadWaits()
     recording.duration = 12;
     recording.fileName = QStringLiteral("review.mp4");
     recording.folderPath = videos.path();
+    Recording::rememberPastFolder(Preferences::shared(), videos.path());
     store.setRecordings({recording});
 
     AppDelegate delegate(m_composition->services());
