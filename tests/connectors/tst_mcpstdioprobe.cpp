@@ -283,7 +283,7 @@ void TestMCPStdioProbe::serverEverythingListsItsReadOnlyTools()
     QVERIFY(listed.contains(Tool{QStringLiteral("get-sum"), true}));
     QVERIFY(listed.contains(Tool{QStringLiteral("echo"), false}));
     QVERIFY(listed.contains(Tool{QStringLiteral("trigger-long-running-operation"), false}));
-    const auto names = test::awaitTask(tools.readOnlyToolNames({connector}));
+    const auto names = test::awaitTask(tools.readOnlyToolNames({connector})).names;
     QVERIFY(names.value(connector.id).contains(QStringLiteral("get-sum")));
     QVERIFY(!names.value(connector.id).contains(QStringLiteral("echo")));
 }
