@@ -14,12 +14,15 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <csignal>
+#include <initializer_list>
+#include <vector>
 
 using namespace vimsel;
 using Tool = ConnectorTools::Tool;
@@ -66,6 +69,17 @@ bool isGone(pid_t pid)
         return true;
     QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
     return status.open(QIODevice::ReadOnly) && status.readAll().contains(") Z ");
+}
+
+// Ends what a failed case left running, so the next finds nothing of it.
+auto leaveNothing(std::initializer_list<pid_t> pids)
+{
+    return qScopeGuard([list = std::vector<pid_t>(pids)] {
+        for (const pid_t pid : list) {
+            if (pid > 1 && !isGone(pid))
+                ::kill(pid, SIGKILL);
+        }
+    });
 }
 
 pid_t pidIn(const QString& path)
@@ -235,6 +249,7 @@ void TestMCPStdioProbe::aWrapperThatExitsLeavesNothing()
     QCOMPARE(outcome.failure, failure);
     const pid_t sleeper = pidIn(pidFile);
     QVERIFY(sleeper > 1);
+    const auto cleanUp = leaveNothing({sleeper});
     QTRY_VERIFY_WITH_TIMEOUT(isGone(sleeper), 10000);
     QVERIFY(!runsWith(seconds.toLatin1()));
 }
@@ -258,6 +273,7 @@ void TestMCPStdioProbe::quittingTheAppEndsATest()
     const pid_t escaped = pidIn(folder.filePath(QStringLiteral("escaped")));
     const pid_t server = pidIn(folder.filePath(QStringLiteral("server")));
     QVERIFY(escaped > 1 && server > 1);
+    const auto cleanUp = leaveNothing({escaped, server});
     QTRY_VERIFY_WITH_TIMEOUT(isGone(escaped) && isGone(server), 10000);
     QVERIFY(!runsWith(first.toLatin1()) && !runsWith(second.toLatin1()));
 }
