@@ -189,6 +189,8 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <type_traits>
@@ -307,6 +309,7 @@ private Q_SLOTS:
     void aBrowserSignInReachesTheNextJob();
     void theFirstJobCarriesASignInTheKeyringHolds();
     void aCommandAddedOnTheConnectorsPageReachesTheNextJob();
+    void quittingDuringATestLeavesNoServerBehind();
     void aBuildWithoutAFeedOffersNoUpdates();
     void aReleaseFolderFindsTheNewerRelease();
     void aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged();
@@ -3322,6 +3325,75 @@ void TestComposition::aCommandAddedOnTheConnectorsPageReachesTheNextJob()
     QVERIFY(!Keychain::read(saved.environmentItemName(QStringLiteral("EVERYTHING_TOKEN"))));
 }
 
+// The app quits while the composed Connectors page tests a command that
+// sleeps before it answers and left a sleeper in a session of its own:
+// neither outlives the app. The app is this program again, told by
+// VIMSEL_TEST_QUIT_FOLDER to start the test and quit once both sleep.
+void TestComposition::quittingDuringATestLeavesNoServerBehind()
+{
+    const QString asApp = qEnvironmentVariable("VIMSEL_TEST_QUIT_FOLDER");
+    if (!asApp.isEmpty()) {
+        std::unique_ptr<QObject> made =
+            m_composition->settingsPages().find(SettingsNavigation::Tab::connectors)->makeModel();
+        auto* page = qobject_cast<ConnectorsPageModel*>(made.get());
+        QVERIFY(page);
+        page->setCommandName(QStringLiteral("Slow"));
+        page->setCommand(asApp + QStringLiteral("/server"));
+        page->testCommand();
+        const auto written = [&asApp](const char* name) {
+            QFile file(asApp + u'/' + QLatin1String(name));
+            return file.open(QIODevice::ReadOnly) && file.readAll().trimmed().toLongLong() > 1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(written("escaped") && written("server"), 20000);
+        QVERIFY(page->testingCommand());
+        // As the app's main() ends: the windows, then the composition, then
+        // the process, with the test still running.
+        made.reset();
+        dropComposition();
+        std::exit(0);
+    }
+    QTemporaryDir folder;
+    const QString tag = QString::number(QCoreApplication::applicationPid());
+    QFile server(folder.filePath(QStringLiteral("server")));
+    QVERIFY(server.open(QIODevice::WriteOnly));
+    server.write(QStringLiteral("#!/bin/sh\n"
+                                "( setsid sh -c 'echo $$ > \"%1/escaped\"; exec sleep 7703.%2' & )\n"
+                                "echo $$ > '%1/server'\n"
+                                "exec sleep 7704.%2\n")
+                     .arg(folder.path(), tag)
+                     .toUtf8());
+    server.close();
+    QVERIFY(server.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcess app;
+    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VIMSEL_TEST_QUIT_FOLDER"), folder.path());
+    app.setProcessEnvironment(environment);
+    app.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(QTest::currentTestFunction())});
+    QVERIFY(app.waitForFinished(120000));
+    QCOMPARE(app.exitCode(), 0);
+    const auto pidIn = [&folder](const char* name) {
+        QFile file(folder.filePath(QLatin1String(name)));
+        return file.open(QIODevice::ReadOnly) ? pid_t(file.readAll().trimmed().toInt()) : pid_t(0);
+    };
+    const pid_t escaped = pidIn("escaped");
+    const pid_t sleeper = pidIn("server");
+    QVERIFY(escaped > 1 && sleeper > 1);
+    // Gone, or a zombie its last parent has yet to reap.
+    const auto gone = [](pid_t pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        return ::kill(pid, 0) != 0 || (stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z "));
+    };
+    // Nothing of a failed run is left for the next.
+    const auto leaveNothing = qScopeGuard([&gone, escaped, sleeper] {
+        for (const pid_t pid : {escaped, sleeper}) {
+            if (!gone(pid))
+                ::kill(pid, SIGKILL);
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(gone(escaped) && gone(sleeper), 20000);
+}
+
 // A release folder of 0.1.0 in the temporary HOME, and 0.2.0 packed, signed
 // and served by the account peer with its feed.
 TestComposition::PublishedRelease TestComposition::publishRelease(test::ReleaseFixture& releases)
@@ -4153,6 +4225,7 @@ void TestComposition::theLibraryServerAnswersWhileTheMainThreadWaits()
     recording.duration = 12;
     recording.fileName = QStringLiteral("review.mp4");
     recording.folderPath = videos.path();
+    Recording::rememberPastFolder(Preferences::shared(), videos.path());
     store.setRecordings({recording});
 
     AppDelegate delegate(m_composition->services());
