@@ -70,6 +70,7 @@ private Q_SLOTS:
     void aPickersPopUpShowsItsEntriesWhole();
     void longTextStaysOutOfTheEditors_data();
     void longTextStaysOutOfTheEditors();
+    void aNameWiderThanItsFieldEndsInAnEllipsis();
 
 private:
     // The gallery page shown in `window`.
@@ -553,6 +554,37 @@ void TestSettingsKit::longTextStaysOutOfTheEditors()
         QCOMPARE(page->property("stored").toString().size(), words.size() + QStringLiteral("pasted").size());
         QVERIFY(held() < 100);
     }
+}
+
+// An item's name wider than its field ends in "…" until the field takes
+// the focus, then shows as typed; a short name shows as it is.
+void TestSettingsKit::aNameWiderThanItsFieldEndsInAnEllipsis()
+{
+    QQuickWindow window;
+    window.resize(400, 200);
+    QQmlComponent component(&m_engine);
+    component.setData("import QtQuick\nimport Vimsel.Kit\n"
+                      "Item { width: 400; height: 200\n"
+                      "SettingsItemHeader { objectName: \"header\"; width: 300; name: \"Morning briefing\" } }\n",
+                      QUrl());
+    std::unique_ptr<QObject> made(component.create());
+    auto* page = qobject_cast<QQuickItem*>(made.get());
+    QVERIFY2(page, qPrintable(component.errorString()));
+    page->setParentItem(window.contentItem());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QQuickItem* header = find(page, "header");
+    QQuickItem* editor = find(find(header, "name"), "editor");
+    QQuickItem* elided = find(find(header, "name"), "elided");
+    QVERIFY(!elided->isVisible());
+    header->setProperty("name", QStringLiteral("Morning briefing with the whole week ahead of me ").repeated(4));
+    QTRY_VERIFY(elided->isVisible());
+    QVERIFY(elided->property("truncated").toBool());
+    QVERIFY(elided->width() <= find(header, "name")->width());
+    QCOMPARE(editor->property("color").value<QColor>().alpha(), 0);
+    QVERIFY(QMetaObject::invokeMethod(editor, "forceActiveFocus"));
+    QTRY_VERIFY(!elided->isVisible());
+    QVERIFY(editor->property("color").value<QColor>().alpha() > 0);
 }
 
 QTEST_MAIN(TestSettingsKit)
