@@ -104,8 +104,9 @@ void JobPageWindow::load()
         logOnce(*id, QStringLiteral("job page: job %1 is not in the list").arg(jobName(*id)));
         return;
     }
-    const QString text = readPage(*job);
-    m_model->show(*job, text);
+    bool oversized = false;
+    const QString text = readPage(*job, oversized);
+    m_model->show(*job, text, oversized);
     if (job->status != Job::Status::working && (!text.isEmpty() || job->summary))
         stopRefresh();
 }
@@ -207,7 +208,7 @@ void JobPageWindow::stopRefresh()
     m_timer.reset();
 }
 
-QString JobPageWindow::readPage(const Job& job)
+QString JobPageWindow::readPage(const Job& job, bool& oversized)
 {
     const QString path = QDir(m_deps.jobs->folder(job)).filePath(QStringLiteral("page.md"));
     const SafeFileReader::Result read = SafeFileReader::read(path, pageLimit);
@@ -215,6 +216,7 @@ QString JobPageWindow::readPage(const Job& job)
     if (read.outcome == SafeFileReader::Outcome::missing)
         return {};
     if (!read.isRead()) {
+        oversized = read.tooLarge;
         logOnce(job.id, QStringLiteral("job page: page.md of job %1 was not read (%2); the page shows empty")
                             .arg(jobName(job.id), read.tooLarge ? QStringLiteral("over 1 MiB") : read.reason));
         return {};
