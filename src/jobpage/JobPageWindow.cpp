@@ -77,9 +77,10 @@ JobPageWindow::~JobPageWindow() = default;
 void JobPageWindow::open(const QUuid& job)
 {
     m_model->setJobID(job);
-    load();
+    // The views first, so that the rows come to them in steps.
     if (!m_panel)
         makePanel();
+    load();
     if (m_panel && !m_panel->isVisible()) {
         placePanel();
         if (!m_deps.shaping || m_deps.shaping->compositing()) {

@@ -21,7 +21,7 @@ namespace vimsel {
 PageModel::PageModel(Hooks hooks, PageActions::Hooks actions, QObject* parent)
     : QObject(parent)
     , m_hooks(std::move(hooks))
-    , m_rows(this)
+    , m_rows(this, true)
 {
     if (!m_hooks.clock)
         m_hooks.clock = &platform::Clock::system();
