@@ -588,7 +588,10 @@ void TestX11SettingsPages::hostileTextIsNeverLaidOutWhole()
     }
     const qint64 longest = answers.stop();
     QVERIFY2(held.isEmpty(), qPrintable(held.join(u'\n')));
-    QVERIFY2(longest < 1000, qPrintable(QStringLiteral("held the window for %1 ms").arg(longest)));
+    qInfo("the window answered within %lld ms", static_cast<long long>(longest));
+    // Generous beside a loaded machine (about 0.1-0.3 s alone): laid out
+    // whole, these values held the window for a minute and more.
+    QVERIFY2(longest < 5000, qPrintable(QStringLiteral("held the window for %1 ms").arg(longest)));
 }
 
 void TestX11SettingsPages::theAccountLineSaysWhatHappened_data()

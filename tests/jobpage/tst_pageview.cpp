@@ -197,6 +197,8 @@ void TestPageView::bodyOrderFollowsTheJob()
     f.writePage(job, "# Trip\n> Three days\nFirst words.\nMore words.\n## Days\n- Sea\n");
     f.page->open(job.id);
     QQuickItem* root = f.page->panel()->card();
+    // The rows come in steps.
+    QTRY_VERIFY(!f.page->model().rows()->isFilling());
     const QStringList keys = f.page->model().rows()->keys();
     QCOMPARE(keys.size(), 7);
     QCOMPARE(keys.at(4), QStringLiteral("steps"));
