@@ -5,25 +5,35 @@
 //
 //   QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software build/bench/bench_hostilepages [runs]
 //
-// Target: at most 2 times the floor for every page.
+// Target: at most 2 times the floor for every page. Then the longest time
+// the window's event loop does not answer from open() until every row is
+// shown, for the plain page and each hostile one: at most 100 ms (the rows
+// come in steps).
 
 #include "BenchJobs.h"
 #include "jobpage/JobPageWindow.h"
+#include "jobpage/PageModel.h"
+#include "jobpage/PageRowList.h"
 #include "jobs/BackgroundJobs.h"
 #include "kit/surface/NotchCardPanel.h"
 #include "MedianTime.h"
 #include "ResultLine.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_JobPagePlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
@@ -105,6 +115,49 @@ int main(int argc, char** argv)
         std::printf("  %-20s %8.1f ms  ratio %.2f (target <= 2.00)\n", p.name, ours, ratio);
         bench::printResult((std::string("job page of ") + p.name).c_str(), ours, base, bench::Target::ratio(2.0));
     }
-    std::printf("%s\n", met ? "every ratio within its target" : "a ratio is over its target");
+    // The longest gap between turns of the event loop while the page fills.
+    const auto longestGap = [&](const QByteArray& text) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            return -1.0;
+        file.close();
+        std::vector<double> gaps;
+        for (int run = 0; run < runs; ++run) {
+            JobPageWindow::Dependencies deps;
+            deps.jobs = &jobs;
+            deps.engine = &engine;
+            JobPageWindow window(deps);
+            QElapsedTimer since;
+            qint64 longest = 0;
+            QTimer turn;
+            turn.setInterval(0);
+            QObject::connect(&turn, &QTimer::timeout, [&] {
+                longest = std::max(longest, since.restart());
+            });
+            since.start();
+            turn.start();
+            window.open(job->id);
+            const PageRowList& rows = *window.model().rows();
+            QElapsedTimer waited;
+            waited.start();
+            while ((rows.isFilling() || rows.rowCount() == 0) && waited.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QSignalSpy swapped(window.panel(), &QQuickWindow::frameSwapped);
+            swapped.wait(60000);
+            gaps.push_back(double(std::max(longest, since.elapsed())));
+        }
+        std::sort(gaps.begin(), gaps.end());
+        return gaps[gaps.size() / 2];
+    };
+    const double plainGap = longestGap(page("plain words ", false));
+    std::printf("plain words: the window answered within %.1f ms all the while\n", plainGap);
+    for (const Page& p : pages) {
+        const double gap = longestGap(p.text);
+        met = met && gap >= 0 && gap <= 100;
+        std::printf("  %-20s answered within %6.1f ms (target <= 100)\n", p.name, gap);
+        bench::printResult((std::string("job page of ") + p.name + ", longest wait").c_str(), gap, plainGap,
+                           bench::Target::limit(100));
+    }
+    std::printf("%s\n", met ? "every figure within its target" : "a figure is over its target");
     return 0;
 }

@@ -49,9 +49,9 @@ QStringList foldUnits(const QString& line)
 QString CalendarFile::slug(const QString& title)
 {
     QString out;
-    for (const QChar c : title.toLower()) {
-        if (c.isLetterOrNumber() || c.isMark())
-            out += c;
+    for (const char32_t c : title.toLower().toUcs4()) {
+        if (QChar::isLetterOrNumber(c) || QChar::isMark(c))
+            out += QString::fromUcs4(&c, 1);
         else if (!out.endsWith(u'-'))
             out += u'-';
     }

@@ -77,9 +77,10 @@ JobPageWindow::~JobPageWindow() = default;
 void JobPageWindow::open(const QUuid& job)
 {
     m_model->setJobID(job);
-    load();
+    // The views first, so that the rows come to them in steps.
     if (!m_panel)
         makePanel();
+    load();
     if (m_panel && !m_panel->isVisible()) {
         placePanel();
         if (!m_deps.shaping || m_deps.shaping->compositing()) {
@@ -104,8 +105,9 @@ void JobPageWindow::load()
         logOnce(*id, QStringLiteral("job page: job %1 is not in the list").arg(jobName(*id)));
         return;
     }
-    const QString text = readPage(*job);
-    m_model->show(*job, text);
+    bool oversized = false;
+    const QString text = readPage(*job, oversized);
+    m_model->show(*job, text, oversized);
     if (job->status != Job::Status::working && (!text.isEmpty() || job->summary))
         stopRefresh();
 }
@@ -207,7 +209,7 @@ void JobPageWindow::stopRefresh()
     m_timer.reset();
 }
 
-QString JobPageWindow::readPage(const Job& job)
+QString JobPageWindow::readPage(const Job& job, bool& oversized)
 {
     const QString path = QDir(m_deps.jobs->folder(job)).filePath(QStringLiteral("page.md"));
     const SafeFileReader::Result read = SafeFileReader::read(path, pageLimit);
@@ -215,6 +217,7 @@ QString JobPageWindow::readPage(const Job& job)
     if (read.outcome == SafeFileReader::Outcome::missing)
         return {};
     if (!read.isRead()) {
+        oversized = read.tooLarge;
         logOnce(job.id, QStringLiteral("job page: page.md of job %1 was not read (%2); the page shows empty")
                             .arg(jobName(job.id), read.tooLarge ? QStringLiteral("over 1 MiB") : read.reason));
         return {};

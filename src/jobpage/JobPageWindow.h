@@ -101,7 +101,9 @@ private:
     void placePanel();
     void scheduleTick();
     void stopRefresh();
-    QString readPage(const Job& job);
+    // The job's page text; empty, and `oversized` set, when it is too
+    // large to read.
+    QString readPage(const Job& job, bool& oversized);
     void logOnce(const QUuid& job, const QString& line);
     void followCompositing();
 

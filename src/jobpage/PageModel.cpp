@@ -14,13 +14,14 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <utility>
 
 namespace vimsel {
 
 PageModel::PageModel(Hooks hooks, PageActions::Hooks actions, QObject* parent)
     : QObject(parent)
     , m_hooks(std::move(hooks))
-    , m_rows(this)
+    , m_rows(this, true)
 {
     if (!m_hooks.clock)
         m_hooks.clock = &platform::Clock::system();
@@ -71,11 +72,12 @@ bool PageModel::isMorningPaper(const Job& job)
         || job.title.contains(QLatin1String("morning paper"), Qt::CaseInsensitive);
 }
 
-void PageModel::show(const Job& job, const QString& text)
+void PageModel::show(const Job& job, const QString& text, bool oversized)
 {
     // The refresh's common case: nothing moved.
-    if (m_job == job && text == m_source && m_jobID == job.id)
+    if (m_job == job && text == m_source && m_jobID == job.id && oversized == m_oversized)
         return;
+    const bool oversizedBefore = std::exchange(m_oversized, oversized);
     const std::optional<Job> before = m_job;
     const bool morningBefore = m_morning;
     const QStringList extraBefore = m_body.extraOutputs;
@@ -108,7 +110,7 @@ void PageModel::show(const Job& job, const QString& text)
         derived.failureText = failureExplanation(job, *derived.failure, !m_blocks.isEmpty() || !job.outputs.isEmpty());
     m_derived = derived;
 
-    if (blocksChanged || before != m_job || morningBefore != m_morning || extraBefore != m_body.extraOutputs
+    if (blocksChanged || before != m_job || oversizedBefore != m_oversized || morningBefore != m_morning || extraBefore != m_body.extraOutputs
         || folderBefore != m_body.showsFolderButton || !(derivedBefore == m_derived))
         Q_EMIT changed();
 }
@@ -170,6 +172,9 @@ QString PageModel::emptySentence() const
 {
     if (!m_job)
         return {};
+    if (m_oversized)
+        return m_job->title + QStringLiteral(" wrote a page over 1 MiB, too large to show.")
+            + (m_job->outputs.isEmpty() ? QString() : QStringLiteral(" Its files are below."));
     switch (m_job->status) {
     case Job::Status::working: return QStringLiteral("The page fills in as the job works.");
     case Job::Status::done:

@@ -86,8 +86,9 @@ public:
     const QList<PageItem>& blocks() const { return m_blocks; }
     const QString& source() const { return m_source; }
     // Takes the job as found in the list and its page text as read; an
-    // unchanged text is not parsed again.
-    void show(const Job& job, const QString& text);
+    // unchanged text is not parsed again. `oversized` when the page was
+    // too large to read, which the empty page then says.
+    void show(const Job& job, const QString& text, bool oversized = false);
     // The first output of a job that is done.
     std::optional<QString> deliverable() const;
     // A morning paper by its brief, or by its title ignoring case.
@@ -162,6 +163,7 @@ private:
     std::optional<Job> m_job;
     QList<PageItem> m_blocks;
     bool m_morning = false;
+    bool m_oversized = false;
     QString m_source;
     PageBody m_body;
     Derived m_derived;

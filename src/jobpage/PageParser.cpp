@@ -85,7 +85,7 @@ std::optional<QString> unitOf(const QString& text)
 
 class Parser {
 public:
-    explicit Parser(const QString& text) : m_lines(splitLines(text)) {}
+    explicit Parser(const QString& text) : m_lines(splitLines(PageValues::printable(text))) {}
 
     QList<PageBlock> run();
 

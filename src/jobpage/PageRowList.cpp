@@ -1,14 +1,76 @@
 #include "jobpage/PageRowList.h"
 
+#include <QElapsedTimer>
+#include <QHash>
+
+#include <algorithm>
+
 namespace vimsel {
+
+PageRowList::PageRowList(QObject* parent, bool paced)
+    : KeyedListModel(parent)
+    , m_paced(paced)
+{
+    m_step.setSingleShot(true);
+    m_step.setInterval(0);
+    connect(&m_step, &QTimer::timeout, this, [this] { fill(1); });
+}
 
 void PageRowList::sync(const QList<PageRow>& rows, qsizetype steps)
 {
-    m_next.clear();
+    m_target.clear();
     for (const PageRow& row : rows)
-        m_next.append({row.id(), row.kindName(), row.items});
+        m_target.append({row.id(), row.kindName(), row.items});
     if (steps >= 0)
-        m_next.insert(std::min(steps, m_next.size()), {QString::fromLatin1(stepsKey), QString::fromLatin1(stepsKey), {}});
+        m_target.insert(std::min(steps, m_target.size()), {QString::fromLatin1(stepsKey), QString::fromLatin1(stepsKey), {}});
+    if (!m_paced) {
+        show(m_target.size());
+        m_target.clear();
+        return;
+    }
+    m_step.stop();
+    fill(firstItems);
+}
+
+void PageRowList::fill(qsizetype least)
+{
+    // The work is counted in items (a row without items counts as one):
+    // a row of a long list comes in steps too. Every row shown now stays
+    // in what is shown, with as many items as it shows.
+    const auto units = [](const Next& row) { return std::max<qsizetype>(1, row.items.size()); };
+    QHash<QString, qsizetype> shown;
+    for (const Entry& entry : std::as_const(m_rows))
+        shown.insert(entry.id, std::max(1, entry.items->count()));
+    qsizetype total = 0;
+    qsizetype count = 0;
+    for (const Next& row : std::as_const(m_target)) {
+        if (const auto at = shown.constFind(row.id); at != shown.cend())
+            count = total + std::min(units(row), *at);
+        total += units(row);
+    }
+    QElapsedTimer spent;
+    spent.start();
+    count = std::min(total, std::max(count, least));
+    show(count);
+    while (count < total && spent.elapsed() < stepMs)
+        show(++count);
+    if (count < total)
+        m_step.start();
+    else
+        m_target.clear();
+}
+
+void PageRowList::show(qsizetype units)
+{
+    m_next.clear();
+    for (const Next& row : std::as_const(m_target)) {
+        if (units <= 0)
+            break;
+        m_next.append(row);
+        if (row.items.size() > units)
+            m_next.last().items.resize(units);
+        units -= std::max<qsizetype>(1, row.items.size());
+    }
     QStringList keys;
     for (const Next& next : std::as_const(m_next))
         keys.append(next.id);

@@ -327,6 +327,22 @@ std::optional<QUrl> PageValues::safeLink(const QString& text)
     return url;
 }
 
+QString PageValues::printable(const QString& text)
+{
+    const auto kept = [](QChar c) {
+        const char16_t code = c.unicode();
+        return c.category() != QChar::Other_Control || (code >= 0x09 && code <= 0x0D) || code == 0x85;
+    };
+    if (std::all_of(text.cbegin(), text.cend(), kept))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (kept(c))
+            out += c;
+    return out;
+}
+
 QString PageValues::inlineText(const QString& text)
 {
     return styled(InlineMarkdown::runs(text, safeLink));
@@ -350,7 +366,7 @@ QString PageValues::styled(const QList<InlineMarkdown::Run>& runs)
             out += QLatin1String("<i>");
         if (run.struck)
             out += QLatin1String("<s>");
-        out += run.text.toHtmlEscaped();
+        out += printable(run.text).toHtmlEscaped();
         if (run.struck)
             out += QLatin1String("</s>");
         if (run.emphasis)

@@ -63,8 +63,12 @@ public:
     static std::optional<QDateTime> date(const QString& text);
     // An https link to a named public host, without user or password.
     static std::optional<QUrl> safeLink(const QString& text);
-    // Inline Markdown as styled text for a Text item: every page character
-    // escaped, emphasis, code and safe links marked up, unsafe links plain.
+    // The text without control characters other than tabs and line
+    // breaks (a NUL ends a styled text and draws as a box in a plain one);
+    // the words around them stay.
+    static QString printable(const QString& text);
+    // Inline Markdown as styled text for a Text item: every printable page
+    // character escaped, emphasis, code and safe links marked up, unsafe links plain.
     static QString inlineText(const QString& text);
     // The runs of inline Markdown as that styled text.
     static QString styled(const QList<InlineMarkdown::Run>& runs);

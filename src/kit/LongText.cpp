@@ -6,6 +6,86 @@ namespace vimsel {
 
 namespace {
 
+// Costs in units of one letter among words, read from how long a text item
+// takes to lay each out.
+constexpr qsizetype lineCost = 32;
+constexpr qsizetype markCost = 4;
+constexpr qsizetype wideCost = 2;
+// A letter in a run without a break costs one more per `runDepth` letters
+// before it in the run; a mark one more per `pileDepth` marks under it.
+constexpr qsizetype runDepth = 2000;
+constexpr qsizetype pileDepth = 32;
+
+bool isLineBreak(char32_t c)
+{
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+bool isMark(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing: return true;
+    default: return c == 0x200D;
+    }
+}
+
+// East Asian wide letters: wider than most, and a line may break beside each.
+bool isWide(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3)
+           || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60)
+           || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+// The cost of a text so far, one code point at a time.
+struct Meter {
+    qsizetype total = 0;
+    qsizetype run = 0;
+    qsizetype pile = 0;
+
+    void add(char32_t c)
+    {
+        if (isLineBreak(c)) {
+            total += lineCost;
+            run = 0;
+            pile = 0;
+            return;
+        }
+        if (c == u' ' || c == u'\t' || QChar::isSpace(c) || isWide(c)) {
+            total += isWide(c) ? wideCost : 1;
+            run = 0;
+            pile = 0;
+            return;
+        }
+        if (isMark(c)) {
+            total += markCost + pile / pileDepth;
+            ++pile;
+        } else {
+            total += 1;
+            pile = 0;
+        }
+        total += run / runDepth;
+        ++run;
+    }
+};
+
+// The code point at `at` (a lone surrogate as itself) and where the next
+// one starts.
+struct CodePoint {
+    char32_t value;
+    qsizetype next;
+};
+
+CodePoint codePointAt(QStringView text, qsizetype at)
+{
+    const QChar c = text[at];
+    if (c.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+        return {QChar::surrogateToUcs4(c, text[at + 1]), at + 2};
+    return {c.unicode(), at + 1};
+}
+
 struct Cut {
     qsizetype end;  // where the piece ends
     qsizetype next; // where the next one starts
@@ -14,29 +94,53 @@ struct Cut {
 // Where the piece that starts at `from` ends.
 Cut cutAfter(const QString& text, qsizetype from)
 {
-    const qsizetype end = from + LongText::pieceUnits;
-    if (end >= text.size())
-        return {text.size(), text.size()};
-    const qsizetype half = from + LongText::pieceUnits / 2;
-    for (qsizetype at = end - 1; at >= half; --at) {
-        if (text.at(at) == u'\n')
-            return {at, at + 1};
+    const QStringView rest = QStringView(text).sliced(from);
+    Meter meter;
+    qsizetype lastBreak = -1;
+    qsizetype lastSpace = -1;
+    for (qsizetype at = 0; at < rest.size();) {
+        const qsizetype before = meter.total;
+        const CodePoint point = codePointAt(rest, at);
+        const char32_t c = point.value;
+        meter.add(c);
+        if (meter.total > LongText::pieceLimit) {
+            if (c == u'\n')
+                return {from + at, from + at + 1};
+            if (lastBreak >= 0)
+                return {from + lastBreak, from + lastBreak + 1};
+            if (lastSpace >= 0)
+                return {from + lastSpace + 1, from + lastSpace + 1};
+            // A character boundary, found from the piece's start (itself
+            // one), so that runs of flags pair up as they do in the whole
+            // text; a code point's start when one character is longer than
+            // the piece.
+            const qsizetype start = Graphemes::startAtOrBefore(rest, at);
+            const qsizetype cut = from + (start > 0 ? start : at);
+            return {cut, cut};
+        }
+        if (before >= LongText::pieceLimit / 2) {
+            if (c == u'\n')
+                lastBreak = at;
+            else if (c == u' ' || c == u'\t')
+                lastSpace = at;
+        }
+        at = point.next;
     }
-    for (qsizetype at = end - 1; at >= half; --at) {
-        if (text.at(at) == u' ' || text.at(at) == u'\t')
-            return {at + 1, at + 1};
-    }
-    // A character boundary, found from the piece's start (itself one), so
-    // that runs of flags pair up as they do in the whole text.
-    const qsizetype start = Graphemes::startAtOrBefore(QStringView(text).sliced(from), end - from);
-    qsizetype cut = start > 0 ? from + start : end;
-    // One character longer than the piece: at least keep a pair whole.
-    if (start <= 0 && text.at(cut - 1).isHighSurrogate())
-        --cut;
-    return {cut, cut};
+    return {text.size(), text.size()};
 }
 
 } // namespace
+
+qsizetype LongText::cost(QStringView text, qsizetype enough)
+{
+    Meter meter;
+    for (qsizetype at = 0; at < text.size() && meter.total <= enough;) {
+        const CodePoint point = codePointAt(text, at);
+        meter.add(point.value);
+        at = point.next;
+    }
+    return meter.total;
+}
 
 QStringList LongText::pieces(const QString& text)
 {

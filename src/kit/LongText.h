@@ -2,23 +2,34 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <limits>
 
 namespace vimsel {
 
-// Text too long to lay out whole in one text item (laying out one long
-// paragraph costs far more than its length): a view shows its start, or its
-// pieces one by one as they scroll into view. Linear in the text; any thread.
+// Text too long to lay out whole in one text item: a view shows its start,
+// or its pieces one by one as they scroll into view. Long is measured by
+// what laying the text out costs, not by its length: a line break costs
+// as much as a short line, a mark stacked on a letter more than a letter,
+// and a letter deep in a run that no line may break, or a mark deep in a
+// pile on one letter, more the deeper it lies (laying those out grows with
+// the square of the run). Linear in the text; any thread.
 class LongText {
 public:
     LongText() = delete;
 
-    // Above this many UTF-16 units a text counts as long.
-    static constexpr qsizetype limit = 32 * 1024;
-    // The most units of one piece.
-    static constexpr qsizetype pieceUnits = 2000;
+    // Above this cost a text counts as long (about 16,000 letters of words).
+    static constexpr qsizetype limit = 16 * 1024;
+    // The most one piece costs.
+    static constexpr qsizetype pieceLimit = 2000;
 
-    static bool isLong(const QString& text) { return text.size() > limit; }
-    // The text in pieces of at most `pieceUnits`, cut at the last line
+    // What laying out `text` costs in units of one letter among words;
+    // counting stops once it passes `enough`.
+    static qsizetype cost(QStringView text, qsizetype enough = std::numeric_limits<qsizetype>::max());
+    static bool isLong(QStringView text) { return cost(text, limit) > limit; }
+    static bool fitsPiece(QStringView text) { return cost(text, pieceLimit) <= pieceLimit; }
+    // The text in pieces of at most `pieceLimit`, cut at the last line
     // break of a piece's second half (the break itself left out), else
     // after its last space, else between two characters.
     static QStringList pieces(const QString& text);

@@ -68,7 +68,7 @@ QList<MeetingNotesRows::Row> MeetingNotesRows::rows(const QString& markdown, boo
             }
             break;
         }
-        if (row.text.size() <= LongText::pieceUnits) {
+        if (LongText::fitsPiece(row.text)) {
             rows.append(row);
             continue;
         }

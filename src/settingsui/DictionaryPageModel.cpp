@@ -1,5 +1,6 @@
 #include "settingsui/DictionaryPageModel.h"
 
+#include "kit/LongText.h"
 #include "kit/TextTrim.h"
 #include "store/Settings.h"
 #include "store/Store.h"
@@ -50,6 +51,7 @@ QVariantMap DictionaryPageModel::row(const VocabEntry& entry) const
     return {{QStringLiteral("id"), entry.id.toString(QUuid::WithoutBraces)},
             {QStringLiteral("term"), entry.term},
             {QStringLiteral("soundsLike"), entry.soundsLike},
+            {QStringLiteral("removeHelp"), QStringLiteral("Remove ") + LongText::preview(entry.term)},
             {QStringLiteral("autoLearned"), entry.autoLearned},
             {QStringLiteral("justAdded"), m_justAdded == entry.id}};
 }

@@ -63,7 +63,7 @@ QString HistoryPageModel::resultLine() const
         return QString();
     const qsizetype n = matches().size();
     return QString::number(n) + QLatin1Char(' ') + plural(n, QStringLiteral("result")) + QStringLiteral(" for “")
-           + m_query + QStringLiteral("” in text, what was heard and app names");
+           + LongText::preview(m_query) + QStringLiteral("” in text, what was heard and app names");
 }
 
 bool HistoryPageModel::empty() const
@@ -105,7 +105,7 @@ void HistoryPageModel::syncRows()
         const bool rawOpen = m_showRaw.contains(entry.id) && !entry.raw.isEmpty();
         rows << QVariantMap{
             {"id", entry.id.toString(QUuid::WithoutBraces)},
-            {"appName", entry.appName},
+            {"appName", LongText::preview(entry.appName)},
             {"bundleID", entry.bundleID},
             {"command", entry.mode == DictationMode::command},
             {"meta", time + QStringLiteral(" · ") + vimsel::title(entry.engine)},

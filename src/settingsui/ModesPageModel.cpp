@@ -1,5 +1,6 @@
 #include "settingsui/ModesPageModel.h"
 
+#include "kit/LongText.h"
 #include "settingsui/RunningAppChoices.h"
 #include "store/Settings.h"
 #include "store/Store.h"
@@ -56,7 +57,7 @@ QVariantList ModesPageModel::activeOptions() const
     for (const CustomMode& mode : m_store->settings().customModes) {
         if (mode.enabled)
             options << QVariantMap{{QStringLiteral("value"), idText(mode.id)},
-                                   {QStringLiteral("title"), QStringLiteral("Always: ") + mode.name}};
+                                   {QStringLiteral("title"), QStringLiteral("Always: ") + LongText::preview(mode.name)}};
     }
     return options;
 }
@@ -75,7 +76,7 @@ bool ModesPageModel::forced() const
 QString ModesPageModel::forcedLine() const
 {
     const CustomMode* mode = forcedMode(m_store->settings());
-    return mode ? QStringLiteral("Always using ") + mode->name + QStringLiteral(", in every app.") : QString();
+    return mode ? QStringLiteral("Always using ") + LongText::preview(mode->name) + QStringLiteral(", in every app.") : QString();
 }
 
 bool ModesPageModel::empty() const

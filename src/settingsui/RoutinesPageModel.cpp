@@ -102,7 +102,7 @@ QVariantMap RoutinesPageModel::card(const Routine& routine, const QDateTime& now
         lastTried += QStringLiteral(": ") + LongText::preview(*routine.lastResult);
     }
     const QString summary = RoutineCardText::scheduleText(routine) + QStringLiteral(" · ")
-        + (agent ? QStringLiteral("Agent") : QStringLiteral("Answer")) + QStringLiteral(" “") + routine.prompt
+        + (agent ? QStringLiteral("Agent") : QStringLiteral("Answer")) + QStringLiteral(" “") + LongText::preview(routine.prompt)
         + QStringLiteral("”");
 
     return {

@@ -2,6 +2,7 @@
 
 #include "cloud/CloudService.h"
 #include "kit/Graphemes.h"
+#include "kit/Utf16Cut.h"
 #include "settingsui/SettingsSearch.h"
 #include "settingsui/api/SetupAccess.h"
 
@@ -35,8 +36,9 @@ SettingsSidebarModel::SettingsSidebarModel(SettingsNavigation& navigation, Cloud
     m_timer.start();
 }
 
-void SettingsSidebarModel::setQuery(const QString& query)
+void SettingsSidebarModel::setQuery(const QString& text)
 {
+    const QString query = Utf16Cut::prefix(text, queryLimit);
     if (query == m_query)
         return;
     m_query = query;

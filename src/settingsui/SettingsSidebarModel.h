@@ -24,6 +24,7 @@ class SettingsSidebarModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the settings window")
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(int maximumQueryLength READ maximumQueryLength CONSTANT)
     Q_PROPERTY(QVariantList results READ results NOTIFY resultsChanged)
     Q_PROPERTY(QString nothing READ nothing NOTIFY resultsChanged)
     Q_PROPERTY(bool clearable READ clearable NOTIFY queryChanged)
@@ -38,12 +39,17 @@ class SettingsSidebarModel : public QObject {
 
 public:
     static constexpr int tickMs = 3000;
+    // The longest query in UTF-16 units: no setting's words are longer,
+    // and a paste of any size stays a line.
+    static constexpr int queryLimit = 100;
 
     SettingsSidebarModel(SettingsNavigation& navigation, CloudService* cloud, SetupAccess* access,
                          QObject* parent = nullptr);
 
     QString query() const { return m_query; }
+    // The query cut to `queryLimit`.
     void setQuery(const QString& query);
+    int maximumQueryLength() const { return queryLimit; }
     // Groups as {"label", "pages": [{"tab", "title", "symbol"}]}.
     QVariantList results() const;
     // The empty result's line; empty while something is found.

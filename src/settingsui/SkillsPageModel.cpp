@@ -4,6 +4,7 @@
 #include "connectors/BuiltInSkills.h"
 #include "connectors/api/SkillResearch.h"
 #include "kit/Graphemes.h"
+#include "kit/LongText.h"
 #include "kit/TextTrim.h"
 #include "kit/SettingsKit.h"
 #include "settingsui/CloudSkillsSection.h"
@@ -24,6 +25,14 @@ namespace {
 
 constexpr qsizetype ideaMinimum = 6;
 constexpr qsizetype shownTags = 2;
+
+QStringList previews(const QStringList& texts)
+{
+    QStringList out;
+    for (const QString& text : texts)
+        out << LongText::preview(text);
+    return out;
+}
 constexpr unsigned exportMode = 0644;
 
 QString idText(const QUuid& id)
@@ -105,14 +114,14 @@ QVariantList SkillsPageModel::rows() const
     for (const Skill& skill : listed()) {
         QVariantList apps;
         for (const QString& app : skill.apps.mid(0, shownTags))
-            apps << QVariantMap{{"id", app}, {"name", SettingsKit::appDisplayName(app)}};
+            apps << QVariantMap{{"id", app}, {"name", LongText::preview(SettingsKit::appDisplayName(app))}};
         rows << QVariantMap{{"id", idText(skill.id)},
-                            {"name", skill.name},
-                            {"summary", skill.summary},
+                            {"name", LongText::preview(skill.name)},
+                            {"summary", LongText::preview(skill.summary)},
                             {"builtIn", skill.builtIn},
                             {"enabled", skill.enabled},
                             {"apps", apps},
-                            {"sites", QStringList(skill.sites.mid(0, shownTags))},
+                            {"sites", previews(skill.sites.mid(0, shownTags))},
                             {"tagText", tagText(skill)}};
     }
     return rows;

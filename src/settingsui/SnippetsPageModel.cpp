@@ -1,5 +1,6 @@
 #include "settingsui/SnippetsPageModel.h"
 
+#include "kit/LongText.h"
 #include "kit/TextTrim.h"
 #include "store/Settings.h"
 #include "store/Store.h"
@@ -29,7 +30,7 @@ void SnippetsPageModel::sync()
                             {QStringLiteral("trigger"), snippet.trigger},
                             {QStringLiteral("expansion"), snippet.expansion},
                             {QStringLiteral("removeHelp"),
-                             QStringLiteral("Remove \u201c") + snippet.trigger + QStringLiteral("\u201d")}};
+                             QStringLiteral("Remove \u201c") + LongText::preview(snippet.trigger) + QStringLiteral("\u201d")}};
     }
     m_snippets.sync(rows);
     Q_EMIT changed();

@@ -1,5 +1,6 @@
 #include "settingsui/StylePageModel.h"
 
+#include "kit/LongText.h"
 #include "settingsui/RunningAppChoices.h"
 #include "store/Preferences.h"
 #include "store/Settings.h"
@@ -42,9 +43,9 @@ void StylePageModel::sync()
     for (const AppStyleRule& rule : m_store->settings().appStyles) {
         rows << QVariantMap{{QStringLiteral("id"), rule.id.toString(QUuid::WithoutBraces)},
                             {QStringLiteral("bundleID"), rule.bundleID},
-                            {QStringLiteral("appName"), rule.appName},
+                            {QStringLiteral("appName"), LongText::preview(rule.appName)},
                             {QStringLiteral("style"), rawValue(rule.style)},
-                            {QStringLiteral("removeHelp"), QStringLiteral("Remove ") + rule.appName}};
+                            {QStringLiteral("removeHelp"), QStringLiteral("Remove ") + LongText::preview(rule.appName)}};
     }
     m_rules.sync(rows);
     Q_EMIT changed();

@@ -3,9 +3,12 @@
 // smallest: every control lies inside the window and its card and is
 // covered by nothing once scrolled to, with and without a compositor on the
 // screen's own pixels; every picker's pop-up shows its entries whole. Stored
-// text of hostile size (a 3 MB one-line project note, a 200,000-character
-// dictation) never holds the window for a second, and the Account page says
-// what happened when no browser takes the sign-in page.
+// text of hostile size or shape (10 MB snippets, prompts, instructions and
+// words, a 3 MB one-line project note, a dictation of 200,000 characters,
+// 30 dictations just under the long-text limit, a letter under 32,000
+// marks) is never laid out whole while its page opens and scrolls to its
+// end, and the Account page says what happened when no browser takes the
+// sign-in page.
 
 #include "AccountPeer.h"
 #include "ControlsInView.h"
@@ -38,6 +41,9 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <QScopeGuard>
+
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -101,6 +107,20 @@ bool inView(QQuickItem* control)
     return true;
 }
 
+// The text items under `item` that hold a text too long to lay out whole.
+QStringList longTextItems(QQuickItem* item)
+{
+    QStringList found;
+    for (QQuickItem* child : item->childItems()) {
+        if ((child->inherits("QQuickText") || child->inherits("QQuickTextEdit") || child->inherits("QQuickTextInput"))
+            && LongText::isLong(child->property("text").toString()))
+            found << ControlsInView::describe(child)
+                         + QStringLiteral(" holds %1 characters").arg(child->property("text").toString().size());
+        found << longTextItems(child);
+    }
+    return found;
+}
+
 // What is wrong with the controls in view now; empty when nothing is.
 QStringList problemsInView(QQuickWindow* window, QSet<QQuickItem*>& seen)
 {
@@ -130,8 +150,8 @@ private Q_SLOTS:
     void thePickersShowTheirEntriesWhole();
     void theScreenShowsTheControls_data();
     void theScreenShowsTheControls();
-    void hostileTextCannotHoldTheWindow_data();
-    void hostileTextCannotHoldTheWindow();
+    void hostileTextIsNeverLaidOutWhole_data();
+    void hostileTextIsNeverLaidOutWhole();
     void theAccountLineSaysWhatHappened_data();
     void theAccountLineSaysWhatHappened();
     void theInterviewClosesAsTheOtherWindows_data();
@@ -143,6 +163,9 @@ private:
     void click(QQuickWindow* window, QQuickItem* item);
     // Every control of the shown page checked at each scroll position.
     void walkThePage(QQuickWindow* window, const QString& name);
+    // Stores the hostile value `name` names; gives what puts the stored
+    // values back.
+    std::function<void()> store(const QString& name);
 
     std::unique_ptr<TempDataFolder> m_data;
     std::unique_ptr<ScopedEnv> m_config;
@@ -436,26 +459,116 @@ void TestX11SettingsPages::theScreenShowsTheControls()
              qPrintable(off.join(u'\n')));
 }
 
-void TestX11SettingsPages::hostileTextCannotHoldTheWindow_data()
+void TestX11SettingsPages::hostileTextIsNeverLaidOutWhole_data()
 {
     QTest::addColumn<Tab>("tab");
+    QTest::addColumn<QString>("hostile");
+    // The long text's pieces, opened and scrolled to their end; none.
     QTest::addColumn<QString>("pieces");
-    QTest::newRow("a 3 MB project note") << Tab::assistant << QStringLiteral("projectPieces");
-    QTest::newRow("a 200,000-character dictation") << Tab::history << QStringLiteral("textPieces");
+    QTest::newRow("a 3 MB project note") << Tab::assistant << QString() << QStringLiteral("projectPieces");
+    QTest::newRow("a 200,000-character dictation") << Tab::history << QString() << QStringLiteral("textPieces");
+    QTest::newRow("a 10 MB snippet") << Tab::snippets << QStringLiteral("snippet") << QString();
+    QTest::newRow("a snippet of 2,000,000 words") << Tab::snippets << QStringLiteral("snippetWords") << QString();
+    QTest::newRow("a 10 MB routine prompt") << Tab::routines << QStringLiteral("routine") << QString();
+    QTest::newRow("a 10 MB mode instruction") << Tab::modes << QStringLiteral("mode") << QString();
+    QTest::newRow("a 10 MB dictionary word") << Tab::dictionary << QStringLiteral("word") << QString();
+    QTest::newRow("30 dictations just under the limit") << Tab::history << QStringLiteral("history") << QString();
+    QTest::newRow("a note of a letter under 32,000 marks") << Tab::assistant << QStringLiteral("marks")
+                                                           << QStringLiteral("profilePieces");
+    QTest::newRow("a note of 32,000 letters on one line") << Tab::assistant << QStringLiteral("line")
+                                                          << QStringLiteral("profilePieces");
 }
 
-// Opening the page, opening the long text whole and scrolling it to its
-// end: the window answers within a second all the while.
-void TestX11SettingsPages::hostileTextCannotHoldTheWindow()
+std::function<void()> TestX11SettingsPages::store(const QString& name)
+{
+    Store& store = Store::shared();
+    const Settings settings = store.settings();
+    const QList<HistoryEntry> history = store.history();
+    const auto restoreSettings = [settings] {
+        Store::shared().setSettings(settings);
+        Store::shared().saveSettings();
+    };
+    const QString tenMegabytes(10'000'000, u'x');
+    Settings changed = settings;
+    if (name == u"snippet" || name == u"snippetWords") {
+        changed.snippets.prepend({QUuid::createUuid(), QStringLiteral("hostile"),
+                                  name == u"snippet" ? tenMegabytes : QStringLiteral("word ").repeated(2'000'000)});
+    } else if (name == u"routine") {
+        Routine routine = changed.routines.first();
+        routine.id = QUuid::createUuid();
+        routine.prompt = tenMegabytes;
+        changed.routines.prepend(routine);
+    } else if (name == u"mode") {
+        changed.customModes.first().instructions = tenMegabytes;
+    } else if (name == u"word") {
+        changed.vocabulary.prepend({QUuid::createUuid(), tenMegabytes, QStringLiteral("heard"), false});
+    } else if (name == u"history") {
+        // As many letters on one line as stay just within the limit.
+        qsizetype units = 1;
+        while (LongText::cost(QString(units * 2, u'x')) <= LongText::limit)
+            units *= 2;
+        for (qsizetype step = units / 2; step > 0; step /= 2) {
+            if (LongText::cost(QString(units + step, u'x')) <= LongText::limit)
+                units += step;
+        }
+        QList<HistoryEntry> shown;
+        for (int i = 0; i < 30; ++i) {
+            HistoryEntry entry;
+            entry.appName = QStringLiteral("Terminal");
+            entry.text = QString(units, u'x');
+            entry.raw = QStringLiteral("heard");
+            entry.date = QDateTime::currentDateTimeUtc().addSecs(-i);
+            shown << entry;
+        }
+        store.setHistory(shown);
+        return [history] { Store::shared().setHistory(history); };
+    } else if (name == u"marks" || name == u"line") {
+        const QString profile = m_data->file(QStringLiteral("memory/profile.md"));
+        QFile file(profile);
+        const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        m_data->writeFile(QStringLiteral("memory/profile.md"),
+                          (name == u"marks" ? QStringLiteral("a") + QString(32'000, QChar(0x0301))
+                                            : QString(32'000, u'a'))
+                              .toUtf8());
+        return [this, before] { m_data->writeFile(QStringLiteral("memory/profile.md"), before); };
+    } else {
+        return [] {};
+    }
+    store.setSettings(changed);
+    return restoreSettings;
+}
+
+// Opening the page with the hostile value stored, opening a long text
+// whole and scrolling the page (and the long text) to its end: no text
+// item on the way holds a text too long to lay out whole, and the window
+// keeps answering.
+void TestX11SettingsPages::hostileTextIsNeverLaidOutWhole()
 {
     QFETCH(Tab, tab);
+    QFETCH(QString, hostile);
     QFETCH(QString, pieces);
-    // Elsewhere first, so that the page is made anew.
+    // Elsewhere first, so that the page is made anew with the value.
     QVERIFY(open(Tab::home));
+    const std::function<void()> restore = store(hostile);
+    const auto restored = qScopeGuard([&restore] { restore(); });
     EventLoopAnswers answers;
     QQuickWindow* window = open(tab);
     QVERIFY(window);
-    if (tab == Tab::history) {
+    QStringList held;
+    const auto check = [&] {
+        QVERIFY(QQuickTest::qWaitForPolish(window, 20000));
+        held << longTextItems(window->contentItem());
+    };
+    QQuickItem* scroll = scrollOf(pageOf(window));
+    QVERIFY(scroll);
+    for (int step = 0; step < 400; ++step) {
+        check();
+        if (scroll->property("atYEnd").toBool())
+            break;
+        scroll->setProperty("contentY", scroll->property("contentY").toReal() + scroll->height());
+    }
+    QVERIFY(scroll->property("atYEnd").toBool());
+    if (tab == Tab::history && hostile.isEmpty()) {
         auto* model = qobject_cast<HistoryPageModel*>(dynamic_cast<ShellWindows*>(&m_delegate->windows())
                                                           ->settingsShell()
                                                           ->pageModel());
@@ -465,13 +578,20 @@ void TestX11SettingsPages::hostileTextCannotHoldTheWindow()
                  LongText::preview(QString(longEntry, u'x')));
         model->toggleWhole(model->rows()->items().first().value(QStringLiteral("id")).toString());
     }
-    QQuickItem* list = nullptr;
-    QTRY_VERIFY((list = findItem(findItem(pageOf(window), pieces), QStringLiteral("pieces"))) && list->isVisible());
-    QTRY_VERIFY(list->property("count").toInt() >= 100);
-    QMetaObject::invokeMethod(list, "positionViewAtEnd");
-    QTRY_VERIFY(list->property("atYEnd").toBool());
+    if (!pieces.isEmpty()) {
+        QQuickItem* list = nullptr;
+        QTRY_VERIFY((list = findItem(findItem(pageOf(window), pieces), QStringLiteral("pieces"))) && list->isVisible());
+        QTRY_VERIFY(list->property("count").toInt() >= 10);
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTRY_VERIFY(list->property("atYEnd").toBool());
+        check();
+    }
     const qint64 longest = answers.stop();
-    QVERIFY2(longest < 1000, qPrintable(QStringLiteral("held the window for %1 ms").arg(longest)));
+    QVERIFY2(held.isEmpty(), qPrintable(held.join(u'\n')));
+    qInfo("the window answered within %lld ms", static_cast<long long>(longest));
+    // Generous beside a loaded machine (about 0.1-0.3 s alone): laid out
+    // whole, these values held the window for a minute and more.
+    QVERIFY2(longest < 5000, qPrintable(QStringLiteral("held the window for %1 ms").arg(longest)));
 }
 
 void TestX11SettingsPages::theAccountLineSaysWhatHappened_data()

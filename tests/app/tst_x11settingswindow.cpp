@@ -22,6 +22,7 @@
 #include "library/page/LibraryPalette.h"
 #include "platform/accessibility/AtspiAccessibilityTree.h"
 #include "settingsui/SettingsShellModel.h"
+#include "settingsui/SettingsSidebarModel.h"
 #include "settingsui/SystemSetupAccess.h"
 #include "store/Preferences.h"
 
@@ -32,6 +33,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QClipboard>
 #include <QTest>
 
 using namespace vimsel;
@@ -89,6 +91,7 @@ private Q_SLOTS:
     void cleanup();
     void tabReachesSearchRowsCardAndControls();
     void returnInTheSearchPicksTheFirstHit();
+    void aPasteInTheSearchStaysALine();
     void escapeCancelsTheSheetThenClosesTheWindow();
     void ctrlWHidesAndReopeningKeepsTheFrame();
     void theBadgeFollowsTheAccessibilityBus();
@@ -235,6 +238,25 @@ void TestX11SettingsWindow::returnInTheSearchPicksTheFirstHit()
              QStringLiteral("Meetings"));
     // The list stays filtered.
     QCOMPARE(m_windows->settingsShell()->sidebar()->results().size(), 2);
+}
+
+// A paste of 10 MB into the search keeps its first 100 units, and the
+// sidebar's "Nothing called" line says those.
+void TestX11SettingsWindow::aPasteInTheSearchStaysALine()
+{
+    QQuickWindow* window = open(Tab::home);
+    QVERIFY(window);
+    QTRY_COMPARE(focusName(window), QStringLiteral("search"));
+    QGuiApplication::clipboard()->setText(QString(10'000'000, u'q'));
+    keys(QStringLiteral("ctrl+v"));
+    SettingsSidebarModel* sidebar = m_windows->settingsShell()->sidebar();
+    QTRY_COMPARE(sidebar->query(), QString(SettingsSidebarModel::queryLimit, u'q'));
+    QQuickItem* search = find(window->contentItem(), QStringLiteral("search"));
+    QCOMPARE(search->property("text").toString(), sidebar->query());
+    QTRY_VERIFY(find(window->contentItem(), QStringLiteral("nothing")));
+    QVERIFY(find(window->contentItem(), QStringLiteral("nothing"))->property("text").toString().size()
+            < SettingsSidebarModel::queryLimit + 40);
+    sidebar->setQuery(QString());
 }
 
 void TestX11SettingsWindow::escapeCancelsTheSheetThenClosesTheWindow()

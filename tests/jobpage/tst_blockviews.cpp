@@ -489,6 +489,21 @@ void TestBlockViews::eventAndTodo()
     f.show(f.job(Job::Status::done));
     QVERIFY(findItem(view, "eventAdd")->isEnabled());
 
+    // Long titles and places, of words or unbroken, stay inside the card.
+    for (const QString& name : {QStringLiteral("Quarterly planning review ").repeated(9).left(240),
+                                QString(240, u'W'), QStringLiteral("\U0001D400").repeated(120)}) {
+        QQuickItem* card = f.block(m_engine, PageBlock{PageBlock::Event{name, start, start.addSecs(3600), name}});
+        QVERIFY(card);
+        for (const char* part : {"eventTitle", "eventPlace"}) {
+            QQuickItem* text = findItem(card, part);
+            QVERIFY(text);
+            QVERIFY2(text->mapToItem(card, QPointF(text->property("contentWidth").toReal(), 0)).x() <= card->width(),
+                     part);
+            QVERIFY2(text->mapToItem(card, QPointF(text->width(), 0)).x() <= card->width(), part);
+            QVERIFY(text->property("lineCount").toInt() > 1);
+        }
+    }
+
     view = f.block(m_engine, PageBlock{PageBlock::Todo{QStringLiteral("Pack"), {"Passport", "Socks", "Charger"}}});
     QVERIFY(view);
     const QList<QQuickItem*> items = findItems(view, "todoItem");

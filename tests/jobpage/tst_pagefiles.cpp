@@ -225,6 +225,14 @@ void TestPageFiles::slugs_data()
     QTest::newRow("punctuation") << QStringLiteral("?!/ --") << QStringLiteral("calendar");
     QTest::newRow("accents") << QStringLiteral("Caf\u00e9 \u6771\u4eac") << QStringLiteral("caf\u00e9-\u6771\u4eac");
     QTest::newRow("100 letters") << QString(100, u'a') << QString(60, u'a');
+    // Letters beyond the Basic Multilingual Plane are letters too.
+    const QString ideograph = QStringLiteral("\U00020000");
+    QTest::newRow("70 letters of two units") << ideograph.repeated(70) << ideograph.repeated(60);
+    QTest::newRow("astral capitals and small letters")
+        << QStringLiteral("\U0001D400\U0001D401\U0001D402 Team \U00010437\U00010437")
+        << QStringLiteral("\U0001D400\U0001D401\U0001D402-team-\U00010437\U00010437");
+    QTest::newRow("lone surrogate") << QStringLiteral("a") + QChar(0xd800) + QStringLiteral("b")
+                                    << QStringLiteral("a-b");
     // 45 syllables of 9 bytes: the name holds 255 bytes with "event-" and ".ics".
     const QString syllable = QStringLiteral("\u0915\u093F\u0902");
     QTest::newRow("cut by bytes") << syllable.repeated(45) << syllable.repeated(27);

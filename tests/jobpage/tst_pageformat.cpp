@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <iterator>
+
 using namespace vimsel;
 
 namespace {
@@ -102,6 +104,7 @@ private Q_SLOTS:
     void numberedLines();
     void drafts();
     void lineBreaks();
+    void controlCharacters();
     void pageCaps();
     void ids();
     void rows();
@@ -395,6 +398,20 @@ void TestPageFormat::lineBreaks()
     QCOMPARE(kinds(blocks), (QStringList{"title", "bullet", "bullet", "answer", "paragraph", "paragraph", "paragraph"}));
     QCOMPARE(first<PageBlock::Choose>(QStringLiteral("::choose Q\r\n- a\r\n::end")).options,
              QStringList{"a"});
+}
+
+// NULs and other controls are dropped wherever they stand; the words
+// around them and the lines' forms stay.
+void TestPageFormat::controlCharacters()
+{
+    constexpr char16_t raw[] = u"\0\0\0paragraph with \0 NULs\n#\x01 Ti\0tle\n> an\x1b[31mswer\n\0- bullet\tend";
+    const QString page = QString::fromUtf16(raw, std::size(raw) - 1);
+    const QList<PageBlock> blocks = parsePage(page);
+    QCOMPARE(kinds(blocks), (QStringList{"paragraph", "title", "answer", "bullet"}));
+    QCOMPARE(paragraphText(blocks.at(0)), QStringLiteral("paragraph with  NULs"));
+    QCOMPARE(blocks.at(1).as<PageBlock::Title>()->text, QStringLiteral("Title"));
+    QCOMPARE(blocks.at(2).as<PageBlock::Answer>()->text, QStringLiteral("an[31mswer"));
+    QCOMPARE(blocks.at(3).as<PageBlock::Bullet>()->text, QStringLiteral("bullet\tend"));
 }
 
 void TestPageFormat::pageCaps()

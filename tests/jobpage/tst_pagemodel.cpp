@@ -122,16 +122,20 @@ void TestPageModel::sameTextChangesNothing()
 void TestPageModel::hostilePages_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("fifo") << QStringLiteral("fifo");
-    QTest::newRow("link to /dev/zero") << QStringLiteral("zero");
-    QTest::newRow("2 MiB") << QStringLiteral("big");
-    QTest::newRow("not UTF-8") << QStringLiteral("latin1");
-    QTest::newRow("a folder") << QStringLiteral("folder");
+    // What the empty page says.
+    QTest::addColumn<QString>("sentence");
+    const QString none = QStringLiteral("Trip finished without a page.");
+    QTest::newRow("fifo") << QStringLiteral("fifo") << none;
+    QTest::newRow("link to /dev/zero") << QStringLiteral("zero") << none;
+    QTest::newRow("2 MiB") << QStringLiteral("big") << QStringLiteral("Trip wrote a page over 1 MiB, too large to show.");
+    QTest::newRow("not UTF-8") << QStringLiteral("latin1") << none;
+    QTest::newRow("a folder") << QStringLiteral("folder") << none;
 }
 
 void TestPageModel::hostilePages()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, sentence);
     PageFixture f;
     f.make();
     Job job = f.start(QStringLiteral("Trip"));
@@ -155,6 +159,7 @@ void TestPageModel::hostilePages()
     QVERIFY(clock.elapsed() < 5000);
     QCOMPARE(f.page->model().source(), QString());
     QVERIFY(f.page->model().showsEmptyPage());
+    QCOMPARE(f.page->model().emptySentence(), sentence);
     const QStringList lines = log.lines().filter(QStringLiteral("job page:"));
     QCOMPARE(lines.size(), 1);
     QVERIFY(lines.first().contains(job.id.toString(QUuid::WithoutBraces).toUpper()));

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <iterator>
 
 using namespace vimsel;
 
@@ -314,6 +315,12 @@ void TestPageValues::inlineText_data()
     QTest::newRow("unclosed") << QStringLiteral("**open [x](") << QStringLiteral("**open [x](");
     QTest::newRow("intraword underscore") << QStringLiteral("snake_case_name") << QStringLiteral("snake_case_name");
     QTest::newRow("escape") << QStringLiteral("\\*not\\*") << QStringLiteral("*not*");
+    // A NUL would end the styled text there; controls go, words stay.
+    constexpr char16_t nuls[] = u"\0\0\0paragraph with \0 NULs";
+    QTest::newRow("NULs") << QString::fromUtf16(nuls, std::size(nuls) - 1)
+                          << QStringLiteral("paragraph with  NULs");
+    QTest::newRow("other controls") << QStringLiteral("\x01**b\x1bold**\x7f\u0085\u009b end\ttab")
+                                    << QStringLiteral("<b>bold</b>\u0085 end\ttab");
 }
 
 void TestPageValues::inlineText()

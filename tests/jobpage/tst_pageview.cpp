@@ -1,8 +1,12 @@
 // The job page drawn offscreen: header, dial, step bar and list, failure
 // stage, empty page and the answer kit.
+#include "EventLoopAnswers.h"
 #include "PageFixture.h"
 #include "ViewProbe.h"
 
+#include "jobpage/PageItemList.h"
+#include "jobpage/PageModel.h"
+#include "jobpage/PageRowList.h"
 #include "jobpage/PaperDial.h"
 #include "kit/Palette.h"
 #include "kit/surface/NotchCardPanel.h"
@@ -46,6 +50,8 @@ private Q_SLOTS:
     void failureStageRunsAgain();
     void emptyFinishedPage();
     void bodyOrderFollowsTheJob();
+    void longPagesComeInSteps_data();
+    void longPagesComeInSteps();
     void optionRowCutsAtFourLines();
     void blockCardInsets();
 
@@ -159,7 +165,7 @@ void TestPageView::failureStageRunsAgain()
     QQuickItem* stage = findItem(root, "failureStage");
     QQuickItem* empty = findItem(root, "emptyPage");
     QVERIFY(shows(empty));
-    QVERIFY(stage->y() < empty->y());
+    QTRY_VERIFY(stage->y() < empty->y());
     QVERIFY(!shows(findItem(root, "emptySentence")));
     QMetaObject::invokeMethod(findItem(root, "failureButton"), "clicked");
     QCOMPARE(f.deck.seen, QList<QUuid>{job.id});
@@ -191,6 +197,8 @@ void TestPageView::bodyOrderFollowsTheJob()
     f.writePage(job, "# Trip\n> Three days\nFirst words.\nMore words.\n## Days\n- Sea\n");
     f.page->open(job.id);
     QQuickItem* root = f.page->panel()->card();
+    // The rows come in steps.
+    QTRY_VERIFY(!f.page->model().rows()->isFilling());
     const QStringList keys = f.page->model().rows()->keys();
     QCOMPARE(keys.size(), 7);
     QCOMPARE(keys.at(4), QStringLiteral("steps"));
@@ -198,6 +206,8 @@ void TestPageView::bodyOrderFollowsTheJob()
         QQuickItem* row = findItem(root, QStringLiteral("row:") + key);
         return row ? row->y() : -1.0;
     };
+    // Once laid out.
+    QTRY_VERIFY(rowY(keys.last()) > 0);
     for (int i = 0; i + 1 < keys.size(); ++i)
         QVERIFY2(rowY(keys.at(i)) < rowY(keys.at(i + 1)), qPrintable(keys.at(i)));
     // Once it ended: every row, no steps.
@@ -206,6 +216,44 @@ void TestPageView::bodyOrderFollowsTheJob()
     QVERIFY(!f.page->model().rows()->keys().contains(QStringLiteral("steps")));
     QCOMPARE(f.page->model().rows()->keys().size(), 6);
     // The rows kept their delegates: the title row is the same item.
+}
+
+void TestPageView::longPagesComeInSteps_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("paragraphs of brackets") << QByteArray(1000, '[');
+    QTest::newRow("bullets of brackets") << "- " + QByteArray(1000, '[');
+    QTest::newRow("bullets of openers") << "- " + QByteArray("*a ").repeated(333);
+    QTest::newRow("autolink starts") << QByteArray("<a:").repeated(333);
+}
+
+// 240 blocks (the most a page holds) whose views take long to make: the page shows its first ones
+// and the rest follow while the window keeps answering, to the last item.
+void TestPageView::longPagesComeInSteps()
+{
+    QFETCH(QByteArray, line);
+    PageFixture f;
+    f.make(&m_engine);
+    const Job job = f.finish(f.start(QStringLiteral("Trip")), Job::Status::done, QStringLiteral("Done."));
+    f.writePage(job, "# Trip\n" + (line + "\n\n").repeated(240));
+    EventLoopAnswers answers;
+    f.page->open(job.id);
+    const PageRowList& rows = *f.page->model().rows();
+    const auto itemsShown = [&rows] {
+        int shown = 0;
+        for (int row = 0; row < rows.rowCount(); ++row)
+            shown += rows.data(rows.index(row), PageRowList::items).value<PageItemList*>()->count();
+        return shown;
+    };
+    QVERIFY(rows.isFilling());
+    QVERIFY(itemsShown() < 240);
+    QTRY_VERIFY_WITH_TIMEOUT(!rows.isFilling(), 60000);
+    QCOMPARE(itemsShown(), 240);
+    QQuickItem* root = f.page->panel()->card();
+    QTRY_VERIFY(findItem(root, QStringLiteral("row:") + rows.keys().last()));
+    const qint64 longest = answers.stop();
+    // Generous: the 100 ms target is the hostile pages benchmark's.
+    QVERIFY2(longest < 1000, qPrintable(QStringLiteral("held the window for %1 ms").arg(longest)));
 }
 
 void TestPageView::optionRowCutsAtFourLines()

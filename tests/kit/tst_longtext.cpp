@@ -1,8 +1,9 @@
 // Long text cut into pieces a text item lays out fast: every piece within
-// the size, cut at a line break, a space or a character boundary (never
+// the cost, cut at a line break, a space or a character boundary (never
 // inside an emoji, a flag or a letter with its marks, as Graphemes finds
 // them; never inside a surrogate pair), nothing lost but the line breaks a
-// cut stands for.
+// cut stands for. What counts as long is what lays out slowly: runs no
+// line may break, piles of marks and many lines, not only length.
 
 #include "kit/LongText.h"
 
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void pieces_data();
     void pieces();
     void shortTextStaysWhole();
+    void costFollowsLayout_data();
+    void costFollowsLayout();
 };
 
 void TestLongText::pieces_data()
@@ -44,11 +47,16 @@ void TestLongText::pieces_data()
     QTest::newRow("3 MB on one line") << repeated(QStringLiteral("x"), 3'000'000) << "character";
     QTest::newRow("words on one line") << repeated(QStringLiteral("lorem ipsum "), 200'000) << "space";
     QTest::newRow("lines") << repeated(QStringLiteral("a line of a note\n"), 100'000) << "break";
-    QTest::newRow("a line break past the half") << QString(QStringLiteral("y")).repeated(1500) + u'\n'
+    QTest::newRow("a line break past the half") << repeated(QStringLiteral("y "), 1500) + u'\n'
                                                        + repeated(QStringLiteral("x"), 50'000)
                                                 << "break";
     QTest::newRow("a line break before the half")
         << QString(QStringLiteral("y")).repeated(500) + u'\n' + repeated(QStringLiteral("x"), 50'000) << "character";
+    QTest::newRow("one letter under 32,000 marks") << QStringLiteral("a") + QString(32'000, QChar(0x0301))
+                                                   << "character";
+    QTest::newRow("letters under 31 marks each") << repeated(QStringLiteral("a") + QString(31, QChar(0x0301)), 64'000)
+                                                 << "character";
+    QTest::newRow("short lines") << repeated(QStringLiteral("a\n"), 40'000) << "break";
     QTest::newRow("flags") << repeated(QStringLiteral("🇩🇪🇫🇷"), 40'000) << "character";
     QTest::newRow("flags after a letter") << QStringLiteral("a") + repeated(QStringLiteral("🇩🇪🇫🇷"), 40'000)
                                           << "character";
@@ -69,14 +77,16 @@ void TestLongText::pieces()
     QFETCH(QString, cutAt);
     QVERIFY(LongText::isLong(text));
     const QStringList pieces = LongText::pieces(text);
-    QVERIFY(pieces.size() >= text.size() / LongText::pieceUnits);
     QCOMPARE(LongText::start(text), pieces.first());
 
     const QList<qsizetype> characters = Graphemes::boundaries(text);
     qsizetype at = 0;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         const QString& piece = pieces.at(i);
-        QVERIFY2(!piece.isEmpty() && piece.size() <= LongText::pieceUnits, qPrintable(QString::number(i)));
+        QVERIFY2(!piece.isEmpty() && LongText::fitsPiece(piece), qPrintable(QString::number(i)));
+        // No piece is cut before the second half of what one may cost.
+        QVERIFY2(i + 1 == pieces.size() || LongText::cost(piece) >= LongText::pieceLimit / 2 - 32,
+                 qPrintable(QString::number(i)));
         QVERIFY2(!(piece.back().isHighSurrogate() && at + piece.size() < text.size()
                    && text.at(at + piece.size()).isLowSurrogate()),
                  qPrintable(QStringLiteral("piece %1 ends inside a pair").arg(i)));
@@ -103,22 +113,55 @@ void TestLongText::pieces()
 
 void TestLongText::shortTextStaysWhole()
 {
-    for (const QString& text : {QString(), QStringLiteral("Short."), repeated(QStringLiteral("x"), LongText::limit)}) {
+    for (const QString& text : {QString(), QStringLiteral("Short."), repeated(QStringLiteral("x "), LongText::limit)}) {
         QVERIFY(!LongText::isLong(text));
         QCOMPARE(LongText::preview(text), text);
     }
-    const QString over = repeated(QStringLiteral("x"), LongText::limit + 1);
+    const QString over = repeated(QStringLiteral("x "), LongText::limit + 1);
     QVERIFY(LongText::isLong(over));
     QCOMPARE(LongText::preview(over), LongText::start(over) + QStringLiteral("…"));
     // A note of nothing but line breaks: every piece only breaks.
     const QString breaks(1'000'000, u'\n');
     qsizetype kept = 0;
     for (const QString& piece : LongText::pieces(breaks)) {
-        QVERIFY(piece.size() <= LongText::pieceUnits);
+        QVERIFY(LongText::fitsPiece(piece));
         QCOMPARE(piece.count(u'\n'), piece.size());
         kept += piece.size();
     }
     QVERIFY(kept >= breaks.size() - LongText::pieces(breaks).size());
+}
+
+void TestLongText::costFollowsLayout_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isLong");
+    // Words up to the limit lay out whole; what costs as much in fewer
+    // letters does not.
+    QTest::newRow("16,000 letters of words") << repeated(QStringLiteral("plain words "), 16'000) << false;
+    QTest::newRow("32,000 letters of words") << repeated(QStringLiteral("plain words "), 32'000) << true;
+    QTest::newRow("a Chinese dictation of 5,000 letters") << repeated(QStringLiteral("中文没有空格"), 5'000) << false;
+    QTest::newRow("3,000 letters on one unbroken line") << QString(3'000, u'x') << false;
+    QTest::newRow("32,000 letters on one unbroken line") << QString(32'000, u'x') << true;
+    QTest::newRow("9,000 letters on one unbroken line") << QString(9'000, u'x') << true;
+    QTest::newRow("a letter under 32,000 marks") << QStringLiteral("a") + QString(32'000, QChar(0x0301)) << true;
+    QTest::newRow("a letter under 600 marks") << QStringLiteral("a") + QString(600, QChar(0x0301)) << false;
+    QTest::newRow("a letter under 1,000 marks") << QStringLiteral("a") + QString(1'000, QChar(0x0301)) << true;
+    QTest::newRow("accented words") << repeated(QStringLiteral("café naïve "), 8'000) << false;
+    QTest::newRow("a note of 200 short lines") << repeated(QStringLiteral("- likes tea (2 Mar)\n"), 4'000) << false;
+    QTest::newRow("2,000 lines of one letter") << repeated(QStringLiteral("a\n"), 4'000) << true;
+}
+
+// The limit stands for a layout a text item does within a few
+// milliseconds: one unbroken line or one pile of marks lays out in time
+// that grows with its square, a line break as much as a short line.
+void TestLongText::costFollowsLayout()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, isLong);
+    QCOMPARE(LongText::isLong(text), isLong);
+    QCOMPARE(LongText::cost(text) > LongText::limit, isLong);
+    // Counting stops soon past what was asked.
+    QVERIFY(LongText::cost(text, 10) < 10 + 40);
 }
 
 QTEST_APPLESS_MAIN(TestLongText)

@@ -6,12 +6,17 @@
 #include "ScopedEnv.h"
 
 #include "kit/DesktopApps.h"
+#include "kit/LongText.h"
 #include "kit/SettingsKit.h"
 #include "kit/StrokeSymbol.h"
 #include "kit/WindowPalette.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -63,6 +68,9 @@ private Q_SLOTS:
     void theConfirmSheet();
     void aPickersPopUpShowsItsEntriesWhole_data();
     void aPickersPopUpShowsItsEntriesWhole();
+    void longTextStaysOutOfTheEditors_data();
+    void longTextStaysOutOfTheEditors();
+    void aNameWiderThanItsFieldEndsInAnEllipsis();
 
 private:
     // The gallery page shown in `window`.
@@ -446,6 +454,137 @@ void TestSettingsKit::aPickersPopUpShowsItsEntriesWhole()
         else
             QVERIFY(!fits);
     }
+}
+
+void TestSettingsKit::longTextStaysOutOfTheEditors_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("shows"); // "start", "pieces" or "" (a secret)
+    QTest::newRow("a field") << "SettingsField {" << "line" << "start";
+    QTest::newRow("a growing field") << "SettingsField { minLines: 2; maxLines: 6;" << "lines" << "pieces";
+    QTest::newRow("a secure field") << "SettingsField { secure: true;" << "line" << "";
+    QTest::newRow("an inline field") << "SettingsInlineField {" << "editor" << "start";
+    QTest::newRow("a growing inline field") << "SettingsInlineField { maxLines: 6;" << "editor" << "pieces";
+    QTest::newRow("an editor") << "SettingsEditor { editorHeight: 90;" << "editor" << "pieces";
+}
+
+// A stored text too long to lay out whole shows as its start or its pieces
+// and a line that says how large it is, never in the editor; nothing is
+// written back for it. A paste or drop that would make the text long is
+// reported whole without reaching the editor; a short one is typed in.
+void TestSettingsKit::longTextStaysOutOfTheEditors()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, editor);
+    QFETCH(QString, shows);
+    QQuickWindow window;
+    window.resize(500, 400);
+    QQmlComponent component(&m_engine);
+    component.setData(("import QtQuick\nimport Vimsel.Kit\n"
+                       "Item { id: page; width: 500; height: 400; property string stored; property int edits: 0\n"
+                       "property Item editor; property int held: 0\n"
+                       + field
+                       + " objectName: \"field\"; width: 480; text: page.stored; onEdited: text => {"
+                         " page.held = Math.max(page.held, page.editor.text.length); page.edits += 1;"
+                         " page.stored = text } } }\n")
+                          .toUtf8(),
+                      QUrl());
+    std::unique_ptr<QObject> made(component.create());
+    auto* page = qobject_cast<QQuickItem*>(made.get());
+    QVERIFY2(page, qPrintable(component.errorString()));
+    page->setParentItem(window.contentItem());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QQuickItem* box = find(page, "field");
+    QQuickItem* input = find(box, editor.toLatin1().constData());
+    QVERIFY(box && input);
+    // The longest text the editor held when it reported an edit.
+    page->setProperty("editor", QVariant::fromValue(input));
+    const auto held = [page] { return page->property("held").toInt(); };
+
+    const QString words = QStringLiteral("word ").repeated(40'000);
+    QVERIFY(LongText::isLong(words));
+    page->setProperty("stored", words);
+    QTRY_VERIFY(!input->isVisible());
+    QCOMPARE(input->property("text").toString(), QString());
+    QCOMPARE(page->property("edits").toInt(), 0);
+    QCOMPARE(page->property("stored").toString(), words);
+    QCOMPARE(find(box, "sizeLine")->property("text").toString(),
+             QStringLiteral("This text is too long to edit here (200.0 kB)."));
+    QQuickItem* start = find(box, "longStart");
+    QQuickItem* pieces = find(box, "pieces");
+    QCOMPARE(start->isVisible(), shows == u"start");
+    QCOMPARE(pieces->isVisible(), shows == u"pieces");
+    if (shows == u"start")
+        QCOMPARE(start->property("text").toString(), LongText::preview(words));
+    if (shows == u"pieces")
+        QTRY_VERIFY(pieces->property("count").toInt() > 0);
+
+    page->setProperty("stored", QStringLiteral("short"));
+    QTRY_VERIFY(input->isVisible());
+    QCOMPARE(input->property("text").toString(), QStringLiteral("short"));
+    QCOMPARE(page->property("edits").toInt(), 0);
+
+    // Ctrl+A, Ctrl+V: a long paste is reported whole, a short one typed in.
+    const auto paste = [&](const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        QVERIFY(QMetaObject::invokeMethod(input, "forceActiveFocus"));
+        QTRY_VERIFY(input->hasActiveFocus());
+        QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier);
+    };
+    paste(words);
+    QCOMPARE(page->property("stored").toString(), words);
+    QVERIFY2(held() < 100, qPrintable(QString::number(held())));
+    QTRY_VERIFY(!input->isVisible());
+    page->setProperty("stored", QStringLiteral("short"));
+    QTRY_VERIFY(input->isVisible());
+    paste(QStringLiteral("pasted"));
+    QCOMPARE(page->property("stored").toString(), QStringLiteral("pasted"));
+    QCOMPARE(input->property("text").toString(), QStringLiteral("pasted"));
+
+    // A long text dropped on an editor that takes drops is reported whole.
+    if (input->flags().testFlag(QQuickItem::ItemAcceptsDrops)) {
+        QMimeData dropped;
+        dropped.setText(words);
+        QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &dropped, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(input, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(page->property("stored").toString().size(), words.size() + QStringLiteral("pasted").size());
+        QVERIFY(held() < 100);
+    }
+}
+
+// An item's name wider than its field ends in "…" until the field takes
+// the focus, then shows as typed; a short name shows as it is.
+void TestSettingsKit::aNameWiderThanItsFieldEndsInAnEllipsis()
+{
+    QQuickWindow window;
+    window.resize(400, 200);
+    QQmlComponent component(&m_engine);
+    component.setData("import QtQuick\nimport Vimsel.Kit\n"
+                      "Item { width: 400; height: 200\n"
+                      "SettingsItemHeader { objectName: \"header\"; width: 300; name: \"Morning briefing\" } }\n",
+                      QUrl());
+    std::unique_ptr<QObject> made(component.create());
+    auto* page = qobject_cast<QQuickItem*>(made.get());
+    QVERIFY2(page, qPrintable(component.errorString()));
+    page->setParentItem(window.contentItem());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QQuickItem* header = find(page, "header");
+    QQuickItem* editor = find(find(header, "name"), "editor");
+    QQuickItem* elided = find(find(header, "name"), "elided");
+    QVERIFY(!elided->isVisible());
+    header->setProperty("name", QStringLiteral("Morning briefing with the whole week ahead of me ").repeated(4));
+    QTRY_VERIFY(elided->isVisible());
+    QVERIFY(elided->property("truncated").toBool());
+    QVERIFY(elided->width() <= find(header, "name")->width());
+    QCOMPARE(editor->property("color").value<QColor>().alpha(), 0);
+    QVERIFY(QMetaObject::invokeMethod(editor, "forceActiveFocus"));
+    QTRY_VERIFY(!elided->isVisible());
+    QVERIFY(editor->property("color").value<QColor>().alpha() > 0);
 }
 
 QTEST_MAIN(TestSettingsKit)

@@ -126,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(rows.at(1).kind, kind);
         QString joined;
         for (qsizetype at = 1; at + 1 < rows.size(); ++at) {
-            QVERIFY(rows.at(at).text.size() <= LongText::pieceUnits);
+            QVERIFY(LongText::fitsPiece(rows.at(at).text));
             if (at > 1) {
                 QCOMPARE(rows.at(at).kind, QStringLiteral("text"));
                 QCOMPARE(rows.at(at).indent, indent);

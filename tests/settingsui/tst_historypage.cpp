@@ -334,7 +334,7 @@ void TestHistoryPage::aLongEntryShowsItsStart()
     HistoryPageModel& model = f.open();
     const auto row = [&model] { return model.rows()->items().first(); };
     QCOMPARE(row().value("text").toString(), LongText::preview(text));
-    QVERIFY(row().value("text").toString().size() <= LongText::pieceUnits + 1);
+    QVERIFY(LongText::fitsPiece(row().value("text").toString().chopped(1)));
     QVERIFY(row().value("textPieces").toStringList().isEmpty());
     QVERIFY(row().value("long").toBool());
     QCOMPARE(row().value("raw").toString(), LongText::preview(raw));

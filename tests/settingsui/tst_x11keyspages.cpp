@@ -119,6 +119,8 @@ private Q_SLOTS:
         test::SettingsPageWindow shown(*g_server);
         QVERIFY(shown.show(ShortcutsPageModel::view(), &model));
         shown.window->requestActivate();
+        // Mouse buttons are set in the tools that run here.
+        QVERIFY(shown.find(QStringLiteral("mouse"))->property("note").toString().contains(QStringLiteral("Solaar or Piper")));
 
         // The rows are made again whenever the page changes.
         const auto inRow = [&shown](const QString& name) {

@@ -21,17 +21,29 @@ BlockCard {
     Column {
         width: root.contentWidth
         spacing: 8
+        // A long title wraps within the card, at most three lines.
         Row {
             spacing: 6
             StrokeSymbol {
-                anchors.verticalCenter: parent.verticalCenter
+                id: calendarSymbol
+                y: Math.max(0, Math.round((title.font.pixelSize * 1.25 - height) / 2))
                 width: 14
                 height: 14
                 name: "calendar"
                 pointSize: 14
                 color: PageKit.ink
             }
-            PageText { text: root.block.title; points: 14; weight: Font.DemiBold }
+            PageText {
+                id: title
+                objectName: "eventTitle"
+                width: root.contentWidth - calendarSymbol.width - parent.spacing
+                text: root.block.title
+                points: 14
+                weight: Font.DemiBold
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+            }
         }
         PageText {
             objectName: "eventWhen"
@@ -44,14 +56,24 @@ BlockCard {
             visible: root.block.location !== undefined && root.block.location !== null
             spacing: 6
             StrokeSymbol {
-                anchors.verticalCenter: parent.verticalCenter
+                id: placeSymbol
+                y: Math.max(0, Math.round((place.font.pixelSize * 1.25 - height) / 2))
                 width: 13
                 height: 13
                 name: "mappin"
                 pointSize: 13
                 color: PageKit.inkSoft
             }
-            PageText { objectName: "eventPlace"; text: root.block.location ? root.block.location : ""; color: PageKit.inkSoft }
+            PageText {
+                id: place
+                objectName: "eventPlace"
+                width: root.contentWidth - placeSymbol.width - parent.spacing
+                text: root.block.location ? root.block.location : ""
+                color: PageKit.inkSoft
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
         }
         ProblemLine {
             objectName: "eventProblem"

@@ -21,8 +21,15 @@ Rectangle {
     readonly property Item editor: input === "lines" ? lines : line
     signal edited(string text)
     implicitWidth: 220
-    implicitHeight: Math.max(32, (input === "lines" ? lines.height : line.implicitHeight)
-                                 + 2 * SettingsKit.fieldVerticalPadding(maxLines > 0))
+    implicitHeight: shownText.isLong
+        ? longForm.implicitHeight + 2 * 8
+        : Math.max(32, (input === "lines" ? lines.height : line.implicitHeight)
+                       + 2 * SettingsKit.fieldVerticalPadding(maxLines > 0))
+
+    LongTextValue {
+        id: shownText
+        text: field.text
+    }
     radius: 8
     color: WindowPalette.card
     border.width: 1
@@ -41,13 +48,14 @@ Rectangle {
     TextField {
         id: line
         objectName: "line"
-        visible: field.input !== "lines"
+        visible: field.input !== "lines" && !shownText.isLong
         x: 10
         width: parent.width - 20
         anchors.verticalCenter: parent.verticalCenter
         padding: 0
         background: null
-        text: field.text
+        // Never the long text: the editor would lay it out whole.
+        text: shownText.editable
         echoMode: field.secure ? TextInput.Password : TextInput.Normal
         inputMethodHints: field.sensitive ? (Qt.ImhSensitiveData | Qt.ImhNoPredictiveText) : Qt.ImhNone
         placeholderText: SettingsKit.fieldPrompt(field.prompt, field.placeholder)
@@ -55,14 +63,18 @@ Rectangle {
         color: WindowPalette.text
         font.pixelSize: 13
         selectByMouse: true
-        activeFocusOnTab: visible
+        activeFocusOnTab: field.input !== "lines"
         Accessible.name: field.placeholder
         onTextEdited: field.edited(text)
+        PasteGuard {
+            editor: line
+            onLongEdit: text => field.edited(text)
+        }
     }
     TextArea {
         id: lines
         objectName: "lines"
-        visible: field.input === "lines"
+        visible: field.input === "lines" && !shownText.isLong
         x: 10
         y: 8
         width: parent.width - 20
@@ -70,7 +82,7 @@ Rectangle {
         height: Math.min(Math.max(implicitHeight, field.minLines * lineHeight), field.maxLines * lineHeight)
         padding: 0
         background: null
-        text: field.text
+        text: shownText.editable
         placeholderText: SettingsKit.fieldPrompt(field.prompt, field.placeholder)
         placeholderTextColor: WindowPalette.muted
         wrapMode: TextEdit.Wrap
@@ -78,8 +90,23 @@ Rectangle {
         color: WindowPalette.text
         font.pixelSize: 13
         selectByMouse: true
-        activeFocusOnTab: visible
+        activeFocusOnTab: field.input === "lines"
         Accessible.name: field.placeholder
-        onTextChanged: if (text !== field.text) field.edited(text)
+        onTextChanged: if (text !== shownText.editable) field.edited(text)
+        PasteGuard {
+            editor: lines
+            onLongEdit: text => field.edited(text)
+        }
+    }
+    SettingsLongValue {
+        id: longForm
+        visible: shownText.isLong
+        x: 10
+        y: 8
+        width: parent.width - 20
+        value: shownText
+        secret: field.secure
+        viewHeight: field.maxLines > 0 ? field.maxLines * lines.lineHeight : 0
+        font: lines.font
     }
 }

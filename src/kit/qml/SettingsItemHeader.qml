@@ -14,6 +14,10 @@ RowLayout {
     Layout.fillWidth: true
     spacing: 12
 
+    LongTextValue {
+        id: shownName
+        text: header.name
+    }
     SettingsInlineField {
         objectName: "name"
         Layout.fillWidth: true
@@ -35,13 +39,13 @@ RowLayout {
         SettingsSwitch {
             objectName: "switch"
             on: header.on
-            label: header.name + " is on"
+            label: shownName.shown + " is on"
             onToggled: value => header.toggled(value)
         }
         SettingsIconButton {
             objectName: "delete"
             symbol: "trash"
-            help: SettingsKit.deleteHelp(header.name)
+            help: SettingsKit.deleteHelp(shownName.shown)
             onClicked: header.deleted()
         }
     }

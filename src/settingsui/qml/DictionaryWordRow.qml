@@ -53,7 +53,7 @@ Rectangle {
         SettingsIconButton {
             objectName: "removeWord"
             symbol: "minus.circle"
-            help: "Remove " + row.entry.term
+            help: row.entry.removeHelp
             onClicked: row.remove()
         }
     }

@@ -65,8 +65,9 @@ SettingsPage {
     }
 
     SettingsGroup {
+        objectName: "mouse"
         title: "Mouse"
-        note: "Side buttons on most mice, Logitech included, work directly. If Logi Options+ has taken a button, set it to “Generic button” there, then record it here. Esc cancels recording."
+        note: "Side buttons on most mice, Logitech included, work directly. If Solaar or Piper has taken a button, set it back to its default there, then record it here. Esc cancels recording."
         SettingsToggle {
             objectName: "drawWhileTalking"
             label: "While holding Talk, drag the mouse to circle what you mean"

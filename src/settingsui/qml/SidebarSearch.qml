@@ -37,6 +37,7 @@ Rectangle {
             color: WindowPalette.text
             font.pixelSize: 12
             text: search.model.query
+            maximumLength: search.model.maximumQueryLength
             selectByMouse: true
             focus: true
             activeFocusOnTab: true
