@@ -41,9 +41,12 @@ bool isUnder(const QString& path, const QString& folder)
 }
 
 // The root, and what the system keeps in /etc, /proc, /sys, /dev, /usr,
-// /bin, /sbin, /lib*, /boot, /var (but a home folder there) and /run.
+// /bin, /sbin, /lib*, /boot, /var (but a home folder there) and /run (but
+// /run/media, where the desktop mounts removable drives).
 bool isSystemFolder(const QString& path)
 {
+    if (isUnder(path, QStringLiteral("/run/media")) && path != QLatin1String("/run/media"))
+        return false;
     static const QStringList roots{QStringLiteral("/etc"),  QStringLiteral("/proc"), QStringLiteral("/sys"),
                                    QStringLiteral("/dev"),  QStringLiteral("/usr"),  QStringLiteral("/bin"),
                                    QStringLiteral("/sbin"), QStringLiteral("/boot"), QStringLiteral("/run")};

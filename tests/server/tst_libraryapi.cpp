@@ -340,8 +340,8 @@ private Q_SLOTS:
     // become past folders when they look as the app would have left them.
     // `layout` makes files ("<data>/a/b.mp4"), folders ("<data>/a/"), links
     // ("<data>/a -> <data>/b") and gives a path to another user
-    // ("nobody <data>/a"); "<vartmp>" and "<shm>" are folders of the user's
-    // in /var/tmp and /dev/shm.
+    // ("nobody <data>/a"); "<vartmp>", "<shm>" and "<drive>" are folders of
+    // the user's in /var/tmp, /dev/shm and /run/media (a removable drive).
     void foldersPinnedByAnEarlierMove_data()
     {
         QTest::addColumn<QString>("folder");
@@ -353,6 +353,7 @@ private Q_SLOTS:
         QTest::newRow("a system folder") << "/etc" << "passwd" << QStringList() << false;
         QTest::newRow("a folder of /var") << "<vartmp>" << "kept.mp4" << QStringList{"<vartmp>/kept.mp4"} << false;
         QTest::newRow("a folder of /dev") << "<shm>" << "kept.mp4" << QStringList{"<shm>/kept.mp4"} << false;
+        QTest::newRow("a removable drive") << "<drive>" << "kept.mp4" << QStringList{"<drive>/kept.mp4"} << true;
         QTest::newRow("relative") << "moved" << "kept.mp4" << moved << false;
         QTest::newRow("not clean") << "<data>/moved/../moved" << "kept.mp4" << moved << false;
         QTest::newRow("a slash after it") << "<data>/moved/" << "kept.mp4" << moved << false;
@@ -383,6 +384,10 @@ private Q_SLOTS:
         QTemporaryDir varTmp("/var/tmp/vimsel-library-XXXXXX");
         QTemporaryDir shm("/dev/shm/vimsel-library-XXXXXX");
         QVERIFY(varTmp.isValid() && shm.isValid());
+        QDir().mkpath(QStringLiteral("/run/media"));
+        QTemporaryDir drive("/run/media/vimsel-library-XXXXXX");
+        if (!drive.isValid() && folder == QLatin1String("<drive>"))
+            QSKIP("making a folder in /run/media needs root");
         const QUuid id = QUuid::createUuid();
         QString stored;
         bool laidOut = true;
@@ -390,7 +395,8 @@ private Q_SLOTS:
             const auto place = [&](QString path) {
                 return path.replace("<data>", fixture.folder.path())
                     .replace("<vartmp>", varTmp.path())
-                    .replace("<shm>", shm.path());
+                    .replace("<shm>", shm.path())
+                    .replace("<drive>", drive.path());
             };
             for (const QString& entry : layout) {
                 const QStringList link = entry.split(" -> ");
