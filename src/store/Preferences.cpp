@@ -85,6 +85,12 @@ QVariant Preferences::value(const QString& key) const
     return m_settings->value(key);
 }
 
+bool Preferences::contains(const QString& key) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_settings->contains(key);
+}
+
 void Preferences::setValue(const QString& key, const QVariant& value)
 {
     std::lock_guard lock(m_mutex);

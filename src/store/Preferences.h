@@ -38,6 +38,9 @@ public:
     QString stringValue(const QString& key) const;
     void setString(const QString& key, const QString& value);
     QVariant value(const QString& key) const;
+    // Whether the key was ever written, even with an empty list (which reads
+    // back as an invalid value).
+    bool contains(const QString& key) const;
     void setValue(const QString& key, const QVariant& value);
     // Sets every key and writes the file once.
     void setValues(const QVariantMap& values);

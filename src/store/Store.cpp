@@ -213,6 +213,9 @@ void Store::migrate()
 
     for (Recording& recording : m_recordings)
         recording.status.reset();
+    // A list that did not load may name folders of its own: seeded once it does.
+    if (!m_recordingsFile.isMarkedUnreadable())
+        seedPastRecordingsFolders(m_recordings, m_preferences);
 
     migrateEngines(settings, m_onDeviceModelAvailable);
     setSettings(settings);

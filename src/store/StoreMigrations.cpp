@@ -1,10 +1,18 @@
 #include "store/StoreMigrations.h"
 
 #include "store/Preferences.h"
+#include "store/Recording.h"
 #include "store/Settings.h"
 #include "store/Shortcut.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vimsel {
 
@@ -25,6 +33,48 @@ bool hasAction(const QList<Shortcut>& shortcuts, ShortcutAction action)
 {
     return std::any_of(shortcuts.cbegin(), shortcuts.cend(),
                        [action](const Shortcut& shortcut) { return shortcut.action == action; });
+}
+
+bool isUnder(const QString& path, const QString& folder)
+{
+    return !folder.isEmpty() && (path == folder || path.startsWith(folder + QLatin1Char('/')));
+}
+
+// The root, and what the system keeps in /etc, /proc, /sys, /dev, /usr,
+// /bin, /sbin, /lib*, /boot, /var (but a home folder there) and /run (but
+// /run/media, where the desktop mounts removable drives).
+bool isSystemFolder(const QString& path)
+{
+    if (isUnder(path, QStringLiteral("/run/media")) && path != QLatin1String("/run/media"))
+        return false;
+    static const QStringList roots{QStringLiteral("/etc"),  QStringLiteral("/proc"), QStringLiteral("/sys"),
+                                   QStringLiteral("/dev"),  QStringLiteral("/usr"),  QStringLiteral("/bin"),
+                                   QStringLiteral("/sbin"), QStringLiteral("/boot"), QStringLiteral("/run")};
+    if (path == QLatin1String("/") || path.section(QLatin1Char('/'), 1, 1).startsWith(QLatin1String("lib")))
+        return true;
+    if (std::any_of(roots.cbegin(), roots.cend(), [&path](const QString& root) { return isUnder(path, root); }))
+        return true;
+    const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
+    return isUnder(path, QStringLiteral("/var")) && !(isUnder(home, QStringLiteral("/var")) && isUnder(path, home));
+}
+
+// Not following a link at the last step.
+bool isOwn(const QString& path, mode_t type)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && (info.st_mode & S_IFMT) == type
+        && info.st_uid == ::geteuid();
+}
+
+bool isMadeByTheApp(const QString& folder, const QString& fileName)
+{
+    if (folder.contains(QChar(0)) || !QDir::isAbsolutePath(folder) || QDir::cleanPath(folder) != folder
+        || QFileInfo(folder).canonicalFilePath() != folder || isSystemFolder(folder) || !isOwn(folder, S_IFDIR))
+        return false;
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QChar(0))
+        || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
+        return false;
+    return isOwn(QDir(folder).filePath(fileName), S_IFREG);
 }
 
 // Adds each default whose action and trigger are both still free.
@@ -140,6 +190,22 @@ void migrateArrowCursor(Settings& settings, Preferences& preferences)
     if (settings.inkTheme == QLatin1String("mono"))
         settings.inkTheme = QStringLiteral("aurora");
     preferences.setBool(key, true);
+}
+
+void seedPastRecordingsFolders(const QList<Recording>& recordings, Preferences& preferences)
+{
+    const QString key = QString::fromLatin1(Recording::pastFoldersKey);
+    if (preferences.contains(key))
+        return;
+    QStringList folders;
+    for (const Recording& recording : recordings) {
+        if (!recording.folderPath || folders.contains(*recording.folderPath)
+            || Recording::isLibraryFolder(*recording.folderPath, preferences)
+            || !isMadeByTheApp(*recording.folderPath, recording.fileName))
+            continue;
+        folders.append(*recording.folderPath);
+    }
+    preferences.setValue(key, folders);
 }
 
 void migrateEngines(Settings& settings, bool onDeviceModelAvailable)

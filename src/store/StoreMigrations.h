@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
+
 namespace vimsel {
 
 class Preferences;
+struct Recording;
 struct Settings;
 
 // The one-time updates the store applies to loaded settings, in this order.
@@ -19,6 +22,13 @@ void migrateOrbCursor(Settings& settings, Preferences& preferences);
 // "orb" and "pointer" become "arrow", "mono" becomes "aurora", once
 // ("arrowCursorDefault").
 void migrateArrowCursor(Settings& settings, Preferences& preferences);
+// Records pinned by a move of the recordings folder made before the past
+// folders were kept: the folders they name become past folders
+// ("pastRecordingsFolders", written once, even empty) when each looks as a
+// folder the app made would look: absolute and clean, a real folder with no
+// link on the way, the user's own and outside the system's folders, holding
+// the record's file as a regular file of the user's.
+void seedPastRecordingsFolders(const QList<Recording>& recordings, Preferences& preferences);
 // Engines this system cannot run are replaced by its defaults.
 void migrateEngines(Settings& settings, bool onDeviceModelAvailable);
 

@@ -111,7 +111,7 @@ struct ServerRig {
     // `recordingsFile`, when given, writes the recordings.json the store
     // opens.
     explicit ServerRig(const std::function<void(LocalLibraryServer::Config&)>& configure = {},
-                       const std::function<QByteArray(const StoreFixture&)>& recordingsFile = {})
+                       const std::function<QByteArray(StoreFixture&)>& recordingsFile = {})
         : store(openStore(recordingsFile))
     {
         LocalLibraryServer::Config config;
@@ -135,7 +135,7 @@ struct ServerRig {
         port = server->port().value_or(0);
     }
 
-    std::unique_ptr<Store> openStore(const std::function<QByteArray(const StoreFixture&)>& recordingsFile)
+    std::unique_ptr<Store> openStore(const std::function<QByteArray(StoreFixture&)>& recordingsFile)
     {
         const QString videos = storeFixture.folder.file("videos");
         QDir().mkpath(videos);

@@ -13,6 +13,7 @@
 #include <QProcess>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vimsel;
 using namespace vimsel::test;
@@ -235,7 +236,7 @@ private Q_SLOTS:
     // A tampered recordings.json names a folder the app never chose: the
     // record stays listed, but nothing of it is served, copied or shown.
     // "<data>" is the fixture's folder, which holds "videos", the
-    // recordings folder.
+    // recordings folder. The app has kept its past folders already (none).
     void tamperedFoldersReachNothing_data()
     {
         QTest::addColumn<QString>("folder");
@@ -255,7 +256,8 @@ private Q_SLOTS:
         QFETCH(QString, folder);
         QFETCH(QString, fileName);
         const QUuid id = QUuid::createUuid();
-        ServerRig rig({}, [&](const StoreFixture& fixture) {
+        ServerRig rig({}, [&](StoreFixture& fixture) {
+            fixture.preferences.setValue(Recording::pastFoldersKey, QStringList());
             const QString stored = QString(folder).replace("<data>", fixture.folder.path());
             for (const QString& inside : {QStringLiteral("elsewhere"), QStringLiteral("videos/inner"),
                                           QStringLiteral("videos")})
@@ -331,6 +333,104 @@ private Q_SLOTS:
         QCOMPARE(media.body, QByteArray("kept"));
         QCOMPARE(rig.call("POST", "/api/items/" + idText(kept.id) + "/copy-video").json(), QJsonObject({{"ok", true}}));
         QCOMPARE(rig.copied, QStringList({QDir(old).filePath("kept.mp4")}));
+    }
+
+    // Records pinned to a folder by a move of the recordings folder made
+    // before the past folders were kept: at the first load, their folders
+    // become past folders when they look as the app would have left them.
+    // `layout` makes files ("<data>/a/b.mp4"), folders ("<data>/a/"), links
+    // ("<data>/a -> <data>/b") and gives a path to another user
+    // ("nobody <data>/a"); "<vartmp>", "<shm>" and "<drive>" are folders of
+    // the user's in /var/tmp, /dev/shm and /run/media (a removable drive).
+    void foldersPinnedByAnEarlierMove_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QStringList>("layout");
+        QTest::addColumn<bool>("served");
+        const QStringList moved{"<data>/moved/kept.mp4"};
+        QTest::newRow("a folder of the user's") << "<data>/moved" << "kept.mp4" << moved << true;
+        QTest::newRow("a system folder") << "/etc" << "passwd" << QStringList() << false;
+        QTest::newRow("a folder of /var") << "<vartmp>" << "kept.mp4" << QStringList{"<vartmp>/kept.mp4"} << false;
+        QTest::newRow("a folder of /dev") << "<shm>" << "kept.mp4" << QStringList{"<shm>/kept.mp4"} << false;
+        QTest::newRow("a removable drive") << "<drive>" << "kept.mp4" << QStringList{"<drive>/kept.mp4"} << true;
+        QTest::newRow("relative") << "moved" << "kept.mp4" << moved << false;
+        QTest::newRow("not clean") << "<data>/moved/../moved" << "kept.mp4" << moved << false;
+        QTest::newRow("a slash after it") << "<data>/moved/" << "kept.mp4" << moved << false;
+        QTest::newRow("a linked folder") << "<data>/linked" << "kept.mp4"
+                                         << (moved + QStringList{"<data>/linked -> <data>/moved"}) << false;
+        QTest::newRow("a link on the way") << "<data>/via/moved" << "kept.mp4"
+                                           << (moved + QStringList{"<data>/via -> <data>"}) << false;
+        QTest::newRow("a folder of another user") << "<data>/moved" << "kept.mp4"
+                                                  << (moved + QStringList{"nobody <data>/moved"}) << false;
+        QTest::newRow("the file missing") << "<data>/moved" << "gone.mp4" << moved << false;
+        QTest::newRow("the file a link") << "<data>/moved" << "linked.mp4"
+                                         << (moved + QStringList{"<data>/moved/linked.mp4 -> <data>/moved/kept.mp4"})
+                                         << false;
+        QTest::newRow("the file a folder") << "<data>/moved" << "inner" << QStringList{"<data>/moved/inner/"} << false;
+        QTest::newRow("the file of another user") << "<data>/moved" << "kept.mp4"
+                                                  << (moved + QStringList{"nobody <data>/moved/kept.mp4"}) << false;
+        QTest::newRow("the file out of the folder") << "<data>/moved" << "../moved/kept.mp4" << moved << false;
+    }
+
+    void foldersPinnedByAnEarlierMove()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, fileName);
+        QFETCH(QStringList, layout);
+        QFETCH(bool, served);
+        if (layout.join('\n').contains("nobody ") && ::geteuid() != 0)
+            QSKIP("giving a file to another user needs root");
+        QTemporaryDir varTmp("/var/tmp/vimsel-library-XXXXXX");
+        QTemporaryDir shm("/dev/shm/vimsel-library-XXXXXX");
+        QVERIFY(varTmp.isValid() && shm.isValid());
+        QDir().mkpath(QStringLiteral("/run/media"));
+        QTemporaryDir drive("/run/media/vimsel-library-XXXXXX");
+        if (!drive.isValid() && folder == QLatin1String("<drive>"))
+            QSKIP("making a folder in /run/media needs root");
+        const QUuid id = QUuid::createUuid();
+        QString stored;
+        bool laidOut = true;
+        ServerRig rig({}, [&](StoreFixture& fixture) {
+            const auto place = [&](QString path) {
+                return path.replace("<data>", fixture.folder.path())
+                    .replace("<vartmp>", varTmp.path())
+                    .replace("<shm>", shm.path())
+                    .replace("<drive>", drive.path());
+            };
+            for (const QString& entry : layout) {
+                const QStringList link = entry.split(" -> ");
+                if (link.size() == 2) {
+                    laidOut &= QFile::link(place(link[1]), place(link[0]));
+                } else if (entry.startsWith("nobody ")) {
+                    laidOut &= ::chown(QFile::encodeName(place(entry.mid(7))).constData(), 65534, 65534) == 0;
+                } else if (entry.endsWith('/')) {
+                    laidOut &= QDir().mkpath(place(entry));
+                } else {
+                    QDir().mkpath(QFileInfo(place(entry)).path());
+                    QFile file(place(entry));
+                    laidOut &= file.open(QIODevice::WriteOnly) && file.write("kept") == 4;
+                }
+            }
+            stored = place(folder);
+            const QJsonArray records{QJsonObject{{"id", json::uuidText(id)},
+                                                 {"kind", "screen"},
+                                                 {"title", "Pinned"},
+                                                 {"date", 700000000.0},
+                                                 {"duration", 10.0},
+                                                 {"fileName", fileName},
+                                                 {"folderPath", stored}}};
+            return QJsonDocument(records).toJson();
+        });
+        QVERIFY(laidOut);
+        QCOMPARE(rig.store->recordings().size(), 1);
+        QVERIFY(rig.storeFixture.preferences.contains(Recording::pastFoldersKey));
+        QCOMPARE(rig.storeFixture.preferences.value(Recording::pastFoldersKey).toStringList(),
+                 served ? QStringList{stored} : QStringList());
+        const Answer media = rig.get("/media/" + idText(id));
+        QCOMPARE(media.status, served ? 200 : 404);
+        if (served)
+            QCOMPARE(media.body, QByteArray("kept"));
     }
 
     void ffprobeReadsMediaByRanges()

@@ -48,6 +48,8 @@ private Q_SLOTS:
     void accountAddress();
     void engines_data();
     void engines();
+    void pastRecordingsFoldersAreSeededOnce_data();
+    void pastRecordingsFoldersAreSeededOnce();
 };
 
 void TestStoreMigrations::defaultShortcuts_data()
@@ -233,6 +235,57 @@ void TestStoreMigrations::engines()
     auto store = fixture.open(onDevice);
     QCOMPARE(store->settings().cleanupEngine, expectedCleanup);
     QCOMPARE(store->settings().commandEngine, expectedCommand);
+}
+
+// The folders of records pinned by an earlier move become past folders at
+// the first load that reads the recordings; a folder named by a record
+// added to recordings.json later is not one. "<f>" is the fixture's folder;
+// "moved" and "added" hold each a recording of the user's.
+void TestStoreMigrations::pastRecordingsFoldersAreSeededOnce_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QStringList>("seeded");
+    QTest::addColumn<QStringList>("after");
+
+    const QByteArray moved = R"([{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","kind":"screen","title":"Moved",)"
+                             R"("date":700000000,"duration":10,"fileName":"a.mp4","folderPath":"<f>/moved"}])";
+    QTest::newRow("after a folder was seeded") << moved << QStringList{"<f>/moved"} << QStringList{"<f>/moved"};
+    QTest::newRow("after none was seeded") << QByteArray("[]") << QStringList() << QStringList();
+    QTest::newRow("after no recordings file") << QByteArray() << QStringList() << QStringList();
+    QTest::newRow("after an unreadable file") << QByteArray("[{") << QStringList() << QStringList{"<f>/added"};
+}
+
+void TestStoreMigrations::pastRecordingsFoldersAreSeededOnce()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QStringList, seeded);
+    QFETCH(QStringList, after);
+    test::StoreFixture fixture;
+    const QString root = fixture.folder.path();
+    fixture.folder.writeFile("moved/a.mp4", "a");
+    fixture.folder.writeFile("added/b.mp4", "b");
+    const QString key = QString::fromLatin1(Recording::pastFoldersKey);
+    const auto places = [&root](QStringList folders) { return folders.replaceInStrings("<f>", root); };
+    if (!first.isNull())
+        fixture.write("recordings.json", QByteArray(first).replace("<f>", root.toUtf8()));
+    auto store = fixture.open();
+    QCOMPARE(fixture.preferences.value(key).toStringList(), places(seeded));
+    const bool unreadable = first == "[{";
+    QCOMPARE(fixture.preferences.contains(key), !unreadable);
+    store.reset();
+
+    const QUuid added = QUuid::createUuid();
+    const QJsonObject record{{"id", json::uuidText(added)}, {"kind", "screen"},   {"title", "Added"},
+                             {"date", 700000000.0},         {"duration", 10.0},  {"fileName", "b.mp4"},
+                             {"folderPath", root + "/added"}};
+    fixture.write("recordings.json", QJsonDocument(QJsonArray{record}).toJson());
+    // As read back from the file.
+    Preferences preferences(fixture.preferences.filePath());
+    store = std::make_unique<Store>(fixture.dataPath, Store::Services{preferences, fixture.trash});
+    QCOMPARE(preferences.value(key).toStringList(), places(after));
+    const std::optional<Recording> stored = store->recording(added);
+    QVERIFY(stored);
+    QCOMPARE(stored->folder(preferences).has_value(), after.contains("<f>/added"));
 }
 
 QTEST_GUILESS_MAIN(TestStoreMigrations)

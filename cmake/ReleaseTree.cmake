@@ -1,0 +1,19 @@
+# Lays out a release folder (cmake -P): release.json on top, the program as
+# bin/vimsel and the programs it runs beside it in libexec/vimsel/. The
+# release archive is made of this folder; a test makes one of its own.
+#   TREE          the folder, made afresh
+#   PROGRAM       the program
+#   REAPER        vimsel-reaper
+#   SKETCH_RUNNER vimsel-sketch-runner
+#   RELEASE_JSON  release.json
+foreach(input TREE PROGRAM REAPER SKETCH_RUNNER RELEASE_JSON)
+  if(NOT DEFINED ${input} OR "${${input}}" STREQUAL "")
+    message(FATAL_ERROR "ReleaseTree.cmake needs ${input}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${TREE}")
+file(MAKE_DIRECTORY "${TREE}/bin" "${TREE}/libexec/vimsel")
+file(COPY_FILE "${PROGRAM}" "${TREE}/bin/vimsel")
+file(COPY_FILE "${REAPER}" "${TREE}/libexec/vimsel/vimsel-reaper")
+file(COPY_FILE "${SKETCH_RUNNER}" "${TREE}/libexec/vimsel/vimsel-sketch-runner")
+file(COPY_FILE "${RELEASE_JSON}" "${TREE}/release.json")

@@ -1,0 +1,88 @@
+// A release folder laid out as the release archive's is: a copy of this
+// program as its bin/vimsel finds the reaper and the sketch runner beside
+// it there, and a sketch runs through that runner.
+
+#include "platform/ChildProcess.h"
+#include "sketches/SandboxedSketchRuntime.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QProcess>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace vimsel;
+
+class TestReleaseTree : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theProgramsItRunsAreFoundBesideIt();
+};
+
+void TestReleaseTree::theProgramsItRunsAreFoundBesideIt()
+{
+    QTemporaryDir root;
+    const QString tree = root.filePath(QStringLiteral("Vimsel"));
+    const QString json = root.filePath(QStringLiteral("release.json"));
+    QFile release(json);
+    QVERIFY(release.open(QIODevice::WriteOnly));
+    release.write(R"({"version":"1.0.0","build":"1","platform":"linux-x86_64"})");
+    release.close();
+    QProcess layout;
+    layout.start(QStringLiteral(CMAKE_PROGRAM),
+                 {QStringLiteral("-DTREE=") + tree, QStringLiteral("-DPROGRAM=") + QCoreApplication::applicationFilePath(),
+                  QStringLiteral("-DREAPER=" VIMSEL_TEST_REAPER), QStringLiteral("-DSKETCH_RUNNER=" SKETCH_RUNNER),
+                  QStringLiteral("-DRELEASE_JSON=") + json, QStringLiteral("-P"), QStringLiteral(RELEASE_TREE_SCRIPT)});
+    QVERIFY(layout.waitForFinished(120000));
+    QVERIFY2(layout.exitCode() == 0, layout.readAllStandardError().constData());
+
+    QProcess run;
+    run.start(QDir(tree).filePath(QStringLiteral("bin/vimsel")), {QStringLiteral("--in-release")});
+    QVERIFY(run.waitForFinished(120000));
+    QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
+    const QString libexec = QFileInfo(QDir(tree).filePath(QStringLiteral("libexec/vimsel"))).canonicalFilePath();
+    QCOMPARE(run.readAllStandardOutput().trimmed().split('\n'),
+             QList<QByteArray>({QFile::encodeName(libexec + QStringLiteral("/vimsel-reaper")),
+                                QFile::encodeName(libexec + QStringLiteral("/vimsel-sketch-runner")), "1 part"}));
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // The reaper and the runner this program finds, then the parts a sketch
+    // made through that runner.
+    if (argc == 2 && qstrcmp(argv[1], "--in-release") == 0) {
+        const auto canonical = [](const QString& path) {
+            return QFile::encodeName(QFileInfo(path).canonicalFilePath());
+        };
+        std::printf("%s\n%s\n", canonical(platform::ChildProcess::reaperPath()).constData(),
+                    canonical(SandboxedSketchRuntime::defaultRunnerPath()).constData());
+        QMutex lock;
+        int parts = 0;
+        QSemaphore finished;
+        {
+            SandboxedSketchRuntime runtime([&](const SketchEvent& event) {
+                QMutexLocker locker(&lock);
+                parts += event.as<SketchEvent::Part>() ? 1 : 0;
+            });
+            runtime.feed(QStringLiteral("sphere({r: 1})\n"));
+            runtime.finish([&finished] { finished.release(); });
+            if (!finished.tryAcquire(1, 120000))
+                return 1;
+        }
+        std::printf("%d part%s\n", parts, parts == 1 ? "" : "s");
+        return 0;
+    }
+    TestReleaseTree test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_releasetree.moc"
