@@ -11,9 +11,9 @@
 // (until the field has the text). Two targets for each key-up: text within
 // 150 ms, and within 1.2 x (finish + paste).
 //
-// The 1.2 x is missed (load 20-40; key-up at the sound's end 73-76 ms
-// against 31-36 ms), by what the floor does not do: the key-up reaches the
-// controller through the main thread's event loop 1-21 ms after the key,
+// The 1.2 x is missed (load 20-40; key-up at the sound's end 73-111 ms
+// against 31-47 ms), by what the floor does not do: the key-up reaches the
+// controller through the main thread's event loop 1-24 ms after the key,
 // and the final text 2-8 ms after the decoder's last word; the decoder, fed
 // by the sound server in pieces of 21 ms, still works on them for 2-15 ms
 // after key-up (alone about 1 ms).
