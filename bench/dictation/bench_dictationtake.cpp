@@ -1,12 +1,22 @@
 // A dictation take from key-up to text in another program's window, with
 // the on-device recogniser and clean-up "basic", through the composed
-// application on a nested X server (as the end-to-end test runs it), beside
-// the recogniser's finish alone on the same clip (fed at the speaking pace,
-// timed from the end of the audio) and the XTest paste alone of the same
-// text. Prints where the time after key-up goes (the audio still queued for
-// the recogniser, its final passes over the last phrase, the paste and the
-// rest) and two targets: key-up to text within 150 ms, and within 1.2 x
-// (finish + paste).
+// application on a nested X server (as the end-to-end test runs it), with
+// the key let go at the end of the clip's sound, 100 ms after it and 500 ms
+// after it. Beside it, on the same clip with the same silence after it, the
+// recogniser's finish alone (fed at the speaking pace, timed from the end of
+// the audio) and the XTest paste alone of the same text. Prints where the
+// time after key-up goes, each part stamped in the take: the key's way to
+// the application (its phase turns to processing), the recogniser's finish
+// and the clean-up (until the text is on the clipboard), and the paste
+// (until the field has the text). Two targets for each key-up: text within
+// 150 ms, and within 1.2 x (finish + paste).
+//
+// The 1.2 x is missed (load 20-40; key-up at the sound's end 73-111 ms
+// against 31-47 ms), by what the floor does not do: the key-up reaches the
+// controller through the main thread's event loop 1-24 ms after the key,
+// and the final text 2-8 ms after the decoder's last word; the decoder, fed
+// by the sound server in pieces of 21 ms, still works on them for 2-15 ms
+// after key-up (alone about 1 ms).
 
 #include "AwaitTask.h"
 #include "KeyringDaemon.h"
@@ -115,10 +125,12 @@ struct Finish {
     double final = 0;
 };
 
-// The clip at the speaking pace into a recogniser task.
-Finish finishAlone(platform::SpeechRecognizer& recognizer, const QString& wavPath)
+// The clip and `silenceMs` of silence after it, at the speaking pace, into
+// a recogniser task.
+Finish finishAlone(platform::SpeechRecognizer& recognizer, const QString& wavPath, int silenceMs)
 {
-    const test::WavSamples wav = test::readWav(wavPath);
+    test::WavSamples wav = test::readWav(wavPath);
+    wav.samples.resize(wav.samples.size() + std::size_t(wav.sampleRate) * std::size_t(silenceMs) / 1000);
     const QByteArray bytes(reinterpret_cast<const char*>(wav.samples.data()), qsizetype(wav.samples.size() * 2));
     const AudioBuffer audio = AudioBuffer::fromInterleaved(PCMRecorder::format(), bytes);
     const std::unique_ptr<AudioConverter> converter =
@@ -220,8 +232,13 @@ int main(int argc, char** argv)
     store.setSettings(settings);
 
     const int runs = bench::runCount(3);
-    std::vector<double> totals, decodes, finishes, pastes;
-    QString typed;
+    // The key let go at the end of the clip's sound, and after a pause.
+    const std::vector<int> keyUpDelays{0, 100, 500};
+    struct Timing {
+        std::vector<double> totals, keyWays, finishes, pastes, aloneDecodes, aloneFinishes, alonePastes;
+        QString typed;
+    };
+    std::vector<Timing> timings(keyUpDelays.size());
     {
         ShellComposition composition;
         AppServices services = composition.services();
@@ -234,37 +251,56 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "no key watch\n");
             return 1;
         }
-        for (int run = 0; run < runs; ++run) {
-            Target target;
-            test::LogTail log;
-            if (!target.start()) {
-                std::fprintf(stderr, "the target field did not say it was ready\n");
-                return 1;
+        // Stamps of the take's parts, on the application's own thread.
+        std::optional<qint64> processing, offered;
+        QObject::connect(controller.get(), &DictationController::phaseChanged, [&] {
+            if (!processing && controller->phase().kind == DictationController::Phase::Kind::processing)
+                processing = monotonicNs();
+        });
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [&] {
+            if (processing && !offered && !QGuiApplication::clipboard()->text().isEmpty())
+                offered = monotonicNs();
+        });
+        for (std::size_t timing = 0; timing < keyUpDelays.size(); ++timing) {
+            for (int run = 0; run < runs; ++run) {
+                Target target;
+                test::LogTail log;
+                if (!target.start()) {
+                    std::fprintf(stderr, "the target field did not say it was ready\n");
+                    return 1;
+                }
+                keyboard.key(controlR, true);
+                keyboard.sync();
+                if (!QTest::qWaitFor([&] { return log.lines().contains(QStringLiteral("recording started")); },
+                                     60000)) {
+                    std::fprintf(stderr, "the log did not say \"recording started\"\n");
+                    return 1;
+                }
+                if (!pulse.play(clip.wavPath) || !pulse.waitForPlayback()) {
+                    std::fprintf(stderr, "the sound server did not play the clip to its end\n");
+                    return 1;
+                }
+                if (keyUpDelays[timing] > 0)
+                    QTest::qWait(keyUpDelays[timing]);
+                processing.reset();
+                offered.reset();
+                const qint64 keyUp = monotonicNs();
+                keyboard.key(controlR, false);
+                keyboard.sync();
+                const auto change = target.firstChange(60000);
+                if (!change || !processing || !offered) {
+                    std::fprintf(stderr, "no text arrived in the target field within 60 s of key-up\n");
+                    return 1;
+                }
+                Timing& into = timings[timing];
+                into.totals.push_back(double(change->first - keyUp) / 1e6);
+                into.keyWays.push_back(double(*processing - keyUp) / 1e6);
+                into.finishes.push_back(double(*offered - *processing) / 1e6);
+                into.pastes.push_back(double(change->first - *offered) / 1e6);
+                into.typed = change->second;
+                // Let the take settle (clipboard back, history written) before the next.
+                QTest::qWait(1500);
             }
-            keyboard.key(controlR, true);
-            keyboard.sync();
-            if (!QTest::qWaitFor([&] { return log.lines().contains(QStringLiteral("recording started")); }, 60000)) {
-                std::fprintf(stderr, "the log did not say \"recording started\"\n");
-                return 1;
-            }
-            if (!pulse.play(clip.wavPath) || !pulse.waitForPlayback()) {
-                std::fprintf(stderr, "the sound server did not play the clip to its end\n");
-                return 1;
-            }
-            // The end of the clip's sound still travels through the server.
-            QTest::qWait(500);
-            const qint64 keyUp = monotonicNs();
-            keyboard.key(controlR, false);
-            keyboard.sync();
-            const auto change = target.firstChange(60000);
-            if (!change) {
-                std::fprintf(stderr, "no text arrived in the target field within 60 s of key-up\n");
-                return 1;
-            }
-            totals.push_back(double(change->first - keyUp) / 1e9);
-            typed = change->second;
-            // Let the take settle (clipboard back, history written) before the next.
-            QTest::qWait(1500);
         }
         hotkeys->handler = nullptr;
     }
@@ -275,31 +311,47 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no on-device recogniser\n");
         return 1;
     }
-    for (int run = 0; run < runs; ++run) {
-        const Finish finish = finishAlone(*recognizer, clip.wavPath);
-        decodes.push_back(finish.decoded);
-        finishes.push_back(finish.final);
-    }
-    for (int run = 0; run < runs; ++run) {
-        const std::optional<double> paste = pasteAlone(typed, x.display().toLatin1());
-        if (!paste) {
-            std::fprintf(stderr, "the paste alone did not arrive\n");
-            return 1;
+    for (std::size_t timing = 0; timing < keyUpDelays.size(); ++timing) {
+        Timing& into = timings[timing];
+        for (int run = 0; run < runs; ++run) {
+            const Finish finish = finishAlone(*recognizer, clip.wavPath, keyUpDelays[timing]);
+            into.aloneDecodes.push_back(finish.decoded * 1000);
+            into.aloneFinishes.push_back(finish.final * 1000);
+            const std::optional<double> paste = pasteAlone(into.typed, x.display().toLatin1());
+            if (!paste) {
+                std::fprintf(stderr, "the paste alone did not arrive\n");
+                return 1;
+            }
+            into.alonePastes.push_back(*paste * 1000);
         }
-        pastes.push_back(*paste);
     }
 
-    const double total = bench::median(totals) * 1000;
-    const double decode = bench::median(decodes) * 1000;
-    const double finish = bench::median(finishes) * 1000;
-    const double paste = bench::median(pastes) * 1000;
-    const double rest = total - finish - paste;
-    std::printf("after key-up, %.1f ms: the audio still queued for the recogniser %.1f ms (%.0f%%), its final passes "
-                "%.1f ms (%.0f%%), the paste %.1f ms (%.0f%%), the rest (clean-up, hand-offs) %.1f ms (%.0f%%)\n",
-                total, decode, 100 * decode / total, finish - decode, 100 * (finish - decode) / total, paste,
-                100 * paste / total, rest, 100 * rest / total);
-    bench::printResult("dictation key-up to text, 5 s clip", total, finish + paste, bench::Target::limit(150));
-    bench::printResult("dictation key-up to text beside finish + paste", total, finish + paste,
-                       bench::Target::ratio(1.2));
+    // However soon the key is let go, no word is lost: as many words and the
+    // same last one as after the pause (the words between may differ, as the
+    // decoder's estimate of the microphone carries over from take to take).
+    const QStringList words = test::normalizedWords(timings.back().typed);
+    for (std::size_t timing = 0; timing < keyUpDelays.size(); ++timing) {
+        const Timing& of = timings[timing];
+        const double total = bench::median(of.totals);
+        const double aloneDecode = bench::median(of.aloneDecodes);
+        const double aloneFinish = bench::median(of.aloneFinishes);
+        const double alonePaste = bench::median(of.alonePastes);
+        const QByteArray when = keyUpDelays[timing] == 0
+                                    ? QByteArrayLiteral("at the sound's end")
+                                    : QByteArray::number(keyUpDelays[timing]) + " ms after the sound";
+        std::printf("key-up %s, %.1f ms to text: the key's way to the app %.1f ms, the recogniser's finish and "
+                    "clean-up %.1f ms, the paste %.1f ms; alone: the audio still queued for the recogniser %.1f "
+                    "ms, its final passes %.1f ms, the paste %.1f ms\n",
+                    when.constData(), total, bench::median(of.keyWays), bench::median(of.finishes),
+                    bench::median(of.pastes), aloneDecode, aloneFinish - aloneDecode, alonePaste);
+        const QStringList typed = test::normalizedWords(of.typed);
+        if (typed.size() != words.size() || typed.value(typed.size() - 1) != words.value(words.size() - 1))
+            std::printf("key-up %s lost words: \"%s\" against \"%s\"\n", when.constData(), qPrintable(of.typed),
+                        qPrintable(timings.back().typed));
+        const QByteArray path = "dictation key-up " + when + " to text, 5 s clip";
+        bench::printResult(path.constData(), total, aloneFinish + alonePaste, bench::Target::limit(150));
+        const QByteArray beside = "dictation key-up " + when + " to text beside finish + paste";
+        bench::printResult(beside.constData(), total, aloneFinish + alonePaste, bench::Target::ratio(1.2));
+    }
     return 0;
 }

@@ -402,12 +402,13 @@ void LiveDictationController::finish()
     cancelTimer(m_maxLengthTimer);
     setPhase(Phase::processing());
     setHandsFree(false);
+    // The microphone stops and the recogniser gets the end of the audio
+    // first: the sound server's calls below would only hold them up.
+    processTake(m_takeNumber);
+    prepareDelivery(m_takeNumber);
     restoreMedia();
     if (m_services.store->settings().playSounds)
         play(SoundCues::Cue::stop);
-    processTake(m_takeNumber);
-    // Once the recogniser has the end of the audio.
-    prepareDelivery(m_takeNumber);
 }
 
 void LiveDictationController::cancel(bool silently)

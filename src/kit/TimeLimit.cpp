@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QThread>
 
 #include <cmath>
 #include <limits>
@@ -32,7 +33,10 @@ void runOnMainThread(std::function<void()> handler)
 
 void resumeAt(const QPointer<QAbstractEventDispatcher>& home, std::coroutine_handle<> caller)
 {
-    if (QAbstractEventDispatcher* dispatcher = home.data()) {
+    // Already at home, the caller goes on at once rather than behind
+    // whatever else the event loop holds.
+    QAbstractEventDispatcher* dispatcher = home.data();
+    if (dispatcher && dispatcher->thread() != QThread::currentThread()) {
         QMetaObject::invokeMethod(dispatcher, [caller] { caller.resume(); }, Qt::QueuedConnection);
         return;
     }

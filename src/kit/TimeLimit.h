@@ -33,8 +33,8 @@ namespace detail {
 
 // Runs `handler` on the main thread, later, through its event loop.
 void runOnMainThread(std::function<void()> handler);
-// Resumes `caller` from the event loop of the thread `home` lives in, or at
-// once when that thread has no event loop.
+// Resumes `caller` on the thread `home` lives in: at once when called there
+// (or when that thread has no event loop), else from its event loop.
 void resumeAt(const QPointer<QAbstractEventDispatcher>& home, std::coroutine_handle<> caller);
 // A limit in seconds as timer milliseconds: not finite or below zero is 0.
 std::chrono::milliseconds timerLimit(double seconds);

@@ -44,6 +44,8 @@ struct TakeFixture {
     RecordedCues cues;
     QList<double> ducks;
     int restores = 0;
+    // The recogniser's finishes asked for when the sound was last restored.
+    int finishesAtRestore = 0;
     int silentTakes = 0;
     int heardTakes = 0;
     bool wordForWord = false;
@@ -75,7 +77,10 @@ struct TakeFixture {
         s.apps = &apps;
         s.clock = &clock;
         s.duck = [this](double level) { ducks.append(level); };
-        s.restoreMedia = [this] { ++restores; };
+        s.restoreMedia = [this] {
+            ++restores;
+            finishesAtRestore = transcriber.finishes;
+        };
         s.noteSilentTake = [this] { ++silentTakes; };
         s.clearSilentTakes = [this] { ++heardTakes; };
         s.readSelectedText = [this](std::optional<App>) -> QCoro::Task<std::optional<QString>> {

@@ -172,6 +172,20 @@ private Q_SLOTS:
         QVERIFY(f.ducks.isEmpty());
     }
 
+    void keyUpEndsTheAudioBeforeTheSoundIsRestored()
+    {
+        // Restoring the other programs' sound waits on the sound server: the
+        // recogniser gets the end of the audio first, and the stop cue after.
+        TakeFixture f;
+        f.transcriber.holdFinish = true;
+        f.press();
+        f.clock.advance(1);
+        f.release(1);
+        QCOMPARE(f.restores, 1);
+        QCOMPARE(f.finishesAtRestore, 1);
+        QCOMPARE(f.cues.played, QList<SoundCues::Cue>({SoundCues::Cue::start, SoundCues::Cue::stop}));
+    }
+
     void messages()
     {
         TakeFixture f;

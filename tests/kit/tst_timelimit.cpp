@@ -77,6 +77,20 @@ QCoro::Task<> driveVoid(std::shared_ptr<Race> race, double limit, int workMs)
     ++race->resumes;
 }
 
+// The work ends with an event queued on the caller's thread.
+QCoro::Task<> driveAtHome(std::shared_ptr<Race> race)
+{
+    std::function<void()> onTimeout;
+    auto work = [race]() -> QCoro::Task<int> {
+        co_await QCoro::sleepFor(10ms);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [race] { race->order << "queued"; }, Qt::QueuedConnection);
+        co_return 42;
+    };
+    race->value = co_await raceTimeout(10, onTimeout, work);
+    race->order << "caller";
+}
+
 } // namespace
 
 class TestTimeLimit : public QObject {
@@ -86,6 +100,7 @@ private Q_SLOTS:
     void outcome_data();
     void outcome();
     void callerOnAnotherThread();
+    void callerGoesOnAtOnceAtHome();
     void workWithoutResult_data();
     void workWithoutResult();
     void timeoutErrorText();
@@ -160,6 +175,17 @@ void TestTimeLimit::callerOnAnotherThread()
     QCOMPARE(race->resumes, 1);
     thread.quit();
     QVERIFY(thread.wait(10000));
+}
+
+void TestTimeLimit::callerGoesOnAtOnceAtHome()
+{
+    // Work that ends on the caller's own thread with an event already
+    // queued there: the caller goes on before that event, not behind it.
+    auto race = std::make_shared<Race>();
+    driveAtHome(race);
+    QTRY_COMPARE_WITH_TIMEOUT(race->order.size(), 2, 10000);
+    QCOMPARE(race->order, QStringList({"caller", "queued"}));
+    QCOMPARE(race->value, std::optional<int>(42));
 }
 
 void TestTimeLimit::workWithoutResult_data()

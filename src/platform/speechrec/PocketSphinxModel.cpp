@@ -130,9 +130,15 @@ ps_decoder_t* PocketSphinxModel::load(bool finishQuickly)
     const QByteArray lm = QFile::encodeName(m_files.languageModel);
     const QByteArray dict = QFile::encodeName(m_files.dictionary);
     const char* laterPasses = finishQuickly ? "no" : "yes";
+    // A quick finish also prunes the search to 3,000 active HMMs a frame (the
+    // default is 30,000): on the LibriVox clips that halves the decoder's
+    // time with the same words, so it keeps up with the speaker on a busy
+    // machine and has less left to do when the audio ends.
+    const char* activeSounds = finishQuickly ? "3000" : "30000";
     cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm",
                                    lm.constData(), "-dict", dict.constData(), "-logfn", "/dev/null",
-                                   "-fwdflat", laterPasses, "-bestpath", laterPasses, nullptr);
+                                   "-fwdflat", laterPasses, "-bestpath", laterPasses, "-maxhmmpf",
+                                   activeSounds, nullptr);
     ps_decoder_t* decoder = config ? ps_init(config) : nullptr;
     if (decoder) {
         const int rate = int(cmd_ln_int32_r(config, "-frate"));
