@@ -16,6 +16,7 @@
 #include "FakeOnDeviceModel.h"
 #include "MedianTime.h"
 #include "ResultLine.h"
+#include "ViewEngine.h"
 #include "cloud/AIService.h"
 #include "meetingsui/MeetingExportDialogs.h"
 #include "meetingsui/MeetingNotesWriter.h"
@@ -99,8 +100,8 @@ int main(int argc, char** argv)
             MeetingPageModel model(services, meeting.id);
             QQuickWindow window;
             window.resize(700, 900);
-            std::unique_ptr<QQuickItem> content(qobject_cast<QQuickItem*>(
-                page.createWithInitialProperties({{QStringLiteral("page"), QVariant::fromValue(&model)}})));
+            std::unique_ptr<QQuickItem> content = bench::makeView<QQuickItem>(
+                page, "the meeting page", {{QStringLiteral("page"), QVariant::fromValue(&model)}});
             if (!content) {
                 loaded = false;
                 return;
@@ -120,10 +121,8 @@ int main(int argc, char** argv)
     shown(plain);
     const double floor = shown(plain);
     const double ours = shown(hostile);
-    if (!loaded) {
-        std::printf("the page did not load: %s\n", qPrintable(page.errorString()));
+    if (!loaded)
         return 1;
-    }
     std::printf("meeting page shown and settled, main thread: hostile notes %.1f ms, plain notes %.1f ms\n", ours,
                 floor);
     bench::printResult("meeting page with notes of three 60,000-bracket lines", ours, floor,

@@ -8,6 +8,7 @@
 
 #include "MedianTime.h"
 #include "ResultLine.h"
+#include "ViewEngine.h"
 
 #include "FakeClock.h"
 #include "FakeCloud.h"
@@ -104,8 +105,8 @@ int main(int argc, char** argv)
         MeetingPageModel model(services, meeting.id);
         QQuickWindow window;
         window.resize(700, 900);
-        std::unique_ptr<QQuickItem> content(qobject_cast<QQuickItem*>(
-            page.createWithInitialProperties({{QStringLiteral("page"), QVariant::fromValue(&model)}})));
+        std::unique_ptr<QQuickItem> content = bench::makeView<QQuickItem>(
+            page, "the meeting page", {{QStringLiteral("page"), QVariant::fromValue(&model)}});
         if (!content) {
             loaded = false;
             return;
@@ -115,10 +116,8 @@ int main(int argc, char** argv)
         window.show();
         firstFrame(window);
     }, runs);
-    if (!loaded) {
-        std::printf("the page did not load: %s\n", qPrintable(page.errorString()));
+    if (!loaded)
         return 1;
-    }
 
     QStringList texts;
     for (const MeetingSegment& segment : meeting.segments)
@@ -132,12 +131,18 @@ int main(int argc, char** argv)
     const double floor = bench::medianMs([&] {
         QQuickWindow window;
         window.resize(700, 900);
-        std::unique_ptr<QQuickItem> content(qobject_cast<QQuickItem*>(
-            column.createWithInitialProperties({{QStringLiteral("texts"), texts}})));
+        std::unique_ptr<QQuickItem> content =
+            bench::makeView<QQuickItem>(column, "the bare column", {{QStringLiteral("texts"), texts}});
+        if (!content) {
+            loaded = false;
+            return;
+        }
         content->setParentItem(window.contentItem());
         window.show();
         firstFrame(window);
     }, runs);
+    if (!loaded)
+        return 1;
     std::printf("meeting page to first frame: %.2f ms (bare Column %.2f ms, ratio %.2f)\n", shown, floor,
                 shown / floor);
     bench::printResult("meeting page of 2,000 lines to first frame", shown, floor, bench::Target::ratio(1.5));

@@ -9,6 +9,7 @@
 
 #include "FakeClock.h"
 #include "ResultLine.h"
+#include "ViewEngine.h"
 #include "FakeCloud.h"
 #include "FakeFileTrash.h"
 #include "FakeLocaleDateFormat.h"
@@ -132,8 +133,8 @@ int main(int argc, char** argv)
         const long before = residentKb();
         MeetingPageModel model(services, meeting.id);
         model.setTab(QStringLiteral("transcript"));
-        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(
-            page.createWithInitialProperties({{QStringLiteral("page"), QVariant::fromValue(&model)}})));
+        std::unique_ptr<QQuickItem> root = bench::makeView<QQuickItem>(
+            page, "the meeting page", {{QStringLiteral("page"), QVariant::fromValue(&model)}});
         if (!root)
             return -1;
         return shownGrowth(root.get(), "transcriptList", before);
@@ -142,10 +143,8 @@ int main(int argc, char** argv)
     tab(200);
     const long small = tab(200);
     const long large = tab(20'000);
-    if (small < 0 || large < 0) {
-        std::printf("the page did not load: %s\n", qPrintable(page.errorString()));
+    if (small < 0 || large < 0)
         return 1;
-    }
 
     QStringList texts;
     for (int s = 0; s < 20'000; ++s)
@@ -157,9 +156,11 @@ int main(int argc, char** argv)
                  QUrl());
     const long before = residentKb();
     QStringListModel lines(texts);
-    std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(
-        bare.createWithInitialProperties({{QStringLiteral("lines"), QVariant::fromValue(&lines)}})));
-    const long floor = root ? shownGrowth(root.get(), "bareList", before) : -1;
+    std::unique_ptr<QQuickItem> root =
+        bench::makeView<QQuickItem>(bare, "the bare list", {{QStringLiteral("lines"), QVariant::fromValue(&lines)}});
+    if (!root)
+        return 1;
+    const long floor = shownGrowth(root.get(), "bareList", before);
     std::printf("transcript tab shown and scrolled: 200 lines %ld kB, 20,000 lines %ld kB\n", small, large);
     std::printf("bare ListView of 20,000 lines: %ld kB; ratio %.2f (target <= 1.5)\n", floor,
                 floor > 0 ? double(large) / double(floor) : 0.0);
