@@ -11,6 +11,10 @@
 #include <QMimeData>
 #include <QProcess>
 
+#include <mutex>
+#include <thread>
+#include <vector>
+
 using namespace vimsel;
 using namespace vimsel::test;
 using Reply = AccountPeer::Reply;
@@ -64,6 +68,52 @@ private Q_SLOTS:
         QCOMPARE(rig.get("/api/items/nope").json(), QJsonObject({{"error", "bad id"}}));
         QCOMPARE(rig.get("/api/items/nope").status, 400);
         QCOMPARE(rig.get("/api/items/" + idText(QUuid::createUuid())).status, 404);
+    }
+
+    // A change lists at once while its search texts are still being made
+    // on another thread; a search waits for them, then finds the change.
+    void searchesWaitForTheirTexts()
+    {
+        struct Held {
+            std::mutex mutex;
+            std::vector<std::function<void()>> work;
+        };
+        const auto held = std::make_shared<Held>();
+        ServerRig rig([held](LocalLibraryServer::Config& config) {
+            config.runApart = [held](std::function<void()> work) {
+                const std::lock_guard lock(held->mutex);
+                held->work.push_back(std::move(work));
+            };
+        });
+        const Meeting call = rig.addMeeting("Planning");
+        const QJsonArray listed = rig.get("/api/items").json()["items"].toArray();
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed[0].toObject()["id"].toString(), json::uuidText(call.id));
+
+        RawClient search(rig.port);
+        search.write(request("GET", "/api/items?q=budget%20TALK", rig.port));
+        QCOMPARE(rig.get("/api/items").json()["items"].toArray().size(), 1);
+        QVERIFY(search.socket().readAll().isEmpty());
+        const auto handedOver = [&] {
+            const std::lock_guard lock(held->mutex);
+            return !held->work.empty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(handedOver(), 10000);
+        std::vector<std::function<void()>> work;
+        {
+            const std::lock_guard lock(held->mutex);
+            work.swap(held->work);
+        }
+        std::thread apart([&] {
+            for (const std::function<void()>& piece : work)
+                piece();
+        });
+        apart.join();
+        const Answer found = search.finish();
+        QCOMPARE(found.status, 200);
+        const QJsonArray items = found.json()["items"].toArray();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items[0].toObject()["id"].toString(), json::uuidText(call.id));
     }
 
     void renaming()
