@@ -275,6 +275,39 @@ private Q_SLOTS:
         QCOMPARE(second.items(QStringLiteral("renamed")).size(), 1);
     }
 
+    // A catalog made while the texts of the one before are still out
+    // hands out only its changed item's; the older texts, taken back,
+    // serve the items it kept, and the changed item is searched by its
+    // new text only.
+    void aChangeWhileTextsAreOut()
+    {
+        const QList<Meeting> meetings{meeting("Weekly", 3)};
+        QList<Recording> recordings{recording("Screen", 2, {{"summary", "Budget again"}})};
+        LibraryCatalog first(recordings, meetings);
+        std::vector<LibraryCatalog::Texts> out = first.unindexed(2);
+        QCOMPARE(out.size(), size_t(2));
+
+        recordings[0].title = QStringLiteral("Renamed screen");
+        LibraryCatalog second(recordings, meetings, &first);
+        std::vector<LibraryCatalog::Texts> changed = second.unindexed(2);
+        QCOMPARE(changed.size(), size_t(1));
+        std::thread maker([&] {
+            for (LibraryCatalog::Texts& share : out)
+                share.make();
+        });
+        maker.join();
+        for (LibraryCatalog::Texts& share : out)
+            second.index(std::move(share));
+        QVERIFY(!second.isReadyFor(QStringLiteral("budget")));
+        changed[0].make();
+        second.index(std::move(changed[0]));
+        QVERIFY(second.isReadyFor(QStringLiteral("budget")));
+        QCOMPARE(second.items(QStringLiteral("renamed")).size(), 1);
+        QCOMPARE(second.items(QStringLiteral("screen")).size(), 1);
+        QCOMPARE(second.items(QStringLiteral("budget")).size(), 2);
+        QVERIFY(second.unindexed(2).empty());
+    }
+
     void soleMeeting()
     {
         const Meeting call = meeting("Call", 1);
