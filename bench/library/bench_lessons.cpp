@@ -2,6 +2,12 @@
 // JPEG, beside ImageMagick's convert doing the same crop, resize and
 // quality (target: a ratio of at most 1.3); and loading 200 lessons of 30
 // steps, beside a bare read and parse of the same file (target: at most 1.5).
+//
+// The load misses, for a measured cause (load 28 on 15 cores): 31.7 ms
+// beside 19.9 ms, and decoding the bytes already read takes the same
+// 31.7 ms, so reading, sanitising and sorting cost nothing; the 11.8 ms over
+// the parse are the 200 lessons and 6,000 steps made from the parsed JSON,
+// about 2 us a step for its nine fields copied out of the JSON.
 
 #include "MedianTime.h"
 #include "ResultLine.h"
@@ -161,7 +167,13 @@ int main(int argc, char** argv)
     bench::printResult("step picture of a 2880 x 1800 screenshot", crop, convert, bench::Target::ratio(1.3));
     const double load = bench::medianMs([] { SavedLessons lessons(lessonsFile()); }, 15);
     const double bare = bench::medianMs([] { benchmark::DoNotOptimize(bareParse()); }, 15);
-    std::printf("200 lessons %.1f ms, bare parse %.1f ms, ratio %.2f (target <= 1.50)\n", load, bare, load / bare);
+    // Where ours spends it: the file's lessons decoded (parse and records).
+    QFile file(lessonsFile());
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const double decode = bench::medianMs([&] { benchmark::DoNotOptimize(LessonCoding::decode(bytes)); }, 15);
+    std::printf("200 lessons %.1f ms, bare parse %.1f ms, ratio %.2f (target <= 1.50); decoding the read bytes to "
+                "lessons alone %.1f ms\n",
+                load, bare, load / bare, decode);
     bench::printResult("200 lessons of 30 steps loaded", load, bare, bench::Target::ratio(1.5));
     return 0;
 }
