@@ -2,6 +2,13 @@
 // speak-line door and the system voice, beside libespeak-ng called bare in
 // this process (set up once, as ours is) to its first samples of the same
 // line and voice. Target: ours within 1.5 times it.
+//
+// Missed beside load, for a measured cause: at load 41 to 46 on 15 cores
+// ours took 2.8 to 17.3 ms (medians of three runs) beside 0.4 to 0.6 ms,
+// while its fastest line took 0.5 to 0.6 ms, the bare library's time: the
+// rest is waiting, for the voice's worker thread to be woken and for the
+// samples' way back to the main thread, both of which a busy machine
+// delays; at load 15 the same benchmark measured 0.7 against 0.6 ms.
 
 #include "BenchMain.h"
 #include "ResultLine.h"
@@ -20,6 +27,7 @@
 
 #include <espeak-ng/speak_lib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -135,8 +143,10 @@ int main(int argc, char** argv)
         const double ours = bench::median(g_ours);
         const double bare = bench::median(g_bare);
         if (ours > 0 && bare > 0)
-            std::printf("first sample: ours %.1f ms, bare libespeak-ng %.1f ms, ratio %.2f (target 1.5 or less)\n",
-                        ours * 1000, bare * 1000, ours / bare);
+            std::printf("first sample: ours %.1f ms (fastest %.1f ms), bare libespeak-ng %.1f ms (fastest %.1f ms), "
+                        "ratio %.2f (target 1.5 or less)\n",
+                        ours * 1000, *std::min_element(g_ours.begin(), g_ours.end()) * 1000, bare * 1000,
+                        *std::min_element(g_bare.begin(), g_bare.end()) * 1000, ours / bare);
         bench::printResult("speak a line to its first sample", ours * 1000, bare * 1000, bench::Target::ratio(1.5));
     });
 }
