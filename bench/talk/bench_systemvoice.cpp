@@ -8,7 +8,8 @@
 // while its fastest line took 0.5 to 0.6 ms, the bare library's time: the
 // rest is waiting, for the voice's worker thread to be woken and for the
 // samples' way back to the main thread, both of which a busy machine
-// delays; at load 15 the same benchmark measured 0.7 against 0.6 ms.
+// delays; at load 15 (the bare library run first) it measured 0.7
+// against 0.6 ms.
 
 #include "BenchMain.h"
 #include "ResultLine.h"
