@@ -1,7 +1,8 @@
 // Two costs of lessons: cropping a 2880 × 1800 screenshot to a step's
 // JPEG, beside Qt's calls doing the same decode, crop, resize and quality
-// bare in this process (target: a ratio of at most 1.3); and loading 200 lessons of 30
-// steps, beside a bare read and parse of the same file (target: at most 1.5).
+// bare in this process (target: a ratio of at most 1.3); and loading 200
+// lessons of 30 steps, beside a bare read and parse of the same file
+// (target: at most 1.5).
 //
 // The load missed in two runs at load 28 and 37 on 15 cores (31.7 against
 // 19.9 ms, 1.59; 17.5 against 9.2 ms, 1.90). Decoding the bytes already
