@@ -1,37 +1,67 @@
 // What the shell costs when nothing happens: launched as a new user
-// launches it (a home of its own), its first windows closed, then left alone;
-// beside a bare Qt Quick application with one hidden window (the floor)
-// idling over the same time, on a private desktop with a window manager,
-// without and then with a compositor. Also counts the restacks the root
-// window sees meanwhile.
+// launches it (a home of its own, a sound server of its own), then left
+// alone; on a private desktop with a window manager, without and then with
+// a compositor. Two cases each time:
+// - its first windows closed, beside a bare Qt Quick application with one
+//   hidden window (the floor) idling over the same time;
+// - the home window left open (a desktop without a tray keeps it up, its
+//   mark's caret blinking), beside a bare Qt Quick window of the same size
+//   blinking a caret. What the open window adds to the first case is set
+//   beside what the blinking window adds to the hidden one.
+// Also counts what idle must not do: the restacks the root window sees,
+// the connections the sound server sees, and the wake-ups of the network
+// watch's thread.
 //
 //   build/bench/bench_idle [seconds]      (20 unless given)
 //
-// Targets: the shell at most 1 % of a core, and at most 1.5 times the floor.
+// Targets: the shell with its windows closed at most 1 % of a core and at
+// most 1.5 times its floor, the home window's blink at most 1.5 times the
+// bare window's, no sound-server connection and no network-watch wake-up.
 
 #include "LaunchedShell.h"
-#include "ResultLine.h"
 #include "PrivateDesktop.h"
+#include "PulseClients.h"
+#include "PulseFixture.h"
+#include "ResultLine.h"
 #include "RootRestacks.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace {
 
 using vimsel::test::LaunchedShell;
 
-int runFloor(int argc, char** argv)
+const char* const hiddenFloor = "import QtQuick\nWindow { visible: false; width: 240; height: 120 }";
+// The home window's size and paper, a caret of the mark's size blinking at
+// its pace (on 0.53 s, off 0.53 s).
+const char* const blinkingFloor = R"(import QtQuick
+Window {
+    visible: true; width: 420; height: 640; color: "#f7f4ee"
+    Rectangle {
+        id: caret
+        x: 37; y: 31; width: 3; height: 18; color: "#1c1b1f"
+    }
+    Timer { interval: 530; repeat: true; running: true; onTriggered: caret.visible = !caret.visible }
+})";
+
+int runFloor(int argc, char** argv, const char* scene)
 {
     QGuiApplication app(argc, argv);
     QQmlApplicationEngine engine;
-    engine.loadData("import QtQuick\nWindow { visible: false; width: 240; height: 120 }");
+    engine.loadData(scene);
     if (engine.rootObjects().isEmpty())
         return 1;
     std::printf("ready\n");
@@ -49,40 +79,100 @@ Cost costOf(qint64 pid)
     return {LaunchedShell::cpuSeconds(pid), LaunchedShell::runningThreadsSeconds(pid)};
 }
 
+// Context switches so far of each of a process's threads, by thread name.
+QHash<QString, qint64> switchesByThread(qint64 pid)
+{
+    QHash<QString, qint64> switches;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks + QLatin1Char('/') + task + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        QString name;
+        qint64 count = 0;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Name:"))
+                name = QString::fromUtf8(line.mid(5).trimmed());
+            else if (line.contains("ctxt_switches:"))
+                count += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+        switches[name] += count;
+    }
+    return switches;
+}
+
+// The threads that woke between two counts, most wake-ups first.
+void printWakeups(const char* whose, const QHash<QString, qint64>& before, const QHash<QString, qint64>& after)
+{
+    QList<std::pair<qint64, QString>> woke;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (const qint64 count = it.value() - before.value(it.key()); count > 0)
+            woke.append({count, it.key()});
+    }
+    std::sort(woke.begin(), woke.end(), std::greater<>());
+    std::printf("  %s threads that woke:", whose);
+    for (const auto& [count, name] : woke)
+        std::printf(" %s %lld,", qPrintable(name), static_cast<long long>(count));
+    std::printf("\n");
+}
+
 // Shares of one core over `wall` seconds, in per cent.
 double share(double seconds, double wall)
 {
     return wall > 0 ? 100 * seconds / wall : 0;
 }
 
-bool measure(const char* desktop, int seconds)
+enum class Case { windowsClosed, homeOpen };
+
+// Shares of a core over the idle time, in per cent.
+struct Shares {
+    double shell = 0;
+    double floor = 0;
+};
+
+std::optional<Shares> measure(const char* desktop, Case which, int seconds, const vimsel::test::PulseFixture& sound)
 {
     LaunchedShell shell(QStringLiteral(VIMSEL_BINARY));
     if (!shell.start()) {
         std::printf("%s\n", qPrintable(shell.errorString()));
-        return false;
+        return std::nullopt;
     }
-    // The windows a new user first sees, closed as their close buttons do.
-    if (!shell.closeFirstWindows()) {
+    // The windows a new user first sees, closed as their close buttons do;
+    // the home window stays in the second case.
+    if (!shell.closeFirstWindows(which == Case::homeOpen ? QStringLiteral("Vimsel") : QString())) {
         std::printf("%s\n", qPrintable(shell.errorString()));
-        return false;
+        return std::nullopt;
     }
 
     QProcess floor;
-    floor.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--floor")});
+    floor.start(QCoreApplication::applicationFilePath(),
+                {which == Case::homeOpen ? QStringLiteral("--blinking-floor") : QStringLiteral("--floor")});
     if (!QTest::qWaitFor([&] { return floor.canReadLine() && floor.readLine() == "ready\n"; }, 30000)) {
         std::printf("the floor did not start\n");
-        return false;
+        return std::nullopt;
     }
+    vimsel::test::PulseClients clients(sound);
+    if (!clients.start()) {
+        std::printf("the sound server's client events did not come\n");
+        return std::nullopt;
+    }
+    // Whatever the launch still does settles first.
+    QTest::qWait(2000);
 
     vimsel::test::RootRestacks restacks;
     restacks.take();
+    clients.connectedSinceLast();
+    const QHash<QString, qint64> switchesBefore = switchesByThread(shell.pid());
+    const QHash<QString, qint64> floorSwitchesBefore = switchesByThread(floor.processId());
     const Cost shellBefore = costOf(shell.pid()), floorBefore = costOf(floor.processId());
     QElapsedTimer wall;
     wall.start();
     QTest::qWait(seconds * 1000);
     const double elapsed = double(wall.nsecsElapsed()) / 1e9;
     const Cost shellAfter = costOf(shell.pid()), floorAfter = costOf(floor.processId());
+    const QHash<QString, qint64> switchesAfter = switchesByThread(shell.pid());
+    const QHash<QString, qint64> floorSwitchesAfter = switchesByThread(floor.processId());
+    const int connections = clients.connectedSinceLast();
     const qsizetype restacked = restacks.take().size();
     floor.kill();
     floor.waitForFinished(5000);
@@ -90,17 +180,43 @@ bool measure(const char* desktop, int seconds)
     const double ours = share(shellAfter.threads - shellBefore.threads, elapsed);
     const double bare = share(floorAfter.threads - floorBefore.threads, elapsed);
     const QByteArray ratio = bare > 0 ? QByteArray::number(ours / bare, 'f', 2) : QByteArrayLiteral("n/a");
-    std::printf("%-16s shell %6.3f %% of a core (ticks %6.3f %%)   floor %6.3f %% (ticks %6.3f %%)   ratio %s   "
-                "root restacks %lld in %d s   (target: shell <= 1 %%, ratio <= 1.5)\n",
-                desktop, ours, share(shellAfter.ticks - shellBefore.ticks, elapsed), bare,
+    const qint64 networkWakeups =
+        switchesAfter.value(QStringLiteral("network watch")) - switchesBefore.value(QStringLiteral("network watch"));
+    const std::string label = std::string(which == Case::homeOpen ? "home window open, " : "") + desktop;
+    std::printf("%-34s shell %6.3f %% of a core (ticks %6.3f %%)   floor %6.3f %% (ticks %6.3f %%)   ratio %s   "
+                "root restacks %lld   sound-server connections %d   network-watch wake-ups %lld   in %d s\n",
+                label.c_str(), ours, share(shellAfter.ticks - shellBefore.ticks, elapsed), bare,
                 share(floorAfter.ticks - floorBefore.ticks, elapsed), ratio.constData(),
-                static_cast<long long>(restacked), seconds);
-    vimsel::bench::printResult((std::string("idle shell, ") + desktop).c_str(), ours, 0,
-                               vimsel::bench::Target::limit(1), "% of a core");
-    vimsel::bench::printResult((std::string("idle shell beside a bare window, ") + desktop).c_str(), ours, bare,
-                               vimsel::bench::Target::ratio(1.5), "% of a core");
+                static_cast<long long>(restacked), connections, static_cast<long long>(networkWakeups), seconds);
+    printWakeups("the shell's", switchesBefore, switchesAfter);
+    printWakeups("the floor's", floorSwitchesBefore, floorSwitchesAfter);
+
+    if (which == Case::windowsClosed) {
+        vimsel::bench::printResult(("idle shell, " + label).c_str(), ours, 0, vimsel::bench::Target::limit(1),
+                                   "% of a core");
+        vimsel::bench::printResult(("idle shell beside a bare window, " + label).c_str(), ours, bare,
+                                   vimsel::bench::Target::ratio(1.5), "% of a core");
+    }
+    vimsel::bench::printResult(("idle sound-server connections, " + label).c_str(), connections, 0,
+                               vimsel::bench::Target::limit(0), "connections");
+    vimsel::bench::printResult(("idle network-watch wake-ups, " + label).c_str(), double(networkWakeups), 0,
+                               vimsel::bench::Target::limit(0), "wake-ups");
     std::fflush(stdout);
-    return true;
+    if (connections < 0)
+        return std::nullopt;
+    return Shares{ours, bare};
+}
+
+// What the open home window adds, its mark's caret blinking, beside what a
+// caret blinking in a bare window adds to a bare hidden one: each case's
+// share less the share with the windows closed, from the same run.
+void printBlink(const char* desktop, const Shares& closed, const Shares& open)
+{
+    const double ours = open.shell - closed.shell, bare = open.floor - closed.floor;
+    std::printf("%-34s home window %6.3f %% of a core   bare blinking window %6.3f %%\n", desktop, ours, bare);
+    // In milliseconds of a core each second: a tenth of a per cent is 1 ms.
+    vimsel::bench::printResult((std::string("idle home window's blink beside a bare window's, ") + desktop).c_str(),
+                               10 * ours, 10 * bare, vimsel::bench::Target::ratio(1.5), "ms a second");
 }
 
 } // namespace
@@ -108,20 +224,31 @@ bool measure(const char* desktop, int seconds)
 int main(int argc, char** argv)
 {
     if (argc > 1 && QByteArray(argv[1]) == "--floor")
-        return runFloor(argc, argv);
+        return runFloor(argc, argv, hiddenFloor);
+    if (argc > 1 && QByteArray(argv[1]) == "--blinking-floor")
+        return runFloor(argc, argv, blinkingFloor);
     const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 20;
 
     vimsel::bench::PrivateDesktop desktop;
     if (!desktop.start(true))
         return 1;
     QCoreApplication app(argc, argv);
-    if (!measure("no compositor", seconds))
-        return 1;
-    if (!desktop.x().startCompositor()) {
-        std::printf("no compositor: %s\n", qPrintable(desktop.x().errorString()));
+    // The shell and the floors hear this server.
+    vimsel::test::PulseFixture sound;
+    if (!sound.isRunning()) {
+        std::printf("no sound server: %s\n", qPrintable(sound.errorString()));
         return 1;
     }
-    if (!measure("with xcompmgr", seconds))
-        return 1;
+    for (const char* name : {"no compositor", "with xcompmgr"}) {
+        if (name != std::string("no compositor") && !desktop.x().startCompositor()) {
+            std::printf("no compositor: %s\n", qPrintable(desktop.x().errorString()));
+            return 1;
+        }
+        const std::optional<Shares> closed = measure(name, Case::windowsClosed, seconds, sound);
+        const std::optional<Shares> open = closed ? measure(name, Case::homeOpen, seconds, sound) : std::nullopt;
+        if (!open)
+            return 1;
+        printBlink(name, *closed, *open);
+    }
     return 0;
 }

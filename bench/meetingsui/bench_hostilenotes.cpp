@@ -9,20 +9,9 @@
 //
 // Target: at most 1.5 times the plain meeting's.
 
-#include "FakeClock.h"
-#include "FakeCloud.h"
-#include "FakeFileTrash.h"
-#include "FakeLocaleDateFormat.h"
-#include "FakeOnDeviceModel.h"
 #include "MedianTime.h"
+#include "MeetingPageBench.h"
 #include "ResultLine.h"
-#include "ViewEngine.h"
-#include "cloud/AIService.h"
-#include "meetingsui/MeetingExportDialogs.h"
-#include "meetingsui/MeetingNotesWriter.h"
-#include "meetingsui/MeetingPageModel.h"
-#include "store/Preferences.h"
-#include "store/Store.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -30,7 +19,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -42,12 +30,6 @@ Q_IMPORT_QML_PLUGIN(Vimsel_MeetingsUiPlugin)
 using namespace vimsel;
 
 namespace {
-
-class NoDialogs final : public MeetingExportDialogs {
-public:
-    std::optional<QString> chooseFile(const Save&) override { return std::nullopt; }
-    void warn(const QString&, const QString&) override {}
-};
 
 Meeting meetingWith(const QString& notes)
 {
@@ -69,39 +51,20 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const int runs = bench::runCount(argc > 1 ? std::max(1, atoi(argv[1])) : 7);
-    QTemporaryDir folder;
-    QDir(folder.path()).mkpath(QStringLiteral("trash"));
-    test::FakeFileTrash trash(folder.filePath(QStringLiteral("trash")));
-    Preferences preferences(folder.filePath(QStringLiteral("preferences.conf")));
-    Store store(folder.filePath(QStringLiteral("data")), Store::Services{preferences, trash});
+    bench::MeetingPageBench fixture;
     const Meeting plain = meetingWith(QStringLiteral("## Decisions\n- Ship the **beta** on Friday\n"
                                                      "- Ask [Ann](https://example.com) about the budget"));
     const QString brackets(60'000, u'[');
     const Meeting hostile = meetingWith(brackets + u'\n' + brackets + u'\n' + brackets);
-    store.setMeetings({plain, hostile});
-    test::FakeCloud cloud;
-    test::FakeOnDeviceModel onDevice;
-    AIService ai(cloud, onDevice, [] { return true; });
-    MeetingNotesWriter writer(store, ai, nullptr);
-    test::FakeLocaleDateFormat dates;
-    NoDialogs dialogs;
-    test::FakeClock clock;
-    const MeetingPageModel::Services services{
-        store, preferences, cloud, ai, writer, nullptr, dates, dialogs, clock,
-        [] { return QDateTime::currentDateTime(); }, [] { return std::optional<QUrl>(); }, [](const QUrl&) {},
-        [](const QString&) {}, [] {}, folder.path()};
+    fixture.store.setMeetings({plain, hostile});
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent page(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/MeetingsUi/qml/MeetingPage.qml")));
     bool loaded = true;
     const auto shown = [&](const Meeting& meeting) {
         return bench::medianCpuMs([&] {
-            MeetingPageModel model(services, meeting.id);
+            MeetingPageModel model(fixture.services, meeting.id);
             QQuickWindow window;
             window.resize(700, 900);
-            std::unique_ptr<QQuickItem> content = bench::makeView<QQuickItem>(
-                page, "the meeting page", {{QStringLiteral("page"), QVariant::fromValue(&model)}});
+            std::unique_ptr<QQuickItem> content = fixture.view(model);
             if (!content) {
                 loaded = false;
                 return;
@@ -121,8 +84,10 @@ int main(int argc, char** argv)
     shown(plain);
     const double floor = shown(plain);
     const double ours = shown(hostile);
-    if (!loaded)
+    if (!loaded) {
+        std::printf("the page did not load: %s\n", qPrintable(fixture.page.errorString()));
         return 1;
+    }
     std::printf("meeting page shown and settled, main thread: hostile notes %.1f ms, plain notes %.1f ms\n", ours,
                 floor);
     bench::printResult("meeting page with notes of three 60,000-bracket lines", ours, floor,

@@ -7,20 +7,8 @@
 // Target: at most 1.5 times the floor.
 
 #include "MedianTime.h"
+#include "MeetingPageBench.h"
 #include "ResultLine.h"
-#include "ViewEngine.h"
-
-#include "FakeClock.h"
-#include "FakeCloud.h"
-#include "FakeFileTrash.h"
-#include "FakeLocaleDateFormat.h"
-#include "FakeOnDeviceModel.h"
-#include "cloud/AIService.h"
-#include "meetingsui/MeetingExportDialogs.h"
-#include "meetingsui/MeetingNotesWriter.h"
-#include "meetingsui/MeetingPageModel.h"
-#include "store/Preferences.h"
-#include "store/Store.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -28,7 +16,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -40,12 +27,6 @@ Q_IMPORT_QML_PLUGIN(Vimsel_MeetingsUiPlugin)
 using namespace vimsel;
 
 namespace {
-
-class NoDialogs final : public MeetingExportDialogs {
-public:
-    std::optional<QString> chooseFile(const Save&) override { return std::nullopt; }
-    void warn(const QString&, const QString&) override {}
-};
 
 bool firstFrame(QQuickWindow& window)
 {
@@ -78,35 +59,16 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
-    QTemporaryDir folder;
-    QDir(folder.path()).mkpath(QStringLiteral("trash"));
-    test::FakeFileTrash trash(folder.filePath(QStringLiteral("trash")));
-    Preferences preferences(folder.filePath(QStringLiteral("preferences.conf")));
-    Store store(folder.filePath(QStringLiteral("data")), Store::Services{preferences, trash});
+    bench::MeetingPageBench fixture;
     const Meeting meeting = bigMeeting();
-    store.setMeetings({meeting});
-    test::FakeCloud cloud;
-    test::FakeOnDeviceModel onDevice;
-    AIService ai(cloud, onDevice, [] { return true; });
-    MeetingNotesWriter writer(store, ai, nullptr);
-    test::FakeLocaleDateFormat dates;
-    NoDialogs dialogs;
-    test::FakeClock clock;
-    const MeetingPageModel::Services services{
-        store, preferences, cloud, ai, writer, nullptr, dates, dialogs, clock,
-        [] { return QDateTime::currentDateTime(); }, [] { return std::optional<QUrl>(); }, [](const QUrl&) {},
-        [](const QString&) {}, [] {}, folder.path()};
+    fixture.store.setMeetings({meeting});
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent page(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/MeetingsUi/qml/MeetingPage.qml")));
     bool loaded = true;
     const double shown = bench::medianMs([&] {
-        MeetingPageModel model(services, meeting.id);
+        MeetingPageModel model(fixture.services, meeting.id);
         QQuickWindow window;
         window.resize(700, 900);
-        std::unique_ptr<QQuickItem> content = bench::makeView<QQuickItem>(
-            page, "the meeting page", {{QStringLiteral("page"), QVariant::fromValue(&model)}});
+        std::unique_ptr<QQuickItem> content = fixture.view(model);
         if (!content) {
             loaded = false;
             return;
@@ -116,14 +78,16 @@ int main(int argc, char** argv)
         window.show();
         firstFrame(window);
     }, runs);
-    if (!loaded)
+    if (!loaded) {
+        std::printf("the page did not load: %s\n", qPrintable(fixture.page.errorString()));
         return 1;
+    }
 
     QStringList texts;
     for (const MeetingSegment& segment : meeting.segments)
         texts << segment.text;
     texts << meeting.summary->split(QLatin1Char('\n'));
-    QQmlComponent column(&engine);
+    QQmlComponent column(&fixture.engine);
     column.setData("import QtQuick\nColumn { property var texts: []\n"
                    "Repeater { model: parent.texts; Text { required property var modelData; text: modelData; width: 600;"
                    " wrapMode: Text.Wrap } } }",
@@ -131,18 +95,12 @@ int main(int argc, char** argv)
     const double floor = bench::medianMs([&] {
         QQuickWindow window;
         window.resize(700, 900);
-        std::unique_ptr<QQuickItem> content =
-            bench::makeView<QQuickItem>(column, "the bare column", {{QStringLiteral("texts"), texts}});
-        if (!content) {
-            loaded = false;
-            return;
-        }
+        std::unique_ptr<QQuickItem> content(qobject_cast<QQuickItem*>(
+            column.createWithInitialProperties({{QStringLiteral("texts"), texts}})));
         content->setParentItem(window.contentItem());
         window.show();
         firstFrame(window);
     }, runs);
-    if (!loaded)
-        return 1;
     std::printf("meeting page to first frame: %.2f ms (bare Column %.2f ms, ratio %.2f)\n", shown, floor,
                 shown / floor);
     bench::printResult("meeting page of 2,000 lines to first frame", shown, floor, bench::Target::ratio(1.5));

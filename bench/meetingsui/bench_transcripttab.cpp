@@ -7,19 +7,8 @@
 //
 // Target: at most 1.5 times the floor.
 
-#include "FakeClock.h"
+#include "MeetingPageBench.h"
 #include "ResultLine.h"
-#include "ViewEngine.h"
-#include "FakeCloud.h"
-#include "FakeFileTrash.h"
-#include "FakeLocaleDateFormat.h"
-#include "FakeOnDeviceModel.h"
-#include "cloud/AIService.h"
-#include "meetingsui/MeetingExportDialogs.h"
-#include "meetingsui/MeetingNotesWriter.h"
-#include "meetingsui/MeetingPageModel.h"
-#include "store/Preferences.h"
-#include "store/Store.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -29,7 +18,6 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QStringListModel>
-#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -41,12 +29,6 @@ Q_IMPORT_QML_PLUGIN(Vimsel_MeetingsUiPlugin)
 using namespace vimsel;
 
 namespace {
-
-class NoDialogs final : public MeetingExportDialogs {
-public:
-    std::optional<QString> chooseFile(const Save&) override { return std::nullopt; }
-    void warn(const QString&, const QString&) override {}
-};
 
 // The resident set in kilobytes.
 long residentKb()
@@ -107,34 +89,15 @@ long shownGrowth(QQuickItem* root, const char* listName, long before)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    QTemporaryDir folder;
-    QDir(folder.path()).mkpath(QStringLiteral("trash"));
-    test::FakeFileTrash trash(folder.filePath(QStringLiteral("trash")));
-    Preferences preferences(folder.filePath(QStringLiteral("preferences.conf")));
-    Store store(folder.filePath(QStringLiteral("data")), Store::Services{preferences, trash});
-    test::FakeCloud cloud;
-    test::FakeOnDeviceModel onDevice;
-    AIService ai(cloud, onDevice, [] { return true; });
-    MeetingNotesWriter writer(store, ai, nullptr);
-    test::FakeLocaleDateFormat dates;
-    NoDialogs dialogs;
-    test::FakeClock clock;
-    const MeetingPageModel::Services services{
-        store, preferences, cloud, ai, writer, nullptr, dates, dialogs, clock,
-        [] { return QDateTime::currentDateTime(); }, [] { return std::optional<QUrl>(); }, [](const QUrl&) {},
-        [](const QString&) {}, [] {}, folder.path()};
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent page(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/MeetingsUi/qml/MeetingPage.qml")));
+    bench::MeetingPageBench fixture;
 
     const auto tab = [&](int lines) -> long {
         const Meeting meeting = meetingOf(lines);
-        store.setMeetings({meeting});
+        fixture.store.setMeetings({meeting});
         const long before = residentKb();
-        MeetingPageModel model(services, meeting.id);
+        MeetingPageModel model(fixture.services, meeting.id);
         model.setTab(QStringLiteral("transcript"));
-        std::unique_ptr<QQuickItem> root = bench::makeView<QQuickItem>(
-            page, "the meeting page", {{QStringLiteral("page"), QVariant::fromValue(&model)}});
+        std::unique_ptr<QQuickItem> root = fixture.view(model);
         if (!root)
             return -1;
         return shownGrowth(root.get(), "transcriptList", before);
@@ -143,24 +106,24 @@ int main(int argc, char** argv)
     tab(200);
     const long small = tab(200);
     const long large = tab(20'000);
-    if (small < 0 || large < 0)
+    if (small < 0 || large < 0) {
+        std::printf("the page did not load: %s\n", qPrintable(fixture.page.errorString()));
         return 1;
+    }
 
     QStringList texts;
     for (int s = 0; s < 20'000; ++s)
         texts << line(s);
-    QQmlComponent bare(&engine);
+    QQmlComponent bare(&fixture.engine);
     bare.setData("import QtQuick\nListView { objectName: \"bareList\"; property var lines\n"
                  "model: lines; delegate: Text { required property string display; text: display; width: 600;"
                  " wrapMode: Text.Wrap } }",
                  QUrl());
     const long before = residentKb();
     QStringListModel lines(texts);
-    std::unique_ptr<QQuickItem> root =
-        bench::makeView<QQuickItem>(bare, "the bare list", {{QStringLiteral("lines"), QVariant::fromValue(&lines)}});
-    if (!root)
-        return 1;
-    const long floor = shownGrowth(root.get(), "bareList", before);
+    std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(
+        bare.createWithInitialProperties({{QStringLiteral("lines"), QVariant::fromValue(&lines)}})));
+    const long floor = root ? shownGrowth(root.get(), "bareList", before) : -1;
     std::printf("transcript tab shown and scrolled: 200 lines %ld kB, 20,000 lines %ld kB\n", small, large);
     std::printf("bare ListView of 20,000 lines: %ld kB; ratio %.2f (target <= 1.5)\n", floor,
                 floor > 0 ? double(large) / double(floor) : 0.0);

@@ -10,10 +10,9 @@
 // Targets: every hostile event within 2 ms, a tenth of its budget; the
 // calendar at the countdown's poll under 5 % of a core (1 s a read).
 
+#include "IcalEvents.h"
 #include "MedianTime.h"
 #include "ResultLine.h"
-
-#include "platform/calendar/IcalOccurrences.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -23,7 +22,6 @@
 #include <vector>
 
 using namespace vimsel;
-using platform::IcalOccurrences;
 
 namespace {
 
@@ -35,33 +33,6 @@ QByteArray vevent(const QByteArray& uid, const QByteArray& lines)
 {
     return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:19700101T000000Z\r\n" + lines + "END:VEVENT\r\n";
 }
-
-// A calendar's events parsed by libical, read over [from, to).
-class Calendar {
-public:
-    explicit Calendar(const QByteArray& events)
-        : m_calendar(i_cal_component_new_from_string(
-              ("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + events + "END:VCALENDAR\r\n").constData()))
-    {
-        for (ICalComponent* event = i_cal_component_get_first_component(m_calendar.get(), I_CAL_VEVENT_COMPONENT);
-             event; event = i_cal_component_get_next_component(m_calendar.get(), I_CAL_VEVENT_COMPONENT)) {
-            m_held.emplace_back(event);
-            m_components.push_back(event);
-        }
-    }
-
-    IcalOccurrences::Found read(const QDateTime& from, const QDateTime& to) const
-    {
-        return IcalOccurrences::between(m_components, from, to, [](const char* tzid) {
-            return i_cal_timezone_get_builtin_timezone(tzid);
-        });
-    }
-
-private:
-    std::unique_ptr<ICalComponent, Unref> m_calendar;
-    std::vector<std::unique_ptr<ICalComponent, Unref>> m_held;
-    std::vector<ICalComponent*> m_components;
-};
 
 struct Hostile {
     const char* name;
@@ -89,23 +60,23 @@ int main()
          "DTSTART:" + now.addSecs(-30 * 3600).toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1()
              + "\r\nRRULE:FREQ=SECONDLY;COUNT=200000\r\n"},
     };
-    const Calendar plain(vevent("weekly", since1970 + "RRULE:FREQ=WEEKLY\r\n"));
-    const double floor = bench::medianCpuMs([&] { plain.read(now, until); }, runs);
+    const test::IcalEvents plain(vevent("weekly", since1970 + "RRULE:FREQ=WEEKLY\r\n"));
+    const double floor = bench::medianCpuMs([&] { plain.between(now, until); }, runs);
 
     QByteArray everything;
     bool allIn = true;
     for (const Hostile& rule : hostile) {
-        const Calendar calendar(vevent("hostile", rule.lines));
-        allIn = allIn && calendar.read(now, until).leftOut.isEmpty();
-        const double ours = bench::medianCpuMs([&] { calendar.read(now, until); }, runs);
+        const test::IcalEvents calendar(vevent("hostile", rule.lines));
+        allIn = allIn && calendar.between(now, until).leftOut.isEmpty();
+        const double ours = bench::medianCpuMs([&] { calendar.between(now, until); }, runs);
         bench::printResult(rule.name, ours * 1000, floor * 1000, bench::Target::limit(2000), "us");
         everything += vevent(QByteArray("hostile-") + rule.name, rule.lines);
     }
     everything += vevent("meeting", "DTSTART:" + now.addSecs(70).toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1()
                                         + "\r\nDURATION:PT30M\r\n");
-    const Calendar all(everything);
-    const double read = bench::medianCpuMs([&] { all.read(now, until); }, runs);
-    const double floorRead = bench::medianCpuMs([&] { plain.read(now, until); }, runs);
+    const test::IcalEvents all(everything);
+    const double read = bench::medianCpuMs([&] { all.between(now, until); }, runs);
+    const double floorRead = bench::medianCpuMs([&] { plain.between(now, until); }, runs);
     // A read every 20 s within 5 % of a core: 1,000 ms.
     bench::printResult("the whole hostile calendar, one read", read * 1000, floorRead * 1000,
                        bench::Target::limit(1'000'000), "us");
@@ -118,10 +89,10 @@ int main()
         weekly += vevent("weekly-" + QByteArray::number(index),
                          "DTSTART;TZID=Europe/Berlin:20200106T090000\r\nDTEND;TZID=Europe/Berlin:20200106T093000\r\n"
                          "RRULE:FREQ=WEEKLY;BYDAY=MO,WE\r\n");
-    const Calendar large(weekly);
+    const test::IcalEvents large(weekly);
     const QDateTime later = now.addDays(21);
-    allIn = allIn && large.read(now, later).leftOut.isEmpty();
-    const double largeRead = bench::medianCpuMs([&] { large.read(now, later); }, runs);
+    allIn = allIn && large.between(now, later).leftOut.isEmpty();
+    const double largeRead = bench::medianCpuMs([&] { large.between(now, later); }, runs);
     ICalTimezone* berlin = i_cal_timezone_get_builtin_timezone("Europe/Berlin");
     const std::unique_ptr<ICalRecurrence, Unref> rule(i_cal_recurrence_new_from_string("FREQ=WEEKLY;BYDAY=MO,WE"));
     const auto berlinTime = [berlin](const QDateTime& moment) {

@@ -106,7 +106,9 @@ void HotkeyDispatch::startHotkeys()
         m_services.inputAccess->prompt();
     m_retry.stop();
     m_attempts = 0;
-    m_retry.start();
+    // Where the desktop can never give the key watch, nothing is retried.
+    if (m_app.hotkeys().canStartLater())
+        m_retry.start();
 }
 
 void HotkeyDispatch::retryTick()

@@ -14,7 +14,7 @@ namespace vimsel {
 class MenuActions;
 
 // The delegate's side of the hotkey monitor: starts its tap (retrying every
-// 2 s while the desktop does not allow it), keeps it configured from the
+// 2 s while the desktop does not allow it yet), keeps it configured from the
 // settings, and sends triggers and shortcuts to dictation, Talk and the
 // other features. Main thread only; every closure holds its lifetime object
 // weakly.

@@ -35,11 +35,11 @@ QList<MenuStatusLine::Part> MenuStatusLine::parts(const Inputs& in)
     }
     if (in.dictationRecording && in.handsFree)
         return {Part::ofText(QStringLiteral("Listening \u00b7 tap")),
-                Part::ofKeys(triggerKeyCaps(in.triggerKey)), Part::ofText(QStringLiteral("to stop"))};
+                Part::ofKeys(dictationKeyCaps(in.triggerKey)), Part::ofText(QStringLiteral("to stop"))};
     if (in.dictationRecording)
         return {Part::ofText(QStringLiteral("Listening"))};
 
-    QList<Part> line{Part::ofText(QStringLiteral("Hold")), Part::ofKeys(triggerKeyCaps(in.triggerKey)),
+    QList<Part> line{Part::ofText(QStringLiteral("Hold")), Part::ofKeys(dictationKeyCaps(in.triggerKey)),
                      Part::ofText(QStringLiteral("to dictate"))};
     if (!in.talkKeyCaps.isEmpty()) {
         line.append(Part::ofText(QStringLiteral("\u00b7")));

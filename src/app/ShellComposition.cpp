@@ -18,6 +18,7 @@
 #include "app/compose/IslandComposition.h"
 #include "app/compose/JobPageComposition.h"
 #include "app/compose/JobsComposition.h"
+#include "app/compose/LateTargets.h"
 #include "app/compose/LibraryComposition.h"
 #include "app/compose/MeetingsComposition.h"
 #include "app/compose/MeetingsUiComposition.h"
@@ -67,6 +68,7 @@
 #include "voice/TourMusicPlayer.h"
 
 #include <QGuiApplication>
+#include <QQuickWindow>
 
 namespace vimsel {
 
@@ -82,14 +84,21 @@ ShellComposition::ShellComposition(Options options, QObject* parent)
     , m_desktopPalette(QGuiApplication::palette())
     , m_home(m_engine)
 {
+    // Every window with an alpha channel, overlays and managed windows
+    // alike: Qt's basic render loop draws all windows with one context, made
+    // for the first window's format, and a window of another format stays
+    // black.
+    QQuickWindow::setDefaultAlphaBuffer(true);
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    m_hooks = DelegateHooks::reaching(m_delegate);
+    m_hooks = DelegateHooks::reaching(m_delegate, m_late);
     m_platform = std::make_unique<PlatformComposition>(PlatformComposition::Needs{
         m_hooks.onCall,
         // An answer may arrive after this composition is gone.
         [self = QPointer<ShellComposition>(this)](const QString& name) {
-            if (self && self->m_delegate)
-                self->m_delegate->keychainAnswered(name);
+            if (!self)
+                return;
+            if (AppDelegate* delegate = self->m_late.reach(QStringLiteral("delegate"), self->m_delegate)())
+                delegate->keychainAnswered(name);
         }});
     makeAreas(m_options.updates);
 }
@@ -99,32 +108,67 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     const QString data = dataFolderPath();
     PlatformComposition& sys = *m_platform;
     const auto openUrl = PlatformComposition::openUrl;
+    // The areas a lower one reaches, each made after it.
+    const auto connectors = m_late.reach(QStringLiteral("connectors"), m_connectors);
+    const auto panels = m_late.reach(QStringLiteral("panels"), m_panels);
+    const auto jobPageArea = m_late.reach(QStringLiteral("jobPage"), m_jobPage);
+    const auto cards = m_late.reach(QStringLiteral("cards"), m_cards);
+    const auto jobCards = m_late.reach(QStringLiteral("jobCards"), m_jobCards);
+    const auto sketches = m_late.reach(QStringLiteral("sketches"), m_sketches);
+    const auto library = m_late.reach(QStringLiteral("library"), m_library);
+    const auto guides = m_late.reach(QStringLiteral("guides"), m_guides);
+    const auto meetings = m_late.reach(QStringLiteral("meetings"), m_meetings);
+    const auto recordings = m_late.reach(QStringLiteral("recordings"), m_recordings);
+    const auto windows = m_late.reach(QStringLiteral("windows"), m_windows);
+    const auto delegate = m_late.reach(QStringLiteral("delegate"), m_delegate);
+    const auto talkAssistant = m_late.reach<TalkAssistant>(QStringLiteral("talk.assistant"), [this] {
+        return m_talk ? m_talk->assistant() : nullptr;
+    });
+    const auto talkTurn = m_late.reach<TalkTurn>(QStringLiteral("talk.turn"), [this] {
+        return m_talk ? m_talk->turn() : nullptr;
+    });
+    const auto boards = m_late.reach(QStringLiteral("boards"), m_boards);
+    const auto onboarding = m_late.reach(QStringLiteral("onboarding"), m_onboarding);
+    const auto refreshClearTray = [panels] {
+        if (PanelsComposition* made = panels())
+            made->refreshClearTray();
+    };
+    const auto boardManager = [boards]() -> BoardManager* {
+        BoardsComposition* made = boards();
+        return made ? &made->boards() : nullptr;
+    };
+    // A Talk hold or a dictation take ends the notch tour.
+    const auto stopNotchTour = [onboarding] {
+        if (OnboardingComposition* made = onboarding())
+            made->notchTour().stop();
+    };
     m_cloud = std::make_unique<CloudComposition>(CloudComposition::Needs{
         data, sys.onDeviceModel(),
-        [this]() -> ConnectedApps* { return m_connectors ? &m_connectors->apps() : nullptr; }});
+        [connectors]() -> ConnectedApps* {
+            ConnectorsComposition* made = connectors();
+            return made ? &made->apps() : nullptr;
+        }});
     VimselCloud& cloud = m_cloud->cloud();
     m_voice = std::make_unique<VoiceComposition>(VoiceComposition::Needs{
-        cloud, sys.voiceOut(), sys.cueOut(), sys.musicOut(), [this]() -> const AssistantController* {
-            return m_delegate ? m_delegate->existingAssistant() : nullptr;
+        cloud, sys.voiceOut(), sys.cueOut(), sys.musicOut(), [delegate]() -> const AssistantController* {
+            AppDelegate* made = delegate();
+            return made ? made->existingAssistant() : nullptr;
         }});
     SoundCues& cues = m_voice->cues();
     m_screen = std::make_unique<ScreenComposition>(ScreenComposition::Needs{
         m_engine, sys.accessibilityTree(), sys.windowList(), sys.displayList(), sys.screenCapture(),
-        sys.textRecognizer(), sys.pointer(), sys.frontApps(), sys.desktop(), cues, [this] {
-            if (m_panels)
-                m_panels->refreshClearTray();
-        }});
+        sys.textRecognizer(), sys.pointer(), sys.frontApps(), sys.desktop(), cues, refreshClearTray});
     m_connectors = std::make_unique<ConnectorsComposition>(ConnectorsComposition::Needs{
         cloud, cues, m_screen->companion(), openUrl, m_options.connectorTls});
     m_actions = std::make_unique<ActionsComposition>(ActionsComposition::Needs{
         sys.accessibilityTree(), sys.windowList(), sys.textRecognizer(), sys.onDeviceModel(), cloud,
         m_cloud->promptBundle(),
-        [this](QList<Connector> connectors) { return m_connectors->refreshSignIns(std::move(connectors)); }});
+        [this](QList<Connector> enabled) { return m_connectors->refreshSignIns(std::move(enabled)); }});
     m_helpers = std::make_unique<HelpersComposition>(HelpersComposition::Needs{data, sys.trash()});
     // Jobs only read the account when one starts.
     m_jobs = std::make_unique<JobsComposition>(JobsComposition::Needs{
         data, cloud, m_cloud->memory(), *m_connectors, *m_helpers, sys.fileLauncher(), m_hooks.existingAssistant,
-        [this] { return m_jobCards.get(); }, ResultsComposition::outcomeAsks});
+        jobCards, ResultsComposition::outcomeAsks});
     m_skills = std::make_unique<SkillsComposition>(SkillsComposition::Needs{
         sys.accessibilityTree(), sys.frontApps(), m_jobs->jobs(), m_screen->companion(), cues});
     // The results come before the job page, the notch and the job cards,
@@ -132,14 +176,18 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_results = std::make_unique<ResultsComposition>(ResultsComposition::Needs{
         m_jobs->jobs(), Preferences::shared(), m_skills->research(), m_hooks.showSettings,
         [this](const QUuid& job) { m_jobPage->page().open(job); },
-        [this](const QString& path, int pixels, std::function<void(const QImage&)> done) {
-            if (m_jobPage)
-                m_jobPage->thumbnails().request(path, pixels, std::move(done));
+        [jobPageArea](const QString& path, int pixels, std::function<void(const QImage&)> done) {
+            if (JobPageComposition* made = jobPageArea())
+                made->thumbnails().request(path, pixels, std::move(done));
         }});
     ResultDeckService& deck = m_results->deck();
     m_jobPage = std::make_unique<JobPageComposition>(JobPageComposition::Needs{
         m_engine, m_jobs->jobs(), m_jobs->opener(), sys.shaping(), sys.dates(), sys.media(), cues,
-        [this]() -> WebLookups* { return m_cards ? &m_cards->webLookups() : nullptr; }, deck,
+        [cards]() -> WebLookups* {
+            CardsComposition* made = cards();
+            return made ? &made->webLookups() : nullptr;
+        },
+        deck,
         [](const Job& job) { return JobFailureClassifier::forJob(job); },
         [&deck](const Job& job) { deck.takeFailureAction(job.id); }});
     m_helperViews = std::make_unique<HelperViewsComposition>(HelperViewsComposition::Needs{
@@ -154,10 +202,11 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         m_server->bridge(), cues, m_hooks.existingAssistant});
     JobPage& jobPage = m_jobPage->page();
     m_notch = std::make_unique<NotchComposition>(NotchComposition::Needs{
-        m_engine, sys.pointer(), sys.drags(), sys.desktop(), m_screen->inkStage(), m_jobs->jobs(), cloud,
-        m_screen->typedQuestion(), [this] { return m_talk ? m_talk->assistant() : nullptr; }, m_hooks.assistant,
-        m_hooks.detector, m_hooks.showSettings, [this]() -> std::optional<QString> {
-            const QStringList names = m_library ? m_library->lessons().names() : QStringList();
+        m_engine, sys.pointer(), sys.drags(), sys.desktop(), m_screen->inkStage(), m_jobs->jobs(), cloud, cues,
+        m_screen->typedQuestion(), talkAssistant, m_hooks.assistant,
+        m_hooks.detector, m_hooks.showSettings, [library]() -> std::optional<QString> {
+            LibraryComposition* made = library();
+            const QStringList names = made ? made->lessons().names() : QStringList();
             return names.isEmpty() ? std::nullopt : std::optional<QString>(names.first());
         },
         [&jobPage](const QUuid& job) { jobPage.open(job); }, deck, ResultsComposition::compactCardView(),
@@ -169,12 +218,12 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         [this](const QString& appID) {
             return m_skills->guidance(Skill::Use::dictation, appID.isEmpty() ? std::nullopt : std::optional(appID));
         },
-        [this] { stopNotchTour(); }});
+        stopNotchTour});
     m_cards = std::make_unique<CardsComposition>(CardsComposition::Needs{
         m_engine, sys.dates(), sys.defaultApps(), sys.calendar(), notch.stack(), cues, m_screen->companion(),
-        m_webServices, [this] {
-            return (boardManager() && boardManager()->openCount() > 0)
-                || (m_sketches && m_sketches->stage().openCount() > 0);
+        m_webServices, [boardManager, sketches] {
+            SketchesComposition* made = sketches();
+            return (boardManager() && boardManager()->openCount() > 0) || (made && made->stage().openCount() > 0);
         }});
     m_jobCards = std::make_unique<JobCardsComposition>(JobCardsComposition::Needs{
         m_engine, m_jobs->jobs(), notch, cues, m_screen->companion(), sys.noticeSynthesizer(), m_hooks.showSettings,
@@ -186,58 +235,63 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_suggestions = std::make_unique<SuggestionsComposition>(SuggestionsComposition::Needs{
         m_jobs->jobs(), cloud, m_cloud->memory(), notch.presenter(), cues, m_screen->companion(), m_screen->screenshot(),
         sys.session(), sys.notifications(),
-        [this](QList<Connector> connectors) { return m_connectors->refreshSignIns(std::move(connectors)); },
+        [this](QList<Connector> enabled) { return m_connectors->refreshSignIns(std::move(enabled)); },
         // The meetings area is made later; the first sweep runs after launch.
-        [this](double within) {
-            return m_meetings ? m_meetings->upcoming().upcomingMeetings(within) : SuggestionsComposition::noMeetings();
+        [meetings](double within) {
+            MeetingsComposition* made = meetings();
+            return made ? made->upcoming().upcomingMeetings(within) : SuggestionsComposition::noMeetings();
         }});
     m_updates = std::make_unique<UpdatesComposition>(
         UpdatesComposition::Needs{m_engine, notch.presenter(), updates, m_hooks.requestQuit});
     m_meetingsUi = std::make_unique<MeetingsUiComposition>(MeetingsUiComposition::Needs{
-        [this]() -> AppDelegate* { return m_delegate.data(); }, m_cloud->ai(), sys.trash(), sys.dates(), sys.calendar(),
+        delegate, m_cloud->ai(), sys.trash(), sys.dates(), sys.calendar(),
         openUrl, m_hooks.showSettings, sys.media(), sys.fileLauncher()});
     SettingsComposition::Needs settingsNeeds{
         sys.input(), sys.accessibilityTree(), m_connectors->signIn(), m_connectors->apps(), cloud, openUrl, sys.dates(),
         m_cloud->memory(), m_hooks.showSettings, m_screen->companion(), notch, m_server->bridge(),
-        [this]() -> std::unique_ptr<QObject> { return m_library ? m_library->makePage() : nullptr; },
+        [library]() -> std::unique_ptr<QObject> {
+            LibraryComposition* made = library();
+            return made ? made->makePage() : nullptr;
+        },
         m_skills->research(), [jobs = &m_jobs->jobs()] { return jobs->agentFound(); }, sys.windowList(),
         sys.fileLauncher(), sys.sampleOut(), m_options.connectorTls, sys.keychain(), sys.calendar(), sys.audio(),
-        sys.speech(), sys.defaultApps()};
+        sys.speech(), sys.defaultApps(), m_updates->updater(), m_browserSetup->setup()};
 
     // The Setup page reaches the windows, crash reports and delegate, made
     // after the settings area, once it is shown.
     SettingsComposition::Needs::Setup& setup = settingsNeeds.setup;
-    setup.speech = &sys.speech();
-    setup.browserSetup = &m_browserSetup->setup();
-    setup.updater = &m_updates->updater();
-    setup.sendDiagnostics = [this]() -> QCoro::Task<UpdatesSectionModel::SendResult> {
-        if (!m_windows)
+    setup.sendDiagnostics = [windows]() -> QCoro::Task<UpdatesSectionModel::SendResult> {
+        WindowsComposition* made = windows();
+        if (!made)
             co_return UpdatesSectionModel::SendResult{false, QStringLiteral("Couldn't send it: Vimsel is still starting.")};
-        const CrashReports::SendResult sent = co_await m_windows->crashReports().send(std::nullopt);
+        const CrashReports::SendResult sent = co_await made->crashReports().send(std::nullopt);
         co_return UpdatesSectionModel::SendResult{sent.success, sent.message};
     };
-    setup.setRegular = [this](bool regular) {
-        if (m_windows)
-            m_windows->setRegular(regular);
+    setup.setRegular = [windows](bool regular) {
+        if (WindowsComposition* made = windows())
+            made->setRegular(regular);
     };
-    setup.showWelcome = [this] {
-        if (m_delegate)
-            m_delegate->showOnboardingAgain();
+    setup.showWelcome = [delegate] {
+        if (AppDelegate* made = delegate())
+            made->showOnboardingAgain();
     };
-    setup.replayTour = [this] {
-        if (m_onboarding)
-            m_onboarding->notchTour().run(0);
+    setup.replayTour = [onboarding] {
+        if (OnboardingComposition* made = onboarding())
+            made->notchTour().run(0);
     };
-    setup.redoInterview = [this] {
-        if (m_onboarding)
-            m_onboarding->interviewWindow().open();
+    setup.redoInterview = [onboarding] {
+        if (OnboardingComposition* made = onboarding())
+            made->interviewWindow().open();
     };
     m_settings = std::make_unique<SettingsComposition>(settingsNeeds);
     m_onboarding = std::make_unique<OnboardingComposition>(
         OnboardingComposition::Needs{cloud, m_cloud->memory(), m_voice->music(), sys.desktop(), m_helpers->store(),
                                      m_skills->research(), m_engine, m_settings->setupAccess(), sys.input(),
                                      sys.accessibilityTree(), m_screen->companion(), m_voice->cues(),
-                                     m_screen->typedQuestion(), [this] { return m_dictation->liveController(); },
+                                     m_screen->typedQuestion(),
+                                     m_late.reach<LiveDictationController>(
+                                         QStringLiteral("dictation.controller"),
+                                         [this] { return m_dictation->liveController(); }),
                                      m_settings->preview(),
                                      WindowKeys::Actions{m_hooks.requestQuit,
                                                          [this] { m_hooks.showSettings(SettingsNavigation::Tab::home); }}});
@@ -245,28 +299,30 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         m_engine, m_home, sys.desktop(), sys.trayHost(), m_desktopPalette, cloud, notch.stack(), m_updates->updater(),
         m_voice->music(), m_settings->setupAccess(), settingsPages(), m_hooks.showSettings, m_hooks.requestQuit,
         [onboarding = m_onboarding.get()] { return onboarding->makeFlow(); },
-        [this]() -> QObject* { return m_recordings ? &m_recordings->fileTranscription() : nullptr; }});
+        [recordings]() -> QObject* {
+            RecordingsComposition* made = recordings();
+            return made ? &made->fileTranscription() : nullptr;
+        }});
     m_panels = std::make_unique<PanelsComposition>(PanelsComposition::Needs{
         m_engine, sys.keyPoster(), sys.frontApps(), sys.windowList(), sys.screenCapture(), data, notch.stack(), cues,
         m_screen->companion(), m_screen->overlay(), m_screen->board(), m_cards->answerCard(), m_cards->resultCard(),
-        m_cards->suggestionStrip(), [this] { return boardManager(); },
-        [this]() -> SketchStage* { return m_sketches ? &m_sketches->stage() : nullptr; }});
+        m_cards->suggestionStrip(), boardManager,
+        [sketches]() -> SketchStage* {
+            SketchesComposition* made = sketches();
+            return made ? &made->stage() : nullptr;
+        }});
     m_boards = std::make_unique<BoardsComposition>(BoardsComposition::Needs{
         m_engine, sys.shaping(), notch.stack(), cues, m_screen->companion(), m_screen->inkStage(),
-        m_cards->webLookups(), m_webServices, [this] {
-            if (m_panels)
-                m_panels->refreshClearTray();
-        }});
+        m_cards->webLookups(), m_webServices, refreshClearTray});
     m_sketches = std::make_unique<SketchesComposition>(SketchesComposition::Needs{
-        m_engine, sys.shaping(), cues, m_screen->companion(), [this] { return boardManager(); },
-        [this] {
-            if (m_panels)
-                m_panels->refreshClearTray();
+        m_engine, sys.shaping(), cues, m_screen->companion(), boardManager, refreshClearTray,
+        [library]() -> Library* {
+            LibraryComposition* made = library();
+            return made ? &made->drawings() : nullptr;
         },
-        [this]() -> Library* { return m_library ? &m_library->drawings() : nullptr; },
-        [this](std::optional<QString> folder) {
-            if (m_guides)
-                m_guides->sketchLines().announceSave(folder);
+        [guides](std::optional<QString> folder) {
+            if (GuidesComposition* made = guides())
+                made->sketchLines().announceSave(folder);
         },
         sys.fileLauncher()});
     m_library = std::make_unique<LibraryComposition>(LibraryComposition::Needs{
@@ -279,16 +335,17 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         },
         PlatformComposition::setClipboardText,
         [this] { m_hooks.showSettings(SettingsNavigation::Tab::assistant); },
-        [this](const Lesson& lesson, int from) {
-            if (m_guides && m_hooks.assistant())
-                m_guides->lessonPlayer().replay(lesson, from);
+        [this, guides](const Lesson& lesson, int from) {
+            GuidesComposition* made = guides();
+            if (made && m_hooks.assistant())
+                made->lessonPlayer().replay(lesson, from);
         },
         sys.dates(), m_sketches->stage()});
     m_guides = std::make_unique<GuidesComposition>(GuidesComposition::Needs{
         sys.windowList(), sys.displayList(), sys.frontApps(), sys.appLauncher(), sys.fileLauncher(),
         sys.screenCapture(), cues, m_screen->overlay(), m_screen->companion(), m_screen->gathering(),
         m_screen->reader(), m_actions->talkReply(), m_voice->naturalSpeaker(), cloud, *m_library, m_sketches->stage(),
-        [this] { return m_talk ? m_talk->assistant() : nullptr; }, [this] { return m_talk ? m_talk->turn() : nullptr; }});
+        talkAssistant, talkTurn});
     m_island = std::make_unique<IslandComposition>(IslandComposition::Needs{m_engine, sys.frontApps()});
     m_talk = std::make_unique<TalkComposition>(TalkComposition::Needs{
         m_engine, sys.speech(), sys.systemVoice(), sys.accessibilityTree(), sys.windowList(), sys.displayList(),
@@ -296,17 +353,17 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         *m_actions, *m_jobs, *m_jobCards, *m_notch, *m_cards, *m_panels, *m_boards, *m_guides, *m_connectors,
         *m_helpers, *m_skills, *m_library, *m_sketches,
         m_server->bridge(), m_server->files(), m_dictation->micTrouble(), sys.spotify(), sys.audioTags(),
-        [this] { return m_dictation->inserter(); },
+        m_late.reach<TextInserter>(QStringLiteral("dictation.inserter"), [this] { return m_dictation->inserter(); }),
         [this](const QString& text) { notify(text); },
         [this] { return m_suggestions->suggestions().morningPaperBrief(); },
-        [this] { stopNotchTour(); }});
+        stopNotchTour, m_late});
     m_meetings = std::make_unique<MeetingsComposition>(MeetingsComposition::Needs{
         data, sys.speech(), sys.systemAudio(), sys.windowList(), sys.processes(), sys.audio(), sys.calendar(),
         sys.dates(), sys.media(), sys.displayList(), sys.accessibilityTree(), notch, cues, m_hooks.showSettings,
         m_hooks.watchPage, openUrl});
     m_recordings = std::make_unique<RecordingsComposition>(RecordingsComposition::Needs{
         cloud, m_cloud->ai(), sys.speech(), sys.media(), sys.defaultApps(), sys.fileLauncher(), openUrl,
-        [this] { return m_dictation->cleaner(); }});
+        m_late.reach<Cleaner>(QStringLiteral("dictation.cleaner"), [this] { return m_dictation->cleaner(); })});
 }
 
 ShellComposition::~ShellComposition()
@@ -348,20 +405,9 @@ ShellComposition::~ShellComposition()
     m_platform->uninstall();
 }
 
-BoardManager* ShellComposition::boardManager() const
-{
-    return m_boards ? &m_boards->boards() : nullptr;
-}
-
 void ShellComposition::notify(const QString& text)
 {
     m_windows->notify(text);
-}
-
-void ShellComposition::stopNotchTour()
-{
-    if (m_onboarding)
-        m_onboarding->notchTour().stop();
 }
 
 SetupAccess& ShellComposition::setupAccess()

@@ -15,6 +15,7 @@
 
 #include "app/AppServices.h"
 #include "app/compose/DelegateHooks.h"
+#include "app/compose/LateTargets.h"
 #include "app/views/HomeWindowPanel.h"
 #include "cards/WebServiceAddresses.h"
 #include "connectors/api/MCPAuth.h"
@@ -116,25 +117,26 @@ public:
     ActionsComposition& actions() const { return *m_actions; }
     ScreenComposition& screen() const { return *m_screen; }
     TalkComposition& talk() const { return *m_talk; }
+    GuidesComposition& guides() const { return *m_guides; }
     VoiceComposition& voice() const { return *m_voice; }
     OnboardingComposition& onboarding() const { return *m_onboarding; }
     SettingsComposition& settings() const { return *m_settings; }
+    // The objects made after the hooks that reach them.
+    const LateTargets& lateTargets() const { return m_late; }
 
     // A short notice: the tray's bubble, or the home window without a tray.
     void notify(const QString& text);
-    // A Talk hold or a dictation take ends the notch tour (the welcome area
-    // is made after dictation's).
-    void stopNotchTour();
     // Once the shell is up: says once that nothing will be saved when the
     // data folder is read-only, naming the folder.
     void noticeReadOnlyDataFolder();
 
 private:
     void makeAreas(const UpdateBundle& updates);
-    // The boards once they are built, else none.
-    BoardManager* boardManager() const;
 
     Options m_options;
+    // What the areas reach of the areas, the delegate and the objects made
+    // after them; outlives them all.
+    LateTargets m_late;
     QQmlEngine m_engine;
     DelegateHooks m_hooks;
     WebServiceAddresses m_webServices;

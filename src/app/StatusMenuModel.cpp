@@ -84,7 +84,7 @@ QList<MenuRow> languageEntries(const MenuInputs& in)
 
 QString StatusMenuModel::triggerText(TriggerKey key)
 {
-    return triggerKeyCaps(key).join(QLatin1Char('+'));
+    return dictationKeyCaps(key).join(QLatin1Char('+'));
 }
 
 double StatusMenuModel::rowWidth(const QList<std::pair<QString, QString>>& pairs,

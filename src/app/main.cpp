@@ -7,6 +7,7 @@
 #include "app/QmlPlugins.h"
 #include "app/ShellComposition.h"
 #include "app/TerminationSignals.h"
+#include "platform/session/WaylandSeat.h"
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
@@ -21,6 +22,7 @@
 int main(int argc, char* argv[])
 {
     using namespace vimsel;
+    const bool withoutSeat = platform::avoidSeatlessInputMethod();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vimsel"));
     QApplication::setOrganizationDomain(QStringLiteral("vimsel.com"));
@@ -50,6 +52,8 @@ int main(int argc, char* argv[])
 
     ensurePrivateFolder(dataFolderPath());
     diagnosticLog(QStringLiteral("launch: started"));
+    if (withoutSeat)
+        diagnosticLog(QStringLiteral("launch: the Wayland compositor offers no seat; no input method for typing"));
     // What saves cut short by a kill left beside the data and config files.
     const QString data = dataFolderPath();
     for (const QString& folder : {data, QDir(data).filePath(QStringLiteral("memory")),

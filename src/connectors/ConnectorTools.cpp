@@ -1,6 +1,7 @@
 #include "connectors/ConnectorTools.h"
 
 #include "connectors/BoundedReply.h"
+#include "connectors/MCPAuthTokenManager.h"
 #include "connectors/MCPReplyReader.h"
 #include "connectors/MCPStdioProbe.h"
 #include "kit/TimeLimit.h"
@@ -214,6 +215,8 @@ QCoro::Task<QList<ConnectorTools::Tool>> ConnectorTools::tools(Connector connect
     Entry entry{print, now, {}, nullptr};
     try {
         entry.tools = co_await fetch(connector);
+    } catch (const MCPAuthTokenManager::KeyringSilent&) {
+        throw;
     } catch (...) {
         entry.failure = std::current_exception();
     }
@@ -349,35 +352,40 @@ QCoro::Task<ConnectorTools::Posted> ConnectorTools::post(QJsonObject message, QU
     co_return posted;
 }
 
-QCoro::Task<std::pair<QUuid, QStringList>> ConnectorTools::readOnlyNames(Connector connector)
+QCoro::Task<ConnectorTools::Listed> ConnectorTools::readOnlyNames(Connector connector)
 {
-    QStringList names;
+    Listed listed{connector.id, {}, false};
     try {
         for (const Tool& tool : co_await tools(connector)) {
             if (tool.readOnly)
-                names.append(tool.name);
+                listed.names.append(tool.name);
         }
+    } catch (const MCPAuthTokenManager::KeyringSilent&) {
+        listed.names.clear();
+        listed.keyringSilent = true;
     } catch (...) {
-        names.clear();
+        listed.names.clear();
     }
-    names.sort();
-    co_return std::pair(connector.id, names);
+    listed.names.sort();
+    co_return listed;
 }
 
-QCoro::Task<QHash<QUuid, QStringList>> ConnectorTools::readOnlyToolNames(QList<Connector> connectors)
+QCoro::Task<ConnectorTools::ToolNames> ConnectorTools::readOnlyToolNames(QList<Connector> connectors)
 {
     // Started together; each runs to its first wait before the next starts.
-    std::vector<QCoro::Task<std::pair<QUuid, QStringList>>> listings;
+    std::vector<QCoro::Task<Listed>> listings;
     for (const Connector& connector : connectors.mid(0, maxConnectors)) {
         if (connector.enabled)
             listings.push_back(readOnlyNames(connector));
     }
-    QHash<QUuid, QStringList> names;
+    ToolNames out;
     for (auto& listing : listings) {
-        auto [id, list] = co_await std::move(listing);
-        names.insert(id, list);
+        const Listed listed = co_await std::move(listing);
+        out.names.insert(listed.id, listed.names);
+        if (listed.keyringSilent)
+            out.keyringSilent.append(listed.id);
     }
-    co_return names;
+    co_return out;
 }
 
 } // namespace vimsel

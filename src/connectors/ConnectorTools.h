@@ -93,6 +93,12 @@ public:
         std::optional<QString> nextCursor;
     };
 
+    struct ToolNames {
+        QHash<QUuid, QStringList> names;
+        // Those whose sign-in the keyring did not tell in time.
+        QList<QUuid> keyringSilent;
+    };
+
     // One tools/list answer; throws invalidResponse.
     static Page toolsPage(const QJsonObject& reply);
     static bool isReadOnly(const QString& name, const std::optional<QJsonObject>& annotations);
@@ -130,11 +136,13 @@ public:
     explicit ConnectorTools(Services services);
 
     // Uses and fills the cache; throws the listing's error (a cached
-    // failure too, for its minute).
+    // failure too, for its minute). A keyring that did not answer in time
+    // (MCPAuthTokenManager::KeyringSilent) is no failure of the server: it
+    // is thrown but not kept, so the next listing asks again.
     QCoro::Task<QList<Tool>> tools(Connector connector);
     // The sorted read-only tool names of the first 16 connectors that are
     // enabled; a failure is an empty list.
-    QCoro::Task<QHash<QUuid, QStringList>> readOnlyToolNames(QList<Connector> connectors);
+    QCoro::Task<ToolNames> readOnlyToolNames(QList<Connector> connectors);
     // One complete exchange with a remote server, no cache, within
     // listingSeconds and listingBytes: TimeoutError when the time is up
     // first, invalidResponse when the answers are larger. Its connections
@@ -167,7 +175,14 @@ private:
 
     QCoro::Task<QList<Tool>> fetch(Connector connector);
     QCoro::Task<QList<Tool>> listLocal(ConnectorCatalog::LocalServer server);
-    QCoro::Task<std::pair<QUuid, QStringList>> readOnlyNames(Connector connector);
+    // One connector's part of readOnlyToolNames().
+    struct Listed {
+        QUuid id;
+        QStringList names;
+        bool keyringSilent = false;
+    };
+
+    QCoro::Task<Listed> readOnlyNames(Connector connector);
 
     Services m_services;
     QHash<QUuid, Entry> m_entries;

@@ -92,6 +92,23 @@ QString MCPAuthTokenManager::tokenErrorMessage(const QByteArray& body, int statu
     return QStringLiteral("The authorization server rejected the token request (HTTP %1).").arg(status);
 }
 
+QString MCPAuthTokenManager::transportFailure(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    // Qt ends a transfer past its time-out as cancelled.
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("The authorization server did not answer the token request in time.");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("The authorization server's token endpoint could not be found.");
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("The authorization server's token endpoint could not be reached securely.");
+    default:
+        return QStringLiteral("The authorization server's token endpoint could not be reached.");
+    }
+}
+
 std::optional<QDateTime> MCPAuthTokenManager::expiryAfter(const QDateTime& now, std::optional<double> expiresIn)
 {
     if (!expiresIn || !std::isfinite(*expiresIn))
@@ -133,12 +150,12 @@ MCPAuthTokenManager::requestToken(QUrl endpoint, QList<QPair<QString, QString>> 
     limits.stop = stop;
     const BoundedReply::Answer answer = co_await BoundedReply::read(reply, limits);
 
-    if (answer.outcome == BoundedReply::Outcome::timedOut)
-        throw ConnectorTools::TransportError(QNetworkReply::TimeoutError);
     if (answer.outcome == BoundedReply::Outcome::stopped)
-        throw ConnectorTools::TransportError(QNetworkReply::OperationCanceledError);
+        throw MCPAuth::Failure::cancelled();
+    if (answer.outcome == BoundedReply::Outcome::timedOut)
+        throw MCPAuth::Failure::server(transportFailure(QNetworkReply::TimeoutError));
     if (!answer.status || answer.outcome == BoundedReply::Outcome::transport)
-        throw ConnectorTools::TransportError(answer.error);
+        throw MCPAuth::Failure::server(transportFailure(answer.error));
     const int status = *answer.status;
     // A refused redirect ends as its own answer, at the endpoint.
     if (!refused && !ConnectorServers::isUsableRemoteURL(answer.finalURL))
@@ -150,21 +167,24 @@ MCPAuthTokenManager::requestToken(QUrl endpoint, QList<QPair<QString, QString>> 
     co_return parseTokenResponse(body);
 }
 
-QCoro::Task<MCPAuthTokenManager::Stored> MCPAuthTokenManager::stored(QString key)
+QCoro::Task<std::optional<MCPAuthTokenManager::Stored>> MCPAuthTokenManager::stored(QString key)
 {
     // Named before the co_await: GCC 12 destroys a braced temporary inside
     // a co_await expression twice.
     const QStringList keys{key};
-    const QList<Stored> found = co_await storedAll(keys);
-    co_return found.value(0);
+    const std::optional<QList<Stored>> found = co_await storedAll(keys);
+    if (!found)
+        co_return std::nullopt;
+    co_return found->value(0);
 }
 
-QCoro::Task<QList<MCPAuthTokenManager::Stored>> MCPAuthTokenManager::storedAll(QStringList keys)
+QCoro::Task<std::optional<QList<MCPAuthTokenManager::Stored>>> MCPAuthTokenManager::storedAll(QStringList keys)
 {
     // The keyring answers a worker, never the main thread: there a read
     // that is not cached yet gives nothing.
     MCPAuthStorage* storage = m_services.storage;
-    std::function<QList<Stored>(std::stop_token)> read = [storage, keys](std::stop_token stop) {
+    const double seconds = m_services.keyringSeconds;
+    std::function<std::optional<QList<Stored>>(std::stop_token)> read = [storage, keys](std::stop_token stop) {
         QList<Stored> out;
         for (const QString& key : keys) {
             if (stop.stop_requested())
@@ -175,21 +195,25 @@ QCoro::Task<QList<MCPAuthTokenManager::Stored>> MCPAuthTokenManager::storedAll(Q
                 item.token = storage->storedAccessToken(key);
             out.append(item);
         }
-        return out;
+        return std::optional(out);
     };
-    co_return co_await offMainThreadWithin<QList<Stored>>(keychainSeconds, {}, std::move(read));
+    co_return co_await offMainThreadWithin<std::optional<QList<Stored>>>(seconds, std::nullopt, std::move(read));
 }
 
 QCoro::Task<bool> MCPAuthTokenManager::hasRecord(QString key)
 {
-    const Stored found = co_await stored(std::move(key));
-    co_return found.record.has_value();
+    const std::optional<Stored> found = co_await stored(std::move(key));
+    if (!found)
+        throw KeyringSilent();
+    co_return found->record.has_value();
 }
 
 QCoro::Task<std::optional<QString>> MCPAuthTokenManager::accessToken(QString key, std::stop_token stop)
 {
-    Stored found = co_await stored(key);
-    co_return co_await tokenFrom(std::move(key), std::move(found), std::move(stop));
+    std::optional<Stored> found = co_await stored(key);
+    if (!found)
+        co_return std::nullopt;
+    co_return co_await tokenFrom(std::move(key), std::move(*found), std::move(stop));
 }
 
 QCoro::Task<std::optional<QString>> MCPAuthTokenManager::tokenFrom(QString key, Stored found, std::stop_token stop)
@@ -227,12 +251,19 @@ QCoro::Task<std::optional<QString>> MCPAuthTokenManager::tokenFrom(QString key, 
     co_return std::optional<QString>(flight->token);
 }
 
-QCoro::Task<QHash<QUuid, QString>> MCPAuthTokenManager::tokens(QList<Connector> connectors)
+QCoro::Task<MCPAuthTokenManager::Tokens> MCPAuthTokenManager::tokens(QList<Connector> connectors)
 {
     QStringList keys;
     for (const Connector& connector : std::as_const(connectors))
         keys.append(connector.keychainKey());
-    const QList<Stored> found = co_await storedAll(keys);
+    const std::optional<QList<Stored>> read = co_await storedAll(keys);
+    Tokens out;
+    if (!read) {
+        for (const Connector& connector : std::as_const(connectors))
+            out.unread.append(connector.id);
+        co_return out;
+    }
+    const QList<Stored>& found = *read;
     QList<QUuid> ids;
     std::vector<QCoro::Task<std::optional<QString>>> asked;
     for (qsizetype i = 0; i < found.size(); ++i) {
@@ -241,10 +272,9 @@ QCoro::Task<QHash<QUuid, QString>> MCPAuthTokenManager::tokens(QList<Connector> 
         ids.append(connectors.at(i).id);
         asked.push_back(tokenFrom(keys.at(i), found.at(i), {}));
     }
-    QHash<QUuid, QString> out;
     for (std::size_t i = 0; i < asked.size(); ++i) {
         if (const std::optional<QString> token = co_await std::move(asked[i]))
-            out.insert(ids.at(qsizetype(i)), *token);
+            out.tokens.insert(ids.at(qsizetype(i)), *token);
     }
     co_return out;
 }

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QNetworkReply>
 #include <QPair>
 #include <QSslConfiguration>
 #include <QString>
@@ -17,6 +18,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,6 +42,19 @@ public:
     // How long a caller waits for the keyring's answer.
     static constexpr double keychainSeconds = 6;
 
+    // The keyring did not answer within keyringSeconds: nothing is known
+    // of the connector's sign-in, which is no failure of its server.
+    class KeyringSilent : public std::exception {
+    public:
+        const char* what() const noexcept override { return "the keyring did not answer in time"; }
+    };
+
+    struct Tokens {
+        QHash<QUuid, QString> tokens;
+        // The connectors asked for whose items the keyring did not answer.
+        QList<QUuid> unread;
+    };
+
     struct TokenResponse {
         QString accessToken;
         std::optional<QString> refreshToken;
@@ -54,6 +69,8 @@ public:
         std::function<QDateTime()> now;
         // The requests' deadlines. Default: the system clock.
         platform::Clock* clock = nullptr;
+        // How long a caller waits for the keyring's answer.
+        double keyringSeconds = keychainSeconds;
     };
 
     explicit MCPAuthTokenManager(Services services);
@@ -61,21 +78,25 @@ public:
 
     // None when the connector has no usable token; a stop ends only this
     // caller's wait. The keyring's answer is awaited for up to
-    // keychainSeconds, off the main thread.
+    // keyringSeconds, off the main thread.
     QCoro::Task<std::optional<QString>> accessToken(QString key, std::stop_token stop = {});
-    // Whether the connector has an OAuth record, by the keyring's answer.
+    // Whether the connector has an OAuth record, by the keyring's answer;
+    // KeyringSilent when there is none in time.
     QCoro::Task<bool> hasRecord(QString key);
 
     // The bearer tokens of those connectors that have an OAuth record and a
     // usable token, asked together.
-    QCoro::Task<QHash<QUuid, QString>> tokens(QList<Connector> connectors);
+    QCoro::Task<Tokens> tokens(QList<Connector> connectors);
 
     // One form-encoded token request, its answer read up to answerBytes
-    // within exchangeSeconds; throws MCPAuth failures or a transport error
-    // (a time-out and a stop too).
+    // within exchangeSeconds; throws MCPAuth failures, transportFailure()
+    // texts for a connection that failed or timed out, and cancelled for a
+    // stop.
     QCoro::Task<TokenResponse> requestToken(QUrl endpoint, QList<QPair<QString, QString>> parameters,
                                             std::stop_token stop = {});
 
+    // What the user reads when the token request got no answer.
+    static QString transportFailure(QNetworkReply::NetworkError error);
     // Names sorted; all but ASCII letters, digits and "-._~" percent-encoded.
     static QByteArray formBody(QList<QPair<QString, QString>> parameters);
     static TokenResponse parseTokenResponse(const QByteArray& body);
@@ -95,9 +116,10 @@ private:
         std::optional<QString> token;
     };
 
-    QCoro::Task<Stored> stored(QString key);
-    // In the keys' order; empty when the keyring did not answer in time.
-    QCoro::Task<QList<Stored>> storedAll(QStringList keys);
+    // None when the keyring did not answer in time.
+    QCoro::Task<std::optional<Stored>> stored(QString key);
+    // In the keys' order; none when the keyring did not answer in time.
+    QCoro::Task<std::optional<QList<Stored>>> storedAll(QStringList keys);
     QCoro::Task<std::optional<QString>> tokenFrom(QString key, Stored found, std::stop_token stop);
     QCoro::Task<> refresh(QString key, OAuthRecord record, std::shared_ptr<Flight> flight);
 

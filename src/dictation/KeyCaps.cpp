@@ -93,9 +93,9 @@ CaptionParts captionParts(const ShortcutTrigger& trigger)
     return {};
 }
 
-QStringList triggerKeyCaps(TriggerKey key)
+QStringList dictationKeyCaps(TriggerKey key)
 {
-    switch (key) {
+    switch (reachableTrigger(key)) {
     case TriggerKey::fn:
         return {modifierKeyName(modifierKey::function)};
     case TriggerKey::fnControl:
@@ -110,20 +110,11 @@ QStringList triggerKeyCaps(TriggerKey key)
     return {};
 }
 
-QStringList dictationKeyCaps(TriggerKey key)
-{
-    return triggerKeyCaps(reachableTrigger(key));
-}
-
 QStringList commandModeKeyCaps(TriggerKey key)
 {
     // The rule of the key the monitor watches: with fn standing in as Right
     // Ctrl, Command Mode is that key with Alt.
-    const TriggerKey watched = reachableTrigger(key);
-    const quint64 extra = watched == TriggerKey::rightControl ? modifierFlag::option
-                          : watched == TriggerKey::fnControl  ? modifierFlag::command
-                                                              : modifierFlag::control;
-    return dictationKeyCaps(key) << modifierName(extra);
+    return dictationKeyCaps(key) << modifierName(TriggerKeyRule::of(reachableTrigger(key)).commandModifier);
 }
 
 QList<KeyLinePart> dictationKeyLineParts(const Settings& settings, const std::optional<QString>& lead)
@@ -135,7 +126,7 @@ QList<KeyLinePart> dictationKeyLineParts(const Settings& settings, const std::op
     for (qsizetype i = 0; i < keys.size(); ++i) {
         if (i > 0)
             parts << KeyLinePart::word(QStringLiteral("or"));
-        for (const QString& cap : triggerKeyCaps(keys.at(i)))
+        for (const QString& cap : dictationKeyCaps(keys.at(i)))
             parts << KeyLinePart::key(cap);
     }
     return parts;

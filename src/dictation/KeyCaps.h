@@ -36,13 +36,10 @@ std::optional<QStringList> shortcutKeyCaps(ShortcutAction action);
 // side, for a modifier key), never empty ("Ctrl", "Alt" without one).
 QStringList talkKeyCaps(const Settings& settings);
 
-// The key caps of a dictation trigger: "Right Ctrl" (also for fn, the key
-// that works it here), "Right Alt", "Right Super"; "Ctrl" for fn + Control.
-QStringList triggerKeyCaps(TriggerKey key);
-
 // The key caps of the key the monitor really watches for a dictation
-// trigger: the fn triggers read as the key that stands in for fn here
-// ("Right Ctrl").
+// trigger: "Right Ctrl", "Right Alt", "Right Super"; the fn triggers read as
+// the key that stands in for fn here ("Right Ctrl"). Every cap that names a
+// dictation trigger comes from here.
 QStringList dictationKeyCaps(TriggerKey key);
 // Those caps followed by the modifier held with them for Command Mode:
 // "Alt" after Right Ctrl, "Super" after fn + Ctrl, else "Ctrl".

@@ -4,6 +4,8 @@
 #include "store/DiagnosticLog.h"
 #include "kit/KeyNames.h"
 
+#include <algorithm>
+
 namespace vimsel {
 
 namespace {
@@ -58,6 +60,11 @@ QString LiveHotkeyMonitor::startError() const
     return m_watch->isRunning() ? QString() : m_watch->errorString();
 }
 
+bool LiveHotkeyMonitor::canStartLater() const
+{
+    return m_watch->canStartLater();
+}
+
 QList<TriggerKey> LiveHotkeyMonitor::triggersInUse() const
 {
     return reachableTriggers(triggers);
@@ -86,6 +93,11 @@ bool LiveHotkeyMonitor::decideOnWatchThread(const Event& event)
     if (event.source == Event::Source::ours || logSoftwareEvent(event))
         return false;
     const StallGate::State state = m_gate.read();
+    if (pasteChordStands(event)) {
+        QMetaObject::invokeMethod(
+            &m_context, [this, event, epoch = state.epoch] { observe(event, epoch); }, Qt::QueuedConnection);
+        return true;
+    }
     if (state.stalled) {
         QMetaObject::invokeMethod(
             &m_context, [this, event, epoch = state.epoch] { catchUp(event, epoch); }, Qt::QueuedConnection);
@@ -98,6 +110,19 @@ bool LiveHotkeyMonitor::decideOnWatchThread(const Event& event)
         return *swallowed;
     m_gate.miss();
     return false;
+}
+
+bool LiveHotkeyMonitor::pasteChordStands(const Event& event) const
+{
+    if (event.type != Event::Type::keyDown || event.code != keyV
+        || (event.flags & modifierFlag::mask) != (modifierFlag::control | modifierFlag::command))
+        return false;
+    std::lock_guard lock(m_pasteChordLock);
+    if (!m_pasteChord.stands)
+        return false;
+    // With a trigger held, V is another key pressed during a take.
+    return std::none_of(m_pasteChord.triggerFlags.cbegin(), m_pasteChord.triggerFlags.cend(),
+                        [&event](quint64 held) { return (event.flags & held) == held; });
 }
 
 void LiveHotkeyMonitor::answer(const Event& event, const std::shared_ptr<AnswerBox>& box, int epoch)
@@ -170,6 +195,18 @@ QList<platform::KeyWatch::Grab> LiveHotkeyMonitor::wantedGrabs()
 
 void LiveHotkeyMonitor::refreshGrabs()
 {
+    PasteChord chord;
+    // A shortcut of the user's on V, or a shortcut being recorded, decides
+    // the chord on the main thread.
+    chord.stands = !capture && std::none_of(shortcuts.cbegin(), shortcuts.cend(), [](const Shortcut& shortcut) {
+        return shortcut.trigger.kind == ShortcutTrigger::Kind::key && shortcut.trigger.code == keyV;
+    });
+    for (TriggerKey key : m_decider.triggers())
+        chord.triggerFlags.append(TriggerKeyRule::of(key).heldFlags);
+    {
+        std::lock_guard lock(m_pasteChordLock);
+        m_pasteChord = std::move(chord);
+    }
     const QList<platform::KeyWatch::Grab> grabs = wantedGrabs();
     if (grabs != m_grabs) {
         m_grabs = grabs;

@@ -10,13 +10,17 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace vimsel {
 
 // The hotkey monitor of the running app. The key watch reports events on
 // its own thread; grabbed ones wait up to 100 ms for the main thread's
 // decision (and pass at once while the main thread is stalled), all others
-// pass and are decided on the main thread in order, unwaited. The grabs
+// pass and are decided on the main thread in order, unwaited. The paste
+// chord (Ctrl+Super+V with no trigger held) is the exception: its answer
+// never changes while the configuration stands, so the watch's thread
+// swallows it at once and the main thread acts on it in turn. The grabs
 // follow the configuration after each event and each refresh().
 class LiveHotkeyMonitor final : public HotkeyMonitor {
 public:
@@ -30,6 +34,7 @@ public:
     bool start() override;
     bool tapInstalled() const override;
     QString startError() const override;
+    bool canStartLater() const override;
     QList<TriggerKey> triggersInUse() const override;
     void refresh() override;
 
@@ -50,6 +55,9 @@ public:
 private:
     bool decideOnWatchThread(const Event& event);
     void observeOnWatchThread(const Event& event);
+    // Watch's thread: whether `event` is the paste chord, swallowed
+    // whatever the main thread is doing.
+    bool pasteChordStands(const Event& event) const;
     bool logSoftwareEvent(const Event& event);
     void refreshGrabs();
 
@@ -60,6 +68,15 @@ private:
     QObject m_context;
     QList<platform::KeyWatch::Grab> m_grabs;
     bool m_keyboardTaken = false;
+    // What the watch's thread reads of the configuration for the paste
+    // chord, set by refreshGrabs(): whether nothing else claims the chord,
+    // and the flags that mean each trigger in use is held.
+    struct PasteChord {
+        bool stands = false;
+        QList<quint64> triggerFlags;
+    };
+    mutable std::mutex m_pasteChordLock;
+    PasteChord m_pasteChord;
     // Last: stopped first, while everything it calls still exists.
     std::unique_ptr<platform::KeyWatch> m_watch;
 };

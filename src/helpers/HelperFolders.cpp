@@ -2,6 +2,7 @@
 
 #include "kit/Graphemes.h"
 #include "platform/FileTrash.h"
+#include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
 #include "store/JsonCoding.h"
 #include "store/MemoryFile.h"
@@ -79,8 +80,12 @@ HelperFolders::HelperFolders(const QString& dataFolder, platform::FileTrash& tra
     , m_now(std::move(now))
     , m_file(m_root, QStringLiteral("helpers.json"))
 {
-    QDir().mkpath(m_root);
-    const std::optional<QJsonValue> stored = m_file.readJson();
+    // A link in the helpers folder's place is neither read nor written
+    // through: the presets then live in memory only.
+    const bool own = ensurePrivateFolder(m_root);
+    if (!own)
+        diagnosticLog(QStringLiteral("helpers: the helpers folder is not a folder of its own; nothing is kept"));
+    const std::optional<QJsonValue> stored = own ? m_file.readJson() : std::nullopt;
     std::optional<QList<Helper>> decoded;
     if (stored) {
         decoded = json::readArray<Helper>(*stored, Helper::fromJson);
@@ -150,6 +155,8 @@ QString HelperFolders::slug(const QString& text)
 
 bool HelperFolders::save(const QList<Helper>& list)
 {
+    if (!ensurePrivateFolder(m_root))
+        return false;
     const QJsonArray array = json::writeArray(list, [](const Helper& helper) { return helper.toJson(); });
     return m_file.write(QJsonDocument(array).toJson(QJsonDocument::Indented));
 }
@@ -231,23 +238,28 @@ QString HelperFolders::memoryPath(const Helper& helper) const
     return QDir(folder(helper)).filePath(memoryName);
 }
 
-void HelperFolders::ensureFolder(const Helper& helper) const
+bool HelperFolders::ensureFolder(const Helper& helper) const
 {
+    if (!ensurePrivateFolder(m_root)) {
+        diagnosticLog(QStringLiteral("helpers: the helpers folder is not a folder of its own"));
+        return false;
+    }
     const QString path = folder(helper);
-    QDir().mkpath(m_root);
     if (!makeRealDirectory(path) || !makeRealDirectory(QDir(path).filePath(QStringLiteral("output")))) {
         diagnosticLog(QStringLiteral("helpers: a helper's folder or its output is not a folder of its own"));
-        return;
+        return false;
     }
     const QString memory = QDir(path).filePath(memoryName);
     const QFileInfo info(memory);
     if (!info.exists() && !info.isSymLink())
         SafeFileWriter::write(memory, QByteArray());
+    return true;
 }
 
 QString HelperFolders::makeRunFolder(const Helper& helper, const QString& title)
 {
-    ensureFolder(helper);
+    if (!ensureFolder(helper))
+        return {};
     const QString home = folder(helper);
     const QString runs = QDir(home).filePath(QStringLiteral("runs"));
     if (!isRealDirectory(home) || !makeRealDirectory(runs)) {
@@ -275,6 +287,8 @@ QString HelperFolders::makeRunFolder(const Helper& helper, const QString& title)
 
 QString HelperFolders::memory(const Helper& helper) const
 {
+    if (!isRealDirectory(m_root))
+        return {};
     const std::optional<QByteArray> read = MemoryFile(memoryPath(helper), m_dataFolder).read();
     if (!read || read->isEmpty())
         return {};
@@ -288,7 +302,8 @@ QString HelperFolders::memory(const Helper& helper) const
 
 void HelperFolders::remember(const QString& text, const Helper& helper)
 {
-    ensureFolder(helper);
+    if (!ensureFolder(helper))
+        return;
     static const QRegularExpression blanks(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     const QString entry = QString(text).replace(blanks, QStringLiteral(" ")).trimmed();
     if (entry.isEmpty())

@@ -40,8 +40,10 @@ public:
     QString memory(const Helper& helper) const override;
     void remember(const QString& text, const Helper& helper) override;
 
-    // The folder and its output/, and an empty MEMORY.md when none exists.
-    void ensureFolder(const Helper& helper) const;
+    // The folder and its output/, and an empty MEMORY.md when none exists;
+    // false when the helpers folder or the helper's is not a folder of its
+    // own (a link), and then nothing is made.
+    bool ensureFolder(const Helper& helper) const;
 
     // Lower case, every run of characters that are neither letters nor
     // digits one "-", none at the ends; "helper" when nothing is left.

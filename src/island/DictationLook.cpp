@@ -13,15 +13,10 @@ namespace vimsel {
 IslandKeys IslandKeys::of(const Settings& settings)
 {
     IslandKeys keys;
-    keys.trigger = triggerKeyCaps(settings.triggerKey);
-    if (auto command = shortcutKeyCaps(ShortcutAction::command, settings)) {
-        keys.command = *command;
-    } else {
-        keys.command = keys.trigger;
-        const QString super = modifierName(modifierFlag::command);
-        if (!keys.command.contains(super))
-            keys.command.append(super);
-    }
+    keys.trigger = dictationKeyCaps(settings.triggerKey);
+    // The keys that start Command Mode here: the trigger with the modifier
+    // the key watch reads as Command Mode.
+    keys.command = shortcutKeyCaps(ShortcutAction::command, settings).value_or(commandModeKeyCaps(settings.triggerKey));
     keys.talk = shortcutKeyCaps(ShortcutAction::talk, settings).value_or(QStringList());
     keys.paste = shortcutKeyCaps(ShortcutAction::pasteLast, settings);
     keys.writeFromScreen = shortcutKeyCaps(ShortcutAction::writeFromScreen, settings).value_or(QStringList());

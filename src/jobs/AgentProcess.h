@@ -32,8 +32,8 @@ public:
     bool write(const QByteArray& bytes);
     // Ends the whole process group at once.
     void killGroup();
-    // Before start(): the program becomes the subreaper of what it starts,
-    // and ends with all of it.
+    // Before start(): everything the program starts ends with it, also what
+    // is left when it exits (ChildProcess::Descendants::kept).
     void keepDescendants() { m_keepsDescendants = true; }
     // Ends the program and everything that came from it (ProcessTree),
     // even what left its group and session.

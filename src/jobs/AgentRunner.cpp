@@ -73,8 +73,8 @@ QCoro::Task<> AgentRunner::run(QPointer<BackgroundJobs> manager, Launch launch)
     const QString task = guidance + launch.prompt;
 
     // Tokens and tools are asked for together; the launch waits for both.
-    QHash<QUuid, QString> tokens;
-    QHash<QUuid, QStringList> tools;
+    ConnectorTokens tokens;
+    ConnectorToolNames tools;
     if (!connectors.isEmpty()) {
         auto tokenTask = m_hooks.connectorTokens ? std::optional(m_hooks.connectorTokens(connectors)) : std::nullopt;
         auto toolTask = m_hooks.connectorTools ? std::optional(m_hooks.connectorTools(connectors)) : std::nullopt;
@@ -87,17 +87,38 @@ QCoro::Task<> AgentRunner::run(QPointer<BackgroundJobs> manager, Launch launch)
         if (!self)
             co_return;
     }
+    const QStringList leftOut = leaveOutUnread(connectors, tokens, tools);
     QString model;
     if (m_hooks.agentModel)
         model = co_await m_hooks.agentModel();
     if (!self || !manager || !manager->takePendingLaunch(launch.job.id))
         co_return;
 
-    if (AgentProcess* process = startProcess(*manager, launch, task, model, connectors, tokens, tools)) {
-        manager->registerProcess(launch.job.id, process);
+    if (AgentProcess* process = startProcess(*manager, launch, task, model, connectors, tokens.tokens, tools.names)) {
+        manager->registerProcess(launch.job.id, process, leftOut);
         co_return;
     }
     manager->launchFailed(launch.job.id);
+}
+
+QStringList AgentRunner::leaveOutUnread(const QList<Connector>& connectors, const ConnectorTokens& tokens,
+                                        ConnectorToolNames& tools)
+{
+    QStringList names;
+    for (const Connector& connector : connectors) {
+        // Without the keyring's word on its sign-in, a server that takes no
+        // other token cannot be reached.
+        const bool tokenUnread = tokens.keyringSilent.contains(connector.id) && !connector.command
+                                 && !connector.resolvedToken();
+        if (!connector.enabled || !(tokenUnread || tools.keyringSilent.contains(connector.id)))
+            continue;
+        tools.names.remove(connector.id);
+        names.append(connector.name);
+    }
+    if (!names.isEmpty())
+        diagnosticLog(QStringLiteral("job run: the keyring did not answer in time; left out %1 connector(s)")
+                          .arg(names.size()));
+    return names;
 }
 
 AgentRunner::Invocation AgentRunner::invocation(const QString& dataDirectory, const Job& job, const QString& folder,

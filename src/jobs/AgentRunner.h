@@ -28,6 +28,17 @@ class AgentRunner : public QObject, public JobRunner {
     Q_OBJECT
 
 public:
+    // A connector whose sign-in the keyring did not tell in time is in
+    // `keyringSilent`: the run goes without it, and the job says so.
+    struct ConnectorTokens {
+        QHash<QUuid, QString> tokens;
+        QList<QUuid> keyringSilent;
+    };
+    struct ConnectorToolNames {
+        QHash<QUuid, QStringList> names;
+        QList<QUuid> keyringSilent;
+    };
+
     // What the launch needs of the account and the connectors.
     struct Hooks {
         std::function<bool()> signedIn;
@@ -41,8 +52,8 @@ public:
         // The connector guidance and the connected-apps guidance; empty when absent.
         std::function<QString(const QList<Connector>&)> connectorGuidance;
         std::function<QString()> appsGuidance;
-        std::function<QCoro::Task<QHash<QUuid, QString>>(QList<Connector>)> connectorTokens;
-        std::function<QCoro::Task<QHash<QUuid, QStringList>>(QList<Connector>)> connectorTools;
+        std::function<QCoro::Task<ConnectorTokens>(QList<Connector>)> connectorTokens;
+        std::function<QCoro::Task<ConnectorToolNames>(QList<Connector>)> connectorTools;
         std::function<QCoro::Task<QString>()> agentModel;
         // The agent service reported a failure (the account is refreshed).
         std::function<void(const QString&)> noteAgentFailure;
@@ -68,6 +79,11 @@ public:
                                  const QString& token, const std::optional<QString>& resume,
                                  const QStringList& connectorArguments, const QProcessEnvironment& connectorVariables,
                                  const QProcessEnvironment& baseEnvironment);
+
+    // Takes the connectors whose sign-in the keyring did not tell out of
+    // `tools` (a connector without tools is not offered) and names them.
+    static QStringList leaveOutUnread(const QList<Connector>& connectors, const ConnectorTokens& tokens,
+                                      ConnectorToolNames& tools);
 
     // A chunk of a run's output; chunks of an outdated run are dropped.
     void receiveOutput(const QByteArray& bytes, const QUuid& job, int generation);

@@ -746,12 +746,12 @@ bool BackgroundJobs::takePendingLaunch(const QUuid& id)
     return m_pendingLaunches.remove(id);
 }
 
-void BackgroundJobs::registerProcess(const QUuid& id, AgentProcess* process)
+void BackgroundJobs::registerProcess(const QUuid& id, AgentProcess* process, const QStringList& leftOut)
 {
     process->setParent(this);
     m_processes.insert(id, process);
     m_groups.follow(process->group());
-    edit(id, JobUpdates::markGettingStarted);
+    edit(id, [&leftOut](Job& job) { JobUpdates::markGettingStarted(job, leftOut); });
     startChecklistTimer();
 }
 

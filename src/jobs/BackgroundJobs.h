@@ -158,7 +158,9 @@ public:
 
     // For the runner.
     bool takePendingLaunch(const QUuid& id);
-    void registerProcess(const QUuid& id, AgentProcess* process);
+    // `leftOut` names the connectors the run goes without (the keyring did
+    // not answer in time).
+    void registerProcess(const QUuid& id, AgentProcess* process, const QStringList& leftOut = {});
     void launchFailed(const QUuid& id);
     // The run's process ended with `status` (an exit code or a signal
     // number); its output was handed over before. A second end of the same

@@ -3,6 +3,7 @@
 #include "jobs/JobTmpFolder.h"
 
 #include "kit/Graphemes.h"
+#include "store/DataFolder.h"
 #include "store/SafeFileReader.h"
 #include "store/SafeFileWriter.h"
 
@@ -51,8 +52,8 @@ std::optional<QString> JobFiles::saveScreenContext(const QString& jobFolder, con
 {
     const QDir tmp(QDir(jobFolder).filePath(QStringLiteral("tmp")));
     // The screen may show anything: private files in private folders.
-    ::chmod(QFile::encodeName(jobFolder).constData(), 0700);
-    ::chmod(QFile::encodeName(tmp.path()).constData(), 0700);
+    ensurePrivateFolder(jobFolder);
+    ensurePrivateFolder(tmp.path());
     QStringList written;
     const QString trimmed = text.trimmed();
     if (!trimmed.isEmpty()) {

@@ -1,6 +1,9 @@
 #include "jobs/JobUpdates.h"
 
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
+
+#include <QLocale>
 
 namespace vimsel::JobUpdates {
 
@@ -58,9 +61,17 @@ void markStartFailed(Job& job)
     job.summary = QStringLiteral("The job process could not be started.");
 }
 
-void markGettingStarted(Job& job)
+void markGettingStarted(Job& job, const QStringList& leftOut)
 {
-    job.note = QStringLiteral("Getting started…");
+    if (leftOut.isEmpty()) {
+        job.note = QStringLiteral("Getting started…");
+        return;
+    }
+    QStringList names;
+    for (const QString& name : leftOut)
+        names.append(OutsideText::isolated(name));
+    job.note = QStringLiteral("Getting started without %1: the keyring didn't answer in time.")
+                   .arg(QLocale(QLocale::English).createSeparatedList(names));
 }
 
 } // namespace vimsel::JobUpdates

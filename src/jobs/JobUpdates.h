@@ -3,6 +3,7 @@
 #include "jobs/Job.h"
 
 #include <QString>
+#include <QStringList>
 
 // The fixed changes the job operations apply to one job, each through the
 // manager's single update.
@@ -23,6 +24,8 @@ void setToolFailed(Job& job, const QString& label, const QString& tool);
 void markTurnCompleted(Job& job);
 void markTurnFailed(Job& job, const QString& summary);
 void markStartFailed(Job& job);
-void markGettingStarted(Job& job);
+// "Getting started…", or with the connectors the run goes without because
+// the keyring did not answer in time.
+void markGettingStarted(Job& job, const QStringList& leftOut = {});
 
 } // namespace vimsel::JobUpdates

@@ -296,6 +296,11 @@ const QHash<QString, Maker>& makers()
              roundedBox(d.strokes, QRectF(0.08, 0.12, 0.84, 0.6), 0.22);
              polyline(d.strokes, {{0.26, 0.72}, {0.18, 0.92}, {0.44, 0.72}});
          }},
+        {QStringLiteral("message"),
+         [](Drawing& d) {
+             d.strokes.addEllipse(QPointF(0.52, 0.46), 0.4, 0.34);
+             polyline(d.strokes, {{0.26, 0.71}, {0.1, 0.9}, {0.4, 0.79}});
+         }},
         {QStringLiteral("keyboard"),
          [](Drawing& d) {
              roundedBox(d.strokes, QRectF(0.04, 0.22, 0.92, 0.56), 0.1);

@@ -15,7 +15,8 @@ namespace vimsel {
 // ("magnifyingglass", "trash", "app", …), the library page's ("star",
 // "ellipsis", "cube", "text.bubble", …), the meeting page's ("pencil",
 // "play.fill", "video.slash") and the extension set-up card's
-// ("puzzlepiece.extension"). An unknown name draws nothing.
+// ("puzzlepiece.extension") and the welcome's ("mic", "message",
+// "keyboard", …). An unknown name draws nothing.
 // Sized by the point size of the text it stands beside.
 class StrokeSymbol : public QQuickPaintedItem {
     Q_OBJECT

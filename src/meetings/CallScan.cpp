@@ -31,30 +31,49 @@ QString candidateOf(const QString& name)
     return {};
 }
 
-std::optional<CallScan::Call> callIn(const CallScan::App& app, const QStringList& titles, bool mic)
+// The microphone's answer, asked for the first time a rule needs it.
+class Microphone {
+public:
+    explicit Microphone(const std::function<bool()>& inUse) : m_inUse(inUse) {}
+    bool operator()()
+    {
+        if (!m_asked) {
+            m_asked = true;
+            m_answer = m_inUse && m_inUse();
+        }
+        return m_answer;
+    }
+
+private:
+    const std::function<bool()>& m_inUse;
+    bool m_asked = false;
+    bool m_answer = false;
+};
+
+std::optional<CallScan::Call> callIn(const CallScan::App& app, const QStringList& titles, Microphone& mic)
 {
     using Call = CallScan::Call;
     const QString& id = app.bundleID;
     if (id == zoom) {
         for (const QString& title : titles) {
             if (contains(title, "Zoom Meeting") || contains(title, "Zoom Webinar"))
-                return Call{id, QStringLiteral("Zoom"), title, mic, true};
+                return Call{id, QStringLiteral("Zoom"), title, mic(), true};
         }
-        if (mic)
+        if (mic())
             return Call{id, QStringLiteral("Zoom"), QStringLiteral("Zoom meeting"), true, false};
         return std::nullopt;
     }
     if (id == teams || id == teams2) {
         for (const QString& title : titles) {
             if (contains(title, "meeting") || contains(title, "call"))
-                return Call{id, QStringLiteral("Microsoft Teams"), CallScan::cleanTitle(title), mic, true};
+                return Call{id, QStringLiteral("Microsoft Teams"), CallScan::cleanTitle(title), mic(), true};
         }
-        if (mic)
+        if (mic())
             return Call{id, QStringLiteral("Microsoft Teams"), QStringLiteral("Teams call"), true, false};
         return std::nullopt;
     }
     if (id == faceTime) {
-        if (!mic)
+        if (!mic())
             return std::nullopt;
         if (!titles.isEmpty())
             return Call{id, QStringLiteral("FaceTime"), titles.first(), true, true};
@@ -62,7 +81,7 @@ std::optional<CallScan::Call> callIn(const CallScan::App& app, const QStringList
     }
     if (id == slack) {
         for (const QString& title : titles) {
-            if (mic && contains(title, "huddle"))
+            if (contains(title, "huddle") && mic())
                 return Call{id, QStringLiteral("Slack"), QStringLiteral("Slack huddle"), true, true};
         }
         return std::nullopt;
@@ -71,11 +90,11 @@ std::optional<CallScan::Call> callIn(const CallScan::App& app, const QStringList
     for (const QString& title : titles) {
         if (title.startsWith(QStringLiteral("Meet -")) || title.startsWith(QStringLiteral("Meet \u2013"))
             || contains(title, "Google Meet"))
-            return Call{id, QStringLiteral("Google Meet"), CallScan::cleanTitle(title), mic, true};
+            return Call{id, QStringLiteral("Google Meet"), CallScan::cleanTitle(title), mic(), true};
     }
     for (const QString& title : titles) {
         if (contains(title, "Microsoft Teams") && (contains(title, "meeting") || contains(title, "call")))
-            return Call{id, QStringLiteral("Microsoft Teams"), CallScan::cleanTitle(title), mic, true};
+            return Call{id, QStringLiteral("Microsoft Teams"), CallScan::cleanTitle(title), mic(), true};
     }
     return std::nullopt;
 }
@@ -125,8 +144,10 @@ QList<CallScan::App> CallScan::runningCallApps(const std::vector<platform::Proce
     return apps;
 }
 
-CallScan::Result CallScan::scan(const QList<App>& apps, const platform::WindowList::Clients& clients, bool micInUse)
+CallScan::Result CallScan::scan(const QList<App>& apps, const platform::WindowList::Clients& clients,
+                                const std::function<bool()>& micInUse)
 {
+    Microphone mic(micInUse);
     Result result;
     for (const App& app : apps) {
         QStringList titles;
@@ -136,7 +157,7 @@ CallScan::Result CallScan::scan(const QList<App>& apps, const platform::WindowLi
         }
         if (!clients.complete)
             result.incomplete.insert(app.bundleID);
-        if (std::optional<Call> call = callIn(app, titles, micInUse)) {
+        if (std::optional<Call> call = callIn(app, titles, mic)) {
             result.call = std::move(call);
             result.incomplete.clear();
             return result;
@@ -148,9 +169,10 @@ CallScan::Result CallScan::scan(const QList<App>& apps, const platform::WindowLi
 CallScan::Result CallScan::scan(const QList<App>& apps, platform::WindowList& windows,
                                 platform::AudioDeviceService& audio)
 {
-    const bool micInUse = audio.defaultSourceInUse().value_or(false);
-    const platform::WindowList::Clients clients = apps.isEmpty() ? platform::WindowList::Clients{} : windows.clients();
-    return scan(apps, clients, micInUse);
+    // Without a call program there is no call, whatever the microphone does.
+    if (apps.isEmpty())
+        return {};
+    return scan(apps, windows.clients(), [&audio] { return audio.defaultSourceInUse().value_or(false); });
 }
 
 QString CallScan::cleanTitle(const QString& title)

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -50,10 +51,13 @@ public:
     static QList<App> runningCallApps(const std::vector<platform::ProcessList::Process>& processes);
 
     // The rules, over what was read: each app's window titles (from the
-    // clients with its process id) and the microphone.
-    static Result scan(const QList<App>& apps, const platform::WindowList::Clients& clients, bool micInUse);
+    // clients with its process id) and the microphone, asked at most once and
+    // only when a rule needs its answer.
+    static Result scan(const QList<App>& apps, const platform::WindowList::Clients& clients,
+                       const std::function<bool()>& micInUse);
 
-    // Reads the windows and the microphone, then applies the rules. Any thread.
+    // Reads the windows and, where a rule needs it, the microphone, then
+    // applies the rules; with no app running it reads nothing. Any thread.
     static Result scan(const QList<App>& apps, platform::WindowList& windows, platform::AudioDeviceService& audio);
 
     // Without a leading "Meet - ", a Teams suffix, or a browser's name at the end.

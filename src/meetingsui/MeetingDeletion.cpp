@@ -33,8 +33,8 @@ DeletedMeeting MeetingDeletion::remove(const Meeting& meeting)
     }
     if (deleted.recording) {
         const Recording& recording = *deleted.recording;
-        if (!recording.isVideoRemoved()) {
-            const QString video = recording.fileUrl(m_preferences);
+        const QString video = recording.fileUrl(m_preferences);
+        if (!recording.isVideoRemoved() && !video.isEmpty()) {
             deleted.trashedVideo = m_trash.trashFile(video);
             if (!deleted.trashedVideo && QFileInfo::exists(video))
                 diagnosticLog(QStringLiteral("meetings: could not move the video to the trash: ") + video);
@@ -60,8 +60,9 @@ void MeetingDeletion::restore(const DeletedMeeting& deleted)
             videoBack = m_trash.restoreFile(*deleted.trashedVideo, video);
         if (deleted.thumbnail)
             SafeFileWriter::write(Recording::thumbnailPath(m_store.directory(), recording.id), *deleted.thumbnail);
-        // A file at the video's path that is not the video is not ours to show.
-        if (!recording.isVideoRemoved() && (!videoBack || !QFileInfo(video).isFile()))
+        // A file at the video's path that is not the video is not ours to
+        // show; a record outside the library comes back as it was.
+        if (!recording.isVideoRemoved() && !video.isEmpty() && (!videoBack || !QFileInfo(video).isFile()))
             recording.videoRemoved = true;
         QList<Recording> recordings = m_store.recordings();
         recordings.prepend(recording);

@@ -3,7 +3,6 @@
 #include "kit/Graphemes.h"
 #include "kit/OutsideText.h"
 #include "dictation/KeyCaps.h"
-#include "kit/KeyNames.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -118,11 +117,8 @@ QString HomeTexts::chipTitle(const QString& title)
 
 QList<QStringList> HomeTexts::modeTileCaps(TriggerKey key)
 {
-    const QStringList caps = triggerKeyCaps(key);
-    const QString extra = modifierName(key == TriggerKey::rightControl ? modifierFlag::option
-                                       : key == TriggerKey::fnControl  ? modifierFlag::command
-                                                                       : modifierFlag::control);
-    return {caps, caps + caps, caps + QStringList{extra}};
+    const QStringList caps = dictationKeyCaps(key);
+    return {caps, caps + caps, commandModeKeyCaps(key)};
 }
 
 QString HomeTexts::lastAnswerLabel(const std::optional<QDateTime>& at, const QLocale& locale)

@@ -153,8 +153,7 @@ QVariantList HomeView::modeTiles() const
 {
     Store* store = m_panel.sources().store;
     const TriggerKey stored = store ? store->settings().triggerKey : TriggerKey::rightControl;
-    // The fn key does not reach X: the monitor listens to Right Ctrl instead.
-    const QList<QStringList> caps = HomeTexts::modeTileCaps(usesFnKey(stored) ? TriggerKey::rightControl : stored);
+    const QList<QStringList> caps = HomeTexts::modeTileCaps(stored);
     return {
         QVariantMap{{"title", "Dictate"}, {"line", "Hold and speak"}, {"caps", caps[0]}},
         QVariantMap{{"title", "Hands-free"}, {"line", "Double tap"}, {"caps", caps[1]}},

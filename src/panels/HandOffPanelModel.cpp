@@ -1,6 +1,5 @@
 #include "panels/HandOffPanelModel.h"
 
-#include "dictation/TriggerKeyRules.h"
 #include "dictation/KeyCaps.h"
 
 #include <QColor>
@@ -85,8 +84,7 @@ QString HandOffPanelModel::hint() const
 
 QStringList HandOffPanelModel::capsFor(TriggerKey key)
 {
-    // The key really pressed here: a stored fn trigger is worked by its stand-in.
-    return triggerKeyCaps(reachableTrigger(key));
+    return dictationKeyCaps(key);
 }
 
 QRect HandOffPanelModel::frameFor(const QRectF& region, const QRect& screen)

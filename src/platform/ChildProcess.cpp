@@ -1,5 +1,8 @@
 #include "platform/ChildProcess.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QObject>
 #include <QProcess>
 
@@ -42,15 +45,26 @@ void leadOwnGroup()
 
 } // namespace
 
+QString ChildProcess::reaperPath()
+{
+    const QString beside =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../libexec/vimsel/vimsel-reaper"));
+    return QFileInfo(beside).isExecutable() ? beside : QStringLiteral(VIMSEL_BUILT_REAPER);
+}
+
 void ChildProcess::prepare(QProcess& process, Death death, Descendants descendants)
 {
     const pid_t parent = ::getpid();
-    process.setChildProcessModifier([parent, death, descendants] {
+    int deathSignal = death == Death::withParent ? SIGKILL : SIGTERM;
+    if (descendants == Descendants::kept) {
+        process.setArguments(QStringList{process.program()} + process.arguments());
+        process.setProgram(reaperPath());
+        // Heard by the reaper, which then ends the program's whole tree.
+        deathSignal = SIGTERM;
+    }
+    process.setChildProcessModifier([parent, deathSignal] {
         leadOwnGroup();
-        // Kept across the exec.
-        if (descendants == Descendants::kept)
-            ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-        ::prctl(PR_SET_PDEATHSIG, death == Death::withParent ? SIGKILL : SIGTERM);
+        ::prctl(PR_SET_PDEATHSIG, deathSignal);
         // The parent may have gone before the signal was asked for.
         if (::getppid() != parent)
             ::_exit(127);

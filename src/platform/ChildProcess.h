@@ -27,12 +27,17 @@ public:
     enum class Descendants {
         // What it starts goes its own way once its parent ends.
         loose,
-        // It is their subreaper: the orphans of its descendants become its
-        // children, so ProcessTree finds everything that came from it.
+        // vimsel-reaper runs the program (DescendantReaper): the orphans of
+        // the program's descendants become the reaper's children, so
+        // ProcessTree finds everything that came from it, and all of it
+        // ends (SIGKILL) when the program exits, when the reaper is sent
+        // SIGTERM and when Vimsel ends. The process id QProcess gives is
+        // the reaper's; it leads the group and the session.
         kept,
     };
 
-    // Call before QProcess::start().
+    // Call before QProcess::start(), after the program and its arguments
+    // are set.
     static void prepare(QProcess& process, Death death = Death::withParent,
                         Descendants descendants = Descendants::loose);
 
@@ -47,6 +52,10 @@ public:
     // it is nobody's child once started (it outlives Vimsel) and leads a
     // session of its own, with only descriptors 0-2, all on the null device.
     static bool startDetached(const QString& program, const QStringList& arguments);
+
+    // libexec/vimsel/vimsel-reaper beside the program, else the build
+    // tree's (for test programs).
+    static QString reaperPath();
 
 private:
     // Starts a program on the null device that deletes its process object

@@ -39,6 +39,9 @@ public:
     virtual bool isRunning() const = 0;
     // Why the watch could not start, in a sentence for the user.
     virtual QString errorString() const = 0;
+    // After a failed start: false when no later start can succeed on this
+    // desktop (a Wayland session, no display, no XInput 2).
+    virtual bool canStartLater() const { return true; }
 
     // The combinations to grab; a combination another program already
     // holds is left out and named by takenGrabs(). Any thread.

@@ -11,8 +11,8 @@ namespace vimsel::platform {
 // What came from one child of Vimsel, found through /proc: the processes
 // of its session and its group (it leads both) and every descendant by
 // parent, also those that moved to a session of their own. A child started
-// as a subreaper (ChildProcess::Descendants::kept) keeps even the orphans
-// of its descendants. Any thread.
+// with a reaper (ChildProcess::Descendants::kept) keeps even the orphans of
+// its descendants. Any thread.
 class ProcessTree {
 public:
     struct Stat {

@@ -24,6 +24,10 @@ public:
 
     // The recogniser for a locale identifier, or null when the language has none.
     virtual std::shared_ptr<SpeechRecognizer> recognizer(const QString& localeId) = 0;
+    // Starts loading, off the calling thread, what a take in that language
+    // needs, so that the first one after launch is not left waiting for
+    // it; returns at once. Nothing for a language without a recogniser.
+    virtual void prepare(const QString& localeId) = 0;
     virtual QStringList supportedLocales() = 0;
 
     // The newer analyzer interface over the same engine: whether it is offered,

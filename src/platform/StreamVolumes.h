@@ -23,7 +23,9 @@ public:
     };
 
     virtual ~StreamVolumes() = default;
-    // The streams of every other process; none when the server does not answer.
+    // The streams of every other process, but those that feed a microphone
+    // (they play into a sink whose monitor a source records, as a virtual
+    // or filtered microphone is made); none when the server does not answer.
     virtual std::optional<QList<Stream>> others() = 0;
     virtual bool setVolume(quint32 index, double volume) = 0;
     // Sets the volume the server remembers under `restoreKey`; false when it

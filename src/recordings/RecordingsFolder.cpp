@@ -75,6 +75,8 @@ RecordingsFolder::Outcome RecordingsFolder::apply(Store& store, Preferences& pre
         store.changeRecording(move.recording, [&move](Recording& stored) { stored.fileName = move.name; });
         ++outcome.moved;
     }
+    // Pinned records keep pointing there: it stays a folder of the library.
+    Recording::rememberPastFolder(preferences, plan.old);
     const QString key = QString::fromLatin1(Recording::recordingsFolderKey);
     if (plan.toDefault)
         preferences.remove(key);

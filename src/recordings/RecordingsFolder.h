@@ -47,7 +47,8 @@ public:
     // Moves the files, never over another file. Any thread.
     static void moveFiles(Plan& plan);
     // Points the records at their moved files, pins those that could not
-    // move to the old folder, remembers the folder and logs the counts.
+    // move to the old folder, remembers the new folder and the old one (a
+    // past folder of the library) and logs the counts.
     // Main thread.
     static Outcome apply(Store& store, Preferences& preferences, const Plan& plan);
 

@@ -209,10 +209,10 @@ HTTPResponse LibraryApi::copyVideo(const QString& id)
 {
     const std::optional<QUuid> uuid = uuidOf(id);
     const std::optional<Recording> recording = uuid ? m_services.store.recording(*uuid) : std::nullopt;
-    const QString folder = recording ? RecordingFile::folder(*recording, m_services.preferences) : QString();
-    if (!recording || recording->isVideoRemoved() || !RecordingFile::isServable(folder, recording->fileName))
+    const std::optional<QString> folder = recording ? recording->folder(m_services.preferences) : std::nullopt;
+    if (!folder || recording->isVideoRemoved() || !RecordingFile::isServable(*folder, recording->fileName))
         return HTTPResponse::error(QStringLiteral("Only videos can be copied."), 400);
-    m_services.copyFile(QDir(folder).filePath(recording->fileName));
+    m_services.copyFile(QDir(*folder).filePath(recording->fileName));
     return ok();
 }
 
@@ -257,13 +257,13 @@ HTTPResponse LibraryApi::reveal(const QString& id)
 {
     const std::optional<QUuid> uuid = uuidOf(id);
     const std::optional<Recording> recording = uuid ? m_services.store.recording(*uuid) : std::nullopt;
-    if (!recording)
+    const std::optional<QString> folder = recording ? recording->folder(m_services.preferences) : std::nullopt;
+    if (!folder)
         return missing();
     // The file is selected only where it lies inside its folder.
-    const QString folder = RecordingFile::folder(*recording, m_services.preferences);
-    const QFileInfo file(QDir(folder).filePath(recording->fileName));
-    const bool inside = RecordingFile::isServable(folder, recording->fileName);
-    m_services.files.showInFolder(inside ? file.absolutePath() : QDir(folder).absolutePath(),
+    const QFileInfo file(QDir(*folder).filePath(recording->fileName));
+    const bool inside = RecordingFile::isServable(*folder, recording->fileName);
+    m_services.files.showInFolder(inside ? file.absolutePath() : QDir(*folder).absolutePath(),
                                   inside ? file.absoluteFilePath() : QString());
     return ok();
 }

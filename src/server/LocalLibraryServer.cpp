@@ -164,21 +164,23 @@ void LocalLibraryServer::media(const QString& id, const HTTPRequest& request, co
 {
     const std::optional<QUuid> uuid = json::readUuid(QJsonValue(id));
     const Recording* recording = uuid ? m_catalog.recording(*uuid) : nullptr;
-    if (!recording || recording->isVideoRemoved()) {
+    const std::optional<QString> folder = recording ? recording->folder(m_preferences) : std::nullopt;
+    if (!folder || recording->isVideoRemoved()) {
         reply.send(missing());
         return;
     }
     const QString type = QFileInfo(recording->fileName).suffix() == QLatin1String("webm") ? QStringLiteral("video/webm")
                                                                                           : QStringLiteral("video/mp4");
-    m_http->deliverFile(reply.id(), FileAnswer::prepare(RecordingFile::folder(*recording, m_preferences),
-                                                        recording->fileName, type,
+    m_http->deliverFile(reply.id(), FileAnswer::prepare(*folder, recording->fileName, type,
                                                         request.header(QStringLiteral("range"))));
 }
 
 HTTPResponse LocalLibraryServer::thumbnail(const QString& id) const
 {
     const std::optional<QUuid> uuid = json::readUuid(QJsonValue(id));
-    if (!uuid || !m_catalog.recording(*uuid))
+    const Recording* recording = uuid ? m_catalog.recording(*uuid) : nullptr;
+    // A record whose folder is not the library's shows nothing of it.
+    if (!recording || !recording->folder(m_preferences))
         return missing();
     const SafeFileReader::Result picture = SafeFileReader::read(Recording::thumbnailPath(m_directory, *uuid), thumbnailCap);
     if (!picture.isRead())

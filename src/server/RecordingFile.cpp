@@ -45,11 +45,6 @@ std::optional<QByteArray> encoded(const QString& name)
 
 } // namespace
 
-QString RecordingFile::folder(const Recording& recording, const Preferences& preferences)
-{
-    return recording.folderPath ? *recording.folderPath : Recording::folderUrl(preferences);
-}
-
 int RecordingFile::walk(int folderFd, const QString& name, qint64* size)
 {
     const std::optional<QByteArray> path = encoded(name);

@@ -11,11 +11,10 @@ class Preferences;
 // A recording's media file, opened only beneath its folder: the folder
 // itself may be reached through links (the user chose it), but the name
 // may not leave it, pass through a link or name anything but a regular
-// file, so a tampered record cannot serve another file. Any thread.
+// file, so a tampered record cannot serve another file (its folder is
+// Recording::folder()). Any thread.
 namespace RecordingFile {
 
-// `folderPath` when set, else the recordings folder.
-QString folder(const Recording& recording, const Preferences& preferences);
 // A read-only, close-on-exec, non-blocking descriptor of the regular file
 // `name` beneath `folder`; -1 when there is none. Resolved by the kernel
 // (openat2), else by walk().

@@ -1,7 +1,6 @@
 #include "settingsui/HomePageModel.h"
 
 #include "dictation/KeyCaps.h"
-#include "dictation/TriggerKeyRules.h"
 #include "kit/KeyNames.h"
 #include "kit/WordCount.h"
 #include "settingsui/KeyLineParts.h"
@@ -181,9 +180,7 @@ QVariantList HomePageModel::keyLines() const
                        QStringLiteral("Hands-free dictation: keep talking, tap again to finish.")));
     out.append(keyLine(keyParts(first) + QVariantList{keyLineWord(QStringLiteral("+")), keyLineKey(QStringLiteral("Space"))},
                        QStringLiteral("Switch to hands-free while you are holding the key.")));
-    const quint64 commandModifier = TriggerKeyRule::of(reachableTrigger(settings.triggerKey)).commandModifier;
-    out.append(keyLine(QVariantList{keyLineWord(QStringLiteral("Hold"))} + keyParts(first)
-                           + QVariantList{keyLineKey(modifierName(commandModifier))},
+    out.append(keyLine(QVariantList{keyLineWord(QStringLiteral("Hold"))} + keyParts(commandModeKeyCaps(settings.triggerKey)),
                        QStringLiteral("Command Mode: select text and say what to do, like “make this shorter”.")));
     out.append(keyLine(keyParts({modifierName(modifierFlag::control), modifierName(modifierFlag::command), QStringLiteral("V")}),
                        QStringLiteral("Paste your last result again.")));

@@ -189,7 +189,7 @@ QVariantMap ShortcutsPageModel::row(ShortcutAction action, bool holdGroupRow, co
     const auto found = std::find_if(group.begin(), group.end(), [&](const ActionRow& r) { return r.action == action; });
     const QString label = found->label ? QString::fromUtf8(found->label) : title(action);
 
-    const QString keys = triggerKeyCaps(shownKey(m_in.store->settings().triggerKey)).join(u' ');
+    const QString keys = dictationKeyCaps(m_in.store->settings().triggerKey).join(u' ');
     QString emptyText = QStringLiteral("—");
     if (action == ShortcutAction::dictate)
         emptyText = QStringLiteral("Same as holding ") + keys;

@@ -2,6 +2,7 @@
 
 #include "kit/Graphemes.h"
 #include "platform/FileLauncher.h"
+#include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
 #include "store/SafeFileWriter.h"
 
@@ -15,21 +16,6 @@
 namespace vimsel {
 
 namespace {
-
-// A folder of ours at `path`: made 0700 when missing; an existing one must
-// be a real folder (not a link) that only we own and reach.
-bool privateFolder(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    if (::mkdir(name.constData(), 0700) == 0)
-        return true;
-    if (errno != EEXIST)
-        return false;
-    struct stat info {};
-    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
-        return false;
-    return (info.st_mode & 077) == 0 || ::chmod(name.constData(), 0700) == 0;
-}
 
 // A new folder at `path` inside a private one: what a run that did not
 // quit left there goes first; a link there is refused.
@@ -75,7 +61,7 @@ bool SkillShareFolder::ensureFolder()
 {
     if (m_made)
         return true;
-    if (!privateFolder(m_base) || !freshFolder(m_folder)) {
+    if (!ensurePrivateFolder(m_base) || !freshFolder(m_folder)) {
         diagnosticLog(QStringLiteral("skills: the shared-skills folder could not be made"));
         return false;
     }

@@ -105,9 +105,11 @@ QCoro::Task<bool> prepareOnDeviceSpeech(platform::SpeechRecognitionService& serv
 {
     if (service.offersAnalyzer()) {
         // Models are installed with the system's packages; there is nothing
-        // to download, so an installed model is all it takes.
+        // to download, so an installed model is all it takes. It is loaded
+        // now, so that a take spoken at once does not wait for it.
         if (service.analyzerLocale(language).isEmpty())
             throw TranscriberError::unsupportedLanguage(language);
+        service.prepare(language);
         co_return true;
     }
     const auto recognizer = service.recognizer(language);

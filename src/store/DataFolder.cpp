@@ -2,10 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vimsel {
@@ -23,10 +26,22 @@ QString dataFolderPath()
 
 bool ensurePrivateFolder(const QString& path)
 {
-    QDir dir(path);
-    if (!dir.exists() && !QDir().mkpath(path))
+    const QString clean = QDir::cleanPath(path);
+    if (clean.isEmpty() || clean.contains(QChar(0)) || !QDir().mkpath(QFileInfo(clean).path()))
         return false;
-    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray name = QFile::encodeName(clean);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    // Opened, not named, for the change: a link put in its place is refused
+    // rather than followed to whatever it points at.
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    const bool made = ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid()
+                      && ((info.st_mode & 07777) == 0700 || ::fchmod(fd, 0700) == 0);
+    ::close(fd);
+    return made;
 }
 
 bool isWritableFolder(const QString& path)

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace vimsel {
 
 namespace {
@@ -96,10 +98,43 @@ QJsonObject Recording::toJson() const
     return out;
 }
 
+std::optional<QString> Recording::folder(const Preferences& preferences) const
+{
+    if (!folderPath)
+        return folderUrl(preferences);
+    if (!isLibraryFolder(*folderPath, preferences))
+        return std::nullopt;
+    return QDir::cleanPath(*folderPath);
+}
+
 QString Recording::fileUrl(const Preferences& preferences) const
 {
-    const QString folder = folderPath ? *folderPath : folderUrl(preferences);
-    return QDir(folder).filePath(fileName);
+    const std::optional<QString> in = folder(preferences);
+    return in ? QDir(*in).filePath(fileName) : QString();
+}
+
+bool Recording::isLibraryFolder(const QString& path, const Preferences& preferences)
+{
+    if (path.isEmpty() || path.contains(QChar(0)) || !QDir::isAbsolutePath(path))
+        return false;
+    const QString clean = QDir::cleanPath(path);
+    QStringList known = preferences.value(QString::fromLatin1(pastFoldersKey)).toStringList();
+    known.append(preferences.stringValue(QString::fromLatin1(recordingsFolderKey)));
+    known.append(defaultFolder());
+    return std::any_of(known.cbegin(), known.cend(), [&clean](const QString& folder) {
+        return !folder.isEmpty() && QDir::isAbsolutePath(folder) && QDir::cleanPath(folder) == clean;
+    });
+}
+
+void Recording::rememberPastFolder(Preferences& preferences, const QString& path)
+{
+    const QString key = QString::fromLatin1(pastFoldersKey);
+    QStringList known = preferences.value(key).toStringList();
+    const QString clean = QDir::cleanPath(path);
+    if (clean.isEmpty() || !QDir::isAbsolutePath(clean) || known.contains(clean))
+        return;
+    known.append(clean);
+    preferences.setValue(key, known);
 }
 
 QString Recording::folderUrl(const Preferences& preferences)
@@ -124,13 +159,13 @@ QString Recording::defaultFolder()
 QString Recording::thumbnailsFolder(const QString& directory)
 {
     const QString folder = QDir(directory).filePath(QStringLiteral("thumbnails"));
-    ensurePrivateFolder(folder);
-    return folder;
+    return ensurePrivateFolder(folder) ? folder : QString();
 }
 
 QString Recording::thumbnailPath(const QString& directory, const QUuid& id)
 {
-    return QDir(thumbnailsFolder(directory)).filePath(json::uuidText(id) + QStringLiteral(".jpg"));
+    const QString folder = thumbnailsFolder(directory);
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(json::uuidText(id) + QStringLiteral(".jpg"));
 }
 
 QString Recording::mediaFileName(const QString& title, const QDateTime& date)

@@ -32,7 +32,8 @@ struct Recording {
     double duration = 0;
     // The media file's name, with its extension.
     QString fileName;
-    // The folder that holds the media file; none means folderUrl().
+    // The folder that holds the media file; none means folderUrl(). Taken
+    // only when it is a folder of the library (isLibraryFolder()).
     std::optional<QString> folderPath;
     // The meeting whose call this recording shows.
     std::optional<QUuid> meetingID;
@@ -50,6 +51,8 @@ struct Recording {
     QJsonObject json;
 
     static constexpr const char* recordingsFolderKey = "recordingsFolder";
+    // The folders the recordings folder was moved away from, oldest first.
+    static constexpr const char* pastFoldersKey = "pastRecordingsFolders";
 
     // Strict: fails unless "id", "kind" ("screen" or "meeting"), "title",
     // "date", "duration" and "fileName" are there and of their kind, and
@@ -59,9 +62,19 @@ struct Recording {
 
     bool isVideoRemoved() const { return videoRemoved.value_or(false); }
 
-    // The media file: `folderPath` when set, else folderUrl(), joined with
-    // `fileName`. Does not check that the file exists. Any thread.
+    // The folder of the media file: `folderPath` when set, else folderUrl().
+    // None when `folderPath` is not a folder of the library, so that a
+    // tampered record reaches nothing outside it. Any thread.
+    std::optional<QString> folder(const Preferences& preferences) const;
+    // The media file: folder() joined with `fileName`; empty when folder()
+    // is none. Does not check that the file exists. Any thread.
     QString fileUrl(const Preferences& preferences) const;
+    // Whether `path`, absolute and cleaned, is a folder the app itself kept
+    // recordings in: the default folder, the chosen recordings folder, or
+    // one the recordings folder was moved away from. Any thread.
+    static bool isLibraryFolder(const QString& path, const Preferences& preferences);
+    // Adds `path` to the folders the recordings folder was moved away from.
+    static void rememberPastFolder(Preferences& preferences, const QString& path);
     // The folder of recordings: the preference "recordingsFolder" when it
     // names an existing folder, else defaultFolder(). Looked up at every
     // call; never created. Any thread.
@@ -69,9 +82,11 @@ struct Recording {
     // "Vimsel" in the user's Videos folder, found and created at the first
     // call of the process and kept.
     static QString defaultFolder();
-    // "thumbnails" in the data folder, created on first use.
+    // "thumbnails" in the data folder, created on first use; empty when
+    // something else (a link) stands there.
     static QString thumbnailsFolder(const QString& directory);
-    // The thumbnail of the recording with `id` in `thumbnailsFolder`.
+    // The thumbnail of the recording with `id` in `thumbnailsFolder`; empty
+    // when there is no such folder.
     static QString thumbnailPath(const QString& directory, const QUuid& id);
     // "yyyy-MM-dd 'at' HH.mm.ss", a blank, the title and ".mp4", in local time.
     static QString mediaFileName(const QString& title, const QDateTime& date);

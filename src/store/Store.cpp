@@ -415,9 +415,11 @@ void Store::deleteRecording(const QUuid& id, Media media)
     if (!found)
         return;
     backup(QStringLiteral("before-delete"));
-    // A removed video's path may hold another file by now.
-    if (media == Media::trash && !found->isVideoRemoved())
-        m_trash.moveToTrash(found->fileUrl(m_preferences));
+    // A removed video's path may hold another file by now; a record whose
+    // folder is not the library's reaches no file.
+    const QString file = found->fileUrl(m_preferences);
+    if (media == Media::trash && !found->isVideoRemoved() && !file.isEmpty())
+        m_trash.moveToTrash(file);
     QFile::remove(Recording::thumbnailPath(m_directory, id));
     m_recordings.removeIf([&id](const Recording& recording) { return recording.id == id; });
     Q_EMIT recordingsChanged();
@@ -430,6 +432,9 @@ void Store::removeVideo(const QUuid& recordingID)
     if (!found || found->isVideoRemoved())
         return;
     const QString file = found->fileUrl(m_preferences);
+    // A record whose folder is not the library's: its file is not reached.
+    if (file.isEmpty())
+        return;
     m_trash.moveToTrash(file);
     // A file that stays is still there to watch and still takes its space.
     if (QFileInfo::exists(file)) {

@@ -73,6 +73,7 @@ public:
     // The end of every turn: queued jobs are tried again.
     void turnClosed() { m_announcements.turnClosed(); }
     const JobAnnouncements& announcements() const { return m_announcements; }
+    const Services& services() const { return m_services; }
 
     static QString eventQuestion(const QString& title);
     // What a signed-out user hears when asking for a job.

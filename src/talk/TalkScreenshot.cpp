@@ -77,7 +77,7 @@ QCoro::Task<ScreenShot> TalkScreenshot::capture(std::optional<QRect> around, int
     const std::vector<platform::DisplayList::Display> displays
         = m_services.displays ? m_services.displays->displays() : std::vector<platform::DisplayList::Display>{};
     if (displays.empty() || !m_services.capture)
-        throw CaptureError(CaptureError::Kind::noDisplay, QStringLiteral("No display to look at."));
+        throw ScreenshotError(ScreenshotError::Kind::noDisplay, QStringLiteral("No display to look at."));
     const QPoint point = around ? around->center() : m_services.displays->pointer().value_or(QPoint());
     const platform::DisplayList::Display* display = &displays.front();
     for (const auto& candidate : displays)
@@ -98,7 +98,7 @@ QCoro::Task<ScreenShot> TalkScreenshot::capture(std::optional<QRect> around, int
     const std::function<QDateTime()> now = m_services.now;
     const platform::ScreenCapture::Result result = co_await m_services.capture->capture(request);
     if (!result.image)
-        throw CaptureError(CaptureError::Kind::failed, result.error);
+        throw ScreenshotError(ScreenshotError::Kind::failed, result.error);
     // Over the result's own pixels, which live to the end of this call. A
     // screen is opaque, so its pixels are read as RGB32 (same layout), which
     // the JPEG writer takes without unpremultiplying.
@@ -109,7 +109,7 @@ QCoro::Task<ScreenShot> TalkScreenshot::capture(std::optional<QRect> around, int
             image = *drawn;
     const QByteArray jpeg = JpegWriter::write(image, 72);
     if (jpeg.isEmpty())
-        throw CaptureError(CaptureError::Kind::failed, QStringLiteral("screenshot"));
+        throw ScreenshotError(ScreenshotError::Kind::failed, QStringLiteral("screenshot"));
     const QSize size = image.size();
     co_return ScreenShot{jpeg, bounds, id, size, now ? now() : QDateTime::currentDateTime()};
 }

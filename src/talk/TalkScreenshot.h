@@ -17,10 +17,10 @@
 namespace vimsel {
 
 // A capture that could not be made; the text is what the user is told.
-class CaptureError : public std::exception {
+class ScreenshotError : public std::exception {
 public:
     enum class Kind { noDisplay, failed };
-    CaptureError(Kind kind, QString text)
+    ScreenshotError(Kind kind, QString text)
         : m_kind(kind)
         , m_text(std::move(text))
     {
@@ -60,7 +60,7 @@ public:
     static std::optional<QImage> imageWithStrokes(const QList<Stroke>& strokes, const QImage& image,
                                                   const QRectF& display);
 
-    // Throws CaptureError.
+    // Throws ScreenshotError.
     QCoro::Task<ScreenShot> capture(std::optional<QRect> around, int maxEdge, QList<Stroke> strokes);
 
     // The display under the pointer; the main one when it cannot be found.

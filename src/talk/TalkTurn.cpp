@@ -12,6 +12,7 @@
 #include "talk/OthersWords.h"
 #include "talk/RequestIntents.h"
 
+#include <QBuffer>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QVariantMap>
@@ -514,6 +515,13 @@ QCoro::Task<> TalkTurn::assemble(std::shared_ptr<TalkRun> run, TalkContext conte
                     QStringLiteral("Their screen"))) {
                 image = *picture;
                 parts.referenceSubject = photo->subject;
+                // The turn holds it: its card shows it, its sketch is checked against it.
+                QByteArray jpeg;
+                QBuffer buffer(&jpeg);
+                if (buffer.open(QIODevice::WriteOnly) && photo->image->save(&buffer, "JPEG", 85)) {
+                    run->reference = TalkRun::Reference{photo->subject, jpeg};
+                    m_reference = std::pair(run->id, *run->reference);
+                }
                 diagnosticLog(QStringLiteral("talk: reference photo for ") + photo->subject);
             }
         }
@@ -710,7 +718,7 @@ QString TalkTurn::failureMessage(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const CaptureError& capture) {
+    } catch (const ScreenshotError& capture) {
         return capture.text();
     } catch (const std::exception& other) {
         return errorDescription(other);

@@ -256,6 +256,11 @@ public:
     // The current turn's reply is still streaming.
     bool isStreaming() const { return m_streamingRun && *m_streamingRun == m_services.host.talkRun(); }
     const QStringList& lastMaterial() const { return m_lastMaterial; }
+    // The reference photo the latest 3-D turn sent, while `run` is that turn.
+    std::optional<TalkRun::Reference> reference(int run) const
+    {
+        return m_reference && m_reference->first == run ? std::optional(m_reference->second) : std::nullopt;
+    }
     // A turn is between its intake and its end.
     bool turnRunning() const { return m_activeTalk.has_value(); }
     // Turns that spoke a line or drew.
@@ -306,6 +311,7 @@ private:
     std::optional<ScreenShot> m_screen;
     QList<ScreenElement> m_elements;
     QStringList m_lastMaterial;
+    std::optional<std::pair<int, TalkRun::Reference>> m_reference;
     QList<QUrl> m_attachments;
     std::optional<int> m_activeTalk;
     std::optional<int> m_streamingRun;

@@ -65,6 +65,7 @@ public:
     explicit WriteFromTalk(Services services, QObject* parent = nullptr);
 
     QCoro::Task<> write(QString words);
+    const Services& services() const { return m_services; }
 
     static QString cardTitle(const std::optional<App>& app);
 

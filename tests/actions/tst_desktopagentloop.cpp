@@ -115,6 +115,23 @@ private Q_SLOTS:
         QCOMPARE(world.endings.size(), 1);
     }
 
+    // A run whose agents go while it counts down says nothing more and
+    // never asks their host again.
+    void aRunWhoseLoopWentStopsCounting()
+    {
+        MacWorld world;
+        world.settings.agentCancelWindow = true;
+        world.start(QStringLiteral("open the calendar"));
+        world.advance(0.5);
+        QCOMPARE(world.lastStateText(), QStringLiteral("Starting in 5… \u201Copen the calendar\u201D"));
+        const qsizetype said = world.states.size();
+        world.loop.reset();
+        world.advance(6.0);
+        QCOMPARE(world.states.size(), said);
+        QVERIFY(world.endings.isEmpty());
+        QCOMPARE(world.captures, 0);
+    }
+
     // Run B starts while A counts down, waits for the AI, a question or a
     // confirmation: A never answers B's completion, stops B's watch, or acts.
     void newRunSupersedesWaitingRun_data()

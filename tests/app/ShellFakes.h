@@ -75,7 +75,9 @@ public:
         return installed;
     }
     bool tapInstalled() const override { return installed; }
+    bool canStartLater() const override { return startsLater; }
     bool startSucceeds = false;
+    bool startsLater = true;
     bool installed = false;
 };
 
@@ -494,6 +496,7 @@ struct ShellRig {
     FakeWindows* windows = nullptr;
     FakeStatusItem* statusItem = nullptr;
     bool hotkeysStart = false;
+    bool hotkeysStartLater = true;
     int microphone = 3;
     QList<QUrl> opened;
     QString clipboard;
@@ -583,6 +586,7 @@ struct ShellRig {
         s.dictation.makeHotkeys = [this] {
             auto made = std::make_unique<FakeHotkeys>(log);
             made->startSucceeds = hotkeysStart;
+            made->startsLater = hotkeysStartLater;
             hotkeys = made.get();
             return made;
         };

@@ -262,6 +262,15 @@ private Q_SLOTS:
         QCOMPARE(app->statusIconState(), OrbMark::MenuBarState::Ready);
     }
 
+    // A desktop that can never give the key watch (Wayland) is not asked again.
+    void noRetryWhereKeysCannotBeWatched()
+    {
+        auto [rig, app] = launch(onboarded(), [](ShellRig& r) { r.hotkeysStartLater = false; });
+        QCOMPARE(rig->log.count(QStringLiteral("hotkeys.start")), 1);
+        QVERIFY(!app->hotkeyDispatch().retrying());
+        QVERIFY(logLines().last().startsWith(QStringLiteral("hotkey tap failed |")));
+    }
+
     void escape_data()
     {
         QTest::addColumn<int>("assistant"); // AssistantController::State::Kind

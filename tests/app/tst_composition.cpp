@@ -5,7 +5,9 @@
 
 #include "AccessibilityBus.h"
 #include "AccountPeer.h"
+#include "AgentStandIn.h"
 #include "AwaitTask.h"
+#include "HookCall.h"
 #include "HttpsPeer.h"
 #include "RawHttpClient.h"
 #include "KeyringDaemon.h"
@@ -21,20 +23,27 @@
 #include "ReleaseFixture.h"
 #include "ScopedEnv.h"
 #include "SpeechClips.h"
+#include "TalkScript.h"
 #include "TaskResult.h"
 #include "VideoClips.h"
 #include "TempDataFolder.h"
 #include "VideoClips.h"
 
+#include "actions/agents/DesktopAgents.h"
+#include "actions/agents/ReplyDrafter.h"
 #include "actions/documents/ActiveDocument.h"
 #include "actions/guides/GuideControl.h"
 #include "actions/guides/GuideStepLines.h"
 #include "actions/reply/ReplyDispatcher.h"
+#include "actions/sketch/SketchReview.h"
 #include "app/AppDelegate.h"
 #include "app/AppIcons.h"
 #include "app/QmlPlugins.h"
+#include "app/TrayStatusItem.h"
 #include "app/compose/ActionsComposition.h"
+#include "app/compose/GuidesComposition.h"
 #include "app/compose/JobsComposition.h"
+#include "app/compose/LateTargets.h"
 #include "app/compose/OnboardingComposition.h"
 #include "app/compose/ScreenComposition.h"
 #include "app/compose/SettingsComposition.h"
@@ -49,8 +58,11 @@
 #include "boards/BoardPanels.h"
 #include "boards/BoardViewModel.h"
 #include "boards/ModelScene.h"
+#include "cards/ResultCardModel.h"
 #include "cloud/CloudService.h"
 #include "connectors/MCPBrowserSignIn.h"
+#include "dictation/LiveDictationController.h"
+#include "dictation/LiveHotkeyMonitor.h"
 #include "dictation/api/DictationController.h"
 #include "dictation/ShortcutRecorder.h"
 #include "helpers/api/HelperStore.h"
@@ -75,12 +87,17 @@
 #include "library/page/LessonsListModel.h"
 #include "library/page/LibraryPageModel.h"
 #include "library/presenter/Presenter.h"
+#include "meetings/CallDetector.h"
 #include "meetings/CallVideoDirector.h"
+#include "meetings/LiveMeetingRecorder.h"
+#include "meetings/TabCaptureReceiver.h"
 #include "meetingsui/MeetingListModel.h"
 #include "meetingsui/MeetingPageModel.h"
 #include "meetingsui/MeetingsTabModel.h"
+#include "notch/DropTarget.h"
 #include "notch/HomePanelController.h"
 #include "notch/HomeView.h"
+#include "notch/NotchDropTargets.h"
 #include "onboarding/AccountStepModel.h"
 #include "onboarding/AccountViews.h"
 #include "onboarding/api/OnboardingFlow.h"
@@ -96,6 +113,7 @@
 #include "platform/InputAccess.h"
 #include "platform/preview/SushiFilePreview.h"
 #include "recordings/FileTranscriptionModel.h"
+#include "recordings/NotesPipeline.h"
 #include "results/CompactResultCardLook.h"
 #include "results/DaySuggestionsService.h"
 #include "results/ResultDeckLook.h"
@@ -104,6 +122,7 @@
 #include "results/SuggestionReply.h"
 #include "server/ExtensionBridge.h"
 #include "server/ExtensionManifest.h"
+#include "server/LocalLibraryServer.h"
 #include "settingsui/AccountPageModel.h"
 #include "settingsui/AgentReachModel.h"
 #include "settingsui/AssistantPageModel.h"
@@ -129,13 +148,16 @@
 #include "store/Preferences.h"
 #include "store/Store.h"
 #include "talk/ContextGathering.h"
+#include "talk/JobsFromTalk.h"
 #include "talk/TalkAssistant.h"
 #include "talk/TalkStream.h"
 #include "talk/TalkTurn.h"
+#include "talk/WriteFromTalk.h"
 #include "updates/AppUpdaterService.h"
 #include "updates/ReleaseFolder.h"
 #include "updates/VimselUpdateDriver.h"
 #include "updates/WhatsNew.h"
+#include "voice/SoundCuePlayer.h"
 #include "voice/TourMusicPlayer.h"
 
 #include <QDir>
@@ -167,6 +189,8 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <type_traits>
@@ -180,32 +204,8 @@ using namespace vimsel;
 
 namespace {
 
-// A streamed Talk reply of the given lines.
-test::AccountPeer::Reply talkReply(const QString& lines)
-{
-    const QByteArray delta = QJsonDocument(QJsonObject{{"text", lines}}).toJson(QJsonDocument::Compact);
-    return test::AccountPeer::Reply::raw(200, "event: delta\ndata: " + delta + "\n\nevent: done\ndata: {}\n\n",
-                                         "text/event-stream");
-}
-
-// The peer answers the next Talk requests with these replies, in order,
-// ahead of its queues; gone with the scope.
-class TalkScript {
-public:
-    TalkScript(test::AccountPeer& peer, QStringList replies) : m_peer(peer), m_replies(std::move(replies))
-    {
-        m_peer.setHandler([this](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
-            if (request.method != "POST" || request.path != QLatin1String("/v1/talk") || m_replies.isEmpty())
-                return std::nullopt;
-            return talkReply(m_replies.takeFirst());
-        });
-    }
-    ~TalkScript() { m_peer.setHandler({}); }
-
-private:
-    test::AccountPeer& m_peer;
-    QStringList m_replies;
-};
+using test::talkReply;
+using test::TalkScript;
 
 // Converts to any member's type: counts the members of an aggregate.
 struct AnyMember {
@@ -245,33 +245,6 @@ const QList<std::pair<const char*, const char*>>& builtAndWaiting()
     return rows;
 }
 
-// The agent program of the composed app's jobs: answers the version check,
-// and for a run prints its events, waits for `release` beside it, then
-// writes its deliverable and finishes.
-const char* fakeAgent =
-    "#!/usr/bin/python3\n"
-    "import json, os, sys, time\n"
-    "if sys.argv[1:] == [\"--version\"]:\n"
-    "    print(\"codex-cli 0.169.0\")\n"
-    "    sys.exit(0)\n"
-    "sys.stdin.read()\n"
-    "here = os.path.dirname(os.path.abspath(sys.argv[0]))\n"
-    "json.dump(sys.argv[1:], open(os.path.join(here, \"arguments.part\"), \"w\"))\n"
-    "os.replace(os.path.join(here, \"arguments.part\"), os.path.join(here, \"arguments.json\"))\n"
-    "def say(event):\n"
-    "    sys.stdout.write(json.dumps(event) + \"\\n\")\n"
-    "    sys.stdout.flush()\n"
-    "say({\"type\": \"thread.started\", \"thread_id\": \"th-1\"})\n"
-    "say({\"type\": \"item.completed\", \"item\": {\"type\": \"todo_list\", \"items\": [\n"
-    "    {\"text\": \"Find prices\", \"completed\": True}, {\"text\": \"Write them down\"}]}})\n"
-    "while not os.path.exists(os.path.join(here, \"release\")):\n"
-    "    time.sleep(0.05)\n"
-    "os.makedirs(\"output\", exist_ok=True)\n"
-    "open(\"output/prices.txt\", \"w\").write(\"Kettles: 20 to 80 EUR\\n\")\n"
-    "say({\"type\": \"item.completed\", \"item\": {\"type\": \"agent_message\",\n"
-    "     \"text\": \"Made prices.txt.\\nOUTCOME: {\\\"outcome\\\": \\\"Kettles cost 20 to 80 EUR\\\"}\"}})\n"
-    "say({\"type\": \"turn.completed\"})\n";
-
 // Stores `routine` as the only one, due every day at this minute.
 void storeDueNow(Routine routine)
 {
@@ -296,6 +269,8 @@ private Q_SLOTS:
     void eachSlot_data();
     void eachSlot();
     void builtAndWaitingRowsNameFiles();
+    void aNoticeAfterTheTrayItemWentShowsInTheHomeWindow();
+    void theDropTargetAndTheLaunchChipAreHeard();
     void platformHooks();
     void memorySyncRunsAfterSignIn();
     void aTypedQuestionIsAnsweredLineByLine();
@@ -334,6 +309,7 @@ private Q_SLOTS:
     void aBrowserSignInReachesTheNextJob();
     void theFirstJobCarriesASignInTheKeyringHolds();
     void aCommandAddedOnTheConnectorsPageReachesTheNextJob();
+    void quittingDuringATestLeavesNoServerBehind();
     void aBuildWithoutAFeedOffersNoUpdates();
     void aReleaseFolderFindsTheNewerRelease();
     void aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged();
@@ -481,12 +457,9 @@ void TestComposition::initTestCase()
 
     // The jobs find their agent program where a user's install puts it, in
     // the private home the keyring fixture gave the process.
-    m_agentFolder = QDir::home().filePath(QStringLiteral(".local/bin"));
-    QDir().mkpath(m_agentFolder);
-    QFile agent(m_agentFolder + QStringLiteral("/codex"));
-    QVERIFY(agent.open(QIODevice::WriteOnly) && agent.write(fakeAgent) > 0);
-    agent.close();
-    QVERIFY(agent.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const test::AgentStandIn agent;
+    QVERIFY(agent.isReady());
+    m_agentFolder = agent.folder();
 }
 
 // Whether the running case builds the composition: the slot rows read
@@ -509,13 +482,7 @@ void TestComposition::compose()
 {
     Store& store = Store::shared();
     store.flush();
-    const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-    for (const QFileInfo& entry : QDir(m_data->path()).entryInfoList(everything)) {
-        if (entry.isDir() && !entry.isSymLink())
-            QVERIFY(QDir(entry.filePath()).removeRecursively());
-        else
-            QVERIFY(QFile::remove(entry.filePath()));
-    }
+    QVERIFY(m_data->empty());
     store.setHistory({});
     store.setMeetings({});
     store.setRecordings({});
@@ -1141,28 +1108,50 @@ void TestComposition::cleanupTestCase()
 void TestComposition::eachSlot_data()
 {
     QTest::addColumn<bool>("filled");
+    QTest::addColumn<QString>("problem");
     compose();
     const auto uncompose = qScopeGuard([this] { cleanup(); });
     if (!m_services)
         return;
-    const AppServices& s = *m_services;
+    // The app as the user starts it: every controller and the assistant
+    // made at launch. What the hooks open goes to stand-ins.
+    test::OpenerStandIn opener;
+    QVERIFY(opener.isReady());
+    const test::ScopedEnv links("TEST_LINK_OPENER", QFile::encodeName(opener.program()));
+    test::FileManagerStandIn files;
+    QVERIFY(files.registerOnBus());
+    auto delegate = std::make_unique<AppDelegate>(m_composition->services());
+    m_composition->attach(*delegate);
+    delegate->applicationDidFinishLaunching();
+    const auto terminate = qScopeGuard([&delegate] {
+        delegate->applicationWillTerminate();
+        delegate.reset();
+    });
+    const AppServices& s = delegate->services();
     Store& store = Store::shared();
+    const LateTargets& late = m_composition->lateTargets();
     QHash<QString, int> rows;
     QSet<QString> names;
-    auto row = [&rows, &names](const char* name, bool filled) {
+    auto row = [&rows, &names](const char* name, bool filled, const QString& problem = {}) {
         names.insert(QString::fromLatin1(name));
         rows[QString::fromLatin1(name).section(QLatin1Char('.'), 0, 0)] += 1;
-        QTest::newRow(name) << filled;
+        const QString empty = problem.isEmpty() ? QStringLiteral("is empty and not in the waiting table") : problem;
+        QTest::newRow(name) << filled << (filled ? problem : empty);
     };
-    auto slot = [&row](const char* name, auto* service) { row(name, service != nullptr); };
-    auto hook = [&row](const char* name, const auto& function) { row(name, bool(function)); };
-    auto made = [&row](const char* name, const auto& service) { row(name, service != nullptr); };
+    // A service: the object itself.
+    auto slot = [&row](const char* name, const auto* service) { row(name, service != nullptr); };
+    // A hook: called, it reaches what it forwards to.
+    auto hook = [&row, &late](const char* name, const auto& function) {
+        row(name, bool(function), test::HookCall::problemOf(function, late));
+    };
+    // What the delegate made at launch through a factory: the real one.
+    auto made = [&row](const char* name, const auto* service) { row(name, service != nullptr); };
 
     slot("shell.store", s.shell.store == &store ? s.shell.store : nullptr);
     slot("shell.preferences", s.shell.preferences);
     slot("shell.inputAccess", s.shell.inputAccess);
-    hook("shell.makeStatusItem", s.shell.makeStatusItem);
-    hook("shell.makeWindows", s.shell.makeWindows);
+    made("shell.makeStatusItem", dynamic_cast<TrayStatusItem*>(delegate->statusItem()));
+    made("shell.makeWindows", dynamic_cast<ShellWindows*>(&delegate->windows()));
     hook("shell.checkPreviousLaunch", s.shell.checkPreviousLaunch);
     hook("shell.markCleanExit", s.shell.markCleanExit);
     hook("shell.registerBrandFonts", s.shell.registerBrandFonts);
@@ -1182,252 +1171,308 @@ void TestComposition::eachSlot_data()
     hook("cloud.loadPromptBundle", s.cloud.loadPromptBundle);
     hook("cloud.pullMemory", s.cloud.pullMemory);
     hook("speech.prepare", s.speech.prepare);
-    made("dictation.makeController", s.dictation.makeController(store));
-    made("dictation.makeHotkeys", s.dictation.makeHotkeys());
+    made("dictation.makeController", dynamic_cast<LiveDictationController*>(&delegate->controller()));
+    made("dictation.makeHotkeys", dynamic_cast<LiveHotkeyMonitor*>(&delegate->hotkeys()));
     slot("notch.stack", s.notch.stack);
     slot("notch.homePanel", s.notch.homePanel);
     slot("notch.virtualNotch", s.notch.virtualNotch);
     slot("notch.notchDrop", s.notch.notchDrop);
-    hook("island.makeFlowBar", s.island.makeFlowBar);
-    auto assistant = s.talk.makeAssistant(store);
-    made("talk.makeAssistant", assistant);
+    made("island.makeFlowBar", qobject_cast<FlowBarController*>(delegate->flowBar()));
+    made("talk.makeAssistant", dynamic_cast<TalkAssistant*>(&delegate->assistant()));
     // The hooks of Talk's assistant, turn, gathering, dispatcher and music
     // line: each is filled at the root or waits in the table for its area.
     {
         TalkComposition& talk = m_composition->talk();
-        QVERIFY(talk.assistant() && talk.turn() && talk.replyDispatcher());
-        const TalkAssistant* talking = talk.assistant();
-        const TalkTurn* turn = talk.turn();
-        const ReplyDispatcher* dispatcher = talk.replyDispatcher();
+        // One never made shows its hooks empty here, and fails its late row.
+        const TalkAssistant::Services noAssistant;
+        const TalkTurn::Services noTurn;
+        const ReplyDispatcher::Services noDispatcher;
+        const TalkAssistant::Services& talking = talk.assistant() ? talk.assistant()->services() : noAssistant;
+        const TalkTurn::Services& turn = talk.turn() ? talk.turn()->services() : noTurn;
+        const ReplyDispatcher::Services& dispatcher =
+            talk.replyDispatcher() ? talk.replyDispatcher()->services() : noDispatcher;
         const ContextGathering::Services& gathering = m_composition->screen().gathering().services();
         const MusicLine::Services& music = talk.music();
-        auto filled = [&row](const char* name, bool set) { row(name, set); };
-        filled("hook talk.assistant.stopNotchTour", bool(talking->services().stopNotchTour));
-        const auto& talk_assistant_ears = talking->services().ears;
-        filled("hook talk.assistant.ears.recognizer", talk_assistant_ears.recognizer != nullptr);
-        filled("hook talk.assistant.ears.recorder", talk_assistant_ears.recorder != nullptr);
-        filled("hook talk.assistant.ears.cloudLanguage", bool(talk_assistant_ears.cloudLanguage));
-        filled("hook talk.assistant.ears.onDeviceAuthorized", bool(talk_assistant_ears.onDeviceAuthorized));
-        filled("hook talk.assistant.ears.cloudTranscribe", bool(talk_assistant_ears.cloudTranscribe));
-        filled("hook talk.assistant.ears.inputDeviceUIDs", bool(talk_assistant_ears.inputDeviceUIDs));
-        filled("hook talk.assistant.ears.makeListener", bool(talk_assistant_ears.makeListener));
-        filled("hook talk.assistant.ears.outputIsHeadphones", bool(talk_assistant_ears.outputIsHeadphones));
-        filled("hook talk.assistant.ears.noteSilentTake", bool(talk_assistant_ears.noteSilentTake));
-        filled("hook talk.assistant.ears.clearSilentTakes", bool(talk_assistant_ears.clearSilentTakes));
-        const auto& talk_assistant_output = talking->services().output;
-        filled("hook talk.assistant.output.systemVoice", talk_assistant_output.systemVoice != nullptr);
-        filled("hook talk.assistant.output.naturalVoice", talk_assistant_output.naturalVoice != nullptr);
-        filled("hook talk.assistant.output.outputIsSilent", bool(talk_assistant_output.outputIsSilent));
-        filled("hook talk.assistant.output.shouldStayQuiet", bool(talk_assistant_output.shouldStayQuiet));
-        filled("hook talk.assistant.output.playCue", bool(talk_assistant_output.playCue));
-        filled("hook talk.assistant.output.cursor", talk_assistant_output.cursor != nullptr);
-        filled("hook talk.assistant.output.showBubble", bool(talk_assistant_output.showBubble));
-        filled("hook talk.assistant.output.systemLanguage", bool(talk_assistant_output.systemLanguage));
-        const auto& talk_assistant_output_captionBar = talking->services().output.captionBar;
-        filled("hook talk.assistant.output.captionBar.show", bool(talk_assistant_output_captionBar.show));
-        filled("hook talk.assistant.output.captionBar.reveal", bool(talk_assistant_output_captionBar.reveal));
-        filled("hook talk.assistant.output.captionBar.finish", bool(talk_assistant_output_captionBar.finish));
-        filled("hook talk.assistant.output.captionBar.showWhole", bool(talk_assistant_output_captionBar.showWhole));
-        const auto& talk_assistant_output_pace = talking->services().output.pace;
-        filled("hook talk.assistant.output.pace.lineQueued", bool(talk_assistant_output_pace.lineQueued));
-        filled("hook talk.assistant.output.pace.lineStarted", bool(talk_assistant_output_pace.lineStarted));
-        filled("hook talk.assistant.output.pace.lineFinished", bool(talk_assistant_output_pace.lineFinished));
-        const auto& talk_assistant_drawing = talking->services().drawing;
-        filled("hook talk.assistant.drawing.isDrawing", bool(talk_assistant_drawing.isDrawing));
-        filled("hook talk.assistant.drawing.hasMarks", bool(talk_assistant_drawing.hasMarks));
-        filled("hook talk.assistant.drawing.penOut", bool(talk_assistant_drawing.penOut));
-        filled("hook talk.assistant.drawing.penAwayKeep", bool(talk_assistant_drawing.penAwayKeep));
-        filled("hook talk.assistant.drawing.clear", bool(talk_assistant_drawing.clear));
-        filled("hook talk.assistant.drawing.meaningfulStrokes", bool(talk_assistant_drawing.meaningfulStrokes));
-        const auto& talk_assistant_guide = talking->services().guide;
-        filled("hook talk.assistant.guide.exists", bool(talk_assistant_guide.exists));
-        filled("hook talk.assistant.guide.finished", bool(talk_assistant_guide.finished));
-        filled("hook talk.assistant.guide.hasCurrentStep", bool(talk_assistant_guide.hasCurrentStep));
-        filled("hook talk.assistant.guide.handle", bool(talk_assistant_guide.handle));
-        filled("hook talk.assistant.guide.saveLesson", bool(talk_assistant_guide.saveLesson));
-        filled("hook talk.assistant.guide.stop", bool(talk_assistant_guide.stop));
-        filled("hook talk.assistant.guide.doIt", bool(talk_assistant_guide.doIt));
-        filled("hook talk.assistant.guide.pause", bool(talk_assistant_guide.pause));
-        filled("hook talk.assistant.guide.retry", bool(talk_assistant_guide.retry));
-        filled("hook talk.assistant.guide.card", bool(talk_assistant_guide.card));
-        const auto& talk_assistant_turns = talking->services().turns;
-        filled("hook talk.assistant.turns.performTurn", bool(talk_assistant_turns.performTurn));
-        filled("hook talk.assistant.turns.writeFromTalk", bool(talk_assistant_turns.writeFromTalk));
-        filled("hook talk.assistant.turns.startBackgroundJob", bool(talk_assistant_turns.startBackgroundJob));
-        filled("hook talk.assistant.turns.screenMaterial", bool(talk_assistant_turns.screenMaterial));
-        filled("hook talk.assistant.turns.talkAboutFinishedJob", bool(talk_assistant_turns.talkAboutFinishedJob));
-        filled("hook talk.assistant.turns.morningPaperBrief", bool(talk_assistant_turns.morningPaperBrief));
-        filled("hook talk.assistant.turns.addProfileNote", bool(talk_assistant_turns.addProfileNote));
-        filled("hook talk.assistant.turns.resetThread", bool(talk_assistant_turns.resetThread));
-        filled("hook talk.assistant.turns.canUseAgent", bool(talk_assistant_turns.canUseAgent));
-        filled("hook talk.assistant.turns.browserLastPoll", bool(talk_assistant_turns.browserLastPoll));
-        filled("hook talk.assistant.turns.frontAppID", bool(talk_assistant_turns.frontAppID));
-        filled("hook talk.assistant.turns.runBrowserAgent", bool(talk_assistant_turns.runBrowserAgent));
-        filled("hook talk.assistant.turns.runDesktopAgent", bool(talk_assistant_turns.runDesktopAgent));
-        filled("hook talk.assistant.turns.stopAgent", bool(talk_assistant_turns.stopAgent));
-        filled("hook talk.assistant.turns.recordAgentExchange", bool(talk_assistant_turns.recordAgentExchange));
-        filled("hook talk.assistant.turns.dismissCards", bool(talk_assistant_turns.dismissCards));
-        filled("hook talk.assistant.turns.hideSuggestionStrip", bool(talk_assistant_turns.hideSuggestionStrip));
-        filled("hook talk.assistant.turns.clearScreenMarks", bool(talk_assistant_turns.clearScreenMarks));
-        filled("hook talk.assistant.turns.dropPrefetch", bool(talk_assistant_turns.dropPrefetch));
-        filled("hook talk.assistant.turns.prefetchContext", bool(talk_assistant_turns.prefetchContext));
-        filled("hook talk.assistant.turns.prewarmOffline", bool(talk_assistant_turns.prewarmOffline));
-        filled("hook talk.assistant.turns.offerInterruptedQuestion", bool(talk_assistant_turns.offerInterruptedQuestion));
-        filled("hook talk.assistant.turns.holdHintTrigger", bool(talk_assistant_turns.holdHintTrigger));
-        filled("hook talk.assistant.turns.replyStreaming", bool(talk_assistant_turns.replyStreaming));
-        filled("hook talk.assistant.turns.setAttachments", bool(talk_assistant_turns.setAttachments));
-        filled("hook talk.assistant.turns.showTypedQuestion", bool(talk_assistant_turns.showTypedQuestion));
-        const auto& talk_assistant_clock = talking->services().clock;
-        filled("hook talk.assistant.clock.sleep", bool(talk_assistant_clock.sleep));
-        filled("hook talk.assistant.clock.now", bool(talk_assistant_clock.now));
-        filled("hook talk.assistant.clock.steady", bool(talk_assistant_clock.steady));
-        filled("hook talk.assistant.clock.after", bool(talk_assistant_clock.after));
-        const auto& talk_turn_host = turn->services().host;
-        filled("hook talk.turn.host.openTurn", bool(talk_turn_host.openTurn));
-        filled("hook talk.turn.host.talkRun", bool(talk_turn_host.talkRun));
-        filled("hook talk.turn.host.takeTypedNext", bool(talk_turn_host.takeTypedNext));
-        filled("hook talk.turn.host.setAnsweringTyped", bool(talk_turn_host.setAnsweringTyped));
-        filled("hook talk.turn.host.answeringTyped", bool(talk_turn_host.answeringTyped));
-        filled("hook talk.turn.host.setEventTurn", bool(talk_turn_host.setEventTurn));
-        filled("hook talk.turn.host.state", bool(talk_turn_host.state));
-        filled("hook talk.turn.host.setState", bool(talk_turn_host.setState));
-        filled("hook talk.turn.host.showMessage", bool(talk_turn_host.showMessage));
-        filled("hook talk.turn.host.showAnswer", bool(talk_turn_host.showAnswer));
-        filled("hook talk.turn.host.lastAnswer", bool(talk_turn_host.lastAnswer));
-        filled("hook talk.turn.host.dropHeldSpeech", bool(talk_turn_host.dropHeldSpeech));
-        filled("hook talk.turn.host.releaseHeldSpeech", bool(talk_turn_host.releaseHeldSpeech));
-        filled("hook talk.turn.host.holdSpeech", bool(talk_turn_host.holdSpeech));
-        filled("hook talk.turn.host.holdingSpeech", bool(talk_turn_host.holdingSpeech));
-        filled("hook talk.turn.host.sleep", bool(talk_turn_host.sleep));
-        filled("hook talk.turn.host.now", bool(talk_turn_host.now));
-        const auto& talk_turn_material = turn->services().material;
-        filled("hook talk.turn.material.readDroppedFiles", bool(talk_turn_material.readDroppedFiles));
-        filled("hook talk.turn.material.readFrontDocument", bool(talk_turn_material.readFrontDocument));
-        filled("hook talk.turn.material.readSelectedFiles", bool(talk_turn_material.readSelectedFiles));
-        filled("hook talk.turn.material.readWindowText", bool(talk_turn_material.readWindowText));
-        filled("hook talk.turn.material.promptList", bool(talk_turn_material.promptList));
-        filled("hook talk.turn.material.boards", bool(talk_turn_material.boards));
-        filled("hook talk.turn.material.sketches", bool(talk_turn_material.sketches));
-        filled("hook talk.turn.material.recentJobs", bool(talk_turn_material.recentJobs));
-        filled("hook talk.turn.material.profileBlock", bool(talk_turn_material.profileBlock));
-        filled("hook talk.turn.material.history", bool(talk_turn_material.history));
-        filled("hook talk.turn.material.connectors", bool(talk_turn_material.connectors));
-        filled("hook talk.turn.material.guideLine", bool(talk_turn_material.guideLine));
-        filled("hook talk.turn.material.modelSubject", bool(talk_turn_material.modelSubject));
-        filled("hook talk.turn.material.findReferencePhoto", bool(talk_turn_material.findReferencePhoto));
-        const auto& talk_turn_reply = turn->services().reply;
-        filled("hook talk.turn.reply.send", bool(talk_turn_reply.send));
-        filled("hook talk.turn.reply.receive", bool(talk_turn_reply.receive));
-        filled("hook talk.turn.reply.finish", bool(talk_turn_reply.finish));
-        filled("hook talk.turn.reply.clearPreviousAnswer", bool(talk_turn_reply.clearPreviousAnswer));
-        filled("hook talk.turn.reply.clearDrawing", bool(talk_turn_reply.clearDrawing));
-        filled("hook talk.turn.reply.remember", bool(talk_turn_reply.remember));
-        filled("hook talk.turn.reply.showTypedReply", bool(talk_turn_reply.showTypedReply));
-        filled("hook talk.turn.reply.showFollowUps", bool(talk_turn_reply.showFollowUps));
-        const auto& talk_turn_guide = turn->services().guide;
-        filled("hook talk.turn.guide.live", bool(talk_turn_guide.live));
-        filled("hook talk.turn.guide.generation", bool(talk_turn_guide.generation));
-        filled("hook talk.turn.guide.finished", bool(talk_turn_guide.finished));
-        filled("hook talk.turn.guide.hasCurrentStep", bool(talk_turn_guide.hasCurrentStep));
-        filled("hook talk.turn.guide.refreshWalkthrough", bool(talk_turn_guide.refreshWalkthrough));
-        filled("hook talk.turn.guide.presentStep", bool(talk_turn_guide.presentStep));
-        filled("hook talk.turn.guide.reportProblem", bool(talk_turn_guide.reportProblem));
-        const auto& talk_turn = turn->services();
-        filled("hook talk.turn.preferences", talk_turn.preferences != nullptr);
-        filled("hook talk.turn.canUseAI", bool(talk_turn.canUseAI));
-        filled("hook talk.turn.gathering", talk_turn.gathering != nullptr);
-        filled("hook talk.turn.windows", talk_turn.windows != nullptr);
-        filled("hook talk.turn.displays", talk_turn.displays != nullptr);
-        filled("hook talk.turn.frontApps", talk_turn.frontApps != nullptr);
-        filled("hook talk.turn.dates", talk_turn.dates != nullptr);
-        filled("hook talk.turn.own", bool(talk_turn.own));
-        filled("hook talk.turn.showBubble", bool(talk_turn.showBubble));
-        filled("hook talk.turn.routeLabel", bool(talk_turn.routeLabel));
-        filled("hook talk.turn.offer", bool(talk_turn.offer));
-        filled("hook talk.turn.turnClosed", bool(talk_turn.turnClosed));
+        hook("hook talk.assistant.stopNotchTour", talking.stopNotchTour);
+        const auto& talk_assistant_ears = talking.ears;
+        slot("hook talk.assistant.ears.recognizer", talk_assistant_ears.recognizer);
+        slot("hook talk.assistant.ears.recorder", talk_assistant_ears.recorder);
+        hook("hook talk.assistant.ears.cloudLanguage", talk_assistant_ears.cloudLanguage);
+        hook("hook talk.assistant.ears.onDeviceAuthorized", talk_assistant_ears.onDeviceAuthorized);
+        hook("hook talk.assistant.ears.cloudTranscribe", talk_assistant_ears.cloudTranscribe);
+        hook("hook talk.assistant.ears.inputDeviceUIDs", talk_assistant_ears.inputDeviceUIDs);
+        hook("hook talk.assistant.ears.makeListener", talk_assistant_ears.makeListener);
+        hook("hook talk.assistant.ears.outputIsHeadphones", talk_assistant_ears.outputIsHeadphones);
+        hook("hook talk.assistant.ears.noteSilentTake", talk_assistant_ears.noteSilentTake);
+        hook("hook talk.assistant.ears.clearSilentTakes", talk_assistant_ears.clearSilentTakes);
+        const auto& talk_assistant_output = talking.output;
+        slot("hook talk.assistant.output.systemVoice", talk_assistant_output.systemVoice);
+        slot("hook talk.assistant.output.naturalVoice", talk_assistant_output.naturalVoice);
+        hook("hook talk.assistant.output.outputIsSilent", talk_assistant_output.outputIsSilent);
+        hook("hook talk.assistant.output.shouldStayQuiet", talk_assistant_output.shouldStayQuiet);
+        hook("hook talk.assistant.output.playCue", talk_assistant_output.playCue);
+        slot("hook talk.assistant.output.cursor", talk_assistant_output.cursor);
+        hook("hook talk.assistant.output.showBubble", talk_assistant_output.showBubble);
+        hook("hook talk.assistant.output.systemLanguage", talk_assistant_output.systemLanguage);
+        const auto& talk_assistant_output_captionBar = talking.output.captionBar;
+        hook("hook talk.assistant.output.captionBar.show", talk_assistant_output_captionBar.show);
+        hook("hook talk.assistant.output.captionBar.reveal", talk_assistant_output_captionBar.reveal);
+        hook("hook talk.assistant.output.captionBar.finish", talk_assistant_output_captionBar.finish);
+        hook("hook talk.assistant.output.captionBar.showWhole", talk_assistant_output_captionBar.showWhole);
+        const auto& talk_assistant_output_pace = talking.output.pace;
+        hook("hook talk.assistant.output.pace.lineQueued", talk_assistant_output_pace.lineQueued);
+        hook("hook talk.assistant.output.pace.lineStarted", talk_assistant_output_pace.lineStarted);
+        hook("hook talk.assistant.output.pace.lineFinished", talk_assistant_output_pace.lineFinished);
+        const auto& talk_assistant_drawing = talking.drawing;
+        hook("hook talk.assistant.drawing.isDrawing", talk_assistant_drawing.isDrawing);
+        hook("hook talk.assistant.drawing.hasMarks", talk_assistant_drawing.hasMarks);
+        hook("hook talk.assistant.drawing.penOut", talk_assistant_drawing.penOut);
+        hook("hook talk.assistant.drawing.penAwayKeep", talk_assistant_drawing.penAwayKeep);
+        hook("hook talk.assistant.drawing.clear", talk_assistant_drawing.clear);
+        hook("hook talk.assistant.drawing.meaningfulStrokes", talk_assistant_drawing.meaningfulStrokes);
+        const auto& talk_assistant_guide = talking.guide;
+        hook("hook talk.assistant.guide.exists", talk_assistant_guide.exists);
+        hook("hook talk.assistant.guide.finished", talk_assistant_guide.finished);
+        hook("hook talk.assistant.guide.hasCurrentStep", talk_assistant_guide.hasCurrentStep);
+        hook("hook talk.assistant.guide.handle", talk_assistant_guide.handle);
+        hook("hook talk.assistant.guide.saveLesson", talk_assistant_guide.saveLesson);
+        hook("hook talk.assistant.guide.stop", talk_assistant_guide.stop);
+        hook("hook talk.assistant.guide.doIt", talk_assistant_guide.doIt);
+        hook("hook talk.assistant.guide.pause", talk_assistant_guide.pause);
+        hook("hook talk.assistant.guide.retry", talk_assistant_guide.retry);
+        hook("hook talk.assistant.guide.card", talk_assistant_guide.card);
+        const auto& talk_assistant_turns = talking.turns;
+        hook("hook talk.assistant.turns.performTurn", talk_assistant_turns.performTurn);
+        hook("hook talk.assistant.turns.writeFromTalk", talk_assistant_turns.writeFromTalk);
+        hook("hook talk.assistant.turns.startBackgroundJob", talk_assistant_turns.startBackgroundJob);
+        hook("hook talk.assistant.turns.screenMaterial", talk_assistant_turns.screenMaterial);
+        hook("hook talk.assistant.turns.talkAboutFinishedJob", talk_assistant_turns.talkAboutFinishedJob);
+        hook("hook talk.assistant.turns.morningPaperBrief", talk_assistant_turns.morningPaperBrief);
+        hook("hook talk.assistant.turns.addProfileNote", talk_assistant_turns.addProfileNote);
+        hook("hook talk.assistant.turns.resetThread", talk_assistant_turns.resetThread);
+        hook("hook talk.assistant.turns.canUseAgent", talk_assistant_turns.canUseAgent);
+        hook("hook talk.assistant.turns.browserLastPoll", talk_assistant_turns.browserLastPoll);
+        hook("hook talk.assistant.turns.frontAppID", talk_assistant_turns.frontAppID);
+        hook("hook talk.assistant.turns.runBrowserAgent", talk_assistant_turns.runBrowserAgent);
+        hook("hook talk.assistant.turns.runDesktopAgent", talk_assistant_turns.runDesktopAgent);
+        hook("hook talk.assistant.turns.stopAgent", talk_assistant_turns.stopAgent);
+        hook("hook talk.assistant.turns.recordAgentExchange", talk_assistant_turns.recordAgentExchange);
+        hook("hook talk.assistant.turns.dismissCards", talk_assistant_turns.dismissCards);
+        hook("hook talk.assistant.turns.hideSuggestionStrip", talk_assistant_turns.hideSuggestionStrip);
+        hook("hook talk.assistant.turns.clearScreenMarks", talk_assistant_turns.clearScreenMarks);
+        hook("hook talk.assistant.turns.dropPrefetch", talk_assistant_turns.dropPrefetch);
+        hook("hook talk.assistant.turns.prefetchContext", talk_assistant_turns.prefetchContext);
+        hook("hook talk.assistant.turns.prewarmOffline", talk_assistant_turns.prewarmOffline);
+        hook("hook talk.assistant.turns.offerInterruptedQuestion", talk_assistant_turns.offerInterruptedQuestion);
+        hook("hook talk.assistant.turns.holdHintTrigger", talk_assistant_turns.holdHintTrigger);
+        hook("hook talk.assistant.turns.replyStreaming", talk_assistant_turns.replyStreaming);
+        hook("hook talk.assistant.turns.setAttachments", talk_assistant_turns.setAttachments);
+        hook("hook talk.assistant.turns.showTypedQuestion", talk_assistant_turns.showTypedQuestion);
+        const auto& talk_assistant_clock = talking.clock;
+        hook("hook talk.assistant.clock.sleep", talk_assistant_clock.sleep);
+        hook("hook talk.assistant.clock.now", talk_assistant_clock.now);
+        hook("hook talk.assistant.clock.steady", talk_assistant_clock.steady);
+        hook("hook talk.assistant.clock.after", talk_assistant_clock.after);
+        const auto& talk_turn_host = turn.host;
+        hook("hook talk.turn.host.openTurn", talk_turn_host.openTurn);
+        hook("hook talk.turn.host.talkRun", talk_turn_host.talkRun);
+        hook("hook talk.turn.host.takeTypedNext", talk_turn_host.takeTypedNext);
+        hook("hook talk.turn.host.setAnsweringTyped", talk_turn_host.setAnsweringTyped);
+        hook("hook talk.turn.host.answeringTyped", talk_turn_host.answeringTyped);
+        hook("hook talk.turn.host.setEventTurn", talk_turn_host.setEventTurn);
+        hook("hook talk.turn.host.state", talk_turn_host.state);
+        hook("hook talk.turn.host.setState", talk_turn_host.setState);
+        hook("hook talk.turn.host.showMessage", talk_turn_host.showMessage);
+        hook("hook talk.turn.host.showAnswer", talk_turn_host.showAnswer);
+        hook("hook talk.turn.host.lastAnswer", talk_turn_host.lastAnswer);
+        hook("hook talk.turn.host.dropHeldSpeech", talk_turn_host.dropHeldSpeech);
+        hook("hook talk.turn.host.releaseHeldSpeech", talk_turn_host.releaseHeldSpeech);
+        hook("hook talk.turn.host.holdSpeech", talk_turn_host.holdSpeech);
+        hook("hook talk.turn.host.holdingSpeech", talk_turn_host.holdingSpeech);
+        hook("hook talk.turn.host.sleep", talk_turn_host.sleep);
+        hook("hook talk.turn.host.now", talk_turn_host.now);
+        const auto& talk_turn_material = turn.material;
+        hook("hook talk.turn.material.readDroppedFiles", talk_turn_material.readDroppedFiles);
+        hook("hook talk.turn.material.readFrontDocument", talk_turn_material.readFrontDocument);
+        hook("hook talk.turn.material.readSelectedFiles", talk_turn_material.readSelectedFiles);
+        hook("hook talk.turn.material.readWindowText", talk_turn_material.readWindowText);
+        hook("hook talk.turn.material.promptList", talk_turn_material.promptList);
+        hook("hook talk.turn.material.boards", talk_turn_material.boards);
+        hook("hook talk.turn.material.sketches", talk_turn_material.sketches);
+        hook("hook talk.turn.material.recentJobs", talk_turn_material.recentJobs);
+        hook("hook talk.turn.material.profileBlock", talk_turn_material.profileBlock);
+        hook("hook talk.turn.material.history", talk_turn_material.history);
+        hook("hook talk.turn.material.connectors", talk_turn_material.connectors);
+        hook("hook talk.turn.material.guideLine", talk_turn_material.guideLine);
+        hook("hook talk.turn.material.modelSubject", talk_turn_material.modelSubject);
+        hook("hook talk.turn.material.findReferencePhoto", talk_turn_material.findReferencePhoto);
+        const auto& talk_turn_reply = turn.reply;
+        hook("hook talk.turn.reply.send", talk_turn_reply.send);
+        hook("hook talk.turn.reply.receive", talk_turn_reply.receive);
+        hook("hook talk.turn.reply.finish", talk_turn_reply.finish);
+        hook("hook talk.turn.reply.clearPreviousAnswer", talk_turn_reply.clearPreviousAnswer);
+        hook("hook talk.turn.reply.clearDrawing", talk_turn_reply.clearDrawing);
+        hook("hook talk.turn.reply.remember", talk_turn_reply.remember);
+        hook("hook talk.turn.reply.showTypedReply", talk_turn_reply.showTypedReply);
+        hook("hook talk.turn.reply.showFollowUps", talk_turn_reply.showFollowUps);
+        const auto& talk_turn_guide = turn.guide;
+        hook("hook talk.turn.guide.live", talk_turn_guide.live);
+        hook("hook talk.turn.guide.generation", talk_turn_guide.generation);
+        hook("hook talk.turn.guide.finished", talk_turn_guide.finished);
+        hook("hook talk.turn.guide.hasCurrentStep", talk_turn_guide.hasCurrentStep);
+        hook("hook talk.turn.guide.refreshWalkthrough", talk_turn_guide.refreshWalkthrough);
+        hook("hook talk.turn.guide.presentStep", talk_turn_guide.presentStep);
+        hook("hook talk.turn.guide.reportProblem", talk_turn_guide.reportProblem);
+        const auto& talk_turn = turn;
+        slot("hook talk.turn.preferences", talk_turn.preferences);
+        hook("hook talk.turn.canUseAI", talk_turn.canUseAI);
+        slot("hook talk.turn.gathering", talk_turn.gathering);
+        slot("hook talk.turn.windows", talk_turn.windows);
+        slot("hook talk.turn.displays", talk_turn.displays);
+        slot("hook talk.turn.frontApps", talk_turn.frontApps);
+        slot("hook talk.turn.dates", talk_turn.dates);
+        hook("hook talk.turn.own", talk_turn.own);
+        hook("hook talk.turn.showBubble", talk_turn.showBubble);
+        hook("hook talk.turn.routeLabel", talk_turn.routeLabel);
+        hook("hook talk.turn.offer", talk_turn.offer);
+        hook("hook talk.turn.turnClosed", talk_turn.turnClosed);
         const auto& talk_gathering_reading = gathering.reading;
-        filled("hook talk.gathering.reading.windowEntries", bool(talk_gathering_reading.windowEntries));
-        filled("hook talk.gathering.reading.read", bool(talk_gathering_reading.read));
-        filled("hook talk.gathering.reading.frontLine", bool(talk_gathering_reading.frontLine));
-        filled("hook talk.gathering.reading.recognise", bool(talk_gathering_reading.recognise));
-        filled("hook talk.gathering.reading.merge", bool(talk_gathering_reading.merge));
-        filled("hook talk.gathering.reading.recognisesText", bool(talk_gathering_reading.recognisesText));
+        hook("hook talk.gathering.reading.windowEntries", talk_gathering_reading.windowEntries);
+        hook("hook talk.gathering.reading.read", talk_gathering_reading.read);
+        hook("hook talk.gathering.reading.frontLine", talk_gathering_reading.frontLine);
+        hook("hook talk.gathering.reading.recognise", talk_gathering_reading.recognise);
+        hook("hook talk.gathering.reading.merge", talk_gathering_reading.merge);
+        hook("hook talk.gathering.reading.recognisesText", talk_gathering_reading.recognisesText);
         const auto& talk_gathering = gathering;
-        filled("hook talk.gathering.screenshot", talk_gathering.screenshot != nullptr);
-        filled("hook talk.gathering.windows", talk_gathering.windows != nullptr);
-        filled("hook talk.gathering.displays", talk_gathering.displays != nullptr);
-        filled("hook talk.gathering.own", bool(talk_gathering.own));
-        filled("hook talk.gathering.currentStrokes", bool(talk_gathering.currentStrokes));
-        filled("hook talk.gathering.strokesForQuestion", bool(talk_gathering.strokesForQuestion));
-        filled("hook talk.gathering.steady", bool(talk_gathering.steady));
-        const auto& talk_dispatcher_assistant = dispatcher->services().assistant;
-        filled("hook talk.dispatcher.assistant.talkRun", bool(talk_dispatcher_assistant.talkRun));
-        filled("hook talk.dispatcher.assistant.speakLine", bool(talk_dispatcher_assistant.speakLine));
-        filled("hook talk.dispatcher.assistant.announce", bool(talk_dispatcher_assistant.announce));
-        filled("hook talk.dispatcher.assistant.showCaption", bool(talk_dispatcher_assistant.showCaption));
-        filled("hook talk.dispatcher.assistant.noteLastAnswer", bool(talk_dispatcher_assistant.noteLastAnswer));
-        filled("hook talk.dispatcher.assistant.state", bool(talk_dispatcher_assistant.state));
-        filled("hook talk.dispatcher.assistant.setState", bool(talk_dispatcher_assistant.setState));
-        filled("hook talk.dispatcher.assistant.scheduleDismiss", bool(talk_dispatcher_assistant.scheduleDismiss));
-        filled("hook talk.dispatcher.assistant.countAnswered", bool(talk_dispatcher_assistant.countAnswered));
-        filled("hook talk.dispatcher.assistant.isSpeaking", bool(talk_dispatcher_assistant.isSpeaking));
-        const auto& talk_dispatcher_screen = dispatcher->services().screen;
-        filled("hook talk.dispatcher.screen.shot", bool(talk_dispatcher_screen.shot));
-        filled("hook talk.dispatcher.screen.elements", bool(talk_dispatcher_screen.elements));
-        filled("hook talk.dispatcher.screen.snap", bool(talk_dispatcher_screen.snap));
-        filled("hook talk.dispatcher.screen.overlay", talk_dispatcher_screen.overlay != nullptr);
-        filled("hook talk.dispatcher.screen.displayUnderMouse", bool(talk_dispatcher_screen.displayUnderMouse));
-        const auto& talk_dispatcher_boards = dispatcher->services().boards;
-        filled("hook talk.dispatcher.boards.parse", bool(talk_dispatcher_boards.parse));
-        filled("hook talk.dispatcher.boards.anyOpen", bool(talk_dispatcher_boards.anyOpen));
-        filled("hook talk.dispatcher.boards.closeAll", bool(talk_dispatcher_boards.closeAll));
-        filled("hook talk.dispatcher.boards.isShowing", bool(talk_dispatcher_boards.isShowing));
-        filled("hook talk.dispatcher.boards.show", bool(talk_dispatcher_boards.show));
-        filled("hook talk.dispatcher.boards.addToLibrary", bool(talk_dispatcher_boards.addToLibrary));
-        const auto& talk_dispatcher_cards = dispatcher->services().cards;
-        filled("hook talk.dispatcher.cards.openAnswerCard", bool(talk_dispatcher_cards.openAnswerCard));
-        filled("hook talk.dispatcher.cards.appendAnswerItem", bool(talk_dispatcher_cards.appendAnswerItem));
-        filled("hook talk.dispatcher.cards.findPhotos", bool(talk_dispatcher_cards.findPhotos));
-        filled("hook talk.dispatcher.cards.findPhoto", bool(talk_dispatcher_cards.findPhoto));
-        filled("hook talk.dispatcher.cards.showReference", bool(talk_dispatcher_cards.showReference));
-        filled("hook talk.dispatcher.cards.findPlaces", bool(talk_dispatcher_cards.findPlaces));
-        filled("hook talk.dispatcher.cards.showStock", bool(talk_dispatcher_cards.showStock));
-        filled("hook talk.dispatcher.cards.presentEvent", bool(talk_dispatcher_cards.presentEvent));
-        filled("hook talk.dispatcher.cards.parseEventDate", bool(talk_dispatcher_cards.parseEventDate));
-        const auto& talk_dispatcher_acting = dispatcher->services().acting;
-        filled("hook talk.dispatcher.acting.stickies", talk_dispatcher_acting.stickies != nullptr);
-        filled("hook talk.dispatcher.acting.addProfileNote", bool(talk_dispatcher_acting.addProfileNote));
-        filled("hook talk.dispatcher.acting.addRoutine", bool(talk_dispatcher_acting.addRoutine));
-        filled("hook talk.dispatcher.acting.researchSkill", bool(talk_dispatcher_acting.researchSkill));
-        filled("hook talk.dispatcher.acting.handOff", bool(talk_dispatcher_acting.handOff));
-        filled("hook talk.dispatcher.acting.showHandOffOutcome", bool(talk_dispatcher_acting.showHandOffOutcome));
-        filled("hook talk.dispatcher.acting.openURL", bool(talk_dispatcher_acting.openURL));
-        filled("hook talk.dispatcher.acting.findApplication", bool(talk_dispatcher_acting.findApplication));
-        filled("hook talk.dispatcher.acting.launchApplication", bool(talk_dispatcher_acting.launchApplication));
-        filled("hook talk.dispatcher.acting.playMusic", bool(talk_dispatcher_acting.playMusic));
-        filled("hook talk.dispatcher.acting.helperNames", bool(talk_dispatcher_acting.helperNames));
-        filled("hook talk.dispatcher.acting.startBackgroundJob", bool(talk_dispatcher_acting.startBackgroundJob));
-        filled("hook talk.dispatcher.acting.ownWordsPreamble", bool(talk_dispatcher_acting.ownWordsPreamble));
-        filled("hook talk.dispatcher.acting.targetPID", bool(talk_dispatcher_acting.targetPID));
-        filled("hook talk.dispatcher.acting.readPage", bool(talk_dispatcher_acting.readPage));
-        filled("hook talk.dispatcher.acting.guideLine", bool(talk_dispatcher_acting.guideLine));
-        filled("hook talk.dispatcher.acting.sketchBlock", bool(talk_dispatcher_acting.sketchBlock));
-        filled("hook talk.dispatcher.acting.builtSketch", bool(talk_dispatcher_acting.builtSketch));
-        filled("hook talk.dispatcher.acting.guideExists", bool(talk_dispatcher_acting.guideExists));
-        filled("hook talk.dispatcher.acting.guideGeneration", bool(talk_dispatcher_acting.guideGeneration));
-        const auto& talk_dispatcher_clock = dispatcher->services().clock;
-        filled("hook talk.dispatcher.clock.now", bool(talk_dispatcher_clock.now));
-        filled("hook talk.dispatcher.clock.steady", bool(talk_dispatcher_clock.steady));
-        filled("hook talk.dispatcher.clock.sleep", bool(talk_dispatcher_clock.sleep));
-        const auto& talk_dispatcher = dispatcher->services();
-        filled("hook talk.dispatcher.log", bool(talk_dispatcher.log));
+        slot("hook talk.gathering.screenshot", talk_gathering.screenshot);
+        slot("hook talk.gathering.windows", talk_gathering.windows);
+        slot("hook talk.gathering.displays", talk_gathering.displays);
+        hook("hook talk.gathering.own", talk_gathering.own);
+        hook("hook talk.gathering.currentStrokes", talk_gathering.currentStrokes);
+        hook("hook talk.gathering.strokesForQuestion", talk_gathering.strokesForQuestion);
+        hook("hook talk.gathering.steady", talk_gathering.steady);
+        const auto& talk_dispatcher_assistant = dispatcher.assistant;
+        hook("hook talk.dispatcher.assistant.talkRun", talk_dispatcher_assistant.talkRun);
+        hook("hook talk.dispatcher.assistant.speakLine", talk_dispatcher_assistant.speakLine);
+        hook("hook talk.dispatcher.assistant.announce", talk_dispatcher_assistant.announce);
+        hook("hook talk.dispatcher.assistant.showCaption", talk_dispatcher_assistant.showCaption);
+        hook("hook talk.dispatcher.assistant.noteLastAnswer", talk_dispatcher_assistant.noteLastAnswer);
+        hook("hook talk.dispatcher.assistant.state", talk_dispatcher_assistant.state);
+        hook("hook talk.dispatcher.assistant.setState", talk_dispatcher_assistant.setState);
+        hook("hook talk.dispatcher.assistant.scheduleDismiss", talk_dispatcher_assistant.scheduleDismiss);
+        hook("hook talk.dispatcher.assistant.countAnswered", talk_dispatcher_assistant.countAnswered);
+        hook("hook talk.dispatcher.assistant.isSpeaking", talk_dispatcher_assistant.isSpeaking);
+        const auto& talk_dispatcher_screen = dispatcher.screen;
+        hook("hook talk.dispatcher.screen.shot", talk_dispatcher_screen.shot);
+        hook("hook talk.dispatcher.screen.elements", talk_dispatcher_screen.elements);
+        hook("hook talk.dispatcher.screen.snap", talk_dispatcher_screen.snap);
+        slot("hook talk.dispatcher.screen.overlay", talk_dispatcher_screen.overlay);
+        hook("hook talk.dispatcher.screen.displayUnderMouse", talk_dispatcher_screen.displayUnderMouse);
+        const auto& talk_dispatcher_boards = dispatcher.boards;
+        hook("hook talk.dispatcher.boards.parse", talk_dispatcher_boards.parse);
+        hook("hook talk.dispatcher.boards.anyOpen", talk_dispatcher_boards.anyOpen);
+        hook("hook talk.dispatcher.boards.closeAll", talk_dispatcher_boards.closeAll);
+        hook("hook talk.dispatcher.boards.isShowing", talk_dispatcher_boards.isShowing);
+        hook("hook talk.dispatcher.boards.show", talk_dispatcher_boards.show);
+        hook("hook talk.dispatcher.boards.addToLibrary", talk_dispatcher_boards.addToLibrary);
+        const auto& talk_dispatcher_cards = dispatcher.cards;
+        hook("hook talk.dispatcher.cards.openAnswerCard", talk_dispatcher_cards.openAnswerCard);
+        hook("hook talk.dispatcher.cards.appendAnswerItem", talk_dispatcher_cards.appendAnswerItem);
+        hook("hook talk.dispatcher.cards.findPhotos", talk_dispatcher_cards.findPhotos);
+        hook("hook talk.dispatcher.cards.findPhoto", talk_dispatcher_cards.findPhoto);
+        hook("hook talk.dispatcher.cards.showReference", talk_dispatcher_cards.showReference);
+        hook("hook talk.dispatcher.cards.findPlaces", talk_dispatcher_cards.findPlaces);
+        hook("hook talk.dispatcher.cards.showStock", talk_dispatcher_cards.showStock);
+        hook("hook talk.dispatcher.cards.presentEvent", talk_dispatcher_cards.presentEvent);
+        hook("hook talk.dispatcher.cards.parseEventDate", talk_dispatcher_cards.parseEventDate);
+        const auto& talk_dispatcher_acting = dispatcher.acting;
+        slot("hook talk.dispatcher.acting.stickies", talk_dispatcher_acting.stickies);
+        hook("hook talk.dispatcher.acting.addProfileNote", talk_dispatcher_acting.addProfileNote);
+        hook("hook talk.dispatcher.acting.addRoutine", talk_dispatcher_acting.addRoutine);
+        hook("hook talk.dispatcher.acting.researchSkill", talk_dispatcher_acting.researchSkill);
+        hook("hook talk.dispatcher.acting.handOff", talk_dispatcher_acting.handOff);
+        hook("hook talk.dispatcher.acting.showHandOffOutcome", talk_dispatcher_acting.showHandOffOutcome);
+        hook("hook talk.dispatcher.acting.openURL", talk_dispatcher_acting.openURL);
+        hook("hook talk.dispatcher.acting.findApplication", talk_dispatcher_acting.findApplication);
+        hook("hook talk.dispatcher.acting.launchApplication", talk_dispatcher_acting.launchApplication);
+        hook("hook talk.dispatcher.acting.playMusic", talk_dispatcher_acting.playMusic);
+        hook("hook talk.dispatcher.acting.helperNames", talk_dispatcher_acting.helperNames);
+        hook("hook talk.dispatcher.acting.startBackgroundJob", talk_dispatcher_acting.startBackgroundJob);
+        hook("hook talk.dispatcher.acting.ownWordsPreamble", talk_dispatcher_acting.ownWordsPreamble);
+        hook("hook talk.dispatcher.acting.targetPID", talk_dispatcher_acting.targetPID);
+        hook("hook talk.dispatcher.acting.readPage", talk_dispatcher_acting.readPage);
+        hook("hook talk.dispatcher.acting.guideLine", talk_dispatcher_acting.guideLine);
+        hook("hook talk.dispatcher.acting.sketchBlock", talk_dispatcher_acting.sketchBlock);
+        hook("hook talk.dispatcher.acting.builtSketch", talk_dispatcher_acting.builtSketch);
+        hook("hook talk.dispatcher.acting.guideExists", talk_dispatcher_acting.guideExists);
+        hook("hook talk.dispatcher.acting.guideGeneration", talk_dispatcher_acting.guideGeneration);
+        const auto& talk_dispatcher_clock = dispatcher.clock;
+        hook("hook talk.dispatcher.clock.now", talk_dispatcher_clock.now);
+        hook("hook talk.dispatcher.clock.steady", talk_dispatcher_clock.steady);
+        hook("hook talk.dispatcher.clock.sleep", talk_dispatcher_clock.sleep);
+        const auto& talk_dispatcher = dispatcher;
+        hook("hook talk.dispatcher.log", talk_dispatcher.log);
         const auto& talk_music = music;
-        filled("hook talk.music.spotifyURI", bool(talk_music.spotifyURI));
-        filled("hook talk.music.playSpotifyTrack", bool(talk_music.playSpotifyTrack));
-        filled("hook talk.music.spotifyInstalled", bool(talk_music.spotifyInstalled));
-        filled("hook talk.music.openURL", bool(talk_music.openURL));
-        filled("hook talk.music.playInLibrary", bool(talk_music.playInLibrary));
-        filled("hook talk.music.showCaption", bool(talk_music.showCaption));
+        hook("hook talk.music.spotifyURI", talk_music.spotifyURI);
+        hook("hook talk.music.playSpotifyTrack", talk_music.playSpotifyTrack);
+        hook("hook talk.music.spotifyInstalled", talk_music.spotifyInstalled);
+        hook("hook talk.music.openURL", talk_music.openURL);
+        hook("hook talk.music.playInLibrary", talk_music.playInLibrary);
+        hook("hook talk.music.showCaption", talk_music.showCaption);
+        // The writer of drafts from Talk, its drafter and the desktop agent.
+        if (const WriteFromTalk* writing = talk.writer()) {
+            const WriteFromTalk::Services& talk_writer = writing->services();
+            hook("hook talk.writer.canUseAI", talk_writer.canUseAI);
+            hook("hook talk.writer.targetApp", talk_writer.targetApp);
+            hook("hook talk.writer.setState", talk_writer.setState);
+            hook("hook talk.writer.showMessage", talk_writer.showMessage);
+            hook("hook talk.writer.strokesForQuestion", talk_writer.strokesForQuestion);
+            hook("hook talk.writer.clearDrawing", talk_writer.clearDrawing);
+            slot("hook talk.writer.screenshot", talk_writer.screenshot);
+            hook("hook talk.writer.readWindowText", talk_writer.readWindowText);
+            hook("hook talk.writer.focusedWindowTitle", talk_writer.focusedWindowTitle);
+            hook("hook talk.writer.writeDraft", talk_writer.writeDraft);
+            hook("hook talk.writer.insertDraft", talk_writer.insertDraft);
+            hook("hook talk.writer.startInsertingDraft", talk_writer.startInsertingDraft);
+            hook("hook talk.writer.retoneDraft", talk_writer.retoneDraft);
+            hook("hook talk.writer.showCard", talk_writer.showCard);
+            hook("hook talk.writer.noteLastAnswer", talk_writer.noteLastAnswer);
+            hook("hook talk.writer.previewDrafts", talk_writer.previewDrafts);
+        }
+        if (const ReplyDrafter* drafting = talk.drafter())
+            hook("hook talk.drafter.promptExtras", drafting->services().promptExtras);
+        if (const DesktopAgents* agents = talk.agents())
+            hook("hook talk.agents.desktop.keepShot", agents->services().desktop.keepShot);
+        // What a job asked for in Talk, on a helper card or by a reply line
+        // reaches, and the talk about a finished one.
+        if (const JobsFromTalk* fromTalk = talk.jobsFromTalk()) {
+            const JobsFromTalk::Services& talk_jobs = fromTalk->services();
+            hook("hook talk.jobs.canUseAgent", talk_jobs.canUseAgent);
+            hook("hook talk.jobs.agentFound", talk_jobs.agentFound);
+            hook("hook talk.jobs.runningJobs", talk_jobs.runningJobs);
+            hook("hook talk.jobs.startJob", talk_jobs.startJob);
+            hook("hook talk.jobs.showLaunchChip", talk_jobs.showLaunchChip);
+            hook("hook talk.jobs.showBubble", talk_jobs.showBubble);
+            hook("hook talk.jobs.say", talk_jobs.say);
+            hook("hook talk.jobs.state", talk_jobs.state);
+            hook("hook talk.jobs.setState", talk_jobs.setState);
+            hook("hook talk.jobs.guideLive", talk_jobs.guideLive);
+            hook("hook talk.jobs.speakAnswers", talk_jobs.speakAnswers);
+            hook("hook talk.jobs.shouldStayQuiet", talk_jobs.shouldStayQuiet);
+            hook("hook talk.jobs.canUseAI", talk_jobs.canUseAI);
+            hook("hook talk.jobs.turnRunning", talk_jobs.turnRunning);
+            hook("hook talk.jobs.speaking", talk_jobs.speaking);
+            hook("hook talk.jobs.dismiss", talk_jobs.dismiss);
+            hook("hook talk.jobs.takeFrontApp", talk_jobs.takeFrontApp);
+            hook("hook talk.jobs.talkRun", talk_jobs.talkRun);
+            hook("hook talk.jobs.eventTurn", talk_jobs.eventTurn);
+            hook("hook talk.jobs.setEventTurn", talk_jobs.setEventTurn);
+            hook("hook talk.jobs.answered", talk_jobs.answered);
+            hook("hook talk.jobs.readPage", talk_jobs.readPage);
+            hook("hook talk.jobs.performEventTurn", talk_jobs.performEventTurn);
+            hook("hook talk.jobs.speakResult", talk_jobs.speakResult);
+            hook("hook talk.jobs.after", talk_jobs.after);
+        }
         // Every member of those structs has its row above.
         const QList<std::tuple<const char*, int, int>> structs{
             {"TalkAssistant::Ears", memberCount<TalkAssistant::Ears>(), 10},
@@ -1453,6 +1498,8 @@ void TestComposition::eachSlot_data()
             {"ReplyDispatcher::Clock", memberCount<ReplyDispatcher::Clock>(), 3},
             {"ReplyDispatcher::Services", memberCount<ReplyDispatcher::Services>(), 7},
             {"MusicLine::Services", memberCount<MusicLine::Services>(), 6},
+            {"JobsFromTalk::Services", memberCount<JobsFromTalk::Services>(), 25},
+            {"WriteFromTalk::Services", memberCount<WriteFromTalk::Services>(), 16},
             {"InterviewStep::Services", memberCount<InterviewStep::Services>(), 8},
             {"PermissionGuidePanel::Services", memberCount<PermissionGuidePanel::Services>(), 7},
         };
@@ -1467,73 +1514,82 @@ void TestComposition::eachSlot_data()
         auto* welcome = dynamic_cast<WelcomeFlow*>(opened.get());
         QVERIFY(welcome);
         const WelcomeFlow::Services& flow = welcome->services();
-        auto filled = [&row](const char* name, bool set) { row(name, set); };
-        filled("hook onboarding.flow.preferences", flow.preferences != nullptr);
-        filled("hook onboarding.flow.cloud", flow.cloud != nullptr);
-        filled("hook onboarding.flow.music", flow.music != nullptr);
-        filled("hook onboarding.flow.markOnboardingDone", bool(flow.markOnboardingDone));
-        filled("hook onboarding.flow.addHelper", bool(flow.addHelper));
-        filled("hook onboarding.flow.researchSkill", bool(flow.researchSkill));
-        filled("hook onboarding.flow.runNotchTour", bool(flow.runNotchTour));
+        slot("hook onboarding.flow.preferences", flow.preferences);
+        slot("hook onboarding.flow.cloud", flow.cloud);
+        slot("hook onboarding.flow.music", flow.music);
+        hook("hook onboarding.flow.markOnboardingDone", flow.markOnboardingDone);
+        hook("hook onboarding.flow.addHelper", flow.addHelper);
+        hook("hook onboarding.flow.researchSkill", flow.researchSkill);
+        hook("hook onboarding.flow.runNotchTour", flow.runNotchTour);
         const Interview::Services& interview = flow.interview;
-        filled("hook onboarding.interview.clock", interview.clock != nullptr);
-        filled("hook onboarding.interview.complete", bool(interview.complete));
-        filled("hook onboarding.interview.canUseAI", bool(interview.canUseAI));
-        filled("hook onboarding.interview.assistant", bool(interview.assistant));
-        filled("hook onboarding.interview.memoryEnabled", bool(interview.memoryEnabled));
-        filled("hook onboarding.interview.markInterviewDone", bool(interview.markInterviewDone));
-        filled("hook onboarding.interview.addProfileNote", bool(interview.addProfileNote));
-        filled("hook onboarding.interview.log", bool(interview.log));
+        slot("hook onboarding.interview.clock", interview.clock);
+        hook("hook onboarding.interview.complete", interview.complete);
+        hook("hook onboarding.interview.canUseAI", interview.canUseAI);
+        hook("hook onboarding.interview.assistant", interview.assistant);
+        hook("hook onboarding.interview.memoryEnabled", interview.memoryEnabled);
+        hook("hook onboarding.interview.markInterviewDone", interview.markInterviewDone);
+        hook("hook onboarding.interview.addProfileNote", interview.addProfileNote);
+        hook("hook onboarding.interview.log", interview.log);
         const WelcomeAccess& access = flow.access;
-        filled("hook onboarding.access.setup", access.setup != nullptr);
-        filled("hook onboarding.access.requestAccessibility", bool(access.requestAccessibility));
-        filled("hook onboarding.access.screenRecording", bool(access.screenRecording));
-        filled("hook onboarding.access.talkKeyCaps", bool(access.talkKeyCaps));
-        filled("hook onboarding.access.setTalkContext", bool(access.setTalkContext));
-        const auto page = [&flow](WelcomeStep step) { return flow.pages.contains(step); };
-        filled("onboarding.page.welcome", page(WelcomeStep::welcome));
-        filled("onboarding.page.interview", page(WelcomeStep::interview));
-        filled("onboarding.page.help", page(WelcomeStep::help));
-        filled("onboarding.page.circle", page(WelcomeStep::circle));
-        filled("onboarding.page.drive", page(WelcomeStep::drive));
-        filled("onboarding.page.type", page(WelcomeStep::type));
-        filled("onboarding.page.dictate", page(WelcomeStep::dictate));
-        filled("onboarding.page.finish", page(WelcomeStep::finish));
+        slot("hook onboarding.access.setup", access.setup);
+        hook("hook onboarding.access.requestAccessibility", access.requestAccessibility);
+        hook("hook onboarding.access.screenRecording", access.screenRecording);
+        hook("hook onboarding.access.talkKeyCaps", access.talkKeyCaps);
+        hook("hook onboarding.access.setTalkContext", access.setTalkContext);
+        // Each page is a QML file of the program.
+        const auto page = [&flow, &row](const char* name, WelcomeStep step) {
+            const QUrl view = flow.pages.value(step);
+            row(name, flow.pages.contains(step),
+                QFile::exists(u':' + view.path()) ? QString() : QStringLiteral("names no file: ") + view.toString());
+        };
+        page("onboarding.page.welcome", WelcomeStep::welcome);
+        page("onboarding.page.interview", WelcomeStep::interview);
+        page("onboarding.page.help", WelcomeStep::help);
+        page("onboarding.page.circle", WelcomeStep::circle);
+        page("onboarding.page.drive", WelcomeStep::drive);
+        page("onboarding.page.type", WelcomeStep::type);
+        page("onboarding.page.dictate", WelcomeStep::dictate);
+        page("onboarding.page.finish", WelcomeStep::finish);
+        // Each page model is made over a page of its own.
+        const auto pageModel = [welcome, &flow, &row](const char* name, WelcomeStep step) {
+            QObject view;
+            const auto make = flow.pageModels.value(step);
+            row(name, bool(make), make && make(*welcome, &view) ? QString() : QStringLiteral("made no model"));
+        };
         // The sign-in and voice views' client, clock and samples.
         const AccountViews& views = AccountViews::shared();
-        filled("hook onboarding.accountViews.cloud", views.cloud == s.cloud.service);
-        filled("hook onboarding.accountViews.clock", views.clock != nullptr);
-        filled("hook onboarding.accountViews.stopSample", bool(views.stopSample));
-        filled("hook onboarding.accountViews.playSample", bool(views.playSample));
-        filled("hook onboarding.flow.pageModel.finish", flow.pageModels.contains(WelcomeStep::finish));
-        filled("hook onboarding.flow.pageModel.circle", flow.pageModels.contains(WelcomeStep::circle));
-        filled("hook onboarding.drive.clock", flow.drive.clock != nullptr);
-        filled("hook onboarding.drive.cues", flow.drive.cues != nullptr);
-        filled("hook onboarding.drive.cursor", flow.drive.cursor != nullptr);
-        filled("hook onboarding.drive.assistant", bool(flow.drive.assistant));
-        filled("hook onboarding.flow.pageModel.type", flow.pageModels.contains(WelcomeStep::type));
-        filled("hook onboarding.flow.pageModel.dictate", flow.pageModels.contains(WelcomeStep::dictate));
+        row("hook onboarding.accountViews.cloud", views.cloud == s.cloud.service);
+        slot("hook onboarding.accountViews.clock", views.clock);
+        hook("hook onboarding.accountViews.stopSample", views.stopSample);
+        hook("hook onboarding.accountViews.playSample", views.playSample);
+        pageModel("hook onboarding.flow.pageModel.finish", WelcomeStep::finish);
+        pageModel("hook onboarding.flow.pageModel.circle", WelcomeStep::circle);
+        slot("hook onboarding.drive.clock", flow.drive.clock);
+        slot("hook onboarding.drive.cues", flow.drive.cues);
+        slot("hook onboarding.drive.cursor", flow.drive.cursor);
+        hook("hook onboarding.drive.assistant", flow.drive.assistant);
+        pageModel("hook onboarding.flow.pageModel.type", WelcomeStep::type);
+        pageModel("hook onboarding.flow.pageModel.dictate", WelcomeStep::dictate);
     }
     // The setup interview page and the permission guide.
     {
-        auto filled = [&row](const char* name, bool set) { row(name, set); };
         const InterviewStep::Services& page = m_composition->onboarding().setupInterview().page().services();
-        filled("hook onboarding.setupInterview.complete", bool(page.complete));
-        filled("hook onboarding.setupInterview.canUseAI", bool(page.canUseAI));
-        filled("hook onboarding.setupInterview.addHelper", bool(page.addHelper));
-        filled("hook onboarding.setupInterview.researchSkill", bool(page.researchSkill));
-        filled("hook onboarding.setupInterview.markInterviewDone", bool(page.markInterviewDone));
-        filled("hook onboarding.setupInterview.memoryEnabled", bool(page.memoryEnabled));
-        filled("hook onboarding.setupInterview.addProfileNote", bool(page.addProfileNote));
-        filled("hook onboarding.setupInterview.triggerCaps", bool(page.triggerCaps));
+        hook("hook onboarding.setupInterview.complete", page.complete);
+        hook("hook onboarding.setupInterview.canUseAI", page.canUseAI);
+        hook("hook onboarding.setupInterview.addHelper", page.addHelper);
+        hook("hook onboarding.setupInterview.researchSkill", page.researchSkill);
+        hook("hook onboarding.setupInterview.markInterviewDone", page.markInterviewDone);
+        hook("hook onboarding.setupInterview.memoryEnabled", page.memoryEnabled);
+        hook("hook onboarding.setupInterview.addProfileNote", page.addProfileNote);
+        hook("hook onboarding.setupInterview.triggerCaps", page.triggerCaps);
         const PermissionGuidePanel::Services& guide = m_composition->onboarding().guidePanel().services();
-        filled("hook onboarding.guide.clock", guide.clock != nullptr);
-        filled("hook onboarding.guide.engine", guide.engine != nullptr);
-        filled("hook onboarding.guide.refresh", bool(guide.refresh));
-        filled("hook onboarding.guide.reasons", bool(guide.reasons));
-        filled("hook onboarding.guide.busOff", bool(guide.busOff));
-        filled("hook onboarding.guide.turnOnBus", bool(guide.turnOnBus));
-        filled("hook onboarding.guide.screenArea", bool(guide.screenArea));
+        slot("hook onboarding.guide.clock", guide.clock);
+        slot("hook onboarding.guide.engine", guide.engine);
+        hook("hook onboarding.guide.refresh", guide.refresh);
+        hook("hook onboarding.guide.reasons", guide.reasons);
+        hook("hook onboarding.guide.busOff", guide.busOff);
+        hook("hook onboarding.guide.turnOnBus", guide.turnOnBus);
+        hook("hook onboarding.guide.screenArea", guide.screenArea);
     }
     hook("talk.talkKeyCaps", s.talk.talkKeyCaps);
     slot("voice.tourMusic", s.voice.tourMusic);
@@ -1563,17 +1619,16 @@ void TestComposition::eachSlot_data()
     hook("results.createResultDeck", s.results.createResultDeck);
     slot("results.daySuggestions", s.results.daySuggestions);
     slot("results.suggestionOffer", s.results.suggestionOffer);
-    const std::unique_ptr<RoutineRunner> routines = s.results.makeRoutines(store, *assistant);
-    made("results.makeRoutines", routines);
+    auto* routineRunner = dynamic_cast<RoutineRunnerService*>(&delegate->routines());
+    made("results.makeRoutines", routineRunner);
     auto* suggestions = dynamic_cast<DaySuggestionsService*>(s.results.daySuggestions);
-    auto* routineRunner = dynamic_cast<RoutineRunnerService*>(routines.get());
     QVERIFY(suggestions && routineRunner);
     const DaySuggestionsService::Services& day = suggestions->services();
-    row("hook results.suggestions.preferences", day.preferences != nullptr);
-    row("hook results.suggestions.store", day.store != nullptr);
-    row("hook results.suggestions.cloud", day.cloud != nullptr);
-    row("hook results.suggestions.clock", day.clock != nullptr);
-    row("hook results.suggestions.session", day.session != nullptr);
+    slot("hook results.suggestions.preferences", day.preferences);
+    slot("hook results.suggestions.store", day.store);
+    slot("hook results.suggestions.cloud", day.cloud);
+    slot("hook results.suggestions.clock", day.clock);
+    slot("hook results.suggestions.session", day.session);
     hook("hook results.suggestions.now", day.now);
     hook("hook results.suggestions.findAgent", day.findAgent);
     hook("hook results.suggestions.startJob", day.startJob);
@@ -1582,10 +1637,10 @@ void TestComposition::eachSlot_data()
     hook("hook results.suggestions.stayQuiet", day.stayQuiet);
     row("hook results.suggestions.formats", day.formats.time && day.formats.dateTime && day.formats.full);
     const RoutineRunnerService::Services& runs = routineRunner->services();
-    row("hook results.routines.cloud", runs.cloud != nullptr);
-    row("hook results.routines.clock", runs.clock != nullptr);
-    row("hook results.routines.session", runs.session != nullptr);
-    row("hook results.routines.notifications", runs.notifications != nullptr);
+    slot("hook results.routines.cloud", runs.cloud);
+    slot("hook results.routines.clock", runs.clock);
+    slot("hook results.routines.session", runs.session);
+    slot("hook results.routines.notifications", runs.notifications);
     hook("hook results.routines.now", runs.now);
     hook("hook results.routines.capture", runs.capture);
     hook("hook results.routines.refreshSignIns", runs.refreshSignIns);
@@ -1604,27 +1659,27 @@ void TestComposition::eachSlot_data()
     slot("connectors.skillResearch", s.connectors.skillResearch);
     slot("helpers.store", s.helpers.store);
     slot("helpers.helperDock", s.helpers.helperDock);
-    auto recorder = s.meetings.makeRecorder(store);
-    auto video = s.meetings.makeVideoRecorder(store);
-    made("meetings.makeRecorder", recorder);
-    made("meetings.makeVideoRecorder", video);
-    made("meetings.makeDetector", s.meetings.makeDetector(store, *recorder));
-    made("meetings.makeVideoDirector", s.meetings.makeVideoDirector(*video));
-    made("meetings.makeTabReceiver", s.meetings.makeTabReceiver(store));
+    made("meetings.makeRecorder", dynamic_cast<LiveMeetingRecorder*>(&delegate->meetings()));
+    MeetingVideoRecorder* filming = &delegate->video();
+    made("meetings.makeVideoRecorder",
+         qstrcmp(filming->metaObject()->className(), "vimsel::ScreenVideoRecorder") == 0 ? filming : nullptr);
+    made("meetings.makeDetector", dynamic_cast<CallDetector*>(&delegate->detector()));
+    made("meetings.makeVideoDirector", dynamic_cast<CallVideoDirector*>(&delegate->videoDirector()));
+    made("meetings.makeTabReceiver", dynamic_cast<TabCaptureReceiver*>(&delegate->tabReceiver()));
     slot("meetings.meetingCountdown", s.meetings.meetingCountdown);
     slot("meetings.upcomingMeetings", s.meetings.upcomingMeetings);
     slot("meetings.meetingLinks", s.meetings.meetingLinks);
     slot("meetings.meetingRecovery", s.meetings.meetingRecovery);
-    auto pipeline = s.recordings.makePipeline(store);
-    made("recordings.makePipeline", pipeline);
+    made("recordings.makePipeline", dynamic_cast<NotesPipeline*>(&delegate->pipeline()));
     slot("recordings.recordingRecovery", s.recordings.recordingRecovery);
     slot("recordings.notesExport", s.recordings.notesExport);
     slot("library.lessons", s.library.lessons);
     slot("library.library", s.library.library);
     slot("library.presenter", s.library.presenter);
-    made("sketches.makeRuntime", s.sketches.makeRuntime([](const SketchEvent&) {}));
+    const std::unique_ptr<SketchRuntime> runtime = s.sketches.makeRuntime([](const SketchEvent&) {});
+    made("sketches.makeRuntime", dynamic_cast<SandboxedSketchRuntime*>(runtime.get()));
     slot("sketches.manager", s.sketches.manager);
-    made("server.makeLibraryServer", s.server.makeLibraryServer(store, *pipeline));
+    made("server.makeLibraryServer", dynamic_cast<LocalLibraryServer*>(&delegate->library()));
     slot("server.browserSetup", s.server.browserSetup);
     slot("server.browserBridge", s.server.browserBridge);
     slot("boards.manager", s.boards.manager);
@@ -1655,7 +1710,8 @@ void TestComposition::eachSlot_data()
     const SettingsPages pages = m_composition->settingsPages();
     for (const SettingsNavigation::Tab tab : SettingsNavigation::allTabs()) {
         const QByteArray name = "settings.page." + SettingsNavigation::rawValue(tab).toLatin1();
-        row(name.constData(), pages.find(tab) != nullptr);
+        const SettingsPages::Page* shown = pages.find(tab);
+        row(name.constData(), shown != nullptr, shown && shown->makeModel() ? QString() : QStringLiteral("made no model"));
     }
     {
         const std::unique_ptr<QObject> accountModel = pages.find(SettingsNavigation::Tab::account)->makeModel();
@@ -1685,9 +1741,9 @@ void TestComposition::eachSlot_data()
     const HomeSources& sources = home->sources();
     row("hook notch.homePanel.store", sources.store == &store);
     row("hook notch.homePanel.cloud", sources.cloud == s.cloud.service);
-    row("hook notch.homePanel.preferences", sources.preferences != nullptr);
+    slot("hook notch.homePanel.preferences", sources.preferences);
     row("hook notch.homePanel.jobs", sources.jobs == s.jobs.manager);
-    row("hook notch.homePanel.deck", sources.deck != nullptr);
+    slot("hook notch.homePanel.deck", sources.deck);
     hook("hook notch.homePanel.detector", sources.detector);
     hook("hook notch.homePanel.firstLessonName", sources.firstLessonName);
     hook("hook notch.homePanel.lastAnswer", sources.lastAnswer);
@@ -1722,13 +1778,13 @@ void TestComposition::eachSlot_data()
     const JobPageWindow::Dependencies& pageNeeds = page->dependencies();
     row("hook jobs.page.jobs", pageNeeds.jobs == s.jobs.manager);
     row("hook jobs.page.engine", pageNeeds.engine == &m_composition->engine());
-    row("hook jobs.page.opener", pageNeeds.opener != nullptr);
+    slot("hook jobs.page.opener", pageNeeds.opener);
     // The desktop's previewer over D-Bus and the thumbnail worker, not fakes.
-    row("hook jobs.page.preview", dynamic_cast<platform::SushiFilePreview*>(pageNeeds.preview) != nullptr);
-    row("hook jobs.page.thumbnails", dynamic_cast<FileThumbnails*>(pageNeeds.thumbnails) != nullptr);
-    row("hook jobs.page.shaping", pageNeeds.shaping != nullptr);
-    row("hook jobs.page.dates", pageNeeds.dates != nullptr);
-    row("hook jobs.page.deck", pageNeeds.deck != nullptr);
+    slot("hook jobs.page.preview", dynamic_cast<platform::SushiFilePreview*>(pageNeeds.preview));
+    slot("hook jobs.page.thumbnails", dynamic_cast<FileThumbnails*>(pageNeeds.thumbnails));
+    slot("hook jobs.page.shaping", pageNeeds.shaping);
+    slot("hook jobs.page.dates", pageNeeds.dates);
+    slot("hook jobs.page.deck", pageNeeds.deck);
     hook("hook jobs.page.openUrl", pageNeeds.openUrl);
     hook("hook jobs.page.copyText", pageNeeds.copyText);
     hook("hook jobs.page.classifyFailure", pageNeeds.classifyFailure);
@@ -1773,8 +1829,8 @@ void TestComposition::eachSlot_data()
     hook("hook jobs.runner.noteAgentFailure", launch.noteAgentFailure);
     hook("hook talk.stream.refreshOAuth", m_composition->actions().talkStream().services().refreshOAuth);
     const ActiveDocument::Services& documents = s.actions.activeDocument->services();
-    row("hook actions.activeDocument.fileManager", documents.fileManager != nullptr);
-    row("hook actions.activeDocument.focused", documents.focused != nullptr);
+    slot("hook actions.activeDocument.fileManager", documents.fileManager);
+    slot("hook actions.activeDocument.focused", documents.focused);
     hook("hook actions.activeDocument.recognizeText", documents.recognizeText);
     const GuideControl::Services& guides = s.actions.guideLines->control().services();
     hook("hook actions.guideLines.makeGuide", guides.makeGuide);
@@ -1786,41 +1842,52 @@ void TestComposition::eachSlot_data()
     hook("hook actions.guideLines.screen.adoptContext", guides.screen.adoptContext);
     hook("hook actions.guideLines.screen.overlayBounds", guides.screen.overlayBounds);
     hook("hook actions.guideLines.turns.readElements", guides.turns.readElements);
+    hook("hook actions.sketchReview.reference", m_composition->guides().sketchReview().services().reference);
     row("hook actions.guideLines.lessons", guides.lessons == s.library.lessons);
     auto* drawings = dynamic_cast<SavedDrawings*>(s.library.library);
     QVERIFY(drawings && drawings->exporter());
     const SavedDrawings::Services& kept = drawings->services();
-    row("hook library.library.clock", kept.clock != nullptr);
+    slot("hook library.library.clock", kept.clock);
     hook("hook library.library.now", kept.now);
-    row("hook library.library.boards", kept.boards != nullptr);
+    slot("hook library.library.boards", kept.boards);
     hook("hook library.library.grabBoardPanel", kept.grabBoardPanel);
     hook("hook library.library.boardPreview", kept.boardPreview);
     hook("hook library.library.displayUnderPointer", kept.displayUnderPointer);
     const DrawingExport::Services& exports = drawings->exporter()->services();
     hook("hook library.library.export.downloadsFolder", exports.downloadsFolder);
-    row("hook library.library.export.files", exports.files != nullptr);
+    slot("hook library.library.export.files", exports.files);
     hook("hook library.library.export.showBubble", exports.showBubble);
     hook("hook library.library.export.boardPreview", exports.boardPreview);
     hook("hook library.library.export.sketchVideo", exports.sketchVideo);
     const Presenter::Services& presenting = s.library.presenter->services();
-    row("hook library.presenter.engine", presenting.engine != nullptr);
-    row("hook library.presenter.boards", presenting.boards != nullptr);
-    row("hook library.presenter.sketches", presenting.sketches != nullptr);
-    row("hook library.presenter.pointer", presenting.pointer != nullptr);
+    slot("hook library.presenter.engine", presenting.engine);
+    slot("hook library.presenter.boards", presenting.boards);
+    slot("hook library.presenter.sketches", presenting.sketches);
+    slot("hook library.presenter.pointer", presenting.pointer);
     hook("hook library.presenter.panel", presenting.panel);
     hook("hook library.presenter.closeBoard", presenting.closeBoard);
     hook("hook library.presenter.closeSketch", presenting.closeSketch);
     hook("hook library.presenter.keepOutOfLibrary", presenting.keepOutOfLibrary);
+    // Every object made after the hooks that reach it is made once the app
+    // has launched, and no hook above asked for one before it was.
+    for (const LateTargets::Target& target : late.targets()) {
+        const QByteArray name = "late " + target.name.toUtf8();
+        row(name.constData(), target.made,
+            target.made ? (target.misses > 0 ? QStringLiteral("was asked for before it was made") : QString())
+                        : QStringLiteral("was never made"));
+    }
     // Every name of the waiting table is a row.
     for (const QString& name : waiting().keys())
         QVERIFY2(names.contains(name), qPrintable(name + QStringLiteral(" is in the waiting table but has no row")));
 }
 
-// Every slot is filled; only a slot of the waiting table may be empty, and a
-// slot of that table that is filled means its area has landed: its rows go.
+// Every slot is filled and every hook, called, reaches what it forwards to;
+// only a slot of the waiting table may be empty, and a slot of that table
+// that is filled means its area has landed: its rows go.
 void TestComposition::eachSlot()
 {
     QFETCH(bool, filled);
+    QFETCH(QString, problem);
     const QString name = QString::fromLatin1(QTest::currentDataTag());
     if (waiting().contains(name)) {
         QVERIFY2(!filled,
@@ -1828,7 +1895,48 @@ void TestComposition::eachSlot()
                                 .arg(name, waiting().value(name))));
         return;
     }
-    QVERIFY2(filled, qPrintable(name + QStringLiteral(" is empty and not in the waiting table")));
+    QVERIFY2(filled && problem.isEmpty(), qPrintable(name + u' ' + problem));
+}
+
+// The tray item goes with whoever made it: a notice after that shows in
+// the home window and never reaches the item gone.
+void TestComposition::aNoticeAfterTheTrayItemWentShowsInTheHomeWindow()
+{
+    std::unique_ptr<StatusItem> item = m_services->shell.makeStatusItem();
+    QVERIFY(item);
+    QCOMPARE(static_cast<StatusItem*>(m_composition->tray()), item.get());
+    item.reset();
+    QVERIFY2(!m_composition->tray(), "the tray item gone is still reached");
+    m_composition->notify(QStringLiteral("Saved."));
+    QCOMPARE(m_composition->home().model().message(), QStringLiteral("Saved."));
+}
+
+// A drag coming over the notch's drop target pops, and a job's launch chip
+// plays the launch sound: each starts its cue in the app's own player.
+void TestComposition::theDropTargetAndTheLaunchChipAreHeard()
+{
+    Settings settings = Store::shared().settings();
+    settings.soundLevel = SoundLevel::all;
+    Store::shared().setSettings(settings);
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    const auto terminate = qScopeGuard([&delegate] { delegate.applicationWillTerminate(); });
+    auto* player = dynamic_cast<SoundCuePlayer*>(m_services->voice.soundCues);
+    auto* drops = dynamic_cast<NotchDropTargets*>(m_services->notch.notchDrop);
+    const JobsFromTalk* jobs = m_composition->talk().jobsFromTalk();
+    QVERIFY(player && drops && jobs);
+    QTRY_VERIFY(!drops->panels().empty());
+    const auto plays = [player](SoundCues::Cue cue, const std::function<void()>& cause) {
+        const int slot = player->nextSlot();
+        cause();
+        return player->nextSlot() != slot && player->mixer().isPlaying(slot)
+            && qFuzzyCompare(player->mixer().volume(slot), player->gain(cue));
+    };
+    QVERIFY2(plays(SoundCues::Cue::pop, [drops] { drops->panels().front().target->onEnter(); }),
+             "the drop target did not pop");
+    QVERIFY2(plays(SoundCues::Cue::launch, [jobs] { jobs->services().showLaunchChip(QStringLiteral("Trip plan")); }),
+             "the launch chip was not heard");
 }
 
 // A row of the built-and-waiting table whose file is gone is stale.
@@ -2533,7 +2641,7 @@ void TestComposition::aModelQuestionCarriesItsReferencePhoto()
     m_peer->setHandler([](const test::AccountPeer::Request& request) -> std::optional<test::AccountPeer::Reply> {
         if (request.method != "POST" || request.path != QLatin1String("/v1/talk"))
             return std::nullopt;
-        return talkReply(QStringLiteral("Building it.\n"));
+        return talkReply(QStringLiteral("Building it.\n[IMAGES: steam engine]\n"));
     });
     m_peer->clearRequests();
     AppDelegate delegate(m_composition->services());
@@ -2544,7 +2652,14 @@ void TestComposition::aModelQuestionCarriesItsReferencePhoto()
     const QString prompt =
         m_peer->requestsTo("POST", QStringLiteral("/v1/talk")).first().json().value("turn").toObject().value("text").toString();
     QVERIFY2(prompt.contains(QStringLiteral("The picture shows a real reference photo of steam engine")),
-             qPrintable(prompt.left(600)));
+             qPrintable(prompt.right(900)));
+    // The reply's pictures line shows that same photo, and the turn keeps it
+    // for the check of its sketch.
+    auto* card = dynamic_cast<ResultCardModel*>(m_services->cards.resultCard);
+    QVERIFY(card);
+    QTRY_VERIFY_WITH_TIMEOUT(!card->referencePicture().isNull(), 30000);
+    const TalkTurn* turn = m_composition->talk().turn();
+    QVERIFY(turn && turn->reference(m_composition->talk().assistant()->talkRun()));
     m_peer->setHandler({});
     delegate.applicationWillTerminate();
 }
@@ -3208,6 +3323,75 @@ void TestComposition::aCommandAddedOnTheConnectorsPageReachesTheNextJob()
     QVERIFY2(argv.contains(QStringLiteral("mcp_servers.everything.args=[\"stdio\"]")), qPrintable(argv.join(u' ')));
     page->removeConnector(saved.id.toString(QUuid::WithoutBraces));
     QVERIFY(!Keychain::read(saved.environmentItemName(QStringLiteral("EVERYTHING_TOKEN"))));
+}
+
+// The app quits while the composed Connectors page tests a command that
+// sleeps before it answers and left a sleeper in a session of its own:
+// neither outlives the app. The app is this program again, told by
+// VIMSEL_TEST_QUIT_FOLDER to start the test and quit once both sleep.
+void TestComposition::quittingDuringATestLeavesNoServerBehind()
+{
+    const QString asApp = qEnvironmentVariable("VIMSEL_TEST_QUIT_FOLDER");
+    if (!asApp.isEmpty()) {
+        std::unique_ptr<QObject> made =
+            m_composition->settingsPages().find(SettingsNavigation::Tab::connectors)->makeModel();
+        auto* page = qobject_cast<ConnectorsPageModel*>(made.get());
+        QVERIFY(page);
+        page->setCommandName(QStringLiteral("Slow"));
+        page->setCommand(asApp + QStringLiteral("/server"));
+        page->testCommand();
+        const auto written = [&asApp](const char* name) {
+            QFile file(asApp + u'/' + QLatin1String(name));
+            return file.open(QIODevice::ReadOnly) && file.readAll().trimmed().toLongLong() > 1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(written("escaped") && written("server"), 20000);
+        QVERIFY(page->testingCommand());
+        // As the app's main() ends: the windows, then the composition, then
+        // the process, with the test still running.
+        made.reset();
+        dropComposition();
+        std::exit(0);
+    }
+    QTemporaryDir folder;
+    const QString tag = QString::number(QCoreApplication::applicationPid());
+    QFile server(folder.filePath(QStringLiteral("server")));
+    QVERIFY(server.open(QIODevice::WriteOnly));
+    server.write(QStringLiteral("#!/bin/sh\n"
+                                "( setsid sh -c 'echo $$ > \"%1/escaped\"; exec sleep 7703.%2' & )\n"
+                                "echo $$ > '%1/server'\n"
+                                "exec sleep 7704.%2\n")
+                     .arg(folder.path(), tag)
+                     .toUtf8());
+    server.close();
+    QVERIFY(server.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcess app;
+    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VIMSEL_TEST_QUIT_FOLDER"), folder.path());
+    app.setProcessEnvironment(environment);
+    app.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(QTest::currentTestFunction())});
+    QVERIFY(app.waitForFinished(120000));
+    QCOMPARE(app.exitCode(), 0);
+    const auto pidIn = [&folder](const char* name) {
+        QFile file(folder.filePath(QLatin1String(name)));
+        return file.open(QIODevice::ReadOnly) ? pid_t(file.readAll().trimmed().toInt()) : pid_t(0);
+    };
+    const pid_t escaped = pidIn("escaped");
+    const pid_t sleeper = pidIn("server");
+    QVERIFY(escaped > 1 && sleeper > 1);
+    // Gone, or a zombie its last parent has yet to reap.
+    const auto gone = [](pid_t pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        return ::kill(pid, 0) != 0 || (stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z "));
+    };
+    // Nothing of a failed run is left for the next.
+    const auto leaveNothing = qScopeGuard([&gone, escaped, sleeper] {
+        for (const pid_t pid : {escaped, sleeper}) {
+            if (!gone(pid))
+                ::kill(pid, SIGKILL);
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(gone(escaped) && gone(sleeper), 20000);
 }
 
 // A release folder of 0.1.0 in the temporary HOME, and 0.2.0 packed, signed
@@ -4041,6 +4225,7 @@ void TestComposition::theLibraryServerAnswersWhileTheMainThreadWaits()
     recording.duration = 12;
     recording.fileName = QStringLiteral("review.mp4");
     recording.folderPath = videos.path();
+    Recording::rememberPastFolder(Preferences::shared(), videos.path());
     store.setRecordings({recording});
 
     AppDelegate delegate(m_composition->services());

@@ -1,10 +1,13 @@
 // Dictation from a held key to text in another program's window, through
-// the composed application: a real key on a nested X server with a window
-// manager, read speech played into a private microphone, the on-device
-// recogniser, the rule-based tidy-up and the paste.
+// the composed application as a new user first meets it (a fresh home, the
+// welcome window open): a real key on a nested X server with a window
+// manager, read speech played into a private microphone the moment the take
+// starts, the on-device recogniser, the rule-based tidy-up and the paste.
 
+#include "GtkField.h"
 #include "KeyringDaemon.h"
 #include "LogTail.h"
+#include "OtherProgramField.h"
 #include "OuterKeyboard.h"
 #include "Prerequisite.h"
 #include "TakeLevels.h"
@@ -15,14 +18,20 @@
 #include "PrivateDesktop.h"
 #include "XServer.h"
 
+#include "app/AppDelegate.h"
 #include "app/QmlPlugins.h"
 #include "app/ShellComposition.h"
+#include "app/views/ShellWindows.h"
 #include "dictation/LiveDictationController.h"
 #include "store/Store.h"
 
 #include <QApplication>
 #include <QProcess>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -57,43 +66,6 @@ QByteArray xclip(const QStringList& arguments, const QByteArray& input = {})
     return ended ? out + process.readAllStandardOutput() : QByteArray();
 }
 
-// Another program's focused line edit.
-class TargetWindow {
-public:
-    bool start()
-    {
-        m_process.start(QStringLiteral(FIELD_HELPER), {QString(), QStringLiteral("plain"), QStringLiteral("0"),
-                                                       QStringLiteral("0")});
-        return QTest::qWaitFor([this] { return m_process.canReadLine() && m_process.readLine() == "ready\n"; },
-                               20000);
-    }
-    QString text()
-    {
-        m_process.write("get\n");
-        QString line;
-        const bool answered = QTest::qWaitFor(
-            [&] {
-                if (!m_process.canReadLine())
-                    return false;
-                line = QString::fromUtf8(m_process.readLine());
-                return true;
-            },
-            5000);
-        if (!answered)
-            return {};
-        return line.startsWith(QLatin1String("text ")) ? line.mid(5).chopped(1) : QString();
-    }
-    void close()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    ~TargetWindow() { close(); }
-
-private:
-    QProcess m_process;
-};
-
 } // namespace
 
 class TestDictationEndToEnd : public QObject {
@@ -107,9 +79,19 @@ private Q_SLOTS:
     void pasteLastWithItsChordHeld();
 
 private:
-    // Holds Right Ctrl over the clip and lets go once it has played.
+    // Holds Right Ctrl and plays the clip the moment the take has started,
+    // as a user speaks at once; lets go once it has all been heard.
     bool dictateTheClip(const std::function<void()>& afterRelease = {});
-    DictationController::Phase phase() const { return m_controller->phase(); }
+    DictationController& controller() { return m_delegate->controller(); }
+    // No take of a case before is still going (it would swallow the next,
+    // or add to the history late).
+    bool settled()
+    {
+        using Kind = DictationController::Phase::Kind;
+        return QTest::qWaitFor([this] { return phase().kind != Kind::recording && phase().kind != Kind::processing; },
+                               60000);
+    }
+    DictationController::Phase phase() { return controller().phase(); }
 
     QTemporaryDir m_logFolder;
     std::unique_ptr<TempDataFolder> m_data;
@@ -118,8 +100,7 @@ private:
     std::unique_ptr<PulseFixture> m_pulse;
     std::unique_ptr<OuterKeyboard> m_keyboard;
     std::unique_ptr<ShellComposition> m_composition;
-    std::unique_ptr<DictationController> m_controller;
-    std::unique_ptr<HotkeyMonitor> m_hotkeys;
+    std::unique_ptr<AppDelegate> m_delegate;
     SpeechClip m_clip;
 };
 
@@ -143,49 +124,82 @@ void TestDictationEndToEnd::initTestCase()
     if (!m_pulse->isRunning())
         VIMSEL_MISSING_PREREQUISITE("no sound server: " + m_pulse->errorString().toUtf8());
 
+    // A fresh home: the default keys, onboarding not finished; on-device
+    // recognition and the rule-based tidy-up, which need no account.
     Store& store = Store::shared();
     Settings settings = store.settings();
+    QVERIFY(!settings.hasCompletedOnboarding);
     settings.transcriptionEngine = TranscriptionEngine::apple;
     settings.cleanupEngine = CleanupEngineKind::basic;
     settings.restoreClipboard = true;
     settings.localeID = QStringLiteral("en-US");
     store.setSettings(settings);
 
-    m_composition = std::make_unique<ShellComposition>();
-    AppServices services = m_composition->services();
-    m_controller = services.dictation.makeController(store);
-    m_hotkeys = services.dictation.makeHotkeys();
-    m_hotkeys->triggers = {TriggerKey::rightControl};
-    m_hotkeys->handler = [this](const HotkeyMonitor::Event& event) { m_controller->handle(event); };
-    QVERIFY(m_hotkeys->start());
+    LogTail log;
+    ShellComposition::Options options;
+    options.libraryPort = 0;
+    m_composition = std::make_unique<ShellComposition>(options);
+    m_delegate = std::make_unique<AppDelegate>(m_composition->services());
+    m_composition->attach(*m_delegate);
+    m_delegate->applicationDidFinishLaunching();
+    QTRY_VERIFY_WITH_TIMEOUT(!log.lines().filter(QStringLiteral("welcome: window shown")).isEmpty(), 30000);
+    // The welcome has come up and taken the focus, and the home window that
+    // stands in for the missing tray is out, before the other program's
+    // windows open and take it.
+    auto* windows = dynamic_cast<ShellWindows*>(&m_delegate->windows());
+    QVERIFY(windows && windows->window(WindowHost::Window::welcome));
+    QVERIFY(QTest::qWaitForWindowActive(windows->window(WindowHost::Window::welcome), 30000));
+    const QStringList home{QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                           QStringLiteral("^Vimsel$")};
+    QTRY_VERIFY_WITH_TIMEOUT(!g_server->run(QStringLiteral("xdotool"), home).isEmpty(), 30000);
+    QVERIFY(!log.lines().filter(QStringLiteral("hotkey tap started |")).isEmpty());
     m_keyboard = std::make_unique<OuterKeyboard>(g_server->outerDisplay().toLatin1());
     QVERIFY(m_keyboard->isOpen());
 }
 
 void TestDictationEndToEnd::cleanupTestCase()
 {
-    if (m_hotkeys)
-        m_hotkeys->handler = nullptr;
-    m_controller.reset();
-    m_hotkeys.reset();
+    if (m_delegate)
+        m_delegate->applicationWillTerminate();
+    m_delegate.reset();
     m_composition.reset();
 }
 
 bool TestDictationEndToEnd::dictateTheClip(const std::function<void()>& afterRelease)
 {
+    if (!settled())
+        return false;
     LogTail log;
-    const TakeLevels<DictationController> take(*m_controller);
+    const TakeLevels<DictationController> take(controller());
     m_keyboard->key(controlR, true);
     m_keyboard->sync();
-    // The microphone may take seconds to open on a busy machine.
-    if (!QTest::qWaitFor([&] { return log.lines().contains(QStringLiteral("recording started")); }, 30000)
-        || !take.hearing())
+    bool held = true;
+    const auto letGo = [&] {
+        if (std::exchange(held, false)) {
+            m_keyboard->key(controlR, false);
+            m_keyboard->sync();
+        }
+    };
+    const auto guard = qScopeGuard(letGo);
+    const auto failed = [&](const char* step) {
+        qWarning("the take failed %s:\n%s", step, qPrintable(log.lines().join(QLatin1Char('\n'))));
         return false;
+    };
+    // The microphone may take seconds to open on a busy machine; the user
+    // speaks as soon as it has.
+    if (!QTest::qWaitFor([&] { return log.lines().contains(QStringLiteral("recording started")); }, 30000))
+        return failed("to start");
     // The end of the clip's sound still travels through the server and the app.
-    if (!m_pulse->play(m_clip.wavPath) || !m_pulse->waitForPlayback() || !take.heardToTheEnd())
-        return false;
-    m_keyboard->key(controlR, false);
-    m_keyboard->sync();
+    if (!m_pulse->play(m_clip.wavPath) || !m_pulse->waitForPlayback())
+        return failed("to play");
+    if (!take.heardToTheEnd())
+        return failed("to hear the clip to its end");
+    // Other sound is lowered during the take, never what the microphone
+    // hears (the fixture's silence has played into it since before the take).
+    const QStringList feed = m_pulse->feedVolumes();
+    if (feed.isEmpty() || feed.count(QStringLiteral("100%")) != feed.size())
+        return failed(qPrintable(QStringLiteral("with the microphone's feed at ") + feed.join(u' ')));
+    letGo();
     if (afterRelease)
         afterRelease();
     return true;
@@ -193,7 +207,7 @@ bool TestDictationEndToEnd::dictateTheClip(const std::function<void()>& afterRel
 
 void TestDictationEndToEnd::heldKeyDictatesIntoTheFocusedWindow()
 {
-    TargetWindow target;
+    OtherProgramField target(QStringLiteral(FIELD_HELPER));
     QVERIFY(target.start());
     xclip({QStringLiteral("-t"), QStringLiteral("UTF8_STRING")}, "copied before");
     const int historyBefore = int(Store::shared().history().size());
@@ -213,7 +227,7 @@ void TestDictationEndToEnd::heldKeyDictatesIntoTheFocusedWindow()
     const QString reference = referenceDecoderText(m_clip.wavPath);
     const double referenceRate = wordErrorRate({m_clip.transcript}, {reference});
     qInfo("typed: word error rate %.1f%%, pocketsphinx_continuous %.1f%%", rate * 100, referenceRate * 100);
-    QVERIFY2(rate <= referenceRate + 0.05, qPrintable(typed));
+    QVERIFY2(rate <= referenceRate + 0.05, qPrintable(typed + QLatin1Char('\n') + log.lines().join(QLatin1Char('\n'))));
 
     // The other program's clipboard is back once the paste was read.
     QTRY_COMPARE_WITH_TIMEOUT(xclip({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("UTF8_STRING")}),
@@ -232,29 +246,35 @@ void TestDictationEndToEnd::heldKeyDictatesIntoTheFocusedWindow()
     QVERIFY(!log.lines().filter(QStringLiteral("inserted")).isEmpty());
 }
 
+// The target closes before its words arrive and the welcome window comes
+// to the front: the words are kept in the history and put on the
+// clipboard, and the island says so.
 void TestDictationEndToEnd::aTargetGoneBeforeDeliveryIsReported()
 {
-    auto target = std::make_unique<TargetWindow>();
+    auto target = std::make_unique<OtherProgramField>(QStringLiteral(FIELD_HELPER));
     QVERIFY(target->start());
+    QVERIFY(settled());
     const int historyBefore = int(Store::shared().history().size());
     xclip({QStringLiteral("-t"), QStringLiteral("UTF8_STRING")}, "copied before");
     LogTail log;
 
     QVERIFY(dictateTheClip([&] { target->close(); }));
-    QTRY_COMPARE_WITH_TIMEOUT(phase(), DictationController::Phase::message(LiveDictationController::tryAgainMessage()),
+    QTRY_COMPARE_WITH_TIMEOUT(phase(), DictationController::Phase::message(LiveDictationController::notInsertedMessage()),
                               60000);
-    // The words are kept in the history, for pasting again; the user's
-    // clipboard is theirs again.
     QTRY_COMPARE(int(Store::shared().history().size()), historyBefore + 1);
-    QVERIFY(!Store::shared().history().first().text.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(xclip({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("UTF8_STRING")}),
-                              QByteArray("copied before"), 10000);
+    const QString kept = Store::shared().history().first().text;
+    QVERIFY(!kept.isEmpty());
+    QCOMPARE(QString::fromUtf8(xclip({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("UTF8_STRING")})).trimmed(), kept);
     QVERIFY(!log.lines().filter(QStringLiteral("not inserted")).isEmpty());
 }
 
+// Over a second program's field, with the welcome still open: Ctrl, Super
+// and V held for a second (V repeating) paste the last take once, and the
+// field is never given the chord, though the app's main thread is busy as
+// the chord goes down (as with a window drawing on a loaded machine).
 void TestDictationEndToEnd::pasteLastWithItsChordHeld()
 {
-    TargetWindow target;
+    OtherProgramField target(QStringLiteral(FIELD_HELPER));
     QVERIFY(target.start());
     LogTail log;
     QVERIFY(dictateTheClip());
@@ -268,20 +288,23 @@ void TestDictationEndToEnd::pasteLastWithItsChordHeld()
              qPrintable(log.lines().join(QLatin1Char('\n'))));
     QTRY_COMPARE_WITH_TIMEOUT(phase(), DictationController::Phase::idle(), 30000);
 
-    // Ctrl, Super and V held for a second, then let go in reverse: the take
-    // goes in once more, and only once.
+    GtkField second;
+    QVERIFY(second.start());
     m_keyboard->key(controlL, true);
     m_keyboard->key(superL, true);
     m_keyboard->key(keyV, true);
     m_keyboard->sync();
+    QThread::msleep(400);
     QTRY_VERIFY(log.lines().contains(QStringLiteral("hotkey pasteLast phase=idle")));
     QTest::qWait(1000);
     m_keyboard->key(keyV, false);
     m_keyboard->key(superL, false);
     m_keyboard->key(controlL, false);
     m_keyboard->sync();
-    QTRY_COMPARE_WITH_TIMEOUT(target.text(), typed + typed, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(second.text(), typed, 15000);
     QCOMPARE(log.lines().filter(QStringLiteral("hotkey pasteLast")).size(), 1);
+    // The one V the field was given is the paste's own Ctrl+V.
+    QCOMPARE(second.keys().filter(QRegularExpression(QStringLiteral("^[vV] "))), QStringList{QStringLiteral("v ctrl")});
     QVERIFY(phase().kind != DictationController::Phase::Kind::message);
 }
 

@@ -42,11 +42,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("trigger");
         QTest::addColumn<QString>("cap");
         QTest::addColumn<QString>("command");
-        QTest::newRow("fn") << int(TriggerKey::fn) << "Right Ctrl" << "Right Ctrl+Super";
-        QTest::newRow("fn with Control") << int(TriggerKey::fnControl) << "Ctrl" << "Ctrl+Super";
-        QTest::newRow("right Option") << int(TriggerKey::rightOption) << "Right Alt" << "Right Alt+Super";
-        QTest::newRow("right Command") << int(TriggerKey::rightCommand) << "Right Super" << "Right Super+Super";
-        QTest::newRow("right Control") << int(TriggerKey::rightControl) << "Right Ctrl" << "Right Ctrl+Super";
+        QTest::newRow("fn") << int(TriggerKey::fn) << "Right Ctrl" << "Right Ctrl+Alt";
+        QTest::newRow("fn with Control") << int(TriggerKey::fnControl) << "Right Ctrl" << "Right Ctrl+Alt";
+        QTest::newRow("right Option") << int(TriggerKey::rightOption) << "Right Alt" << "Right Alt+Ctrl";
+        QTest::newRow("right Command") << int(TriggerKey::rightCommand) << "Right Super" << "Right Super+Ctrl";
+        QTest::newRow("right Control") << int(TriggerKey::rightControl) << "Right Ctrl" << "Right Ctrl+Alt";
     }
 
     void everyProducerNamesLinuxKeys()

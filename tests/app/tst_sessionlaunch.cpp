@@ -128,11 +128,12 @@ private Q_SLOTS:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
         env.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
         env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-        // Weston's headless backend has no seat, and Qt 6.4's Wayland text
-        // input crashes without one; a desktop session always has a seat.
-        env.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("compose"));
+        // Weston's headless backend has no seat, on which Qt 6.4's own
+        // Wayland input method aborts: the app chooses another itself.
+        env.remove(QStringLiteral("QT_IM_MODULE"));
         launchAndQuit(QStringLiteral("wayland"), env);
         const QString lines = log(QStringLiteral("wayland"));
+        QCOMPARE(lines.count(QStringLiteral("launch: the Wayland compositor offers no seat")), 1);
         QVERIFY2(lines.contains(QStringLiteral("hotkeys: the key watch is unavailable: Dictation keys need an X11 session")),
                  qPrintable(lines));
         QVERIFY(lines.contains(QStringLiteral("launch: the desktop has no system tray; showing the home window")));

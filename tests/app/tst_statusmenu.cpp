@@ -84,7 +84,7 @@ private Q_SLOTS:
         idle.triggerKey = TriggerKey::fnControl;
         QTest::newRow("idle, no Talk shortcut")
             << idle
-            << QList<Part>{Part::ofText("Hold"), Part::ofKeys({"Ctrl"}), Part::ofText("to dictate")};
+            << QList<Part>{Part::ofText("Hold"), Part::ofKeys({"Right Ctrl"}), Part::ofText("to dictate")};
 
         MenuStatusLine::Inputs talk = idle;
         talk.triggerKey = TriggerKey::rightOption;
@@ -210,7 +210,7 @@ private Q_SLOTS:
         const QList<MenuRow> rows = StatusMenuModel::build(in);
         const QStringList lines = outline(rows);
         QVERIFY(lines.contains("Account\u2026"));
-        QCOMPARE(rowTitled(rows, "Stop dictation").rowTitle->detail, QStringLiteral("Ctrl"));
+        QCOMPARE(rowTitled(rows, "Stop dictation").rowTitle->detail, QStringLiteral("Right Ctrl"));
         QVERIFY(rowTitled(rows, "Paste last result").enabled);
         const qsizetype resume = lines.indexOf("Resume meeting notes");
         QVERIFY(resume > 0);

@@ -11,6 +11,7 @@
 #include "OuterKeyboard.h"
 #include "Prerequisite.h"
 #include "PulseFixture.h"
+#include "QuickItems.h"
 #include "ScopedEnv.h"
 #include "ScreenPixels.h"
 #include "SoundRecorder.h"
@@ -104,29 +105,6 @@ bool soundBetween(const std::vector<std::int16_t>& take, qint64 fromMs, qint64 t
     return false;
 }
 
-// The shown item named `objectName` in any shown window of the app for
-// which `fits` holds.
-QQuickItem* shownItem(const QString& objectName, const std::function<bool(QQuickItem&)>& fits)
-{
-    std::function<QQuickItem*(QQuickItem*)> search = [&](QQuickItem* item) -> QQuickItem* {
-        if (!item->isVisible())
-            return nullptr;
-        if (item->objectName() == objectName && fits(*item))
-            return item;
-        for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = search(child))
-                return found;
-        return nullptr;
-    };
-    for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        auto* quick = qobject_cast<QQuickWindow*>(window);
-        if (quick && quick->isVisible())
-            if (QQuickItem* found = search(quick->contentItem()))
-                return found;
-    }
-    return nullptr;
-}
-
 QRect onScreen(const QQuickItem& item)
 {
     return QRectF(item.mapToGlobal(QPointF(0, 0)), QSizeF(item.width(), item.height())).toAlignedRect();
@@ -198,8 +176,6 @@ private:
     // microphone never opened.
     bool holdAndAsk(const QString& question, Hold& hold, const QElapsedTimer& clock);
     void activate(const QString& title);
-    // Whether a stream records from the test microphone.
-    bool microphoneOpen() const;
 
     QTemporaryDir m_logFolder;
     QTemporaryDir m_bin;
@@ -332,7 +308,7 @@ bool TestTalkEndToEnd::holdAndAsk(const QString& question, Hold& hold, const QEl
     m_keyboard->sync();
     // The microphone may take seconds to open on a busy machine, and the
     // stream a while more before the take hears it.
-    if (!QTest::qWaitFor([&] { return microphoneOpen(); }, 30000) || !take.hearing())
+    if (!QTest::qWaitFor([&] { return m_pulse->microphoneOpen(); }, 30000) || !take.hearing())
         return false;
     // The end of the question still travels through the server and the app.
     if (!m_pulse->play(wav) || !m_pulse->waitForPlayback() || !take.heardToTheEnd())
@@ -342,28 +318,6 @@ bool TestTalkEndToEnd::holdAndAsk(const QString& question, Hold& hold, const QEl
     m_keyboard->key(controlL, false);
     m_keyboard->sync();
     return true;
-}
-
-bool TestTalkEndToEnd::microphoneOpen() const
-{
-    QString sources;
-    QString outputs;
-    if (!m_pulse->pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sources")}, &sources)
-        || !m_pulse->pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")},
-                           &outputs))
-        return false;
-    QString microphone;
-    for (const QString& line : sources.split(u'\n')) {
-        const QStringList columns = line.split(u'\t');
-        if (columns.size() > 1 && columns[1] == QLatin1String(PulseFixture::microphoneName))
-            microphone = columns[0];
-    }
-    for (const QString& line : outputs.split(u'\n')) {
-        const QStringList columns = line.split(u'\t');
-        if (columns.size() > 1 && columns[1] == microphone)
-            return true;
-    }
-    return false;
 }
 
 // The request carries the profile, the screen and the question; the lines
@@ -425,7 +379,7 @@ void TestTalkEndToEnd::aHeldQuestionIsAnsweredAloudAndOnScreen()
     QTRY_COMPARE_WITH_TIMEOUT(strip->suggestions(), QStringList{QStringLiteral("Show the budget")}, 10000);
     QVERIFY(!log.lines().filter(QStringLiteral("ignored an action after reading the web")).isEmpty());
     QVERIFY(!m_data->readFile(QStringLiteral("memory/profile.md")).contains("tea"));
-    QTRY_VERIFY_WITH_TIMEOUT(!microphoneOpen(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_pulse->microphoneOpen(), 10000);
 }
 
 // With the other window in front, the next hold's request names it; a memory
@@ -453,7 +407,7 @@ void TestTalkEndToEnd::theNextHoldAsksAboutTheWindowNowInFront()
                               QByteArray("https://docs.example/shown\n"), 10000);
     QVERIFY(!log.lines().filter(QStringLiteral("ignored an action whose tag stands on screen")).isEmpty());
     QVERIFY(!m_data->readFile(QStringLiteral("memory/profile.md")).contains("4321"));
-    QTRY_VERIFY_WITH_TIMEOUT(!microphoneOpen(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_pulse->microphoneOpen(), 10000);
 }
 
 // With captions on and at the bottom, the spoken line stands on the caption
@@ -505,7 +459,7 @@ void TestTalkEndToEnd::captionsAtTheBottomFollowTheVoice()
     QVERIFY(!spoken.isEmpty());
     QCOMPARE(spoken.last().json().value("text").toString(), line);
     QTRY_COMPARE_WITH_TIMEOUT(mapState(*window), QByteArray("IsUnMapped"), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!microphoneOpen(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_pulse->microphoneOpen(), 10000);
 }
 
 // With the speaker muted, no caption bar and no cursor, the answer stands
@@ -545,7 +499,7 @@ void TestTalkEndToEnd::aMutedSpeakerShowsTheAnswerOnTheIsland()
     QVERIFY2(showsText(desktop, *caption), "the answer is not on the island");
     for (const auto& spoken : m_peer->requestsTo("POST", QStringLiteral("/v1/speak")))
         QVERIFY(spoken.json().value("text").toString() != line);
-    QTRY_VERIFY_WITH_TIMEOUT(!microphoneOpen(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_pulse->microphoneOpen(), 10000);
 }
 
 int main(int argc, char** argv)

@@ -2,15 +2,21 @@
 // without a compositor: shown at launch while the application is still busy
 // starting, then left by the user for another program, it stays behind that
 // program when the first overlay shows and the event loop runs; opened again
-// later, it comes to the front.
+// later, it comes to the front. Its mark's caret blinks on the screen
+// without redrawing the window. The real application's home window paints
+// in every render loop of Qt Quick's graphics stack, its caret blinking.
 
+#include "LaunchedShell.h"
 #include "Prerequisite.h"
+#include "ScreenPixels.h"
+#include "SessionBus.h"
 #include "WindowStacking.h"
 #include "PrivateDesktop.h"
 #include "XServer.h"
 
 #include "app/QmlPlugins.h"
 #include "app/views/HomeWindowPanel.h"
+#include "kit/BrandColors.h"
 #include "kit/overlay/OverlayPresenter.h"
 #include "kit/surface/NotchCardPanel.h"
 #include "platform/overlay/X11OverlayShaping.h"
@@ -21,6 +27,7 @@
 #include <QProcess>
 #include <QQmlEngine>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -38,6 +45,33 @@ quint64 activeWindow()
     const QByteArray line =
         g_server->run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
     return line.mid(line.lastIndexOf(' ') + 1).trimmed().toULongLong(nullptr, 16);
+}
+
+// The pixels as dark as the mark's ink in `box` of the screen: its caret's
+// (the ring is in the accent colour, the window's paper far lighter).
+int inkPixels(const QRect& box)
+{
+    const QImage shown = test::screenPixels(box);
+    int dark = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            dark += qGray(shown.pixel(x, y)) < 90;
+    }
+    return dark;
+}
+
+// The home window's mark on the screen, from the window's top left.
+QRect markOnScreen(QPoint windowTopLeft)
+{
+    return QRect(windowTopLeft + QPoint(20, 20), QSize(40, 40));
+}
+
+// Waits for the caret to show, go and show again.
+bool blinks(const QRect& mark)
+{
+    return QTest::qWaitFor([&] { return inkPixels(mark) > 0; }, 10000)
+        && QTest::qWaitFor([&] { return inkPixels(mark) == 0; }, 10000)
+        && QTest::qWaitFor([&] { return inkPixels(mark) > 0; }, 10000);
 }
 
 // Waits without running the event loop, as an application busy starting.
@@ -63,6 +97,10 @@ private Q_SLOTS:
     void cleanup();
     void leftAtLaunchItStaysBehind_data();
     void leftAtLaunchItStaysBehind();
+    void caretBlinksWithoutRedrawingTheWindow_data();
+    void caretBlinksWithoutRedrawingTheWindow();
+    void paintsInEveryRenderLoop_data();
+    void paintsInEveryRenderLoop();
 
 private:
     QQmlEngine m_engine;
@@ -146,6 +184,68 @@ void TestX11HomeWindow::leftAtLaunchItStaysBehind()
     home.show(true, HomePanel::Page::Home);
     QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), homeWindow, 10000);
     QVERIFY(test::stackedAbove(test::topLevel(homeWindow), test::topLevel(otherWindow)));
+}
+
+void TestX11HomeWindow::caretBlinksWithoutRedrawingTheWindow_data()
+{
+    QTest::addColumn<bool>("compositor");
+    QTest::newRow("without a compositor") << false;
+    QTest::newRow("with a compositor") << true;
+}
+
+// Its caret blinks for as long as it is open: each blink redraws the mark's
+// own layer, never the window.
+void TestX11HomeWindow::caretBlinksWithoutRedrawingTheWindow()
+{
+    QFETCH(bool, compositor);
+    if (compositor) {
+        QVERIFY(g_server->startCompositor());
+        QTRY_VERIFY_WITH_TIMEOUT(m_shaping->compositing(), 10000);
+    }
+    HomeWindowPanel home(m_engine);
+    home.model().setTrayMissing(true);
+    home.show(true, HomePanel::Page::Home);
+    QVERIFY(QTest::qWaitForWindowExposed(home.window(), 30000));
+    const QRect mark = markOnScreen(home.window()->position());
+    QTRY_VERIFY_WITH_TIMEOUT(inkPixels(mark) > 0, 10000);
+    QSignalSpy frames(home.window(), &QQuickWindow::frameSwapped);
+    QVERIFY(blinks(mark));
+    QCOMPARE(frames.count(), 0);
+}
+
+void TestX11HomeWindow::paintsInEveryRenderLoop_data()
+{
+    QTest::addColumn<QString>("loop");
+    QTest::addColumn<bool>("compositor");
+    for (const char* loop : {"basic", "threaded"}) {
+        QTest::addRow("%s loop, without a compositor", loop) << QString::fromLatin1(loop) << false;
+        QTest::addRow("%s loop, with a compositor", loop) << QString::fromLatin1(loop) << true;
+    }
+}
+
+// A new user's launch on a desktop without a tray, the welcome closed: the
+// home window shows its paper, whatever loop draws it.
+void TestX11HomeWindow::paintsInEveryRenderLoop()
+{
+    QFETCH(QString, loop);
+    QFETCH(bool, compositor);
+    if (compositor)
+        QVERIFY(g_server->startCompositor());
+    test::SessionBus bus;
+    if (!bus.isRunning())
+        VIMSEL_MISSING_PREREQUISITE("no session bus: " + bus.errorString().toUtf8());
+    test::LaunchedShell shell(QStringLiteral(VIMSEL_BINARY));
+    shell.setVariable(QStringLiteral("QT_QUICK_BACKEND"), std::nullopt);
+    shell.setVariable(QStringLiteral("QSG_RENDER_LOOP"), loop);
+    QVERIFY2(shell.start(), qPrintable(shell.errorString()));
+    QVERIFY2(shell.closeFirstWindows(QStringLiteral("Vimsel")), qPrintable(shell.errorString()));
+    const QList<test::LaunchedShell::Window> windows = shell.managed();
+    QCOMPARE(windows.size(), 1);
+    // Inside the margin, left of the mark.
+    const QPoint paper = windows.first().geometry.topLeft() + QPoint(8, 8);
+    QCOMPARE(QColor(test::screenPixelOnceItShows(paper, BrandColors::paper().rgb(), 20000)).name(),
+             BrandColors::paper().name());
+    QVERIFY(blinks(markOnScreen(windows.first().geometry.topLeft())));
 }
 
 int main(int argc, char** argv)

@@ -7,11 +7,15 @@
 #include "FakeClock.h"
 #include "HttpsPeer.h"
 #include "Prerequisite.h"
+#include "MemoryKeychainStore.h"
 #include "connectors/ConnectorTools.h"
+#include "connectors/MCPAuthTokenManager.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+
+#include <semaphore>
 
 using namespace vimsel;
 using Tool = ConnectorTools::Tool;
@@ -67,6 +71,7 @@ private Q_SLOTS:
     void refusedRedirectsSendNoToken_data();
     void refusedRedirectsSendNoToken();
     void failuresAreKeptForAMinute();
+    void aSilentKeyringIsNotKept();
     void readOnlyNamesAskTheFirstSixteen();
     void serverEverythingOverTls();
 
@@ -311,6 +316,51 @@ void TestConnectorTools::failuresAreKeptForAMinute()
     QVERIFY(failureOf([&] { test::awaitTask(tools.tools(bad)); }) == Failure::Kind::requestFailed);
 }
 
+// A keyring that does not answer in time at a job's start: the connector
+// is reported as left out, and the next job asks the keyring again rather
+// than taking the failure from the cache.
+void TestConnectorTools::aSilentKeyringIsNotKept()
+{
+    serve({page({tool("list_a")})});
+    Connector connector;
+    connector.name = QStringLiteral("Linear");
+    connector.url = mcp().toString();
+    // Abandoned reads go on after the test: what they use outlives it.
+    static test::MemoryKeychainStore keyring;
+    static MCPAuthStorage storage(keyring);
+    static std::counting_semaphore<1000> answers(0);
+    OAuthRecord record;
+    record.tokenEndpoint = m_peer->baseUrl() + QStringLiteral("/token");
+    record.clientID = QStringLiteral("c-1");
+    record.resource = mcp().toString();
+    QVERIFY(storage.storeTokens(QStringLiteral("at-1"), record, connector.keychainKey(), 0));
+    keyring.onRead = [] { answers.acquire(); };
+    MCPAuthTokenManager::Services tokenServices;
+    tokenServices.storage = &storage;
+    tokenServices.keyringSeconds = 0.2;
+    MCPAuthTokenManager manager(tokenServices);
+    ConnectorTools::Services toolServices = services();
+    toolServices.hasOAuthRecord = [&manager](QString key) { return manager.hasRecord(std::move(key)); };
+    toolServices.accessToken = [&manager](QString key) { return manager.accessToken(std::move(key)); };
+    ConnectorTools tools(toolServices);
+
+    const MCPAuthTokenManager::Tokens tokens = test::awaitTask(manager.tokens({connector}));
+    QCOMPARE(tokens.unread, QList<QUuid>{connector.id});
+    QVERIFY(tokens.tokens.isEmpty());
+    const ConnectorTools::ToolNames silent = test::awaitTask(tools.readOnlyToolNames({connector}));
+    QCOMPARE(silent.keyringSilent, QList<QUuid>{connector.id});
+    QCOMPARE(silent.names.value(connector.id), QStringList());
+    QVERIFY(m_peer->requests().isEmpty());
+
+    // The keyring answers the reads left waiting, and every one after.
+    answers.release(1000);
+    const ConnectorTools::ToolNames answered = test::awaitTask(tools.readOnlyToolNames({connector}));
+    QVERIFY(answered.keyringSilent.isEmpty());
+    QCOMPARE(answered.names.value(connector.id), QStringList{"list_a"});
+    QCOMPARE(m_peer->requests().first().header("Authorization").value_or(""), QByteArray("Bearer at-1"));
+    QCOMPARE(test::awaitTask(manager.tokens({connector})).tokens.value(connector.id), QStringLiteral("at-1"));
+}
+
 void TestConnectorTools::readOnlyNamesAskTheFirstSixteen()
 {
     serve({page({tool("list_b"), tool("get_a"), tool("echo")})});
@@ -323,7 +373,7 @@ void TestConnectorTools::readOnlyNamesAskTheFirstSixteen()
         connector.enabled = i != 2;
         connectors.append(connector);
     }
-    const auto names = test::awaitTask(tools.readOnlyToolNames(connectors));
+    const auto names = test::awaitTask(tools.readOnlyToolNames(connectors)).names;
     QCOMPARE(names.size(), 15);
     QVERIFY(!names.contains(connectors.at(2).id));
     QVERIFY(!names.contains(connectors.at(16).id));

@@ -173,7 +173,8 @@ void TestHostilePeers::drippingAnswers_data()
     QTest::addColumn<double>("seconds");
     QTest::addColumn<QString>("failure");
     QTest::newRow("listing") << "listing" << 1 << ConnectorTools::listingSeconds << "timed out";
-    QTest::newRow("token") << "token" << 1 << MCPAuthTokenManager::exchangeSeconds << "timed out";
+    QTest::newRow("token") << "token" << 1 << MCPAuthTokenManager::exchangeSeconds
+                           << "The authorization server did not answer the token request in time.";
     // The probe reads only the head; the first metadata document drips.
     QTest::newRow("discovery") << "discovery" << 2 << MCPAuthSession::resourceSeconds
                                << "This MCP server did not advertise an authorization server.";

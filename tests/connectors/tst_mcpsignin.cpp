@@ -5,6 +5,7 @@
 // (curl logs in and consents; the saved bearer lists the server's tools).
 
 #include "AwaitTask.h"
+#include "FakeClock.h"
 #include "HttpsPeer.h"
 #include "MCPAuthFailureText.h"
 #include "MemoryKeychainStore.h"
@@ -125,6 +126,8 @@ private Q_SLOTS:
     void badServerAddressesFailAtOnce();
     void theLimitClosesTheListenerAndASilentConnection();
     void aStopEndsAsCancelled();
+    void aTokenEndpointWithoutAnAnswer_data();
+    void aTokenEndpointWithoutAnAnswer();
 
     void realPeers_data();
     void realPeers();
@@ -155,8 +158,9 @@ private:
     {
         return std::make_unique<MCPAuthSession>(test::HttpsPeer::clientConfiguration());
     }
-    // The peer as an MCP server behind its own authorization server.
-    void serveOAuth(bool registration = true)
+    // The peer as an MCP server behind its own authorization server, whose
+    // token endpoint is `tokenEndpoint` when given.
+    void serveOAuth(bool registration = true, const QString& tokenEndpoint = {})
     {
         m_peer->on("POST", QStringLiteral("/mcp"),
                    Reply::raw(401, "").withHeader("WWW-Authenticate",
@@ -167,14 +171,15 @@ private:
                                                 {"authorization_servers", QJsonArray{base()}}}));
         QJsonObject metadata{{"issuer", base()},
                              {"authorization_endpoint", base() + "/authorize?tenant=a%20b"},
-                             {"token_endpoint", base() + "/token"}};
+                             {"token_endpoint", tokenEndpoint.isEmpty() ? base() + "/token" : tokenEndpoint}};
         if (registration)
             metadata.insert("registration_endpoint", base() + "/register");
         m_peer->on("GET", QStringLiteral("/.well-known/oauth-authorization-server"), Reply::json(200, metadata));
         m_peer->on("POST", QStringLiteral("/register"), Reply::json(201, QJsonObject{{"client_id", "dyn-1"}}));
-        m_peer->on("POST", QStringLiteral("/token"),
-                   Reply::json(200, QJsonObject{{"access_token", "at-1"}, {"refresh_token", "rt-1"},
-                                                {"expires_in", 3600}}));
+        if (tokenEndpoint.isEmpty())
+            m_peer->on("POST", QStringLiteral("/token"),
+                       Reply::json(200, QJsonObject{{"access_token", "at-1"}, {"refresh_token", "rt-1"},
+                                                    {"expires_in", 3600}}));
     }
     // A browser that follows the authorization address: the server's
     // redirect back to the listener with a code and the state it was given.
@@ -799,6 +804,58 @@ void TestMCPSignIn::aStopEndsAsCancelled()
                                                               stop.get_token())); }),
              QStringLiteral("Sign-in was cancelled."));
     QTRY_VERIFY(!listed(port));
+}
+
+void TestMCPSignIn::aTokenEndpointWithoutAnAnswer_data()
+{
+    QTest::addColumn<QString>("endpoint");
+    QTest::addColumn<bool>("trusted");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("silent") << "<base>/token" << true
+                            << "The authorization server did not answer the token request in time.";
+    QTest::newRow("refused") << "https://127.0.0.1:1/token" << true
+                             << "The authorization server's token endpoint could not be reached.";
+    QTest::newRow("an untrusted certificate")
+        << "<base>/token" << false << "The authorization server's token endpoint could not be reached securely.";
+}
+
+// The code exchange finds no answer at the token endpoint: the sign-in
+// fails with a sentence that names the authorization server and what went
+// wrong, as the Connectors page shows it after "Couldn't connect <name>: ".
+void TestMCPSignIn::aTokenEndpointWithoutAnAnswer()
+{
+    QFETCH(QString, endpoint);
+    QFETCH(bool, trusted);
+    QFETCH(QString, failure);
+    serveOAuth(true, QString(endpoint).replace("<base>", base()));
+    // Answered far past the exchange's deadline, on the test's clock.
+    m_peer->on("POST", QStringLiteral("/token"),
+               Reply::json(200, QJsonObject{{"access_token", "late"}}).withDelay(600000));
+    test::FakeClock clock;
+    MCPAuthTokenManager::Services tokenServices;
+    tokenServices.storage = m_storage.get();
+    // Without the test's CA only the system's roots are trusted.
+    tokenServices.ssl = trusted ? test::HttpsPeer::clientConfiguration() : QSslConfiguration::defaultConfiguration();
+    tokenServices.clock = &clock;
+    MCPAuthTokenManager tokens(tokenServices);
+    MCPBrowserSignIn::Services s = services([this](const QUrl& url) { return follow(url); });
+    s.tokens = &tokens;
+    MCPBrowserSignIn signIn(s);
+    std::optional<QString> text;
+    auto run = [](MCPBrowserSignIn& running, QUrl at, std::optional<QString>& out) -> QCoro::Task<> {
+        try {
+            co_await running.signIn(at, key, std::nullopt, std::nullopt);
+            out = QString();
+        } catch (const MCPAuth::Failure& error) {
+            out = error.description();
+        }
+    };
+    QCoro::Task<> started = run(signIn, server(), text);
+    QTRY_VERIFY_WITH_TIMEOUT(text || !m_peer->requestsTo("POST", "/token").isEmpty(), 20000);
+    clock.advance(MCPAuthTokenManager::exchangeSeconds + 1);
+    QTRY_VERIFY_WITH_TIMEOUT(text.has_value(), 20000);
+    QCOMPARE(*text, failure);
+    QVERIFY(!m_storage->storedAccessToken(key));
 }
 
 void TestMCPSignIn::realPeers_data()

@@ -10,12 +10,19 @@
 #include "connectors/api/MCPAuth.h"
 #include "kit/TimeLimit.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
+#include <initializer_list>
+#include <vector>
 
 using namespace vimsel;
 using Tool = ConnectorTools::Tool;
@@ -43,6 +50,50 @@ struct Outcome {
     QString failure;
 };
 
+// Whether a live process runs with `argument` among its own, by /proc.
+bool runsWith(const QByteArray& argument)
+{
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile command(proc.filePath(entry) + QStringLiteral("/cmdline"));
+        if (command.open(QIODevice::ReadOnly) && command.readAll().split('\0').contains(argument))
+            return true;
+    }
+    return false;
+}
+
+// Gone, or a zombie waiting for its reaper.
+bool isGone(pid_t pid)
+{
+    if (::kill(pid, 0) != 0)
+        return true;
+    QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
+    return status.open(QIODevice::ReadOnly) && status.readAll().contains(") Z ");
+}
+
+// Ends what a failed case left running, so the next finds nothing of it.
+auto leaveNothing(std::initializer_list<pid_t> pids)
+{
+    return qScopeGuard([list = std::vector<pid_t>(pids)] {
+        for (const pid_t pid : list) {
+            if (pid > 1 && !isGone(pid))
+                ::kill(pid, SIGKILL);
+        }
+    });
+}
+
+pid_t pidIn(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? pid_t(file.readAll().trimmed().toInt()) : 0;
+}
+
+// A sleep's length no other run uses: the process is found by it.
+QString uniqueSeconds(int kind)
+{
+    return QStringLiteral("%1.%2").arg(7700 + kind).arg(QCoreApplication::applicationPid());
+}
+
 Outcome run(const ConnectorCatalog::LocalServer& server, double limit = 10)
 {
     auto probe = std::make_shared<MCPStdioProbe>(server);
@@ -69,6 +120,9 @@ private Q_SLOTS:
     void hostileCommands();
     void aWrapperEndsWithEverythingItStarted_data();
     void aWrapperEndsWithEverythingItStarted();
+    void aWrapperThatExitsLeavesNothing_data();
+    void aWrapperThatExitsLeavesNothing();
+    void quittingTheAppEndsATest();
     void aSilentCommandEndsAtTheLimit();
     void serverEverythingListsItsReadOnlyTools();
 };
@@ -164,6 +218,66 @@ void TestMCPStdioProbe::aWrapperEndsWithEverythingItStarted()
     }(), 10000);
 }
 
+void TestMCPStdioProbe::aWrapperThatExitsLeavesNothing_data()
+{
+    // `%1` is the sleep's length, `%2` a file for the sleeper's id.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("failure");
+    // ( setsid sleep N & ); exit 0, once the sleeper runs.
+    QTest::newRow("in a session of its own")
+        << 4 << "( setsid sh -c 'echo $$ > \"%2\"; exec sleep %1' & ); while [ ! -s '%2' ]; do :; done; exit 0"
+        << QStringLiteral("The command stopped before returning its tools.");
+    QTest::newRow("two levels down, deaf to TERM and HUP")
+        << 5
+        << "( ( setsid sh -c 'trap \"\" TERM HUP; echo $$ > \"%2\"; exec sleep %1' & ) & ); "
+           "while [ ! -s '%2' ]; do :; done; exit 3"
+        << QStringLiteral("The command exited during the MCP test.");
+}
+
+// The command ends by itself, leaving a sleeper that left its group and
+// session: the sleeper ends with it.
+void TestMCPStdioProbe::aWrapperThatExitsLeavesNothing()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, script);
+    QFETCH(QString, failure);
+    QTemporaryDir folder;
+    const QString seconds = uniqueSeconds(kind);
+    const QString pidFile = folder.filePath(QStringLiteral("sleeper"));
+    const Outcome outcome = run({QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script.arg(seconds, pidFile)}, {}});
+    QCOMPARE(outcome.failure, failure);
+    const pid_t sleeper = pidIn(pidFile);
+    QVERIFY(sleeper > 1);
+    const auto cleanUp = leaveNothing({sleeper});
+    QTRY_VERIFY_WITH_TIMEOUT(isGone(sleeper), 10000);
+    QVERIFY(!runsWith(seconds.toLatin1()));
+}
+
+// The app quits while a test runs a server that sleeps first, beside a
+// sleeper in a session of its own: both end with the app.
+void TestMCPStdioProbe::quittingTheAppEndsATest()
+{
+    QTemporaryDir folder;
+    const QString first = uniqueSeconds(1);
+    const QString second = uniqueSeconds(2);
+    const QString script =
+        QStringLiteral("( setsid sh -c 'echo $$ > \"%1/escaped\"; exec sleep %2' & ); echo $$ > '%1/server'; exec sleep %3")
+            .arg(folder.path(), first, second);
+    QProcess app;
+    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    app.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--quit-during-test"), script, folder.path()});
+    QVERIFY(app.waitForStarted());
+    QVERIFY(app.waitForFinished(60000));
+    QCOMPARE(app.exitCode(), 0);
+    const pid_t escaped = pidIn(folder.filePath(QStringLiteral("escaped")));
+    const pid_t server = pidIn(folder.filePath(QStringLiteral("server")));
+    QVERIFY(escaped > 1 && server > 1);
+    const auto cleanUp = leaveNothing({escaped, server});
+    QTRY_VERIFY_WITH_TIMEOUT(isGone(escaped) && isGone(server), 10000);
+    QVERIFY(!runsWith(first.toLatin1()) && !runsWith(second.toLatin1()));
+}
+
 void TestMCPStdioProbe::aSilentCommandEndsAtTheLimit()
 {
     // The initialize answer is a string, so the probe waits for the limit.
@@ -185,10 +299,39 @@ void TestMCPStdioProbe::serverEverythingListsItsReadOnlyTools()
     QVERIFY(listed.contains(Tool{QStringLiteral("get-sum"), true}));
     QVERIFY(listed.contains(Tool{QStringLiteral("echo"), false}));
     QVERIFY(listed.contains(Tool{QStringLiteral("trigger-long-running-operation"), false}));
-    const auto names = test::awaitTask(tools.readOnlyToolNames({connector}));
+    const auto names = test::awaitTask(tools.readOnlyToolNames({connector})).names;
     QVERIFY(names.value(connector.id).contains(QStringLiteral("get-sum")));
     QVERIFY(!names.value(connector.id).contains(QStringLiteral("echo")));
 }
 
-QTEST_GUILESS_MAIN(TestMCPStdioProbe)
+namespace {
+
+// The app of quittingTheAppEndsATest: starts a test of `script`, and once
+// both pid files in `folder` are written quits with the test still running,
+// as the app does when the user quits it.
+int quitDuringTest(const QString& script, const QString& folder)
+{
+    // Never ended nor destroyed, as when the app quits during a test.
+    new QCoro::Task<QList<Tool>>(
+        MCPStdioProbe::listTools({QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, {}}, 600));
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&folder] {
+        if (pidIn(folder + QStringLiteral("/escaped")) > 0 && pidIn(folder + QStringLiteral("/server")) > 0)
+            QCoreApplication::quit();
+    });
+    poll.start(20);
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--quit-during-test") == 0)
+        return quitDuringTest(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    TestMCPStdioProbe test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_mcpstdioprobe.moc"

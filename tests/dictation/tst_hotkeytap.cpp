@@ -61,6 +61,7 @@ private Q_SLOTS:
     void answerThatExpiresWhileDecidingIsUndone();
     void missedAnswerStallsUntilTheMainThreadCatchesUp();
     void observedEventAfterAMissReopensTheGate();
+    void thePasteChordIsSwallowedWhileTheMainThreadIsBusy();
     void lostReleaseOfTheTriggerEndsTheHold();
     void ourEventsAndOtherProgramsKeysPass();
     void grabsFollowTheConfiguration();
@@ -171,6 +172,40 @@ void TestHotkeyTap::observedEventAfterAMissReopensTheGate()
     QVERIFY(tap.monitor.gate().read().stalled);
     QCoreApplication::processEvents();
     QVERIFY(!tap.monitor.gate().read().stalled);
+}
+
+// Nothing on the main thread answers while the chord is held and V
+// repeats: every press is swallowed at once, and the main thread pastes
+// once when it gets to them. With a trigger held, or a shortcut of the
+// user's on V, the main thread decides as for any other key.
+void TestHotkeyTap::thePasteChordIsSwallowedWhileTheMainThreadIsBusy()
+{
+    Tap tap;
+    QVERIFY(tap.monitor.start());
+    tap.monitor.observe(tap.event("+lctrl@0"), 0);
+    tap.monitor.observe(tap.event("+lcmd@0"), 0);
+    QVERIFY(tap.watch->decideOnThread(tap.event("+k9@0.1")));
+    QVERIFY(tap.watch->decideOnThread(tap.event("r+k9@0.2")));
+    QVERIFY(tap.watch->decideOnThread(tap.event("r+k9@0.3")));
+    QVERIFY(!tap.monitor.gate().read().stalled);
+    QVERIFY(tap.log.isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(tap.log, QStringList{"pasteLast"});
+    QCOMPARE(tap.answer("-k9@0.4"), std::optional<bool>(true));
+
+    tap.monitor.observe(tap.event("+rctrl@0.5"), 0);
+    QCOMPARE(tap.watch->decideOnThread(tap.event("+k9@0.6")), false);
+    QVERIFY(tap.monitor.gate().read().stalled);
+    QCoreApplication::processEvents();
+    tap.monitor.observe(tap.event("-rctrl@0.7"), tap.monitor.gate().read().epoch);
+    QVERIFY(!tap.monitor.gate().read().stalled);
+    tap.log.clear();
+
+    tap.monitor.shortcuts = {Shortcut{QUuid::createUuid(), ShortcutAction::openHome, {ShortcutTrigger::Kind::key, 9, 0x140000}}};
+    tap.monitor.refresh();
+    QCOMPARE(tap.watch->decideOnThread(tap.event("+k9@0.8")), false);
+    QCoreApplication::processEvents();
+    QVERIFY(!tap.log.contains(QStringLiteral("pasteLast")));
 }
 
 void TestHotkeyTap::lostReleaseOfTheTriggerEndsTheHold()

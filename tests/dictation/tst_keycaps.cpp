@@ -197,22 +197,31 @@ void TestKeyCaps::modifierKeys()
     QCOMPARE(modifierKeyBaseName(code), base);
 }
 
+// Each stored trigger reads as the key that works it here, and Command Mode
+// as that key with the modifier the key watch takes for it.
 void TestKeyCaps::triggerKeys_data()
 {
     QTest::addColumn<TriggerKey>("key");
     QTest::addColumn<QStringList>("caps");
-    QTest::newRow("fn") << TriggerKey::fn << QStringList{"Right Ctrl"};
-    QTest::newRow("fn and control") << TriggerKey::fnControl << QStringList{"Ctrl"};
-    QTest::newRow("right option") << TriggerKey::rightOption << QStringList{"Right Alt"};
-    QTest::newRow("right command") << TriggerKey::rightCommand << QStringList{"Right Super"};
-    QTest::newRow("right control") << TriggerKey::rightControl << QStringList{"Right Ctrl"};
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("fn") << TriggerKey::fn << QStringList{"Right Ctrl"} << QStringList{"Right Ctrl", "Alt"};
+    QTest::newRow("fn and control") << TriggerKey::fnControl << QStringList{"Right Ctrl"}
+                                    << QStringList{"Right Ctrl", "Alt"};
+    QTest::newRow("right option") << TriggerKey::rightOption << QStringList{"Right Alt"}
+                                  << QStringList{"Right Alt", "Ctrl"};
+    QTest::newRow("right command") << TriggerKey::rightCommand << QStringList{"Right Super"}
+                                   << QStringList{"Right Super", "Ctrl"};
+    QTest::newRow("right control") << TriggerKey::rightControl << QStringList{"Right Ctrl"}
+                                   << QStringList{"Right Ctrl", "Alt"};
 }
 
 void TestKeyCaps::triggerKeys()
 {
     QFETCH(TriggerKey, key);
     QFETCH(QStringList, caps);
-    QCOMPARE(triggerKeyCaps(key), caps);
+    QFETCH(QStringList, command);
+    QCOMPARE(dictationKeyCaps(key), caps);
+    QCOMPARE(commandModeKeyCaps(key), command);
 }
 
 QTEST_GUILESS_MAIN(TestKeyCaps)

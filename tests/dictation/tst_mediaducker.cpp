@@ -23,16 +23,16 @@ namespace {
 
 constexpr const char* playerName = "vimsel-test-player";
 
-// Another program playing endless silence on the speaker.
+// Another program playing endless silence, on the speaker unless told.
 class Player {
 public:
-    Player()
+    explicit Player(const char* name = playerName, const char* sink = PulseFixture::speakerName)
     {
         m_process.setStandardInputFile(QStringLiteral("/dev/zero"));
         m_process.start(QStringLiteral("pacat"),
                         {QStringLiteral("--playback"), QStringLiteral("--raw"),
-                         QStringLiteral("--device=") + QLatin1String(PulseFixture::speakerName),
-                         QStringLiteral("--property=application.name=") + QLatin1String(playerName)});
+                         QStringLiteral("--device=") + QLatin1String(sink),
+                         QStringLiteral("--property=application.name=") + QLatin1String(name)});
     }
     ~Player() { stop(); }
     void stop()
@@ -77,6 +77,7 @@ private Q_SLOTS:
     void streamThatEndedGetsItsVolumeBack();
     void unreadableLeftoverIsRemoved();
     void oddEntryAtTheFileNeitherHangsNorIsFollowed();
+    void theMicrophonesFeedIsLeftAlone();
 
 private:
     QTemporaryDir m_logFolder;
@@ -92,7 +93,7 @@ void TestMediaDucker::initTestCase()
     QVERIFY(LogTail::pinFolder(m_logFolder.path()));
     // The server remembers program volumes in a folder of the test's own.
     qputenv("PULSE_STATE_PATH", m_pulseState.path().toUtf8());
-    m_pulse = std::make_unique<PulseFixture>(PulseFixture::Options{false, 48000, 1});
+    m_pulse = std::make_unique<PulseFixture>();
     if (!m_pulse->isRunning())
         VIMSEL_MISSING_PREREQUISITE(m_pulse->errorString().toUtf8());
     QVERIFY(m_pulse->loadModule(QStringLiteral("module-stream-restore"), QStringLiteral("restore_device=false")) >= 0);
@@ -200,6 +201,23 @@ void TestMediaDucker::oddEntryAtTheFileNeitherHangsNorIsFollowed()
     QCOMPARE(playerVolume(m_volumes), 0.12);
     QVERIFY(!QFileInfo(file).isSymLink());
     QCOMPARE(m_data->readFile("elsewhere"), QByteArray("theirs"));
+    ducker.restore();
+    QCOMPARE(playerVolume(m_volumes), 1.0);
+}
+
+// What plays into the sink the microphone hears is the user's voice (a
+// virtual or filtered microphone is made so), not other sound: it keeps its
+// volume while the speaker's stream is lowered.
+void TestMediaDucker::theMicrophonesFeedIsLeftAlone()
+{
+    Player voice("vimsel-test-voice", PulseFixture::feedSinkName);
+    // The voice and the fixture's own silence.
+    const QStringList full{QStringLiteral("100%"), QStringLiteral("100%")};
+    QTRY_COMPARE(m_pulse->feedVolumes(), full);
+    MediaDucker ducker(m_volumes, m_data->path());
+    ducker.duck(0.12);
+    QCOMPARE(playerVolume(m_volumes), 0.12);
+    QCOMPARE(m_pulse->feedVolumes(), full);
     ducker.restore();
     QCOMPARE(playerVolume(m_volumes), 1.0);
 }

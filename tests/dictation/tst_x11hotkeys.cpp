@@ -3,6 +3,7 @@
 #include "OuterKeyboard.h"
 #include "Prerequisite.h"
 #include "PrivateDesktop.h"
+#include "ScopedEnv.h"
 #include "XServer.h"
 #include "dictation/LiveHotkeyMonitor.h"
 #include "dictation/SteadyHotkeyClock.h"
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QRasterWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -133,9 +135,13 @@ private Q_SLOTS:
     void chordsGoOutWithoutTheUsersModifiers();
     void recordingTakesTheWholeKeyboard();
     void unansweredEscapeIsReplayed();
+    void aHeldKeyThatPassedStaysWithTheWindow();
+    void pasteChordHeldWhileTheAppIsBusy();
     void otherProgramsKeysPassUnlogged();
     void rightControlHeldAndTapped();
     void doubleTapOfRightControl();
+    void failedStartSaysWhetherToRetry_data();
+    void failedStartSaysWhetherToRetry();
 
 private:
     // Waits until the window has the marker key: everything typed before it
@@ -285,6 +291,60 @@ void TestX11Hotkeys::unansweredEscapeIsReplayed()
     QTRY_COMPARE(m_log, QStringList{"cancel"});
     QVERIFY(settle());
     QVERIFY(!m_window->pressed.contains(Qt::Key_Escape));
+}
+
+// Escape held while the main thread is busy reaches the window, and so
+// does the rest of the hold once the app has caught up: its repeats are
+// not taken from the window halfway, nor read as a cancel.
+void TestX11Hotkeys::aHeldKeyThatPassedStaysWithTheWindow()
+{
+    m_active = true;
+    m_monitor->refresh();
+    QTRY_VERIFY(grabbed({Grab::Kind::key, 53, 0}));
+    m_keyboard->key(escape, true);
+    m_keyboard->sync();
+    bool held = true;
+    const auto letGo = [&] {
+        if (std::exchange(held, false)) {
+            m_keyboard->key(escape, false);
+            m_keyboard->sync();
+        }
+    };
+    const auto guard = qScopeGuard(letGo);
+    QThread::msleep(1000);
+    const auto escapes = [this] { return m_window->pressed.count(Qt::Key_Escape); };
+    QTRY_VERIFY(escapes() > 0);
+    const qsizetype caughtUp = escapes();
+    QTRY_VERIFY_WITH_TIMEOUT(escapes() >= caughtUp + 5, 20000);
+    letGo();
+    QVERIFY(settle());
+    QVERIFY(!m_log.contains(QStringLiteral("cancel")));
+}
+
+// Ctrl+Super+V held while the main thread is busy, V repeating: no V
+// reaches the window, and the take is pasted once.
+void TestX11Hotkeys::pasteChordHeldWhileTheAppIsBusy()
+{
+    m_keyboard->key(controlL, true);
+    m_keyboard->key(superL, true);
+    m_keyboard->key(keyV, true);
+    m_keyboard->sync();
+    bool held = true;
+    const auto letGo = [&] {
+        if (std::exchange(held, false)) {
+            m_keyboard->key(keyV, false);
+            m_keyboard->key(superL, false);
+            m_keyboard->key(controlL, false);
+            m_keyboard->sync();
+        }
+    };
+    const auto guard = qScopeGuard(letGo);
+    QThread::msleep(1500);
+    QTRY_COMPARE(m_log, QStringList{"pasteLast"});
+    letGo();
+    QVERIFY(settle());
+    QCOMPARE(m_log, QStringList{"pasteLast"});
+    QVERIFY(!m_window->pressed.contains(Qt::Key_V));
 }
 
 void TestX11Hotkeys::otherProgramsKeysPassUnlogged()
@@ -437,6 +497,29 @@ void TestX11Hotkeys::recordingTakesTheWholeKeyboard()
     QCOMPARE(*captured, std::nullopt);
     QTRY_VERIFY(!keyboardTaken(display));
     QVERIFY(settle());
+}
+
+void TestX11Hotkeys::failedStartSaysWhetherToRetry_data()
+{
+    QTest::addColumn<QByteArray>("session");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<bool>("later");
+    QTest::newRow("a Wayland session") << QByteArray("wayland") << g_server->display().toLatin1() << false;
+    QTest::newRow("no display") << QByteArray("x11") << QByteArray() << false;
+    QTest::newRow("an X server that is not there") << QByteArray("x11") << QByteArray(":987") << true;
+}
+
+void TestX11Hotkeys::failedStartSaysWhetherToRetry()
+{
+    QFETCH(QByteArray, session);
+    QFETCH(QByteArray, display);
+    QFETCH(bool, later);
+    ScopedEnv sessionType("XDG_SESSION_TYPE", session);
+    ScopedEnv displayName("DISPLAY", display);
+    platform::X11KeyWatch watch;
+    QVERIFY(!watch.start({}));
+    QVERIFY(!watch.errorString().isEmpty());
+    QCOMPARE(watch.canStartLater(), later);
 }
 
 int main(int argc, char** argv)

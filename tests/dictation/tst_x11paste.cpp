@@ -1,3 +1,4 @@
+#include "GtkField.h"
 #include "LogTail.h"
 #include "OuterKeyboard.h"
 #include "Prerequisite.h"
@@ -33,51 +34,6 @@ constexpr unsigned keyV = 55;
 constexpr unsigned keyX = 53;
 
 XServer* g_server = nullptr;
-
-// Another program's focused GTK entry: what it is typed and what it holds.
-class GtkField {
-public:
-    bool start()
-    {
-        m_process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(GTK_FIELD)});
-        return QTest::qWaitFor([this] { return read(), m_lines.contains(QStringLiteral("ready")); }, 30000);
-    }
-    ~GtkField()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    QString text()
-    {
-        read();
-        for (auto it = m_lines.crbegin(); it != m_lines.crend(); ++it) {
-            if (it->startsWith(QLatin1String("text ")))
-                return it->mid(5);
-        }
-        return {};
-    }
-    // The keys it was given: "v ctrl", "x -".
-    QStringList keys()
-    {
-        read();
-        QStringList out;
-        for (const QString& line : std::as_const(m_lines)) {
-            if (line.startsWith(QLatin1String("key ")))
-                out << line.mid(4);
-        }
-        return out;
-    }
-
-private:
-    void read()
-    {
-        while (m_process.canReadLine())
-            m_lines << QString::fromUtf8(m_process.readLine()).chopped(1);
-    }
-
-    QProcess m_process;
-    QStringList m_lines;
-};
 
 // Runs xclip while our event loop serves the clipboard it may read from us.
 QByteArray xclip(const QStringList& arguments, const QByteArray& input = {})

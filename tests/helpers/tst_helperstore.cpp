@@ -4,6 +4,7 @@
 #include "store/Preferences.h"
 
 #include "FakeFileTrash.h"
+#include "FileModes.h"
 #include "TempDataFolder.h"
 
 #include <QDir>
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void addUpdateRemove();
     void renamedHelperKeepsItsFolder();
     void linksAreNeverWrittenThrough();
+    void aLinkedHelpersFolderIsLeftAlone();
     void slug_data();
     void slug();
     void runFolderNamesAndExclusiveCreation();
@@ -246,6 +248,35 @@ void TstHelperStore::linksAreNeverWrittenThrough()
     QVERIFY(QFile::link(elsewhere.path(), folder + QStringLiteral("/runs")));
     QCOMPARE(store->makeRunFolder(ann, QStringLiteral("Again")), QString());
     QVERIFY(untouched());
+}
+
+// The helpers folder itself replaced by a link: nothing goes through it,
+// not even a change of its target's mode; the presets live in memory.
+void TstHelperStore::aLinkedHelpersFolderIsLeftAlone()
+{
+    StoreFixture f;
+    QTemporaryDir elsewhere;
+    QVERIFY(QFile::setPermissions(elsewhere.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                         | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                         | QFile::ExeOther));
+    QFile planted(elsewhere.filePath(QStringLiteral("helpers.json")));
+    QVERIFY(planted.open(QIODevice::WriteOnly));
+    planted.write("[]");
+    planted.close();
+    QVERIFY(QFile::link(elsewhere.path(), f.helpers().chopped(1)));
+    const auto contents = [&] { return QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); };
+
+    const auto store = f.make();
+    QCOMPARE(store->helpers().size(), 3);
+    const Helper ann = named(QStringLiteral("Ann"));
+    QVERIFY(!store->add(ann));
+    const Helper scout = store->helpers().constFirst();
+    store->remember(QStringLiteral("Likes maps"), scout);
+    QCOMPARE(store->makeRunFolder(scout, QStringLiteral("Find a map")), QString());
+    QCOMPARE(store->memory(scout), QString());
+    QCOMPARE(contents(), QStringList({QStringLiteral("helpers.json")}));
+    QCOMPARE(readAll(elsewhere.filePath(QStringLiteral("helpers.json"))), QByteArray("[]"));
+    QCOMPARE(fileMode(elsewhere.path()), 0755);
 }
 
 void TstHelperStore::slug_data()

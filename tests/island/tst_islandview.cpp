@@ -127,6 +127,34 @@ private Q_SLOTS:
         QCOMPARE(view.controller->layout().islandSize(), QSizeF(420, 24 + view.look().value(QStringLiteral("bodyHeight")).toDouble()));
     }
 
+    // A take's key caps name the key held here on the default settings, in
+    // dictation and in Command Mode.
+    void dictationKeyCaps_data()
+    {
+        QTest::addColumn<DictationMode>("mode");
+        QTest::addColumn<QStringList>("caps");
+        QTest::newRow("dictation") << DictationMode::dictation << QStringList{"Right Ctrl"};
+        QTest::newRow("command") << DictationMode::command << QStringList{"Right Ctrl", "Alt"};
+    }
+    void dictationKeyCaps()
+    {
+        QFETCH(DictationMode, mode);
+        QFETCH(QStringList, caps);
+        View view;
+        view.dictation.currentMode = mode;
+        view.dictation.setPhase(Phase::recording());
+        view.clock.advance(0);
+        QQuickItem* row = view.find("dictationKeys");
+        QVERIFY(row);
+        QStringList shown;
+        for (QQuickItem* cap : row->childItems()) {
+            if (const QVariant label = cap->property("label"); label.isValid())
+                shown << label.toString();
+        }
+        QCOMPARE(shown, caps);
+        QVERIFY(row->isVisible());
+    }
+
     void talkLines_data()
     {
         QTest::addColumn<AState>("state");

@@ -64,6 +64,9 @@ struct RunnerFixture {
     QList<Connector> connectors;
     Release tokensReleased;
     bool holdTokens = false;
+    AgentRunner::ConnectorTokens tokenAnswer;
+    // The tools of the connectors; none asks nothing.
+    std::optional<AgentRunner::ConnectorToolNames> toolAnswer;
     QStringList notes;
     QStringList failures;
     std::unique_ptr<AgentRunner> runner;
@@ -86,11 +89,16 @@ struct RunnerFixture {
         hooks.storedToken = [this] { return token; };
         hooks.apiBase = [] { return QStringLiteral("https://api.example.com/ "); };
         hooks.agentModel = []() -> QCoro::Task<QString> { co_return QStringLiteral("model-1"); };
-        hooks.connectorTokens = [this](QList<Connector>) -> QCoro::Task<QHash<QUuid, QString>> {
+        hooks.connectorTokens = [this](QList<Connector>) -> QCoro::Task<AgentRunner::ConnectorTokens> {
             if (holdTokens)
                 co_await qCoro(&tokensReleased, &Release::go);
-            co_return QHash<QUuid, QString>{};
+            co_return tokenAnswer;
         };
+        if (toolAnswer) {
+            hooks.connectorTools = [this](QList<Connector>) -> QCoro::Task<AgentRunner::ConnectorToolNames> {
+                co_return *toolAnswer;
+            };
+        }
         hooks.noteAgentFailure = [this](const QString& text) { failures.append(text); };
         runner = std::make_unique<AgentRunner>(data.path(), hooks);
         BackgroundJobs::Hooks jobHooks;
@@ -163,6 +171,7 @@ private Q_SLOTS:
     void parallelJobs_data();
     void parallelJobs();
     void stopWhileWaitingForTokens();
+    void aSilentKeyringLeavesItsConnectorsOut();
     void noToken();
     void programThatCannotStart();
     void exitStatus_data();
@@ -294,6 +303,37 @@ void TstAgentRunner::stopWhileWaitingForTokens()
     QCOMPARE(f.current(*job).status, Job::Status::stopped);
     QVERIFY(!f.notes.contains(QStringLiteral("Getting started…")));
     QVERIFY(!QFile::exists(jobs.folder(*job) + QStringLiteral("/tmp/argv")));
+}
+
+// The keyring did not answer in time at the start: the connectors that
+// need its word stay out of the run, and the job's note says which.
+void TstAgentRunner::aSilentKeyringLeavesItsConnectorsOut()
+{
+    RunnerFixture f(eventLine(R"({"type":"turn.completed"})"));
+    Connector linear;
+    linear.name = QStringLiteral("Linear");
+    linear.url = QStringLiteral("https://mcp.linear.example/mcp");
+    Connector docs;
+    docs.name = QStringLiteral("Docs");
+    docs.url = QStringLiteral("https://docs.example.com/mcp");
+    docs.accountToken = QStringLiteral("static-1");
+    Connector notes;
+    notes.name = QStringLiteral("Notes\u202E");
+    notes.url = QStringLiteral("https://notes.example.com/mcp");
+    notes.accountToken = QStringLiteral("static-2");
+    f.connectors = {linear, docs, notes};
+    f.tokenAnswer.keyringSilent = {linear.id, docs.id, notes.id};
+    f.toolAnswer = AgentRunner::ConnectorToolNames{
+        {{linear.id, {"list_issues"}}, {docs.id, {"search"}}, {notes.id, {}}}, {notes.id}};
+    BackgroundJobs& jobs = f.make();
+    const auto job = jobs.startJob(QStringLiteral("Plan"), QString(), std::nullopt, std::nullopt);
+    QTRY_VERIFY_WITH_TIMEOUT(f.current(*job).finished.has_value(), 20000);
+    QVERIFY(f.notes.contains(QStringLiteral("Getting started without \u2068Linear\u2069 and \u2068Notes\u2069: "
+                                            "the keyring didn't answer in time.")));
+    const QString argv = f.arguments(*job).join(u' ');
+    QVERIFY(argv.contains(QStringLiteral("mcp_servers.docs.url=")));
+    QVERIFY(!argv.contains(QStringLiteral("mcp_servers.linear")));
+    QVERIFY(!argv.contains(QStringLiteral("mcp_servers.notes")));
 }
 
 void TstAgentRunner::noToken()

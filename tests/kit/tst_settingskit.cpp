@@ -197,7 +197,7 @@ void TestSettingsKit::everySymbolDraws()
         "keyboard", "graduationcap", "calendar", "powerplug.portrait", "character", "slider.horizontal.3",
         "book.closed", "text.badge.plus", "clock.arrow.circlepath", "checkmark.shield", "magnifyingglass",
         "xmark.circle.fill", "person", "chevron.up.chevron.down", "trash", "app", "xmark", "chevron.down",
-        "exclamationmark.triangle", "minus.circle", "accessibility"};
+        "exclamationmark.triangle", "minus.circle", "accessibility", "mic", "message"};
     for (const QString& name : names) {
         QVERIFY2(StrokeSymbol::knows(name), qPrintable(name));
         const StrokeSymbol::Drawing drawn = StrokeSymbol::drawing(name);

@@ -38,42 +38,46 @@ private Q_SLOTS:
         QTest::addColumn<Clients>("clients");
         QTest::addColumn<bool>("mic");
         QTest::addColumn<CallScan::Result>("result");
+        QTest::addColumn<bool>("asked"); // whether the microphone was asked
         using R = CallScan::Result;
-        QTest::newRow("nothing running") << QList<App>{} << Clients{} << true << R{};
+        QTest::newRow("nothing running") << QList<App>{} << Clients{} << true << R{} << false;
         QTest::newRow("a Meet tab, microphone idle")
             << QList<App>{chrome} << windows({{12, "Meet - abc-defg-hij - Google Chrome"}}) << false
-            << R{Call{chrome.bundleID, "Google Meet", "abc-defg-hij", false, true}, {}};
+            << R{Call{chrome.bundleID, "Google Meet", "abc-defg-hij", false, true}, {}} << true;
         QTest::newRow("Firefox keeps its suffix")
             << QList<App>{firefox} << windows({{13, "Meet - Standup - Mozilla Firefox"}}) << true
-            << R{Call{firefox.bundleID, "Google Meet", "Standup - Mozilla Firefox", true, true}, {}};
+            << R{Call{firefox.bundleID, "Google Meet", "Standup - Mozilla Firefox", true, true}, {}} << true;
         QTest::newRow("Teams without meeting or call, microphone on")
             << QList<App>{teams} << windows({{11, "Weekly sync | Microsoft Teams"}}) << true
-            << R{Call{teams.bundleID, "Microsoft Teams", "Teams call", true, false}, {}};
+            << R{Call{teams.bundleID, "Microsoft Teams", "Teams call", true, false}, {}} << true;
         QTest::newRow("Teams without meeting or call, microphone idle")
-            << QList<App>{teams} << windows({{11, "Weekly sync | Microsoft Teams"}}) << false << R{};
+            << QList<App>{teams} << windows({{11, "Weekly sync | Microsoft Teams"}}) << false << R{} << true;
         QTest::newRow("a Teams meeting window")
             << QList<App>{teams} << windows({{11, "Meeting with Ann | Microsoft Teams"}}) << false
-            << R{Call{teams.bundleID, "Microsoft Teams", "Meeting with Ann", false, true}, {}};
+            << R{Call{teams.bundleID, "Microsoft Teams", "Meeting with Ann", false, true}, {}} << true;
         QTest::newRow("Zoom without a meeting window")
             << QList<App>{zoom} << windows({{10, "Zoom Workplace"}}) << true
-            << R{Call{zoom.bundleID, "Zoom", "Zoom meeting", true, false}, {}};
+            << R{Call{zoom.bundleID, "Zoom", "Zoom meeting", true, false}, {}} << true;
         QTest::newRow("a Zoom meeting window, microphone idle")
             << QList<App>{zoom} << windows({{10, "Zoom Meeting"}}) << false
-            << R{Call{zoom.bundleID, "Zoom", "Zoom Meeting", false, true}, {}};
-        QTest::newRow("Slack without a huddle") << QList<App>{slack} << windows({{14, "general"}}) << true << R{};
+            << R{Call{zoom.bundleID, "Zoom", "Zoom Meeting", false, true}, {}} << true;
+        QTest::newRow("Slack without a huddle") << QList<App>{slack} << windows({{14, "general"}}) << true << R{} << false;
         QTest::newRow("a Slack huddle")
             << QList<App>{slack} << windows({{14, "Huddle in #general"}}) << true
-            << R{Call{slack.bundleID, "Slack", "Slack huddle", true, true}, {}};
+            << R{Call{slack.bundleID, "Slack", "Slack huddle", true, true}, {}} << true;
         QTest::newRow("Chrome's call wins; Zoom unread")
             << QList<App>{chrome, zoom} << windows({{12, "Meet - x - Google Chrome"}, {10, "Zoom Meeting"}}) << true
-            << R{Call{chrome.bundleID, "Google Meet", "x", true, true}, {}};
+            << R{Call{chrome.bundleID, "Google Meet", "x", true, true}, {}} << true;
         QTest::newRow("unreadable windows, no call")
-            << QList<App>{chrome} << windows({}, false) << false << R{std::nullopt, {chrome.bundleID}};
+            << QList<App>{chrome} << windows({}, false) << false << R{std::nullopt, {chrome.bundleID}} << false;
         QTest::newRow("unreadable windows, Zoom's fallback")
             << QList<App>{zoom} << windows({}, false) << true
-            << R{Call{zoom.bundleID, "Zoom", "Zoom meeting", true, false}, {}};
+            << R{Call{zoom.bundleID, "Zoom", "Zoom meeting", true, false}, {}} << true;
+        QTest::newRow("a browser without a call tab")
+            << QList<App>{chrome, firefox} << windows({{12, "Inbox - Google Chrome"}, {13, "News - Mozilla Firefox"}})
+            << true << R{} << false;
         QTest::newRow("another app's window does not count")
-            << QList<App>{chrome} << windows({{99, "Meet - x - Google Chrome"}}) << true << R{};
+            << QList<App>{chrome} << windows({{99, "Meet - x - Google Chrome"}}) << true << R{} << false;
     }
 
     void rules()
@@ -82,7 +86,13 @@ private Q_SLOTS:
         QFETCH(Clients, clients);
         QFETCH(bool, mic);
         QFETCH(CallScan::Result, result);
-        const CallScan::Result scanned = CallScan::scan(apps, clients, mic);
+        QFETCH(bool, asked);
+        int asks = 0;
+        const CallScan::Result scanned = CallScan::scan(apps, clients, [&] {
+            ++asks;
+            return mic;
+        });
+        QCOMPARE(asks, asked ? 1 : 0);
         QCOMPARE(scanned.call.has_value(), result.call.has_value());
         if (result.call) {
             QCOMPARE(scanned.call->app, result.call->app);

@@ -1,4 +1,5 @@
 #include "Prerequisite.h"
+#include "PulseClients.h"
 #include "PulseFixture.h"
 #include "PrivateDesktop.h"
 #include "XServer.h"
@@ -10,6 +11,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,12 +41,34 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        for (auto& window : m_windows)
-            window->kill();
-        for (auto& window : m_windows)
-            window->waitForFinished();
-        m_windows.clear();
+        closeWindows();
         m_pulse.reset();
+    }
+
+    // The sound server hears from the scan only where a rule needs the
+    // microphone: not with no call program, nor for a browser without a call.
+    void asksTheSoundServerOnlyForACall()
+    {
+        platform::ProcProcessList processes;
+        platform::X11WindowList windows(g_server->display());
+        platform::PulseAudioDeviceService audio;
+        test::PulseClients clients(*m_pulse);
+        QVERIFY(clients.start());
+        auto stop = qScopeGuard([this] { closeWindows(); });
+
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!CallScan::scan(CallScan::runningCallApps(ours(processes)), windows, audio).call);
+        QCOMPARE(clients.connectedSinceLast(), 0);
+
+        QVERIFY(open("chrome", "Google-chrome", "Inbox - Google Chrome"));
+        const QList<CallScan::App> browser = CallScan::runningCallApps(ours(processes));
+        QCOMPARE(browser.size(), 1);
+        QVERIFY(!CallScan::scan(browser, windows, audio).call);
+        QCOMPARE(clients.connectedSinceLast(), 0);
+
+        QVERIFY(open("zoom", "zoom", "Zoom Workplace"));
+        QVERIFY(!CallScan::scan(CallScan::runningCallApps(ours(processes)), windows, audio).call);
+        QCOMPARE(clients.connectedSinceLast(), 1);
     }
 
     void findsTheCall()
@@ -81,6 +105,15 @@ private Q_SLOTS:
     }
 
 private:
+    void closeWindows()
+    {
+        for (auto& window : m_windows)
+            window->kill();
+        for (auto& window : m_windows)
+            window->waitForFinished();
+        m_windows.clear();
+    }
+
     // The machine's processes that this test started: browsers that other
     // programs run at the same time stay out of the count.
     std::vector<platform::ProcessList::Process> ours(platform::ProcessList& processes) const

@@ -95,6 +95,8 @@ struct TabFixture {
         recording.date = meeting.date;
         recording.fileName = QStringLiteral("call %1.mp4").arg(store.recordings().size());
         recording.folderPath = inFolder.isEmpty() ? videos() : inFolder;
+        // Pinned there by an earlier move of the recordings folder.
+        Recording::rememberPastFolder(preferences, *recording.folderPath);
         recording.meetingID = meeting.id;
         QFile video(QDir(*recording.folderPath).filePath(recording.fileName));
         if (video.open(QIODevice::WriteOnly))

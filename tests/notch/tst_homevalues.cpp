@@ -364,7 +364,8 @@ void HomeValuesTest::modeTileCaps_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QStringList>("dictate");
     QTest::addColumn<QStringList>("command");
-    QTest::newRow("fnControl") << int(TriggerKey::fnControl) << QStringList{"Ctrl"} << QStringList{"Ctrl", "Super"};
+    QTest::newRow("fnControl") << int(TriggerKey::fnControl) << QStringList{"Right Ctrl"}
+                               << QStringList{"Right Ctrl", "Alt"};
     QTest::newRow("rightControl") << int(TriggerKey::rightControl) << QStringList{"Right Ctrl"}
                                   << QStringList{"Right Ctrl", "Alt"};
     QTest::newRow("rightOption") << int(TriggerKey::rightOption) << QStringList{"Right Alt"}

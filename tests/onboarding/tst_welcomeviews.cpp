@@ -1,12 +1,15 @@
 // The welcome window's content and its kit, drawn offscreen: the header's
 // progress marks, the footer by step, the resume banner, key caps, the
-// notice and the carets that blink together.
+// notice, the carets that blink together and the finish card's symbols.
 
+#include "FakeClock.h"
 #include "FakeCloud.h"
 #include "QuickItems.h"
 
+#include "onboarding/FinishStep.h"
 #include "onboarding/WelcomeFlow.h"
 #include "onboarding/WelcomeLook.h"
+#include "store/Settings.h"
 
 #include <QDateTime>
 #include <QQmlComponent>
@@ -166,6 +169,50 @@ private Q_SLOTS:
         // Each re-reads the clock every 50 ms: they may part only for a
         // moment at a switch.
         QVERIFY2(together >= 8, qPrintable(QString::number(together)));
+    }
+
+    // The finish card's three things to try each draw their own symbol in
+    // the column before their words: a microphone, a message, a keyboard.
+    void finishCardDrawsItsSymbols()
+    {
+        test::FakeClock clock;
+        WelcomeFlow::Services services;
+        services.cloud = &m_cloud;
+        services.interview.heard = HeardWordsSlot(&m_slot);
+        services.pageModels.insert(WelcomeStep::finish, [&clock](WelcomeFlow& flow, QObject* page) -> QObject* {
+            FinishStep::Services steps;
+            steps.clock = &clock;
+            steps.settings = [] { return Settings(); };
+            steps.screen = [] { return nullptr; };
+            return new FinishStep(flow, steps, page);
+        });
+        WelcomeFlow welcome(services);
+        welcome.go(WelcomeStep::finish);
+        auto page = make("FinishStepPage", {{"flow", QVariant::fromValue(&welcome)}});
+        QVERIFY(page);
+        QQuickWindow window;
+        window.setColor(Qt::white);
+        page->setParentItem(window.contentItem());
+        window.resize(640, 560);
+        page->setSize(window.size());
+        window.show();
+        QTRY_COMPARE(findItem(page.get(), QStringLiteral("revealed"))->opacity(), 1.0);
+
+        const QList<QQuickItem*> symbols = test::itemsNamed(page.get(), QStringLiteral("rowSymbol"));
+        QCOMPARE(symbols.size(), 3);
+        const QImage shot = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+        QList<QImage> drawn;
+        for (QQuickItem* symbol : symbols) {
+            const QRect box = symbol->mapRectToScene(QRectF(QPointF(), symbol->size())).toAlignedRect();
+            const QImage part = shot.copy(box);
+            int ink = 0;
+            for (int y = 0; y < part.height(); ++y)
+                for (int x = 0; x < part.width(); ++x)
+                    ink += qGray(part.pixel(x, y)) < 120;
+            QVERIFY2(ink >= 12, qPrintable(QStringLiteral("%1 ink pixels").arg(ink)));
+            drawn << part;
+        }
+        QVERIFY(drawn[0] != drawn[1] && drawn[1] != drawn[2] && drawn[0] != drawn[2]);
     }
 
     void lightAndDark()

@@ -1,5 +1,6 @@
 #include "platform/calendar/IcalOccurrences.h"
 
+#include "IcalEvents.h"
 #include "Prerequisite.h"
 
 #include <QHash>
@@ -19,40 +20,10 @@ namespace {
 // Tuesday 10 March 2026, 10:00 UTC (11:00 in Berlin).
 const QDateTime base(QDate(2026, 3, 10), QTime(10, 0), Qt::UTC);
 
-struct Unref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-
-// A calendar's events, parsed by libical.
-class Events {
-public:
-    explicit Events(const QByteArray& events)
-        : m_calendar(i_cal_component_new_from_string(
-              ("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + events + "END:VCALENDAR\r\n").constData()))
-    {
-        for (ICalComponent* event = i_cal_component_get_first_component(m_calendar.get(), I_CAL_VEVENT_COMPONENT);
-             event; event = i_cal_component_get_next_component(m_calendar.get(), I_CAL_VEVENT_COMPONENT)) {
-            m_held.emplace_back(event);
-            m_components.push_back(event);
-        }
-    }
-
-    IcalOccurrences::Found between(const QDateTime& from, const QDateTime& to, const ExpansionLimits& limits) const
-    {
-        const auto zones = [](const char* tzid) { return i_cal_timezone_get_builtin_timezone(tzid); };
-        return IcalOccurrences::between(m_components, from, to, zones, limits);
-    }
-
-private:
-    std::unique_ptr<ICalComponent, Unref> m_calendar;
-    std::vector<std::unique_ptr<ICalComponent, Unref>> m_held;
-    std::vector<ICalComponent*> m_components;
-};
-
 // "uid start end" for each occurrence, in seconds from `base`.
 QStringList occurrences(const QByteArray& text, qint64 from, qint64 to, const ExpansionLimits& limits = {})
 {
-    const Events events(text);
+    const vimsel::test::IcalEvents events(text);
     QStringList found;
     for (const auto& occurrence : events.between(base.addSecs(from), base.addSecs(to), limits).occurrences) {
         found << QStringLiteral("%1 %2 %3%4")
@@ -141,7 +112,7 @@ QList<qint64> ourStarts(const QStringList& lines, const QDateTime& from, const Q
     limits.total = 1'000'000;
     limits.perEventTime = 5s;
     limits.readTime = 5s;
-    const Events events(vevent("r", lines.join(QLatin1String("\r\n")).toUtf8() + "\r\n"));
+    const vimsel::test::IcalEvents events(vevent("r", lines.join(QLatin1String("\r\n")).toUtf8() + "\r\n"));
     const IcalOccurrences::Found found = events.between(from, to, limits);
     inTime = found.leftOut.isEmpty();
     QList<qint64> starts;
@@ -421,7 +392,7 @@ private Q_SLOTS:
         const QByteArray calendar = vevent("hostile", hostile) + vevent("hostile", hostile)
             + vevent("weekly", "DTSTART:20260303T100000Z\r\nRRULE:FREQ=WEEKLY\r\n")
             + vevent("meeting", "DTSTART:20260310T100110Z\r\nDTEND:20260310T103000Z\r\n");
-        const Events events(calendar);
+        const vimsel::test::IcalEvents events(calendar);
         const IcalOccurrences::Found found = events.between(base, base.addDays(1), tickingLimits());
         QCOMPARE(found.leftOut, QStringList{"hostile"});
         QStringList uids;
@@ -438,7 +409,7 @@ private Q_SLOTS:
             crowded += vevent("hostile-" + QByteArray::number(index), hostile);
         crowded += vevent("weekly", "DTSTART:20260303T100000Z\r\nRRULE:FREQ=WEEKLY\r\n")
             + vevent("meeting", "DTSTART:20260310T100110Z\r\nDTEND:20260310T103000Z\r\n");
-        const Events crowdedEvents(crowded);
+        const vimsel::test::IcalEvents crowdedEvents(crowded);
         const IcalOccurrences::Found late = crowdedEvents.between(base, base.addDays(1), limits);
         QCOMPARE(late.leftOut, (QStringList{"hostile-0", "hostile-1", "hostile-2", "weekly"}));
         QCOMPARE(late.occurrences.size(), std::size_t(1));

@@ -1,7 +1,14 @@
 #include "platform/connectivity/LinuxNetworkPathMonitor.h"
 #include "platform/connectivity/RouteSnapshot.h"
+#include "platform/ChildProcess.h"
 
+#include "Prerequisite.h"
+#include "PrivateNetwork.h"
+
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -9,6 +16,11 @@
 #include <optional>
 #include <vector>
 
+#include <cstdio>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+using namespace vimsel;
 using namespace vimsel::platform;
 using Reachability = QNetworkInformation::Reachability;
 
@@ -40,6 +52,72 @@ const QByteArray ipv6Default = ipv6Line("00000000000000000000000000000000", "00"
 
 const QByteArray resolver = "# written by the network\nsearch lan\nnameserver 192.0.2.53\n";
 
+QString g_noPrivateNetwork;
+
+// The paths a monitor delivers, from its thread.
+class Updates {
+public:
+    LinuxNetworkPathMonitor::UpdateHandler handler()
+    {
+        return [this](const NetworkPath& path) {
+            std::lock_guard lock(m_mutex);
+            m_paths.push_back(path);
+        };
+    }
+    size_t size()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_paths.size();
+    }
+    NetworkPath last()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_paths.empty() ? NetworkPath{} : m_paths.back();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<NetworkPath> m_paths;
+};
+
+// The opens of files in a folder and its subfolders, as inotify reports them.
+class FileOpens {
+public:
+    explicit FileOpens(const QString& folder)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        QDirIterator folders(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN);
+        while (folders.hasNext())
+            inotify_add_watch(m_fd, QFile::encodeName(folders.next()).constData(), IN_OPEN);
+    }
+    ~FileOpens() { close(m_fd); }
+    // The opens since the last call.
+    int take()
+    {
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < got; ++opens)
+                at += ssize_t(sizeof(inotify_event)) + reinterpret_cast<const inotify_event*>(buffer + at)->len;
+        }
+        return opens;
+    }
+
+private:
+    int m_fd;
+};
+
+// Runs ip with the arguments; true when it succeeded.
+bool ip(const QStringList& arguments)
+{
+    QProcess process;
+    ChildProcess::prepare(process);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QStringLiteral("ip"), arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
 } // namespace
 
 class TestNetworkPath : public QObject {
@@ -51,6 +129,7 @@ private Q_SLOTS:
     void statusFromReachability_data();
     void statusFromReachability();
     void monitorReportsChanges();
+    void followsTheKernelsRoutes();
 };
 
 void TestNetworkPath::routeTables_data()
@@ -152,66 +231,108 @@ void TestNetworkPath::statusFromReachability()
 void TestNetworkPath::monitorReportsChanges()
 {
     QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("etc")) && QDir(dir.path()).mkpath(QStringLiteral("run")));
     auto write = [&](const QString& name, const QByteArray& content) {
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(content);
     };
+    // As resolvers do: a new file renamed over the old one.
+    auto replace = [&](const QString& name, const QByteArray& content) {
+        write(name + QStringLiteral(".new"), content);
+        QVERIFY(::rename(QFile::encodeName(dir.filePath(name + QStringLiteral(".new"))).constData(),
+                         QFile::encodeName(dir.filePath(name)).constData()) == 0);
+    };
     write("route", ipv4Header + ipv4Default);
     write("ipv6_route", ipv6LinkLocal);
-    write("resolv.conf", resolver);
+    // A link to the resolver's own file, as with a local resolver service.
+    write("run/resolv.conf", resolver);
+    QVERIFY(QFile::link(dir.filePath("run/resolv.conf"), dir.filePath("etc/resolv.conf")));
 
     LinuxNetworkPathMonitor::Sources sources;
     sources.ipv4Routes = dir.filePath("route");
     sources.ipv6Routes = dir.filePath("ipv6_route");
-    sources.resolvConf = dir.filePath("resolv.conf");
-    sources.interval = std::chrono::milliseconds(20);
+    sources.resolvConf = dir.filePath("etc/resolv.conf");
     sources.systemReachability = false;
 
-    std::mutex mutex;
-    std::vector<NetworkPath> updates;
+    Updates updates;
+    FileOpens opens(dir.path());
     {
         LinuxNetworkPathMonitor monitor(sources);
         const NetworkPath initial = monitor.currentPath();
         QCOMPARE(initial.status, NetworkPath::Status::Satisfied);
         QVERIFY(initial.hasGateway && initial.supportsIPv4 && initial.supportsDNS);
-
-        monitor.setUpdateHandler([&](const NetworkPath& path) {
-            std::lock_guard lock(mutex);
-            updates.push_back(path);
-        });
+        monitor.setUpdateHandler(updates.handler());
         monitor.start();
-        QTest::qWait(100);
-        {
-            std::lock_guard lock(mutex);
-            QVERIFY(updates.empty()); // nothing changed, nothing reported
-        }
 
         write("route", ipv4Header);
-        QTRY_VERIFY_WITH_TIMEOUT(([&] {
-            std::lock_guard lock(mutex);
-            return !updates.empty();
-        }()), 10000);
-        {
-            std::lock_guard lock(mutex);
-            QCOMPARE(updates.size(), size_t(1));
-            QCOMPARE(updates.back().status, NetworkPath::Status::Unsatisfied);
-        }
-
+        QTRY_COMPARE_WITH_TIMEOUT(updates.size(), size_t(1), 10000);
+        QCOMPARE(updates.last().status, NetworkPath::Status::Unsatisfied);
         write("route", ipv4Header + ipv4Default);
-        QTRY_VERIFY_WITH_TIMEOUT(([&] {
-            std::lock_guard lock(mutex);
-            return updates.size() == 2;
-        }()), 10000);
-        std::lock_guard lock(mutex);
-        QCOMPARE(updates.back(), initial);
+        QTRY_COMPARE_WITH_TIMEOUT(updates.size(), size_t(2), 10000);
+        QCOMPARE(updates.last(), initial);
+
+        replace("run/resolv.conf", "search lan\n");
+        QTRY_COMPARE_WITH_TIMEOUT(updates.size(), size_t(3), 10000);
+        QVERIFY(!updates.last().supportsDNS);
+
+        // Left alone, it reads nothing and reports nothing: longer than
+        // the 2 s at which the tables were once read again.
+        opens.take();
+        QTest::qWait(2500);
+        QCOMPARE(opens.take(), 0);
+        QCOMPARE(updates.size(), size_t(3));
     }
     // Destroyed: no further deliveries, threads joined.
     write("route", ipv4Header);
     QTest::qWait(100);
-    std::lock_guard lock(mutex);
-    QCOMPARE(updates.size(), size_t(2));
+    QCOMPARE(updates.size(), size_t(3));
 }
 
-QTEST_GUILESS_MAIN(TestNetworkPath)
+void TestNetworkPath::followsTheKernelsRoutes()
+{
+    if (!g_noPrivateNetwork.isEmpty())
+        VIMSEL_MISSING_PREREQUISITE(g_noPrivateNetwork.toUtf8());
+    QTemporaryDir dir;
+    QFile resolv(dir.filePath("resolv.conf"));
+    QVERIFY(resolv.open(QIODevice::WriteOnly) && resolv.write(resolver) > 0);
+    resolv.close();
+    LinuxNetworkPathMonitor::Sources sources;
+    sources.resolvConf = resolv.fileName();
+    sources.systemReachability = false;
+
+    Updates updates;
+    LinuxNetworkPathMonitor monitor(sources);
+    // Only the loopback device is up here.
+    QCOMPARE(monitor.currentPath().status, NetworkPath::Status::Unsatisfied);
+    monitor.setUpdateHandler(updates.handler());
+    monitor.start();
+
+    if (!ip({"link", "add", "vn0", "type", "veth", "peer", "name", "vn1"}))
+        VIMSEL_MISSING_PREREQUISITE("no veth links in the private network");
+    QVERIFY(ip({"address", "add", "192.0.2.2/24", "dev", "vn0"}));
+    QVERIFY(ip({"link", "set", "vn1", "up"}));
+    QVERIFY(ip({"link", "set", "vn0", "up"}));
+    QTRY_VERIFY_WITH_TIMEOUT(updates.size() > 0 && updates.last().status == NetworkPath::Status::Satisfied, 10000);
+    QVERIFY(updates.last().supportsIPv4 && !updates.last().hasGateway);
+
+    QVERIFY(ip({"route", "add", "default", "via", "192.0.2.1"}));
+    QTRY_VERIFY_WITH_TIMEOUT(updates.last().hasGateway, 10000);
+    QVERIFY(ip({"route", "del", "default"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!updates.last().hasGateway, 10000);
+    QVERIFY(ip({"link", "del", "vn0"}));
+    QTRY_COMPARE_WITH_TIMEOUT(updates.last().status, NetworkPath::Status::Unsatisfied, 10000);
+}
+
+int main(int argc, char** argv)
+{
+    // Before any thread: links and routes of the test's own.
+    if (!test::enterPrivateNetwork(&g_noPrivateNetwork, true) && g_noPrivateNetwork.isEmpty())
+        g_noPrivateNetwork = QStringLiteral("no private network");
+    QCoreApplication app(argc, argv);
+    TestNetworkPath test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_networkpath.moc"

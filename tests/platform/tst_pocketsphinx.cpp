@@ -1,3 +1,4 @@
+#include "platform/speechrec/PocketSphinxModel.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
 #include "platform/SpeechRecognizer.h"
 
@@ -183,7 +184,8 @@ private Q_SLOTS:
                     texts.append(phrase.text);
             return texts;
         };
-        const QStringList blocks = phrases(2048);
+        // The engine's own block size, decoded once for every row.
+        static const QStringList blocks = phrases(2048);
         QVERIFY2(blocks.size() >= 2, qPrintable(blocks.join(QStringLiteral(" | "))));
         QCOMPARE(phrases(piece > 0 ? std::size_t(piece) : joined.size()), blocks);
     }
@@ -230,7 +232,7 @@ private Q_SLOTS:
     void partialGuessesOnlyWhenAsked()
     {
         auto recognizer = m_service.recognizer(QStringLiteral("en-US"));
-        const test::WavSamples wav = test::readWav(m_clips[0].wavPath);
+        const test::WavSamples wav = test::readWav(m_clips[1].wavPath);
         for (const bool partials : {true, false}) {
             Collector collector;
             auto task = recognizer->startTask({partials, {}}, collector.handler());
@@ -271,6 +273,27 @@ private Q_SLOTS:
         }
         const QString text = recognise(*recognizer, test::readWav(m_clips[1].wavPath).samples);
         QVERIFY2(test::normalizedWords(text).contains(QStringLiteral("man")), qPrintable(text));
+    }
+
+    // A prepared language loads a decoder of the kind a take uses in the
+    // background, with nothing leased; the first take leases that one, and
+    // preparing again while one is idle loads no other.
+    void preparedLanguageLoadsADecoderAhead()
+    {
+        const auto models = PocketSphinxModel::scan(PocketSphinxRecognitionService::defaultModelRoot());
+        QVERIFY(!models.empty());
+        const std::shared_ptr<PocketSphinxModel> model = models.front();
+        model->warm(true);
+        QTRY_COMPARE_WITH_TIMEOUT(model->idleDecoders(true), std::size_t(1), 60000);
+        QCOMPARE(model->idleDecoders(false), std::size_t(0));
+        ps_decoder_s* leased = model->lease(true);
+        QVERIFY(leased);
+        QCOMPARE(model->idleDecoders(true), std::size_t(0));
+        model->giveBack(leased, true);
+        model->warm(true);
+        QCOMPARE(model->lease(true), leased);
+        model->giveBack(leased, true);
+        QCOMPARE(model->idleDecoders(true), std::size_t(1));
     }
 
     // The engine would end the process on these files; they are not offered.

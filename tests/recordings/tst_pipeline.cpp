@@ -96,6 +96,8 @@ struct Rig {
         made.date = QDateTime::currentDateTimeUtc();
         made.fileName = title + ".mp4";
         made.folderPath = data.folder.file("media");
+        // Pinned there by an earlier move of the recordings folder.
+        Recording::rememberPastFolder(data.preferences, *made.folderPath);
         made.segments = segments;
         QList<Recording> all = store->recordings();
         all.prepend(made);

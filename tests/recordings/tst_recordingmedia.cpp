@@ -178,7 +178,7 @@ private Q_SLOTS:
         test::StoreFixture fixture;
         platform::FfmpegMediaFiles files;
         Recording recording = record(file);
-        recording.folderPath = m_home.path();
+        fixture.preferences.setString(QString::fromLatin1(Recording::recordingsFolderKey), m_home.path());
         recording.duration = 6;
         QCoro::waitFor(RecordingThumbnails::make(recording, files, fixture.preferences, fixture.dataPath));
         const QString thumbnail = Recording::thumbnailPath(fixture.dataPath, recording.id);
@@ -325,6 +325,8 @@ private Q_SLOTS:
         QCOMPARE(RecordingsFolder::change(*store, fixture.preferences, target), (RecordingsFolder::Outcome{1, 1}));
         QVERIFY(QFileInfo::exists(QDir(target).filePath("found.mp4")));
         QCOMPARE(store->recording(lost.id)->folderPath, std::optional(gone));
+        // Still a folder of the library, though it is no longer the one chosen.
+        QCOMPARE(store->recording(lost.id)->fileUrl(fixture.preferences), QDir(gone).filePath("lost.mp4"));
     }
 
 private:

@@ -196,6 +196,7 @@ private Q_SLOTS:
         screen.date = firstOfMarch;
         screen.fileName = "demo.mp4";
         screen.folderPath = "/videos";
+        Recording::rememberPastFolder(vault.fixture.preferences, "/videos");
         Recording ofCall = screen;
         ofCall.id = QUuid::createUuid();
         ofCall.meetingID = call.id;

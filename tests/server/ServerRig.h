@@ -90,10 +90,11 @@ public:
 };
 
 // The real server on a free port of 127.0.0.1, over a store of its own, the
-// account peer's AI and the real bridge.
+// account peer's AI and the real bridge. Its recordings folder is "videos"
+// in the fixture's folder.
 struct ServerRig {
     StoreFixture storeFixture;
-    std::unique_ptr<Store> store = storeFixture.open();
+    std::unique_ptr<Store> store;
     CloudFixture cloud;
     FakeOnDeviceModel onDevice;
     AIService ai{*cloud.cloud, onDevice, [] { return true; }};
@@ -107,7 +108,11 @@ struct ServerRig {
     std::unique_ptr<LocalLibraryServer> server;
     quint16 port = 0;
 
-    explicit ServerRig(const std::function<void(LocalLibraryServer::Config&)>& configure = {})
+    // `recordingsFile`, when given, writes the recordings.json the store
+    // opens.
+    explicit ServerRig(const std::function<void(LocalLibraryServer::Config&)>& configure = {},
+                       const std::function<QByteArray(const StoreFixture&)>& recordingsFile = {})
+        : store(openStore(recordingsFile))
     {
         LocalLibraryServer::Config config;
         config.port = 0;
@@ -130,6 +135,16 @@ struct ServerRig {
         port = server->port().value_or(0);
     }
 
+    std::unique_ptr<Store> openStore(const std::function<QByteArray(const StoreFixture&)>& recordingsFile)
+    {
+        const QString videos = storeFixture.folder.file("videos");
+        QDir().mkpath(videos);
+        storeFixture.preferences.setString(QString::fromLatin1(Recording::recordingsFolderKey), videos);
+        if (recordingsFile)
+            storeFixture.write("recordings.json", recordingsFile(storeFixture));
+        return storeFixture.open();
+    }
+
     Answer get(const QByteArray& target, const QList<QByteArray>& headers = {})
     {
         return send(port, request("GET", target, port, headers));
@@ -140,7 +155,7 @@ struct ServerRig {
         return send(port, request(method, target, port, headers, body));
     }
 
-    // A recording of `bytes` in a folder of its own.
+    // A recording of `bytes` in the recordings folder.
     Recording addRecording(const QString& fileName, const QByteArray& bytes, const QJsonObject& extra = {})
     {
         const QString folder = storeFixture.folder.file("videos");

@@ -2,6 +2,7 @@
 // questions, imports, storage, handlers and the extension's side of the
 // bridge, each over a socket as a browser sends it.
 
+#include "FileModes.h"
 #include "ServerRig.h"
 
 #include "server/FileClipboard.h"
@@ -10,6 +11,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
+
+#include <sys/stat.h>
 
 #include <mutex>
 #include <thread>
@@ -322,6 +325,107 @@ private Q_SLOTS:
         QVERIFY(rig.copied.isEmpty());
         QCOMPARE(rig.call("POST", "/api/items/" + id + "/reveal").status, 200);
         QCOMPARE(rig.files.shown, QStringList({folder}));
+    }
+
+    // A tampered recordings.json names a folder the app never chose: the
+    // record stays listed, but nothing of it is served, copied or shown.
+    // "<data>" is the fixture's folder, which holds "videos", the
+    // recordings folder.
+    void tamperedFoldersReachNothing_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("a system folder") << "/etc" << "passwd";
+        QTest::newRow("relative") << "../../../../../etc" << "passwd";
+        QTest::newRow("a folder beside the library") << "<data>/elsewhere" << "secret.mp4";
+        QTest::newRow("out of the library by ..") << "<data>/videos/../elsewhere" << "secret.mp4";
+        QTest::newRow("inside the library") << "<data>/videos/inner" << "secret.mp4";
+        QTest::newRow("relative to the library") << "videos" << "secret.mp4";
+        QTest::newRow("empty") << "" << "secret.mp4";
+        QTest::newRow("a line feed after it") << "<data>/videos\n" << "secret.mp4";
+    }
+
+    void tamperedFoldersReachNothing()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, fileName);
+        const QUuid id = QUuid::createUuid();
+        ServerRig rig({}, [&](const StoreFixture& fixture) {
+            const QString stored = QString(folder).replace("<data>", fixture.folder.path());
+            for (const QString& inside : {QStringLiteral("elsewhere"), QStringLiteral("videos/inner"),
+                                          QStringLiteral("videos")})
+                fixture.folder.writeFile(inside + "/secret.mp4", "not a recording of the library");
+            const QJsonArray records{QJsonObject{{"id", json::uuidText(id)},
+                                                 {"kind", "screen"},
+                                                 {"title", "Tampered"},
+                                                 {"date", 700000000.0},
+                                                 {"duration", 10.0},
+                                                 {"fileName", fileName},
+                                                 {"folderPath", stored}}};
+            return QJsonDocument(records).toJson();
+        });
+        QCOMPARE(rig.store->recordings().size(), 1);
+        QFile thumb(Recording::thumbnailPath(rig.store->directory(), id));
+        QVERIFY(thumb.open(QIODevice::WriteOnly));
+        thumb.write("\xff\xd8jpeg");
+        thumb.close();
+        const QByteArray item = idText(id);
+
+        QCOMPARE(rig.get("/api/items").json()["items"].toArray().size(), 1);
+        const Answer media = rig.get("/media/" + item);
+        QCOMPARE(media.status, 404);
+        QCOMPARE(media.json(), QJsonObject({{"error", "not found"}}));
+        QCOMPARE(rig.get("/media/" + item, {"Range: bytes=0-"}).status, 404);
+        QCOMPARE(rig.get("/thumb/" + item).status, 404);
+        const Answer copy = rig.call("POST", "/api/items/" + item + "/copy-video");
+        QCOMPARE(copy.status, 400);
+        QCOMPARE(copy.json(), QJsonObject({{"error", "Only videos can be copied."}}));
+        QVERIFY(rig.copied.isEmpty());
+        QCOMPARE(rig.call("POST", "/api/items/" + item + "/reveal").status, 404);
+        QVERIFY(rig.files.shown.isEmpty());
+        // Kept as it was stored, and its file where it was.
+        QCOMPARE(rig.call("DELETE", "/api/items/" + item + "/video").status, 200);
+        QCOMPARE(rig.store->recordings().size(), 1);
+        QVERIFY(!rig.store->recordings().constFirst().isVideoRemoved());
+        QVERIFY(rig.storeFixture.trash.requested.isEmpty());
+    }
+
+    // "thumbnails" replaced by a link: a page's <img> changes nothing where
+    // it points and reads nothing from there.
+    void aLinkedThumbnailsFolderIsLeftAlone()
+    {
+        ServerRig rig;
+        const Recording video = rig.addRecording("v.mp4", "v");
+        QTemporaryDir elsewhere;
+        QVERIFY(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0755) == 0);
+        QFile planted(QDir(elsewhere.path()).filePath(json::uuidText(video.id) + ".jpg"));
+        QVERIFY(planted.open(QIODevice::WriteOnly));
+        planted.write("\xff\xd8planted");
+        planted.close();
+        const QString thumbnails = QDir(rig.store->directory()).filePath("thumbnails");
+        QDir(thumbnails).removeRecursively();
+        QVERIFY(QFile::link(elsewhere.path(), thumbnails));
+
+        QCOMPARE(rig.get("/thumb/" + idText(video.id)).status, 404);
+        QCOMPARE(test::fileMode(elsewhere.path()), 0755);
+        QCOMPARE(rig.get("/media/" + idText(video.id)).body, QByteArray("v"));
+    }
+
+    // A record pinned to a folder the recordings were moved away from is
+    // still the library's.
+    void pastRecordingsFoldersStayServed()
+    {
+        ServerRig rig;
+        rig.storeFixture.folder.writeFile("old/kept.mp4", "kept");
+        const QString old = rig.storeFixture.folder.file("old");
+        const Recording kept = rig.addRecordingAt(old, "kept.mp4");
+        QCOMPARE(rig.get("/media/" + idText(kept.id)).status, 404);
+        Recording::rememberPastFolder(rig.storeFixture.preferences, old + "/");
+        const Answer media = rig.get("/media/" + idText(kept.id));
+        QCOMPARE(media.status, 200);
+        QCOMPARE(media.body, QByteArray("kept"));
+        QCOMPARE(rig.call("POST", "/api/items/" + idText(kept.id) + "/copy-video").json(), QJsonObject({{"ok", true}}));
+        QCOMPARE(rig.copied, QStringList({QDir(old).filePath("kept.mp4")}));
     }
 
     void ffprobeReadsMediaByRanges()

@@ -128,6 +128,8 @@ private Q_SLOTS:
         }
         QCOMPARE(failureOf(prepareOnDeviceSpeech(service, QStringLiteral("de-DE"), askPermission)), failure);
         QCOMPARE(service.prompts.load(), prompts);
+        // The engine's model is loaded ahead of the first take.
+        QCOMPARE(service.prepared(), analyzer && failure.isEmpty() ? QStringList{QStringLiteral("de-DE")} : QStringList());
     }
 
     void modelInstalledAndLanguages()

@@ -58,6 +58,29 @@ std::unique_ptr<SpeechCapture> makeCapture(bool analyzer, platform::SpeechRecogn
     return std::make_unique<RecognizerTranscriber>(service);
 }
 
+// What a take's microphone levels tell, from the audio thread: how many
+// came, and how many digital silences in a row came last.
+struct Heard {
+    std::atomic<int> levels = 0;
+    std::atomic<int> quiet = 0;
+    std::atomic<float> loudest = 0;
+    std::atomic<int> liveTexts = 0;
+
+    void level(float value)
+    {
+        ++levels;
+        quiet = value == 0 ? quiet + 1 : 0;
+        if (value > loudest)
+            loudest = value;
+    }
+    // The silence behind what was played: it has all arrived.
+    bool heardToTheEnd()
+    {
+        quiet = 0;
+        return QTest::qWaitFor([this] { return quiet >= 10; }, 30000);
+    }
+};
+
 // A steady clock the test moves by hand.
 struct ManualClock {
     std::shared_ptr<std::atomic<qint64>> ms = std::make_shared<std::atomic<qint64>>(0);
@@ -95,56 +118,71 @@ private Q_SLOTS:
         m_devices.reset();
     }
 
-    // Read speech played into the test microphone, through both takes.
-    void transcribeRealSpeech_data()
+    // Read speech played into the test microphone, heard by both kinds of
+    // take at once: the live transcriber's and the recogniser transcriber's.
+    void transcribeRealSpeech()
+    {
+        platform::PocketSphinxRecognitionService service;
+        struct Take {
+            const char* name;
+            std::unique_ptr<SpeechCapture> capture;
+            std::shared_ptr<Heard> heard;
+            QStringList ours;
+        };
+        // What matters here is what is recognised, not how soon: the final
+        // text may take its time on a loaded machine.
+        Take takes[] = {{"live transcriber", std::make_unique<LiveTranscriber>(service), std::make_shared<Heard>(), {}},
+                        {"recogniser transcriber", std::make_unique<RecognizerTranscriber>(service, nullptr, 120'000),
+                         std::make_shared<Heard>(), {}}};
+        for (Take& take : takes) {
+            take.capture->setOnLevel([heard = take.heard](float level) { heard->level(level); });
+            take.capture->setOnLiveText([heard = take.heard](const QString&) { ++heard->liveTexts; });
+        }
+
+        QStringList references;
+        QStringList theirs;
+        const QList<test::SpeechClip> clips = test::libriVoxClips();
+        QVERIFY(!clips.isEmpty());
+        for (const test::SpeechClip& clip : clips) {
+            for (Take& take : takes) {
+                const auto started = test::runTask(take.capture->start(QStringLiteral("en-US"), {}, QString(), {true, true, 1.0f}));
+                QVERIFY2(!started.error, qPrintable(errorDescription(started.error)));
+            }
+            QVERIFY(m_pulse->play(clip.wavPath));
+            QVERIFY(m_pulse->waitForPlayback());
+            // The tail of the clip still travels through the server: each
+            // take hears the silence behind it before it ends.
+            for (Take& take : takes)
+                QVERIFY(take.heard->heardToTheEnd());
+            for (Take& take : takes) {
+                const auto finished = test::runTask(take.capture->finish());
+                QVERIFY2(!finished.error, qPrintable(errorDescription(finished.error)));
+                take.ours.append(finished.value->text);
+                QVERIFY(finished.value->seconds > 1.0);
+                QVERIFY(finished.value->audio && finished.value->audio->size() > 16000);
+            }
+            references.append(clip.transcript);
+            theirs.append(test::referenceDecoderText(clip.wavPath));
+        }
+        const double theirRate = test::wordErrorRate(references, theirs);
+        for (const Take& take : takes) {
+            const double ourRate = test::wordErrorRate(references, take.ours);
+            qInfo("%s through the microphone: word error rate %.1f%%, pocketsphinx_continuous %.1f%%", take.name,
+                  ourRate * 100, theirRate * 100);
+            QVERIFY2(ourRate <= theirRate + 0.05, qPrintable(take.ours.join(QStringLiteral(" | "))));
+            QVERIFY(take.heard->levels > 100);
+            QVERIFY(take.heard->liveTexts > 0);
+        }
+    }
+
+    // Whisper mode: a quiet tone through the test microphone is recorded and
+    // metered four times as loud with a gain of 4.
+    void whisperGain_data()
     {
         QTest::addColumn<bool>("analyzer");
         QTest::newRow("live transcriber") << true;
         QTest::newRow("recogniser transcriber") << false;
     }
-
-    void transcribeRealSpeech()
-    {
-        QFETCH(bool, analyzer);
-        platform::PocketSphinxRecognitionService service;
-        const std::unique_ptr<SpeechCapture> capture = makeCapture(analyzer, service);
-        std::atomic<int> levels = 0;
-        QStringList live;
-        capture->setOnLevel([&](float) { ++levels; });
-        capture->setOnLiveText([&](const QString& text) { live.append(text); });
-
-        QStringList references;
-        QStringList ours;
-        QStringList theirs;
-        const QList<test::SpeechClip> clips = test::libriVoxClips();
-        QVERIFY(!clips.isEmpty());
-        for (const test::SpeechClip& clip : clips) {
-            const auto started = test::runTask(capture->start(QStringLiteral("en-US"), {}, QString(), {true, true, 1.0f}));
-            QVERIFY2(!started.error, qPrintable(errorDescription(started.error)));
-            QVERIFY(m_pulse->play(clip.wavPath));
-            // Keep the event loop turning while the clip plays.
-            const test::WavSamples wav = test::readWav(clip.wavPath);
-            QTest::qWait(int(wav.samples.size() / 16) + 800);
-            const auto finished = test::runTask(capture->finish());
-            QVERIFY2(!finished.error, qPrintable(errorDescription(finished.error)));
-            references.append(clip.transcript);
-            ours.append(finished.value->text);
-            theirs.append(test::referenceDecoderText(clip.wavPath));
-            QVERIFY(finished.value->seconds > 1.0);
-            QVERIFY(finished.value->audio && finished.value->audio->size() > 16000);
-        }
-        const double ourRate = test::wordErrorRate(references, ours);
-        const double theirRate = test::wordErrorRate(references, theirs);
-        qInfo("%s through the microphone: word error rate %.1f%%, pocketsphinx_continuous %.1f%%",
-              analyzer ? "live transcriber" : "recogniser transcriber", ourRate * 100, theirRate * 100);
-        QVERIFY2(ourRate <= theirRate + 0.05, qPrintable(ours.join(QStringLiteral(" | "))));
-        QVERIFY(levels > 100);
-        QVERIFY(!live.isEmpty());
-    }
-
-    // Whisper mode: a quiet tone through the test microphone is recorded and
-    // metered four times as loud with a gain of 4.
-    void whisperGain_data() { transcribeRealSpeech_data(); }
 
     void whisperGain()
     {
@@ -166,19 +204,16 @@ private Q_SLOTS:
         float level[2] = {};
         const float gains[2] = {1.0f, 4.0f};
         for (int take = 0; take < 2; ++take) {
-            auto loudest = std::make_shared<std::atomic<float>>(0.0f);
-            capture->setOnLevel([loudest](float value) {
-                if (value > *loudest)
-                    *loudest = value;
-            });
+            auto heard = std::make_shared<Heard>();
+            capture->setOnLevel([heard](float value) { heard->level(value); });
             QVERIFY(!test::runTask(capture->start(QStringLiteral("en-US"), {}, {}, {false, true, gains[take]})).error);
             QVERIFY(m_pulse->play(tone));
             QVERIFY(m_pulse->waitForPlayback());
-            QTest::qWait(300);
+            QVERIFY(heard->heardToTheEnd());
             const auto finished = test::runTask(capture->finish());
             QVERIFY2(finished.value && finished.value->audio, qPrintable(errorDescription(finished.error)));
             rms[take] = loudestRms(*finished.value->audio);
-            level[take] = *loudest;
+            level[take] = heard->loudest;
         }
         QVERIFY2(rms[0] > 0.02 && rms[0] < 0.05, qPrintable(QString::number(rms[0])));
         QVERIFY2(std::abs(rms[1] / rms[0] - 4.0) < 0.4, qPrintable(QString::number(rms[1] / rms[0])));

@@ -190,6 +190,7 @@ private Q_SLOTS:
 
         recording.folderPath = m_home.filePath("own");
         preferences.setString("recordingsFolder", m_home.filePath("own-not-used"));
+        Recording::rememberPastFolder(preferences, m_home.filePath("own"));
         QCOMPARE(recording.fileUrl(preferences), m_home.filePath("own/call.mp4"));
 
         recording.folderPath.reset();
@@ -208,6 +209,54 @@ private Q_SLOTS:
 
         const QDateTime started(QDate(2025, 3, 14), QTime(9, 5, 33), QTimeZone::systemTimeZone());
         QCOMPARE(Recording::mediaFileName("Meeting", started), QStringLiteral("2025-03-14 at 09.05.33 Meeting.mp4"));
+    }
+
+    // A record's own folder is followed only when the app chose it: the
+    // default folder, the recordings folder, or one it was moved away from.
+    void libraryFolders_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("the default folder") << "<home>/Videos/Vimsel" << true;
+        QTest::newRow("the recordings folder") << "<home>/chosen" << true;
+        QTest::newRow("a past folder") << "<home>/past, with a comma" << true;
+        QTest::newRow("a past folder with a slash after it") << "<home>/past, with a comma/" << true;
+        QTest::newRow("a past folder by a detour") << "<home>/Videos/../past, with a comma" << true;
+        QTest::newRow("a past folder starting with @") << "/@past" << true;
+        QTest::newRow("a system folder") << "/etc" << false;
+        QTest::newRow("a relative path") << "../../../../../etc" << false;
+        QTest::newRow("a relative past folder") << "past, with a comma" << false;
+        QTest::newRow("inside a past folder") << "<home>/past, with a comma/inner" << false;
+        QTest::newRow("a longer name") << "<home>/chosen2" << false;
+        QTest::newRow("out of a past folder") << "<home>/past, with a comma/.." << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("a NUL inside") << QString("<home>/chosen") + QChar(0) + "x" << false;
+    }
+
+    void libraryFolders()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, followed);
+        const QString settings = m_home.filePath("config/library.conf");
+        QFile::remove(settings);
+        {
+            Preferences preferences(settings);
+            preferences.setString("recordingsFolder", m_home.filePath("chosen"));
+            Recording::rememberPastFolder(preferences, "relative");
+            Recording::rememberPastFolder(preferences, m_home.filePath("past, with a comma") + "/");
+            Recording::rememberPastFolder(preferences, "/@past");
+            Recording::rememberPastFolder(preferences, "/@past");
+        }
+        // As read back from the file.
+        Preferences preferences(settings);
+        QCOMPARE(preferences.value(Recording::pastFoldersKey).toStringList(),
+                 QStringList({m_home.filePath("past, with a comma"), "/@past"}));
+        Recording recording;
+        recording.fileName = "call.mp4";
+        recording.folderPath = QString(folder).replace("<home>", m_home.path());
+        const QString clean = QDir::cleanPath(*recording.folderPath);
+        QCOMPARE(recording.folder(preferences), followed ? std::optional(clean) : std::nullopt);
+        QCOMPARE(recording.fileUrl(preferences), followed ? clean + "/call.mp4" : QString());
     }
 
     void segmentAndChapterDecoding_data()

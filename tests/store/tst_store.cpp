@@ -41,6 +41,14 @@ Recording recording(const QString& fileName, const QDateTime& date, const QStrin
     return made;
 }
 
+// "videos" in the fixture's folder, made the recordings folder.
+QString recordingsFolder(test::StoreFixture& fixture)
+{
+    const QString videos = test::StoreFixture::makeFolder(fixture.folder.file("videos"));
+    fixture.preferences.setString(QString::fromLatin1(Recording::recordingsFolderKey), videos);
+    return videos;
+}
+
 QByteArray listJson(const QJsonArray& array)
 {
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
@@ -77,6 +85,7 @@ private Q_SLOTS:
     void appStyle();
     void meetings();
     void deleteRecording();
+    void recordsOutsideTheLibraryKeepTheirFiles();
     void removeVideoOnce();
     void removeVideoKeptWhileFileStays();
     void videoRetention_data();
@@ -549,7 +558,7 @@ void TestStore::meetings()
 void TestStore::deleteRecording()
 {
     test::StoreFixture fixture;
-    const QString videos = test::StoreFixture::makeFolder(fixture.folder.file("videos"));
+    const QString videos = recordingsFolder(fixture);
     Recording present = recording("present.mp4", QDateTime::currentDateTimeUtc(), videos);
     Recording missing = recording("missing.mp4", QDateTime::currentDateTimeUtc(), videos);
     fixture.folder.writeFile("videos/present.mp4", "video");
@@ -582,10 +591,31 @@ void TestStore::deleteRecording()
     QCOMPARE(fixture.trash.requested.size(), 2);
 }
 
+void TestStore::recordsOutsideTheLibraryKeepTheirFiles()
+{
+    test::StoreFixture fixture;
+    recordingsFolder(fixture);
+    fixture.folder.writeFile("elsewhere/a.mp4", QByteArray(1000, 'a'));
+    Recording outside = recording("a.mp4", QDateTime::currentDateTimeUtc().addDays(-40), fixture.folder.file("elsewhere"));
+    auto store = fixture.open(true);
+    store->setRecordings({outside});
+    QCOMPARE(store->videoBytes(), qint64(0));
+    store->removeVideo(outside.id);
+    Settings settings = store->settings();
+    settings.videoRetentionDays = 30;
+    store->setSettings(settings);
+    store->applyVideoRetention();
+    QVERIFY(!store->recordings().constFirst().isVideoRemoved());
+    store->deleteRecording(outside.id);
+    QVERIFY(store->recordings().isEmpty());
+    QVERIFY(fixture.trash.requested.isEmpty());
+    QCOMPARE(fixture.folder.readFile("elsewhere/a.mp4").size(), 1000);
+}
+
 void TestStore::removeVideoOnce()
 {
     test::StoreFixture fixture;
-    const QString videos = test::StoreFixture::makeFolder(fixture.folder.file("videos"));
+    const QString videos = recordingsFolder(fixture);
     fixture.folder.writeFile("videos/a.mp4", "video");
     const Recording recorded = recording("a.mp4", QDateTime::currentDateTimeUtc(), videos);
     auto store = fixture.open(true);
@@ -608,7 +638,7 @@ void TestStore::removeVideoOnce()
 void TestStore::removeVideoKeptWhileFileStays()
 {
     test::StoreFixture fixture;
-    const QString videos = test::StoreFixture::makeFolder(fixture.folder.file("videos"));
+    const QString videos = recordingsFolder(fixture);
     fixture.folder.writeFile("videos/a.mp4", QByteArray(1000, 'a'));
     const Recording recorded = recording("a.mp4", QDateTime::currentDateTimeUtc().addDays(-40), videos);
     auto store = fixture.open(true);
@@ -649,7 +679,7 @@ void TestStore::videoRetention()
     QFETCH(QList<int>, ages);
     QFETCH(QList<bool>, removed);
     test::StoreFixture fixture;
-    const QString videos = test::StoreFixture::makeFolder(fixture.folder.file("videos"));
+    const QString videos = recordingsFolder(fixture);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QList<Recording> recordings;
     for (int age : ages) {
@@ -676,7 +706,7 @@ void TestStore::videoBytes()
     auto store = fixture.open(true);
     QCOMPARE(store->videoBytes(), qint64(0));
 
-    const QString videos = test::StoreFixture::makeFolder(fixture.folder.file("videos"));
+    const QString videos = recordingsFolder(fixture);
     fixture.folder.writeFile("videos/a.mp4", QByteArray(1000, 'a'));
     fixture.folder.writeFile("videos/b.mp4", QByteArray(234, 'b'));
     Recording removedOne = recording("b.mp4", QDateTime::currentDateTimeUtc(), videos);

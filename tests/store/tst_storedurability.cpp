@@ -3,6 +3,7 @@
 #include "SmallDisk.h"
 #include "StoreFixture.h"
 #include "TempDataFolder.h"
+#include "store/DataFolder.h"
 #include "store/Memory.h"
 #include "store/MemoryFile.h"
 #include "store/Preferences.h"
@@ -97,6 +98,8 @@ private Q_SLOTS:
     void oddEntryInPlaceOfAMemoryFile();
     void fileOverItsLimitIsKeptAside();
     void loadTightensModes();
+    void privateFoldersNeverFollowLinks_data();
+    void privateFoldersNeverFollowLinks();
     void memoryFilesArePrivateAtLoad();
     void oddEntryInPlaceOfPreferences_data();
     void oddEntryInPlaceOfPreferences();
@@ -308,6 +311,47 @@ void TestStoreDurability::loadTightensModes()
     QVERIFY(::chmod(QFile::encodeName(fixture.preferences.filePath()).constData(), 0644) == 0);
     Preferences reopened(fixture.preferences.filePath());
     QCOMPARE(test::fileMode(fixture.preferences.filePath()), 0600);
+}
+
+void TestStoreDurability::privateFoldersNeverFollowLinks_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("made");
+    QTest::newRow("missing, with its parents") << "missing" << true;
+    QTest::newRow("open to others") << "open" << true;
+    QTest::newRow("a link to a folder") << "link" << false;
+    QTest::newRow("a link to nothing") << "dangling" << false;
+    QTest::newRow("a file") << "file" << false;
+}
+
+// A folder made private is opened without following a link: a link in its
+// place leaves what it points at as it was.
+void TestStoreDurability::privateFoldersNeverFollowLinks()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, made);
+    QTemporaryDir root;
+    const QString outside = root.filePath("outside");
+    QVERIFY(QDir().mkpath(outside));
+    QVERIFY(::chmod(QFile::encodeName(outside).constData(), 0755) == 0);
+    QString path = root.filePath("private");
+    if (kind == "missing")
+        path = root.filePath("a/b/private");
+    else if (kind == "open")
+        QVERIFY(QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), 0755) == 0);
+    else if (kind == "link")
+        QVERIFY(QFile::link(outside, path));
+    else if (kind == "dangling")
+        QVERIFY(QFile::link(root.filePath("nothing"), path));
+    else
+        QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+
+    QCOMPARE(ensurePrivateFolder(path), made);
+    if (made)
+        QCOMPARE(test::fileMode(path), 0700);
+    QCOMPARE(test::fileMode(outside), 0755);
+    QVERIFY(!QFileInfo::exists(root.filePath("nothing")));
+    QVERIFY(namesIn(outside).isEmpty());
 }
 
 void TestStoreDurability::memoryFilesArePrivateAtLoad()

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -77,6 +78,17 @@ public:
     platform::SpeechAuthorization authorizationStatus() override { return status; }
     void requestAuthorization(std::function<void(platform::SpeechAuthorization)> done) override;
     std::shared_ptr<platform::SpeechRecognizer> recognizer(const QString& localeId) override;
+    void prepare(const QString& localeId) override
+    {
+        std::lock_guard lock(m_preparedMutex);
+        m_prepared.append(localeId);
+    }
+    // The locales prepare() was called with, in order.
+    QStringList prepared() const
+    {
+        std::lock_guard lock(m_preparedMutex);
+        return m_prepared;
+    }
     QStringList supportedLocales() override { return languages.keys(); }
     bool offersAnalyzer() override { return analyzer; }
     QString analyzerLocale(const QString& localeId) override { return analyzerLocales.value(localeId); }
@@ -88,6 +100,8 @@ public:
 private:
     mutable std::mutex m_mutex;
     QList<std::shared_ptr<FakeSpeechTask>> m_tasks;
+    mutable std::mutex m_preparedMutex;
+    QStringList m_prepared;
 };
 
 } // namespace vimsel::test

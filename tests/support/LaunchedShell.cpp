@@ -69,6 +69,11 @@ LaunchedShell::~LaunchedShell()
     }
 }
 
+void LaunchedShell::setVariable(const QString& name, const std::optional<QString>& value)
+{
+    m_variables.insert(name, value);
+}
+
 bool LaunchedShell::start()
 {
     const auto path = [this](const char* name) { return m_root.filePath(QString::fromLatin1(name)); };
@@ -92,6 +97,12 @@ bool LaunchedShell::start()
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
     // Headless test runs name another platform.
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    for (auto it = m_variables.cbegin(); it != m_variables.cend(); ++it) {
+        if (it.value())
+            env.insert(it.key(), *it.value());
+        else
+            env.remove(it.key());
+    }
     // Services the session bus starts for it (the calendar among them) see
     // the same new home, not the caller's.
     if (env.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"))) {
@@ -160,6 +171,15 @@ QList<LaunchedShell::Window> LaunchedShell::windows() const
         found.overlay = overlay;
         if (geometry && at)
             found.geometry = QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
+        Reply<xcb_get_property_reply_t> name(
+            xcb_get_property_reply(x.connection,
+                                   xcb_get_property(x.connection, 0, window, atom(x.connection, "_NET_WM_NAME"),
+                                                    atom(x.connection, "UTF8_STRING"), 0, 1024),
+                                   nullptr),
+            &std::free);
+        if (name)
+            found.title = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name.get())),
+                                            xcb_get_property_value_length(name.get()));
         out << found;
     }
     return out;
@@ -205,15 +225,24 @@ bool LaunchedShell::close(quint32 window) const
     return bool(synced);
 }
 
-bool LaunchedShell::closeFirstWindows()
+bool LaunchedShell::closeFirstWindows(const QString& keep)
 {
     if (!QTest::qWaitFor([this] { return managed().size() >= 2; }, 60000)) {
         m_error = QStringLiteral("%1 windows came, not the welcome and the home window").arg(managed().size());
         return false;
     }
-    for (const Window& window : managed())
+    const auto others = [this, &keep] {
+        QList<Window> out = managed();
+        out.removeIf([&keep](const Window& window) { return !keep.isEmpty() && window.title == keep; });
+        return out;
+    };
+    if (!keep.isEmpty() && others().size() == managed().size()) {
+        m_error = QStringLiteral("no window titled ") + keep;
+        return false;
+    }
+    for (const Window& window : others())
         close(window.id);
-    if (!QTest::qWaitFor([this] { return managed().isEmpty(); }, 20000)) {
+    if (!QTest::qWaitFor([&others] { return others().isEmpty(); }, 20000)) {
         m_error = QStringLiteral("the first windows did not close");
         return false;
     }

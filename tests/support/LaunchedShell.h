@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QProcess>
 #include <QRect>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace vimsel::test {
 
@@ -20,6 +23,7 @@ public:
         // Past the window manager (an overlay), else a managed client.
         bool overlay = false;
         QRect geometry;
+        QString title;
     };
 
     explicit LaunchedShell(QString program);
@@ -27,6 +31,9 @@ public:
     LaunchedShell(const LaunchedShell&) = delete;
     LaunchedShell& operator=(const LaunchedShell&) = delete;
 
+    // Before start(): a variable of the program's environment set to
+    // `value`, or left out without one.
+    void setVariable(const QString& name, const std::optional<QString>& value);
     bool start();
     qint64 pid() const { return m_process.processId(); }
     bool isRunning() const { return m_process.state() == QProcess::Running; }
@@ -43,8 +50,9 @@ public:
     bool close(quint32 window) const;
     // Waits for the windows a new user first sees on a desktop without a
     // tray (the welcome, and the home window standing in for the tray) and
-    // closes them; false, with errorString(), when they did not come or go.
-    bool closeFirstWindows();
+    // closes them, all but the one titled `keep`; false, with errorString(),
+    // when they did not come or go.
+    bool closeFirstWindows(const QString& keep = {});
     // CPU time a process has used so far, every thread of it, in seconds:
     // whole clock ticks, counting threads that ended.
     static double cpuSeconds(qint64 pid);
@@ -53,6 +61,7 @@ public:
 
 private:
     QString m_program;
+    QHash<QString, std::optional<QString>> m_variables;
     QTemporaryDir m_root;
     QProcess m_process;
     QString m_error;

@@ -29,6 +29,8 @@ public:
     }
 
     bool isReady() const { return m_ready; }
+    // The stand-in program itself.
+    QString program() const { return m_folder.filePath(QStringLiteral("xdg-open")); }
 
     bool answerWith(int status)
     {

@@ -22,16 +22,18 @@ bool writeFile(const char* path, const QByteArray& text)
 
 } // namespace
 
-bool enterPrivateNetwork(QString* why)
+bool enterPrivateNetwork(QString* why, bool asRoot)
 {
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();
+    const QByteArray inside = asRoot ? QByteArray("0") : QByteArray::number(uid);
     if (::unshare(CLONE_NEWNET) != 0) {
         // Without the right to, in a user namespace of our own.
         if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0
             || !writeFile("/proc/self/setgroups", "deny")
-            || !writeFile("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1")
-            || !writeFile("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1")) {
+            || !writeFile("/proc/self/uid_map", inside + ' ' + QByteArray::number(uid) + " 1")
+            || !writeFile("/proc/self/gid_map", (asRoot ? QByteArray("0") : QByteArray::number(gid)) + ' '
+                                                    + QByteArray::number(gid) + " 1")) {
             *why = QStringLiteral("no network namespace: ") + QString::fromLocal8Bit(std::strerror(errno));
             return false;
         }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -175,6 +176,27 @@ bool PulseFixture::startSilence(const Options& options)
     return false;
 }
 
+bool PulseFixture::microphoneOpen() const
+{
+    QString sources;
+    QString outputs;
+    if (!pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sources")}, &sources)
+        || !pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")}, &outputs))
+        return false;
+    QString microphone;
+    for (const QString& line : sources.split(u'\n')) {
+        const QStringList columns = line.split(u'\t');
+        if (columns.size() > 1 && columns[1] == QLatin1String(microphoneName))
+            microphone = columns[0];
+    }
+    for (const QString& line : outputs.split(u'\n')) {
+        const QStringList columns = line.split(u'\t');
+        if (columns.size() > 1 && columns[1] == microphone)
+            return true;
+    }
+    return false;
+}
+
 bool PulseFixture::pactl(const QStringList& arguments, QString* output) const
 {
     QProcess process;
@@ -206,6 +228,28 @@ int PulseFixture::loadModule(const QString& name, const QString& arguments) cons
 bool PulseFixture::unloadModule(int index) const
 {
     return pactl({QStringLiteral("unload-module"), QString::number(index)});
+}
+
+QStringList PulseFixture::feedVolumes() const
+{
+    QString sinks;
+    QString inputs;
+    if (!pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")}, &sinks)
+        || !pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")}, &inputs))
+        return {};
+    QString feed;
+    for (const QString& line : sinks.split(QLatin1Char('\n'))) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() > 1 && fields.at(1) == QLatin1String(feedSinkName))
+            feed = fields.at(0);
+    }
+    static const QRegularExpression volume(QStringLiteral("\\n\\s*Volume: \\S+ +\\d+ / +(\\d+%)"));
+    QStringList out;
+    for (const QString& block : inputs.split(QStringLiteral("Sink Input #"))) {
+        if (!feed.isEmpty() && block.contains(QStringLiteral("\n\tSink: ") + feed + QLatin1Char('\n')))
+            out << volume.match(block).captured(1);
+    }
+    return out;
 }
 
 bool PulseFixture::play(const QString& path)

@@ -41,9 +41,15 @@ public:
 
     // Runs pactl against this server; true on exit code 0.
     bool pactl(const QStringList& arguments, QString* output = nullptr) const;
+    // Whether a stream records from the test microphone.
+    bool microphoneOpen() const;
     // Loads a module; its index, or -1.
     int loadModule(const QString& name, const QString& arguments) const;
     bool unloadModule(int index) const;
+
+    // The volumes of the streams playing into the microphone's feed, as
+    // the server lists them ("100%"); empty when it does not answer.
+    QStringList feedVolumes() const;
 
     // Plays a sound file into the microphone's feed; returns at once.
     bool play(const QString& path);

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QGuiApplication>
 #include <QList>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QString>
+
+#include <functional>
 
 namespace vimsel::test {
 
@@ -27,6 +31,29 @@ inline QQuickItem* findItem(QQuickItem* root, const QString& name)
     for (QQuickItem* child : root->childItems()) {
         if (QQuickItem* found = findItem(child, name))
             return found;
+    }
+    return nullptr;
+}
+
+// The first shown item named `objectName`, in any shown window of the
+// application, for which `fits` holds (any, when it is not given).
+inline QQuickItem* shownItem(const QString& objectName, const std::function<bool(QQuickItem&)>& fits = {})
+{
+    std::function<QQuickItem*(QQuickItem*)> search = [&](QQuickItem* item) -> QQuickItem* {
+        if (!item->isVisible())
+            return nullptr;
+        if (item->objectName() == objectName && (!fits || fits(*item)))
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = search(child))
+                return found;
+        return nullptr;
+    };
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        auto* quick = qobject_cast<QQuickWindow*>(window);
+        if (quick && quick->isVisible())
+            if (QQuickItem* found = search(quick->contentItem()))
+                return found;
     }
     return nullptr;
 }

@@ -1,9 +1,14 @@
 #include "SpeechClips.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
-#include <QHash>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QtEndian>
 
@@ -112,10 +117,29 @@ double wordErrorRate(const QStringList& references, const QStringList& hypothese
     return words == 0 ? 0.0 : double(edits) / words;
 }
 
+namespace {
+
+// Where the decoder's text of a clip is kept beside the build: named after
+// the clip and the decoder, each file and its version.
+QString keptDecodePath(const QString& wavPath)
+{
+    QCryptographicHash key(QCryptographicHash::Sha256);
+    for (const QString& path : {wavPath, QStandardPaths::findExecutable(QStringLiteral("pocketsphinx_continuous"))}) {
+        const QFileInfo file(path);
+        key.addData(file.absoluteFilePath().toUtf8());
+        key.addData(QByteArray::number(file.size()) + ' '
+                    + QByteArray::number(file.lastModified().toMSecsSinceEpoch()) + '\n');
+    }
+    return QStringLiteral(VIMSEL_TEST_CACHE_DIR "/reference-decodes/") + QString::fromLatin1(key.result().toHex())
+           + QStringLiteral(".txt");
+}
+
+} // namespace
+
 QString referenceDecoderText(const QString& wavPath)
 {
-    // The reference decoder is slow on a busy machine: each clip is decoded
-    // once per test process.
+    // The reference decoder is slow on a busy machine and says the same of
+    // a clip every time: each clip is decoded once for all test processes.
     static std::mutex lock;
     static QHash<QString, QString> decoded;
     {
@@ -123,13 +147,25 @@ QString referenceDecoderText(const QString& wavPath)
         if (const auto it = decoded.constFind(wavPath); it != decoded.constEnd())
             return *it;
     }
-    QProcess process;
-    process.start(QStringLiteral("pocketsphinx_continuous"),
-                  {QStringLiteral("-infile"), wavPath, QStringLiteral("-logfn"),
-                   QStringLiteral("/dev/null")});
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    const QString text = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    const QString kept = keptDecodePath(wavPath);
+    QFile keptFile(kept);
+    QString text;
+    if (keptFile.open(QIODevice::ReadOnly)) {
+        text = QString::fromUtf8(keptFile.read(64 * 1024));
+    } else {
+        QProcess process;
+        process.start(QStringLiteral("pocketsphinx_continuous"),
+                      {QStringLiteral("-infile"), wavPath, QStringLiteral("-logfn"), QStringLiteral("/dev/null")});
+        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return {};
+        text = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+        QDir().mkpath(QFileInfo(kept).absolutePath());
+        QSaveFile save(kept);
+        if (save.open(QIODevice::WriteOnly)) {
+            save.write(text.toUtf8());
+            save.commit();
+        }
+    }
     std::lock_guard guard(lock);
     decoded.insert(wavPath, text);
     return text;

@@ -35,7 +35,7 @@ double wordErrorRate(const QStringList& references, const QStringList& hypothese
 
 // What Debian's pocketsphinx_continuous hears in a file (its lines joined with
 // blanks); a null string when the program cannot be run. Decoded once per
-// clip in a process.
+// clip and decoder, and kept in the build folder for later test processes.
 QString referenceDecoderText(const QString& wavPath);
 
 } // namespace vimsel::test

@@ -36,4 +36,19 @@ QByteArray TempDataFolder::readFile(const QString& name) const
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
+bool TempDataFolder::empty(const QStringList& keep) const
+{
+    const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    bool removed = true;
+    for (const QFileInfo& entry : QDir(path()).entryInfoList(everything)) {
+        if (keep.contains(entry.fileName()))
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            removed = QDir(entry.filePath()).removeRecursively() && removed;
+        else
+            removed = QFile::remove(entry.filePath()) && removed;
+    }
+    return removed;
+}
+
 } // namespace vimsel::test

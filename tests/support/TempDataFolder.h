@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 #include <QString>
+#include <QStringList>
 
 namespace vimsel::test {
 
@@ -17,6 +18,10 @@ public:
 
     void writeFile(const QString& name, const QByteArray& content) const;
     QByteArray readFile(const QString& name) const;
+    // Removes everything in the folder but the entries named in `keep`
+    // (links themselves, never what they point at); false when something
+    // could not be removed.
+    bool empty(const QStringList& keep = {}) const;
 
 private:
     QTemporaryDir m_dir;

@@ -25,11 +25,11 @@ ScreenElement element(QString role, QString label)
 }
 
 // The kind of capture error the shot ended with; none when it worked.
-QCoro::Task<std::optional<CaptureError::Kind>> failureOf(TalkScreenshot& shots)
+QCoro::Task<std::optional<ScreenshotError::Kind>> failureOf(TalkScreenshot& shots)
 {
     try {
         co_await shots.capture(std::nullopt, 1344, {});
-    } catch (const CaptureError& error) {
+    } catch (const ScreenshotError& error) {
         co_return error.kind();
     }
     co_return std::nullopt;
@@ -127,12 +127,12 @@ private Q_SLOTS:
         test::FakeDisplayList displays;
         TalkScreenshot shots({&capture, &displays, 1, {}, {}});
         auto failed = failureOf(shots);
-        QCOMPARE(QCoro::waitFor(failed), std::optional<CaptureError::Kind>(CaptureError::Kind::failed));
+        QCOMPARE(QCoro::waitFor(failed), std::optional<ScreenshotError::Kind>(ScreenshotError::Kind::failed));
         test::FakeDisplayList none;
         none.list.clear();
         TalkScreenshot nothing({&capture, &none, 1, {}, {}});
         auto empty = failureOf(nothing);
-        QCOMPARE(QCoro::waitFor(empty), std::optional<CaptureError::Kind>(CaptureError::Kind::noDisplay));
+        QCOMPARE(QCoro::waitFor(empty), std::optional<ScreenshotError::Kind>(ScreenshotError::Kind::noDisplay));
     }
 
     void gathersWindowsFirstThenTheAppAndMergesRecognisedText_data()

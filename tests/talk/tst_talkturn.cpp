@@ -384,9 +384,23 @@ private Q_SLOTS:
             bench.photo = image;
         }
         bench.photoSeconds = seconds;
+        std::optional<int> finished;
+        std::optional<TalkRun::Reference> held;
+        bench.finish = [&](TalkRun& run) {
+            finished = run.id;
+            held = run.reference;
+        };
         auto task = bench.turn->perform(question);
         bench.advance(4);
         QCOMPARE(bench.sent.size(), 1);
+        // The turn holds the photo it sent, for its pictures line and its sketch.
+        QVERIFY(finished);
+        QCOMPARE(held.has_value(), withPhoto);
+        QCOMPARE(bench.turn->reference(*finished).has_value(), withPhoto);
+        if (withPhoto) {
+            QCOMPARE(held->subject, QStringLiteral("a desk"));
+            QCOMPARE(QImage::fromData(held->jpeg, "JPEG").size(), QSize(40, 30));
+        }
         const QString paragraph = QStringLiteral("\nThe picture shows a real reference photo of a desk on the left");
         QCOMPARE(bench.sent[0].text.contains(paragraph), withPhoto);
         QCOMPARE(bench.sent[0].profile, QStringLiteral("talk.sketch"));

@@ -22,9 +22,10 @@ void openLater(const std::shared_ptr<Latch>& latch)
 
 } // namespace
 
-AgentSession::AgentSession(AgentHost& host, int run, std::function<void()> onTakenOver)
+AgentSession::AgentSession(AgentHost& host, int run, QPointer<QObject> owner, std::function<void()> onTakenOver)
     : m_host(host)
     , m_run(run)
+    , m_owner(std::move(owner))
     , m_onTakenOver(std::move(onTakenOver))
 {
 }

@@ -17,7 +17,9 @@ namespace vimsel {
 // and the waits for the user's answer or verdict. Main thread.
 class AgentSession {
 public:
-    AgentSession(AgentHost& host, int run, std::function<void()> onTakenOver);
+    // `owner` holds `host`: once it is gone the run is neither live nor
+    // current, and the host is not asked again.
+    AgentSession(AgentHost& host, int run, QPointer<QObject> owner, std::function<void()> onTakenOver);
     ~AgentSession();
     AgentSession(const AgentSession&) = delete;
     AgentSession& operator=(const AgentSession&) = delete;
@@ -27,8 +29,8 @@ public:
         QStringLiteral("I couldn't watch for you taking over, so I stopped.");
 
     int run() const { return m_run; }
-    bool live() const { return m_host.isLive(m_run); }
-    bool current() const { return m_host.isCurrent(m_run); }
+    bool live() const { return m_owner && m_host.isLive(m_run); }
+    bool current() const { return m_owner && m_host.isCurrent(m_run); }
 
     // "Starting in 5…" down to 1, a second each; false once the run was
     // stopped or replaced meanwhile.
@@ -52,6 +54,7 @@ public:
 private:
     AgentHost& m_host;
     int m_run;
+    QPointer<QObject> m_owner;
     std::function<void()> m_onTakenOver;
     std::optional<int> m_watch;
     // The watch that runs this run's id; a run that outlives the app's

@@ -124,7 +124,7 @@ QCoro::Task<> BrowserAgentLoop::run(QString task, int run)
     const QPointer<BrowserAgentLoop> self(this);
     AgentHost& host = *m_services.host;
     BrowserBridge& bridge = *m_services.bridge;
-    AgentSession session(host, run, [self, run] {
+    AgentSession session(host, run, this, [self, run] {
         if (self)
             self->takenOver(run);
     });

@@ -64,7 +64,7 @@ QCoro::Task<> DesktopAgentLoop::run(QString task, int run)
 {
     const QPointer<DesktopAgentLoop> self(this);
     AgentHost& host = *m_services.host;
-    AgentSession session(host, run, [self, run] {
+    AgentSession session(host, run, this, [self, run] {
         if (self)
             self->takenOver(run);
     });

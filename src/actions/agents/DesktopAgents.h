@@ -36,6 +36,7 @@ public:
     void stopWatch() { m_watch->stopAll(); }
 
     TakeOver& watch() { return *m_watch; }
+    const Services& services() const { return m_services; }
     AgentActions& actions() { return *m_actions; }
 
 private:

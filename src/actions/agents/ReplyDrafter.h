@@ -55,6 +55,7 @@ public:
     };
 
     explicit ReplyDrafter(Services services, QObject* parent = nullptr);
+    const Services& services() const { return m_services; }
 
     // Throws DescribedError when not signed in or when the request fails.
     QCoro::Task<QString> writeDraft(QString request, ScreenShot shot, QString thread, Tone tone,

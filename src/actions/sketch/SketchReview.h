@@ -58,6 +58,7 @@ public:
     static constexpr double voicePoll = 0.3;
 
     explicit SketchReview(Services services, QObject* parent = nullptr);
+    const Services& services() const { return m_services; }
 
     // Reviews the built sketch of turn `run` when its program has 41 to
     // 19,999 characters; otherwise only lets the held speech go.

@@ -18,7 +18,7 @@ BrowserSetupComposition::BrowserSetupComposition(const Needs& needs)
         needs.dataFolder, needs.launcher, needs.windows, needs.keys, needs.files, needs.engine,
         [bridge] { return bridge->lastPollAt(); }, [cues] { cues->play(SoundCues::Cue::tada, 1.0); },
         [assistant = needs.existingAssistant](const QString& question) {
-            if (AssistantController* controller = assistant ? assistant() : nullptr)
+            if (AssistantController* controller = assistant())
                 controller->askTyped(question);
         },
         [&icons = needs.folderIcons](const QString& folder) {

@@ -44,7 +44,7 @@ CloudComposition::CloudComposition(const Needs& needs)
     };
     const std::function<ConnectedApps*()> connectedApps = needs.connectedApps;
     context.resetConnectedApps = [connectedApps] {
-        if (ConnectedApps* apps = connectedApps ? connectedApps() : nullptr)
+        if (ConnectedApps* apps = connectedApps())
             apps->reset();
     };
     context.reloadConnectedApps = [connectedApps] {
@@ -53,7 +53,7 @@ CloudComposition::CloudComposition(const Needs& needs)
                 co_await apps->refreshAccounts();
             if (apps)
                 co_await apps->refresh(false);
-        }(connectedApps ? connectedApps() : nullptr);
+        }(connectedApps());
     };
     context.pullMemory = [this]() -> QCoro::Task<> { return m_memorySync->pullFromCloud(); };
     context.cancelMemoryPush = [this] { m_memorySync->cancelPush(); };

@@ -28,6 +28,19 @@ namespace {
 constexpr double logoTimeout = 10;
 constexpr qint64 logoBytes = 2'000'000;
 
+// The connectors' answers in the job runner's terms.
+QCoro::Task<AgentRunner::ConnectorTokens> runTokens(MCPAuthTokenManager* manager, QList<Connector> connectors)
+{
+    const MCPAuthTokenManager::Tokens read = co_await manager->tokens(std::move(connectors));
+    co_return AgentRunner::ConnectorTokens{read.tokens, read.unread};
+}
+
+QCoro::Task<AgentRunner::ConnectorToolNames> runToolNames(ConnectorTools* tools, QList<Connector> connectors)
+{
+    const ConnectorTools::ToolNames listed = co_await tools->readOnlyToolNames(std::move(connectors));
+    co_return AgentRunner::ConnectorToolNames{listed.names, listed.keyringSilent};
+}
+
 } // namespace
 
 ConnectorsComposition::ConnectorsComposition(const Needs& needs)
@@ -117,12 +130,12 @@ void ConnectorsComposition::fillRunnerHooks(AgentRunner::Hooks& hooks)
     };
     hooks.catalogue.looksSecret = &ConnectorCatalog::looksSecret;
     MCPAuthTokenManager* manager = m_tokens.get();
-    hooks.connectorTokens = [manager](QList<Connector> connectors) { return manager->tokens(std::move(connectors)); };
+    hooks.connectorTokens = [manager](QList<Connector> connectors) { return runTokens(manager, std::move(connectors)); };
     // The apps connector's tools are the account's, not listed here.
     ConnectorTools* tools = m_tools.get();
     hooks.connectorTools = [tools](QList<Connector> connectors) {
         connectors.removeIf([](const Connector& c) { return c.id == ConnectedApps::appsConnectorID(); });
-        return tools->readOnlyToolNames(std::move(connectors));
+        return runToolNames(tools, std::move(connectors));
     };
     hooks.catalogue.appsConnectorID = ConnectedApps::appsConnectorID();
 }

@@ -1,17 +1,18 @@
 #include "app/compose/DelegateHooks.h"
 
 #include "app/AppDelegate.h"
+#include "app/compose/LateTargets.h"
 #include "server/api/LibraryServer.h"
 
 namespace vimsel {
 
-DelegateHooks DelegateHooks::reaching(const QPointer<AppDelegate>& delegate)
+DelegateHooks DelegateHooks::reaching(const QPointer<AppDelegate>& delegate, LateTargets& late)
 {
     // A delegate being destroyed is still set until its QObject part goes:
     // from its destructor's start it is treated as gone.
-    const auto d = [from = &delegate]() -> AppDelegate* {
+    const auto d = late.reach<AppDelegate>(QStringLiteral("delegate"), [from = &delegate]() -> AppDelegate* {
         return *from && !(*from)->leaving() ? from->data() : nullptr;
-    };
+    });
     DelegateHooks hooks;
     hooks.showSettings = [d](SettingsNavigation::Tab tab) {
         if (d())

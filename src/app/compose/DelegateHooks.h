@@ -12,6 +12,7 @@
 namespace vimsel {
 
 class AppDelegate;
+class LateTargets;
 
 // What the areas reach of the delegate, which is made after them: each
 // does nothing, or answers none, until the delegate is attached.
@@ -26,9 +27,9 @@ struct DelegateHooks {
     // A recording's page of the local server, once the delegate has one.
     std::function<std::optional<QUrl>(const QUuid&)> watchPage;
 
-    // Hooks that reach whichever delegate `delegate` holds when called;
-    // `delegate` outlives them.
-    static DelegateHooks reaching(const QPointer<AppDelegate>& delegate);
+    // Hooks that reach whichever delegate `delegate` holds when called, as
+    // the late target "delegate" of `late`; `delegate` outlives them.
+    static DelegateHooks reaching(const QPointer<AppDelegate>& delegate, LateTargets& late);
 };
 
 } // namespace vimsel

@@ -246,6 +246,14 @@ void GuidesComposition::makeSketches(const Needs& needs)
             && (assistant->speech().isHolding() || assistant->speech().trackedCount() > 0 || natural->hasQueuedLines());
     };
     review.showBubble = [companion](QString text) { companion->showBubble(text, false); };
+    // The sketch is checked against the real photo its turn sent.
+    review.reference = [turn](int run) -> std::optional<SketchReview::Reference> {
+        TalkTurn* current = turn();
+        const std::optional<TalkRun::Reference> sent = current ? current->reference(run) : std::nullopt;
+        if (!sent)
+            return std::nullopt;
+        return SketchReview::Reference{sent->subject, QImage::fromData(sent->jpeg, "JPEG")};
+    };
     m_sketchReview = std::make_unique<SketchReview>(std::move(review));
 
     SketchLines::Services sketch;

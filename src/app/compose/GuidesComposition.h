@@ -71,6 +71,7 @@ public:
     GuideStepLines& guideLines() { return *m_guideLines; }
     LessonPlayer& lessonPlayer() { return *m_lessonPlayer; }
     SketchLines& sketchLines() { return *m_sketchLines; }
+    SketchReview& sketchReview() { return *m_sketchReview; }
 
     // actions.guideLines, actions.sketchLines, actions.lessonPlayer
     void provide(AppServices& services);

@@ -15,6 +15,7 @@
 #include "store/Preferences.h"
 #include "store/Store.h"
 #include "talk/TalkAssistant.h"
+#include "voice/api/SoundCues.h"
 
 namespace vimsel {
 
@@ -33,6 +34,9 @@ NotchComposition::NotchComposition(const Needs& needs)
     notch.drags = &needs.drags;
     notch.virtualNotch = [] { return Store::shared().settings().virtualNotch; };
     notch.reduceMotion = [] { return reduceMotion(); };
+    SoundCues* cues = &needs.cues;
+    notch.playPop = [cues] { cues->play(SoundCues::Cue::pop, 1.0); };
+    notch.playLaunch = [cues] { cues->play(SoundCues::Cue::launch, 1.0); };
     InkStage* ink = &needs.inkStage;
     notch.stageFor = [ink](const QRectF& frame) -> std::optional<std::pair<QQuickItem*, QPointF>> {
         InkStage::Stage* stage = ink->stageFor(frame);

@@ -12,6 +12,7 @@ namespace vimsel {
 class CloudService;
 class InkStage;
 class NotchSurface;
+class SoundCues;
 class TalkAssistant;
 class TypedQuestionPanel;
 
@@ -34,6 +35,8 @@ public:
         InkStage& inkStage;
         JobManager& jobs;
         CloudService& cloud;
+        // The drop target's pop and the launch chip's launch.
+        SoundCues& cues;
         TypedQuestionPanel& typedQuestion;
         // The Talk assistant once it is built, else none.
         std::function<TalkAssistant*()> talkAssistant;

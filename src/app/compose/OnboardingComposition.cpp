@@ -144,7 +144,7 @@ std::unique_ptr<OnboardingFlow> OnboardingComposition::makeFlow()
     dictate.store = &Store::shared();
     const std::function<LiveDictationController*()> dictation = m_needs.dictation;
     dictate.onOwnWindowText = [dictation](QObject* context, std::function<void(const QString&)> landed) {
-        if (LiveDictationController* controller = dictation ? dictation() : nullptr)
+        if (LiveDictationController* controller = dictation())
             QObject::connect(controller, &LiveDictationController::dictatedIntoOwnWindow, context, std::move(landed));
     };
     services.pageModels.insert(WelcomeStep::dictate, [dictate](WelcomeFlow& flow, QObject* page) -> QObject* {

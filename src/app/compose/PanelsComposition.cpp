@@ -82,7 +82,7 @@ PanelsComposition::PanelsComposition(const Needs& needs)
         return screen ? QRectF(screen->geometry()) : QRectF();
     };
     m_clearTray = std::make_unique<ScreenClearTray>(tray);
-    m_stack.setTrayHasMarks([this] { return m_clearTray && m_clearTray->hasMarks(); });
+    m_stack.setTrayHasMarks([tray = m_clearTray.get()] { return tray->hasMarks(); });
 
     m_meetingCue = std::make_unique<MeetingPromptCue>(&needs.cues,
                                                       [] { return playfulCharactersEnabled(Preferences::shared()); });
@@ -119,8 +119,7 @@ PanelsComposition::~PanelsComposition()
 
 void PanelsComposition::refreshClearTray()
 {
-    if (m_clearTray)
-        m_clearTray->refresh();
+    m_clearTray->refresh();
 }
 
 void PanelsComposition::provide(AppServices& s)

@@ -158,7 +158,7 @@ void SuggestionsComposition::provide(AppServices& s)
             try {
                 const ScreenShot shot = co_await screenshot->capture(std::nullopt, maxPixels, {});
                 co_return shot.jpeg;
-            } catch (const CaptureError& error) {
+            } catch (const ScreenshotError& error) {
                 co_return error.text();
             }
         };

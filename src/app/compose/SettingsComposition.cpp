@@ -63,6 +63,8 @@ SettingsComposition::SettingsComposition(const Needs& needs)
     , m_cursor(needs.cursor)
     , m_notch(needs.notch)
     , m_bridge(needs.bridge)
+    , m_updater(needs.updater)
+    , m_browserSetup(needs.browserSetup)
     , m_research(needs.research)
     , m_agentFound(needs.agentFound)
     , m_windows(needs.windows)
@@ -140,8 +142,8 @@ SettingsPages SettingsComposition::pages() const
         notch->drops().rebuild();
     };
     options.lastPollAt = [bridge] { return bridge->lastPollAt(); };
-    if (BrowserSetup* setup = m_setup.browserSetup)
-        options.setUpExtension = [setup](const QString& browserID) { setup->startWalkThrough(browserID); };
+    BrowserSetup* setup = &m_browserSetup;
+    options.setUpExtension = [setup](const QString& browserID) { setup->startWalkThrough(browserID); };
     AssistantPreview* preview = m_preview.get();
     pages.add(SettingsNavigation::Tab::assistant, {AssistantPageModel::view(), [cloud, memory, options, preview,
                                                                                 show = m_showSettings] {
@@ -261,16 +263,15 @@ std::unique_ptr<SetupPageModel> SettingsComposition::makeSetupPage() const
     in.access = m_access.get();
     platform::AccessibilityTree* tree = &m_tree;
     in.setAccessibilityBus = [tree](bool on) { return tree->setEnabled(on); };
-    if (platform::SpeechRecognitionService* speech = m_setup.speech) {
-        in.prepareSpeech = [speech](QString language) -> QCoro::Task<std::optional<QString>> {
-            try {
-                co_await prepareOnDeviceSpeech(*speech, language, true);
-                co_return std::nullopt;
-            } catch (const std::exception& error) {
-                co_return errorDescription(error);
-            }
-        };
-    }
+    platform::SpeechRecognitionService* speech = &m_speech;
+    in.prepareSpeech = [speech](QString language) -> QCoro::Task<std::optional<QString>> {
+        try {
+            co_await prepareOnDeviceSpeech(*speech, language, true);
+            co_return std::nullopt;
+        } catch (const std::exception& error) {
+            co_return errorDescription(error);
+        }
+    };
     in.languageName = [](const QString& id) {
         const QLocale locale(id);
         if (locale.language() == QLocale::C)
@@ -285,19 +286,18 @@ std::unique_ptr<SetupPageModel> SettingsComposition::makeSetupPage() const
     in.makeAgentReach = [this] { return makeAgentReach(); };
     in.replayTour = m_setup.replayTour;
     in.redoInterview = m_setup.redoInterview;
-    in.updater = m_setup.updater;
+    in.updater = &m_updater;
     in.sendDiagnostics = m_setup.sendDiagnostics;
     BrowserBridge* bridge = &m_bridge;
     in.browser.lastPollAt = [bridge] { return bridge->lastPollAt(); };
-    if (BrowserSetup* setup = m_setup.browserSetup) {
-        in.browser.installedBrowsers = [setup] {
-            QList<BrowserAgentRowModel::Browser> browsers;
-            for (const BrowserSetup::Browser& browser : setup->installedBrowsers())
-                browsers.append({browser.name, browser.id});
-            return browsers;
-        };
-        in.browser.setUp = [setup](const QString& browserID) { setup->startWalkThrough(browserID); };
-    }
+    BrowserSetup* setup = &m_browserSetup;
+    in.browser.installedBrowsers = [setup] {
+        QList<BrowserAgentRowModel::Browser> browsers;
+        for (const BrowserSetup::Browser& browser : setup->installedBrowsers())
+            browsers.append({browser.name, browser.id});
+        return browsers;
+    };
+    in.browser.setUp = [setup](const QString& browserID) { setup->startWalkThrough(browserID); };
     return std::make_unique<SetupPageModel>(std::move(in));
 }
 

@@ -81,10 +81,11 @@ public:
         platform::AudioDeviceService& audio;
         platform::SpeechRecognitionService& speech;
         platform::DefaultApps& defaultApps;
+        // The Setup page's updater and the browser rows' extension set-up.
+        AppUpdater& updater;
+        BrowserSetup& browserSetup;
         // The Setup page's services, from areas made later.
         struct Setup {
-            platform::SpeechRecognitionService* speech = nullptr;
-            AppUpdater* updater = nullptr;
             UpdatesSectionModel::Send sendDiagnostics;
             // The shell's taskbar presence, and the welcome window.
             std::function<void(bool regular)> setRegular;
@@ -92,8 +93,6 @@ public:
             // The notch tour from its start, and the setup interview.
             std::function<void()> replayTour;
             std::function<void()> redoInterview;
-            // The browser rows' extension set-up.
-            BrowserSetup* browserSetup = nullptr;
         } setup = {};
     };
 
@@ -128,6 +127,8 @@ private:
     CompanionCursor& m_cursor;
     NotchSurface& m_notch;
     BrowserBridge& m_bridge;
+    AppUpdater& m_updater;
+    BrowserSetup& m_browserSetup;
     SkillResearch& m_research;
     std::function<bool()> m_agentFound;
     platform::WindowList& m_windows;

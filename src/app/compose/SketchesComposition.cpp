@@ -38,7 +38,7 @@ SketchesComposition::SketchesComposition(const Needs& needs)
     stage.sketch.reduceMotion = [] { return reduceMotion(); };
     const std::function<vimsel::Library*()> library = needs.library;
     stage.sketch.record = [library](const StagedSketch& sketch, const std::optional<QImage>& picture) {
-        if (vimsel::Library* kept = library ? library() : nullptr)
+        if (vimsel::Library* kept = library())
             kept->addSketch(sketch.id(), sketch.title(), sketch.question(),
                             sketch.runtime() ? sketch.runtime()->receivedSource() : QString(), picture);
     };
@@ -47,7 +47,7 @@ SketchesComposition::SketchesComposition(const Needs& needs)
                            QDateTime::currentDateTime());
     };
     stage.star = [library](const QString& id) {
-        vimsel::Library* kept = library ? library() : nullptr;
+        vimsel::Library* kept = library();
         if (!kept)
             return;
         for (const LibraryItem& item : kept->items()) {

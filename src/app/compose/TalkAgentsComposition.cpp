@@ -22,7 +22,9 @@
 #include "store/Store.h"
 #include "talk/PromptExtras.h"
 #include "talk/TalkAssistant.h"
+#include "talk/TalkContext.h"
 #include "talk/TalkScreenshot.h"
+#include "talk/TalkTurn.h"
 
 #include <QClipboard>
 #include <QCoroTimer>
@@ -40,12 +42,11 @@ void TalkComposition::makeAgents(TalkAssistant& assistant)
     AgentHost& host = s.host;
     host.settings = [] { return Store::shared().settings(); };
     // Skills for the agent in the app in front, memory and connected tools.
-    host.promptExtras = [this](int) {
-        if (!m_promptExtras)
-            return QString();
+    PromptExtras* extras = m_promptExtras.get();
+    host.promptExtras = [this, extras](int) {
         const std::optional<platform::FrontApps::App> front = m_needs.frontApps.frontmost();
-        return m_promptExtras->promptExtras(PromptExtras::Use::agent,
-                                            front ? std::optional<QString>(front->appID) : std::nullopt);
+        return extras->promptExtras(PromptExtras::Use::agent,
+                                    front ? std::optional<QString>(front->appID) : std::nullopt);
     };
     host.setState = [live](AssistantController::State state) {
         if (live)
@@ -127,7 +128,7 @@ void TalkComposition::makeAgents(TalkAssistant& assistant)
         try {
             co_return co_await m_needs.screen.screenshot().capture(m_needs.screen.screenshot().displayBoundsUnderMouse(),
                                                          DesktopAgentLoop::longSide, {});
-        } catch (const CaptureError& error) {
+        } catch (const ScreenshotError& error) {
             throw DescribedError(error.text());
         }
     };
@@ -154,6 +155,13 @@ void TalkComposition::makeAgents(TalkAssistant& assistant)
         return text;
     };
 
+    // The agent's look at the screen is what the turn's marks refer to next.
+    const QPointer<TalkTurn> turn(m_talkTurn);
+    desktop.keepShot = [turn](const ScreenShot& shot) {
+        if (turn)
+            turn->adoptContext(TalkContext{shot, {}, std::nullopt, 0, 0});
+    };
+
     s.browser.bridge = &m_needs.browserBridge;
     s.browser.files = &m_needs.browserFiles;
     m_agents = std::make_unique<DesktopAgents>(std::move(s));
@@ -170,6 +178,13 @@ void TalkComposition::makeDrafter(TalkAssistant& assistant)
     s.canUseAI = [this] { return m_needs.cloud.cloud().canUseAI(); };
     s.complete = [this](CompletionRequest request) { return m_needs.cloud.cloud().complete(std::move(request)); };
     s.render = [](QString id, PromptVariables variables) { return PromptTemplates::builtIn().render(id, variables); };
+    // A draft carries the skills of the app in front and what memory knows.
+    PromptExtras* extras = m_promptExtras.get();
+    s.promptExtras = [this, extras](int) {
+        const std::optional<platform::FrontApps::App> front = m_needs.frontApps.frontmost();
+        return extras->promptExtras(PromptExtras::Use::dictation,
+                                    front ? std::optional<QString>(front->appID) : std::nullopt);
+    };
     s.frontmost = [this] { return m_needs.frontApps.frontmost(); };
     s.activate = [this](ReplyDrafter::App app) { return m_needs.frontApps.activate(app, 0); };
     s.focusedWindowTitle = [tree](qint64 pid) -> std::optional<QString> {

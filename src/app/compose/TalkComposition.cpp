@@ -14,6 +14,7 @@
 #include "app/compose/SkillsComposition.h"
 #include "app/compose/LibraryComposition.h"
 #include "app/compose/JobsComposition.h"
+#include "app/compose/LateTargets.h"
 #include "app/compose/PanelsComposition.h"
 #include "app/compose/ScreenComposition.h"
 #include "app/compose/VoiceComposition.h"
@@ -105,6 +106,26 @@ TalkTurn* TalkComposition::turn() const
 ReplyDispatcher* TalkComposition::replyDispatcher() const
 {
     return m_replyDispatcher;
+}
+
+JobsFromTalk* TalkComposition::jobsFromTalk() const
+{
+    return m_jobsFromTalk;
+}
+
+WriteFromTalk* TalkComposition::writer() const
+{
+    return m_writer;
+}
+
+DesktopAgents* TalkComposition::agents() const
+{
+    return m_agents.get();
+}
+
+ReplyDrafter* TalkComposition::drafter() const
+{
+    return m_drafter.get();
 }
 
 void TalkComposition::provide(AppServices& s)
@@ -201,20 +222,33 @@ std::unique_ptr<AssistantController> TalkComposition::makeAssistant(Store& store
     };
 
     TalkAssistant::Turns& turns = services.turns;
+    // The assistant, its turn, writer, jobs, agents and reply dispatcher are
+    // made below, after the hooks that reach them.
+    LateTargets& late = m_needs.late;
+    const auto talking = late.reach(QStringLiteral("talk.assistant"), m_talkAssistant);
+    const auto turn = late.reach(QStringLiteral("talk.turn"), m_talkTurn);
+    const auto writer = late.reach(QStringLiteral("talk.writer"), m_writer);
+    const auto jobs = late.reach(QStringLiteral("talk.jobsFromTalk"), m_jobsFromTalk);
+    const auto agents = late.reach(QStringLiteral("talk.agents"), m_agents);
+    const auto dispatcher = late.reach(QStringLiteral("talk.replyDispatcher"), m_replyDispatcher);
     turns.canUseAgent = [this] { return m_needs.cloud.cloud().canUseAgent(); };
     turns.morningPaperBrief = m_needs.morningPaperBrief;
     turns.browserLastPoll = [this] { return m_needs.browserBridge.lastPollAt(); };
-    turns.runDesktopAgent = [this](const QString& task) {
-        if (m_agents && m_talkAssistant)
-            m_agents->runDesktop(task, m_talkAssistant->agentRun());
+    turns.runDesktopAgent = [agents, talking](const QString& task) {
+        DesktopAgents* running = agents();
+        TalkAssistant* assistant = talking();
+        if (running && assistant)
+            running->runDesktop(task, assistant->agentRun());
     };
-    turns.runBrowserAgent = [this](const QString& task) {
-        if (m_agents && m_talkAssistant)
-            m_agents->runBrowser(task, m_talkAssistant->agentRun());
+    turns.runBrowserAgent = [agents, talking](const QString& task) {
+        DesktopAgents* running = agents();
+        TalkAssistant* assistant = talking();
+        if (running && assistant)
+            running->runBrowser(task, assistant->agentRun());
     };
-    turns.stopAgent = [this] {
-        if (m_agents)
-            m_agents->stopWatch();
+    turns.stopAgent = [agents] {
+        if (DesktopAgents* running = agents())
+            running->stopWatch();
     };
     turns.recordAgentExchange = [this](const QString& question, const QString& answer) {
         m_needs.cloud.memory().record(question, answer, std::nullopt, std::nullopt, std::nullopt);
@@ -227,80 +261,84 @@ std::unique_ptr<AssistantController> TalkComposition::makeAssistant(Store& store
         const auto caps = shortcutKeyCaps(ShortcutAction::talk, weakStore->settings());
         return caps ? caps->join(QLatin1Char(' ')) : QString();
     };
-    auto live = std::make_shared<QPointer<TalkAssistant>>();
-    auto turn = std::make_shared<QPointer<TalkTurn>>();
-    turns.performTurn = [live, turn](const QString& question) {
-        TalkAssistant* assistant = live->data();
-        if (!assistant || !*turn)
+    turns.performTurn = [talking, turn](const QString& question) {
+        TalkAssistant* assistant = talking();
+        TalkTurn* current = turn();
+        if (!assistant || !current)
             return;
         // Typed words come from no hold.
         const std::optional<int> hold
             = assistant->typedNext() ? std::nullopt : std::optional<int>(assistant->listenGeneration());
-        (*turn)->perform(question, std::nullopt, std::nullopt, hold);
+        current->perform(question, std::nullopt, std::nullopt, hold);
     };
     // The app in front at key-down is the turn's target too; Vimsel's own
     // windows (the typed-question card) leave the last target standing.
     turns.frontAppID = [this, turn] {
+        TalkTurn* current = turn();
         const std::optional<platform::FrontApps::App> front = m_needs.frontApps.frontmost();
         if (!front || front->pid == QCoreApplication::applicationPid())
-            return *turn && (*turn)->targetApp() ? (*turn)->targetApp()->appID : QString();
-        if (*turn)
-            (*turn)->setTargetApp(*front);
+            return current && current->targetApp() ? current->targetApp()->appID : QString();
+        if (current)
+            current->setTargetApp(*front);
         return front->appID;
     };
-    auto writer = std::make_shared<QPointer<WriteFromTalk>>();
     turns.writeFromTalk = [writer](const QString& words) {
-        if (*writer)
-            (*writer)->write(words);
+        if (WriteFromTalk* writing = writer())
+            writing->write(words);
     };
     turns.prefetchContext = [turn](int generation, bool early) {
-        if (*turn)
-            (*turn)->prefetch(generation, (*turn)->targetApp(), std::nullopt, early);
+        if (TalkTurn* current = turn())
+            current->prefetch(generation, current->targetApp(), std::nullopt, early);
     };
     turns.prewarmOffline = [this] { m_needs.actions.talkReply().prewarmOffline(); };
     turns.dropPrefetch = [turn] {
-        if (*turn)
-            (*turn)->dropPrefetch();
+        if (TalkTurn* current = turn())
+            current->dropPrefetch();
     };
     turns.hideSuggestionStrip = [this] {
         m_needs.cards.suggestionStrip().hide();
     };
-    turns.replyStreaming = [turn] { return *turn && (*turn)->isStreaming(); };
+    turns.replyStreaming = [turn] {
+        TalkTurn* current = turn();
+        return current && current->isStreaming();
+    };
     // Closing an answer takes its marks, cards and the boards still waiting.
     turns.clearScreenMarks = [this] { m_needs.screen.overlay().clear(); };
-    turns.dismissCards = [this] {
-        if (m_replyDispatcher)
-            m_replyDispatcher->cancelWaitingBoards();
+    turns.dismissCards = [this, dispatcher] {
+        if (ReplyDispatcher* lines = dispatcher())
+            lines->cancelWaitingBoards();
         m_needs.cards.answerCard().close();
         m_needs.cards.resultCard().close();
     };
     turns.setAttachments = [turn](QList<QUrl> files) {
-        if (*turn)
-            (*turn)->filesDropped(files);
+        if (TalkTurn* current = turn())
+            current->filesDropped(files);
     };
     turns.showTypedQuestion = [this] { m_needs.screen.typedQuestion().show(); };
     turns.offerInterruptedQuestion = [turn] {
-        if (*turn)
-            (*turn)->offerInterruptedQuestion();
+        if (TalkTurn* current = turn())
+            current->offerInterruptedQuestion();
     };
     turns.screenMaterial = [turn]() -> std::optional<PromptExtras::ScreenMaterial> {
-        if (!*turn)
+        TalkTurn* current = turn();
+        if (!current)
             return std::nullopt;
-        return PromptExtras::screenMaterial((*turn)->screen(), (*turn)->elements(), std::nullopt,
-                                            (*turn)->lastMaterial());
+        return PromptExtras::screenMaterial(current->screen(), current->elements(), std::nullopt,
+                                            current->lastMaterial());
     };
-    auto jobs = std::make_shared<QPointer<JobsFromTalk>>();
     turns.startBackgroundJob = [jobs](QString title, QString brief, std::optional<Helper> helper, QByteArray picture,
                                       std::optional<QString> text) {
-        if (!*jobs)
+        JobsFromTalk* starting = jobs();
+        if (!starting)
             return;
         std::optional<JobsFromTalk::Screen> screen;
         if (!picture.isEmpty() || text)
             screen = JobsFromTalk::Screen{picture, text.value_or(QString())};
-        (*jobs)->startBackgroundJob(title, brief, helper, screen);
+        starting->startBackgroundJob(title, brief, helper, screen);
     };
     turns.talkAboutFinishedJob = [this, jobs](const JobSnapshot& job) {
-        return *jobs && (*jobs)->talkAboutFinishedJob(talkJob(job, m_needs.jobs.jobs().folder(job.id)));
+        JobsFromTalk* talkingOver = jobs();
+        return talkingOver && talkingOver->talkAboutFinishedJob(talkJob(job, m_needs.jobs.jobs().folder(job.id)));
     };
 
     PromptExtras::Sources extras;
@@ -366,13 +404,10 @@ std::unique_ptr<AssistantController> TalkComposition::makeAssistant(Store& store
                            std::move(work));
     };
     auto assistant = std::make_unique<TalkAssistant>(std::move(services));
-    *live = assistant.get();
-    *turn = makeTurn(*assistant);
     m_talkAssistant = assistant.get();
-    m_talkTurn = *turn;
-    *writer = makeWriter(*assistant, *turn);
-    *jobs = makeJobsFromTalk(*assistant, *turn);
-    m_jobsFromTalk = *jobs;
+    m_talkTurn = makeTurn(*assistant);
+    m_writer = makeWriter(*assistant, m_talkTurn);
+    m_jobsFromTalk = makeJobsFromTalk(*assistant, m_talkTurn);
     makeAgents(*assistant);
     makeDrafter(*assistant);
     return assistant;

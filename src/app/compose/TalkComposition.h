@@ -32,6 +32,7 @@ class MicTrouble;
 class MusicLibrary;
 class JobsComposition;
 class JobsFromTalk;
+class LateTargets;
 class MicrophoneCapture;
 class NotchComposition;
 class PanelsComposition;
@@ -111,6 +112,8 @@ public:
         std::function<QCoro::Task<QString>()> morningPaperBrief;
         // A Talk hold ends the notch tour.
         std::function<void()> stopNotchTour;
+        // Where the hooks find what is made after them.
+        LateTargets& late;
     };
 
     explicit TalkComposition(const Needs& needs);
@@ -121,6 +124,10 @@ public:
     TalkAssistant* assistant() const;
     TalkTurn* turn() const;
     ReplyDispatcher* replyDispatcher() const;
+    JobsFromTalk* jobsFromTalk() const;
+    WriteFromTalk* writer() const;
+    DesktopAgents* agents() const;
+    ReplyDrafter* drafter() const;
     // How the dispatcher's play lines play.
     const MusicLine::Services& music() const { return m_music; }
 
@@ -129,7 +136,7 @@ public:
 
 private:
     TalkTurn* makeTurn(TalkAssistant& assistant);
-    ReplyDispatcher* makeReplyDispatcher(TalkAssistant& assistant, std::shared_ptr<QPointer<TalkTurn>> turn);
+    ReplyDispatcher* makeReplyDispatcher(TalkAssistant& assistant, std::function<TalkTurn*()> turn);
     WriteFromTalk* makeWriter(TalkAssistant& assistant, QPointer<TalkTurn> turn);
     JobsFromTalk* makeJobsFromTalk(TalkAssistant& assistant, QPointer<TalkTurn> turn);
     void makeAgents(TalkAssistant& assistant);
@@ -149,6 +156,7 @@ private:
     MusicLine::Services m_music;
     QPointer<TalkAssistant> m_talkAssistant;
     QPointer<TalkTurn> m_talkTurn;
+    QPointer<WriteFromTalk> m_writer;
     QPointer<JobsFromTalk> m_jobsFromTalk;
     QPointer<ReplyDispatcher> m_replyDispatcher;
 };

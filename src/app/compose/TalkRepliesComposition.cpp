@@ -73,7 +73,7 @@ GuideStepLines::Turn TalkComposition::guideTurn(const TalkRun& run)
             run.readDocument || run.readJobs || run.readPage};
 }
 
-ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, std::shared_ptr<QPointer<TalkTurn>> turn)
+ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, std::function<TalkTurn*()> turn)
 {
     using State = AssistantController::State;
     QPointer<TalkAssistant> live(&assistant);
@@ -107,13 +107,19 @@ ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, 
             live->scheduleDismiss(keepCards, seconds);
     };
     talk.countAnswered = [turn] {
-        if (*turn)
-            (*turn)->countAnswered();
+        if (TalkTurn* current = turn())
+            current->countAnswered();
     };
     talk.isSpeaking = [live] { return live && live->speech().isSpeaking(); };
     ReplyDispatcher::Screen& screen = services.screen;
-    screen.shot = [turn] { return *turn ? (*turn)->screen() : std::nullopt; };
-    screen.elements = [turn] { return *turn ? (*turn)->elements() : QList<ScreenElement>{}; };
+    screen.shot = [turn] {
+        TalkTurn* current = turn();
+        return current ? current->screen() : std::nullopt;
+    };
+    screen.elements = [turn] {
+        TalkTurn* current = turn();
+        return current ? current->elements() : QList<ScreenElement>{};
+    };
     screen.snap = [](QPointF point, const QList<ScreenElement>& elements) { return Grounding::snap(point, elements); };
     screen.overlay = &m_needs.screen.overlay();
     screen.displayUnderMouse = [this] {
@@ -200,8 +206,8 @@ ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, 
     };
     acting.handOff = [this, turn](QString app, QString text) -> QCoro::Task<std::optional<QString>> {
         std::optional<QImage> picture;
-        if (*turn && (*turn)->screen())
-            picture = QImage::fromData((*turn)->screen()->jpeg);
+        if (TalkTurn* current = turn(); current && current->screen())
+            picture = QImage::fromData(current->screen()->jpeg);
         co_return co_await m_needs.panels.panels().handOff().handOffFromTalk(app, text, picture,
                                                                Store::shared().settings().handOffSends);
     };
@@ -253,17 +259,18 @@ ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, 
         if (!page.isEmpty())
             material << QStringLiteral("## The page in front\n") + page;
         QByteArray picture;
-        if (*turn && (*turn)->screen())
-            picture = (*turn)->screen()->jpeg;
+        if (TalkTurn* current = turn(); current && current->screen())
+            picture = current->screen()->jpeg;
         live->startBackgroundJob(title, brief, helper, picture, material.join(QStringLiteral("\n\n")));
     };
     // A brief in the user's own words: the question and the app it was asked in.
     acting.ownWordsPreamble = [](const TalkRun& run) { return PromptExtras::ownWordsPreamble(run.question, run.front); };
     acting.builtSketch = [this](const TalkRun& run) { return m_needs.guides.sketchLines().builtSketch(run.id); };
     acting.targetPID = [turn]() -> std::optional<qint64> {
-        if (!*turn || !(*turn)->targetApp())
+        TalkTurn* current = turn();
+        if (!current || !current->targetApp())
             return std::nullopt;
-        return (*turn)->targetApp()->pid;
+        return current->targetApp()->pid;
     };
     ScreenReader* reader = &m_needs.screen.reader();
     acting.readPage = [reader](qint64 pid) {

@@ -17,6 +17,7 @@
 #include "app/compose/GuidesComposition.h"
 #include "app/compose/HelpersComposition.h"
 #include "app/compose/JobsComposition.h"
+#include "app/compose/LateTargets.h"
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
 #include "app/compose/ScreenComposition.h"
@@ -272,8 +273,8 @@ TalkTurn* TalkComposition::makeTurn(TalkAssistant& assistant)
         return TalkTurn::ask(m_needs.actions.talkReply(), std::move(request), deeper, fast, std::move(onSearch), std::move(onText));
     };
     // Every reply line goes through the dispatcher as the model wrote it.
-    auto made = std::make_shared<QPointer<TalkTurn>>();
-    QPointer<ReplyDispatcher> dispatcher = makeReplyDispatcher(assistant, made);
+    LateTargets& late = m_needs.late;
+    QPointer<ReplyDispatcher> dispatcher = makeReplyDispatcher(assistant, late.reach(QStringLiteral("talk.turn"), m_talkTurn));
     m_replyDispatcher = dispatcher;
     auto performer = std::make_shared<TalkLinePerformer>([dispatcher](TalkRun& run, const QString& line) {
         if (dispatcher)
@@ -299,9 +300,9 @@ TalkTurn* TalkComposition::makeTurn(TalkAssistant& assistant)
         if (dispatcher)
             dispatcher->showAnswer(text, {});
     };
-    services.turnClosed = [this] {
-        if (m_jobsFromTalk)
-            m_jobsFromTalk->turnClosed();
+    services.turnClosed = [jobs = late.reach(QStringLiteral("talk.jobsFromTalk"), m_jobsFromTalk)] {
+        if (JobsFromTalk* talking = jobs())
+            talking->turnClosed();
     };
     services.reply.remember = [this](QString question, QString answer, std::optional<QString> place) {
         m_needs.cloud.memory().record(question, answer, place, std::nullopt, std::nullopt);
@@ -327,8 +328,7 @@ TalkTurn* TalkComposition::makeTurn(TalkAssistant& assistant)
             sources.append({line.title, line.url});
         m_needs.cards.suggestionStrip().show(suggestions, actions, sources);
     };
-    *made = new TalkTurn(services, &assistant);
-    return *made;
+    return new TalkTurn(services, &assistant);
 }
 
 
@@ -347,6 +347,10 @@ WriteFromTalk* TalkComposition::makeWriter(TalkAssistant& assistant, QPointer<Ta
         if (live)
             live->showMessage(text, SoundCues::Cue::error);
     };
+    // What the pen drew goes with the picture, and goes once the draft is written.
+    PenBoard* board = &m_needs.screen.board();
+    services.strokesForQuestion = [board] { return board->strokesForQuestion(); };
+    services.clearDrawing = [board] { board->clear(); };
     services.screenshot = &m_needs.screen.screenshot();
     services.focusedWindowTitle = [this](qint64 pid) -> std::optional<QString> {
         const std::optional<platform::AccessibilityTree::Node> window = m_needs.accessibility.focusedWindow(pid, 0.2);
@@ -368,20 +372,23 @@ WriteFromTalk* TalkComposition::makeWriter(TalkAssistant& assistant, QPointer<Ta
     services.readWindowText = [screen](qint64 pid) -> QCoro::Task<QString> {
         co_return co_await offMainThread<QString>([screen, pid] { return screen->windowText(pid, 12000, false, 0.6).text; });
     };
-    services.writeDraft = [this](QString words, ScreenShot shot, QString thread,
-                                 std::optional<WriteFromTalk::App> app) -> QCoro::Task<QString> {
-        if (!m_drafter)
+    // The drafter is made after the writer.
+    const auto drafting = m_needs.late.reach(QStringLiteral("talk.drafter"), m_drafter);
+    services.writeDraft = [drafting](QString words, ScreenShot shot, QString thread,
+                                     std::optional<WriteFromTalk::App> app) -> QCoro::Task<QString> {
+        ReplyDrafter* drafter = drafting();
+        if (!drafter)
             throw DescribedError(QStringLiteral("I couldn't write that"));
-        co_return co_await m_drafter->writeDraft(words, shot, thread, ReplyDrafter::Tone::redo, std::nullopt, app);
+        co_return co_await drafter->writeDraft(words, shot, thread, ReplyDrafter::Tone::redo, std::nullopt, app);
     };
-    services.insertDraft = [this](QString draft, std::optional<WriteFromTalk::App> app, std::optional<QString> title) {
-        if (m_drafter)
-            m_drafter->insertDraft(draft, app, title);
+    services.insertDraft = [drafting](QString draft, std::optional<WriteFromTalk::App> app, std::optional<QString> title) {
+        if (ReplyDrafter* drafter = drafting())
+            drafter->insertDraft(draft, app, title);
     };
     services.startInsertingDraft = services.insertDraft;
-    services.retoneDraft = [this](QString words, ScreenShot shot, QString thread, QString draft,
-                                  QString tone) -> QCoro::Task<std::optional<QString>> {
-        const QPointer<ReplyDrafter> drafter(m_drafter.get());
+    services.retoneDraft = [drafting](QString words, ScreenShot shot, QString thread, QString draft,
+                                      QString tone) -> QCoro::Task<std::optional<QString>> {
+        const QPointer<ReplyDrafter> drafter(drafting());
         if (!drafter)
             co_return std::nullopt;
         ReplyDrafter::Tone ours = ReplyDrafter::Tone::redo;
@@ -425,6 +432,9 @@ JobsFromTalk* TalkComposition::makeJobsFromTalk(TalkAssistant& assistant, QPoint
         if (live)
             live->setState(state);
     };
+    // A live guide keeps the finished job to its card.
+    GuideControl* guides = &m_needs.guides.guideControl();
+    s.guideLive = [guides] { return guides->guide() != nullptr; };
     s.speakAnswers = [] { return Store::shared().settings().speakAnswers; };
     s.shouldStayQuiet = [] { return shouldStayQuiet(); };
     s.canUseAI = [this] { return m_needs.cloud.cloud().canUseAI(); };

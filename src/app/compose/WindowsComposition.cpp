@@ -49,6 +49,11 @@ WindowsComposition::WindowsComposition(const Needs& needs)
 
 WindowsComposition::~WindowsComposition() = default;
 
+TrayStatusItem* WindowsComposition::tray() const
+{
+    return m_tray;
+}
+
 void WindowsComposition::notify(const QString& text)
 {
     if (m_tray && m_tray->available()) {
@@ -78,7 +83,7 @@ std::unique_ptr<StatusItem> WindowsComposition::makeStatusItem()
         [desktop] { return desktop->prefersDark(); },
         [this] { return TrayInk::choose(m_needs.trayHost, m_needs.desktopPalette); });
     m_tray = tray.get();
-    QObject::connect(desktop, &platform::DesktopAppearance::changed, m_tray, &TrayStatusItem::refreshInk);
+    QObject::connect(desktop, &platform::DesktopAppearance::changed, tray.get(), &TrayStatusItem::refreshInk);
     if (!tray->available()) {
         diagnosticLog(QStringLiteral("launch: the desktop has no system tray; showing the home window"));
         m_needs.home.model().setTrayMissing(true);

@@ -4,6 +4,7 @@
 #include "settingsui/api/SettingsPages.h"
 
 #include <QPalette>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -54,8 +55,8 @@ public:
     ~WindowsComposition();
 
     CrashReports& crashReports() { return *m_crashReports; }
-    // The tray item once the delegate made it, else none.
-    TrayStatusItem* tray() const { return m_tray; }
+    // The tray item while the delegate that made it holds it, else none.
+    TrayStatusItem* tray() const;
     // A short notice: the tray's bubble, or the home window without a tray.
     void notify(const QString& text);
     // Once the shell is up: says once that nothing will be saved when the
@@ -81,7 +82,7 @@ private:
 
     Needs m_needs;
     std::unique_ptr<CrashReports> m_crashReports;
-    TrayStatusItem* m_tray = nullptr;
+    QPointer<TrayStatusItem> m_tray;
 };
 
 } // namespace vimsel

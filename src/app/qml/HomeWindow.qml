@@ -31,6 +31,9 @@ Window {
                 state: Mark.Idle
                 color: BrandColors.ink
                 accentRing: BrandColors.accent
+                // Its caret blinks for as long as the window is open: in a
+                // layer of its own, a blink redraws the mark only.
+                backdrop: window.color
             }
             ColumnLayout {
                 spacing: 2

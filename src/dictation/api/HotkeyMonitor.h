@@ -65,6 +65,9 @@ public:
     // Why the tap could not start, in a sentence for the user (no X11
     // session, an X error); empty when it runs or no reason is known.
     virtual QString startError() const { return {}; }
+    // After a failed start: false when no later start can succeed on this
+    // desktop (a Wayland session), so that none is tried.
+    virtual bool canStartLater() const { return true; }
     // The trigger keys as the user really presses them here (a trigger the
     // desktop cannot report is worked by its stand-in).
     virtual QList<TriggerKey> triggersInUse() const { return triggers; }

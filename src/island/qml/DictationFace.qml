@@ -34,7 +34,7 @@ IslandShell {
             font.family: IslandPalette.family; font.pixelSize: 12; font.weight: Font.DemiBold
         },
         IslandMark { visible: face.look.rightMark === true; look: ({ kind: 1, still: true, done: 0, steps: 0 }) },
-        KeyCaps { keys: face.look.keys || [] },
+        KeyCaps { objectName: "dictationKeys"; keys: face.look.keys || [] },
         IslandWord { word: face.look.label || ""; color: IslandPalette.dimText },
         VoiceBars {
             visible: face.look.voiceBars === true

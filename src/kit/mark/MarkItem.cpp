@@ -5,6 +5,7 @@
 #include "kit/mark/ReduceMotion.h"
 
 #include <QPainter>
+#include <QQuickWindow>
 
 #include <cmath>
 
@@ -16,8 +17,15 @@ MarkItem::MarkItem(QQuickItem* parent)
 {
     m_clock.start();
     m_frame.setSingleShot(true);
-    connect(&m_frame, &QTimer::timeout, this, &MarkItem::frame);
+    // A coarse timer may fire before the pose changes, and draw a frame for nothing.
+    m_frame.setTimerType(Qt::PreciseTimer);
+    connect(&m_frame, &QTimer::timeout, this, &MarkItem::tick);
     setAntialiasing(true);
+}
+
+MarkItem::~MarkItem()
+{
+    delete m_surface;
 }
 
 double MarkItem::now() const
@@ -112,6 +120,15 @@ void MarkItem::setCrop(const QRectF& crop)
     Q_EMIT cropChanged();
 }
 
+void MarkItem::setBackdrop(const QColor& backdrop)
+{
+    if (backdrop == m_backdrop)
+        return;
+    m_backdrop = backdrop;
+    syncSurface();
+    Q_EMIT backdropChanged();
+}
+
 void MarkItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
@@ -121,8 +138,41 @@ void MarkItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeomet
 void MarkItem::itemChange(ItemChange change, const ItemChangeData& value)
 {
     QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemSceneChange) {
+        QObject::disconnect(m_placing);
+        QObject::disconnect(m_shown);
+        if (value.window) {
+            // Each frame of the window may have moved the item.
+            m_placing = connect(value.window, &QQuickWindow::afterAnimating, this, &MarkItem::syncSurface);
+            m_shown = connect(value.window, &QWindow::visibleChanged, this, &MarkItem::frame);
+        }
+    }
     if (change == ItemVisibleHasChanged || change == ItemSceneChange)
         frame();
+}
+
+void MarkItem::syncSurface()
+{
+    QQuickWindow* shown = window();
+    // Made once the window shows (its first frame): a child made earlier
+    // would make the window's own native window before it is shown.
+    const bool wanted = m_backdrop.isValid() && shown && shown->isVisible() && isVisible() && width() > 0
+                        && height() > 0;
+    if (m_surface && (!wanted || m_surface->parent() != shown))
+        delete m_surface;
+    if (!wanted)
+        return;
+    const QRectF scene = mapRectToScene(boundingRect());
+    const QRect place(qRound(scene.x()), qRound(scene.y()), qRound(scene.width()), qRound(scene.height()));
+    if (!m_surface)
+        m_surface = new MarkSurface(*shown);
+    if (m_surface->geometry() != place)
+        m_surface->setGeometry(place);
+    const std::optional<QColor> accent = m_accent.isValid() ? std::optional<QColor>(m_accent) : std::nullopt;
+    m_surface->draw({MarkLayout::fit(QRectF(QPointF(0, 0), place.size()), m_crop), m_pose, m_color, accent,
+                     m_backdrop});
+    if (!m_surface->isVisible())
+        m_surface->show();
 }
 
 void MarkItem::relayout()
@@ -146,6 +196,25 @@ void MarkItem::frame()
         m_drawLayout = m_layout;
     }
     update();
+    syncSurface();
+    scheduleFrame();
+}
+
+void MarkItem::tick()
+{
+    updateStillness();
+    const MarkPose pose = m_animator.poseAt(now());
+    bool moved = false;
+    {
+        QMutexLocker lock(&m_drawLock);
+        moved = pose != m_pose;
+        m_pose = pose;
+    }
+    // In a layer of its own, the scene is left as it is.
+    if (moved && m_surface)
+        syncSurface();
+    else if (moved)
+        update();
     scheduleFrame();
 }
 
@@ -163,7 +232,8 @@ void MarkItem::paint(QPainter* painter)
 
 void MarkItem::scheduleFrame()
 {
-    if (!isVisible() || !window() || rendersStill()) {
+    // A hidden window's mark (a closed window kept for later) rests.
+    if (!isVisible() || !window() || !window()->isVisible() || rendersStill()) {
         m_frame.stop();
         return;
     }

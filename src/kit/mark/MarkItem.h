@@ -2,10 +2,12 @@
 
 #include "kit/mark/MarkAnimator.h"
 #include "kit/mark/MarkLayout.h"
+#include "kit/mark/MarkSurface.h"
 
 #include <QColor>
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
@@ -25,6 +27,12 @@ class MarkItem : public QQuickPaintedItem {
     Q_PROPERTY(QColor accentRing READ accentRing WRITE setAccentRing RESET resetAccentRing NOTIFY colorChanged)
     Q_PROPERTY(bool still READ still WRITE setStill NOTIFY stillChanged)
     Q_PROPERTY(QRectF crop READ crop WRITE setCrop NOTIFY cropChanged)
+    // The plain colour under the mark. Set, the live mark draws in a native
+    // layer of its own over it (MarkSurface), so that its motion redraws no
+    // other pixel of the window; the scene keeps the last state's picture
+    // under that layer, for grabs. For an opaque mark that nothing clips
+    // or covers.
+    Q_PROPERTY(QColor backdrop READ backdrop WRITE setBackdrop NOTIFY backdropChanged)
 
 public:
     enum class Kind { Working, Idle, Intro, Listening, Speaking, Thinking, Control };
@@ -40,6 +48,7 @@ public:
     QColor accentRing() const { return m_accent; }
     bool still() const { return m_still; }
     QRectF crop() const { return m_crop; }
+    QColor backdrop() const { return m_backdrop; }
 
     void setKind(Kind kind);
     void setDone(int done);
@@ -51,8 +60,13 @@ public:
     void resetAccentRing() { setAccentRing(QColor()); }
     void setStill(bool still);
     void setCrop(const QRectF& crop);
+    void setBackdrop(const QColor& backdrop);
 
     const MarkAnimator& animator() const { return m_animator; }
+    // The layer the mark draws in while it has a backdrop and is shown.
+    const MarkSurface* surface() const { return m_surface; }
+
+    ~MarkItem() override;
 
     void paint(QPainter* painter) override;
 
@@ -61,6 +75,7 @@ Q_SIGNALS:
     void colorChanged();
     void stillChanged();
     void cropChanged();
+    void backdropChanged();
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
@@ -73,7 +88,12 @@ private:
     void relayout();
     // On the GUI thread: the pose to draw now, and the next frame.
     void frame();
+    // The motion's next frame, drawn only where the pose moved.
+    void tick();
     void scheduleFrame();
+    // Makes, places, redraws or removes the native layer as the backdrop,
+    // the window and the item's place on it say.
+    void syncSurface();
 
     MarkState m_state = MarkState::idle();
     QColor m_color = Qt::white;
@@ -90,6 +110,10 @@ private:
     mutable QMutex m_drawLock;
     MarkPose m_pose;
     MarkLayout m_drawLayout;
+    QColor m_backdrop;
+    QPointer<MarkSurface> m_surface;
+    QMetaObject::Connection m_placing;
+    QMetaObject::Connection m_shown;
 };
 
 } // namespace vimsel

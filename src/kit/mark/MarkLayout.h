@@ -19,6 +19,8 @@ struct MarkLayout {
 
     static MarkLayout fit(const QRectF& bounds, const QRectF& crop = defaultCrop());
 
+    bool operator==(const MarkLayout&) const = default;
+
     QPointF map(const QPointF& design) const { return origin + design * unit; }
     QPointF map(double x, double y) const { return map(QPointF(x, y)); }
 };

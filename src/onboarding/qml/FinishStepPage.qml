@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Shapes
 import Vimsel.Onboarding
+import Vimsel.Kit
 
 // The last step: while the cursor flies to the notch, "There's one more
 // thing." over an empty ring; then "You're all set." with the starter
@@ -93,10 +94,14 @@ Item {
                         required property var modelData
                         width: rows.width
                         spacing: 10
-                        Text {
+                        // The row's symbol, 14 points in an 18-point column,
+                        // on the first line of its text.
+                        StrokeSymbol {
+                            objectName: "rowSymbol"
+                            y: 2
                             width: 18
-                            text: "\u2022"
-                            font.pixelSize: 14
+                            height: 14
+                            name: line.modelData.icon
                             color: WelcomeLook.fixedInk
                         }
                         Flow {

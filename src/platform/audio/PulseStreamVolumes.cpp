@@ -3,6 +3,8 @@
 #include "platform/audio/PulseSession.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QSet>
 
 #include <pulse/ext-stream-restore.h>
 #include <pulse/pulseaudio.h>
@@ -41,9 +43,60 @@ pa_volume_t toPulse(double volume)
 
 struct Listing {
     QList<StreamVolumes::Stream> streams;
+    // The sink each stream plays into, by stream index.
+    QHash<quint32, quint32> sinks;
     QString ownPid;
     bool failed = false;
 };
+
+// What the server's sources are made of: for a source that records another
+// (a remapped or filtered microphone) its master, for a sink's monitor that
+// sink.
+struct Sources {
+    struct Source {
+        QString master;
+        quint32 monitorOf = PA_INVALID_INDEX;
+    };
+    QHash<QString, Source> byName;
+    bool failed = false;
+
+    // The sinks whose sound a source that is no monitor records: what
+    // plays into them is a microphone's own signal.
+    QSet<quint32> microphoneSinks() const
+    {
+        QSet<quint32> sinks;
+        for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
+            if (it->monitorOf != PA_INVALID_INDEX)
+                continue;
+            QString master = it->master;
+            // A chain of filters ends at a real device or at a monitor.
+            for (int depth = 0; depth < 8 && !master.isEmpty(); ++depth) {
+                const auto found = byName.constFind(master);
+                if (found == byName.cend())
+                    break;
+                if (found->monitorOf != PA_INVALID_INDEX) {
+                    sinks.insert(found->monitorOf);
+                    break;
+                }
+                master = found->master;
+            }
+        }
+        return sinks;
+    }
+};
+
+void collectSource(pa_context*, const pa_source_info* info, int eol, void* data)
+{
+    auto* sources = static_cast<Sources*>(data);
+    if (eol < 0) {
+        sources->failed = true;
+        return;
+    }
+    if (eol > 0 || !info || !info->name)
+        return;
+    sources->byName.insert(QString::fromUtf8(info->name),
+                           {property(info->proplist, PA_PROP_DEVICE_MASTER_DEVICE), info->monitor_of_sink});
+}
 
 void collect(pa_context*, const pa_sink_input_info* info, int eol, void* data)
 {
@@ -65,6 +118,7 @@ void collect(pa_context*, const pa_sink_input_info* info, int eol, void* data)
     stream.restoreKey = restoreKeyOf(info->proplist);
     stream.volume = double(pa_cvolume_max(&info->volume)) / PA_VOLUME_NORM;
     listing->streams.append(stream);
+    listing->sinks.insert(info->index, info->sink);
 }
 
 void succeeded(pa_context*, int success, void* data)
@@ -104,7 +158,16 @@ std::optional<QList<StreamVolumes::Stream>> PulseStreamVolumes::others()
     listing.ownPid = QString::number(QCoreApplication::applicationPid());
     if (!session.wait(pa_context_get_sink_input_info_list(session.context(), collect, &listing)) || listing.failed)
         return std::nullopt;
-    return listing.streams;
+    Sources sources;
+    if (!session.wait(pa_context_get_source_info_list(session.context(), collectSource, &sources)) || sources.failed)
+        return std::nullopt;
+    const QSet<quint32> microphones = sources.microphoneSinks();
+    QList<Stream> others;
+    for (const Stream& stream : std::as_const(listing.streams)) {
+        if (!microphones.contains(listing.sinks.value(stream.index)))
+            others.append(stream);
+    }
+    return others;
 }
 
 bool PulseStreamVolumes::setVolume(quint32 index, double volume)

@@ -1,5 +1,6 @@
 #include "platform/connectivity/LinuxNetworkPathMonitor.h"
 
+#include "platform/connectivity/NetworkChangeWatch.h"
 #include "platform/connectivity/RouteSnapshot.h"
 
 #include <QCoreApplication>
@@ -7,7 +8,7 @@
 #include <QNetworkInformation>
 #include <QThread>
 
-#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -69,25 +70,21 @@ struct LinuxNetworkPathMonitor::Core {
         deliverIfChanged();
     }
 
+    // On the worker: a first read (for a change between currentPath() and
+    // start()), then one after each change the watch reports.
     void watch()
     {
-        std::unique_lock lock(mutex);
-        while (!stopping) {
-            wake.wait_for(lock, sources.interval, [this] { return stopping; });
-            if (stopping)
-                break;
-            lock.unlock();
+        do {
             const RouteSnapshot fresh = readRoutes();
-            lock.lock();
+            std::lock_guard lock(mutex);
             routes = fresh;
             deliverIfChanged();
-        }
+        } while (changes->wait());
     }
 
     const Sources sources;
     std::mutex mutex;
-    std::condition_variable wake;
-    bool stopping = false;
+    std::unique_ptr<NetworkChangeWatch> changes;
     bool started = false;
     UpdateHandler handler;
     RouteSnapshot routes;
@@ -111,9 +108,9 @@ LinuxNetworkPathMonitor::~LinuxNetworkPathMonitor()
     {
         std::lock_guard lock(m_core->mutex);
         m_core->handler = nullptr;
-        m_core->stopping = true;
     }
-    m_core->wake.notify_all();
+    if (m_core->changes)
+        m_core->changes->wake();
     if (m_core->thread.joinable())
         m_core->thread.join();
 }
@@ -140,6 +137,9 @@ void LinuxNetworkPathMonitor::start()
         if (m_core->started)
             return;
         m_core->started = true;
+        const Sources& sources = m_core->sources;
+        m_core->changes = std::make_unique<NetworkChangeWatch>(
+            QStringList{sources.ipv4Routes, sources.ipv6Routes, sources.resolvConf});
         m_core->thread = std::thread([core = m_core.get()] { core->watch(); });
         pthread_setname_np(m_core->thread.native_handle(), "network watch");
     }

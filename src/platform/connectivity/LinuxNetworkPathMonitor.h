@@ -4,22 +4,22 @@
 
 #include <QString>
 
-#include <chrono>
 #include <memory>
 
 namespace vimsel::platform {
 
 // The network path on Linux: the routing tables and resolver configuration,
-// re-read on a worker thread, with the status taken from QNetworkInformation
-// where a reachability backend loads. An update is delivered only when the
-// path changes.
+// read again on a worker thread whenever the kernel reports a change of
+// links, addresses or routes (rtnetlink) or a source file changes
+// (inotify), with the status taken from QNetworkInformation where a
+// reachability backend loads. Nothing is read on a timer; an update is
+// delivered only when the path changes.
 class LinuxNetworkPathMonitor final : public NetworkPathMonitor {
 public:
     struct Sources {
         QString ipv4Routes = QStringLiteral("/proc/net/route");
         QString ipv6Routes = QStringLiteral("/proc/net/ipv6_route");
         QString resolvConf = QStringLiteral("/etc/resolv.conf");
-        std::chrono::milliseconds interval{2000};
         bool systemReachability = true;
     };
 

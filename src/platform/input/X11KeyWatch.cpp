@@ -90,11 +90,16 @@ struct X11KeyWatch::Private {
         int sourceid = -1;
         double arrived = 0;
         bool consumed = false;
+        // A grabbed press with a raw twin is a key going down; one without
+        // is a repeat (raw events never repeat).
+        bool twinned = false;
     };
 
     PostedKeys* posted = nullptr;
     QByteArray displayName;
     QString error;
+    // The failure lasts as long as the session does.
+    bool lastingError = false;
     Callbacks callbacks;
 
     Display* watch = nullptr;
@@ -123,6 +128,8 @@ struct X11KeyWatch::Private {
     bool keyboardTaken = false;
     QSet<qint64> heldModifiers;
     QSet<unsigned int> grabbedKeysDown;
+    // Grabbed keys held now whose press reached the application.
+    QSet<unsigned int> passedHolds;
     QSet<unsigned int> grabbedButtonsDown;
     ServerClock clock;
 
@@ -164,6 +171,7 @@ struct X11KeyWatch::Private {
 
 bool X11KeyWatch::Private::open()
 {
+    lastingError = true;
     const QByteArray session = qgetenv("XDG_SESSION_TYPE");
     const QByteArray name = displayName.isEmpty() ? qgetenv("DISPLAY") : displayName;
     if (name.isEmpty()) {
@@ -180,6 +188,7 @@ bool X11KeyWatch::Private::open()
     grab = watch ? XOpenDisplay(name.constData()) : nullptr;
     if (!watch || !grab) {
         error = QStringLiteral("The X server \"%1\" could not be opened.").arg(QString::fromLocal8Bit(name));
+        lastingError = false;
         return false;
     }
     int event = 0, err = 0;
@@ -189,6 +198,7 @@ bool X11KeyWatch::Private::open()
         error = QStringLiteral("The X server has no XInput 2 extension, so keys cannot be watched.");
         return false;
     }
+    lastingError = false;
     root = DefaultRootWindow(watch);
 
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
@@ -424,6 +434,7 @@ void X11KeyWatch::Private::readBatch()
                 && raw.detail == grabbed.detail && raw.time == grabbed.time) {
                 raw.consumed = true;
                 grabbed.sourceid = raw.sourceid;
+                grabbed.twinned = true;
                 break;
             }
         }
@@ -504,22 +515,36 @@ void X11KeyWatch::Private::handle(const Pending& pending)
     // the grab, its raw twin dropped: it is seen as it is, and reaches no
     // application.
     if (!pending.grabbed || keyboardTaken) {
+        if (!pending.press)
+            passedHolds.remove(pending.detail);
         callbacks.observe(event);
         return;
     }
     if (!pending.press) {
         grabbedKeysDown.remove(pending.detail);
+        passedHolds.remove(pending.detail);
         callbacks.decide(event);
+        return;
+    }
+    // A hold whose press reached the application goes to it whole: its
+    // repeats are not decided again, which would take them from it halfway.
+    if (pending.twinned)
+        passedHolds.remove(pending.detail);
+    if (passedHolds.contains(pending.detail)) {
+        XAllowEvents(grab, ReplayKeyboard, CurrentTime);
+        XFlush(grab);
         return;
     }
     event.isRepeat = grabbedKeysDown.contains(pending.detail);
     const bool swallow = callbacks.decide(event);
     XAllowEvents(grab, swallow ? AsyncKeyboard : ReplayKeyboard, CurrentTime);
     XFlush(grab);
-    if (swallow)
+    if (swallow) {
         grabbedKeysDown.insert(pending.detail);
-    else
+    } else {
         grabbedKeysDown.remove(pending.detail);
+        passedHolds.insert(pending.detail);
+    }
 }
 
 X11KeyWatch::X11KeyWatch(PostedKeys* posted, QByteArray display)
@@ -560,6 +585,11 @@ bool X11KeyWatch::isRunning() const
 QString X11KeyWatch::errorString() const
 {
     return d->error;
+}
+
+bool X11KeyWatch::canStartLater() const
+{
+    return d->running || !d->lastingError;
 }
 
 void X11KeyWatch::setGrabs(const QList<Grab>& grabs)

@@ -26,6 +26,7 @@ public:
     bool start(Callbacks callbacks) override;
     bool isRunning() const override;
     QString errorString() const override;
+    bool canStartLater() const override;
     void setGrabs(const QList<Grab>& grabs) override;
     QList<Grab> takenGrabs() const override;
     QList<Grab> activeGrabs() const override;

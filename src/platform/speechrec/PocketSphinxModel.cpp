@@ -6,6 +6,8 @@
 
 #include <pocketsphinx.h>
 
+#include <thread>
+
 namespace vimsel::platform {
 
 namespace {
@@ -40,8 +42,9 @@ bool looksLikeModel(const PocketSphinxModel::Files& files)
 
 std::mutex& loadMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    // Never destroyed: a decoder may still be loading while the process exits.
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
 }
 } // namespace
 
@@ -106,16 +109,23 @@ bool PocketSphinxModel::isUsable() const
 ps_decoder_t* PocketSphinxModel::lease(bool finishQuickly)
 {
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         std::vector<ps_decoder_t*>& idle = m_idle[finishQuickly];
+        // The one being warmed is ready sooner than a second load.
+        m_warmed.wait(lock, [&] { return !idle.empty() || !m_warming[finishQuickly]; });
         if (!idle.empty()) {
             ps_decoder_t* decoder = idle.back();
             idle.pop_back();
             return decoder;
         }
     }
+    return load(finishQuickly);
+}
+
+ps_decoder_t* PocketSphinxModel::load(bool finishQuickly)
+{
     // The library's configuration and logging are global: load one at a time.
-    std::lock_guard load(loadMutex());
+    std::lock_guard loading(loadMutex());
     const QByteArray hmm = QFile::encodeName(m_files.acousticModel);
     const QByteArray lm = QFile::encodeName(m_files.languageModel);
     const QByteArray dict = QFile::encodeName(m_files.dictionary);
@@ -137,6 +147,32 @@ ps_decoder_t* PocketSphinxModel::lease(bool finishQuickly)
         m_failed = true;
     }
     return decoder;
+}
+
+void PocketSphinxModel::warm(bool finishQuickly)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_failed || m_warming[finishQuickly] || !m_idle[finishQuickly].empty())
+            return;
+        m_warming[finishQuickly] = true;
+    }
+    std::thread([self = shared_from_this(), finishQuickly] {
+        ps_decoder_t* decoder = self->load(finishQuickly);
+        {
+            std::lock_guard lock(self->m_mutex);
+            self->m_warming[finishQuickly] = false;
+            if (decoder)
+                self->m_idle[finishQuickly].push_back(decoder);
+        }
+        self->m_warmed.notify_all();
+    }).detach();
+}
+
+std::size_t PocketSphinxModel::idleDecoders(bool finishQuickly) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_idle[finishQuickly].size();
 }
 
 void PocketSphinxModel::giveBack(ps_decoder_t* decoder, bool finishQuickly)

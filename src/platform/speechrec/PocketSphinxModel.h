@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -39,19 +40,30 @@ public:
     // False once a decoder failed to load from these files.
     bool isUsable() const;
 
-    // An idle decoder or a newly loaded one; null when loading fails. Blocks
-    // while loading; call it off the main thread.
+    // An idle decoder or a newly loaded one (the one warm() is loading, when
+    // it is); null when loading fails. Blocks while loading; call it off the
+    // main thread.
     ps_decoder_s* lease(bool finishQuickly = false);
     void giveBack(ps_decoder_s* decoder, bool finishQuickly = false);
+    // Loads a decoder into the idle ones on a thread of its own, unless one
+    // is idle or loading already; returns at once.
+    void warm(bool finishQuickly);
+    // How many decoders are idle now.
+    std::size_t idleDecoders(bool finishQuickly) const;
     // The engine's frames per second.
     int frameRate() const { return m_frameRate; }
 
 private:
+    ps_decoder_s* load(bool finishQuickly);
+
     QString m_localeId;
     Files m_files;
     mutable std::mutex m_mutex;
     // Idle decoders with all passes, and those that finish quickly.
     std::vector<ps_decoder_s*> m_idle[2];
+    // Set while warm() loads one of that kind.
+    bool m_warming[2] = {false, false};
+    std::condition_variable m_warmed;
     bool m_failed = false;
     int m_frameRate = 100;
 };

@@ -78,6 +78,15 @@ std::shared_ptr<SpeechRecognizer> PocketSphinxRecognitionService::recognizer(con
     return std::make_shared<PocketSphinxRecognizer>(std::move(found));
 }
 
+void PocketSphinxRecognitionService::prepare(const QString& localeId)
+{
+    std::shared_ptr<PocketSphinxModel> found = model(localeId, false);
+    if (!found)
+        found = model(localeId, true);
+    if (found)
+        found->warm(true);
+}
+
 QStringList PocketSphinxRecognitionService::supportedLocales()
 {
     QStringList locales;

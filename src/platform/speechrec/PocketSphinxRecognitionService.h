@@ -23,6 +23,8 @@ public:
     SpeechAuthorization authorizationStatus() override;
     void requestAuthorization(std::function<void(SpeechAuthorization)> done) override;
     std::shared_ptr<SpeechRecognizer> recognizer(const QString& localeId) override;
+    // Loads a decoder of the kind a take uses (one that finishes quickly).
+    void prepare(const QString& localeId) override;
     QStringList supportedLocales() override;
     bool offersAnalyzer() override;
     QString analyzerLocale(const QString& localeId) override;

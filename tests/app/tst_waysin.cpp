@@ -1,0 +1,701 @@
+// Every way into the app's main effects, driven as a user drives it through
+// the composed application on a private desktop with a window manager:
+// typed questions and the helper card's field by real keys, the day's
+// offer by a real click, replies from the loopback account peer, a stand-in
+// agent program and a stand-in opener; each checked at its effect.
+
+#include "AccountPeer.h"
+#include "AgentStandIn.h"
+#include "KeyringDaemon.h"
+#include "LogTail.h"
+#include "OpenerStandIn.h"
+#include "OtherProgramField.h"
+#include "OuterKeyboard.h"
+#include "Prerequisite.h"
+#include "PrivateDesktop.h"
+#include "PulseFixture.h"
+#include "QuickItems.h"
+#include "ScopedEnv.h"
+#include "ScreenPixels.h"
+#include "TakeLevels.h"
+#include "TalkScript.h"
+#include "TempDataFolder.h"
+#include "TrayManager.h"
+#include "XServer.h"
+
+#include "app/AppDelegate.h"
+#include "app/QmlPlugins.h"
+#include "app/ShellComposition.h"
+#include "app/TrayStatusItem.h"
+#include "app/compose/ScreenComposition.h"
+#include "boards/BoardPanels.h"
+#include "dictation/api/DictationController.h"
+#include "helpers/HelperRail.h"
+#include "helpers/api/HelperStore.h"
+#include "jobpage/api/JobPage.h"
+#include "jobs/BackgroundJobs.h"
+#include "meetings/api/MeetingRecorder.h"
+#include "kit/overlay/OverlayPresenter.h"
+#include "kit/surface/NotchCardPanel.h"
+#include "results/DaySuggestionsService.h"
+#include "results/SuggestionOfferCard.h"
+#include "screen/TypedQuestionPanel.h"
+#include "sketches/stage/SketchStage.h"
+#include "store/Keychain.h"
+#include "store/Preferences.h"
+#include "store/Store.h"
+#include "talk/api/AssistantController.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QThreadPool>
+
+#include <memory>
+#include <optional>
+
+using namespace vimsel;
+using namespace vimsel::test;
+
+namespace {
+
+XServer* g_server = nullptr;
+// Left Ctrl on the outer server's keyboard.
+constexpr unsigned controlL = 37;
+
+void xdotool(const QStringList& arguments)
+{
+    g_server->run(QStringLiteral("xdotool"), arguments);
+}
+
+void pointerAt(QPoint at)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+}
+
+void clickAt(QPoint at)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+             QStringLiteral("1")});
+}
+
+QPoint centre(const QQuickItem& item)
+{
+    return item.mapToGlobal(QPointF(item.width() / 2, item.height() / 2)).toPoint();
+}
+
+// A click on the shown item of that name, once its window shows it where
+// it came to rest (cards slide in) and, for an overlay, has been drawn and
+// shaped there.
+void clickShown(const QString& name)
+{
+    QPoint at;
+    std::optional<QPoint> before;
+    QString seen;
+    const auto ready = [&] {
+        QQuickItem* item = shownItem(name);
+        if (!item || !item->window()->isExposed())
+            return false;
+        at = centre(*item);
+        const bool resting = before == at;
+        before = at;
+        const QRect frame = item->window()->geometry();
+        const OverlayPresenter* presenter = OverlayPresenter::of(item->window());
+        const QRect drawn = presenter ? presenter->drawn().boundingRect() : QRect();
+        seen = QStringLiteral("%1 at %2,%3 in a window at %4,%5, drawn %6x%7")
+                   .arg(name).arg(at.x()).arg(at.y()).arg(frame.x()).arg(frame.y()).arg(drawn.width()).arg(drawn.height());
+        return resting && (!presenter || presenter->drawn().contains(at - frame.topLeft()));
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(ready(), qPrintable(seen), 20000);
+    clickAt(at);
+}
+
+// What the app put up for a moment: the titles of the launch chips, which
+// fly for well under a second, and the tray's bubbles, noted as they show.
+class Notices : public QObject {
+public:
+    Notices() { qApp->installEventFilter(this); }
+    ~Notices() override { qApp->removeEventFilter(this); }
+    QStringList chips;
+    QStringList bubbles;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        if (auto* panel = qobject_cast<NotchCardPanel*>(watched); panel && panel->card()) {
+            if (QQuickItem* title = test::findItem(panel->card(), QStringLiteral("title"));
+                title && panel->card()->property("title").isValid())
+                chips << title->property("text").toString();
+        } else if (auto* widget = qobject_cast<QWidget*>(watched);
+                   widget && widget->isWindow() && qstrcmp(widget->metaObject()->className(), "QBalloonTip") == 0) {
+            QStringList lines;
+            for (const QLabel* label : widget->findChildren<QLabel*>())
+                lines << label->text();
+            bubbles << lines.join(u'\n');
+        }
+        return false;
+    }
+};
+
+// Every state the assistant took, in order.
+class AssistantStates {
+public:
+    explicit AssistantStates(AssistantController& assistant)
+    {
+        QObject::connect(&assistant, &AssistantController::stateChanged, &m_context,
+                         [this, &assistant] { texts << assistant.state().text; });
+    }
+    QStringList texts;
+
+private:
+    QObject m_context;
+};
+
+// How many pixels of `area` on the screen are within `tolerance` of `colour`.
+int pixelsNear(const QRect& area, QColor colour, int tolerance = 12)
+{
+    const QImage shown = screenPixels(area);
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor seen(shown.pixel(x, y));
+            const bool near = std::abs(seen.red() - colour.red()) <= tolerance
+                && std::abs(seen.green() - colour.green()) <= tolerance && std::abs(seen.blue() - colour.blue()) <= tolerance;
+            count += near ? 1 : 0;
+        }
+    return count;
+}
+
+// The effects a reply line may have, one row each.
+enum class Effect { board, sticky, reminder, link, sketch };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Effect)
+
+class TestWaysIn : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void aJobAskedInTalkStartsAndIsTalkedAboutOnceDone();
+    void aTaskTypedOnAHelperCardStartsItsRun();
+    void aDaySuggestionsDoItStartsItsJob();
+    void aReplyLineReachesItsEffect_data();
+    void aReplyLineReachesItsEffect();
+    void aRoutineRunsAtItsTime();
+    void anEventOnAJobPageMakesItsCalendarFile();
+    void theTrayMenuTakesMeetingNotes();
+    void theTrayMenuPastesTheLastResult();
+
+private:
+    void compose();
+    void dropComposition();
+    void launch();
+    // Asks Talk by typing: a double tap of Ctrl opens the typed question,
+    // the keys type it and Return sends it.
+    void askByTyping(const QString& question);
+    BackgroundJobs& jobs() const { return *dynamic_cast<BackgroundJobs*>(m_services->jobs.manager); }
+    bool jobListed(const QString& title) const;
+    // Opens the tray's menu with a click on its icon and picks the row
+    // whose title starts with `title`.
+    void pickFromTheTrayMenu(const QString& title);
+
+    QTemporaryDir m_logFolder;
+    std::unique_ptr<TempDataFolder> m_data;
+    std::unique_ptr<ScopedEnv> m_config;
+    std::unique_ptr<KeyringDaemon> m_keyring;
+    std::unique_ptr<PulseFixture> m_pulse;
+    std::unique_ptr<OpenerStandIn> m_opener;
+    std::unique_ptr<AgentStandIn> m_agent;
+    std::unique_ptr<TrayManager> m_tray;
+    // The keys the key watch hears as the user's: those of the nested
+    // server's own keyboard (what another program posts it passes through).
+    std::unique_ptr<OuterKeyboard> m_keyboard;
+    Settings m_firstSettings;
+    std::unique_ptr<AccountPeer> m_peer;
+    std::unique_ptr<ShellComposition> m_composition;
+    std::optional<AppServices> m_services;
+    std::unique_ptr<AppDelegate> m_delegate;
+};
+
+void TestWaysIn::initTestCase()
+{
+    QVERIFY2(g_server && g_server->isRunning(), qPrintable(g_server ? g_server->errorString() : QString()));
+    QVERIFY(LogTail::pinFolder(m_logFolder.path()));
+    m_data = std::make_unique<TempDataFolder>();
+    m_firstSettings = Store::shared().settings();
+    m_config = std::make_unique<ScopedEnv>("VIMSEL_CONFIG_DIR", m_data->file(QStringLiteral("config")).toUtf8());
+    m_keyring = std::make_unique<KeyringDaemon>();
+    if (!m_keyring->start())
+        VIMSEL_MISSING_PREREQUISITE("no keyring: " + m_keyring->error().toUtf8());
+    m_pulse = std::make_unique<PulseFixture>();
+    if (!m_pulse->isRunning())
+        VIMSEL_MISSING_PREREQUISITE("no sound server: " + m_pulse->errorString().toUtf8());
+    // Qt looks the opener up once for the process.
+    m_opener = std::make_unique<OpenerStandIn>();
+    QVERIFY(m_opener->isReady());
+    // In the private home the keyring fixture gave the process.
+    m_agent = std::make_unique<AgentStandIn>();
+    QVERIFY(m_agent->isReady());
+    // The desktop's tray, where the app shows its icon, menu and bubbles.
+    m_tray = std::make_unique<TrayManager>(g_server->display());
+    QVERIFY(m_tray->claim());
+    m_keyboard = std::make_unique<OuterKeyboard>(g_server->outerDisplay().toLatin1());
+    QVERIFY(m_keyboard->isOpen());
+}
+
+// Every case starts from an empty data folder, the first launch's
+// settings, signed in to a fresh account peer, and a composition of its own.
+void TestWaysIn::init()
+{
+    Store& store = Store::shared();
+    store.flush();
+    QVERIFY(m_data->empty({QStringLiteral("config")}));
+    store.setHistory({});
+    store.setMeetings({});
+    store.setRecordings({});
+    Preferences::shared().remove(QString());
+    QVERIFY(m_keyring->forget(QString::fromLatin1(Keychain::service)));
+    m_agent->reset();
+    m_opener->forget();
+
+    m_peer = std::make_unique<AccountPeer>();
+    m_peer->on("GET", QStringLiteral("/v1/me"), AccountPeer::Reply::json(200, QJsonObject{{"email", "ada@example.com"}}));
+    m_peer->on("GET", QStringLiteral("/v1/memory"), AccountPeer::Reply::json(200, QJsonObject{{"version", 0}}));
+    Settings settings = m_firstSettings;
+    settings.cloudURL = m_peer->baseUrl();
+    settings.hasCompletedOnboarding = true;
+    settings.morningBrief = false;
+    store.setSettings(settings);
+    compose();
+    // Through the keychain's backend, which the composition picks.
+    QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
+    // The pointer away from the notch, whose dwell opens the home panel.
+    pointerAt({300, 600});
+}
+
+void TestWaysIn::cleanup()
+{
+    dropComposition();
+    m_peer.reset();
+}
+
+void TestWaysIn::compose()
+{
+    ShellComposition::Options options;
+    options.libraryPort = 0;
+    m_composition = std::make_unique<ShellComposition>(options);
+    m_services = m_composition->services();
+}
+
+// What the case left running on the pool finishes, and what its windows let
+// go of is deleted while the services they use still live, as the running
+// app's event loop has it.
+void TestWaysIn::dropComposition()
+{
+    if (m_delegate)
+        m_delegate->applicationWillTerminate();
+    m_delegate.reset();
+    QThreadPool::globalInstance()->waitForDone(60000);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_services.reset();
+    m_composition.reset();
+}
+
+void TestWaysIn::launch()
+{
+    m_delegate = std::make_unique<AppDelegate>(*m_services);
+    m_composition->attach(*m_delegate);
+    m_delegate->applicationDidFinishLaunching();
+}
+
+void TestWaysIn::askByTyping(const QString& question)
+{
+    TypedQuestionPanel& typed = m_composition->screen().typedQuestion();
+    const auto open = [&typed] { return typed.panel() && typed.panel()->isActive(); };
+    // The key watch may start after the launch returns: the taps are tried
+    // again, each pair long after the one before (a third tap is a gesture
+    // of its own).
+    const LogTail log;
+    QElapsedTimer waited;
+    waited.start();
+    while (!open() && waited.elapsed() < 30000) {
+        m_keyboard->tap(controlL);
+        m_keyboard->tap(controlL);
+        m_keyboard->sync();
+        if (QTest::qWaitFor(open, 3000))
+            break;
+    }
+    QVERIFY2(open(), qPrintable(log.lines().join(u'\n')));
+    QQuickItem* field = test::findItem(typed.panel()->card(), QStringLiteral("field"));
+    QVERIFY(field);
+    QTRY_VERIFY(field->hasActiveFocus());
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), question});
+    QTRY_COMPARE_WITH_TIMEOUT(field->property("text").toString(), question, 10000);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+}
+
+bool TestWaysIn::jobListed(const QString& title) const
+{
+    const QList<Job> listed = jobs().jobs();
+    return std::any_of(listed.cbegin(), listed.cend(), [&title](const Job& job) { return job.title == title; });
+}
+
+// A job line of the reply starts the agent, flies its chip to the notch,
+// says so and shows it; once the run is done, Talk asks about it in an
+// event turn and answers.
+void TestWaysIn::aJobAskedInTalkStartsAndIsTalkedAboutOnceDone()
+{
+    const TalkScript script(*m_peer, {QStringLiteral("[JOB: Kettle prices | Find kettle prices in three shops]\n"),
+                                      QStringLiteral("Kettles cost 20 to 80 euros.\n")});
+    launch();
+    AssistantStates states(m_delegate->assistant());
+    const Notices notices;
+    askByTyping(QStringLiteral("find kettle prices"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(m_agent->started(), 60000);
+    QVERIFY(jobListed(QStringLiteral("Kettle prices")));
+    QTRY_COMPARE_WITH_TIMEOUT(notices.chips, QStringList{QStringLiteral("Kettle prices")}, 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(notices.bubbles.join(u'\n').contains(QStringLiteral("Started: Kettle prices")),
+                              qPrintable(notices.bubbles.join(u'\n')), 10000);
+    QVERIFY2(states.texts.contains(QStringLiteral("Working on \u201cKettle prices\u201d in the background. Rest on the "
+                                                  "notch to watch it.")),
+             qPrintable(states.texts.join(u'\n')));
+
+    QVERIFY(m_agent->release());
+    const auto eventTurn = [this] {
+        for (const AccountPeer::Request& request : m_peer->requestsTo("POST", QStringLiteral("/v1/talk")))
+            if (request.json().value("turn").toObject().value("text").toString().contains(
+                    QStringLiteral("(Vimsel) The background job \"Kettle prices\" just finished.")))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(eventTurn(), 60000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_delegate->assistant().state().text == QStringLiteral("Kettles cost 20 to 80 euros."),
+                              qPrintable(m_delegate->assistant().state().text), 30000);
+}
+
+// Scout on the rail: its row opens the card, the task typed in its field
+// and Return start Scout's run in its own folder, announced with its name.
+void TestWaysIn::aTaskTypedOnAHelperCardStartsItsRun()
+{
+    HelperStore& store = *m_services->helpers.store;
+    const Helper scout = store.helpers().first();
+    QCOMPARE(scout.name, QStringLiteral("Scout"));
+    for (const Helper& helper : store.helpers())
+        QVERIFY(store.update(helper.id, [&scout](Helper& h) { h.pinned = h.id == scout.id; }));
+    launch();
+    auto* rail = dynamic_cast<HelperRail*>(m_services->helpers.helperDock);
+    QVERIFY(rail);
+    const Notices notices;
+
+    QTRY_VERIFY_WITH_TIMEOUT(rail->railWindow() && rail->railWindow()->isExposed(), 20000);
+    const QRect tab = rail->railWindow()->geometry();
+    pointerAt(QPoint(tab.right() - 3, tab.center().y()));
+    clickShown(QStringLiteral("row-Scout"));
+    QTRY_VERIFY_WITH_TIMEOUT(rail->cardWindow() && rail->cardWindow()->isActive(), 10000);
+    QQuickItem* field = findItem(static_cast<NotchCardPanel*>(rail->cardWindow())->card(), QStringLiteral("task"));
+    QVERIFY(field);
+    QTRY_VERIFY(field->hasActiveFocus());
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("find my notes")});
+    QTRY_COMPARE_WITH_TIMEOUT(field->property("text").toString(), QStringLiteral("find my notes"), 10000);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+
+    QTRY_VERIFY_WITH_TIMEOUT(m_agent->started(), 60000);
+    const QList<Job> listed = jobs().jobs();
+    const auto run = std::find_if(listed.cbegin(), listed.cend(), [](const Job& job) { return job.title == u"find my notes"; });
+    QVERIFY(run != listed.cend());
+    QCOMPARE(run->helperID, std::optional(scout.id));
+    QCOMPARE(QFileInfo(jobs().folder(*run)).dir().path(), store.folder(scout) + QStringLiteral("/runs"));
+    QTRY_COMPARE_WITH_TIMEOUT(notices.chips, QStringList{QStringLiteral("Scout: find my notes")}, 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(notices.bubbles.join(u'\n').contains(QStringLiteral("Scout is on it: find my notes")),
+                              qPrintable(notices.bubbles.join(u'\n')), 10000);
+    QCOMPARE(field->property("text").toString(), QString());
+}
+
+// The day's offer under the notch: its "Do it" starts the suggestion as a
+// background job, and the row says it started.
+void TestWaysIn::aDaySuggestionsDoItStartsItsJob()
+{
+    m_peer->setHandler([](const AccountPeer::Request& request) -> std::optional<AccountPeer::Reply> {
+        if (request.method != "POST" || request.path != QStringLiteral("/v1/ai/complete")
+            || request.json().value("kind").toString() != u"suggest")
+            return std::nullopt;
+        return AccountPeer::Reply::json(
+            200, QJsonObject{{"text", R"([{"title":"Draft the sync notes","why":"Sync at 3","brief":"Write notes.",)"
+                                      R"("source":"calendar"}])"}});
+    });
+    launch();
+    auto* suggestions = dynamic_cast<DaySuggestionsService*>(m_services->results.daySuggestions);
+    QVERIFY(suggestions);
+    QTRY_VERIFY_WITH_TIMEOUT(!suggestions->isSweeping(), 20000);
+    suggestions->sweep(true);
+    QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("doIt")), 30000);
+    const LogTail log;
+    clickShown(QStringLiteral("doIt"));
+
+    auto* offer = dynamic_cast<SuggestionOfferCard*>(m_services->results.suggestionOffer);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_agent->started(),
+                              qPrintable(log.lines().join(u'\n') + QJsonDocument::fromVariant(offer->rows()).toJson()),
+                              60000);
+    QVERIFY(jobListed(QStringLiteral("Draft the sync notes")));
+    QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("startedTitle")), 10000);
+}
+
+void TestWaysIn::aReplyLineReachesItsEffect_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<Effect>("effect");
+    QTest::newRow("a board") << QStringLiteral("show me the plan")
+                             << QStringLiteral("Here is the plan.\n[BOARD: {\"id\":\"plan\",\"title\":\"Plan\",\"items\":"
+                                               "[{\"text\":\"Mix\"},{\"text\":\"Bake\"}]}]\n")
+                             << Effect::board;
+    QTest::newRow("a sticky card") << QStringLiteral("note my groceries")
+                                   << QStringLiteral("[STICKY: {\"title\":\"Groceries\",\"items\":[\"milk\",\"eggs\"]}]\n"
+                                                     "Noted.\n")
+                                   << Effect::sticky;
+    QTest::newRow("a reminder") << QStringLiteral("remind me every morning to stretch")
+                                << QStringLiteral("[ROUTINE: {\"name\":\"Stretch\",\"prompt\":\"Remind me to stretch.\","
+                                                  "\"time\":\"08:00\",\"weekdays\":[1,2,3,4,5,6,7]}]\nI will.\n")
+                                << Effect::reminder;
+    QTest::newRow("a link") << QStringLiteral("open the kettle shop")
+                            << QStringLiteral("[OPEN: https://shop.example/kettles] Opening the shop.\n") << Effect::link;
+    QTest::newRow("a sketch") << QStringLiteral("draw me a desk")
+                              << QStringLiteral("[SKETCH: desk | Desk]\nconst top = box({size: [2, 0.1, 1]})\n"
+                                                "[/SKETCH]\nHere is a desk.\n")
+                              << Effect::sketch;
+}
+
+// A typed question whose reply carries one line reaches what that line
+// makes: a board or a sketch in its panel on the screen, a sticky card on
+// the screen and in its file, a routine kept, a link handed to the opener.
+void TestWaysIn::aReplyLineReachesItsEffect()
+{
+    QFETCH(QString, question);
+    QFETCH(QString, reply);
+    QFETCH(Effect, effect);
+    const TalkScript script(*m_peer, {reply});
+    launch();
+    askByTyping(question);
+    switch (effect) {
+    case Effect::board: {
+        auto* boards = dynamic_cast<BoardPanels*>(m_services->boards.manager);
+        QVERIFY(boards);
+        QTRY_VERIFY_WITH_TIMEOUT(boards->panel(QStringLiteral("plan")) && boards->panel(QStringLiteral("plan"))->isExposed(),
+                                 30000);
+        QWindow* panel = boards->panel(QStringLiteral("plan"));
+        // Its paper stands on the screen.
+        QTRY_VERIFY_WITH_TIMEOUT(pixelsNear(panel->geometry(), QColor(Qt::black), 40) < panel->width() * panel->height() / 2,
+                                 10000);
+        break;
+    }
+    case Effect::sticky: {
+        QTRY_VERIFY_WITH_TIMEOUT(m_data->readFile(QStringLiteral("stickies.json")).contains("Groceries"), 30000);
+        QWindow* card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&card] {
+                for (QWindow* window : QGuiApplication::topLevelWindows()) {
+                    auto* quick = qobject_cast<QQuickWindow*>(window);
+                    if (!quick || !quick->isExposed())
+                        continue;
+                    for (QQuickItem* root : quick->contentItem()->childItems())
+                        if (auto* model = root->property("card").value<QObject*>();
+                            model && model->property("title").toString() == u"Groceries")
+                            card = window;
+                }
+                return card != nullptr;
+            }(),
+            30000);
+        // The card's yellow paper on the screen.
+        QTRY_VERIFY_WITH_TIMEOUT(pixelsNear(card->geometry(), QColor(255, 232, 138)) > 2000, 10000);
+        break;
+    }
+    case Effect::reminder: {
+        const auto kept = [] {
+            const QList<Routine> routines = Store::shared().settings().routines;
+            return std::any_of(routines.cbegin(), routines.cend(), [](const Routine& routine) {
+                return routine.name == u"Stretch" && routine.prompt == u"Remind me to stretch."
+                    && routine.minuteOfDay == 8 * 60;
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(kept(), 30000);
+        break;
+    }
+    case Effect::link:
+        QTRY_COMPARE_WITH_TIMEOUT(m_opener->pages(), QList<QUrl>{QUrl(QStringLiteral("https://shop.example/kettles"))},
+                                  30000);
+        break;
+    case Effect::sketch: {
+        auto* stage = dynamic_cast<SketchStage*>(m_services->sketches.manager);
+        QVERIFY(stage);
+        QTRY_VERIFY_WITH_TIMEOUT(stage->panel(QStringLiteral("desk")) && stage->panel(QStringLiteral("desk"))->isExposed(),
+                                 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(stage->staged(QStringLiteral("desk")) && !stage->staged(QStringLiteral("desk"))->isBuilding()
+                                     && stage->staged(QStringLiteral("desk"))->partCount() == 1,
+                                 60000);
+        break;
+    }
+    }
+}
+
+// A routine due now runs at the runner's next tick: it asks the account
+// and the assistant says its answer; the answer is kept with the routine.
+void TestWaysIn::aRoutineRunsAtItsTime()
+{
+    m_peer->setHandler([](const AccountPeer::Request& request) -> std::optional<AccountPeer::Reply> {
+        if (request.method != "POST" || request.path != QStringLiteral("/v1/ai/complete")
+            || request.json().value("kind").toString() != u"agent")
+            return std::nullopt;
+        return AccountPeer::Reply::json(200, QJsonObject{{"text", "Two meetings today."}});
+    });
+    Routine routine;
+    routine.name = QStringLiteral("Brief");
+    routine.prompt = QStringLiteral("What is on today?");
+    const QTime now = QTime::currentTime();
+    routine.minuteOfDay = now.hour() * 60 + now.minute();
+    routine.weekdays = {1, 2, 3, 4, 5, 6, 7};
+    Settings settings = Store::shared().settings();
+    settings.routines = {routine};
+    Store::shared().setSettings(settings);
+    launch();
+    AssistantStates states(m_delegate->assistant());
+    QTRY_VERIFY2_WITH_TIMEOUT(states.texts.contains(QStringLiteral("Brief: Two meetings today.")),
+                              qPrintable(states.texts.join(u'\n')), 120000);
+    QCOMPARE(Store::shared().settings().routines.first().lastResult, QStringLiteral("Two meetings today."));
+}
+
+// A job page's event: "Add to Calendar" writes the event's calendar file
+// in the job's folder and hands it to the desktop's opener.
+void TestWaysIn::anEventOnAJobPageMakesItsCalendarFile()
+{
+    Job dentist;
+    dentist.title = QStringLiteral("Book the dentist");
+    dentist.brief = QStringLiteral("Find a slot");
+    dentist.folderName = QStringLiteral("book-the-dentist");
+    dentist.status = Job::Status::done;
+    dentist.started = QDateTime::currentDateTimeUtc().addSecs(-600);
+    dentist.finished = QDateTime::currentDateTimeUtc();
+    dentist.summary = QStringLiteral("Found one.");
+    QVERIFY(QDir().mkpath(m_data->file(QStringLiteral("jobs/book-the-dentist/output"))));
+    m_data->writeFile(QStringLiteral("jobs/book-the-dentist/page.md"),
+                      "# Book the dentist\n::event Dentist | 2026-11-04T09:00:00Z | 2026-11-04T10:00:00Z | Main St 4\n");
+    m_data->writeFile(QStringLiteral("jobs/jobs.json"), Job::encodeList({dentist}));
+    // A composition reads the job list as it starts.
+    dropComposition();
+    compose();
+    launch();
+    QTRY_VERIFY_WITH_TIMEOUT(jobListed(QStringLiteral("Book the dentist")), 20000);
+    m_services->jobs.page->open(dentist.id);
+    QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("eventAdd")), 30000);
+    clickShown(QStringLiteral("eventAdd"));
+
+    const QString file = m_data->file(QStringLiteral("jobs/book-the-dentist/tmp/event-dentist.ics"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(file), 20000);
+    QVERIFY(m_data->readFile(QStringLiteral("jobs/book-the-dentist/tmp/event-dentist.ics")).contains("SUMMARY:Dentist\r\n"));
+    // The opener is handed the file's path.
+    QTRY_COMPARE_WITH_TIMEOUT(m_opener->pages(), QList<QUrl>{QUrl(file)}, 20000);
+}
+
+void TestWaysIn::pickFromTheTrayMenu(const QString& title)
+{
+    TrayStatusItem* tray = m_composition->tray();
+    QVERIFY(tray && tray->available());
+    QTRY_VERIFY_WITH_TIMEOUT(m_tray->icons().size() == 1 && tray->icon().isVisible(), 20000);
+    QMenu& menu = tray->menu();
+    const QPoint icon = m_tray->icons().first().center();
+    // A click that came before the icon was docked is tried again.
+    QElapsedTimer waited;
+    waited.start();
+    while (!menu.isVisible() && waited.elapsed() < 20000) {
+        clickAt(icon);
+        if (QTest::qWaitFor([&menu] { return menu.isVisible(); }, 3000))
+            break;
+    }
+    QVERIFY2(menu.isVisible(), qPrintable(g_server->run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")})));
+    QAction* row = nullptr;
+    for (QAction* action : menu.actions())
+        if (action->text().startsWith(title))
+            row = action;
+    QVERIFY2(row && row->isEnabled(), qPrintable(title));
+    QVERIFY(QTest::qWaitForWindowExposed(menu.windowHandle(), 10000));
+    clickAt(menu.mapToGlobal(menu.actionGeometry(row).center()));
+    QTRY_VERIFY_WITH_TIMEOUT(!menu.isVisible(), 10000);
+}
+
+// "Take meeting notes" in the tray's menu starts recording the meeting from
+// the microphone; the row that then stands in its place stops it.
+void TestWaysIn::theTrayMenuTakesMeetingNotes()
+{
+    launch();
+    MeetingRecorder& meetings = m_delegate->meetings();
+    pickFromTheTrayMenu(QStringLiteral("Take meeting notes"));
+    QTRY_VERIFY_WITH_TIMEOUT(meetings.isRecording() && m_pulse->microphoneOpen(), 30000);
+    pickFromTheTrayMenu(QStringLiteral("Stop and save meeting notes"));
+    QTRY_VERIFY_WITH_TIMEOUT(!meetings.isRecording() && !m_pulse->microphoneOpen(), 60000);
+}
+
+// A take dictated hands-free from the tray's menu lands in the other
+// program's field, and "Paste last result" from the menu puts it in again.
+void TestWaysIn::theTrayMenuPastesTheLastResult()
+{
+    const QString said = QStringLiteral("Hello from the menu.");
+    m_peer->setHandler([said](const AccountPeer::Request& request) -> std::optional<AccountPeer::Reply> {
+        if (request.method == "POST" && request.path == QLatin1String("/v1/ai/transcribe"))
+            return AccountPeer::Reply::json(200, QJsonObject{{"text", said}});
+        return std::nullopt;
+    });
+    Settings settings = Store::shared().settings();
+    settings.transcriptionEngine = TranscriptionEngine::cloudWhisper;
+    settings.cleanupEngine = CleanupEngineKind::basic;
+    settings.localeID = QStringLiteral("en-US");
+    Store::shared().setSettings(settings);
+    const QString clip = m_pulse->speech(said, QStringLiteral("said.wav"));
+    QVERIFY(!clip.isEmpty());
+    OtherProgramField field(QStringLiteral(FIELD_HELPER));
+    QVERIFY(field.start());
+    launch();
+    DictationController& dictation = m_delegate->controller();
+    const LogTail log;
+    const auto fieldHolds = [&field, &log](const QString& text) {
+        QString held;
+        const bool found = QTest::qWaitFor([&] { return (held = field.text()) == text; }, 60000);
+        if (!found)
+            qWarning("the field holds \"%s\"; the log:\n%s", qPrintable(held), qPrintable(log.lines().join(u'\n')));
+        return found;
+    };
+
+    const TakeLevels<DictationController> take(dictation);
+    pickFromTheTrayMenu(QStringLiteral("Start hands-free dictation"));
+    // The words are played once the take hears, and the take ends once they
+    // have all arrived.
+    QVERIFY(take.hearing());
+    QVERIFY(m_pulse->play(clip) && m_pulse->waitForPlayback() && take.heardToTheEnd());
+    pickFromTheTrayMenu(QStringLiteral("Stop dictation"));
+    QVERIFY(fieldHolds(said));
+    QTRY_COMPARE_WITH_TIMEOUT(dictation.phase().kind, DictationController::Phase::Kind::idle, 30000);
+
+    pickFromTheTrayMenu(QStringLiteral("Paste last result"));
+    QVERIFY(fieldHolds(said + said));
+}
+
+int main(int argc, char** argv)
+{
+    return runOnPrivateDesktop<TestWaysIn, QApplication>(argc, argv, DesktopOptions().withScreen(1920, 1200).withNested(1440, 900).withGraphicsStack(), &g_server);
+}
+
+#include "tst_waysin.moc"
