@@ -31,6 +31,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,11 +81,12 @@ void throughput(bench::LibraryServerBench& ours)
                         row.name, connections, library, oursResult.cpuMicrosPerRequest, plain,
                         nginxResult.cpuMicrosPerRequest, plain > 0 ? library / plain : 0.0);
             // Fewer requests per second is worse: the line compares the time per
-            // request, so a ratio of at least 0.8 is one of at most 1.25.
+            // request, so a ratio of at least 0.8 is one of at most 1.25. No
+            // answers at all is no time that could meet it.
             const std::string path =
                 std::string("library server, ") + row.name + ", " + std::to_string(connections) + " connections";
-            bench::printResult(path.c_str(), library > 0 ? 1e3 / library : 0, plain > 0 ? 1e3 / plain : 0,
-                               bench::Target::ratio(1.25));
+            bench::printResult(path.c_str(), library > 0 ? 1e3 / library : std::numeric_limits<double>::infinity(),
+                               plain > 0 ? 1e3 / plain : 0, bench::Target::ratio(1.25));
         }
     }
 }

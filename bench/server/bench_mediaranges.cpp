@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 
 using namespace vimsel;
@@ -61,8 +62,10 @@ int main(int argc, char** argv)
                     row.name, library, oursRun.cpuMicrosPerRequest, oursRun.mibPerRequest, plain,
                     nginxRun.cpuMicrosPerRequest, nginxRun.mibPerRequest, plain > 0 ? library / plain : 0.0);
         // Fewer requests per second is worse: the line compares the time per
-        // request, so a ratio of at least 0.8 is one of at most 1.25.
-        bench::printResult((std::string("media route, ") + row.name).c_str(), library > 0 ? 1e3 / library : 0,
+        // request, so a ratio of at least 0.8 is one of at most 1.25. No
+        // answers at all is no time that could meet it.
+        bench::printResult((std::string("media route, ") + row.name).c_str(),
+                           library > 0 ? 1e3 / library : std::numeric_limits<double>::infinity(),
                            plain > 0 ? 1e3 / plain : 0, bench::Target::ratio(1.25));
     }
     return 0;
