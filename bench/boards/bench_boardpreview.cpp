@@ -7,6 +7,7 @@
 
 #include "MedianTime.h"
 #include "ResultLine.h"
+#include "ViewEngine.h"
 
 #include "boards/BoardModel.h"
 #include "boards/BoardPreview.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     view.startReveal();
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Boards/qml/BoardView.qml")));
     const QSize size = view.panelSize().toSize();
+    bool loaded = true;
     const double floor = bench::medianMs([&] {
         QQuickRenderControl control;
         QQuickWindow window(&control);
@@ -67,8 +69,12 @@ int main(int argc, char** argv)
         QQuickRenderTarget target = QQuickRenderTarget::fromPaintDevice(&picture);
         target.setDevicePixelRatio(2);
         window.setRenderTarget(target);
-        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(
-            component.createWithInitialProperties({{QStringLiteral("view"), QVariant::fromValue(&view)}})));
+        std::unique_ptr<QQuickItem> root =
+            bench::makeView<QQuickItem>(component, "the board view", {{QStringLiteral("view"), QVariant::fromValue(&view)}});
+        if (!root) {
+            loaded = false;
+            return;
+        }
         root->setParentItem(window.contentItem());
         root->setSize(size);
         control.polishItems();
@@ -78,6 +84,8 @@ int main(int argc, char** argv)
         control.endFrame();
     }, runs);
     setRendersStill(false);
+    if (!loaded)
+        return 1;
     std::printf("preview: %.2f ms (bare render %.2f ms, ratio %.2f)\n", preview, floor, preview / floor);
     bench::printResult("board preview of six items", preview, floor, bench::Target::ratio(3.0));
     return 0;

@@ -7,6 +7,7 @@
 
 #include "MedianTime.h"
 #include "ResultLine.h"
+#include "ViewEngine.h"
 
 #include "boards/BoardModel.h"
 #include "boards/BoardPanels.h"
@@ -77,8 +78,8 @@ int main(int argc, char** argv)
         QQuickWindow bare;
         bare.setColor(Qt::transparent);
         bare.resize(view.panelSize().toSize());
-        std::unique_ptr<QQuickItem> content(qobject_cast<QQuickItem*>(
-            component.createWithInitialProperties({{QStringLiteral("view"), QVariant::fromValue(&view)}})));
+        std::unique_ptr<QQuickItem> content =
+            bench::makeView<QQuickItem>(component, "the board view", {{QStringLiteral("view"), QVariant::fromValue(&view)}});
         if (!content) {
             loaded = false;
             return;
@@ -87,10 +88,8 @@ int main(int argc, char** argv)
         bare.show();
         firstFrame(bare);
     }, runs);
-    if (!loaded) {
-        std::printf("the view did not load: %s\n", qPrintable(component.errorString()));
+    if (!loaded)
         return 1;
-    }
     std::printf("show to first frame: %.2f ms (bare window %.2f ms, ratio %.2f)\n", show, floor, show / floor);
     bench::printResult("board of eight items shown to first frame", show, floor, bench::Target::ratio(1.5));
     return 0;

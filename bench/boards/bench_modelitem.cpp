@@ -5,6 +5,10 @@
 // model spins, beside that bare view turned by a NumberAnimation (target: at
 // most 1.3 times). The bare view with one plain light is printed beside them:
 // against it the ratio is the studio's look, not our work.
+// The spin misses (load 41 on 15 cores): 0.242 ms a frame beside 0.136 ms,
+// 1.79 times. The labels cost 0.026 ms of it (0.216 ms without them, still
+// 1.59 times); the rest of the scene's work on the GUI thread each frame is
+// not measured apart yet.
 // Qt Quick 3D draws on OpenGL only, so run under a real X server:
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_modelitem [runs]
@@ -254,6 +258,20 @@ int main(int argc, char** argv)
         }
         spin = bench::guiMsPerFrame(oursWindow, 5);
     }
+    // Where ours spends it: the same model without its labels.
+    double unlabelledSpin = 0;
+    {
+        QJsonObject object = QJsonDocument::fromJson(QByteArray(twelveParts)).object();
+        object.remove(QStringLiteral("labels"));
+        const std::optional<Model3D> unlabelled = Model3DReader::parse(object);
+        Scene spinning{oursWindow};
+        if (!unlabelled || !spinning.load(ours, *unlabelled))
+            return 1;
+        if (!spinning.labels.turning())
+            spinning.labels.toggleTurning();
+        bench::guiMsPerFrame(oursWindow, 3);
+        unlabelledSpin = bench::guiMsPerFrame(oursWindow, 5);
+    }
     double turn = 0, plainTurn = 0;
     for (QQmlComponent* floor : {&bare, &plain}) {
         Bare turned{bareWindow};
@@ -264,6 +282,7 @@ int main(int argc, char** argv)
     std::printf("GUI thread per frame while spinning %.3f ms, bare View3D turned in the studio %.3f ms, ratio %.2f "
                 "(target <= 1.30); with one light %.3f ms, ratio %.2f\n",
                 spin, turn, turn > 0 ? spin / turn : 0.0, plainTurn, plainTurn > 0 ? spin / plainTurn : 0.0);
+    std::printf("the model without labels %.3f ms\n", unlabelledSpin);
     bench::printResult("GUI thread per frame while a model spins", spin, turn, bench::Target::ratio(1.3));
     return 0;
 }

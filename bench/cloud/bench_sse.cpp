@@ -1,6 +1,8 @@
 // Streamed replies: the event reader must keep up with the bytes (target:
 // at most twice the time of splitting the same bytes into text lines), and
 // the first piece of an answer must reach its handler as soon as it is in.
+// Beside them, the split with every payload read by QJsonDocument: the work
+// ours does that the floor leaves out.
 #include "BenchMain.h"
 #include "FakeKeychain.h"
 #include "ResultLine.h"
@@ -10,6 +12,8 @@
 #include "store/Keychain.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -71,8 +75,9 @@ void sseParsing(benchmark::State& state)
 BENCHMARK(sseParsing)->Unit(benchmark::kMillisecond);
 
 // The same bytes split into text lines (LF, CR or CR LF), each decoded as
-// UTF-8, as a plain line reader hands them on.
-void bareLineSplit(benchmark::State& state)
+// UTF-8 and handed to `take`, as a plain line reader hands them on.
+template <typename Take>
+void splitLines(benchmark::State& state, const Take& take)
 {
     const QByteArray& bytes = fixture();
     for (auto _ : state) {
@@ -97,7 +102,7 @@ void bareLineSplit(benchmark::State& state)
                     line = QString::fromUtf8(partial);
                     partial.clear();
                 }
-                benchmark::DoNotOptimize(line.constData());
+                take(line);
                 ++lines;
                 if (data[i] == '\r') {
                     if (i + 1 < size && data[i + 1] == '\n')
@@ -113,7 +118,26 @@ void bareLineSplit(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
+
+void bareLineSplit(benchmark::State& state)
+{
+    splitLines(state, [](const QString& line) { benchmark::DoNotOptimize(line.constData()); });
+}
 BENCHMARK(bareLineSplit)->Unit(benchmark::kMillisecond);
+
+// Not the floor: the split with each data line's JSON read by Qt's parser
+// and its "text" taken, the work ours does beyond the split.
+void bareLineSplitAndJson(benchmark::State& state)
+{
+    splitLines(state, [](const QString& line) {
+        if (!line.startsWith(QLatin1String("data:")))
+            return;
+        const QJsonDocument payload = QJsonDocument::fromJson(QStringView(line).sliced(5).toUtf8());
+        const QString text = payload.object().value(QLatin1String("text")).toString();
+        benchmark::DoNotOptimize(text.constData());
+    });
+}
+BENCHMARK(bareLineSplitAndJson)->Unit(benchmark::kMillisecond);
 
 // A loopback peer that answers every request with an event stream: the
 // head and the first delta in one write, then "done". Records when it wrote.
@@ -197,8 +221,11 @@ int main(int argc, char** argv)
     return vimsel::bench::runBenchmarks(argc, argv, [] {
         const double sse = vimsel::bench::realMs("sseParsing");
         const double lines = vimsel::bench::realMs("bareLineSplit");
+        const double json = vimsel::bench::realMs("bareLineSplitAndJson");
         if (sse > 0 && lines > 0)
-            std::printf("\nSSE reading / bare line split: %.2fx (target at most 2x)\n", sse / lines);
+            std::printf("\nSSE reading / bare line split: %.2fx (target at most 2x); the split with each payload "
+                        "read by QJsonDocument %.1f ms, ours %.1f ms\n",
+                        sse / lines, json, sse);
         vimsel::bench::printResult("reading 10 MB of a streamed reply", sse, lines, vimsel::bench::Target::ratio(2.0));
     });
 }

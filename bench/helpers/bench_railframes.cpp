@@ -87,12 +87,10 @@ private:
                                             QObject* model)
     {
         QQmlComponent component(&bench::viewEngine(), QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Helpers/qml/") + file));
-        std::unique_ptr<QQuickItem> item(
-            qobject_cast<QQuickItem*>(component.createWithInitialProperties({{name, QVariant::fromValue(model)}})));
-        if (!item) {
-            std::printf("%s did not load: %s\n", qPrintable(file), qPrintable(component.errorString()));
+        std::unique_ptr<QQuickItem> item =
+            bench::makeView<QQuickItem>(component, qPrintable(file), {{name, QVariant::fromValue(model)}});
+        if (!item)
             return nullptr;
-        }
         window.setColor(Qt::transparent);
         item->setParentItem(window.contentItem());
         return item;

@@ -15,6 +15,7 @@
 #include "kit/BrandFonts.h"
 #include "kit/surface/NotchCardPanel.h"
 #include "ResultLine.h"
+#include "ViewEngine.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -138,7 +139,11 @@ void bareWindowToFirstFrame(benchmark::State& state)
     QQuickWindow window;
     window.resize(640, 400);
     window.setColor(Qt::transparent);
-    auto* shape = qobject_cast<QQuickItem*>(component.create());
+    const std::unique_ptr<QQuickItem> shape = bench::makeView<QQuickItem>(component, "the bare pill");
+    if (!shape) {
+        state.SkipWithError("the bare pill did not load");
+        return;
+    }
     shape->setParentItem(window.contentItem());
     int round = 0;
     for (auto _ : state) {

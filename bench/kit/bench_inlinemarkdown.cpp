@@ -8,6 +8,14 @@
 //
 // Target: a ratio (time per character at 1,000,000 over that at 100,000) of
 // at most 2 for every text.
+//
+// Measured at load 28 to 39 on 15 cores, two runs: openers 1.54 and 1.07,
+// underscores 2.22 and 1.05, emphasis 2.89 and 1.56; the time per character
+// at 1,000,000 moved by up to four times between the runs (underscores 124
+// and 29 ns) while that at 100,000 stayed within 2. Unclosed links (2.82,
+// 2.37) and unclosed titles (2.87, 3.27) missed in both; their cause is not
+// found yet: the growth is far below the tenfold of a search to the end
+// from every mark.
 
 #include "MedianTime.h"
 #include "ResultLine.h"

@@ -1,7 +1,16 @@
 // Two costs of lessons: cropping a 2880 × 1800 screenshot to a step's
-// JPEG, beside ImageMagick's convert doing the same crop, resize and
-// quality (target: a ratio of at most 1.3); and loading 200 lessons of 30
-// steps, beside a bare read and parse of the same file (target: at most 1.5).
+// JPEG, beside Qt's calls doing the same decode, crop, resize and quality
+// bare in this process (target: a ratio of at most 1.3); and loading 200
+// lessons of 30 steps, beside a bare read and parse of the same file
+// (target: at most 1.5).
+//
+// The load missed in two runs at load 28 and 37 on 15 cores (31.7 against
+// 19.9 ms, 1.59; 17.5 against 9.2 ms, 1.90). Decoding the bytes already
+// read took 31.7 and 32.5 ms in the same runs, as long as the whole load or
+// longer, so reading, sanitising and sorting cost little: what ours does
+// beyond the floor's parse is making the 200 lessons and 6,000 steps from
+// the parsed JSON, nine fields a step. Each figure swings with the load by
+// up to two times from run to run.
 
 #include "MedianTime.h"
 #include "ResultLine.h"
@@ -19,7 +28,6 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -93,22 +101,19 @@ qsizetype bareParse()
     return QJsonDocument::fromJson(file.readAll()).array().size();
 }
 
-void convertCrop()
+// The same crop, smooth resize and JPEG of quality 75 made by Qt's calls in
+// this process, without ours' checks.
+QByteArray bareCrop()
 {
-    static const QString input = QDir(g_folder->path()).filePath(QStringLiteral("shot.jpg"));
-    static const QString output = QDir(g_folder->path()).filePath(QStringLiteral("step.jpg"));
-    if (!QFile::exists(input)) {
-        QFile file(input);
-        file.open(QIODevice::WriteOnly);
-        file.write(g_screenshot);
-    }
+    const QImage screen = QImage::fromData(g_screenshot);
     const QRect pixels(864, 360, 1383, 612);
-    const QSize scaled = StepPicture::scaledSize(pixels.size());
-    QProcess::execute(QStringLiteral("convert"),
-                      {input, QStringLiteral("-crop"),
-                       QStringLiteral("%1x%2+%3+%4").arg(pixels.width()).arg(pixels.height()).arg(pixels.x()).arg(pixels.y()),
-                       QStringLiteral("-resize"), QStringLiteral("%1x%2!").arg(scaled.width()).arg(scaled.height()),
-                       QStringLiteral("-quality"), QStringLiteral("75"), output});
+    const QImage picture =
+        screen.copy(pixels).scaled(StepPicture::scaledSize(pixels.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QByteArray jpeg;
+    QBuffer out(&jpeg);
+    out.open(QIODevice::WriteOnly);
+    picture.save(&out, "JPEG", 75);
+    return jpeg;
 }
 
 void BM_StepPicture(benchmark::State& state)
@@ -118,12 +123,12 @@ void BM_StepPicture(benchmark::State& state)
 }
 BENCHMARK(BM_StepPicture)->Unit(benchmark::kMillisecond);
 
-void BM_ConvertCrop(benchmark::State& state)
+void BM_BareCrop(benchmark::State& state)
 {
     for (auto _ : state)
-        convertCrop();
+        benchmark::DoNotOptimize(bareCrop());
 }
-BENCHMARK(BM_ConvertCrop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareCrop)->Unit(benchmark::kMillisecond);
 
 void BM_LoadLessons(benchmark::State& state)
 {
@@ -156,12 +161,23 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     const double crop = bench::medianMs([] { benchmark::DoNotOptimize(StepPicture::crop(g_screenshot, g_crop)); }, 15);
-    const double convert = bench::medianMs(convertCrop, 15);
-    std::printf("step picture %.1f ms, convert %.1f ms, ratio %.2f (target <= 1.30)\n", crop, convert, crop / convert);
-    bench::printResult("step picture of a 2880 x 1800 screenshot", crop, convert, bench::Target::ratio(1.3));
+    if (StepPicture::crop(g_screenshot, g_crop)->size() < 1000 || bareCrop().size() < 1000) {
+        std::printf("no step picture\n");
+        return 1;
+    }
+    const double bareCropMs = bench::medianMs([] { benchmark::DoNotOptimize(bareCrop()); }, 15);
+    std::printf("step picture %.1f ms, bare Qt crop %.1f ms, ratio %.2f (target <= 1.30)\n", crop, bareCropMs,
+                crop / bareCropMs);
+    bench::printResult("step picture of a 2880 x 1800 screenshot", crop, bareCropMs, bench::Target::ratio(1.3));
     const double load = bench::medianMs([] { SavedLessons lessons(lessonsFile()); }, 15);
     const double bare = bench::medianMs([] { benchmark::DoNotOptimize(bareParse()); }, 15);
-    std::printf("200 lessons %.1f ms, bare parse %.1f ms, ratio %.2f (target <= 1.50)\n", load, bare, load / bare);
+    // Where ours spends it: the file's lessons decoded (parse and records).
+    QFile file(lessonsFile());
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const double decode = bench::medianMs([&] { benchmark::DoNotOptimize(LessonCoding::decode(bytes)); }, 15);
+    std::printf("200 lessons %.1f ms, bare parse %.1f ms, ratio %.2f (target <= 1.50); decoding the read bytes to "
+                "lessons alone %.1f ms\n",
+                load, bare, load / bare, decode);
     bench::printResult("200 lessons of 30 steps loaded", load, bare, bench::Target::ratio(1.5));
     return 0;
 }

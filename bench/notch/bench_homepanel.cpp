@@ -1,6 +1,7 @@
 // The home panel's show to its first frame, and one refit with three
 // working jobs, five results and seven earlier chips, each beside the same
-// content shown in a bare window and measured there (the floor).
+// content shown in a bare window of the panel's size and measured there at
+// the panel's width (the floor).
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_homepanel [runs]
 //
@@ -97,17 +98,19 @@ int main(int argc, char** argv)
         f.clock.advance(1);
     }, runs);
 
-    // The floor: the same content in a bare window.
+    // The floor: the same content in a bare window of the panel's size, laid
+    // out at the panel's width.
+    const QSize shown = window->size();
     HomeView view(panel, true);
     QuickSettingsModel quick(panel);
     QQuickWindow bare;
-    bare.resize(800, 900);
+    bare.resize(shown);
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Notch/qml/HomePanelContent.qml")));
     auto* content = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
         {{QStringLiteral("view"), QVariant::fromValue(&view)},
          {QStringLiteral("state"), QVariant::fromValue(&panel.state())},
          {QStringLiteral("quick"), QVariant::fromValue(&quick)},
-         {QStringLiteral("contentWidth"), 800.0}}));
+         {QStringLiteral("contentWidth"), double(shown.width())}}));
     if (!content) {
         std::printf("the content did not load: %s\n", qPrintable(component.errorString()));
         return 1;

@@ -92,22 +92,23 @@ int main(int argc, char** argv)
     watch.follow(&assistant);
     QQmlComponent heard(&engine);
     heard.setData(heardView, QUrl(QStringLiteral("qrc:/bench/Heard.qml")));
-    std::unique_ptr<QObject> bubble(heard.createWithInitialProperties({{QStringLiteral("watch"), QVariant::fromValue(&watch)}}));
-    if (!bubble) {
-        std::printf("the bubble did not load: %s\n", qPrintable(heard.errorString()));
+    std::unique_ptr<QQuickItem> bubble =
+        bench::makeView<QQuickItem>(heard, "the bubble", {{QStringLiteral("watch"), QVariant::fromValue(&watch)}});
+    if (!bubble)
         return 1;
-    }
     QQuickWindow window;
-    const double ours = toFrame(window, qobject_cast<QQuickItem*>(bubble.get()), runs, [&](const QString& caption) {
+    const double ours = toFrame(window, bubble.get(), runs, [&](const QString& caption) {
         assistant.currentCaption = caption;
         Q_EMIT assistant.captionChanged();
     });
 
     QQmlComponent text(&engine);
     text.setData(bareView, QUrl(QStringLiteral("qrc:/bench/Bare.qml")));
-    std::unique_ptr<QObject> plain(text.create());
+    std::unique_ptr<QQuickItem> plain = bench::makeView<QQuickItem>(text, "the bare text");
+    if (!plain)
+        return 1;
     QQuickWindow bareWindow;
-    const double bare = toFrame(bareWindow, qobject_cast<QQuickItem*>(plain.get()), runs, [&](const QString& caption) {
+    const double bare = toFrame(bareWindow, plain.get(), runs, [&](const QString& caption) {
         plain->setProperty("text", caption);
     });
     std::printf("caption to heard bubble frame %.2f ms, bare Text %.2f ms, ratio %.2f (target <= 1.50)\n", ours, bare,

@@ -1,8 +1,10 @@
 // The process's CPU time over 10 s of the circle practice page (its ring
-// drawing in on a 4 s loop with the orb at its tip) and of the interview's
-// voice bars, each beside a bare Shapes window drawing the same ring path in
-// on the same loop at the same rate (for the page, in a window of the page's
-// size). Run under a real X server:
+// drawing in on a 4 s loop with the orb at its tip), beside a bare Shapes
+// window of the page's size drawing the same ring path in on the same loop
+// at the same rate; and of the interview's voice bars (the kit's bars as the
+// heard bubble sets them), beside seven bare rectangles taking the same
+// heights on the same 67 ms timer in a window of the same size. Run under a
+// real X server:
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_practicemotion [seconds]
 //
@@ -72,6 +74,51 @@ Item {
 }
 )";
 
+// The interview's voice bars: the kit's, moving as the heard bubble has them.
+const QByteArray interviewBars = R"(
+import QtQuick
+import Vimsel.Kit
+import Vimsel.Onboarding
+VoiceBars {
+    moving: true
+    interval: 67
+    clock: function() { return BubbleText.referenceSeconds(Date.now()) }
+    t: BubbleText.referenceSeconds(Date.now())
+    barHeight: function(index, t) { return BubbleText.barHeight(index, t, false) }
+    tone: "#4A7DFF"
+}
+)";
+
+// Seven rectangles of the same widths, gaps and colours taking the same
+// heights on the same timer, in plain Qt Quick.
+const QByteArray bareBars = R"(
+import QtQuick
+Row {
+    id: bars
+    property real t: Date.now() / 1000
+    spacing: 3
+    height: 18
+    Timer {
+        interval: 67
+        repeat: true
+        running: true
+        onTriggered: bars.t = Date.now() / 1000
+    }
+    Repeater {
+        model: 7
+        Rectangle {
+            required property int index
+            readonly property var bases: [6, 14, 18, 10, 16, 7, 12]
+            anchors.verticalCenter: parent.verticalCenter
+            width: 3
+            radius: 1.5
+            height: bases[index] * (0.7 + 0.3 * Math.sin(6 * bars.t + 0.9 * index))
+            color: index % 4 < 2 ? "#4A7DFF" : "#FF6A2B"
+        }
+    }
+}
+)";
+
 double processSeconds()
 {
     timespec now{};
@@ -100,13 +147,13 @@ double cpuOver(QObject* view, QSize size, double seconds)
     return used;
 }
 
-std::unique_ptr<QObject> make(QQmlEngine& engine, const QUrl& file, const QVariantMap& properties = {})
+// The object a QML text makes, or null with its errors printed.
+std::unique_ptr<QObject> fromText(QQmlEngine& engine, const QByteArray& text, const char* what,
+                                  const QVariantMap& properties = {})
 {
-    QQmlComponent component(&engine, file);
-    std::unique_ptr<QObject> made(component.createWithInitialProperties(properties));
-    if (!made)
-        std::printf("%s did not load: %s\n", qPrintable(file.toString()), qPrintable(component.errorString()));
-    return made;
+    QQmlComponent component(&engine);
+    component.setData(text, QUrl(QStringLiteral("qrc:/bench/") + QString::fromLatin1(what) + QStringLiteral(".qml")));
+    return bench::makeView(component, what, properties);
 }
 
 } // namespace
@@ -127,21 +174,18 @@ int main(int argc, char** argv)
     });
     WelcomeFlow flow(services);
     flow.go(WelcomeStep::circle);
-    std::unique_ptr<QObject> page = make(engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Onboarding/qml/CircleStepPage.qml")),
-                                         {{QStringLiteral("flow"), QVariant::fromValue(&flow)}});
-    std::unique_ptr<QObject> bars = make(engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Onboarding/qml/VoiceBars.qml")));
+    QQmlComponent pageComponent(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Onboarding/qml/CircleStepPage.qml")));
+    std::unique_ptr<QObject> page =
+        bench::makeView(pageComponent, "the circle page", {{QStringLiteral("flow"), QVariant::fromValue(&flow)}});
+    std::unique_ptr<QObject> bars = fromText(engine, interviewBars, "InterviewBars");
 
     QVariantList points;
     for (int i = 0; i <= 120; ++i)
         points.append(RingStroke::ring().pointAtPercent(i / 120.0));
-    QQmlComponent ringComponent(&engine);
-    ringComponent.setData(bareRing, QUrl(QStringLiteral("qrc:/bench/BareRing.qml")));
-    std::unique_ptr<QObject> ring(ringComponent.createWithInitialProperties({{QStringLiteral("points"), points}}));
-    if (!page || !bars || !ring) {
-        if (!ring)
-            std::printf("the bare ring did not load: %s\n", qPrintable(ringComponent.errorString()));
+    std::unique_ptr<QObject> ring = fromText(engine, bareRing, "BareRing", {{QStringLiteral("points"), points}});
+    std::unique_ptr<QObject> plainBars = fromText(engine, bareBars, "BareBars");
+    if (!page || !bars || !ring || !plainBars)
         return 1;
-    }
     if (auto* item = qobject_cast<QQuickItem*>(page.get()))
         item->setSize({800, 512});
 
@@ -149,12 +193,12 @@ int main(int argc, char** argv)
     const QSize pageSize(800, 512);
     const double barePage = cpuOver(ring.get(), pageSize, seconds);
     const double circle = cpuOver(page.get(), pageSize, seconds);
-    const double bare = cpuOver(ring.get(), {300, 190}, seconds);
     const double voice = cpuOver(bars.get(), {60, 18}, seconds);
+    const double bare = cpuOver(plainBars.get(), {60, 18}, seconds);
     std::printf("circle page %.0f ms CPU in %.0f s, bare Shapes ring %.0f ms, ratio %.2f (target <= 1.50)\n",
                 circle * 1000, seconds, barePage * 1000, circle / barePage);
     bench::printResult("circle practice page CPU", circle * 1000, barePage * 1000, bench::Target::ratio(1.5));
-    std::printf("voice bars %.0f ms CPU in %.0f s, bare Shapes ring %.0f ms, ratio %.2f (target <= 1.50)\n",
+    std::printf("voice bars %.0f ms CPU in %.0f s, bare bars %.0f ms, ratio %.2f (target <= 1.50)\n",
                 voice * 1000, seconds, bare * 1000, voice / bare);
     bench::printResult("interview voice bars CPU", voice * 1000, bare * 1000, bench::Target::ratio(1.5));
     return 0;

@@ -67,19 +67,16 @@ struct Flows {
 // The flow's view in a bare window of the welcome's size.
 struct BareWindow {
     QQuickWindow window;
-    std::unique_ptr<QObject> view;
+    std::unique_ptr<QQuickItem> view;
 
     bool show(QQmlEngine& engine, WelcomeFlow& flow)
     {
         QQmlComponent component(&engine, viewFile);
-        view.reset(component.createWithInitialProperties({{QStringLiteral("flow"), QVariant::fromValue(&flow)}}));
-        auto* item = qobject_cast<QQuickItem*>(view.get());
-        if (!item) {
-            std::printf("the view did not load: %s\n", qPrintable(component.errorString()));
+        view = bench::makeView<QQuickItem>(component, "the view", {{QStringLiteral("flow"), QVariant::fromValue(&flow)}});
+        if (!view)
             return false;
-        }
         window.resize(800, 640);
-        item->setParentItem(window.contentItem());
+        view->setParentItem(window.contentItem());
         flow.setWindow(&window);
         window.show();
         return bench::nextFrame(window);
@@ -151,7 +148,7 @@ int main(int argc, char** argv)
     bare.resize(800, 512);
     bare.show();
     bench::nextFrame(bare);
-    std::unique_ptr<QObject> page;
+    std::unique_ptr<QQuickItem> page;
     const QHash<WelcomeStep, QUrl> pages = OnboardingComposition::pages();
     const double goBare = bench::medianMs([&] {
         other = !other;
@@ -160,15 +157,13 @@ int main(int argc, char** argv)
         bareFlow->go(step);
         page.reset();
         QQmlComponent component(&engine, pages.value(step));
-        page.reset(component.createWithInitialProperties({{QStringLiteral("flow"), QVariant::fromValue(bareFlow.get())}}));
-        auto* item = qobject_cast<QQuickItem*>(page.get());
-        if (!item) {
-            std::printf("the page did not load: %s\n", qPrintable(component.errorString()));
+        page = bench::makeView<QQuickItem>(component, "the page", {{QStringLiteral("flow"), QVariant::fromValue(bareFlow.get())}});
+        if (!page) {
             shown = false;
             return;
         }
-        item->setParentItem(bare.contentItem());
-        item->setSize(bare.size());
+        page->setParentItem(bare.contentItem());
+        page->setSize(bare.size());
         swapped.wait(5000);
     }, runs * 2);
     if (!shown)

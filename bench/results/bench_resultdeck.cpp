@@ -9,6 +9,7 @@
 
 #include "MedianTime.h"
 #include "ResultLine.h"
+#include "ViewEngine.h"
 #include "ResultsFixture.h"
 
 #include "results/ResultDeckLook.h"
@@ -58,17 +59,18 @@ int main(int argc, char** argv)
     const QUuid extra = deck.cardJobs().constFirst().id;
 
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Results/qml/ResultDeckView.qml")));
-    if (!component.isReady()) {
-        std::printf("the deck view did not load: %s\n", qPrintable(component.errorString()));
-        return 1;
-    }
     QQuickWindow window;
     window.resize(420, 400);
+    bool loaded = true;
     const double show = bench::medianMs([&] {
         ResultDeckLook look(services, 400, extra);
-        std::unique_ptr<QObject> view(
-            component.createWithInitialProperties({{QStringLiteral("look"), QVariant::fromValue(&look)}}));
-        qobject_cast<QQuickItem*>(view.get())->setParentItem(window.contentItem());
+        std::unique_ptr<QQuickItem> view =
+            bench::makeView<QQuickItem>(component, "the deck view", {{QStringLiteral("look"), QVariant::fromValue(&look)}});
+        if (!view) {
+            loaded = false;
+            return;
+        }
+        view->setParentItem(window.contentItem());
         window.show();
         firstFrame(window);
         window.hide();
@@ -77,13 +79,19 @@ int main(int argc, char** argv)
     // The floor: the same view made and shown on values computed once.
     ResultDeckLook fixed(services, 400, extra);
     const double floor = bench::medianMs([&] {
-        std::unique_ptr<QObject> view(
-            component.createWithInitialProperties({{QStringLiteral("look"), QVariant::fromValue(&fixed)}}));
-        qobject_cast<QQuickItem*>(view.get())->setParentItem(window.contentItem());
+        std::unique_ptr<QQuickItem> view =
+            bench::makeView<QQuickItem>(component, "the deck view", {{QStringLiteral("look"), QVariant::fromValue(&fixed)}});
+        if (!view) {
+            loaded = false;
+            return;
+        }
+        view->setParentItem(window.contentItem());
         window.show();
         firstFrame(window);
         window.hide();
     }, runs);
+    if (!loaded)
+        return 1;
 
     std::printf("show to first frame: %.2f ms (floor %.2f ms, ratio %.2f)\n", show, floor, show / floor);
     bench::printResult("result deck show to first frame", show, floor, bench::Target::ratio(1.5));

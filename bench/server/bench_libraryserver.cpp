@@ -7,8 +7,9 @@
 // the probe on a quiet server. Target: under 50 ms. Then the item list of
 // a large library (300 one-hour meetings of 1,000 segments, 500
 // recordings), listed and searched over HTTP, beside the floor of encoding
-// the same answer alone. Target: under 50 ms, and a two-letter search that
-// finds nothing under 10 ms.
+// the same answer alone, the first list and search right after the store
+// changed included. Target: under 50 ms, and a two-letter search that finds
+// nothing under 10 ms.
 
 #include "LibraryServerBench.h"
 #include "ResultLine.h"
@@ -30,6 +31,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,11 +81,12 @@ void throughput(bench::LibraryServerBench& ours)
                         row.name, connections, library, oursResult.cpuMicrosPerRequest, plain,
                         nginxResult.cpuMicrosPerRequest, plain > 0 ? library / plain : 0.0);
             // Fewer requests per second is worse: the line compares the time per
-            // request, so a ratio of at least 0.8 is one of at most 1.25.
+            // request, so a ratio of at least 0.8 is one of at most 1.25. No
+            // answers at all is no time that could meet it.
             const std::string path =
                 std::string("library server, ") + row.name + ", " + std::to_string(connections) + " connections";
-            bench::printResult(path.c_str(), library > 0 ? 1e3 / library : 0, plain > 0 ? 1e3 / plain : 0,
-                               bench::Target::ratio(1.25));
+            bench::printResult(path.c_str(), library > 0 ? 1e3 / library : std::numeric_limits<double>::infinity(),
+                               plain > 0 ? 1e3 / plain : 0, bench::Target::ratio(1.25));
         }
     }
 }
@@ -192,22 +195,53 @@ void hugeHeads(bench::LibraryServerBench& ours)
 
 void itemList(bench::LibraryServerBench& ours)
 {
-    fillLibrary(*ours.store);
     const quint16 port = *ours.server->port();
-    // The first answer waits for the catalog to be made.
+    // The first list waits for the catalog's items; the first search for
+    // their search texts, made apart.
+    fillLibrary(*ours.store);
     QElapsedTimer made;
     made.start();
     fetch(port, "/api/items");
-    std::printf("large library: first list after the store changed %.1f ms\n", double(made.nsecsElapsed()) / 1e6);
+    const double firstList = double(made.nsecsElapsed()) / 1e6;
+    fetch(port, "/api/items?q=xylophone");
+    const double firstSearch = double(made.nsecsElapsed()) / 1e6;
+    QList<Meeting> renamed = ours.store->meetings();
+    renamed[3].title += QStringLiteral(" (renamed)");
+    ours.store->setMeetings(renamed);
+    made.start();
+    fetch(port, "/api/items?q=xylophone");
+    std::printf("large library: first search after the store changed answered %.1f ms after the change; after one "
+                "meeting changed %.1f ms\n",
+                firstSearch, double(made.nsecsElapsed()) / 1e6);
 
     const LibraryCatalog catalog(ours.store->recordings(), ours.store->meetings());
+    (void)catalog.items(QStringLiteral("x"));
+    const double encoded = bench::medianMs(
+        [&] { (void)QJsonDocument(QJsonObject{{"items", catalog.items(std::nullopt)}}).toJson(QJsonDocument::Compact); },
+        15);
+    std::printf("large library, first list after the store changed: %.1f ms (encoding the whole list alone %.1f ms; "
+                "target < 50 ms)\n",
+                firstList, encoded);
+    bench::printResult("large library, first list after the store changed", firstList, encoded,
+                       bench::Target::limit(50));
     const double whole = bench::medianMs(
-        [&] { const LibraryCatalog again(ours.store->recordings(), ours.store->meetings()); }, 5);
+        [&] {
+            LibraryCatalog again(ours.store->recordings(), ours.store->meetings());
+            for (LibraryCatalog::Texts& share : again.unindexed(1)) {
+                share.make();
+                again.index(std::move(share));
+            }
+        },
+        5);
     QList<Meeting> changed = ours.store->meetings();
     changed[7].title += QStringLiteral(" (renamed)");
+    const double listed = bench::medianMs(
+        [&] { const LibraryCatalog again(ours.store->recordings(), ours.store->meetings()); }, 5);
     const double one = bench::medianMs(
         [&] { const LibraryCatalog again(ours.store->recordings(), changed, &catalog); }, 15);
-    std::printf("large library: catalog made whole %.1f ms, again after one meeting changed %.2f ms\n", whole, one);
+    std::printf("large library: catalog made whole %.1f ms (its items alone %.1f ms), again after one meeting "
+                "changed %.2f ms\n",
+                whole, listed, one);
     const struct {
         const char* name;
         QByteArray target;
@@ -220,11 +254,7 @@ void itemList(bench::LibraryServerBench& ours)
     };
     for (const auto& row : rows) {
         const double served = bench::medianMs([&] { fetch(port, row.target); }, 15);
-        const double floor = bench::medianMs(
-            [&] {
-                (void)QJsonDocument(QJsonObject{{"items", catalog.items(std::nullopt)}}).toJson(QJsonDocument::Compact);
-            },
-            15);
+        const double floor = encoded;
         const double limit = row.query && row.query->size() == 2 ? 10 : 50;
         std::printf("large library, %s: %.1f ms (encoding the whole list alone %.1f ms, ratio %.2f; target < %.0f ms)\n",
                     row.name, served, floor, floor > 0 ? served / floor : 0.0, limit);

@@ -1,16 +1,21 @@
 // The library server's media route under wrk on loopback, beside
 // nginx-light serving the same 100 MiB file: random 1 MiB ranges, then
-// open ranges (8 MiB answers), every request on a connection of its own.
-// Target: a ratio of requests per second of at least 0.8 for each.
+// open ranges, every request on a connection of its own. Ours answers an
+// open range with at most 8 MiB, so nginx is asked for the same 8 MiB as a
+// closed range: both send the same bytes. Target: a ratio of requests per
+// second of at least 0.8 for each.
 
 #include "LibraryServerBench.h"
 #include "LoadRun.h"
 #include "PlainFileServer.h"
 #include "ResultLine.h"
 
+#include "server/ByteRange.h"
+
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 
 using namespace vimsel;
@@ -29,30 +34,38 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString media = QStringLiteral("/media/") + json::uuidText(recording.id);
+    const QString oneMiB = QStringLiteral("(function() local s = math.random(0, size - 1048576) return "
+                                          "\"bytes=\" .. s .. \"-\" .. (s + 1048575) end)()");
+    // The same starts from the same seed on both sides.
+    const QString openStart = QStringLiteral("\"bytes=\" .. math.random(0, size - 1048576) .. \"-\"");
+    const QString sameEight = QStringLiteral("(function() local s = math.random(0, size - 1048576) return "
+                                             "\"bytes=\" .. s .. \"-\" .. math.min(s + %1, size - 1) end)()")
+                                  .arg(ByteRange::chunkSpan);
     const struct {
         const char* name;
         QString range;
+        QString nginxRange;
     } rows[] = {
-        {"1 MiB ranges", QStringLiteral("(function() local s = math.random(0, size - 1048576) return "
-                                        "\"bytes=\" .. s .. \"-\" .. (s + 1048575) end)()")},
-        // nginx answers the whole rest of the file, ours at most 8 MiB.
-        {"open ranges (8 MiB from ours)", QStringLiteral("\"bytes=\" .. math.random(0, size - 1048576) .. \"-\"")},
+        {"1 MiB ranges", oneMiB, oneMiB},
+        {"open ranges (8 MiB answers)", openStart, sameEight},
     };
     for (const auto& row : rows) {
         const auto [oursRun, nginxRun] =
             bench::inTurn(bench::LoadRun{ours.url(), media, 16, 4, row.range, fileBytes,
                                          bench::ownThreadSchedstat("library-server")},
-                          bench::LoadRun{nginx.url(), QStringLiteral("/clip.mp4"), 16, 4, row.range, fileBytes,
+                          bench::LoadRun{nginx.url(), QStringLiteral("/clip.mp4"), 16, 4, row.nginxRange, fileBytes,
                                          nginx.schedstat()});
         const double library = oursRun.requestsPerSecond;
         const double plain = nginxRun.requestsPerSecond;
-        std::printf("%s, 16 connections: library server %.0f requests/s (%.1f us of CPU each), nginx %.0f "
-                    "requests/s (%.1f us each), ratio %.2f (target >= 0.80)\n",
-                    row.name, library, oursRun.cpuMicrosPerRequest, plain, nginxRun.cpuMicrosPerRequest,
-                    plain > 0 ? library / plain : 0.0);
+        std::printf("%s, 16 connections: library server %.0f requests/s (%.1f us of CPU and %.2f MiB each), nginx "
+                    "%.0f requests/s (%.1f us and %.2f MiB each), ratio %.2f (target >= 0.80)\n",
+                    row.name, library, oursRun.cpuMicrosPerRequest, oursRun.mibPerRequest, plain,
+                    nginxRun.cpuMicrosPerRequest, nginxRun.mibPerRequest, plain > 0 ? library / plain : 0.0);
         // Fewer requests per second is worse: the line compares the time per
-        // request, so a ratio of at least 0.8 is one of at most 1.25.
-        bench::printResult((std::string("media route, ") + row.name).c_str(), library > 0 ? 1e3 / library : 0,
+        // request, so a ratio of at least 0.8 is one of at most 1.25. No
+        // answers at all is no time that could meet it.
+        bench::printResult((std::string("media route, ") + row.name).c_str(),
+                           library > 0 ? 1e3 / library : std::numeric_limits<double>::infinity(),
                            plain > 0 ? 1e3 / plain : 0, bench::Target::ratio(1.25));
     }
     return 0;

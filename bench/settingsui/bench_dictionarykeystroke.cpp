@@ -54,8 +54,12 @@ void keystroke(benchmark::State& state)
     DictionaryPageModel model(folder.store.get());
     QQuickWindow window;
     QQmlComponent component(&bench::viewEngine(), DictionaryPageModel::view());
-    std::unique_ptr<QQuickItem> page(
-        qobject_cast<QQuickItem*>(component.createWithInitialProperties({{"model", QVariant::fromValue(&model)}})));
+    std::unique_ptr<QQuickItem> page =
+        bench::makeView<QQuickItem>(component, "the dictionary page", {{"model", QVariant::fromValue(&model)}});
+    if (!page) {
+        state.SkipWithError("the dictionary page did not load");
+        return;
+    }
     page->setParentItem(window.contentItem());
     window.resize(760, 640);
     page->setSize(window.size());

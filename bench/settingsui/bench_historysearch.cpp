@@ -65,7 +65,9 @@ double untilFrame(QQuickWindow* window, const std::function<void()>& change)
 std::unique_ptr<QQuickItem> show(QQuickWindow& window, const QUrl& url, const QVariantMap& properties)
 {
     QQmlComponent component(&bench::viewEngine(), url);
-    std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties)));
+    std::unique_ptr<QQuickItem> item = bench::makeView<QQuickItem>(component, "the history page", properties);
+    if (!item)
+        return nullptr;
     item->setParentItem(window.contentItem());
     item->setSize(window.size());
     window.resize(760, 640);
@@ -84,6 +86,10 @@ void searchKeystroke(benchmark::State& state)
     HistoryPageModel model(in);
     QQuickWindow window;
     const auto page = show(window, HistoryPageModel::view(), {{"model", QVariant::fromValue(&model)}});
+    if (!page) {
+        state.SkipWithError("the history page did not load");
+        return;
+    }
     bool other = false;
     for (auto _ : state) {
         other = !other;
@@ -102,7 +108,11 @@ void plainFilter(benchmark::State& state)
                       " Column { id: column; width: parent.width\n"
                       "  Repeater { model: texts; Text { width: column.width; wrapMode: Text.Wrap; text: modelData } } } }",
                       QUrl());
-    std::unique_ptr<QQuickItem> list(qobject_cast<QQuickItem*>(component.create()));
+    std::unique_ptr<QQuickItem> list = bench::makeView<QQuickItem>(component, "the bare list");
+    if (!list) {
+        state.SkipWithError("the bare list did not load");
+        return;
+    }
     list->setParentItem(window.contentItem());
     window.resize(760, 640);
     list->setSize(window.size());

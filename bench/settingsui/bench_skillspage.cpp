@@ -7,6 +7,7 @@
 #include "AccountPeer.h"
 #include "BenchMain.h"
 #include "ResultLine.h"
+#include "ViewEngine.h"
 #include "CloudFixture.h"
 #include "FakeFileTrash.h"
 
@@ -117,8 +118,12 @@ void skillsPage(benchmark::State& state)
         SkillsPageModel model(in);
         QQuickWindow window;
         window.resize(820, 720);
-        std::unique_ptr<QObject> view(component.createWithInitialProperties({{"model", QVariant::fromValue(&model)}}));
-        auto* item = qobject_cast<QQuickItem*>(view.get());
+        std::unique_ptr<QQuickItem> item =
+            bench::makeView<QQuickItem>(component, "the skills page", {{"model", QVariant::fromValue(&model)}});
+        if (!item) {
+            state.SkipWithError("the skills page did not load");
+            break;
+        }
         item->setParentItem(window.contentItem());
         item->setSize(window.size());
         window.show();
@@ -149,9 +154,12 @@ void skillsPageBare(benchmark::State& state)
         section.load();
         QQuickWindow window;
         window.resize(820, 720);
-        std::unique_ptr<QObject> view(component.createWithInitialProperties(
-            {{"rows", rows}, {"section", QVariant::fromValue(&section)}}));
-        auto* item = qobject_cast<QQuickItem*>(view.get());
+        std::unique_ptr<QQuickItem> item = bench::makeView<QQuickItem>(
+            component, "the bare rows", {{"rows", rows}, {"section", QVariant::fromValue(&section)}});
+        if (!item) {
+            state.SkipWithError("the bare rows did not load");
+            break;
+        }
         item->setParentItem(window.contentItem());
         item->setSize(window.size());
         window.show();

@@ -11,6 +11,12 @@
 //
 // The time per frame is the GUI thread's CPU time plus the synchronisation
 // that blocks it (see GuiFrameTime.h). Target: at most 1.3 times the bare view.
+//
+// Missed (load 41 on 15 cores, one round): the stage 0.576 ms a frame (sync
+// 0.122) beside 0.274 ms (sync 0.063) for the bare view, 2.10 times. The
+// labels are not the cause: the same stage without labels took 0.565 ms.
+// What else the stage's panel does on the GUI thread each frame is not
+// measured apart yet.
 
 #include "GuiFrameTime.h"
 #include "ResultLine.h"
@@ -55,8 +61,8 @@ constexpr int measuredFrames = 60;
 const QRectF display(0, 0, 1512, 982);
 
 // A hundred little towers: a base, a post turned on it and a cap on the
-// post, every tenth cap labelled.
-QString program()
+// post, every tenth cap labelled when `labelled`.
+QString program(bool labelled = true)
 {
     QString text = QStringLiteral("title('Three hundred parts')\n");
     for (int i = 0; i < 100; ++i) {
@@ -70,7 +76,7 @@ QString program()
                     .arg(i)
                     .arg(i % 7 * 3);
         text += QStringLiteral("var s%1 = box({size: [0.1, 0.1, 0.1], at: [0, 0.16, 0], on: c%1, color: '#e0c040'})\n").arg(i);
-        if (i % 10 == 0)
+        if (labelled && i % 10 == 0)
             text += QStringLiteral("label(s%1, 'Cap %1')\n").arg(i);
     }
     return text;
@@ -87,12 +93,13 @@ struct Frames {
     QVariantMap framing;
 };
 
-// The stage's panel, built from the program, turning with its labels on.
-std::optional<Frames> stageFrames(Preferences& preferences, platform::OverlayShaping& shaping)
+// The stage's panel, built from the program, turning with its labels on
+// when `labelled`.
+std::optional<Frames> stageFrames(Preferences& preferences, platform::OverlayShaping& shaping, bool labelled = true)
 {
     SketchStage stage(bench::sketchStageServices(preferences, shaping));
     Sketch* sketch = stage.start(QStringLiteral("bench"), QStringLiteral("Bench"), false, display);
-    sketch->runtime()->feed(program());
+    sketch->runtime()->feed(program(labelled));
     bool built = false;
     QEventLoop building;
     sketch->whenBuilt([&] {
@@ -115,7 +122,7 @@ std::optional<Frames> stageFrames(Preferences& preferences, platform::OverlaySha
     if (!timing.measure(warmFrames))
         return std::nullopt;
     const std::optional<double> ms = timing.measure(measuredFrames);
-    if (!ms || staged->labels().isEmpty())
+    if (!ms || staged->labels().isEmpty() == labelled)
         return std::nullopt;
     const Frames frames{*ms, timing.threaded(), timing.syncMs(), timing.wallMs(), window->size(),
                         bench::framingOf(*staged)};
@@ -248,13 +255,15 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<double> stages, bares, plains;
+    std::vector<double> stages, bares, plains, unlabelled;
     bool threaded = true;
     for (int round = 0; round < rounds; ++round) {
         const std::optional<Frames> stage = stageFrames(preferences, shaping);
         const std::optional<Frames> bare = stage ? bareFrames(parts, *stage, true) : std::nullopt;
         const std::optional<Frames> plain = bare ? bareFrames(parts, *stage, false) : std::nullopt;
-        if (!plain) {
+        // Where ours spends it: the same stage without labels.
+        const std::optional<Frames> bareStage = plain ? stageFrames(preferences, shaping, false) : std::nullopt;
+        if (!bareStage) {
             std::printf("frames did not come\n");
             return 1;
         }
@@ -262,10 +271,12 @@ int main(int argc, char** argv)
         stages.push_back(stage->ms);
         bares.push_back(bare->ms);
         plains.push_back(plain->ms);
+        unlabelled.push_back(bareStage->ms);
         std::printf("round %d: stage %.3f ms (sync %.3f, wall %.0f), bare in the studio %.3f ms (sync %.3f, wall %.0f), "
                     "bare with one light %.3f ms (sync %.3f, wall %.0f)\n",
                     round + 1, stage->ms, stage->syncMs, stage->wallMs, bare->ms, bare->syncMs, bare->wallMs,
                     plain->ms, plain->syncMs, plain->wallMs);
+        std::printf("round %d: the stage without labels %.3f ms\n", round + 1, bareStage->ms);
     }
     if (!threaded) {
         std::printf("the render loop was not threaded\n");
@@ -275,6 +286,7 @@ int main(int argc, char** argv)
     std::printf("GUI-thread time per frame of a turning 300-part sketch %.3f ms, bare View3D in the studio %.3f ms, "
                 "ratio %.2f (target <= 1.30); with one light %.3f ms, ratio %.2f\n",
                 stage, bare, stage / bare, plain, stage / plain);
+    std::printf("the stage without labels %.3f ms\n", bench::median(unlabelled));
     bench::printResult("GUI thread per frame of a turning 300-part sketch", stage, bare, bench::Target::ratio(1.3));
     return 0;
 }

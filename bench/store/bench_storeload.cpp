@@ -188,8 +188,24 @@ int main(int argc, char** argv)
     }
     std::sort(loads.begin(), loads.end());
     const double load = loads[loads.size() / 2];
-    std::printf("store load %.1f ms, bare read and parse %.1f ms, ratio %.2f (target <= 1.50)\n", load, bare,
-                load / bare);
+    // What ours does beyond the floor: the records made from the parsed lists.
+    const auto parsed = [](const char* name) {
+        QFile file(QDir(g_folder->data).filePath(QString::fromLatin1(name)));
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).array() : QJsonArray();
+    };
+    const QJsonArray history = parsed("history.json");
+    const QJsonArray meetings = parsed("meetings.json");
+    const QJsonArray recordings = parsed("recordings.json");
+    const double records = bench::medianMs(
+        [&] {
+            benchmark::DoNotOptimize(json::readArray<HistoryEntry>(history, &HistoryEntry::fromJson));
+            benchmark::DoNotOptimize(json::readArray<Meeting>(meetings, &Meeting::fromJson));
+            benchmark::DoNotOptimize(json::readArray<Recording>(recordings, &Recording::fromJson));
+        },
+        15);
+    std::printf("store load %.1f ms, bare read and parse %.1f ms, ratio %.2f (target <= 1.50); the records made from "
+                "the parsed lists alone %.1f ms\n",
+                load, bare, load / bare, records);
     bench::printResult("store load of a full data folder", load, bare, bench::Target::ratio(1.5));
     return 0;
 }

@@ -15,7 +15,8 @@ namespace vimsel::bench {
 
 // The console reporter that also keeps each run's real time per iteration,
 // in milliseconds, by its function and arguments ("fill/4096"); with
-// repetitions, the median of them.
+// repetitions, the median of them. It notes whether any run stopped with an
+// error.
 class KeepingReporter : public benchmark::ConsoleReporter {
 public:
     // In colour on a terminal only, as the library's own reporter: the
@@ -28,6 +29,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
+            failed() = failed() || run.error_occurred;
             if (run.error_occurred || run.report_big_o || run.report_rms)
                 continue;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
@@ -44,6 +46,11 @@ public:
         static std::map<std::string, double> kept;
         return kept;
     }
+    static bool& failed()
+    {
+        static bool any = false;
+        return any;
+    }
 };
 
 // The real time per iteration of the benchmark run as `name`, in
@@ -56,7 +63,7 @@ inline double realMs(const std::string& name)
 }
 
 // Every registered benchmark, printed as usual and kept for realMs(), then
-// `report` (the result lines).
+// `report` (the result lines). Fails when a run stopped with an error.
 inline int runRegistered(int argc, char** argv, const std::function<void()>& report = {})
 {
     benchmark::Initialize(&argc, argv);
@@ -65,7 +72,7 @@ inline int runRegistered(int argc, char** argv, const std::function<void()>& rep
     benchmark::Shutdown();
     if (report)
         report();
-    return 0;
+    return KeepingReporter::failed() ? 1 : 0;
 }
 
 // The main of a benchmark that needs Qt's event loop: a core application,

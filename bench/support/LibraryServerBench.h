@@ -51,6 +51,8 @@ struct LibraryServerBench {
     LibraryServerBench()
     {
         QDir().mkpath(videos);
+        // The recordings folder the app chose, so that the server serves it.
+        fixture.preferences.setString(QString::fromLatin1(Recording::recordingsFolderKey), videos);
         LibraryApi::Services services{*store,  fixture.preferences, pipeline, ai,    [] { return false; },
                                       bridge,  files,               chooser,  [](const QString&) {},
                                       fixture.folder.path(),        QStringLiteral("1.0.0")};

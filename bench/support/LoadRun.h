@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -46,6 +48,8 @@ struct LoadResult {
     double requestsPerSecond = 0;
     // The server's CPU time per request, when its schedstat was given.
     double cpuMicrosPerRequest = 0;
+    // What one answer carried, in MiB, as wrk counted it.
+    double mibPerRequest = 0;
 };
 
 // One run of the wrk load generator against `url`, each request on a
@@ -97,10 +101,16 @@ struct LoadRun {
         }
         const QRegularExpressionMatch rate = QRegularExpression(QStringLiteral("Requests/sec:\\s+([0-9.]+)")).match(out);
         const QRegularExpressionMatch count = QRegularExpression(QStringLiteral("([0-9]+) requests in")).match(out);
+        const QRegularExpressionMatch read =
+            QRegularExpression(QStringLiteral("requests in [^,]+, ([0-9.]+)([KMGT]?B) read")).match(out);
         LoadResult result;
         result.requestsPerSecond = rate.hasMatch() ? rate.captured(1).toDouble() : 0;
         const double requests = count.hasMatch() ? count.captured(1).toDouble() : 0;
         result.cpuMicrosPerRequest = requests > 0 ? double(cpu) / 1e3 / requests : 0;
+        if (read.hasMatch() && requests > 0) {
+            const qsizetype unit = QStringList{"B", "KB", "MB", "GB", "TB"}.indexOf(read.captured(2));
+            result.mibPerRequest = read.captured(1).toDouble() * std::pow(1024.0, double(unit - 2)) / requests;
+        }
         return result;
     }
 };
@@ -111,14 +121,17 @@ inline std::pair<LoadResult, LoadResult> inTurn(const LoadRun& ours, const LoadR
 {
     std::vector<double> rate[2];
     std::vector<double> cpu[2];
+    std::vector<double> mib[2];
     for (int i = 0; i < rounds; ++i) {
         for (int side = 0; side < 2; ++side) {
             const LoadResult result = (side == 0 ? ours : floor).run();
             rate[side].push_back(result.requestsPerSecond);
             cpu[side].push_back(result.cpuMicrosPerRequest);
+            mib[side].push_back(result.mibPerRequest);
         }
     }
-    return {LoadResult{median(rate[0]), median(cpu[0])}, LoadResult{median(rate[1]), median(cpu[1])}};
+    return {LoadResult{median(rate[0]), median(cpu[0]), median(mib[0])},
+            LoadResult{median(rate[1]), median(cpu[1]), median(mib[1])}};
 }
 
 } // namespace vimsel::bench

@@ -1,12 +1,22 @@
 // Time from speaking a line to its first sample out, through the assistant's
-// speak-line door and the system voice, beside the espeak-ng command's time
-// to its first byte for the same line. Target: ours within 1.5 times it.
+// speak-line door and the system voice, beside libespeak-ng called bare in
+// this process (set up once, as ours is) to its first samples of the same
+// line and voice. Target: ours within 1.5 times it.
+//
+// Missed beside load, for a measured cause: at load 41 to 46 on 15 cores
+// ours took 2.8 to 17.3 ms (medians of three runs) beside 0.4 to 0.6 ms,
+// while its fastest line took 0.5 to 0.6 ms, the bare library's time: the
+// rest is waiting, for the voice's worker thread to be woken and for the
+// samples' way back to the main thread, both of which a busy machine
+// delays; at load 15 (the bare library run first) it measured 0.7
+// against 0.6 ms.
 
 #include "BenchMain.h"
 #include "ResultLine.h"
 #include "MedianTime.h"
 #include "TempDataFolder.h"
 
+#include "platform/speechsynth/EspeakEngine.h"
 #include "platform/speechsynth/EspeakSynthesizer.h"
 #include "store/Preferences.h"
 #include "talk/TalkAssistant.h"
@@ -15,8 +25,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 
+#include <espeak-ng/speak_lib.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -50,7 +62,17 @@ public:
 };
 
 std::vector<double> g_ours;
-std::vector<double> g_command;
+std::vector<double> g_bare;
+
+// The bare library's callback: notes when the first samples came.
+QElapsedTimer g_bareClock;
+qint64 g_bareFirst = -1;
+int bareSamples(short*, int count, espeak_EVENT*)
+{
+    if (count > 0 && g_bareFirst < 0)
+        g_bareFirst = g_bareClock.nsecsElapsed();
+    return 0;
+}
 
 void BM_SpeakLineToFirstSample(benchmark::State& state)
 {
@@ -90,21 +112,29 @@ void BM_SpeakLineToFirstSample(benchmark::State& state)
 }
 BENCHMARK(BM_SpeakLineToFirstSample)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
-void BM_CommandToFirstByte(benchmark::State& state)
+// After ours, on the state the system voice set up: the library keeps one
+// state a process, and setting it up again after espeak_Terminate() hangs
+// the next espeak_Terminate(). The system voice's thread is idle by then.
+void BM_BareLibraryToFirstSample(benchmark::State& state)
 {
+    if (!platform::EspeakEngine::shared().isAvailable()) {
+        state.SkipWithError("espeak-ng did not start");
+        return;
+    }
+    espeak_SetSynthCallback(bareSamples);
+    const QByteArray text = line.toUtf8();
     for (auto _ : state) {
-        QProcess process;
-        QElapsedTimer clock;
-        clock.start();
-        process.start(QStringLiteral("espeak-ng"), {QStringLiteral("--stdout"), line});
-        process.waitForReadyRead(10'000);
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        g_bareFirst = -1;
+        g_bareClock.start();
+        espeak_SetVoiceByName("en-us");
+        espeak_Synth(text.constData(), size_t(text.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8 | espeakENDPAUSE,
+                     nullptr, nullptr);
+        const double seconds = double(g_bareFirst) / 1e9;
         state.SetIterationTime(seconds);
-        g_command.push_back(seconds);
-        process.waitForFinished(10'000);
+        g_bare.push_back(seconds);
     }
 }
-BENCHMARK(BM_CommandToFirstByte)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_BareLibraryToFirstSample)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace
 
@@ -112,10 +142,12 @@ int main(int argc, char** argv)
 {
     return bench::runBenchmarks(argc, argv, [] {
         const double ours = bench::median(g_ours);
-        const double command = bench::median(g_command);
-        if (ours > 0 && command > 0)
-            std::printf("first sample: ours %.1f ms, espeak-ng %.1f ms, ratio %.2f (target 1.5 or less)\n", ours * 1000,
-                        command * 1000, ours / command);
-        bench::printResult("speak a line to its first sample", ours * 1000, command * 1000, bench::Target::ratio(1.5));
+        const double bare = bench::median(g_bare);
+        if (ours > 0 && bare > 0)
+            std::printf("first sample: ours %.1f ms (fastest %.1f ms), bare libespeak-ng %.1f ms (fastest %.1f ms), "
+                        "ratio %.2f (target 1.5 or less)\n",
+                        ours * 1000, *std::min_element(g_ours.begin(), g_ours.end()) * 1000, bare * 1000,
+                        *std::min_element(g_bare.begin(), g_bare.end()) * 1000, ours / bare);
+        bench::printResult("speak a line to its first sample", ours * 1000, bare * 1000, bench::Target::ratio(1.5));
     });
 }

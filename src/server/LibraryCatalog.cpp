@@ -88,7 +88,6 @@ LibraryCatalog::Shared LibraryCatalog::recordingItem(const Recording& recording,
     }
     auto item = std::make_shared<Item>();
     item->json = LibraryItems::recordingItem(recording, linked);
-    item->search = SearchText(searchable(LibraryItems::searchText(recording, linked)));
     item->date = dateOf(item->json);
     item->recording = recording;
     if (linked)
@@ -105,7 +104,6 @@ LibraryCatalog::Shared LibraryCatalog::meetingItem(const Meeting& meeting, const
     }
     auto item = std::make_shared<Item>();
     item->json = LibraryItems::meetingItem(meeting);
-    item->search = SearchText(searchable(LibraryItems::searchText(meeting)));
     item->date = dateOf(item->json);
     item->meeting = meeting;
     return item;
@@ -136,15 +134,67 @@ LibraryCatalog::LibraryCatalog(QList<Recording> recordings, QList<Meeting> meeti
     std::stable_sort(m_items.begin(), m_items.end(), [](const Shared& a, const Shared& b) { return a->date > b->date; });
 }
 
+SearchText LibraryCatalog::searchTextOf(const Item& item)
+{
+    if (item.recording)
+        return SearchText(searchable(LibraryItems::searchText(*item.recording, item.meeting ? &*item.meeting : nullptr)));
+    return SearchText(searchable(LibraryItems::searchText(*item.meeting)));
+}
+
 QJsonArray LibraryCatalog::items(const std::optional<QString>& query) const
 {
     const QByteArray needle = searchable(trimmedSpaces(query.value_or(QString())));
     QJsonArray out;
     for (const Shared& item : m_items) {
-        if (item->search.contains(needle))
+        if (!needle.isEmpty() && !item->search)
+            item->search = searchTextOf(*item);
+        if (needle.isEmpty() || item->search->contains(needle))
             out.append(item->json);
     }
     return out;
+}
+
+bool LibraryCatalog::isReadyFor(const std::optional<QString>& query) const
+{
+    return trimmedSpaces(query.value_or(QString())).isEmpty()
+        || std::all_of(m_items.begin(), m_items.end(), [](const Shared& item) { return item->search.has_value(); });
+}
+
+std::vector<LibraryCatalog::Texts> LibraryCatalog::unindexed(int parts)
+{
+    std::vector<Texts> shares(size_t(std::max(parts, 1)));
+    for (const Shared& item : m_items) {
+        if (item->search || item->handedOut)
+            continue;
+        item->handedOut = true;
+        // Transcripts make most of the text.
+        qsizetype weight = 1;
+        if (item->meeting)
+            weight += item->meeting->segments.size();
+        if (item->recording && item->recording->segments)
+            weight += item->recording->segments->size();
+        Texts& lightest = *std::min_element(shares.begin(), shares.end(),
+                                            [](const Texts& a, const Texts& b) { return a.m_weight < b.m_weight; });
+        lightest.m_items.emplace_back(item, SearchText());
+        lightest.m_weight += weight;
+    }
+    std::erase_if(shares, [](const Texts& share) { return share.m_items.empty(); });
+    return shares;
+}
+
+void LibraryCatalog::Texts::make()
+{
+    for (auto& [item, text] : m_items)
+        text = searchTextOf(*item);
+}
+
+void LibraryCatalog::index(Texts texts)
+{
+    for (auto& [item, text] : texts.m_items) {
+        if (!item->search)
+            item->search = std::move(text);
+        item->handedOut = false;
+    }
 }
 
 const Recording* LibraryCatalog::recording(const QUuid& id) const

@@ -11,6 +11,7 @@
 #include "store/Store.h"
 
 #include <QFile>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <cstring>
@@ -21,6 +22,10 @@ namespace vimsel {
 namespace {
 
 constexpr qint64 thumbnailCap = 16 * 1024 * 1024;
+// The threads that make a new catalog's search texts at once. With one a
+// core, the server's thread, listing meanwhile, waited on them (the first
+// list of a large library took 36-105 ms against 15-29 ms with two).
+constexpr int indexingThreads = 2;
 
 HTTPResponse missing()
 {
@@ -42,12 +47,19 @@ LocalLibraryServer::LocalLibraryServer(LibraryApi::Services services, Config con
     , m_directory(services.store.directory())
     , m_api(std::move(services), *this)
 {
+    if (!m_config.runApart)
+        m_config.runApart = [](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); };
+    m_return->loop = &m_loop;
     connect(&m_store, &Store::recordingsChanged, this, &LocalLibraryServer::publish);
     connect(&m_store, &Store::meetingsChanged, this, &LocalLibraryServer::publish);
 }
 
 LocalLibraryServer::~LocalLibraryServer()
 {
+    {
+        const std::lock_guard lock(m_return->mutex);
+        m_return->loop = nullptr;
+    }
     if (m_http)
         m_loop.invoke([this] { delete std::exchange(m_http, nullptr); });
 }
@@ -98,9 +110,35 @@ void LocalLibraryServer::publish()
     // together only the last is made.
     const quint64 generation = ++m_published;
     m_loop.post([this, generation, recordings = m_store.recordings(), meetings = m_store.meetings()] {
-        if (generation == m_published.load())
-            m_catalog = LibraryCatalog(recordings, meetings, &m_catalog);
+        if (generation != m_published.load())
+            return;
+        m_catalog = LibraryCatalog(recordings, meetings, &m_catalog);
+        indexCatalog();
     });
+}
+
+void LocalLibraryServer::indexCatalog()
+{
+    for (LibraryCatalog::Texts& share : m_catalog.unindexed(indexingThreads)) {
+        m_config.runApart([this, back = m_return, texts = std::make_shared<LibraryCatalog::Texts>(std::move(share))] {
+            texts->make();
+            const std::lock_guard lock(back->mutex);
+            if (back->loop)
+                back->loop->post([this, texts] {
+                    m_catalog.index(std::move(*texts));
+                    answerSearches();
+                });
+        });
+    }
+    answerSearches();
+}
+
+void LocalLibraryServer::answerSearches()
+{
+    if (m_searches.empty() || !m_catalog.isReadyFor(m_searches.front().first))
+        return;
+    for (const auto& [query, reply] : std::exchange(m_searches, {}))
+        reply.send(HTTPResponse::json({{QStringLiteral("items"), m_catalog.items(query)}}));
 }
 
 std::optional<QUrl> LocalLibraryServer::baseURL() const
@@ -174,6 +212,10 @@ void LocalLibraryServer::route(const HTTPRequest& request, const HTTPReply& repl
     case listItems: {
         const auto q = request.query.constFind(QStringLiteral("q"));
         const std::optional<QString> query = q == request.query.constEnd() ? std::nullopt : std::optional<QString>(*q);
+        if (!m_catalog.isReadyFor(query)) {
+            m_searches.emplace_back(query, reply);
+            return;
+        }
         reply.send(HTTPResponse::json({{QStringLiteral("items"), m_catalog.items(query)}}));
         return;
     }

@@ -13,6 +13,9 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace vimsel {
 
@@ -25,7 +28,8 @@ class HTTPServer;
 // catalog the main thread hands over whenever the store's recordings or
 // meetings change; everything else that reads the store, the bridge or
 // windows is handed to LibraryApi on the main thread and its answer
-// handed back.
+// handed back. A new catalog lists at once; its search texts are made on
+// other threads, and a search waits for them.
 // Only this user's page, extension and programs may use it (ServerAccess,
 // LoopbackPeer).
 class LocalLibraryServer final : public QObject, public LibraryServer {
@@ -45,6 +49,9 @@ public:
         // Whether the other ends of connections belong to this user.
         std::function<void(std::span<const sockaddr_in> peers, const sockaddr_in& local, std::span<bool> admitted)>
             admits = LoopbackPeer::checkOwnUser;
+        // Runs work on another thread (the catalog's search texts); the
+        // global thread pool unless given.
+        std::function<void(std::function<void()> work)> runApart;
     };
 
     LocalLibraryServer(LibraryApi::Services services, Config config, QObject* parent = nullptr);
@@ -64,6 +71,10 @@ public:
 private:
     // Hands the store's lists to the server's loop.
     void publish();
+    // On the server's loop: has the catalog's missing search texts made
+    // apart, and answers the searches waiting for them once they are in.
+    void indexCatalog();
+    void answerSearches();
     // On the server's loop.
     void route(const HTTPRequest& request, const HTTPReply& reply);
     void media(const QString& id, const HTTPRequest& request, const HTTPReply& reply) const;
@@ -84,6 +95,14 @@ private:
     std::atomic<quint64> m_published{0};
     // On the server's loop only.
     LibraryCatalog m_catalog;
+    // Searches waiting for the catalog's search texts.
+    std::vector<std::pair<std::optional<QString>, HTTPReply>> m_searches;
+    // Where search texts made apart go back to while the server is there.
+    struct Return {
+        std::mutex mutex;
+        ServerLoop* loop = nullptr;
+    };
+    std::shared_ptr<Return> m_return = std::make_shared<Return>();
     // Last, so that its thread ends before the rest goes.
     ServerLoop m_loop;
 };

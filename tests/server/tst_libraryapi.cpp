@@ -15,6 +15,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
 using namespace vimsel;
 using namespace vimsel::test;
 using Reply = AccountPeer::Reply;
@@ -38,6 +43,38 @@ bool makeClip(const QString& path, int seconds)
                             "-c:v", "mpeg4", "-q:v", "5", path});
     return QSignalSpy(&ffmpeg, &QProcess::finished).wait(60000) && ffmpeg.exitCode() == 0;
 }
+
+// Work the server hands to other threads, held until the test runs it.
+struct HeldWork {
+    std::function<void(std::function<void()>)> runner()
+    {
+        return [this](std::function<void()> work) {
+            const std::lock_guard lock(mutex);
+            pieces.push_back(std::move(work));
+            ++count;
+        };
+    }
+    // How many pieces were handed over so far.
+    int handed()
+    {
+        const std::lock_guard lock(mutex);
+        return count;
+    }
+    std::vector<std::function<void()>> take()
+    {
+        const std::lock_guard lock(mutex);
+        return std::exchange(pieces, {});
+    }
+    static void runOnAnotherThread(const std::function<void()>& work)
+    {
+        std::thread apart(work);
+        apart.join();
+    }
+
+    std::mutex mutex;
+    std::vector<std::function<void()>> pieces;
+    int count = 0;
+};
 
 } // namespace
 
@@ -68,6 +105,64 @@ private Q_SLOTS:
         QCOMPARE(rig.get("/api/items/nope").json(), QJsonObject({{"error", "bad id"}}));
         QCOMPARE(rig.get("/api/items/nope").status, 400);
         QCOMPARE(rig.get("/api/items/" + idText(QUuid::createUuid())).status, 404);
+    }
+
+    // A change lists at once while its search texts are still being made
+    // on another thread; a search waits for them, then finds the change.
+    void searchesWaitForTheirTexts()
+    {
+        HeldWork held;
+        ServerRig rig([&held](LocalLibraryServer::Config& config) { config.runApart = held.runner(); });
+        const Meeting call = rig.addMeeting("Planning");
+        const QJsonArray listed = rig.get("/api/items").json()["items"].toArray();
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed[0].toObject()["id"].toString(), json::uuidText(call.id));
+
+        RawClient search(rig.port);
+        search.write(request("GET", "/api/items?q=budget%20TALK", rig.port));
+        QCOMPARE(rig.get("/api/items").json()["items"].toArray().size(), 1);
+        QVERIFY(search.socket().readAll().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(held.handed(), 1, 10000);
+        for (const std::function<void()>& piece : held.take())
+            HeldWork::runOnAnotherThread(piece);
+        const Answer found = search.finish();
+        QCOMPARE(found.status, 200);
+        const QJsonArray items = found.json()["items"].toArray();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items[0].toObject()["id"].toString(), json::uuidText(call.id));
+    }
+
+    // The store changes while the texts of the catalog before are being
+    // made: the list shows the change at once, and a waiting search answers
+    // only when the changed item's text is in, not when the older texts
+    // come back, and finds the change.
+    void aChangeWhileTextsAreMade()
+    {
+        HeldWork held;
+        ServerRig rig([&held](LocalLibraryServer::Config& config) { config.runApart = held.runner(); });
+        Meeting call = rig.addMeeting("Planning");
+        QTRY_COMPARE_WITH_TIMEOUT(held.handed(), 1, 10000);
+        RawClient search(rig.port);
+        search.write(request("GET", "/api/items?q=REVIEW", rig.port));
+        call.title = QStringLiteral("Planning review");
+        rig.store->updateMeeting(call);
+        const auto firstTitle = [&] {
+            return rig.get("/api/items").json()["items"].toArray().first().toObject()["title"].toString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(firstTitle(), QStringLiteral("Planning review"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(held.handed(), 2, 10000);
+
+        const std::vector<std::function<void()>> work = held.take();
+        HeldWork::runOnAnotherThread(work[0]);
+        // Answered after the older texts were taken back.
+        QCOMPARE(rig.get("/api/items").status, 200);
+        QVERIFY(search.socket().readAll().isEmpty());
+        HeldWork::runOnAnotherThread(work[1]);
+        const Answer found = search.finish();
+        QCOMPARE(found.status, 200);
+        const QJsonArray items = found.json()["items"].toArray();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items[0].toObject()["title"].toString(), QStringLiteral("Planning review"));
     }
 
     void renaming()

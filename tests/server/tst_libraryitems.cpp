@@ -10,6 +10,9 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include <thread>
+#include <vector>
+
 using namespace vimsel;
 
 namespace {
@@ -226,6 +229,83 @@ private Q_SLOTS:
         QCOMPARE(third.items(QStringLiteral("forecast"))[0].toObject()["type"].toString(), QStringLiteral("meeting"));
         QVERIFY(!third.recording(video.id));
         QCOMPARE(third.recording(recordings[0].id)->title, QStringLiteral("Renamed screen"));
+    }
+
+    // A new catalog lists before any search text is made; the texts made
+    // apart on other threads, each handed out once, find what a search
+    // finds, and a catalog made after a change needs only the changed
+    // item's text again.
+    void searchTextsMadeApart()
+    {
+        QList<Meeting> meetings{meeting("Weekly", 3), meeting("Alone", 1, {{"segments", QJsonArray()}})};
+        Recording video = recording("Recording", 3);
+        video.meetingID = meetings[0].id;
+        QList<Recording> recordings{video, recording("Screen", 2, {{"summary", "Budget again"}})};
+        LibraryCatalog first(recordings, meetings);
+        QVERIFY(first.isReadyFor(std::nullopt));
+        QVERIFY(first.isReadyFor(QStringLiteral("  ")));
+        QVERIFY(!first.isReadyFor(QStringLiteral("budget")));
+        QCOMPARE(first.items(std::nullopt).size(), 3);
+
+        std::vector<LibraryCatalog::Texts> shares = first.unindexed(2);
+        QCOMPARE(shares.size(), size_t(2));
+        QVERIFY(first.unindexed(2).empty());
+        std::vector<std::thread> makers;
+        for (LibraryCatalog::Texts& share : shares)
+            makers.emplace_back([&share] { share.make(); });
+        for (std::thread& maker : makers)
+            maker.join();
+        QVERIFY(!first.isReadyFor(QStringLiteral("budget")));
+        for (LibraryCatalog::Texts& share : shares)
+            first.index(std::move(share));
+        QVERIFY(first.isReadyFor(QStringLiteral("budget")));
+        const QJsonArray budget = first.items(QStringLiteral("BUDGET"));
+        QCOMPARE(budget.size(), 2);
+        QCOMPARE(idOf(budget[0]), json::uuidText(video.id));
+        QCOMPARE(idOf(budget[1]), json::uuidText(recordings[1].id));
+
+        recordings[1].title = QStringLiteral("Renamed screen");
+        LibraryCatalog second(recordings, meetings, &first);
+        QVERIFY(!second.isReadyFor(QStringLiteral("budget")));
+        std::vector<LibraryCatalog::Texts> changed = second.unindexed(4);
+        QCOMPARE(changed.size(), size_t(1));
+        changed[0].make();
+        second.index(std::move(changed[0]));
+        QVERIFY(second.isReadyFor(QStringLiteral("budget")));
+        QCOMPARE(second.items(QStringLiteral("renamed")).size(), 1);
+    }
+
+    // A catalog made while the texts of the one before are still out
+    // hands out only its changed item's; the older texts, taken back,
+    // serve the items it kept, and the changed item is searched by its
+    // new text only.
+    void aChangeWhileTextsAreOut()
+    {
+        const QList<Meeting> meetings{meeting("Weekly", 3)};
+        QList<Recording> recordings{recording("Screen", 2, {{"summary", "Budget again"}})};
+        LibraryCatalog first(recordings, meetings);
+        std::vector<LibraryCatalog::Texts> out = first.unindexed(2);
+        QCOMPARE(out.size(), size_t(2));
+
+        recordings[0].title = QStringLiteral("Renamed screen");
+        LibraryCatalog second(recordings, meetings, &first);
+        std::vector<LibraryCatalog::Texts> changed = second.unindexed(2);
+        QCOMPARE(changed.size(), size_t(1));
+        std::thread maker([&] {
+            for (LibraryCatalog::Texts& share : out)
+                share.make();
+        });
+        maker.join();
+        for (LibraryCatalog::Texts& share : out)
+            second.index(std::move(share));
+        QVERIFY(!second.isReadyFor(QStringLiteral("budget")));
+        changed[0].make();
+        second.index(std::move(changed[0]));
+        QVERIFY(second.isReadyFor(QStringLiteral("budget")));
+        QCOMPARE(second.items(QStringLiteral("renamed")).size(), 1);
+        QCOMPARE(second.items(QStringLiteral("screen")).size(), 1);
+        QCOMPARE(second.items(QStringLiteral("budget")).size(), 2);
+        QVERIFY(second.unindexed(2).empty());
     }
 
     void soleMeeting()
