@@ -84,10 +84,8 @@ int main(int argc, char** argv)
     shown(plain);
     const double floor = shown(plain);
     const double ours = shown(hostile);
-    if (!loaded) {
-        std::printf("the page did not load: %s\n", qPrintable(fixture.page.errorString()));
+    if (!loaded)
         return 1;
-    }
     std::printf("meeting page shown and settled, main thread: hostile notes %.1f ms, plain notes %.1f ms\n", ours,
                 floor);
     bench::printResult("meeting page with notes of three 60,000-bracket lines", ours, floor,

@@ -78,10 +78,8 @@ int main(int argc, char** argv)
         window.show();
         firstFrame(window);
     }, runs);
-    if (!loaded) {
-        std::printf("the page did not load: %s\n", qPrintable(fixture.page.errorString()));
+    if (!loaded)
         return 1;
-    }
 
     QStringList texts;
     for (const MeetingSegment& segment : meeting.segments)

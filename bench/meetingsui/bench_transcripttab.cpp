@@ -106,10 +106,8 @@ int main(int argc, char** argv)
     tab(200);
     const long small = tab(200);
     const long large = tab(20'000);
-    if (small < 0 || large < 0) {
-        std::printf("the page did not load: %s\n", qPrintable(fixture.page.errorString()));
+    if (small < 0 || large < 0)
         return 1;
-    }
 
     QStringList texts;
     for (int s = 0; s < 20'000; ++s)

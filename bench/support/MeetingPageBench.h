@@ -5,6 +5,7 @@
 #include "FakeFileTrash.h"
 #include "FakeLocaleDateFormat.h"
 #include "FakeOnDeviceModel.h"
+#include "ViewEngine.h"
 #include "cloud/AIService.h"
 #include "meetingsui/MeetingExportDialogs.h"
 #include "meetingsui/MeetingNotesWriter.h"
@@ -56,12 +57,11 @@ struct MeetingPageBench {
         page.loadUrl(QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/MeetingsUi/qml/MeetingPage.qml")));
     }
 
-    // The page's view of `model`, or none when the page did not load (its
-    // errors are in `page.errorString()`).
+    // The page's view of `model`, or none, with the page's errors printed,
+    // when it did not load.
     std::unique_ptr<QQuickItem> view(MeetingPageModel& model)
     {
-        return std::unique_ptr<QQuickItem>(qobject_cast<QQuickItem*>(
-            page.createWithInitialProperties({{QStringLiteral("page"), QVariant::fromValue(&model)}})));
+        return makeView<QQuickItem>(page, "the meeting page", {{QStringLiteral("page"), QVariant::fromValue(&model)}});
     }
 
 private:
