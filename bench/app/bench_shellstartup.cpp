@@ -15,6 +15,20 @@
 // Targets: the start within twice the floor's; memory with the windows shown
 // within 1.5 times the floor's, and after they closed within 1.5 times the
 // floor's with its window closed.
+//
+// Missed, as measured (5 runs at a load of 13 to 23 on 15 cores): the start
+// 380-630 ms against 125-165 ms, medians 537 and 138 ms (3.9 times). Timed
+// in parts at a load of 25 to 35, of the shell's time the exec to main()
+// takes 115-170 ms (the 60 MB program and its 236 libraries), building the
+// areas' services before the event loop 110-160 ms, and on a desktop
+// without a tray the home window standing in for the tray icon 230-290 ms,
+// its scene made before the welcome's; the welcome's own 60-100 ms. The
+// drawn notch, the notch's drop targets and the extension's copy (about
+// 400 ms at that load) wait for the first window's first frame.
+// Memory: 365 MiB resident, 260 MiB proportional, against 125 and 60. The
+// recogniser's decoder, loaded at launch so that the first take does not
+// wait for it, holds about 87 MiB of it; closing the windows gives nothing
+// back, since a closed window is hidden and kept with its scene.
 
 #include "LaunchedShell.h"
 #include "PrivateDesktop.h"
