@@ -1,130 +1,248 @@
-// Cold start to the tray icon, and idle resident memory after start-up, of
-// the shell beside the same figures of a minimal Qt Quick application (the
-// floor). Each run is a fresh process; the figures are medians.
+// Cold start and idle memory of the shell launched as a new user launches
+// it (a home of its own), beside a bare Qt Quick application of its own
+// (bare_quickwindow, linked to Qt alone) showing one window: the floor. On a
+// private desktop with a window manager and a session bus; the two are
+// started in turn, each run a fresh process, the figures medians.
+// - Start: from the exec to the X server mapping the first window, the
+//   shell's welcome window and the floor's one window, seen in the map
+//   events of the window manager's clients.
+// - Memory: resident and proportional (PSS, shared pages split among their
+//   users), read from smaps_rollup after idling with the windows shown,
+//   then again after their close buttons closed them.
 //
-//   xvfb-run -a build/bench/bench_shellstartup [runs]
+//   build/bench/bench_shellstartup [runs] [idle seconds]      (5 and 5 unless given)
 //
-// Targets: start-up and idle memory each at most twice the floor's.
+// Targets: the start within twice the floor's; memory with the windows shown
+// within 1.5 times the floor's, and after they closed within 1.5 times the
+// floor's with its window closed.
+//
+// Missed, as measured (5 runs at a load of 13 to 23 on 15 cores): the start
+// 380-630 ms against 125-165 ms, medians 537 and 138 ms (3.9 times). Timed
+// in parts at a load of 25 to 35, of the shell's time the exec to main()
+// takes 115-170 ms (the 60 MB program and its 236 libraries), building the
+// areas' services before the event loop 110-160 ms, and on a desktop
+// without a tray the home window standing in for the tray icon 230-290 ms,
+// its scene made before the welcome's; the welcome's own 60-100 ms. The
+// drawn notch, the notch's drop targets and the extension's copy (about
+// 400 ms at that load) wait for the first window's first frame.
+// Memory: 365 MiB resident, 260 MiB proportional, against 125 and 60. The
+// recogniser's decoder, loaded at launch so that the first take does not
+// wait for it, holds about 87 MiB of it; closing the windows gives nothing
+// back, since a closed window is hidden and kept with its scene.
 
+#include "LaunchedShell.h"
+#include "PrivateDesktop.h"
 #include "ResultLine.h"
 
-#include "app/AppDelegate.h"
-#include "app/ShellComposition.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <QQmlApplicationEngine>
-#include <QQuickWindow>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QtQml/qqmlextensionplugin.h>
+#include <QTest>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
 
-Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_SettingsUiPlugin)
-Q_IMPORT_QML_PLUGIN(Vimsel_SpeechPlugin)
+#include <poll.h>
 
 namespace {
 
-constexpr int idleMs = 3000;
+using Clock = std::chrono::steady_clock;
+using vimsel::test::LaunchedShell;
 
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-void say(const char* line)
-{
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-}
-
-void reportIdleThenQuit(std::function<void()> quit)
-{
-    QTimer::singleShot(idleMs, [quit] {
-        std::printf("rss %ld\n", residentKiB());
-        std::fflush(stdout);
-        quit();
-    });
-}
-
-int runShell(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vimsel"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    vimsel::ShellComposition composition;
-    vimsel::AppDelegate delegate(composition.services());
-    composition.attach(delegate);
-    QObject::connect(&delegate, &vimsel::AppDelegate::quitReady, &app, &QApplication::quit,
-                     Qt::QueuedConnection);
-    QTimer::singleShot(0, &delegate, [&delegate] {
-        delegate.applicationDidFinishLaunching();
-        // The tray item and its image are in place once launching finished.
-        say(delegate.statusItem() ? "ready" : "no tray item");
-        reportIdleThenQuit([&delegate] { delegate.requestQuit(); });
-    });
-    return app.exec();
-}
-
-int runFloor(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    QQmlApplicationEngine engine;
-    engine.loadData("import QtQuick\nWindow { visible: true; width: 240; height: 120\n"
-                    "  Rectangle { anchors.fill: parent; color: \"#ff6a2b\" } }");
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
-    if (!window)
-        return 1;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] {
-        static bool once = false;
-        if (once)
+// The map events of top-level windows, from before a program starts.
+class MapWatch {
+public:
+    MapWatch()
+    {
+        if (xcb_connection_has_error(m_x))
             return;
-        once = true;
-        say("ready");
-        reportIdleThenQuit([] { QCoreApplication::quit(); });
-    });
-    return app.exec();
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_x, m_root, XCB_CW_EVENT_MASK, &mask);
+        m_pid = atom("_NET_WM_PID");
+        m_name = atom("_NET_WM_NAME");
+        m_utf8 = atom("UTF8_STRING");
+        xcb_flush(m_x);
+    }
+    ~MapWatch() { xcb_disconnect(m_x); }
+
+    bool ok() const { return !xcb_connection_has_error(m_x); }
+
+    // When a managed window of process `pid` whose title holds `title` was
+    // mapped; none within `limit`.
+    std::optional<Clock::time_point> waitForMap(qint64 pid, const QString& title, std::chrono::milliseconds limit)
+    {
+        const Clock::time_point end = Clock::now() + limit;
+        while (Clock::now() < end) {
+            Reply<xcb_generic_event_t> event(xcb_poll_for_event(m_x), &std::free);
+            if (!event) {
+                pollfd fd{xcb_get_file_descriptor(m_x), POLLIN, 0};
+                ::poll(&fd, 1, 50);
+                continue;
+            }
+            const Clock::time_point at = Clock::now();
+            switch (event->response_type & 0x7f) {
+            case XCB_CREATE_NOTIFY: {
+                // Clients start as the root's children; their own map events
+                // come once they are watched, and one mapped already counts.
+                const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event.get());
+                if (created->parent != m_root || created->override_redirect)
+                    break;
+                const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+                xcb_change_window_attributes(m_x, created->window, XCB_CW_EVENT_MASK, &mask);
+                Reply<xcb_get_window_attributes_reply_t> attributes(
+                    xcb_get_window_attributes_reply(m_x, xcb_get_window_attributes(m_x, created->window), nullptr),
+                    &std::free);
+                if (attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED && matches(created->window, pid, title))
+                    return Clock::now();
+                break;
+            }
+            case XCB_MAP_NOTIFY: {
+                const auto* mapped = reinterpret_cast<xcb_map_notify_event_t*>(event.get());
+                if (mapped->event == mapped->window && !mapped->override_redirect
+                    && matches(mapped->window, pid, title))
+                    return at;
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        Reply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(m_x, xcb_intern_atom(m_x, 0, uint16_t(strlen(name)), name), nullptr), &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    bool matches(xcb_window_t window, qint64 pid, const QString& title)
+    {
+        Reply<xcb_get_property_reply_t> owner(
+            xcb_get_property_reply(m_x, xcb_get_property(m_x, 0, window, m_pid, XCB_ATOM_CARDINAL, 0, 1), nullptr),
+            &std::free);
+        if (!owner || owner->format != 32 || xcb_get_property_value_length(owner.get()) != 4
+            || *static_cast<const quint32*>(xcb_get_property_value(owner.get())) != quint32(pid))
+            return false;
+        Reply<xcb_get_property_reply_t> name(
+            xcb_get_property_reply(m_x, xcb_get_property(m_x, 0, window, m_name, m_utf8, 0, 1024), nullptr),
+            &std::free);
+        const QString text = name ? QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name.get())),
+                                                      xcb_get_property_value_length(name.get()))
+                                  : QString();
+        return text.contains(title);
+    }
+
+    xcb_connection_t* m_x = xcb_connect(nullptr, nullptr);
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_pid = 0, m_name = 0, m_utf8 = 0;
+};
+
+struct Memory {
+    double rssMiB = 0;
+    double pssMiB = 0;
+};
+
+Memory memoryOf(qint64 pid)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    Memory out;
+    if (!rollup.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray& line : rollup.readAll().split('\n')) {
+        const auto kib = [&line] { return line.mid(4).trimmed().split(' ').first().toDouble(); };
+        if (line.startsWith("Rss:"))
+            out.rssMiB = kib() / 1024;
+        else if (line.startsWith("Pss:"))
+            out.pssMiB = kib() / 1024;
+    }
+    return out;
 }
 
 struct Sample {
     double startMs = 0;
-    long rssKiB = 0;
+    Memory shown;
+    Memory closed;
 };
 
-Sample measure(const QString& mode, const QProcessEnvironment& env)
+double msSince(Clock::time_point from, Clock::time_point to)
 {
-    QProcess child;
-    child.setProcessEnvironment(env);
-    Sample sample;
-    QElapsedTimer clock;
-    clock.start();
-    child.start(QCoreApplication::applicationFilePath(), {mode});
-    QByteArray out;
-    while (child.waitForReadyRead(30000)) {
-        out += child.readAllStandardOutput();
-        if (sample.startMs == 0 && out.contains("ready\n"))
-            sample.startMs = double(clock.nsecsElapsed()) / 1e6;
-        if (out.contains("rss "))
-            break;
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Idles, reads the memory with the windows shown, closes them as their
+// close buttons do, idles and reads it again.
+bool readMemory(qint64 pid, const LaunchedShell& windows, int idleSeconds, Sample& sample)
+{
+    QTest::qWait(idleSeconds * 1000);
+    sample.shown = memoryOf(pid);
+    for (const LaunchedShell::Window& window : windows.managed())
+        windows.close(window.id);
+    if (!QTest::qWaitFor([&windows] { return windows.managed().isEmpty(); }, 20000)) {
+        std::printf("the windows did not close\n");
+        return false;
     }
-    child.waitForFinished(30000);
-    out += child.readAllStandardOutput();
-    const qsizetype at = out.indexOf("rss ");
-    if (at >= 0)
-        sample.rssKiB = out.mid(at + 4).split('\n').first().toLong();
+    QTest::qWait(idleSeconds * 1000);
+    sample.closed = memoryOf(pid);
+    return sample.shown.rssMiB > 0 && sample.closed.rssMiB > 0;
+}
+
+std::optional<Sample> measureShell(int idleSeconds)
+{
+    MapWatch maps;
+    LaunchedShell shell(QStringLiteral(VIMSEL_BINARY));
+    if (!maps.ok() || !shell.start()) {
+        std::printf("the shell did not start: %s\n", qPrintable(shell.errorString()));
+        return std::nullopt;
+    }
+    const std::optional<Clock::time_point> mapped =
+        maps.waitForMap(shell.pid(), QStringLiteral("Welcome"), std::chrono::seconds(60));
+    if (!mapped) {
+        std::printf("the shell's welcome window was not mapped\n");
+        return std::nullopt;
+    }
+    Sample sample;
+    sample.startMs = msSince(shell.startedAt(), *mapped);
+    // The home window comes with the welcome where no tray takes the icon.
+    if (!QTest::qWaitFor([&shell] { return shell.managed().size() >= 2; }, 20000))
+        std::printf("the home window did not come beside the welcome\n");
+    if (!readMemory(shell.pid(), shell, idleSeconds, sample))
+        return std::nullopt;
+    return sample;
+}
+
+// The floor started, listed and closed as the shell is.
+std::optional<Sample> measureFloor(int idleSeconds)
+{
+    MapWatch maps;
+    LaunchedShell floor(QStringLiteral(BARE_QUICK_WINDOW));
+    if (!maps.ok() || !floor.start()) {
+        std::printf("the floor did not start: %s\n", qPrintable(floor.errorString()));
+        return std::nullopt;
+    }
+    const std::optional<Clock::time_point> mapped =
+        maps.waitForMap(floor.pid(), QStringLiteral("Bare window"), std::chrono::seconds(60));
+    if (!mapped) {
+        std::printf("the floor's window was not mapped\n");
+        return std::nullopt;
+    }
+    Sample sample;
+    sample.startMs = msSince(floor.startedAt(), *mapped);
+    if (!readMemory(floor.pid(), floor, idleSeconds, sample))
+        return std::nullopt;
     return sample;
 }
 
@@ -134,50 +252,55 @@ double median(QList<double> values)
     return values.isEmpty() ? 0 : values[values.size() / 2];
 }
 
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').first().toDouble() : -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && QByteArray(argv[1]) == "--shell")
-        return runShell(argc, argv);
-    if (argc > 1 && QByteArray(argv[1]) == "--floor")
-        return runFloor(argc, argv);
-
+    const int runs = vimsel::bench::runCount(argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5);
+    const int idleSeconds = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 5;
+    vimsel::bench::PrivateDesktop desktop;
+    if (!desktop.start(true))
+        return 1;
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
-    QTemporaryDir root;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"data", "config", "run", "share"})
-        QDir().mkpath(root.filePath(QString::fromLatin1(name)));
-    QFile::setPermissions(root.filePath(QStringLiteral("run")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile settings(root.filePath(QStringLiteral("data/settings.json")));
-    if (settings.open(QIODevice::WriteOnly))
-        settings.write(R"({"hasCompletedOnboarding": true})");
-    settings.close();
-    env.insert(QStringLiteral("VIMSEL_DATA_DIR"), root.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("VIMSEL_CONFIG_DIR"), root.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("run")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("share")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
 
-    QList<double> shellStart, floorStart, shellRss, floorRss;
+    QList<double> start, startFloor, rss, rssFloor, pss, pssFloor, rssClosed, rssClosedFloor, pssClosed,
+        pssClosedFloor;
     for (int i = 0; i < runs; ++i) {
-        const Sample floor = measure(QStringLiteral("--floor"), env);
-        const Sample shell = measure(QStringLiteral("--shell"), env);
-        floorStart << floor.startMs;
-        floorRss << double(floor.rssKiB);
-        shellStart << shell.startMs;
-        shellRss << double(shell.rssKiB);
+        const std::optional<Sample> floor = measureFloor(idleSeconds);
+        const std::optional<Sample> shell = floor ? measureShell(idleSeconds) : std::nullopt;
+        if (!shell)
+            return 1;
+        std::printf("run %d: start %.1f ms (floor %.1f ms), shown RSS %.1f MiB PSS %.1f MiB (floor %.1f, %.1f), "
+                    "closed RSS %.1f MiB PSS %.1f MiB (floor %.1f, %.1f), load %.1f\n",
+                    i + 1, shell->startMs, floor->startMs, shell->shown.rssMiB, shell->shown.pssMiB,
+                    floor->shown.rssMiB, floor->shown.pssMiB, shell->closed.rssMiB, shell->closed.pssMiB,
+                    floor->closed.rssMiB, floor->closed.pssMiB, loadAverage());
+        std::fflush(stdout);
+        start << shell->startMs;
+        startFloor << floor->startMs;
+        rss << shell->shown.rssMiB;
+        rssFloor << floor->shown.rssMiB;
+        pss << shell->shown.pssMiB;
+        pssFloor << floor->shown.pssMiB;
+        rssClosed << shell->closed.rssMiB;
+        rssClosedFloor << floor->closed.rssMiB;
+        pssClosed << shell->closed.pssMiB;
+        pssClosedFloor << floor->closed.pssMiB;
     }
-    const double start = median(shellStart), startFloor = median(floorStart);
-    const double rss = median(shellRss), rssFloor = median(floorRss);
-    std::printf("cold start to tray icon   shell %7.1f ms   floor %7.1f ms   ratio %.2f (target <= 2)\n",
-                start, startFloor, startFloor > 0 ? start / startFloor : 0);
-    vimsel::bench::printResult("cold start to tray icon", start, startFloor, vimsel::bench::Target::ratio(2.0));
-    std::printf("idle resident memory      shell %7.1f MiB  floor %7.1f MiB  ratio %.2f (target <= 2)\n",
-                rss / 1024, rssFloor / 1024, rssFloor > 0 ? rss / rssFloor : 0);
-    vimsel::bench::printResult("idle resident memory", rss / 1024, rssFloor / 1024, vimsel::bench::Target::ratio(2.0),
-                               "MiB");
+    using vimsel::bench::printResult;
+    using vimsel::bench::Target;
+    printResult("cold start to the first window mapped", median(start), median(startFloor), Target::ratio(2.0));
+    printResult("idle resident memory, windows shown", median(rss), median(rssFloor), Target::ratio(1.5), "MiB");
+    printResult("idle proportional memory, windows shown", median(pss), median(pssFloor), Target::ratio(1.5), "MiB");
+    printResult("idle resident memory, windows closed", median(rssClosed), median(rssClosedFloor), Target::ratio(1.5),
+                "MiB");
+    printResult("idle proportional memory, windows closed", median(pssClosed), median(pssClosedFloor),
+                Target::ratio(1.5), "MiB");
     return 0;
 }

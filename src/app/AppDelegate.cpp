@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QStyle>
+#include <QQuickWindow>
 #include <QScreen>
 
 namespace vimsel {
@@ -159,6 +160,7 @@ void AppDelegate::applicationDidFinishLaunching()
     restoreMeetings();
     startListening();
     finishLaunch();
+    startAfterFirstWindow();
 }
 
 void AppDelegate::applyLook()
@@ -199,9 +201,6 @@ void AppDelegate::startServices()
     s.connectors.connectorSuggestions->start();
     s.meetings.meetingCountdown->start();
     s.connectors.skillResearch->start();
-    s.notch.virtualNotch->start();
-    s.server.browserSetup->refreshCopy();
-    s.notch.notchDrop->start();
     s.helpers.helperDock->start();
     s.panels.stickyCards->load();
 }
@@ -341,6 +340,37 @@ void AppDelegate::finishLaunch()
         showWelcome();
     else if (!(s.shell.inputAccess && s.shell.inputAccess->trusted()))
         showSettings(SettingsNavigation::Tab::permissions);
+}
+
+void AppDelegate::startAfterFirstWindow()
+{
+    // The drawn notch and the notch's drop targets each make a window and
+    // its scene on every screen, and the browser extension's copy is checked
+    // file by file: the largest parts of a launch. They wait for the window
+    // shown last to draw its first frame (a second at most, for one that is
+    // never exposed), or for the event loop's next turn when none is shown.
+    QPointer<AppDelegate> weak(this);
+    auto started = std::make_shared<bool>(false);
+    const auto start = [weak, started] {
+        if (!weak || *started)
+            return;
+        *started = true;
+        const AppServices& s = weak->services();
+        s.notch.virtualNotch->start();
+        s.server.browserSetup->refreshCopy();
+        s.notch.notchDrop->start();
+    };
+    QQuickWindow* shown = nullptr;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
+            shown = quick;
+    }
+    if (!shown) {
+        m_services.shell.after(0, this, start);
+        return;
+    }
+    connect(shown, &QQuickWindow::frameSwapped, this, start, Qt::SingleShotConnection);
+    m_services.shell.after(firstFrameWaitMs, this, start);
 }
 
 void AppDelegate::subscribe()

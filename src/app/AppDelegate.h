@@ -28,6 +28,10 @@ class AppDelegate : public QObject,
     Q_OBJECT
 
 public:
+    // How long the work a launch puts after the first window waits for that
+    // window's first frame at most.
+    static constexpr int firstFrameWaitMs = 1000;
+
     explicit AppDelegate(AppServices services, QObject* parent = nullptr);
     ~AppDelegate() override;
 
@@ -120,6 +124,8 @@ private:
     void startListening();
     // Launch: The microphone request, onboarding notices, and the window to show.
     void finishLaunch();
+    // Launch: What the first window does not need, once it is shown.
+    void startAfterFirstWindow();
     void subscribe();
     void watchStatusInputs();
     void applySettings(const Settings& settings, bool first);

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QTimer>
 
 int main(int argc, char* argv[])
@@ -89,7 +90,9 @@ int main(int argc, char* argv[])
     QObject::connect(&app, &QApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });
 
-    AppIcons::install();
+    // Drawing and comparing the icons' pictures takes longer than anything
+    // the first window waits for; no window reads them.
+    QThreadPool::globalInstance()->start([] { AppIcons::install(); });
     DesktopEntry::install(QApplication::applicationFilePath());
     // "showInDock": a taskbar entry from the start; else the tray alone.
     if (Preferences::shared().boolValue(QStringLiteral("showInDock")))

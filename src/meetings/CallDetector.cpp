@@ -15,10 +15,13 @@ namespace {
 
 // A plain function, so that no lambda is built inside the caller's co_await
 // (g++ 12 may destroy temporaries of a co_await expression twice).
-QCoro::Task<CallScan::Result> runScan(std::function<CallScan::Result(const QList<CallScan::App>&)> scan,
-                                      QList<CallScan::App> apps)
+QCoro::Task<CallScan::Result> runScan(std::function<QList<CallScan::App>()> list,
+                                      std::function<CallScan::Result(const QList<CallScan::App>&)> scan)
 {
-    return offMainThread<CallScan::Result>([scan, apps] { return scan(apps); });
+    return offMainThread<CallScan::Result>([list, scan] {
+        const QList<CallScan::App> apps = list ? list() : QList<CallScan::App>();
+        return scan ? scan(apps) : CallScan::Result();
+    });
 }
 
 // Waits for the recorder; the detector need not outlive it.
@@ -63,13 +66,13 @@ void CallDetector::tick()
     if (m_scanning)
         return;
     m_scanning = true;
-    scanOffMainThread(m_services.runningCallApps ? m_services.runningCallApps() : QList<CallScan::App>());
+    scanOffMainThread();
 }
 
-QCoro::Task<> CallDetector::scanOffMainThread(QList<CallScan::App> apps)
+QCoro::Task<> CallDetector::scanOffMainThread()
 {
     QPointer<CallDetector> self(this);
-    QCoro::Task<CallScan::Result> scanning = runScan(m_services.scan, apps);
+    QCoro::Task<CallScan::Result> scanning = runScan(m_services.runningCallApps, m_services.scan);
     const CallScan::Result result = co_await std::move(scanning);
     if (!self)
         co_return;

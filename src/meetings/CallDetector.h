@@ -20,7 +20,8 @@ class Store;
 // starts with the microphone in use (once a call, not after a "No"), and
 // stops notes it started itself once the call has been gone for 20 s. A
 // Google Meet tab's "joined" and "left" offer, start or stop notes too.
-// Main thread; only the scan and the calendar reads run elsewhere.
+// Main thread; only the listing, the scan and the calendar reads run
+// elsewhere.
 class CallDetector final : public QObject, public MeetingDetector {
     Q_OBJECT
 
@@ -36,9 +37,9 @@ public:
         Store& store;
         MeetingRecorder& meetings;
         CallCalendar& calendar;
-        // The candidate apps, listed on the main thread.
+        // The candidate apps (read from /proc); runs on a pool thread.
         std::function<QList<CallScan::App>()> runningCallApps = {};
-        // The scan of those apps; runs on a pool thread.
+        // The scan of those apps; runs on the same pool thread after.
         std::function<CallScan::Result(const QList<CallScan::App>&)> scan = {};
         // The time now; default the clock's.
         std::function<QDateTime()> now = {};
@@ -72,7 +73,7 @@ private:
     void setPrompt(std::optional<Prompt> prompt);
     void setOnCall(bool onCall);
     void startRecorder(std::optional<QString> title);
-    QCoro::Task<> scanOffMainThread(QList<CallScan::App> apps);
+    QCoro::Task<> scanOffMainThread();
     QDateTime now() const;
 
     Services m_services;

@@ -110,9 +110,6 @@ private Q_SLOTS:
             "connectorSuggestions.start",
             "meetingCountdown.start",
             "skillResearch.start",
-            "virtualNotch.start",
-            "browserSetup.refreshCopy",
-            "notchDrop.start",
             "helperDock.start",
             "stickyCards.load",
             "peepPrompt.watch",
@@ -138,6 +135,7 @@ private Q_SLOTS:
             "statusItem.setState Vimsel, needs Accessibility",
             "microphone.request",
             "windows.showSettings " + QString::number(int(SettingsNavigation::Tab::permissions)),
+            "after 0", // what the first window does not need
         };
         QStringList steps = rig->log;
         steps.removeIf([](const QString& entry) { return entry.startsWith(QStringLiteral("make ")); });
@@ -151,6 +149,9 @@ private Q_SLOTS:
         QVERIFY(lines.last().contains(QStringLiteral(" path=")));
 
         // The delayed steps.
+        rig->log.clear();
+        rig->runDelayed(0);
+        QCOMPARE(rig->log, QStringList({"virtualNotch.start", "browserSetup.refreshCopy", "notchDrop.start"}));
         rig->log.clear();
         rig->runDelayed(1000);
         rig->runDelayed(3000);
@@ -187,7 +188,8 @@ private Q_SLOTS:
         QVERIFY(!rig->log.contains("memory.pullFromCloud"));
         QCOMPARE(rig->cloud.onRefreshAccount.count(), 0);
         QCOMPARE(rig->input.prompts, 0);
-        QCOMPARE(rig->log.last(), QStringLiteral("windows.showWelcome"));
+        // The welcome is the last step; the drawn notch waits for it.
+        QCOMPARE(rig->log.mid(rig->log.size() - 2), QStringList({"windows.showWelcome", "after 0"}));
 
         // "vimsel.showOnboarding" shows the welcome again.
         rig->log.clear();

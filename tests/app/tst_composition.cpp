@@ -2945,8 +2945,9 @@ void TestComposition::addToChromeCopiesTheExtensionAndShowsTheCard()
     AppDelegate delegate(m_composition->services());
     m_composition->attach(delegate);
     delegate.applicationDidFinishLaunching();
+    // The copy is refreshed once the first window is out.
     const QString copy = m_data->file(QStringLiteral("ChromeExtension"));
-    QVERIFY(QFileInfo::exists(copy + QStringLiteral("/manifest.json")));
+    QTRY_VERIFY(QFileInfo::exists(copy + QStringLiteral("/manifest.json")));
     QVERIFY(QDir(copy).removeRecursively());
 
     auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
@@ -4317,8 +4318,9 @@ void TestComposition::theExtensionsCopyShowsTheAppsIcon()
     AppDelegate delegate(m_composition->services());
     m_composition->attach(delegate);
     delegate.applicationDidFinishLaunching();
+    // The copy is refreshed once the first window is out.
     const QString copy = m_data->file(QStringLiteral("ChromeExtension"));
-    QVERIFY(QFileInfo::exists(copy + QStringLiteral("/manifest.json")));
+    QTRY_VERIFY(QFileInfo::exists(copy + QStringLiteral("/manifest.json")));
     QFile entry(copy + QStringLiteral("/.directory"));
     QVERIFY(entry.open(QIODevice::ReadOnly));
     QCOMPARE(entry.readAll(), QByteArray("[Desktop Entry]\nIcon=vimsel\n"));

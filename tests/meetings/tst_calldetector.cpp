@@ -9,6 +9,9 @@
 
 #include "meetings/api/MeetingTitles.h"
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 using namespace vimsel;
 
@@ -22,7 +25,8 @@ const Call zoomIdle{"us.zoom.xos", "Zoom", "Zoom Meeting", false, true};
 const Call meetTab{"com.google.Chrome", "Google Meet", "Design review", true, true};
 
 // A detector over a recorder the test plays, a calendar it lists and a
-// clock it moves; scans are handed in as results.
+// clock it moves; scans are handed in as results, or run by the detector's
+// own tick over `running`.
 struct Rig {
     test::StoreFixture data;
     std::unique_ptr<Store> store = data.open();
@@ -30,6 +34,10 @@ struct Rig {
     test::FakeCalendar calendar;
     QDateTime clock = QDateTime(QDate(2025, 3, 14), QTime(9, 0), Qt::UTC);
     CallCalendar calls{*store, calendar, [this] { return clock; }};
+    std::optional<Call> running;
+    // The threads the tick's listing and scan ran on.
+    std::atomic<QThread*> listedOn = nullptr;
+    std::atomic<QThread*> scannedOn = nullptr;
     CallDetector detector{services()};
     int published = 0;
 
@@ -47,6 +55,14 @@ struct Rig {
         CallDetector::Services s{*store, meetings, calls};
         s.now = [this] { return clock; };
         s.promptLifeMs = 50;
+        s.runningCallApps = [this] {
+            listedOn = QThread::currentThread();
+            return QList<CallScan::App>{{4242, QStringLiteral("us.zoom.xos")}};
+        };
+        s.scan = [this](const QList<CallScan::App>& apps) {
+            scannedOn = QThread::currentThread();
+            return Result{apps.isEmpty() ? std::nullopt : running, {}};
+        };
         return s;
     }
 
@@ -82,6 +98,20 @@ private Q_SLOTS:
         QVERIFY(rig.meetings.calls.first().startsWith("start Zoom call at "));
         QCOMPARE(rig.meetings.appHint, std::optional<QString>("Zoom"));
         QVERIFY(rig.store->settings().meetingVideo);
+    }
+
+    // The tick lists the running apps (a read of /proc) and scans them off
+    // the GUI thread; what it found reaches the offer.
+    void tickReadsOffMainThread()
+    {
+        Rig rig;
+        rig.running = zoomWithMic;
+        rig.detector.tick();
+        QTRY_VERIFY(rig.detector.prompt().has_value());
+        QCOMPARE(rig.detector.prompt()->app, QStringLiteral("Zoom"));
+        QVERIFY(rig.listedOn.load() != nullptr);
+        QVERIFY(rig.listedOn.load() != QThread::currentThread());
+        QCOMPARE(rig.scannedOn.load(), rig.listedOn.load());
     }
 
     // A "No" keeps offers away for 1,800 s, also for a new call.

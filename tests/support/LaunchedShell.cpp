@@ -120,6 +120,7 @@ bool LaunchedShell::start()
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_startedAt = std::chrono::steady_clock::now();
     m_process.start(m_program, {});
     if (!m_process.waitForStarted(10000)) {
         m_error = m_program + QStringLiteral(" did not start: ") + m_process.errorString();

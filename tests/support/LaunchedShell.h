@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <optional>
 
 namespace vimsel::test {
@@ -35,6 +36,8 @@ public:
     // `value`, or left out without one.
     void setVariable(const QString& name, const std::optional<QString>& value);
     bool start();
+    // When the program was started, just before its exec.
+    std::chrono::steady_clock::time_point startedAt() const { return m_startedAt; }
     qint64 pid() const { return m_process.processId(); }
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     QString errorString() const { return m_error; }
@@ -65,6 +68,7 @@ private:
     QTemporaryDir m_root;
     QProcess m_process;
     QString m_error;
+    std::chrono::steady_clock::time_point m_startedAt;
 };
 
 } // namespace vimsel::test
