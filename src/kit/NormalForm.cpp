@@ -12,23 +12,51 @@ namespace vimsel {
 
 namespace {
 
+// Runs of marks up to this long are put in order by ICU's own normaliser,
+// which sorts by insertion and is quickest there.
+constexpr int longestQuickRun = 64;
+
 struct Forms {
     // The full decomposition of one character, canonical or compatible.
     const icu::Normalizer2* decompose = nullptr;
     // Canonical composition of two characters, and combining classes.
     const icu::Normalizer2* canonical = nullptr;
+    // The whole form, for text without long runs of marks.
+    const icu::Normalizer2* whole = nullptr;
 };
 
 Forms formsFor(QString::NormalizationForm form)
 {
     UErrorCode status = U_ZERO_ERROR;
     const bool compatible = form == QString::NormalizationForm_KD || form == QString::NormalizationForm_KC;
+    const bool composed = form == QString::NormalizationForm_C || form == QString::NormalizationForm_KC;
     Forms forms;
     forms.decompose = compatible ? icu::Normalizer2::getNFKDInstance(status) : icu::Normalizer2::getNFDInstance(status);
     forms.canonical = icu::Normalizer2::getNFCInstance(status);
+    forms.whole = !composed ? forms.decompose
+        : compatible        ? icu::Normalizer2::getNFKCInstance(status)
+                            : forms.canonical;
     if (U_FAILURE(status))
         return {};
     return forms;
+}
+
+// No run of characters that may be reordered is longer than the quick
+// normaliser's bound.
+bool onlyShortRuns(const QString& text, const Forms& forms)
+{
+    const auto* const units = reinterpret_cast<const UChar*>(text.utf16());
+    const int32_t size = int32_t(text.size());
+    int run = 0;
+    for (int32_t at = 0; at < size;) {
+        UChar32 c = 0;
+        U16_NEXT(units, at, size, c);
+        if (c < 0x300 || forms.decompose->hasBoundaryBefore(c))
+            run = 0;
+        else if (++run > longestQuickRun)
+            return false;
+    }
+    return true;
 }
 
 struct Point {
@@ -107,6 +135,13 @@ QString NormalForm::of(const QString& text, QString::NormalizationForm form)
     const Forms forms = formsFor(form);
     if (!forms.decompose)
         return text.normalized(form);
+    if (onlyShortRuns(text, forms)) {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::UnicodeString source(false, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+        const icu::UnicodeString normal = forms.whole->normalize(source, status);
+        if (U_SUCCESS(status))
+            return QString(reinterpret_cast<const QChar*>(normal.getBuffer()), normal.length());
+    }
     std::vector<Point> points = decomposed(text, forms);
     if (form == QString::NormalizationForm_C || form == QString::NormalizationForm_KC)
         compose(points, forms);

@@ -5,12 +5,13 @@
 namespace vimsel {
 
 // A Unicode normal form of outside text, in time linear in its length.
-// QString::normalized puts a run of combining marks in order by insertion,
-// which is quadratic in the run (a pile of marks takes seconds); here each
-// character is decomposed alone, every run of marks is sorted by its
-// combining classes at once, and the result is composed in one pass. The
-// text is exactly what QString::normalized gives; lone surrogates stay as
-// they are.
+// QString::normalized grows its result in place (seconds for a megabyte)
+// and, like ICU, puts a run of combining marks in order by insertion, which
+// is quadratic in the run. Text whose runs are short goes through ICU's
+// normaliser at once; text with a long run has each character decomposed
+// alone, every run sorted by combining class in one go and the result
+// composed in one pass. Either way the text is exactly what
+// QString::normalized gives; lone surrogates stay as they are.
 class NormalForm {
 public:
     static QString of(const QString& text, QString::NormalizationForm form);

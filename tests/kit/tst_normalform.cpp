@@ -81,6 +81,8 @@ private Q_SLOTS:
         QTest::newRow("a pair cut at the end") << (QStringLiteral("e\u0301") + QChar(0xD83D));
         QTest::newRow("a pile of 2,000 marks") << (QStringLiteral("e") + QStringLiteral("\u0301\u0316\u0308\u0323").repeated(500));
         QTest::newRow("every character") << everyCharacter();
+        QTest::newRow("every character after a long pile")
+            << QStringLiteral("o") + QStringLiteral("\u0316\u0301").repeated(100) + everyCharacter();
         QTest::newRow("64 KB of accented text") << accented().repeated(1'300);
         QTest::newRow("64 KB of marks in short piles") << shortPiles().repeated(11'000);
     }
