@@ -1,5 +1,6 @@
 #include "settingsui/StylePageModel.h"
 
+#include "kit/OutsideText.h"
 #include "settingsui/RunningAppChoices.h"
 #include "store/Preferences.h"
 #include "store/Settings.h"
@@ -44,7 +45,8 @@ void StylePageModel::sync()
                             {QStringLiteral("bundleID"), rule.bundleID},
                             {QStringLiteral("appName"), rule.appName},
                             {QStringLiteral("style"), rawValue(rule.style)},
-                            {QStringLiteral("removeHelp"), QStringLiteral("Remove ") + rule.appName}};
+                            {QStringLiteral("removeHelp"),
+                             QStringLiteral("Remove ") + OutsideText::isolated(rule.appName)}};
     }
     m_rules.sync(rows);
     Q_EMIT changed();

@@ -99,7 +99,8 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(std::optional<qsizetype>, index);
         // A stored name that folds to nothing matches no one.
-        const QStringList names{QString(), QStringLiteral("Research Scout"), QStringLiteral("Zoe Martin"), QStringLiteral("\uD55C")};
+        const QStringList names{QString(), QStringLiteral("Research Scout"), QStringLiteral("Zoe Martin"),
+                                QStringLiteral("\uD55C")};
         QCOMPARE(ReplyLines::helperIndex(name, names), index);
     }
 

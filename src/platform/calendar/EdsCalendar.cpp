@@ -476,7 +476,8 @@ QCoro::Task<QList<Calendar::Event>> EdsCalendar::events(QDateTime from, QDateTim
                 if (!source.reportedEvents.contains(uid) && log) {
                     source.reportedEvents.insert(uid);
                     log(QStringLiteral("calendar: event %1 of \"%2\" takes too long to expand; left out")
-                            .arg(QString::fromLatin1(uid.toUtf8().toPercentEncoding("@")), LogText::escaped(source.name)));
+                            .arg(QString::fromLatin1(uid.toUtf8().toPercentEncoding("@")),
+                                 LogText::escaped(source.name)));
                 }
             }
         } else if (!std::exchange(source.silent, true) && log) {
