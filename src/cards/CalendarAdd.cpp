@@ -1,6 +1,7 @@
 #include "cards/CalendarAdd.h"
 
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 
 #include <QLocale>
 
@@ -58,7 +59,7 @@ QCoro::Task<ResultCardModel::CalendarOutcome> addCalendarEvent(platform::Calenda
     switch (answer->result->status) {
     case Status::added:
         co_return ResultCardModel::CalendarOutcome{
-            true, QStringLiteral("Added \u201c") + name + QStringLiteral("\u201d on ")
+            true, QStringLiteral("Added \u201c") + OutsideText::isolated(name) + QStringLiteral("\u201d on ")
                       + QLocale::c().toString(start.toLocalTime(), QStringLiteral("ddd d MMM 'at' HH:mm"))};
     case Status::noDefaultCalendar:
         co_return ResultCardModel::CalendarOutcome{false, QStringLiteral("No writable default calendar is available.")};

@@ -2,6 +2,7 @@
 
 #include "cards/Sentence.h"
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 
 #include <QVariantList>
 
@@ -52,9 +53,10 @@ QVariantList ResultCardBody::placeRows(const QList<Place>& places)
             {QStringLiteral("name"), Graphemes::left(place.name, 80)},
             {QStringLiteral("detail"), detail.join(QStringLiteral(" \u00b7 "))},
             {QStringLiteral("hasWebsite"), !place.website.isEmpty()},
-            {QStringLiteral("directionsHelp"), QStringLiteral("Directions to ") + place.name},
-            {QStringLiteral("websiteHelp"), place.name + QStringLiteral(" website")},
-            {QStringLiteral("mapsHelp"), QStringLiteral("Open ") + place.name + QStringLiteral(" in Maps")},
+            {QStringLiteral("directionsHelp"), QStringLiteral("Directions to ") + OutsideText::isolated(place.name)},
+            {QStringLiteral("websiteHelp"), OutsideText::isolated(place.name) + QStringLiteral(" website")},
+            {QStringLiteral("mapsHelp"),
+             QStringLiteral("Open ") + OutsideText::isolated(place.name) + QStringLiteral(" in Maps")},
         });
     }
     return rows;

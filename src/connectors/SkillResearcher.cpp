@@ -4,6 +4,7 @@
 #include "jobs/BackgroundJobs.h"
 #include "jobs/JobFiles.h"
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 #include "screen/api/CompanionCursor.h"
 #include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
@@ -165,7 +166,7 @@ void SkillResearcher::settleDone(const Job& job, const QString& idea)
     skill->enabled = true;
     addSkill(*skill, *output);
     record(job.id, idea, skill->name, countSources(text));
-    bubble(QStringLiteral("New skill: ") + skill->name);
+    bubble(QStringLiteral("New skill: ") + OutsideText::isolated(skill->name));
     if (m_services.cues)
         m_services.cues->play(SoundCues::Cue::done, 1.0);
     diagnosticLog(QStringLiteral("skill research: added ") + skill->name);

@@ -3,6 +3,7 @@
 #include "helpers/HelperStatus.h"
 #include "kit/DayDistanceText.h"
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 #include "kit/TextTrim.h"
 #include "platform/LocaleDateFormat.h"
 
@@ -34,8 +35,8 @@ QString HelperCardModel::subtitle() const
 
 QString HelperCardModel::placeholder() const
 {
-    return QStringLiteral("Give ") + m_helper.name + (working() ? QStringLiteral(" another task\u2026")
-                                                               : QStringLiteral(" a task\u2026"));
+    return QStringLiteral("Give ") + OutsideText::isolated(m_helper.name)
+        + (working() ? QStringLiteral(" another task\u2026") : QStringLiteral(" a task\u2026"));
 }
 
 int HelperCardModel::done() const

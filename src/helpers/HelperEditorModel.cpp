@@ -3,6 +3,7 @@
 #include "helpers/HelperStatus.h"
 #include "helpers/api/HelperStore.h"
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 #include "platform/LocaleDateFormat.h"
 
 namespace vimsel {
@@ -117,7 +118,8 @@ QVariantList HelperEditorModel::factRows() const
 QString HelperEditorModel::deleteTitle() const
 {
     const QString name = trimmedName();
-    return QStringLiteral("Delete ") + (name.isEmpty() ? QStringLiteral("this helper") : name) + QStringLiteral("?");
+    return QStringLiteral("Delete ") + (name.isEmpty() ? QStringLiteral("this helper") : OutsideText::isolated(name))
+        + QStringLiteral("?");
 }
 
 QString HelperEditorModel::deleteMessage() const
@@ -142,7 +144,8 @@ QString HelperEditorModel::deleteMessage() const
 QString HelperEditorModel::deleteLabel() const
 {
     const QString name = trimmedName();
-    return QStringLiteral("Move ") + (name.isEmpty() ? QStringLiteral("it") : name) + QStringLiteral(" to the Bin");
+    return QStringLiteral("Move ") + (name.isEmpty() ? QStringLiteral("it") : OutsideText::isolated(name))
+        + QStringLiteral(" to the Bin");
 }
 
 QVariantList HelperEditorModel::glyphs() const

@@ -1,6 +1,7 @@
 #include "helpers/HelperStatus.h"
 
 #include "kit/DayDistanceText.h"
+#include "kit/OutsideText.h"
 
 namespace vimsel {
 
@@ -12,7 +13,7 @@ QString HelperStatus::line(const Helper& helper, const std::optional<Job>& job, 
             return QStringLiteral("Ready");
         return QStringLiteral("Last run ") + namedRelativeText(*helper.lastRun, now, locale);
     }
-    QString text = QStringLiteral("Working: ") + job->title;
+    QString text = QStringLiteral("Working: ") + OutsideText::isolated(job->title);
     const auto [done, total] = job->checklistProgress();
     if (total >= 1)
         text += QStringLiteral(", %1 of %2").arg(std::min(done, total)).arg(total);

@@ -6,6 +6,7 @@
 #include "helpers/JobOrganizerModel.h"
 #include "helpers/TodaysIdeasModel.h"
 #include "helpers/api/HelperStore.h"
+#include "kit/OutsideText.h"
 #include "store/Preferences.h"
 
 namespace vimsel {
@@ -53,7 +54,8 @@ QVariantMap HelpersPageModel::tile(const Helper& helper) const
         {QStringLiteral("role"), helper.role},
         {QStringLiteral("symbol"), helper.symbol},
         {QStringLiteral("pinned"), helper.pinned},
-        {QStringLiteral("working"), working ? QStringLiteral("Working on ") + working->title : QString()},
+        {QStringLiteral("working"),
+         working ? QStringLiteral("Working on ") + OutsideText::isolated(working->title) : QString()},
         {QStringLiteral("done"), done},
         {QStringLiteral("total"), std::max(total, 1)},
         {QStringLiteral("status"), m_in.dates ? HelperStatus::tile(helper.runs, helper.lastRun, m_in.now(), *m_in.dates)

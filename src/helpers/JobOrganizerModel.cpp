@@ -6,6 +6,7 @@
 #include "jobs/PlainJobSummary.h"
 #include "kit/DayDistanceText.h"
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 #include "store/JsonCoding.h"
 #include "store/MemoryFile.h"
 #include "store/Preferences.h"
@@ -87,7 +88,8 @@ QString JobOrganizerModel::givenLine() const
 {
     if (!m_given)
         return {};
-    return m_given->helper.name + QStringLiteral(" now remembers ") + m_given->job.title + QStringLiteral(".");
+    return OutsideText::isolated(m_given->helper.name) + QStringLiteral(" now remembers ")
+        + OutsideText::isolated(m_given->job.title) + QStringLiteral(".");
 }
 
 QString JobOrganizerModel::givenDetail() const

@@ -3,6 +3,7 @@
 #include "island/IslandText.h"
 #include "dictation/KeyCaps.h"
 #include "kit/KeyNames.h"
+#include "kit/OutsideText.h"
 #include "store/Settings.h"
 
 #include <algorithm>
@@ -76,8 +77,8 @@ DictationLook DictationLook::make(const Input& input, const IslandKeys& keys, bo
         look.width = input.handsFree ? 500 : command ? 460 : 420;
         look.keys = command ? keys.command : keys.trigger;
         if (command) {
-            const QString app = input.targetAppName && !input.targetAppName->isEmpty() ? *input.targetAppName
-                                                                                      : QStringLiteral("this app");
+            const QString named = input.targetAppName ? OutsideText::isolated(*input.targetAppName) : QString();
+            const QString app = named.isEmpty() ? QStringLiteral("this app") : named;
             if (!input.selectionSentences)
                 look.selectionLine = QStringLiteral("Rewriting your selection in ") + app;
             else if (*input.selectionSentences > 0)

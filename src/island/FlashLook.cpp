@@ -1,6 +1,7 @@
 #include "island/FlashLook.h"
 
 #include "island/IslandText.h"
+#include "kit/OutsideText.h"
 
 namespace vimsel {
 
@@ -69,7 +70,7 @@ FlashLook FlashLook::make(const QString& message, bool isProblem, const QStringL
         parts.removeFirst();
         const QString name = parts.join(dash).trimmed();
         if (!name.isEmpty())
-            look.detail = QStringLiteral("It's with the notes for ") + name + QLatin1Char('.');
+            look.detail = QStringLiteral("It's with the notes for ") + OutsideText::isolated(name) + QLatin1Char('.');
     } else {
         look.text = IslandText::sentences(t);
         if (isProblem) {

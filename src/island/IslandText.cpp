@@ -3,6 +3,7 @@
 #include "jobs/api/JobSnapshot.h"
 #include "kit/BrandFonts.h"
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 #include "kit/TextMeasure.h"
 #include "kit/TextTrim.h"
 #include "talk/api/GuideCard.h"
@@ -34,7 +35,7 @@ QString scriptLine(const QString& command)
     for (const QString& token : tokens) {
         const QFileInfo info(token);
         if (extensions.contains(info.suffix().toLower()))
-            return QStringLiteral("Running a script: ") + info.fileName();
+            return QStringLiteral("Running a script: ") + OutsideText::isolated(info.fileName());
     }
     return QStringLiteral("Running a command");
 }

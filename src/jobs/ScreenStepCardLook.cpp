@@ -3,6 +3,7 @@
 #include "jobs/ScreenStepPayload.h"
 #include "jobs/ScreenStepRequest.h"
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 
 #include <QVariantMap>
 
@@ -106,7 +107,8 @@ QString ScreenStepCardLook::middleText() const
         return QStringLiteral("Couldn't tell the job just now. Try again in a moment.");
     if (row == u"instruction") {
         const std::optional<QString> app = appName(ask());
-        return QStringLiteral("Do it ") + (app ? QStringLiteral("in ") + *app : QStringLiteral("on your screen"))
+        return QStringLiteral("Do it ")
+               + (app ? QStringLiteral("in ") + OutsideText::isolated(*app) : QStringLiteral("on your screen"))
                + QStringLiteral(", then click Done. The job waits as long as you need.");
     }
     if (row == u"why")

@@ -1,6 +1,7 @@
 #include "meetings/CallVideoDirector.h"
 
 #include "kit/DateTimeText.h"
+#include "kit/OutsideText.h"
 #include "meetings/CaptureRequest.h"
 #include "kit/Graphemes.h"
 #include "store/DiagnosticLog.h"
@@ -203,7 +204,8 @@ QCoro::Task<> CallVideoDirector::checkCapture()
             m_recorder.privacyResume();
         }
     } else if (!m_recorder.privacyPaused()) {
-        setStatus(m_source, QStringLiteral("Video paused \u2013 ") + m_target->app + QStringLiteral(" tab hidden"));
+        setStatus(m_source, QStringLiteral("Video paused \u2013 ") + OutsideText::isolated(m_target->app)
+                                  + QStringLiteral(" tab hidden"));
         m_recorder.privacyPause();
     }
 }

@@ -1,5 +1,6 @@
 #include "meetingsui/MeetingSearch.h"
 
+#include "kit/NormalForm.h"
 #include "kit/TextTrim.h"
 #include "meetings/api/MeetingTitles.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 bool holds(const QString& text, const QString& query)
 {
-    return text.normalized(QString::NormalizationForm_C).contains(query, Qt::CaseInsensitive);
+    return NormalForm::of(text, QString::NormalizationForm_C).contains(query, Qt::CaseInsensitive);
 }
 
 bool matches(const Meeting& meeting, const QString& query)
@@ -33,7 +34,7 @@ QList<Meeting> MeetingSearch::sorted(QList<Meeting> meetings)
 
 QList<Meeting> MeetingSearch::filter(const QList<Meeting>& sorted, const QString& search)
 {
-    const QString query = trimmedSpaces(search).normalized(QString::NormalizationForm_C);
+    const QString query = NormalForm::of(trimmedSpaces(search), QString::NormalizationForm_C);
     if (query.isEmpty())
         return sorted;
     QList<Meeting> found;

@@ -5,6 +5,7 @@
 #include "jobs/api/JobManager.h"
 #include "jobs/api/ResultDeck.h"
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 #include "notch/HomePanelController.h"
 #include "notch/HomePanelRules.h"
 #include "notch/HomeTexts.h"
@@ -323,8 +324,9 @@ QVariantList HomeView::earlier() const
             {"text", isDone(job) ? title : title + QStringLiteral(" \u00b7 Run again")},
             {"dot", dotOf(job)},
             {"asking", m_state.retrying() == job.id},
-            {"help", isDone(job) ? QStringLiteral("Open ") + job.title
-                                 : QStringLiteral("Run ") + job.title + QStringLiteral(" again")},
+            {"help", isDone(job)
+                         ? QStringLiteral("Open ") + OutsideText::isolated(job.title)
+                         : QStringLiteral("Run ") + OutsideText::isolated(job.title) + QStringLiteral(" again")},
         });
     }
     return chips;
@@ -348,7 +350,7 @@ QVariantMap HomeView::retry() const
     const std::optional<JobSnapshot> job = retryJob();
     if (!job)
         return {};
-    return {{"title", QStringLiteral("Run ") + job->title + QStringLiteral(" again?")},
+    return {{"title", QStringLiteral("Run ") + OutsideText::isolated(job->title) + QStringLiteral(" again?")},
             {"explanation", HomeTexts::retryExplanation(*job, jobHasFile(job->id, QStringLiteral("tmp/screen.jpg")))}};
 }
 

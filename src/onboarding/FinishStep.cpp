@@ -1,6 +1,7 @@
 #include "onboarding/FinishStep.h"
 
 #include "dictation/KeyCaps.h"
+#include "kit/OutsideText.h"
 #include "onboarding/Interview.h"
 #include "onboarding/TriggerHint.h"
 #include "onboarding/WelcomeFlow.h"
@@ -214,10 +215,11 @@ QString FinishStep::planStartSentence(const std::optional<QString>& helperName, 
     const QString skills = skillCount >= 2 ? QStringLiteral("the two skills") : QStringLiteral("the skill");
     if (helperName && skillCount > 0) {
         return QStringLiteral("Start adds %1 to your helpers, pinned, and starts researching %2. Nothing else changes.")
-            .arg(*helperName, skills);
+            .arg(OutsideText::isolated(*helperName), skills);
     }
     if (helperName)
-        return QStringLiteral("Start adds %1 to your helpers, pinned. Nothing else changes.").arg(*helperName);
+        return QStringLiteral("Start adds %1 to your helpers, pinned. Nothing else changes.")
+            .arg(OutsideText::isolated(*helperName));
     if (skillCount > 0)
         return QStringLiteral("Start begins researching %1. Nothing else changes.").arg(skills);
     return QStringLiteral("Nothing is added until you start.");

@@ -1,6 +1,7 @@
 #include "onboarding/InterviewStep.h"
 
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 #include "kit/ParseJSONObject.h"
 #include "kit/TextTrim.h"
 #include "onboarding/InterviewQuestions.h"
@@ -195,7 +196,8 @@ void InterviewStep::addChosen()
     if (withHelper && !saved)
         m_chosen.insert(StarterPlan::helperKey);
     m_saveFailure = withHelper && !saved
-                        ? QStringLiteral("Couldn't save ") + plan.helper->name + QStringLiteral(" to your helpers.")
+                        ? QStringLiteral("Couldn't save ") + OutsideText::isolated(plan.helper->name)
+                              + QStringLiteral(" to your helpers.")
                         : QString();
     m_added = addedMessage(saved ? std::optional<QString>(plan.helper->name) : std::nullopt, started);
     Q_EMIT changed();
@@ -293,9 +295,10 @@ QString InterviewStep::addButtonTitle(const StarterPlan& plan, const QSet<QStrin
         n += chosen.contains(StarterPlan::skillKey(skill)) ? 1 : 0;
     const bool helper = plan.helper && chosen.contains(StarterPlan::helperKey);
     if (helper && n > 0)
-        return QStringLiteral("Add ") + plan.helper->name + QStringLiteral(" and ") + skillsText(n);
+        return QStringLiteral("Add ") + OutsideText::isolated(plan.helper->name) + QStringLiteral(" and ")
+            + skillsText(n);
     if (helper)
-        return QStringLiteral("Add ") + plan.helper->name;
+        return QStringLiteral("Add ") + OutsideText::isolated(plan.helper->name);
     if (n > 0)
         return QStringLiteral("Add ") + skillsText(n);
     return QStringLiteral("Add");
@@ -314,7 +317,9 @@ QString InterviewStep::footNote() const
     const int n = tickedSkills();
     const QString arrive = n == 1 ? QStringLiteral("The skill arrives in a few minutes.")
                                   : QStringLiteral("The skills arrive in a few minutes.");
-    const QString joins = helperTicked() ? m_plan->helper->name + QStringLiteral(" joins your helpers.") : QString();
+    const QString joins = helperTicked()
+        ? OutsideText::isolated(m_plan->helper->name) + QStringLiteral(" joins your helpers.")
+        : QString();
     if (helperTicked() && n > 0)
         return joins + QLatin1Char(' ') + arrive;
     if (helperTicked())
@@ -333,10 +338,11 @@ std::optional<InterviewStep::Added> InterviewStep::addedMessage(const std::optio
             return std::nullopt;
         return Added{QStringLiteral("Added ") + skillsText(skills) + QLatin1Char('.'), arrive};
     }
-    const QString pinned = *helperName + QStringLiteral(" is pinned in your helpers.");
+    const QString name = OutsideText::isolated(*helperName);
+    const QString pinned = name + QStringLiteral(" is pinned in your helpers.");
     if (skills == 0)
-        return Added{QStringLiteral("Added ") + *helperName + QLatin1Char('.'), pinned};
-    return Added{QStringLiteral("Added ") + *helperName + QStringLiteral(" and ") + skillsText(skills) +
+        return Added{QStringLiteral("Added ") + name + QLatin1Char('.'), pinned};
+    return Added{QStringLiteral("Added ") + name + QStringLiteral(" and ") + skillsText(skills) +
                      QLatin1Char('.'),
                  arrive + QLatin1Char(' ') + pinned};
 }

@@ -1,8 +1,8 @@
 #include "results/OrderReader.h"
 
+#include "kit/NormalForm.h"
 #include "kit/OutsideText.h"
 
-#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/uspoof.h>
 
@@ -126,25 +126,14 @@ struct Word {
 };
 
 // The text's characters in their compatibility decomposition ("ｓ" as
-// "s", "…" as "...", "é" as "e" and its accent), lower-cased. Each is
-// decomposed alone, which keeps the work linear: the order of marks in a
-// run does not matter here.
+// "s", "…" as "...", "é" as "e" and its accent), lower-cased.
 std::vector<char32_t> decomposed(const QString& text)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* const nfkd = icu::Normalizer2::getNFKDInstance(status);
+    const QList<uint> points = NormalForm::of(OutsideText::wellFormed(text), QString::NormalizationForm_KD).toUcs4();
     std::vector<char32_t> out;
-    const QList<uint> points = OutsideText::wellFormed(text).toUcs4();
     out.reserve(size_t(points.size()));
-    icu::UnicodeString parts;
-    for (const uint point : points) {
-        if (point < 0x80 || !nfkd || U_FAILURE(status) || !nfkd->getDecomposition(UChar32(point), parts)) {
-            out.push_back(QChar::toLower(char32_t(point)));
-            continue;
-        }
-        for (int32_t at = 0; at < parts.length(); at = parts.moveIndex32(at, 1))
-            out.push_back(QChar::toLower(char32_t(parts.char32At(at))));
-    }
+    for (const uint point : points)
+        out.push_back(QChar::toLower(char32_t(point)));
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "results/SuggestionOfferCard.h"
 
+#include "kit/OutsideText.h"
 #include "results/DaySuggestionsService.h"
 #include "voice/api/SoundCues.h"
 
@@ -86,7 +87,7 @@ void SuggestionOfferCard::accept(const QString& text)
     DaySuggestionsService* suggestions = m_services.suggestions;
     if (suggestions && suggestions->accept(suggestion)) {
         if (m_services.showBubble)
-            m_services.showBubble(QStringLiteral("Started: ") + suggestion.title);
+            m_services.showBubble(QStringLiteral("Started: ") + OutsideText::isolated(suggestion.title));
         m_started.insert(id);
         Q_EMIT changed();
         if (m_services.clock) {

@@ -1,5 +1,6 @@
 #include "server/BrowserFileUploads.h"
 
+#include "kit/NormalForm.h"
 #include "store/SafeFileReader.h"
 
 #include <QDir>
@@ -25,7 +26,7 @@ BrowserFiles::Error failure(BrowserFiles::Failure kind, const QString& name = {}
 // Case, accents and width folded away.
 QString folded(const QString& text)
 {
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    const QString decomposed = NormalForm::of(text, QString::NormalizationForm_KD);
     QString out;
     out.reserve(decomposed.size());
     for (const QChar c : decomposed) {

@@ -1,6 +1,7 @@
 #include "settingsui/CloudSkillsSection.h"
 
 #include "cloud/CloudService.h"
+#include "kit/OutsideText.h"
 #include "store/Store.h"
 
 #include <algorithm>
@@ -90,7 +91,8 @@ QCoro::Task<> CloudSkillsSection::runAdd(QPointer<CloudSkillsSection> self, QPoi
     if (!self)
         co_return;
     if (!result)
-        self->m_status = QStringLiteral("Couldn't add ") + entry.name + QStringLiteral(". Try again.");
+        self->m_status =
+            QStringLiteral("Couldn't add ") + OutsideText::isolated(entry.name) + QStringLiteral(". Try again.");
     self->m_busy.reset();
     Q_EMIT self->changed();
 }

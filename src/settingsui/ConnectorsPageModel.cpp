@@ -4,6 +4,7 @@
 #include "connectors/LocalConnectorSave.h"
 #include "connectors/MCPStdioProbe.h"
 #include "connectors/api/ConnectedApps.h"
+#include "kit/OutsideText.h"
 #include "store/DiagnosticLog.h"
 #include "store/Keychain.h"
 #include "store/MCPAuthStorage.h"
@@ -279,9 +280,9 @@ QVariantList ConnectorsPageModel::connectedAppRows() const
             if (active && account.createdAt)
                 since = QStringLiteral("since ")
                         + QLocale().toString(account.createdAt->toLocalTime().date(), QLocale::ShortFormat);
-            QString help = QStringLiteral("Disconnect ") + account.name;
+            QString help = QStringLiteral("Disconnect ") + OutsideText::isolated(account.name);
             if (account.alias)
-                help += QStringLiteral(" \u00b7 ") + *account.alias;
+                help += QStringLiteral(" \u00b7 ") + OutsideText::isolated(*account.alias);
             accounts.append(QVariantMap{
                 {"id", account.id},
                 {"label", ConnectedApps::accountLabel(account)},

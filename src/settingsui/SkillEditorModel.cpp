@@ -1,5 +1,6 @@
 #include "settingsui/SkillEditorModel.h"
 
+#include "kit/OutsideText.h"
 #include "kit/TextTrim.h"
 #include "settingsui/ListText.h"
 #include "store/EnumCoding.h"
@@ -82,7 +83,7 @@ bool SkillEditorModel::showsDelete() const
 
 QString SkillEditorModel::deleteTitle() const
 {
-    return QStringLiteral("Delete the skill “") + m_skill.name + QStringLiteral("”?");
+    return QStringLiteral("Delete the skill “") + OutsideText::isolated(m_skill.name) + QStringLiteral("”?");
 }
 
 QVariantList SkillEditorModel::appChoices() const

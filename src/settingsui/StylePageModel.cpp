@@ -1,6 +1,7 @@
 #include "settingsui/StylePageModel.h"
 
 #include "kit/LongText.h"
+#include "kit/OutsideText.h"
 #include "settingsui/RunningAppChoices.h"
 #include "store/Preferences.h"
 #include "store/Settings.h"
@@ -45,7 +46,8 @@ void StylePageModel::sync()
                             {QStringLiteral("bundleID"), rule.bundleID},
                             {QStringLiteral("appName"), LongText::preview(rule.appName)},
                             {QStringLiteral("style"), rawValue(rule.style)},
-                            {QStringLiteral("removeHelp"), QStringLiteral("Remove ") + LongText::preview(rule.appName)}};
+                            {QStringLiteral("removeHelp"),
+                             QStringLiteral("Remove ") + OutsideText::isolated(LongText::preview(rule.appName))}};
     }
     m_rules.sync(rows);
     Q_EMIT changed();

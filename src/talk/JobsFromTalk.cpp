@@ -67,11 +67,12 @@ void JobsFromTalk::startBackgroundJob(const QString& title, const QString& brief
     if (s.showLaunchChip)
         s.showLaunchChip(helper ? helper->name + QStringLiteral(": ") + title : title);
     if (s.showBubble)
-        s.showBubble(helper ? helper->name + QStringLiteral(" is on it: ") + title
-                            : QStringLiteral("Started: ") + title);
+        s.showBubble(helper ? OutsideText::isolated(helper->name) + QStringLiteral(" is on it: ")
+                                  + OutsideText::isolated(title)
+                            : QStringLiteral("Started: ") + OutsideText::isolated(title));
     // An answer on show stays.
     if (s.state().kind != Kind::answer)
-        s.setState(State::of(Kind::answer, QStringLiteral("Working on \u201c") + title
+        s.setState(State::of(Kind::answer, QStringLiteral("Working on \u201c") + OutsideText::isolated(title)
                                                + QStringLiteral("\u201d in the background. Rest on the notch to "
                                                                 "watch it.")));
 }

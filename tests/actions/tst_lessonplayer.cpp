@@ -110,7 +110,7 @@ private Q_SLOTS:
         QVERIFY(p.f.control->guide()); // the guide goes on
         DiagnosticLog::shared().flush();
         if (situation == "done") {
-            QCOMPARE(p.bubbles, QStringList{"Saved lesson: " + savedName});
+            QCOMPARE(p.bubbles, QStringList{"Saved lesson: \u2068" + savedName + "\u2069"});
             QCOMPARE(log.lines(), QStringList{"guide: saved lesson \"" + savedName + "\" with 1 steps"});
         } else {
             QVERIFY(p.bubbles.isEmpty());
@@ -218,7 +218,7 @@ private Q_SLOTS:
         p.f.front = App{5, 50, QStringLiteral("firefox"), QStringLiteral("Firefox")};
         p.f.guide()->handle(GuideEvent{GuideEvent::Kind::clicked, "Menu"});
         p.f.settle();
-        QCOMPARE(p.f.state.card->problem, std::optional<QString>("Switch back to Text Editor to carry on."));
+        QCOMPARE(p.f.state.card->problem, std::optional<QString>("Switch back to \u2068Text Editor\u2069 to carry on."));
         QCOMPARE(p.f.guide()->presented.size(), 1);
     }
 };

@@ -438,8 +438,16 @@ private Q_SLOTS:
         QCOMPARE(w->launched, QStringList{QStringLiteral("/apps/org.gnome.Nautilus.desktop")});
         QVERIFY(w->logs.contains(QStringLiteral("talk: opened the app Files")));
         QVERIFY(w->logs.contains(QStringLiteral("talk: GitHub isn't an app here, opened github.com")));
-        QCOMPARE(w->captions, QStringList{QStringLiteral("I couldn't find x; touch y on this computer.")});
+        QCOMPARE(w->captions, QStringList{QStringLiteral("I couldn't find \u2068x; touch y\u2069 on this computer.")});
         QVERIFY(w->logs.contains(QStringLiteral("talk: couldn't open x; touch y")));
+
+        // A name that would reorder the caption stands isolated there, and
+        // escaped in the log.
+        w->captions.clear();
+        d->perform(QStringLiteral("[OPEN: app Fi\u202Eles\u2066x]"), *run);
+        QCOMPARE(w->captions, QStringList{QStringLiteral("I couldn't find \u2068Filesx\u2069 on this computer.")});
+        QVERIFY2(w->logs.contains(QStringLiteral("talk: couldn't open Fi\\u202eles\\u2066x")),
+                 qPrintable(w->logs.join('\n')));
     }
 
     void routinesAreStoredAndConfirmed()

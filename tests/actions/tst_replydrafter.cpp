@@ -206,12 +206,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("onClipboard");
-        QTest::newRow("text entry") << "entry" << "Draft inserted in Chat." << false;
+        QTest::newRow("text entry") << "entry" << "Draft inserted in \u2068Chat\u2069." << false;
         QTest::newRow("search field") << "search" << "The cursor is in a search or address bar." << true;
         QTest::newRow("another window") << "moved" << "You've moved to another window." << true;
         QTest::newRow("title unreadable") << "untitled" << "You've moved to another window." << true;
-        QTest::newRow("reply control pressed") << "reply" << "Draft inserted in Chat." << false;
-        QTest::newRow("reply control clicked") << "replyClick" << "Draft inserted in Chat." << false;
+        QTest::newRow("reply control pressed") << "reply" << "Draft inserted in \u2068Chat\u2069." << false;
+        QTest::newRow("reply control clicked") << "replyClick" << "Draft inserted in \u2068Chat\u2069." << false;
         QTest::newRow("no reply box after pressing") << "replyNoBox" << "I couldn't find the reply box." << true;
         QTest::newRow("no reply control") << "none" << "I couldn't find the reply box." << true;
     }
@@ -266,7 +266,12 @@ private Q_SLOTS:
         d.front = App{9, 43, QStringLiteral("files"), QStringLiteral("Files")};
         d.drafter->insertDraft(QStringLiteral("Hi"), std::nullopt, std::nullopt);
         QCOMPARE(d.inserted, QStringList{QStringLiteral("Hi")});
-        QCOMPARE(d.states.last().text, QStringLiteral("Draft inserted in Files."));
+        QCOMPARE(d.states.last().text, QStringLiteral("Draft inserted in \u2068Files\u2069."));
+
+        // The front app's name neither reorders the sentence nor breaks it.
+        d.front = App{9, 43, QStringLiteral("files"), QStringLiteral("Fi\u202Eles\r\nOK")};
+        d.drafter->insertDraft(QStringLiteral("Hi"), std::nullopt, std::nullopt);
+        QCOMPARE(d.states.last().text, QStringLiteral("Draft inserted in \u2068Files  OK\u2069."));
     }
 
 };

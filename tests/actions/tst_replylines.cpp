@@ -87,6 +87,11 @@ private Q_SLOTS:
         QTest::newRow("first of several") << "o" << std::optional<qsizetype>(1);
         QTest::newRow("no match") << "Nobody" << std::optional<qsizetype>();
         QTest::newRow("empty after folding") << "  \u0301 " << std::optional<qsizetype>();
+        QTest::newRow("Hangul jamo") << "\u1112\u1161\u11AB" << std::optional<qsizetype>(3);
+        QTest::newRow("a pile of marks") << QStringLiteral("Zoe") + QStringLiteral("\u0301\u0316").repeated(200'000)
+                                         << std::optional<qsizetype>(2);
+        QTest::newRow("a megabyte") << QStringLiteral("Sco\u0301ut ").repeated(150'000) + QStringLiteral("Zoe Martin")
+                                    << std::optional<qsizetype>(2);
     }
 
     void helpers()
@@ -94,7 +99,8 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(std::optional<qsizetype>, index);
         // A stored name that folds to nothing matches no one.
-        const QStringList names{QString(), QStringLiteral("Research Scout"), QStringLiteral("Zoe Martin")};
+        const QStringList names{QString(), QStringLiteral("Research Scout"), QStringLiteral("Zoe Martin"),
+                                QStringLiteral("\uD55C")};
         QCOMPARE(ReplyLines::helperIndex(name, names), index);
     }
 

@@ -370,9 +370,9 @@ void TestWaysIn::aJobAskedInTalkStartsAndIsTalkedAboutOnceDone()
     QTRY_VERIFY_WITH_TIMEOUT(m_agent->started(), 60000);
     QVERIFY(jobListed(QStringLiteral("Kettle prices")));
     QTRY_COMPARE_WITH_TIMEOUT(notices.chips, QStringList{QStringLiteral("Kettle prices")}, 10000);
-    QTRY_VERIFY2_WITH_TIMEOUT(notices.bubbles.join(u'\n').contains(QStringLiteral("Started: Kettle prices")),
+    QTRY_VERIFY2_WITH_TIMEOUT(notices.bubbles.join(u'\n').contains(QStringLiteral("Started: \u2068Kettle prices\u2069")),
                               qPrintable(notices.bubbles.join(u'\n')), 10000);
-    QVERIFY2(states.texts.contains(QStringLiteral("Working on \u201cKettle prices\u201d in the background. Rest on the "
+    QVERIFY2(states.texts.contains(QStringLiteral("Working on \u201c\u2068Kettle prices\u2069\u201d in the background. Rest on the "
                                                   "notch to watch it.")),
              qPrintable(states.texts.join(u'\n')));
 
@@ -422,7 +422,8 @@ void TestWaysIn::aTaskTypedOnAHelperCardStartsItsRun()
     QCOMPARE(run->helperID, std::optional(scout.id));
     QCOMPARE(QFileInfo(jobs().folder(*run)).dir().path(), store.folder(scout) + QStringLiteral("/runs"));
     QTRY_COMPARE_WITH_TIMEOUT(notices.chips, QStringList{QStringLiteral("Scout: find my notes")}, 10000);
-    QTRY_VERIFY2_WITH_TIMEOUT(notices.bubbles.join(u'\n').contains(QStringLiteral("Scout is on it: find my notes")),
+    QTRY_VERIFY2_WITH_TIMEOUT(notices.bubbles.join(u'\n').contains(
+                                  QStringLiteral("\u2068Scout\u2069 is on it: \u2068find my notes\u2069")),
                               qPrintable(notices.bubbles.join(u'\n')), 10000);
     QCOMPARE(field->property("text").toString(), QString());
 }

@@ -31,6 +31,21 @@ private Q_SLOTS:
                                       << qint64(30) << std::optional<QString>();
     }
 
+    // The saved title keeps what it holds; the sentence shows it isolated,
+    // without the controls that would reorder or break it.
+    void theTitleStaysInsideTheSentence()
+    {
+        test::FakeCalendar calendar;
+        const QDateTime start(QDate(2026, 12, 18), QTime(15, 0));
+        const QString title = QStringLiteral("Lunch\u202E at noon\u0007\nnow");
+        const ResultCardModel::CalendarOutcome outcome =
+            test::awaitTask(addCalendarEvent(calendar, title, start, std::nullopt, std::nullopt));
+        QVERIFY(outcome.added);
+        QCOMPARE(calendar.added.size(), 1);
+        QCOMPARE(calendar.added[0].title, title);
+        QCOMPARE(outcome.text, QStringLiteral("Added \u201c\u2068Lunch at noon now\u2069\u201d on Fri 18 Dec at 15:00"));
+    }
+
     void events()
     {
         QFETCH(QString, title);
@@ -44,7 +59,7 @@ private Q_SLOTS:
         const ResultCardModel::CalendarOutcome outcome =
             test::awaitTask(addCalendarEvent(calendar, title, start, end, location));
         QVERIFY(outcome.added);
-        QCOMPARE(outcome.text, QStringLiteral("Added \u201c") + savedTitle + QStringLiteral("\u201d on Fri 18 Dec at 15:00"));
+        QCOMPARE(outcome.text, QStringLiteral("Added \u201c\u2068") + savedTitle + QStringLiteral("\u2069\u201d on Fri 18 Dec at 15:00"));
         QCOMPARE(calendar.added.size(), 1);
         QCOMPARE(calendar.added[0].title, savedTitle);
         QCOMPARE(calendar.added[0].start.secsTo(calendar.added[0].end), minutes * 60);

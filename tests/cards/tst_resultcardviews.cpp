@@ -146,8 +146,8 @@ private Q_SLOTS:
         QCOMPARE(described[4].toMap().value("number").toInt(), 5);
         const QVariantMap first = described[0].toMap();
         QCOMPARE(first.value("name").toString(), QString(80, QLatin1Char('n')));
-        QCOMPARE(first.value("directionsHelp").toString(), "Directions to " + QString(120, QLatin1Char('n')));
-        QCOMPARE(first.value("mapsHelp").toString(), "Open " + QString(120, QLatin1Char('n')) + " in Maps");
+        QCOMPARE(first.value("directionsHelp").toString(), "Directions to \u2068" + QString(120, QLatin1Char('n')) + "\u2069");
+        QCOMPARE(first.value("mapsHelp").toString(), "Open \u2068" + QString(120, QLatin1Char('n')) + "\u2069 in Maps");
         QCOMPARE(first.value("detail").toString(), QString("cafe · 1 Road"));
         QCOMPARE(described[2].toMap().value("detail").toString(), QString());
         QCOMPARE(described[3].toMap().value("detail").toString(), QString("1 Road"));

@@ -129,7 +129,7 @@ void TstSkillResearch::doneJobAddsTheSkill()
     QCOMPARE(added.instructions.size(), 12000);
     QVERIFY(added.enabled && !added.builtIn);
     QCOMPARE(research->outcome(job.id), std::optional(SkillResearch::Outcome{QStringLiteral("Example"), 1}));
-    QCOMPARE(f.cursor.bubbles.last(), QStringLiteral("New skill: Example"));
+    QCOMPARE(f.cursor.bubbles.last(), QStringLiteral("New skill: \u2068Example\u2069"));
     QCOMPARE(f.cues.played, QList<SoundCues::Cue>{SoundCues::Cue::done});
     QVERIFY(f.preferences.value(QStringLiteral("skillResearch")).toMap().isEmpty());
     // Handled once: later changes of the list add nothing.

@@ -299,7 +299,7 @@ void TstHelperRail::tabLabel()
     QCOMPARE(rail.model->tabLabel(), QStringLiteral("Helpers: %1, %2 is working, %3")
                                          .arg(pinned[0].name, pinned[1].name, pinned[2].name));
     const QVariantMap row = rail.model->rows().at(1).toMap();
-    QCOMPARE(row.value("status").toString(), QStringLiteral("Working: Compare prices, 2 of 5"));
+    QCOMPARE(row.value("status").toString(), QStringLiteral("Working: \u2068Compare prices\u2069, 2 of 5"));
     QCOMPARE(rail.model->rows().at(0).toMap().value("status").toString(), QStringLiteral("Ready"));
 }
 
@@ -309,7 +309,7 @@ void TstHelperRail::card()
     const Helper helper = rail.first();
     HelperCardModel& card = *rail.card;
     card.show(helper, {}, 0);
-    QCOMPARE(card.placeholder(), QStringLiteral("Give %1 a task\u2026").arg(helper.name));
+    QCOMPARE(card.placeholder(), QStringLiteral("Give \u2068%1\u2069 a task\u2026").arg(helper.name));
     QCOMPARE(card.subtitle(), helper.role);
     QCOMPARE(card.avatarSize(), 36);
     QCOMPARE(card.remembersText(), QString());
@@ -320,8 +320,8 @@ void TstHelperRail::card()
                           run(QStringLiteral("Broke"), Job::Status::failed, 3, 1),
                           run(QStringLiteral("Halted"), Job::Status::stopped), run(QStringLiteral("Fifth"), Job::Status::done)};
     card.show(helper, runs, 1);
-    QCOMPARE(card.placeholder(), QStringLiteral("Give %1 another task\u2026").arg(helper.name));
-    QCOMPARE(card.subtitle(), QStringLiteral("Working: Plan the trip, 2 of 5"));
+    QCOMPARE(card.placeholder(), QStringLiteral("Give \u2068%1\u2069 another task\u2026").arg(helper.name));
+    QCOMPARE(card.subtitle(), QStringLiteral("Working: \u2068Plan the trip\u2069, 2 of 5"));
     QCOMPARE(card.avatarSize(), 26);
     QCOMPARE(card.remembersText(), QStringLiteral("Remembers 1 thing"));
     card.show(helper, runs, 2);

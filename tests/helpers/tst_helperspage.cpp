@@ -1,5 +1,6 @@
 #include "helpers/HelperEditorModel.h"
 #include "helpers/HelperFolders.h"
+#include "helpers/HelperStatus.h"
 #include "helpers/HelpersPageModel.h"
 #include "helpers/JobOrganizerModel.h"
 #include "helpers/TodaysIdeasModel.h"
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void organizerCandidates();
     void organizerGiveAndUndo();
     void organizerNote();
+    void namesStayInsideTheirSentences_data();
+    void namesStayInsideTheirSentences();
     void ideasNextLook_data();
     void ideasNextLook();
     void ideasStartAndLook();
@@ -82,7 +85,7 @@ void TstHelpersPage::tiles()
     older.helperID = scout.id;
     page.jobs = {newer, older};
     const QVariantMap tile = page.page->tileRows().at(0).toList().at(0).toMap();
-    QCOMPARE(tile.value("working").toString(), QStringLiteral("Working on Compare CRM prices"));
+    QCOMPARE(tile.value("working").toString(), QStringLiteral("Working on \u2068Compare CRM prices\u2069"));
     QCOMPARE(tile.value("done").toInt(), 0);
     QCOMPARE(tile.value("total").toInt(), 1);
 
@@ -224,7 +227,7 @@ void TstHelpersPage::deleteMessage()
     // The message follows the sheet's pin switch, not the stored one.
     page.editor().setPinned(pinned);
     QCOMPARE(page.editor().deleteMessage(), message);
-    QCOMPARE(page.editor().deleteTitle(), QStringLiteral("Delete %1?").arg(scout.name));
+    QCOMPARE(page.editor().deleteTitle(), QStringLiteral("Delete \u2068%1\u2069?").arg(scout.name));
     page.editor().setName(QString());
     QCOMPARE(page.editor().deleteTitle(), QStringLiteral("Delete this helper?"));
     QCOMPARE(page.editor().deleteLabel(), QStringLiteral("Move it to the Bin"));
@@ -304,7 +307,7 @@ void TstHelpersPage::organizerGiveAndUndo()
     page.organizer().give(json::uuidText(job.id), json::uuidText(scout.id));
     QVERIFY(page.organizer().candidates().isEmpty());
     QVERIFY(page.organizer().shown());
-    QCOMPARE(page.organizer().givenLine(), QStringLiteral("%1 now remembers Trip.").arg(scout.name));
+    QCOMPARE(page.organizer().givenLine(), QStringLiteral("\u2068%1\u2069 now remembers \u2068Trip\u2069.").arg(scout.name));
     QCOMPARE(page.organizer().givenDetail(),
              QStringLiteral("Added to its memory: \u201cEarlier job \u201cTrip\u201d: Three hotels near the venue.\u201d"));
     QVERIFY(page.memory(scout).contains(QStringLiteral(": Earlier job \u201cTrip\u201d: Three hotels near the venue. (folder: /jobs/Trip)")));
@@ -328,6 +331,53 @@ void TstHelpersPage::organizerNote()
     QCOMPARE(JobOrganizerModel::removingMemoryLine(QStringLiteral("x"), QStringLiteral("- a\n- b\n")), std::nullopt);
     QCOMPARE(JobOrganizerModel::removingMemoryLine(QStringLiteral("b"), QStringLiteral("- a\n\n- b\n- c\n- b")),
              QStringLiteral("- a\n- b\n- c\n"));
+}
+
+// A helper's name and a job's title stand isolated in the page's sentences,
+// without their controls, whatever they hold.
+void TstHelpersPage::namesStayInsideTheirSentences_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shownName");
+    QTest::addColumn<QString>("shownTitle");
+    QTest::newRow("right-to-left overrides") << QStringLiteral("Scout\u202E-lived") << QStringLiteral("\u202Efdp.Trip")
+                                             << "Scout-lived" << "fdp.Trip";
+    QTest::newRow("controls and a line break") << QStringLiteral("Sco\u0007ut\nTwo") << QStringLiteral("Tr\u001Bip\u2066")
+                                               << "Scout Two" << "Trip";
+    QTest::newRow("lone surrogates") << QStringLiteral("Scout") + QChar(0xD800) << QChar(0xDC00) + QStringLiteral("Trip")
+                                     << QStringLiteral("Scout\uFFFD") << QStringLiteral("\uFFFDTrip");
+    QTest::newRow("right-to-left names") << QStringLiteral("\u05D3\u05E0\u05D4") << QStringLiteral("\u05D8\u05D9\u05D5\u05DC 2")
+                                         << QStringLiteral("\u05D3\u05E0\u05D4") << QStringLiteral("\u05D8\u05D9\u05D5\u05DC 2");
+}
+
+void TstHelpersPage::namesStayInsideTheirSentences()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QFETCH(QString, shownName);
+    QFETCH(QString, shownTitle);
+    const auto isolated = [](const QString& text) { return QChar(0x2068) + text + QChar(0x2069); };
+    Page page;
+    QVERIFY(page.store.update(page.store.helpers().first().id, [&name](Helper& helper) { helper.name = name; }));
+    const Helper named = page.store.helpers().first();
+    QCOMPARE(named.name, name);
+    Job working;
+    working.title = title;
+    working.helperID = named.id;
+    page.jobs = {working};
+    QCOMPARE(page.page->tileRows().at(0).toList().at(0).toMap().value("working").toString(),
+             "Working on " + isolated(shownTitle));
+    QCOMPARE(HelperStatus::line(named, working, now), "Working: " + isolated(shownTitle));
+
+    page.page->edit(named.id.toString());
+    QCOMPARE(page.editor().deleteTitle(), "Delete " + isolated(shownName) + "?");
+    QCOMPARE(page.editor().deleteLabel(), "Move " + isolated(shownName) + " to the Bin");
+
+    const Job done = finished(title, QStringLiteral("\n\nThree hotels."));
+    page.jobs = {done};
+    page.organizer().give(json::uuidText(done.id), json::uuidText(named.id));
+    QCOMPARE(page.organizer().givenLine(), isolated(shownName) + " now remembers " + isolated(shownTitle) + ".");
 }
 
 void TstHelpersPage::ideasNextLook_data()

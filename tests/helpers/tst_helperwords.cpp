@@ -224,8 +224,8 @@ void TstHelperWords::railLine()
     QCOMPARE(HelperStatus::line(scout, std::nullopt, now, QStringLiteral("en_GB")), QStringLiteral("Last run 3 hours ago"));
     scout.lastRun = now.addSecs(-30 * 3600);
     QCOMPARE(HelperStatus::line(scout, std::nullopt, now, QStringLiteral("en_GB")), QStringLiteral("Last run yesterday"));
-    QCOMPARE(HelperStatus::line(scout, checklistJob(0, 0), now), QStringLiteral("Working: Compare prices"));
-    QCOMPARE(HelperStatus::line(scout, checklistJob(2, 5), now), QStringLiteral("Working: Compare prices, 2 of 5"));
+    QCOMPARE(HelperStatus::line(scout, checklistJob(0, 0), now), QStringLiteral("Working: \u2068Compare prices\u2069"));
+    QCOMPARE(HelperStatus::line(scout, checklistJob(2, 5), now), QStringLiteral("Working: \u2068Compare prices\u2069, 2 of 5"));
 }
 
 void TstHelperWords::tileStatus_data()

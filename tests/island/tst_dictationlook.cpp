@@ -104,7 +104,7 @@ private Q_SLOTS:
         l = {};
         l.text = QStringLiteral("Meet tab video saved.");
         l.meeting = FlashLook::Meeting::ended;
-        l.detail = QStringLiteral("It's with the notes for Weekly \u2013 sync.");
+        l.detail = QStringLiteral("It's with the notes for \u2068Weekly \u2013 sync\u2069.");
         QTest::newRow("tab video named") << "Meet tab video saved – Weekly – sync" << false << l;
         l.detail.reset();
         QTest::newRow("tab video alone") << "Meet tab video saved" << false << l;
@@ -170,10 +170,17 @@ private Q_SLOTS:
         in.selectionSentences = 1;
         in.targetAppName = QStringLiteral("Writer");
         QTest::newRow("one sentence") << in << false << false << S::listening << 460.0 << QList<double>{16} << 38.0
-                                      << "Rewriting your selection \u00B7 1 sentence in Writer";
+                                      << "Rewriting your selection \u00B7 1 sentence in \u2068Writer\u2069";
         in.selectionSentences = 3;
         QTest::newRow("three sentences") << in << false << false << S::listening << 460.0 << QList<double>{16} << 38.0
-                                         << "Rewriting your selection \u00B7 3 sentences in Writer";
+                                         << "Rewriting your selection \u00B7 3 sentences in \u2068Writer\u2069";
+        // The app's name neither reorders the line nor breaks it.
+        in.targetAppName = QStringLiteral("Wri\u202Eter\n\u0007");
+        QTest::newRow("an app name with controls") << in << false << false << S::listening << 460.0 << QList<double>{16}
+                                                   << 38.0 << "Rewriting your selection \u00B7 3 sentences in \u2068Writer \u2069";
+        in.targetAppName = QStringLiteral("\u202E\u2066\u0007");
+        QTest::newRow("an app name of controls only") << in << false << false << S::listening << 460.0 << QList<double>{16}
+                                                      << 38.0 << "Rewriting your selection \u00B7 3 sentences in this app";
         in.selectionSentences = std::nullopt;
         in.targetAppName = std::nullopt;
         QTest::newRow("unknown count") << in << false << false << S::listening << 460.0 << QList<double>{16} << 38.0

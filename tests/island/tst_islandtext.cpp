@@ -48,8 +48,10 @@ private Q_SLOTS:
         QTest::newRow("screen step") << "Waiting for a screen step…" << "Waiting for a step on your screen" << K::other;
         QTest::newRow("no files") << "Nothing in output/ yet" << "No files yet. Carrying on." << K::file;
         QTest::newRow("waiting") << "Waiting for your answer (2)" << "Waiting for your answer" << K::waiting;
-        QTest::newRow("script") << "Running ./tools/fetch.sh --all" << "Running a script: fetch.sh" << K::script;
-        QTest::newRow("quoted script") << "Running python3 \"x/Run.PY\";echo" << "Running a script: Run.PY" << K::script;
+        QTest::newRow("script") << "Running ./tools/fetch.sh --all" << "Running a script: \u2068fetch.sh\u2069" << K::script;
+        QTest::newRow("quoted script") << "Running python3 \"x/Run.PY\";echo" << "Running a script: \u2068Run.PY\u2069" << K::script;
+        QTest::newRow("a script named to reorder the line") << QStringLiteral("Running ./x/\u202Ehs.evil.sh")
+                                                            << QStringLiteral("Running a script: \u2068hs.evil.sh\u2069") << K::script;
         QTest::newRow("command") << "Running ls -la" << "Running a command" << K::script;
         QTest::newRow("parenthesised") << "Running (true)" << "Running a command" << K::script;
         QTest::newRow("bare word") << "Running" << "Running" << K::other;

@@ -308,7 +308,7 @@ void TstScreenSteps::cardStates()
         QVERIFY(!look.buttons().first().toMap().value("enabled").toBool());
     if (state == u"waiting")
         QCOMPARE(look.middleText(),
-                 QStringLiteral("Do it in Web Atlas, then click Done. The job waits as long as you need."));
+                 QStringLiteral("Do it in \u2068Web Atlas\u2069, then click Done. The job waits as long as you need."));
     if (state == u"covered")
         QCOMPARE(look.bottomText(),
                  QStringLiteral("Vimsel always asks before a step that sends, pays, deletes or signs in."));

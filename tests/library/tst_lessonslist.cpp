@@ -119,8 +119,10 @@ void TestLessonsList::playerHeadings_data()
     QTest::addColumn<QString>("app");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("subtitle");
-    QTest::newRow("blanks around") << "  Export the deck \n" << "" << "Keynote" << "Export the deck." << "in Keynote";
-    QTest::newRow("a question") << "Ready?" << "share it" << "Files" << "Ready?" << "share it \u00B7 in Files";
+    QTest::newRow("blanks around") << "  Export the deck \n" << "" << "Keynote" << "Export the deck." << "in \u2068Keynote\u2069";
+    QTest::newRow("a question") << "Ready?" << "share it" << "Files" << "Ready?" << "share it \u00B7 in \u2068Files\u2069";
+    QTest::newRow("an app name that would reorder the line") << "Share" << "share it" << "Fi\u202Eles\n"
+                                                             << "Share." << "share it \u00B7 in \u2068Files \u2069";
     QTest::newRow("an ellipsis") << "And then\u2026" << "" << "" << "And then\u2026" << "";
     QTest::newRow("only blanks") << "   " << "plan" << "" << "" << "plan";
 }
@@ -190,7 +192,7 @@ void TestLessonsList::deleteHidesThenCommits()
     QCOMPARE(lessons.shown(), QStringLiteral("B"));
     QCOMPARE(list.step(), 0);
     QVERIFY(list.undoShown());
-    QCOMPARE(list.undoText(), QStringLiteral("Deleted \u201CA\u201D"));
+    QCOMPARE(list.undoText(), QStringLiteral("Deleted \u201C\u2068A\u2069\u201D"));
 
     // B within the window: A leaves the store now, the bar offers B.
     lessons.clock.advance(3);
@@ -198,7 +200,7 @@ void TestLessonsList::deleteHidesThenCommits()
     QVERIFY(QDir(bPictures).exists());
     list.deleteLesson(b);
     QCOMPARE(lessons.kept(), (QStringList{"B", "C"}));
-    QCOMPARE(list.undoText(), QStringLiteral("Deleted \u201CB\u201D"));
+    QCOMPARE(list.undoText(), QStringLiteral("Deleted \u201C\u2068B\u2069\u201D"));
     // A's wait ends without touching B.
     lessons.clock.advance(5.5);
     QCOMPARE(lessons.kept(), (QStringList{"B", "C"}));
@@ -469,7 +471,7 @@ void TestLessonsList::listDrawsTheModel()
     QTest::mouseClick(&window, Qt::LeftButton, {}, trash->mapToScene(QPointF(16, 16)).toPoint());
     QTRY_VERIFY(bar->isVisible());
     QCOMPARE(test::findItem(bar, QStringLiteral("undoText"))->property("text").toString(),
-             QStringLiteral("Deleted \u201CFirst\u201D"));
+             QStringLiteral("Deleted \u201C\u2068First\u2069\u201D"));
     QTRY_COMPARE(test::findItem(root, QStringLiteral("playerTitle"))->property("text").toString(),
                  QStringLiteral("Second."));
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);

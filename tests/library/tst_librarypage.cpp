@@ -313,7 +313,7 @@ void TestLibraryPage::deleteAndUndoKeepTheFiles()
     page.model->act(b, QStringLiteral("delete"));
     QCOMPARE(page.shown(), (QStringList{"C"}));
     QVERIFY(!QFile::exists(bPicture));
-    QCOMPARE(page.model->undoText(), QStringLiteral("Deleted \u201CB\u201D"));
+    QCOMPARE(page.model->undoText(), QStringLiteral("Deleted \u201C\u2068B\u2069\u201D"));
 
     // The window closes and opens again: the offer still stands.
     page.open();
@@ -469,7 +469,7 @@ void TestLibraryPage::pageDrawsTheModel()
     QTRY_VERIFY(bar->isVisible());
     QTRY_COMPARE(bar->property("opacity").toDouble(), 1.0);
     QCOMPARE(test::findItem(bar, QStringLiteral("undoText"))->property("text").toString(),
-             QStringLiteral("Deleted \u201CGear\u201D"));
+             QStringLiteral("Deleted \u201C\u2068Gear\u2069\u201D"));
     QCOMPARE(bar->width(), 440.0);
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
     QTRY_COMPARE(page.shown().size(), 2);

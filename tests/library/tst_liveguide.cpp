@@ -760,7 +760,7 @@ void TestLiveGuide::doItRefusals()
     QCOMPARE(guide.doIt({}), QStringLiteral("I can't tell exactly where that is. This one's yours to do."));
     // Mail is not in front and has no window to bring forward.
     world.apps.front = App{2, otherPid, QStringLiteral("x"), QStringLiteral("X")};
-    QCOMPARE(guide.doIt({}), QStringLiteral("Switch back to Mail first, then press Do it."));
+    QCOMPARE(guide.doIt({}), QStringLiteral("Switch back to \u2068Mail\u2069 first, then press Do it."));
     QVERIFY(world.keys.clicks.isEmpty() && world.pressed.isEmpty());
     QVERIFY(guide.watching());
 }

@@ -335,7 +335,7 @@ private Q_SLOTS:
         m_windows->list.windows.front().title = QStringLiteral("Inbox - Chromium");
         tick();
         QCOMPARE(m_recorder->calls, QStringList{QStringLiteral("privacyPause")});
-        QCOMPARE(m_director->videoNote(), QStringLiteral("Video paused \u2013 Google Meet tab hidden"));
+        QCOMPARE(m_director->videoNote(), QStringLiteral("Video paused \u2013 \u2068Google Meet\u2069 tab hidden"));
         tick();
         QCOMPARE(m_recorder->calls.size(), 1);
 

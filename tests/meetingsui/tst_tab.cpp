@@ -241,6 +241,11 @@ private Q_SLOTS:
         QTest::newRow("transcript") << "deck" << QStringList{"Zoom call at 9:00 AM"};
         QTest::newRow("display title") << "zoom call" << QStringList{"Zoom call at 9:00 AM"};
         QTest::newRow("stored placeholder is not searched") << "Meeting 2026" << QStringList();
+        // One line of the transcript is a pile of 400,000 marks after an "e".
+        QTest::newRow("the start of a pile, composed") << QStringLiteral("\u00E9\u0316") << QStringList{"Zoom call at 9:00 AM"};
+        QTest::newRow("the start of a pile, decomposed") << QStringLiteral("e\u0316\u0301") << QStringList{"Zoom call at 9:00 AM"};
+        QTest::newRow("a letter without its mark") << QStringLiteral("pe\u0316") << QStringList();
+        QTest::newRow("a lone surrogate") << QString(QChar(0xD800)) << QStringList();
     }
 
     // "Take notes" starts the real recorder and the tab follows it: the new
@@ -287,7 +292,8 @@ private Q_SLOTS:
         Meeting placeholder = rig.addMeeting(QStringLiteral("Meeting 2026"), today);
         rig.store.changeMeeting(placeholder.id, [](Meeting& m) {
             m.app = QStringLiteral("Zoom");
-            m.segments = {{QStringLiteral("Others"), 1, 2, QStringLiteral("Look at the deck")}};
+            m.segments = {{QStringLiteral("Others"), 1, 2, QStringLiteral("Look at the deck")},
+                          {QStringLiteral("Others"), 3, 4, QStringLiteral("pe") + QStringLiteral("\u0301\u0316").repeated(200'000)}};
         });
         MeetingsTabModel& tab = rig.open();
         tab.setSearch(query);

@@ -474,7 +474,7 @@ void HomeValuesTest::viewFollowsTheDeckAndTheJobs()
     const QString failed = f.jobs.finished[0].id.toString(QUuid::WithoutBraces);
     QCOMPARE(view.earlier().first().toMap().value("text").toString(), QStringLiteral("Earlier 0 \u00b7 Run again"));
     view.pressEarlier(failed);
-    QCOMPARE(view.retry().value("title").toString(), QStringLiteral("Run Earlier 0 again?"));
+    QCOMPARE(view.retry().value("title").toString(), QStringLiteral("Run \u2068Earlier 0\u2069 again?"));
     view.pressEarlier(failed);
     QVERIFY(view.retry().isEmpty());
     view.pressEarlier(failed);

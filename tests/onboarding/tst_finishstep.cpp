@@ -106,11 +106,13 @@ private Q_SLOTS:
         const std::optional<QString> ada = QStringLiteral("Ada");
         QTest::newRow("helper, two skills")
             << ada << 2
-            << "Start adds Ada to your helpers, pinned, and starts researching the two skills. Nothing else changes.";
+            << "Start adds \u2068Ada\u2069 to your helpers, pinned, and starts researching the two skills. Nothing else changes.";
         QTest::newRow("helper, one skill")
             << ada << 1
-            << "Start adds Ada to your helpers, pinned, and starts researching the skill. Nothing else changes.";
-        QTest::newRow("helper only") << ada << 0 << "Start adds Ada to your helpers, pinned. Nothing else changes.";
+            << "Start adds \u2068Ada\u2069 to your helpers, pinned, and starts researching the skill. Nothing else changes.";
+        QTest::newRow("helper only") << ada << 0 << "Start adds \u2068Ada\u2069 to your helpers, pinned. Nothing else changes.";
+        QTest::newRow("a name with controls") << std::optional<QString>(QStringLiteral("\u2067A\u0007da")) << 0
+                                              << "Start adds \u2068Ada\u2069 to your helpers, pinned. Nothing else changes.";
         QTest::newRow("skills only") << std::optional<QString>() << 2
                                      << "Start begins researching the two skills. Nothing else changes.";
         QTest::newRow("nothing") << std::optional<QString>() << 0 << "Nothing is added until you start.";

@@ -211,13 +211,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("note");
         QTest::newRow("default") << QStringList{"helper", "skill:Figma", "skill:Proposal writing"}
-                                 << "Add Atlas and 2 skills"
-                                 << "Atlas joins your helpers. The skills arrive in a few minutes.";
-        QTest::newRow("helper alone") << QStringList{"helper"} << "Add Atlas" << "Atlas joins your helpers.";
+                                 << "Add \u2068Atlas\u2069 and 2 skills"
+                                 << "\u2068Atlas\u2069 joins your helpers. The skills arrive in a few minutes.";
+        QTest::newRow("helper alone") << QStringList{"helper"} << "Add \u2068Atlas\u2069" << "\u2068Atlas\u2069 joins your helpers.";
         QTest::newRow("one skill") << QStringList{"skill:Cold email"} << "Add 1 skill"
                                    << "The skill arrives in a few minutes.";
-        QTest::newRow("helper and a skill") << QStringList{"helper", "skill:Figma"} << "Add Atlas and 1 skill"
-                                            << "Atlas joins your helpers. The skill arrives in a few minutes.";
+        QTest::newRow("helper and a skill") << QStringList{"helper", "skill:Figma"} << "Add \u2068Atlas\u2069 and 1 skill"
+                                            << "\u2068Atlas\u2069 joins your helpers. The skill arrives in a few minutes.";
         QTest::newRow("nothing") << QStringList() << "Add" << "Nothing is added until you tick it.";
     }
 
@@ -254,10 +254,15 @@ private Q_SLOTS:
         QTest::newRow("nothing") << QString() << 0 << QString() << QString();
         QTest::newRow("one skill") << QString() << 1 << "Added 1 skill." << "The skill arrives in a few minutes.";
         QTest::newRow("two skills") << QString() << 2 << "Added 2 skills." << "They arrive in a few minutes.";
-        QTest::newRow("helper") << "Atlas" << 0 << "Added Atlas." << "Atlas is pinned in your helpers.";
+        QTest::newRow("helper") << "Atlas" << 0 << "Added \u2068Atlas\u2069." << "\u2068Atlas\u2069 is pinned in your helpers.";
         QTest::newRow("helper and skills")
-            << "Atlas" << 2 << "Added Atlas and 2 skills."
-            << "They arrive in a few minutes. Atlas is pinned in your helpers.";
+            << "Atlas" << 2 << "Added \u2068Atlas\u2069 and 2 skills."
+            << "They arrive in a few minutes. \u2068Atlas\u2069 is pinned in your helpers.";
+        // A name the interview's answer made neither reorders nor breaks them.
+        QTest::newRow("a name with controls") << QStringLiteral("Atl\u202Eas\nSaid") << 1
+                                              << QStringLiteral("Added \u2068Atlas Said\u2069 and 1 skill.")
+                                              << QStringLiteral("The skill arrives in a few minutes. \u2068Atlas Said\u2069 is "
+                                                                "pinned in your helpers.");
     }
 
     void confirmations()
@@ -326,8 +331,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("lead");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("tourName");
-        QTest::newRow("saved") << true << "Added Atlas and 1 skill." << QString() << "Atlas";
-        QTest::newRow("save failed") << false << "Added 1 skill." << "Couldn't save Atlas to your helpers." << "";
+        QTest::newRow("saved") << true << "Added \u2068Atlas\u2069 and 1 skill." << QString() << "Atlas";
+        QTest::newRow("save failed") << false << "Added 1 skill." << "Couldn't save \u2068Atlas\u2069 to your helpers." << "";
     }
 
     // The second default skill is refused; the helper's save succeeds or

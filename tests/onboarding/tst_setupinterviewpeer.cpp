@@ -73,7 +73,7 @@ private Q_SLOTS:
         QCOMPARE(text(root, "planButton"), QStringLiteral("Making your plan…"));
         QTRY_VERIFY_WITH_TIMEOUT(page.hasPlan(), 10000);
         QCOMPARE(text(root, "interviewTitle"), QStringLiteral("Your starter plan."));
-        QCOMPARE(text(root, "planButton"), QStringLiteral("Add Atlas"));
+        QCOMPARE(text(root, "planButton"), QStringLiteral("Add \u2068Atlas\u2069"));
         QVERIFY(findItem(root, QStringLiteral("planCard"))->isVisible());
         QVERIFY(!findItem(root, QStringLiteral("answer0")));
 

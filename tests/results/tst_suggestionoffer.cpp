@@ -212,7 +212,7 @@ void TestSuggestionOffer::doItStartsTheJob()
     offer().show(list);
     offer().accept(id(list.at(1)));
     QCOMPARE(m_jobs, QStringList{list.at(1).title});
-    QCOMPARE(m_bubbles, QStringList{QStringLiteral("Started: ") + list.at(1).title});
+    QCOMPARE(m_bubbles, QStringList{QStringLiteral("Started: \u2068") + list.at(1).title + QChar(0x2069)});
     QCOMPARE(offer().rows().at(1).toMap().value(QStringLiteral("form")).toString(), QStringLiteral("started"));
     QCOMPARE(offer().counter(), QString());
     // Pressing again while it leaves starts nothing more.

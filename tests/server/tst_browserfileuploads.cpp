@@ -137,6 +137,37 @@ private Q_SLOTS:
         QCOMPARE(failureOf(result), failure);
     }
 
+    // The request names the file whatever its case, accents, width or
+    // Hangul form; a pile of marks, a lone surrogate or a megabyte of
+    // request does not hide the name or hold the check up.
+    void namesTheFile_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("named");
+        const QString pile = QStringLiteral("\u0301\u0316").repeated(200'000);
+        QTest::newRow("accents and width") << QStringLiteral("send \uFF32e\u0301port.pdf") << "r\u00E9port.pdf" << true;
+        QTest::newRow("Hangul jamo against syllables") << QStringLiteral("send \u1107\u1169\u1100\u1169.pdf")
+                                                       << QStringLiteral("\uBCF4\uACE0.pdf") << true;
+        QTest::newRow("a lone surrogate before it") << (QStringLiteral("send ") + QChar(0xD800) + QStringLiteral(" report.pdf"))
+                                                    << "report.pdf" << true;
+        QTest::newRow("a pile of marks inside it") << QStringLiteral("send re") + pile + QStringLiteral("port.pdf")
+                                                   << "report.pdf" << true;
+        QTest::newRow("a pile of marks after it") << QStringLiteral("send report.pdf") + pile << "report.pdf" << true;
+        QTest::newRow("a pile of marks joined to a letter after it")
+            << QStringLiteral("send report.pdfx") + pile << "report.pdf" << false;
+        QTest::newRow("a megabyte before it") << QStringLiteral("se\u0301nd ").repeated(200'000) + QStringLiteral("report.pdf")
+                                              << "report.pdf" << true;
+    }
+
+    void namesTheFile()
+    {
+        QFETCH(QString, request);
+        QFETCH(QString, name);
+        QFETCH(bool, named);
+        QCOMPARE(BrowserFileUploads::namesFile(request, name), named);
+    }
+
     void texts()
     {
         Home h;

@@ -796,10 +796,10 @@ void TestConnectorsPage::connectedAppsAndAccounts()
     const QVariantMap box = rows[1].toMap();
     QCOMPARE(box.value("accounts").toList().size(), 2);
     const QVariantMap first = box.value("accounts").toList()[0].toMap();
-    QCOMPARE(first.value("disconnectHelp").toString(), QStringLiteral("Disconnect Box \u00b7 Work"));
+    QCOMPARE(first.value("disconnectHelp").toString(), QStringLiteral("Disconnect \u2068Box\u2069 \u00b7 \u2068Work\u2069"));
     QVERIFY(first.value("since").toString().startsWith(u"since "));
     const QVariantMap second = box.value("accounts").toList()[1].toMap();
-    QCOMPARE(second.value("disconnectHelp").toString(), QStringLiteral("Disconnect Box"));
+    QCOMPARE(second.value("disconnectHelp").toString(), QStringLiteral("Disconnect \u2068Box\u2069"));
     QCOMPARE(second.value("status").toString(), QStringLiteral("Sign-in expired"));
     QVERIFY(second.value("since").toString().isEmpty());
     QVERIFY(!second.value("reconnect").toBool()); // signed out

@@ -282,7 +282,7 @@ private Q_SLOTS:
         SkillsPageModel& page = p.open();
         page.edit(p.rowId("Drop"));
         QVERIFY(page.editor()->showsDelete());
-        QCOMPARE(page.editor()->deleteTitle(), QStringLiteral("Delete the skill “Drop”?"));
+        QCOMPARE(page.editor()->deleteTitle(), QStringLiteral("Delete the skill “\u2068Drop\u2069”?"));
         page.editor()->remove();
         QCOMPARE(p.names(), QStringList{"Keep"});
         QCOMPARE(page.editor(), nullptr);
@@ -579,7 +579,7 @@ private Q_SLOTS:
         QCOMPARE(p.f.peer.requestsTo("GET", QStringLiteral("/v1/skills/inkscape")).size(), 0);
 
         section->add(QStringLiteral("inkscape"));
-        QTRY_COMPARE(section->status(), QStringLiteral("Couldn't add Inkscape paths. Try again."));
+        QTRY_COMPARE(section->status(), QStringLiteral("Couldn't add \u2068Inkscape paths\u2069. Try again."));
         QVERIFY(!section->failed());
         QVERIFY(!section->adding());
     }

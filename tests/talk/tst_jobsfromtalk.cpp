@@ -139,11 +139,26 @@ private Q_SLOTS:
                                        std::nullopt);
         QCOMPARE(bench.said, refusal.isEmpty() ? QStringList() : QStringList{refusal});
         QCOMPARE(bench.chips, startedOne ? QStringList{QStringLiteral("Desks")} : QStringList());
-        QCOMPARE(bench.bubbles, startedOne ? QStringList{QStringLiteral("Started: Desks")} : QStringList());
-        QCOMPARE(bench.state, startedOne ? State::of(Kind::answer, QStringLiteral("Working on \u201cDesks\u201d in the "
+        QCOMPARE(bench.bubbles, startedOne ? QStringList{QStringLiteral("Started: \u2068Desks\u2069")} : QStringList());
+        QCOMPARE(bench.state, startedOne ? State::of(Kind::answer, QStringLiteral("Working on \u201c\u2068Desks\u2069\u201d in the "
                                                                                   "background. Rest on the notch to "
                                                                                   "watch it."))
                                          : State::idle());
+    }
+
+    // A job's title and its helper's name stand isolated in the bubble and
+    // the answer, without their controls; the chip shows them as they are.
+    void namesStayInsideTheirSentences()
+    {
+        Bench bench;
+        Helper scout;
+        scout.name = QStringLiteral("Sc\u202Eout");
+        const QString title = QStringLiteral("De\u2067sks\n") + QChar(0xD800);
+        bench.jobs->startBackgroundJob(title, QStringLiteral("b"), scout,
+                                       JobsFromTalk::Screen{QByteArrayLiteral("JPEG"), QStringLiteral("screen")});
+        QCOMPARE(bench.bubbles, QStringList{QStringLiteral("\u2068Scout\u2069 is on it: \u2068Desks \uFFFD\u2069")});
+        QCOMPARE(bench.state, State::of(Kind::answer, QStringLiteral("Working on \u201c\u2068Desks \uFFFD\u2069\u201d in the "
+                                                                     "background. Rest on the notch to watch it.")));
     }
 
     void aHelpersJobKeepsAnAnswerOnShow()
@@ -156,7 +171,7 @@ private Q_SLOTS:
                                        JobsFromTalk::Screen{QByteArrayLiteral("JPEG"), QStringLiteral("screen")});
         QCOMPARE(bench.started, QStringList{QStringLiteral("Desks|b|Scout|screen")});
         QCOMPARE(bench.chips, QStringList{QStringLiteral("Scout: Desks")});
-        QCOMPARE(bench.bubbles, QStringList{QStringLiteral("Scout is on it: Desks")});
+        QCOMPARE(bench.bubbles, QStringList{QStringLiteral("\u2068Scout\u2069 is on it: \u2068Desks\u2069")});
         QCOMPARE(bench.state, State::of(Kind::answer, QStringLiteral("Here you go.")));
     }
 

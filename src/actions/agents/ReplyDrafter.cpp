@@ -135,7 +135,8 @@ void ReplyDrafter::inserted(const QString& draft, const std::optional<App>& targ
     }
     m_services.setState(AssistantController::State::of(
         AssistantController::State::Kind::message,
-        name.isEmpty() ? QStringLiteral("Draft inserted.") : QStringLiteral("Draft inserted in ") + name + u'.'));
+        name.isEmpty() ? QStringLiteral("Draft inserted.")
+                       : QStringLiteral("Draft inserted in ") + OutsideText::isolated(name) + u'.'));
     m_services.scheduleDismiss(2.5);
 }
 

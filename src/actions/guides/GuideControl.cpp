@@ -1,6 +1,7 @@
 #include "actions/guides/GuideControl.h"
 
 #include "kit/ClockWait.h"
+#include "kit/OutsideText.h"
 #include "library/api/LessonStore.h"
 #include "platform/AppIds.h"
 #include "screen/api/ScreenOverlay.h"
@@ -237,7 +238,8 @@ QCoro::Task<> GuideControl::advanceGuide(QPointer<GuideSession> guide, GuideEven
     if (guide->lesson && guide->bundleID) {
         const std::optional<App> front = m_services.apps.frontmost ? m_services.apps.frontmost() : std::nullopt;
         if (!front || !sameApp(front->appID, *guide->bundleID)) {
-            reportGuideProblem(QStringLiteral("Switch back to ") + guide->appName + QStringLiteral(" to carry on."));
+            reportGuideProblem(QStringLiteral("Switch back to ") + OutsideText::isolated(guide->appName)
+                               + QStringLiteral(" to carry on."));
             m_advancing = false;
             co_return;
         }

@@ -2,6 +2,7 @@
 
 #include "kit/ClockWait.h"
 #include "actions/guides/GuideControl.h"
+#include "kit/OutsideText.h"
 #include "library/api/LessonStore.h"
 #include "platform/AppIds.h"
 #include "platform/AppLauncher.h"
@@ -46,7 +47,7 @@ void LessonPlayer::saveLesson(const std::optional<QString>& name)
         return;
     }
     if (m_services.showBubble)
-        m_services.showBubble(QStringLiteral("Saved lesson: ") + lesson.name);
+        m_services.showBubble(QStringLiteral("Saved lesson: ") + OutsideText::isolated(lesson.name));
     say(QStringLiteral("Saved. Ask me to replay ") + lesson.name + QStringLiteral(" any time."));
     diagnosticLog(QStringLiteral("guide: saved lesson \"") + lesson.name
                   + QStringLiteral("\" with %1 steps").arg(lesson.steps.size()));

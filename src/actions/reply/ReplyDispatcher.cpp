@@ -3,7 +3,9 @@
 #include "actions/reply/ReplyLines.h"
 #include "kit/Graphemes.h"
 #include "kit/LocalId.h"
+#include "kit/OutsideText.h"
 #include "panels/api/StickyCards.h"
+#include "platform/LogText.h"
 #include "screen/api/ScreenOverlay.h"
 
 #include <QJsonArray>
@@ -586,13 +588,14 @@ void ReplyDispatcher::open(const TalkLine::Open& line, TalkRun& run)
         if (acting.openURL)
             acting.openURL(*site);
         const QString host = site->host();
-        log(QStringLiteral("talk: ") + name + QStringLiteral(" isn't an app here, opened ")
+        log(QStringLiteral("talk: ") + platform::LogText::escaped(name) + QStringLiteral(" isn't an app here, opened ")
             + (host.isEmpty() ? QStringLiteral("its site") : host));
         return;
     }
     if (m_services.assistant.showCaption)
-        m_services.assistant.showCaption(QStringLiteral("I couldn't find ") + name + QStringLiteral(" on this computer."));
-    log(QStringLiteral("talk: couldn't open ") + name);
+        m_services.assistant.showCaption(QStringLiteral("I couldn't find ") + OutsideText::isolated(name)
+                                         + QStringLiteral(" on this computer."));
+    log(QStringLiteral("talk: couldn't open ") + platform::LogText::escaped(name));
 }
 
 void ReplyDispatcher::routine(const TalkLine::Routine& line)

@@ -1,6 +1,7 @@
 #include "actions/reply/ReplyLines.h"
 
 #include "kit/Graphemes.h"
+#include "kit/NormalForm.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -111,7 +112,7 @@ std::optional<QDateTime> endIfAfterStart(const QDateTime& start, const std::opti
 QString folded(const QString& text)
 {
     static const QRegularExpression marks = unicode(QStringLiteral("\\p{Mn}+"));
-    return text.normalized(QString::NormalizationForm_D).remove(marks).toCaseFolded();
+    return NormalForm::of(text, QString::NormalizationForm_D).remove(marks).toCaseFolded();
 }
 
 std::optional<qsizetype> helperIndex(const QString& name, const QStringList& helperNames)

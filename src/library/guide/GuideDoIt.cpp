@@ -1,5 +1,6 @@
 #include "library/guide/GuideDoIt.h"
 
+#include "kit/OutsideText.h"
 #include "library/guide/GuideWatch.h"
 #include "library/guide/LiveGuide.h"
 #include "library/guide/StepTargets.h"
@@ -51,7 +52,8 @@ std::optional<QString> GuideDoIt::decide(const QList<ScreenElement>& elements)
                         break;
                     }
             if (!expected || !services.apps)
-                return QStringLiteral("Switch back to ") + m_guide.appName + QStringLiteral(" first, then press Do it.");
+                return QStringLiteral("Switch back to ") + OutsideText::isolated(m_guide.appName)
+                    + QStringLiteral(" first, then press Do it.");
             // Asked now; whether it came is seen when the action runs.
             services.apps->activate(*expected, activationPause);
             activated = true;

@@ -1,6 +1,7 @@
 #include "library/page/LessonPlayerModel.h"
 
 #include "kit/KeyNames.h"
+#include "kit/OutsideText.h"
 #include "library/api/LessonStore.h"
 #include "library/exports/LessonPages.h"
 #include "library/page/LessonScrubber.h"
@@ -37,7 +38,7 @@ QString LessonPlayerModel::subtitle() const
     if (!m_lesson.task.isEmpty())
         parts << m_lesson.task;
     if (!m_lesson.appName.isEmpty())
-        parts << QStringLiteral("in ") + m_lesson.appName;
+        parts << QStringLiteral("in ") + OutsideText::isolated(m_lesson.appName);
     return parts.join(dot);
 }
 

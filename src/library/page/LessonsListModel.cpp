@@ -1,5 +1,6 @@
 #include "library/page/LessonsListModel.h"
 
+#include "kit/OutsideText.h"
 #include "library/lessons/SavedLessons.h"
 
 #include <QVariantMap>
@@ -122,7 +123,9 @@ QString LessonsListModel::noMatchLine() const
 
 QString LessonsListModel::undoText() const
 {
-    return m_pending.item ? QStringLiteral("Deleted \u201C") + m_pending.item->name + QStringLiteral("\u201D") : QString();
+    return m_pending.item
+        ? QStringLiteral("Deleted \u201C") + OutsideText::isolated(m_pending.item->name) + QStringLiteral("\u201D")
+        : QString();
 }
 
 QString LessonsListModel::rowDetail(const Lesson& lesson)

@@ -1,5 +1,6 @@
 #include "library/page/LibraryPageModel.h"
 
+#include "kit/OutsideText.h"
 #include "kit/RelativeDateText.h"
 #include "library/drawings/SavedDrawings.h"
 #include "library/page/TitleMarks.h"
@@ -238,7 +239,7 @@ bool LibraryPageModel::undoShown() const
 QString LibraryPageModel::undoText() const
 {
     const std::optional<LibraryItem> deleted = m_services.drawings.lastDeleted();
-    return deleted ? QStringLiteral("Deleted ") + open + deleted->title + close : QString();
+    return deleted ? QStringLiteral("Deleted ") + open + OutsideText::isolated(deleted->title) + close : QString();
 }
 
 QVariantList LibraryPageModel::menu(const LibraryItem& item)

@@ -1,5 +1,6 @@
 #include "platform/calendar/EdsCalendar.h"
 
+#include "platform/LogText.h"
 #include "platform/calendar/IcalOccurrences.h"
 
 #include <QAbstractEventDispatcher>
@@ -475,11 +476,12 @@ QCoro::Task<QList<Calendar::Event>> EdsCalendar::events(QDateTime from, QDateTim
                 if (!source.reportedEvents.contains(uid) && log) {
                     source.reportedEvents.insert(uid);
                     log(QStringLiteral("calendar: event %1 of \"%2\" takes too long to expand; left out")
-                            .arg(QString::fromLatin1(uid.toUtf8().toPercentEncoding("@")), source.name));
+                            .arg(QString::fromLatin1(uid.toUtf8().toPercentEncoding("@")),
+                                 LogText::escaped(source.name)));
                 }
             }
         } else if (!std::exchange(source.silent, true) && log) {
-            log(QStringLiteral("calendar: \"%1\" did not answer in time; left out").arg(source.name));
+            log(QStringLiteral("calendar: \"%1\" did not answer in time; left out").arg(LogText::escaped(source.name)));
         }
     }
     co_return found;
