@@ -4,7 +4,8 @@
 // that window while one on the card does not, and a close unmaps the panel.
 // A program streamed to the real runner a statement a line shows every part
 // on the screen as it comes, then a part moved and one hidden by the
-// program's animation.
+// program's animation. A panel torn down as the app quits, while its render
+// thread is in a frame, leaves the program running.
 
 #include "FakeClock.h"
 #include "FakeSketches.h"
@@ -28,10 +29,13 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <atomic>
 
 
 Q_IMPORT_QML_PLUGIN(Vimsel_SketchesPlugin)
@@ -108,6 +112,7 @@ private Q_SLOTS:
     void streamedPartsWithoutACompositor() { stream(false); }
     void withACompositor() { run(true); }
     void streamedPartsWithACompositor() { stream(true); }
+    void quittingWithAPanelShown();
 
 private:
     void run(bool composited);
@@ -244,8 +249,49 @@ void SketchesX11Test::stream(bool composited)
     stage.closeAll();
 }
 
+void SketchesX11Test::quittingWithAPanelShown()
+{
+    platform::X11OverlayShaping shaping;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    SketchStage::Services services;
+    services.engine = &engine;
+    services.shaping = &shaping;
+    services.sketch.clock = &platform::Clock::system();
+    services.sketch.makeRuntime = [](SketchRuntime::Events events) -> std::unique_ptr<SketchRuntime> {
+        return std::make_unique<SandboxedSketchRuntime>(std::move(events), QStringLiteral(SKETCH_RUNNER));
+    };
+    auto stage = std::make_unique<SketchStage>(services);
+    Sketch* sketch = stage->start(QStringLiteral("desk"), QStringLiteral("Desk"), false, QRectF(0, 0, 1440, 900));
+    StagedSketch* staged = stage->staged(QStringLiteral("desk"));
+    auto* panel = static_cast<NotchCardPanel*>(stage->panel(QStringLiteral("desk")));
+    sketch->runtime()->feed(QStringLiteral("const top = box({size: [2, 0.1, 1], color: '#d02020'})\n"));
+    sketch->finish();
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed() && !sketch->isBuilding() && staged->partCount() == 1, 30000);
+
+    // The stage goes, as at quit, while the panel's render thread is in a
+    // frame: the frame is held until the card is deleted, or for a while
+    // when the window first stops its render thread.
+    QSemaphore inFrame;
+    QSemaphore cardGone;
+    std::atomic_bool hold{true};
+    connect(panel->card(), &QObject::destroyed, this, [&cardGone] { cardGone.release(); });
+    connect(panel, &QQuickWindow::beforeRendering, panel, [&] {
+        if (hold.exchange(false)) {
+            inFrame.release();
+            cardGone.tryAcquire(1, 2000);
+        }
+    }, Qt::DirectConnection);
+    panel->update();
+    QTRY_VERIFY_WITH_TIMEOUT(inFrame.available() == 1, 30000);
+    stage.reset();
+    QVERIFY(!hold);
+}
+
 int main(int argc, char** argv)
 {
+    // As on most desktops: each window drawn on a render thread of its own.
+    qputenv("QSG_RENDER_LOOP", "threaded");
     return test::runOnPrivateDesktop<SketchesX11Test, QGuiApplication>(
         argc, argv, test::DesktopOptions().withGraphicsStack(), &server);
 }

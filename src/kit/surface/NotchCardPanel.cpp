@@ -34,6 +34,9 @@ NotchCardPanel::NotchCardPanel(QQmlEngine& engine, const QUrl& source, const QVa
         return;
     }
     m_card->setParentItem(contentItem());
+    // The card goes with the window's own items, once the window's render
+    // thread has let go of their nodes.
+    m_card->setParent(contentItem());
     connect(m_card, &QQuickItem::implicitWidthChanged, this, &NotchCardPanel::contentChanged);
     connect(m_card, &QQuickItem::implicitHeightChanged, this, &NotchCardPanel::contentChanged);
     const QSizeF wanted = fittingSize();
@@ -43,7 +46,8 @@ NotchCardPanel::NotchCardPanel(QQmlEngine& engine, const QUrl& source, const QVa
 
 NotchCardPanel::~NotchCardPanel()
 {
-    delete m_card;
+    if (m_card)
+        disconnect(m_card, nullptr, this, nullptr);
 }
 
 QSizeF NotchCardPanel::fittingSize() const
