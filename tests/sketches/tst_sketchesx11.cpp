@@ -4,7 +4,9 @@
 // that window while one on the card does not, and a close unmaps the panel.
 // A program streamed to the real runner a statement a line shows every part
 // on the screen as it comes, then a part moved and one hidden by the
-// program's animation.
+// program's animation. The panel's Save, pressed the moment the build ends,
+// writes the model, its picture and the program, and stars the sketch once
+// it is filed.
 
 #include "FakeClock.h"
 #include "FakeSketches.h"
@@ -23,6 +25,8 @@
 #include "sketches/stage/SketchStage.h"
 #include "store/Preferences.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlEngine>
@@ -32,6 +36,8 @@
 #include <QTest>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <utility>
 
 
 Q_IMPORT_QML_PLUGIN(Vimsel_SketchesPlugin)
@@ -106,6 +112,7 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(registerInterfaceFonts()); }
     void withoutACompositor() { run(false); }
     void streamedPartsWithoutACompositor() { stream(false); }
+    void savedFromThePanel();
     void withACompositor() { run(true); }
     void streamedPartsWithACompositor() { stream(true); }
 
@@ -241,6 +248,83 @@ void SketchesX11Test::stream(bool composited)
     const QPoint hidden = now(8);
     QTRY_VERIFY2_WITH_TIMEOUT(redBalls(scene, &seen) == 9 && !red(test::screenPixel(hidden)),
                               qPrintable(QStringLiteral("%1 balls").arg(redBalls(scene))), 30000);
+    stage.closeAll();
+}
+
+void SketchesX11Test::savedFromThePanel()
+{
+    platform::X11OverlayShaping shaping;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QTemporaryDir folder;
+    Preferences preferences(folder.filePath(QStringLiteral("preferences.ini")));
+    SketchStage::Services services;
+    services.engine = &engine;
+    services.shaping = &shaping;
+    services.sketch.clock = &platform::Clock::system();
+    services.sketch.preferences = &preferences;
+    services.sketch.makeRuntime = [](SketchRuntime::Events events) -> std::unique_ptr<SketchRuntime> {
+        return std::make_unique<SandboxedSketchRuntime>(std::move(events), QStringLiteral(SKETCH_RUNNER));
+    };
+    QStringList filed;
+    QImage filedPicture;
+    services.sketch.record = [&](const StagedSketch& sketch, const std::optional<QImage>& picture) {
+        filed << sketch.id();
+        filedPicture = picture.value_or(QImage());
+    };
+    QStringList starred;
+    services.star = [&](const QString& id) { starred << (filed.contains(id) ? id : QStringLiteral("before filing")); };
+    const QString documents = folder.filePath(QStringLiteral("Documents"));
+    services.saveSketch = [documents](StagedSketch& sketch) {
+        return sketch.save(documents, QDateTime(QDate(2025, 3, 4), QTime(10, 20)));
+    };
+    QStringList revealed;
+    services.reveal = [&](const QString& saved) { revealed << saved; };
+    QStringList bubbles;
+    services.showBubble = [&](const QString& text) { bubbles << text; };
+    SketchStage stage(services);
+    Sketch* sketch = stage.start(QStringLiteral("cube"), QStringLiteral("Cube"), false, QRectF(0, 0, 1440, 900));
+    StagedSketch* staged = stage.staged(QStringLiteral("cube"));
+    QTRY_VERIFY_WITH_TIMEOUT(stage.panel(QStringLiteral("cube"))->isExposed(), 10000);
+    // Save, the moment the Save button shows: before the sketch is filed.
+    bool pressed = false;
+    connect(staged, &StagedSketch::changed, this, [&] {
+        if (!staged->isBuilding() && !std::exchange(pressed, true))
+            staged->requestSave();
+    });
+    const QString program = QStringLiteral("box({size: [1, 1, 1], color: '#e02020'})\n");
+    sketch->runtime()->feed(program);
+    sketch->finish();
+    QTRY_COMPARE_WITH_TIMEOUT(bubbles, QStringList{"Saved to Vimsel Sketches."}, 60000);
+    QCOMPARE(filed, QStringList{"cube"});
+    QVERIFY(!filedPicture.isNull());
+    QCOMPARE(starred, QStringList{"cube"});
+    QVERIFY(staged->saved());
+    const QString saved = QDir(documents).filePath(QStringLiteral("Vimsel Sketches/Cube 2025-03-04 10.20.00"));
+    QCOMPARE(revealed, QStringList{saved});
+    QDir written(saved);
+    QCOMPARE(written.entryList(QDir::Files, QDir::Name), (QStringList{"model.usdz", "picture.png", "sketch.js"}));
+    QFile source(written.filePath(QStringLiteral("sketch.js")));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(source.readAll()), program);
+    // The picture shows the red cube; the model holds its triangles, at
+    // least a plain cube's twelve.
+    const QImage picture(written.filePath(QStringLiteral("picture.png")));
+    int reds = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            reds += red(picture.pixelColor(x, y)) ? 1 : 0;
+    }
+    QVERIFY2(reds > 400, qPrintable(QString::number(reds)));
+    QFile model(written.filePath(QStringLiteral("model.usdz")));
+    QVERIFY(model.open(QIODevice::ReadOnly));
+    const QByteArray usda = model.readAll();
+    QVERIFY(usda.contains("def Mesh \"Shape\""));
+    const QByteArray field("int[] faceVertexCounts = [");
+    const qsizetype counts = usda.indexOf(field) + field.size();
+    QVERIFY(counts > field.size());
+    const QByteArray triangles = usda.mid(counts, usda.indexOf(']', counts) - counts);
+    QVERIFY2(triangles.count("3") >= 12, triangles.left(200).constData());
     stage.closeAll();
 }
 

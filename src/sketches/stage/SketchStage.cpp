@@ -234,21 +234,26 @@ bool SketchStage::save(const std::optional<QString>& id)
 
 void SketchStage::saveFromPanel(StagedSketch& sketch)
 {
-    if (m_services.star)
-        m_services.star(sketch.id());
     QPointer<SketchStage> self(this);
     QPointer<StagedSketch> target(&sketch);
+    // Once its library item exists.
     sketch.whenBuilt([self, target] {
-        if (self && target)
-            self->saveAndTell(target, true);
+        if (!self || !target)
+            return;
+        if (self->m_services.star)
+            self->m_services.star(target->id());
+        self->saveAndTell(target, true);
     });
 }
 
 QCoro::Task<> SketchStage::saveAndTell(QPointer<StagedSketch> sketch, bool fromPanel)
 {
     QPointer<SketchStage> self(this);
-    const std::optional<QString> folder =
-        m_services.saveSketch ? co_await m_services.saveSketch(*sketch) : std::nullopt;
+    std::optional<QString> folder;
+    if (m_services.saveSketch && sketch) {
+        QCoro::Task<std::optional<QString>> saving = m_services.saveSketch(*sketch);
+        folder = co_await std::move(saving);
+    }
     if (!self)
         co_return;
     const Services& services = self->m_services;

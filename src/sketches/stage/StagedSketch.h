@@ -140,6 +140,7 @@ public:
     SketchRuntime* runtime() const override { return m_runtime.get(); }
     void setOnFirstPart(std::function<void()> callback) override { m_onFirstPart = std::move(callback); }
     bool isBuilding() const override { return m_building; }
+    // Once built and, when it files itself, filed in the library.
     void whenBuilt(std::function<void()> callback) override;
     bool isFinished() const override { return m_finished; }
     bool isClosed() const override { return m_closed; }
@@ -259,7 +260,9 @@ private:
     void scheduleReframe();
     void finalize();
     // Files the sketch with its picture, then runs what waited for the build.
-    QCoro::Task<> record(std::vector<std::function<void()>> after);
+    QCoro::Task<> record();
+    // Runs what waited for the build, and from now on what asks at once.
+    void runBuilt();
     void pose();
     void placeLabels();
     QMatrix4x4 rootMatrix() const;
