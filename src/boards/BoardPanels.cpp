@@ -180,13 +180,17 @@ std::unique_ptr<BoardPanels::Entry> BoardPanels::makeEntry(const Board& board, c
     platform::Clock& clock = m_services.clock ? *m_services.clock : platform::Clock::system();
     entry->view = std::make_unique<BoardViewModel>(*entry->model, m_services.environment, clock, hooks);
     entry->view->setComposited(!m_services.shaping || m_services.shaping->compositing());
+    entry->view->setLiveScenes(false);
     entry->panel = std::make_unique<NotchCardPanel>(
         *m_services.engine, boardViewUrl,
         QVariantMap{{QStringLiteral("view"), QVariant::fromValue(static_cast<QObject*>(entry->view.get()))}});
     if (!entry->panel->error().isEmpty())
         log(QStringLiteral("board: view failed (") + entry->panel->error().simplified() + u')');
-    // A model board's frames are slow on a software renderer.
-    new FramePacing(*entry->panel);
+    // A model board's frames are slow on a software renderer; its first
+    // goes without the model.
+    auto* pacing = new FramePacing(*entry->panel);
+    BoardViewModel* view = entry->view.get();
+    connect(pacing, &FramePacing::firstFrameSwapped, view, [view] { view->setLiveScenes(true); });
     const QSizeF size = entry->panel->fittingSize();
     if (!size.isEmpty())
         entry->panel->resize(size.toSize());

@@ -288,6 +288,14 @@ void BoardViewModel::setComposited(bool composited)
     Q_EMIT compositedChanged();
 }
 
+void BoardViewModel::setLiveScenes(bool live)
+{
+    if (live == m_liveScenes)
+        return;
+    m_liveScenes = live;
+    Q_EMIT liveScenesChanged();
+}
+
 double BoardViewModel::fit() const
 {
     const double tallest = m_model.metrics().maxHeight;

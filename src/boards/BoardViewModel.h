@@ -49,6 +49,7 @@ class BoardViewModel : public QObject {
     Q_PROPERTY(bool hover READ hover NOTIFY hoverChanged)
     Q_PROPERTY(int shown READ shown NOTIFY shownChanged)
     Q_PROPERTY(bool composited READ composited NOTIFY compositedChanged)
+    Q_PROPERTY(bool liveScenes READ liveScenes NOTIFY liveScenesChanged)
     Q_PROPERTY(BoardMotion* motion READ motion CONSTANT)
 
 public:
@@ -101,6 +102,10 @@ public:
     // Starts (or finishes) the reveal of the items, one every 0.32 s.
     void startReveal();
     void setComposited(bool composited);
+    // Its models' live 3-D scenes draw: not in a new panel's first frame,
+    // for which Qt's render loop holds up the GUI thread.
+    bool liveScenes() const { return m_liveScenes; }
+    void setLiveScenes(bool live);
     // What the panel draws, window-local: the paper, the tape and its label,
     // or a model board's backdrop. Clicks elsewhere pass through.
     QList<QRect> drawnRegion() const;
@@ -121,6 +126,7 @@ Q_SIGNALS:
     void hoverChanged();
     void shownChanged();
     void compositedChanged();
+    void liveScenesChanged();
 
 private:
     void rebuild();
@@ -150,6 +156,7 @@ private:
     std::optional<double> m_hoverChanged;
     std::optional<double> m_tapeHoverChanged;
     bool m_composited = true;
+    bool m_liveScenes = true;
     bool m_revealing = false;
     bool m_revealStarted = false;
     int m_shown = 0;

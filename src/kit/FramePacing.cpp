@@ -13,7 +13,7 @@ FramePacing::FramePacing(QQuickWindow& window) : QObject(&window), m_window(wind
     m_holdLimit.setInterval(1000);
     connect(&m_holdLimit, &QTimer::timeout, this, [this] {
         m_drawing = false;
-        swapped();
+        release();
     });
     connect(&window, &QQuickWindow::beforeRendering, this, [this] { m_drawing = true; }, Qt::DirectConnection);
     connect(&window, &QQuickWindow::frameSwapped, this, [this] {
@@ -25,7 +25,21 @@ FramePacing::FramePacing(QQuickWindow& window) : QObject(&window), m_window(wind
 
 bool FramePacing::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != &m_window || event->type() != QEvent::UpdateRequest || !m_drawing)
+    if (watched != &m_window)
+        return false;
+    if (event->type() == QEvent::Expose) {
+        // The window's exposure is already updated when its expose comes.
+        const bool exposed = m_window.isExposed();
+        if (exposed && m_exposed && m_drawn) {
+            // A whole frame, as the expose would have drawn, even of an
+            // unchanged scene.
+            m_window.update();
+            return true;
+        }
+        m_exposed = exposed;
+        return false;
+    }
+    if (event->type() != QEvent::UpdateRequest || !m_drawing)
         return false;
     if (!m_held) {
         m_held = true;
@@ -35,6 +49,13 @@ bool FramePacing::eventFilter(QObject* watched, QEvent* event)
 }
 
 void FramePacing::swapped()
+{
+    release();
+    if (!std::exchange(m_drawn, true))
+        Q_EMIT firstFrameSwapped();
+}
+
+void FramePacing::release()
 {
     m_holdLimit.stop();
     if (std::exchange(m_held, false))

@@ -9,25 +9,44 @@ class QQuickWindow;
 
 namespace vimsel {
 
-// Holds a window's update requests while its render thread draws a frame,
-// and asks again once the frame is swapped: the threaded render loop's
-// synchronisation would otherwise wait on the GUI thread for the whole of a
-// slow frame (a 3-D scene on a software renderer). Lives as long as the
-// window, as its child.
+// Keeps a window with slow frames (a 3-D scene on a software renderer) from
+// stopping the GUI thread, which Qt's threaded render loop makes wait for
+// the render thread in two places:
+// - a synchronisation while a frame is drawn waits for the whole frame: the
+//   window's update requests are held while its render thread draws, and
+//   asked again once the frame is swapped;
+// - every expose waits for a whole new frame to be swapped: once the window
+//   draws, a later expose of it asks for a frame instead. Its first expose
+//   still waits for its first frame, which should therefore be cheap: heavy
+//   content joins once `firstFrameSwapped` came.
+// Lives as long as the window, as its child.
 class FramePacing final : public QObject {
+    Q_OBJECT
+
 public:
     explicit FramePacing(QQuickWindow& window);
+
+    // The window has swapped a frame since it was made.
+    bool drawn() const { return m_drawn; }
+
+Q_SIGNALS:
+    // Once, on the GUI thread.
+    void firstFrameSwapped();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void swapped();
+    // Asks again for the update held back, if any.
+    void release();
 
     QQuickWindow& m_window;
     // Written on the render thread.
     std::atomic<bool> m_drawing{false};
     bool m_held = false;
+    bool m_exposed = false;
+    bool m_drawn = false;
     // A frame that never says it was swapped (a grab) holds updates no longer.
     QTimer m_holdLimit;
 };

@@ -6,7 +6,9 @@
 // on the screen as it comes, then a part moved and one hidden by the
 // program's animation. The panel's Save, pressed the moment the build ends,
 // writes the model, its picture and the program, and stars the sketch once
-// it is filed.
+// it is filed. A new panel's first frame, which Qt's render loop makes the
+// GUI thread wait for, holds no 3-D scene: the scene's first frame, held on
+// the render thread, leaves the GUI thread running.
 
 #include "FakeClock.h"
 #include "FakeSketches.h"
@@ -28,7 +30,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMutex>
 #include <QPointer>
+#include <QSemaphore>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
@@ -37,6 +41,7 @@
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <atomic>
 #include <utility>
 
 
@@ -113,6 +118,7 @@ private Q_SLOTS:
     void withoutACompositor() { run(false); }
     void streamedPartsWithoutACompositor() { stream(false); }
     void savedFromThePanel();
+    void theSceneComesAfterTheFirstFrame();
     void withACompositor() { run(true); }
     void streamedPartsWithACompositor() { stream(true); }
 
@@ -325,6 +331,53 @@ void SketchesX11Test::savedFromThePanel()
     QVERIFY(counts > field.size());
     const QByteArray triangles = usda.mid(counts, usda.indexOf(']', counts) - counts);
     QVERIFY2(triangles.count("3") >= 12, triangles.left(200).constData());
+    stage.closeAll();
+}
+
+void SketchesX11Test::theSceneComesAfterTheFirstFrame()
+{
+    platform::X11OverlayShaping shaping;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    SketchStage::Services services;
+    services.engine = &engine;
+    services.shaping = &shaping;
+    services.sketch.clock = &platform::Clock::system();
+    services.sketch.makeRuntime = [](SketchRuntime::Events) -> std::unique_ptr<SketchRuntime> {
+        return std::make_unique<test::FakeSketchRuntime>();
+    };
+    SketchStage stage(services);
+    QVERIFY(stage.start(QStringLiteral("desk"), QStringLiteral("Desk"), false, QRectF(0, 0, 1440, 900)));
+    auto* panel = qobject_cast<NotchCardPanel*>(stage.panel(QStringLiteral("desk")));
+    QQuickItem* view = panel->card()->findChild<QQuickItem*>(QStringLiteral("sketchView"));
+    QVERIFY(view);
+    // Read on the render thread while the GUI thread waits in the sync.
+    QMutex lock;
+    QList<bool> sceneAtSync;
+    std::atomic<bool> sceneNow{false};
+    std::atomic<bool> holding{true};
+    QSemaphore inFrame;
+    QSemaphore letGo;
+    std::atomic<int> held{0};
+    connect(panel, &QQuickWindow::afterSynchronizing, panel, [&] {
+        QMutexLocker locked(&lock);
+        sceneAtSync << view->isVisible();
+        sceneNow = view->isVisible();
+    }, Qt::DirectConnection);
+    connect(panel, &QQuickWindow::afterRendering, panel, [&] {
+        if (sceneNow && holding.exchange(false)) {
+            inFrame.release();
+            held = letGo.tryAcquire(1, 20000) ? 1 : 2;
+        }
+    }, Qt::DirectConnection);
+    QTRY_VERIFY2_WITH_TIMEOUT(inFrame.available() > 0, "no frame drew the scene", 30000);
+    letGo.release();
+    QTRY_VERIFY_WITH_TIMEOUT(held != 0, 30000);
+    QVERIFY2(held == 1, "the GUI thread waited for the scene's first frame");
+    QMutexLocker locked(&lock);
+    QVERIFY(!sceneAtSync.isEmpty());
+    QVERIFY2(!sceneAtSync.first(), "the panel's first frame drew the 3-D scene");
+    locked.unlock();
     stage.closeAll();
 }
 

@@ -99,6 +99,7 @@ Item {
             visible: view.titleNote !== null
             entry: view.titleNote
             time: root.time
+            liveScenes: view.liveScenes
         }
 
         Repeater {
@@ -107,6 +108,7 @@ Item {
                 required property var modelData
                 entry: modelData
                 time: root.time
+                liveScenes: view.liveScenes
                 onCloseRequested: view.close()
             }
         }

@@ -142,11 +142,14 @@ Sketch* SketchStage::start(const QString& id, const QString& title, bool keep, c
         if (self)
             self->saveFromPanel(*made);
     });
+    made->setLiveScene(false);
     entry->panel = std::make_unique<NotchCardPanel>(
         *m_services.engine, panelUrl, QVariantMap{{QStringLiteral("sketch"), QVariant::fromValue<QObject*>(made)}});
     if (!entry->panel->error().isEmpty())
         diagnosticLog(QStringLiteral("sketch: view failed (") + entry->panel->error().simplified() + u')');
-    new FramePacing(*entry->panel);
+    // The panel's first frame goes without the 3-D scene.
+    auto* pacing = new FramePacing(*entry->panel);
+    connect(pacing, &FramePacing::firstFrameSwapped, made, [made] { made->setLiveScene(true); });
     entry->panel->resize(size.toSize());
     // The origin is the panel's bottom left, y-up.
     const QPointF topLeft = screens.toYDown(QPointF(origin->x(), origin->y() + size.height()));

@@ -493,6 +493,11 @@ QCoro::Task<std::optional<QImage>> StagedSketch::picture()
         if (!self || !view || !drawn)
             co_return std::nullopt;
     }
+    if (!self->m_liveScene) {
+        const auto live = co_await qCoro(self.data(), &StagedSketch::liveSceneChanged, std::chrono::seconds(10));
+        if (!self || !view || !live || !self->m_liveScene)
+            co_return std::nullopt;
+    }
     if (self->m_services.clock)
         co_await waitOn(*self->m_services.clock, growSeconds);
     if (!self || !view || !view->window() || !view->window()->isExposed() || view->width() <= 0 || view->height() <= 0)
@@ -692,6 +697,14 @@ void StagedSketch::setView(QQuickItem* view)
 {
     m_view = view;
     ModelScene::refuseHover(view);
+}
+
+void StagedSketch::setLiveScene(bool live)
+{
+    if (live == m_liveScene)
+        return;
+    m_liveScene = live;
+    Q_EMIT liveSceneChanged();
 }
 
 void StagedSketch::setViewSize(double width, double height)

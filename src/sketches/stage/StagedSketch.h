@@ -70,6 +70,7 @@ class StagedSketch final : public Sketch {
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
     Q_PROPERTY(SketchPartList* partList READ partList CONSTANT)
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
+    Q_PROPERTY(bool liveScene READ liveScene NOTIFY liveSceneChanged)
     Q_PROPERTY(QVector3D cameraPosition READ cameraPosition NOTIFY framed)
     Q_PROPERTY(QQuaternion cameraRotation READ cameraRotation NOTIFY framed)
     Q_PROPERTY(double radius READ radius NOTIFY framed)
@@ -190,6 +191,10 @@ public:
     Q_INVOKABLE void setViewSize(double width, double height);
     // The panel's scene view, for pictures.
     Q_INVOKABLE void setView(QQuickItem* view);
+    // The panel draws the 3-D scene: not in a new panel's first frame, for
+    // which Qt's render loop holds up the GUI thread.
+    bool liveScene() const { return m_liveScene; }
+    void setLiveScene(bool live);
     // The cut plane of a part (none far beyond everything).
     Q_INVOKABLE double cutZFor(QObject* part) const;
     Q_INVOKABLE void requestClose() { Q_EMIT closeRequested(); }
@@ -243,6 +248,7 @@ Q_SIGNALS:
     void closeRequested();
     void saveRequested();
     void animatingChanged();
+    void liveSceneChanged();
 
 private:
     struct Node;
@@ -289,6 +295,7 @@ private:
     bool m_finished = false;
     bool m_closed = false;
     bool m_recordsToLibrary = true;
+    bool m_liveScene = true;
     bool m_labelsVisible = false;
     bool m_saved = false;
     bool m_hover = false;

@@ -60,6 +60,7 @@ Item {
             objectName: "sketchView"
             anchors.fill: parent
             sketch: root.sketch
+            visible: root.sketch.liveScene
             renderMode: View3D.Offscreen
             onWidthChanged: root.sketch.setViewSize(width, height)
             onHeightChanged: root.sketch.setViewSize(width, height)
