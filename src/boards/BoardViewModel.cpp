@@ -237,7 +237,10 @@ void BoardViewModel::layout()
         const double label = BoardFonts::width(QStringLiteral("Drag to move"), BoardFonts::system(12 * s, FontWeight::Medium));
         m_tapeLabelRect = QRectF(m_tapeRect.left() + 108 * s, in.top - 13 * s, label + 20 * s, 26 * s);
     }
+    // A board that got shorter keeps no scroll past its end.
+    m_scroll = std::clamp(m_scroll, 0.0, std::max(0.0, std::ceil(m_panel.height() * fit()) - shownHeight()));
     Q_EMIT laidOut();
+    Q_EMIT scrolled();
     if (m_panelHooks.reshaped)
         m_panelHooks.reshaped();
 }
@@ -299,12 +302,47 @@ void BoardViewModel::setLiveScenes(bool live)
 double BoardViewModel::fit() const
 {
     const double tallest = m_model.metrics().maxHeight;
-    return m_panel.height() > tallest && tallest > 0 ? tallest / m_panel.height() : 1;
+    const double whole = m_panel.height() > tallest && tallest > 0 ? tallest / m_panel.height() : 1;
+    return std::max(whole, std::min(1.0, legibleText / (smallestText * scale())));
+}
+
+double BoardViewModel::shownHeight() const
+{
+    const double drawn = std::ceil(m_panel.height() * fit());
+    const double tallest = m_model.metrics().maxHeight;
+    return tallest > 0 ? std::min(drawn, std::ceil(tallest)) : drawn;
+}
+
+void BoardViewModel::scrollBy(double pixels)
+{
+    const double most = std::max(0.0, std::ceil(m_panel.height() * fit()) - shownHeight());
+    const double to = std::clamp(m_scroll + (std::isfinite(pixels) ? pixels : 0), 0.0, most);
+    if (to == m_scroll)
+        return;
+    m_scroll = to;
+    Q_EMIT scrolled();
+    if (m_panelHooks.reshaped)
+        m_panelHooks.reshaped();
+}
+
+QRectF BoardViewModel::scrollBar() const
+{
+    const double drawn = std::ceil(m_panel.height() * fit());
+    const double shown = shownHeight();
+    if (drawn <= shown || drawn <= 0)
+        return {};
+    // Inside the paper's right edge, clear of its rounded corners.
+    const double track = shown - 2 * 24 * fit();
+    const double thumb = std::max(24.0, track * shown / drawn);
+    const double at = 24 * fit() + (track - thumb) * m_scroll / (drawn - shown);
+    return QRectF((m_paper.right() - 10 * scale()) * fit(), at, 4, thumb);
 }
 
 QList<QRect> BoardViewModel::drawnRegion() const
 {
+    // Drawn at the fit, scrolled, and cut where the panel ends.
     QTransform fitted;
+    fitted.translate(0, -m_scroll);
     fitted.scale(fit(), fit());
     QList<QRect> out;
     // A pixel inside: the antialiased rim stays out, so that nothing half
@@ -326,7 +364,13 @@ QList<QRect> BoardViewModel::drawnRegion() const
             addRegion(out, fitted.map(label));
         }
     }
-    return out;
+    const QRect shown(0, 0, int(std::ceil(m_panel.width() * fit())), int(shownHeight()));
+    QList<QRect> cut;
+    for (const QRect& rect : out) {
+        if (const QRect inside = rect & shown; !inside.isEmpty())
+            cut << inside;
+    }
+    return cut;
 }
 
 void BoardViewModel::close()

@@ -15,6 +15,7 @@
 #include <QRectF>
 #include <QtQml/qqmlregistration.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +37,9 @@ class BoardViewModel : public QObject {
     Q_PROPERTY(double panelWidth READ panelWidth NOTIFY laidOut)
     Q_PROPERTY(double panelHeight READ panelHeight NOTIFY laidOut)
     Q_PROPERTY(double fit READ fit NOTIFY laidOut)
+    Q_PROPERTY(double shownHeight READ shownHeight NOTIFY laidOut)
+    Q_PROPERTY(double scroll READ scroll NOTIFY scrolled)
+    Q_PROPERTY(QRectF scrollBar READ scrollBar NOTIFY scrolled)
     Q_PROPERTY(QRectF titleChip READ titleChip NOTIFY laidOut)
     Q_PROPERTY(QRectF paper READ paper NOTIFY laidOut)
     Q_PROPERTY(QList<QObject*> items READ items NOTIFY laidOut)
@@ -73,10 +77,18 @@ public:
     double panelHeight() const { return m_panel.height(); }
     QSizeF panelSize() const { return m_panel; }
     // What the panel is drawn at: below 1 when the board is taller than
-    // the metrics' greatest height, so that it shows whole.
+    // the metrics' greatest height, so that it shows whole, but never so
+    // small that its smallest text goes under `legibleText`.
     double fit() const;
+    // The panel's height on screen: a board that stays too tall at its
+    // smallest scrolls inside it.
+    double shownHeight() const;
     // The panel's size on screen.
-    QSizeF fittedSize() const { return m_panel * fit(); }
+    QSizeF fittedSize() const { return QSizeF(std::ceil(m_panel.width() * fit()), shownHeight()); }
+    // How far the board is scrolled up, in the panel's pixels on screen.
+    double scroll() const { return m_scroll; }
+    // The scroll bar's thumb in the panel on screen; empty when it fits.
+    QRectF scrollBar() const;
     // The model board's title capsule; empty on paper.
     QRectF titleChip() const { return m_titleChip; }
     QRectF paper() const { return m_paper; }
@@ -111,6 +123,8 @@ public:
     QList<QRect> drawnRegion() const;
 
     Q_INVOKABLE void close();
+    // Scrolls by `pixels` on screen (up for positive), within the board.
+    Q_INVOKABLE void scrollBy(double pixels);
     Q_INVOKABLE void setHover(bool hover);
     Q_INVOKABLE void setTapeHover(bool hover);
     Q_INVOKABLE void beginDrag();
@@ -120,6 +134,10 @@ public:
     Q_INVOKABLE double tapeLabelOpacity(double time) const;
 
     static constexpr double revealStep = 0.32;
+    // The smallest text a board draws, at a scale of 1, and the least it
+    // is ever drawn at on screen.
+    static constexpr double smallestText = 11;
+    static constexpr double legibleText = 9;
 
 Q_SIGNALS:
     void laidOut();
@@ -127,6 +145,7 @@ Q_SIGNALS:
     void shownChanged();
     void compositedChanged();
     void liveScenesChanged();
+    void scrolled();
 
 private:
     void rebuild();
@@ -157,6 +176,7 @@ private:
     std::optional<double> m_tapeHoverChanged;
     bool m_composited = true;
     bool m_liveScenes = true;
+    double m_scroll = 0;
     bool m_revealing = false;
     bool m_revealStarted = false;
     int m_shown = 0;

@@ -9,11 +9,19 @@ Item {
     readonly property real s: view.scale
     readonly property real time: view.motion.time
     // A board taller than its screen allows is drawn smaller, whole: its
-    // title and close button stay on screen.
+    // title and close button stay on screen; where that would make its
+    // text too small, it scrolls instead.
     implicitWidth: Math.ceil(view.panelWidth * view.fit)
-    implicitHeight: Math.ceil(view.panelHeight * view.fit)
+    implicitHeight: view.shownHeight
+    clip: view.scrollBar.height > 0
+
+    WheelHandler {
+        enabled: view.scrollBar.height > 0
+        onWheel: (event) => view.scrollBy(-event.angleDelta.y / 8 * 2)
+    }
 
     Item {
+        y: -view.scroll
         width: view.panelWidth
         height: view.panelHeight
         scale: view.fit
@@ -159,5 +167,16 @@ Item {
                 font.weight: Font.Medium
             }
         }
+    }
+
+    Rectangle {
+        objectName: "boardScrollBar"
+        visible: view.scrollBar.height > 0
+        x: view.scrollBar.x
+        y: view.scrollBar.y
+        width: view.scrollBar.width
+        height: view.scrollBar.height
+        radius: width / 2
+        color: "#8A8A93"
     }
 }
