@@ -291,12 +291,20 @@ void BoardViewModel::setComposited(bool composited)
     Q_EMIT compositedChanged();
 }
 
+void BoardViewModel::setPanelDrawn(bool drawn)
+{
+    if (drawn == m_panelDrawn)
+        return;
+    m_panelDrawn = drawn;
+    Q_EMIT panelDrawnChanged();
+}
+
 void BoardViewModel::setLiveScenes(bool live)
 {
     if (live == m_liveScenes)
         return;
     m_liveScenes = live;
-    Q_EMIT liveScenesChanged();
+    Q_EMIT panelDrawnChanged();
 }
 
 double BoardViewModel::fit() const

@@ -53,7 +53,8 @@ class BoardViewModel : public QObject {
     Q_PROPERTY(bool hover READ hover NOTIFY hoverChanged)
     Q_PROPERTY(int shown READ shown NOTIFY shownChanged)
     Q_PROPERTY(bool composited READ composited NOTIFY compositedChanged)
-    Q_PROPERTY(bool liveScenes READ liveScenes NOTIFY liveScenesChanged)
+    Q_PROPERTY(bool panelDrawn READ panelDrawn NOTIFY panelDrawnChanged)
+    Q_PROPERTY(bool liveScenes READ liveScenes NOTIFY panelDrawnChanged)
     Q_PROPERTY(BoardMotion* motion READ motion CONSTANT)
 
 public:
@@ -114,9 +115,13 @@ public:
     // Starts (or finishes) the reveal of the items, one every 0.32 s.
     void startReveal();
     void setComposited(bool composited);
-    // Its models' live 3-D scenes draw: not in a new panel's first frame,
-    // for which Qt's render loop holds up the GUI thread.
+    // A new panel comes in three frames: Qt's render loop holds up the GUI
+    // thread for the whole first, which holds only the paper's plain
+    // ground; the board joins in the second and its models' live 3-D scenes
+    // in the third, for whose synchronisations alone the GUI thread waits.
+    bool panelDrawn() const { return m_panelDrawn; }
     bool liveScenes() const { return m_liveScenes; }
+    void setPanelDrawn(bool drawn);
     void setLiveScenes(bool live);
     // What the panel draws, window-local: the paper, the tape and its label,
     // or a model board's backdrop. Clicks elsewhere pass through.
@@ -144,7 +149,7 @@ Q_SIGNALS:
     void hoverChanged();
     void shownChanged();
     void compositedChanged();
-    void liveScenesChanged();
+    void panelDrawnChanged();
     void scrolled();
 
 private:
@@ -175,6 +180,7 @@ private:
     std::optional<double> m_hoverChanged;
     std::optional<double> m_tapeHoverChanged;
     bool m_composited = true;
+    bool m_panelDrawn = true;
     bool m_liveScenes = true;
     double m_scroll = 0;
     bool m_revealing = false;

@@ -48,11 +48,19 @@ bool FramePacing::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
+void FramePacing::afterNextFrame(std::function<void()> then)
+{
+    m_afterNext.push_back(std::move(then));
+    m_window.update();
+}
+
 void FramePacing::swapped()
 {
     release();
-    if (!std::exchange(m_drawn, true))
-        Q_EMIT firstFrameSwapped();
+    m_drawn = true;
+    // What these ask for next waits for the frame after.
+    for (auto& then : std::exchange(m_afterNext, {}))
+        then();
 }
 
 void FramePacing::release()

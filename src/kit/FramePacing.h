@@ -4,6 +4,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
+#include <vector>
 
 class QQuickWindow;
 
@@ -18,20 +20,18 @@ namespace vimsel {
 // - every expose waits for a whole new frame to be swapped: once the window
 //   draws, a later expose of it asks for a frame instead. Its first expose
 //   still waits for its first frame, which should therefore be cheap: heavy
-//   content joins once `firstFrameSwapped` came.
+//   content joins a frame or two later (`afterNextFrame`), when only the
+//   synchronisation waits.
 // Lives as long as the window, as its child.
 class FramePacing final : public QObject {
-    Q_OBJECT
-
 public:
     explicit FramePacing(QQuickWindow& window);
 
     // The window has swapped a frame since it was made.
     bool drawn() const { return m_drawn; }
-
-Q_SIGNALS:
-    // Once, on the GUI thread.
-    void firstFrameSwapped();
+    // Runs `then` on the GUI thread once the window swapped its next frame,
+    // which it asks for.
+    void afterNextFrame(std::function<void()> then);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,6 +47,7 @@ private:
     bool m_held = false;
     bool m_exposed = false;
     bool m_drawn = false;
+    std::vector<std::function<void()>> m_afterNext;
     // A frame that never says it was swapped (a grab) holds updates no longer.
     QTimer m_holdLimit;
 };

@@ -2,14 +2,13 @@
 // there until the GUI thread lets it go) while its scene changes again, or
 // while the X server exposes it again: with its updates paced, the GUI
 // thread goes on handling events instead of waiting in the render loop for
-// the frame to end; the first frame is announced once.
+// the frame to end. What waits for its next frame is run once, after it.
 
 #include "kit/FramePacing.h"
 
 #include "PrivateDesktop.h"
 
 #include <QGuiApplication>
-#include <QSignalSpy>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -160,9 +159,10 @@ void TestFramePacing::anExposeDuringAFrameWaitsForNothing()
 {
     std::unique_ptr<Shown> shown = show();
     QVERIFY(shown);
-    QSignalSpy first(shown->pacing, &FramePacing::firstFrameSwapped);
+    int afterFirst = 0;
+    shown->pacing->afterNextFrame([&afterFirst] { ++afterFirst; });
     QTRY_VERIFY2_WITH_TIMEOUT(shown->swapped > 0, "the window's first frame was not swapped", 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(first.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(afterFirst, 1, 30000);
     QVERIFY(shown->pacing->drawn());
     holdNextFrame(*shown);
 
@@ -171,13 +171,18 @@ void TestFramePacing::anExposeDuringAFrameWaitsForNothing()
     const int exposes = shown->requests.exposes;
     exposeAgain(*shown->window);
     QTRY_VERIFY2_WITH_TIMEOUT(shown->requests.exposes > exposes, "no expose came", 10000);
+    const int swapped = shown->swapped;
     shown->letGo.release();
     QTRY_VERIFY2_WITH_TIMEOUT(shown->held != 0, "the held frame did not end", 30000);
     QVERIFY2(shown->held == 1, "the GUI thread waited in the expose for the frame in flight");
-    // The exposed window is drawn again, and its first frame was told once.
-    const int swapped = shown->swapped;
-    QTRY_VERIFY2_WITH_TIMEOUT(shown->swapped > swapped, "the exposed window was not drawn again", 30000);
-    QCOMPARE(first.size(), 1);
+    // The exposed window is drawn again after the held frame; its first
+    // frame was told once.
+    QTRY_VERIFY2_WITH_TIMEOUT(shown->swapped > swapped + 1, "the exposed window was not drawn again", 30000);
+    QCOMPARE(afterFirst, 1);
+    // A wait for the next frame of an unchanged window asks for that frame.
+    bool afterIdle = false;
+    shown->pacing->afterNextFrame([&afterIdle] { afterIdle = true; });
+    QTRY_VERIFY2_WITH_TIMEOUT(afterIdle, "the next frame never came", 30000);
 }
 
 int main(int argc, char** argv)

@@ -214,8 +214,10 @@ void SketchesX11Test::stream(bool composited)
     StagedSketch* staged = stage.staged(QStringLiteral("balls"));
     QWindow* panel = stage.panel(QStringLiteral("balls"));
     QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed(), 10000);
-    auto* view = static_cast<NotchCardPanel*>(panel)->card()->findChild<QQuickItem*>(QStringLiteral("sketchView"));
-    QVERIFY(view);
+    // The scene view comes after the panel's first frame.
+    QQuickItem* card = static_cast<NotchCardPanel*>(panel)->card();
+    QTRY_VERIFY_WITH_TIMEOUT(card->findChild<QQuickItem*>(QStringLiteral("sketchView")), 10000);
+    auto* view = card->findChild<QQuickItem*>(QStringLiteral("sketchView"));
     const QRect scene(panel->position() + view->mapToScene(QPointF(0, 0)).toPoint(), view->size().toSize());
 
     // One ball a line, each on screen before the next comes; the model
@@ -349,8 +351,7 @@ void SketchesX11Test::theSceneComesAfterTheFirstFrame()
     SketchStage stage(services);
     QVERIFY(stage.start(QStringLiteral("desk"), QStringLiteral("Desk"), false, QRectF(0, 0, 1440, 900)));
     auto* panel = qobject_cast<NotchCardPanel*>(stage.panel(QStringLiteral("desk")));
-    QQuickItem* view = panel->card()->findChild<QQuickItem*>(QStringLiteral("sketchView"));
-    QVERIFY(view);
+    QQuickItem* card = panel->card();
     // Read on the render thread while the GUI thread waits in the sync.
     QMutex lock;
     QList<bool> sceneAtSync;
@@ -360,9 +361,10 @@ void SketchesX11Test::theSceneComesAfterTheFirstFrame()
     QSemaphore letGo;
     std::atomic<int> held{0};
     connect(panel, &QQuickWindow::afterSynchronizing, panel, [&] {
+        const auto* view = card->findChild<QQuickItem*>(QStringLiteral("sketchView"));
         QMutexLocker locked(&lock);
-        sceneAtSync << view->isVisible();
-        sceneNow = view->isVisible();
+        sceneAtSync << (view && view->isVisible());
+        sceneNow = view && view->isVisible();
     }, Qt::DirectConnection);
     connect(panel, &QQuickWindow::afterRendering, panel, [&] {
         if (sceneNow && holding.exchange(false)) {

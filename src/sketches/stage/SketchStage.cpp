@@ -142,14 +142,24 @@ Sketch* SketchStage::start(const QString& id, const QString& title, bool keep, c
         if (self)
             self->saveFromPanel(*made);
     });
-    made->setLiveScene(false);
+    made->setPanelDrawn(false);
+    made->setSceneShown(false);
     entry->panel = std::make_unique<NotchCardPanel>(
         *m_services.engine, panelUrl, QVariantMap{{QStringLiteral("sketch"), QVariant::fromValue<QObject*>(made)}});
     if (!entry->panel->error().isEmpty())
         diagnosticLog(QStringLiteral("sketch: view failed (") + entry->panel->error().simplified() + u')');
-    // The panel's first frame goes without the 3-D scene.
+    // The panel comes in over its first frames (see StagedSketch::panelDrawn).
     auto* pacing = new FramePacing(*entry->panel);
-    connect(pacing, &FramePacing::firstFrameSwapped, made, [made] { made->setLiveScene(true); });
+    QPointer<StagedSketch> drawing(made);
+    pacing->afterNextFrame([pacing, drawing] {
+        if (!drawing)
+            return;
+        drawing->setPanelDrawn(true);
+        pacing->afterNextFrame([drawing] {
+            if (drawing)
+                drawing->setSceneShown(true);
+        });
+    });
     entry->panel->resize(size.toSize());
     // The origin is the panel's bottom left, y-up.
     const QPointF topLeft = screens.toYDown(QPointF(origin->x(), origin->y() + size.height()));

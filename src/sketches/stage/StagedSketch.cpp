@@ -483,7 +483,13 @@ void StagedSketch::runBuilt()
 QCoro::Task<std::optional<QImage>> StagedSketch::picture()
 {
     QPointer<StagedSketch> self(this);
-    QPointer<QQuickItem> view = m_view;
+    // A panel still coming in has no scene view yet.
+    while (!self->m_sceneShown) {
+        const auto drawn = co_await qCoro(self.data(), &StagedSketch::panelDrawnChanged, std::chrono::seconds(10));
+        if (!self || !drawn)
+            co_return std::nullopt;
+    }
+    QPointer<QQuickItem> view = self->m_view;
     QQuickWindow* window = view ? view->window() : nullptr;
     if (!window)
         co_return std::nullopt;
@@ -491,11 +497,6 @@ QCoro::Task<std::optional<QImage>> StagedSketch::picture()
         // A panel still coming on screen: once it drew its first frame.
         const auto drawn = co_await qCoro(window, &QQuickWindow::frameSwapped, std::chrono::seconds(10));
         if (!self || !view || !drawn)
-            co_return std::nullopt;
-    }
-    if (!self->m_liveScene) {
-        const auto live = co_await qCoro(self.data(), &StagedSketch::liveSceneChanged, std::chrono::seconds(10));
-        if (!self || !view || !live || !self->m_liveScene)
             co_return std::nullopt;
     }
     if (self->m_services.clock)
@@ -699,12 +700,20 @@ void StagedSketch::setView(QQuickItem* view)
     ModelScene::refuseHover(view);
 }
 
-void StagedSketch::setLiveScene(bool live)
+void StagedSketch::setPanelDrawn(bool drawn)
 {
-    if (live == m_liveScene)
+    if (drawn == m_panelDrawn)
         return;
-    m_liveScene = live;
-    Q_EMIT liveSceneChanged();
+    m_panelDrawn = drawn;
+    Q_EMIT panelDrawnChanged();
+}
+
+void StagedSketch::setSceneShown(bool shown)
+{
+    if (shown == m_sceneShown)
+        return;
+    m_sceneShown = shown;
+    Q_EMIT panelDrawnChanged();
 }
 
 void StagedSketch::setViewSize(double width, double height)
