@@ -20,6 +20,8 @@
 #include <memory>
 #include <optional>
 
+class QTransform;
+
 namespace vimsel {
 
 class BoardModel;
@@ -155,6 +157,12 @@ Q_SIGNALS:
 private:
     void rebuild();
     void layout();
+    // A model board with nothing to blend its clear backdrop and the
+    // pointer away: the panel is cut to what floats on it.
+    bool cutToModel() const;
+    void floatingMoved();
+    // The floating model's parts, title, labels and toolbar.
+    void floatingRegion(QList<QRect>& out, const QTransform& fitted) const;
     void revealNext();
     std::unique_ptr<WrittenTextLook> makeTitle(double width) const;
 

@@ -44,11 +44,11 @@ Item {
             onPositionChanged: (mouse) => { if (pressed) view.dragTo() }
         }
 
-        // The model board's backdrop: faint, clearer under the pointer; opaque
-        // where nothing blends it.
+        // The model board's backdrop: faint, clearer under the pointer; where
+        // nothing blends it, shown only under the pointer, and opaque.
         Rectangle {
             objectName: "boardBackdrop"
-            visible: view.modelBoard
+            visible: view.modelBoard && (view.composited || view.hover)
             anchors.fill: parent
             radius: 22
             color: "#FBFBF8"
