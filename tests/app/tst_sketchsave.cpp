@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
@@ -93,8 +94,10 @@ void TestSketchSave::clickSave(SketchStage& stage, const QString& id, Companion&
     QQuickItem* save = panel->card()->findChild<QQuickItem*>(QStringLiteral("sketchSave"));
     QVERIFY(save);
     QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed() && save->isVisible(), 60000);
+    QSignalSpy asked(stage.staged(id), &StagedSketch::saveRequested);
     test::clickItem(m_server, panel, save);
-    QTRY_VERIFY_WITH_TIMEOUT(stage.staged(id)->saved(), 60000);
+    QTRY_VERIFY2_WITH_TIMEOUT(stage.staged(id)->saved(), qPrintable(QStringLiteral("asked %1, bubble %2, panel %3,%4")
+        .arg(asked.size()).arg(companion.bubble()->text()).arg(panel->x()).arg(panel->y())), 60000);
     QCOMPARE(companion.bubble()->text(), QStringLiteral("Saved to Vimsel Sketches."));
 }
 
@@ -145,6 +148,10 @@ void TestSketchSave::savedFromThePanelAndStarredInTheLibrary()
     QVERIFY(page);
     page->present(item->id, false);
     QTRY_VERIFY_WITH_TIMEOUT(stage->staged(QStringLiteral("cube")), 10000);
+    // The settings window goes, and the first save's bubble by the pointer,
+    // so that neither covers the panel's Save.
+    windows->window(WindowHost::Window::settings)->hide();
+    QTRY_VERIFY_WITH_TIMEOUT(!companion->bubbleShown() && companion->bubble()->opacity() == 0, 30000);
     clickSave(*stage, QStringLiteral("cube"), *companion);
     QTRY_COMPARE(savedFolders().size(), 2);
     item = filed(*library, QStringLiteral("cube"));
