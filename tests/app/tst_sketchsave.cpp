@@ -91,9 +91,10 @@ void TestSketchSave::clickSave(SketchStage& stage, const QString& id, Companion&
 {
     auto* panel = qobject_cast<NotchCardPanel*>(stage.panel(id));
     QVERIFY(panel);
-    QQuickItem* save = panel->card()->findChild<QQuickItem*>(QStringLiteral("sketchSave"));
-    QVERIFY(save);
-    QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed() && save->isVisible(), 60000);
+    // The card's content comes after the panel's first frame.
+    const auto saveButton = [panel] { return panel->card()->findChild<QQuickItem*>(QStringLiteral("sketchSave")); };
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed() && saveButton() && saveButton()->isVisible(), 60000);
+    QQuickItem* save = saveButton();
     QSignalSpy asked(stage.staged(id), &StagedSketch::saveRequested);
     test::clickItem(m_server, panel, save);
     QTRY_VERIFY2_WITH_TIMEOUT(stage.staged(id)->saved(), qPrintable(QStringLiteral("asked %1, bubble %2, panel %3,%4")

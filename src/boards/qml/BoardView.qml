@@ -68,105 +68,109 @@ Item {
             color: "white"
         }
 
-        Item {
+        // Made once the first frame is drawn: what is only hidden is still
+        // painted, in the synchronisation the GUI thread waits for.
+        Loader {
             anchors.fill: parent
-            visible: view.panelDrawn
+            active: view.panelDrawn
+            asynchronous: true
+            sourceComponent: Item {
+                SheetPaper {
+                    objectName: "boardPaper"
+                    visible: !view.modelBoard
+                    x: view.paper.x
+                    y: view.paper.y
+                    width: view.paper.width
+                    height: view.paper.height
+                    s: root.s
+                    shadows: view.composited
+                }
 
-            SheetPaper {
-                objectName: "boardPaper"
-                visible: !view.modelBoard
-                x: view.paper.x
-                y: view.paper.y
-                width: view.paper.width
-                height: view.paper.height
-                s: root.s
-                shadows: view.composited
-            }
+                // The model board's title chip: a white capsule with a hairline and,
+                // where a compositor blends it, a soft shadow.
+                SoftShadow {
+                    visible: view.composited && view.titleChip.width > 0
+                    x: view.titleChip.x - 20
+                    y: view.titleChip.y - 20
+                    width: view.titleChip.width + 40
+                    height: view.titleChip.height + 40
+                    shape: Qt.rect(20, 20, view.titleChip.width, view.titleChip.height)
+                    cornerRadius: view.titleChip.height / 2
+                    blur: 9
+                    offset: 8
+                    color: Qt.rgba(0x16 / 255, 0x16 / 255, 0x1D / 255, 0.2)
+                }
+                Rectangle {
+                    objectName: "boardTitleChip"
+                    visible: view.titleChip.width > 0
+                    x: view.titleChip.x
+                    y: view.titleChip.y
+                    width: view.titleChip.width
+                    height: view.titleChip.height
+                    radius: height / 2
+                    color: "white"
+                    border.color: "#D9D9D2"
+                    border.width: 1
+                }
 
-            // The model board's title chip: a white capsule with a hairline and,
-            // where a compositor blends it, a soft shadow.
-            SoftShadow {
-                visible: view.composited && view.titleChip.width > 0
-                x: view.titleChip.x - 20
-                y: view.titleChip.y - 20
-                width: view.titleChip.width + 40
-                height: view.titleChip.height + 40
-                shape: Qt.rect(20, 20, view.titleChip.width, view.titleChip.height)
-                cornerRadius: view.titleChip.height / 2
-                blur: 9
-                offset: 8
-                color: Qt.rgba(0x16 / 255, 0x16 / 255, 0x1D / 255, 0.2)
-            }
-            Rectangle {
-                objectName: "boardTitleChip"
-                visible: view.titleChip.width > 0
-                x: view.titleChip.x
-                y: view.titleChip.y
-                width: view.titleChip.width
-                height: view.titleChip.height
-                radius: height / 2
-                color: "white"
-                border.color: "#D9D9D2"
-                border.width: 1
-            }
+                LookView {
+                    objectName: "boardTitle"
+                    visible: view.title !== null
+                    look: view.title
+                    x: view.titleRect.x
+                    y: view.titleRect.y
+                    width: view.titleRect.width
+                    height: view.titleRect.height
+                }
 
-            LookView {
-                objectName: "boardTitle"
-                visible: view.title !== null
-                look: view.title
-                x: view.titleRect.x
-                y: view.titleRect.y
-                width: view.titleRect.width
-                height: view.titleRect.height
-            }
-
-            BoardItemView {
-                visible: view.titleNote !== null
-                entry: view.titleNote
-                time: root.time
-                liveScenes: view.liveScenes
-            }
-
-            Repeater {
-                model: view.items
-                delegate: BoardItemView {
-                    required property var modelData
-                    entry: modelData
+                BoardItemView {
+                    visible: view.titleNote !== null
+                    entry: view.titleNote
                     time: root.time
                     liveScenes: view.liveScenes
-                    onCloseRequested: view.close()
                 }
-            }
 
-            BoardCloseButton {
-                objectName: "boardClose"
-                visible: view.closeRect.width > 0
-                x: view.closeRect.x
-                y: view.closeRect.y
-                s: root.s
-                label: "Close board"
-                onClicked: view.close()
-            }
+                Repeater {
+                    model: view.items
+                    delegate: BoardItemView {
+                        required property var modelData
+                        entry: modelData
+                        time: root.time
+                        liveScenes: view.liveScenes
+                        onCloseRequested: view.close()
+                    }
+                }
 
-            Rectangle {
-                objectName: "boardTapeLabel"
-                visible: !view.modelBoard && opacity > 0
-                x: view.tapeLabelRect.x
-                y: view.tapeLabelRect.y
-                width: view.tapeLabelRect.width
-                height: view.tapeLabelRect.height
-                radius: 9
-                color: "white"
-                border.color: "#D9D9D2"
-                border.width: 1
-                opacity: view.tapeLabelOpacity(root.time)
-                Text {
-                    anchors.centerIn: parent
-                    text: "Drag to move"
-                    color: "#16161D"
-                    font.family: "Inter"
-                    font.pixelSize: 12 * root.s
-                    font.weight: Font.Medium
+                BoardCloseButton {
+                    objectName: "boardClose"
+                    visible: view.closeRect.width > 0
+                    x: view.closeRect.x
+                    y: view.closeRect.y
+                    s: root.s
+                    label: "Close board"
+                    onClicked: view.close()
+                }
+
+                Rectangle {
+                    objectName: "boardTapeLabel"
+                    visible: !view.modelBoard && opacity > 0
+                    x: view.tapeLabelRect.x
+                    y: view.tapeLabelRect.y
+                    width: view.tapeLabelRect.width
+                    height: view.tapeLabelRect.height
+                    radius: 9
+                    color: "white"
+                    border.color: "#D9D9D2"
+                    border.width: 1
+                    opacity: view.tapeLabelOpacity(root.time)
+                    Text {
+                        anchors.centerIn: parent
+                        text: "Drag to move"
+                        color: "#16161D"
+                        font.family: "Inter"
+                        font.pixelSize: 12 * root.s
+                        font.weight: Font.Medium
+                    }
                 }
             }
         }
