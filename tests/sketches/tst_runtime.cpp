@@ -1,11 +1,13 @@
 #include "sketches/SandboxedSketchRuntime.h"
 #include "sketches/SketchRunnerChannel.h"
 #include "sketches/runner/RunnerSandbox.h"
+#include "platform/ChildProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,6 +107,7 @@ private Q_SLOTS:
     void runnerIsLockedIn();
     void sandboxAllowsOnlyWhatTheEngineNeeds_data();
     void sandboxAllowsOnlyWhatTheEngineNeeds();
+    void theRunnerCannotChangeTheAppsLimits();
     void hostilePrograms_data();
     void hostilePrograms();
     void aRunnerThatDies();
@@ -219,10 +222,10 @@ void TestRuntime::runnerIsLockedIn()
         if (mayShrink)
             QCOMPARE(statusLine(pid, "CapBnd", task), QString("0000000000000000"));
     }
-#if !defined(__SANITIZE_ADDRESS__)
     QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
     QVERIFY(limits.open(QIODevice::ReadOnly));
     const QString text = QString::fromLatin1(limits.readAll());
+#if !defined(__SANITIZE_ADDRESS__)
     QVERIFY2(text.contains(QRegularExpression("Max address space\\s+1073741824\\s+1073741824")), qPrintable(text));
 #endif
     QVERIFY2(text.contains(QRegularExpression("Max core file size\\s+0\\s+0")), qPrintable(text));
@@ -379,6 +382,36 @@ void TestRuntime::sandboxAllowsOnlyWhatTheEngineNeeds()
     QVERIFY(QFile::exists(folder.filePath(QStringLiteral("file"))));
     QCOMPARE(QFileInfo(folder.filePath(QStringLiteral("file"))).size(), qint64(1));
     QCOMPARE(ownLimits(), limits);
+}
+
+// The runner itself, started as the app starts it, with a library
+// preloaded that tries the limits from inside it once its filter is in.
+void TestRuntime::theRunnerCannotChangeTheAppsLimits()
+{
+    QVERIFY2(QFile::exists(RUNNER_LIMITS_PROBE), RUNNER_LIMITS_PROBE);
+    const QList<rlim_t> limits = ownLimits();
+    QProcess runner;
+    platform::ChildProcess::prepare(runner);
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RUNNER_LIMITS_PROBE));
+    // A runner built with the sanitizers loads their library after it.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
+    runner.setProcessEnvironment(environment);
+    runner.start(QStringLiteral(SKETCH_RUNNER), {});
+    QVERIFY(runner.waitForStarted(30000));
+    QByteArray said;
+    QTRY_VERIFY2_WITH_TIMEOUT((said += runner.readAllStandardError()).contains('\n'), said.constData(), 60000);
+    const QString line = QString::fromUtf8(said.mid(said.indexOf("limits: "))).section(u'\n', 0, 0);
+    const QRegularExpressionMatch tried = QRegularExpression(
+        QStringLiteral("^limits: parent set (\\d+), parent read (\\d+), own set (\\d+), own read (\\d+)$")).match(line);
+    QVERIFY2(tried.hasMatch(), qPrintable(QString::fromUtf8(said)));
+    QCOMPARE(tried.captured(1).toInt(), EPERM);
+    QCOMPARE(tried.captured(2).toInt(), EPERM);
+    QCOMPARE(tried.captured(3).toInt(), EPERM);
+    QCOMPARE(tried.captured(4).toInt(), 0);
+    QCOMPARE(ownLimits(), limits);
+    runner.closeWriteChannel();
+    QVERIFY(runner.waitForFinished(30000));
 }
 
 void TestRuntime::hostilePrograms_data()
