@@ -15,10 +15,13 @@ FramePacing::FramePacing(QQuickWindow& window) : QObject(&window), m_window(wind
         m_drawing = false;
         release();
     });
+    connect(&window, &QQuickWindow::beforeSynchronizing, this, [this] { ++m_syncs; }, Qt::DirectConnection);
     connect(&window, &QQuickWindow::beforeRendering, this, [this] { m_drawing = true; }, Qt::DirectConnection);
     connect(&window, &QQuickWindow::frameSwapped, this, [this] {
         m_drawing = false;
-        QMetaObject::invokeMethod(this, &FramePacing::swapped, Qt::QueuedConnection);
+        // The frame swapped is the one synchronised last.
+        const quint64 frame = m_syncs.load();
+        QMetaObject::invokeMethod(this, [this, frame] { swapped(frame); }, Qt::QueuedConnection);
     }, Qt::DirectConnection);
     window.installEventFilter(this);
 }
@@ -50,17 +53,27 @@ bool FramePacing::eventFilter(QObject* watched, QEvent* event)
 
 void FramePacing::afterNextFrame(std::function<void()> then)
 {
-    m_afterNext.push_back(std::move(then));
+    // No synchronisation runs while the GUI thread does.
+    m_afterNext.push_back({std::move(then), m_syncs.load()});
     m_window.update();
 }
 
-void FramePacing::swapped()
+void FramePacing::swapped(quint64 frame)
 {
     release();
     m_drawn = true;
-    // What these ask for next waits for the frame after.
-    for (auto& then : std::exchange(m_afterNext, {}))
-        then();
+    std::vector<Waiting> due;
+    for (auto it = m_afterNext.begin(); it != m_afterNext.end();) {
+        if (it->after < frame) {
+            due.push_back(std::move(*it));
+            it = m_afterNext.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // What these ask for next waits for a frame after.
+    for (Waiting& waiting : due)
+        waiting.then();
 }
 
 void FramePacing::release()

@@ -30,24 +30,33 @@ public:
     // The window has swapped a frame since it was made.
     bool drawn() const { return m_drawn; }
     // Runs `then` on the GUI thread once the window swapped its next frame,
-    // which it asks for.
+    // which it asks for: a frame synchronised after this call, not one
+    // swapped before whose notice is still on its way.
     void afterNextFrame(std::function<void()> then);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void swapped();
+    struct Waiting {
+        std::function<void()> then;
+        // The synchronisations begun when it was asked.
+        quint64 after = 0;
+    };
+
+    // `frame`: the synchronisations begun when it was swapped.
+    void swapped(quint64 frame);
     // Asks again for the update held back, if any.
     void release();
 
     QQuickWindow& m_window;
     // Written on the render thread.
     std::atomic<bool> m_drawing{false};
+    std::atomic<quint64> m_syncs{0};
     bool m_held = false;
     bool m_exposed = false;
     bool m_drawn = false;
-    std::vector<std::function<void()>> m_afterNext;
+    std::vector<Waiting> m_afterNext;
     // A frame that never says it was swapped (a grab) holds updates no longer.
     QTimer m_holdLimit;
 };

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void guiThreadRunsWhileAFrameIsDrawn();
     void updatesHeldDuringAFrameComeAfterIt();
     void anExposeDuringAFrameWaitsForNothing();
+    void aWaitIsForAFrameSynchronisedAfterIt();
 
 private:
     struct Shown {
@@ -183,6 +184,34 @@ void TestFramePacing::anExposeDuringAFrameWaitsForNothing()
     bool afterIdle = false;
     shown->pacing->afterNextFrame([&afterIdle] { afterIdle = true; });
     QTRY_VERIFY2_WITH_TIMEOUT(afterIdle, "the next frame never came", 30000);
+}
+
+// Two frames swapped before the GUI thread hears of either, as when an
+// expose waits for the first and an update is synchronised right after:
+// what is asked for on the first's notice waits for a frame synchronised
+// after it, not the second's notice.
+void TestFramePacing::aWaitIsForAFrameSynchronisedAfterIt()
+{
+    // Never shown: its frames are told by hand.
+    QQuickWindow window;
+    auto* pacing = new FramePacing(window);
+    const auto frame = [&window] {
+        Q_EMIT window.beforeSynchronizing();
+        Q_EMIT window.beforeRendering();
+        Q_EMIT window.frameSwapped();
+    };
+    QStringList ran;
+    pacing->afterNextFrame([&ran, pacing] {
+        ran << QStringLiteral("first");
+        pacing->afterNextFrame([&ran] { ran << QStringLiteral("second"); });
+    });
+    frame();
+    frame();
+    QCoreApplication::sendPostedEvents(pacing, QEvent::MetaCall);
+    QCOMPARE(ran, QStringList{QStringLiteral("first")});
+    frame();
+    QCoreApplication::sendPostedEvents(pacing, QEvent::MetaCall);
+    QCOMPARE(ran, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
 }
 
 int main(int argc, char** argv)

@@ -73,7 +73,6 @@ Item {
         Loader {
             anchors.fill: parent
             active: view.panelDrawn
-            asynchronous: true
             sourceComponent: Item {
                 SheetPaper {
                     objectName: "boardPaper"

@@ -36,7 +36,6 @@ Item {
     Loader {
         anchors.fill: parent
         active: root.sketch.panelDrawn
-        asynchronous: true
         sourceComponent: Item {
             DotPaper {
                 anchors.fill: parent
