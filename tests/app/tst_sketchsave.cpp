@@ -91,9 +91,13 @@ void TestSketchSave::clickSave(SketchStage& stage, const QString& id, Companion&
 {
     auto* panel = qobject_cast<NotchCardPanel*>(stage.panel(id));
     QVERIFY(panel);
-    // The card's content comes after the panel's first frame.
+    // The card's content comes after the panel's first frame, laid out
+    // where it is clicked once a frame with it is drawn (the scene comes
+    // after that one).
     const auto saveButton = [panel] { return panel->card()->findChild<QQuickItem*>(QStringLiteral("sketchSave")); };
-    QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed() && saveButton() && saveButton()->isVisible(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed() && stage.staged(id)->sceneShown() && saveButton()
+                                 && saveButton()->isVisible(),
+                             60000);
     QQuickItem* save = saveButton();
     QSignalSpy asked(stage.staged(id), &StagedSketch::saveRequested);
     test::clickItem(m_server, panel, save);
