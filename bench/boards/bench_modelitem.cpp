@@ -9,7 +9,18 @@
 // exposed) until its model is drawn, the longest wait of a click of
 // another window of the process (posted by a thread of its own) and the
 // GUI thread's longest stall (target: 50 ms), beside a bare View3D's new
-// window with the same parts.
+// window with the same parts, and an empty new window: what any new window
+// costs here.
+//
+// The spin, missed at load 30-34 on 15 cores: 0.223 ms against 0.137 ms a
+// frame (1.63 times; 1.38 beside one light). Its two labels take nothing
+// measurable (-0.004 ms, the same model spun without them); the 0.09 ms
+// left, not split further, is the live view's own frame (its spin and
+// poses set each frame) beside one NumberAnimation's.
+// The new board's click, at the same load: 60-225 ms, an empty new window
+// 31-52 ms: its first frame (the plain ground, which the expose waits for)
+// and the first synchronisation of its 3-D scene (33 ms) each come near
+// the target alone on a machine this loaded; at load 16-21 43-84 ms.
 // Qt Quick 3D draws on OpenGL only, so run under a real X server:
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_modelitem [runs]
@@ -371,22 +382,29 @@ int main(int argc, char** argv)
                 load, bareLoad, load / bareLoad, plainLoad, load / plainLoad);
     bench::printResult("twelve-part model load to first frame", load, bareLoad, bench::Target::ratio(1.5));
 
-    // Spinning: once the parts have grown in, the scene moves only by its spin.
-    double spin = 0;
-    {
-        Scene spinning{oursWindow};
-        if (!spinning.load(ours, *model))
-            return 1;
+    // Spinning: once the parts have grown in, the scene moves only by its
+    // spin; with its two labels, and without them for their share.
+    Model3D unlabelled = *model;
+    unlabelled.labels.clear();
+    const auto spinning = [&](const Model3D& spun) -> std::optional<double> {
+        Scene scene{oursWindow};
+        if (!scene.load(ours, spun))
+            return std::nullopt;
         // The play button: models turn by themselves from now on.
-        if (!spinning.labels.turning())
-            spinning.labels.toggleTurning();
+        if (!scene.labels.turning())
+            scene.labels.toggleTurning();
         bench::guiMsPerFrame(oursWindow, 3);
-        if (!spinning.scene.animating()) {
+        if (!scene.scene.animating()) {
             std::printf("the model does not spin\n");
-            return 1;
+            return std::nullopt;
         }
-        spin = bench::guiMsPerFrame(oursWindow, 5);
-    }
+        return bench::guiMsPerFrame(oursWindow, 5);
+    };
+    const std::optional<double> labelledSpin = spinning(*model);
+    const std::optional<double> unlabelledSpin = labelledSpin ? spinning(unlabelled) : std::nullopt;
+    if (!unlabelledSpin)
+        return 1;
+    const double spin = *labelledSpin;
     double turn = 0, plainTurn = 0;
     for (QQmlComponent* floor : {&bare, &plain}) {
         Bare turned{bareWindow};
@@ -397,6 +415,8 @@ int main(int argc, char** argv)
     std::printf("GUI thread per frame while spinning %.3f ms, bare View3D turned in the studio %.3f ms, ratio %.2f "
                 "(target <= 1.30); with one light %.3f ms, ratio %.2f\n",
                 spin, turn, turn > 0 ? spin / turn : 0.0, plainTurn, plainTurn > 0 ? spin / plainTurn : 0.0);
+    std::printf("of the %.3f ms over the bare view: the two labels %.3f ms, the rest %.3f ms\n", spin - turn,
+                spin - *unlabelledSpin, *unlabelledSpin - turn);
     bench::printResult("GUI thread per frame while a model spins", spin, turn, bench::Target::ratio(1.3));
 
     // New panels, away from the windows above and the click target.
