@@ -4,27 +4,48 @@
 // (target: at most 1.5 times); and the GUI thread's time per frame while the
 // model spins, beside that bare view turned by a NumberAnimation (target: at
 // most 1.3 times). The bare view with one plain light is printed beside them:
-// against it the ratio is the studio's look, not our work.
-// The spin misses (load 41 on 15 cores): 0.242 ms a frame beside 0.136 ms,
-// 1.79 times. The labels cost 0.026 ms of it (0.216 ms without them, still
-// 1.59 times); the rest of the scene's work on the GUI thread each frame is
-// not measured apart yet.
+// against it the ratio is the studio's look, not our work. Then what a new
+// model board costs the other windows: from its show (before the panel is
+// exposed) until its model is drawn, the longest wait of a click of
+// another window of the process (posted by a thread of its own) and the
+// GUI thread's longest stall (target: 50 ms), beside a bare View3D's new
+// window with the same parts, and an empty new window: what any new window
+// costs here.
+//
+// The spin, missed at load 30-34 on 15 cores: 0.223 ms against 0.137 ms a
+// frame (1.63 times; 1.38 beside one light). Its two labels take nothing
+// measurable (-0.004 ms, the same model spun without them); the 0.09 ms
+// left, not split further, is the live view's own frame (its spin and
+// poses set each frame) beside one NumberAnimation's.
+// The new board's click, at the same load: 60-225 ms, an empty new window
+// 31-52 ms: its first frame (the plain ground, which the expose waits for)
+// and the first synchronisation of its 3-D scene (33 ms) each come near
+// the target alone on a machine this loaded; at load 16-21 43-84 ms.
 // Qt Quick 3D draws on OpenGL only, so run under a real X server:
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_modelitem [runs]
 
+#include "ClickProbe.h"
+#include "FirstFrame.h"
 #include "FrameTime.h"
+#include "GuiHeartbeat.h"
+#include "LoopWaits.h"
 #include "ResultLine.h"
 #include "MedianTime.h"
 #include "StudioFloor.h"
 #include "ViewEngine.h"
 
+#include "boards/BoardPanels.h"
+#include "boards/BoardViewModel.h"
 #include "boards/Model3DReader.h"
+#include "boards/ModelItemLook.h"
 #include "boards/ModelLabels.h"
 #include "boards/ModelScene.h"
 #include "boards/ModelScenePart.h"
 #include "boards/ModelSceneBuilder.h"
+#include "platform/overlay/X11OverlayShaping.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,7 +56,9 @@
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -186,6 +209,123 @@ struct Bare {
     }
 };
 
+// A new window's first frame that drew `drawn()`, or none within two
+// minutes.
+bool waitForDrawn(QQuickWindow& window, std::function<bool()> drawn)
+{
+    QElapsedTimer since;
+    since.start();
+    const bench::FirstFrame first(window, std::move(drawn), since);
+    return bench::waitFor([&first] { return first.came(); }, 120000);
+}
+
+struct FirstShow {
+    double clickMs = 0;
+    double stallMs = 0;
+};
+
+// Clicks on `target` and the heartbeat from before `show` runs until the
+// new window `drawn` says so and a little after.
+template <typename Show>
+std::optional<FirstShow> whileShown(bench::ClickTarget& target, Show show)
+{
+    bench::GuiHeartbeat heartbeat;
+    bench::ClickProbe probe(target, target.geometry().center());
+    heartbeat.start();
+    if (!probe.start(qgetenv("DISPLAY"))) {
+        std::printf("no X connection for the clicks\n");
+        return std::nullopt;
+    }
+    if (!show())
+        return std::nullopt;
+    bench::settle(300);
+    probe.stop();
+    const double stall = heartbeat.stallMs();
+    if (probe.answered() == 0) {
+        std::printf("no click was answered\n");
+        return std::nullopt;
+    }
+    return FirstShow{probe.longestMs(), stall};
+}
+
+// The lamp as a board, shown by the board panels as Talk or the Library
+// shows it.
+std::optional<FirstShow> boardFirstShow(bench::ClickTarget& target, platform::OverlayShaping& shaping)
+{
+    BoardPanels::Services services;
+    services.engine = &bench::viewEngine();
+    services.shaping = &shaping;
+    BoardPanels boards(services);
+    const QString json = QStringLiteral(R"({"id":"lamp","title":"Lamp","items":[{"model":%1}]})")
+                             .arg(QString::fromUtf8(twelveParts));
+    QQuickWindow* window = nullptr;
+    const std::optional<FirstShow> shown = whileShown(target, [&] {
+        if (!boards.show(json, QRectF(0, 0, 1512, 982), 1))
+            return false;
+        window = qobject_cast<QQuickWindow*>(boards.panel(QStringLiteral("lamp")));
+        BoardViewModel* view = boards.view(QStringLiteral("lamp"));
+        ModelScene* scene = nullptr;
+        for (BoardItemLook* item : view->itemLooks()) {
+            if (auto* model = qobject_cast<ModelItemLook*>(item->look()))
+                scene = model->scene();
+        }
+        return window && scene && waitForDrawn(*window, [view, scene] {
+            return view->liveScenes() && scene->arrived() && !scene->viewSize().isEmpty();
+        });
+    });
+    boards.closeAll();
+    bench::settle(300);
+    if (!shown)
+        std::printf("the model board did not draw its model\n");
+    return shown;
+}
+
+// The same parts in a bare View3D in a new window of its own.
+std::optional<FirstShow> bareFirstShow(bench::ClickTarget& target, QQmlComponent& component, const BuiltModel& built,
+                                       const QVariantMap& framing)
+{
+    std::vector<std::unique_ptr<ModelScenePart>> parts;
+    QList<QObject*> list;
+    for (const BuiltModel::Part& part : built.parts) {
+        parts.push_back(std::make_unique<ModelScenePart>(part.mesh, part.material, part.shapeScale));
+        parts.back()->setPose(BuiltModel::holderMatrix(part.position, part.rotation, part.pivot));
+        list.append(parts.back().get());
+    }
+    QVariantMap properties = framing;
+    properties.insert(QStringLiteral("parts"), QVariant::fromValue(list));
+    QQuickWindow window;
+    window.setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    window.resize(480, 360);
+    window.setPosition(200, 200);
+    std::unique_ptr<QQuickItem> view;
+    const std::optional<FirstShow> shown = whileShown(target, [&] {
+        view = make(component, properties);
+        if (!view)
+            return false;
+        view->setParentItem(window.contentItem());
+        window.show();
+        return waitForDrawn(window, [] { return true; });
+    });
+    window.hide();
+    view.reset();
+    return shown;
+}
+
+// A new window with nothing in it: what any new window costs here.
+std::optional<FirstShow> plainFirstShow(bench::ClickTarget& target)
+{
+    QQuickWindow window;
+    window.setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    window.resize(691, 652);
+    window.setPosition(200, 200);
+    const std::optional<FirstShow> shown = whileShown(target, [&] {
+        window.show();
+        return waitForDrawn(window, [] { return true; });
+    });
+    window.hide();
+    return shown;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -242,36 +382,29 @@ int main(int argc, char** argv)
                 load, bareLoad, load / bareLoad, plainLoad, load / plainLoad);
     bench::printResult("twelve-part model load to first frame", load, bareLoad, bench::Target::ratio(1.5));
 
-    // Spinning: once the parts have grown in, the scene moves only by its spin.
-    double spin = 0;
-    {
-        Scene spinning{oursWindow};
-        if (!spinning.load(ours, *model))
-            return 1;
+    // Spinning: once the parts have grown in, the scene moves only by its
+    // spin; with its two labels, and without them for their share.
+    Model3D unlabelled = *model;
+    unlabelled.labels.clear();
+    const auto spinning = [&](const Model3D& spun) -> std::optional<double> {
+        Scene scene{oursWindow};
+        if (!scene.load(ours, spun))
+            return std::nullopt;
         // The play button: models turn by themselves from now on.
-        if (!spinning.labels.turning())
-            spinning.labels.toggleTurning();
+        if (!scene.labels.turning())
+            scene.labels.toggleTurning();
         bench::guiMsPerFrame(oursWindow, 3);
-        if (!spinning.scene.animating()) {
+        if (!scene.scene.animating()) {
             std::printf("the model does not spin\n");
-            return 1;
+            return std::nullopt;
         }
-        spin = bench::guiMsPerFrame(oursWindow, 5);
-    }
-    // Where ours spends it: the same model without its labels.
-    double unlabelledSpin = 0;
-    {
-        QJsonObject object = QJsonDocument::fromJson(QByteArray(twelveParts)).object();
-        object.remove(QStringLiteral("labels"));
-        const std::optional<Model3D> unlabelled = Model3DReader::parse(object);
-        Scene spinning{oursWindow};
-        if (!unlabelled || !spinning.load(ours, *unlabelled))
-            return 1;
-        if (!spinning.labels.turning())
-            spinning.labels.toggleTurning();
-        bench::guiMsPerFrame(oursWindow, 3);
-        unlabelledSpin = bench::guiMsPerFrame(oursWindow, 5);
-    }
+        return bench::guiMsPerFrame(oursWindow, 5);
+    };
+    const std::optional<double> labelledSpin = spinning(*model);
+    const std::optional<double> unlabelledSpin = labelledSpin ? spinning(unlabelled) : std::nullopt;
+    if (!unlabelledSpin)
+        return 1;
+    const double spin = *labelledSpin;
     double turn = 0, plainTurn = 0;
     for (QQmlComponent* floor : {&bare, &plain}) {
         Bare turned{bareWindow};
@@ -282,7 +415,41 @@ int main(int argc, char** argv)
     std::printf("GUI thread per frame while spinning %.3f ms, bare View3D turned in the studio %.3f ms, ratio %.2f "
                 "(target <= 1.30); with one light %.3f ms, ratio %.2f\n",
                 spin, turn, turn > 0 ? spin / turn : 0.0, plainTurn, plainTurn > 0 ? spin / plainTurn : 0.0);
-    std::printf("the model without labels %.3f ms\n", unlabelledSpin);
+    std::printf("of the %.3f ms over the bare view: the two labels %.3f ms, the rest %.3f ms\n", spin - turn,
+                spin - *unlabelledSpin, *unlabelledSpin - turn);
     bench::printResult("GUI thread per frame while a model spins", spin, turn, bench::Target::ratio(1.3));
+
+    // New panels, away from the windows above and the click target.
+    for (QQuickWindow* window : {&oursWindow, &bareWindow})
+        window->hide();
+    bench::ClickTarget target;
+    target.setGeometry(1780, 940, 100, 100);
+    target.show();
+    platform::X11OverlayShaping shaping;
+    std::vector<double> clicks, stalls, bareClicks, plainClicks;
+    for (int run = 0; run < std::min(runs, 3); ++run) {
+        const std::optional<FirstShow> board = boardFirstShow(target, shaping);
+        const std::optional<FirstShow> floor = board ? bareFirstShow(target, bare, built, framing) : std::nullopt;
+        const std::optional<FirstShow> empty = floor ? plainFirstShow(target) : std::nullopt;
+        if (!empty)
+            return 1;
+        clicks.push_back(board->clickMs);
+        stalls.push_back(board->stallMs);
+        bareClicks.push_back(floor->clickMs);
+        plainClicks.push_back(empty->clickMs);
+        std::printf("new model board %d: longest click of another window %.0f ms, longest stall %.0f ms; "
+                    "a bare View3D's new window %.0f ms, %.0f ms; an empty new window %.0f ms, %.0f ms\n",
+                    run + 1, board->clickMs, board->stallMs, floor->clickMs, floor->stallMs, empty->clickMs,
+                    empty->stallMs);
+    }
+    // The worst run: a click that waits once waits for the user.
+    const double click = *std::max_element(clicks.begin(), clicks.end());
+    const double bareClick = *std::max_element(bareClicks.begin(), bareClicks.end());
+    std::printf("longest click of another window while a new model board first draws %.0f ms (GUI stall %.0f ms), "
+                "a bare View3D's new window %.0f ms, an empty new window %.0f ms (target <= 50)\n",
+                click, *std::max_element(stalls.begin(), stalls.end()), bareClick,
+                *std::max_element(plainClicks.begin(), plainClicks.end()));
+    bench::printResult("longest click of another window while a new model board first draws", click, bareClick,
+                       bench::Target::limit(50));
     return 0;
 }

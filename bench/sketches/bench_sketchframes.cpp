@@ -11,13 +11,19 @@
 //
 // The time per frame is the GUI thread's CPU time plus the synchronisation
 // that blocks it (see GuiFrameTime.h). Target: at most 1.3 times the bare view.
+// The same sketch without labels, the synchronisations and the stage's own
+// step (StagedSketch::advance, timed alone) split what is over it.
 //
-// Missed (load 41 on 15 cores, one round): the stage 0.576 ms a frame (sync
-// 0.122) beside 0.274 ms (sync 0.063) for the bare view, 2.10 times. The
-// labels are not the cause: the same stage without labels took 0.565 ms.
-// What else the stage's panel does on the GUI thread each frame is not
-// measured apart yet.
+// Missed, at load 17-35 on 15 cores: 0.60 ms against 0.29 ms (2.04 times;
+// 1.95 beside one light). Of the 0.31 ms over the bare view the labels take
+// nothing measurable (-0.03 ms), the synchronisation of 300 posed parts
+// 0.04 ms, the stage's step (turn, poses, labels placed) 0.005 ms; the
+// remaining 0.30 ms, not split further, is the rest of the panel's frame on
+// the GUI thread (the card's Qt Quick items, its frame animation, the
+// runner's pose messages handled), which a bare View3D alone in its window
+// does not have.
 
+#include "FrameTime.h"
 #include "GuiFrameTime.h"
 #include "ResultLine.h"
 #include "MedianTime.h"
@@ -61,7 +67,7 @@ constexpr int measuredFrames = 60;
 const QRectF display(0, 0, 1512, 982);
 
 // A hundred little towers: a base, a post turned on it and a cap on the
-// post, every tenth cap labelled when `labelled`.
+// post, every tenth cap labelled (or none).
 QString program(bool labelled = true)
 {
     QString text = QStringLiteral("title('Three hundred parts')\n");
@@ -91,10 +97,12 @@ struct Frames {
     // The stage's window and framing, for the bare view.
     QSize size;
     QVariantMap framing;
+    // The GUI thread's time in the stage's own step, per frame.
+    double advanceMs = 0;
 };
 
 // The stage's panel, built from the program, turning with its labels on
-// when `labelled`.
+// (or with none).
 std::optional<Frames> stageFrames(Preferences& preferences, platform::OverlayShaping& shaping, bool labelled = true)
 {
     SketchStage stage(bench::sketchStageServices(preferences, shaping));
@@ -124,8 +132,14 @@ std::optional<Frames> stageFrames(Preferences& preferences, platform::OverlaySha
     const std::optional<double> ms = timing.measure(measuredFrames);
     if (!ms || staged->labels().isEmpty() == labelled)
         return std::nullopt;
-    const Frames frames{*ms, timing.threaded(), timing.syncMs(), timing.wallMs(), window->size(),
-                        bench::framingOf(*staged)};
+    Frames frames{*ms, timing.threaded(), timing.syncMs(), timing.wallMs(), window->size(),
+                  bench::framingOf(*staged)};
+    // The stage's step of a frame alone (the turn, the poses, the labels
+    // and the bindings they move), as the panel's frame animation calls it.
+    const double start = bench::threadCpuSeconds();
+    for (int frame = 0; frame < measuredFrames; ++frame)
+        staged->advance(1.0 / 60);
+    frames.advanceMs = (bench::threadCpuSeconds() - start) * 1000 / measuredFrames;
     // Closed as the app closes it: hidden once faded, before it goes.
     QPointer<QWindow> closing(window);
     stage.close(QStringLiteral("bench"));
@@ -255,28 +269,29 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<double> stages, bares, plains, unlabelled;
+    std::vector<double> stages, bares, plains, unlabelled, stageSyncs, bareSyncs, advances;
     bool threaded = true;
     for (int round = 0; round < rounds; ++round) {
         const std::optional<Frames> stage = stageFrames(preferences, shaping);
         const std::optional<Frames> bare = stage ? bareFrames(parts, *stage, true) : std::nullopt;
         const std::optional<Frames> plain = bare ? bareFrames(parts, *stage, false) : std::nullopt;
-        // Where ours spends it: the same stage without labels.
-        const std::optional<Frames> bareStage = plain ? stageFrames(preferences, shaping, false) : std::nullopt;
-        if (!bareStage) {
+        const std::optional<Frames> noLabels = plain ? stageFrames(preferences, shaping, false) : std::nullopt;
+        if (!noLabels) {
             std::printf("frames did not come\n");
             return 1;
         }
-        threaded = threaded && stage->threaded && bare->threaded && plain->threaded;
+        threaded = threaded && stage->threaded && bare->threaded && plain->threaded && noLabels->threaded;
         stages.push_back(stage->ms);
         bares.push_back(bare->ms);
         plains.push_back(plain->ms);
-        unlabelled.push_back(bareStage->ms);
-        std::printf("round %d: stage %.3f ms (sync %.3f, wall %.0f), bare in the studio %.3f ms (sync %.3f, wall %.0f), "
-                    "bare with one light %.3f ms (sync %.3f, wall %.0f)\n",
-                    round + 1, stage->ms, stage->syncMs, stage->wallMs, bare->ms, bare->syncMs, bare->wallMs,
-                    plain->ms, plain->syncMs, plain->wallMs);
-        std::printf("round %d: the stage without labels %.3f ms\n", round + 1, bareStage->ms);
+        unlabelled.push_back(noLabels->ms);
+        stageSyncs.push_back(stage->syncMs);
+        bareSyncs.push_back(bare->syncMs);
+        advances.push_back(stage->advanceMs);
+        std::printf("round %d: stage %.3f ms (sync %.3f, its step %.3f, wall %.0f), without labels %.3f ms (sync %.3f), bare in the "
+                    "studio %.3f ms (sync %.3f, wall %.0f), bare with one light %.3f ms (sync %.3f, wall %.0f)\n",
+                    round + 1, stage->ms, stage->syncMs, stage->advanceMs, stage->wallMs, noLabels->ms, noLabels->syncMs, bare->ms,
+                    bare->syncMs, bare->wallMs, plain->ms, plain->syncMs, plain->wallMs);
     }
     if (!threaded) {
         std::printf("the render loop was not threaded\n");
@@ -286,7 +301,13 @@ int main(int argc, char** argv)
     std::printf("GUI-thread time per frame of a turning 300-part sketch %.3f ms, bare View3D in the studio %.3f ms, "
                 "ratio %.2f (target <= 1.30); with one light %.3f ms, ratio %.2f\n",
                 stage, bare, stage / bare, plain, stage / plain);
-    std::printf("the stage without labels %.3f ms\n", bench::median(unlabelled));
+    // Where the difference goes: the labels, and the rest split into the
+    // synchronisation and the GUI thread's own work.
+    const double labels = stage - bench::median(unlabelled);
+    const double sync = bench::median(stageSyncs) - bench::median(bareSyncs);
+    std::printf("of the %.3f ms over the bare view: labels %.3f ms, synchronisation %.3f ms, the GUI thread's own "
+                "work %.3f ms, of which the stage's step %.3f ms a frame\n",
+                stage - bare, labels, sync, stage - bare - labels - sync, bench::median(advances));
     bench::printResult("GUI thread per frame of a turning 300-part sketch", stage, bare, bench::Target::ratio(1.3));
     return 0;
 }

@@ -7,14 +7,23 @@
 // the first statement (the bare view: the first mesh) to the first frame
 // drawn from a scene that holds its part, and the GUI thread's longest
 // stall meanwhile (the longest gap of a 5 ms heartbeat past its period),
-// with the number of stalls over 50 ms, until every part is on screen. On a private Xvfb with
-// the graphics stack (llvmpipe) and the threaded render loop:
+// with the number of stalls over 50 ms, until every part is on screen. Then
+// what a new panel costs the other windows: from "Show on screen" (the
+// panel asked for, before it is shown, let alone exposed) until its 16
+// parts are drawn, the longest wait of a click of another window of the
+// process (posted by a thread of its own) and the GUI thread's longest
+// stall, beside a bare View3D's new window given the same meshes. On a
+// private Xvfb with the graphics stack (llvmpipe) and the threaded render
+// loop:
 //
 //   build/bench/bench_sketchstream [rounds]
 //
 // Target: the first part within 1.5 times the bare view's time, and no
-// stall over 50 ms.
+// stall, nor a click's wait while a new panel first draws, over 50 ms.
 
+#include "ClickProbe.h"
+#include "FirstFrame.h"
+#include "GuiHeartbeat.h"
 #include "MedianTime.h"
 #include "ResultLine.h"
 #include "SketchPanelBench.h"
@@ -56,7 +65,6 @@ namespace {
 
 constexpr int parts = 16;
 constexpr int lineMs = 150;
-constexpr int heartbeatMs = 5;
 const QRectF display(0, 0, 1512, 982);
 
 // Sixteen parts of the six plain kinds on a 4 × 4 grid, one a line.
@@ -75,44 +83,6 @@ QStringList lines()
 
 
 
-// The GUI thread's longest gap between heartbeats past their period, and
-// how many passed 50 ms.
-class Heartbeat {
-public:
-    Heartbeat()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(heartbeatMs);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_over += now - m_last > (50 + heartbeatMs) * 1'000'000LL ? 1 : 0;
-            m_last = now;
-        });
-    }
-    void start()
-    {
-        m_clock.start();
-        m_last = 0;
-        m_longest = 0;
-        m_over = 0;
-        m_timer.start();
-    }
-    double stallMs()
-    {
-        m_timer.stop();
-        return std::max(0.0, double(m_longest) / 1e6 - heartbeatMs);
-    }
-    int over() const { return m_over; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-    int m_over = 0;
-};
-
 struct Stream {
     double firstMs = 0;
     double stallMs = 0;
@@ -121,38 +91,6 @@ struct Stream {
     // The sketch's framing once every part is in.
     QVariantMap framing;
 };
-
-// The first frame swapped after a synchronisation that found the scene
-// holding a part (read on the render thread while the GUI thread waits).
-class FirstFrame {
-public:
-    FirstFrame(QQuickWindow& window, std::function<bool()> holds, const QElapsedTimer& since)
-    {
-        m_synced = QObject::connect(&window, &QQuickWindow::afterSynchronizing, &window, [this, holds] {
-            if (!m_holding)
-                m_holding = holds();
-        }, Qt::DirectConnection);
-        m_swapped = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this, &since] {
-            if (m_holding && m_at < 0)
-                m_at = since.nsecsElapsed();
-        }, Qt::DirectConnection);
-    }
-    ~FirstFrame()
-    {
-        QObject::disconnect(m_synced);
-        QObject::disconnect(m_swapped);
-    }
-    // Milliseconds from the start, or below 0 before it came.
-    double ms() const { return double(m_at.load()) / 1e6; }
-    bool came() const { return m_at.load() >= 0; }
-
-private:
-    std::atomic<bool> m_holding{false};
-    std::atomic<qint64> m_at{-1};
-    QMetaObject::Connection m_synced;
-    QMetaObject::Connection m_swapped;
-};
-
 
 std::optional<Stream> stageStream(Preferences& preferences, platform::OverlayShaping& shaping, QSize& size)
 {
@@ -171,8 +109,8 @@ std::optional<Stream> stageStream(Preferences& preferences, platform::OverlaySha
 
     QElapsedTimer since;
     since.start();
-    FirstFrame first(*window, [staged] { return staged->partList()->count() > 0; }, since);
-    Heartbeat heartbeat;
+    bench::FirstFrame first(*window, [staged] { return staged->partList()->count() > 0; }, since);
+    bench::GuiHeartbeat heartbeat;
     const QStringList program = lines();
     int next = 0;
     QTimer feeder;
@@ -275,8 +213,8 @@ std::optional<Stream> bareStream(const std::vector<SketchPart>& made, QSize size
     QList<QObject*> shown;
     QElapsedTimer since;
     since.start();
-    auto first = std::make_unique<FirstFrame>(window, [&shown] { return !shown.isEmpty(); }, since);
-    Heartbeat heartbeat;
+    auto first = std::make_unique<bench::FirstFrame>(window, [&shown] { return !shown.isEmpty(); }, since);
+    bench::GuiHeartbeat heartbeat;
     QTimer feeder;
     QObject::connect(&feeder, &QTimer::timeout, [&] {
         if (shown.size() < int(shapes.size())) {
@@ -306,6 +244,107 @@ std::optional<Stream> bareStream(const std::vector<SketchPart>& made, QSize size
     return Stream{firstMs, stall, stalls, allMs, framing};
 }
 
+// What a new panel costs the other windows: from the moment it is asked
+// for (before it is shown, let alone exposed) until its 3-D scene is on
+// screen with every part, the longest wait of a click of another window
+// and the GUI thread's longest stall.
+struct FirstShow {
+    double clickMs = 0;
+    double stallMs = 0;
+};
+
+bool probeStarted(bench::ClickProbe& probe)
+{
+    if (probe.start(qgetenv("DISPLAY")))
+        return true;
+    std::printf("no X connection for the clicks\n");
+    return false;
+}
+
+// The stage's new panel, its program given at once as "Show on screen"
+// replays it.
+std::optional<FirstShow> stageFirstShow(Preferences& preferences, platform::OverlayShaping& shaping,
+                                        bench::ClickTarget& target)
+{
+    SketchStage stage(bench::sketchStageServices(preferences, shaping));
+    bench::GuiHeartbeat heartbeat;
+    bench::ClickProbe probe(target, target.geometry().center());
+    heartbeat.start();
+    if (!probeStarted(probe))
+        return std::nullopt;
+    Sketch* sketch = stage.start(QStringLiteral("bench"), QStringLiteral("Bench"), false, display);
+    StagedSketch* staged = stage.staged(QStringLiteral("bench"));
+    auto* window = qobject_cast<QQuickWindow*>(stage.panel(QStringLiteral("bench")));
+    QElapsedTimer since;
+    since.start();
+    bench::FirstFrame drawn(*window, [staged] { return staged->partList()->count() == parts; }, since);
+    sketch->runtime()->feed(lines().join(u'\n') + u'\n');
+    sketch->finish();
+    const bool all = bench::waitFor([&] { return drawn.came(); }, 120000);
+    bench::settle(300);
+    probe.stop();
+    const double stall = heartbeat.stallMs();
+    stage.closeAll();
+    bench::waitFor([&] { return !window->isVisible(); }, 10000);
+    if (!all || probe.answered() == 0) {
+        std::printf("the new panel did not draw its parts, or no click was answered\n");
+        return std::nullopt;
+    }
+    return FirstShow{probe.longestMs(), stall};
+}
+
+// A bare View3D in a new window of its own, given the same meshes at once.
+std::optional<FirstShow> bareFirstShow(const std::vector<SketchPart>& made, QSize size, const QVariantMap& framing,
+                                       bench::ClickTarget& target)
+{
+    std::vector<std::unique_ptr<ModelScenePart>> shapes;
+    QList<QObject*> list;
+    for (const SketchPart& part : made) {
+        std::optional<Mesh> mesh = tessellated(part.shape) ? sketchGeometry(part.shape, refinedTessellation)
+                                                           : sketchGeometry(part.shape);
+        if (!mesh)
+            return std::nullopt;
+        shapes.push_back(std::make_unique<ModelScenePart>(*mesh, ModelMaterial::make(part.material, part.color, {}),
+                                                          QVector3D(1, 1, 1)));
+        QMatrix4x4 at;
+        at.translate(part.at.x, part.at.y, part.at.z);
+        shapes.back()->setPose(at);
+        list << shapes.back().get();
+    }
+    QQmlComponent component(&bench::viewEngine());
+    component.setData(bench::bareScene(bareScene, plainLight, true), QUrl());
+    bench::GuiHeartbeat heartbeat;
+    bench::ClickProbe probe(target, target.geometry().center());
+    heartbeat.start();
+    if (!probeStarted(probe))
+        return std::nullopt;
+    QQuickWindow window;
+    window.setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    window.setColor(Qt::transparent);
+    window.resize(size);
+    QVariantMap properties = framing;
+    properties.insert(QStringLiteral("parts"), QVariant::fromValue(list));
+    std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties)));
+    if (!view)
+        return std::nullopt;
+    view->setSize(QSizeF(size) - QSizeF(28, 70));
+    view->setPosition(QPointF(14, 56));
+    view->setParentItem(window.contentItem());
+    QElapsedTimer since;
+    since.start();
+    bench::FirstFrame drawn(window, [] { return true; }, since);
+    window.show();
+    const bool came = bench::waitFor([&] { return drawn.came(); }, 120000);
+    bench::settle(300);
+    probe.stop();
+    const double stall = heartbeat.stallMs();
+    window.hide();
+    view.reset();
+    if (!came || probe.answered() == 0)
+        return std::nullopt;
+    return FirstShow{probe.longestMs(), stall};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -325,7 +364,15 @@ int main(int argc, char** argv)
         std::printf("the runner gave %zu parts\n", made.size());
         return 1;
     }
-    std::vector<double> firsts, bareFirsts, plainFirsts, stalls, bareStalls;
+    // The other window the clicks go to, clear of the panels.
+    bench::ClickTarget target;
+    target.setGeometry(1780, 940, 100, 100);
+    target.show();
+    if (!bench::waitFor([&] { return target.isExposed(); }, 30000)) {
+        std::printf("the click target did not show\n");
+        return 1;
+    }
+    std::vector<double> firsts, bareFirsts, plainFirsts, stalls, bareStalls, clicks, bareClicks, showStalls;
     for (int round = 0; round < rounds; ++round) {
         QSize size;
         const std::optional<Stream> stage = stageStream(preferences, shaping, size);
@@ -335,6 +382,19 @@ int main(int argc, char** argv)
             std::printf("the parts did not stream in\n");
             return 1;
         }
+        const std::optional<FirstShow> shown = stageFirstShow(preferences, shaping, target);
+        const std::optional<FirstShow> bareShown =
+            shown ? bareFirstShow(made, size, stage->framing, target) : std::nullopt;
+        if (!bareShown) {
+            std::printf("a new panel did not draw\n");
+            return 1;
+        }
+        clicks.push_back(shown->clickMs);
+        bareClicks.push_back(bareShown->clickMs);
+        showStalls.push_back(shown->stallMs);
+        std::printf("round %d: a new panel: longest click of another window %.0f ms, longest stall %.0f ms; "
+                    "a bare View3D's new window %.0f ms, %.0f ms\n",
+                    round + 1, shown->clickMs, shown->stallMs, bareShown->clickMs, bareShown->stallMs);
         firsts.push_back(stage->firstMs);
         bareFirsts.push_back(bare->firstMs);
         plainFirsts.push_back(plain->firstMs);
@@ -356,5 +416,13 @@ int main(int argc, char** argv)
                 bench::median(stalls), bench::median(bareStalls));
     bench::printResult("GUI thread's longest stall while 16 parts stream in", bench::median(stalls),
                        bench::median(bareStalls), bench::Target::limit(50));
+    // The worst round: a click that waits once waits for the user.
+    const double click = *std::max_element(clicks.begin(), clicks.end());
+    std::printf("longest click of another window from \"Show on screen\" to the 16 parts drawn %.0f ms (GUI stall "
+                "%.0f ms), a bare View3D's new window %.0f ms (target <= 50)\n",
+                click, *std::max_element(showStalls.begin(), showStalls.end()),
+                *std::max_element(bareClicks.begin(), bareClicks.end()));
+    bench::printResult("longest click of another window while a new sketch panel first draws", click,
+                       *std::max_element(bareClicks.begin(), bareClicks.end()), bench::Target::limit(50));
     return 0;
 }

@@ -5,6 +5,7 @@
 // sandboxed runner (SKETCH_RUNNER, set by the build), the parts the runner
 // makes of a program, and the waits between.
 
+#include "LoopWaits.h"
 #include "ViewEngine.h"
 #include "XServer.h"
 
@@ -13,12 +14,8 @@
 #include "sketches/stage/SketchStage.h"
 #include "store/Preferences.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QMutex>
 #include <QSemaphore>
-#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -73,28 +70,6 @@ inline std::vector<SketchPart> runnerParts(const QString& program)
     done.acquire();
     QMutexLocker locked(&lock);
     return parts;
-}
-
-// Lets the loop run for `ms`.
-inline void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Runs the loop until `done`, for at most `ms`; false when it never came.
-template<typename Done>
-bool waitFor(Done done, int ms)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
 }
 
 } // namespace vimsel::bench

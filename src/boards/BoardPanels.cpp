@@ -180,13 +180,26 @@ std::unique_ptr<BoardPanels::Entry> BoardPanels::makeEntry(const Board& board, c
     platform::Clock& clock = m_services.clock ? *m_services.clock : platform::Clock::system();
     entry->view = std::make_unique<BoardViewModel>(*entry->model, m_services.environment, clock, hooks);
     entry->view->setComposited(!m_services.shaping || m_services.shaping->compositing());
+    entry->view->setPanelDrawn(false);
+    entry->view->setLiveScenes(false);
     entry->panel = std::make_unique<NotchCardPanel>(
         *m_services.engine, boardViewUrl,
         QVariantMap{{QStringLiteral("view"), QVariant::fromValue(static_cast<QObject*>(entry->view.get()))}});
     if (!entry->panel->error().isEmpty())
         log(QStringLiteral("board: view failed (") + entry->panel->error().simplified() + u')');
-    // A model board's frames are slow on a software renderer.
-    new FramePacing(*entry->panel);
+    // A model board's frames are slow on a software renderer; the panel
+    // comes in over its first frames (see BoardViewModel::panelDrawn).
+    auto* pacing = new FramePacing(*entry->panel);
+    QPointer<BoardViewModel> drawing(entry->view.get());
+    pacing->afterNextFrame([pacing, drawing] {
+        if (!drawing)
+            return;
+        drawing->setPanelDrawn(true);
+        pacing->afterNextFrame([drawing] {
+            if (drawing)
+                drawing->setLiveScenes(true);
+        });
+    });
     const QSizeF size = entry->panel->fittingSize();
     if (!size.isEmpty())
         entry->panel->resize(size.toSize());

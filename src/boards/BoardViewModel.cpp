@@ -4,6 +4,8 @@
 #include "boards/BoardFonts.h"
 #include "boards/BoardItemLook.h"
 #include "boards/BoardModel.h"
+#include "boards/ModelItemLook.h"
+#include "boards/ModelScene.h"
 #include "boards/WrittenTextLook.h"
 #include "kit/mark/RendersStill.h"
 
@@ -29,6 +31,13 @@ void addRegion(QList<QRect>& out, const QPainterPath& path)
     const QRegion region(path.toFillPolygon().toPolygon());
     for (const QRect& rect : region)
         out << rect;
+}
+
+QPainterPath rounded(const QRectF& rect, double radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
 }
 
 } // namespace
@@ -124,6 +133,10 @@ void BoardViewModel::rebuild()
             if (!look) {
                 look = new BoardItemLook(*m_motion, metrics, m_environment, item, place, this);
                 connect(look, &BoardItemLook::heightChanged, this, &BoardViewModel::layout);
+                if (auto* model = qobject_cast<ModelItemLook*>(look->look())) {
+                    connect(model->scene(), &ModelScene::moved, this, &BoardViewModel::floatingMoved);
+                    connect(model->labels(), &ModelLabels::pointsChanged, this, &BoardViewModel::floatingMoved);
+                }
                 if (index < m_shown)
                     look->reveal(true);
             }
@@ -237,7 +250,10 @@ void BoardViewModel::layout()
         const double label = BoardFonts::width(QStringLiteral("Drag to move"), BoardFonts::system(12 * s, FontWeight::Medium));
         m_tapeLabelRect = QRectF(m_tapeRect.left() + 108 * s, in.top - 13 * s, label + 20 * s, 26 * s);
     }
+    // A board that got shorter keeps no scroll past its end.
+    m_scroll = std::clamp(m_scroll, 0.0, std::max(0.0, std::ceil(m_panel.height() * fit()) - shownHeight()));
     Q_EMIT laidOut();
+    Q_EMIT scrolled();
     if (m_panelHooks.reshaped)
         m_panelHooks.reshaped();
 }
@@ -288,22 +304,77 @@ void BoardViewModel::setComposited(bool composited)
     Q_EMIT compositedChanged();
 }
 
+void BoardViewModel::setPanelDrawn(bool drawn)
+{
+    if (drawn == m_panelDrawn)
+        return;
+    m_panelDrawn = drawn;
+    Q_EMIT panelDrawnChanged();
+}
+
+void BoardViewModel::setLiveScenes(bool live)
+{
+    if (live == m_liveScenes)
+        return;
+    m_liveScenes = live;
+    Q_EMIT panelDrawnChanged();
+}
+
 double BoardViewModel::fit() const
 {
     const double tallest = m_model.metrics().maxHeight;
-    return m_panel.height() > tallest && tallest > 0 ? tallest / m_panel.height() : 1;
+    const double whole = m_panel.height() > tallest && tallest > 0 ? tallest / m_panel.height() : 1;
+    return std::max(whole, std::min(1.0, legibleText / (smallestText * scale())));
+}
+
+double BoardViewModel::shownHeight() const
+{
+    const double drawn = std::ceil(m_panel.height() * fit());
+    const double tallest = m_model.metrics().maxHeight;
+    return tallest > 0 ? std::min(drawn, std::ceil(tallest)) : drawn;
+}
+
+void BoardViewModel::scrollBy(double pixels)
+{
+    const double most = std::max(0.0, std::ceil(m_panel.height() * fit()) - shownHeight());
+    const double to = std::clamp(m_scroll + (std::isfinite(pixels) ? pixels : 0), 0.0, most);
+    if (to == m_scroll)
+        return;
+    m_scroll = to;
+    Q_EMIT scrolled();
+    if (m_panelHooks.reshaped)
+        m_panelHooks.reshaped();
+}
+
+QRectF BoardViewModel::scrollBar() const
+{
+    const double drawn = std::ceil(m_panel.height() * fit());
+    const double shown = shownHeight();
+    if (drawn <= shown || drawn <= 0)
+        return {};
+    // Inside the paper's right edge, clear of its rounded corners.
+    const double track = shown - 2 * 24 * fit();
+    const double thumb = std::max(24.0, track * shown / drawn);
+    const double at = 24 * fit() + (track - thumb) * m_scroll / (drawn - shown);
+    return QRectF((m_paper.right() - 10 * scale()) * fit(), at, 4, thumb);
 }
 
 QList<QRect> BoardViewModel::drawnRegion() const
 {
+    // Drawn at the fit, scrolled, and cut where the panel ends.
     QTransform fitted;
+    fitted.translate(0, -m_scroll);
     fitted.scale(fit(), fit());
     QList<QRect> out;
     // A pixel inside: the antialiased rim stays out, so that nothing half
     // clear shows black where no compositor blends it.
-    QPainterPath paper;
-    paper.addRoundedRect(m_paper.adjusted(1, 1, -1, -1), m_modelBoard ? 22 : 18, m_modelBoard ? 22 : 18);
-    addRegion(out, fitted.map(paper));
+    if (cutToModel()) {
+        floatingRegion(out, fitted);
+    } else {
+        QPainterPath paper;
+        paper.addRoundedRect(m_paper.adjusted(1, 1, -1, -1), m_modelBoard ? 22 : 18, m_modelBoard ? 22 : 18);
+        addRegion(out, fitted.map(paper));
+    }
     if (!m_modelBoard) {
         QTransform turn;
         turn.translate(m_tapeRect.center().x(), m_tapeRect.center().y());
@@ -318,7 +389,47 @@ QList<QRect> BoardViewModel::drawnRegion() const
             addRegion(out, fitted.map(label));
         }
     }
-    return out;
+    const QRect shown(0, 0, int(std::ceil(m_panel.width() * fit())), int(shownHeight()));
+    QList<QRect> cut;
+    for (const QRect& rect : out) {
+        if (const QRect inside = rect & shown; !inside.isEmpty())
+            cut << inside;
+    }
+    return cut;
+}
+
+void BoardViewModel::floatingRegion(QList<QRect>& out, const QTransform& fitted) const
+{
+    if (m_titleChip.width() > 0)
+        addRegion(out, fitted.map(rounded(m_titleChip.adjusted(1, 1, -1, -1), m_titleChip.height() / 2 - 1)));
+    for (const BoardItemLook* item : m_items) {
+        const auto* model = qobject_cast<const ModelItemLook*>(item->look());
+        if (!model || !item->visible())
+            continue;
+        const QPointF at(item->x(), item->y());
+        const QRectF card(at, QSizeF(item->width(), model->cardHeight()));
+        // Each part's outline, cut where the card clips the scene.
+        for (const QPolygonF& part : model->scene()->outline()) {
+            QPainterPath path;
+            path.addPolygon(part.translated(at));
+            path.closeSubpath();
+            addRegion(out, fitted.map(path.intersected(rounded(card, 0))));
+        }
+        const double s = model->scale();
+        for (const ModelLabels::Placed& label : model->drawnLabels(card.width(), card.height())) {
+            const QRectF pill = ModelLabels::pill(label, label.point.y(), card.width(), s).translated(at);
+            addRegion(out, fitted.map(rounded(pill, pill.height() / 2)));
+            QPainterPath dot;
+            dot.addEllipse(label.point + at, 3 * s, 3 * s);
+            addRegion(out, fitted.map(dot));
+        }
+        if (model->toolbar()) {
+            const double width = model->toolbarWidth(false);
+            const QRectF bar(at.x() + (item->width() - width) / 2, card.bottom() + 12 * s, width,
+                             model->toolbarHeight());
+            addRegion(out, fitted.map(rounded(bar.adjusted(1, 1, -1, -1), bar.height() / 2 - 1)));
+        }
+    }
 }
 
 void BoardViewModel::close()
@@ -335,6 +446,21 @@ void BoardViewModel::setHover(bool hover)
     m_hoverChanged = m_motion->now();
     m_motion->runFor(0.25);
     Q_EMIT hoverChanged();
+    // Where nothing blends it, the backdrop shows and takes the panel's
+    // shape only under the pointer.
+    if (m_modelBoard && !m_composited && m_panelHooks.reshaped)
+        m_panelHooks.reshaped();
+}
+
+bool BoardViewModel::cutToModel() const
+{
+    return m_modelBoard && !m_composited && !m_hover;
+}
+
+void BoardViewModel::floatingMoved()
+{
+    if (cutToModel() && m_panelHooks.reshaped)
+        m_panelHooks.reshaped();
 }
 
 void BoardViewModel::setTapeHover(bool hover)

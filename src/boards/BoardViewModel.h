@@ -15,9 +15,12 @@
 #include <QRectF>
 #include <QtQml/qqmlregistration.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QTransform;
 
 namespace vimsel {
 
@@ -36,6 +39,9 @@ class BoardViewModel : public QObject {
     Q_PROPERTY(double panelWidth READ panelWidth NOTIFY laidOut)
     Q_PROPERTY(double panelHeight READ panelHeight NOTIFY laidOut)
     Q_PROPERTY(double fit READ fit NOTIFY laidOut)
+    Q_PROPERTY(double shownHeight READ shownHeight NOTIFY laidOut)
+    Q_PROPERTY(double scroll READ scroll NOTIFY scrolled)
+    Q_PROPERTY(QRectF scrollBar READ scrollBar NOTIFY scrolled)
     Q_PROPERTY(QRectF titleChip READ titleChip NOTIFY laidOut)
     Q_PROPERTY(QRectF paper READ paper NOTIFY laidOut)
     Q_PROPERTY(QList<QObject*> items READ items NOTIFY laidOut)
@@ -49,6 +55,8 @@ class BoardViewModel : public QObject {
     Q_PROPERTY(bool hover READ hover NOTIFY hoverChanged)
     Q_PROPERTY(int shown READ shown NOTIFY shownChanged)
     Q_PROPERTY(bool composited READ composited NOTIFY compositedChanged)
+    Q_PROPERTY(bool panelDrawn READ panelDrawn NOTIFY panelDrawnChanged)
+    Q_PROPERTY(bool liveScenes READ liveScenes NOTIFY panelDrawnChanged)
     Q_PROPERTY(BoardMotion* motion READ motion CONSTANT)
 
 public:
@@ -72,10 +80,18 @@ public:
     double panelHeight() const { return m_panel.height(); }
     QSizeF panelSize() const { return m_panel; }
     // What the panel is drawn at: below 1 when the board is taller than
-    // the metrics' greatest height, so that it shows whole.
+    // the metrics' greatest height, so that it shows whole, but never so
+    // small that its smallest text goes under `legibleText`.
     double fit() const;
+    // The panel's height on screen: a board that stays too tall at its
+    // smallest scrolls inside it.
+    double shownHeight() const;
     // The panel's size on screen.
-    QSizeF fittedSize() const { return m_panel * fit(); }
+    QSizeF fittedSize() const { return QSizeF(std::ceil(m_panel.width() * fit()), shownHeight()); }
+    // How far the board is scrolled up, in the panel's pixels on screen.
+    double scroll() const { return m_scroll; }
+    // The scroll bar's thumb in the panel on screen; empty when it fits.
+    QRectF scrollBar() const;
     // The model board's title capsule; empty on paper.
     QRectF titleChip() const { return m_titleChip; }
     QRectF paper() const { return m_paper; }
@@ -101,11 +117,21 @@ public:
     // Starts (or finishes) the reveal of the items, one every 0.32 s.
     void startReveal();
     void setComposited(bool composited);
+    // A new panel comes in three frames: Qt's render loop holds up the GUI
+    // thread for the whole first, which holds only the paper's plain
+    // ground; the board joins in the second and its models' live 3-D scenes
+    // in the third, for whose synchronisations alone the GUI thread waits.
+    bool panelDrawn() const { return m_panelDrawn; }
+    bool liveScenes() const { return m_liveScenes; }
+    void setPanelDrawn(bool drawn);
+    void setLiveScenes(bool live);
     // What the panel draws, window-local: the paper, the tape and its label,
     // or a model board's backdrop. Clicks elsewhere pass through.
     QList<QRect> drawnRegion() const;
 
     Q_INVOKABLE void close();
+    // Scrolls by `pixels` on screen (up for positive), within the board.
+    Q_INVOKABLE void scrollBy(double pixels);
     Q_INVOKABLE void setHover(bool hover);
     Q_INVOKABLE void setTapeHover(bool hover);
     Q_INVOKABLE void beginDrag();
@@ -115,16 +141,28 @@ public:
     Q_INVOKABLE double tapeLabelOpacity(double time) const;
 
     static constexpr double revealStep = 0.32;
+    // The smallest text a board draws, at a scale of 1, and the least it
+    // is ever drawn at on screen.
+    static constexpr double smallestText = 11;
+    static constexpr double legibleText = 9;
 
 Q_SIGNALS:
     void laidOut();
     void hoverChanged();
     void shownChanged();
     void compositedChanged();
+    void panelDrawnChanged();
+    void scrolled();
 
 private:
     void rebuild();
     void layout();
+    // A model board with nothing to blend its clear backdrop and the
+    // pointer away: the panel is cut to what floats on it.
+    bool cutToModel() const;
+    void floatingMoved();
+    // The floating model's parts, title, labels and toolbar.
+    void floatingRegion(QList<QRect>& out, const QTransform& fitted) const;
     void revealNext();
     std::unique_ptr<WrittenTextLook> makeTitle(double width) const;
 
@@ -150,6 +188,9 @@ private:
     std::optional<double> m_hoverChanged;
     std::optional<double> m_tapeHoverChanged;
     bool m_composited = true;
+    bool m_panelDrawn = true;
+    bool m_liveScenes = true;
+    double m_scroll = 0;
     bool m_revealing = false;
     bool m_revealStarted = false;
     int m_shown = 0;

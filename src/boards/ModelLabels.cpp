@@ -84,12 +84,10 @@ void ModelLabels::draw(const QList<Placed>& labels, QPainter& painter, const QMa
         const Placed& label = labels[i];
         const QPointF anchor = label.point;
         const double y = replaced.value(i, anchor.y());
-        const double w = BoardFonts::width(label.text, font);
-        const double pillWidth = w + 24 * s;
-        const double pillHeight = 24 * s;
+        const QRectF pill = ModelLabels::pill(label, y, width, s);
+        const double pillHeight = pill.height();
+        const double w = pill.width() - 24 * s;
         const bool left = anchor.x() < width / 2;
-        const double x = left ? 14 * s : width - 14 * s - pillWidth;
-        const QRectF pill(x, y - 12 * s, pillWidth, pillHeight);
 
         QColor leader = ink;
         leader.setAlphaF(0.55f);
@@ -106,6 +104,13 @@ void ModelLabels::draw(const QList<Placed>& labels, QPainter& painter, const QMa
                          label.text);
     }
     painter.restore();
+}
+
+QRectF ModelLabels::pill(const Placed& label, double y, double width, double s)
+{
+    const double pillWidth = BoardFonts::width(label.text, BoardFonts::system(12 * s, FontWeight::Semibold)) + 24 * s;
+    const bool left = label.point.x() < width / 2;
+    return QRectF(left ? 14 * s : width - 14 * s - pillWidth, y - 12 * s, pillWidth, 24 * s);
 }
 
 QList<ModelLabels::Placed> ModelLabels::fallbackPlaces(const QMap<QString, QString>& labels, double width,

@@ -65,6 +65,8 @@ public:
     // a label's pill to another height.
     static void draw(const QList<Placed>& labels, QPainter& painter, const QMap<int, double>& replaced, double width,
                      double height, double s);
+    // A label's pill in a layer `width` wide, at height `y`.
+    static QRectF pill(const Placed& label, double y, double width, double s);
     // Where labels go without a scene: alternately left and right of the
     // middle, going down in pairs, in order of part name.
     static QList<Placed> fallbackPlaces(const QMap<QString, QString>& labels, double width, double height);

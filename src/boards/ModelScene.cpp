@@ -1,5 +1,6 @@
 #include "boards/ModelScene.h"
 
+#include "boards/ModelOutline.h"
 #include "boards/ModelScenePart.h"
 #include "kit/SerialQueue.h"
 
@@ -106,31 +107,61 @@ void ModelScene::advance(double seconds)
 
 void ModelScene::pose()
 {
+    bool moved = false;
     const OrbitTurntable::Pose camera = m_orbit->apply(m_built.framing.camera, m_built.framing.lookAt);
     if (camera.position != m_camera.position || camera.rotation != m_camera.rotation) {
         m_camera = camera;
+        moved = true;
         Q_EMIT cameraMoved();
     }
-    if (!m_play)
-        return;
-    const QQuaternion spin = QQuaternion::fromAxisAndAngle(0, 1, 0, float(m_play->spinAngle() * 180 / M_PI));
-    if (spin != m_spin) {
-        m_spin = spin;
-        Q_EMIT spun();
+    if (m_play) {
+        const QQuaternion spin = QQuaternion::fromAxisAndAngle(0, 1, 0, float(m_play->spinAngle() * 180 / M_PI));
+        if (spin != m_spin) {
+            m_spin = spin;
+            moved = true;
+            Q_EMIT spun();
+        }
+        // The parts' poses are in the spun root's space: they stay put while
+        // the model only spins.
+        QMatrix4x4 model;
+        model.translate(m_built.modelOffset);
+        QList<QMatrix4x4> holders;
+        for (int i = 0; i < m_built.parts.size(); ++i) {
+            const BuiltModel::Part& part = m_built.parts[i];
+            const QMatrix4x4& parent = part.parent < 0 ? model : holders[part.parent];
+            holders.append(parent * BuiltModel::holderMatrix(part.position + m_play->moved(i),
+                                                             part.rotation + m_play->turned(i), part.pivot,
+                                                             m_play->scale(i)));
+            m_parts[std::size_t(i)]->setPose(holders.last());
+        }
+        moved = moved || holders != m_holders;
+        m_holders = std::move(holders);
     }
-    // The parts' poses are in the spun root's space: they stay put while
-    // the model only spins.
-    QMatrix4x4 model;
-    model.translate(m_built.modelOffset);
-    QList<QMatrix4x4> holders;
-    for (int i = 0; i < m_built.parts.size(); ++i) {
-        const BuiltModel::Part& part = m_built.parts[i];
-        const QMatrix4x4& parent = part.parent < 0 ? model : holders[part.parent];
-        holders.append(parent * BuiltModel::holderMatrix(part.position + m_play->moved(i),
-                                                         part.rotation + m_play->turned(i), part.pivot,
-                                                         m_play->scale(i)));
-        m_parts[std::size_t(i)]->setPose(holders.last());
+    if (moved)
+        Q_EMIT this->moved();
+}
+
+QList<QPolygonF> ModelScene::outline() const
+{
+    QList<QPolygonF> out;
+    QMatrix4x4 spin;
+    spin.rotate(m_spin);
+    for (std::size_t i = 0; i < m_parts.size() && i < std::size_t(m_built.parts.size()); ++i) {
+        const ModelScenePart& part = *m_parts[i];
+        if (!part.shown())
+            continue;
+        // As the view places it: the holder's turn and scales, then the shape's.
+        QMatrix4x4 toScene = spin;
+        toScene.translate(part.position());
+        toScene.rotate(part.rotation());
+        toScene.scale(part.scales());
+        toScene.scale(part.shapeScale());
+        const QPolygonF hull = ModelOutline::projected(m_built.parts[qsizetype(i)].outline, toScene,
+                                                       [this](const QVector3D& p) { return project(p); });
+        if (!hull.isEmpty())
+            out.append(hull);
     }
+    return out;
 }
 
 std::optional<QPointF> ModelScene::project(const QVector3D& point) const
@@ -173,6 +204,7 @@ void ModelScene::setViewSize(double width, double height)
         return;
     m_viewSize = size;
     placeLabels();
+    Q_EMIT moved();
 }
 
 void ModelScene::updateAnimating()

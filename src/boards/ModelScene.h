@@ -7,6 +7,8 @@
 #include "boards/api/Model3D.h"
 
 #include <QList>
+#include <QMatrix4x4>
+#include <QPolygonF>
 #include <QObject>
 #include <QQuaternion>
 #include <QSizeF>
@@ -87,12 +89,16 @@ public:
     // The point in the scene seen at a place in the view (top left origin);
     // none behind the camera.
     std::optional<QPointF> project(const QVector3D& point) const;
+    // The shown parts' outlines in the view (see ModelOutline).
+    QList<QPolygonF> outline() const;
 
 Q_SIGNALS:
     void built();
     void animatingChanged();
     void cameraMoved();
     void spun();
+    // The parts, the spin, the camera or the view moved: the outline changed.
+    void moved();
 
 private:
     void arrive(int generation, std::shared_ptr<BuiltModel> result);
@@ -111,6 +117,7 @@ private:
     std::unique_ptr<ModelPlay> m_play;
     OrbitTurntable::Pose m_camera;
     QQuaternion m_spin;
+    QList<QMatrix4x4> m_holders;
     QSizeF m_viewSize;
     long m_frame = 0;
     bool m_animating = false;

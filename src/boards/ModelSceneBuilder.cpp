@@ -1,5 +1,6 @@
 #include "boards/ModelSceneBuilder.h"
 
+#include "boards/ModelOutline.h"
 #include "boards/shapes/ModelShapes.h"
 #include "store/DiagnosticLog.h"
 
@@ -127,6 +128,7 @@ BuiltModel build(const Model3D& model)
         BuiltModel::Part node;
         node.index = i;
         node.mesh = std::move(*mesh);
+        node.outline = ModelOutline::extremes(node.mesh);
         node.material = ModelMaterial::make(part.material, part.color);
         if (part.scale) {
             const QList<double>& s = *part.scale;

@@ -28,6 +28,8 @@ struct BuiltModel {
         QVector3D rotation;  // Euler angles in radians, x then y then z
         QVector3D pivot;
         QVector3D shapeScale{1, 1, 1};
+        // What its outline on the screen is made from (ModelOutline).
+        QList<QVector3D> outline;
     };
     struct Framing {
         float r = 0.2f;

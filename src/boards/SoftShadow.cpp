@@ -45,10 +45,17 @@ SoftShadow::SoftShadow(QQuickItem* parent)
     connect(this, &SoftShadow::changed, this, [this] { update(); });
 }
 
+void SoftShadow::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged && value.boolValue)
+        update();
+}
+
 void SoftShadow::paint(QPainter* painter)
 {
     const QSize size(int(std::ceil(width())), int(std::ceil(height())));
-    if (size.isEmpty() || m_shape.isEmpty())
+    if (size.isEmpty() || m_shape.isEmpty() || !isVisible())
         return;
     const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
                             .arg(size.width())

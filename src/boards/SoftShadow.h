@@ -9,7 +9,8 @@ namespace vimsel {
 
 // The soft shadow of a rounded rectangle: `shape` (item-local) filled in
 // `color`, blurred by `blur` and moved down by `offset`. Drawn only where a
-// compositor blends it; it takes no clicks.
+// compositor blends it, and blurred only while shown (a hidden painted item
+// is still painted); it takes no clicks.
 class SoftShadow : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -22,6 +23,9 @@ class SoftShadow : public QQuickPaintedItem {
 public:
     explicit SoftShadow(QQuickItem* parent = nullptr);
     void paint(QPainter* painter) override;
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 Q_SIGNALS:
     void changed();

@@ -2714,7 +2714,8 @@ void TestComposition::aSketchReplyBuildsInItsPanel()
     auto* window = qobject_cast<QQuickWindow*>(stage->panel(QStringLiteral("desk")));
     QVERIFY(window);
     QTRY_VERIFY_WITH_TIMEOUT(window->isExposed(), 10000);
-    QVERIFY(!itemsNamed(window->contentItem(), QStringLiteral("sketchView")).isEmpty());
+    // The 3-D scene joins the panel a couple of frames after its first.
+    QTRY_VERIFY_WITH_TIMEOUT(!itemsNamed(window->contentItem(), QStringLiteral("sketchView")).isEmpty(), 30000);
     QVERIFY(dynamic_cast<ScreenClearTray*>(m_services->panels.clearTray)->services().sketchesOpen());
     // The library keeps it with a picture of its view, the desk on it.
     vimsel::Library* library = m_services->library.library;

@@ -20,6 +20,8 @@
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <cmath>
+
 Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
 
 using namespace vimsel;
@@ -170,17 +172,34 @@ private Q_SLOTS:
     }
 
     // A board taller than the screen allows is drawn smaller, whole and on
-    // screen: its title and close button where the user can reach them.
+    // screen, its title and close button where the user can reach them;
+    // but never with text under 9 points: past that it scrolls inside its
+    // panel, and what takes clicks follows the scroll.
+    void aTallBoardFitsTheScreen_data()
+    {
+        QTest::addColumn<int>("items");
+        QTest::addColumn<int>("repeat");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("a little too tall: smaller") << 8 << 4 << false;
+        QTest::newRow("eight long items: scrolls") << 8 << 8 << true;
+    }
     void aTallBoardFitsTheScreen()
     {
+        QFETCH(int, items);
+        QFETCH(int, repeat);
+        QFETCH(bool, scrolls);
         const QRectF small(0, 0, 1512, 700);
-        QVERIFY(m_boards->show(board(QStringLiteral("tall"), 8, QStringLiteral("Tall"), 8), small, 1));
+        QVERIFY(m_boards->show(board(QStringLiteral("tall"), items, QStringLiteral("Tall"), repeat), small, 1));
         BoardViewModel* view = m_boards->view(QStringLiteral("tall"));
         const double tallest = BoardMetrics::forScreen(small, 1).maxHeight;
-        QVERIFY2(view->panelHeight() > 1.2 * tallest, qPrintable(QString::number(view->panelHeight())));
+        QVERIFY2(view->panelHeight() > tallest, qPrintable(QString::number(view->panelHeight())));
+        QVERIFY2(view->fit() * BoardViewModel::smallestText * view->scale() >= 9,
+                 qPrintable(QString::number(view->fit())));
         QWindow* panel = m_boards->panel(QStringLiteral("tall"));
-        QVERIFY(view->fit() * view->panelHeight() <= tallest + 1);
         QCOMPARE(panel->size(), view->fittedSize().toSize());
+        QVERIFY(panel->height() <= tallest + 1);
+        QCOMPARE(view->panelHeight() * view->fit() > tallest + 1, scrolls);
+        QCOMPARE(!view->scrollBar().isEmpty(), scrolls);
         QVERIFY2(small.contains(QRectF(panel->geometry())), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                                               .arg(panel->x()).arg(panel->y())
                                                                               .arg(panel->width()).arg(panel->height())));
@@ -188,10 +207,29 @@ private Q_SLOTS:
         const QPointF closeOnScreen = QPointF(panel->position()) + close.center() * view->fit();
         QVERIFY(small.contains(closeOnScreen));
         // What takes clicks is what is drawn, at the drawn size.
-        QRect drawn;
-        for (const QRect& rect : view->drawnRegion())
-            drawn |= rect;
-        QVERIFY(drawn.height() <= panel->height());
+        const auto drawnBounds = [view] {
+            QRect drawn;
+            for (const QRect& rect : view->drawnRegion())
+                drawn |= rect;
+            return drawn;
+        };
+        const QRect before = drawnBounds();
+        QVERIFY(before.height() <= panel->height());
+        QVERIFY(before.top() > 0);
+
+        // Scrolled to the end and past it: the paper's top goes up by what
+        // was hidden, and no further.
+        const double hidden = std::ceil(view->panelHeight() * view->fit()) - panel->height();
+        view->scrollBy(1e6);
+        QCOMPARE(view->scroll(), scrolls ? hidden : 0.0);
+        const QRect after = drawnBounds();
+        QCOMPARE(after.top(), scrolls ? 0 : before.top());
+        QVERIFY(after.bottom() < panel->height());
+        if (scrolls)
+            QVERIFY(view->scrollBar().bottom() > view->fittedSize().height() / 2);
+        view->scrollBy(-1e6);
+        QCOMPARE(view->scroll(), 0.0);
+        QCOMPARE(drawnBounds(), before);
     }
 
     void aModelBoardFloatsWithoutPen()

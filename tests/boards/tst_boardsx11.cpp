@@ -4,7 +4,8 @@
 // a drag on the tape moves the panel, and a close unmaps it after the fade.
 // A model board shows its title on a white capsule, no dark rim at its
 // rounded corners, and its backdrop under the pointer when it hovers over
-// the model itself.
+// the model itself: with the pointer away the windows beneath show around
+// the model, with a compositor or without.
 
 #include "BelowWindow.h"
 #include "Prerequisite.h"
@@ -209,21 +210,34 @@ void BoardsX11Test::model(bool composited)
             darkest = std::min(darkest, corner.pixelColor(x, y).lightness());
     QVERIFY2(darkest > 80, qPrintable(QString::number(darkest)));
 
-    // Over the model the backdrop clears up where a compositor blends it.
+    // With the pointer away the window beneath shows around the model, and
+    // the model itself shows.
     xdotool({QStringLiteral("mousemove"), QStringLiteral("1400"), QStringLiteral("880")});
     QTRY_VERIFY_WITH_TIMEOUT(!view->hover(), 5000);
     const QPoint backdrop = origin + QPoint(10, panel->height() / 2);
-    // At rest: nearly clear where it is blended, opaque where it is not.
-    const QColor rest = composited ? belowColor : QColor(0xFB, 0xFB, 0xF8);
-    QTRY_VERIFY_WITH_TIMEOUT(test::nearColor(test::screenPixel(backdrop), rest, 24), 5000);
-    const int before = rest.lightness();
     const QPoint onModel = origin + QPoint(panel->width() / 2, panel->height() / 2);
+    const auto modelShows = [&] {
+        const QColor pixel = test::screenPixel(onModel);
+        return pixel.red() > pixel.green() + 60 && pixel.red() > pixel.blue() + 60;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(modelShows(), qPrintable(test::screenPixel(onModel).name()), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(test::nearColor(test::screenPixel(backdrop), belowColor, 24),
+                              qPrintable(test::screenPixel(backdrop).name()), 5000);
+    // Over the model the backdrop comes: blended where a compositor blends
+    // it, opaque where nothing does.
     xdotool({QStringLiteral("mousemove"), QString::number(onModel.x()), QString::number(onModel.y())});
     QTRY_VERIFY_WITH_TIMEOUT(view->hover(), 5000);
     if (composited)
-        QTRY_VERIFY_WITH_TIMEOUT(test::screenPixel(backdrop).lightness() > before + 40, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(test::screenPixel(backdrop).lightness() > belowColor.lightness() + 40, 5000);
+    else
+        QTRY_VERIFY2_WITH_TIMEOUT(test::nearColor(test::screenPixel(backdrop), QColor(0xFB, 0xFB, 0xF8), 8),
+                                  qPrintable(test::screenPixel(backdrop).name()), 5000);
+    QVERIFY(modelShows());
     xdotool({QStringLiteral("mousemove"), QStringLiteral("1400"), QStringLiteral("880")});
     QTRY_VERIFY_WITH_TIMEOUT(!view->hover(), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(test::nearColor(test::screenPixel(backdrop), belowColor, 24),
+                              qPrintable(test::screenPixel(backdrop).name()), 5000);
+    QVERIFY(modelShows());
     QPointer<QWindow> closing(panel);
     boards.close(QStringLiteral("m"));
     QTRY_VERIFY_WITH_TIMEOUT(!closing || !closing->isVisible(), 5000);

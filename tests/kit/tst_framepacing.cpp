@@ -1,7 +1,8 @@
 // A window whose frame is still being drawn on its render thread (held
-// there until the GUI thread lets it go) while its scene changes again:
-// with its updates paced, the GUI thread goes on handling events instead of
-// waiting in the render loop's synchronisation for the frame to end.
+// there until the GUI thread lets it go) while its scene changes again, or
+// while the X server exposes it again: with its updates paced, the GUI
+// thread goes on handling events instead of waiting in the render loop for
+// the frame to end. What waits for its next frame is run once, after it.
 
 #include "kit/FramePacing.h"
 
@@ -16,6 +17,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <xcb/xcb.h>
+
 #include <atomic>
 #include <memory>
 
@@ -26,19 +29,29 @@ namespace {
 // Long enough that a GUI thread waiting out the frame is plain to see.
 constexpr int frameHoldMs = 20000;
 
-// Counts the window's update requests before the pacing sees them.
+// Counts the window's update requests and exposes before the pacing sees them.
 class UpdateRequests : public QObject {
 public:
     std::atomic<int> seen{0};
+    int exposes = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::UpdateRequest)
             ++seen;
+        exposes += event->type() == QEvent::Expose ? 1 : 0;
         return false;
     }
 };
+
+// Has the X server expose all of `window` again, as when a window above it goes.
+void exposeAgain(QWindow& window)
+{
+    xcb_connection_t* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_clear_area(x, 1, xcb_window_t(window.winId()), 0, 0, 0, 0);
+    xcb_flush(x);
+}
 
 } // namespace
 
@@ -48,6 +61,8 @@ class TestFramePacing : public QObject {
 private Q_SLOTS:
     void guiThreadRunsWhileAFrameIsDrawn();
     void updatesHeldDuringAFrameComeAfterIt();
+    void anExposeDuringAFrameWaitsForNothing();
+    void aWaitIsForAFrameSynchronisedAfterIt();
 
 private:
     struct Shown {
@@ -56,6 +71,7 @@ private:
         UpdateRequests requests;
         QSemaphore inFrame;
         QSemaphore letGo;
+        FramePacing* pacing = nullptr;
         std::atomic<bool> holdNext{false};
         // How the held frame ended: 0 still held, 1 let go, 2 held past frameHoldMs.
         std::atomic<int> held{0};
@@ -81,7 +97,7 @@ std::unique_ptr<TestFramePacing::Shown> TestFramePacing::show()
     shown->window = std::make_unique<QQuickWindow>();
     shown->window->resize(200, 200);
     shown->box->setParentItem(shown->window->contentItem());
-    new FramePacing(*shown->window);
+    shown->pacing = new FramePacing(*shown->window);
     shown->window->installEventFilter(&shown->requests);
     Shown* raw = shown.get();
     connect(shown->window.get(), &QQuickWindow::afterRendering, shown->window.get(), [raw] {
@@ -138,6 +154,64 @@ void TestFramePacing::updatesHeldDuringAFrameComeAfterIt()
     // The green box, held back during the frame, is drawn after it.
     QTRY_VERIFY2_WITH_TIMEOUT(shown->swapped > swapped + 1, "the change held during the frame was never drawn", 30000);
     QTRY_COMPARE_WITH_TIMEOUT(shown->window->grabWindow().pixelColor(100, 100), QColor(Qt::green), 30000);
+}
+
+void TestFramePacing::anExposeDuringAFrameWaitsForNothing()
+{
+    std::unique_ptr<Shown> shown = show();
+    QVERIFY(shown);
+    int afterFirst = 0;
+    shown->pacing->afterNextFrame([&afterFirst] { ++afterFirst; });
+    QTRY_VERIFY2_WITH_TIMEOUT(shown->swapped > 0, "the window's first frame was not swapped", 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(afterFirst, 1, 30000);
+    QVERIFY(shown->pacing->drawn());
+    holdNextFrame(*shown);
+
+    // The server exposes the window while its frame is held: the expose is
+    // handled, and the GUI thread is free to let the frame go.
+    const int exposes = shown->requests.exposes;
+    exposeAgain(*shown->window);
+    QTRY_VERIFY2_WITH_TIMEOUT(shown->requests.exposes > exposes, "no expose came", 10000);
+    const int swapped = shown->swapped;
+    shown->letGo.release();
+    QTRY_VERIFY2_WITH_TIMEOUT(shown->held != 0, "the held frame did not end", 30000);
+    QVERIFY2(shown->held == 1, "the GUI thread waited in the expose for the frame in flight");
+    // The exposed window is drawn again after the held frame; its first
+    // frame was told once.
+    QTRY_VERIFY2_WITH_TIMEOUT(shown->swapped > swapped + 1, "the exposed window was not drawn again", 30000);
+    QCOMPARE(afterFirst, 1);
+    // A wait for the next frame of an unchanged window asks for that frame.
+    bool afterIdle = false;
+    shown->pacing->afterNextFrame([&afterIdle] { afterIdle = true; });
+    QTRY_VERIFY2_WITH_TIMEOUT(afterIdle, "the next frame never came", 30000);
+}
+
+// Two frames swapped before the GUI thread hears of either, as when an
+// expose waits for the first and an update is synchronised right after:
+// what is asked for on the first's notice waits for a frame synchronised
+// after it, not the second's notice.
+void TestFramePacing::aWaitIsForAFrameSynchronisedAfterIt()
+{
+    // Never shown: its frames are told by hand.
+    QQuickWindow window;
+    auto* pacing = new FramePacing(window);
+    const auto frame = [&window] {
+        Q_EMIT window.beforeSynchronizing();
+        Q_EMIT window.beforeRendering();
+        Q_EMIT window.frameSwapped();
+    };
+    QStringList ran;
+    pacing->afterNextFrame([&ran, pacing] {
+        ran << QStringLiteral("first");
+        pacing->afterNextFrame([&ran] { ran << QStringLiteral("second"); });
+    });
+    frame();
+    frame();
+    QCoreApplication::sendPostedEvents(pacing, QEvent::MetaCall);
+    QCOMPARE(ran, QStringList{QStringLiteral("first")});
+    frame();
+    QCoreApplication::sendPostedEvents(pacing, QEvent::MetaCall);
+    QCOMPARE(ran, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
 }
 
 int main(int argc, char** argv)

@@ -1,16 +1,19 @@
 #include "sketches/SandboxedSketchRuntime.h"
 #include "sketches/SketchRunnerChannel.h"
 #include "sketches/runner/RunnerSandbox.h"
+#include "platform/ChildProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -18,7 +21,9 @@
 #include <linux/io_uring.h>
 #include <pthread.h>
 #include <sys/mman.h>
+#include <linux/capability.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -76,9 +81,10 @@ private:
     QStringList m_threads;
 };
 
-QString statusLine(qint64 pid, const QString& key)
+QString statusLine(qint64 pid, const QString& key, const QString& task = {})
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    QFile status(task.isEmpty() ? QStringLiteral("/proc/%1/status").arg(pid)
+                                : QStringLiteral("/proc/%1/task/%2/status").arg(pid).arg(task));
     if (!status.open(QIODevice::ReadOnly))
         return {};
     for (const QByteArray& line : status.readAll().split('\n')) {
@@ -101,6 +107,7 @@ private Q_SLOTS:
     void runnerIsLockedIn();
     void sandboxAllowsOnlyWhatTheEngineNeeds_data();
     void sandboxAllowsOnlyWhatTheEngineNeeds();
+    void theRunnerCannotChangeTheAppsLimits();
     void hostilePrograms_data();
     void hostilePrograms();
     void aRunnerThatDies();
@@ -204,10 +211,21 @@ void TestRuntime::runnerIsLockedIn()
     QVERIFY(pid > 0);
     QCOMPARE(statusLine(pid, "Seccomp"), QString("2"));
     QCOMPARE(statusLine(pid, "NoNewPrivs"), QString("1"));
-#if !defined(__SANITIZE_ADDRESS__)
+    // No thread keeps a capability; where the test may shrink the bounding
+    // set (as root), the runner has shrunk its own to nothing.
+    const bool mayShrink = statusLine(::getpid(), "CapEff").toULongLong(nullptr, 16) & (1ULL << CAP_SETPCAP);
+    const QStringList tasks = QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QVERIFY(tasks.size() > 1);
+    for (const QString& task : tasks) {
+        for (const char* set : {"CapInh", "CapPrm", "CapEff", "CapAmb"})
+            QCOMPARE(statusLine(pid, set, task), QString("0000000000000000"));
+        if (mayShrink)
+            QCOMPARE(statusLine(pid, "CapBnd", task), QString("0000000000000000"));
+    }
     QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
     QVERIFY(limits.open(QIODevice::ReadOnly));
     const QString text = QString::fromLatin1(limits.readAll());
+#if !defined(__SANITIZE_ADDRESS__)
     QVERIFY2(text.contains(QRegularExpression("Max address space\\s+1073741824\\s+1073741824")), qPrintable(text));
 #endif
     QVERIFY2(text.contains(QRegularExpression("Max core file size\\s+0\\s+0")), qPrintable(text));
@@ -235,6 +253,10 @@ void TestRuntime::sandboxAllowsOnlyWhatTheEngineNeeds_data()
     QTest::newRow("a new process") << 7 << false;
     QTest::newRow("a signal to another process") << 8 << false;
     QTest::newRow("execve") << 9 << false;
+    QTest::newRow("the parent's core limit") << 12 << false;
+    QTest::newRow("the parent's limits read") << 13 << false;
+    QTest::newRow("its own limit set") << 14 << false;
+    QTest::newRow("its own limits read") << 15 << true;
     QTest::newRow("a thread") << 10 << true;
     QTest::newRow("code memory") << 11 << true;
 }
@@ -246,8 +268,9 @@ void* nothing(void*)
     return nullptr;
 }
 
-// True when the call went through.
-bool attempt(int call, const QByteArray& folder)
+// True when the call went through; `parent` is the test's process, known
+// before the sandbox (which refuses getppid).
+bool attempt(int call, const QByteArray& folder, pid_t parent)
 {
     const QByteArray file = folder + "/file";
     switch (call) {
@@ -274,7 +297,7 @@ bool attempt(int call, const QByteArray& folder)
         return child > 0;
     }
     case 8:
-        return ::kill(::getppid(), 0) == 0;
+        return ::kill(parent, 0) == 0;
     case 9: {
         char* none[] = {nullptr};
         ::execve("/bin/true", none, none);
@@ -286,14 +309,49 @@ bool attempt(int call, const QByteArray& folder)
             return false;
         return ::pthread_join(thread, nullptr) == 0;
     }
-    default: {
+    case 12: {
+        const rlimit raised{20000, 20000};
+        return ::prlimit(parent, RLIMIT_CORE, &raised, nullptr) == 0;
+    }
+    case 13: {
+        rlimit seen{};
+        return ::prlimit(parent, RLIMIT_NOFILE, nullptr, &seen) == 0;
+    }
+    case 14: {
+        rlimit now{};
+        if (::getrlimit(RLIMIT_NOFILE, &now) != 0)
+            return false;
+        // Even a lower one.
+        now.rlim_cur = std::min<rlim_t>(now.rlim_cur, 64);
+        return ::setrlimit(RLIMIT_NOFILE, &now) == 0;
+    }
+    case 15: {
+        rlimit stack{};
+        return ::getrlimit(RLIMIT_STACK, &stack) == 0
+            && ::prlimit(::getpid(), RLIMIT_STACK, nullptr, &stack) == 0;
+    }
+    case 11: {
         const int code = int(::syscall(SYS_memfd_create, "code", MFD_CLOEXEC));
         if (code < 0 || ::ftruncate(code, 4096) != 0)
             return false;
         void* page = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, code, 0);
         return page != MAP_FAILED && ::mprotect(page, 4096, PROT_READ | PROT_EXEC) == 0;
     }
+    default:
+        return false;
     }
+}
+
+// The limits a child could try to change, as they stand.
+QList<rlim_t> ownLimits()
+{
+    QList<rlim_t> out;
+    for (const int resource : {RLIMIT_CORE, RLIMIT_NOFILE, RLIMIT_AS, RLIMIT_CPU, RLIMIT_STACK}) {
+        rlimit limit{};
+        ::getrlimit(resource, &limit);
+        out << limit.rlim_cur << limit.rlim_max;
+    }
+    return out;
 }
 
 } // namespace
@@ -307,12 +365,14 @@ void TestRuntime::sandboxAllowsOnlyWhatTheEngineNeeds()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
     file.close();
     const QByteArray path = QFile::encodeName(folder.path());
+    const QList<rlim_t> limits = ownLimits();
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
         if (!RunnerSandbox::noCoreDumps() || ::prctl(PR_GET_DUMPABLE) != 0 || !RunnerSandbox::lockIn())
             ::_exit(2);
-        ::_exit(attempt(call, path) ? 1 : 0);
+        ::_exit(attempt(call, path, parent) ? 1 : 0);
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
@@ -321,6 +381,37 @@ void TestRuntime::sandboxAllowsOnlyWhatTheEngineNeeds()
     // Nothing the refused calls would have touched changed.
     QVERIFY(QFile::exists(folder.filePath(QStringLiteral("file"))));
     QCOMPARE(QFileInfo(folder.filePath(QStringLiteral("file"))).size(), qint64(1));
+    QCOMPARE(ownLimits(), limits);
+}
+
+// The runner itself, started as the app starts it, with a library
+// preloaded that tries the limits from inside it once its filter is in.
+void TestRuntime::theRunnerCannotChangeTheAppsLimits()
+{
+    QVERIFY2(QFile::exists(RUNNER_LIMITS_PROBE), RUNNER_LIMITS_PROBE);
+    const QList<rlim_t> limits = ownLimits();
+    QProcess runner;
+    platform::ChildProcess::prepare(runner);
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RUNNER_LIMITS_PROBE));
+    // A runner built with the sanitizers loads their library after it.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
+    runner.setProcessEnvironment(environment);
+    runner.start(QStringLiteral(SKETCH_RUNNER), {});
+    QVERIFY(runner.waitForStarted(30000));
+    QByteArray said;
+    QTRY_VERIFY2_WITH_TIMEOUT((said += runner.readAllStandardError()).contains('\n'), said.constData(), 60000);
+    const QString line = QString::fromUtf8(said.mid(said.indexOf("limits: "))).section(u'\n', 0, 0);
+    const QRegularExpressionMatch tried = QRegularExpression(
+        QStringLiteral("^limits: parent set (\\d+), parent read (\\d+), own set (\\d+), own read (\\d+)$")).match(line);
+    QVERIFY2(tried.hasMatch(), qPrintable(QString::fromUtf8(said)));
+    QCOMPARE(tried.captured(1).toInt(), EPERM);
+    QCOMPARE(tried.captured(2).toInt(), EPERM);
+    QCOMPARE(tried.captured(3).toInt(), EPERM);
+    QCOMPARE(tried.captured(4).toInt(), 0);
+    QCOMPARE(ownLimits(), limits);
+    runner.closeWriteChannel();
+    QVERIFY(runner.waitForFinished(30000));
 }
 
 void TestRuntime::hostilePrograms_data()

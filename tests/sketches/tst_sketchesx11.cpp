@@ -4,8 +4,13 @@
 // that window while one on the card does not, and a close unmaps the panel.
 // A program streamed to the real runner a statement a line shows every part
 // on the screen as it comes, then a part moved and one hidden by the
-// program's animation. A panel torn down as the app quits, while its render
-// thread is in a frame, leaves the program running.
+// program's animation. The panel's Save, pressed the moment the build ends,
+// writes the model, its picture and the program, and stars the sketch once
+// it is filed. A new panel's first frame, which Qt's render loop makes the
+// GUI thread wait for, holds no 3-D scene: the scene's first frame, held on
+// the render thread, leaves the GUI thread running.
+// A panel torn down as the app quits, while its render thread is in a
+// frame, leaves the program running.
 
 #include "FakeClock.h"
 #include "FakeSketches.h"
@@ -24,8 +29,12 @@
 #include "sketches/stage/SketchStage.h"
 #include "store/Preferences.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QMutex>
 #include <QPointer>
+#include <QSemaphore>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
@@ -36,6 +45,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <atomic>
+#include <utility>
 
 
 Q_IMPORT_QML_PLUGIN(Vimsel_SketchesPlugin)
@@ -110,6 +120,8 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(registerInterfaceFonts()); }
     void withoutACompositor() { run(false); }
     void streamedPartsWithoutACompositor() { stream(false); }
+    void savedFromThePanel();
+    void theSceneComesAfterTheFirstFrame();
     void withACompositor() { run(true); }
     void streamedPartsWithACompositor() { stream(true); }
     void quittingWithAPanelShown();
@@ -206,8 +218,10 @@ void SketchesX11Test::stream(bool composited)
     StagedSketch* staged = stage.staged(QStringLiteral("balls"));
     QWindow* panel = stage.panel(QStringLiteral("balls"));
     QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed(), 10000);
-    auto* view = static_cast<NotchCardPanel*>(panel)->card()->findChild<QQuickItem*>(QStringLiteral("sketchView"));
-    QVERIFY(view);
+    // The scene view comes after the panel's first frame.
+    QQuickItem* card = static_cast<NotchCardPanel*>(panel)->card();
+    QTRY_VERIFY_WITH_TIMEOUT(card->findChild<QQuickItem*>(QStringLiteral("sketchView")), 10000);
+    auto* view = card->findChild<QQuickItem*>(QStringLiteral("sketchView"));
     const QRect scene(panel->position() + view->mapToScene(QPointF(0, 0)).toPoint(), view->size().toSize());
 
     // One ball a line, each on screen before the next comes; the model
@@ -246,6 +260,130 @@ void SketchesX11Test::stream(bool composited)
     const QPoint hidden = now(8);
     QTRY_VERIFY2_WITH_TIMEOUT(redBalls(scene, &seen) == 9 && !red(test::screenPixel(hidden)),
                               qPrintable(QStringLiteral("%1 balls").arg(redBalls(scene))), 30000);
+    stage.closeAll();
+}
+
+void SketchesX11Test::savedFromThePanel()
+{
+    platform::X11OverlayShaping shaping;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QTemporaryDir folder;
+    Preferences preferences(folder.filePath(QStringLiteral("preferences.ini")));
+    SketchStage::Services services;
+    services.engine = &engine;
+    services.shaping = &shaping;
+    services.sketch.clock = &platform::Clock::system();
+    services.sketch.preferences = &preferences;
+    services.sketch.makeRuntime = [](SketchRuntime::Events events) -> std::unique_ptr<SketchRuntime> {
+        return std::make_unique<SandboxedSketchRuntime>(std::move(events), QStringLiteral(SKETCH_RUNNER));
+    };
+    QStringList filed;
+    QImage filedPicture;
+    services.sketch.record = [&](const StagedSketch& sketch, const std::optional<QImage>& picture) {
+        filed << sketch.id();
+        filedPicture = picture.value_or(QImage());
+    };
+    QStringList starred;
+    services.star = [&](const QString& id) { starred << (filed.contains(id) ? id : QStringLiteral("before filing")); };
+    const QString documents = folder.filePath(QStringLiteral("Documents"));
+    services.saveSketch = [documents](StagedSketch& sketch) {
+        return sketch.save(documents, QDateTime(QDate(2025, 3, 4), QTime(10, 20)));
+    };
+    QStringList revealed;
+    services.reveal = [&](const QString& saved) { revealed << saved; };
+    QStringList bubbles;
+    services.showBubble = [&](const QString& text) { bubbles << text; };
+    SketchStage stage(services);
+    Sketch* sketch = stage.start(QStringLiteral("cube"), QStringLiteral("Cube"), false, QRectF(0, 0, 1440, 900));
+    StagedSketch* staged = stage.staged(QStringLiteral("cube"));
+    QTRY_VERIFY_WITH_TIMEOUT(stage.panel(QStringLiteral("cube"))->isExposed(), 10000);
+    // Save, the moment the Save button shows: before the sketch is filed.
+    bool pressed = false;
+    connect(staged, &StagedSketch::changed, this, [&] {
+        if (!staged->isBuilding() && !std::exchange(pressed, true))
+            staged->requestSave();
+    });
+    const QString program = QStringLiteral("box({size: [1, 1, 1], color: '#e02020'})\n");
+    sketch->runtime()->feed(program);
+    sketch->finish();
+    QTRY_COMPARE_WITH_TIMEOUT(bubbles, QStringList{"Saved to Vimsel Sketches."}, 60000);
+    QCOMPARE(filed, QStringList{"cube"});
+    QVERIFY(!filedPicture.isNull());
+    QCOMPARE(starred, QStringList{"cube"});
+    QVERIFY(staged->saved());
+    const QString saved = QDir(documents).filePath(QStringLiteral("Vimsel Sketches/Cube 2025-03-04 10.20.00"));
+    QCOMPARE(revealed, QStringList{saved});
+    QDir written(saved);
+    QCOMPARE(written.entryList(QDir::Files, QDir::Name), (QStringList{"model.usdz", "picture.png", "sketch.js"}));
+    QFile source(written.filePath(QStringLiteral("sketch.js")));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(source.readAll()), program);
+    // The picture shows the red cube; the model holds its triangles, at
+    // least a plain cube's twelve.
+    const QImage picture(written.filePath(QStringLiteral("picture.png")));
+    int reds = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            reds += red(picture.pixelColor(x, y)) ? 1 : 0;
+    }
+    QVERIFY2(reds > 400, qPrintable(QString::number(reds)));
+    QFile model(written.filePath(QStringLiteral("model.usdz")));
+    QVERIFY(model.open(QIODevice::ReadOnly));
+    const QByteArray usda = model.readAll();
+    QVERIFY(usda.contains("def Mesh \"Shape\""));
+    const QByteArray field("int[] faceVertexCounts = [");
+    const qsizetype counts = usda.indexOf(field) + field.size();
+    QVERIFY(counts > field.size());
+    const QByteArray triangles = usda.mid(counts, usda.indexOf(']', counts) - counts);
+    QVERIFY2(triangles.count("3") >= 12, triangles.left(200).constData());
+    stage.closeAll();
+}
+
+void SketchesX11Test::theSceneComesAfterTheFirstFrame()
+{
+    platform::X11OverlayShaping shaping;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    SketchStage::Services services;
+    services.engine = &engine;
+    services.shaping = &shaping;
+    services.sketch.clock = &platform::Clock::system();
+    services.sketch.makeRuntime = [](SketchRuntime::Events) -> std::unique_ptr<SketchRuntime> {
+        return std::make_unique<test::FakeSketchRuntime>();
+    };
+    SketchStage stage(services);
+    QVERIFY(stage.start(QStringLiteral("desk"), QStringLiteral("Desk"), false, QRectF(0, 0, 1440, 900)));
+    auto* panel = qobject_cast<NotchCardPanel*>(stage.panel(QStringLiteral("desk")));
+    QQuickItem* card = panel->card();
+    // Read on the render thread while the GUI thread waits in the sync.
+    QMutex lock;
+    QList<bool> sceneAtSync;
+    std::atomic<bool> sceneNow{false};
+    std::atomic<bool> holding{true};
+    QSemaphore inFrame;
+    QSemaphore letGo;
+    std::atomic<int> held{0};
+    connect(panel, &QQuickWindow::afterSynchronizing, panel, [&] {
+        const auto* view = card->findChild<QQuickItem*>(QStringLiteral("sketchView"));
+        QMutexLocker locked(&lock);
+        sceneAtSync << (view && view->isVisible());
+        sceneNow = view && view->isVisible();
+    }, Qt::DirectConnection);
+    connect(panel, &QQuickWindow::afterRendering, panel, [&] {
+        if (sceneNow && holding.exchange(false)) {
+            inFrame.release();
+            held = letGo.tryAcquire(1, 20000) ? 1 : 2;
+        }
+    }, Qt::DirectConnection);
+    QTRY_VERIFY2_WITH_TIMEOUT(inFrame.available() > 0, "no frame drew the scene", 30000);
+    letGo.release();
+    QTRY_VERIFY_WITH_TIMEOUT(held != 0, 30000);
+    QVERIFY2(held == 1, "the GUI thread waited for the scene's first frame");
+    QMutexLocker locked(&lock);
+    QVERIFY(!sceneAtSync.isEmpty());
+    QVERIFY2(!sceneAtSync.first(), "the panel's first frame drew the 3-D scene");
+    locked.unlock();
     stage.closeAll();
 }
 

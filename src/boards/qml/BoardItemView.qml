@@ -7,6 +7,8 @@ Item {
     id: root
     property BoardItemLook entry: null
     property real time: 0
+    // Live 3-D scenes draw (not in a new panel's first frame).
+    property bool liveScenes: true
     // A floating model's own close button.
     signal closeRequested()
     readonly property real entrance: entry && entry.visible ? entry.entrance(time) : 0
@@ -43,5 +45,5 @@ Item {
     Component { id: photo; PhotoItem { look: root.entry.look; time: root.time } }
     Component { id: list; ListItem { look: root.entry.look } }
     Component { id: text; LookView { look: root.entry.look } }
-    Component { id: model; ModelItem { look: root.entry.look; onCloseRequested: root.closeRequested() } }
+    Component { id: model; ModelItem { look: root.entry.look; liveScene: root.liveScenes; onCloseRequested: root.closeRequested() } }
 }

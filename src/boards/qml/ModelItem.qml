@@ -11,6 +11,8 @@ Item {
     property ModelItemLook look: null
     readonly property real s: look ? look.scale : 1
     property bool hover: hoverArea.hovered
+    // The live scene draws.
+    property bool liveScene: true
     signal closeRequested()
 
     HoverHandler { id: hoverArea }
@@ -58,7 +60,7 @@ Item {
         }
         Loader {
             anchors.fill: parent
-            active: root.look && !root.look.still
+            active: root.look && !root.look.still && root.liveScene
             sourceComponent: ModelSceneView { scene: root.look.scene }
         }
         ModelLabelLayer {

@@ -1,10 +1,13 @@
 #include "sketches/runner/RunnerSandbox.h"
 
 #include <cerrno>
+#include <initializer_list>
+#include <linux/capability.h>
 #include <sched.h>
 #include <seccomp.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace vimsel {
@@ -25,7 +28,14 @@ constexpr const char* allowed[] = {
     "clock_nanosleep", "clock_gettime", "clock_getres", "gettimeofday", "restart_syscall", "membarrier",
     // Signals to itself, identity, randomness and the end.
     "rt_sigaction", "rt_sigprocmask", "rt_sigreturn", "sigaltstack", "getpid", "gettid", "getrandom", "getrusage",
-    "sysinfo", "prlimit64", "exit", "exit_group"};
+    "sysinfo", "exit", "exit_group"};
+
+// The calling thread's capability sets, or none when they cannot be read.
+bool readCapabilities(__user_cap_data_struct (&sets)[_LINUX_CAPABILITY_U32S_3])
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(SYS_capget, &header, sets) == 0;
+}
 
 } // namespace
 
@@ -47,9 +57,35 @@ bool RunnerSandbox::noCoreDumps()
     return ::setrlimit(RLIMIT_CORE, &none) == 0 && ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0;
 }
 
+bool RunnerSandbox::dropCapabilities()
+{
+    __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3]{};
+    if (!readCapabilities(sets))
+        return false;
+    // The bounding set needs CAP_SETPCAP to shrink; without it there is
+    // nothing to drop but the sets below.
+    if (sets[CAP_TO_INDEX(CAP_SETPCAP)].effective & CAP_TO_MASK(CAP_SETPCAP)) {
+        for (int cap = 0; ::prctl(PR_CAPBSET_READ, cap, 0, 0, 0) >= 0; ++cap) {
+            if (::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0)
+                return false;
+        }
+    }
+    if (::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) != 0 && errno != EINVAL)
+        return false;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    const __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capset, &header, none) != 0 || !readCapabilities(sets))
+        return false;
+    for (const auto& set : sets) {
+        if (set.effective || set.permitted || set.inheritable)
+            return false;
+    }
+    return true;
+}
+
 bool RunnerSandbox::lockIn()
 {
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+    if (!dropCapabilities() || ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
         return false;
     scmp_filter_ctx filter = ::seccomp_init(SCMP_ACT_ERRNO(EPERM));
     if (!filter)
@@ -70,6 +106,12 @@ bool RunnerSandbox::lockIn()
     const auto self = scmp_datum_t(::getpid());
     ok = ok && ::seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(kill), 1, SCMP_A0(SCMP_CMP_EQ, self)) == 0;
     ok = ok && ::seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1, SCMP_A0(SCMP_CMP_EQ, self)) == 0;
+    // Its own limits may be read, never set (getrlimit is prlimit64 with no
+    // new limit), and no other process's at all.
+    for (const scmp_datum_t pid : {scmp_datum_t(0), self}) {
+        ok = ok && ::seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), 2, SCMP_A0(SCMP_CMP_EQ, pid),
+                                      SCMP_A2(SCMP_CMP_EQ, 0)) == 0;
+    }
     ok = ok && ::seccomp_load(filter) == 0;
     ::seccomp_release(filter);
     return ok;

@@ -2,16 +2,22 @@
 
 namespace vimsel {
 
-// Locks the sketch runner in once its engine is set up: no new privileges,
-// and a seccomp filter on every thread that allows only what the engine and
-// its event loop need (memory, threads, the pipes) and answers EPERM to the
-// rest: no file, socket, program or process, and signals only to itself.
+// Locks the sketch runner in once its engine is set up: no capabilities, no
+// new privileges, and a seccomp filter on every thread that allows only what
+// the engine and its event loop need (memory, threads, the pipes) and
+// answers EPERM to the rest: no file, socket, program or process, signals
+// only to itself, and its own resource limits read but never set.
 class RunnerSandbox {
 public:
     // Caps the address space; before anything else.
     static bool limitMemory();
     // A crash leaves no core file, and nothing may read the process.
     static bool noCoreDumps();
+    // Empties the calling thread's capability sets, and the bounding set
+    // where it may; threads made later start with none. True when none is
+    // left.
+    static bool dropCapabilities();
+    // Drops the capabilities of the calling thread, then installs the filter.
     static bool lockIn();
 };
 

@@ -8,7 +8,9 @@
 // Runs one sketch program for the app, sandboxed, on its stdin and stdout.
 int main(int argc, char** argv)
 {
-    if (!vimsel::RunnerSandbox::noCoreDumps() || !vimsel::RunnerSandbox::limitMemory())
+    // Before any thread exists: capabilities belong to each thread.
+    if (!vimsel::RunnerSandbox::dropCapabilities() || !vimsel::RunnerSandbox::noCoreDumps()
+        || !vimsel::RunnerSandbox::limitMemory())
         return 1;
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);

@@ -142,11 +142,24 @@ Sketch* SketchStage::start(const QString& id, const QString& title, bool keep, c
         if (self)
             self->saveFromPanel(*made);
     });
+    made->setPanelDrawn(false);
+    made->setSceneShown(false);
     entry->panel = std::make_unique<NotchCardPanel>(
         *m_services.engine, panelUrl, QVariantMap{{QStringLiteral("sketch"), QVariant::fromValue<QObject*>(made)}});
     if (!entry->panel->error().isEmpty())
         diagnosticLog(QStringLiteral("sketch: view failed (") + entry->panel->error().simplified() + u')');
-    new FramePacing(*entry->panel);
+    // The panel comes in over its first frames (see StagedSketch::panelDrawn).
+    auto* pacing = new FramePacing(*entry->panel);
+    QPointer<StagedSketch> drawing(made);
+    pacing->afterNextFrame([pacing, drawing] {
+        if (!drawing)
+            return;
+        drawing->setPanelDrawn(true);
+        pacing->afterNextFrame([drawing] {
+            if (drawing)
+                drawing->setSceneShown(true);
+        });
+    });
     entry->panel->resize(size.toSize());
     // The origin is the panel's bottom left, y-up.
     const QPointF topLeft = screens.toYDown(QPointF(origin->x(), origin->y() + size.height()));
@@ -234,21 +247,26 @@ bool SketchStage::save(const std::optional<QString>& id)
 
 void SketchStage::saveFromPanel(StagedSketch& sketch)
 {
-    if (m_services.star)
-        m_services.star(sketch.id());
     QPointer<SketchStage> self(this);
     QPointer<StagedSketch> target(&sketch);
+    // Once its library item exists.
     sketch.whenBuilt([self, target] {
-        if (self && target)
-            self->saveAndTell(target, true);
+        if (!self || !target)
+            return;
+        if (self->m_services.star)
+            self->m_services.star(target->id());
+        self->saveAndTell(target, true);
     });
 }
 
 QCoro::Task<> SketchStage::saveAndTell(QPointer<StagedSketch> sketch, bool fromPanel)
 {
     QPointer<SketchStage> self(this);
-    const std::optional<QString> folder =
-        m_services.saveSketch ? co_await m_services.saveSketch(*sketch) : std::nullopt;
+    std::optional<QString> folder;
+    if (m_services.saveSketch && sketch) {
+        QCoro::Task<std::optional<QString>> saving = m_services.saveSketch(*sketch);
+        folder = co_await std::move(saving);
+    }
     if (!self)
         co_return;
     const Services& services = self->m_services;

@@ -440,8 +440,6 @@ void StagedSketch::finalize()
     }
     m_finalizeWhenAdmitted = false;
     m_building = false;
-    std::vector<std::function<void()>> after = m_built ? std::move(*m_built) : std::vector<std::function<void()>>();
-    m_built.reset();
     reframe(true);
     const bool reduce = m_services.reduceMotion && m_services.reduceMotion();
     const bool preference = m_services.preferences
@@ -458,20 +456,26 @@ void StagedSketch::finalize()
     log(QStringLiteral("sketch: built %1 with %2 parts").arg(m_id).arg(m_byId.size()));
     Q_EMIT changed();
     if (m_recordsToLibrary && m_id != QLatin1String("test") && m_services.record) {
-        record(std::move(after));
+        record();
         return;
     }
-    for (auto& callback : after)
-        callback();
+    runBuilt();
 }
 
-QCoro::Task<> StagedSketch::record(std::vector<std::function<void()>> after)
+QCoro::Task<> StagedSketch::record()
 {
     QPointer<StagedSketch> self(this);
     const std::optional<QImage> shot = co_await picture();
     if (!self || self->m_closed)
         co_return;
     self->m_services.record(*self, shot);
+    self->runBuilt();
+}
+
+void StagedSketch::runBuilt()
+{
+    std::vector<std::function<void()>> after = m_built ? std::move(*m_built) : std::vector<std::function<void()>>();
+    m_built.reset();
     for (auto& callback : after)
         callback();
 }
@@ -479,7 +483,13 @@ QCoro::Task<> StagedSketch::record(std::vector<std::function<void()>> after)
 QCoro::Task<std::optional<QImage>> StagedSketch::picture()
 {
     QPointer<StagedSketch> self(this);
-    QPointer<QQuickItem> view = m_view;
+    // A panel still coming in has no scene view yet.
+    while (!self->m_sceneShown) {
+        const auto drawn = co_await qCoro(self.data(), &StagedSketch::panelDrawnChanged, std::chrono::seconds(10));
+        if (!self || !drawn)
+            co_return std::nullopt;
+    }
+    QPointer<QQuickItem> view = self->m_view;
     QQuickWindow* window = view ? view->window() : nullptr;
     if (!window)
         co_return std::nullopt;
@@ -690,6 +700,22 @@ void StagedSketch::setView(QQuickItem* view)
     ModelScene::refuseHover(view);
 }
 
+void StagedSketch::setPanelDrawn(bool drawn)
+{
+    if (drawn == m_panelDrawn)
+        return;
+    m_panelDrawn = drawn;
+    Q_EMIT panelDrawnChanged();
+}
+
+void StagedSketch::setSceneShown(bool shown)
+{
+    if (shown == m_sceneShown)
+        return;
+    m_sceneShown = shown;
+    Q_EMIT panelDrawnChanged();
+}
+
 void StagedSketch::setViewSize(double width, double height)
 {
     m_viewSize = QSizeF(width, height);
@@ -836,21 +862,25 @@ QCoro::Task<std::optional<QString>> StagedSketch::save(QString documents, QDateT
     const QString program = self->m_runtime ? self->m_runtime->receivedSource() : QString();
     const QVector3D camera = self->m_framing.camera;
     const QVector3D lookAt = self->m_framing.lookAt;
-    co_return co_await offMainThread<std::optional<QString>>(
-        [documents, id, title, program, parts = std::move(parts), camera, lookAt, shot, now]() mutable {
-            QList<SketchSaver::Shape> shapes;
-            for (Part& part : parts) {
-                SketchSaver::Shape& shape = part.shape;
-                for (int i = 0; i < part.mesh.vertexCount(); ++i) {
-                    shape.positions << part.mesh.position(i);
-                    shape.normals << part.mesh.normal(i);
-                }
-                for (int i = 0; i < part.mesh.indexCount(); ++i)
-                    shape.indices << part.mesh.index(i);
-                shapes << std::move(shape);
+    // The job owns copies of all it reads, and is named before the
+    // co_await: g++ 12 destroys a lambda written inside one twice.
+    std::function<std::optional<QString>()> write = [documents, id, title, program, parts = std::move(parts), camera,
+                                                     lookAt, shot, now] {
+        QList<SketchSaver::Shape> shapes;
+        for (const Part& part : parts) {
+            SketchSaver::Shape shape = part.shape;
+            for (int i = 0; i < part.mesh.vertexCount(); ++i) {
+                shape.positions << part.mesh.position(i);
+                shape.normals << part.mesh.normal(i);
             }
-            return SketchSaver::save(documents, id, title, program, shapes, camera, lookAt, shot, now);
-        });
+            for (int i = 0; i < part.mesh.indexCount(); ++i)
+                shape.indices << part.mesh.index(i);
+            shapes << std::move(shape);
+        }
+        return SketchSaver::save(documents, id, title, program, shapes, camera, lookAt, shot, now);
+    };
+    QCoro::Task<std::optional<QString>> saving = offMainThread<std::optional<QString>>(std::move(write));
+    co_return co_await std::move(saving);
 }
 
 QCoro::Task<std::optional<QImage>> StagedSketch::renderViews(QString program, QList<double> angles, QSizeF view)

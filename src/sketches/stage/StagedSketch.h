@@ -70,6 +70,8 @@ class StagedSketch final : public Sketch {
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
     Q_PROPERTY(SketchPartList* partList READ partList CONSTANT)
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
+    Q_PROPERTY(bool panelDrawn READ panelDrawn NOTIFY panelDrawnChanged)
+    Q_PROPERTY(bool sceneShown READ sceneShown NOTIFY panelDrawnChanged)
     Q_PROPERTY(QVector3D cameraPosition READ cameraPosition NOTIFY framed)
     Q_PROPERTY(QQuaternion cameraRotation READ cameraRotation NOTIFY framed)
     Q_PROPERTY(double radius READ radius NOTIFY framed)
@@ -140,6 +142,7 @@ public:
     SketchRuntime* runtime() const override { return m_runtime.get(); }
     void setOnFirstPart(std::function<void()> callback) override { m_onFirstPart = std::move(callback); }
     bool isBuilding() const override { return m_building; }
+    // Once built and, when it files itself, filed in the library.
     void whenBuilt(std::function<void()> callback) override;
     bool isFinished() const override { return m_finished; }
     bool isClosed() const override { return m_closed; }
@@ -189,6 +192,14 @@ public:
     Q_INVOKABLE void setViewSize(double width, double height);
     // The panel's scene view, for pictures.
     Q_INVOKABLE void setView(QQuickItem* view);
+    // A new panel comes in three frames: Qt's render loop holds up the GUI
+    // thread for the whole first, which holds only the card's plain ground;
+    // the card's content joins in the second and the 3-D scene in the
+    // third, for whose synchronisations alone the GUI thread waits.
+    bool panelDrawn() const { return m_panelDrawn; }
+    bool sceneShown() const { return m_sceneShown; }
+    void setPanelDrawn(bool drawn);
+    void setSceneShown(bool shown);
     // The cut plane of a part (none far beyond everything).
     Q_INVOKABLE double cutZFor(QObject* part) const;
     Q_INVOKABLE void requestClose() { Q_EMIT closeRequested(); }
@@ -242,6 +253,7 @@ Q_SIGNALS:
     void closeRequested();
     void saveRequested();
     void animatingChanged();
+    void panelDrawnChanged();
 
 private:
     struct Node;
@@ -259,7 +271,9 @@ private:
     void scheduleReframe();
     void finalize();
     // Files the sketch with its picture, then runs what waited for the build.
-    QCoro::Task<> record(std::vector<std::function<void()>> after);
+    QCoro::Task<> record();
+    // Runs what waited for the build, and from now on what asks at once.
+    void runBuilt();
     void pose();
     void placeLabels();
     QMatrix4x4 rootMatrix() const;
@@ -286,6 +300,8 @@ private:
     bool m_finished = false;
     bool m_closed = false;
     bool m_recordsToLibrary = true;
+    bool m_panelDrawn = true;
+    bool m_sceneShown = true;
     bool m_labelsVisible = false;
     bool m_saved = false;
     bool m_hover = false;
