@@ -189,17 +189,9 @@ std::unique_ptr<BoardPanels::Entry> BoardPanels::makeEntry(const Board& board, c
         log(QStringLiteral("board: view failed (") + entry->panel->error().simplified() + u')');
     // A model board's frames are slow on a software renderer; the panel
     // comes in over its first frames (see BoardViewModel::panelDrawn).
-    auto* pacing = new FramePacing(*entry->panel);
-    QPointer<BoardViewModel> drawing(entry->view.get());
-    pacing->afterNextFrame([pacing, drawing] {
-        if (!drawing)
-            return;
-        drawing->setPanelDrawn(true);
-        pacing->afterNextFrame([drawing] {
-            if (drawing)
-                drawing->setLiveScenes(true);
-        });
-    });
+    BoardViewModel* drawing = entry->view.get();
+    (new FramePacing(*entry->panel))
+        ->comeIn(drawing, [drawing] { drawing->setPanelDrawn(true); }, [drawing] { drawing->setLiveScenes(true); });
     const QSizeF size = entry->panel->fittingSize();
     if (!size.isEmpty())
         entry->panel->resize(size.toSize());

@@ -1,6 +1,7 @@
 #include "kit/FramePacing.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QQuickWindow>
 
 #include <utility>
@@ -56,6 +57,20 @@ void FramePacing::afterNextFrame(std::function<void()> then)
     // No synchronisation runs while the GUI thread does.
     m_afterNext.push_back({std::move(then), m_syncs.load()});
     m_window.update();
+}
+
+void FramePacing::comeIn(QObject* owner, std::function<void()> first, std::function<void()> second)
+{
+    QPointer<QObject> alive(owner);
+    afterNextFrame([this, alive, first = std::move(first), second = std::move(second)]() mutable {
+        if (!alive)
+            return;
+        first();
+        afterNextFrame([alive, second = std::move(second)] {
+            if (alive)
+                second();
+        });
+    });
 }
 
 void FramePacing::swapped(quint64 frame)

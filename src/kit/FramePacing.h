@@ -33,6 +33,10 @@ public:
     // which it asks for: a frame synchronised after this call, not one
     // swapped before whose notice is still on its way.
     void afterNextFrame(std::function<void()> then);
+    // A new window comes in over its first frames: `first` runs after the
+    // next frame, `second` after the one after it; neither once `owner`,
+    // what they change, is gone.
+    void comeIn(QObject* owner, std::function<void()> first, std::function<void()> second);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

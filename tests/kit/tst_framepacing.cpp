@@ -63,6 +63,7 @@ private Q_SLOTS:
     void updatesHeldDuringAFrameComeAfterIt();
     void anExposeDuringAFrameWaitsForNothing();
     void aWaitIsForAFrameSynchronisedAfterIt();
+    void comingInStopsWhenItsOwnerGoes();
 
 private:
     struct Shown {
@@ -212,6 +213,37 @@ void TestFramePacing::aWaitIsForAFrameSynchronisedAfterIt()
     frame();
     QCoreApplication::sendPostedEvents(pacing, QEvent::MetaCall);
     QCOMPARE(ran, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+}
+
+// A window coming in changes its owner over two frames, and nothing once the
+// owner is gone, before the first frame or between the two.
+void TestFramePacing::comingInStopsWhenItsOwnerGoes()
+{
+    QQuickWindow window;
+    auto* pacing = new FramePacing(window);
+    const auto frame = [&window, pacing] {
+        Q_EMIT window.beforeSynchronizing();
+        Q_EMIT window.beforeRendering();
+        Q_EMIT window.frameSwapped();
+        QCoreApplication::sendPostedEvents(pacing, QEvent::MetaCall);
+    };
+    QStringList ran;
+    const auto comeIn = [&](QObject* owner, const QString& name) {
+        pacing->comeIn(owner, [&ran, name] { ran << name + QStringLiteral(" first"); },
+                       [&ran, name] { ran << name + QStringLiteral(" second"); });
+    };
+    auto kept = std::make_unique<QObject>();
+    auto goneBefore = std::make_unique<QObject>();
+    auto goneBetween = std::make_unique<QObject>();
+    comeIn(kept.get(), QStringLiteral("kept"));
+    comeIn(goneBefore.get(), QStringLiteral("gone before"));
+    comeIn(goneBetween.get(), QStringLiteral("gone between"));
+    goneBefore.reset();
+    frame();
+    goneBetween.reset();
+    frame();
+    QCOMPARE(ran, (QStringList{QStringLiteral("kept first"), QStringLiteral("gone between first"),
+                               QStringLiteral("kept second")}));
 }
 
 int main(int argc, char** argv)

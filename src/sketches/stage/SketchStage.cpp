@@ -149,17 +149,8 @@ Sketch* SketchStage::start(const QString& id, const QString& title, bool keep, c
     if (!entry->panel->error().isEmpty())
         diagnosticLog(QStringLiteral("sketch: view failed (") + entry->panel->error().simplified() + u')');
     // The panel comes in over its first frames (see StagedSketch::panelDrawn).
-    auto* pacing = new FramePacing(*entry->panel);
-    QPointer<StagedSketch> drawing(made);
-    pacing->afterNextFrame([pacing, drawing] {
-        if (!drawing)
-            return;
-        drawing->setPanelDrawn(true);
-        pacing->afterNextFrame([drawing] {
-            if (drawing)
-                drawing->setSceneShown(true);
-        });
-    });
+    (new FramePacing(*entry->panel))
+        ->comeIn(made, [made] { made->setPanelDrawn(true); }, [made] { made->setSceneShown(true); });
     entry->panel->resize(size.toSize());
     // The origin is the panel's bottom left, y-up.
     const QPointF topLeft = screens.toYDown(QPointF(origin->x(), origin->y() + size.height()));
