@@ -699,7 +699,7 @@ void TestComposition::theSetupInterviewAddsAPlansHelper()
     QVERIFY(page.canMakePlan());
     page.makePlan();
     QTRY_VERIFY_WITH_TIMEOUT(page.hasPlan(), 10000);
-    QCOMPARE(page.planButtonTitle(), QStringLiteral("Add Quill"));
+    QCOMPARE(page.planButtonTitle(), QStringLiteral("Add \u2068Quill\u2069"));
     page.addChosen();
     QCOMPARE(helpers->helpers().size(), before + 1);
     const Helper quill = helpers->helpers().last();
