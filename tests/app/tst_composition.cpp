@@ -706,7 +706,7 @@ void TestComposition::theSetupInterviewAddsAPlansHelper()
     QCOMPARE(quill.name, QStringLiteral("Quill"));
     QCOMPARE(quill.symbol, QStringLiteral("pencil"));
     QVERIFY(quill.pinned);
-    QCOMPARE(page.addedLead(), QStringLiteral("Added Quill."));
+    QCOMPARE(page.addedLead(), QStringLiteral("Added \u2068Quill\u2069."));
     QCOMPARE(tourHelperName(), QStringLiteral("Quill"));
     QVERIFY(Store::shared().settings().onboardingInterviewDone);
     QVERIFY(helpers->remove(quill.id));
