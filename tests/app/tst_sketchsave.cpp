@@ -100,7 +100,12 @@ void TestSketchSave::clickSave(SketchStage& stage, const QString& id, Companion&
                              60000);
     QQuickItem* save = saveButton();
     QSignalSpy asked(stage.staged(id), &StagedSketch::saveRequested);
-    test::clickItem(m_server, panel, save);
+    // A click that lands while the window manager still places the panel
+    // reaches no button; the user clicks again.
+    for (int tries = 0; tries < 10 && asked.isEmpty(); ++tries) {
+        test::clickItem(m_server, panel, save);
+        asked.wait(5000);
+    }
     QTRY_VERIFY2_WITH_TIMEOUT(stage.staged(id)->saved(), qPrintable(QStringLiteral("asked %1, bubble %2, panel %3,%4")
         .arg(asked.size()).arg(companion.bubble()->text()).arg(panel->x()).arg(panel->y())), 60000);
     QCOMPARE(companion.bubble()->text(), QStringLiteral("Saved to Vimsel Sketches."));
