@@ -311,7 +311,8 @@ void TestX11Hotkeys::aHeldKeyThatPassedStaysWithTheWindow()
         }
     };
     const auto guard = qScopeGuard(letGo);
-    QThread::msleep(1000);
+    // Busy as long as the other busy cases, well past the answer time.
+    QThread::msleep(1500);
     const auto escapes = [this] { return m_window->pressed.count(Qt::Key_Escape); };
     QTRY_VERIFY(escapes() > 0);
     const qsizetype caughtUp = escapes();
