@@ -9,13 +9,23 @@
 // Target: a ratio (time per character at 1,000,000 over that at 100,000) of
 // at most 2 for every text.
 //
-// Measured at load 28 to 39 on 15 cores, two runs: openers 1.54 and 1.07,
-// underscores 2.22 and 1.05, emphasis 2.89 and 1.56; the time per character
-// at 1,000,000 moved by up to four times between the runs (underscores 124
-// and 29 ns) while that at 100,000 stayed within 2. Unclosed links (2.82,
-// 2.37) and unclosed titles (2.87, 3.27) missed in both; their cause is not
-// found yet: the growth is far below the tenfold of a search to the end
-// from every mark.
+// Missed, measured on a quiet machine (load 3, 15 cores): unclosed links
+// 73 and 199 ns a character (2.72), unclosed titles 66 and 163 (2.46),
+// openers 2.90, underscores 3.16, emphasis 2.36; the others within 1.6.
+// Not a search to the end (that would be tenfold). Two costs that grow with
+// the memory a text needs rather than with the reading:
+// - Fresh pages. The token, delimiter and run lists of a 1,000,000-character
+//   text are each several megabytes, which malloc takes from the kernel
+//   anew for every read (and gives back after it), so every page is
+//   faulted in and zeroed; at 100,000 the lists fit in memory malloc keeps.
+//   With malloc told to keep its memory (MALLOC_MMAP_THRESHOLD_,
+//   MALLOC_TRIM_THRESHOLD_, MALLOC_TOP_PAD_ raised) openers read 0.98,
+//   underscores 1.12, emphasis 1.19 in the same run.
+// - The memos of a failed link: where each address, space run and title
+//   ends, kept by position in hash tables of about 200,000 entries at the
+//   longer length (some 5 MB, beyond the caches); their inserts, lookups
+//   and rehashes are about 9 % of the samples of a whole run (perf). With
+//   memory kept, unclosed links still read 2.13 and unclosed titles 2.71.
 
 #include "MedianTime.h"
 #include "ResultLine.h"

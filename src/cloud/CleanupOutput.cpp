@@ -1,6 +1,7 @@
 #include "cloud/CleanupOutput.h"
 
 #include "kit/Graphemes.h"
+#include "kit/NormalForm.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -71,7 +72,7 @@ QString cleanModelOutput(const QString& answer, const QString& dictated)
 QStringList promptWords(const QString& text)
 {
     // Canonically equal spellings ("é" as one or two code points) are one word.
-    QString lower = text.toLower().normalized(QString::NormalizationForm_C);
+    QString lower = NormalForm::of(text.toLower(), QString::NormalizationForm_C);
     lower.remove(QLatin1Char('.'));
     return Graphemes::words(lower, u'\'');
 }

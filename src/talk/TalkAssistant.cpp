@@ -2,6 +2,7 @@
 
 #include "kit/Graphemes.h"
 #include "kit/Latch.h"
+#include "kit/NormalForm.h"
 #include "speech/CancellationError.h"
 #include "speech/ConversationListener.h"
 #include "speech/DescribedError.h"
@@ -944,7 +945,7 @@ void TalkAssistant::runAgent(const QString& task, bool confirmRisky, AgentComple
     const bool extension = lastPoll && lastPoll->msecsTo(m_services.clock.now()) <= 30'000;
     if (extension) {
         const QString front = turns.frontAppID ? turns.frontAppID() : QString();
-        if (browsers.contains(front) || webTask.match(task.normalized(QString::NormalizationForm_C)).hasMatch()) {
+        if (browsers.contains(front) || webTask.match(NormalForm::of(task, QString::NormalizationForm_C)).hasMatch()) {
             m_lastAgentTask = task;
             call(turns.runBrowserAgent, task);
             return;

@@ -1,6 +1,7 @@
 #include "talk/TalkCommandGrammar.h"
 
 #include "kit/Graphemes.h"
+#include "kit/NormalForm.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -108,7 +109,7 @@ QString TalkCommandGrammar::jobTitle(const QString& brief)
 TalkCommandGrammar::Command TalkCommandGrammar::parse(const QString& heard)
 {
     const Patterns& re = patterns();
-    const QString words = heard.normalized(QString::NormalizationForm_C);
+    const QString words = NormalForm::of(heard, QString::NormalizationForm_C);
     const QString lower = words.toLower();
     Command command;
 
@@ -157,7 +158,7 @@ std::optional<TalkCommandGrammar::GuideCommand> TalkCommandGrammar::guideCommand
 {
     using Kind = GuideCommand::Kind;
     const Patterns& re = patterns();
-    const QString words = trimmedText(heard.normalized(QString::NormalizationForm_C));
+    const QString words = trimmedText(NormalForm::of(heard, QString::NormalizationForm_C));
     const LowerMap map = lowerWithOrigins(words);
     const QString t = trimmedText(map.lower);
     const qsizetype lead = trimmedRange(map.lower).first;

@@ -18,6 +18,9 @@
 #include "platform/overlay/X11OverlayShaping.h"
 
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QScreen>
@@ -28,6 +31,7 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <cmath>
 #include <cstdlib>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
@@ -88,6 +92,7 @@ private Q_SLOTS:
 private:
     void run(bool composited);
     void model(bool composited);
+    void wheel(bool composited);
 };
 
 void BoardsX11Test::run(bool composited)
@@ -169,6 +174,7 @@ void BoardsX11Test::run(bool composited)
     QCOMPARE(boards.openCount(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!closing || !closing->isVisible(), 5000);
     model(composited);
+    wheel(composited);
     if (composited)
         server->stopCompositor();
 }
@@ -240,6 +246,67 @@ void BoardsX11Test::model(bool composited)
     QVERIFY(modelShows());
     QPointer<QWindow> closing(panel);
     boards.close(QStringLiteral("m"));
+    QTRY_VERIFY_WITH_TIMEOUT(!closing || !closing->isVisible(), 5000);
+}
+
+// A real wheel over a board too tall for the screen scrolls its paper inside
+// the panel, to the end and back, and reaches no window beneath.
+void BoardsX11Test::wheel(bool composited)
+{
+    platform::X11OverlayShaping shaping;
+    QTRY_COMPARE_WITH_TIMEOUT(shaping.compositing(), composited, 10000);
+    test::BelowWindow below(belowColor);
+    below.setGeometry(0, 0, 1440, 900);
+    below.show();
+    QTRY_VERIFY(below.isExposed());
+    QQmlEngine engine;
+    BoardPanels::Services services;
+    services.engine = &engine;
+    services.shaping = &shaping;
+    BoardPanels boards(services);
+    QJsonArray items;
+    for (int i = 0; i < 12; ++i)
+        items.append(QJsonObject{{"text", QStringLiteral("Line %1 of the board, written in. ").arg(i).repeated(8)}});
+    const QJsonObject tall{{"id", "t"}, {"title", "Tall"}, {"items", items}};
+    QVERIFY(boards.show(QString::fromUtf8(QJsonDocument(tall).toJson(QJsonDocument::Compact)),
+                        QRectF(0, 0, 1440, 900), 1));
+    QWindow* panel = boards.panel(QStringLiteral("t"));
+    BoardViewModel* view = boards.view(QStringLiteral("t"));
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->opacity(), 1.0, 20000);
+    QVERIFY(!view->scrollBar().isEmpty());
+    const double hidden = std::ceil(view->panelHeight() * view->fit()) - panel->height();
+    QVERIFY(hidden > 0);
+
+    // Above the paper's top edge the window beneath shows until the paper
+    // scrolls over it.
+    QRect drawn;
+    for (const QRect& rect : view->drawnRegion())
+        drawn |= rect;
+    QVERIFY(drawn.top() > 4);
+    const QPoint origin = panel->position();
+    const QPoint aboveTop = origin + QPoint(drawn.left() + 24, drawn.top() / 2);
+    const QPoint onPaper = origin + drawn.center();
+    QTRY_VERIFY2_WITH_TIMEOUT(test::nearColor(test::screenPixel(aboveTop), belowColor, 24),
+                              qPrintable(test::screenPixel(aboveTop).name()), 5000);
+
+    const auto turn = [&](const char* button) {
+        xdotool({QStringLiteral("mousemove"), QString::number(onPaper.x()), QString::number(onPaper.y()),
+                 QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("60"),
+                 QStringLiteral("--delay"), QStringLiteral("5"), QString::fromLatin1(button)});
+    };
+    turn("5");
+    QTRY_COMPARE_WITH_TIMEOUT(view->scroll(), hidden, 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!test::nearColor(test::screenPixel(aboveTop), belowColor, 24),
+                              qPrintable(test::screenPixel(aboveTop).name()), 5000);
+    turn("4");
+    QTRY_COMPARE_WITH_TIMEOUT(view->scroll(), 0.0, 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(test::nearColor(test::screenPixel(aboveTop), belowColor, 24),
+                              qPrintable(test::screenPixel(aboveTop).name()), 5000);
+    QCOMPARE(below.presses, 0);
+
+    QPointer<QWindow> closing(panel);
+    boards.close(QStringLiteral("t"));
     QTRY_VERIFY_WITH_TIMEOUT(!closing || !closing->isVisible(), 5000);
 }
 
