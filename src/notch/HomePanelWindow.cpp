@@ -15,6 +15,7 @@
 #include <QScreen>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace vimsel {
 
@@ -40,23 +41,23 @@ HomeScreen homeScreen(const QScreen& screen)
 
 HomePanelWindow::HomePanelWindow(QQmlEngine& engine, HomePanelController& panel)
     : m_panel(panel)
-    , m_view(std::make_unique<HomeView>(panel, std::nullopt))
-    , m_narrowMeasure(std::make_unique<HomeView>(panel, false))
-    , m_wideMeasure(std::make_unique<HomeView>(panel, true))
-    , m_quick(std::make_unique<QuickSettingsModel>(panel))
+    , m_view(new HomeView(panel, std::nullopt))
+    , m_narrowMeasure(new HomeView(panel, false))
+    , m_wideMeasure(new HomeView(panel, true))
+    , m_quick(new QuickSettingsModel(panel))
 {
     new OverlayPresenter(*this, OverlayPresenter::Clicks::drawn);
     resize(480, 200);
     m_root = make(engine, QStringLiteral("HomePanelRoot.qml"),
-                  {{QStringLiteral("view"), QVariant::fromValue(m_view.get())},
+                  {{QStringLiteral("view"), QVariant::fromValue(m_view)},
                    {QStringLiteral("state"), QVariant::fromValue(&panel.state())},
                    {QStringLiteral("morph"), QVariant::fromValue(&panel.morph())},
-                   {QStringLiteral("quick"), QVariant::fromValue(m_quick.get())}});
+                   {QStringLiteral("quick"), QVariant::fromValue(m_quick)}});
     auto measure = [&](HomeView* view) {
         QQuickItem* item = make(engine, QStringLiteral("HomePanelContent.qml"),
                                 {{QStringLiteral("view"), QVariant::fromValue(view)},
                                  {QStringLiteral("state"), QVariant::fromValue(&panel.state())},
-                                 {QStringLiteral("quick"), QVariant::fromValue(m_quick.get())},
+                                 {QStringLiteral("quick"), QVariant::fromValue(m_quick)},
                                  {QStringLiteral("contentWidth"), 480.0}});
         if (item) {
             // Laid out like the shown copy, never drawn and never clicked.
@@ -66,8 +67,10 @@ HomePanelWindow::HomePanelWindow(QQmlEngine& engine, HomePanelController& panel)
         }
         return item;
     };
-    m_narrow = measure(m_narrowMeasure.get());
-    m_wide = measure(m_wideMeasure.get());
+    m_narrow = measure(m_narrowMeasure);
+    m_wide = measure(m_wideMeasure);
+    for (QObject* model : std::initializer_list<QObject*>{m_view, m_narrowMeasure, m_wideMeasure, m_quick})
+        model->setParent(contentItem());
     if (m_root)
         m_root->setSize(size());
     qGuiApp->installEventFilter(this);
@@ -76,9 +79,6 @@ HomePanelWindow::HomePanelWindow(QQmlEngine& engine, HomePanelController& panel)
 HomePanelWindow::~HomePanelWindow()
 {
     qGuiApp->removeEventFilter(this);
-    delete m_root;
-    delete m_narrow;
-    delete m_wide;
 }
 
 QQuickItem* HomePanelWindow::make(QQmlEngine& engine, const QString& file, const QVariantMap& properties)
@@ -101,6 +101,7 @@ QQuickItem* HomePanelWindow::make(QQmlEngine& engine, const QString& file, const
         return nullptr;
     }
     item->setParentItem(contentItem());
+    item->setParent(contentItem());
     return item;
 }
 
@@ -160,7 +161,7 @@ QList<HomeScreen> HomePanelWindow::screens()
 double HomePanelWindow::contentHeight(bool wide, double width)
 {
     QQuickItem* item = wide ? m_wide : m_narrow;
-    HomeView* view = wide ? m_wideMeasure.get() : m_narrowMeasure.get();
+    HomeView* view = wide ? m_wideMeasure : m_narrowMeasure;
     if (!item)
         return 0;
     item->setProperty("contentWidth", width);

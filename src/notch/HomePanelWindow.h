@@ -4,8 +4,6 @@
 
 #include <QQuickWindow>
 
-#include <memory>
-
 class QQmlEngine;
 class QQuickItem;
 
@@ -52,10 +50,13 @@ private:
     QQuickItem* make(QQmlEngine& engine, const QString& file, const QVariantMap& properties);
 
     HomePanelController& m_panel;
-    std::unique_ptr<HomeView> m_view;
-    std::unique_ptr<HomeView> m_narrowMeasure;
-    std::unique_ptr<HomeView> m_wideMeasure;
-    std::unique_ptr<QuickSettingsModel> m_quick;
+    // The content and the models it reads belong to the content item: they
+    // go once the window's render thread has let go of their nodes, the
+    // models after the items.
+    HomeView* m_view = nullptr;
+    HomeView* m_narrowMeasure = nullptr;
+    HomeView* m_wideMeasure = nullptr;
+    QuickSettingsModel* m_quick = nullptr;
     QQuickItem* m_root = nullptr;
     QQuickItem* m_narrow = nullptr;
     QQuickItem* m_wide = nullptr;

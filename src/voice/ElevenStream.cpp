@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <utility>
+
 namespace vimsel {
 
 ElevenStream::ElevenStream(QNetworkAccessManager& network, const CloudRequest& request, Chunk onChunk, Done onDone,
@@ -24,17 +26,32 @@ ElevenStream::ElevenStream(QNetworkAccessManager& network, const CloudRequest& r
 
 ElevenStream::~ElevenStream()
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
+    letGo();
 }
 
 void ElevenStream::cancel()
 {
-    if (m_reply && !m_reply->isFinished())
-        m_reply->abort();
+    if (m_done || !m_reply)
+        return;
+    m_done = true;
+    letGo();
+    QTimer::singleShot(0, this, [this] {
+        m_onDone(StreamError{StreamError::Kind::cancelled, 0, QStringLiteral("cancelled")});
+    });
+}
+
+// Stops the reply without hearing from it again: abort() emits finished at
+// once, on a reply already closed. A reply that already holds an error is
+// only deleted, which stops it too (abort() on it would set a second error).
+void ElevenStream::letGo()
+{
+    QNetworkReply* reply = std::exchange(m_reply, nullptr);
+    if (!reply)
+        return;
+    reply->disconnect(this);
+    if (!reply->isFinished() && reply->error() == QNetworkReply::NoError)
+        reply->abort();
+    reply->deleteLater();
 }
 
 void ElevenStream::readHead()

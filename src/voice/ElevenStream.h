@@ -39,6 +39,7 @@ private:
     void readHead();
     void readBody();
     void finished();
+    void letGo();
 
     QPointer<QNetworkReply> m_reply;
     Chunk m_onChunk;

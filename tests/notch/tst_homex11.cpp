@@ -1,8 +1,10 @@
 // The home panel on a real X server with a window manager: it peeks and
 // closes when the pointer leaves, a panel that stays closes on a click
 // outside and on Escape, a click on its transparent corner reaches the
-// window beneath, and a compositor starting leaves it in view.
+// window beneath, and a compositor starting leaves it in view. Torn down
+// while its render thread draws a frame, it keeps its content until then.
 
+#include "HeldFrame.h"
 #include "HomeFixture.h"
 #include "Prerequisite.h"
 #include "ScreenPixels.h"
@@ -12,6 +14,7 @@
 #include "kit/overlay/OverlayPresenter.h"
 
 #include "notch/HomePanelController.h"
+#include "notch/HomePanelWindow.h"
 #include "notch/NotchSurface.h"
 #include "platform/overlay/X11OverlayShaping.h"
 #include "platform/pointer/X11PointerWatch.h"
@@ -127,6 +130,7 @@ private Q_SLOTS:
     void stayingClosesOnEscape();
     void transparentCornerPassesClicks();
     void aCompositorStartingLeavesThePanelInView();
+    void goingWhileAFrameIsDrawn();
 
 private:
     bool open() const { return m_surface->home().wantsOpen(); }
@@ -287,9 +291,27 @@ void HomeX11Test::aCompositorStartingLeavesThePanelInView()
     QTRY_VERIFY_WITH_TIMEOUT(backdrop.keys > before, 3000);
 }
 
+// The panel torn down while its window's render thread draws a frame, as
+// at quit, keeps its content until that frame is done.
+void HomeX11Test::goingWhileAFrameIsDrawn()
+{
+    m_post.moveTo(720, 5);
+    m_surface->home().show(true, Page::Home);
+    auto* window = dynamic_cast<HomePanelWindow*>(m_surface->home().surface());
+    QVERIFY(window && window->content());
+    QTRY_VERIFY(window->isExposed());
+    test::HeldFrame frame(*window, *window->content());
+    QTRY_VERIFY_WITH_TIMEOUT(frame.held(), 30000);
+    m_surface.reset();
+    QVERIFY2(!frame.goneInFrame(), "the content went while a frame drew it");
+}
+
 int main(int argc, char** argv)
 {
-    return test::runOnPrivateDesktop<HomeX11Test, QGuiApplication>(argc, argv, {}, &server);
+    // As on most desktops: each window drawn on a render thread of its own.
+    qputenv("QSG_RENDER_LOOP", "threaded");
+    return test::runOnPrivateDesktop<HomeX11Test, QGuiApplication>(
+        argc, argv, test::DesktopOptions().withGraphicsStack(), &server);
 }
 
 #include "tst_homex11.moc"

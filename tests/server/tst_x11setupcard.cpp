@@ -1,8 +1,10 @@
 // The extension set-up card on a real X server, by the screen's pixels,
 // without a compositor and with one: beside the browser's window, cut to
 // its rounded shape (no black corners), on every desktop, never taking the
-// focus; green once the extension polls, gone 3 s later.
+// focus; green once the extension polls, gone 3 s later. Closed while its
+// render thread draws a frame, it keeps the card until that frame is done.
 
+#include "HeldFrame.h"
 #include "Prerequisite.h"
 #include "ScreenPixels.h"
 #include "PrivateDesktop.h"
@@ -161,11 +163,28 @@ private Q_SLOTS:
         QVERIFY(g_server->startCompositor());
         walkThrough(true);
     }
+
+    // A card window closed while its render thread draws a frame keeps the
+    // card until that frame is done.
+    void closedWhileAFrameIsDrawn()
+    {
+        auto window = std::make_unique<SetupCardWindow>(m_engine, *m_setup);
+        QVERIFY2(window->error().isEmpty(), qPrintable(window->error()));
+        window->orderFront();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
+        HeldFrame frame(*window, *window->card());
+        QTRY_VERIFY_WITH_TIMEOUT(frame.held(), 30000);
+        window.reset();
+        QVERIFY2(!frame.goneInFrame(), "the card went while a frame drew it");
+    }
 };
 
 int main(int argc, char** argv)
 {
-    return runOnPrivateDesktop<TestX11SetupCard, QGuiApplication>(argc, argv, {}, &g_server);
+    // As on most desktops: each window drawn on a render thread of its own.
+    qputenv("QSG_RENDER_LOOP", "threaded");
+    return runOnPrivateDesktop<TestX11SetupCard, QGuiApplication>(argc, argv, DesktopOptions().withGraphicsStack(),
+                                                                  &g_server);
 }
 
 #include "tst_x11setupcard.moc"

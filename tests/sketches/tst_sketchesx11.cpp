@@ -15,6 +15,7 @@
 #include "FakeClock.h"
 #include "FakeSketches.h"
 #include "BelowWindow.h"
+#include "HeldFrame.h"
 #include "Prerequisite.h"
 #include "PrivateDesktop.h"
 #include "XServer.h"
@@ -408,22 +409,11 @@ void SketchesX11Test::quittingWithAPanelShown()
     QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed() && !sketch->isBuilding() && staged->partCount() == 1, 30000);
 
     // The stage goes, as at quit, while the panel's render thread is in a
-    // frame: the frame is held until the card is deleted, or for a while
-    // when the window first stops its render thread.
-    QSemaphore inFrame;
-    QSemaphore cardGone;
-    std::atomic_bool hold{true};
-    connect(panel->card(), &QObject::destroyed, this, [&cardGone] { cardGone.release(); });
-    connect(panel, &QQuickWindow::beforeRendering, panel, [&] {
-        if (hold.exchange(false)) {
-            inFrame.release();
-            cardGone.tryAcquire(1, 2000);
-        }
-    }, Qt::DirectConnection);
-    panel->update();
-    QTRY_VERIFY_WITH_TIMEOUT(inFrame.available() == 1, 30000);
+    // frame: the card goes only once that frame is done.
+    test::HeldFrame frame(*panel, *panel->card());
+    QTRY_VERIFY_WITH_TIMEOUT(frame.held(), 30000);
     stage.reset();
-    QVERIFY(!hold);
+    QVERIFY2(!frame.goneInFrame(), "the card went while a frame drew it");
 }
 
 int main(int argc, char** argv)

@@ -7,6 +7,8 @@
 #include "voice/ElevenVoice.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -145,21 +147,60 @@ private Q_SLOTS:
         QVERIFY(lines[0].startsWith(QStringLiteral("voice: request failed: ")));
     }
 
-    void cancelEndsWithoutALogLine()
+    // A cancel ends the stream once, as cancelled, with nothing more handed
+    // on and not a word from Qt: before the answer, while its body comes,
+    // and as a refusal comes in (the reply holds its error, not yet finished).
+    void cancelEndsOnceAndQuietly_data()
     {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("before the answer") << QStringLiteral("before");
+        QTest::newRow("while the body comes") << QStringLiteral("body");
+        QTest::newRow("as a refusal comes in") << QStringLiteral("refusal");
+    }
+    void cancelEndsOnceAndQuietly()
+    {
+        QFETCH(QString, when);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         AccountPeer peer;
         QNetworkAccessManager network;
         AccountPeer::Reply reply;
-        reply.withHeader("Content-Type", "audio/mpeg");
-        reply.chunks = {{audioBytes(1'000), 0}, {audioBytes(1'000), 5'000}};
+        if (when == u"refusal") {
+            reply = AccountPeer::Reply::raw(500, "busy", "text/plain");
+        } else {
+            reply.withHeader("Content-Type", "audio/mpeg");
+            reply.chunks = {{audioBytes(1'000), 0}, {audioBytes(1'000), 5'000}};
+            if (when == u"before")
+                reply.withDelay(5'000);
+        }
         peer.on("POST", QStringLiteral("/v1/speak"), reply);
         test::LogTail log;
         Run run(network, speakRequest(peer));
-        QVERIFY(QTest::qWaitFor([&] { return !run.chunks.isEmpty(); }, 10'000));
-        run.stream->cancel();
+        bool cancelled = false;
+        qsizetype chunksAtCancel = 0;
+        const auto cancel = [&] {
+            chunksAtCancel = run.chunks.size();
+            run.stream->cancel();
+            cancelled = true;
+        };
+        if (when == u"refusal") {
+            const QList<QNetworkReply*> replies = network.findChildren<QNetworkReply*>();
+            QCOMPARE(replies.size(), 1);
+            connect(replies.first(), &QNetworkReply::errorOccurred, this, cancel);
+        } else if (when == u"body") {
+            QVERIFY(QTest::qWaitFor([&] { return !run.chunks.isEmpty(); }, 10'000));
+            cancel();
+        } else {
+            cancel();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(cancelled, 10'000);
         QVERIFY(!run.done.has_value()); // posted, not called from inside cancel()
         QVERIFY(run.wait());
+        QVERIFY(run.done->has_value());
         QCOMPARE((*run.done)->kind, StreamError::Kind::cancelled);
+        // What the reply still had to say reaches no one.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(run.chunks.size(), chunksAtCancel);
         QVERIFY(log.lines().isEmpty());
     }
 

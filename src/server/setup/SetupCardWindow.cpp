@@ -31,6 +31,9 @@ SetupCardWindow::SetupCardWindow(QQmlEngine& engine, ExtensionSetup& setup)
         return;
     }
     m_card->setParentItem(contentItem());
+    // The card goes with the window's own items, once the window's render
+    // thread has let go of their nodes.
+    m_card->setParent(contentItem());
     connect(m_card, &QQuickItem::implicitWidthChanged, this, &SetupCardWindow::fitToCard);
     connect(m_card, &QQuickItem::implicitHeightChanged, this, &SetupCardWindow::fitToCard);
     fitToCard();
@@ -38,7 +41,8 @@ SetupCardWindow::SetupCardWindow(QQmlEngine& engine, ExtensionSetup& setup)
 
 SetupCardWindow::~SetupCardWindow()
 {
-    delete m_card;
+    if (m_card)
+        disconnect(m_card, nullptr, this, nullptr);
 }
 
 void SetupCardWindow::orderFront()
