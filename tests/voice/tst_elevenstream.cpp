@@ -176,10 +176,12 @@ private Q_SLOTS:
         test::LogTail log;
         Run run(network, speakRequest(peer));
         bool cancelled = false;
+        bool doneInsideCancel = false;
         qsizetype chunksAtCancel = 0;
         const auto cancel = [&] {
             chunksAtCancel = run.chunks.size();
             run.stream->cancel();
+            doneInsideCancel = run.done.has_value();
             cancelled = true;
         };
         if (when == u"refusal") {
@@ -193,7 +195,7 @@ private Q_SLOTS:
             cancel();
         }
         QTRY_VERIFY_WITH_TIMEOUT(cancelled, 10'000);
-        QVERIFY(!run.done.has_value()); // posted, not called from inside cancel()
+        QVERIFY(!doneInsideCancel); // posted, not called from inside cancel()
         QVERIFY(run.wait());
         QVERIFY(run.done->has_value());
         QCOMPARE((*run.done)->kind, StreamError::Kind::cancelled);
