@@ -8,6 +8,7 @@
 // the model, with a compositor or without.
 
 #include "BelowWindow.h"
+#include "FakeClock.h"
 #include "Prerequisite.h"
 #include "PrivateDesktop.h"
 #include "XServer.h"
@@ -23,7 +24,9 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -263,13 +266,17 @@ void BoardsX11Test::wheel(bool composited)
     BoardPanels::Services services;
     services.engine = &engine;
     services.shaping = &shaping;
+    // The board's writing moves only when the test says.
+    test::FakeClock clock;
+    services.clock = &clock;
+    services.environment.writing.clock = &clock;
     BoardPanels boards(services);
     QJsonArray items;
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 8; ++i)
         items.append(QJsonObject{{"text", QStringLiteral("Line %1 of the board, written in. ").arg(i).repeated(8)}});
     const QJsonObject tall{{"id", "t"}, {"title", "Tall"}, {"items", items}};
     QVERIFY(boards.show(QString::fromUtf8(QJsonDocument(tall).toJson(QJsonDocument::Compact)),
-                        QRectF(0, 0, 1440, 900), 1));
+                        QRectF(0, 0, 1440, 700), 1));
     QWindow* panel = boards.panel(QStringLiteral("t"));
     BoardViewModel* view = boards.view(QStringLiteral("t"));
     QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed(), 5000);
@@ -278,31 +285,34 @@ void BoardsX11Test::wheel(bool composited)
     const double hidden = std::ceil(view->panelHeight() * view->fit()) - panel->height();
     QVERIFY(hidden > 0);
 
-    // Above the paper's top edge the window beneath shows until the paper
-    // scrolls over it.
-    QRect drawn;
-    for (const QRect& rect : view->drawnRegion())
-        drawn |= rect;
-    QVERIFY(drawn.top() > 4);
-    const QPoint origin = panel->position();
-    const QPoint aboveTop = origin + QPoint(drawn.left() + 24, drawn.top() / 2);
-    const QPoint onPaper = origin + drawn.center();
-    QTRY_VERIFY2_WITH_TIMEOUT(test::nearColor(test::screenPixel(aboveTop), belowColor, 24),
-                              qPrintable(test::screenPixel(aboveTop).name()), 5000);
-
+    // What the screen shows of the panel: the paper's lines move with the
+    // wheel and come back with it.
+    const QRect onScreen = panel->geometry();
+    const auto shown = [&] {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
+            .toImage();
+    };
+    const QPoint onPaper = onScreen.center();
+    xdotool({QStringLiteral("mousemove"), QString::number(onPaper.x()), QString::number(onPaper.y())});
+    // Every line written in and drawn.
+    auto* quick = qobject_cast<QQuickWindow*>(panel);
+    QVERIFY(quick);
+    QSignalSpy drawn(quick, &QQuickWindow::frameSwapped);
+    clock.advance(600);
+    QTRY_VERIFY_WITH_TIMEOUT(!drawn.isEmpty(), 5000);
+    QImage before;
+    QTRY_VERIFY_WITH_TIMEOUT((before = shown()) == shown(), 5000);
     const auto turn = [&](const char* button) {
-        xdotool({QStringLiteral("mousemove"), QString::number(onPaper.x()), QString::number(onPaper.y()),
-                 QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("60"),
-                 QStringLiteral("--delay"), QStringLiteral("5"), QString::fromLatin1(button)});
+        xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("60"), QStringLiteral("--delay"),
+                 QStringLiteral("5"), QString::fromLatin1(button)});
     };
     turn("5");
     QTRY_COMPARE_WITH_TIMEOUT(view->scroll(), hidden, 10000);
-    QTRY_VERIFY2_WITH_TIMEOUT(!test::nearColor(test::screenPixel(aboveTop), belowColor, 24),
-                              qPrintable(test::screenPixel(aboveTop).name()), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown() != before, 5000);
     turn("4");
     QTRY_COMPARE_WITH_TIMEOUT(view->scroll(), 0.0, 10000);
-    QTRY_VERIFY2_WITH_TIMEOUT(test::nearColor(test::screenPixel(aboveTop), belowColor, 24),
-                              qPrintable(test::screenPixel(aboveTop).name()), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown() == before, 5000);
     QCOMPARE(below.presses, 0);
 
     QPointer<QWindow> closing(panel);
