@@ -343,7 +343,9 @@ void BoardPanels::reshape(Entry& entry)
 {
     const bool composited = !m_services.shaping || m_services.shaping->compositing();
     entry.view->setComposited(composited);
-    if (!m_services.shaping || !entry.panel->isVisible())
+    // Set before the window maps too, so that it never covers, even once,
+    // what its shape leaves out.
+    if (!m_services.shaping || !entry.panel->handle())
         return;
     const QList<QRect> drawn = entry.view->drawnRegion();
     m_services.shaping->setInputRegion(entry.panel->winId(), drawn);

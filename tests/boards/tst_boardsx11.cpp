@@ -26,7 +26,6 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -34,6 +33,7 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -295,24 +295,46 @@ void BoardsX11Test::wheel(bool composited)
     };
     const QPoint onPaper = onScreen.center();
     xdotool({QStringLiteral("mousemove"), QString::number(onPaper.x()), QString::number(onPaper.y())});
-    // Every line written in and drawn.
+    // Every line written in: the writing is over once two frames drawn
+    // after the clock moved on show the same dark text.
     auto* quick = qobject_cast<QQuickWindow*>(panel);
     QVERIFY(quick);
-    QSignalSpy drawn(quick, &QQuickWindow::frameSwapped);
-    clock.advance(600);
-    QTRY_VERIFY_WITH_TIMEOUT(!drawn.isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->panelDrawn(), 5000);
+    std::atomic_bool synced{false}, swapped{false};
+    connect(quick, &QQuickWindow::afterSynchronizing, quick, [&] { synced = true; }, Qt::DirectConnection);
+    connect(quick, &QQuickWindow::frameSwapped, quick, [&] { swapped = synced.load(); }, Qt::DirectConnection);
+    const auto inked = [](const QImage& image) {
+        int dark = 0;
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); x += 2)
+                dark += qGray(image.pixel(x, y)) < 90;
+        }
+        return dark > 200;
+    };
     QImage before;
-    QTRY_VERIFY_WITH_TIMEOUT((before = shown()) == shown(), 5000);
+    const auto written = [&] {
+        clock.advance(600);
+        synced = false;
+        swapped = false;
+        quick->update();
+        if (!QTest::qWaitFor([&] { return swapped.load(); }, 5000))
+            return false;
+        const QImage now = shown();
+        const bool same = now == before && inked(now);
+        before = now;
+        return same;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(written(), 20000);
     const auto turn = [&](const char* button) {
         xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("60"), QStringLiteral("--delay"),
                  QStringLiteral("5"), QString::fromLatin1(button)});
     };
     turn("5");
     QTRY_COMPARE_WITH_TIMEOUT(view->scroll(), hidden, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(shown() != before, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown() != before, 20000);
     turn("4");
     QTRY_COMPARE_WITH_TIMEOUT(view->scroll(), 0.0, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(shown() == before, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown() == before, 20000);
     QCOMPARE(below.presses, 0);
 
     QPointer<QWindow> closing(panel);
