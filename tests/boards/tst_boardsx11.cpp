@@ -94,8 +94,9 @@ private Q_SLOTS:
 
 private:
     void run(bool composited);
-    void model(bool composited);
-    void wheel(bool composited);
+    // Each on the display `run` set up, over its window beneath.
+    void model(bool composited, platform::X11OverlayShaping& shaping);
+    void wheel(platform::X11OverlayShaping& shaping, test::BelowWindow& below);
 };
 
 void BoardsX11Test::run(bool composited)
@@ -176,20 +177,14 @@ void BoardsX11Test::run(bool composited)
     boards.close(QStringLiteral("x"));
     QCOMPARE(boards.openCount(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!closing || !closing->isVisible(), 5000);
-    model(composited);
-    wheel(composited);
+    model(composited, shaping);
+    wheel(shaping, below);
     if (composited)
         server->stopCompositor();
 }
 
-void BoardsX11Test::model(bool composited)
+void BoardsX11Test::model(bool composited, platform::X11OverlayShaping& shaping)
 {
-    platform::X11OverlayShaping shaping;
-    QTRY_COMPARE_WITH_TIMEOUT(shaping.compositing(), composited, 10000);
-    test::BelowWindow below(belowColor);
-    below.setGeometry(0, 0, 1440, 900);
-    below.show();
-    QTRY_VERIFY(below.isExposed());
     QQmlEngine engine;
     BoardPanels::Services services;
     services.engine = &engine;
@@ -254,14 +249,9 @@ void BoardsX11Test::model(bool composited)
 
 // A real wheel over a board too tall for the screen scrolls its paper inside
 // the panel, to the end and back, and reaches no window beneath.
-void BoardsX11Test::wheel(bool composited)
+void BoardsX11Test::wheel(platform::X11OverlayShaping& shaping, test::BelowWindow& below)
 {
-    platform::X11OverlayShaping shaping;
-    QTRY_COMPARE_WITH_TIMEOUT(shaping.compositing(), composited, 10000);
-    test::BelowWindow below(belowColor);
-    below.setGeometry(0, 0, 1440, 900);
-    below.show();
-    QTRY_VERIFY(below.isExposed());
+    const int presses = below.presses;
     QQmlEngine engine;
     BoardPanels::Services services;
     services.engine = &engine;
@@ -335,7 +325,7 @@ void BoardsX11Test::wheel(bool composited)
     turn("4");
     QTRY_COMPARE_WITH_TIMEOUT(view->scroll(), 0.0, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(shown() == before, 20000);
-    QCOMPARE(below.presses, 0);
+    QCOMPARE(below.presses, presses);
 
     QPointer<QWindow> closing(panel);
     boards.close(QStringLiteral("t"));
