@@ -200,9 +200,10 @@ private Q_SLOTS:
         QCOMPARE(OfficeText::resolve(QStringLiteral(".\\x\\y.xml"), QStringLiteral("ppt")).value_or(QString()),
                  QStringLiteral("ppt/x/y.xml"));
         QVERIFY(!OfficeText::resolve(QStringLiteral("../../../etc/passwd"), QStringLiteral("ppt/slides")));
-        QCOMPARE(OfficeText::localName(QStringLiteral("w:p")), QStringLiteral("p"));
-        QCOMPARE(OfficeText::localName(QStringLiteral("p")), QStringLiteral("p"));
-        QCOMPARE(OfficeText::localName(QStringLiteral(":")), QStringLiteral(":"));
+        QCOMPARE(OfficeText::localName(u"w:p").toString(), QStringLiteral("p"));
+        QCOMPARE(OfficeText::localName(u"p").toString(), QStringLiteral("p"));
+        QCOMPARE(OfficeText::localName(u"a:b:").toString(), QStringLiteral("b"));
+        QCOMPARE(OfficeText::localName(u":").toString(), QStringLiteral(":"));
     }
 };
 

@@ -40,7 +40,8 @@ public:
     static std::optional<QString> resolve(const QString& target, const QString& base);
     // `text` cut to `limit` characters, ending with the marker when cut.
     static QString capped(const QString& text, int limit);
-    static QString localName(const QString& name);
+    // The part of a qualified name after its prefix: "w:p" gives "p".
+    static QStringView localName(QStringView name);
     static std::optional<QString> attribute(const QString& name, const QXmlStreamAttributes& attributes);
     // The zero-based column of a cell reference ("B7" gives 1); none past
     // the last column a sheet can have.
