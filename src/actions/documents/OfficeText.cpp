@@ -21,10 +21,12 @@ namespace {
 
 // The text one document may gather, in UTF-16 units, shared by all its
 // parts. Text is counted as it is gathered, before any trimming, so no
-// buffer can grow past what is left.
+// buffer can grow past what is left. It is spent too once the lines kept
+// for the text hold more characters than the text may have: what follows
+// them is cut off anyway.
 class OutputBudget {
 public:
-    explicit OutputBudget(qint64 units) : m_left(units) {}
+    OutputBudget(qint64 units, qint64 characters) : m_left(units), m_characters(characters) {}
 
     bool spent() const { return m_left <= 0; }
     qint64 left() const { return std::max<qint64>(0, m_left); }
@@ -43,12 +45,21 @@ public:
     }
     // Structure around the text: separators, headings' marks.
     void spend(qint64 units) { m_left -= units; }
+    // A line that goes into the text as it is, after the lines kept before.
+    void keep(const QString& line)
+    {
+        m_kept += Graphemes::count(line);
+        if (m_kept > m_characters)
+            m_left = -1;
+    }
 
 private:
     // Text that did not fit spends the budget for good.
     void take(qint64 taken, qint64 wanted) { m_left = taken < wanted ? -1 : m_left - taken; }
 
     qint64 m_left;
+    const qint64 m_characters;
+    qint64 m_kept = 0;
 };
 
 // Unreadable: nested too deep or with more attributes than any office program
@@ -316,9 +327,11 @@ struct BodyLines {
             return;
         lines.append(row);
         budget.spend(1);
+        budget.keep(row);
         for (qint64 copy = 1; copy < rowRepeat && !budget.spent(); ++copy) {
             lines.append(row);
             budget.spend(row.size() + 1);
+            budget.keep(row);
         }
     }
     // What a stopped pass was in the middle of.
@@ -342,7 +355,12 @@ struct BodyLines {
         else if (listItem)
             line = QStringLiteral("\u2022 ") + text;
         budget.spend(line.size() - text.size() + 1);
-        (tableDepth < 1 ? lines : cellParts).append(line);
+        if (tableDepth > 0) {
+            cellParts.append(line);
+            return;
+        }
+        lines.append(line);
+        budget.keep(line);
     }
 };
 
@@ -581,6 +599,7 @@ std::optional<QStringList> worksheetRows(const QByteArray& bytes, const SharedSt
         if (!line.isEmpty()) {
             rows.append(line);
             budget.spend(1);
+            budget.keep(line);
         }
     };
     XmlEvents events;
@@ -854,7 +873,7 @@ std::optional<QString> OfficeText::text(const QString& path, int limit)
     if (!archive)
         return std::nullopt;
     qint64 bytesLeft = extractionBudget;
-    OutputBudget budget(qint64(limit) * outputUnitsPerCharacter);
+    OutputBudget budget(qint64(limit) * outputUnitsPerCharacter, limit);
     std::optional<QString> text;
     if (ext == QLatin1String("xlsx"))
         text = xlsxText(*archive, bytesLeft, budget);

@@ -12,7 +12,7 @@ namespace vimsel {
 // per sheet or slide. Every step is bounded: bytes extracted per file, the
 // nesting and attributes of each part, sheets, rows and slides, and the text
 // gathered, which one output budget for the whole document stops as it
-// grows. Blocking; call it off the main thread. It keeps no state, so
+// grows or once the lines kept hold more characters than the limit. Blocking; call it off the main thread. It keeps no state, so
 // several files may be read at once.
 class OfficeText {
 public:
