@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -86,19 +87,29 @@ constexpr qint64 attributeWorkLimit = qint64(1) << 26;
 // element.
 class AttributeWork {
 public:
-    // False once the bytes so far hold more work than the limit.
+    // False once the bytes so far hold more work than the limit. Text and
+    // quoted values are skipped whole, to the next '<' or closing quote.
     bool add(QByteArrayView bytes)
     {
-        for (const char c : bytes) {
-            if (m_quote) {
-                if (c == m_quote)
+        const char* at = bytes.data();
+        const char* const end = at + bytes.size();
+        while (at < end) {
+            if (m_quote || !m_inTag) {
+                const char wanted = m_quote ? m_quote : '<';
+                const auto* found = static_cast<const char*>(std::memchr(at, wanted, std::size_t(end - at)));
+                if (!found)
+                    return true;
+                at = found + 1;
+                if (m_quote) {
                     m_quote = 0;
-            } else if (!m_inTag) {
-                if (c == '<') {
+                } else {
                     m_inTag = true;
                     m_inElement = 0;
                 }
-            } else if (c == '"' || c == '\'') {
+                continue;
+            }
+            const char c = *at++;
+            if (c == '"' || c == '\'') {
                 m_quote = c;
                 m_work += 2 * m_inElement + 1;
                 ++m_inElement;
