@@ -6,6 +6,14 @@
 // Then crafted files beside plain ones that give as much text: a workbook
 // with cells in the first and last column of every row, and an OpenDocument
 // of 800,000 runs of 1,000 blanks; time and peak memory (target <= 2.0).
+//
+// Ours stays a little above the bare readers on the docx and the xlsx
+// (ratios 1.06-1.14 and 0.99-1.04 over runs at load 10-20), for checks the
+// floor goes without. perf over ours on the docx: 6% of its time counts
+// characters (its limit is in characters, the floor's in UTF-16 units),
+// 10% is the per-element callbacks its one parser shares among the
+// formats, 3% is the check of the attributes' work; on the xlsx, 3% looks
+// cells' attributes up by local name.
 
 #include "actions/documents/OfficeText.h"
 #include "actions/documents/PdfText.h"
