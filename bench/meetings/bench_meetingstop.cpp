@@ -1,8 +1,15 @@
 // Stopping a meeting after ten minutes of two-sided read speech (the
 // LibriVox clips of pocketsphinx-testdata, looped, fed half again faster
-// than real time): from stop() to the stored meeting, beside the
-// recogniser finishing the same last chunk alone. Prints both and their
-// ratio (target <= 1.20) in the shared result line.
+// than real time), as the user meets it: the recogniser has caught up
+// with everything before the last clip, the last clip is fed at the same
+// pace, and stop is pressed with its last buffer, while the recognisers
+// still work through it; timed from stop() to the meeting's file on disk.
+// The floor does the same work with bare parts: two PocketSphinx decoders
+// with the same model and passes, run as ours runs them (blocks, voice
+// detector, guesses), fed the same clip at the same pace, timed from the
+// last buffer to both decoders' words out and the same meetings file
+// encoded and written as the store writes it. Prints both and their ratio
+// (target <= 1.20).
 
 #include "BenchMain.h"
 #include "ResultLine.h"
@@ -17,11 +24,21 @@
 #include "meetings/MeetingSnapshots.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
 #include "speech/AudioBuffer.h"
-#include "speech/RecognizerSegmentStream.h"
+#include "store/SafeFileWriter.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
 
+#include <pocketsphinx.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 using namespace vimsel;
 
@@ -38,6 +55,9 @@ std::vector<std::int16_t> g_tail;
 std::vector<std::int16_t> g_lastChunk;
 std::vector<double> g_stops;
 std::vector<double> g_alone;
+// What ours wrote, for the floor to encode and write again.
+QJsonArray g_storedMeetings;
+constexpr std::size_t bufferSamples = 8000;
 
 class Microphone final : public MeetingMicrophone {
 public:
@@ -103,21 +123,25 @@ void BM_StopAfterTenMinutes(benchmark::State& state)
         services.makeMicrophone = [] { return std::make_unique<Microphone>(); };
         LiveMeetingRecorder recorder(services);
         test::runTask(recorder.start(std::nullopt, false));
-        // Ten minutes of each side.
+        // Ten minutes of each side, at the pace given from `wall`'s start.
         const std::size_t total = std::size_t(meetingSeconds * 16000);
+        const std::size_t lastClipAt = total - g_lastChunk.size();
         QElapsedTimer wall;
         wall.start();
-        for (std::size_t at = 0; at < total; at += 8000) {
-            const AudioBuffer buffer = slice(at, std::min<std::size_t>(8000, total - at), total);
-            Microphone::block(buffer);
-            tap.play(stereoFloat(buffer), {16000, 2});
-            const double fed = double(at + 8000) / 16000;
-            while (double(wall.elapsed()) / 1000.0 < fed / speedUp)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        // Everything but the open chunks is recognised before the stop: on a
-        // loaded machine the recogniser falls behind the feed and catches up
-        // here, however long that takes.
+        const auto feed = [&](std::size_t from, std::size_t to) {
+            for (std::size_t at = from; at < to; at += bufferSamples) {
+                const AudioBuffer buffer = slice(at, std::min<std::size_t>(bufferSamples, to - at), total);
+                Microphone::block(buffer);
+                tap.play(stereoFloat(buffer), {16000, 2});
+                const double fed = double(std::min(at + bufferSamples, to) - from) / 16000;
+                while (double(wall.elapsed()) / 1000.0 < fed / speedUp)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            }
+        };
+        feed(0, lastClipAt);
+        // Everything before the last clip is recognised first: on a loaded
+        // machine the recogniser falls behind the feed and catches up here,
+        // however long that takes.
         int seen = -1;
         while (seen != int(recorder.liveSegments().size())) {
             seen = int(recorder.liveSegments().size());
@@ -127,34 +151,180 @@ void BM_StopAfterTenMinutes(benchmark::State& state)
             while (quiet.elapsed() < 8000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         }
+        wall.restart();
+        feed(lastClipAt, total);
         QElapsedTimer timer;
         timer.start();
         test::runTask(recorder.stop());
+        store->flush();
         g_stops.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (store->meetings().isEmpty())
             state.SkipWithError("no meeting was stored");
+        g_storedMeetings = QJsonDocument::fromJson(data.read(QStringLiteral("meetings.json"))).array();
     }
 }
 BENCHMARK(BM_StopAfterTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-void BM_LastChunkAlone(benchmark::State& state)
+// A bare decoder on a thread of its own, run as ours runs it: the audio
+// decoded as it comes, the voice detector read after each block of the
+// library's continuous example, a guess every quarter second of speech, a
+// phrase ended where the detector hears a pause, the last at the audio's end.
+class BareSide {
+public:
+    BareSide()
+    {
+        const char* model = "/usr/share/pocketsphinx/model/en-us/";
+        const std::string hmm = std::string(model) + "en-us";
+        const std::string lm = std::string(model) + "en-us.lm.bin";
+        const std::string dict = std::string(model) + "cmudict-en-us.dict";
+        cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm", lm.c_str(), "-dict",
+                                       dict.c_str(), "-logfn", "/dev/null", nullptr);
+        m_decoder = config ? ps_init(config) : nullptr;
+        if (config)
+            cmd_ln_free_r(config);
+    }
+    ~BareSide() { ps_free(m_decoder); }
+
+    bool loaded() const { return m_decoder != nullptr; }
+
+    void start()
+    {
+        m_words = QJsonArray();
+        m_ended = false;
+        m_thread = std::thread([this] { run(); });
+    }
+    void append(const std::int16_t* samples, std::size_t count)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_queue.emplace_back(samples, samples + count);
+        m_wake.notify_one();
+    }
+    // Ends the audio and waits for the last phrase's words.
+    QJsonArray finish()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ended = true;
+            m_wake.notify_one();
+        }
+        m_thread.join();
+        return m_words;
+    }
+
+private:
+    static constexpr std::size_t blockSamples = 2048;
+    static constexpr std::size_t guessSamples = 4000;
+
+    void run()
+    {
+        ps_start_stream(m_decoder);
+        ps_start_utt(m_decoder);
+        m_inUtterance = false;
+        std::size_t inBlock = 0;
+        for (;;) {
+            std::vector<std::int16_t> audio;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_ended || !m_queue.empty(); });
+                if (m_queue.empty())
+                    break;
+                audio = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            for (std::size_t at = 0; at < audio.size();) {
+                const std::size_t piece = std::min(audio.size() - at, blockSamples - inBlock);
+                ps_process_raw(m_decoder, audio.data() + at, piece, FALSE, FALSE);
+                at += piece;
+                inBlock += piece;
+                if (inBlock == blockSamples) {
+                    inBlock = 0;
+                    readDetector(blockSamples);
+                }
+            }
+        }
+        if (inBlock > 0)
+            readDetector(inBlock);
+        if (m_inUtterance)
+            endPhrase();
+        else
+            ps_end_utt(m_decoder);
+    }
+    void readDetector(std::size_t count)
+    {
+        const bool inSpeech = ps_get_in_speech(m_decoder);
+        if (inSpeech && !m_inUtterance) {
+            m_inUtterance = true;
+            m_sinceGuess = 0;
+        }
+        if (!inSpeech && m_inUtterance) {
+            endPhrase();
+            ps_start_utt(m_decoder);
+            m_inUtterance = false;
+            return;
+        }
+        if (m_inUtterance && (m_sinceGuess += count) >= guessSamples) {
+            m_sinceGuess = 0;
+            ps_get_hyp(m_decoder, nullptr);
+        }
+    }
+    void endPhrase()
+    {
+        ps_end_utt(m_decoder);
+        ps_get_hyp(m_decoder, nullptr);
+        for (ps_seg_t* seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) {
+            int start = 0;
+            int end = 0;
+            ps_seg_frames(seg, &start, &end);
+            m_words.append(QJsonArray{QString::fromUtf8(ps_seg_word(seg)), start, end});
+        }
+    }
+
+    ps_decoder_t* m_decoder = nullptr;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::vector<std::int16_t>> m_queue;
+    bool m_ended = false;
+    // The decoding thread's own.
+    bool m_inUtterance = false;
+    std::size_t m_sinceGuess = 0;
+    QJsonArray m_words;
+};
+
+void BM_LastClipBare(benchmark::State& state)
 {
-    platform::PocketSphinxRecognitionService speech;
+    BareSide mine;
+    BareSide theirs;
+    if (!mine.loaded() || !theirs.loaded()) {
+        state.SkipWithError("the speech model could not be loaded");
+        return;
+    }
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("meetings.json"));
     for (auto _ : state) {
-        RecognizerSegmentStream stream(speech, QStringLiteral("You"), QStringLiteral("en-US"), nullptr);
-        for (std::size_t at = 0; at < g_lastChunk.size(); at += 8000) {
-            const std::size_t count = std::min<std::size_t>(8000, g_lastChunk.size() - at);
-            AudioBuffer buffer(mono16k, qsizetype(count));
-            std::copy_n(g_lastChunk.begin() + std::ptrdiff_t(at), count, buffer.mutableSamples<std::int16_t>(0));
-            stream.append(buffer);
+        mine.start();
+        theirs.start();
+        const auto began = std::chrono::steady_clock::now();
+        for (std::size_t at = 0; at < g_lastChunk.size(); at += bufferSamples) {
+            const std::size_t count = std::min(bufferSamples, g_lastChunk.size() - at);
+            mine.append(g_lastChunk.data() + at, count);
+            theirs.append(g_lastChunk.data() + at, count);
+            std::this_thread::sleep_until(began + std::chrono::duration<double>(double(at + count) / 16000 / speedUp));
         }
         QElapsedTimer timer;
         timer.start();
-        test::runTask(stream.finish());
+        const QJsonArray words = mine.finish();
+        const QJsonArray others = theirs.finish();
+        // Ours wrote these words among the rest of the meeting.
+        const QJsonArray meetings = g_storedMeetings.isEmpty() ? QJsonArray{words, others} : g_storedMeetings;
+        if (!SafeFileWriter::write(file, QJsonDocument(meetings).toJson(QJsonDocument::Compact)))
+            state.SkipWithError("the file was not written");
         g_alone.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (words.isEmpty() || others.isEmpty())
+            state.SkipWithError("the bare decoders heard nothing");
     }
 }
-BENCHMARK(BM_LastChunkAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_LastClipBare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 
@@ -167,7 +337,7 @@ int main(int argc, char** argv)
     return bench::runBenchmarks(argc, argv, [] {
         const double stop = bench::median(g_stops);
         const double alone = bench::median(g_alone);
-        bench::printResult("meeting stop after ten minutes beside the last chunk alone", stop, alone,
+        bench::printResult("meeting stop after ten minutes beside bare decoders and the file", stop, alone,
                            bench::Target::ratio(1.2));
     });
 }

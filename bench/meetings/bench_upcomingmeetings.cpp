@@ -1,8 +1,11 @@
 // The upcoming meetings of a calendar with 2,000 events in the next 16
-// hours, read through the desktop's calendar service in a private session:
-// CalendarMeetings::upcomingMeetings beside a bare
-// e_cal_client_generate_instances_sync over the same hours. Prints both
-// times and their ratio (target <= 1.3).
+// hours, read fresh through the desktop's calendar service in a private
+// session: CalendarMeetings::upcomingMeetings over a calendar connected
+// anew (its first read fetches every event and expands them) beside a bare
+// e_cal_client_generate_instances_sync over the same hours on a client
+// connected anew, which also asks the service for the events each time.
+// The connections are made before the clock starts; the two are timed in
+// turn. Prints both times and their ratio (target <= 1.3).
 
 #include "AwaitTask.h"
 #include "ResultLine.h"
@@ -59,7 +62,9 @@ gboolean countInstance(ICalComponent*, ICalTime*, ICalTime*, gpointer count, GCa
     return TRUE;
 }
 
-void BM_BareGenerateInstances(benchmark::State& state)
+// One bare read: the registry and the built-in calendar connected, then
+// only generate_instances timed.
+bool bareRead()
 {
     GError* failure = nullptr;
     ESourceRegistry* registry = e_source_registry_new_sync(nullptr, &failure);
@@ -67,11 +72,9 @@ void BM_BareGenerateInstances(benchmark::State& state)
     ECalClient* client = source ? E_CAL_CLIENT(e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS,
                                                                          30, nullptr, &failure))
                                 : nullptr;
-    if (!client) {
-        state.SkipWithError("the calendar did not connect");
-        return;
-    }
-    for (auto _ : state) {
+    if (failure)
+        g_error_free(failure);
+    if (client) {
         QElapsedTimer timer;
         timer.start();
         qsizetype count = 0;
@@ -80,42 +83,63 @@ void BM_BareGenerateInstances(benchmark::State& state)
                                              &countInstance, &count);
         g_theirs.push_back(double(timer.nsecsElapsed()) / 1e9);
         g_found = count;
+        g_object_unref(client);
     }
-    g_object_unref(client);
-    g_object_unref(source);
-    g_object_unref(registry);
+    if (source)
+        g_object_unref(source);
+    if (registry)
+        g_object_unref(registry);
+    return client != nullptr;
 }
-BENCHMARK(BM_BareGenerateInstances)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-void BM_UpcomingMeetings(benchmark::State& state)
+// One read of ours on a calendar connected anew; false when the calendar
+// did not connect or was not read whole.
+bool ourRead(Store& store)
 {
     platform::EdsCalendar calendar;
     const QDeadlineTimer ready(60000);
     while (!calendar.canRead() && !ready.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    CalendarMeetings meetings(store, calendar, [] { return g_now; });
+    QElapsedTimer timer;
+    timer.start();
+    const QList<UpcomingMeeting> ahead = test::awaitTask(meetings.upcomingMeetings(hours * 3600));
+    g_ours.push_back(double(timer.nsecsElapsed()) / 1e9);
+    return ahead.size() == CalendarMeetings::mostMeetings;
+}
+
+void BM_FreshReadsInTurn(benchmark::State& state)
+{
     test::StoreFixture data;
     std::unique_ptr<Store> store = data.open();
     Settings settings = store->settings();
     settings.useCalendar = true;
     store->setSettings(settings);
-    CalendarMeetings meetings(*store, calendar, [] { return g_now; });
-    // The first read fetches the events, and may be left out at the limit.
-    const QDeadlineTimer fetched(60000);
-    while (test::awaitTask(meetings.upcomingMeetings(hours * 3600)).size() != CalendarMeetings::mostMeetings
-           && !fetched.hasExpired()) {
+    // The service loads the calendar on its first client: that is left out.
+    if (!bareRead()) {
+        state.SkipWithError("the calendar did not connect");
+        return;
     }
+    g_theirs.clear();
+    bool ourFirst = false;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        const QList<UpcomingMeeting> ahead = test::awaitTask(meetings.upcomingMeetings(hours * 3600));
-        g_ours.push_back(double(timer.nsecsElapsed()) / 1e9);
-        if (ahead.size() != CalendarMeetings::mostMeetings) {
+        // Either side first in turn, so neither always finds the service warmer.
+        ourFirst = !ourFirst;
+        if (ourFirst && !ourRead(*store)) {
+            state.SkipWithError("the calendar was not read whole");
+            return;
+        }
+        if (!bareRead()) {
+            state.SkipWithError("the calendar did not connect");
+            return;
+        }
+        if (!ourFirst && !ourRead(*store)) {
             state.SkipWithError("the calendar was not read whole");
             return;
         }
     }
 }
-BENCHMARK(BM_UpcomingMeetings)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FreshReadsInTurn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 } // namespace
 
@@ -129,7 +153,7 @@ int main(int argc, char** argv)
     }
     if (!fill())
         return 1;
-    const int status = bench::runBenchmarks(argc, argv, [] {
+    const int status = bench::runRegistered(argc, argv, [] {
         const double ours = bench::median(g_ours);
         const double theirs = bench::median(g_theirs);
         std::printf("%lld occurrences in %.0f hours: ours %.1f ms, bare generate_instances %.1f ms\n",

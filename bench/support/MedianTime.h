@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 namespace vimsel::bench {
@@ -28,6 +29,19 @@ double medianMs(Work work, int runs)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// The median wall times of `runs` calls of `ours` and of `floor` taken in
+// turn, in milliseconds, so that a busy machine weighs on both alike.
+template <typename Ours, typename Floor>
+std::pair<double, double> medianMsInTurn(Ours ours, Floor floor, int runs)
+{
+    std::vector<double> times[2];
+    for (int i = 0; i < runs; ++i) {
+        times[0].push_back(medianMs(ours, 1));
+        times[1].push_back(medianMs(floor, 1));
+    }
+    return {median(times[0]), median(times[1])};
 }
 
 // The median CPU time of the calling thread over `runs` calls of `work`, in

@@ -130,6 +130,11 @@ QString Graphemes::left(const QString& text, qsizetype n)
         return QString();
     if (text.size() <= n) // never more characters than UTF-16 units
         return text;
+    // Below U+0300 every unit starts a character but the LF of a CR LF: the
+    // first n units, when the unit after them starts one too.
+    const QStringView head = QStringView(text).first(n + 1);
+    if (std::all_of(head.begin(), head.end(), [](QChar c) { return c.unicode() < 0x300 && c != u'\r'; }))
+        return text.left(n);
     // A boundary before the end of a prefix is one of the whole text (the
     // rules look back, never ahead, and a cluster cut by the prefix's end is
     // split per code point only when it is overlong either way), so only a

@@ -311,7 +311,8 @@ def hostile(folder):
     # of as much text: cells in the first and the last column of every row
     # of 20 sheets; 800,000 runs of 1,000 blanks; a table repeated down a
     # million rows and across a thousand columns; 2 million tables nested in
-    # each other, never closed; an element of 40,000 attributes.
+    # each other, never closed; an element of 40,000 attributes, first and
+    # past the text a read takes.
     workbook(folder / "wide-rows.xlsx", 20,
              lambda n: f'<row r="{n}">{inline(f"A{n}", "a")}{inline(f"XFD{n}", "b")}</row>')
     workbook(folder / "plain-rows.xlsx", 20,
@@ -326,6 +327,9 @@ def hostile(folder):
     word_document(folder / "nested.docx", "<w:tbl>" * 2000000)
     attributes = " ".join(f'a{n}="x"' for n in range(40000))
     word_document(folder / "attributes.docx", f"<w:p {attributes}><w:r><w:t>text</w:t></w:r></w:p>")
+    # The same element after 10,000 paragraphs: a read stops before it.
+    paragraphs = "<w:p><w:r><w:t>plain words of a long letter</w:t></w:r></w:p>" * 10000
+    word_document(folder / "attributes-late.docx", f"{paragraphs}<w:p {attributes}><w:r><w:t>text</w:t></w:r></w:p>")
 
 
 def large(folder):

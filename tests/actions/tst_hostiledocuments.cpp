@@ -80,6 +80,8 @@ private Q_SLOTS:
         QTest::newRow("a cell repeated across and down") << "repeated.odt" << QByteArray("cut");
         QTest::newRow("2 million nested tables") << "nested.docx" << QByteArray("none");
         QTest::newRow("an element of 40,000 attributes") << "attributes.docx" << QByteArray("none");
+        QTest::newRow("an element of 40,000 attributes past the text read") << "attributes-late.docx"
+                                                                            << QByteArray("cut");
         QTest::newRow("plain rows of as much text") << "plain-rows.xlsx" << QByteArray("cut");
     }
 

@@ -123,6 +123,26 @@ private Q_SLOTS:
         QVERIFY(!body);
     }
 
+    // A read stops once it holds more than the limit: its cut is that of the whole text.
+    void aCutIsTheWholeTextCut_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("limit");
+        for (const int limit : {20, 60, 120})
+            QTest::addRow("report.docx, %d", limit) << "report.docx" << limit;
+        for (const int limit : {300, 5000, 25000})
+            QTest::addRow("budget.xlsx, %d", limit) << "budget.xlsx" << limit;
+    }
+
+    void aCutIsTheWholeTextCut()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, limit);
+        const QString whole = OfficeText::text(m_dir.filePath(name), 1'000'000).value_or(QString());
+        QVERIFY(!whole.isEmpty());
+        QCOMPARE(OfficeText::text(m_dir.filePath(name), limit).value_or(QString()), OfficeText::capped(whole, limit));
+    }
+
     void resultIsCutAtALineWithTheMarker()
     {
         const QString body = text("budget.xlsx", 300);
@@ -200,9 +220,10 @@ private Q_SLOTS:
         QCOMPARE(OfficeText::resolve(QStringLiteral(".\\x\\y.xml"), QStringLiteral("ppt")).value_or(QString()),
                  QStringLiteral("ppt/x/y.xml"));
         QVERIFY(!OfficeText::resolve(QStringLiteral("../../../etc/passwd"), QStringLiteral("ppt/slides")));
-        QCOMPARE(OfficeText::localName(QStringLiteral("w:p")), QStringLiteral("p"));
-        QCOMPARE(OfficeText::localName(QStringLiteral("p")), QStringLiteral("p"));
-        QCOMPARE(OfficeText::localName(QStringLiteral(":")), QStringLiteral(":"));
+        QCOMPARE(OfficeText::localName(u"w:p").toString(), QStringLiteral("p"));
+        QCOMPARE(OfficeText::localName(u"p").toString(), QStringLiteral("p"));
+        QCOMPARE(OfficeText::localName(u"a:b:").toString(), QStringLiteral("b"));
+        QCOMPARE(OfficeText::localName(u":").toString(), QStringLiteral(":"));
     }
 };
 

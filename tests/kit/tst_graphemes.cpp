@@ -103,6 +103,8 @@ void TestGraphemes::longTexts_data()
     QTest::newRow("flags") << QStringLiteral("a") + QString::fromUtf8("🇬🇧").repeated(300);
     QTest::newRow("one long character first") << QStringLiteral("a") + QString(1000, QChar(0x0301)) + "bc";
     QTest::newRow("accents") << QString::fromUtf8("e\u0301").repeated(700);
+    QTest::newRow("plain, then a mark at a cut") << QString(99, QLatin1Char('x')) + "e\u0301" + QString(300, QLatin1Char('y'));
+    QTest::newRow("plain, then CR LF at a cut") << QString(99, QLatin1Char('x')) + "\r\n" + QString(300, QLatin1Char('y'));
 }
 
 void TestGraphemes::longTexts()

@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -21,10 +22,12 @@ namespace {
 
 // The text one document may gather, in UTF-16 units, shared by all its
 // parts. Text is counted as it is gathered, before any trimming, so no
-// buffer can grow past what is left.
+// buffer can grow past what is left. It is spent too once the lines kept
+// for the text hold more characters than the text may have: what follows
+// them is cut off anyway.
 class OutputBudget {
 public:
-    explicit OutputBudget(qint64 units) : m_left(units) {}
+    OutputBudget(qint64 units, qint64 characters) : m_left(units), m_characters(characters) {}
 
     bool spent() const { return m_left <= 0; }
     qint64 left() const { return std::max<qint64>(0, m_left); }
@@ -43,12 +46,21 @@ public:
     }
     // Structure around the text: separators, headings' marks.
     void spend(qint64 units) { m_left -= units; }
+    // A line that goes into the text as it is, after the lines kept before.
+    void keep(const QString& line)
+    {
+        m_kept += Graphemes::count(line);
+        if (m_kept > m_characters)
+            m_left = -1;
+    }
 
 private:
     // Text that did not fit spends the budget for good.
     void take(qint64 taken, qint64 wanted) { m_left = taken < wanted ? -1 : m_left - taken; }
 
     qint64 m_left;
+    const qint64 m_characters;
+    qint64 m_kept = 0;
 };
 
 // Unreadable: nested too deep or with more attributes than any office program
@@ -59,9 +71,9 @@ enum class Parse { Done, Failed, Aborted, Unreadable };
 // the local name; either may stop the pass by returning false, and so does
 // a spent budget.
 struct XmlEvents {
-    std::function<bool(const QString&, const QXmlStreamAttributes&)> start;
+    std::function<bool(QStringView, const QXmlStreamAttributes&)> start;
     std::function<void(QStringView)> characters;
-    std::function<bool(const QString&)> end;
+    std::function<bool(QStringView)> end;
     const OutputBudget* budget = nullptr;
 };
 
@@ -70,42 +82,59 @@ struct XmlEvents {
 // elements no office program writes.
 constexpr qint64 attributeWorkLimit = qint64(1) << 26;
 
-// Whether the reader's work on attributes stays bounded: each quoted value
-// inside a tag counts as one attribute of that element.
-bool attributesBounded(const QByteArray& bytes)
-{
-    qint64 work = 0;
-    qint64 inElement = 0;
-    bool inTag = false;
-    char quote = 0;
-    for (const char c : bytes) {
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (!inTag) {
-            if (c == '<') {
-                inTag = true;
-                inElement = 0;
+// Counts the reader's work on attributes over the bytes it is given, piece
+// by piece: each quoted value inside a tag counts as one attribute of that
+// element.
+class AttributeWork {
+public:
+    // False once the bytes so far hold more work than the limit. Text and
+    // quoted values are skipped whole, to the next '<' or closing quote.
+    bool add(QByteArrayView bytes)
+    {
+        const char* at = bytes.data();
+        const char* const end = at + bytes.size();
+        while (at < end) {
+            if (m_quote || !m_inTag) {
+                const char wanted = m_quote ? m_quote : '<';
+                const auto* found = static_cast<const char*>(std::memchr(at, wanted, std::size_t(end - at)));
+                if (!found)
+                    return true;
+                at = found + 1;
+                if (m_quote) {
+                    m_quote = 0;
+                } else {
+                    m_inTag = true;
+                    m_inElement = 0;
+                }
+                continue;
             }
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-            work += 2 * inElement + 1;
-            ++inElement;
-            if (work > attributeWorkLimit)
-                return false;
-        } else if (c == '>') {
-            inTag = false;
+            const char c = *at++;
+            if (c == '"' || c == '\'') {
+                m_quote = c;
+                m_work += 2 * m_inElement + 1;
+                ++m_inElement;
+                if (m_work > attributeWorkLimit)
+                    return false;
+            } else if (c == '>') {
+                m_inTag = false;
+            }
         }
+        return true;
     }
-    return true;
-}
+
+private:
+    qint64 m_work = 0;
+    qint64 m_inElement = 0;
+    bool m_inTag = false;
+    char m_quote = 0;
+};
 
 Parse parseXml(const QByteArray& bytes, const XmlEvents& events)
 {
-    if (!attributesBounded(bytes))
-        return Parse::Unreadable;
-    // Fed a piece at a time: the reader decodes only what it has been given.
+    // Fed a piece at a time: the reader decodes only what it has been given,
+    // and a pass that stops early never looks at the rest.
     constexpr qsizetype piece = 64 * 1024;
+    AttributeWork attributeWork;
     QXmlStreamReader reader;
     reader.setNamespaceProcessing(false);
     qsizetype fed = 0;
@@ -115,7 +144,10 @@ Parse parseXml(const QByteArray& bytes, const XmlEvents& events)
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::Invalid && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError
             && fed < bytes.size()) {
-            reader.addData(bytes.mid(fed, piece));
+            const QByteArray next = bytes.mid(fed, piece);
+            if (!attributeWork.add(next))
+                return Parse::Unreadable;
+            reader.addData(next);
             fed += piece;
             continue;
         }
@@ -123,7 +155,7 @@ Parse parseXml(const QByteArray& bytes, const XmlEvents& events)
         case QXmlStreamReader::StartElement:
             if (++depth > OfficeText::maxDepth)
                 return Parse::Unreadable;
-            if (events.start && !events.start(OfficeText::localName(reader.qualifiedName().toString()),
+            if (events.start && !events.start(OfficeText::localName(reader.qualifiedName()),
                                               reader.attributes()))
                 return Parse::Aborted;
             break;
@@ -135,7 +167,7 @@ Parse parseXml(const QByteArray& bytes, const XmlEvents& events)
             break;
         case QXmlStreamReader::EndElement:
             --depth;
-            if (events.end && !events.end(OfficeText::localName(reader.qualifiedName().toString())))
+            if (events.end && !events.end(OfficeText::localName(reader.qualifiedName())))
                 return Parse::Aborted;
             if (spent())
                 return Parse::Aborted;
@@ -204,7 +236,7 @@ std::optional<Relationships> parseRelationships(const QByteArray& bytes)
 {
     Relationships found;
     XmlEvents events;
-    events.start = [&](const QString& name, const QXmlStreamAttributes& attributes) {
+    events.start = [&](QStringView name, const QXmlStreamAttributes& attributes) {
         if (name == QLatin1String("Relationship")) {
             const auto id = OfficeText::attribute(QStringLiteral("Id"), attributes);
             const auto target = OfficeText::attribute(QStringLiteral("Target"), attributes);
@@ -306,9 +338,11 @@ struct BodyLines {
             return;
         lines.append(row);
         budget.spend(1);
+        budget.keep(row);
         for (qint64 copy = 1; copy < rowRepeat && !budget.spent(); ++copy) {
             lines.append(row);
             budget.spend(row.size() + 1);
+            budget.keep(row);
         }
     }
     // What a stopped pass was in the middle of.
@@ -332,7 +366,12 @@ struct BodyLines {
         else if (listItem)
             line = QStringLiteral("\u2022 ") + text;
         budget.spend(line.size() - text.size() + 1);
-        (tableDepth < 1 ? lines : cellParts).append(line);
+        if (tableDepth > 0) {
+            cellParts.append(line);
+            return;
+        }
+        lines.append(line);
+        budget.keep(line);
     }
 };
 
@@ -351,7 +390,7 @@ struct WordParser {
         OutputBudget& budget = body.budget;
         XmlEvents events;
         events.budget = &budget;
-        events.start = [this, &budget](const QString& name, const QXmlStreamAttributes& attributes) {
+        events.start = [this, &budget](QStringView name, const QXmlStreamAttributes& attributes) {
             if (name == QLatin1String("tbl"))
                 body.beginTable();
             else if (name == QLatin1String("tr"))
@@ -378,7 +417,7 @@ struct WordParser {
             if (readingText)
                 budget.add(paragraph, text);
         };
-        events.end = [this](const QString& name) {
+        events.end = [this](QStringView name) {
             if (name == QLatin1String("t"))
                 readingText = false;
             else if (name == QLatin1String("p")) {
@@ -416,7 +455,7 @@ struct OdtParser {
         OutputBudget& budget = body.budget;
         XmlEvents events;
         events.budget = &budget;
-        events.start = [this, &budget](const QString& name, const QXmlStreamAttributes& attributes) {
+        events.start = [this, &budget](QStringView name, const QXmlStreamAttributes& attributes) {
             if (name == QLatin1String("p") || name == QLatin1String("h")) {
                 if (paragraphDepth++ == 0) {
                     paragraph.clear();
@@ -445,7 +484,7 @@ struct OdtParser {
             if (paragraphDepth > 0)
                 budget.add(paragraph, text);
         };
-        events.end = [this](const QString& name) {
+        events.end = [this](QStringView name) {
             if (name == QLatin1String("p") || name == QLatin1String("h")) {
                 if (paragraphDepth > 0 && --paragraphDepth == 0)
                     body.addParagraph(paragraph, headingLevel, listDepth > 0);
@@ -484,7 +523,7 @@ public:
         bool inItem = false;
         bool inText = false;
         XmlEvents events;
-        events.start = [&](const QString& name, const QXmlStreamAttributes&) {
+        events.start = [&](QStringView name, const QXmlStreamAttributes&) {
             if (name == QLatin1String("si")) {
                 // A new item starts afresh.
                 table.m_text.truncate(table.m_ends.empty() ? 0 : table.m_ends.back());
@@ -497,7 +536,7 @@ public:
             if (inText)
                 table.m_text.append(text);
         };
-        events.end = [&](const QString& name) {
+        events.end = [&](QStringView name) {
             if (name == QLatin1String("t"))
                 inText = false;
             else if (name == QLatin1String("si")) {
@@ -525,7 +564,7 @@ std::optional<QList<WorkbookSheet>> parseWorkbook(const QByteArray& bytes)
 {
     QList<WorkbookSheet> sheets;
     XmlEvents events;
-    events.start = [&](const QString& name, const QXmlStreamAttributes& attributes) {
+    events.start = [&](QStringView name, const QXmlStreamAttributes& attributes) {
         if (name == QLatin1String("sheet")) {
             const auto sheetName = OfficeText::attribute(QStringLiteral("name"), attributes);
             std::optional<QString> id;
@@ -571,11 +610,12 @@ std::optional<QStringList> worksheetRows(const QByteArray& bytes, const SharedSt
         if (!line.isEmpty()) {
             rows.append(line);
             budget.spend(1);
+            budget.keep(line);
         }
     };
     XmlEvents events;
     events.budget = &budget;
-    events.start = [&](const QString& name, const QXmlStreamAttributes& attributes) {
+    events.start = [&](QStringView name, const QXmlStreamAttributes& attributes) {
         if (name == QLatin1String("row"))
             cells.clear();
         else if (name == QLatin1String("c")) {
@@ -592,7 +632,7 @@ std::optional<QStringList> worksheetRows(const QByteArray& bytes, const SharedSt
         if (readingValue || readingInline)
             budget.add(value, text);
     };
-    events.end = [&](const QString& name) {
+    events.end = [&](QStringView name) {
         if (name == QLatin1String("v"))
             readingValue = false;
         else if (name == QLatin1String("t"))
@@ -635,7 +675,7 @@ std::optional<QStringList> slideLines(const QByteArray& bytes, OutputBudget& bud
     bool readingText = false;
     XmlEvents events;
     events.budget = &budget;
-    events.start = [&](const QString& name, const QXmlStreamAttributes&) {
+    events.start = [&](QStringView name, const QXmlStreamAttributes&) {
         if (name == QLatin1String("p"))
             paragraph.clear();
         else if (name == QLatin1String("t"))
@@ -648,7 +688,7 @@ std::optional<QStringList> slideLines(const QByteArray& bytes, OutputBudget& bud
         if (readingText)
             budget.add(paragraph, text);
     };
-    events.end = [&](const QString& name) {
+    events.end = [&](QStringView name) {
         if (name == QLatin1String("t"))
             readingText = false;
         else if (name == QLatin1String("p")) {
@@ -844,7 +884,7 @@ std::optional<QString> OfficeText::text(const QString& path, int limit)
     if (!archive)
         return std::nullopt;
     qint64 bytesLeft = extractionBudget;
-    OutputBudget budget(qint64(limit) * outputUnitsPerCharacter);
+    OutputBudget budget(qint64(limit) * outputUnitsPerCharacter, limit);
     std::optional<QString> text;
     if (ext == QLatin1String("xlsx"))
         text = xlsxText(*archive, bytesLeft, budget);
@@ -901,10 +941,16 @@ QString OfficeText::capped(const QString& text, int limit)
     return cutWithMarker(text, limit);
 }
 
-QString OfficeText::localName(const QString& name)
+QStringView OfficeText::localName(QStringView name)
 {
-    const QStringList pieces = name.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    return pieces.isEmpty() ? name : pieces.last();
+    // The last piece between colons that is not empty; the name itself when none is.
+    qsizetype end = name.size();
+    while (end > 0 && name[end - 1] == QLatin1Char(':'))
+        --end;
+    if (end == 0)
+        return name;
+    const qsizetype start = name.first(end).lastIndexOf(QLatin1Char(':')) + 1;
+    return name.sliced(start, end - start);
 }
 
 std::optional<QString> OfficeText::attribute(const QString& name, const QXmlStreamAttributes& attributes)
@@ -913,7 +959,7 @@ std::optional<QString> OfficeText::attribute(const QString& name, const QXmlStre
         if (attribute.qualifiedName() == name)
             return attribute.value().toString();
     for (const QXmlStreamAttribute& attribute : attributes)
-        if (localName(attribute.qualifiedName().toString()) == name)
+        if (localName(attribute.qualifiedName()) == name)
             return attribute.value().toString();
     return std::nullopt;
 }

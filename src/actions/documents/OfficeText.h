@@ -12,7 +12,7 @@ namespace vimsel {
 // per sheet or slide. Every step is bounded: bytes extracted per file, the
 // nesting and attributes of each part, sheets, rows and slides, and the text
 // gathered, which one output budget for the whole document stops as it
-// grows. Blocking; call it off the main thread. It keeps no state, so
+// grows or once the lines kept hold more characters than the limit. Blocking; call it off the main thread. It keeps no state, so
 // several files may be read at once.
 class OfficeText {
 public:
@@ -40,7 +40,8 @@ public:
     static std::optional<QString> resolve(const QString& target, const QString& base);
     // `text` cut to `limit` characters, ending with the marker when cut.
     static QString capped(const QString& text, int limit);
-    static QString localName(const QString& name);
+    // The part of a qualified name after its prefix: "w:p" gives "p".
+    static QStringView localName(QStringView name);
     static std::optional<QString> attribute(const QString& name, const QXmlStreamAttributes& attributes);
     // The zero-based column of a cell reference ("B7" gives 1); none past
     // the last column a sheet can have.
