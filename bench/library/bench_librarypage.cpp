@@ -10,6 +10,17 @@
 // library's cache; the Lessons and Conversations sections are not shown
 // at first on either side.
 //
+// Measured (load 14 to 22): first frame and first screen 15 to 18 ms
+// against 7 to 8 ms (2.2 to 2.6 times); the last card 118 to 155 ms against
+// 4 to 5 ms (28 to 32 times). The cause, by perf: ours makes each card as a
+// tree of controls and layouts (buttons, tool tips, a menu's maker, hover
+// animations), where the bare card is a few plain items, and paints its
+// picture and symbols into images of their own (the painted items' paint
+// nodes take 6 % of the run's samples) where the bare Image draws its
+// picture; and the page makes every card, four an event-loop turn after
+// the first frame, so the last card comes after all 60 are made, where the
+// bare GridView makes only the cards in view.
+//
 //   QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software build/bench/bench_librarypage [runs]
 //
 // Targets: at most 1.5 times the bare page on each path.
