@@ -3,8 +3,8 @@
 // with a week of dictation), beside a bare window of plain Qt Quick items
 // drawing what ours draws (read off our window: the same texts, boxes,
 // symbols, fields and click areas at the same places). A page switch
-// between two placeholder pages, beside the same placeholder made in a
-// bare window. The targets are at most 1.5 times the bare window's time.
+// between two placeholder pages, beside the bare window's plain page of
+// each made anew. The targets are at most 1.5 times the bare window's time.
 // Run under a real X server (xvfb-run).
 
 #include "FakeCloud.h"
@@ -18,7 +18,6 @@
 
 #include "app/views/ShellWindows.h"
 #include "settingsui/HomePageModel.h"
-#include "settingsui/SettingsShellModel.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 
@@ -201,24 +200,57 @@ void pageSwitch(benchmark::State& state)
     }
 }
 
+// Our window's item named `name`.
+QQuickItem* part(QQuickWindow* window, const QString& name)
+{
+    return window->findChild<QQuickItem*>(name);
+}
+
+// The plain sidebar, made once, and the plain page of each tab, made anew
+// on each switch as ours is, read off our window at those tabs.
 void pageSwitchBare(benchmark::State& state)
 {
+    SettingsNavigation navigation;
+    ShellWindows windows(fixture().inputs(navigation, false));
+    windows.showSettings(Tab::style);
+    QQuickWindow* ours = windows.window(WindowHost::Window::settings);
+    QSignalSpy(ours, &QQuickWindow::frameSwapped).wait(5000);
+    if (!part(ours, QStringLiteral("sidebar")) || !part(ours, QStringLiteral("page"))) {
+        state.SkipWithError("our window has no sidebar or page");
+        return;
+    }
+    const bench::PlainScene sidebar = bench::PlainScene::read(part(ours, QStringLiteral("sidebar")));
+    const QRectF pageFrame = part(ours, QStringLiteral("page"))->mapRectToScene(
+        QRectF(QPointF(), part(ours, QStringLiteral("page"))->size()));
+    const bench::PlainScene style = bench::PlainScene::read(part(ours, QStringLiteral("page")));
+    untilFrame(ours, [&] { navigation.setTab(Tab::home); });
+    const bench::PlainScene home = bench::PlainScene::read(part(ours, QStringLiteral("page")));
+    ours->close();
+    std::printf("our sidebar draws %lld parts, the page %lld at Style and %lld at Home\n", qlonglong(sidebar.count()),
+                qlonglong(style.count()), qlonglong(home.count()));
+
+    QQmlComponent component(&engine());
+    component.setData(bench::PlainScene::component, QUrl());
     QQuickWindow window;
-    window.resize(620, 640);
-    QQmlComponent component(&engine(), QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/App/qml/PlaceholderPage.qml")));
-    std::unique_ptr<QObject> page;
+    window.resize(820, 640);
+    std::unique_ptr<QQuickItem> side = bench::makeView<QQuickItem>(component, "the bare sidebar", sidebar.properties());
+    if (!side) {
+        state.SkipWithError("the bare window did not load");
+        return;
+    }
+    side->setParentItem(window.contentItem());
+    std::unique_ptr<QQuickItem> page;
     window.show();
     QSignalSpy(&window, &QQuickWindow::frameSwapped).wait(5000);
     bool other = false;
     for (auto _ : state) {
         other = !other;
         state.SetIterationTime(untilFrame(&window, [&] {
-            page.reset(component.createWithInitialProperties(
-                {{"heading", other ? QStringLiteral("Style") : QStringLiteral("Home")},
-                 {"text", SettingsShellModel::placeholderText()}}));
-            auto* item = qobject_cast<QQuickItem*>(page.get());
-            item->setParentItem(window.contentItem());
-            item->setSize(window.size());
+            page.reset();
+            page = bench::makeView<QQuickItem>(component, "the bare page", (other ? style : home).properties());
+            page->setParentItem(window.contentItem());
+            page->setPosition(pageFrame.topLeft());
+            page->setSize(pageFrame.size());
         }));
     }
 }
