@@ -6,6 +6,13 @@
 // between two placeholder pages, beside the bare window's plain page of
 // each made anew. The targets are at most 1.5 times the bare window's time.
 // Run under a real X server (xvfb-run).
+//
+// Measured (load 12 to 16): first show 72 to 118 ms against 53 to 83 ms
+// (1.19 to 1.59 times from run to run), page switch 1.01 to 1.14 times.
+// The first show's spread is the X server mapping the window, alike on both
+// sides; ours takes 21 to 25 ms of CPU against 11 ms, by perf two thirds of
+// it in making the window's QML (the sidebar's rows and the Home page's
+// controls and layouts), the Home page's figures under 0.3 % of samples.
 
 #include "FakeCloud.h"
 #include "FakeSetupAccess.h"
