@@ -1,18 +1,37 @@
-// The settings window's Library page with 60 drawings, 200 lessons and 300
-// conversations, from its model's making to the first frame, beside the
-// same page over a library of only the drawings its first frame shows (a
-// screenful of cards, no lessons, no conversations): what the first frame
-// must draw either way. The page over empty models is printed too.
+// The settings window's Library page over 60 drawings (each with its
+// picture), 200 lessons and 300 conversations, beside a bare page of plain
+// Qt Quick items (GridView, Image, Text, Rectangle) showing the same cards
+// at the same sizes with the same pictures. Both are timed from the making
+// of their model: to the first frame, and to the frame that shows every
+// card of the first screen with its picture; then from that frame, a
+// scroll to the end, to the frame that shows the last card with its
+// picture. The bare page reads the conversation file for its section
+// label as ours does and holds the same pictures in memory as the
+// library's cache; the Lessons and Conversations sections are not shown
+// at first on either side.
+//
+// Measured (load 14 to 22): first frame and first screen 15 to 18 ms
+// against 7 to 8 ms (2.2 to 2.6 times); the last card 118 to 155 ms against
+// 4 to 5 ms (28 to 32 times). The cause, by perf: ours makes each card as a
+// tree of controls and layouts (buttons, tool tips, a menu's maker, hover
+// animations), where the bare card is a few plain items, and paints its
+// picture and symbols into images of their own (the painted items' paint
+// nodes take 6 % of the run's samples) where the bare Image draws its
+// picture; and the page makes every card, four an event-loop turn after
+// the first frame, so the last card comes after all 60 are made, where the
+// bare GridView makes only the cards in view.
 //
 //   QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software build/bench/bench_librarypage [runs]
 //
-// Target: at most 1.5 times the screenful.
+// Targets: at most 1.5 times the bare page on each path.
 
 #include "FakeClock.h"
-#include "ResultLine.h"
+#include "FirstFrame.h"
+#include "LoopWaits.h"
 #include "MedianTime.h"
-#include "ViewEngine.h"
+#include "ResultLine.h"
 #include "StoreBenchFolder.h"
+#include "ViewEngine.h"
 
 #include "library/drawings/SavedDrawings.h"
 #include "library/exports/DrawingExport.h"
@@ -24,20 +43,25 @@
 #include "store/Memory.h"
 #include "store/Preferences.h"
 
-#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickImageProvider>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <atomic>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,7 +74,26 @@ using namespace vimsel;
 
 namespace {
 
+constexpr int drawingCount = 60;
+constexpr int lessonCount = 200;
+constexpr int exchangeCount = 300;
 const QUrl pageFile(QStringLiteral("qrc:/qt/qml/Vimsel/Library/qml/LibraryPage.qml"));
+// The title of the oldest drawing, the last card of the page.
+const QString lastTitle = QStringLiteral("The oldest drawing of all");
+
+// A made-up picture of a drawing, different for each number.
+QImage drawingPicture(int number)
+{
+    QImage picture(640, 480, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor::fromHsv(number * 37 % 360, 40, 250));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int shape = 0; shape < 6; ++shape) {
+        painter.setBrush(QColor::fromHsv((number * 53 + shape * 61) % 360, 160, 220));
+        painter.drawRoundedRect(QRectF(40 + shape * 90, 60 + (shape * number) % 200, 120, 90), 14, 14);
+    }
+    return picture;
+}
 
 // A data folder with its drawings, lessons and remembered conversation.
 struct LibraryData {
@@ -61,17 +104,18 @@ struct LibraryData {
     std::unique_ptr<SavedDrawings> drawings;
     SavedLessons lessons{root.filePath(QStringLiteral("lessons.json"))};
 
-    LibraryData(int drawingCount, int lessonCount, int exchanges)
+    LibraryData()
     {
         SavedDrawings::Services services;
         services.clock = &clock;
         services.now = [] { return QDateTime::currentDateTimeUtc(); };
         drawings = std::make_unique<SavedDrawings>(root.filePath(QStringLiteral("library")), services);
         // Sketches: a board is filed only through a board service, which
-        // this benchmark has not.
+        // this benchmark has not. The first added is the oldest: the last card.
         for (int i = 0; i < drawingCount; ++i)
-            drawings->addSketch(QUuid::createUuid().toString(QUuid::WithoutBraces), bench::sentence(3 + i % 4),
-                                bench::sentence(9), QStringLiteral("box(%1)").arg(i + 1), std::nullopt);
+            drawings->addSketch(QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                i == 0 ? lastTitle : bench::sentence(3 + i % 4), bench::sentence(9),
+                                QStringLiteral("box(%1)").arg(i + 1), drawingPicture(i));
         for (int i = 0; i < lessonCount; ++i) {
             Lesson lesson;
             lesson.id = json::uuidText(QUuid::createUuid());
@@ -83,10 +127,12 @@ struct LibraryData {
                 lesson.steps << LessonStep{LessonStep::Kind::click, QStringLiteral("Click button %1").arg(step + 1)};
             lessons.save(lesson);
         }
-        for (int i = 0; i < exchanges; ++i)
+        for (int i = 0; i < exchangeCount; ++i)
             memory.record(bench::sentence(7 + i % 9), bench::sentence(30 + i % 20), std::nullopt, std::nullopt,
                           std::nullopt);
     }
+
+    QString conversationFile() const { return memory.filePath(QLatin1String(Memory::conversationFile)); }
 
     std::unique_ptr<LibraryPageModel> makePage()
     {
@@ -111,39 +157,378 @@ struct LibraryData {
     }
 };
 
-// The time from making a page over `library` until its window swapped its
-// first frame (stamped as it swaps: what the page does after its first
-// frame is not counted). `firstCards` takes how many cards the page made
-// for its first frame.
-double toFirstFrame(QQmlEngine& engine, LibraryData& library, bool& shown, int* firstCards = nullptr)
-{
-    QElapsedTimer timer;
-    timer.start();
-    std::unique_ptr<LibraryPageModel> model = library.makePage();
-    QQmlComponent component(&engine, pageFile);
-    std::unique_ptr<QObject> page(
-        component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(model.get())}}));
-    auto* item = qobject_cast<QQuickItem*>(page.get());
-    if (!item) {
-        std::printf("the page did not load: %s\n", qPrintable(component.errorString()));
-        shown = false;
-        return 0;
+// The bare page: the header, the section control and the grid of cards in
+// plain items, placed and sized as ours (the view's frame and the card's
+// size are read off our settled page).
+const char* barePage = R"(
+import QtQuick
+Item {
+    id: page
+    property var cards: []
+    property var sections: []
+    property rect view
+    property size card
+    property int columns: 1
+    clip: true
+    Text {
+        x: 24; y: 24
+        text: "Library."
+        font.pixelSize: 24; font.bold: true
+        color: "#1c1c1a"
     }
+    Rectangle {
+        x: page.width - 224; y: 24; width: 200; height: 28
+        radius: 7; border.width: 1; border.color: "#e4e3dd"
+        TextInput { id: search; anchors.fill: parent; anchors.margins: 7; font.pixelSize: 13; clip: true }
+        Text {
+            visible: search.text.length === 0
+            x: 8; anchors.verticalCenter: parent.verticalCenter
+            text: "Search"; font.pixelSize: 13; color: "#8d8c86"
+        }
+    }
+    Row {
+        x: 24; y: page.view.y - 46
+        spacing: 2
+        Repeater {
+            model: page.sections
+            Rectangle {
+                required property var modelData
+                width: label.implicitWidth + 24; height: 28; radius: 7
+                color: modelData.value === 0 ? "#ffffff" : "#eeede8"
+                Text { id: label; anchors.centerIn: parent; text: parent.modelData.title; font.pixelSize: 13 }
+                MouseArea { anchors.fill: parent }
+            }
+        }
+    }
+    GridView {
+        id: grid
+        objectName: "drawings"
+        // Each cell holds a card and the spacing after it.
+        x: page.view.x; y: page.view.y; width: page.columns * cellWidth; height: page.view.height
+        clip: true
+        cellWidth: page.card.width + 14
+        cellHeight: page.card.height + 14
+        model: page.cards
+        delegate: Rectangle {
+            id: card
+            required property var modelData
+            width: page.card.width; height: page.card.height
+            radius: 14
+            border.width: 1
+            border.color: hover.containsMouse ? "#b9b8b2" : "#e4e3dd"
+            MouseArea { id: hover; anchors.fill: parent; hoverEnabled: true }
+            Rectangle {
+                id: picture
+                x: 10; y: 10; width: parent.width - 20; height: 150
+                radius: 10; clip: true
+                color: "#eaf3fb"
+                Image { anchors.fill: parent; source: "image://drawings/dots"; fillMode: Image.Tile }
+                Image {
+                    objectName: "thumbnail"
+                    anchors.fill: parent; anchors.margins: 6
+                    source: "image://drawings/" + card.modelData.id
+                    fillMode: Image.PreserveAspectFit
+                }
+                Rectangle {
+                    x: 8; y: parent.height - 28; width: badge.implicitWidth + 14; height: 20; radius: 10
+                    color: "#eeede8"
+                    Text { id: badge; anchors.centerIn: parent; text: card.modelData.badge; font.pixelSize: 11 }
+                }
+                Rectangle {
+                    x: parent.width - 36; y: 8; width: 28; height: 28; radius: 14
+                    border.width: 1; border.color: "#e4e3dd"
+                    opacity: hover.containsMouse ? 1 : 0
+                    Text { anchors.centerIn: parent; text: "\u2606"; font.pixelSize: 13 }
+                    MouseArea { anchors.fill: parent }
+                }
+            }
+            Text {
+                id: title
+                x: 12; y: picture.y + picture.height + 10; width: date.x - 8 - x
+                text: card.modelData.title; textFormat: Text.PlainText
+                font.pixelSize: 13; font.bold: true; elide: Text.ElideRight
+            }
+            Text {
+                id: date
+                x: parent.width - 12 - width; y: title.y
+                text: card.modelData.date; textFormat: Text.PlainText
+                font.pixelSize: 12; color: "#8d8c86"
+            }
+            Text {
+                x: 12; y: title.y + title.height + 3; width: parent.width - 24
+                text: card.modelData.question; textFormat: Text.PlainText
+                wrapMode: Text.WordWrap; maximumLineCount: 2; elide: Text.ElideRight
+                font.pixelSize: 12; color: "#8d8c86"
+            }
+            Row {
+                x: 10; y: parent.height - 42
+                spacing: 6
+                Repeater {
+                    model: ["Show on screen", "Present"]
+                    Rectangle {
+                        required property string modelData
+                        width: action.implicitWidth + 20; height: 24; radius: 6
+                        border.width: 1; border.color: "#e4e3dd"
+                        Text { id: action; anchors.centerIn: parent; text: parent.modelData; font.pixelSize: 12 }
+                        MouseArea { anchors.fill: parent }
+                    }
+                }
+            }
+            Rectangle {
+                x: parent.width - 42; y: parent.height - 42; width: 32; height: 32; radius: 16
+                color: "#f5f4ef"
+                Text { anchors.centerIn: parent; text: "\u2026"; font.pixelSize: 13 }
+                MouseArea { anchors.fill: parent }
+            }
+        }
+    }
+    Rectangle {
+        x: grid.x + grid.width - 6; y: grid.y + grid.visibleArea.yPosition * grid.height
+        width: 4; height: grid.visibleArea.heightRatio * grid.height; radius: 2
+        color: "#c9c8c2"
+    }
+}
+)";
+
+// The drawings' pictures as the library keeps them in memory, and the
+// dot paper's tile, for the bare page.
+class BarePictures : public QQuickImageProvider {
+public:
+    BarePictures() : QQuickImageProvider(QQuickImageProvider::Image)
+    {
+        QImage dots(14, 14, QImage::Format_ARGB32_Premultiplied);
+        dots.fill(Qt::transparent);
+        QPainter painter(&dots);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xB8, 0xD4, 0xEC));
+        painter.drawEllipse(QPointF(7, 7), 1, 1);
+        painter.end();
+        pictures.insert(QStringLiteral("dots"), dots);
+    }
+    QImage requestImage(const QString& id, QSize* size, const QSize&) override
+    {
+        const QImage picture = pictures.value(id);
+        if (size)
+            *size = picture.size();
+        return picture;
+    }
+    QHash<QString, QImage> pictures;
+};
+
+// The bare page's inputs that the library holds in memory as ours does:
+// the drawings in order and the lesson count.
+struct BareLibrary {
+    QList<LibraryItem> items;
+    int lessons = 0;
+    QString conversationFile;
+
+    // The section labels and the cards, made as the bare page's model.
+    QVariantMap model() const
+    {
+        QFile file(conversationFile);
+        const qsizetype conversations =
+            file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).array().size() : 0;
+        const auto label = [](const char* word, qsizetype count) {
+            return count > 0 ? QStringLiteral("%1 \u00B7 %2").arg(QLatin1String(word)).arg(count) : QString::fromLatin1(word);
+        };
+        QVariantList sections;
+        const char* words[] = {"Recent", "Starred", "Lessons", "Conversations"};
+        const qsizetype counts[] = {items.size(), 0, lessons, conversations};
+        for (int i = 0; i < 4; ++i)
+            sections.append(QVariantMap{{QStringLiteral("value"), i}, {QStringLiteral("title"), label(words[i], counts[i])}});
+        QVariantList cards;
+        const QLocale locale;
+        for (const LibraryItem& item : items)
+            cards.append(QVariantMap{{QStringLiteral("id"), item.id},
+                                     {QStringLiteral("title"), item.title},
+                                     {QStringLiteral("question"), QStringLiteral("\u201C%1\u201D").arg(item.question)},
+                                     {QStringLiteral("date"), locale.toString(item.created.toLocalTime(), QLocale::ShortFormat)},
+                                     {QStringLiteral("badge"), item.isSketch() ? QStringLiteral("3D sketch") : QStringLiteral("Board")}});
+        return {{QStringLiteral("sections"), sections}, {QStringLiteral("cards"), cards}};
+    }
+};
+
+// Where the cards show: the scrolled view's frame in the page, a card's
+// size, and how many cards the first screen shows.
+struct Cells {
+    QRectF view;
+    QSizeF card;
+    int columns = 1;
+    int screenful = 0;
+};
+
+void collect(QQuickItem* item, const std::function<void(QQuickItem*)>& visit)
+{
+    visit(item);
+    for (QQuickItem* child : item->childItems())
+        collect(child, visit);
+}
+
+QQuickItem* named(QQuickItem* root, const QString& name)
+{
+    QQuickItem* found = nullptr;
+    collect(root, [&](QQuickItem* item) {
+        if (!found && item->objectName() == name)
+            found = item;
+    });
+    return found;
+}
+
+// The flickable the cards scroll in: the bare grid itself, or our scroll view's content.
+QQuickItem* scroller(QQuickItem* page)
+{
+    QQuickItem* view = named(page, QStringLiteral("drawings"));
+    if (!view || view->inherits("QQuickFlickable"))
+        return view;
+    return qobject_cast<QQuickItem*>(view->property("contentItem").value<QObject*>());
+}
+
+// An image's picture came (the bare Image), or a thumbnail item holds one (ours).
+bool pictureShown(QQuickItem* thumbnail)
+{
+    if (!thumbnail->isVisible() || thumbnail->width() <= 0 || thumbnail->height() <= 0)
+        return false;
+    const QVariant status = thumbnail->property("status");
+    if (status.isValid())
+        return status.toInt() == 1;
+    return !thumbnail->property("image").value<QImage>().isNull();
+}
+
+QRectF inView(QQuickItem* item, QQuickItem* view)
+{
+    return item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
+}
+
+// How many cards show their picture within the view.
+int picturesInView(QQuickItem* page)
+{
+    QQuickItem* view = scroller(page);
+    if (!view)
+        return 0;
+    const QRectF frame(0, 0, view->width(), view->height());
+    int shown = 0;
+    collect(page, [&](QQuickItem* item) {
+        if (item->objectName() == QLatin1String("thumbnail") && pictureShown(item) && inView(item, view).intersects(frame))
+            ++shown;
+    });
+    return shown;
+}
+
+// The last card shows its picture, whole within the view.
+bool lastCardShown(QQuickItem* page)
+{
+    QQuickItem* view = scroller(page);
+    QQuickItem* title = nullptr;
+    collect(page, [&](QQuickItem* item) {
+        if (!title && item->inherits("QQuickText") && item->property("text").toString() == lastTitle)
+            title = item;
+    });
+    if (!view || !title)
+        return false;
+    // The card's first part that holds a picture is the card's own.
+    for (QQuickItem* part = title->parentItem(); part; part = part->parentItem()) {
+        if (QQuickItem* thumbnail = named(part, QStringLiteral("thumbnail"))) {
+            const QRectF at = inView(thumbnail, view);
+            return pictureShown(thumbnail) && at.top() >= -0.5 && at.bottom() <= view->height() + 0.5;
+        }
+    }
+    return false;
+}
+
+void scrollToEnd(QQuickItem* page)
+{
+    if (QQuickItem* view = scroller(page)) {
+        const double end = view->property("originY").toDouble()
+            + std::max(0.0, view->property("contentHeight").toDouble() - view->height());
+        view->setProperty("contentY", end);
+    }
+}
+
+struct Made {
+    std::unique_ptr<QObject> model;
+    std::unique_ptr<QQuickItem> page;
+};
+
+struct Stamps {
+    double first = -1;
+    double screenful = -1;
+    double end = -1;
+    bool came() const { return first >= 0 && screenful >= 0 && end >= 0; }
+};
+
+// One page made by `make` in a window of the settings page's size: the
+// milliseconds from its making to its first frame and to the frame that
+// shows `cells.screenful` pictures, then from that frame to the frame that
+// shows the last card after a scroll to the end.
+Stamps timePage(const std::function<Made()>& make, const Cells& cells)
+{
+    QElapsedTimer since;
+    since.start();
+    Made made = make();
+    if (!made.page)
+        return {};
+    QQuickItem* page = made.page.get();
     QQuickWindow window;
     window.resize(620, 640);
-    item->setParentItem(window.contentItem());
-    item->setSize(window.size());
-    std::atomic<qint64> swappedAt = -1;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
-        qint64 none = -1;
-        swappedAt.compare_exchange_strong(none, timer.nsecsElapsed());
-    }, Qt::DirectConnection);
-    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+    page->setParentItem(window.contentItem());
+    page->setSize(window.size());
+    bench::FirstFrame first(window, [] { return true; }, since);
+    bench::FirstFrame screenful(window, [page, &cells] { return picturesInView(page) >= cells.screenful; }, since);
     window.show();
-    shown = shown && swapped.wait(10000);
-    if (QObject* grid = firstCards ? item->findChild<QObject*>(QStringLiteral("cards")) : nullptr)
-        *firstCards = grid->property("firstCards").toInt();
-    return double(swappedAt.load()) / 1e6;
+    Stamps stamps;
+    if (!bench::waitFor([&] { return first.came() && screenful.came(); }, 20000))
+        return stamps;
+    stamps.first = first.ms();
+    stamps.screenful = screenful.ms();
+    // Scrolled on at every frame, as the content may grow under the scroll.
+    QElapsedTimer scrolling;
+    scrolling.start();
+    bench::FirstFrame end(window, [page] { return lastCardShown(page); }, scrolling);
+    const QMetaObject::Connection follow =
+        QObject::connect(&window, &QQuickWindow::frameSwapped, page, [page] { scrollToEnd(page); }, Qt::QueuedConnection);
+    scrollToEnd(page);
+    if (bench::waitFor([&] { return end.came(); }, 20000))
+        stamps.end = end.ms();
+    QObject::disconnect(follow);
+    return stamps;
+}
+
+// Our page settled with every card made: where its cards show.
+Cells settledCells(QQmlEngine& engine, LibraryData& library)
+{
+    Cells cells;
+    std::unique_ptr<LibraryPageModel> model = library.makePage();
+    QQmlComponent component(&engine, pageFile);
+    std::unique_ptr<QQuickItem> page =
+        bench::makeView<QQuickItem>(component, "the page", {{QStringLiteral("model"), QVariant::fromValue(model.get())}});
+    if (!page)
+        return cells;
+    QQuickWindow window;
+    window.resize(620, 640);
+    page->setParentItem(window.contentItem());
+    page->setSize(window.size());
+    window.show();
+    if (!bench::waitFor([&] { return model->cardLimit() >= model->shownCount(); }, 20000))
+        return cells;
+    bench::settle(200);
+    QQuickItem* view = scroller(page.get());
+    QQuickItem* grid = named(page.get(), QStringLiteral("cards"));
+    if (!view || !grid)
+        return cells;
+    cells.view = inView(view, page.get());
+    for (QQuickItem* card : grid->childItems()) {
+        if (card->width() > 0 && card->height() > 0) {
+            cells.card = card->size();
+            break;
+        }
+    }
+    cells.columns = grid->property("columns").toInt();
+    const int rows = int(std::ceil(view->height() / (cells.card.height() + 14)));
+    cells.screenful = std::min(drawingCount, cells.columns * rows);
+    if (picturesInView(page.get()) != cells.screenful)
+        std::printf("our settled page shows %d pictures, %d expected\n", picturesInView(page.get()), cells.screenful);
+    return cells;
 }
 
 } // namespace
@@ -151,34 +536,65 @@ double toFirstFrame(QQmlEngine& engine, LibraryData& library, bool& shown, int* 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const int runs = bench::runCount(argc > 1 ? std::max(1, atoi(argv[1])) : 15);
     QQmlEngine& engine = bench::viewEngine();
-    LibraryData full(60, 200, 300);
-    LibraryData empty(0, 0, 0);
-    bool shown = true;
-    // Compiled once before any timing, so neither side pays for it; the
-    // full page tells how many cards its first frame shows.
-    int firstCards = 0;
-    toFirstFrame(engine, empty, shown);
-    toFirstFrame(engine, full, shown, &firstCards);
-    LibraryData screenful(firstCards, 0, 0);
-    // One page of each in turn, so a change in the machine's load falls on
-    // all three alike.
-    std::vector<double> fullTimes, screenfulTimes, emptyTimes;
-    for (int i = 0; i < runs; ++i) {
-        fullTimes.push_back(toFirstFrame(engine, full, shown));
-        screenfulTimes.push_back(toFirstFrame(engine, screenful, shown));
-        emptyTimes.push_back(toFirstFrame(engine, empty, shown));
-    }
-    const double ours = bench::median(fullTimes);
-    const double bare = bench::median(screenfulTimes);
-    const double none = bench::median(emptyTimes);
-    if (!shown || firstCards <= 0)
+    LibraryData library;
+    auto* pictures = new BarePictures;
+    BareLibrary bare{library.drawings->items(), int(library.lessons.lessons().size()), library.conversationFile()};
+    for (const LibraryItem& item : bare.items)
+        pictures->pictures.insert(item.id, library.drawings->thumbnail(item.id).value_or(QImage()));
+    engine.addImageProvider(QStringLiteral("drawings"), pictures);
+
+    const Cells cells = settledCells(engine, library);
+    if (cells.screenful <= 0) {
+        std::printf("the page did not settle\n");
         return 1;
-    std::printf("library page of 60 drawings, 200 lessons, 300 conversations %.1f ms, its first screenful "
-                "(%d drawings) %.1f ms, ratio %.2f (target <= 1.50); empty models %.1f ms\n",
-                ours, firstCards, bare, ours / bare, none);
-    bench::printResult("library page of 60 drawings, 200 lessons, 300 conversations", ours, bare,
+    }
+    QQmlComponent ourComponent(&engine, pageFile);
+    QQmlComponent bareComponent(&engine);
+    bareComponent.setData(barePage, QUrl());
+    const auto ours = [&]() -> Made {
+        Made made;
+        auto model = library.makePage();
+        made.page = bench::makeView<QQuickItem>(ourComponent, "the page",
+                                                {{QStringLiteral("model"), QVariant::fromValue(model.get())}});
+        made.model = std::move(model);
+        return made;
+    };
+    const auto floor = [&]() -> Made {
+        QVariantMap properties = bare.model();
+        properties.insert(QStringLiteral("view"), cells.view);
+        properties.insert(QStringLiteral("card"), cells.card);
+        properties.insert(QStringLiteral("columns"), cells.columns);
+        return {nullptr, bench::makeView<QQuickItem>(bareComponent, "the bare page", properties)};
+    };
+    // One of each before timing, then in turn, so a change in the
+    // machine's load falls on both alike.
+    bool came = timePage(ours, cells).came() && timePage(floor, cells).came();
+    std::vector<double> firstOurs, firstBare, screenOurs, screenBare, endOurs, endBare;
+    for (int i = 0; came && i < runs; ++i) {
+        const Stamps our = timePage(ours, cells);
+        const Stamps plain = timePage(floor, cells);
+        came = our.came() && plain.came();
+        firstOurs.push_back(our.first);
+        firstBare.push_back(plain.first);
+        screenOurs.push_back(our.screenful);
+        screenBare.push_back(plain.screenful);
+        endOurs.push_back(our.end);
+        endBare.push_back(plain.end);
+    }
+    if (!came) {
+        std::printf("a page did not show all its cards\n");
+        return 1;
+    }
+    std::printf("cards %.0fx%.0f in %d columns in a view of %.0fx%.0f, %d on the first screen\n", cells.card.width(),
+                cells.card.height(), cells.columns, cells.view.width(), cells.view.height(), cells.screenful);
+    using bench::median;
+    bench::printResult("library page of 60 drawings, 200 lessons, 300 conversations to first frame", median(firstOurs),
+                       median(firstBare), bench::Target::ratio(1.5));
+    bench::printResult("library page to its first screen of cards drawn", median(screenOurs), median(screenBare),
+                       bench::Target::ratio(1.5));
+    bench::printResult("library page scrolled to its last card drawn", median(endOurs), median(endBare),
                        bench::Target::ratio(1.5));
     return 0;
 }

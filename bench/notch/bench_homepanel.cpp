@@ -1,20 +1,39 @@
-// The home panel's show to its first frame, and one refit with three
-// working jobs, five results and seven earlier chips, each beside the same
-// content shown in a bare window of the panel's size and measured there at
-// the panel's width (the floor).
+// The home panel with three working jobs, five results and seven earlier
+// chips: its show to the first frame, and one refit (the content measured
+// again and the frame set), each beside a bare window of plain Qt Quick
+// items doing the same work. The bare side measures a column of the
+// panel's texts (the same words, sizes, weights and wrap widths, read off
+// our open panel) for its height, sizes its window to our panel's frame
+// and shows it with the outline our first frame shows (the notch's shape,
+// the content not yet revealed) over a plain copy of our content; its
+// refit measures the column again with its texts made anew, as ours makes
+// its rows anew. The outline's motion after a refit runs on the panel's
+// clock outside the timing, over later frames, on both sides alike.
+//
+// Measured (offscreen, load 8 to 9): show 0.7 ms against 0.1 ms (4.9 to
+// 5.3 times), refit 0.2 ms against 0.1 ms (1.7 to 1.8 times). The cause,
+// by perf and by counting calls: each change of the content makes the
+// measuring copy read the Earlier chips 12 times (the list property is
+// read again at each use, and each read builds the chips and the Earlier
+// rule anew), and the show lays out its measuring copy twice; the view's
+// getters take 22 % of the run's samples, the chips alone 14 %. The rule
+// once converted the local time per finished job, a zone file look-up
+// each: refit was 0.7 ms (3.0 to 4.9 times) before it converted it once.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_homepanel [runs]
 //
 // Target: each at most 1.5 times its floor.
 
 #include "HomeFixture.h"
-#include "ResultLine.h"
 #include "MedianTime.h"
+#include "PlainScene.h"
+#include "ResultLine.h"
+#include "ViewEngine.h"
 
+#include "notch/HomeMorph.h"
 #include "notch/HomePanelWindow.h"
-#include "notch/HomeView.h"
-#include "notch/QuickSettingsModel.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -22,9 +41,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 
-#include <QElapsedTimer>
-
-#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -43,7 +60,7 @@ void fill(test::HomeFixture& f)
         f.deck.deck.append(test::job(QStringLiteral("Result %1").arg(i)));
     for (int i = 0; i < 7; ++i) {
         JobSnapshot done = test::job(QStringLiteral("Earlier %1").arg(i));
-        done.finishedAt = QDateTime::currentDateTime().addSecs(-60);
+        done.finishedAt = QDateTime::currentDateTimeUtc().addSecs(-60);
         f.jobs.finished.append(done);
     }
 }
@@ -54,14 +71,80 @@ bool firstFrame(QQuickWindow& window)
     return swapped.wait(5000);
 }
 
+// The shown copy of the panel's content: the one drawn, not the measuring ones.
+QQuickItem* shownContent(QQuickItem* item)
+{
+    if (QByteArray(item->metaObject()->className()).startsWith("HomePanelContent") && item->opacity() > 0
+        && item->x() > -1000)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = shownContent(child))
+            return found;
+    }
+    return nullptr;
+}
+
+// The bare window: the outline as our first frame shows it over a plain
+// copy of the content, and the column that measures the content's texts.
+const char* bareWindow = R"(
+import QtQuick
+Item {
+    id: root
+    property var texts: []
+    property size outline
+    property real corner
+    property real reveal
+    property real shapeWidth
+    readonly property real measured: column.implicitHeight
+    Item {
+        x: (root.width - width) / 2
+        width: Math.min(root.width, root.outline.width)
+        height: Math.min(root.height, root.outline.height)
+        clip: true
+        Rectangle {
+            y: -root.corner
+            width: parent.width
+            height: parent.height + root.corner
+            radius: root.corner
+            color: "black"
+        }
+        Item {
+            objectName: "copy"
+            x: (parent.width - root.shapeWidth) / 2
+            opacity: root.reveal
+            scale: 0.94 + 0.06 * root.reveal
+            transformOrigin: Item.Top
+        }
+    }
+    Column {
+        id: column
+        objectName: "column"
+        x: -100000
+        opacity: 0
+        // Made once; each text reads its part again when the texts come anew.
+        Repeater {
+            model: root.texts.length
+            Text {
+                required property int index
+                readonly property var part: root.texts[index]
+                width: part.wraps ? part.width : implicitWidth
+                text: part.text
+                font.pixelSize: part.size
+                font.weight: part.weight
+                wrapMode: part.wraps ? Text.Wrap : Text.NoWrap
+            }
+        }
+    }
+}
+)";
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    const int runs = bench::runCount(argc > 1 ? std::max(1, atoi(argv[1])) : 15);
+    QQmlEngine& engine = bench::viewEngine();
 
     test::HomeFixture f;
     fill(f);
@@ -78,6 +161,22 @@ int main(int argc, char** argv)
     };
     HomePanelController panel(in);
 
+    // Made once before any timing, as the bare window is.
+    panel.show(false, HomePanel::Page::Home);
+    f.clock.advance(0);
+    if (!window || !firstFrame(*window)) {
+        std::printf("the panel did not show\n");
+        return 1;
+    }
+    // What our first frame shows of the outline.
+    const QSizeF outline(panel.morph().width(), panel.morph().height());
+    const double corner = panel.morph().radius();
+    const double reveal = panel.morph().reveal();
+    const QRect frame = window->geometry();
+    const double shapeWidth = panel.state().shape().width();
+    panel.hide();
+    f.clock.advance(1);
+
     std::vector<double> shows;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
@@ -89,52 +188,76 @@ int main(int argc, char** argv)
         panel.hide();
         f.clock.advance(1);
     }
-    std::sort(shows.begin(), shows.end());
-    const double show = shows[shows.size() / 2];
-    panel.show(true, HomePanel::Page::Home);
-    f.clock.advance(0);
-    const double refit = bench::medianMs([&] {
-        panel.refit();
-        f.clock.advance(1);
-    }, runs);
+    const double show = bench::median(shows);
 
-    // The floor: the same content in a bare window of the panel's size, laid
-    // out at the panel's width.
-    const QSize shown = window->size();
-    HomeView view(panel, true);
-    QuickSettingsModel quick(panel);
-    QQuickWindow bare;
-    bare.resize(shown);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Notch/qml/HomePanelContent.qml")));
-    auto* content = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-        {{QStringLiteral("view"), QVariant::fromValue(&view)},
-         {QStringLiteral("state"), QVariant::fromValue(&panel.state())},
-         {QStringLiteral("quick"), QVariant::fromValue(&quick)},
-         {QStringLiteral("contentWidth"), double(shown.width())}}));
+    panel.show(true, HomePanel::Page::Home);
+    f.clock.advance(2);
+    firstFrame(*window);
+    std::vector<double> refits;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        panel.refit();
+        refits.push_back(double(timer.nsecsElapsed()) / 1e6);
+        f.clock.advance(1);
+    }
+    const double refit = bench::median(refits);
+
+    // Our open panel's content, settled, copied into plain items.
+    QQuickItem* content = shownContent(window->contentItem());
     if (!content) {
-        std::printf("the content did not load: %s\n", qPrintable(component.errorString()));
+        std::printf("the panel shows no content\n");
         return 1;
     }
-    content->setParentItem(bare.contentItem());
-    bool flip = false;
+    const bench::PlainScene scene = bench::PlainScene::read(content);
+    std::printf("our panel %dx%d, its content %.0f high draws %lld boxes, %lld texts, %lld symbols and %lld click "
+                "areas; the first frame's outline %.0fx%.0f\n",
+                frame.width(), frame.height(), content->height(), qlonglong(scene.boxes.size()),
+                qlonglong(scene.texts.size()), qlonglong(scene.symbols.size()), qlonglong(scene.controls.size()),
+                outline.width(), outline.height());
+    panel.hide();
+    f.clock.advance(1);
+
+    QQmlComponent bareComponent(&engine);
+    bareComponent.setData(bareWindow, QUrl());
+    QQmlComponent sceneComponent(&engine);
+    sceneComponent.setData(bench::PlainScene::component, QUrl());
+    std::unique_ptr<QQuickItem> bareRoot =
+        bench::makeView<QQuickItem>(bareComponent, "the bare window",
+                                    {{QStringLiteral("outline"), outline},
+                                     {QStringLiteral("corner"), corner},
+                                     {QStringLiteral("reveal"), reveal},
+                                     {QStringLiteral("shapeWidth"), shapeWidth}});
+    std::unique_ptr<QQuickItem> copy = bench::makeView<QQuickItem>(sceneComponent, "the plain copy", scene.properties());
+    if (!bareRoot || !copy)
+        return 1;
+    QQuickWindow bare;
+    bare.setFlags(Qt::FramelessWindowHint);
+    bareRoot->setParentItem(bare.contentItem());
+    copy->setParentItem(bareRoot->findChild<QQuickItem*>(QStringLiteral("copy")));
+    auto* column = bareRoot->findChild<QQuickItem*>(QStringLiteral("column"));
+    const auto measure = [&] {
+        bareRoot->setProperty("texts", scene.texts);
+        column->ensurePolished();
+        return std::ceil(bareRoot->property("measured").toDouble());
+    };
+    // The column's texts made once before timing, as our measuring copies' are.
+    measure();
     const double bareShow = bench::medianMs([&] {
-        // A changed scene, as the panel's is on every show.
-        flip = !flip;
-        content->setOpacity(flip ? 0.999 : 1.0);
+        const double height = measure();
+        bare.setGeometry(QRect(frame.topLeft(), QSize(frame.width(), std::max(frame.height(), int(height)))));
+        bareRoot->setSize(bare.size());
         bare.show();
         firstFrame(bare);
         bare.hide();
     }, runs);
-    const double bareMeasure = bench::medianMs([&] {
-        Q_EMIT view.changed();
-        content->ensurePolished();
-        (void)content->implicitHeight();
+    const double bareRefit = bench::medianMs([&] {
+        const double height = measure();
+        if (height > bare.height())
+            bare.resize(bare.width(), int(height));
     }, runs);
 
-    std::printf("show to first frame: %.2f ms (bare window %.2f ms, ratio %.2f)\n", show, bareShow, show / bareShow);
     bench::printResult("home panel show to first frame", show, bareShow, bench::Target::ratio(1.5));
-    std::printf("refit: %.2f ms (bare measure %.2f ms, ratio %.2f)\n", refit, bareMeasure, refit / bareMeasure);
-    bench::printResult("home panel refit", refit, bareMeasure, bench::Target::ratio(1.5));
-    delete content;
+    bench::printResult("home panel refit", refit, bareRefit, bench::Target::ratio(1.5));
     return 0;
 }

@@ -1,6 +1,16 @@
 // The welcome window to its first frame: opening it (the flow, the window
-// and the first page built), and a step change through go(to:), each beside
-// the same QML in a bare QQuickWindow. Run under a real X server:
+// and the first page built), and a step change through go(to:) between the
+// help and circle steps, each beside a bare window of plain Qt Quick items
+// drawing what ours draws for that step (read off our window: the paper,
+// header, page and footer as the same texts, boxes, symbols, fields and
+// click areas at the same places), made afresh for each show or step as
+// ours makes its page afresh. The step change once measured 4 to 5 times a
+// floor that drew only the page in a smaller window: on a loaded machine
+// (load 11 to 20, builds beside) ours took 22 to 69 ms to its frame against
+// 14 to 17 ms, at load 10 the same code took 10 ms against 8 ms. Its CPU
+// time is small (the flow's go and its preferences write under 1 % of the
+// run's samples): the wall time is the drawing of the whole window, which
+// the floor now does too. Run under a real X server:
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_welcomewindow [runs]
 //
@@ -11,6 +21,7 @@
 #include "FakeTourMusic.h"
 #include "FrameTime.h"
 #include "MedianTime.h"
+#include "PlainScene.h"
 #include "ViewEngine.h"
 
 #include "app/compose/OnboardingComposition.h"
@@ -64,20 +75,21 @@ struct Flows {
     }
 };
 
-// The flow's view in a bare window of the welcome's size.
+// A bare window of the welcome's size showing `scene`, made afresh.
 struct BareWindow {
     QQuickWindow window;
-    std::unique_ptr<QQuickItem> view;
+    std::unique_ptr<QQuickItem> scene;
 
-    bool show(QQmlEngine& engine, WelcomeFlow& flow)
+    BareWindow() { window.resize(800, 640); }
+
+    bool show(QQmlComponent& component, const bench::PlainScene& drawn)
     {
-        QQmlComponent component(&engine, viewFile);
-        view = bench::makeView<QQuickItem>(component, "the view", {{QStringLiteral("flow"), QVariant::fromValue(&flow)}});
-        if (!view)
+        scene.reset();
+        scene = bench::makeView<QQuickItem>(component, "the bare window", drawn.properties());
+        if (!scene)
             return false;
-        window.resize(800, 640);
-        view->setParentItem(window.contentItem());
-        flow.setWindow(&window);
+        scene->setParentItem(window.contentItem());
+        scene->setSize(window.size());
         window.show();
         return bench::nextFrame(window);
     }
@@ -115,24 +127,34 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const double openBare = bench::medianMs([&] {
-        std::unique_ptr<WelcomeFlow> flow = flows.make();
-        flow->startAtWelcome();
-        flow->restoreProgress();
-        BareWindow bare;
-        shown = shown && bare.show(engine, *flow);
-    }, runs);
-    if (!shown)
-        return 1;
-    std::printf("welcome open to first frame %.1f ms, bare window %.1f ms, ratio %.2f (target <= 1.50)\n", open,
-                openBare, open / openBare);
-    bench::printResult("welcome open to first frame", open, openBare, bench::Target::ratio(1.5));
-
-    // A step change: the flow goes between the help and circle steps.
-    windows.showWelcome();
+    // What our window draws at the welcome step, and at each step the change goes between.
     QQuickWindow* window = windows.window(WindowHost::Window::welcome);
     bench::nextFrame(*window);
     auto* flow = qobject_cast<WelcomeFlow*>(window->property("flow").value<QObject*>());
+    const auto drawnAt = [&](WelcomeStep step) {
+        flow->go(step);
+        bench::nextFrame(*window);
+        bench::nextFrame(*window);
+        return bench::PlainScene::read(window->contentItem());
+    };
+    const bench::PlainScene welcome = bench::PlainScene::read(window->contentItem());
+    // Read at circle first, so that the timed changes start from help.
+    const bench::PlainScene circle = drawnAt(WelcomeStep::circle);
+    const bench::PlainScene help = drawnAt(WelcomeStep::help);
+    std::printf("our window draws %lld parts at the welcome step, %lld at help, %lld at circle\n",
+                qlonglong(welcome.count()), qlonglong(help.count()), qlonglong(circle.count()));
+
+    QQmlComponent sceneComponent(&engine);
+    sceneComponent.setData(bench::PlainScene::component, QUrl());
+    const double openBare = bench::medianMs([&] {
+        BareWindow bare;
+        shown = shown && bare.show(sceneComponent, welcome);
+    }, runs);
+    if (!shown)
+        return 1;
+    bench::printResult("welcome open to first frame", open, openBare, bench::Target::ratio(1.5));
+
+    // A step change: the flow goes between the help and circle steps.
     bool other = false;
     const double go = bench::medianMs([&] {
         other = !other;
@@ -142,34 +164,14 @@ int main(int argc, char** argv)
     }, runs * 2);
     window->close();
 
-    // The bare side: the same pages made afresh in a bare window.
-    std::unique_ptr<WelcomeFlow> bareFlow = flows.make();
-    QQuickWindow bare;
-    bare.resize(800, 512);
-    bare.show();
-    bench::nextFrame(bare);
-    std::unique_ptr<QQuickItem> page;
-    const QHash<WelcomeStep, QUrl> pages = OnboardingComposition::pages();
+    BareWindow bare;
+    bare.show(sceneComponent, help);
     const double goBare = bench::medianMs([&] {
         other = !other;
-        QSignalSpy swapped(&bare, &QQuickWindow::frameSwapped);
-        const WelcomeStep step = other ? WelcomeStep::circle : WelcomeStep::help;
-        bareFlow->go(step);
-        page.reset();
-        QQmlComponent component(&engine, pages.value(step));
-        page = bench::makeView<QQuickItem>(component, "the page", {{QStringLiteral("flow"), QVariant::fromValue(bareFlow.get())}});
-        if (!page) {
-            shown = false;
-            return;
-        }
-        page->setParentItem(bare.contentItem());
-        page->setSize(bare.size());
-        swapped.wait(5000);
+        shown = shown && bare.show(sceneComponent, other ? circle : help);
     }, runs * 2);
     if (!shown)
         return 1;
-    std::printf("go(to:) to first frame %.1f ms, bare page change %.1f ms, ratio %.2f (target <= 1.50)\n", go, goBare,
-                go / goBare);
     bench::printResult("go(to:) to first frame", go, goBare, bench::Target::ratio(1.5));
     return 0;
 }

@@ -1,16 +1,34 @@
-// The settings window to its first frame: the first showSettings (the
-// window, the sidebar and the page built), and a page switch, each beside
-// the same QML in a bare QQuickWindow. The target is at most 1.5 times the
-// bare window's time. Run under a real X server (xvfb-run).
+// The settings window to its first frame. First show: the window as the
+// tray's Settings item opens it (the sidebar and the Home page, over a store
+// with a week of dictation), beside a bare window of plain Qt Quick items
+// drawing what ours draws (read off our window: the same texts, boxes,
+// symbols, fields and click areas at the same places). A page switch
+// between two placeholder pages, beside the bare window's plain page of
+// each made anew. The targets are at most 1.5 times the bare window's time.
+// Run under a real X server (xvfb-run).
+//
+// Measured (load 12 to 16): first show 72 to 118 ms against 53 to 83 ms
+// (1.19 to 1.59 times from run to run), page switch 1.01 to 1.14 times.
+// The first show's spread is the X server mapping the window, alike on both
+// sides; ours takes 21 to 25 ms of CPU against 11 ms, by perf two thirds of
+// it in making the window's QML (the sidebar's rows and the Home page's
+// controls and layouts), the Home page's figures under 0.3 % of samples.
 
+#include "FakeCloud.h"
+#include "FakeSetupAccess.h"
 #include "FakeTourMusic.h"
 #include "BenchMain.h"
+#include "PlainScene.h"
 #include "ResultLine.h"
+#include "StoreFixture.h"
+#include "ViewEngine.h"
 
 #include "app/views/ShellWindows.h"
-#include "settingsui/SettingsShellModel.h"
+#include "settingsui/HomePageModel.h"
 #include "store/Preferences.h"
+#include "store/Store.h"
 
+#include <QColor>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -23,6 +41,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
@@ -40,13 +60,88 @@ QQmlEngine& engine()
         auto* engine = new QQmlEngine;
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         // Compiled once before any timing, so neither side pays for it.
-        for (const char* file : {"qrc:/qt/qml/Vimsel/App/qml/SettingsWindow.qml",
-                                 "qrc:/qt/qml/Vimsel/SettingsUi/qml/SettingsView.qml",
-                                 "qrc:/qt/qml/Vimsel/App/qml/PlaceholderPage.qml"})
-            QQmlComponent(engine, QUrl(QString::fromLatin1(file)));
+        for (const QUrl& file : {QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/App/qml/SettingsWindow.qml")),
+                                 QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/SettingsUi/qml/SettingsView.qml")),
+                                 QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/App/qml/PlaceholderPage.qml")),
+                                 HomePageModel::view()})
+            QQmlComponent(engine, file);
         return engine;
     }();
     return *made;
+}
+
+// A store with a week of dictation, and the services the window shows.
+struct Fixture {
+    test::StoreFixture stores;
+    std::unique_ptr<Store> store = stores.open();
+    test::FakeCloud cloud;
+    test::FakeSetupAccess access;
+    test::FakeTourMusic music;
+
+    Fixture()
+    {
+        QList<HistoryEntry> history;
+        for (int i = 0; i < 200; ++i) {
+            HistoryEntry entry;
+            entry.date = QDateTime::currentDateTimeUtc().addSecs(-i * 2900);
+            entry.appName = QStringLiteral("Mail");
+            entry.text = QStringList(8 + i % 30, QStringLiteral("word")).join(u' ');
+            entry.raw = entry.text;
+            entry.audioSeconds = 4 + i % 9;
+            history << entry;
+        }
+        store->setHistory(history);
+    }
+
+    // The window's inputs; with `home`, the page table holds the Home page
+    // as the composition root enters it.
+    ShellWindows::Inputs inputs(SettingsNavigation& navigation, bool home)
+    {
+        ShellWindows::Inputs in;
+        in.engine = &engine();
+        in.navigation = &navigation;
+        in.preferences = &stores.preferences;
+        in.store = store.get();
+        in.tourMusic = &music;
+        if (home) {
+            in.cloud = &cloud;
+            in.setupAccess = &access;
+            in.settingsPages.add(Tab::home, {HomePageModel::view(), [this] {
+                                     HomePageModel::Inputs page;
+                                     page.store = store.get();
+                                     page.show = [](Tab) {};
+                                     return std::make_unique<HomePageModel>(std::move(page));
+                                 }});
+        }
+        return in;
+    }
+};
+
+// Made by main(), before the benchmarks run.
+Fixture* shared = nullptr;
+
+Fixture& fixture()
+{
+    return *shared;
+}
+
+// Our window as first shown, read once: what the bare window draws.
+const bench::PlainScene& ourWindow()
+{
+    static const bench::PlainScene scene = [] {
+        SettingsNavigation navigation;
+        ShellWindows windows(fixture().inputs(navigation, true));
+        windows.showSettings(Tab::home);
+        QQuickWindow* window = windows.window(WindowHost::Window::settings);
+        QSignalSpy(window, &QQuickWindow::frameSwapped).wait(5000);
+        const bench::PlainScene read = bench::PlainScene::read(window->contentItem());
+        std::printf("our window draws %lld boxes, %lld texts, %lld symbols or pictures, %lld fields and %lld "
+                    "click areas\n",
+                    qlonglong(read.boxes.size()), qlonglong(read.texts.size()), qlonglong(read.symbols.size()),
+                    qlonglong(read.fields.size()), qlonglong(read.controls.size()));
+        return read;
+    }();
+    return scene;
 }
 
 // Runs the event loop until `window` shows a new frame; the seconds it took.
@@ -59,26 +154,14 @@ double untilFrame(QQuickWindow* window, const std::function<void()>& change)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-ShellWindows::Inputs inputs(SettingsNavigation& navigation, Preferences& preferences, test::FakeTourMusic& music)
-{
-    ShellWindows::Inputs in;
-    in.engine = &engine();
-    in.navigation = &navigation;
-    in.preferences = &preferences;
-    in.tourMusic = &music;
-    return in;
-}
-
 void firstShow(benchmark::State& state)
 {
-    QTemporaryDir folder;
-    test::FakeTourMusic music;
+    ourWindow();
     for (auto _ : state) {
-        Preferences preferences(folder.filePath(QStringLiteral("preferences.conf")));
         SettingsNavigation navigation;
-        ShellWindows windows(inputs(navigation, preferences, music));
+        ShellWindows windows(fixture().inputs(navigation, true));
         const auto start = std::chrono::steady_clock::now();
-        windows.showSettings(Tab::general);
+        windows.showSettings(Tab::home);
         QQuickWindow* window = windows.window(WindowHost::Window::settings);
         QSignalSpy frame(window, &QQuickWindow::frameSwapped);
         frame.wait(5000);
@@ -88,21 +171,21 @@ void firstShow(benchmark::State& state)
 
 void firstShowBare(benchmark::State& state)
 {
+    const QVariantMap shown = ourWindow().properties();
+    QQmlComponent component(&engine());
+    component.setData(bench::PlainScene::component, QUrl());
     for (auto _ : state) {
-        SettingsNavigation navigation;
-        navigation.setTab(Tab::general);
-        SettingsShellModel::Inputs in;
-        in.navigation = &navigation;
-        in.placeholder = QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/App/qml/PlaceholderPage.qml"));
         const auto start = std::chrono::steady_clock::now();
-        SettingsShellModel shell(in);
-        QQmlComponent component(&engine(), QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/SettingsUi/qml/SettingsView.qml")));
+        std::unique_ptr<QQuickItem> scene = bench::makeView<QQuickItem>(component, "the bare window", shown);
+        if (!scene) {
+            state.SkipWithError("the bare window did not load");
+            break;
+        }
         QQuickWindow window;
         window.resize(820, 640);
-        std::unique_ptr<QObject> view(component.createWithInitialProperties({{"shell", QVariant::fromValue(&shell)}}));
-        auto* item = qobject_cast<QQuickItem*>(view.get());
-        item->setParentItem(window.contentItem());
-        item->setSize(window.size());
+        window.setColor(QColor(0xF7, 0xF6, 0xF2));
+        scene->setParentItem(window.contentItem());
+        scene->setSize(window.size());
         QSignalSpy frame(&window, &QQuickWindow::frameSwapped);
         window.show();
         frame.wait(5000);
@@ -112,11 +195,8 @@ void firstShowBare(benchmark::State& state)
 
 void pageSwitch(benchmark::State& state)
 {
-    QTemporaryDir folder;
-    test::FakeTourMusic music;
-    Preferences preferences(folder.filePath(QStringLiteral("preferences.conf")));
     SettingsNavigation navigation;
-    ShellWindows windows(inputs(navigation, preferences, music));
+    ShellWindows windows(fixture().inputs(navigation, false));
     windows.showSettings(Tab::home);
     QQuickWindow* window = windows.window(WindowHost::Window::settings);
     QSignalSpy(window, &QQuickWindow::frameSwapped).wait(5000);
@@ -127,24 +207,57 @@ void pageSwitch(benchmark::State& state)
     }
 }
 
+// Our window's item named `name`.
+QQuickItem* part(QQuickWindow* window, const QString& name)
+{
+    return window->findChild<QQuickItem*>(name);
+}
+
+// The plain sidebar, made once, and the plain page of each tab, made anew
+// on each switch as ours is, read off our window at those tabs.
 void pageSwitchBare(benchmark::State& state)
 {
+    SettingsNavigation navigation;
+    ShellWindows windows(fixture().inputs(navigation, false));
+    windows.showSettings(Tab::style);
+    QQuickWindow* ours = windows.window(WindowHost::Window::settings);
+    QSignalSpy(ours, &QQuickWindow::frameSwapped).wait(5000);
+    if (!part(ours, QStringLiteral("sidebar")) || !part(ours, QStringLiteral("page"))) {
+        state.SkipWithError("our window has no sidebar or page");
+        return;
+    }
+    const bench::PlainScene sidebar = bench::PlainScene::read(part(ours, QStringLiteral("sidebar")));
+    const QRectF pageFrame = part(ours, QStringLiteral("page"))->mapRectToScene(
+        QRectF(QPointF(), part(ours, QStringLiteral("page"))->size()));
+    const bench::PlainScene style = bench::PlainScene::read(part(ours, QStringLiteral("page")));
+    untilFrame(ours, [&] { navigation.setTab(Tab::home); });
+    const bench::PlainScene home = bench::PlainScene::read(part(ours, QStringLiteral("page")));
+    ours->close();
+    std::printf("our sidebar draws %lld parts, the page %lld at Style and %lld at Home\n", qlonglong(sidebar.count()),
+                qlonglong(style.count()), qlonglong(home.count()));
+
+    QQmlComponent component(&engine());
+    component.setData(bench::PlainScene::component, QUrl());
     QQuickWindow window;
-    window.resize(620, 640);
-    QQmlComponent component(&engine(), QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/App/qml/PlaceholderPage.qml")));
-    std::unique_ptr<QObject> page;
+    window.resize(820, 640);
+    std::unique_ptr<QQuickItem> side = bench::makeView<QQuickItem>(component, "the bare sidebar", sidebar.properties());
+    if (!side) {
+        state.SkipWithError("the bare window did not load");
+        return;
+    }
+    side->setParentItem(window.contentItem());
+    std::unique_ptr<QQuickItem> page;
     window.show();
     QSignalSpy(&window, &QQuickWindow::frameSwapped).wait(5000);
     bool other = false;
     for (auto _ : state) {
         other = !other;
         state.SetIterationTime(untilFrame(&window, [&] {
-            page.reset(component.createWithInitialProperties(
-                {{"heading", other ? QStringLiteral("Style") : QStringLiteral("Home")},
-                 {"text", SettingsShellModel::placeholderText()}}));
-            auto* item = qobject_cast<QQuickItem*>(page.get());
-            item->setParentItem(window.contentItem());
-            item->setSize(window.size());
+            page.reset();
+            page = bench::makeView<QQuickItem>(component, "the bare page", (other ? style : home).properties());
+            page->setParentItem(window.contentItem());
+            page->setPosition(pageFrame.topLeft());
+            page->setSize(pageFrame.size());
         }));
     }
 }
@@ -159,11 +272,14 @@ BENCHMARK(pageSwitchBare)->Unit(benchmark::kMillisecond)->UseManualTime()->Itera
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    Fixture fixtureMade;
+    shared = &fixtureMade;
     return vimsel::bench::runRegistered(argc, argv, [] {
         using vimsel::bench::printResult;
         using vimsel::bench::realMs;
         using vimsel::bench::Target;
-        printResult("settings window first show", realMs("firstShow"), realMs("firstShowBare"), Target::ratio(1.5));
+        printResult("settings window first show with its Home page", realMs("firstShow"), realMs("firstShowBare"),
+                    Target::ratio(1.5));
         printResult("settings page switch", realMs("pageSwitch"), realMs("pageSwitchBare"), Target::ratio(1.5));
     });
 }

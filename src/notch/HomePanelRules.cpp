@@ -52,9 +52,11 @@ QList<JobSnapshot> HomePanelRules::earlierJobs(const QList<JobSnapshot>& recentl
     QSet<QUuid> onDeck;
     for (const JobSnapshot& job : deck)
         onDeck.insert(job.id);
+    // Local time is converted once: each conversion reads the zone's rules.
+    const qint64 since = now.toMSecsSinceEpoch() - 86'400'000;
     QList<JobSnapshot> earlier;
     for (const JobSnapshot& job : recentlyFinished) {
-        const bool recent = job.finishedAt && job.finishedAt->secsTo(now) <= 86'400;
+        const bool recent = job.finishedAt && job.finishedAt->toMSecsSinceEpoch() >= since;
         if (!onDeck.contains(job.id) && recent)
             earlier.append(job);
     }
