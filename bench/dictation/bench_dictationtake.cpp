@@ -47,6 +47,7 @@
 #include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -235,10 +236,12 @@ int main(int argc, char** argv)
     // The key let go at the end of the clip's sound, and after a pause.
     const std::vector<int> keyUpDelays{0, 100, 500};
     struct Timing {
-        std::vector<double> totals, keyWays, finishes, pastes, aloneDecodes, aloneFinishes, alonePastes;
+        std::vector<double> totals, keyWays, audioEnds, finishes, pastes, aloneDecodes, aloneFinishes, alonePastes;
         QString typed;
     };
     std::vector<Timing> timings(keyUpDelays.size());
+    // Stamped on the key watch's thread once the key-up ended the take's audio there.
+    std::atomic<qint64> audioEnded = 0;
     {
         ShellComposition composition;
         AppServices services = composition.services();
@@ -246,6 +249,11 @@ int main(int argc, char** argv)
         std::unique_ptr<HotkeyMonitor> hotkeys = services.dictation.makeHotkeys();
         hotkeys->triggers = {TriggerKey::rightControl};
         hotkeys->handler = [&](const HotkeyMonitor::Event& event) { controller->handle(event); };
+        hotkeys->triggerReleased = [&audioEnded, released = hotkeys->triggerReleased] {
+            if (released)
+                released();
+            audioEnded = monotonicNs();
+        };
         test::OuterKeyboard keyboard(x.outerDisplay().toLatin1());
         if (!hotkeys->start() || !keyboard.isOpen()) {
             std::fprintf(stderr, "no key watch\n");
@@ -284,6 +292,7 @@ int main(int argc, char** argv)
                     QTest::qWait(keyUpDelays[timing]);
                 processing.reset();
                 offered.reset();
+                audioEnded = 0;
                 const qint64 keyUp = monotonicNs();
                 keyboard.key(controlR, false);
                 keyboard.sync();
@@ -295,6 +304,8 @@ int main(int argc, char** argv)
                 Timing& into = timings[timing];
                 into.totals.push_back(double(change->first - keyUp) / 1e6);
                 into.keyWays.push_back(double(*processing - keyUp) / 1e6);
+                if (const qint64 ended = audioEnded)
+                    into.audioEnds.push_back(double(ended - keyUp) / 1e6);
                 into.finishes.push_back(double(*offered - *processing) / 1e6);
                 into.pastes.push_back(double(change->first - *offered) / 1e6);
                 into.typed = change->second;
@@ -339,11 +350,14 @@ int main(int argc, char** argv)
         const QByteArray when = keyUpDelays[timing] == 0
                                     ? QByteArrayLiteral("at the sound's end")
                                     : QByteArray::number(keyUpDelays[timing]) + " ms after the sound";
-        std::printf("key-up %s, %.1f ms to text: the key's way to the app %.1f ms, the recogniser's finish and "
-                    "clean-up %.1f ms, the paste %.1f ms; alone: the audio still queued for the recogniser %.1f "
-                    "ms, its final passes %.1f ms, the paste %.1f ms\n",
-                    when.constData(), total, bench::median(of.keyWays), bench::median(of.finishes),
-                    bench::median(of.pastes), aloneDecode, aloneFinish - aloneDecode, alonePaste);
+        std::printf("key-up %s, %.1f ms to text: the key's way to the app %.1f ms (the audio ended on the key "
+                    "watch's thread after %.1f ms in %zu of %zu takes), the recogniser's finish and clean-up %.1f "
+                    "ms, the paste %.1f ms; alone: the audio still queued for the recogniser %.1f ms, its final "
+                    "passes %.1f ms, the paste %.1f ms\n",
+                    when.constData(), total, bench::median(of.keyWays),
+                    bench::median(of.audioEnds), of.audioEnds.size(), of.totals.size(),
+                    bench::median(of.finishes), bench::median(of.pastes), aloneDecode, aloneFinish - aloneDecode,
+                    alonePaste);
         const QStringList typed = test::normalizedWords(of.typed);
         if (typed.size() != words.size() || typed.value(typed.size() - 1) != words.value(words.size() - 1))
             std::printf("key-up %s lost words: \"%s\" against \"%s\"\n", when.constData(), qPrintable(of.typed),
