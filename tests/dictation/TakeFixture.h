@@ -41,7 +41,7 @@ struct TakeFixture {
     FakeTextPaster inserter;
     FakeSpeechCapture transcriber;
     // What the key watch's thread fires when the held trigger goes up.
-    std::shared_ptr<TriggerRelease> release =
+    std::shared_ptr<TriggerRelease> keyWatchRelease =
         std::make_shared<TriggerRelease>([this] { transcriber.endAudio(); });
     FakeFrontApps apps;
     FakeTakeClock clock;
@@ -100,7 +100,7 @@ struct TakeFixture {
         s.wordForWord = [this] { return wordForWord; };
         s.copyToClipboard = [this](const QString& text) { clipboard.append(text); };
         s.recognizerLimit = recognizerLimit;
-        s.release = release;
+        s.release = keyWatchRelease;
         controller = std::make_unique<LiveDictationController>(s);
     }
 

@@ -52,7 +52,7 @@ void run(TakeFixture& f, const QStringList& steps)
         else if (verb == QLatin1String("cancel"))
             f.send(Kind::cancel);
         else if (verb == QLatin1String("released"))
-            f.release->fire();
+            f.keyWatchRelease->fire();
         else
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
     }
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(f.transcriber.starts, starts);
         QCOMPARE(f.transcriber.cancels, cancels);
         const int ended = f.transcriber.audioEnds;
-        QCOMPARE(f.release->fire(), releaseEnds);
+        QCOMPARE(f.keyWatchRelease->fire(), releaseEnds);
         QCOMPARE(f.transcriber.audioEnds - ended, releaseEnds ? 1 : 0);
     }
 
