@@ -11,16 +11,27 @@
 // (until the field has the text). Two targets for each key-up: text within
 // 150 ms, and within 1.2 x (finish + paste).
 //
-// The 1.2 x is missed (load 20-40; key-up at the sound's end 73-111 ms
-// against 31-47 ms), by what the floor does not do: the key-up reaches the
-// controller through the main thread's event loop 1-24 ms after the key,
-// and the final text 2-8 ms after the decoder's last word; the decoder, fed
-// by the sound server in pieces of 21 ms, still works on them for 2-15 ms
-// after key-up (alone about 1 ms).
+// From the clip to the text the event loop runs asleep until each event, as
+// the application's own does: QTest's waits sleep 10 ms between passes and
+// a blocking wait for the clip held the main thread for the whole take, so
+// each hop to it cost up to 10 ms (the key's way 10-12 ms, text 45-50 ms).
+//
+// Four runs at load 5-20, text after key-up (ratio to the floor): at the
+// sound's end 22-31 ms (0.89-1.45), 100 ms after it 22-39 ms (0.99-1.33),
+// 500 ms after it 18-35 ms (1.18-1.42). The key-up ends the audio on the
+// key watch's thread 0.3-1.2 ms after the key and reaches the controller
+// 0.4-1.3 ms after it. The recogniser's finish and clean-up take 10-27 ms:
+// nearly all of it the decoder's last frames and its final pass (alone
+// 10-16 ms while the phrase goes on, 4-10 ms once a pause ended it); the
+// final text then reaches the main thread within 0.1 ms and the clipboard
+// 1-3 ms later. The paste takes 6-15 ms, as alone. The 1.2 x is missed in
+// some runs by a few ms: the decoder shares the machine with the
+// application (14-28 % of a core while recording) and the paste varies.
 
 #include "AwaitTask.h"
 #include "KeyringDaemon.h"
 #include "LogTail.h"
+#include "LoopWaits.h"
 #include "MedianTime.h"
 #include "OuterKeyboard.h"
 #include "PulseFixture.h"
@@ -47,6 +58,7 @@
 #include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -74,6 +86,13 @@ qint64 monotonicNs()
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+qint64 processCpuNs()
+{
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return qint64(used.tv_sec) * 1'000'000'000 + used.tv_nsec;
+}
+
 // Another program's focused line edit that stamps each change of its text.
 class Target {
 public:
@@ -90,7 +109,9 @@ public:
     std::optional<std::pair<qint64, QString>> firstChange(int waitMs)
     {
         std::optional<std::pair<qint64, QString>> change;
-        [[maybe_unused]] const bool seen = QTest::qWaitFor(
+        // Asleep until the field's output: the application's main thread
+        // shares this loop and answers its events as soon as in its own.
+        [[maybe_unused]] const bool seen = bench::waitForEvent(
             [&] {
                 while (m_process.canReadLine()) {
                     const QString line = QString::fromUtf8(m_process.readLine()).chopped(1);
@@ -184,7 +205,7 @@ std::optional<double> pasteAlone(const QString& text, const QByteArray& display)
     QGuiApplication::clipboard()->setText(text);
     platform::PostedKeys posted;
     platform::XTestKeyPoster keys(posted, display);
-    QTest::qWait(200);
+    bench::settle(200);
     const qint64 posting = monotonicNs();
     if (!test::awaitTask(keys.postKeystroke(9, 0x40000)))
         return std::nullopt;
@@ -235,10 +256,14 @@ int main(int argc, char** argv)
     // The key let go at the end of the clip's sound, and after a pause.
     const std::vector<int> keyUpDelays{0, 100, 500};
     struct Timing {
-        std::vector<double> totals, keyWays, finishes, pastes, aloneDecodes, aloneFinishes, alonePastes;
+        // Percent of a core the application spent while the take recorded.
+        std::vector<double> recordingCpu;
+        std::vector<double> totals, keyWays, audioEnds, finishes, pastes, aloneDecodes, aloneFinishes, alonePastes;
         QString typed;
     };
     std::vector<Timing> timings(keyUpDelays.size());
+    // Stamped on the key watch's thread once the key-up ended the take's audio there.
+    std::atomic<qint64> audioEnded = 0;
     {
         ShellComposition composition;
         AppServices services = composition.services();
@@ -246,6 +271,11 @@ int main(int argc, char** argv)
         std::unique_ptr<HotkeyMonitor> hotkeys = services.dictation.makeHotkeys();
         hotkeys->triggers = {TriggerKey::rightControl};
         hotkeys->handler = [&](const HotkeyMonitor::Event& event) { controller->handle(event); };
+        hotkeys->triggerReleased = [&audioEnded, released = hotkeys->triggerReleased] {
+            if (released)
+                released();
+            audioEnded = monotonicNs();
+        };
         test::OuterKeyboard keyboard(x.outerDisplay().toLatin1());
         if (!hotkeys->start() || !keyboard.isOpen()) {
             std::fprintf(stderr, "no key watch\n");
@@ -276,15 +306,21 @@ int main(int argc, char** argv)
                     std::fprintf(stderr, "the log did not say \"recording started\"\n");
                     return 1;
                 }
-                if (!pulse.play(clip.wavPath) || !pulse.waitForPlayback()) {
+                const qint64 recordingAt = monotonicNs();
+                const qint64 recordingCpu = processCpuNs();
+                if (!pulse.play(clip.wavPath) || !bench::waitForEvent([&] { return !pulse.isPlaying(); }, 30000)
+                    || !pulse.waitForPlayback()) {
                     std::fprintf(stderr, "the sound server did not play the clip to its end\n");
                     return 1;
                 }
                 if (keyUpDelays[timing] > 0)
-                    QTest::qWait(keyUpDelays[timing]);
+                    bench::settle(keyUpDelays[timing]);
                 processing.reset();
                 offered.reset();
+                audioEnded = 0;
                 const qint64 keyUp = monotonicNs();
+                timings[timing].recordingCpu.push_back(double(processCpuNs() - recordingCpu) * 100
+                                                       / double(keyUp - recordingAt));
                 keyboard.key(controlR, false);
                 keyboard.sync();
                 const auto change = target.firstChange(60000);
@@ -295,11 +331,13 @@ int main(int argc, char** argv)
                 Timing& into = timings[timing];
                 into.totals.push_back(double(change->first - keyUp) / 1e6);
                 into.keyWays.push_back(double(*processing - keyUp) / 1e6);
+                if (const qint64 ended = audioEnded)
+                    into.audioEnds.push_back(double(ended - keyUp) / 1e6);
                 into.finishes.push_back(double(*offered - *processing) / 1e6);
                 into.pastes.push_back(double(change->first - *offered) / 1e6);
                 into.typed = change->second;
                 // Let the take settle (clipboard back, history written) before the next.
-                QTest::qWait(1500);
+                bench::settle(1500);
             }
         }
         hotkeys->handler = nullptr;
@@ -339,11 +377,14 @@ int main(int argc, char** argv)
         const QByteArray when = keyUpDelays[timing] == 0
                                     ? QByteArrayLiteral("at the sound's end")
                                     : QByteArray::number(keyUpDelays[timing]) + " ms after the sound";
-        std::printf("key-up %s, %.1f ms to text: the key's way to the app %.1f ms, the recogniser's finish and "
-                    "clean-up %.1f ms, the paste %.1f ms; alone: the audio still queued for the recogniser %.1f "
-                    "ms, its final passes %.1f ms, the paste %.1f ms\n",
-                    when.constData(), total, bench::median(of.keyWays), bench::median(of.finishes),
-                    bench::median(of.pastes), aloneDecode, aloneFinish - aloneDecode, alonePaste);
+        std::printf("key-up %s, %.1f ms to text: the key's way to the app %.1f ms (the audio ended on the key "
+                    "watch's thread after %.1f ms in %zu of %zu takes), the recogniser's finish and clean-up %.1f "
+                    "ms, the paste %.1f ms; alone: the audio still queued for the recogniser %.1f ms, its final "
+                    "passes %.1f ms, the paste %.1f ms; while recording the application used %.1f %% of a core\n",
+                    when.constData(), total, bench::median(of.keyWays),
+                    bench::median(of.audioEnds), of.audioEnds.size(), of.totals.size(),
+                    bench::median(of.finishes), bench::median(of.pastes), aloneDecode, aloneFinish - aloneDecode,
+                    alonePaste, bench::median(of.recordingCpu));
         const QStringList typed = test::normalizedWords(of.typed);
         if (typed.size() != words.size() || typed.value(typed.size() - 1) != words.value(words.size() - 1))
             std::printf("key-up %s lost words: \"%s\" against \"%s\"\n", when.constData(), qPrintable(of.typed),

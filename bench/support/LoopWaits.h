@@ -31,4 +31,22 @@ bool waitFor(Done done, int ms)
     return true;
 }
 
+// Runs the loop until `done`, for at most `ms`, asleep until each event:
+// `done` must turn true in answer to one (a signal, a process's output).
+// The loop answers at once, as the application's own does; false when
+// `done` never came.
+template<typename Done>
+bool waitForEvent(Done done, int ms)
+{
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.start(ms);
+    while (!done()) {
+        if (!limit.isActive())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 } // namespace vimsel::bench

@@ -1,6 +1,7 @@
 #include "dictation/LiveDictationController.h"
 
 #include "dictation/Cleaner.h"
+#include "dictation/TriggerRelease.h"
 #include "kit/BrandFonts.h"
 #include "kit/TextMeasure.h"
 #include "speech/DescribedError.h"
@@ -90,6 +91,8 @@ LiveDictationController::LiveDictationController(Services services, QObject* par
 LiveDictationController::~LiveDictationController()
 {
     *m_alive = false;
+    if (m_services.release)
+        m_services.release->setArmed(false);
     for (auto* timer : {&m_pendingBegin, &m_messageTimer, &m_insertedTimer, &m_maxLengthTimer, &m_duckTimer})
         cancelTimer(*timer);
     if (m_services.transcriber) {
@@ -103,6 +106,7 @@ void LiveDictationController::setPhase(Phase phase)
     if (m_phase == phase)
         return;
     m_phase = std::move(phase);
+    armRelease();
     Q_EMIT phaseChanged();
 }
 
@@ -111,7 +115,15 @@ void LiveDictationController::setHandsFree(bool on)
     if (m_handsFree == on)
         return;
     m_handsFree = on;
+    armRelease();
     Q_EMIT handsFreeChanged();
+}
+
+void LiveDictationController::armRelease()
+{
+    if (m_services.release)
+        m_services.release->setArmed(m_phase.kind == Phase::Kind::recording && !m_handsFree && !m_ignoreNextUp
+                                     && !m_pendingBegin);
 }
 
 void LiveDictationController::setMode(DictationMode mode)
@@ -229,6 +241,7 @@ void LiveDictationController::handle(const HotkeyMonitor::Event& event)
         pasteLast();
         break;
     }
+    armRelease();
 }
 
 void LiveDictationController::begin(DictationMode mode, bool handsFree)

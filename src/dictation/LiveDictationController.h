@@ -24,6 +24,7 @@ namespace vimsel {
 class Cleaner;
 class CloudService;
 class Store;
+class TriggerRelease;
 
 // The dictation take from the held trigger to the inserted text: the phase
 // machine, the processing of the finished take and its delivery. Main
@@ -65,6 +66,8 @@ public:
         std::function<bool(const QString&)> insertIntoOwnWindow;
         // Leaves the text on the clipboard when it could not be pasted.
         std::function<void(const QString&)> copyToClipboard;
+        // Armed while the held trigger's release ends the take.
+        std::shared_ptr<TriggerRelease> release;
         // Limits in seconds.
         double recognizerLimit = 8;
         double activationLimit = 0.5;
@@ -147,6 +150,8 @@ private:
     void setMode(DictationMode mode);
     void setLiveText(const QString& text);
     void setInserted(bool on);
+    // Arms the trigger's release while it ends the take: a held take records.
+    void armRelease();
     void cancelTimer(std::optional<TakeClock::TimerID>& timer);
     void play(SoundCues::Cue cue);
     void restoreMedia();

@@ -1,6 +1,5 @@
 #include "dictation/LiveHotkeyMonitor.h"
 
-#include "dictation/TriggerKeyRules.h"
 #include "store/DiagnosticLog.h"
 #include "kit/KeyNames.h"
 
@@ -80,12 +79,36 @@ bool LiveHotkeyMonitor::logSoftwareEvent(const Event& event)
     return true;
 }
 
+quint64 LiveHotkeyMonitor::send(const Event& event)
+{
+    const quint64 sent = ++m_sent;
+    if (event.type != Event::Type::flagsChanged)
+        return sent;
+    std::function<void()> released;
+    {
+        std::lock_guard lock(m_heldLock);
+        const std::optional<TriggerKeyRule>& rule = m_held.rule;
+        if (!rule || m_held.handled + 1 != sent || !rule->codes.contains(event.code) || rule->isHeld(event.flags))
+            return sent;
+        m_held.rule.reset();
+        released = m_held.released;
+    }
+    if (released)
+        released();
+    return sent;
+}
+
 void LiveHotkeyMonitor::observeOnWatchThread(const Event& event)
 {
     if (event.source == Event::Source::ours || logSoftwareEvent(event))
         return;
     QMetaObject::invokeMethod(
-        &m_context, [this, event, epoch = m_gate.read().epoch] { observe(event, epoch); }, Qt::QueuedConnection);
+        &m_context,
+        [this, event, epoch = m_gate.read().epoch, sent = send(event)] {
+            m_handled = sent;
+            observe(event, epoch);
+        },
+        Qt::QueuedConnection);
 }
 
 bool LiveHotkeyMonitor::decideOnWatchThread(const Event& event)
@@ -93,19 +116,35 @@ bool LiveHotkeyMonitor::decideOnWatchThread(const Event& event)
     if (event.source == Event::Source::ours || logSoftwareEvent(event))
         return false;
     const StallGate::State state = m_gate.read();
+    const quint64 sent = send(event);
     if (pasteChordStands(event)) {
         QMetaObject::invokeMethod(
-            &m_context, [this, event, epoch = state.epoch] { observe(event, epoch); }, Qt::QueuedConnection);
+            &m_context,
+            [this, event, epoch = state.epoch, sent] {
+                m_handled = sent;
+                observe(event, epoch);
+            },
+            Qt::QueuedConnection);
         return true;
     }
     if (state.stalled) {
         QMetaObject::invokeMethod(
-            &m_context, [this, event, epoch = state.epoch] { catchUp(event, epoch); }, Qt::QueuedConnection);
+            &m_context,
+            [this, event, epoch = state.epoch, sent] {
+                m_handled = sent;
+                catchUp(event, epoch);
+            },
+            Qt::QueuedConnection);
         return false;
     }
     auto box = std::make_shared<AnswerBox>();
     QMetaObject::invokeMethod(
-        &m_context, [this, event, box, epoch = state.epoch] { answer(event, box, epoch); }, Qt::QueuedConnection);
+        &m_context,
+        [this, event, box, epoch = state.epoch, sent] {
+            m_handled = sent;
+            answer(event, box, epoch);
+        },
+        Qt::QueuedConnection);
     if (const std::optional<bool> swallowed = box->wait(answerLimit))
         return *swallowed;
     m_gate.miss();
@@ -207,6 +246,7 @@ void LiveHotkeyMonitor::refreshGrabs()
         std::lock_guard lock(m_pasteChordLock);
         m_pasteChord = std::move(chord);
     }
+    publishHeldTrigger();
     const QList<platform::KeyWatch::Grab> grabs = wantedGrabs();
     if (grabs != m_grabs) {
         m_grabs = grabs;
@@ -217,6 +257,29 @@ void LiveHotkeyMonitor::refreshGrabs()
         m_keyboardTaken = take;
         m_watch->setKeyboardTaken(take);
     }
+}
+
+void LiveHotkeyMonitor::publishHeldTrigger()
+{
+    HeldTrigger held;
+    held.handled = m_handled;
+    held.released = triggerReleased;
+    const std::optional<TriggerKey> active = m_decider.activeTrigger();
+    if (!capture && m_decider.triggerDown() && active) {
+        // A modifier shortcut or a tap gesture on the key may take its
+        // release before the trigger does.
+        const TriggerKeyRule& rule = TriggerKeyRule::of(*active);
+        const bool claimed = std::any_of(shortcuts.cbegin(), shortcuts.cend(), [&rule](const Shortcut& shortcut) {
+            using Kind = ShortcutTrigger::Kind;
+            const Kind kind = shortcut.trigger.kind;
+            return (kind == Kind::modifier || kind == Kind::doubleTap || kind == Kind::tripleTap)
+                   && rule.codes.contains(shortcut.trigger.code);
+        });
+        if (!claimed)
+            held.rule = rule;
+    }
+    std::lock_guard lock(m_heldLock);
+    m_held = std::move(held);
 }
 
 } // namespace vimsel

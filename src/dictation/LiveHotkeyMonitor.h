@@ -3,6 +3,7 @@
 #include "dictation/AnswerBox.h"
 #include "dictation/HotkeyDecider.h"
 #include "dictation/StallGate.h"
+#include "dictation/TriggerKeyRules.h"
 #include "platform/KeyWatch.h"
 #include "dictation/api/HotkeyMonitor.h"
 
@@ -20,7 +21,9 @@ namespace vimsel {
 // pass and are decided on the main thread in order, unwaited. The paste
 // chord (Ctrl+Super+V with no trigger held) is the exception: its answer
 // never changes while the configuration stands, so the watch's thread
-// swallows it at once and the main thread acts on it in turn. The grabs
+// swallows it at once and the main thread acts on it in turn. So is the
+// held trigger's release once the main thread has handled every event
+// before it: the watch's thread tells `triggerReleased` at once. The grabs
 // follow the configuration after each event and each refresh().
 class LiveHotkeyMonitor final : public HotkeyMonitor {
 public:
@@ -59,7 +62,12 @@ private:
     // whatever the main thread is doing.
     bool pasteChordStands(const Event& event) const;
     bool logSoftwareEvent(const Event& event);
+    // Watch's thread: the next number for an event sent to the main thread,
+    // after telling `triggerReleased` when that event lets go of the held
+    // trigger.
+    quint64 send(const Event& event);
     void refreshGrabs();
+    void publishHeldTrigger();
 
     std::unique_ptr<HotkeyClock> m_clock;
     HotkeyDecider m_decider;
@@ -77,6 +85,19 @@ private:
     };
     mutable std::mutex m_pasteChordLock;
     PasteChord m_pasteChord;
+    // Events sent to the main thread by the watch's, and handled there.
+    std::atomic<quint64> m_sent{0};
+    quint64 m_handled = 0;
+    // What the watch's thread reads to see the held trigger go up, set by
+    // refreshGrabs(): the events handled by then, the held trigger's rule
+    // while its release can only be a triggerUp, and whom to tell.
+    struct HeldTrigger {
+        quint64 handled = 0;
+        std::optional<TriggerKeyRule> rule;
+        std::function<void()> released;
+    };
+    std::mutex m_heldLock;
+    HeldTrigger m_held;
     // Last: stopped first, while everything it calls still exists.
     std::unique_ptr<platform::KeyWatch> m_watch;
 };

@@ -5,6 +5,8 @@
 #include <QMediaDevices>
 #include <QThread>
 
+#include <algorithm>
+
 namespace vimsel {
 
 namespace {
@@ -54,6 +56,9 @@ QString startErrorText(QAudio::Error error)
     return QStringLiteral("The microphone stream did not start.");
 }
 
+// The capture stream's fragment. Only a take holds the stream open.
+constexpr int fragmentMs = 10;
+
 } // namespace
 
 // Lives on the capture thread: owns the audio source and cuts what it
@@ -76,7 +81,10 @@ public:
         qformat.setChannelCount(m_format.channelCount);
         qformat.setSampleFormat(qtSampleFormat(m_format.sampleType));
         m_source = new QAudioSource(m_device, qformat, this);
-        m_source->setBufferSize(int(m_chunkBytes * 4));
+        // The sound server's fragment: the stream gets audio this soon after
+        // it is heard, and at the take's end no more is left unread.
+        const qsizetype fragmentFrames = std::max<qsizetype>(1, qsizetype(m_format.sampleRate) * fragmentMs / 1000);
+        m_source->setBufferSize(int(fragmentFrames * m_format.bytesPerPlaneFrame()));
         m_io = m_source->start();
         if (!m_io || m_source->error() != QAudio::NoError || m_source->state() == QAudio::StoppedState) {
             const QString reason = startErrorText(m_source->error());

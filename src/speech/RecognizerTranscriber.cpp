@@ -39,6 +39,63 @@ private:
     std::shared_ptr<platform::SpeechRecognitionTask> m_task;
 };
 
+// The end of a take's audio, once: the microphone stops, what the tap's
+// converters still hold goes on, and the current task gets the end of its
+// audio. The main thread and whichever thread ends the audio early share it.
+class RecognizerTranscriber::AudioEnd {
+public:
+    AudioEnd(std::shared_ptr<MicrophoneInput> mic, std::function<void()> flushTap, std::shared_ptr<RequestSink> sink,
+             std::function<Clock::time_point()> clock)
+        : m_mic(std::move(mic)), m_flushTap(std::move(flushTap)), m_sink(std::move(sink)), m_clock(std::move(clock))
+    {
+    }
+
+    void end()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_ended)
+            return;
+        m_ended = true;
+        m_endedAt = m_clock();
+        m_mic->removeTapAndStop();
+        m_flushTap();
+        if (m_sink)
+            if (const auto task = m_sink->current())
+                task->endAudio();
+    }
+
+    // A cancelled take: the microphone stops and nothing is handed on.
+    void abandon()
+    {
+        std::lock_guard lock(m_mutex);
+        m_ended = true;
+        m_mic->removeTapAndStop();
+    }
+
+    // Runs `work` unless the audio ended, with no end in between.
+    void whileRunning(const std::function<void()>& work)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_ended)
+            work();
+    }
+
+    std::optional<Clock::time_point> endedAt() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_ended ? std::optional(m_endedAt) : std::nullopt;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    bool m_ended = false;
+    Clock::time_point m_endedAt;
+    const std::shared_ptr<MicrophoneInput> m_mic;
+    const std::function<void()> m_flushTap;
+    const std::shared_ptr<RequestSink> m_sink;
+    const std::function<Clock::time_point()> m_clock;
+};
+
 namespace {
 
 struct TapContext : TakeTap {
@@ -135,7 +192,6 @@ QCoro::Task<void> RecognizerTranscriber::start(QString localeID, QStringList voc
         throw CancellationError();
     }
     m_mic = std::move(opened);
-    m_flushTap = [context] { context->flush(); };
     m_recognizer = std::move(recognizer);
     m_sink = std::move(sink);
     m_recorder = std::move(recorder);
@@ -145,6 +201,9 @@ QCoro::Task<void> RecognizerTranscriber::start(QString localeID, QStringList voc
     m_reportedStop = false;
     m_startedAt = m_clock();
     startRecognitionTask(QString(), generation);
+    // Last: an early end finds the first task in place.
+    std::lock_guard lock(m_audioEndLock);
+    m_audioEnd = std::make_shared<AudioEnd>(m_mic->engine, [context] { context->flush(); }, m_sink, m_clock);
 }
 
 void RecognizerTranscriber::startRecognitionTask(const QString& prefix, qint64 generation)
@@ -173,8 +232,14 @@ void RecognizerTranscriber::startRecognitionTask(const QString& prefix, qint64 g
 
 void RecognizerTranscriber::rotate(qint64 generation)
 {
-    if (generation != m_generation || !m_mic || !m_results)
+    if (generation != m_generation || !m_mic || !m_results || !m_audioEnd)
         return;
+    // Once the audio ended, the ended task's text is the rest of the take.
+    m_audioEnd->whileRunning([this, generation] { rotateRunning(generation); });
+}
+
+void RecognizerTranscriber::rotateRunning(qint64 generation)
+{
     const bool lastedLongEnough = m_clock() - m_rotatedAt > std::chrono::seconds(1);
     if (m_rotations < maxRotations && lastedLongEnough) {
         ++m_rotations;
@@ -200,14 +265,11 @@ QCoro::Task<SpeechCapture::Result> RecognizerTranscriber::finish()
     const qint64 generation = m_generation;
     QPointer<RecognizerTranscriber> self(this);
     Result result;
+    m_audioEnd->end();
     if (m_startedAt)
-        result.seconds = std::chrono::duration<double>(m_clock() - *m_startedAt).count();
-    m_mic->engine->removeTapAndStop();
+        result.seconds =
+            std::chrono::duration<double>(m_audioEnd->endedAt().value_or(m_clock()) - *m_startedAt).count();
     m_mic.reset();
-    if (m_flushTap)
-        std::exchange(m_flushTap, nullptr)();
-    if (m_task)
-        m_task->endAudio();
     QString text;
     if (const std::shared_ptr<RecognitionResults> results = m_results) {
         QFuture<QString> finalText = results->wait(m_finalTextLimitMs);
@@ -224,11 +286,22 @@ QCoro::Task<SpeechCapture::Result> RecognizerTranscriber::finish()
     co_return result;
 }
 
+void RecognizerTranscriber::endAudio()
+{
+    std::shared_ptr<AudioEnd> end;
+    {
+        std::lock_guard lock(m_audioEndLock);
+        end = m_audioEnd;
+    }
+    if (end)
+        end->end();
+}
+
 void RecognizerTranscriber::stopEverything()
 {
     ++m_generation;
-    if (m_mic)
-        m_mic->engine->removeTapAndStop();
+    if (m_audioEnd)
+        m_audioEnd->abandon();
     m_mic.reset();
     if (m_task)
         m_task->cancel();
@@ -239,7 +312,10 @@ void RecognizerTranscriber::stopEverything()
 
 void RecognizerTranscriber::clearTake()
 {
-    m_flushTap = nullptr;
+    {
+        std::lock_guard lock(m_audioEndLock);
+        m_audioEnd.reset();
+    }
     m_recognizer.reset();
     if (m_sink)
         m_sink->set(nullptr);

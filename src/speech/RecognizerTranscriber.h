@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace vimsel {
@@ -27,7 +28,9 @@ class SpeechRecognitionTask;
 // lasted a second or less). Without an on-device recogniser a take that asked
 // for its audio goes on as a plain recording for cloud transcription. The
 // microphone tap hands each buffer to the current task through a locked
-// request sink and never waits for the main thread. Main thread.
+// request sink and never waits for the main thread. The take's audio ends
+// once, on finish or earlier through endAudio(); no rotation follows it.
+// Main thread, but endAudio().
 class RecognizerTranscriber final : public SpeechCapture {
     Q_OBJECT
 public:
@@ -44,31 +47,35 @@ public:
                             CaptureOptions options) override;
     QCoro::Task<Result> finish() override;
     void cancel() override { stopEverything(); }
+    void endAudio() override;
 
     qint64 generation() const { return m_generation; }
     int rotations() const { return m_rotations; }
     bool isRunning() const { return m_mic.has_value(); }
 
     class RequestSink;
+    class AudioEnd;
 
 private:
     void stopEverything();
     void clearTake();
     void startRecognitionTask(const QString& prefix, qint64 generation);
     void rotate(qint64 generation);
+    void rotateRunning(qint64 generation);
 
     platform::SpeechRecognitionService& m_service;
     int m_finalTextLimitMs;
     std::function<Clock::time_point()> m_clock;
 
     std::optional<MicrophoneEngine::Opened> m_mic;
+    // The running take's end, also read by endAudio() on other threads.
+    std::shared_ptr<AudioEnd> m_audioEnd;
+    mutable std::mutex m_audioEndLock;
     std::shared_ptr<platform::SpeechRecognizer> m_recognizer;
     std::shared_ptr<RequestSink> m_sink;
     std::shared_ptr<platform::SpeechRecognitionTask> m_task;
     std::shared_ptr<RecognitionResults> m_results;
     std::shared_ptr<PCMRecorder> m_recorder;
-    // Hands on what the tap's converters still hold, once it stopped.
-    std::function<void()> m_flushTap;
     std::optional<Clock::time_point> m_startedAt;
     QStringList m_vocabulary;
     bool m_liveText = false;

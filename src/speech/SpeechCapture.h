@@ -18,12 +18,12 @@ namespace vimsel {
 // when asked, its audio as WAV.
 //
 // Every implementation keeps this contract: start, finish and cancel run on
-// the main thread; start first cancels a take in progress and gives up with
-// CancellationError when it was cancelled or restarted during one of its
-// waits, releasing what it opened; the microphone is opened and started
-// through MicrophoneEngine (1024-frame buffers); finish without a running
-// take throws TranscriberError::notRunning; MicrophoneEngine::Timeout
-// reaches the caller unchanged.
+// the main thread, endAudio on any; start first cancels a take in progress
+// and gives up with CancellationError when it was cancelled or restarted
+// during one of its waits, releasing what it opened; the microphone is
+// opened and started through MicrophoneEngine (1024-frame buffers); finish
+// without a running take throws TranscriberError::notRunning;
+// MicrophoneEngine::Timeout reaches the caller unchanged.
 class SpeechCapture : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +50,12 @@ public:
     virtual QCoro::Task<void> start(QString localeID, QStringList vocabulary, QString deviceUID,
                                     CaptureOptions options) = 0;
     virtual QCoro::Task<Result> finish() = 0;
+    // Ends the running take's audio now, from any thread and without the
+    // main thread: the microphone stops and the recogniser gets the end of
+    // the audio, so that finish() only waits for the text. Does nothing
+    // without a running take, once its audio ended, or where the take has
+    // nothing to end early.
+    virtual void endAudio() {}
     // Abandons the take; a start in progress gives up.
     virtual void cancel() = 0;
 

@@ -12,6 +12,7 @@
 
 #include "dictation/Cleaner.h"
 #include "dictation/LiveDictationController.h"
+#include "dictation/TriggerRelease.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 
@@ -39,6 +40,9 @@ struct TakeFixture {
     Cleaner cleaner{model, &cloud};
     FakeTextPaster inserter;
     FakeSpeechCapture transcriber;
+    // What the key watch's thread fires when the held trigger goes up.
+    std::shared_ptr<TriggerRelease> keyWatchRelease =
+        std::make_shared<TriggerRelease>([this] { transcriber.endAudio(); });
     FakeFrontApps apps;
     FakeTakeClock clock;
     RecordedCues cues;
@@ -96,6 +100,7 @@ struct TakeFixture {
         s.wordForWord = [this] { return wordForWord; };
         s.copyToClipboard = [this](const QString& text) { clipboard.append(text); };
         s.recognizerLimit = recognizerLimit;
+        s.release = keyWatchRelease;
         controller = std::make_unique<LiveDictationController>(s);
     }
 

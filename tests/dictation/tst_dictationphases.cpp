@@ -26,7 +26,8 @@ QString phaseText(const DictationController::Phase& phase)
 }
 
 // Steps: "down", "deferred", "command" (trigger presses), "up <held>",
-// "wait <seconds>", "cmd", "lock", "other", "cancel".
+// "wait <seconds>", "cmd", "lock", "other", "cancel", "released" (the key
+// watch saw the held trigger go up).
 void run(TakeFixture& f, const QStringList& steps)
 {
     for (const QString& step : steps) {
@@ -50,6 +51,8 @@ void run(TakeFixture& f, const QStringList& steps)
             f.send(Kind::otherKeyWhileHeld);
         else if (verb == QLatin1String("cancel"))
             f.send(Kind::cancel);
+        else if (verb == QLatin1String("released"))
+            f.keyWatchRelease->fire();
         else
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
     }
@@ -69,51 +72,66 @@ private Q_SLOTS:
         QTest::addColumn<bool>("command");
         QTest::addColumn<int>("starts");
         QTest::addColumn<int>("cancels");
+        // Whether the trigger's next release would end the take's audio on
+        // the key watch's thread.
+        QTest::addColumn<bool>("releaseEnds");
         QTest::newRow("hold and release") << QStringList{"down", "wait 1", "up 1"} << "processing" << false << false
-                                          << 1 << 0;
+                                          << 1 << 0 << false;
         QTest::newRow("short tap cancels silently") << QStringList{"down", "up 0.29"} << "idle" << false << false << 1
-                                                    << 1;
+                                                    << 1 << false;
         QTest::newRow("double tap: hands-free, its release ignored")
             << QStringList{"down", "up 0.1", "wait 0.3", "down", "up 0.2", "wait 5", "up 1"} << "recording" << true
-            << false << 2 << 1;
+            << false << 2 << 1 << false;
         QTest::newRow("hands-free ends on the next press")
             << QStringList{"down", "up 0.1", "wait 0.3", "down", "up 0.2", "wait 5", "down"} << "processing" << false
-            << false << 2 << 1;
+            << false << 2 << 1 << false;
         QTest::newRow("too slow for a double tap") << QStringList{"down", "up 0.1", "wait 0.5", "down"} << "recording"
-                                                   << false << false << 2 << 1;
+                                                   << false << false << 2 << 1 << true;
         QTest::newRow("deferred release never starts") << QStringList{"deferred", "wait 0.1", "up 0.1"} << "idle"
-                                                       << false << false << 0 << 0;
+                                                       << false << false << 0 << 0 << false;
         QTest::newRow("deferred tap arms the double tap")
             << QStringList{"deferred", "wait 0.1", "up 0.1", "wait 0.1", "down"} << "recording" << true << false << 1
-            << 0;
+            << 0 << false;
         QTest::newRow("deferred hold starts after 0.15 s") << QStringList{"deferred", "wait 0.16"} << "recording"
-                                                           << false << false << 1 << 0;
+                                                           << false << false << 1 << 0 << true;
         QTest::newRow("command modifier on a pending begin") << QStringList{"deferred", "cmd", "wait 0.16"}
-                                                             << "recording" << false << true << 1 << 0;
+                                                             << "recording" << false << true << 1 << 0 << true;
         QTest::newRow("other key cancels a pending begin") << QStringList{"deferred", "other", "wait 1"} << "idle"
-                                                           << false << false << 0 << 0;
+                                                           << false << false << 0 << 0 << false;
         QTest::newRow("other key ends a hold silently") << QStringList{"down", "wait 1", "other"} << "idle" << false
-                                                        << false << 1 << 1;
+                                                        << false << 1 << 1 << false;
         QTest::newRow("other key in hands-free does nothing")
-            << QStringList{"down", "up 0.1", "wait 0.2", "down", "other"} << "recording" << true << false << 2 << 1;
+            << QStringList{"down", "up 0.1", "wait 0.2", "down", "other"} << "recording" << true << false << 2 << 1
+            << false;
         QTest::newRow("lock keeps the take after release") << QStringList{"down", "lock", "up 2"} << "recording"
-                                                           << true << false << 1 << 0;
+                                                           << true << false << 1 << 0 << false;
         QTest::newRow("command modifier switches once") << QStringList{"down", "cmd", "cmd"} << "recording" << false
-                                                        << true << 1 << 0;
+                                                        << true << 1 << 0 << true;
         QTest::newRow("command modifier ignored hands-free")
-            << QStringList{"down", "up 0.1", "wait 0.2", "down", "cmd"} << "recording" << true << false << 2 << 1;
-        QTest::newRow("command press") << QStringList{"command"} << "recording" << false << true << 1 << 0;
+            << QStringList{"down", "up 0.1", "wait 0.2", "down", "cmd"} << "recording" << true << false << 2 << 1
+            << false;
+        QTest::newRow("command press") << QStringList{"command"} << "recording" << false << true << 1 << 0 << true;
         QTest::newRow("second trigger during a hold") << QStringList{"down", "down", "up 1"} << "recording" << false
-                                                      << false << 1 << 0;
+                                                      << false << 1 << 0 << true;
         QTest::newRow("press while processing is ignored with its release")
-            << QStringList{"down", "wait 1", "up 1", "down", "up 1"} << "processing" << false << false << 1 << 0;
+            << QStringList{"down", "wait 1", "up 1", "down", "up 1"} << "processing" << false << false << 1 << 0
+            << false;
         QTest::newRow("cancel shows Cancelled") << QStringList{"down", "cancel"} << "message Cancelled" << false
-                                                << false << 1 << 1;
-        QTest::newRow("cancel while idle does nothing") << QStringList{"cancel"} << "idle" << false << false << 0 << 0;
+                                                << false << 1 << 1 << false;
+        QTest::newRow("cancel while idle does nothing") << QStringList{"cancel"} << "idle" << false << false << 0 << 0
+                                                        << false;
         QTest::newRow("600 s finish the take") << QStringList{"down", "wait 600"} << "processing" << false << false
-                                               << 1 << 0;
+                                               << 1 << 0 << false;
         QTest::newRow("release of a tap into idle does nothing") << QStringList{"up 3"} << "idle" << false << false
-                                                                 << 0 << 0;
+                                                                 << 0 << 0 << false;
+        QTest::newRow("a second trigger held: its release is ignored")
+            << QStringList{"down", "down"} << "recording" << false << false << 1 << 0 << false;
+        QTest::newRow("lock while held") << QStringList{"down", "lock"} << "recording" << true << false << 1 << 0
+                                         << false;
+        QTest::newRow("audio ended by the key watch, then the release")
+            << QStringList{"down", "wait 1", "released", "up 1"} << "processing" << false << false << 1 << 0 << false;
+        QTest::newRow("audio ended by the key watch, then a tap's release")
+            << QStringList{"down", "released", "up 0.1"} << "idle" << false << false << 1 << 1 << false;
     }
 
     void phaseMachine()
@@ -124,6 +142,7 @@ private Q_SLOTS:
         QFETCH(bool, command);
         QFETCH(int, starts);
         QFETCH(int, cancels);
+        QFETCH(bool, releaseEnds);
         TakeFixture f;
         // Keep the recogniser's answer pending so processing stays visible.
         f.transcriber.holdFinish = true;
@@ -133,6 +152,9 @@ private Q_SLOTS:
         QCOMPARE(f.controller->mode() == DictationMode::command, command);
         QCOMPARE(f.transcriber.starts, starts);
         QCOMPARE(f.transcriber.cancels, cancels);
+        const int ended = f.transcriber.audioEnds;
+        QCOMPARE(f.keyWatchRelease->fire(), releaseEnds);
+        QCOMPARE(f.transcriber.audioEnds - ended, releaseEnds ? 1 : 0);
     }
 
     void beginPreparesTheTake()

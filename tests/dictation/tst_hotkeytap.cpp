@@ -6,6 +6,11 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+
+Q_DECLARE_METATYPE(QList<vimsel::Shortcut>)
 
 using namespace vimsel;
 using namespace vimsel::test;
@@ -63,6 +68,8 @@ private Q_SLOTS:
     void observedEventAfterAMissReopensTheGate();
     void thePasteChordIsSwallowedWhileTheMainThreadIsBusy();
     void lostReleaseOfTheTriggerEndsTheHold();
+    void heldTriggerReleaseIsToldOnTheWatchThread_data();
+    void heldTriggerReleaseIsToldOnTheWatchThread();
     void ourEventsAndOtherProgramsKeysPass();
     void grabsFollowTheConfiguration();
 
@@ -214,6 +221,65 @@ void TestHotkeyTap::lostReleaseOfTheTriggerEndsTheHold()
     tap.monitor.observe(tap.event("+rctrl@0"), 0);
     tap.monitor.catchUp(tap.event("-rctrl@1.25"), 0);
     QCOMPARE(tap.log, (QStringList{"down(cmd=0,def=1)", "up(1.25)"}));
+}
+
+// The release of the held trigger is told at once on the watch's thread,
+// before the main thread gets it, but only when the main thread has handled
+// every event before it and nothing but the trigger can take the release.
+void TestHotkeyTap::heldTriggerReleaseIsToldOnTheWatchThread_data()
+{
+    using Kind = ShortcutTrigger::Kind;
+    QTest::addColumn<QStringList>("handled");
+    QTest::addColumn<QStringList>("unhandled");
+    QTest::addColumn<QString>("release");
+    QTest::addColumn<QList<Shortcut>>("shortcuts");
+    QTest::addColumn<bool>("told");
+    const auto on = [](Kind kind) {
+        return QList<Shortcut>{Shortcut{QUuid::createUuid(), ShortcutAction::openHome, {kind, 62, 0x2000}}};
+    };
+    QTest::newRow("the held trigger goes up") << QStringList{"+rctrl@0"} << QStringList{} << "-rctrl@1"
+                                              << QList<Shortcut>{} << true;
+    QTest::newRow("after an event the main thread has not handled")
+        << QStringList{"+rctrl@0"} << QStringList{"+lshift@0.5"} << "-rctrl@1" << QList<Shortcut>{} << false;
+    QTest::newRow("another modifier goes up") << QStringList{"+rctrl@0", "+lshift@0.5"} << QStringList{}
+                                              << "-lshift@1" << QList<Shortcut>{} << false;
+    QTest::newRow("no trigger held") << QStringList{} << QStringList{} << "-rctrl@1" << QList<Shortcut>{} << false;
+    QTest::newRow("a double tap on the trigger's key")
+        << QStringList{"+rctrl@0"} << QStringList{} << "-rctrl@1" << on(Kind::doubleTap) << false;
+    QTest::newRow("a modifier shortcut on the trigger's key")
+        << QStringList{"+rctrl@0"} << QStringList{} << "-rctrl@1" << on(Kind::modifier) << false;
+}
+
+void TestHotkeyTap::heldTriggerReleaseIsToldOnTheWatchThread()
+{
+    QFETCH(QStringList, handled);
+    QFETCH(QStringList, unhandled);
+    QFETCH(QString, release);
+    QFETCH(QList<Shortcut>, shortcuts);
+    QFETCH(bool, told);
+    Tap tap;
+    tap.monitor.shortcuts = shortcuts;
+    std::atomic<int> tells = 0;
+    std::atomic<bool> onMainThread = false;
+    tap.monitor.triggerReleased = [&] {
+        ++tells;
+        onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+    };
+    QVERIFY(tap.monitor.start());
+    for (const QString& token : handled)
+        tap.watch->observeOnThread(tap.event(token));
+    QCoreApplication::processEvents();
+    const QStringList before = tap.log;
+    for (const QString& token : unhandled)
+        tap.watch->observeOnThread(tap.event(token));
+    tap.watch->observeOnThread(tap.event(release));
+    QCOMPARE(tells.load(), told ? 1 : 0);
+    QVERIFY(!onMainThread);
+    QCOMPARE(tap.log, before);
+    QCoreApplication::processEvents();
+    if (told)
+        QCOMPARE(tap.log.last(), QStringLiteral("up(1.00)"));
+    QCOMPARE(tells.load(), told ? 1 : 0);
 }
 
 void TestHotkeyTap::ourEventsAndOtherProgramsKeysPass()

@@ -11,6 +11,7 @@
 #include "platform/input/X11KeyWatch.h"
 #include "platform/input/XTestKeyPoster.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QRasterWindow>
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <atomic>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
@@ -139,6 +142,7 @@ private Q_SLOTS:
     void pasteChordHeldWhileTheAppIsBusy();
     void otherProgramsKeysPassUnlogged();
     void rightControlHeldAndTapped();
+    void rightControlReleaseIsToldWhileTheAppIsBusy();
     void doubleTapOfRightControl();
     void failedStartSaysWhetherToRetry_data();
     void failedStartSaysWhetherToRetry();
@@ -383,6 +387,36 @@ void TestX11Hotkeys::rightControlHeldAndTapped()
     };
     QCOMPARE(m_log.at(1), span(0));
     QCOMPARE(m_log.at(3), span(2));
+    QVERIFY(settle());
+}
+
+// The release of a held Right Ctrl is told on the watch's thread while the
+// main thread is busy; the main thread gets its trigger-up as always once
+// it is free.
+void TestX11Hotkeys::rightControlReleaseIsToldWhileTheAppIsBusy()
+{
+    std::atomic<int> told = 0;
+    m_monitor->triggerReleased = [&told] { ++told; };
+    m_monitor->refresh();
+    const auto forget = qScopeGuard([this] {
+        m_monitor->triggerReleased = nullptr;
+        m_monitor->refresh();
+    });
+    m_keyboard->key(controlR, true);
+    m_keyboard->sync();
+    QTRY_COMPARE(m_log, QStringList{"down"});
+    m_keyboard->key(controlR, false);
+    m_keyboard->sync();
+    // Busy: nothing here lets the main thread's event loop run.
+    QElapsedTimer busy;
+    busy.start();
+    while (told == 0 && busy.elapsed() < 30000)
+        QThread::msleep(1);
+    QCOMPARE(told.load(), 1);
+    QCOMPARE(m_log, QStringList{"down"});
+    QTRY_COMPARE(m_log.size(), 2);
+    QVERIFY(m_log.at(1).startsWith(QLatin1String("up ")));
+    QCOMPARE(told.load(), 1);
     QVERIFY(settle());
 }
 

@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 using namespace vimsel;
 
@@ -291,6 +292,36 @@ private Q_SLOTS:
         QCOMPARE(finished.value->text, QStringLiteral("hello world"));
         DiagnosticLog::shared().flush();
         QVERIFY(m_data->readFile(QStringLiteral("diagnostics.log")).contains("dictation: recognition stopped early"));
+    }
+
+    // The audio ends from another thread while the main thread is away:
+    // the microphone closes and the task gets the end of its audio there.
+    // The task's final result then starts no new task, and finish() hands
+    // its text back; a second end does nothing.
+    void audioEndsOffTheMainThread()
+    {
+        test::FakeSpeechRecognitionService service;
+        service.languages.insert(QStringLiteral("en-US"), {});
+        ManualClock clock;
+        RecognizerTranscriber transcriber(service, nullptr, 2000, clock.function());
+        QVERIFY(!test::runTask(transcriber.start(QStringLiteral("en-US"), {}, {}, {})).error);
+        QTRY_VERIFY(!service.lastTask()->samples().empty());
+        QVERIFY(m_pulse->microphoneOpen());
+        clock.advance(1500);
+        std::thread([&transcriber] { transcriber.endAudio(); }).join();
+        QVERIFY(service.lastTask()->ended());
+        QTRY_VERIFY(!m_pulse->microphoneOpen());
+        const std::size_t heard = service.lastTask()->samples().size();
+        std::thread([&transcriber] { transcriber.endAudio(); }).join();
+        QCOMPARE(service.lastTask()->samples().size(), heard);
+
+        service.lastTask()->deliverText({QStringLiteral("hello")}, {}, true);
+        // What the final result posts to the main thread runs first.
+        QCoreApplication::processEvents();
+        const auto finished = test::runTask(transcriber.finish());
+        QCOMPARE(finished.value->text, QStringLiteral("hello"));
+        QCOMPARE(finished.value->seconds, 1.5);
+        QCOMPARE(service.tasks().size(), 1);
     }
 
     void finishWaitsBoundedAndCancelWins()

@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <atomic>
 #include <chrono>
 
 namespace vimsel::test {
@@ -17,6 +18,7 @@ public:
     int starts = 0;
     int finishes = 0;
     int cancels = 0;
+    std::atomic<int> audioEnds = 0;
     CaptureOptions options;
     QStringList vocabulary;
     std::optional<QString> startFailure;
@@ -48,6 +50,7 @@ public:
         co_return answer;
     }
     void cancel() override { ++cancels; }
+    void endAudio() override { ++audioEnds; }
 
     void reportLevel(float level) { onLevel()(level); }
 };

@@ -273,7 +273,8 @@ bool PulseFixture::waitForPlayback(int timeoutMs)
 {
     if (!m_player)
         return false;
-    if (!m_player->waitForFinished(timeoutMs))
+    // Also when the event loop saw it end already.
+    if (m_player->state() != QProcess::NotRunning && !m_player->waitForFinished(timeoutMs))
         return false;
     return m_player->exitStatus() == QProcess::NormalExit && m_player->exitCode() == 0;
 }

@@ -53,7 +53,11 @@ public:
 
     // Plays a sound file into the microphone's feed; returns at once.
     bool play(const QString& path);
-    // Waits for the playback started by play() to end.
+    // Whether the playback started by play() still runs, as the event loop
+    // last heard.
+    bool isPlaying() const { return m_player && m_player->state() != QProcess::NotRunning; }
+    // Waits for the playback started by play() to end; true when it played
+    // to its end.
     bool waitForPlayback(int timeoutMs = 30'000);
 
     // Speaks `text` with espeak-ng into a WAV file in the fixture's folder;

@@ -10,6 +10,7 @@
 #include "dictation/SteadyHotkeyClock.h"
 #include "dictation/SteadyTakeClock.h"
 #include "dictation/TextInserter.h"
+#include "dictation/TriggerRelease.h"
 #include "dictation/VocabularyLearner.h"
 #include "platform/KeyWatch.h"
 #include "speech/MicTrouble.h"
@@ -28,6 +29,9 @@ DictationComposition::DictationComposition(const Needs& needs)
     : m_needs(needs)
 {
     m_transcriber = std::make_unique<RecognizerTranscriber>(needs.speech);
+    // The held trigger's release ends the take's audio on the key watch's
+    // thread, not after the main thread's queue.
+    m_release = std::make_shared<TriggerRelease>([transcriber = m_transcriber.get()] { transcriber->endAudio(); });
     m_takeClock = std::make_unique<SteadyTakeClock>();
     MicTrouble::Services mic;
     mic.notch = &needs.notch;
@@ -35,7 +39,11 @@ DictationComposition::DictationComposition(const Needs& needs)
     m_micTrouble = std::make_unique<MicTrouble>(mic);
 }
 
-DictationComposition::~DictationComposition() = default;
+DictationComposition::~DictationComposition()
+{
+    // A key watch that outlives this gets nothing more to end.
+    m_release->setArmed(false);
+}
 
 std::unique_ptr<DictationController> DictationComposition::makeController(Store& store)
 {
@@ -84,6 +92,7 @@ std::unique_ptr<DictationController> DictationComposition::makeController(Store&
         if (QClipboard* clipboard = QGuiApplication::clipboard())
             clipboard->setText(text);
     };
+    s.release = m_release;
     s.noteSilentTake = [this] { m_micTrouble->noteSilentTake(); };
     s.clearSilentTakes = [this] { m_micTrouble->clearSilences(); };
     auto controller = std::make_unique<LiveDictationController>(std::move(s));
@@ -105,7 +114,10 @@ void DictationComposition::provide(AppServices& s)
 {
     s.dictation.makeController = [this](Store& store) { return makeController(store); };
     s.dictation.makeHotkeys = [this]() -> std::unique_ptr<HotkeyMonitor> {
-        return std::make_unique<LiveHotkeyMonitor>(std::make_unique<SteadyHotkeyClock>(), m_needs.makeKeyWatch());
+        auto monitor =
+            std::make_unique<LiveHotkeyMonitor>(std::make_unique<SteadyHotkeyClock>(), m_needs.makeKeyWatch());
+        monitor->triggerReleased = [release = m_release] { release->fire(); };
+        return monitor;
     };
     platform::SpeechRecognitionService* speech = &m_needs.speech;
     s.speech.prepare = [speech](QString locale) -> QCoro::Task<> {

@@ -18,6 +18,7 @@ class NotchPresenter;
 class SpeechCapture;
 class SteadyTakeClock;
 class TextInserter;
+class TriggerRelease;
 class VimselCloud;
 class VocabularyLearner;
 
@@ -76,6 +77,8 @@ private:
     Needs m_needs;
     QPointer<LiveDictationController> m_controller;
     std::unique_ptr<SpeechCapture> m_transcriber;
+    // Shared by the controllers and the hotkey monitors made here.
+    std::shared_ptr<TriggerRelease> m_release;
     std::unique_ptr<SteadyTakeClock> m_takeClock;
     std::unique_ptr<MicTrouble> m_micTrouble;
     std::unique_ptr<Cleaner> m_cleaner;

@@ -53,6 +53,11 @@ public:
     Capture capture;
     // Asked before the monitor claims the Escape key.
     std::function<bool()> isActive;
+    // Called on the key watch's thread the moment the held trigger goes up,
+    // when the main thread has handled every earlier event (so `handler`
+    // gets a triggerUp for it next), before the main thread hears of it.
+    // It must not wait for the main thread. Read at start() and refresh().
+    std::function<void()> triggerReleased;
 
     // Installs the event tap once; true when it runs (also when it already ran).
     virtual bool start() = 0;
