@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QQuickItem;
 
@@ -117,7 +118,16 @@ private:
     std::unique_ptr<ModelPlay> m_play;
     OrbitTurntable::Pose m_camera;
     QQuaternion m_spin;
-    QList<QMatrix4x4> m_holders;
+    // What a part's pose comes from besides the build: what its play moved,
+    // turned and scaled.
+    struct PartPlay {
+        QVector3D moved;
+        QVector3D turned;
+        float scale = 0;
+        bool operator==(const PartPlay&) const = default;
+    };
+    // The parts were last placed from these.
+    std::vector<PartPlay> m_played;
     QSizeF m_viewSize;
     long m_frame = 0;
     bool m_animating = false;
