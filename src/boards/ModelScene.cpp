@@ -106,6 +106,20 @@ void ModelScene::advance(double seconds)
     updateAnimating();
 }
 
+void ModelScene::followFrames(QObject* frames)
+{
+    disconnect(m_following);
+    m_frames = frames;
+    if (frames)
+        m_following = connect(frames, SIGNAL(triggered()), this, SLOT(advanceFrame()));
+}
+
+void ModelScene::advanceFrame()
+{
+    if (m_frames)
+        advance(m_frames->property("frameTime").toDouble());
+}
+
 void ModelScene::pose()
 {
     bool moved = false;

@@ -10,6 +10,7 @@
 #include <QMatrix4x4>
 #include <QPolygonF>
 #include <QObject>
+#include <QPointer>
 #include <QQuaternion>
 #include <QSizeF>
 #include <QVector3D>
@@ -66,6 +67,10 @@ public:
     // An equal model is not built again; a newer load wins over an older.
     void load(const Model3D& model);
     Q_INVOKABLE void advance(double seconds);
+    // Advances on each frame of `frames`, its view's FrameAnimation, by a
+    // direct connection: a call through the script engine every frame costs
+    // the GUI thread more than the advance itself.
+    Q_INVOKABLE void followFrames(QObject* frames);
 
     QList<QObject*> parts() const;
     bool arrived() const { return m_arrived; }
@@ -101,6 +106,9 @@ Q_SIGNALS:
     // The parts, the spin, the camera or the view moved: the outline changed.
     void moved();
 
+private Q_SLOTS:
+    void advanceFrame();
+
 private:
     void arrive(int generation, std::shared_ptr<BuiltModel> result);
     void pose();
@@ -129,6 +137,8 @@ private:
     // The parts were last placed from these.
     std::vector<PartPlay> m_played;
     QSizeF m_viewSize;
+    QPointer<QObject> m_frames;
+    QMetaObject::Connection m_following;
     long m_frame = 0;
     bool m_animating = false;
 };
