@@ -12,9 +12,9 @@
 // window with the same parts, and an empty new window: what any new window
 // costs here.
 //
-// The spin, missed at load 16-35 on 15 cores: 0.156-0.162 ms against
-// 0.107-0.116 ms a frame (1.38-1.51 times; 1.27-1.59 beside one light). Its
-// two labels take nothing measurable (0.002-0.011 ms, the same model spun
+// The spin, missed at load 5-35 on 15 cores: 0.156-0.175 ms against
+// 0.107-0.126 ms a frame (1.35-1.51 times; 1.27-1.59 beside one light). Its
+// two labels take nothing measurable (0.002-0.018 ms, the same model spun
 // without them). Both views wake the GUI thread twice a frame (its update
 // request and the synchronisation). A perf profile of the GUI thread split
 // what was over the bare view (0.09 ms) before two causes went: placing the
@@ -24,8 +24,10 @@
 // connection now). The 0.035-0.044 ms left, not split further, is the
 // scene's own step and the spin's binding that turns the root node, beside
 // the one property a NumberAnimation writes.
-// The new board's click, at load 16-35: 19-21 ms (GUI stall 14-19 ms), a
-// bare View3D's new window 174-257 ms, an empty new window 1 ms.
+// The new board's click, at load 5-35: 16-30 ms (GUI stall 14-24 ms), a
+// bare View3D's new window 174-257 ms, an empty new window 1 ms; once in
+// eight runs 246 ms (stall 261 ms), when an empty new window also took
+// 24 ms.
 // Qt Quick 3D draws on OpenGL only, so run under a real X server:
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_modelitem [runs]
