@@ -14,7 +14,7 @@
 // The same sketch without labels, the synchronisations and the stage's own
 // step (StagedSketch::advance, timed alone) split what is over it.
 //
-// Missed, at load 16-35 on 15 cores: 0.47-0.53 ms against 0.20-0.27 ms
+// Missed, at load 6-35 on 15 cores: 0.47-0.55 ms against 0.20-0.27 ms
 // (1.93-2.48 times). Of the 0.25-0.29 ms over the bare view the labels take
 // nothing measurable (-0.04 to 0.08 ms between runs), the synchronisation
 // of 300 posed parts 0.01-0.03 ms, the stage's step (turn, poses, labels
