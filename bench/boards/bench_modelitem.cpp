@@ -12,15 +12,22 @@
 // window with the same parts, and an empty new window: what any new window
 // costs here.
 //
-// The spin, missed at load 30-34 on 15 cores: 0.223 ms against 0.137 ms a
-// frame (1.63 times; 1.38 beside one light). Its two labels take nothing
-// measurable (-0.004 ms, the same model spun without them); the 0.09 ms
-// left, not split further, is the live view's own frame (its spin and
-// poses set each frame) beside one NumberAnimation's.
-// The new board's click, at the same load: 60-225 ms, an empty new window
-// 31-52 ms: its first frame (the plain ground, which the expose waits for)
-// and the first synchronisation of its 3-D scene (33 ms) each come near
-// the target alone on a machine this loaded; at load 16-21 43-84 ms.
+// The spin, missed at load 5-35 on 15 cores: 0.156-0.175 ms against
+// 0.107-0.126 ms a frame (1.35-1.51 times; 1.27-1.59 beside one light). Its
+// two labels take nothing measurable (0.002-0.018 ms, the same model spun
+// without them). Both views wake the GUI thread twice a frame (its update
+// request and the synchronisation). A perf profile of the GUI thread split
+// what was over the bare view (0.09 ms) before two causes went: placing the
+// twelve parts again every frame of the spin (16% of its frame, 0.04 ms;
+// they stay put now while the model only spins) and the frame clock's call
+// into the scene through the script engine (22%, 0.05 ms; a direct
+// connection now). The 0.035-0.044 ms left, not split further, is the
+// scene's own step and the spin's binding that turns the root node, beside
+// the one property a NumberAnimation writes.
+// The new board's click, at load 5-35: 16-30 ms (GUI stall 14-24 ms), a
+// bare View3D's new window 174-257 ms, an empty new window 1 ms; once in
+// eight runs 246 ms (stall 261 ms), when an empty new window also took
+// 24 ms.
 // Qt Quick 3D draws on OpenGL only, so run under a real X server:
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_modelitem [runs]

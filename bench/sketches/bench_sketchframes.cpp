@@ -14,14 +14,25 @@
 // The same sketch without labels, the synchronisations and the stage's own
 // step (StagedSketch::advance, timed alone) split what is over it.
 //
-// Missed, at load 17-35 on 15 cores: 0.60 ms against 0.29 ms (2.04 times;
-// 1.95 beside one light). Of the 0.31 ms over the bare view the labels take
-// nothing measurable (-0.03 ms), the synchronisation of 300 posed parts
-// 0.04 ms, the stage's step (turn, poses, labels placed) 0.005 ms; the
-// remaining 0.30 ms, not split further, is the rest of the panel's frame on
-// the GUI thread (the card's Qt Quick items, its frame animation, the
-// runner's pose messages handled), which a bare View3D alone in its window
-// does not have.
+// Missed, at load 6-35 on 15 cores: 0.47-0.55 ms against 0.20-0.27 ms
+// (1.93-2.48 times). Of the 0.25-0.29 ms over the bare view the labels take
+// nothing measurable (-0.04 to 0.08 ms between runs), the synchronisation
+// of 300 posed parts 0.01-0.03 ms, the stage's step (turn, poses, labels
+// placed) 0.005-0.010 ms. The rest is the panel's window, split by a perf
+// profile of the GUI thread and by counting its wakeups:
+// - its frame pacing (kit/FramePacing), which holds the update request
+//   made while the render thread draws and asks again once the frame is
+//   swapped: four wakeups of the GUI thread a frame against the bare
+//   view's two, about 0.08 ms a frame. Without the hold and the notice of
+//   the swap the stage measured 0.42 ms against 0.23 ms (1.79 times), 2.48
+//   times with them in the same hour. It stays: without it the GUI thread
+//   would wait in the synchronisation for whole frames, 0.4-0.6 s each here.
+// - Qt Quick's hover, sent again every frame that changes an item while
+//   the pointer rests on the panel (the private server's pointer does):
+//   it walks the card's items and hover handlers (the card's own, the tool
+//   tips of Save, close and the motion button), 22% of the stage's GUI
+//   time a frame, about 0.1 ms. The bare view's window has no hover
+//   handler.
 
 #include "FrameTime.h"
 #include "GuiFrameTime.h"

@@ -78,6 +78,7 @@ void ModelScene::arrive(int generation, std::shared_ptr<BuiltModel> result)
     const bool reduce = m_services.reduceMotion && m_services.reduceMotion();
     const ModelMotion motion = ModelMotion::make(m_built.nodes, m_model->moves, m_model->spin, reduce);
     m_play = std::make_unique<ModelPlay>(m_built, m_model->moves, motion.spins, motion.moves);
+    m_played.clear();
     m_frame = 0;
     m_arrived = true;
     m_orbit->reset();
@@ -105,6 +106,20 @@ void ModelScene::advance(double seconds)
     updateAnimating();
 }
 
+void ModelScene::followFrames(QObject* frames)
+{
+    disconnect(m_following);
+    m_frames = frames;
+    if (frames)
+        m_following = connect(frames, SIGNAL(triggered()), this, SLOT(advanceFrame()));
+}
+
+void ModelScene::advanceFrame()
+{
+    if (m_frames)
+        advance(m_frames->property("frameTime").toDouble());
+}
+
 void ModelScene::pose()
 {
     bool moved = false;
@@ -121,21 +136,27 @@ void ModelScene::pose()
             moved = true;
             Q_EMIT spun();
         }
-        // The parts' poses are in the spun root's space: they stay put while
-        // the model only spins.
-        QMatrix4x4 model;
-        model.translate(m_built.modelOffset);
-        QList<QMatrix4x4> holders;
-        for (int i = 0; i < m_built.parts.size(); ++i) {
-            const BuiltModel::Part& part = m_built.parts[i];
-            const QMatrix4x4& parent = part.parent < 0 ? model : holders[part.parent];
-            holders.append(parent * BuiltModel::holderMatrix(part.position + m_play->moved(i),
-                                                             part.rotation + m_play->turned(i), part.pivot,
-                                                             m_play->scale(i)));
-            m_parts[std::size_t(i)]->setPose(holders.last());
+        // The parts' poses are in the spun root's space: while the model
+        // only spins, none is placed again.
+        std::vector<PartPlay> played;
+        played.reserve(std::size_t(m_built.parts.size()));
+        for (int i = 0; i < m_built.parts.size(); ++i)
+            played.push_back({m_play->moved(i), m_play->turned(i), m_play->scale(i)});
+        if (played != m_played) {
+            m_played = std::move(played);
+            moved = true;
+            QMatrix4x4 model;
+            model.translate(m_built.modelOffset);
+            QList<QMatrix4x4> holders;
+            for (int i = 0; i < m_built.parts.size(); ++i) {
+                const BuiltModel::Part& part = m_built.parts[i];
+                const PartPlay& play = m_played[std::size_t(i)];
+                const QMatrix4x4& parent = part.parent < 0 ? model : holders[part.parent];
+                holders.append(parent * BuiltModel::holderMatrix(part.position + play.moved, part.rotation + play.turned,
+                                                                 part.pivot, play.scale));
+                m_parts[std::size_t(i)]->setPose(holders.last());
+            }
         }
-        moved = moved || holders != m_holders;
-        m_holders = std::move(holders);
     }
     if (moved)
         Q_EMIT this->moved();

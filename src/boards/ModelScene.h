@@ -10,6 +10,7 @@
 #include <QMatrix4x4>
 #include <QPolygonF>
 #include <QObject>
+#include <QPointer>
 #include <QQuaternion>
 #include <QSizeF>
 #include <QVector3D>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QQuickItem;
 
@@ -65,6 +67,10 @@ public:
     // An equal model is not built again; a newer load wins over an older.
     void load(const Model3D& model);
     Q_INVOKABLE void advance(double seconds);
+    // Advances on each frame of `frames`, its view's FrameAnimation, by a
+    // direct connection: a call through the script engine every frame costs
+    // the GUI thread more than the advance itself.
+    Q_INVOKABLE void followFrames(QObject* frames);
 
     QList<QObject*> parts() const;
     bool arrived() const { return m_arrived; }
@@ -100,6 +106,9 @@ Q_SIGNALS:
     // The parts, the spin, the camera or the view moved: the outline changed.
     void moved();
 
+private Q_SLOTS:
+    void advanceFrame();
+
 private:
     void arrive(int generation, std::shared_ptr<BuiltModel> result);
     void pose();
@@ -117,8 +126,19 @@ private:
     std::unique_ptr<ModelPlay> m_play;
     OrbitTurntable::Pose m_camera;
     QQuaternion m_spin;
-    QList<QMatrix4x4> m_holders;
+    // What a part's pose comes from besides the build: what its play moved,
+    // turned and scaled.
+    struct PartPlay {
+        QVector3D moved;
+        QVector3D turned;
+        float scale = 0;
+        bool operator==(const PartPlay&) const = default;
+    };
+    // The parts were last placed from these.
+    std::vector<PartPlay> m_played;
     QSizeF m_viewSize;
+    QPointer<QObject> m_frames;
+    QMetaObject::Connection m_following;
     long m_frame = 0;
     bool m_animating = false;
 };

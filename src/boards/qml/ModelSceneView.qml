@@ -16,6 +16,7 @@ View3D {
     Component.onCompleted: {
         scene.refuseHover(view)
         scene.setViewSize(width, height)
+        scene.followFrames(frames)
     }
 
     Studio {
@@ -35,9 +36,9 @@ View3D {
         }
     }
     FrameAnimation {
+        id: frames
         objectName: "modelFrames"
         running: view.scene.animating && view.visible
-        onTriggered: view.scene.advance(frameTime)
     }
     MouseArea {
         anchors.fill: parent
