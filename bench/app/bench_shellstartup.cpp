@@ -31,6 +31,7 @@
 // back, since a closed window is hidden and kept with its scene.
 
 #include "LaunchedShell.h"
+#include "MapWatch.h"
 #include "PrivateDesktop.h"
 #include "ResultLine.h"
 
@@ -39,117 +40,16 @@
 #include <QProcess>
 #include <QTest>
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <optional>
-
-#include <poll.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using vimsel::test::LaunchedShell;
-
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-// The map events of top-level windows, from before a program starts.
-class MapWatch {
-public:
-    MapWatch()
-    {
-        if (xcb_connection_has_error(m_x))
-            return;
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_x, m_root, XCB_CW_EVENT_MASK, &mask);
-        m_pid = atom("_NET_WM_PID");
-        m_name = atom("_NET_WM_NAME");
-        m_utf8 = atom("UTF8_STRING");
-        xcb_flush(m_x);
-    }
-    ~MapWatch() { xcb_disconnect(m_x); }
-
-    bool ok() const { return !xcb_connection_has_error(m_x); }
-
-    // When a managed window of process `pid` whose title holds `title` was
-    // mapped; none within `limit`.
-    std::optional<Clock::time_point> waitForMap(qint64 pid, const QString& title, std::chrono::milliseconds limit)
-    {
-        const Clock::time_point end = Clock::now() + limit;
-        while (Clock::now() < end) {
-            Reply<xcb_generic_event_t> event(xcb_poll_for_event(m_x), &std::free);
-            if (!event) {
-                pollfd fd{xcb_get_file_descriptor(m_x), POLLIN, 0};
-                ::poll(&fd, 1, 50);
-                continue;
-            }
-            const Clock::time_point at = Clock::now();
-            switch (event->response_type & 0x7f) {
-            case XCB_CREATE_NOTIFY: {
-                // Clients start as the root's children; their own map events
-                // come once they are watched, and one mapped already counts.
-                const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event.get());
-                if (created->parent != m_root || created->override_redirect)
-                    break;
-                const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-                xcb_change_window_attributes(m_x, created->window, XCB_CW_EVENT_MASK, &mask);
-                Reply<xcb_get_window_attributes_reply_t> attributes(
-                    xcb_get_window_attributes_reply(m_x, xcb_get_window_attributes(m_x, created->window), nullptr),
-                    &std::free);
-                if (attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED && matches(created->window, pid, title))
-                    return Clock::now();
-                break;
-            }
-            case XCB_MAP_NOTIFY: {
-                const auto* mapped = reinterpret_cast<xcb_map_notify_event_t*>(event.get());
-                if (mapped->event == mapped->window && !mapped->override_redirect
-                    && matches(mapped->window, pid, title))
-                    return at;
-                break;
-            }
-            default:
-                break;
-            }
-        }
-        return std::nullopt;
-    }
-
-private:
-    xcb_atom_t atom(const char* name)
-    {
-        Reply<xcb_intern_atom_reply_t> reply(
-            xcb_intern_atom_reply(m_x, xcb_intern_atom(m_x, 0, uint16_t(strlen(name)), name), nullptr), &std::free);
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
-
-    bool matches(xcb_window_t window, qint64 pid, const QString& title)
-    {
-        Reply<xcb_get_property_reply_t> owner(
-            xcb_get_property_reply(m_x, xcb_get_property(m_x, 0, window, m_pid, XCB_ATOM_CARDINAL, 0, 1), nullptr),
-            &std::free);
-        if (!owner || owner->format != 32 || xcb_get_property_value_length(owner.get()) != 4
-            || *static_cast<const quint32*>(xcb_get_property_value(owner.get())) != quint32(pid))
-            return false;
-        Reply<xcb_get_property_reply_t> name(
-            xcb_get_property_reply(m_x, xcb_get_property(m_x, 0, window, m_name, m_utf8, 0, 1024), nullptr),
-            &std::free);
-        const QString text = name ? QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name.get())),
-                                                      xcb_get_property_value_length(name.get()))
-                                  : QString();
-        return text.contains(title);
-    }
-
-    xcb_connection_t* m_x = xcb_connect(nullptr, nullptr);
-    xcb_window_t m_root = 0;
-    xcb_atom_t m_pid = 0, m_name = 0, m_utf8 = 0;
-};
+using vimsel::test::MapWatch;
 
 struct Memory {
     double rssMiB = 0;
