@@ -13,8 +13,11 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
+
+class QQuickWindow;
 
 namespace vimsel {
 
@@ -126,6 +129,10 @@ private:
     void finishLaunch();
     // Launch: What the first window does not need, once it is shown.
     void startAfterFirstWindow();
+    // The last Qt Quick top-level window shown and not minimised, if any.
+    static QQuickWindow* lastShownWindow();
+    // Runs `work` once, at `window`'s first frame or after firstFrameWaitMs.
+    void afterFirstFrame(QQuickWindow* window, std::function<void()> work);
     void subscribe();
     void watchStatusInputs();
     void applySettings(const Settings& settings, bool first);
