@@ -357,10 +357,10 @@ void AppDelegate::finishLaunch()
 
 void AppDelegate::startAfterFirstWindow()
 {
-    // The home window standing in for a missing tray, the drawn notch and
-    // the notch's drop targets each make a window and its scene (the notch's
-    // on every screen), and the browser extension's copy is checked file by
-    // file: the largest parts of a launch. They wait for the window shown
+    // The home window standing in for a missing tray, the drawn notch, the
+    // notch's drop targets and the companion cursor each make a window and
+    // its scene (all but the first on every screen), and the browser
+    // extension's copy is checked file by file: the largest parts of a launch. They wait for the window shown
     // last to draw its first frame, the stand-in then behind that window.
     // With no window shown, the stand-in is the first window: it comes at
     // the event loop's next turn and the rest waits for its first frame.
@@ -369,6 +369,8 @@ void AppDelegate::startAfterFirstWindow()
         if (!weak)
             return;
         const AppServices& s = weak->services();
+        weak->m_companionCursorStarted = true;
+        weak->applyCompanionCursor(weak->settings().companionCursor);
         s.notch.virtualNotch->start();
         s.server.browserSetup->refreshCopy();
         s.notch.notchDrop->start();
@@ -437,17 +439,22 @@ void AppDelegate::applySettings(const Settings& current, bool first)
     m_hotkeys->triggers = current.triggerKeys();
     m_hotkeys->shortcuts = current.customShortcuts;
     m_hotkeys->refresh();
-    if (m_lastCompanionCursor != current.companionCursor) {
-        m_lastCompanionCursor = current.companionCursor;
-        if (m_services.screen.companionCursor)
-            m_services.screen.companionCursor->setEnabled(current.companionCursor);
-    }
+    applyCompanionCursor(current.companionCursor);
     if (m_lastLocaleID != current.localeID) {
         m_lastLocaleID = current.localeID;
         // Runs on its own; nothing waits for it or reads its outcome.
         if (m_services.speech.prepare)
             m_services.speech.prepare(current.localeID);
     }
+}
+
+void AppDelegate::applyCompanionCursor(bool on)
+{
+    if (!m_companionCursorStarted || m_lastCompanionCursor == on)
+        return;
+    m_lastCompanionCursor = on;
+    if (m_services.screen.companionCursor)
+        m_services.screen.companionCursor->setEnabled(on);
 }
 
 void AppDelegate::watchStatusInputs()

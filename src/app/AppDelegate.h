@@ -136,6 +136,8 @@ private:
     void subscribe();
     void watchStatusInputs();
     void applySettings(const Settings& settings, bool first);
+    // Once started, after the first window.
+    void applyCompanionCursor(bool on);
     QCoro::Task<> refreshAccountAndMemory();
     QCoro::Task<> stopMeetingThenQuit();
     void applyVideoRetention();
@@ -172,6 +174,8 @@ private:
     std::optional<OrbMark::MenuBarState> m_statusIconState;
     std::optional<Settings> m_lastSettings;
     std::optional<bool> m_lastCompanionCursor;
+    // The companion cursor's full-screen stage comes after the first window.
+    bool m_companionCursorStarted = false;
     std::optional<QString> m_lastLocaleID;
     bool m_launched = false;
     bool m_accountRefreshed = false;
