@@ -31,11 +31,11 @@
 // render loop's first OpenGL set-up (the floor's too, slower here since
 // the driver's symbols are looked up through the same 236 libraries) and
 // the welcome's scene, with the recogniser's decoder loading on a thread
-// beside them. Putting
-// the libraries found most in front of the loader's search, --as-needed,
-// or leaving out the --export-dynamic that libecal's pkg-config adds each
-// moved the loader's time by under 10%; what would shorten it is loading
-// the OCR, PDF, calendar and video libraries when first used.
+// beside them. Putting the libraries found most in front of the loader's
+// search, --as-needed, or leaving out the --export-dynamic that libecal's
+// pkg-config adds each moved the loader's time by under 10%; what would
+// shorten it is loading the OCR, PDF, calendar and video libraries when
+// first used.
 // Memory: 365 MiB resident, 260 MiB proportional, against 125 and 60. The
 // recogniser's decoder, loaded at launch so that the first take does not
 // wait for it, holds about 87 MiB of it; closing the windows gives nothing
