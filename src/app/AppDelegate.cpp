@@ -359,18 +359,20 @@ void AppDelegate::startAfterFirstWindow()
 {
     // The home window standing in for a missing tray, the drawn notch, the
     // notch's drop targets and the companion cursor each make a window and
-    // its scene (all but the first on every screen), and the browser
-    // extension's copy is checked file by file: the largest parts of a launch. They wait for the window shown
-    // last to draw its first frame, the stand-in then behind that window.
-    // With no window shown, the stand-in is the first window: it comes at
-    // the event loop's next turn and the rest waits for its first frame.
+    // its scene (all but the first on every screen), the recogniser's
+    // decoder loads on a thread, and the browser extension's copy is
+    // checked file by file: the largest parts of a launch. They wait for the
+    // window shown last to draw its first frame, the stand-in then behind
+    // that window. With no window shown, the stand-in is the first window:
+    // it comes at the event loop's next turn and the rest waits for its
+    // first frame.
     QPointer<AppDelegate> weak(this);
     const auto rest = [weak] {
         if (!weak)
             return;
         const AppServices& s = weak->services();
-        weak->m_companionCursorStarted = true;
-        weak->applyCompanionCursor(weak->settings().companionCursor);
+        weak->m_firstWindowDrawn = true;
+        weak->applyAfterFirstWindow(weak->settings());
         s.notch.virtualNotch->start();
         s.server.browserSetup->refreshCopy();
         s.notch.notchDrop->start();
@@ -439,22 +441,24 @@ void AppDelegate::applySettings(const Settings& current, bool first)
     m_hotkeys->triggers = current.triggerKeys();
     m_hotkeys->shortcuts = current.customShortcuts;
     m_hotkeys->refresh();
-    applyCompanionCursor(current.companionCursor);
+    applyAfterFirstWindow(current);
+}
+
+void AppDelegate::applyAfterFirstWindow(const Settings& current)
+{
+    if (!m_firstWindowDrawn)
+        return;
+    if (m_lastCompanionCursor != current.companionCursor) {
+        m_lastCompanionCursor = current.companionCursor;
+        if (m_services.screen.companionCursor)
+            m_services.screen.companionCursor->setEnabled(current.companionCursor);
+    }
     if (m_lastLocaleID != current.localeID) {
         m_lastLocaleID = current.localeID;
         // Runs on its own; nothing waits for it or reads its outcome.
         if (m_services.speech.prepare)
             m_services.speech.prepare(current.localeID);
     }
-}
-
-void AppDelegate::applyCompanionCursor(bool on)
-{
-    if (!m_companionCursorStarted || m_lastCompanionCursor == on)
-        return;
-    m_lastCompanionCursor = on;
-    if (m_services.screen.companionCursor)
-        m_services.screen.companionCursor->setEnabled(on);
 }
 
 void AppDelegate::watchStatusInputs()

@@ -136,8 +136,9 @@ private:
     void subscribe();
     void watchStatusInputs();
     void applySettings(const Settings& settings, bool first);
-    // Once started, after the first window.
-    void applyCompanionCursor(bool on);
+    // The companion cursor and the recogniser's language, once the first
+    // window is drawn.
+    void applyAfterFirstWindow(const Settings& settings);
     QCoro::Task<> refreshAccountAndMemory();
     QCoro::Task<> stopMeetingThenQuit();
     void applyVideoRetention();
@@ -174,8 +175,7 @@ private:
     std::optional<OrbMark::MenuBarState> m_statusIconState;
     std::optional<Settings> m_lastSettings;
     std::optional<bool> m_lastCompanionCursor;
-    // The companion cursor's full-screen stage comes after the first window.
-    bool m_companionCursorStarted = false;
+    bool m_firstWindowDrawn = false;
     std::optional<QString> m_lastLocaleID;
     bool m_launched = false;
     bool m_accountRefreshed = false;

@@ -129,7 +129,6 @@ private Q_SLOTS:
             "detector.start",
             "library.start",
             "hotkeys.start",
-            "speech.prepare en-US",
             "cursor.setMode 0",
             "talkAI.prewarmOffline",
             "statusItem.setState Vimsel, needs Accessibility",
@@ -151,8 +150,8 @@ private Q_SLOTS:
         // The delayed steps.
         rig->log.clear();
         rig->runDelayed(0);
-        QCOMPARE(rig->log, QStringList({"trayStandIn.show", "cursor.setEnabled true", "virtualNotch.start",
-                                        "browserSetup.refreshCopy", "notchDrop.start"}));
+        QCOMPARE(rig->log, QStringList({"trayStandIn.show", "cursor.setEnabled true", "speech.prepare en-US",
+                                        "virtualNotch.start", "browserSetup.refreshCopy", "notchDrop.start"}));
         rig->log.clear();
         rig->runDelayed(1000);
         rig->runDelayed(3000);
@@ -485,7 +484,7 @@ private Q_SLOTS:
     void settingsChanges()
     {
         auto [rig, app] = launch(onboarded());
-        rig->runDelayed(0); // the companion cursor starts after the first window
+        rig->runDelayed(0); // the cursor and the language come after the first window
         Settings next = rig->store->settings();
         next.triggerKey = TriggerKey::rightOption;
         next.customShortcuts.clear();
