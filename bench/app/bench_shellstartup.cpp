@@ -17,25 +17,25 @@
 // floor's with its window closed.
 //
 // Missed, as measured (5 runs each, on 15 cores): the start 244-266 ms
-// against 70-74 ms at a load of 9 to 11 (medians 255 and 72 ms, 3.6
-// times), 477-577 ms against 98-146 ms at a load of 16 to 24 (4.6 times).
-// The welcome is the first window mapped: the home window standing in for
-// a missing tray, the companion cursor's full-screen stage, the drawn
-// notch, its drop targets and the extension's copy wait for its first
-// frame. Timed with uprobes at a load of 21 (the floor maps its window
-// 123-130 ms after its exec): the exec to QApplication takes 107-117 ms,
-// nearly all of it the dynamic loader binding 72,000 symbols across the
-// 236 libraries linked (the floor loads 57 and is there in 10 ms);
+// against 70-74 ms at a load of 9 to 11 (medians 255 and 72 ms, 3.6 times);
+// 355-722 ms against 94-137 ms at a load of 12 to 32 (medians 390-595 and
+// 109-120 ms, 3.6 to 5.0 times): the busier the machine, the further behind.
+// The welcome is the first window mapped: the home window standing in for a
+// missing tray, the companion cursor's full-screen stage, the recogniser's
+// decoder, the drawn notch, its drop targets and the extension's copy wait
+// for its first frame. Timed with uprobes at a load of 21 (the floor maps its
+// window 123-130 ms after its exec): the exec to QApplication takes
+// 107-117 ms, nearly all of it the dynamic loader binding 72,000 symbols
+// across the 236 libraries linked (the floor loads 57 and is there in 10 ms);
 // QApplication to the event loop 68-121 ms, the areas' services built; the
 // event loop to the welcome's map request 195-320 ms, the most of it the
-// render loop's first OpenGL set-up (the floor's too, slower here since
-// the driver's symbols are looked up through the same 236 libraries) and
-// the welcome's scene, with the recogniser's decoder loading on a thread
-// beside them. Putting the libraries found most in front of the loader's
+// render loop's first OpenGL set-up (the floor's too, slower here since the
+// driver's symbols are looked up through the same 236 libraries) and the
+// welcome's scene. Putting the libraries found most in front of the loader's
 // search, --as-needed, or leaving out the --export-dynamic that libecal's
 // pkg-config adds each moved the loader's time by under 10%; what would
-// shorten it is loading the OCR, PDF, calendar and video libraries when
-// first used.
+// shorten it is loading the OCR, PDF, calendar and video libraries when first
+// used.
 // Memory: 365 MiB resident, 260 MiB proportional, against 125 and 60. The
 // recogniser's decoder, loaded at launch so that the first take does not
 // wait for it, holds about 87 MiB of it; closing the windows gives nothing
