@@ -16,21 +16,33 @@
 // within 1.5 times the floor's, and after they closed within 1.5 times the
 // floor's with its window closed.
 //
-// Missed, as measured (5 runs at a load of 13 to 23 on 15 cores): the start
-// 380-630 ms against 125-165 ms, medians 537 and 138 ms (3.9 times). Timed
-// in parts at a load of 25 to 35, of the shell's time the exec to main()
-// takes 115-170 ms (the 60 MB program and its 236 libraries), building the
-// areas' services before the event loop 110-160 ms, and on a desktop
-// without a tray the home window standing in for the tray icon 230-290 ms,
-// its scene made before the welcome's; the welcome's own 60-100 ms. The
-// drawn notch, the notch's drop targets and the extension's copy (about
-// 400 ms at that load) wait for the first window's first frame.
+// Missed, as measured (5 runs each, on 15 cores): the start 244-266 ms
+// against 70-74 ms at a load of 9 to 11 (medians 255 and 72 ms, 3.6 times);
+// 355-722 ms against 94-137 ms at a load of 12 to 32 (medians 390-595 and
+// 109-120 ms, 3.6 to 5.0 times): the busier the machine, the further behind.
+// The welcome is the first window mapped: the home window standing in for a
+// missing tray, the companion cursor's full-screen stage, the recogniser's
+// decoder, the drawn notch, its drop targets and the extension's copy wait
+// for its first frame. Timed with uprobes at a load of 21 (the floor maps its
+// window 123-130 ms after its exec): the exec to QApplication takes
+// 107-117 ms, nearly all of it the dynamic loader binding 72,000 symbols
+// across the 236 libraries linked (the floor loads 57 and is there in 10 ms);
+// QApplication to the event loop 68-121 ms, the areas' services built; the
+// event loop to the welcome's map request 195-320 ms, the most of it the
+// render loop's first OpenGL set-up (the floor's too, slower here since the
+// driver's symbols are looked up through the same 236 libraries) and the
+// welcome's scene. Putting the libraries found most in front of the loader's
+// search, --as-needed, or leaving out the --export-dynamic that libecal's
+// pkg-config adds each moved the loader's time by under 10%; what would
+// shorten it is loading the OCR, PDF, calendar and video libraries when first
+// used.
 // Memory: 365 MiB resident, 260 MiB proportional, against 125 and 60. The
 // recogniser's decoder, loaded at launch so that the first take does not
 // wait for it, holds about 87 MiB of it; closing the windows gives nothing
 // back, since a closed window is hidden and kept with its scene.
 
 #include "LaunchedShell.h"
+#include "MapWatch.h"
 #include "PrivateDesktop.h"
 #include "ResultLine.h"
 
@@ -39,117 +51,16 @@
 #include <QProcess>
 #include <QTest>
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <optional>
-
-#include <poll.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using vimsel::test::LaunchedShell;
-
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-// The map events of top-level windows, from before a program starts.
-class MapWatch {
-public:
-    MapWatch()
-    {
-        if (xcb_connection_has_error(m_x))
-            return;
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_x, m_root, XCB_CW_EVENT_MASK, &mask);
-        m_pid = atom("_NET_WM_PID");
-        m_name = atom("_NET_WM_NAME");
-        m_utf8 = atom("UTF8_STRING");
-        xcb_flush(m_x);
-    }
-    ~MapWatch() { xcb_disconnect(m_x); }
-
-    bool ok() const { return !xcb_connection_has_error(m_x); }
-
-    // When a managed window of process `pid` whose title holds `title` was
-    // mapped; none within `limit`.
-    std::optional<Clock::time_point> waitForMap(qint64 pid, const QString& title, std::chrono::milliseconds limit)
-    {
-        const Clock::time_point end = Clock::now() + limit;
-        while (Clock::now() < end) {
-            Reply<xcb_generic_event_t> event(xcb_poll_for_event(m_x), &std::free);
-            if (!event) {
-                pollfd fd{xcb_get_file_descriptor(m_x), POLLIN, 0};
-                ::poll(&fd, 1, 50);
-                continue;
-            }
-            const Clock::time_point at = Clock::now();
-            switch (event->response_type & 0x7f) {
-            case XCB_CREATE_NOTIFY: {
-                // Clients start as the root's children; their own map events
-                // come once they are watched, and one mapped already counts.
-                const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event.get());
-                if (created->parent != m_root || created->override_redirect)
-                    break;
-                const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-                xcb_change_window_attributes(m_x, created->window, XCB_CW_EVENT_MASK, &mask);
-                Reply<xcb_get_window_attributes_reply_t> attributes(
-                    xcb_get_window_attributes_reply(m_x, xcb_get_window_attributes(m_x, created->window), nullptr),
-                    &std::free);
-                if (attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED && matches(created->window, pid, title))
-                    return Clock::now();
-                break;
-            }
-            case XCB_MAP_NOTIFY: {
-                const auto* mapped = reinterpret_cast<xcb_map_notify_event_t*>(event.get());
-                if (mapped->event == mapped->window && !mapped->override_redirect
-                    && matches(mapped->window, pid, title))
-                    return at;
-                break;
-            }
-            default:
-                break;
-            }
-        }
-        return std::nullopt;
-    }
-
-private:
-    xcb_atom_t atom(const char* name)
-    {
-        Reply<xcb_intern_atom_reply_t> reply(
-            xcb_intern_atom_reply(m_x, xcb_intern_atom(m_x, 0, uint16_t(strlen(name)), name), nullptr), &std::free);
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
-
-    bool matches(xcb_window_t window, qint64 pid, const QString& title)
-    {
-        Reply<xcb_get_property_reply_t> owner(
-            xcb_get_property_reply(m_x, xcb_get_property(m_x, 0, window, m_pid, XCB_ATOM_CARDINAL, 0, 1), nullptr),
-            &std::free);
-        if (!owner || owner->format != 32 || xcb_get_property_value_length(owner.get()) != 4
-            || *static_cast<const quint32*>(xcb_get_property_value(owner.get())) != quint32(pid))
-            return false;
-        Reply<xcb_get_property_reply_t> name(
-            xcb_get_property_reply(m_x, xcb_get_property(m_x, 0, window, m_name, m_utf8, 0, 1024), nullptr),
-            &std::free);
-        const QString text = name ? QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name.get())),
-                                                      xcb_get_property_value_length(name.get()))
-                                  : QString();
-        return text.contains(title);
-    }
-
-    xcb_connection_t* m_x = xcb_connect(nullptr, nullptr);
-    xcb_window_t m_root = 0;
-    xcb_atom_t m_pid = 0, m_name = 0, m_utf8 = 0;
-};
+using vimsel::test::MapWatch;
 
 struct Memory {
     double rssMiB = 0;

@@ -56,6 +56,19 @@ T& lazily(std::unique_ptr<T>& slot, Make make)
     return *slot;
 }
 
+// `work` as a callable that runs it the first time only.
+std::function<void()> runOnce(std::function<void()> work)
+{
+    auto pending = std::make_shared<std::function<void()>>(std::move(work));
+    return [pending] {
+        if (!*pending)
+            return;
+        const std::function<void()> due = std::move(*pending);
+        *pending = nullptr;
+        due();
+    };
+}
+
 } // namespace
 
 AppDelegate::AppDelegate(AppServices services, QObject* parent)
@@ -344,33 +357,66 @@ void AppDelegate::finishLaunch()
 
 void AppDelegate::startAfterFirstWindow()
 {
-    // The drawn notch and the notch's drop targets each make a window and
-    // its scene on every screen, and the browser extension's copy is checked
-    // file by file: the largest parts of a launch. They wait for the window
-    // shown last to draw its first frame (a second at most, for one that is
-    // never exposed), or for the event loop's next turn when none is shown.
+    // The home window standing in for a missing tray, the drawn notch, the
+    // notch's drop targets and the companion cursor each make a window and
+    // its scene (all but the first on every screen), the recogniser's
+    // decoder loads on a thread, and the browser extension's copy is
+    // checked file by file: the largest parts of a launch. They wait for the
+    // window shown last to draw its first frame, the stand-in then behind
+    // that window. With no window shown, the stand-in is the first window:
+    // it comes at the event loop's next turn and the rest waits for its
+    // first frame.
     QPointer<AppDelegate> weak(this);
-    auto started = std::make_shared<bool>(false);
-    const auto start = [weak, started] {
-        if (!weak || *started)
+    const auto rest = [weak] {
+        if (!weak)
             return;
-        *started = true;
         const AppServices& s = weak->services();
+        weak->m_firstWindowDrawn = true;
+        weak->applyAfterFirstWindow(weak->settings());
         s.notch.virtualNotch->start();
         s.server.browserSetup->refreshCopy();
         s.notch.notchDrop->start();
     };
-    QQuickWindow* shown = nullptr;
-    for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
-            shown = quick;
-    }
-    if (!shown) {
-        m_services.shell.after(0, this, start);
+    const auto showStandIn = [weak](bool behind) {
+        if (weak && weak->m_services.shell.showTrayStandIn)
+            weak->m_services.shell.showTrayStandIn(behind);
+    };
+    if (QQuickWindow* shown = lastShownWindow()) {
+        afterFirstFrame(shown, [rest, showStandIn] {
+            showStandIn(true);
+            rest();
+        });
         return;
     }
-    connect(shown, &QQuickWindow::frameSwapped, this, start, Qt::SingleShotConnection);
-    m_services.shell.after(firstFrameWaitMs, this, start);
+    m_services.shell.after(0, this, [weak, rest, showStandIn] {
+        if (!weak)
+            return;
+        showStandIn(false);
+        if (QQuickWindow* shown = weak->lastShownWindow())
+            weak->afterFirstFrame(shown, rest);
+        else
+            rest();
+    });
+}
+
+QQuickWindow* AppDelegate::lastShownWindow()
+{
+    QQuickWindow* shown = nullptr;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        // A minimised one ("showInDock") is never drawn.
+        auto* quick = qobject_cast<QQuickWindow*>(window);
+        if (quick && quick->isVisible() && quick->windowState() != Qt::WindowMinimized)
+            shown = quick;
+    }
+    return shown;
+}
+
+void AppDelegate::afterFirstFrame(QQuickWindow* window, std::function<void()> work)
+{
+    // A second at most, for a window that is never exposed.
+    const std::function<void()> run = runOnce(std::move(work));
+    connect(window, &QQuickWindow::frameSwapped, this, run, Qt::SingleShotConnection);
+    m_services.shell.after(firstFrameWaitMs, this, run);
 }
 
 void AppDelegate::subscribe()
@@ -395,6 +441,13 @@ void AppDelegate::applySettings(const Settings& current, bool first)
     m_hotkeys->triggers = current.triggerKeys();
     m_hotkeys->shortcuts = current.customShortcuts;
     m_hotkeys->refresh();
+    applyAfterFirstWindow(current);
+}
+
+void AppDelegate::applyAfterFirstWindow(const Settings& current)
+{
+    if (!m_firstWindowDrawn)
+        return;
     if (m_lastCompanionCursor != current.companionCursor) {
         m_lastCompanionCursor = current.companionCursor;
         if (m_services.screen.companionCursor)

@@ -13,8 +13,11 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
+
+class QQuickWindow;
 
 namespace vimsel {
 
@@ -126,9 +129,16 @@ private:
     void finishLaunch();
     // Launch: What the first window does not need, once it is shown.
     void startAfterFirstWindow();
+    // The last Qt Quick top-level window shown and not minimised, if any.
+    static QQuickWindow* lastShownWindow();
+    // Runs `work` once, at `window`'s first frame or after firstFrameWaitMs.
+    void afterFirstFrame(QQuickWindow* window, std::function<void()> work);
     void subscribe();
     void watchStatusInputs();
     void applySettings(const Settings& settings, bool first);
+    // The companion cursor and the recogniser's language, once the first
+    // window is drawn.
+    void applyAfterFirstWindow(const Settings& settings);
     QCoro::Task<> refreshAccountAndMemory();
     QCoro::Task<> stopMeetingThenQuit();
     void applyVideoRetention();
@@ -165,6 +175,7 @@ private:
     std::optional<OrbMark::MenuBarState> m_statusIconState;
     std::optional<Settings> m_lastSettings;
     std::optional<bool> m_lastCompanionCursor;
+    bool m_firstWindowDrawn = false;
     std::optional<QString> m_lastLocaleID;
     bool m_launched = false;
     bool m_accountRefreshed = false;

@@ -93,6 +93,9 @@ struct AppServices {
         Preferences* preferences = nullptr;
         platform::InputAccess* inputAccess = nullptr;
         std::function<std::unique_ptr<StatusItem>()> makeStatusItem;
+        // Where the desktop has no tray for the item: shows the home window
+        // in its stead, behind the window in front when `behind`; else nothing.
+        std::function<void(bool behind)> showTrayStandIn;
         std::function<std::unique_ptr<WindowHost>(SettingsNavigation&)> makeWindows;
         // The crash reports' launch check, and the clean-exit mark at the end.
         std::function<void()> checkPreviousLaunch;

@@ -12,6 +12,7 @@
 
 #include <QCoroTimer>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <chrono>
 
@@ -425,11 +426,15 @@ public:
     {
         visible.insert(Window::settings);
         note(QStringLiteral("showSettings ") + QString::number(int(tab)));
+        if (shown)
+            shown->show();
     }
     void showWelcome() override
     {
         visible.insert(Window::welcome);
         note(QStringLiteral("showWelcome"));
+        if (shown)
+            shown->show();
     }
     void showFileTranscription() override { note(QStringLiteral("showFileTranscription")); }
     bool isVisible(Window window) const override { return visible.contains(window); }
@@ -443,6 +448,9 @@ public:
         note(QStringLiteral("captureVisibility ") + (on ? "true" : "false"));
     }
     QSet<Window> visible;
+    // A real window shown for the settings and the welcome, where a case
+    // needs one drawn.
+    QWindow* shown = nullptr;
 };
 
 class FakeStatusItem : public StatusItem, public LoggingFake {
@@ -494,6 +502,7 @@ struct ShellRig {
     FakeDirector* director = nullptr;
     FakeLibrary* library = nullptr;
     FakeWindows* windows = nullptr;
+    QWindow* shownWindow = nullptr;
     FakeStatusItem* statusItem = nullptr;
     bool hotkeysStart = false;
     bool hotkeysStartLater = true;
@@ -600,8 +609,12 @@ struct ShellRig {
             statusItem = made.get();
             return made;
         };
+        s.shell.showTrayStandIn = [this](bool behind) {
+            log << (behind ? QStringLiteral("trayStandIn.show behind") : QStringLiteral("trayStandIn.show"));
+        };
         s.shell.makeWindows = [this](SettingsNavigation&) {
             auto made = std::make_unique<FakeWindows>(log);
+            made->shown = shownWindow;
             windows = made.get();
             return made;
         };

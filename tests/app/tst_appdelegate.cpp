@@ -13,6 +13,7 @@
 #include "dictation/ShortcutRecorder.h"
 
 #include <QFile>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -128,8 +129,6 @@ private Q_SLOTS:
             "detector.start",
             "library.start",
             "hotkeys.start",
-            "cursor.setEnabled true",
-            "speech.prepare en-US",
             "cursor.setMode 0",
             "talkAI.prewarmOffline",
             "statusItem.setState Vimsel, needs Accessibility",
@@ -151,7 +150,8 @@ private Q_SLOTS:
         // The delayed steps.
         rig->log.clear();
         rig->runDelayed(0);
-        QCOMPARE(rig->log, QStringList({"virtualNotch.start", "browserSetup.refreshCopy", "notchDrop.start"}));
+        QCOMPARE(rig->log, QStringList({"trayStandIn.show", "cursor.setEnabled true", "speech.prepare en-US",
+                                        "virtualNotch.start", "browserSetup.refreshCopy", "notchDrop.start"}));
         rig->log.clear();
         rig->runDelayed(1000);
         rig->runDelayed(3000);
@@ -195,6 +195,58 @@ private Q_SLOTS:
         rig->log.clear();
         AppNotifications::shared().postShowOnboarding();
         QCOMPARE(rig->log, QStringList({"windows.showWelcome"}));
+    }
+
+    // The home window standing in for a missing tray, the drawn notch and
+    // the rest wait for the first window's first frame, the stand-in behind
+    // it. With no window at launch the stand-in is the first, at the next
+    // turn, and the rest waits for its frame.
+    void trayStandInAfterTheFirstFrame_data()
+    {
+        QTest::addColumn<bool>("newUser");
+        QTest::newRow("a new user's welcome") << true;
+        QTest::newRow("no window at launch") << false;
+    }
+
+    void trayStandInAfterTheFirstFrame()
+    {
+        QFETCH(bool, newUser);
+        QQuickWindow first;
+        QQuickWindow standIn;
+        for (QQuickWindow* window : {&first, &standIn})
+            window->resize(200, 120);
+        ShellRig rig(newUser ? Settings() : onboarded());
+        rig.shownWindow = &first;
+        AppServices services = rig.services_();
+        services.shell.showTrayStandIn = [&rig, &standIn](bool behind) {
+            rig.log << (behind ? QStringLiteral("trayStandIn.show behind") : QStringLiteral("trayStandIn.show"));
+            standIn.show();
+        };
+        AppDelegate app(services);
+        QSignalSpy firstFrames(&first, &QQuickWindow::frameSwapped);
+        QSignalSpy standInFrames(&standIn, &QQuickWindow::frameSwapped);
+        app.applicationDidFinishLaunching();
+        QCOMPARE(first.isVisible(), newUser);
+        QVERIFY(!standIn.isVisible());
+        const auto index = [&rig](const char* call) { return rig.log.indexOf(QString::fromLatin1(call)); };
+        if (newUser) {
+            QVERIFY(!rig.log.contains("after 0"));
+            QTRY_VERIFY(index("trayStandIn.show behind") >= 0);
+            QVERIFY(firstFrames.count() > 0);
+        } else {
+            QCOMPARE(rig.log.last(), QStringLiteral("after 0"));
+            rig.runDelayed(0);
+            QVERIFY(index("trayStandIn.show") >= 0);
+            QVERIFY(!rig.log.contains("virtualNotch.start"));
+            QTRY_VERIFY(index("virtualNotch.start") >= 0);
+            QVERIFY(standInFrames.count() > 0);
+        }
+        QVERIFY(standIn.isVisible());
+        QVERIFY(index("virtualNotch.start") > index(newUser ? "trayStandIn.show behind" : "trayStandIn.show"));
+        // The second's wait for a window never drawn runs none of it again.
+        rig.runDelayed(AppDelegate::firstFrameWaitMs);
+        QCOMPARE(rig.log.count("virtualNotch.start"), 1);
+        QCOMPARE(rig.log.count("trayStandIn.show") + rig.log.count("trayStandIn.show behind"), 1);
     }
 
     void trustedLaunchOpensNoWindow()
@@ -432,6 +484,7 @@ private Q_SLOTS:
     void settingsChanges()
     {
         auto [rig, app] = launch(onboarded());
+        rig->runDelayed(0); // the cursor and the language come after the first window
         Settings next = rig->store->settings();
         next.triggerKey = TriggerKey::rightOption;
         next.customShortcuts.clear();

@@ -1151,6 +1151,7 @@ void TestComposition::eachSlot_data()
     slot("shell.preferences", s.shell.preferences);
     slot("shell.inputAccess", s.shell.inputAccess);
     made("shell.makeStatusItem", dynamic_cast<TrayStatusItem*>(delegate->statusItem()));
+    hook("shell.showTrayStandIn", s.shell.showTrayStandIn);
     made("shell.makeWindows", dynamic_cast<ShellWindows*>(&delegate->windows()));
     hook("shell.checkPreviousLaunch", s.shell.checkPreviousLaunch);
     hook("shell.markCleanExit", s.shell.markCleanExit);

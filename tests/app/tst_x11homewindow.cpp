@@ -2,11 +2,14 @@
 // without a compositor: shown at launch while the application is still busy
 // starting, then left by the user for another program, it stays behind that
 // program when the first overlay shows and the event loop runs; opened again
-// later, it comes to the front. Its mark's caret blinks on the screen
-// without redrawing the window. The real application's home window paints
-// in every render loop of Qt Quick's graphics stack, its caret blinking.
+// later, it comes to the front. At a new user's launch it comes after the
+// welcome, behind it, the welcome keeping the focus. Its mark's caret blinks
+// on the screen without redrawing the window. The real application's home
+// window paints in every render loop of Qt Quick's graphics stack, its caret
+// blinking.
 
 #include "LaunchedShell.h"
+#include "MapWatch.h"
 #include "Prerequisite.h"
 #include "ScreenPixels.h"
 #include "SessionBus.h"
@@ -32,6 +35,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <chrono>
 #include <functional>
 
 using namespace vimsel;
@@ -97,6 +101,7 @@ private Q_SLOTS:
     void cleanup();
     void leftAtLaunchItStaysBehind_data();
     void leftAtLaunchItStaysBehind();
+    void atANewUsersLaunchItComesBehindTheWelcome();
     void caretBlinksWithoutRedrawingTheWindow_data();
     void caretBlinksWithoutRedrawingTheWindow();
     void paintsInEveryRenderLoop_data();
@@ -184,6 +189,35 @@ void TestX11HomeWindow::leftAtLaunchItStaysBehind()
     home.show(true, HomePanel::Page::Home);
     QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), homeWindow, 10000);
     QVERIFY(test::stackedAbove(test::topLevel(homeWindow), test::topLevel(otherWindow)));
+}
+
+// A new user's launch on a desktop without a tray: the welcome maps first
+// and keeps the focus; the home window standing in for the tray maps after
+// it, behind it.
+void TestX11HomeWindow::atANewUsersLaunchItComesBehindTheWelcome()
+{
+    test::SessionBus bus;
+    if (!bus.isRunning())
+        VIMSEL_MISSING_PREREQUISITE("no session bus: " + bus.errorString().toUtf8());
+    test::MapWatch maps;
+    QVERIFY(maps.ok());
+    test::LaunchedShell shell(QStringLiteral(VIMSEL_BINARY));
+    QVERIFY2(shell.start(), qPrintable(shell.errorString()));
+    const QString welcome = QStringLiteral("Welcome to Vimsel"), home = QStringLiteral("Vimsel");
+    QVERIFY(maps.waitForMap(shell.pid(), welcome, std::chrono::seconds(60)));
+    QCOMPARE(maps.mapped(), QStringList{welcome});
+    QVERIFY(maps.waitForMap(shell.pid(), home, std::chrono::seconds(60)));
+    QCOMPARE(maps.mapped(), QStringList({welcome, home}));
+    // Bottom to top, as the window manager stacks them.
+    const auto titles = [&shell] {
+        QStringList out;
+        for (const test::LaunchedShell::Window& window : shell.managed())
+            out << window.title;
+        return out;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(titles().size(), 2, 20000);
+    QCOMPARE(titles(), QStringList({home, welcome}));
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quint64(shell.managed().last().id), 20000);
 }
 
 void TestX11HomeWindow::caretBlinksWithoutRedrawingTheWindow_data()

@@ -84,12 +84,24 @@ std::unique_ptr<StatusItem> WindowsComposition::makeStatusItem()
         [this] { return TrayInk::choose(m_needs.trayHost, m_needs.desktopPalette); });
     m_tray = tray.get();
     QObject::connect(desktop, &platform::DesktopAppearance::changed, tray.get(), &TrayStatusItem::refreshInk);
+    // The menus and texts know at once; the window itself comes with
+    // showTrayStandIn, after the first window.
     if (!tray->available()) {
         diagnosticLog(QStringLiteral("launch: the desktop has no system tray; showing the home window"));
         m_needs.home.model().setTrayMissing(true);
-        m_needs.home.show(true, HomePanel::Page::Home);
     }
     return tray;
+}
+
+void WindowsComposition::showTrayStandIn(bool behind)
+{
+    HomeWindowPanel& home = m_needs.home;
+    if (!home.model().trayMissing())
+        return;
+    if (behind)
+        home.showBehind();
+    else
+        home.show(true, HomePanel::Page::Home);
 }
 
 std::unique_ptr<WindowHost> WindowsComposition::makeWindows(SettingsNavigation& navigation)
@@ -127,6 +139,7 @@ void WindowsComposition::setRegular(bool regular)
 void WindowsComposition::provide(AppServices& s)
 {
     s.shell.makeStatusItem = [this] { return makeStatusItem(); };
+    s.shell.showTrayStandIn = [this](bool behind) { showTrayStandIn(behind); };
     s.shell.makeWindows = [this](SettingsNavigation& navigation) { return makeWindows(navigation); };
     s.shell.checkPreviousLaunch = [this] { m_crashReports->checkPreviousLaunch(); };
     s.shell.markCleanExit = [this] { m_crashReports->markCleanExit(); };

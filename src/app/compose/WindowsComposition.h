@@ -72,12 +72,14 @@ public:
     // Joins the home window's menu and keys to the delegate.
     void attach(AppDelegate& delegate);
 
-    // shell.makeStatusItem, shell.makeWindows, shell.checkPreviousLaunch, shell.markCleanExit
+    // shell.makeStatusItem, shell.showTrayStandIn, shell.makeWindows, shell.checkPreviousLaunch,
+    // shell.markCleanExit
     void provide(AppServices& services);
 
 private:
     static QString readOnlyNotice(const QString& folder);
     std::unique_ptr<StatusItem> makeStatusItem();
+    void showTrayStandIn(bool behind);
     std::unique_ptr<WindowHost> makeWindows(SettingsNavigation& navigation);
 
     Needs m_needs;

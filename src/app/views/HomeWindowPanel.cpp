@@ -65,6 +65,20 @@ void HomeWindowPanel::show(bool, HomePanel::Page)
     }
 }
 
+void HomeWindowPanel::showBehind()
+{
+    build();
+    if (!m_window || (m_window->isVisible() && m_window->windowState() != Qt::WindowMinimized))
+        return;
+    m_model.refresh();
+    // Read by Qt's X11 backend as the window maps: a user time of 0 asks
+    // the window manager not to focus it. Some put it on top all the same.
+    m_window->setProperty("_q_showWithoutActivating", true);
+    m_window->showNormal();
+    m_window->setProperty("_q_showWithoutActivating", QVariant());
+    m_window->lower();
+}
+
 void HomeWindowPanel::toggle()
 {
     if (!m_model.trayMissing() && m_window && m_window->isVisible() &&

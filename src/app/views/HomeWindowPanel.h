@@ -22,6 +22,8 @@ public:
     QQuickWindow* window() const { return m_window; }
 
     void show(bool open, HomePanel::Page page);
+    // Shows it behind the window in front, without taking the focus.
+    void showBehind();
     // Hides it, or shows it when hidden or without a tray.
     void toggle();
 
